@@ -1,0 +1,18 @@
+include(GoogleTest)
+
+# tamrel_add_gtest(<name> SOURCES <files...> LIBS <targets...>)
+# One GoogleTest executable; every test case is registered with CTest. Tests run with the
+# offscreen Qt platform so that widget tests need no display.
+function(tamrel_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${TAMREL_TEST_OUTPUT_DIR}")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    TAMREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TAMREL_DIST_DIR="${TAMREL_DIST_DIR}")
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+    TIMEOUT 300)
+endfunction()

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Process-wide values that start-up sets once and the whole program reads.
+extern QString g_sProgramFolder;   // folder of the main program's file, no trailing separator
+extern QString g_sIniFilePath;     // <program folder>/conf/Tamrel.ini
+extern QString g_sLogFile;         // empty: no log
+extern QString g_sLanguageCode;    // UI language code as stored, e.g. "HEB"
+extern bool g_bInIsrael;
+extern bool gblnRTL;               // right-to-left UI
+extern bool g_bExcelRightToLeft;
+extern bool g_bReduceReportFont;
+extern bool g_bUseNickFont;
+extern QString g_sHelpFile;
+extern QString g_sValueSeparator;  // chars 28 and 29: separate an id from a name in one stored text

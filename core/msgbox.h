@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace mdlGUI {
+
+// Button codes returned by a message box.
+enum MsgBoxResult { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+
+// Style flags (the platform's message-box flags).
+enum MsgBoxStyle : int {
+    vbOKOnly = 0,
+    vbOKCancel = 1,
+    vbAbortRetryIgnore = 2,
+    vbYesNoCancel = 3,
+    vbYesNo = 4,
+    vbRetryCancel = 5,
+    vbCritical = 16,
+    vbQuestion = 32,
+    vbExclamation = 48,
+    vbInformation = 64,
+    vbDefaultButton2 = 256,
+    vbDefaultButton3 = 512,
+    vbMsgBoxRight = 0x80000,
+    vbMsgBoxRtlReading = 0x100000,
+};
+
+// Shows one modal message box and returns the button code. Every message and question of the
+// program goes through here. The shown box comes from the installed handler: the widget layer
+// installs a real dialog, tests install a scripted answerer. Without a handler the box is
+// answered with its default button.
+int MsgBoxEx(const QString& prompt, int buttons = 0, const QString& title = QString());
+
+using MsgBoxHandler = std::function<int(const QString& prompt, int buttons, const QString& title)>;
+// Installs the handler and returns the previous one.
+MsgBoxHandler setMsgBoxHandler(MsgBoxHandler handler);
+
+// The button a box with this style returns when nobody chooses (its default button).
+int defaultButtonOf(int buttons);
+
+} // namespace mdlGUI

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# install-user.sh <installation folder of the build> <destination>
+# Copies the program into the destination. User data survives: the INI file and the databases
+# are copied only when the destination has none yet, and nothing under pic/ is ever replaced.
+set -euo pipefail
+src="$1"
+dest="$2"
+mkdir -p "$dest"/{bin,conf/ReportControlSettings,conf/Styles,db,pic}
+
+# Program files: everything but the user's data, replaced file by file (copy, then rename).
+while IFS= read -r -d '' f; do
+  rel="${f#"$src"/}"
+  case "$rel" in
+    conf/Tamrel.ini|db/*|pic/*|conf/ReportControlSettings/*) continue ;;
+  esac
+  mkdir -p "$dest/$(dirname "$rel")"
+  cp -p "$f" "$dest/$rel.new.$$"
+  mv -f "$dest/$rel.new.$$" "$dest/$rel"
+done < <(find "$src" -type f -print0)
+
+# User data: only when missing.
+if [ -f "$src/conf/Tamrel.ini" ] && [ ! -e "$dest/conf/Tamrel.ini" ]; then
+  cp -p "$src/conf/Tamrel.ini" "$dest/conf/Tamrel.ini"
+fi
+for db in info1.tmr info2.tmr; do
+  if [ -f "$src/db/$db" ] && [ ! -e "$dest/db/$db" ]; then
+    cp -p "$src/db/$db" "$dest/db/$db"
+  fi
+done
+# Installation steps of the program's own parts (database creation, library registration).
+if [ -x "$dest/TamrelSetup" ]; then
+  "$dest/TamrelSetup" "$dest"
+fi

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds, installs into the per-user folder and starts the program.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$here/scripts/setup.sh"
+bash "$here/scripts/build.sh"
+dest="${TAMREL_HOME:-$HOME/.local/share/TheTamrel}"
+bash "$here/scripts/install-user.sh" "${TAMREL_BUILD_DIR:-$here/build}/dist" "$dest"
+exec "$dest/TheTamrel"
