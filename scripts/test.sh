@@ -6,4 +6,4 @@ bash "$here/scripts/setup.sh"
 bash "$here/scripts/build.sh"
 build="${TAMREL_BUILD_DIR:-$here/build}"
 cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 600
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "${TAMREL_JOBS:-$(nproc)}" --timeout 600
