@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include "config/reportcatalog.h"
+
+namespace {
+
+ReportColumnCatalog builtCatalog()
+{
+    ReportColumnCatalog catalog;
+    mdlReportCatalog::buildReportColumnCatalog(catalog);
+    return catalog;
+}
+
+TEST(ReportColumnCatalog, EveryTypeHasItsColumnCount)
+{
+    const auto catalog = builtCatalog();
+    const int expected[kReportTypeCount] = { 41, 33, 43, 38, 20, 21, 23, 25, 10, 6, 11, 5, 6, 7, 10, 0, 12, 11 };
+    for (int type = 0; type < kReportTypeCount; ++type)
+        EXPECT_EQ(catalog[type].count(), expected[type]) << "type " << type;
+}
+
+TEST(ReportColumnCatalog, KeepsCatalogOrderNotIndexOrder)
+{
+    const auto catalog = builtCatalog();
+    EXPECT_EQ(catalog[rtMembers].keys().mid(0, 12), (QList<int> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 39, 9, 10 }));
+    EXPECT_EQ(catalog[rtAliyot].keys(), (QList<int> { 1, 0, 7, 3, 2, 4, 5, 6, 8, 9 }));
+    EXPECT_EQ(catalog[rtMoadim].keys(), (QList<int> { 0, 1, 2, 3, 5, 4, 6 }));
+    EXPECT_EQ(catalog[rtAccountancy].keys().last(), 20);
+}
+
+struct SampleColumn
+{
+    int type;
+    int index;
+    ReportColumnDef def;
+};
+
+ReportColumnDef col(const char* field, int caption, bool translated, int format, bool sortable, const char* emptyText,
+    bool selectable, int summaryKind = rskNone, const QString& summary = QString(), int mode = rdmNormal,
+    bool defaultSort = false)
+{
+    ReportColumnDef d;
+    d.sFieldName = QString::fromLatin1(field);
+    d.lCaptionID = caption;
+    d.bTranslated = translated;
+    d.eFieldFormat = format;
+    d.bSortable = sortable;
+    d.sEmptyText = QString::fromLatin1(emptyText);
+    d.bSelectable = selectable;
+    d.eSummaryKind = summaryKind;
+    d.sSummaryExpr = summary;
+    d.lDisplayMode = mode;
+    d.bDefaultSort = defaultSort;
+    return d;
+}
+
+const QString kBalanceFormula5 = QStringLiteral(
+    "IIF(Sum({PersonalAccountancyReport.SignedAmount}) + Sum({PersonalAccountancyReport.DebtsAmount})>= 0, "
+    "CStr(Sum({PersonalAccountancyReport.SignedAmount}) + Sum({PersonalAccountancyReport.DebtsAmount})), \"(\" & "
+    "Abs(Sum({PersonalAccountancyReport.SignedAmount}) + Sum({PersonalAccountancyReport.DebtsAmount})) & \")\")");
+const QString kBalanceFormula6 = QStringLiteral(
+    "IIF(Sum({AccountingSummaryReport.SignedBalance}) + Sum({AccountingSummaryReport.HowRestBefore})>= 0, "
+    "CStr(Sum({AccountingSummaryReport.SignedBalance}) + Sum({AccountingSummaryReport.HowRestBefore})), \"(\" & "
+    "Abs(Sum({AccountingSummaryReport.SignedBalance}) + Sum({AccountingSummaryReport.HowRestBefore})) & \")\")");
+// The balances of the personal accountancy report sum that report's own working table.
+const QString kPersonalBalanceSql
+    = QStringLiteral("Select Sum([SignedAmount]) + Sum([DebtsAmount]) from  [PersonalAccountancyReport]");
+
+TEST(ReportColumnCatalog, SampleDescriptorsOfEveryType)
+{
+    const SampleColumn samples[] = {
+        { 0, 0, col("MemberID", 1601, false, rffNumber, true, "", true) },
+        { 0, 18, col("SpouseID", 1662, true, rffText, false, "", true, rskNone, "", rdmSpouseWithoutFather) },
+        { 0, 22, col("BirthdayDate", 2017, true, rffText, true, "  -  ", true) },
+        { 0, 35, col("Balance", 600, false, rffSignedMoney, false, "", true, rskFooter, "Sum") },
+        { 0, 38, col("MemberID", 2012, false, rffNumber, false, "", false, rskFooter, "Count") },
+        { 1, 5, col("ShevetID", 1615, true, rffText, true, "  -  ", true) },
+        { 1, 32, col("BlessedList", 1665, false, rffText, false, "  -  ", true) },
+        { 2, 0, col("MemberID", 1601, false, rffNumber, true, "  -  ", false) },
+        { 2, 21, col("TransSpParasha", 1627, false, rffText, false, " ", true) },
+        { 2, 49, col("text60_3", 1934, false, rffText, false, "  -  ", true) },
+        { 2, 41, col("SpBirthdayDate", 2018, true, rffText, false, " ", true) },
+        { 3, 0, col("", 2550, false, rffText, false, " ", true) },
+        { 3, 3, col("SpouseID", 1662, true, rffText, true, "", true, rskNone, "", rdmSpouseWithoutFather) },
+        { 3, 36, col("Balance", 600, false, rffSignedMoney, false, "", false) },
+        { 4, 19, col("MovementDate", 3017, false, rffDate, true, "  -  ", true, rskNone, "", rdmNormal, true) },
+        { 4, 11, col("ManualReceiptID", 1803, false, rffNumericText, true, "", true) },
+        { 4, 20,
+            col("", 3022, false, rffMoney, false, "", false, rskSql,
+                "Select Sum([SignedAmount]) from  [AccountancyReport]", rdmBalanceBefore) },
+        { 5, 21, col("RowBalance", 3148, false, rffSignedMoney, false, "  -  ", true) },
+        { 5, 23, col("", 3035, false, rffMoney, false, "", false, rskFooter, kBalanceFormula5) },
+        { 5, 22, col("", 3022, false, rffMoney, false, "", false, rskSql, kPersonalBalanceSql, rdmBalanceBefore) },
+        { 5, 24, col("", 3055, false, rffMoney, false, "", false, rskSql, kPersonalBalanceSql, rdmBalanceAtEnd) },
+        { 5, 25, col("", -1, false, rffText, false, " ", false) },
+        { 6, 1, col("MemberID", 3023, true, rffText, false, "  -  ", true) },
+        { 6, 9, col("Balance", 600, false, rffSignedMoney, false, "", true) },
+        { 6, 24, col("TransMemberID", 3023, false, rffText, true, "  -  ", false, rskNone, "", rdmNormal, true) },
+        { 6, 22, col("", 2012, false, rffMoney, false, "", false, rskFooter, kBalanceFormula6) },
+        { 7, 22,
+            col("HowBeforeShabatotAlia", 2524, false, rffNumber, true, "  -  ", true, rskNone, "", rdmNeverAsEmpty) },
+        { 7, 17, col("AliyaYear", -1, false, rffText, false, "  -  ", false) },
+        { 7, 25, col("SpouseMidName", 3279, false, rffText, false, "", true) },
+        { 8, 9, col("AliyaDate", 2119, true, rffText, true, "", true) },
+        { 9, 1, col("FullName", 2115, false, rffText, false, "", true) },
+        { 9, 6, col("ParashaID", 711, false, rffText, true, "  -  ", false) },
+        { 10, 6, col("ParashaID", -1, false, rffText, false, "  -  ", false) },
+        { 10, 9, col("ShevetID", 107, true, rffText, true, "", true) },
+        { 11, 3, col("EventDate", 2117, false, rffDate, true, "  -  ", true) },
+        { 11, 6, col("BlessingString", -1, true, rffText, false, "", true) },
+        { 12, 0, col("RecordID", -1, false, rffText, false, "", false) },
+        { 12, 3, col("ParashaDate", 2171, false, rffDate, true, "  -  ", true) },
+        { 13, 6, col("EventWeekDay", 2118, true, rffText, false, "  -  ", true) },
+        { 14, 9, col("", 3258, false, rffText, true, "  -  ", false) },
+        { 14, 7, col("lng2", 3251, false, rffNumber, true, "  -  ", true) },
+        { 16, 0, col("", 2180, false, rffText, false, "  -  ", true) },
+        { 16, 7, col("", 2184, false, rffText, false, "_________________", true) },
+        { 16, 10, col("CheckNumber", 1805, false, rffNumericText, true, "", true) },
+        { 17, 0, col("", 2181, false, rffText, false, "  -  ", true) },
+        { 17, 9, col("PayDate", 1807, false, rffDate, false, "  -  ", true) },
+    };
+    const auto catalog = builtCatalog();
+    for (const auto& sample : samples) {
+        const ReportColumnDef* found = catalog[sample.type].find(sample.index);
+        ASSERT_NE(found, nullptr) << "type " << sample.type << " index " << sample.index;
+        EXPECT_EQ(*found, sample.def) << "type " << sample.type << " index " << sample.index;
+    }
+}
+
+TEST(ReportColumnCatalog, DefaultSortColumns)
+{
+    const auto catalog = builtCatalog();
+    for (int type = 0; type < kReportTypeCount; ++type) {
+        QList<int> sorted;
+        for (const auto& [index, def] : catalog[type]) {
+            EXPECT_TRUE(def.bDefaultSortAsc);
+            EXPECT_TRUE(def.sFieldPrefix.isEmpty());
+            EXPECT_TRUE(def.sCaptionSuffix.isEmpty());
+            if (def.bDefaultSort)
+                sorted.append(index);
+        }
+        const QList<int> expected = type == rtAccountancy ? QList<int> { 19 }
+            : type == rtPersonalAccountancy               ? QList<int> { 20 }
+            : type == rtAccountingSummary                 ? QList<int> { 24 }
+                                                          : QList<int> {};
+        EXPECT_EQ(sorted, expected) << "type " << type;
+    }
+}
+
+TEST(ReportColumnCatalog, FirstDescriptorAddedForAnIndexStays)
+{
+    ReportColumns columns;
+    EXPECT_TRUE(mdlReportCatalog::addReportColumnDef(columns, 4, col("Family", 1607, false, 0, true, "", true)));
+    EXPECT_FALSE(mdlReportCatalog::addReportColumnDef(columns, 4, col("FirstName", 1608, false, 0, true, "", true)));
+    EXPECT_EQ(columns.count(), 1);
+    EXPECT_EQ(columns.value(4).sFieldName, QStringLiteral("Family"));
+
+    // Rebuilding empties first instead of stacking a second copy.
+    auto catalog = builtCatalog();
+    mdlReportCatalog::buildReportColumnCatalog(catalog);
+    EXPECT_EQ(catalog[rtMembers].count(), 41);
+}
+
+TEST(ReportCatalog, HelpTopics)
+{
+    using mdlReportCatalog::reportHelpTopic;
+    EXPECT_EQ(reportHelpTopic(0), QStringLiteral("ReportMembers.htm#DocHeading"));
+    EXPECT_EQ(reportHelpTopic(3), QStringLiteral("ReportSteekers.htm#DocHeading"));
+    EXPECT_EQ(reportHelpTopic(13), QStringLiteral("ReportMoadim.htm#DocHeading"));
+    EXPECT_EQ(reportHelpTopic(14), QString());
+    EXPECT_EQ(reportHelpTopic(15), QString());
+    EXPECT_EQ(reportHelpTopic(16), QStringLiteral("Receipts.htm#DocHeading"));
+    EXPECT_EQ(reportHelpTopic(17), QStringLiteral("Receipts.htm#DocHeading"));
+    EXPECT_EQ(reportHelpTopic(18), QStringLiteral("Reporting.htm#DocHeading"));
+    EXPECT_EQ(reportHelpTopic(-1), QStringLiteral("Reporting.htm#DocHeading"));
+}
+
+TEST(ReportCatalog, MaximumColumns)
+{
+    const auto max = mdlReportCatalog::maxReportColumns();
+    EXPECT_EQ(max.count(), 17);
+    EXPECT_FALSE(max.contains(15));
+    const std::pair<int, int> expected[]
+        = { { 0, 13 }, { 1, 33 }, { 2, 41 }, { 3, 8 }, { 9, 2 }, { 11, 0 }, { 14, 13 }, { 16, 11 }, { 17, 11 } };
+    for (auto [type, maximum] : expected)
+        EXPECT_EQ(max.value(type), maximum) << "type " << type;
+}
+
+TEST(ReportCatalog, SourceEntries)
+{
+    const auto tables = mdlReportCatalog::reportTables(false);
+    EXPECT_EQ(tables.count(), 17);
+    EXPECT_FALSE(tables.contains(15));
+
+    const reportTableConf members = tables.value(rtMembers);
+    EXPECT_EQ(members.sJoinClause,
+        QStringLiteral("LEFT JOIN [Select FatherName as SpouseFatherName,MemberID as SpouseMemberID  From Members]. AS "
+                       "T  ON Members.SpouseID = T.SpouseMemberID"));
+    EXPECT_EQ(members.sJoinSelectField, QStringLiteral("T.SpouseFatherName"));
+
+    const reportTableConf personal = tables.value(rtPersonalAccountancy);
+    EXPECT_EQ(personal.sBaseWhere, QStringLiteral("IsDeleted=0 And Not TransactionID In (7, 8) "));
+
+    const reportTableConf summary = tables.value(rtAccountingSummary);
+    EXPECT_EQ(summary.sKeyField, QStringLiteral("ID"));
+    EXPECT_TRUE(summary.bAlwaysRebuild && summary.bNoSelectionFormula && summary.bBuildReportTable
+        && summary.bFilterInSourceSql);
+
+    EXPECT_EQ(tables.value(rtAliaPretenders).sBaseWhere, QStringLiteral("Gender=True"));
+    EXPECT_EQ(mdlReportCatalog::reportTables(true).value(rtAliaPretenders).sBaseWhere, QString());
+    EXPECT_EQ(tables.value(rtAliaPretenders).sReportTable, tables.value(rtYearlyParashiot).sReportTable);
+    EXPECT_EQ(tables.value(rtPersonalEvents).sReportTable, tables.value(rtGreetingCards).sReportTable);
+
+    const reportTableConf honours = tables.value(rtAliyot);
+    EXPECT_EQ(honours.sSelectClause, QStringLiteral("Select AliyotMgmt.* "));
+    EXPECT_EQ(honours.sJoinSelectField, QStringLiteral(" M.MembershipTypeID "));
+
+    const reportTableConf seats = tables.value(rtSeats);
+    EXPECT_EQ(seats.sKeyField, QStringLiteral("lng2"));
+    EXPECT_EQ(seats.sJoinSelectField, QStringLiteral("(M.Family + ' ' +  M.firstName) As MemberName"));
+
+    EXPECT_TRUE(tables.value(rtParashiot).sSourceTable.isEmpty());
+    for (int type : { 16, 17 }) {
+        const reportTableConf receipts = tables.value(type);
+        EXPECT_EQ(receipts.sReportTable, QStringLiteral("Accountancy"));
+        EXPECT_FALSE(receipts.bBuildReportTable);
+        EXPECT_TRUE(receipts.bAlwaysRebuild);
+    }
+    EXPECT_EQ(
+        tables.value(16).sBaseWhere, QStringLiteral("IsDeleted=0 And ISNULL(AutoReceiptID) And TransactionID<>5"));
+    EXPECT_EQ(tables.value(17).sBaseWhere, QStringLiteral("Not ISNULL(AutoReceiptID) And TransactionID<>5"));
+
+    int noSelectionFormula = 0;
+    for (const auto& [type, conf] : tables)
+        noSelectionFormula += conf.bNoSelectionFormula ? 1 : 0;
+    EXPECT_EQ(noSelectionFormula, 4); // 6, 7, 12 and 13
+}
+
+TEST(ReportCatalog, ColumnListKeysAndChoice)
+{
+    using namespace mdlReportCatalog;
+    EXPECT_EQ(reportColumnsKey(16), reportColumnsKey(17));
+    EXPECT_EQ(reportColumnsKey(11), QStringLiteral("GreetingCSet"));
+    EXPECT_TRUE(reportColumnsKey(15).isEmpty());
+    EXPECT_TRUE(reportColumnsKey(18).isEmpty());
+    for (int type = -1; type <= 18; ++type) {
+        const bool fixed = type == 1 || type == 2 || type == 9 || type == 11;
+        const bool keyed = type >= 0 && type <= 17 && type != 15;
+        EXPECT_EQ(hasColumnChoice(type), keyed && !fixed) << "type " << type;
+    }
+}
+
+} // namespace
