@@ -1,0 +1,226 @@
+#include "hebdatepicker.h"
+
+#include "datetexts.h"
+#include "hebdatetoggle.h"
+#include "twips.h"
+#include "updown.h"
+
+#include "core/globals.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSignalBlocker>
+
+namespace {
+// The year range of the up-down; the civil date edit covers the same span.
+constexpr int kFirstYear = 5513;
+constexpr int kLastYear = 6000;
+} // namespace
+
+HebDatePicker::HebDatePicker(QWidget* parent)
+    : QWidget(parent)
+    , m_frameMain(new QGroupBox(this))
+{
+    using datectl::placeTwips;
+    setObjectName(QStringLiteral("HebDatePicker"));
+    resize(datectl::twips(3075), datectl::twips(1920));
+    m_frameMain->setObjectName(QStringLiteral("frameMain"));
+    placeTwips(m_frameMain, 0, 0, 3000, 1815);
+
+    m_lblCivilDate = new QLabel(QStringLiteral("date:"), m_frameMain);
+    m_lblCivilDate->setObjectName(QStringLiteral("lblCivilDate"));
+    placeTwips(m_lblCivilDate, 120, 160, 735, 255);
+
+    m_dtpGDate = new QDateTimeEdit(m_frameMain);
+    m_dtpGDate->setObjectName(QStringLiteral("dtpGDate"));
+    m_dtpGDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    m_dtpGDate->setCalendarPopup(true);
+    m_dtpGDate->setDateRange(QDate(1752, 9, 14), QDate(2239, 9, 1));
+    placeTwips(m_dtpGDate, 840, 120, 1575, 375);
+
+    m_toggle = new HebDateToggle(m_frameMain);
+    m_toggle->setObjectName(QStringLiteral("dtHebDateToggle"));
+    placeTwips(m_toggle, 2445, 95, 495, 420);
+    m_toggle->setVisible(false);
+    m_toggle->setShowHebDate(false);
+
+    m_lblYear = new QLabel(QStringLiteral("Year:"), m_frameMain);
+    m_lblYear->setObjectName(QStringLiteral("lblYear"));
+    placeTwips(m_lblYear, 120, 600, 735, 255);
+
+    m_yearGroupBox = new QGroupBox(m_frameMain);
+    m_yearGroupBox->setObjectName(QStringLiteral("YearGroupBox"));
+    placeTwips(m_yearGroupBox, 840, 510, 1335, 400);
+    m_lblHebYear = new QLabel(m_yearGroupBox);
+    m_lblHebYear->setObjectName(QStringLiteral("lblHebYear"));
+    placeTwips(m_lblHebYear, 120, 120, 1095, 195);
+
+    m_upDownYear = new UpDown(m_frameMain);
+    m_upDownYear->setObjectName(QStringLiteral("UpDownYear"));
+    m_upDownYear->setRange(kFirstYear, kLastYear);
+    placeTwips(m_upDownYear, 2160, 600, 255, 315);
+
+    m_lblMonth = new QLabel(QStringLiteral("Month:"), m_frameMain);
+    m_lblMonth->setObjectName(QStringLiteral("lblMonth"));
+    placeTwips(m_lblMonth, 120, 1000, 735, 255);
+    m_cboMonth = new QComboBox(m_frameMain);
+    m_cboMonth->setObjectName(QStringLiteral("cboMonth"));
+    placeTwips(m_cboMonth, 840, 1000, 1575, 315);
+
+    m_lblDay = new QLabel(QStringLiteral("Day:"), m_frameMain);
+    m_lblDay->setObjectName(QStringLiteral("lblDay"));
+    placeTwips(m_lblDay, 120, 1400, 735, 255);
+    m_cboDay = new QComboBox(m_frameMain);
+    m_cboDay->setObjectName(QStringLiteral("cboDay"));
+    placeTwips(m_cboDay, 840, 1400, 1575, 315);
+
+    m_calendar = createDateCalendar();
+
+    // activated() is the user's choice only; selections the picker makes itself start nothing.
+    connect(m_cboDay, &QComboBox::activated, this, [this] {
+        if (m_bReady)
+            react([this] { updateCivilFromCombos(); });
+    });
+    connect(m_cboMonth, &QComboBox::activated, this, [this] {
+        if (m_bReady)
+            react([this] { updateCivilFromCombos(); });
+    });
+    connect(m_upDownYear, &UpDown::valueChanged, this, [this](int value) { setYearCaptionText(value, false); });
+    connect(m_upDownYear, &UpDown::upClicked, this, [this] { react([this] { updateCivilFromCombos(); }); });
+    connect(m_upDownYear, &UpDown::downClicked, this, [this] { react([this] { updateCivilFromCombos(); }); });
+    connect(m_dtpGDate, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& value) {
+        react([this, value] {
+            m_toggle->setSelectedDate(value);
+            translateG2H();
+        });
+    });
+    connect(m_toggle, &HebDateToggle::Toggled, this, [this] {
+        if (m_bReady)
+            react([this] { translateG2H(); });
+    });
+}
+
+HebDatePicker::~HebDatePicker() = default;
+
+template <typename F> void HebDatePicker::react(F&& action)
+{
+    try {
+        action();
+    } catch (const DateControlError& e) {
+        mdlGUI::MsgBoxEx(e.description(), mdlGUI::vbCritical);
+    } catch (const std::exception& e) {
+        mdlGUI::MsgBoxEx(QString::fromStdString(e.what()), mdlGUI::vbCritical);
+    }
+}
+
+void HebDatePicker::Initialize(const QDateTime& a_oDate)
+{
+    m_bReady = false;
+    m_toggle->setSelectedDate(a_oDate);
+    setCivilEdit(m_toggle->SelectedDate().toDateTime());
+    m_cboDay->clear();
+    for (int i = 0; i < 30; ++i)
+        m_cboDay->addItem(mdlParashot::GetResString(1400 + i), i);
+    m_cboMonth->clear();
+    for (int i = 0; i < 13; ++i)
+        m_cboMonth->addItem(mdlParashot::GetResString(1300 + i), i);
+    m_bReady = true;
+    translateG2H();
+}
+
+QDateTime HebDatePicker::CivDate() const { return m_toggle->SelectedDate().toDateTime(); }
+
+QString HebDatePicker::HebDay() const { return QString::number(m_cboDay->currentData().toInt() + 1); }
+
+QString HebDatePicker::HebMonth() const { return QString::number(m_cboMonth->currentData().toInt() + 1); }
+
+QString HebDatePicker::HebYear() const { return m_lblHebYear->text(); }
+
+bool HebDatePicker::ShowHebDateToggle() const { return !m_toggle->isHidden(); }
+
+void HebDatePicker::setShowHebDateToggle(bool show) { m_toggle->setVisible(show); }
+
+void HebDatePicker::setIsHebrew(bool blnIsHebrew)
+{
+    m_isHebrew = blnIsHebrew;
+    setYearCaptionText(m_hebYear, true);
+}
+
+void HebDatePicker::setYearCaption(const QString& sNewValue) { m_lblYear->setText(sNewValue); }
+
+void HebDatePicker::setMonthCaption(const QString& sNewValue) { m_lblMonth->setText(sNewValue); }
+
+void HebDatePicker::setDayCaption(const QString& sNewValue) { m_lblDay->setText(sNewValue); }
+
+void HebDatePicker::setCivDateCaption(const QString& sNewValue) { m_lblCivilDate->setText(sNewValue); }
+
+void HebDatePicker::setCivilEdit(const QDateTime& value)
+{
+    const QSignalBlocker blocker(m_dtpGDate);
+    m_dtpGDate->setDateTime(value);
+}
+
+void HebDatePicker::translateG2H()
+{
+    try {
+        m_hebDay = m_toggle->HebDayID();
+        m_hebMonth = m_toggle->HebMonthID();
+        m_hebYear = m_toggle->HebYearID();
+        m_bReady = false;
+        setYearCaptionText(m_hebYear, true);
+        m_cboMonth->setCurrentIndex(m_hebMonth - 1);
+        m_cboDay->setCurrentIndex(m_hebDay - 1);
+        m_bReady = true;
+    } catch (const std::exception& e) {
+        m_bReady = true;
+        throw DateControlError(2, QStringLiteral("Translate G2H! ") + QString::fromStdString(e.what()));
+    }
+}
+
+void HebDatePicker::updateCivilFromCombos()
+{
+    try {
+        if (m_cboMonth->currentIndex() < 0 || m_cboDay->currentIndex() < 0)
+            throw std::runtime_error("no Hebrew day or month is selected");
+        m_hebMonth = m_cboMonth->currentData().toInt() + 1;
+        m_hebDay = m_cboDay->currentData().toInt() + 1;
+        // The calendar moves a month the year lacks to its last month and a day the month lacks to
+        // its last day; the combos keep what the user chose.
+        m_calendar->setHebrewDate(m_hebDay, m_hebMonth, m_hebYear);
+        const QDateTime civil(
+            QDate(m_calendar->civilYear(), m_calendar->civilMonth(), m_calendar->civilDay()), QTime(0, 0));
+        setCivilEdit(civil);
+        m_bReady = false;
+        m_toggle->setSelectedDate(civil);
+        m_bReady = true;
+    } catch (const std::exception& e) {
+        m_bReady = true;
+        throw DateControlError(1, QStringLiteral("Cbo Change G2H fail.. ") + QString::fromStdString(e.what()));
+    }
+}
+
+void HebDatePicker::setYearCaptionText(int year, bool setUpDown)
+{
+    m_lblHebYear->setText(datectl::hebrewYearText(year, m_isHebrew));
+    m_hebYear = m_upDownYear->value();
+    if (setUpDown)
+        m_upDownYear->setValue(year); // its change reaction takes the new value into HebYearID
+}
+
+void HebDatePicker::FlipUserControl()
+{
+    m_frameMain->setLayoutDirection(gblnRTL ? Qt::RightToLeft : Qt::LeftToRight);
+    if (!gblnRTL)
+        return;
+    const int frameWidth = m_frameMain->width();
+    for (QWidget* part : std::initializer_list<QWidget*> { m_yearGroupBox, m_lblCivilDate, m_lblDay, m_lblMonth,
+             m_lblYear, m_cboDay, m_cboMonth, m_upDownYear, m_dtpGDate })
+        datectl::mirrorInside(part, frameWidth);
+    datectl::mirrorInside(m_lblHebYear, m_yearGroupBox->width());
+    // Only the toggle's button shows here; its own parts keep their places.
+    m_toggle->move(datectl::twips(20), m_toggle->y());
+}
