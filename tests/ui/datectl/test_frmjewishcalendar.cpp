@@ -41,6 +41,7 @@ protected:
         ensureWidgetApplication();
         gblnRTL = false;
     }
+    WidgetApplication app;
     UseTestCalendar calendar;
 };
 

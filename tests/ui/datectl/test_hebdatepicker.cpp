@@ -43,6 +43,7 @@ protected:
         EXPECT_EQ(picker.yearUpDown()->value(), year);
         EXPECT_EQ(picker.yearLabel()->text(), QString::number(year));
     }
+    WidgetApplication app;
     UseTestCalendar calendar;
     HebDatePicker picker;
 };

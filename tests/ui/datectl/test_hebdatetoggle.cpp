@@ -13,6 +13,7 @@ class HebDateToggleTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ensureWidgetApplication(); }
+    WidgetApplication app;
     UseTestCalendar calendar;
 };
 
