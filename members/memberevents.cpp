@@ -1,0 +1,259 @@
+#include "memberevents.h"
+
+#include "core/log.h"
+#include "core/texts.h"
+#include "sqlrun.h"
+
+#include <QSet>
+
+namespace members {
+
+QList<int> relationOrder()
+{
+    QList<int> codes;
+    for (int c = 0; c <= 13; ++c)
+        codes << c;
+    codes << 15 << 14;
+    return codes;
+}
+
+QSet<int> relationsTaken(sqlite3* db, long long memberId, long long recId)
+{
+    Statement st(db, QStringLiteral("SELECT DISTINCT RelationID FROM Yortzite WHERE MemberID=? AND YortziteID<>?"),
+        { memberId, recId });
+    QSet<int> taken;
+    while (st.next())
+        if (st.value(0).isValid())
+            taken.insert(int(longOr(st.value(0))));
+    return taken;
+}
+
+QList<int> relationChoices(sqlite3* db, long long memberId, long long recId)
+{
+    const QSet<int> taken = relationsTaken(db, memberId, recId);
+    QList<int> codes = relationOrder();
+    for (int parent : { 0, 1 })
+        if (taken.contains(parent))
+            codes.removeAll(parent);
+    return codes;
+}
+
+std::optional<MemorialDay> loadMemorialDay(sqlite3* db, long long recId)
+{
+    Statement st(
+        db, QStringLiteral("SELECT MemberID, RelationID, YDate, Comment FROM Yortzite WHERE YortziteID=?"), { recId });
+    if (!st.next())
+        return std::nullopt;
+    MemorialDay d;
+    d.recId = recId;
+    d.memberId = longOr(st.value(0));
+    d.relation = int(longOr(st.value(1), 0));
+    d.date = dateFromVariant(st.value(2));
+    d.name = textOr(st.value(3));
+    return d;
+}
+
+namespace {
+QVariant defaultMemorialName(sqlite3* db, long long memberId, int relation)
+{
+    if (relation != 0 && relation != 1)
+        return QVariant();
+    Statement st(db, QStringLiteral("SELECT FatherName, MotherName FROM Members WHERE MemberID=?"), { memberId });
+    if (!st.next())
+        return QVariant();
+    const QString name = textOr(st.value(relation == 0 ? 0 : 1));
+    return name.trimmed().isEmpty() ? QVariant() : QVariant(name);
+}
+
+bool rowExists(sqlite3* db, long long recId)
+{
+    return scalar(db, QStringLiteral("SELECT 1 FROM Yortzite WHERE YortziteID=?"), { recId }).isValid();
+}
+
+long long writeYortzite(sqlite3* db, const HebrewCalendar& cal, long long recId, long long memberId, int relation,
+    const QDateTime& when, const QVariant& comment)
+{
+    const HebDate h = hebrewOfEvening(cal, when);
+    const QVariantList values { memberId, relation, toSerial(when), h.day, h.month, h.year, comment };
+    if (recId >= 0 && rowExists(db, recId)) {
+        QVariantList params = values;
+        params << recId;
+        execute(db,
+            QStringLiteral("UPDATE Yortzite SET MemberID=?, RelationID=?, YDate=?, HebDay=?, HebMonth=?, HebYear=?, "
+                           "Comment=? WHERE YortziteID=?"),
+            params);
+        return recId;
+    }
+    execute(db,
+        QStringLiteral("INSERT INTO Yortzite (MemberID, RelationID, YDate, HebDay, HebMonth, HebYear, Comment) "
+                       "VALUES (?,?,?,?,?,?,?)"),
+        values);
+    return sqlite3_last_insert_rowid(db);
+}
+} // namespace
+
+long long saveMemorialDay(sqlite3* db, const HebrewCalendar& cal, const MemorialDay& day)
+{
+    if (day.relation < 0 || day.relation > 15)
+        throw DbError("no relation was chosen");
+    if (!day.date.isValid())
+        throw DbError("no date was chosen");
+    WriteTransaction txn(db);
+    const QVariant comment
+        = day.name.trimmed().isEmpty() ? defaultMemorialName(db, day.memberId, day.relation) : QVariant(day.name);
+    const long long id = writeYortzite(db, cal, day.recId, day.memberId, day.relation, day.date, comment);
+    txn.commit();
+    return id;
+}
+
+void deleteYortzite(sqlite3* db, long long recId)
+{
+    execute(db, QStringLiteral("DELETE FROM Yortzite WHERE YortziteID=?"), { recId });
+}
+
+QString privateEventText(const QString& typed)
+{
+    const QString text = typed.left(kPrivateEventTextLimit).trimmed();
+    return text.isEmpty() ? mdlParashot::GetResString(3172) : text;
+}
+
+long long addPrivateEvent(
+    sqlite3* db, const HebrewCalendar& cal, long long memberId, const QDateTime& when, const QString& typed)
+{
+    WriteTransaction txn(db);
+    const long long id = writeYortzite(db, cal, -1, memberId, kPrivateEventRelation, when, privateEventText(typed));
+    txn.commit();
+    return id;
+}
+
+bool updatePrivateEvent(sqlite3* db, const HebrewCalendar& cal, long long recId, long long memberId,
+    const QDateTime& when, const QString& typed)
+{
+    WriteTransaction txn(db);
+    if (!rowExists(db, recId))
+        return false;
+    writeYortzite(db, cal, recId, memberId, kPrivateEventRelation, when, privateEventText(typed));
+    txn.commit();
+    return true;
+}
+
+QString dayText(int day) { return mdlParashot::GetResString(1399 + day); }
+QString monthText(int month) { return mdlParashot::GetResString(1299 + month); }
+
+QString formatEventDescription(int code, const QString& text, int day, int month)
+{
+    QString head;
+    if (code >= 0 && code <= 15)
+        head = mdlGUI::FillTemplate(mdlParashot::GetResString(2120), mdlParashot::GetResString(1200 + code), 1);
+    else if (code > 15)
+        head = mdlParashot::GetResString(1200 + code) + QLatin1Char('-') + text;
+    return head + QStringLiteral(" , '") + dayText(day) + QStringLiteral(" , ") + monthText(month) + QLatin1Char('\'');
+}
+
+namespace {
+void addMemberDateEvent(
+    sqlite3* db, long long memberId, const char* monthColumn, const char* dayColumn, int label, QList<UserEvent>& out)
+{
+    Statement st(db,
+        QStringLiteral("SELECT %1, %2 FROM Members WHERE MemberID=?")
+            .arg(QLatin1String(monthColumn), QLatin1String(dayColumn)),
+        { memberId });
+    if (!st.next() || !st.value(0).isValid() || !st.value(1).isValid())
+        return;
+    UserEvent e;
+    e.hebMonth = int(longOr(st.value(0)));
+    e.hebDay = int(longOr(st.value(1)));
+    e.eventDesc = mdlParashot::GetResString(label) + QStringLiteral(" , '") + dayText(e.hebDay) + QStringLiteral(" , ")
+        + monthText(e.hebMonth) + QLatin1Char('\'');
+    out.append(e);
+}
+} // namespace
+
+QList<UserEvent> memberEventsOfYear(sqlite3* db, const HebrewCalendar& cal, long long memberId, int year)
+{
+    QList<UserEvent> out;
+    addMemberDateEvent(db, memberId, "HebBirthdayMonth", "HebBirthdayDay", 1549, out);
+    addMemberDateEvent(db, memberId, "HebMarriageMonth", "HebMarriageDay", 1550, out);
+
+    Statement st(db,
+        QStringLiteral(
+            "SELECT Yortzite.YortziteID, Yortzite.Comment, Yortzite.HebMonth, Yortzite.HebDay, "
+            "Yortzite.HebYear, Yortzite.RelationID, Members.lng2 FROM Yortzite, Members "
+            "WHERE Yortzite.MemberID = Members.MemberID AND Yortzite.MemberID=? ORDER BY Yortzite.YortziteID"),
+        { memberId });
+    const bool yearIsLeap = cal.isLeapYear(year);
+    while (st.next()) {
+        const long long recId = longOr(st.value(0));
+        if (!st.value(2).isValid() || !st.value(3).isValid()) {
+            mdlPublic::WriteLog(
+                QStringLiteral("Load Yortzite Date fail: row %1 has no Hebrew date, skipped").arg(recId));
+            continue;
+        }
+        const int code = int(longOr(st.value(5)));
+        const QString text = textOr(st.value(1));
+        const int d = int(longOr(st.value(3)));
+        int m = int(longOr(st.value(2)));
+        const QVariant eventYear = st.value(4);
+        // The event's own month, normalised in its own year: 12 in a common year is Adar (13).
+        bool adarCase = false;
+        if (eventYear.isValid()) {
+            const int y = int(longOr(eventYear));
+            const bool eventLeap = cal.isLeapYear(y);
+            const int ownMonth = (m == 12 && !eventLeap) ? 13 : m;
+            adarCase = (ownMonth == 12 || ownMonth == 13) && yearIsLeap && !eventLeap;
+        }
+        bool both = false;
+        if (adarCase) {
+            const long long custom = longOr(st.value(6), 0);
+            if (custom == 2)
+                m = 13;
+            else if (custom == 1)
+                m = 12;
+            else {
+                m = 12;
+                both = true;
+            }
+        }
+        const long long eventId = code == kPrivateEventRelation ? recId : -1;
+        out.append({ m, d, formatEventDescription(code, text, d, m), eventId });
+        if (both)
+            out.append({ 13, d, formatEventDescription(code, text, d, 13), eventId });
+    }
+    return out;
+}
+
+QDate civilDateOf(const HebrewCalendar& cal, const UserEvent& event, int year)
+{
+    return cal.toCivil(HebDate { event.hebDay, event.hebMonth, year });
+}
+
+int memberPortion(sqlite3* db, long long memberId)
+{
+    try {
+        return int(
+            longOr(scalar(db, QStringLiteral("SELECT Parasha FROM Members WHERE MemberID=?"), { memberId }), -1));
+    } catch (const DbError&) {
+        return -1;
+    }
+}
+
+HebDate mitzvaHebrewDate(const HebrewCalendar& cal, const QDateTime& birth, bool man)
+{
+    const HebDate born = hebrewOfEvening(cal, birth);
+    const int year = born.year + (man ? 13 : 12);
+    int day = born.day;
+    int month = born.month;
+    if (day == 30 && (month == 8 || month == 9) && cal.monthLength(month, year) == 29)
+        day = 29;
+    else if (month == 12 && !cal.isLeapYear(year))
+        month = 13;
+    return HebDate { day, month, year };
+}
+
+QDate mitzvaShabbat(const HebrewCalendar& cal, const QDateTime& birth, bool man)
+{
+    const QDate date = cal.toCivil(mitzvaHebrewDate(cal, birth, man));
+    return date.addDays((Qt::Saturday - date.dayOfWeek() + 7) % 7);
+}
+
+} // namespace members

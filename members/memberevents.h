@@ -1,0 +1,86 @@
+#pragma once
+
+#include "hebrewcalendar.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <optional>
+
+namespace members {
+
+inline constexpr int kPrivateEventRelation = 20;
+inline constexpr int kPrivateEventTextLimit = 20;
+
+// ---- memorial days (relation codes 0-15) ----
+
+// The relation codes in the order the editor offers them: 0-13, 15, then 14 ("other").
+QList<int> relationOrder();
+// The codes the member's other rows already use (rows other than recId).
+QSet<int> relationsTaken(sqlite3* db, long long memberId, long long recId);
+// The offered codes: father and mother only when no other row has them.
+QList<int> relationChoices(sqlite3* db, long long memberId, long long recId);
+
+struct MemorialDay
+{
+    long long recId = -1; // YortziteID; -1 for a new row
+    long long memberId = 0;
+    int relation = -1; // 0-15; -1 when none was chosen
+    QDateTime date; // the civil day at 00:00, or at 23:00 after nightfall
+    QString name; // as typed
+};
+
+std::optional<MemorialDay> loadMemorialDay(sqlite3* db, long long recId);
+// Adds or updates the row (a recId that names no row adds one) and returns its YortziteID.
+// Refuses (DbError) a relation outside 0-15. A blank name takes the member's father's or
+// mother's name for those relations, else Null.
+long long saveMemorialDay(sqlite3* db, const HebrewCalendar& cal, const MemorialDay& day);
+void deleteYortzite(sqlite3* db, long long recId);
+
+// ---- private events (relation 20) ----
+
+// The stored description: cut to 20 characters, trimmed, never blank.
+QString privateEventText(const QString& typed);
+long long addPrivateEvent(
+    sqlite3* db, const HebrewCalendar& cal, long long memberId, const QDateTime& when, const QString& typed);
+// False when the row no longer exists (nothing written).
+bool updatePrivateEvent(sqlite3* db, const HebrewCalendar& cal, long long recId, long long memberId,
+    const QDateTime& when, const QString& typed);
+
+// ---- events of a member in a Hebrew year ----
+
+struct UserEvent
+{
+    int hebMonth = 0;
+    int hebDay = 0;
+    QString eventDesc;
+    long long eventId = -1; // YortziteID of a private event, -1 otherwise
+};
+
+QString dayText(int day);
+QString monthText(int month);
+QString formatEventDescription(int code, const QString& text, int day, int month);
+
+// Every anniversary of the member in Hebrew year `year`, in the order built: birthday, wedding,
+// then the Yortzite rows. A Yortzite row without a Hebrew day or month is skipped with a log line.
+QList<UserEvent> memberEventsOfYear(sqlite3* db, const HebrewCalendar& cal, long long memberId, int year);
+// The civil day on which an entry falls in the year.
+QDate civilDateOf(const HebrewCalendar& cal, const UserEvent& event, int year);
+// The member's bar/bat-mitzva portion id, -1 when none.
+int memberPortion(sqlite3* db, long long memberId);
+
+// ---- bar/bat-mitzva portion ----
+
+// The Hebrew date of the bar mitzva (13 years, a man) or bat mitzva (12 years, a woman), with
+// the 30th of a short Heshvan or Kislev moved to the 29th and Adar I of a common year read as Adar.
+HebDate mitzvaHebrewDate(const HebrewCalendar& cal, const QDateTime& birth, bool man);
+// The Shabbat on or after that date.
+QDate mitzvaShabbat(const HebrewCalendar& cal, const QDateTime& birth, bool man);
+// The portion id of a Shabbat: the weekly portion, or 100 + the festival read in its place.
+using PortionOfShabbat = std::function<int(const QDate& shabbat)>;
+
+} // namespace members

@@ -1,0 +1,454 @@
+#include "memberrecord.h"
+
+#include "core/log.h"
+#include "core/texts.h"
+#include "hebrewcalendar.h"
+#include "sqlrun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace members {
+
+QString normalizeName(const QString& name)
+{
+    QString s = name.trimmed();
+    if (!s.isEmpty())
+        s[0] = s[0].toUpper();
+    return s;
+}
+
+QString buildFlagString(const QSet<int>& ids, int size)
+{
+    QString flags(size, QLatin1Char('0'));
+    for (int k : ids)
+        if (k >= 1 && k <= size)
+            flags[k - 1] = QLatin1Char('1');
+    return flags;
+}
+
+QSet<int> readFlagString(const QVariant& stored)
+{
+    QSet<int> ids;
+    const QString flags = textOr(stored);
+    for (int i = 0; i < flags.size(); ++i)
+        if (flags.at(i) == QLatin1Char('1'))
+            ids.insert(i + 1);
+    return ids;
+}
+
+bool isValidDiscount(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok && value >= 0.0 && value <= 100.0;
+}
+
+std::optional<Refusal> validateMember(const MemberDraft& draft)
+{
+    if (draft.family.trimmed().isEmpty())
+        return Refusal { 1947, 0, QStringLiteral("family") };
+    if (draft.firstName.trimmed().isEmpty())
+        return Refusal { 1948, 0, QStringLiteral("firstName") };
+    if (!isValidDiscount(draft.discount))
+        return Refusal { 1954, 2, QStringLiteral("discount") };
+    return std::nullopt;
+}
+
+namespace {
+QString discountText(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("0");
+    return QString::number(v.toDouble());
+}
+} // namespace
+
+MemberDraft loadMember(sqlite3* db, long long memberId)
+{
+    Statement st(db, QStringLiteral("SELECT * FROM Members WHERE MemberID=?"), { memberId });
+    if (!st.next())
+        throw DbError(QStringLiteral("No member with the number %1").arg(memberId).toStdString());
+    MemberDraft d;
+    d.memberId = QString::number(memberId);
+    d.family = textOr(st.value("Family"));
+    d.firstName = textOr(st.value("FirstName"));
+    d.midName = textOr(st.value("MidName"));
+    d.nickName = textOr(st.value("NickName"));
+    d.mailingLists = readFlagString(st.value("text60_1"));
+    d.roles = readFlagString(st.value("text60_3"));
+    d.man = boolOr(st.value("Gender"), true);
+    d.blessedList = textOr(st.value("BlessedList"));
+    d.idNumber = textOr(st.value("id"));
+    const long long shevet = longOr(st.value("ShevetID"), 2);
+    d.tribe = (shevet == 0 || shevet == 1) ? int(shevet) : 2;
+    const long long status = longOr(st.value("Marrid"), 0);
+    d.status = (status >= 0 && status <= 3) ? int(status) : 0;
+    const long long minyan = longOr(st.value("MinyanIndex"), 0);
+    d.minyan = (minyan >= 0 && minyan <= 3) ? int(minyan) : 0;
+    d.adarCustom = int(longOr(st.value("lng2"), 0));
+    d.birth = dateFromVariant(st.value("BirthdayDate"));
+    d.parasha = int(longOr(st.value("Parasha"), -1));
+    const long long type = longOr(st.value("MembershipTypeID"), 0);
+    d.membershipType = (type >= 0 && type <= 2) ? int(type) : 0;
+    d.amota = boolOr(st.value("AmotaMember"));
+    d.vip = boolOr(st.value("VIP"));
+    d.devarTora = boolOr(st.value("DevarTora"));
+    d.koreTora = boolOr(st.value("KoreTora"));
+    d.koreAftra = boolOr(st.value("KoreAftra"));
+    d.hazan = boolOr(st.value("Hazan"));
+    d.familyHead = boolOr(st.value("FemilyHead"));
+    d.telHome = textOr(st.value("TelHome"));
+    d.telWork = textOr(st.value("TelWork"));
+    d.mobile = textOr(st.value("MobilePhone"));
+    d.fax = textOr(st.value("Fax"));
+    d.email = textOr(st.value("Email"));
+    d.address = textOr(st.value("Address"));
+    d.city = textOr(st.value("City"));
+    d.country = textOr(st.value("Country"));
+    d.zip = textOr(st.value("Zip"));
+    d.marriage = dateFromVariant(st.value("MarriageDate"));
+    d.comment = textOr(st.value("text60_2"));
+    d.fatherName = textOr(st.value("FatherName"));
+    d.motherName = textOr(st.value("MotherName"));
+    d.spouseId = longOr(st.value("SpouseID"), -1);
+    d.discount = discountText(st.value("Percent"));
+    d.storedPicturePath = textOr(st.value("PicturePath"));
+    d.picturePath = d.storedPicturePath;
+    return d;
+}
+
+HeadValues loadHeadValues(sqlite3* db, long long memberId)
+{
+    Statement st(db, QStringLiteral("SELECT * FROM Members WHERE MemberID=?"), { memberId });
+    if (!st.next())
+        throw DbError(QStringLiteral("No member with the number %1").arg(memberId).toStdString());
+    HeadValues h;
+    h.family = textOr(st.value("Family"));
+    h.firstName = textOr(st.value("FirstName"));
+    h.midName = textOr(st.value("MidName"));
+    h.address = textOr(st.value("Address"));
+    h.country = textOr(st.value("Country"));
+    h.city = textOr(st.value("City"));
+    h.telHome = textOr(st.value("TelHome"));
+    h.fax = textOr(st.value("Fax"));
+    h.zip = textOr(st.value("Zip"));
+    h.gender = st.value("Gender");
+    h.spouseId = st.value("SpouseID");
+    h.shevet = st.value("ShevetID");
+    return h;
+}
+
+HeadValues headValuesOf(const MemberDraft& d)
+{
+    HeadValues h;
+    h.family = normalizeName(d.family);
+    h.firstName = normalizeName(d.firstName);
+    h.midName = normalizeName(d.midName);
+    h.address = d.address;
+    h.country = d.country;
+    h.city = d.city;
+    h.telHome = d.telHome;
+    h.fax = d.fax;
+    h.zip = d.zip;
+    h.gender = d.man;
+    h.spouseId = d.spouseId >= 0 ? QVariant(d.spouseId) : QVariant();
+    h.shevet = d.tribe;
+    return h;
+}
+
+namespace {
+void copyFromHead(MemberDraft& d, const HeadValues& head)
+{
+    d.family = head.family;
+    d.address = head.address;
+    d.country = head.country;
+    d.city = head.city;
+    d.telHome = head.telHome;
+    d.fax = head.fax;
+    d.zip = head.zip;
+}
+} // namespace
+
+MemberDraft newSpouseDraft(const HeadValues& head)
+{
+    MemberDraft d;
+    d.status = 1;
+    // The head counts as a man only when its gender is True.
+    const bool headIsMan = head.gender.isValid() && !head.gender.isNull() && boolOr(head.gender);
+    d.man = !headIsMan;
+    copyFromHead(d, head);
+    return d;
+}
+
+MemberDraft newChildDraft(sqlite3* db, const HeadValues& head)
+{
+    MemberDraft d;
+    // Here an unknown gender counts as a man.
+    const bool headIsMan = boolOr(head.gender, true);
+    const QString headName = (head.firstName + QLatin1Char(' ') + head.midName).trimmed();
+    (headIsMan ? d.fatherName : d.motherName) = headName;
+    const long long spouse = longOr(head.spouseId, -1);
+    if (spouse >= 0) {
+        Statement st(db, QStringLiteral("SELECT FirstName, MidName FROM Members WHERE MemberID=?"), { spouse });
+        if (st.next()) {
+            const QString spouseName = (textOr(st.value(0)) + QLatin1Char(' ') + textOr(st.value(1))).trimmed();
+            (headIsMan ? d.motherName : d.fatherName) = spouseName;
+        }
+    }
+    const long long shevet = longOr(head.shevet, 2);
+    d.tribe = (shevet == 0 || shevet == 1) ? int(shevet) : 2;
+    copyFromHead(d, head);
+    return d;
+}
+
+namespace {
+
+// The copy of a newly chosen picture in the pic folder; "" when none is needed.
+struct PicturePlan
+{
+    QString pathToStore;
+    QString newCopy; // the file this save created, removed again when the save fails
+    QString oldToDelete; // removed after the row is stored
+};
+
+bool insideFolder(const QString& file, const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QString dir = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) + QLatin1Char('/');
+    const QString path = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+    return path.startsWith(dir);
+}
+
+PicturePlan planPicture(const MemberDraft& d, const PictureStore& store)
+{
+    PicturePlan plan;
+    const QString stored = d.storedPicturePath.trimmed();
+    const QString chosen = d.picturePath.trimmed();
+    if (stored == chosen) {
+        plan.pathToStore = d.storedPicturePath;
+        return plan;
+    }
+    if (!stored.isEmpty() && QFileInfo::exists(stored) && insideFolder(stored, store.picFolder))
+        plan.oldToDelete = stored;
+    if (chosen.isEmpty())
+        return plan;
+    if (chosen.size() > kPicturePathLimit)
+        throw DbError("The picture path is too long");
+    const QFileInfo source(chosen);
+    if (!source.isFile())
+        throw DbError(QStringLiteral("The picture file %1 cannot be read").arg(chosen).toStdString());
+    QDir().mkpath(store.picFolder);
+    const int dot = chosen.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot >= 0 && dot > chosen.lastIndexOf(QLatin1Char('/')) ? chosen.mid(dot) : QString();
+    QString target;
+    for (int n = 0;; ++n) {
+        target = QDir(store.picFolder).filePath(QString::number(n) + ext);
+        if (!QFileInfo::exists(target))
+            break;
+    }
+    if (!QFile::copy(chosen, target) || QFileInfo(target).size() != source.size()) {
+        QFile::remove(target);
+        throw DbError(QStringLiteral("The picture could not be copied to %1").arg(target).toStdString());
+    }
+    plan.pathToStore = QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath());
+    plan.newCopy = target;
+    return plan;
+}
+
+QVariant nullIfInvalid(const QDateTime& dt) { return dateToVariant(dt); }
+
+} // namespace
+
+long long saveMember(sqlite3* db, const HebrewCalendar& cal, const MemberDraft& d, const PictureStore& pictures)
+{
+    const bool isNew = d.memberId.trimmed().isEmpty();
+    PicturePlan picture;
+    if (d.pictureChanged)
+        picture = planPicture(d, pictures);
+
+    QVariantList values;
+    QStringList columns;
+    auto set = [&](const char* column, const QVariant& value) {
+        columns << QString::fromLatin1(column);
+        values << value;
+    };
+    set("Family", normalizeName(d.family));
+    set("FirstName", normalizeName(d.firstName));
+    set("MidName", normalizeName(d.midName));
+    set("NickName", normalizeName(d.nickName));
+    set("id", d.idNumber);
+    set("Gender", d.man);
+    set("ShevetID", d.tribe == 0 || d.tribe == 1 ? d.tribe : 2);
+    set("Marrid", d.status);
+    set("lng2", d.adarCustom);
+    set("AmotaMember", d.amota);
+    set("VIP", d.vip);
+    set("DevarTora", d.devarTora);
+    set("KoreTora", d.honourBoxesEnabled && d.koreTora);
+    set("KoreAftra", d.honourBoxesEnabled && d.koreAftra);
+    set("Hazan", d.honourBoxesEnabled && d.hazan);
+    set("MinyanIndex", d.minyan);
+    set("MembershipTypeID", d.membershipType);
+    set("TelHome", d.telHome);
+    set("TelWork", d.telWork);
+    set("MobilePhone", d.mobile);
+    set("Fax", d.fax);
+    set("Email", d.email);
+    set("Address", d.address);
+    set("City", d.city);
+    set("Country", d.country);
+    set("Zip", d.zip);
+    if (d.birth.isValid()) {
+        const HebDate h = hebrewOfEvening(cal, d.birth);
+        set("BirthdayDate", toSerial(d.birth));
+        set("HebBirthdayDay", h.day);
+        set("HebBirthdaymonth", h.month);
+        set("HebBirthdayYear", h.year);
+    } else {
+        for (const char* c : { "BirthdayDate", "HebBirthdayDay", "HebBirthdaymonth", "HebBirthdayYear" })
+            set(c, QVariant());
+    }
+    set("Parasha", d.parasha >= 0 ? QVariant(d.parasha) : QVariant());
+    set("FemilyHead", d.familyHead);
+    QVariant spouse, marriage, hebDay, hebMonth, hebYear;
+    if (d.familyHead && (d.status == 1 || d.status == 3)) {
+        if (d.spouseId >= 0)
+            spouse = d.spouseId;
+        marriage = nullIfInvalid(d.marriage);
+        if (d.marriage.isValid()) {
+            const HebDate h = hebrewOfEvening(cal, d.marriage);
+            hebDay = h.day;
+            hebMonth = h.month;
+            hebYear = h.year;
+        }
+    }
+    set("SpouseID", spouse);
+    set("MarriageDate", marriage);
+    set("HebMarriageDay", hebDay);
+    set("HebMarriageMonth", hebMonth);
+    set("HebMarriageYear", hebYear);
+    set("Percent", d.discount.trimmed().toDouble());
+    if (d.pictureChanged)
+        set("PicturePath", picture.pathToStore);
+    set("FatherName", d.fatherName.trimmed());
+    set("MotherName", d.motherName.trimmed());
+    set("text60_2", d.comment.isEmpty() ? QVariant() : QVariant(d.comment));
+    set("BlessedList", d.blessedList.left(kBlessedListSize));
+    set("text60_3", buildFlagString(d.roles, kFlagStringSize));
+    set("text60_1", buildFlagString(d.mailingLists, kFlagStringSize));
+
+    long long id = 0;
+    try {
+        WriteTransaction txn(db);
+        if (isNew) {
+            QStringList marks;
+            for (int i = 0; i < columns.size(); ++i)
+                marks << QStringLiteral("?");
+            execute(db,
+                QStringLiteral("INSERT INTO Members (%1) VALUES (%2)")
+                    .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                values);
+            id = sqlite3_last_insert_rowid(db);
+        } else {
+            id = d.memberId.trimmed().toLongLong();
+            QStringList assigns;
+            for (const QString& c : columns)
+                assigns << c + QStringLiteral("=?");
+            QVariantList params = values;
+            params << id;
+            if (execute(db,
+                    QStringLiteral("UPDATE Members SET %1 WHERE MemberID=?").arg(assigns.join(QLatin1Char(','))),
+                    params)
+                != 1)
+                throw DbError(QStringLiteral("The member %1 no longer exists").arg(id).toStdString());
+        }
+        if (!d.familyHead)
+            execute(db, QStringLiteral("UPDATE Members SET FatherID=Null WHERE FatherID=?"), { id });
+        if (d.status == 0 || d.status == 2)
+            execute(db, QStringLiteral("UPDATE Members SET SpouseID=Null WHERE SpouseID=?"), { id });
+        txn.commit();
+    } catch (...) {
+        if (!picture.newCopy.isEmpty())
+            QFile::remove(picture.newCopy);
+        throw;
+    }
+    if (!picture.oldToDelete.isEmpty() && !QFile::remove(picture.oldToDelete))
+        mdlPublic::WriteLog(QStringLiteral("saveMember: could not remove the earlier picture ") + picture.oldToDelete);
+    return id;
+}
+
+std::optional<QString> deleteRefusal(sqlite3* db, long long memberId)
+{
+    if (memberId < 0)
+        return QString();
+    {
+        Statement st(db, QStringLiteral("SELECT Family, FirstName FROM Members WHERE FemilyHead=-1 AND SpouseID=?"),
+            { memberId });
+        if (st.next())
+            return mdlParashot::GetResString(1991) + QLatin1Char(' ') + textOr(st.value(0)) + QLatin1Char(' ')
+                + textOr(st.value(1));
+    }
+    struct Ref
+    {
+        const char* sql;
+        int textId;
+    };
+    static const Ref refs[] = {
+        { "SELECT 1 FROM Accountancy WHERE MemberID=? LIMIT 1", 1984 },
+        { "SELECT 1 FROM AliyotMgmt WHERE MemberID=? LIMIT 1", 1985 },
+        { "SELECT 1 FROM Yortzite WHERE MemberID=? LIMIT 1", 1986 },
+        { "SELECT 1 FROM Seat WHERE memID=? LIMIT 1", 3255 },
+    };
+    for (const Ref& r : refs)
+        if (scalar(db, QString::fromLatin1(r.sql), { memberId }).isValid())
+            return mdlParashot::GetResString(r.textId);
+    return std::nullopt;
+}
+
+void deleteMember(sqlite3* db, long long memberId)
+{
+    WriteTransaction txn(db);
+    execute(db, QStringLiteral("UPDATE Members SET FatherID=Null WHERE FatherID=?"), { memberId });
+    if (execute(db, QStringLiteral("DELETE FROM Members WHERE MemberID=?"), { memberId }) != 1)
+        throw DbError(QStringLiteral("The member %1 no longer exists").arg(memberId).toStdString());
+    txn.commit();
+}
+
+QString fullName(const QString& family, const QString& first, const QString& mid, bool withFamily)
+{
+    QString tpl = mdlParashot::GetResString(2121);
+    if (tpl.isEmpty())
+        tpl = QStringLiteral("%%%1 %%%2 %%%3");
+    tpl = mdlGUI::FillTemplate(tpl, withFamily ? family : QString(), 1);
+    tpl = mdlGUI::FillTemplate(tpl, first, 2);
+    tpl = mdlGUI::FillTemplate(tpl, mid, 3);
+    return tpl.trimmed();
+}
+
+QList<SpouseCandidate> spouseCandidates(sqlite3* db, bool forMan, long long excludedId)
+{
+    Statement st(db,
+        QStringLiteral("SELECT MemberID, FirstName, Family, MidName FROM Members WHERE MemberID<>? AND Gender=? "
+                       "AND FemilyHead=0 AND Marrid<>0 AND Marrid<>2 AND MemberID NOT IN "
+                       "(SELECT SpouseID FROM Members WHERE SpouseID IS NOT NULL AND MemberID<>?) "
+                       "ORDER BY Family, FirstName"),
+        { excludedId, forMan ? 0 : -1, excludedId });
+    QList<SpouseCandidate> out;
+    while (st.next())
+        out.append({ longOr(st.value(0)), fullName(textOr(st.value(2)), textOr(st.value(1)), textOr(st.value(3))) });
+    return out;
+}
+
+std::optional<QString> headWhoseSpouseIs(sqlite3* db, long long memberId)
+{
+    Statement st(
+        db, QStringLiteral("SELECT Family, FirstName FROM Members WHERE FemilyHead=-1 AND SpouseID=?"), { memberId });
+    if (!st.next())
+        return std::nullopt;
+    return textOr(st.value(0)) + QLatin1Char(' ') + textOr(st.value(1));
+}
+
+} // namespace members

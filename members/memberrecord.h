@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <optional>
+
+namespace members {
+
+class HebrewCalendar;
+
+// Sizes of the Members text columns that the card limits or fills to their full width.
+inline constexpr int kFlagStringSize = 255; // text60_1 and text60_3
+inline constexpr int kBlessedListSize = 255; // BlessedList
+inline constexpr int kPicturePathLimit = 255;
+
+// Everything the member card edits, as plain values.
+struct MemberDraft
+{
+    QString memberId; // "" for a new member, else the MemberID as text
+    QString family, firstName, midName, nickName, idNumber;
+    bool man = true;
+    int tribe = 2; // 0 Cohen, 1 Levi, 2 Israel
+    int status = 0; // 0 single, 1 married, 2 divorced, 3 widowed
+    int minyan = 0; // 0-3
+    int membershipType = 0; // 0 regular, 1 temporary, 2 inactive
+    int adarCustom = 2; // 0 both Adars, 1 Adar I, 2 Adar II
+    QDateTime birth; // invalid: no birth date; 23:00 marks after nightfall
+    int parasha = -1; // -1: no portion
+    QDateTime marriage; // invalid: none
+    long long spouseId = -1;
+    bool vip = false, amota = false, devarTora = false, koreTora = false, koreAftra = false, hazan = false;
+    bool honourBoxesEnabled = true; // Torah, Haftara and cantor boxes; disabled boxes store False
+    bool familyHead = false;
+    QString telHome, telWork, mobile, fax, email, address, city, country, zip;
+    QString comment;
+    QString fatherName, motherName, blessedList;
+    QString discount = QStringLiteral("0"); // as typed
+    QString picturePath; // the picture the card shows ("" none)
+    QString storedPicturePath; // PicturePath as loaded
+    bool pictureChanged = false;
+    QSet<int> roles, mailingLists; // ids 1-30
+};
+
+// Values a new spouse or child copies from the family head.
+struct HeadValues
+{
+    QString family, firstName, midName, address, country, city, telHome, fax, zip;
+    QVariant gender; // Null when unknown
+    QVariant spouseId; // Null when none
+    QVariant shevet;
+};
+
+// A refusal of the card's checks: the message text id, the tab page and the field to focus.
+struct Refusal
+{
+    int textId = 0;
+    int page = 0;
+    QString field;
+};
+
+// Trimmed, first character upper-cased.
+QString normalizeName(const QString& name);
+// A flag string of the given size with "1" at every chosen id (counted from 1).
+QString buildFlagString(const QSet<int>& ids, int size);
+// The ids set in a stored flag string; Null reads as none.
+QSet<int> readFlagString(const QVariant& stored);
+// True when text is a number between 0 and 100.
+bool isValidDiscount(const QString& text);
+
+std::optional<Refusal> validateMember(const MemberDraft& draft);
+
+// Reads a member's row into a draft; throws DbError when the row is missing.
+MemberDraft loadMember(sqlite3* db, long long memberId);
+HeadValues loadHeadValues(sqlite3* db, long long memberId);
+// A new card in spouse or child mode, filled from the head as the card does.
+MemberDraft newSpouseDraft(const HeadValues& head);
+MemberDraft newChildDraft(sqlite3* db, const HeadValues& head);
+HeadValues headValuesOf(const MemberDraft& draft);
+
+struct PictureStore
+{
+    QString picFolder; // the program's pic folder
+};
+
+// Stores the card in one transaction: the row, the family links of its members when it is no
+// longer a family head, and the spouse links when it is single or divorced. A new picture is
+// copied before the row is written; the earlier copy is removed only after the row is stored.
+// Returns the MemberID. Throws DbError (nothing stored) on failure.
+long long saveMember(sqlite3* db, const HebrewCalendar& cal, const MemberDraft& draft, const PictureStore& pictures);
+
+// Whether the member may be deleted: a refusal text (already filled) or nothing.
+std::optional<QString> deleteRefusal(sqlite3* db, long long memberId);
+// Unlinks the family members and deletes the row, all or nothing.
+void deleteMember(sqlite3* db, long long memberId);
+
+// The display name of a row: family (when asked), first and further name.
+QString fullName(const QString& family, const QString& first, const QString& mid, bool withFamily = true);
+
+struct SpouseCandidate
+{
+    long long memberId;
+    QString name;
+};
+// Other-gender, married or widowed members who are not family heads and are nobody else's spouse.
+QList<SpouseCandidate> spouseCandidates(sqlite3* db, bool forMan, long long excludedId);
+// The family head whose recorded spouse this member is: its "Family FirstName", or nothing.
+std::optional<QString> headWhoseSpouseIs(sqlite3* db, long long memberId);
+
+} // namespace members

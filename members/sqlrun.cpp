@@ -1,0 +1,192 @@
+#include "sqlrun.h"
+
+#include <atomic>
+
+namespace members {
+
+namespace {
+[[noreturn]] void fail(sqlite3* db, const QString& what)
+{
+    throw DbError(QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(db))).toStdString());
+}
+
+const QDate kSerialBase(1899, 12, 30);
+} // namespace
+
+Statement::Statement(sqlite3* db, const QString& sql, const QVariantList& params)
+    : m_db(db)
+{
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
+        fail(db, QStringLiteral("prepare \"%1\"").arg(sql));
+    for (int i = 0; i < params.size(); ++i)
+        bind(i + 1, params.at(i));
+}
+
+Statement::~Statement() { sqlite3_finalize(m_stmt); }
+
+void Statement::bind(int index, const QVariant& value)
+{
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(m_stmt, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(m_stmt, index, value.toBool() ? -1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+            rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
+            break;
+        case QMetaType::QDateTime:
+            rc = sqlite3_bind_double(m_stmt, index, toSerial(value.toDateTime()));
+            break;
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        fail(m_db, QStringLiteral("bind"));
+}
+
+bool Statement::next()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    fail(m_db, QStringLiteral("step"));
+}
+
+void Statement::run()
+{
+    while (next()) { }
+}
+
+QVariant Statement::value(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)), sqlite3_column_bytes(m_stmt, column)));
+    default:
+        return QVariant();
+    }
+}
+
+QVariant Statement::value(const char* name) const
+{
+    const int n = sqlite3_column_count(m_stmt);
+    for (int i = 0; i < n; ++i)
+        if (sqlite3_stricmp(sqlite3_column_name(m_stmt, i), name) == 0)
+            return value(i);
+    throw DbError(std::string("no column ") + name);
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
+
+int execute(sqlite3* db, const QString& sql, const QVariantList& params)
+{
+    Statement st(db, sql, params);
+    st.run();
+    return sqlite3_changes(db);
+}
+
+QVariant scalar(sqlite3* db, const QString& sql, const QVariantList& params)
+{
+    Statement st(db, sql, params);
+    return st.next() ? st.value(0) : QVariant();
+}
+
+WriteTransaction::WriteTransaction(sqlite3* db)
+    : m_db(db)
+{
+    static std::atomic<int> counter { 0 };
+    m_name = "members_write_" + QByteArray::number(++counter);
+    if (sqlite3_exec(db, ("SAVEPOINT " + m_name).constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(db, QStringLiteral("begin"));
+}
+
+WriteTransaction::~WriteTransaction()
+{
+    if (!m_done) {
+        sqlite3_exec(m_db, ("ROLLBACK TO " + m_name).constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, ("RELEASE " + m_name).constData(), nullptr, nullptr, nullptr);
+    }
+}
+
+void WriteTransaction::commit()
+{
+    if (sqlite3_exec(m_db, ("RELEASE " + m_name).constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(m_db, QStringLiteral("commit"));
+    m_done = true;
+}
+
+double toSerial(const QDateTime& value)
+{
+    const double days = double(kSerialBase.daysTo(value.date()));
+    return days + double(value.time().msecsSinceStartOfDay()) / 86400000.0;
+}
+
+QDateTime fromSerial(double serial)
+{
+    double whole = std::floor(serial);
+    qint64 msecs = qint64(std::llround((serial - whole) * 86400000.0));
+    if (msecs >= 86400000) {
+        whole += 1;
+        msecs = 0;
+    }
+    // round to the second: stored fractions carry binary noise
+    msecs = (msecs + 500) / 1000 * 1000;
+    if (msecs >= 86400000)
+        msecs = 86399000;
+    return QDateTime(kSerialBase.addDays(qint64(whole)), QTime::fromMSecsSinceStartOfDay(int(msecs)));
+}
+
+QDateTime dateFromVariant(const QVariant& stored)
+{
+    if (!stored.isValid() || stored.isNull())
+        return QDateTime();
+    if (stored.typeId() == QMetaType::QDateTime)
+        return stored.toDateTime();
+    bool ok = false;
+    const double serial = stored.toDouble(&ok);
+    return ok ? fromSerial(serial) : QDateTime();
+}
+
+QVariant dateToVariant(const QDateTime& value) { return value.isValid() ? QVariant(toSerial(value)) : QVariant(); }
+
+QString textOr(const QVariant& v, const QString& def) { return (!v.isValid() || v.isNull()) ? def : v.toString(); }
+
+long long longOr(const QVariant& v, long long def)
+{
+    if (!v.isValid() || v.isNull())
+        return def;
+    bool ok = false;
+    const long long n = v.toLongLong(&ok);
+    return ok ? n : def;
+}
+
+bool boolOr(const QVariant& v, bool def)
+{
+    if (!v.isValid() || v.isNull())
+        return def;
+    return v.toDouble() != 0.0;
+}
+
+} // namespace members

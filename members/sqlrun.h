@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace members {
+
+// A database failure; the message holds SQLite's own description.
+class DbError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One prepared statement. Values are always bound, never pasted into the SQL text.
+// Null is an invalid QVariant; Booleans are stored as -1 and 0.
+class Statement
+{
+public:
+    Statement(sqlite3* db, const QString& sql, const QVariantList& params = {});
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void bind(int index, const QVariant& value); // index from 1
+    bool next(); // steps to the next row; false when done
+    void run(); // runs an action statement to its end
+    QVariant value(int column) const; // invalid QVariant for Null
+    QVariant value(const char* name) const; // by column name, without regard to case
+    int columnCount() const;
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// Runs an action statement and returns the number of changed rows.
+int execute(sqlite3* db, const QString& sql, const QVariantList& params = {});
+// The first column of the first row, or an invalid QVariant when there is none.
+QVariant scalar(sqlite3* db, const QString& sql, const QVariantList& params = {});
+
+// The write guard: opens a savepoint (a transaction when none is open, a nested one otherwise)
+// that its destructor rolls back unless commit() ran.
+class WriteTransaction
+{
+public:
+    explicit WriteTransaction(sqlite3* db);
+    ~WriteTransaction();
+    WriteTransaction(const WriteTransaction&) = delete;
+    WriteTransaction& operator=(const WriteTransaction&) = delete;
+    void commit();
+
+private:
+    sqlite3* m_db;
+    QByteArray m_name;
+    bool m_done = false;
+};
+
+// Stored dates are serial days counted from 1899-12-30 with the time of day as the fraction.
+double toSerial(const QDateTime& value);
+QDateTime fromSerial(double serial);
+// A stored date value (serial number or Null) as a date-time; invalid for Null.
+QDateTime dateFromVariant(const QVariant& stored);
+QVariant dateToVariant(const QDateTime& value); // Null for an invalid date-time
+
+// Null-safe readers with an explicit default.
+QString textOr(const QVariant& v, const QString& def = QString());
+long long longOr(const QVariant& v, long long def = 0);
+bool boolOr(const QVariant& v, bool def = false); // any non-zero number is True
+
+} // namespace members

@@ -1,0 +1,324 @@
+#include "fixture.h"
+
+#include "members/hebrewcalendar.h"
+#include "members/memberrecord.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace members;
+
+namespace {
+MemberDraft basicDraft()
+{
+    MemberDraft d;
+    d.family = "  cohen ";
+    d.firstName = "david";
+    return d;
+}
+} // namespace
+
+class MemberRecordTest : public MembersDb
+{
+protected:
+    long long save(const MemberDraft& d) { return saveMember(m_db, defaultCalendar(), d, { m_dir.filePath("pic") }); }
+};
+
+TEST(MemberRules, ValidationRefusesInOrder)
+{
+    struct Case
+    {
+        QString family, first, discount;
+        int textId; // 0: accepted
+        int page;
+    };
+    const Case cases[] = {
+        { "A", "B", "0", 0, 0 },
+        { "A", "B", "100", 0, 0 },
+        { " ", "B", "x", 1947, 0 },
+        { "A", "  ", "x", 1948, 0 },
+        { "A", "B", "100.5", 1954, 2 },
+        { "A", "B", "-1", 1954, 2 },
+        { "A", "B", "", 1954, 2 },
+        { "A", "B", "abc", 1954, 2 },
+    };
+    for (const Case& c : cases) {
+        MemberDraft d;
+        d.family = c.family;
+        d.firstName = c.first;
+        d.discount = c.discount;
+        const auto refusal = validateMember(d);
+        SCOPED_TRACE((c.family + "|" + c.first + "|" + c.discount).toStdString());
+        if (c.textId == 0) {
+            EXPECT_FALSE(refusal.has_value());
+        } else {
+            ASSERT_TRUE(refusal.has_value());
+            EXPECT_EQ(refusal->textId, c.textId);
+            EXPECT_EQ(refusal->page, c.page);
+        }
+    }
+}
+
+TEST(MemberRules, FlagStringsHaveTheColumnSizeAndReadPositionally)
+{
+    const QString roles = buildFlagString({ 5 }, kFlagStringSize);
+    EXPECT_EQ(roles.size(), 255);
+    EXPECT_EQ(roles.indexOf('1'), 4);
+    EXPECT_EQ(roles.count('1'), 1);
+    EXPECT_EQ(readFlagString(QVariant("0101")), (QSet<int> { 2, 4 }));
+    EXPECT_TRUE(readFlagString(QVariant()).isEmpty());
+    EXPECT_FALSE(readFlagString(QVariant("01")).contains(7)); // shorter than the id: not set
+}
+
+TEST_F(MemberRecordTest, NewMemberIsStoredWithTheColumnRules)
+{
+    MemberDraft d = basicDraft();
+    d.nickName = " dudu";
+    d.telHome = "";
+    d.email = " a@b.c ";
+    d.comment = "";
+    d.fatherName = "  Avraham ";
+    d.roles = { 5 };
+    d.mailingLists = { 1, 3 };
+    d.birth = QDateTime(QDate(2025, 3, 29), QTime(23, 0)); // after nightfall of 29 Adar
+    d.parasha = 12;
+    const long long id = save(d);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(member(id, "Family").toString(), "Cohen");
+    EXPECT_EQ(member(id, "FirstName").toString(), "David");
+    EXPECT_EQ(member(id, "NickName").toString(), "Dudu");
+    EXPECT_EQ(member(id, "Email").toString(), " a@b.c "); // contact data as typed
+    EXPECT_EQ(member(id, "TelHome").toString(), "");
+    EXPECT_FALSE(member(id, "TelHome").isNull());
+    EXPECT_FALSE(member(id, "text60_2").isValid()); // the empty comment is Null
+    EXPECT_EQ(member(id, "FatherName").toString(), "Avraham");
+    EXPECT_EQ(member(id, "text60_3").toString().indexOf('1'), 4);
+    EXPECT_EQ(member(id, "text60_1").toString().left(4), "1010");
+    EXPECT_EQ(member(id, "Gender").toInt(), -1);
+    EXPECT_EQ(member(id, "HebBirthdayDay").toInt(), 1);
+    EXPECT_EQ(member(id, "HebBirthdaymonth").toInt(), 1);
+    EXPECT_EQ(member(id, "HebBirthdayYear").toInt(), 5785);
+    EXPECT_EQ(dateFromVariant(member(id, "BirthdayDate")).time(), QTime(23, 0));
+    EXPECT_EQ(member(id, "Parasha").toInt(), 12);
+    // single, not a family head: no spouse, no wedding
+    EXPECT_FALSE(member(id, "SpouseID").isValid());
+    EXPECT_FALSE(member(id, "MarriageDate").isValid());
+    EXPECT_FALSE(member(id, "HebMarriageDay").isValid());
+
+    const MemberDraft back = loadMember(m_db, id);
+    EXPECT_EQ(back.roles, QSet<int> { 5 });
+    EXPECT_EQ(back.birth, d.birth);
+    EXPECT_EQ(back.family, "Cohen");
+}
+
+TEST_F(MemberRecordTest, BirthInAdarOfACommonYearIsMonth13AndAnEmptiedBirthClearsAll)
+{
+    MemberDraft d = basicDraft();
+    d.birth = QDateTime(QDate(2025, 3, 14), QTime(0, 0));
+    const long long id = save(d);
+    EXPECT_EQ(member(id, "HebBirthdaymonth").toInt(), 13);
+    MemberDraft again = loadMember(m_db, id);
+    again.birth = QDateTime();
+    save(again);
+    for (const char* c : { "BirthdayDate", "HebBirthdayDay", "HebBirthdaymonth", "HebBirthdayYear" })
+        EXPECT_FALSE(member(id, c).isValid()) << c;
+}
+
+TEST_F(MemberRecordTest, DisabledHonourBoxesStoreFalse)
+{
+    const long long id = addMember({ { "Family", "A" }, { "FirstName", "B" }, { "Gender", 0 }, { "KoreTora", -1 } });
+    MemberDraft d = loadMember(m_db, id);
+    EXPECT_TRUE(d.koreTora);
+    d.honourBoxesEnabled = false; // a woman while women take no honours
+    d.devarTora = true;
+    save(d);
+    EXPECT_EQ(member(id, "KoreTora").toInt(), 0);
+    EXPECT_EQ(member(id, "DevarTora").toInt(), -1);
+}
+
+TEST_F(MemberRecordTest, FamilyAndSpouseLinksFollowTheSave)
+{
+    const long long head = addMember(
+        { { "Family", "H" }, { "FirstName", "Head" }, { "FemilyHead", -1 }, { "Marrid", 1 }, { "Gender", -1 } });
+    const long long wife = addMember({ { "Family", "H" }, { "FirstName", "Wife" }, { "Marrid", 1 }, { "Gender", 0 } });
+    const long long child
+        = addMember({ { "Family", "H" }, { "FirstName", "Kid" }, { "FatherID", head }, { "lng1", 7 } });
+    execute(m_db, "UPDATE Members SET SpouseID=? WHERE MemberID=?", { wife, head });
+
+    // The wife saved as divorced: the head no longer names her.
+    MemberDraft w = loadMember(m_db, wife);
+    w.status = 2;
+    save(w);
+    EXPECT_FALSE(member(head, "SpouseID").isValid());
+
+    // The head saved without the family-head mark: the child loses the link, keeps the relation.
+    MemberDraft h = loadMember(m_db, head);
+    h.familyHead = false;
+    save(h);
+    EXPECT_FALSE(member(child, "FatherID").isValid());
+    EXPECT_EQ(member(child, "lng1").toInt(), 7);
+}
+
+TEST_F(MemberRecordTest, SpouseAndWeddingAreStoredOnlyForAMarriedOrWidowedHead)
+{
+    const long long wife = addMember({ { "Family", "H" }, { "FirstName", "Wife" }, { "Marrid", 1 }, { "Gender", 0 } });
+    struct Case
+    {
+        bool head;
+        int status;
+        bool stored;
+    };
+    for (const Case c :
+        { Case { true, 1, true }, Case { true, 3, true }, Case { true, 2, false }, Case { false, 1, false } }) {
+        MemberDraft d = basicDraft();
+        d.familyHead = c.head;
+        d.status = c.status;
+        d.spouseId = wife;
+        d.marriage = QDateTime(QDate(2009, 9, 18), QTime(23, 0));
+        const long long id = save(d);
+        SCOPED_TRACE(c.status);
+        EXPECT_EQ(member(id, "SpouseID").isValid(), c.stored);
+        EXPECT_EQ(member(id, "MarriageDate").isValid(), c.stored);
+        if (c.stored)
+            EXPECT_EQ(member(id, "HebMarriageYear").toInt(), 5770); // nightfall before Rosh Hashana
+        else
+            EXPECT_FALSE(member(id, "HebMarriageDay").isValid());
+    }
+}
+
+TEST_F(MemberRecordTest, AFailedSaveStoresNothing)
+{
+    const long long id = addMember({ { "Family", "Old" }, { "FirstName", "B" }, { "FemilyHead", 0 } });
+    addMember({ { "FatherID", id } }); // makes the unlinking step write, where the trigger refuses
+    execute(
+        m_db, "CREATE TRIGGER refuse BEFORE UPDATE OF FatherID ON Members BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const QString picture = m_dir.filePath("face.jpg");
+    {
+        QFile f(picture);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("jpeg");
+    }
+    MemberDraft d = loadMember(m_db, id);
+    d.family = "New";
+    d.picturePath = picture;
+    d.pictureChanged = true;
+    EXPECT_THROW(save(d), DbError);
+    EXPECT_EQ(member(id, "Family").toString(), "Old");
+    EXPECT_TRUE(QDir(m_dir.filePath("pic")).entryList(QDir::Files).isEmpty()); // the new copy is removed again
+}
+
+TEST_F(MemberRecordTest, PictureIsCopiedAndTheEarlierCopyRemovedAfterTheSave)
+{
+    const QString picFolder = m_dir.filePath("pic");
+    QDir().mkpath(picFolder);
+    auto makeFile = [](const QString& path) {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write("image");
+    };
+    const QString oldCopy = picFolder + "/0.jpg";
+    makeFile(oldCopy);
+    makeFile(picFolder + "/0.png");
+    const QString chosen = m_dir.filePath("new.photo.png");
+    makeFile(chosen);
+    const long long id = addMember({ { "Family", "A" }, { "FirstName", "B" }, { "PicturePath", oldCopy } });
+
+    MemberDraft d = loadMember(m_db, id);
+    d.picturePath = chosen;
+    d.pictureChanged = true;
+    save(d);
+    const QString stored = member(id, "PicturePath").toString();
+    EXPECT_EQ(QFileInfo(stored).fileName(), "1.png"); // the first free number with the extension
+    EXPECT_TRUE(QFileInfo::exists(stored));
+    EXPECT_FALSE(QFileInfo::exists(oldCopy));
+
+    // Removing the picture deletes the copy and stores "".
+    d = loadMember(m_db, id);
+    d.picturePath = "";
+    d.pictureChanged = true;
+    save(d);
+    EXPECT_EQ(member(id, "PicturePath").toString(), "");
+    EXPECT_FALSE(QFileInfo::exists(stored));
+
+    // A file outside the pic folder is never deleted; a missing new file is refused.
+    const long long other = addMember({ { "Family", "A" }, { "FirstName", "C" }, { "PicturePath", chosen } });
+    d = loadMember(m_db, other);
+    d.picturePath = m_dir.filePath("missing.jpg");
+    d.pictureChanged = true;
+    EXPECT_THROW(save(d), DbError);
+    d.picturePath = "";
+    save(d);
+    EXPECT_TRUE(QFileInfo::exists(chosen));
+}
+
+TEST_F(MemberRecordTest, DeleteIsRefusedWhileReferencedAndUnlinksTheFamily)
+{
+    const long long head = addMember({ { "Family", "H" }, { "FirstName", "Head" }, { "FemilyHead", -1 } });
+    const long long wife = addMember({ { "Family", "H" }, { "FirstName", "Wife" } });
+    const long long child
+        = addMember({ { "Family", "H" }, { "FirstName", "Kid" }, { "FatherID", head }, { "lng1", 7 } });
+    execute(m_db, "UPDATE Members SET SpouseID=? WHERE MemberID=?", { wife, head });
+    const long long mourner = addMember({ { "Family", "Y" }, { "FirstName", "Z" } });
+    execute(m_db, "INSERT INTO Yortzite (MemberID, RelationID) VALUES (?, 0)", { mourner });
+    const long long seated = addMember({ { "Family", "S" }, { "FirstName", "Z" } });
+    execute(m_db, "INSERT INTO Seat (SeatID, MemID) VALUES (1, ?)", { seated });
+
+    EXPECT_EQ(deleteRefusal(m_db, -1), QString()); // refused silently
+    EXPECT_TRUE(deleteRefusal(m_db, wife).has_value());
+    EXPECT_TRUE(deleteRefusal(m_db, mourner).has_value());
+    EXPECT_TRUE(deleteRefusal(m_db, seated).has_value());
+    EXPECT_FALSE(deleteRefusal(m_db, head).has_value());
+
+    deleteMember(m_db, head);
+    EXPECT_FALSE(member(head, "MemberID").isValid());
+    EXPECT_TRUE(member(child, "MemberID").isValid());
+    EXPECT_FALSE(member(child, "FatherID").isValid());
+    EXPECT_THROW(deleteMember(m_db, head), DbError); // already gone: reported, not silent
+}
+
+TEST_F(MemberRecordTest, SpouseCandidatesAndTheHeadCheck)
+{
+    const long long man = addMember(
+        { { "Family", "M" }, { "FirstName", "Man" }, { "Gender", -1 }, { "FemilyHead", -1 }, { "Marrid", 1 } });
+    const long long ownWife = addMember(
+        { { "Family", "B" }, { "FirstName", "Own" }, { "Gender", 0 }, { "FemilyHead", 0 }, { "Marrid", 1 } });
+    const long long widow = addMember(
+        { { "Family", "A" }, { "FirstName", "Widow" }, { "Gender", 0 }, { "FemilyHead", 0 }, { "Marrid", 3 } });
+    addMember({ { "Family", "C" }, { "FirstName", "Single" }, { "Gender", 0 }, { "FemilyHead", 0 }, { "Marrid", 0 } });
+    addMember(
+        { { "Family", "D" }, { "FirstName", "HeadWoman" }, { "Gender", 0 }, { "FemilyHead", -1 }, { "Marrid", 1 } });
+    const long long taken = addMember(
+        { { "Family", "E" }, { "FirstName", "Taken" }, { "Gender", 0 }, { "FemilyHead", 0 }, { "Marrid", 1 } });
+    const long long otherHead
+        = addMember({ { "Family", "O" }, { "FirstName", "Other" }, { "Gender", -1 }, { "FemilyHead", -1 } });
+    execute(m_db, "UPDATE Members SET SpouseID=? WHERE MemberID=?", { ownWife, man });
+    execute(m_db, "UPDATE Members SET SpouseID=? WHERE MemberID=?", { taken, otherHead });
+
+    QList<long long> ids;
+    for (const SpouseCandidate& c : spouseCandidates(m_db, true, man))
+        ids << c.memberId;
+    EXPECT_EQ(ids, (QList<long long> { widow, ownWife })); // ordered by family name
+    EXPECT_EQ(headWhoseSpouseIs(m_db, taken), QString("O Other"));
+    EXPECT_FALSE(headWhoseSpouseIs(m_db, widow).has_value());
+}
+
+TEST_F(MemberRecordTest, ChildAndSpouseCardsCopyFromTheHead)
+{
+    const long long head = addMember({ { "Family", "Levi" }, { "FirstName", "Moshe" }, { "MidName", "Aharon" },
+        { "Gender", -1 }, { "ShevetID", 1 }, { "City", "Haifa" } });
+    MemberDraft child = newChildDraft(m_db, loadHeadValues(m_db, head));
+    EXPECT_EQ(child.fatherName, "Moshe Aharon");
+    EXPECT_EQ(child.motherName, "");
+    EXPECT_EQ(child.tribe, 1);
+    EXPECT_EQ(child.city, "Haifa");
+
+    const long long wife = addMember({ { "FirstName", "Sara" } });
+    execute(m_db, "UPDATE Members SET SpouseID=? WHERE MemberID=?", { wife, head });
+    child = newChildDraft(m_db, loadHeadValues(m_db, head));
+    EXPECT_EQ(child.motherName, "Sara");
+
+    const MemberDraft spouse = newSpouseDraft(loadHeadValues(m_db, head));
+    EXPECT_FALSE(spouse.man);
+    EXPECT_EQ(spouse.status, 1);
+    EXPECT_EQ(spouse.family, "Levi");
+}
