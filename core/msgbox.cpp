@@ -1,5 +1,7 @@
 #include "msgbox.h"
 
+#include "globals.h"
+
 #include <utility>
 
 namespace mdlGUI {
@@ -36,9 +38,8 @@ int MsgBoxEx(const QString& prompt, int buttons, const QString& title)
     return defaultButtonOf(buttons);
 }
 
-MsgBoxHandler setMsgBoxHandler(MsgBoxHandler handler)
-{
-    return std::exchange(handlerSlot(), std::move(handler));
-}
+int MsgBoxRtlFlags(int style) { return gblnRTL ? (style | vbMsgBoxRight | vbMsgBoxRtlReading) : style; }
+
+MsgBoxHandler setMsgBoxHandler(MsgBoxHandler handler) { return std::exchange(handlerSlot(), std::move(handler)); }
 
 } // namespace mdlGUI

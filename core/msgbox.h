@@ -37,6 +37,10 @@ using MsgBoxHandler = std::function<int(const QString& prompt, int buttons, cons
 // Installs the handler and returns the previous one.
 MsgBoxHandler setMsgBoxHandler(MsgBoxHandler handler);
 
+// style with the right-to-left flags (right-aligned text, right-to-left reading) added when the UI is
+// right-to-left (gblnRTL); unchanged otherwise.
+int MsgBoxRtlFlags(int style);
+
 // The button a box with this style returns when nobody chooses (its default button).
 int defaultButtonOf(int buttons);
 

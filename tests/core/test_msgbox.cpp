@@ -6,7 +6,8 @@ using namespace mdlGUI;
 
 TEST(MsgBoxEx, UnansweredBoxReturnsItsDefaultButton)
 {
-    struct Case {
+    struct Case
+    {
         int style;
         int expected;
     } cases[] = {

@@ -1,0 +1,145 @@
+#include "inifilewrapper.h"
+
+#include "log.h"
+#include "msgbox.h"
+#include "texts.h"
+#include "vbconv.h"
+
+#include "platform/win/profile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+IniFileWrapper g_oIniFile;
+
+namespace {
+// The profile reader's buffer holds 999 characters with its terminator: values are cut to 998.
+constexpr int kReadBufferSize = 999;
+} // namespace
+
+void IniFileWrapper::Clear()
+{
+    m_sFilePath.clear();
+    m_bInitialized = false;
+    m_bSilent = true;
+}
+
+void IniFileWrapper::Initialize(const QString& a_sFilePath, bool a_bCreateNew, bool a_bSilent)
+{
+    Clear();
+    m_bSilent = a_bSilent;
+    if (a_bCreateNew && a_sFilePath.trimmed().isEmpty()) {
+        if (!m_bSilent)
+            mdlGUI::MsgBoxEx("ERROR: New configuration file name " + a_sFilePath + " is not valid.", 0,
+                mdlParashot::GetResString(11));
+        Clear();
+        return;
+    }
+    if (!bIsFileExists(a_sFilePath)) {
+        if (!a_bCreateNew) {
+            Clear();
+            return;
+        }
+        QFile file(a_sFilePath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            const QString description = file.errorString();
+            Clear();
+            if (!a_bSilent)
+                mdlGUI::MsgBoxEx("IniFileWrapper::Initialize() raised exception: ;" + description + ";IniFileWrapper;"
+                        + QString::number(file.error()),
+                    0, QString());
+            return;
+        }
+    }
+    m_sFilePath = a_sFilePath;
+    m_bInitialized = true;
+}
+
+bool IniFileWrapper::bIsFileExists(const QString& a_sFileName)
+{
+    const QFileInfo info(a_sFileName);
+    if (!a_sFileName.isEmpty() && info.isFile())
+        return true;
+    if (!m_bSilent)
+        mdlGUI::MsgBoxEx("ERROR: Ini file " + a_sFileName + " cannot be found.", 0, QString());
+    return false;
+}
+
+bool IniFileWrapper::isUsable()
+{
+    if (!bIsFileExists(m_sFilePath))
+        return false;
+    return m_bInitialized;
+}
+
+bool IniFileWrapper::bGetValue(const QString& a_sSectionName, const QString& a_sFieldName, QString& a_srReturnedString)
+{
+    return bGetValueEx(a_sSectionName, a_sFieldName, QString(), a_srReturnedString);
+}
+
+bool IniFileWrapper::bGetValueEx(const QString& a_sSectionName, const QString& a_sFieldName,
+    const QVariant& a_sDefaultVal, QString& a_srReturnedString)
+{
+    a_srReturnedString.clear();
+    if (!isUsable())
+        return false;
+    a_srReturnedString = platform::win::GetPrivateProfileString(
+        a_sSectionName, a_sFieldName, vb::CStr(a_sDefaultVal), kReadBufferSize, m_sFilePath);
+    return true;
+}
+
+bool IniFileWrapper::bSetValue(const QString& a_sSectionName, const QString& a_sFieldName, const QString& a_sNewValue)
+{
+    if (!isUsable())
+        return false;
+    if (!platform::win::WritePrivateProfileString(
+            a_sSectionName, a_sFieldName, u'\'' + a_sNewValue + u'\'', m_sFilePath)) {
+        mdlPublic::WriteLog(
+            "IniFileWrapper::bSetValue() cannot write [" + a_sSectionName + "] " + a_sFieldName + " to " + m_sFilePath);
+        return false;
+    }
+    return true;
+}
+
+bool IniFileWrapper::bGetValuesList(const QString& a_sSectionName, const QVariant& a_sCountFieldName,
+    const QString& a_sBasicFieldName, QStringList& a_srValues)
+{
+    a_srValues = QStringList { QString() };
+    if (!isUsable())
+        return false;
+    QString countText;
+    if (!bGetValue(a_sSectionName, vb::CStr(a_sCountFieldName), countText))
+        return false;
+    if (!vb::IsNumeric(countText))
+        return false;
+    const int count = vb::CLng(countText);
+    a_srValues = QStringList(qMax(count, 0) + 1);
+    for (int i = 1; i <= count; ++i) {
+        QString item;
+        if (bGetValue(a_sSectionName, a_sBasicFieldName + QString::number(i), item))
+            a_srValues[i] = item;
+    }
+    return true;
+}
+
+bool IniFileWrapper::bSetValuesList(const QString& a_sSectionName, const QVariant& a_sCountFieldName,
+    const QString& a_sBasicFieldName, const QStringList& a_saValues)
+{
+    if (!isUsable())
+        return false;
+    if (!bSetValue(a_sSectionName, vb::CStr(a_sCountFieldName), QString::number(a_saValues.size())))
+        return false;
+    for (qsizetype i = 0; i < a_saValues.size(); ++i)
+        if (!bSetValue(a_sSectionName, a_sBasicFieldName + QString::number(i + 1), a_saValues[i]))
+            return false;
+    return true;
+}
+
+namespace mdlParashot {
+QString GetIniValue(const QString& section, const QString& key, const QVariant& defaultValue)
+{
+    QString value;
+    g_oIniFile.bGetValueEx(section, key, defaultValue, value);
+    return value;
+}
+} // namespace mdlParashot

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// Key-by-key access to one INI file. Every value written is enclosed in single quotes, which reading
+// drops again, so a value reads back exactly as it was written, blanks at its ends included. Messages go
+// through mdlGUI::MsgBoxEx unless the object is silent.
+class IniFileWrapper
+{
+public:
+    IniFileWrapper() { Clear(); }
+    ~IniFileWrapper() { Clear(); }
+
+    // Back to the unbound, silent state.
+    void Clear();
+    // Binds the object to a_sFilePath; with a_bCreateNew a missing file is created empty.
+    // a_bSilent suppresses every message of this and later calls.
+    void Initialize(const QString& a_sFilePath, bool a_bCreateNew, bool a_bSilent);
+
+    bool bIsInitializedSuccessfully() const { return m_bInitialized; }
+    void setIsInitializedSuccessfully(bool value) { m_bInitialized = value; }
+    const QString& filePath() const { return m_sFilePath; }
+
+    // True when the file exists; otherwise, unless silent, shows the missing-file message.
+    bool bIsFileExists(const QString& a_sFileName);
+    // Reads a key; a missing key gives "" (bGetValue) or the default (bGetValueEx). At most 998
+    // characters are read.
+    bool bGetValue(const QString& a_sSectionName, const QString& a_sFieldName, QString& a_srReturnedString);
+    bool bGetValueEx(const QString& a_sSectionName, const QString& a_sFieldName, const QVariant& a_sDefaultVal,
+        QString& a_srReturnedString);
+    // Writes the value in single quotes, creating the section and the key as needed. A write that fails
+    // returns false and is logged.
+    bool bSetValue(const QString& a_sSectionName, const QString& a_sFieldName, const QString& a_sNewValue);
+    // A list: a count key and the item keys base1, base2, ...; the items land at indexes 1..n, index 0
+    // stays empty.
+    bool bGetValuesList(const QString& a_sSectionName, const QVariant& a_sCountFieldName,
+        const QString& a_sBasicFieldName, QStringList& a_srValues);
+    // Writes the items of a_saValues (from index 0) as base1, base2, ... and their count.
+    bool bSetValuesList(const QString& a_sSectionName, const QVariant& a_sCountFieldName,
+        const QString& a_sBasicFieldName, const QStringList& a_saValues);
+
+private:
+    bool isUsable();
+
+    QString m_sFilePath;
+    bool m_bInitialized = false;
+    bool m_bSilent = true;
+};
+
+// The one INI access object of the process, bound by start-up to conf/Tamrel.ini.
+extern IniFileWrapper g_oIniFile;
+
+namespace mdlParashot {
+// The value of a key of g_oIniFile, the default for a missing key, "" when the object is not bound.
+QString GetIniValue(const QString& section, const QString& key, const QVariant& defaultValue);
+} // namespace mdlParashot

@@ -1,0 +1,299 @@
+#include "mdlmain.h"
+
+#include "globals.h"
+#include "inifilewrapper.h"
+#include "log.h"
+#include "msgbox.h"
+#include "texts.h"
+#include "vbconv.h"
+#include "vberror.h"
+
+#include "platform/help/htmlhelp.h"
+#include "platform/win/environment.h"
+#include "platform/win/instanceguard.h"
+#include "platform/win/module.h"
+#include "platform/win/profile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace {
+
+const QString kInstanceMutexName = QStringLiteral("______haTAMREL___MUTEX");
+const QString kInstallationSection = QStringLiteral("Installation");
+
+std::unique_ptr<platform::win::InstanceGuard>& guardSlot()
+{
+    static std::unique_ptr<platform::win::InstanceGuard> guard;
+    return guard;
+}
+
+// Set when this copy found another one running: the saved grid layouts then belong to that copy.
+bool& refusedAsSecondCopy()
+{
+    static bool refused = false;
+    return refused;
+}
+
+// True when another copy is known to hold the single-instance lock.
+bool anotherCopyHoldsTheLock()
+{
+    const auto& guard = guardSlot();
+    return refusedAsSecondCopy() || (guard && !guard->failed() && !guard->ownsLock());
+}
+
+QString installationValue(const QString& key, const QString& defaultValue)
+{
+    return mdlParashot::GetIniValue(kInstallationSection, key, defaultValue);
+}
+
+bool installationFlag(const QString& key, bool defaultValue)
+{
+    const QString text = installationValue(key, QString()).trimmed();
+    if (text.isEmpty())
+        return defaultValue;
+    try {
+        return vb::CBool(text);
+    } catch (const VbError&) {
+        return defaultValue;
+    }
+}
+
+// The provider texts are read before the INI file is bound, straight from the file.
+void loadProviderTexts()
+{
+    const QString ini = g_sProgramFolder + QStringLiteral("/conf/Tamrel.ini");
+    auto read = [&](const char* key) {
+        return platform::win::GetPrivateProfileString(
+            kInstallationSection, QString::fromLatin1(key), QString(), 999, ini);
+    };
+    g_sProviderWebLink = read("ProviderWebLink");
+    g_sProviderPhone = read("ProviderPhone");
+    g_sProviderPhoneIntl = read("ProviderPhoneIntl");
+    g_sProviderNameHeb = read("ProviderNameHeb");
+    g_sProviderNameEng = read("ProviderNameEng");
+    g_sProviderPostBoxHeb = read("ProviderPostBoxHeb");
+    g_sProviderPostBoxEng = read("ProviderPostBoxEng");
+    g_sProviderCityHeb = read("ProviderCityHeb");
+    g_sProviderCityEng = read("ProviderCityEng");
+    g_sProviderPostalCodeHeb = read("ProviderPostalCodeHeb");
+    g_sProviderPostalCodeEng = read("ProviderPostalCodeEng");
+    g_sSupportEmail = read("SupportEmail");
+}
+
+[[noreturn]] void missingStep(const char* what)
+{
+    throw VbError(-1, QString::fromLatin1(what) + QStringLiteral(" is not available in this build"));
+}
+
+} // namespace
+
+namespace mdlGUI {
+void CreateInstanceMutex()
+{
+    auto& guard = guardSlot();
+    if (!guard)
+        guard = std::make_unique<platform::win::InstanceGuard>(kInstanceMutexName);
+    guard->create();
+}
+} // namespace mdlGUI
+
+namespace mdlDB {
+void DeleteReportControlSettings(const QString& mask)
+{
+    const QDir folder(g_sProgramFolder + QStringLiteral("/conf/ReportControlSettings"));
+    if (g_sProgramFolder.isEmpty() || !folder.exists())
+        return;
+    const QStringList files = folder.entryList(QStringList { mask }, QDir::Files | QDir::Hidden);
+    for (const QString& name : files)
+        QFile::remove(folder.filePath(name));
+}
+} // namespace mdlDB
+
+namespace mdlMain {
+
+StartupSteps& startupSteps()
+{
+    static StartupSteps steps;
+    return steps;
+}
+
+platform::win::InstanceGuard* instanceGuard() { return guardSlot().get(); }
+
+void resetForTests()
+{
+    guardSlot().reset();
+    refusedAsSecondCopy() = false;
+    platform::win::FreeLibrary(g_hLangDll);
+    g_hLangDll = nullptr;
+}
+
+void AddBinFolderToPath()
+{
+    QString path = platform::win::GetEnvironmentVariable(QStringLiteral("PATH"));
+    if (!path.trimmed().isEmpty())
+        path += platform::win::pathListSeparator();
+    path += g_sProgramFolder + QStringLiteral("/bin");
+    platform::win::SetEnvironmentVariable(QStringLiteral("PATH"), path);
+}
+
+bool IsAnotherInstanceRunning()
+{
+    bool result = false;
+    const QString title = mdlParashot::GetResString(11);
+    const QStringList captions {
+        title,
+        title + QStringLiteral(" - [") + mdlParashot::GetResString(1518) + u']',
+        title + QStringLiteral(" - [") + mdlParashot::GetResString(400) + u']',
+        title + QStringLiteral(" - [") + mdlParashot::GetResString(700) + u']',
+    };
+    platform::win::InstanceGuard* guard = instanceGuard();
+    // The owner of the lock is the running copy itself: there is nobody else to ask.
+    if (!guard || !guard->ownsLock()) {
+        platform::win::InstanceGuard asker(kInstanceMutexName);
+        if ((guard ? *guard : asker).askRunningCopyToRaise(captions))
+            result = true;
+    }
+    if (guard && !guard->failed() && !guard->wait())
+        result = true;
+    if (result)
+        refusedAsSecondCopy() = true;
+    return result;
+}
+
+void ReleaseInstanceMutex()
+{
+    if (auto* guard = instanceGuard())
+        guard->release();
+}
+
+bool InitTamrel()
+{
+    StartupSteps& steps = startupSteps();
+    bool splashShown = false;
+    try {
+        // The saved layouts of a copy that is running are not ours to delete.
+        if (!anotherCopyHoldsTheLock())
+            mdlDB::DeleteReportControlSettings(QStringLiteral("*"));
+        splashShown = false;
+
+        mdlPublic::WriteLog(QStringLiteral("InitTamrel: Load settings from Ini file"));
+        g_sLanguageCode = installationValue(QStringLiteral("LanguageCode"), QStringLiteral("HEB"));
+        g_bInIsrael = installationFlag(QStringLiteral("InIsrael"), true);
+        g_bWomenInHonours = installationFlag(QStringLiteral("WomenInHonours"), false);
+
+        const QString code = g_sLanguageCode.trimmed().toUpper();
+        gblnRTL = code == QStringLiteral("HEB");
+        g_bExcelRightToLeft = gblnRTL;
+        g_bReduceReportFont = QStringList { "SPA", "FRA", "DEU", "DUT", "POR" }.contains(code);
+        g_bUseNickFont = code == QStringLiteral("HEB");
+        g_hKeyboardLayout = platform::win::LoadKeyboardLayout(
+            code == QStringLiteral("HEB") ? QStringLiteral("0000040D") : QStringLiteral("00000409"));
+
+        mdlPublic::WriteLog(QStringLiteral("InitTamrel: Load lang dll"));
+        const QString libraryPath
+            = g_sProgramFolder + QStringLiteral("/bin/") + g_sLanguageCode + QStringLiteral(".dll");
+        mdlPublic::WriteLog(QStringLiteral("Load help file"));
+        g_sHelpFile = g_sProgramFolder + QStringLiteral("/bin/") + g_sLanguageCode + QStringLiteral(".chm");
+        mdlPublic::WriteLog(QStringLiteral("Load library ") + libraryPath);
+        platform::win::FreeLibrary(g_hLangDll);
+        g_hLangDll = platform::win::LoadLibrary(libraryPath);
+
+        if (IsAnotherInstanceRunning())
+            return false;
+
+        mdlPublic::WriteLog(QStringLiteral("InitTamrel: Connecting to databases"));
+        if (!steps.openDatabases || !steps.openDatabases()) {
+            mdlGUI::MsgBoxEx(QStringLiteral("Error connecting to DB"), mdlGUI::vbCritical, QStringLiteral("TheTamrel"));
+            return false;
+        }
+
+        mdlPublic::WriteLog(QStringLiteral("Load Splash"));
+        splashShown = true;
+        if (steps.showSplash)
+            steps.showSplash();
+
+        g_sValueSeparator = QString(QChar(28)) + QChar(29);
+
+        mdlPublic::WriteLog(QStringLiteral("InitTamrel: InitParashOfYear"));
+        if (!steps.initParashOfYear)
+            missingStep("InitParashOfYear");
+        steps.initParashOfYear();
+
+        mdlPublic::WriteLog(QStringLiteral("InitTamrel: Initialize application configuration data"));
+        if (!steps.initAppConf)
+            missingStep("clsAppConf");
+        steps.initAppConf();
+
+        if (steps.unloadSplash)
+            steps.unloadSplash();
+        return true;
+    } catch (const std::exception& e) {
+        const QString description = errorDescription(e);
+        if (splashShown && steps.unloadSplash) {
+            try {
+                steps.unloadSplash();
+            } catch (const std::exception&) {
+                // the start-up error is the one to report
+            }
+        }
+        mdlPublic::WriteLog(QStringLiteral("Init tamrel failed, reason: ") + description);
+        throw VbError(-1, description);
+    }
+}
+
+void CleanupOnExit()
+{
+    if (!refusedAsSecondCopy())
+        mdlDB::DeleteReportControlSettings(QStringLiteral("*"));
+    if (g_hLangDll) {
+        platform::win::FreeLibrary(g_hLangDll);
+        g_hLangDll = nullptr;
+    }
+    if (auto& close = startupSteps().closeMainDatabase)
+        close();
+    platform::help::HtmlHelp(nullptr, QStringLiteral("0"), platform::help::HH_CLOSE_ALL, QString());
+}
+
+StartResult Main()
+{
+    try {
+        loadProviderTexts();
+        mdlGUI::CreateInstanceMutex();
+        AddBinFolderToPath();
+
+        g_sIniFilePath = g_sProgramFolder + QStringLiteral("/conf/Tamrel.ini");
+        g_oIniFile.Initialize(g_sIniFilePath, false, false);
+
+        g_sLogFile.clear();
+        QString logFile;
+        g_oIniFile.bGetValue(QStringLiteral("General"), QStringLiteral("LogFile"), logFile);
+        g_sLogFile = logFile.trimmed();
+
+        StartResult result = StartResult::Ended;
+        if (g_oIniFile.bIsInitializedSuccessfully()) {
+            if (InitTamrel()) {
+                auto& show = startupSteps().showMainWindow;
+                if (!show)
+                    missingStep("frmMain");
+                show();
+                result = StartResult::Running;
+            } else {
+                CleanupOnExit();
+            }
+        }
+        ReleaseInstanceMutex();
+        return result;
+    } catch (const std::exception& e) {
+        const VbError* vbError = dynamic_cast<const VbError*>(&e);
+        const int number = vbError ? vbError->number() : -1;
+        mdlGUI::MsgBoxEx(QStringLiteral("Run-time error '") + QString::number(number) + QStringLiteral("':\r\n\r\n")
+                + errorDescription(e),
+            mdlGUI::vbCritical, QStringLiteral("TheTamrel"));
+        return StartResult::Failed;
+    }
+}
+
+} // namespace mdlMain

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace platform::win {
+class InstanceGuard;
+}
+
+// Start-up, the single-instance guard and shut-down of the main program.
+namespace mdlMain {
+
+// The start-up and shut-down steps that belong to later layers. The program's main fills them from
+// the libraries it is built with; a step left empty behaves as that step failing (no database opener:
+// "Error connecting to DB"; no portion tables, configuration or main window: start-up fails with an
+// error), except the splash window, which is then simply not shown. A step reports an error by
+// throwing (VbError or any std::exception).
+struct StartupSteps
+{
+    std::function<bool()> openDatabases; // opens the main and the reports database; false on failure
+    std::function<void()> closeMainDatabase;
+    std::function<void()> showSplash; // shows the splash window modeless and paints it at once
+    std::function<void()> unloadSplash;
+    std::function<void()> initParashOfYear; // the portion tables of the fourteen year types
+    std::function<void()> initAppConf; // creates the configuration object when none exists; initialises it once
+    std::function<void()> showMainWindow; // creates, loads and shows the main window
+};
+StartupSteps& startupSteps();
+
+enum class StartResult {
+    Running, // the main window is shown: run the event loop
+    Ended, // start-up ended quietly (no INI file, another copy, no database)
+    Failed, // start-up failed with an error, already shown
+};
+
+// The entry procedure: binds the INI file and the log, runs InitTamrel and shows the main window.
+// g_sProgramFolder must be set before.
+StartResult Main();
+// The start-up initialisation; true when the main window may be created. Throws VbError(-1, reason)
+// after logging "Init tamrel failed, reason: ..." when a step fails with an error.
+bool InitTamrel();
+// True when another copy of the program is running; asks it to bring its main window to the front.
+bool IsAnotherInstanceRunning();
+void ReleaseInstanceMutex();
+// Appends the program's bin folder to the process variable PATH.
+void AddBinFolderToPath();
+// The shut-down clean-up: saved grid layouts (not in a copy that was refused as a second copy), the
+// language library, the main database, the help windows.
+void CleanupOnExit();
+
+// The single-instance guard of the process (nullptr before CreateInstanceMutex).
+platform::win::InstanceGuard* instanceGuard();
+// Forgets every start-up state of the process (guard, language library, refusal); for tests.
+void resetForTests();
+
+} // namespace mdlMain
+
+namespace mdlGUI {
+// Creates (or opens) the single-instance lock "______haTAMREL___MUTEX". Errors are ignored.
+void CreateInstanceMutex();
+} // namespace mdlGUI
+
+namespace mdlDB {
+// Deletes every file matching the wildcard mask in conf/ReportControlSettings of the program's folder;
+// a missing folder or no match is not an error.
+void DeleteReportControlSettings(const QString& mask);
+} // namespace mdlDB

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+// A run-time error with the number, description and source that error boxes and log lines show.
+// Thrown by the steps of the program; caught once by the command that the user started.
+class VbError : public std::exception
+{
+public:
+    VbError(int number, const QString& description, const QString& source = QString())
+        : m_number(number)
+        , m_description(description)
+        , m_source(source)
+        , m_what(description.toUtf8())
+    {
+    }
+    int number() const { return m_number; }
+    const QString& description() const { return m_description; }
+    const QString& source() const { return m_source; }
+    const char* what() const noexcept override { return m_what.constData(); }
+
+private:
+    int m_number;
+    QString m_description;
+    QString m_source;
+    QByteArray m_what;
+};
+
+// The description of any caught exception, as an error box shows it.
+inline QString errorDescription(const std::exception& e)
+{
+    if (auto* vb = dynamic_cast<const VbError*>(&e))
+        return vb->description();
+    return QString::fromUtf8(e.what());
+}

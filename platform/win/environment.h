@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace platform::win {
+
+// The process variable name, "" when it is not set.
+QString GetEnvironmentVariable(const QString& name);
+// Sets the process variable for this process and its children.
+bool SetEnvironmentVariable(const QString& name, const QString& value);
+
+// The separator of the entries of the PATH variable on this system.
+QChar pathListSeparator();
+
+// Keyboard layouts are recorded, not switched: the desktop owns the keyboard. The handle is the layout
+// name given ("0000040D" Hebrew, "00000409" US English).
+using KeyboardLayout = QString;
+KeyboardLayout LoadKeyboardLayout(const QString& layoutName);
+// The layout most recently activated for this process ("" before the first).
+void ActivateKeyboardLayout(const KeyboardLayout& layout);
+KeyboardLayout activeKeyboardLayout();
+
+} // namespace platform::win

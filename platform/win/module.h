@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Run-time loading of shared libraries by their exact file path.
+namespace platform::win {
+
+using ModuleHandle = void*; // nullptr: not loaded
+
+// Loads the library file at path (no search, no added prefix or suffix); nullptr when it cannot.
+ModuleHandle LoadLibrary(const QString& path);
+// Unloads a library loaded by LoadLibrary; a null handle is ignored.
+void FreeLibrary(ModuleHandle module);
+// Address of an exported symbol, or nullptr.
+void* GetProcAddress(ModuleHandle module, const char* name);
+
+} // namespace platform::win

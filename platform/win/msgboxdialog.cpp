@@ -1,0 +1,117 @@
+#include "msgboxdialog.h"
+
+#include "core/msgbox.h"
+#include "platform/win/instanceguard.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QWidget>
+
+#include <vector>
+
+namespace platform::win {
+
+namespace {
+struct ButtonSpec
+{
+    QMessageBox::StandardButton button;
+    int code;
+};
+
+std::vector<ButtonSpec> buttonsOf(int kind)
+{
+    using M = QMessageBox;
+    switch (kind) {
+    case mdlGUI::vbOKCancel:
+        return { { M::Ok, mdlGUI::vbOK }, { M::Cancel, mdlGUI::vbCancel } };
+    case mdlGUI::vbAbortRetryIgnore:
+        return { { M::Abort, mdlGUI::vbAbort }, { M::Retry, mdlGUI::vbRetry }, { M::Ignore, mdlGUI::vbIgnore } };
+    case mdlGUI::vbYesNoCancel:
+        return { { M::Yes, mdlGUI::vbYes }, { M::No, mdlGUI::vbNo }, { M::Cancel, mdlGUI::vbCancel } };
+    case mdlGUI::vbYesNo:
+        return { { M::Yes, mdlGUI::vbYes }, { M::No, mdlGUI::vbNo } };
+    case mdlGUI::vbRetryCancel:
+        return { { M::Retry, mdlGUI::vbRetry }, { M::Cancel, mdlGUI::vbCancel } };
+    default:
+        return { { M::Ok, mdlGUI::vbOK } };
+    }
+}
+} // namespace
+
+void setUpMessageBox(QMessageBox& box, const QString& prompt, int style, const QString& title)
+{
+    box.setText(prompt);
+    box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText);
+    switch (style & 0x70) {
+    case mdlGUI::vbCritical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case mdlGUI::vbQuestion:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case mdlGUI::vbExclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case mdlGUI::vbInformation:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        box.setIcon(QMessageBox::NoIcon);
+    }
+    const auto buttons = buttonsOf(style & 0xF);
+    for (const ButtonSpec& b : buttons)
+        box.addButton(b.button);
+    const std::size_t defaultIndex = std::size_t((style & 0xF00) >> 8);
+    box.setDefaultButton(buttons[defaultIndex < buttons.size() ? defaultIndex : 0].button);
+    for (const ButtonSpec& b : buttons)
+        if (b.code == mdlGUI::vbCancel || buttons.size() == 1)
+            box.setEscapeButton(b.button);
+
+    if (style & mdlGUI::vbMsgBoxRtlReading)
+        box.setLayoutDirection(Qt::RightToLeft);
+    if (style & mdlGUI::vbMsgBoxRight) {
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+    }
+}
+
+int showMessageBox(const QString& prompt, int style, const QString& title)
+{
+    QMessageBox box(QApplication::activeWindow());
+    setUpMessageBox(box, prompt, style, title);
+    const auto buttons = buttonsOf(style & 0xF);
+    box.exec();
+    const QAbstractButton* clicked = box.clickedButton();
+    for (const ButtonSpec& b : buttons)
+        if (clicked && box.standardButton(const_cast<QAbstractButton*>(clicked)) == b.button)
+            return b.code;
+    // Closed without a button: the escape button's answer.
+    for (const ButtonSpec& b : buttons)
+        if (b.code == mdlGUI::vbCancel)
+            return b.code;
+    return buttons.front().code;
+}
+
+void installMessageBoxHandler() { mdlGUI::setMsgBoxHandler(&showMessageBox); }
+
+bool raiseWindowWithCaption(const QStringList& captions)
+{
+    bool raised = false;
+    for (const QString& caption : captions) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isWindow() && w->isVisible() && w->windowTitle() == caption) {
+                if (w->isMinimized())
+                    w->showNormal();
+                w->raise();
+                w->activateWindow();
+                raised = true;
+            }
+        }
+    }
+    return raised;
+}
+
+} // namespace platform::win

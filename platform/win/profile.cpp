@@ -1,0 +1,155 @@
+#include "profile.h"
+
+#include <QFile>
+#include <QList>
+#include <QSaveFile>
+
+namespace platform::win {
+
+namespace {
+
+struct ParsedLine
+{
+    enum Kind { Other, Section, Key } kind = Other;
+    QString name; // section or key name, trimmed
+    QString value; // key value, trimmed
+};
+
+ParsedLine parseLine(const QByteArray& raw)
+{
+    ParsedLine line;
+    const QString text = QString::fromUtf8(raw).trimmed();
+    if (text.isEmpty() || text.startsWith(u';'))
+        return line;
+    if (text.startsWith(u'[')) {
+        const qsizetype close = text.indexOf(u']');
+        if (close > 0) {
+            line.kind = ParsedLine::Section;
+            line.name = text.mid(1, close - 1).trimmed();
+        }
+        return line;
+    }
+    const qsizetype eq = text.indexOf(u'=');
+    if (eq <= 0)
+        return line;
+    line.kind = ParsedLine::Key;
+    line.name = text.left(eq).trimmed();
+    line.value = text.mid(eq + 1).trimmed();
+    return line;
+}
+
+// Splits the file into lines without their line ends; remembers the line end the file uses.
+QList<QByteArray> splitLines(const QByteArray& data, QByteArray& eol)
+{
+    eol = data.contains("\r\n") || data.isEmpty() ? QByteArray("\r\n") : QByteArray("\n");
+    QList<QByteArray> lines = data.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QByteArray& l : lines)
+        if (l.endsWith('\r'))
+            l.chop(1);
+    return lines;
+}
+
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QString unquote(const QString& value)
+{
+    if (value.size() >= 2) {
+        const QChar first = value.front();
+        if ((first == u'\'' || first == u'"') && value.back() == first)
+            return value.mid(1, value.size() - 2);
+    }
+    return value;
+}
+
+} // namespace
+
+QString GetPrivateProfileString(
+    const QString& section, const QString& key, const QString& defaultValue, int bufferSize, const QString& filePath)
+{
+    const int limit = bufferSize > 0 ? bufferSize - 1 : 0;
+    QString result = defaultValue.trimmed();
+    QFile file(filePath);
+    if (file.open(QIODevice::ReadOnly)) {
+        QByteArray eol;
+        const QList<QByteArray> lines = splitLines(file.readAll(), eol);
+        bool inSection = false;
+        bool found = false;
+        for (const QByteArray& raw : lines) {
+            const ParsedLine line = parseLine(raw);
+            if (line.kind == ParsedLine::Section) {
+                if (found)
+                    break;
+                inSection = sameName(line.name, section);
+            } else if (inSection && line.kind == ParsedLine::Key && sameName(line.name, key)) {
+                result = unquote(line.value);
+                found = true;
+                break;
+            }
+        }
+    }
+    return result.left(limit);
+}
+
+bool WritePrivateProfileString(
+    const QString& section, const QString& key, const QString& value, const QString& filePath)
+{
+    QByteArray data;
+    {
+        QFile file(filePath);
+        if (file.exists()) {
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
+            data = file.readAll();
+        }
+    }
+    QByteArray eol;
+    QList<QByteArray> lines = splitLines(data, eol);
+    const QByteArray newLine = key.trimmed().toUtf8() + '=' + value.toUtf8();
+
+    qsizetype sectionStart = -1; // index of the section's header line
+    qsizetype lastContent = -1; // last non-blank line of the section
+    qsizetype keyLine = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const ParsedLine line = parseLine(lines[i]);
+        if (line.kind == ParsedLine::Section) {
+            if (sectionStart >= 0)
+                break;
+            if (sameName(line.name, section)) {
+                sectionStart = i;
+                lastContent = i;
+            }
+            continue;
+        }
+        if (sectionStart < 0)
+            continue;
+        if (!lines[i].trimmed().isEmpty())
+            lastContent = i;
+        if (line.kind == ParsedLine::Key && sameName(line.name, key)) {
+            keyLine = i;
+            break;
+        }
+    }
+    if (keyLine >= 0) {
+        lines[keyLine] = newLine;
+    } else if (sectionStart >= 0) {
+        lines.insert(lastContent + 1, newLine);
+    } else {
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+            lines.append(QByteArray());
+        lines.append('[' + section.trimmed().toUtf8() + ']');
+        lines.append(newLine);
+    }
+
+    QSaveFile out(filePath);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    for (const QByteArray& l : lines) {
+        out.write(l);
+        out.write(eol);
+    }
+    return out.commit();
+}
+
+} // namespace platform::win

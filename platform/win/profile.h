@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Profile (INI) files with the semantics of the classic profile API: sections in square brackets,
+// "key=value" lines, section and key names matched without regard to case, blanks around names and
+// values ignored, one pair of enclosing quotes (single or double) dropped from a value on reading.
+// Files are UTF-8; a line that cannot be read as a key line is skipped on reading and kept byte for
+// byte on writing.
+namespace platform::win {
+
+// The value of key in section, or defaultValue when the file, the section or the key is missing.
+// At most bufferSize - 1 characters are returned.
+QString GetPrivateProfileString(
+    const QString& section, const QString& key, const QString& defaultValue, int bufferSize, const QString& filePath);
+
+// Writes "key=value" into section, creating the file, the section and the key as needed; the file is
+// replaced atomically. Returns false when the file cannot be read or written.
+bool WritePrivateProfileString(
+    const QString& section, const QString& key, const QString& value, const QString& filePath);
+
+} // namespace platform::win

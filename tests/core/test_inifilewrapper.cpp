@@ -1,0 +1,152 @@
+#include "startupfixture.h"
+
+#include "core/inifilewrapper.h"
+
+class IniFile : public StartupFixture
+{
+protected:
+    void SetUp() override
+    {
+        StartupFixture::SetUp();
+        writeIni(
+            "; settings\r\n[General]\r\nLogFile=\r\nPlain = some value \r\nQuoted='  two leading, one trailing '\r\n"
+            "Empty=''\r\n[RepSelectedCol]\r\nlist=1,2,3\r\n");
+        m_ini.Initialize(iniPath(), false, false);
+        ASSERT_TRUE(m_ini.bIsInitializedSuccessfully());
+    }
+    IniFileWrapper m_ini;
+};
+
+TEST_F(IniFile, ReadsValuesWithQuotesDroppedAndNamesMatchedWithoutCase)
+{
+    struct Case
+    {
+        const char* section;
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        { "General", "Plain", "some value" },
+        { "general", "QUOTED", "  two leading, one trailing " },
+        { "GENERAL", "Empty", "" },
+        { "General", "Missing", "" },
+        { "Nowhere", "Plain", "" },
+        { "repselectedcol", "List", "1,2,3" },
+    };
+    for (const Case& c : cases) {
+        QString value = "stale";
+        EXPECT_TRUE(m_ini.bGetValue(c.section, c.key, value)) << c.key;
+        EXPECT_EQ(value, c.expected) << c.section << "/" << c.key;
+    }
+    QString value;
+    EXPECT_TRUE(m_ini.bGetValueEx("General", "Missing", 42, value));
+    EXPECT_EQ(value, "42");
+    EXPECT_TRUE(m_ini.bGetValueEx("General", "Empty", "default", value));
+    EXPECT_EQ(value, ""); // an existing empty key is not missing
+    EXPECT_TRUE(mdlParashot::GetIniValue("General", "Plain", "x").isEmpty()) << "g_oIniFile is not bound";
+}
+
+TEST_F(IniFile, WrittenValuesAreQuotedAndReadBackExactly)
+{
+    EXPECT_TRUE(m_ini.bSetValue("General", "Quoted", "  a  b "));
+    EXPECT_TRUE(m_ini.bSetValue("CurrencySettings", "Symbol", "₪"));
+    EXPECT_TRUE(m_ini.bSetValue("general", "NewKey", "v"));
+    QString value;
+    m_ini.bGetValue("General", "Quoted", value);
+    EXPECT_EQ(value, "  a  b ");
+    m_ini.bGetValue("currencysettings", "symbol", value);
+    EXPECT_EQ(value, "₪");
+
+    QFile f(iniPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("Quoted='  a  b '\r\n"));
+    EXPECT_TRUE(text.startsWith("; settings\r\n[General]\r\n")); // the rest of the file is kept
+    EXPECT_TRUE(text.contains("Empty=''\r\nNewKey='v'\r\n[RepSelectedCol]")); // a new key ends its section
+    EXPECT_TRUE(text.endsWith("[CurrencySettings]\r\nSymbol='₪'\r\n"));
+}
+
+TEST_F(IniFile, LongValuesAreCutTo998Characters)
+{
+    const QString longValue(1200, u'x');
+    ASSERT_TRUE(m_ini.bSetValue("General", "Long", longValue));
+    QString value;
+    m_ini.bGetValue("General", "Long", value);
+    EXPECT_EQ(value, longValue.left(998));
+}
+
+TEST_F(IniFile, ListsAreNumberedFromOne)
+{
+    ASSERT_TRUE(m_ini.bSetValuesList("Lists", "Count", "Item", { "a", "b", "c" }));
+    QStringList values;
+    ASSERT_TRUE(m_ini.bGetValuesList("Lists", "Count", "Item", values));
+    EXPECT_EQ(values, QStringList({ "", "a", "b", "c" }));
+
+    ASSERT_TRUE(m_ini.bSetValue("Lists", "Count", "abc"));
+    EXPECT_FALSE(m_ini.bGetValuesList("Lists", "Count", "Item", values));
+    EXPECT_EQ(values, QStringList({ "" }));
+}
+
+TEST_F(IniFile, MissingFileIsReportedOnEveryAccessUnlessSilent)
+{
+    QFile::remove(iniPath());
+    QString value = "stale";
+    EXPECT_FALSE(m_ini.bGetValue("General", "Plain", value));
+    EXPECT_EQ(value, "");
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].prompt, "ERROR: Ini file " + iniPath() + " cannot be found.");
+
+    IniFileWrapper silent;
+    silent.Initialize(iniPath(), false, true);
+    EXPECT_FALSE(silent.bIsInitializedSuccessfully());
+    EXPECT_FALSE(silent.bGetValue("General", "Plain", value));
+    EXPECT_EQ(m_boxes.size(), 1u);
+}
+
+TEST_F(IniFile, CreateNewMakesAnEmptyFileAfterTheMissingMessage)
+{
+    const QString fresh = path("prog/conf/New.ini");
+    IniFileWrapper ini;
+    ini.Initialize(fresh, true, false);
+    EXPECT_TRUE(ini.bIsInitializedSuccessfully());
+    EXPECT_TRUE(QFileInfo(fresh).isFile());
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_TRUE(m_boxes[0].prompt.startsWith("ERROR: Ini file "));
+
+    ini.Initialize("  ", true, false);
+    EXPECT_FALSE(ini.bIsInitializedSuccessfully());
+    EXPECT_EQ(m_boxes.back().prompt, "ERROR: New configuration file name    is not valid.");
+}
+
+TEST_F(IniFile, FailedWriteIsReportedAndLogged)
+{
+    // A file whose name leaves no room for the temporary name of its replacement: it can be read but
+    // never rewritten, whoever runs the test.
+    const QString ini = path("prog/conf/" + QString(250, u'x') + ".ini");
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[General]\nPlain=old\n");
+    }
+    IniFileWrapper wrapper;
+    wrapper.Initialize(ini, false, false);
+    ASSERT_TRUE(wrapper.bIsInitializedSuccessfully());
+    const QString log = path("logs/ini.log");
+    g_sLogFile = log;
+    EXPECT_FALSE(wrapper.bSetValue("General", "Plain", "new"));
+    EXPECT_EQ(logTexts(log), QStringList({ "IniFileWrapper::bSetValue() cannot write [General] Plain to " + ini }));
+    QString value;
+    wrapper.bGetValue("General", "Plain", value);
+    EXPECT_EQ(value, "old");
+}
+
+TEST_F(IniFile, MalformedLinesAreSkippedOnReadAndKeptOnWrite)
+{
+    writeIni("[General]\nno equals sign\n\xff\xfe broken=bytes\n=nokey\nKey='v'\n[Broken\n");
+    QString value;
+    m_ini.bGetValue("General", "Key", value);
+    EXPECT_EQ(value, "v");
+    ASSERT_TRUE(m_ini.bSetValue("General", "Key", "w"));
+    QFile f(iniPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("[General]\nno equals sign\n\xff\xfe broken=bytes\n=nokey\nKey='w'\n[Broken\n"));
+}

@@ -1,0 +1,248 @@
+#include "startupfixture.h"
+
+#include "core/texts.h"
+#include "core/vberror.h"
+#include "platform/win/instanceguard.h"
+
+#include <QFileInfo>
+#include <QThread>
+
+#include <stdexcept>
+
+namespace {
+
+const QStringList kLinesUpToDatabases = {
+    "InitTamrel: Load settings from Ini file",
+    "InitTamrel: Load lang dll",
+    "Load help file",
+};
+
+// Fills every step with a recorder; the databases open.
+void recordSteps(QStringList& calls)
+{
+    auto& s = mdlMain::startupSteps();
+    s.openDatabases = [&calls] { return calls << "open", true; };
+    s.closeMainDatabase = [&calls] { calls << "close"; };
+    s.showSplash = [&calls] { calls << "splash"; };
+    s.unloadSplash = [&calls] { calls << "unsplash"; };
+    s.initParashOfYear = [&calls] { calls << "parash"; };
+    s.initAppConf = [&calls] { calls << "conf"; };
+    s.showMainWindow = [&calls] { calls << "main"; };
+}
+
+} // namespace
+
+class Startup : public StartupFixture
+{
+};
+
+TEST_F(Startup, MissingIniFileShowsItsMessageAndEndsWithoutLogOrCleanup)
+{
+    QStringList calls;
+    recordSteps(calls);
+    touchLayout("grid.txt");
+    EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Ended);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].prompt, "ERROR: Ini file " + iniPath() + " cannot be found.");
+    EXPECT_EQ(m_boxes[0].style, 0);
+    EXPECT_EQ(m_boxes[0].title, "");
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(g_sLogFile.isEmpty());
+    EXPECT_TRUE(QFile::exists(path("prog/conf/ReportControlSettings/grid.txt")));
+    // The lock is released: a next start finds no other copy.
+    ASSERT_NE(mdlMain::instanceGuard(), nullptr);
+    EXPECT_FALSE(mdlMain::instanceGuard()->ownsLock());
+}
+
+TEST_F(Startup, SuccessfulStartLogsEveryStepInOrderAndShowsTheMainWindow)
+{
+    const QString log = path("logs/tamrel.log");
+    writeIni("[General]\r\nLogFile='  " + log.toUtf8() + " '\r\n[Installation]\r\nLanguageCode='HEB'\r\n");
+    touchLayout("members.txt");
+    QStringList calls;
+    recordSteps(calls);
+
+    EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Running);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(calls, QStringList({ "open", "splash", "parash", "conf", "unsplash", "main" }));
+    EXPECT_EQ(g_sLogFile, log);
+    const QString library = g_sProgramFolder + "/bin/HEB.dll";
+    EXPECT_EQ(logTexts(log),
+        kLinesUpToDatabases
+            + QStringList({ "Load library " + library, "InitTamrel: Connecting to databases", "Load Splash",
+                "InitTamrel: InitParashOfYear", "InitTamrel: Initialize application configuration data" }));
+    EXPECT_FALSE(QFile::exists(path("prog/conf/ReportControlSettings/members.txt")));
+    EXPECT_EQ(g_sHelpFile, g_sProgramFolder + "/bin/HEB.chm");
+    EXPECT_EQ(g_sValueSeparator, QString(QChar(28)) + QChar(29));
+    // The running copy keeps owning the lock after Main released it once.
+    EXPECT_TRUE(mdlMain::instanceGuard()->ownsLock());
+    EXPECT_TRUE(qEnvironmentVariable("PATH").endsWith(":" + g_sProgramFolder + "/bin"));
+}
+
+TEST_F(Startup, WithoutLogFileNothingIsWritten)
+{
+    writeIni("[General]\r\nLogFile=''\r\n");
+    recordSteps(*new QStringList);
+    EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Running);
+    EXPECT_TRUE(g_sLogFile.isEmpty());
+    EXPECT_TRUE(QDir(path("logs")).isEmpty());
+}
+
+TEST_F(Startup, DatabaseFailureShowsTheMessageThenCleansUpAndEnds)
+{
+    const QString log = path("logs/t.log");
+    writeIni("[General]\nLogFile=" + log.toUtf8() + "\n");
+    QStringList calls;
+    recordSteps(calls);
+    mdlMain::startupSteps().openDatabases = [&calls] { return calls << "open", false; };
+
+    EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Ended);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].prompt, "Error connecting to DB");
+    EXPECT_EQ(m_boxes[0].style, 16);
+    EXPECT_EQ(m_boxes[0].title, "TheTamrel");
+    EXPECT_EQ(calls, QStringList({ "open", "close" }));
+    EXPECT_EQ(logTexts(log).last(), "InitTamrel: Connecting to databases");
+}
+
+TEST_F(Startup, UnwiredDatabaseStepIsAFailureNotASuccess)
+{
+    writeIni("[General]\n");
+    EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Ended);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].prompt, "Error connecting to DB");
+}
+
+TEST_F(Startup, StepErrorIsLoggedUnloadsTheSplashAndEndsWithoutCleanup)
+{
+    const QString log = path("logs/t.log");
+    writeIni("[General]\nLogFile=" + log.toUtf8() + "\n");
+    QStringList calls;
+    recordSteps(calls);
+    mdlMain::startupSteps().initParashOfYear = [] { throw VbError(5, "no calendar"); };
+
+    EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Failed);
+    EXPECT_EQ(calls, QStringList({ "open", "splash", "unsplash" }));
+    EXPECT_EQ(logTexts(log).last(), "Init tamrel failed, reason: no calendar");
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_TRUE(m_boxes[0].prompt.contains("-1"));
+    EXPECT_TRUE(m_boxes[0].prompt.endsWith("no calendar"));
+}
+
+TEST_F(Startup, LanguageFlagsFollowTheTrimmedUpperCodeAndTheLibraryTheStoredOne)
+{
+    struct Case
+    {
+        const char* stored;
+        bool rtl;
+        bool reduceFont;
+        const char* keyboard;
+    } cases[] = {
+        { "HEB", true, false, "0000040D" },
+        { "heb ", true, false, "0000040D" },
+        { "SPA", false, true, "00000409" },
+        { " dut", false, true, "00000409" },
+        { "ENG", false, false, "00000409" },
+    };
+    for (const Case& c : cases) {
+        mdlMain::resetForTests();
+        writeIni("[Installation]\nLanguageCode='" + QByteArray(c.stored) + "'\n");
+        g_oIniFile.Initialize(iniPath(), false, false);
+        mdlMain::startupSteps().openDatabases = [] { return false; };
+        mdlMain::InitTamrel();
+        EXPECT_EQ(g_sLanguageCode, c.stored);
+        EXPECT_EQ(gblnRTL, c.rtl) << c.stored;
+        EXPECT_EQ(g_bExcelRightToLeft, c.rtl) << c.stored;
+        EXPECT_EQ(g_bUseNickFont, c.rtl) << c.stored;
+        EXPECT_EQ(g_bReduceReportFont, c.reduceFont) << c.stored;
+        EXPECT_EQ(g_hKeyboardLayout, c.keyboard) << c.stored;
+        EXPECT_EQ(g_sHelpFile, g_sProgramFolder + "/bin/" + c.stored + ".chm");
+    }
+}
+
+TEST_F(Startup, MissingLanguageLibraryGivesEmptyTextsAndStartUpGoesOn)
+{
+    writeIni("[Installation]\nLanguageCode='XYZ'\n");
+    QStringList calls;
+    recordSteps(calls);
+    EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Running);
+    EXPECT_EQ(g_hLangDll, nullptr);
+    EXPECT_EQ(mdlParashot::GetResString(11), "");
+}
+
+TEST_F(Startup, InstallationDefaultsAreHebrewInIsrael)
+{
+    writeIni("[General]\n");
+    g_oIniFile.Initialize(iniPath(), false, false);
+    g_bInIsrael = false;
+    mdlMain::InitTamrel();
+    EXPECT_EQ(g_sLanguageCode, "HEB");
+    EXPECT_TRUE(g_bInIsrael);
+}
+
+TEST_F(Startup, PathGetsTheBinFolderWithoutLeadingSeparatorWhenBlank)
+{
+    for (const QString before : { "", "   " }) {
+        qputenv("PATH", before.toLocal8Bit());
+        mdlMain::AddBinFolderToPath();
+        EXPECT_EQ(qEnvironmentVariable("PATH"), before + g_sProgramFolder + "/bin");
+    }
+    qputenv("PATH", "/usr/bin");
+    mdlMain::AddBinFolderToPath();
+    EXPECT_EQ(qEnvironmentVariable("PATH"), "/usr/bin:" + g_sProgramFolder + "/bin");
+}
+
+TEST_F(Startup, DeletingLayoutsMatchesTheMaskAndToleratesAMissingFolder)
+{
+    touchLayout("a.txt");
+    touchLayout("b.txt");
+    touchLayout("c.lay");
+    mdlDB::DeleteReportControlSettings("*.txt");
+    EXPECT_EQ(QDir(path("prog/conf/ReportControlSettings")).entryList(QDir::Files), QStringList({ "c.lay" }));
+    QDir(path("prog/conf/ReportControlSettings")).removeRecursively();
+    mdlDB::DeleteReportControlSettings("*");
+    EXPECT_FALSE(QFileInfo::exists(path("prog/conf/ReportControlSettings")));
+}
+
+TEST_F(Startup, SecondCopyStopsSilentlyRaisesTheFirstAndKeepsItsLayouts)
+{
+    QStringList asked;
+    QThread thread;
+    QObject context;
+    context.moveToThread(&thread);
+    thread.start();
+    platform::win::InstanceGuard* first = nullptr;
+    QMetaObject::invokeMethod(
+        &context,
+        [&] {
+            platform::win::InstanceGuard::setRaiseHandler([&asked](const QStringList& captions) {
+                asked = captions;
+                return true;
+            });
+            first = new platform::win::InstanceGuard("______haTAMREL___MUTEX");
+            first->create();
+        },
+        Qt::BlockingQueuedConnection);
+    ASSERT_TRUE(first->ownsLock());
+
+    const QString log = path("logs/second.log");
+    writeIni("[General]\nLogFile=" + log.toUtf8() + "\n");
+    touchLayout("running-copy.txt");
+    QStringList calls;
+    recordSteps(calls);
+
+    EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Ended);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(calls, QStringList({ "close" })); // the clean-up ran, nothing else
+    EXPECT_TRUE(QFile::exists(path("prog/conf/ReportControlSettings/running-copy.txt")));
+    EXPECT_FALSE(logTexts(log).contains("InitTamrel: Connecting to databases"));
+    ASSERT_EQ(asked.size(), 4);
+    EXPECT_EQ(asked[0], mdlParashot::GetResString(11));
+    EXPECT_TRUE(asked[1].endsWith(" - [" + mdlParashot::GetResString(1518) + "]"));
+
+    QMetaObject::invokeMethod(
+        &context, [&] { delete first; }, Qt::BlockingQueuedConnection);
+    platform::win::InstanceGuard::setRaiseHandler(nullptr);
+    thread.quit();
+    thread.wait();
+}
