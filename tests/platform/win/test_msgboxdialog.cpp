@@ -1,0 +1,111 @@
+#include "core/msgbox.h"
+#include "platform/win/msgboxdialog.h"
+#include "platform/win/registry.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+QApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "tests";
+    static char* argv[] = { name, nullptr };
+    static QApplication* instance = new QApplication(argc, argv);
+    return *instance;
+}
+
+// Answers the next message box by clicking the button with this standard role, or its default.
+void answerNextBox(QMessageBox::StandardButton which, QString* seenText = nullptr)
+{
+    QTimer::singleShot(0, [which, seenText] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        if (seenText)
+            *seenText = box->text();
+        QAbstractButton* button = which == QMessageBox::NoButton ? box->defaultButton() : box->button(which);
+        ASSERT_NE(button, nullptr);
+        button->click();
+    });
+}
+} // namespace
+
+TEST(MessageBoxDialog, StyleChoosesButtonsIconDefaultAndDirection)
+{
+    app();
+    struct Case
+    {
+        int style;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButton defaultButton;
+        bool rtl;
+    } cases[] = {
+        { 0, QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::Ok, false },
+        { 16, QMessageBox::Ok, QMessageBox::Critical, QMessageBox::Ok, false },
+        { 4 | 32, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::Yes, false },
+        { 260 | 0x180000, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoIcon, QMessageBox::No, true },
+        { 3 | 512 | 48, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Warning,
+            QMessageBox::Cancel, false },
+        { 1 | 64, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Information, QMessageBox::Ok, false },
+    };
+    for (const Case& c : cases) {
+        QMessageBox box;
+        platform::win::setUpMessageBox(box, "prompt", c.style, "title");
+        EXPECT_EQ(box.standardButtons(), c.buttons) << c.style;
+        EXPECT_EQ(box.icon(), c.icon) << c.style;
+        EXPECT_EQ(box.standardButton(box.defaultButton()), c.defaultButton) << c.style;
+        EXPECT_EQ(box.layoutDirection() == Qt::RightToLeft, c.rtl) << c.style;
+        EXPECT_EQ(box.windowTitle(), "title");
+    }
+    QMessageBox right;
+    platform::win::setUpMessageBox(right, "prompt", 0x80000, "");
+    auto* label = right.findChild<QLabel*>("qt_msgbox_label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->alignment() & Qt::AlignRight);
+}
+
+TEST(MessageBoxDialog, InstalledHandlerShowsTheBoxAndReturnsTheButtonCode)
+{
+    app();
+    platform::win::installMessageBoxHandler();
+    QString seen;
+    answerNextBox(QMessageBox::No, &seen);
+    EXPECT_EQ(mdlGUI::MsgBoxEx("Delete?", 4, "T"), mdlGUI::vbNo);
+    EXPECT_EQ(seen, "Delete?");
+    answerNextBox(QMessageBox::NoButton);
+    EXPECT_EQ(mdlGUI::MsgBoxEx("Delete?", 260, "T"), mdlGUI::vbNo);
+    answerNextBox(QMessageBox::Retry);
+    EXPECT_EQ(mdlGUI::MsgBoxEx("Again?", 5, "T"), mdlGUI::vbRetry);
+    mdlGUI::setMsgBoxHandler(nullptr);
+}
+
+TEST(MessageBoxDialog, RaisesOnlyAWindowWithOneOfTheCaptions)
+{
+    app();
+    QWidget main;
+    main.setWindowTitle("Program - [Members]");
+    main.show();
+    EXPECT_FALSE(platform::win::raiseWindowWithCaption({ "Program", "Program - [Honours]" }));
+    EXPECT_TRUE(platform::win::raiseWindowWithCaption({ "Program", "Program - [Members]" }));
+}
+
+TEST(Registry, ValuesPerScopeWithDefaults)
+{
+    QTemporaryDir dir;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+    using platform::win::RegistryScope;
+    EXPECT_EQ(platform::win::RegQueryValue(RegistryScope::LocalMachine, "Software/TheTamrel", "Path", "none"), "none");
+    ASSERT_TRUE(platform::win::RegSetValue(RegistryScope::LocalMachine, "Software\\TheTamrel", "Path", " /opt/t "));
+    EXPECT_EQ(platform::win::RegQueryValue(RegistryScope::LocalMachine, "software/thetamrel", "path"), " /opt/t ");
+    EXPECT_EQ(platform::win::RegQueryValue(RegistryScope::CurrentUser, "Software/TheTamrel", "Path"), "");
+    qputenv("XDG_CONFIG_HOME", saved);
+}
