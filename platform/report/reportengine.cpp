@@ -1,0 +1,902 @@
+#include "reportengine.h"
+
+#include "formula.h"
+
+#include <QCollator>
+#include <QHash>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace rpt {
+
+namespace {
+
+struct TableData
+{
+    QStringList columns;
+    std::vector<std::vector<Value>> rows;
+};
+
+enum class ColumnKind { Plain, Date, Bool };
+
+ColumnKind kindOf(const QString& declared)
+{
+    const QString t = declared.toUpper();
+    if (t.contains(QLatin1String("DATE")) || t.contains(QLatin1String("TIME")))
+        return ColumnKind::Date;
+    if (t.contains(QLatin1String("BIT")) || t.contains(QLatin1String("BOOL")) || t.contains(QLatin1String("YESNO")))
+        return ColumnKind::Bool;
+    return ColumnKind::Plain;
+}
+
+bool readTable(const DatabaseTable& table, TableData* out, QString* error)
+{
+    if (table.location().isEmpty()) {
+        *error = QStringLiteral("The table %1 has no database location").arg(table.name());
+        return false;
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(table.location().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        *error = QStringLiteral("Cannot open %1: %2").arg(table.location(), QString::fromUtf8(sqlite3_errmsg(db)));
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    // The table name is the design's own; it is quoted as an identifier.
+    QString name = table.name();
+    name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    const QByteArray sql = QStringLiteral("SELECT * FROM \"%1\"").arg(name).toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+        *error
+            = QStringLiteral("Cannot read the table %1: %2").arg(table.name(), QString::fromUtf8(sqlite3_errmsg(db)));
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return false;
+    }
+    const int n = sqlite3_column_count(stmt);
+    std::vector<ColumnKind> kinds;
+    for (int i = 0; i < n; ++i) {
+        out->columns << QString::fromUtf8(sqlite3_column_name(stmt, i));
+        const char* decl = sqlite3_column_decltype(stmt, i);
+        kinds.push_back(kindOf(decl ? QString::fromUtf8(decl) : QString()));
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::vector<Value> row(n);
+        for (int i = 0; i < n; ++i) {
+            const int t = sqlite3_column_type(stmt, i);
+            if (t == SQLITE_NULL)
+                continue;
+            if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
+                const double d = sqlite3_column_double(stmt, i);
+                row[i] = kinds[i] == ColumnKind::Date ? Value::date(d)
+                    : kinds[i] == ColumnKind::Bool    ? Value::boolean(d != 0)
+                                                      : Value::number(d);
+            } else {
+                const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)));
+                row[i] = Value::string(s);
+            }
+        }
+        out->rows.push_back(std::move(row));
+    }
+    const bool ok = rc == SQLITE_DONE;
+    if (!ok)
+        *error
+            = QStringLiteral("Cannot read the table %1: %2").arg(table.name(), QString::fromUtf8(sqlite3_errmsg(db)));
+    sqlite3_finalize(stmt);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return ok;
+}
+
+// The table whose rows the report shows: the first of the design's tables that its texts name.
+const DatabaseTable* drivingTable(const ReportDesign& design)
+{
+    QString all = design.RecordSelectionFormula;
+    for (const auto& f : design.formulas())
+        all += f->Text;
+    for (const auto& s : design.RecordSortFields)
+        all += s.field;
+    for (const auto& g : design.groups())
+        all += g.conditionField;
+    for (ReportObject* o : design.allObjects())
+        if (o->kind() == ObjectKind::Field)
+            all += o->text;
+    static const QRegularExpression ref(QStringLiteral("\\{\\s*([^@}.][^}.]*)\\."));
+    QStringList named;
+    auto it = ref.globalMatch(all);
+    while (it.hasNext())
+        named << it.next().captured(1).trimmed();
+    for (const auto& t : design.tables())
+        if (named.contains(t->name(), Qt::CaseInsensitive))
+            return t.get();
+    return design.tables().empty() ? nullptr : design.tables().front().get();
+}
+
+class ReportContext : public EvalContext
+{
+public:
+    ReportContext(const ReportDesign& design, const DatabaseTable* table, TableData& data)
+        : m_design(design)
+        , m_table(table)
+        , m_data(data)
+    {
+    }
+
+    // Compiles a formula text in the design's context; null with the error on failure.
+    std::shared_ptr<Formula> compile(const QString& text, int syntax, QString* error)
+    {
+        FieldResolver fields = [this](const QString& table, const QString& column, QString* err) -> int {
+            if (m_table && table.compare(m_table->name(), Qt::CaseInsensitive) == 0) {
+                for (int i = 0; i < m_data.columns.size(); ++i)
+                    if (m_data.columns[i].compare(column, Qt::CaseInsensitive) == 0)
+                        return i;
+                *err = QStringLiteral("this field name is not known: {%1.%2}").arg(table, column);
+                return -1;
+            }
+            if (m_design.table(table))
+                return kOtherTable; // a table of the design that this report does not read
+            *err = QStringLiteral("this table name is not known: %1").arg(table);
+            return -1;
+        };
+        FormulaExists formulas = [this](const QString& name) { return m_design.formula(name) != nullptr; };
+        auto f = Formula::compile(text, syntax, fields, formulas, error);
+        return f;
+    }
+
+    std::shared_ptr<Formula> formulaField(const QString& name, QString* error)
+    {
+        const QString key = name.toLower();
+        auto it = m_compiled.find(key);
+        if (it != m_compiled.end()) {
+            if (!it->second && error)
+                *error = m_compileErrors[key];
+            return it->second;
+        }
+        const FormulaField* ff = m_design.formula(name);
+        std::shared_ptr<Formula> f;
+        if (ff) {
+            QString err;
+            f = compile(ff->Text, ff->syntax, &err);
+            if (!f) {
+                m_compileErrors[key] = QStringLiteral("%1: %2").arg(ff->name(), err);
+                if (error)
+                    *error = m_compileErrors[key];
+            }
+        }
+        m_compiled[key] = f;
+        return f;
+    }
+
+    bool usesTotalPages(const Formula* f, const QString& text, int depth = 0)
+    {
+        if (!f || depth > 20)
+            return false;
+        if (f->usesTotalPageCount())
+            return true;
+        static const QRegularExpression ref(QStringLiteral("\\{\\s*@([^}]*)\\}"));
+        auto it = ref.globalMatch(text);
+        while (it.hasNext()) {
+            const QString name = it.next().captured(1).trimmed();
+            const FormulaField* ff = m_design.formula(name);
+            if (ff && usesTotalPages(formulaField(name, nullptr).get(), ff->Text, depth + 1))
+                return true;
+        }
+        return false;
+    }
+
+    Value fieldValue(int column, int row) override
+    {
+        if (column < 0 || row < 0 || row >= int(m_order.size()))
+            return Value();
+        const auto& r = m_data.rows[m_order[row]];
+        return column < int(r.size()) ? r[column] : Value();
+    }
+
+    Value formulaValue(const QString& name, int row) override
+    {
+        if (m_depth > 32)
+            return Value(); // a formula that refers to itself
+        auto f = formulaField(name, nullptr);
+        if (!f)
+            return Value();
+        ++m_depth;
+        const Value v = f->evaluate(*this, row);
+        --m_depth;
+        return v;
+    }
+
+    std::pair<int, int> groupRange(int column, int row) override
+    {
+        for (size_t level = 0; level < m_groupColumns.size(); ++level)
+            if (m_groupColumns[level] == column && row >= 0 && row < int(m_order.size()))
+                return { m_groupStart[level][row], m_groupEnd[level][row] };
+        return { 0, int(m_order.size()) };
+    }
+
+    int rowCount() const override { return int(m_order.size()); }
+    int pageNumber() const override { return m_page; }
+    int totalPageCount() const override { return m_totalPages; }
+
+    int columnOf(const QString& fieldName) const
+    {
+        QString table, column;
+        if (!splitFieldName(fieldName, &table, &column) || !m_table
+            || table.compare(m_table->name(), Qt::CaseInsensitive) != 0)
+            return -1;
+        for (int i = 0; i < m_data.columns.size(); ++i)
+            if (m_data.columns[i].compare(column, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+
+    static constexpr int kOtherTable = 1 << 30;
+
+    const ReportDesign& m_design;
+    const DatabaseTable* m_table;
+    TableData& m_data;
+    std::vector<int> m_order;
+    std::vector<int> m_groupColumns;
+    std::vector<std::vector<int>> m_groupStart, m_groupEnd;
+    std::map<QString, std::shared_ptr<Formula>> m_compiled;
+    std::map<QString, QString> m_compileErrors;
+    int m_depth = 0;
+    int m_page = 1;
+    int m_totalPages = 1;
+};
+
+int compareForSort(const Value& a, const Value& b, const QCollator& collator)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+    if (a.type == Value::String && b.type == Value::String)
+        return collator.compare(a.str, b.str);
+    if (a.type == Value::String || b.type == Value::String)
+        return a.type == Value::String ? 1 : -1;
+    return a.num < b.num ? -1 : (a.num > b.num ? 1 : 0);
+}
+
+bool isRtlText(const QString& text)
+{
+    for (QChar c : text) {
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+            return true;
+        case QChar::DirL:
+            return false;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+bool looksNumeric(const QString& text)
+{
+    bool digit = false;
+    for (QChar c : text) {
+        if (c.isDigit())
+            digit = true;
+        else if (c.isLetter())
+            return false;
+    }
+    return digit;
+}
+
+QString normaliseBreaks(QString s)
+{
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    s.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return s;
+}
+
+class Layouter
+{
+public:
+    Layouter(ReportDesign& design, ReportContext& ctx, LaidOutReport& out)
+        : m_design(design)
+        , m_ctx(ctx)
+        , m_out(out)
+    {
+    }
+
+    bool prepare(QString* error)
+    {
+        // Compile every shown object's expression and every conditional suppression up front, so
+        // a broken formula is reported once instead of printing wrongly.
+        for (const auto& area : m_design.areas())
+            for (const auto& section : area->sections()) {
+                if (!compileCondition(section->suppressFormula, error))
+                    return false;
+                for (const auto& obj : section->objects()) {
+                    if (!compileCondition(obj->suppressFormula, error))
+                        return false;
+                    if (obj->kind() == ObjectKind::Field && !compileExpr(obj->text, error, obj->name()))
+                        return false;
+                }
+            }
+        return true;
+    }
+
+    void run()
+    {
+        const int rows = m_ctx.rowCount();
+        const Area* details = m_design.area(AreaKind::Details);
+        const int groups = int(m_design.groups().size());
+        m_pageFooterHeight = 0;
+        for (const auto& area : m_design.areas())
+            if (area->kind() == AreaKind::PageFooter)
+                for (const auto& s : area->sections())
+                    if (!s->Suppress)
+                        m_pageFooterHeight += s->Height;
+        startPage(0);
+        placeArea(AreaKind::ReportHeader, 0);
+        m_firstPageStarted = true;
+        for (int row = 0; row < rows; ++row) {
+            int changedLevel = groups;
+            for (int level = 0; level < groups; ++level)
+                if (row == 0 || m_ctx.m_groupStart[level][row] == row) {
+                    changedLevel = level;
+                    break;
+                }
+            if (row > 0)
+                for (int level = groups - 1; level >= changedLevel; --level)
+                    placeGroupArea(AreaKind::GroupFooter, level, row - 1);
+            for (int level = changedLevel; level < groups; ++level)
+                placeGroupArea(AreaKind::GroupHeader, level, row);
+            if (details)
+                placeDetails(*details, row);
+        }
+        finishColumns();
+        if (rows > 0)
+            for (int level = groups - 1; level >= 0; --level)
+                placeGroupArea(AreaKind::GroupFooter, level, rows - 1);
+        placeArea(AreaKind::ReportFooter, rows - 1);
+        endPage(qMax(0, rows - 1));
+        resolveDeferred();
+    }
+
+private:
+    struct Deferred
+    {
+        int page;
+        size_t item;
+        const ReportObject* obj;
+        int row;
+    };
+
+    bool compileCondition(const QString& text, QString* error)
+    {
+        if (text.trimmed().isEmpty())
+            return true;
+        return compileExpr(text, error, QString());
+    }
+
+    bool compileExpr(const QString& text, QString* error, const QString& objectName)
+    {
+        if (m_exprs.count(text))
+            return true;
+        QString err;
+        auto f = m_ctx.compile(text, CrystalSyntax, &err);
+        if (!f) {
+            *error = objectName.isEmpty() ? err : QStringLiteral("%1: %2").arg(objectName, err);
+            return false;
+        }
+        m_exprs[text] = { f, m_ctx.usesTotalPages(f.get(), text) };
+        return true;
+    }
+
+    bool condition(const QString& text, int row)
+    {
+        if (text.trimmed().isEmpty())
+            return false;
+        auto it = m_exprs.find(text);
+        return it != m_exprs.end() && it->second.formula->evaluate(m_ctx, row).truthy();
+    }
+
+    bool sectionShown(Section& s, int row) { return !s.Suppress && !condition(s.suppressFormula, row); }
+
+    void startPage(int row)
+    {
+        m_out.pages.emplace_back();
+        m_ctx.m_page = int(m_out.pages.size());
+        m_y = m_design.topMargin;
+        m_bodyTop = m_y;
+        m_bottom = m_design.pageHeight() - m_design.bottomMargin - m_pageFooterHeight;
+        m_inPageHeader = true;
+        if (m_firstPageStarted || m_out.pages.size() > 1)
+            placeArea(AreaKind::PageHeader, row);
+        else
+            m_pageHeaderPending = true;
+        m_inPageHeader = false;
+    }
+
+    void endPage(int row)
+    {
+        int y = m_design.pageHeight() - m_design.bottomMargin - m_pageFooterHeight;
+        for (const auto& area : m_design.areas())
+            if (area->kind() == AreaKind::PageFooter)
+                for (const auto& s : area->sections())
+                    if (sectionShown(*s, row)) {
+                        drawSection(*s, row, 0, y);
+                        y += s->Height;
+                    }
+    }
+
+    void newPage(int row)
+    {
+        endPage(m_lastRow < 0 ? row : m_lastRow);
+        startPage(row);
+    }
+
+    void placeArea(AreaKind kind, int row)
+    {
+        for (const auto& area : m_design.areas())
+            if (area->kind() == kind)
+                for (const auto& s : area->sections())
+                    placeSection(*s, row);
+        if (kind == AreaKind::ReportHeader && m_pageHeaderPending) {
+            m_pageHeaderPending = false;
+            placeArea(AreaKind::PageHeader, row);
+        }
+    }
+
+    void placeGroupArea(AreaKind kind, int level, int row)
+    {
+        finishColumns();
+        for (const auto& area : m_design.areas())
+            if (area->kind() == kind && area->groupLevel == level)
+                for (const auto& s : area->sections())
+                    placeSection(*s, row);
+    }
+
+    void placeSection(Section& s, int row)
+    {
+        if (s.onFormat)
+            s.onFormat(m_design, s);
+        if (!sectionShown(s, row))
+            return;
+        const bool furniture = s.area() && s.area()->kind() == AreaKind::PageHeader;
+        if (m_breakPending && !furniture) {
+            m_breakPending = false;
+            newPage(row);
+        }
+        if (!furniture && m_y + s.Height > m_bottom && m_y > m_bodyTop)
+            newPage(row);
+        drawSection(s, row, 0, m_y);
+        m_y += s.Height;
+        if (!furniture)
+            m_lastRow = row;
+        if (s.newPageAfter)
+            m_breakPending = true;
+    }
+
+    void placeDetails(const Area& details, int row)
+    {
+        const int columns = qMax(1, details.columnCount);
+        int cellHeight = 0;
+        std::vector<Section*> shown;
+        for (const auto& s : details.sections()) {
+            if (s->onFormat)
+                s->onFormat(m_design, *s);
+            if (sectionShown(*s, row)) {
+                shown.push_back(s.get());
+                cellHeight += s->Height;
+            }
+        }
+        if (shown.empty())
+            return;
+        if (m_column == 0) {
+            if (m_breakPending) {
+                m_breakPending = false;
+                newPage(row);
+            }
+            if (m_y + cellHeight > m_bottom && m_y > m_bodyTop)
+                newPage(row);
+            m_rowTop = m_y;
+            m_rowHeight = 0;
+        }
+        int y = m_rowTop;
+        const int x = columns > 1 ? m_column * details.columnWidth : 0;
+        for (Section* s : shown) {
+            drawSection(*s, row, x, y);
+            y += s->Height;
+            if (s->newPageAfter)
+                m_breakPending = true;
+        }
+        m_lastRow = row;
+        m_rowHeight = qMax(m_rowHeight, cellHeight);
+        if (columns > 1) {
+            m_column = (m_column + 1) % columns;
+            m_y = m_rowTop + (m_column == 0 ? m_rowHeight : 0);
+            m_columnsOpen = m_column != 0;
+        } else {
+            m_y = m_rowTop + cellHeight;
+        }
+    }
+
+    void finishColumns()
+    {
+        if (m_columnsOpen) {
+            m_y = m_rowTop + m_rowHeight;
+            m_column = 0;
+            m_columnsOpen = false;
+        }
+    }
+
+    void drawSection(Section& s, int row, int dx, int top)
+    {
+        if (m_inPageHeader || (s.area() && s.area()->kind() == AreaKind::PageHeader))
+            m_bodyTop = top + s.Height;
+        LaidOutPage& page = m_out.pages.back();
+        for (const auto& objPtr : s.objects()) {
+            const ReportObject& o = *objPtr;
+            if (o.Suppress || condition(o.suppressFormula, row))
+                continue;
+            DrawItem item;
+            item.rect = QRect(m_design.leftMargin + dx + o.Left, top + o.Top, o.Width, o.Height);
+            item.font = o.Font;
+            item.color = o.TextColor;
+            item.back = o.BackColor;
+            item.lineThickness = o.LineThickness;
+            switch (o.kind()) {
+            case ObjectKind::Line:
+                item.type = DrawItem::Line;
+                item.color = o.LineColor;
+                break;
+            case ObjectKind::Box:
+                item.type = DrawItem::Box;
+                item.color = o.LineColor;
+                item.back = o.FillColor;
+                break;
+            case ObjectKind::Picture:
+                if (o.picture.isNull())
+                    continue;
+                item.type = DrawItem::Picture;
+                item.image = o.picture;
+                break;
+            case ObjectKind::Text:
+                item.type = DrawItem::Text;
+                item.text = normaliseBreaks(o.text);
+                break;
+            case ObjectKind::Field: {
+                item.type = DrawItem::Text;
+                auto it = m_exprs.find(o.text);
+                if (it == m_exprs.end())
+                    continue;
+                if (it->second.deferred) {
+                    m_deferred.push_back({ int(m_out.pages.size()) - 1, page.items.size(), &o, row });
+                } else {
+                    item.text = normaliseBreaks(it->second.formula->evaluate(m_ctx, row).toText());
+                }
+                break;
+            }
+            default:
+                continue;
+            }
+            if (item.type == DrawItem::Text) {
+                resolveAlignment(item, o.HorAlignment);
+            }
+            page.items.push_back(std::move(item));
+        }
+    }
+
+    static void resolveAlignment(DrawItem& item, int align)
+    {
+        item.rtl = isRtlText(item.text);
+        if (align == AlignLeft || align == AlignCenter || align == AlignRight)
+            item.align = align;
+        else
+            item.align = (item.rtl || looksNumeric(item.text)) ? AlignRight : AlignLeft;
+    }
+
+    void resolveDeferred()
+    {
+        m_ctx.m_totalPages = int(m_out.pages.size());
+        for (const Deferred& d : m_deferred) {
+            m_ctx.m_page = d.page + 1;
+            DrawItem& item = m_out.pages[d.page].items[d.item];
+            item.text = normaliseBreaks(m_exprs[d.obj->text].formula->evaluate(m_ctx, d.row).toText());
+            resolveAlignment(item, d.obj->HorAlignment);
+        }
+    }
+
+    struct Compiled
+    {
+        std::shared_ptr<Formula> formula;
+        bool deferred = false;
+    };
+
+    ReportDesign& m_design;
+    ReportContext& m_ctx;
+    LaidOutReport& m_out;
+    std::map<QString, Compiled> m_exprs;
+    std::vector<Deferred> m_deferred;
+    int m_y = 0;
+    int m_bottom = 0;
+    int m_bodyTop = 0;
+    int m_pageFooterHeight = 0;
+    int m_lastRow = -1;
+    bool m_breakPending = false;
+    bool m_inPageHeader = false;
+    bool m_pageHeaderPending = false;
+    bool m_firstPageStarted = false;
+    int m_column = 0;
+    int m_rowTop = 0;
+    int m_rowHeight = 0;
+    bool m_columnsOpen = false;
+};
+
+} // namespace
+
+bool checkFormula(const ReportDesign& design, const FormulaField& formula, QString* error)
+{
+    FieldResolver fields = [&design](const QString& table, const QString& column, QString* err) -> int {
+        const DatabaseTable* t = design.table(table);
+        if (!t) {
+            *err = QStringLiteral("this table name is not known: %1").arg(table);
+            return -1;
+        }
+        if (!t->fields().empty() && !t->field(column)) {
+            *err = QStringLiteral("this field name is not known: {%1.%2}").arg(table, column);
+            return -1;
+        }
+        return 0;
+    };
+    FormulaExists formulas = [&design](const QString& name) { return design.formula(name) != nullptr; };
+    QString err;
+    const bool ok = Formula::compile(formula.Text, formula.syntax, fields, formulas, &err) != nullptr;
+    if (!ok && error)
+        *error = err;
+    return ok;
+}
+
+bool layoutReport(ReportDesign& design, LaidOutReport* out, QString* error)
+{
+    *out = LaidOutReport();
+    out->pageWidth = design.pageWidth();
+    out->pageHeight = design.pageHeight();
+    QString err;
+    TableData data;
+    const DatabaseTable* table = drivingTable(design);
+    if (table && !readTable(*table, &data, &err)) {
+        if (error)
+            *error = err;
+        return false;
+    }
+    ReportContext ctx(design, table, data);
+    // Every formula field must compile before a row is read through it.
+    for (const auto& f : design.formulas())
+        if (!ctx.formulaField(f->name(), &err)) {
+            if (error)
+                *error = err;
+            return false;
+        }
+
+    // Selection: evaluated over every row in table order.
+    ctx.m_order.resize(data.rows.size());
+    for (size_t i = 0; i < data.rows.size(); ++i)
+        ctx.m_order[i] = int(i);
+    if (!design.RecordSelectionFormula.trimmed().isEmpty()) {
+        auto selection = ctx.compile(design.RecordSelectionFormula, CrystalSyntax, &err);
+        if (!selection) {
+            if (error)
+                *error = QStringLiteral("Record selection: %1").arg(err);
+            return false;
+        }
+        std::vector<int> kept;
+        for (size_t i = 0; i < data.rows.size(); ++i)
+            if (selection->evaluate(ctx, int(i)).truthy())
+                kept.push_back(int(i));
+        ctx.m_order = std::move(kept);
+    }
+
+    // Sort: the groups' fields first, then the record sort fields, stable.
+    struct Key
+    {
+        int column;
+        bool descending;
+    };
+    std::vector<Key> keys;
+    for (const auto& g : design.groups())
+        keys.push_back({ ctx.columnOf(g.conditionField), g.direction == SortDescending });
+    for (const auto& s : design.RecordSortFields)
+        keys.push_back({ ctx.columnOf(s.field), s.direction == SortDescending });
+    keys.erase(std::remove_if(keys.begin(), keys.end(), [](const Key& k) { return k.column < 0; }), keys.end());
+    if (!keys.empty()) {
+        QCollator collator { QLocale(QLocale::Hebrew, QLocale::Israel) };
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::stable_sort(ctx.m_order.begin(), ctx.m_order.end(), [&](int a, int b) {
+            for (const Key& k : keys) {
+                int c = compareForSort(data.rows[a][k.column], data.rows[b][k.column], collator);
+                if (c != 0)
+                    return k.descending ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    }
+
+    // Group ranges: a group ends where its field or an outer group's field changes.
+    const int rows = int(ctx.m_order.size());
+    for (const auto& g : design.groups()) {
+        const int level = int(ctx.m_groupColumns.size());
+        const int column = ctx.columnOf(g.conditionField);
+        ctx.m_groupColumns.push_back(column);
+        std::vector<int> start(rows), end(rows);
+        int begin = 0;
+        for (int r = 0; r < rows; ++r) {
+            bool change = r == 0;
+            if (!change && level > 0 && ctx.m_groupStart[level - 1][r] == r)
+                change = true;
+            if (!change && column >= 0) {
+                bool comparable = false;
+                const Value& a = data.rows[ctx.m_order[r]][column];
+                const Value& b = data.rows[ctx.m_order[r - 1]][column];
+                change = a.isNull() != b.isNull()
+                    || (!a.isNull()
+                        && (a.type != b.type || (a.type == Value::String ? a.str != b.str : a.num != b.num)));
+                Q_UNUSED(comparable);
+            }
+            if (change)
+                begin = r;
+            start[r] = begin;
+        }
+        int stop = rows;
+        for (int r = rows - 1; r >= 0; --r) {
+            end[r] = stop;
+            if (start[r] == r)
+                stop = r;
+        }
+        ctx.m_groupStart.push_back(std::move(start));
+        ctx.m_groupEnd.push_back(std::move(end));
+    }
+
+    out->recordCount = rows;
+    if (rows == 0)
+        for (const auto& listener : design.noDataListeners)
+            listener();
+
+    Layouter layouter(design, ctx, *out);
+    if (!layouter.prepare(&err)) {
+        if (error)
+            *error = err;
+        return false;
+    }
+    layouter.run();
+    return true;
+}
+
+void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, const QRectF& target)
+{
+    if (pageIndex < 0 || pageIndex >= int(report.pages.size()))
+        return;
+    const double sx = target.width() / report.pageWidth;
+    const double sy = target.height() / report.pageHeight;
+    const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
+    auto map = [&](const QRect& r) {
+        return QRectF(target.left() + r.left() * sx, target.top() + r.top() * sy, r.width() * sx, r.height() * sy);
+    };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QHash<QString, QFont> fonts;
+    for (const DrawItem& item : report.pages[pageIndex].items) {
+        const QRectF r = map(item.rect);
+        switch (item.type) {
+        case DrawItem::Line: {
+            QPen pen(item.color);
+            pen.setWidthF(qMax(0.5, item.lineThickness * sy));
+            painter.setPen(pen);
+            painter.drawLine(r.topLeft(),
+                item.rect.height() == 0 ? r.topRight() : (item.rect.width() == 0 ? r.bottomLeft() : r.bottomRight()));
+            break;
+        }
+        case DrawItem::Box: {
+            QPen pen(item.color);
+            pen.setWidthF(qMax(0.5, item.lineThickness * sy));
+            painter.setPen(item.color.alpha() == 0 ? QPen(Qt::NoPen) : pen);
+            painter.setBrush(item.back.alpha() == 0 ? QBrush(Qt::NoBrush) : QBrush(item.back));
+            painter.drawRect(r);
+            painter.setBrush(Qt::NoBrush);
+            break;
+        }
+        case DrawItem::Picture:
+            painter.drawImage(r, item.image);
+            break;
+        case DrawItem::Text: {
+            if (item.back.alpha() != 0)
+                painter.fillRect(r, item.back);
+            if (item.text.isEmpty())
+                break;
+            const double pointSize = item.font.size * 20 * sy * 72.0 / dpi;
+            if (pointSize < 0.5)
+                break;
+            const QString key = item.font.name + QString::number(pointSize, 'f', 2)
+                + QLatin1Char(item.font.bold ? 'b' : '-') + QLatin1Char(item.font.italic ? 'i' : '-')
+                + QLatin1Char(item.font.underline ? 'u' : '-');
+            auto it = fonts.find(key);
+            if (it == fonts.end()) {
+                QFont f(item.font.name);
+                f.setPointSizeF(pointSize);
+                f.setBold(item.font.bold);
+                f.setItalic(item.font.italic);
+                f.setUnderline(item.font.underline);
+                it = fonts.insert(key, f);
+            }
+            painter.setFont(*it);
+            painter.setPen(item.color);
+            painter.setLayoutDirection(item.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+            int flags = Qt::AlignTop | Qt::TextWordWrap;
+            flags |= item.align == AlignRight ? Qt::AlignRight
+                : item.align == AlignCenter   ? Qt::AlignHCenter
+                                              : Qt::AlignLeft;
+            flags |= Qt::AlignAbsolute; // right means right on the page, whatever the text direction
+            painter.drawText(r, flags, item.text);
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+bool writePdf(const LaidOutReport& report, const QString& path, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(600);
+        writer.setPageSize(QPageSize(QSizeF(report.pageWidth / 1440.0, report.pageHeight / 1440.0), QPageSize::Inch));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            if (error)
+                *error = QStringLiteral("Cannot start the PDF file");
+            file.cancelWriting();
+            return false;
+        }
+        const QRectF target(0, 0, writer.width(), writer.height());
+        for (int i = 0; i < int(report.pages.size()); ++i) {
+            if (i > 0)
+                writer.newPage();
+            paintPage(painter, report, i, target);
+        }
+        painter.end();
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool findText(const LaidOutReport& report, const QString& what, int* page, int* item)
+{
+    for (int p = qMax(0, *page); p < int(report.pages.size()); ++p) {
+        const auto& items = report.pages[p].items;
+        for (int i = (p == *page ? qMax(0, *item) : 0); i < int(items.size()); ++i)
+            if (items[i].type == DrawItem::Text && items[i].text.contains(what, Qt::CaseInsensitive)) {
+                *page = p;
+                *item = i;
+                return true;
+            }
+    }
+    return false;
+}
+
+} // namespace rpt

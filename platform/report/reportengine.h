@@ -1,0 +1,74 @@
+#pragma once
+
+#include "reportdesign.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <vector>
+
+class QPainter;
+
+namespace rpt {
+
+// One drawn thing of a laid-out page; rectangles are twips from the page's top-left corner.
+struct DrawItem
+{
+    enum Type { Text, Line, Box, Picture };
+    Type type = Text;
+    QRect rect;
+    QString text;
+    FontSpec font;
+    QColor color = Qt::black;
+    QColor back = Qt::transparent;
+    int align = AlignLeft; // resolved: left, centre or right
+    bool rtl = false; // the text reads right-to-left
+    int lineThickness = 15;
+    QImage image;
+};
+
+struct LaidOutPage
+{
+    std::vector<DrawItem> items;
+};
+
+// A report laid out for its paper: what the viewer, the printer and a PDF file all paint.
+struct LaidOutReport
+{
+    int pageWidth = 11906; // twips
+    int pageHeight = 16838;
+    std::vector<LaidOutPage> pages;
+    int recordCount = 0; // rows shown
+};
+
+// A formula that does not compile: its name, its text and the error.
+struct FormulaProblem
+{
+    QString name;
+    QString text;
+    QString error;
+};
+
+// Checks one formula field of the design against its tables and formulas; false with the error.
+bool checkFormula(const ReportDesign& design, const FormulaField& formula, QString* error);
+
+// Reads the rows of the design's table at its location (one read transaction), applies the
+// record selection, the groups and the sort fields, and lays the sections out on pages. A design
+// that finds no rows calls its no-data listeners and still gets its page furniture. Returns
+// false with an error text when the data cannot be read or a formula of the layout does not
+// compile.
+bool layoutReport(ReportDesign& design, LaidOutReport* out, QString* error);
+
+// Paints one page into target (device coordinates of the painter).
+void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, const QRectF& target);
+
+// Writes every page to a PDF file, replacing it atomically.
+bool writePdf(const LaidOutReport& report, const QString& path, QString* error);
+
+// The next text item at or after (page, item) whose text contains what (case-insensitive);
+// false when there is none up to the end.
+bool findText(const LaidOutReport& report, const QString& what, int* page, int* item);
+
+} // namespace rpt

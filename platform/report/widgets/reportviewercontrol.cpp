@@ -1,0 +1,242 @@
+#include "reportviewercontrol.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace rpt {
+
+namespace {
+PrintDialogHandler& printDialogHandler()
+{
+    static PrintDialogHandler handler = [](QPrinter& printer, QWidget* parent) {
+        QPrintDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    return handler;
+}
+} // namespace
+
+PrintDialogHandler setPrintDialogHandler(PrintDialogHandler handler)
+{
+    PrintDialogHandler old = printDialogHandler();
+    printDialogHandler() = std::move(handler);
+    return old;
+}
+
+bool printLaidOutReport(const LaidOutReport& report, QPrinter& printer)
+{
+    if (report.pages.empty())
+        return false;
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(QSizeF(report.pageWidth / 1440.0, report.pageHeight / 1440.0), QPageSize::Inch));
+    printer.setPageOrientation(QPageLayout::Portrait); // the laid-out size already holds the orientation
+    int first = 1, last = int(report.pages.size());
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = qMax(1, printer.fromPage());
+        last = qMin(last, printer.toPage() > 0 ? printer.toPage() : last);
+    }
+    if (first > last)
+        return false;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const QRectF target = printer.paperRect(QPrinter::DevicePixel);
+    for (int p = first; p <= last; ++p) {
+        if (p > first && !printer.newPage()) {
+            painter.end();
+            return false;
+        }
+        paintPage(painter, report, p - 1, QRectF(0, 0, target.width(), target.height()));
+    }
+    return painter.end() && printer.printerState() != QPrinter::Error;
+}
+
+class PageWidget : public QWidget
+{
+public:
+    explicit PageWidget(ReportViewerControl* owner)
+        : QWidget(nullptr)
+        , m_owner(owner)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    QSize pageSizePx() const
+    {
+        const LaidOutReport& r = m_owner->laidOut();
+        const double scale = m_owner->zoom() / 100.0 * logicalDpiX() / 1440.0;
+        return QSize(qMax(1, int(r.pageWidth * scale)), qMax(1, int(r.pageHeight * scale)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0x80, 0x80, 0x80));
+        if (m_owner->pageCount() == 0)
+            return;
+        const QSize s = pageSizePx();
+        const QRectF target((width() - s.width()) / 2.0, 10, s.width(), s.height());
+        p.fillRect(target, Qt::white);
+        paintPage(p, m_owner->laidOut(), m_owner->currentPage() - 1, target);
+        const QRect mark = m_owner->marked();
+        if (!mark.isEmpty()) {
+            const double sx = target.width() / m_owner->laidOut().pageWidth;
+            const double sy = target.height() / m_owner->laidOut().pageHeight;
+            QRectF r(target.left() + mark.left() * sx, target.top() + mark.top() * sy, mark.width() * sx,
+                mark.height() * sy);
+            p.setPen(QPen(QColor(0, 90, 200), 2));
+            p.setBrush(QColor(0, 90, 200, 40));
+            p.drawRect(r);
+        }
+    }
+
+private:
+    ReportViewerControl* m_owner;
+};
+
+ReportViewerControl::ReportViewerControl(QWidget* parent)
+    : QWidget(parent)
+    , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(4, 2, 4, 2);
+    m_printButton = new QToolButton(this);
+    m_printButton->setObjectName(QStringLiteral("viewerPrintButton"));
+    m_printButton->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    m_printButton->setText(QStringLiteral("\u2399"));
+    m_printButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(m_printButton, &QToolButton::clicked, this, &ReportViewerControl::printClicked);
+    m_zoomBox = new QComboBox(this);
+    m_zoomBox->setObjectName(QStringLiteral("viewerZoomBox"));
+    for (int z : { 25, 50, 75, 100, 150, 200, 300, 400 })
+        m_zoomBox->addItem(QStringLiteral("%1%").arg(z), z);
+    connect(m_zoomBox, &QComboBox::activated, this, [this](int index) {
+        setZoom(m_zoomBox->itemData(index).toInt());
+        emit zoomChanged(m_zoom);
+    });
+    auto* help = new QToolButton(this);
+    help->setObjectName(QStringLiteral("viewerHelpButton"));
+    help->setText(QStringLiteral("?"));
+    connect(help, &QToolButton::clicked, this, &ReportViewerControl::helpRequested);
+    m_pageLabel = new QLabel(this);
+    bar->addWidget(m_printButton);
+    bar->addWidget(m_zoomBox);
+    bar->addWidget(m_pageLabel);
+    bar->addStretch();
+    bar->addWidget(help);
+    layout->addLayout(bar);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setAlignment(Qt::AlignHCenter);
+    m_pageWidget = new PageWidget(this);
+    m_scroll->setWidget(m_pageWidget);
+    m_scroll->setWidgetResizable(false);
+    layout->addWidget(m_scroll, 1);
+    updatePage();
+}
+
+ReportViewerControl::~ReportViewerControl() = default;
+
+bool ReportViewerControl::viewReport()
+{
+    m_error.clear();
+    m_report = LaidOutReport();
+    m_page = 0;
+    m_matchPage = m_matchItem = -1;
+    bool ok = false;
+    if (m_design) {
+        m_busy = true;
+        ok = layoutReport(*m_design, &m_report, &m_error);
+        m_busy = false;
+    } else {
+        m_error = QStringLiteral("No report to show");
+    }
+    updatePage();
+    return ok;
+}
+
+void ReportViewerControl::setZoom(int percent)
+{
+    m_zoom = qBound(10, percent, 500);
+    updatePage();
+}
+
+void ReportViewerControl::showFirstPage() { showPage(1); }
+void ReportViewerControl::showNextPage() { showPage(currentPage() + 1); }
+void ReportViewerControl::showPreviousPage() { showPage(currentPage() - 1); }
+void ReportViewerControl::showLastPage() { showPage(pageCount()); }
+
+void ReportViewerControl::showPage(int page)
+{
+    if (pageCount() == 0)
+        return;
+    m_page = qBound(1, page, pageCount()) - 1;
+    updatePage();
+}
+
+bool ReportViewerControl::searchForText(const QString& text)
+{
+    if (text != m_lastSearch) {
+        m_lastSearch = text;
+        m_matchPage = m_page;
+        m_matchItem = -1;
+    }
+    int page = m_matchPage < 0 ? m_page : m_matchPage;
+    int item = m_matchItem + 1;
+    if (findText(m_report, text, &page, &item)) {
+        m_matchPage = page;
+        m_matchItem = item;
+        m_page = page;
+        updatePage();
+        return true;
+    }
+    m_matchPage = -1;
+    m_matchItem = -1;
+    updatePage();
+    return false;
+}
+
+QRect ReportViewerControl::marked() const
+{
+    if (m_matchPage != m_page || m_matchItem < 0 || m_page >= pageCount())
+        return QRect();
+    return m_report.pages[m_page].items[m_matchItem].rect;
+}
+
+PrintResult ReportViewerControl::printReport()
+{
+    if (pageCount() == 0)
+        return PrintResult::Failed;
+    m_printer->setFromTo(0, 0);
+    m_printer->setPrintRange(QPrinter::AllPages);
+    if (!printDialogHandler()(*m_printer, this))
+        return PrintResult::Cancelled;
+    return printLaidOutReport(m_report, *m_printer) ? PrintResult::Printed : PrintResult::Failed;
+}
+
+QPrinter& ReportViewerControl::printer() { return *m_printer; }
+
+void ReportViewerControl::setPrintButtonEnabled(bool enabled) { m_printButton->setEnabled(enabled); }
+bool ReportViewerControl::printButtonEnabled() const { return m_printButton->isEnabled(); }
+
+void ReportViewerControl::updatePage()
+{
+    m_pageWidget->resize(m_pageWidget->pageSizePx() + QSize(40, 20));
+    m_pageWidget->update();
+    m_pageLabel->setText(pageCount() ? QStringLiteral("%1 / %2").arg(currentPage()).arg(pageCount()) : QString());
+    const int index = m_zoomBox->findData(m_zoom);
+    m_zoomBox->setCurrentIndex(index);
+    if (index < 0)
+        m_zoomBox->setEditText(QStringLiteral("%1%").arg(m_zoom));
+}
+
+} // namespace rpt

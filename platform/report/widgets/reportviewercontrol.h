@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/report/reportengine.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QPrinter;
+class QScrollArea;
+class QToolButton;
+
+namespace rpt {
+
+class PageWidget;
+
+// Prints the laid-out pages (within the printer's page range) to a printer that has been set
+// up. Returns false when painting could not start or finish.
+bool printLaidOutReport(const LaidOutReport& report, QPrinter& printer);
+
+// Asks the user for the printer; true when the dialog was accepted. Tests replace it.
+using PrintDialogHandler = std::function<bool(QPrinter& printer, QWidget* parent)>;
+PrintDialogHandler setPrintDialogHandler(PrintDialogHandler handler);
+
+enum class PrintResult { Printed, Cancelled, Failed };
+
+// Shows a report design on screen a page at a time: zoom, paging, search, print.
+class ReportViewerControl : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ReportViewerControl(QWidget* parent = nullptr);
+    ~ReportViewerControl() override;
+
+    void setReportSource(ReportDesign* design) { m_design = design; }
+    ReportDesign* reportSource() const { return m_design; }
+    // Lays the report out and shows its first page; false with lastError() when it cannot.
+    bool viewReport();
+    const QString& lastError() const { return m_error; }
+    const LaidOutReport& laidOut() const { return m_report; }
+
+    bool isBusy() const { return m_busy; }
+    int zoom() const { return m_zoom; }
+    // Zoom in percent; the control draws between 10 and 500.
+    void setZoom(int percent);
+
+    int currentPage() const { return m_page + 1; }
+    int pageCount() const { return int(m_report.pages.size()); }
+    void showFirstPage();
+    void showNextPage();
+    void showPreviousPage();
+    void showLastPage();
+    void showPage(int page);
+
+    // Finds the next occurrence after the last one found, moving to its page and marking it.
+    bool searchForText(const QString& text);
+    QRect marked() const; // the marked item's rectangle in twips, or empty
+
+    // Asks for a printer and prints every page.
+    PrintResult printReport();
+    QPrinter& printer();
+
+    void setPrintButtonEnabled(bool enabled);
+    bool printButtonEnabled() const;
+
+signals:
+    void zoomChanged(int percent); // by the control's own zoom tools
+    void helpRequested();
+    void printClicked(); // the control's own print button
+
+private:
+    void updatePage();
+
+    ReportDesign* m_design = nullptr;
+    LaidOutReport m_report;
+    QString m_error;
+    bool m_busy = false;
+    int m_zoom = 100;
+    int m_page = 0;
+    int m_matchPage = -1;
+    int m_matchItem = -1;
+    QString m_lastSearch;
+    QScrollArea* m_scroll = nullptr;
+    PageWidget* m_pageWidget = nullptr;
+    QToolButton* m_printButton = nullptr;
+    QComboBox* m_zoomBox = nullptr;
+    QLabel* m_pageLabel = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+} // namespace rpt

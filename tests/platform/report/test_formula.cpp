@@ -1,0 +1,275 @@
+#include "platform/report/formula.h"
+#include "platform/report/reportdesign.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace rpt;
+
+namespace {
+
+// Rows of one table with the columns Amount, Name, When, Flag, Text.
+class TableContext : public EvalContext
+{
+public:
+    std::vector<std::vector<Value>> rows;
+    Value fieldValue(int column, int row) override
+    {
+        if (row < 0 || row >= int(rows.size()))
+            return Value();
+        return rows[row][column];
+    }
+    Value formulaValue(const QString& name, int row) override
+    {
+        if (name.compare(QLatin1String("Twice"), Qt::CaseInsensitive) == 0)
+            return Value::number(fieldValue(0, row).num * 2);
+        return Value();
+    }
+    std::pair<int, int> groupRange(int column, int row) override
+    {
+        // Rows group by the Name column (1).
+        if (column != 1)
+            return { 0, int(rows.size()) };
+        int a = row, b = row + 1;
+        while (a > 0 && rows[a - 1][1].str == rows[row][1].str)
+            --a;
+        while (b < int(rows.size()) && rows[b][1].str == rows[row][1].str)
+            ++b;
+        return { a, b };
+    }
+    int rowCount() const override { return int(rows.size()); }
+    int pageNumber() const override { return 3; }
+    int totalPageCount() const override { return 7; }
+};
+
+const QStringList kColumns { "Amount", "Name", "When", "Flag", "Text" };
+
+FieldResolver resolver()
+{
+    return [](const QString& table, const QString& column, QString* err) {
+        if (table.compare(QLatin1String("T"), Qt::CaseInsensitive) != 0) {
+            *err = QStringLiteral("unknown table %1").arg(table);
+            return -1;
+        }
+        for (int i = 0; i < kColumns.size(); ++i)
+            if (kColumns[i].compare(column, Qt::CaseInsensitive) == 0)
+                return i;
+        *err = QStringLiteral("unknown field %1").arg(column);
+        return -1;
+    };
+}
+
+FormulaExists formulas()
+{
+    return [](const QString& name) { return name.compare(QLatin1String("Twice"), Qt::CaseInsensitive) == 0; };
+}
+
+TableContext fixture()
+{
+    TableContext ctx;
+    const double jan5 = dateToSerial(QDate(2026, 1, 5));
+    ctx.rows = {
+        { Value::number(1234.5), Value::string("Cohen"), Value::date(jan5 + 23.0 / 24), Value::boolean(true),
+            Value::string("12") },
+        { Value::number(-250), Value::string("Cohen"), Value(), Value::boolean(false), Value::string("a\"b") },
+        { Value(), Value::string("Levi"), Value::date(jan5 + 40), Value::boolean(true), Value() },
+    };
+    return ctx;
+}
+
+struct Case
+{
+    const char* formula;
+    int row;
+    const char* expected; // the printed text; "<null>" for Null
+    int syntax = CrystalSyntax;
+};
+
+QString run(TableContext& ctx, const QString& text, int row, int syntax = CrystalSyntax)
+{
+    QString error;
+    auto f = Formula::compile(text, syntax, resolver(), formulas(), &error);
+    if (!f)
+        return QStringLiteral("<error: %1>").arg(error);
+    const Value v = f->evaluate(ctx, row);
+    return v.isNull() ? QStringLiteral("<null>") : v.toText();
+}
+
+} // namespace
+
+TEST(FormulaLanguage, ValueFormulasOfTheFieldComposer)
+{
+    const QString M = "CStr(Abs({T.Amount}), \"###,##0.0#\")";
+    const QString money = "IIF({T.Amount}>= 0, " + M + ", \"(\" & " + M + " & \")\")";
+    const QString money5 = "IIF({T.Amount}>= 0, " + M + ", \"-\" & " + M + " & \"\")";
+    const QString date = "If (IsDate(CStr({T.When})))then  CStr(DateValue({T.When})) else \"  -  \"";
+    const QString number = "If(IsNull({T.Amount})) then \"E\" Else CStr({T.Amount}, \"#\")";
+    const QString number2 = "If(IsNull({T.Amount}) Or {T.Amount}=999999) then \"E\" Else CStr({T.Amount}, \"#\")";
+    const QString percent = "CStr({T.Amount}, '###.##') & '%' ";
+    const QString asText = "If( IsNumeric( {T.Text} )) then  CStr(ToNumber({T.Text}), \"#\") else  CStr({T.Text})";
+    struct Row
+    {
+        QString formula;
+        int row;
+        QString expected;
+    } cases[] = {
+        { money, 0, "1,234.5" },
+        { money, 1, "(250.0)" },
+        { money, 2, "<null>" },
+        { money5, 1, "-250.0" },
+        { "CStr(Abs({T.Amount}), \"###,##0.0#\")", 1, "250.0" },
+        { date, 0, "05/01/2026" },
+        { date, 1, "  -  " },
+        { number, 0, "1235" },
+        { number, 2, "E" },
+        { number2, 2, "E" },
+        { percent, 1, "-250%" },
+        { asText, 0, "12" },
+        { asText, 1, "a\"b" },
+        { "CStr({T.Name})", 0, "Cohen" },
+        { "CStr(RecordNumber - 1 + 1041, \"000000000\")", 2, "000001043" },
+        { "\"a\" & Chr(10) & Chr(13) & \"b\"", 0, "a\n\rb" },
+        { "\"say \"\"hi\"\"\"", 0, "say \"hi\"" },
+        { "'it''s'", 0, "it's" },
+    };
+    TableContext ctx = fixture();
+    for (const Row& c : cases)
+        EXPECT_EQ(run(ctx, c.formula, c.row), c.expected) << c.formula.toStdString() << " row " << c.row;
+}
+
+TEST(FormulaLanguage, SelectionFormulaPieces)
+{
+    struct Row
+    {
+        QString formula;
+        QString expectedRows; // rows for which the formula is true
+    } cases[] = {
+        { "True", "012" },
+        { "({T.When}>=DateValue(2026,1,5) And Not IsNull({T.When})) And ({T.When}<DateValue(2026,1,6) And Not "
+          "IsNull({T.When}))",
+            "0" },
+        { "{T.Amount} In [1234.5, -250]", "01" },
+        { "Not ({T.Amount} In [1234.5])", "1" },
+        { "{T.Name}=\"COHEN\"", "01" },
+        { "{T.Text}=\"a\"\"b\"", "1" },
+        { "{T.Flag}=CBool(-1)", "02" },
+        { "{T.Flag}=CBool(0)", "1" },
+        { "IsNull({T.Amount})", "2" },
+        { "Not IsNull({T.When})", "02" },
+        { "{T.Name} Like \"?ev*\"", "2" },
+        { "{T.Amount}<>ToNumber(1234.5)", "1" },
+        { " ( {T.Name}=\"Levi\" Or {T.Amount}>0 )  And Not IsNull({T.Name})", "02" },
+        { "If {T.Flag} then True else False", "02" },
+    };
+    TableContext ctx = fixture();
+    for (const Row& c : cases) {
+        QString error;
+        auto f = Formula::compile(c.formula, CrystalSyntax, resolver(), formulas(), &error);
+        ASSERT_TRUE(f) << c.formula.toStdString() << ": " << error.toStdString();
+        QString got;
+        for (int r = 0; r < ctx.rowCount(); ++r)
+            if (f->evaluate(ctx, r).truthy())
+                got += QString::number(r);
+        EXPECT_EQ(got, c.expectedRows) << c.formula.toStdString();
+    }
+}
+
+TEST(FormulaLanguage, FunctionsAggregatesAndNeighbours)
+{
+    struct Row
+    {
+        QString formula;
+        int row;
+        QString expected;
+    } cases[] = {
+        { "Sum({T.Amount})", 0, "984.50" },
+        { "Count({T.Amount})", 0, "2" },
+        { "Count({T.Name})", 0, "3" },
+        { "Sum({T.Amount}, {T.Name})", 2, "0" },
+        { "Sum({T.Amount}, {T.Name})", 1, "984.50" },
+        { "Maximum({T.Amount})", 2, "1234.50" },
+        { "Next({T.Name})", 1, "Levi" },
+        { "Next({T.Name})", 2, "<null>" },
+        { "Previous({T.Amount})", 1, "1234.50" },
+        { "Mid(\"abcdef\", 2, 3)", 0, "bcd" },
+        { "Mid(\"abcdef\", 4)", 0, "def" },
+        { "Left(\"abc\", 2) & Right(\"abc\", 1) & Len(\"abcd\")", 0, "abc4" },
+        { "ToNumber(\"1,234.5\") + 1", 0, "1235.50" },
+        { "ToNumber(True)", 0, "1" },
+        { "IsNumeric(\"x1\")", 0, "False" },
+        { "IsDate(\"31/12/2025\")", 0, "True" },
+        { "CStr(DateValue(\"31/12/2025\"))", 0, "31/12/2025" },
+        { "CStr(DateValue(2025, 12, 31) + 1)", 0, "01/01/2026" },
+        { "CStr(1234567.891, 2)", 0, "1,234,567.89" },
+        { "{@Twice}", 1, "-500" },
+        { "CStr(PageNumber) & \" / \" & CStr(TotalPageCount)", 0, "3 / 7" },
+        { "If False then 1", 0, "<null>" },
+        { "If {T.Amount} > 0 then \"pos\" else if {T.Amount} < 0 then \"neg\" else \"zero\"", 1, "neg" },
+        { "IIF(IsNull({T.Amount}), \"none\", \"some\")", 2, "none" },
+        { "Abs(-3) * 2 - 10 / 4", 0, "3.50" },
+        { "-{T.Amount}", 1, "250" },
+        { "\"x\" & {T.Amount}", 2, "<null>" },
+        { "{T.Amount} / 0", 0, "<null>" },
+        { "", 0, "<null>" },
+        { "// only a comment", 0, "<null>" },
+        { "UpperCase(\"ab\") & LowerCase(\"CD\") & Trim(\"  e \")", 0, "ABcde" },
+    };
+    TableContext ctx = fixture();
+    for (const Row& c : cases)
+        EXPECT_EQ(run(ctx, c.formula, c.row), c.expected) << c.formula.toStdString() << " row " << c.row;
+}
+
+TEST(FormulaLanguage, BasicSyntaxIsOneAssignment)
+{
+    TableContext ctx = fixture();
+    EXPECT_EQ(run(ctx, "formula = IIF({T.Flag}, \"cash\", \"cheque\") ' payment means", 1, BasicSyntax), "cheque");
+    EXPECT_TRUE(run(ctx, "IIF(True, 1, 2)", 0, BasicSyntax).startsWith("<error"));
+    // In the Crystal form a quote opens a string, in the Basic form a comment.
+    EXPECT_EQ(run(ctx, "'x'", 0, CrystalSyntax), "x");
+}
+
+TEST(FormulaLanguage, BadTextGivesAnErrorNeverACrash)
+{
+    const char* bad[] = {
+        "IIF(True, 1)", // too few arguments
+        "CStr({T.Amount}", // missing )
+        "\"open string", // missing quote
+        "{T.Nothing}", // unknown field
+        "{X.Amount}", // unknown table
+        "{@Missing}", // unknown formula
+        "Frobnicate(1)", // unknown function
+        "If True 1 else 2", // missing then
+        "1 +", // missing operand
+        "{T.Amount} In 1", // In without a list
+        "1 2", // trailing text
+        "Sum(1, 2)", // group that is not a field
+        "#", // a character outside the language
+        "{T.Amount",
+    };
+    for (const char* text : bad) {
+        QString error;
+        EXPECT_FALSE(Formula::compile(text, CrystalSyntax, resolver(), formulas(), &error)) << text;
+        EXPECT_FALSE(error.isEmpty()) << text;
+    }
+}
+
+TEST(FormulaLanguage, NumberMasks)
+{
+    struct Row
+    {
+        double value;
+        const char* mask;
+        const char* expected;
+    } cases[] = {
+        { 1234567.5, "###,##0.0#", "1,234,567.5" },
+        { 0.004, "###,##0.0#", "0.0" },
+        { 2.345, "###,##0.0#", "2.35" },
+        { 41, "000000000", "000000041" },
+        { -7.5, "#", "-8" },
+        { 12.5, "###.##", "12.5" },
+        { -0.001, "0.00", "0.00" },
+    };
+    for (const Row& c : cases)
+        EXPECT_EQ(formatNumberMask(c.value, c.mask), c.expected) << c.value << " " << c.mask;
+}
