@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <array>
+
+// One entry of a settings list: its id as the dictionaries key it (decimal text) and its name.
+struct SettingEntry
+{
+    QString key;
+    QString name;
+    bool operator==(const SettingEntry&) const = default;
+};
+using SettingList = QList<SettingEntry>;
+
+// What the settings dialog edits: working copies of every setting, read once when it opens and
+// written back together on OK.
+struct AppSettingsDraft
+{
+    std::array<QString, 5> fundNames;
+    std::array<QString, 5> fundAccounts;
+    QString currencySign;
+    QString maxAmount; // as typed; not validated
+    int signPosition = 0; // 0 the sign after the amount, 1 before it
+    SettingList lockedYears; // key the civil year, name "0" open or "1" locked
+    QString nickFontName;
+    int nickFontCharset = 0;
+    SettingList honours; // ids from 10001 up
+    SettingList roles; // ids 1-30: positions in a member's role flags
+    SettingList mailingLists; // ids 1-30: positions in a member's mailing-list flags
+    SettingList entities; // sub-types of money transactions (entity type 1)
+    QString dbPath;
+    bool honoursChanged = false;
+    bool rolesChanged = false;
+    bool mailingListsChanged = false;
+    bool entitiesChanged = false;
+};
+
+// The most roles and the most mailing lists.
+constexpr int kMaxFlagEntries = 30;
+
+// Id of a new custom honour: the largest id, at least 10000, plus one. Throws std::invalid_argument
+// when an id is not a number.
+QString nextHonourId(const SettingList& honours);
+// Id of a new role or mailing list, with the list in ascending id order: the smallest id from 2
+// upward that no entry has after the unbroken run starting at 1; id 1 is never given.
+int nextFlagId(const SettingList& entries);
+// Id of a new entity: the largest id, at least 0, plus one.
+int nextEntityId(const SettingList& entities);
+// The entries in ascending numeric id order.
+void sortByNumericKey(SettingList& entries);

@@ -1,0 +1,222 @@
+#include "frmsettingsynaguge.h"
+
+#include "logostore.h"
+
+#include "core/globals.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QString text(int id) { return mdlParashot::GetResString(id); }
+
+// Longest picture path the dialog takes.
+constexpr int kMaxPicturePath = 255;
+} // namespace
+
+frmSettingSynaguge::frmSettingSynaguge(SynagogueInfoStore& store, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_store(store)
+    , m_lblCaption(new QLabel(this))
+    , m_txtSynagugeName(new QPlainTextEdit(this))
+    , m_lblAddress(new QLabel(this))
+    , m_txtSynagugeAddress(new QLineEdit(this))
+    , m_lblAmotaID(new QLabel(this))
+    , m_txtAmotaNumber(new QLineEdit(this))
+    , m_lblMalkarID(new QLabel(this))
+    , m_txtMalkarNumber(new QLineEdit(this))
+    , m_lblAmotaName(new QLabel(this))
+    , m_txtAmotaName(new QLineEdit(this))
+    , m_lblTelephone(new QLabel(this))
+    , m_txtTel(new QLineEdit(this))
+    , m_lblFax(new QLabel(this))
+    , m_txtFax(new QLineEdit(this))
+    , m_image1(new QLabel(this))
+    , m_cmdBroser(new QPushButton(this))
+    , m_cmdDel(new QPushButton(this))
+    , m_cmdSave(new QPushButton(this))
+    , m_cmdExit(new QPushButton(this))
+{
+    setObjectName(QStringLiteral("frmSettingSynaguge"));
+    setModal(true);
+    m_chooseFile = [](QWidget* owner, const QString& filter) {
+        return QFileDialog::getOpenFileName(owner, QString(), QString(), filter);
+    };
+    QFont headingFont = m_lblCaption->font();
+    headingFont.setBold(true);
+    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.3);
+    m_lblCaption->setFont(headingFont);
+    m_txtSynagugeName->setReadOnly(true);
+    m_txtSynagugeName->setFixedHeight(m_txtSynagugeName->fontMetrics().lineSpacing() * 4);
+    m_txtSynagugeAddress->setReadOnly(true);
+    m_image1->setFrameShape(QFrame::Box);
+    m_image1->setScaledContents(true);
+    m_image1->setFixedSize(160, 120);
+    for (QPushButton* button : { m_cmdBroser, m_cmdDel, m_cmdSave, m_cmdExit })
+        button->setAutoDefault(false);
+
+    auto* fields = new QGridLayout;
+    const std::pair<QLabel*, QLineEdit*> rows[] = { { m_lblAddress, m_txtSynagugeAddress },
+        { m_lblAmotaName, m_txtAmotaName }, { m_lblAmotaID, m_txtAmotaNumber }, { m_lblMalkarID, m_txtMalkarNumber },
+        { m_lblTelephone, m_txtTel }, { m_lblFax, m_txtFax } };
+    int row = 0;
+    for (const auto& [label, box] : rows) {
+        fields->addWidget(label, row, 0);
+        fields->addWidget(box, row, 1);
+        ++row;
+    }
+    auto* pictureButtons = new QHBoxLayout;
+    pictureButtons->addWidget(m_cmdBroser);
+    pictureButtons->addWidget(m_cmdDel);
+    auto* picture = new QVBoxLayout;
+    picture->addWidget(m_image1, 0, Qt::AlignHCenter);
+    picture->addLayout(pictureButtons);
+    picture->addStretch();
+    auto* actions = new QVBoxLayout;
+    actions->addWidget(m_cmdSave);
+    actions->addWidget(m_cmdExit);
+    actions->addStretch();
+    auto* body = new QHBoxLayout;
+    body->addLayout(fields, 1);
+    body->addLayout(picture);
+    body->addLayout(actions);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_lblCaption);
+    layout->addWidget(m_txtSynagugeName);
+    layout->addLayout(body);
+
+    connect(m_cmdBroser, &QPushButton::clicked, this, &frmSettingSynaguge::onBrowse);
+    connect(m_cmdDel, &QPushButton::clicked, this, &frmSettingSynaguge::onDelete);
+    connect(m_cmdSave, &QPushButton::clicked, this, &frmSettingSynaguge::onSave);
+    connect(m_cmdExit, &QPushButton::clicked, this, &QDialog::reject);
+
+    formLoad();
+}
+
+void frmSettingSynaguge::formLoad()
+{
+    m_logoChanged = false;
+    if (gblnRTL) {
+        setLayoutDirection(Qt::RightToLeft);
+        // Numbers read as typed.
+        m_txtFax->setLayoutDirection(Qt::LeftToRight);
+        m_txtTel->setLayoutDirection(Qt::LeftToRight);
+    }
+    m_lblCaption->setText(text(1750));
+    m_lblAddress->setText(text(1752));
+    m_lblAmotaID->setText(text(1753));
+    m_lblMalkarID->setText(text(1754));
+    m_lblAmotaName->setText(text(1758));
+    m_lblTelephone->setText(text(504));
+    m_lblFax->setText(text(1644));
+    m_cmdBroser->setText(text(1624));
+    m_cmdDel->setText(text(1757));
+    m_cmdSave->setText(text(1911));
+    m_cmdExit->setText(text(1755));
+
+    const SynagogueIdentity identity = m_store.identity();
+    const QString crlf = QStringLiteral("\r\n");
+    m_txtSynagugeName->setPlainText(crlf + mdlGUI::ConvertLineBreaks(identity.orgTitle, false) + crlf
+        + mdlGUI::ConvertLineBreaks(identity.name, false));
+    m_txtSynagugeAddress->setText(identity.address);
+
+    m_stored = m_store.load();
+    m_workingLogo = m_stored.logo;
+    if (!m_workingLogo.isEmpty() && QFileInfo::exists(m_workingLogo))
+        showLogo(m_workingLogo); // a stored file that is no picture opens without one
+    m_txtAmotaName->setText(m_stored.amotaName);
+    m_txtAmotaNumber->setText(m_stored.amotaId);
+    m_txtMalkarNumber->setText(m_stored.malkarId);
+    m_txtTel->setText(m_stored.telephone);
+    m_txtFax->setText(m_stored.fax);
+
+    const SynagogueFieldSizes sizes = m_store.fieldSizes();
+    auto limit = [](QLineEdit* box, int size) {
+        if (size > 0)
+            box->setMaxLength(size);
+    };
+    limit(m_txtAmotaName, sizes.amotaName);
+    limit(m_txtAmotaNumber, sizes.amotaId);
+    limit(m_txtMalkarNumber, sizes.malkarId);
+    limit(m_txtTel, sizes.telephone);
+    limit(m_txtFax, sizes.fax);
+}
+
+bool frmSettingSynaguge::showLogo(const QString& path)
+{
+    QPixmap pixmap;
+    if (!pixmap.load(path))
+        return false;
+    m_image1->setPixmap(pixmap);
+    return true;
+}
+
+void frmSettingSynaguge::onBrowse()
+{
+    const QString chosen = m_chooseFile(this, text(2428) + QStringLiteral(" (*.jpg *.bmp *.gif *.jpeg);;* (*)"));
+    if (chosen.isEmpty())
+        return;
+    if (chosen.size() > kMaxPicturePath) {
+        const int flags = gblnRTL ? mdlGUI::vbMsgBoxRight | mdlGUI::vbMsgBoxRtlReading : 0;
+        mdlGUI::MsgBoxEx(text(1967), mdlGUI::vbOKOnly | flags, text(11));
+        return;
+    }
+    if (!showLogo(chosen))
+        return;
+    m_workingLogo = chosen;
+    m_logoChanged = true;
+}
+
+void frmSettingSynaguge::onDelete()
+{
+    m_image1->clear();
+    m_workingLogo.clear();
+    m_logoChanged = true;
+}
+
+void frmSettingSynaguge::onSave()
+{
+    try {
+        SynagogueDetails details;
+        details.amotaName = m_txtAmotaName->text();
+        details.amotaId = m_txtAmotaNumber->text();
+        details.malkarId = m_txtMalkarNumber->text();
+        details.telephone = m_txtTel->text();
+        details.fax = m_txtFax->text();
+        details.logo = m_stored.logo;
+        if (m_logoChanged) {
+            LogoReplacement logo(m_stored.logo, m_workingLogo, m_store.pictureFolder());
+            details.logo = logo.pathToStore();
+            m_store.save(details);
+            logo.commit();
+        } else {
+            m_store.save(details);
+        }
+        m_stored = details;
+        accept();
+    } catch (const std::exception& e) {
+        mdlGUI::MsgBoxEx(
+            QStringLiteral("cmdSave_Click failed: ") + QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, QString());
+    }
+}
+
+void frmSettingSynaguge::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return;
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,86 @@
+#include "logostore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+std::runtime_error failure(const QString& text) { return std::runtime_error(text.toStdString()); }
+
+// The extension of a file name from its last ".", the dot included; "" when it has none.
+QString extensionOf(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+bool sameContents(const QString& a, const QString& b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    while (!fa.atEnd()) {
+        if (fa.read(1 << 16) != fb.read(1 << 16))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool isInsideFolder(const QString& path, const QString& folder)
+{
+    const QString file = QFileInfo(path).canonicalFilePath();
+    const QString dir = QFileInfo(folder).canonicalFilePath();
+    return !file.isEmpty() && !dir.isEmpty() && file.startsWith(dir + QLatin1Char('/'));
+}
+
+LogoReplacement::LogoReplacement(const QString& storedPath, const QString& chosenPath, const QString& picFolder)
+    : m_storedPath(storedPath.trimmed())
+    , m_picFolder(picFolder)
+{
+    const QString chosen = chosenPath.trimmed();
+    if (chosen == m_storedPath) {
+        m_unchanged = true;
+        m_pathToStore = storedPath;
+        return;
+    }
+    if (chosen.isEmpty())
+        return;
+    if (!QDir().mkpath(picFolder))
+        throw failure(QStringLiteral("The picture folder cannot be created: ") + picFolder);
+    m_pathToStore = QDir(picFolder).filePath(QStringLiteral("Logo") + extensionOf(chosen));
+    m_tempPath = m_pathToStore + QStringLiteral(".new");
+    QFile::remove(m_tempPath);
+    if (!QFile::copy(chosen, m_tempPath) || !sameContents(chosen, m_tempPath)) {
+        QFile::remove(m_tempPath);
+        m_tempPath.clear();
+        throw failure(QStringLiteral("The picture cannot be copied to ") + m_pathToStore);
+    }
+}
+
+LogoReplacement::~LogoReplacement()
+{
+    if (!m_committed && !m_tempPath.isEmpty())
+        QFile::remove(m_tempPath);
+}
+
+void LogoReplacement::commit()
+{
+    if (m_committed || m_unchanged)
+        return;
+    if (!m_tempPath.isEmpty()) {
+        // rename() replaces the target in one step, so a logo file of that name is never missing.
+        if (std::rename(QFile::encodeName(m_tempPath).constData(), QFile::encodeName(m_pathToStore).constData()) != 0)
+            throw failure(QStringLiteral("The picture cannot be stored as ") + m_pathToStore);
+        m_tempPath.clear();
+    }
+    m_committed = true;
+    const bool replacedInPlace = !m_pathToStore.isEmpty()
+        && QFileInfo(m_storedPath).absoluteFilePath() == QFileInfo(m_pathToStore).absoluteFilePath();
+    if (!m_storedPath.isEmpty() && !replacedInPlace && isInsideFolder(m_storedPath, m_picFolder))
+        QFile::remove(m_storedPath);
+}

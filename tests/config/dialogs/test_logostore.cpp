@@ -1,0 +1,98 @@
+#include "config/dialogs/logostore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+class LogoReplacementTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        pic = dir.filePath("pic");
+        QDir().mkpath(pic);
+        writeFile(dir.filePath("new.png"), "new picture");
+    }
+    QTemporaryDir dir;
+    QString pic;
+};
+
+TEST_F(LogoReplacementTest, NewExtensionReplacesTheOldFileOnlyOnCommit)
+{
+    const QString old = pic + "/Logo.jpg";
+    writeFile(old, "old picture");
+    {
+        LogoReplacement logo(old, dir.filePath("new.png"), pic);
+        EXPECT_EQ(logo.pathToStore(), pic + "/Logo.png");
+        EXPECT_TRUE(QFile::exists(old)) << "nothing is deleted before the row is stored";
+        logo.commit();
+    }
+    EXPECT_FALSE(QFile::exists(old));
+    EXPECT_EQ(readFile(pic + "/Logo.png"), "new picture");
+    EXPECT_TRUE(QDir(pic).entryList(QDir::Files) == QStringList { "Logo.png" }) << "no temporary copy is left";
+}
+
+TEST_F(LogoReplacementTest, WithoutCommitEverythingStaysAsItWas)
+{
+    const QString old = pic + "/Logo.png";
+    writeFile(old, "old picture");
+    {
+        LogoReplacement logo(old, dir.filePath("new.png"), pic);
+    }
+    EXPECT_EQ(readFile(old), "old picture");
+    EXPECT_EQ(QDir(pic).entryList(QDir::Files), QStringList { "Logo.png" });
+}
+
+TEST_F(LogoReplacementTest, SameFileOrNoLogo)
+{
+    const QString old = pic + "/Logo.jpg";
+    writeFile(old, "old picture");
+    LogoReplacement same(old, old, pic);
+    EXPECT_EQ(same.pathToStore(), old);
+    same.commit();
+    EXPECT_EQ(readFile(old), "old picture");
+
+    LogoReplacement none(old, QString(), pic);
+    EXPECT_EQ(none.pathToStore(), QString());
+    none.commit();
+    EXPECT_FALSE(QFile::exists(old));
+}
+
+TEST_F(LogoReplacementTest, FilesOutsideThePictureFolderAreNeverDeleted)
+{
+    const QString outside = dir.filePath("elsewhere.jpg");
+    writeFile(outside, "someone else's file");
+    LogoReplacement logo(outside, dir.filePath("new.png"), pic);
+    logo.commit();
+    EXPECT_TRUE(QFile::exists(outside));
+    LogoReplacement dotted(pic + "/../elsewhere.jpg", QString(), pic);
+    dotted.commit();
+    EXPECT_TRUE(QFile::exists(outside));
+}
+
+TEST_F(LogoReplacementTest, AMissingPictureFailsAndKeepsTheOldLogo)
+{
+    const QString old = pic + "/Logo.jpg";
+    writeFile(old, "old picture");
+    EXPECT_THROW(LogoReplacement(old, dir.filePath("missing.png"), pic), std::runtime_error);
+    EXPECT_EQ(readFile(old), "old picture");
+    EXPECT_EQ(QDir(pic).entryList(QDir::Files), QStringList { "Logo.jpg" });
+}
