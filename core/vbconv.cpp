@@ -162,6 +162,8 @@ std::optional<QDate> parseDate(const QString& text)
         const QDate d(year, month, day);
         return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
     }
+    if (const QDate own = QLocale::system().toDate(text, shortDateFormat()); own.isValid())
+        return own;
     const QDate d = QLocale::system().toDate(text, QLocale::ShortFormat);
     if (d.isValid())
         return d;
@@ -180,8 +182,9 @@ std::optional<QDateTime> parseDateTime(const QString& raw)
         return QDateTime(kZeroDay, *t);
     QString datePart = text;
     QTime time(0, 0);
-    static const QRegularExpression split(QStringLiteral("^(\\S+)(?:[ T]+(.+))?$"));
-    if (auto m = split.match(text); m.hasMatch() && !m.captured(2).isEmpty()) {
+    static const QRegularExpression split(
+        QStringLiteral("^(.*\\S)(?:\\s+|T)(\\d{1,2}:\\d{1,2}(?::\\d{1,2})?(?:\\s*[AaPp][Mm])?)$"));
+    if (auto m = split.match(text); m.hasMatch()) {
         auto t = parseTime(m.captured(2));
         if (!t)
             return std::nullopt;

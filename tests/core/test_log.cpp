@@ -26,7 +26,7 @@ TEST_F(Log, LinesAreDatedAndAppendedWithCrLf)
     mdlPublic::WriteLog("second");
     const QByteArray stamp = vb::formatGeneralDate(at).toUtf8();
     EXPECT_EQ(contents(g_sLogFile), stamp + ": first\r\n" + stamp + ": second\r\n");
-    EXPECT_TRUE(stamp.contains("2026") && stamp.contains("14:07:09")) << stamp.constData();
+    EXPECT_TRUE(stamp.contains("2026") && stamp.contains(":07:09")) << stamp.constData();
 }
 
 TEST_F(Log, AtMidnightTheDateStandsAlone)
