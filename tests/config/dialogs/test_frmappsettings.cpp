@@ -1,0 +1,397 @@
+#include "config/dialogs/appsettingsstore.h"
+#include "config/dialogs/frmappsettings.h"
+
+#include "core/globals.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "platform/win/module.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+// The settings as they would be stored, with the entries that records use.
+class MemoryStore : public AppSettingsStore
+{
+public:
+    AppSettingsDraft stored;
+    QSet<QString> honoursInUse;
+    QSet<int> rolesInUse, listsInUse, entitiesInUse;
+    QSet<QString> databases;
+    int saves = 0;
+    bool failSave = false;
+
+    AppSettingsDraft load() override { return stored; }
+    bool honourInUse(const QString& id) override { return honoursInUse.contains(id); }
+    bool roleInUse(int id) override { return rolesInUse.contains(id); }
+    bool mailingListInUse(int id) override { return listsInUse.contains(id); }
+    bool entityInUse(int id) override { return entitiesInUse.contains(id); }
+    bool isProgramDatabase(const QString& path) override { return databases.contains(path); }
+    void save(const AppSettingsDraft& draft) override
+    {
+        if (failSave)
+            throw std::runtime_error("disk I/O error");
+        stored = draft;
+        ++saves;
+    }
+};
+
+SettingList entries(std::initializer_list<int> ids)
+{
+    SettingList result;
+    for (int id : ids)
+        result.append({ QString::number(id), QStringLiteral("n%1").arg(id) });
+    return result;
+}
+
+QStringList keysOf(const SettingList& list)
+{
+    QStringList keys;
+    for (const auto& e : list)
+        keys << e.key;
+    return keys;
+}
+
+void select(QListWidget* list, int row)
+{
+    list->setCurrentRow(row);
+    list->item(row)->setSelected(true);
+}
+
+void typeInto(QWidget* w, const QString& keys)
+{
+    for (QChar c : keys) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+    }
+}
+} // namespace
+
+class FrmAppSettingsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "test";
+        static char* argv[] = { name, nullptr };
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+        g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
+    }
+    static void TearDownTestSuite()
+    {
+        platform::win::FreeLibrary(g_hLangDll);
+        g_hLangDll = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(g_hLangDll, nullptr);
+        gblnRTL = false;
+        previous = mdlGUI::setMsgBoxHandler([this](const QString& prompt, int buttons, const QString& title) {
+            boxes << prompt;
+            styles << buttons;
+            titles << title;
+            return answers.isEmpty() ? mdlGUI::defaultButtonOf(buttons) : answers.takeFirst();
+        });
+        store.stored.roles = entries({ 1, 2, 4 });
+        store.stored.mailingLists = entries({});
+        store.stored.honours = entries({ 10001, 10005 });
+        store.stored.entities = entries({ 1, 2 });
+        store.stored.lockedYears = { { "2020", "1" }, { "2021", "0" }, { "2022", "0" } };
+        store.stored.fundNames[0] = "general";
+        store.stored.currencySign = "NIS";
+        store.stored.maxAmount = "2500";
+        store.stored.signPosition = 1;
+        store.stored.nickFontName = "Arial";
+        store.stored.nickFontCharset = 204;
+        store.stored.dbPath = "/data/info1.tmr";
+    }
+    void TearDown() override
+    {
+        mdlGUI::setMsgBoxHandler(previous);
+        gblnRTL = false;
+    }
+    std::unique_ptr<frmAppSettings> open()
+    {
+        auto dialog = std::make_unique<frmAppSettings>(store);
+        dialog->show();
+        return dialog;
+    }
+    MemoryStore store;
+    mdlGUI::MsgBoxHandler previous;
+    QStringList boxes, titles;
+    QList<int> styles;
+    QList<int> answers;
+};
+
+TEST_F(FrmAppSettingsTest, AddedRolesTakeTheFirstFreeIdUpToThirty)
+{
+    auto dialog = open();
+    const auto& roles = dialog->roles();
+    roles.add->click();
+    EXPECT_EQ(keysOf(dialog->draft().roles), (QStringList { "1", "2", "3", "4" })) << "copy sorted by id";
+    ASSERT_EQ(roles.list->count(), 4);
+    EXPECT_EQ(roles.list->currentRow(), 3) << "the new entry is appended and selected";
+    EXPECT_EQ(roles.list->item(3)->text(), mdlParashot::GetResString(3175));
+    EXPECT_EQ(roles.list->item(3)->data(Qt::UserRole).toString(), "3");
+    EXPECT_TRUE(roles.renameGroup->isEnabled());
+    EXPECT_TRUE(dialog->draft().rolesChanged);
+
+    while (dialog->draft().roles.size() < 30)
+        roles.add->click();
+    EXPECT_TRUE(boxes.isEmpty());
+    roles.add->click();
+    EXPECT_EQ(dialog->draft().roles.size(), 30);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], mdlGUI::FillTemplate(mdlParashot::GetResString(3178), "30", 1));
+    EXPECT_EQ(titles[0], mdlParashot::GetResString(11));
+    select(roles.list, 0);
+    roles.remove->click();
+    roles.add->click();
+    EXPECT_EQ(dialog->draft().roles.size(), 30);
+    EXPECT_EQ(keysOf(dialog->draft().roles).first(), "2");
+    EXPECT_EQ(dialog->draft().roles.last().key, "31") << "a freed id 1 is never given again";
+}
+
+TEST_F(FrmAppSettingsTest, FirstIdsOfEachList)
+{
+    store.stored.roles = {};
+    store.stored.honours = {};
+    auto dialog = open();
+    dialog->mailingLists().add->click();
+    dialog->roles().add->click();
+    dialog->honours().add->click();
+    EXPECT_EQ(keysOf(dialog->draft().mailingLists), QStringList { "2" });
+    EXPECT_EQ(keysOf(dialog->draft().roles), QStringList { "2" });
+    EXPECT_EQ(keysOf(dialog->draft().honours), QStringList { "10001" });
+    EXPECT_EQ(dialog->draft().honours[0].name, mdlParashot::GetResString(3119));
+}
+
+TEST_F(FrmAppSettingsTest, EntriesInUseKeepTheirNameAndCannotBeRemoved)
+{
+    store.rolesInUse = { 2 };
+    store.listsInUse = { 7 };
+    store.stored.mailingLists = entries({ 7 });
+    store.honoursInUse = { "10005" };
+    auto dialog = open();
+    const auto& roles = dialog->roles();
+    select(roles.list, 1);
+    EXPECT_FALSE(roles.renameGroup->isEnabled());
+    EXPECT_EQ(roles.renameBox->text(), "n2");
+    select(roles.list, 0);
+    EXPECT_TRUE(roles.renameGroup->isEnabled());
+    EXPECT_FALSE(dialog->mailingLists().renameGroup->isEnabled()) << "the other page is untouched";
+
+    select(roles.list, 1);
+    roles.remove->click();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], mdlParashot::GetResString(3177));
+    EXPECT_EQ(styles[0], mdlGUI::vbOKOnly);
+    EXPECT_EQ(dialog->draft().roles.size(), 3);
+    EXPECT_FALSE(dialog->draft().rolesChanged);
+
+    select(dialog->honours().list, 1);
+    dialog->honours().remove->click();
+    EXPECT_EQ(boxes.last(), mdlParashot::GetResString(3115));
+    select(dialog->mailingLists().list, 0);
+    dialog->mailingLists().remove->click();
+    EXPECT_EQ(boxes.last(), mdlParashot::GetResString(3164));
+    EXPECT_EQ(dialog->draft().honours.size(), 2);
+    EXPECT_EQ(dialog->draft().mailingLists.size(), 1);
+}
+
+TEST_F(FrmAppSettingsTest, RemovalAsksAndMovesTheSelection)
+{
+    auto dialog = open();
+    const auto& roles = dialog->roles();
+    select(roles.list, 2);
+    answers = { mdlGUI::vbNo };
+    roles.remove->click();
+    EXPECT_EQ(boxes.last(), mdlParashot::GetResString(3176));
+    EXPECT_EQ(styles.last(), mdlGUI::vbYesNo);
+    EXPECT_EQ(dialog->draft().roles.size(), 3);
+
+    answers = { mdlGUI::vbYes };
+    roles.remove->click();
+    EXPECT_EQ(keysOf(dialog->draft().roles), (QStringList { "1", "2" }));
+    EXPECT_EQ(roles.list->currentRow(), 1) << "the entry before the removed one";
+    select(roles.list, 0);
+    roles.remove->click();
+    EXPECT_EQ(roles.list->currentRow(), 0) << "the new first entry";
+    EXPECT_EQ(roles.renameBox->text(), "n2");
+    roles.remove->click();
+    EXPECT_EQ(roles.list->count(), 0);
+    EXPECT_FALSE(roles.renameGroup->isEnabled());
+    EXPECT_TRUE(roles.renameBox->text().isEmpty());
+    EXPECT_TRUE(dialog->draft().rolesChanged);
+}
+
+TEST_F(FrmAppSettingsTest, RenameNeedsASelectionAndANonBlankName)
+{
+    auto dialog = open();
+    const auto& lists = dialog->honours();
+    lists.rename->click();
+    EXPECT_FALSE(dialog->draft().honoursChanged);
+    select(lists.list, 0);
+    lists.renameBox->setText("   ");
+    lists.rename->click();
+    EXPECT_EQ(dialog->draft().honours[0].name, "n10001");
+    lists.renameBox->setText(" Maftir ");
+    lists.rename->click();
+    EXPECT_EQ(dialog->draft().honours[0].name, " Maftir ") << "stored as typed";
+    EXPECT_EQ(lists.list->item(0)->text(), " Maftir ");
+    EXPECT_TRUE(dialog->draft().honoursChanged);
+}
+
+TEST_F(FrmAppSettingsTest, LockedYearsOnlyEverGetLocked)
+{
+    auto dialog = open();
+    QListWidget* years = dialog->lockedYears();
+    ASSERT_EQ(years->count(), 3);
+    EXPECT_EQ(years->item(0)->checkState(), Qt::Checked);
+    EXPECT_TRUE(boxes.isEmpty()) << "loading asks nothing";
+
+    answers = { mdlGUI::vbNo };
+    years->item(1)->setCheckState(Qt::Checked);
+    EXPECT_EQ(boxes.last(), mdlParashot::GetResString(3081));
+    EXPECT_EQ(styles.last(), mdlGUI::vbYesNo);
+    EXPECT_EQ(years->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(dialog->draft().lockedYears[1].name, "0");
+
+    answers = { mdlGUI::vbYes };
+    years->item(1)->setCheckState(Qt::Checked);
+    EXPECT_EQ(dialog->draft().lockedYears[1].name, "1");
+
+    const auto asked = boxes.size();
+    years->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(years->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(boxes.size(), asked) << "no message when a locked year is cleared";
+
+    dialog->cancelButton()->click();
+    EXPECT_EQ(store.saves, 0);
+    EXPECT_FALSE(dialog->m_bIsChanged);
+    EXPECT_EQ(store.stored.lockedYears[1].name, "0");
+}
+
+TEST_F(FrmAppSettingsTest, OkHandsOverEveryValueAsTyped)
+{
+    auto dialog = open();
+    EXPECT_EQ(dialog->fundName(0)->text(), "general");
+    EXPECT_EQ(dialog->fundName(0)->maxLength(), 30);
+    EXPECT_EQ(dialog->fundAccount(4)->maxLength(), 50);
+    EXPECT_EQ(dialog->signBox()->maxLength(), 5);
+    EXPECT_EQ(dialog->maxAmountBox()->maxLength(), 7);
+    EXPECT_EQ(dialog->signPosition()->currentData().toInt(), 1);
+    EXPECT_TRUE(dialog->nickFont()->isHidden()) << "the nickname font is a Hebrew UI setting";
+
+    dialog->fundName(4)->setText("building");
+    dialog->fundAccount(4)->setText("12-345");
+    dialog->maxAmountBox()->clear();
+    typeInto(dialog->maxAmountBox(), "1a-.5.3");
+    EXPECT_EQ(dialog->maxAmountBox()->text(), "1.5.3");
+    dialog->signPosition()->setCurrentIndex(0);
+    dialog->okButton()->click();
+
+    EXPECT_TRUE(dialog->m_bIsChanged);
+    EXPECT_TRUE(dialog->isHidden());
+    ASSERT_EQ(store.saves, 1);
+    EXPECT_EQ(store.stored.fundNames[4], "building");
+    EXPECT_EQ(store.stored.fundAccounts[4], "12-345");
+    EXPECT_EQ(store.stored.maxAmount, "1.5.3");
+    EXPECT_EQ(store.stored.signPosition, 0);
+    EXPECT_EQ(store.stored.nickFontName, "Arial") << "kept as read outside the Hebrew UI";
+    EXPECT_EQ(store.stored.nickFontCharset, 204);
+    EXPECT_EQ(store.stored.dbPath, "/data/info1.tmr");
+    EXPECT_FALSE(store.stored.rolesChanged);
+}
+
+TEST_F(FrmAppSettingsTest, AFailedSaveIsReportedAndKeepsTheDialogOpen)
+{
+    store.failSave = true;
+    auto dialog = open();
+    dialog->okButton()->click();
+    EXPECT_FALSE(dialog->m_bIsChanged);
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("disk I/O error"));
+}
+
+TEST_F(FrmAppSettingsTest, HebrewUiSwapsSignCaptionsAndShowsTheNicknameFont)
+{
+    gblnRTL = true;
+    store.stored.nickFontName = "Comic";
+    auto dialog = open();
+    EXPECT_EQ(dialog->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(dialog->signPosition()->itemText(0), mdlParashot::GetResString(2027));
+    EXPECT_EQ(dialog->signPosition()->itemData(0).toInt(), 0);
+    EXPECT_FALSE(dialog->nickFont()->isHidden());
+    EXPECT_EQ(dialog->nickFont()->currentText(), "Default") << "an unknown face shows as Default";
+    EXPECT_EQ(dialog->nickCharset()->currentData().toInt(), 204);
+    dialog->okButton()->click();
+    EXPECT_EQ(store.stored.nickFontName, "Default");
+    EXPECT_EQ(store.stored.nickFontCharset, 204);
+}
+
+TEST_F(FrmAppSettingsTest, DatabasePathIsCheckedBeforeItIsTaken)
+{
+    store.databases = { "/other/good.tmr" };
+    auto dialog = open();
+    QString next;
+    dialog->setFileChooser([&](QWidget*, const QString&, const QString& initial, const QString&) {
+        EXPECT_EQ(initial, dialog->dbPathBox()->text());
+        return next;
+    });
+    next = "  ";
+    dialog->browseButton()->click();
+    EXPECT_EQ(dialog->dbPathBox()->text(), "/data/info1.tmr");
+    next = "/other/bad.tmr";
+    dialog->browseButton()->click();
+    EXPECT_EQ(boxes.last(), mdlParashot::GetResString(3146));
+    EXPECT_EQ(dialog->dbPathBox()->text(), "/data/info1.tmr");
+    next = "/other/good.tmr";
+    dialog->browseButton()->click();
+    EXPECT_EQ(dialog->dbPathBox()->text(), "/other/good.tmr");
+    dialog->resetButton()->click();
+    dialog->okButton()->click();
+    EXPECT_EQ(store.stored.dbPath, "");
+}
+
+TEST_F(FrmAppSettingsTest, EntitiesOfTheLedgerType)
+{
+    store.entitiesInUse = { 2 };
+    auto dialog = open();
+    ASSERT_EQ(dialog->entityTypes()->count(), 1);
+    EXPECT_EQ(dialog->entityTypes()->currentRow(), 0);
+    ASSERT_EQ(dialog->entities()->count(), 2);
+    const QString typeName = mdlParashot::GetResString(3183);
+
+    dialog->entityName()->clear();
+    dialog->entityAdd()->click();
+    EXPECT_EQ(dialog->draft().entities.last().key, "3");
+    EXPECT_EQ(dialog->draft().entities.last().name, typeName) << "a blank name takes the type's name";
+    dialog->entityName()->setText("rent");
+    dialog->entityUpdate()->click();
+    EXPECT_EQ(dialog->draft().entities.last().name, "rent");
+
+    select(dialog->entities(), 1);
+    dialog->entityRemove()->click();
+    EXPECT_EQ(boxes.last(), mdlGUI::FillTemplate(mdlParashot::GetResString(3202), typeName, 1));
+    EXPECT_EQ(dialog->draft().entities.size(), 3);
+
+    select(dialog->entities(), 0);
+    dialog->entityRemove()->click();
+    EXPECT_EQ(boxes.last(), mdlGUI::FillTemplate(mdlParashot::GetResString(3165), typeName, 1));
+    EXPECT_EQ(keysOf(dialog->draft().entities), (QStringList { "2", "3" }));
+    EXPECT_EQ(dialog->entities()->currentRow(), 0);
+    EXPECT_EQ(dialog->entityName()->text(), "n2");
+    EXPECT_TRUE(dialog->draft().entitiesChanged);
+}
