@@ -1,0 +1,90 @@
+#pragma once
+
+// Internal to the database layer: the connection and the rows a record set holds.
+
+#include "platform/db/database.h"
+
+#include <QHash>
+
+#include <sqlite3.h>
+
+namespace db {
+
+// The columns of a prepared query and how its rows can be written back.
+struct QueryShape
+{
+    std::vector<FieldInfo> fields; // visible columns
+    std::vector<int> sourceColumn; // statement column of each visible column
+    QHash<QString, int> indexByName; // lower-case name -> first visible column of that name
+    QString schema; // schema and table of an updatable set
+    QString table;
+    int rowidColumn = -1; // statement column holding the row's rowid; -1 read-only
+    bool injectedRowid = false;
+};
+
+struct Prepared
+{
+    sqlite3_stmt* stmt = nullptr;
+    std::shared_ptr<const QueryShape> shape;
+    ~Prepared();
+};
+
+struct RowStore
+{
+    std::shared_ptr<Connection> connection;
+    std::shared_ptr<const QueryShape> shape;
+    int columns = 0;
+    std::vector<QVariant> cells; // row-major
+    std::vector<qint64> rowids;
+    std::vector<char> deleted;
+    int live = 0;
+    int rows() const { return static_cast<int>(rowids.size()); }
+};
+
+class Connection : public std::enable_shared_from_this<Connection>
+{
+public:
+    explicit Connection(sqlite3* handle);
+    ~Connection();
+
+    sqlite3* handle() const { return m_handle; }
+    bool isOpen() const { return m_handle != nullptr; }
+    void close();
+
+    // A prepared statement for the query text (cached); shape only for record sets.
+    std::shared_ptr<Prepared> prepare(const QString& sql, bool forRecordset, bool readOnly);
+    void bind(sqlite3_stmt* stmt, const QVariantList& params);
+    std::shared_ptr<RowStore> query(const QString& sql, const QVariantList& params, bool readOnly);
+    int execute(const QString& sql, const QVariantList& params);
+    std::optional<QVariant> lookup(const QString& sql, const QVariantList& params);
+    void execRaw(const char* sql); // internal statements without values
+    void schemaChanged(); // forgets cached statements and column facts
+
+    [[noreturn]] void fail(int rc, const QString& context = QString()) const;
+    void check(int rc) const
+    {
+        if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+            fail(rc);
+    }
+
+    int depth = 0; // transaction nesting
+
+    QString translated(const QString& sql);
+
+private:
+    FieldInfo describe(sqlite3_stmt* stmt, int column);
+    std::shared_ptr<const QueryShape> makeShape(sqlite3_stmt* stmt, int firstColumn);
+
+    sqlite3* m_handle;
+    QHash<QString, std::shared_ptr<Prepared>> m_statements;
+    QHash<QString, QString> m_translations;
+    QHash<QString, FieldInfo> m_columnFacts; // "schema.table.column" lower-case
+};
+
+// Value conversions between the stored forms and QVariant.
+QVariant readColumn(sqlite3_stmt* stmt, int column, FieldType type);
+void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
+QVariant coerceForField(const FieldInfo& field, const QVariant& value); // throws DbError
+FieldType fieldTypeOf(const QString& declared, int* size);
+
+} // namespace db

@@ -1,0 +1,870 @@
+#include "platform/db/database.h"
+
+#include "platform/db/connection_p.h"
+#include "platform/db/jetdate.h"
+#include "platform/db/jetsql.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace db {
+
+DbError::DbError(const QString& description, int code)
+    : std::runtime_error(description.toStdString())
+    , m_description(description)
+    , m_code(code)
+{
+}
+
+namespace {
+
+constexpr int kStatementCacheLimit = 400;
+
+QString fromUtf8(const unsigned char* text, int bytes)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(text), bytes);
+}
+
+QString argText(sqlite3_value* v) { return fromUtf8(sqlite3_value_text(v), sqlite3_value_bytes(v)); }
+
+// IsNull(x): -1 when x is Null, else 0.
+void jetIsNull(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    sqlite3_result_int(ctx, sqlite3_value_type(argv[0]) == SQLITE_NULL ? -1 : 0);
+}
+
+// DateValue(text): the serial day of a date text, its time dropped; a text that is no date fails
+// the statement.
+void jetDateValue(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        sqlite3_result_null(ctx);
+        return;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        sqlite3_result_double(ctx, std::floor(sqlite3_value_double(argv[0])));
+        return;
+    default:
+        break;
+    }
+    const auto parsed = parseDateText(argText(argv[0]));
+    if (!parsed) {
+        sqlite3_result_error(ctx, "Data type mismatch in criteria expression.", -1);
+        return;
+    }
+    sqlite3_result_double(ctx, toSerial(parsed->date()));
+}
+
+// The Like operator with the program's pattern syntax; Null on either side gives Null.
+void jetLikeFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    // like(pattern, text) is how SQLite calls "text LIKE pattern".
+    const unsigned char* p = sqlite3_value_text(argv[0]);
+    const unsigned char* t = sqlite3_value_text(argv[1]);
+    const int pn = sqlite3_value_bytes(argv[0]);
+    const int tn = sqlite3_value_bytes(argv[1]);
+    // Plain ASCII patterns without wildcards compare directly.
+    bool simple = true;
+    for (int i = 0; i < pn && simple; ++i)
+        simple = p[i] < 0x80 && p[i] != '*' && p[i] != '?' && p[i] != '#' && p[i] != '[';
+    for (int i = 0; i < tn && simple; ++i)
+        simple = t[i] < 0x80;
+    if (simple) {
+        bool same = pn == tn;
+        for (int i = 0; same && i < pn; ++i)
+            same = std::tolower(p[i]) == std::tolower(t[i]);
+        sqlite3_result_int(ctx, same ? 1 : 0);
+        return;
+    }
+    sqlite3_result_int(ctx, jetLike(fromUtf8(p, pn), fromUtf8(t, tn)) ? 1 : 0);
+}
+
+void registerFunctions(sqlite3* handle)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(handle, "jet_isnull", 1, flags, nullptr, jetIsNull, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "datevalue", 1, flags, nullptr, jetDateValue, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "like", 2, flags, nullptr, jetLikeFunction, nullptr, nullptr, nullptr);
+}
+
+bool validSchemaName(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+// True when the statement, at its outer level, is one plain SELECT whose rows map one to one onto
+// rows of a table.
+bool plainSelect(const QString& sql)
+{
+    const QString s = sql.trimmed();
+    if (!s.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
+        return false;
+    int depth = 0;
+    QString word;
+    auto blocked = [](const QString& w) {
+        return w.compare(QLatin1String("distinct"), Qt::CaseInsensitive) == 0
+            || w.compare(QLatin1String("group"), Qt::CaseInsensitive) == 0
+            || w.compare(QLatin1String("union"), Qt::CaseInsensitive) == 0
+            || w.compare(QLatin1String("intersect"), Qt::CaseInsensitive) == 0
+            || w.compare(QLatin1String("except"), Qt::CaseInsensitive) == 0
+            || w.compare(QLatin1String("join"), Qt::CaseInsensitive) == 0;
+    };
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == u'\'') {
+            for (++i; i < s.size(); ++i) {
+                if (s[i] == u'\'' && !(i + 1 < s.size() && s[i + 1] == u'\''))
+                    break;
+                if (s[i] == u'\'')
+                    ++i;
+            }
+            continue;
+        }
+        if (c.isLetterOrNumber() || c == u'_') {
+            word += c;
+            continue;
+        }
+        if (depth == 0 && blocked(word))
+            return false;
+        word.clear();
+        if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            --depth;
+    }
+    return !(depth == 0 && blocked(word));
+}
+
+} // namespace
+
+Prepared::~Prepared() { sqlite3_finalize(stmt); }
+
+Connection::Connection(sqlite3* handle)
+    : m_handle(handle)
+{
+}
+
+Connection::~Connection() { close(); }
+
+void Connection::close()
+{
+    m_statements.clear();
+    if (m_handle) {
+        sqlite3_close_v2(m_handle);
+        m_handle = nullptr;
+    }
+    depth = 0;
+}
+
+void Connection::fail(int rc, const QString& context) const
+{
+    QString text = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (!context.isEmpty())
+        text += QStringLiteral(" (") + context + u')';
+    throw DbError(text, m_handle ? sqlite3_extended_errcode(m_handle) : rc);
+}
+
+void Connection::execRaw(const char* sql)
+{
+    if (!m_handle)
+        throw DbError(QStringLiteral("The database is closed."));
+    check(sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr));
+}
+
+void Connection::schemaChanged()
+{
+    m_statements.clear();
+    m_columnFacts.clear();
+}
+
+QString Connection::translated(const QString& sql)
+{
+    auto it = m_translations.constFind(sql);
+    if (it != m_translations.constEnd())
+        return *it;
+    if (m_translations.size() > 4 * kStatementCacheLimit)
+        m_translations.clear();
+    const QString out = translateJetSql(sql);
+    m_translations.insert(sql, out);
+    return out;
+}
+
+FieldType fieldTypeOf(const QString& declared, int* size)
+{
+    const QString d = declared.trimmed().toUpper();
+    *size = 0;
+    if (d.startsWith(QLatin1String("VARCHAR")) || d.startsWith(QLatin1String("CHAR"))
+        || d.startsWith(QLatin1String("NVARCHAR"))) {
+        const qsizetype open = d.indexOf(u'(');
+        const qsizetype close = d.indexOf(u')');
+        *size = open > 0 && close > open ? d.mid(open + 1, close - open - 1).trimmed().toInt() : 255;
+        return FieldType::Text;
+    }
+    if (d.startsWith(QLatin1String("LONGTEXT")) || d == QLatin1String("TEXT") || d.startsWith(QLatin1String("MEMO")))
+        return FieldType::Memo;
+    if (d.startsWith(QLatin1String("YESNO")) || d.startsWith(QLatin1String("BOOLEAN"))) {
+        *size = 1;
+        return FieldType::YesNo;
+    }
+    if (d.startsWith(QLatin1String("DATETIME"))) {
+        *size = 8;
+        return FieldType::Date;
+    }
+    if (d.startsWith(QLatin1String("MONEY"))) {
+        *size = 8;
+        return FieldType::Money;
+    }
+    if (d.startsWith(QLatin1String("DOUBLE")) || d == QLatin1String("REAL")) {
+        *size = 8;
+        return FieldType::Double;
+    }
+    if (d.startsWith(QLatin1String("FLOAT")) || d.startsWith(QLatin1String("SINGLE"))) {
+        *size = 4;
+        return FieldType::Single;
+    }
+    if (d.startsWith(QLatin1String("SMALLINT"))) {
+        *size = 2;
+        return FieldType::Integer;
+    }
+    if (d.startsWith(QLatin1String("TINYINT"))) {
+        *size = 1;
+        return FieldType::Byte;
+    }
+    if (d.startsWith(QLatin1String("INT")) || d.startsWith(QLatin1String("LONG"))) {
+        *size = 4;
+        return FieldType::Long;
+    }
+    return FieldType::Unknown;
+}
+
+FieldInfo Connection::describe(sqlite3_stmt* stmt, int column)
+{
+    FieldInfo info;
+    info.name = QString::fromUtf8(sqlite3_column_name(stmt, column));
+    const char* table = sqlite3_column_table_name(stmt, column);
+    const char* origin = sqlite3_column_origin_name(stmt, column);
+    const char* schema = sqlite3_column_database_name(stmt, column);
+    if (!table || !origin)
+        return info; // an expression: typed by its values
+    info.table = QString::fromUtf8(table);
+    info.column = QString::fromUtf8(origin);
+    const QString key
+        = (QString::fromUtf8(schema ? schema : "main") + u'.' + info.table + u'.' + info.column).toLower();
+    auto it = m_columnFacts.constFind(key);
+    if (it != m_columnFacts.constEnd()) {
+        FieldInfo cached = *it;
+        cached.name = info.name;
+        return cached;
+    }
+    const char* declared = nullptr;
+    const char* collation = nullptr;
+    int notNull = 0, primaryKey = 0, autoIncrement = 0;
+    if (sqlite3_table_column_metadata(
+            m_handle, schema, table, origin, &declared, &collation, &notNull, &primaryKey, &autoIncrement)
+        == SQLITE_OK) {
+        info.type = fieldTypeOf(QString::fromUtf8(declared ? declared : ""), &info.size);
+        info.autoNumber = autoIncrement != 0;
+    }
+    m_columnFacts.insert(key, info);
+    return info;
+}
+
+std::shared_ptr<const QueryShape> Connection::makeShape(sqlite3_stmt* stmt, int firstColumn)
+{
+    auto shape = std::make_shared<QueryShape>();
+    const int count = sqlite3_column_count(stmt);
+    for (int c = firstColumn; c < count; ++c) {
+        shape->fields.push_back(describe(stmt, c));
+        shape->sourceColumn.push_back(c);
+        const QString lower = shape->fields.back().name.toLower();
+        if (!shape->indexByName.contains(lower))
+            shape->indexByName.insert(lower, static_cast<int>(shape->fields.size()) - 1);
+    }
+    return shape;
+}
+
+std::shared_ptr<Prepared> Connection::prepare(const QString& sql, bool forRecordset, bool readOnly)
+{
+    if (!m_handle)
+        throw DbError(QStringLiteral("The database is closed."));
+    const QString key
+        = (forRecordset ? (readOnly ? QStringLiteral("S|") : QStringLiteral("R|")) : QStringLiteral("X|")) + sql;
+    auto it = m_statements.constFind(key);
+    if (it != m_statements.constEnd())
+        return *it;
+
+    const QString text = translated(sql);
+    auto compile = [this](const QString& s, sqlite3_stmt** out) {
+        const QByteArray utf8 = s.toUtf8();
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v3(
+            m_handle, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT, out, &tail);
+        if (rc == SQLITE_OK && tail) {
+            while (*tail == ' ' || *tail == '\t' || *tail == '\r' || *tail == '\n' || *tail == ';')
+                ++tail;
+            if (*tail) {
+                sqlite3_finalize(*out);
+                *out = nullptr;
+                return SQLITE_MISUSE;
+            }
+        }
+        return rc;
+    };
+
+    auto prepared = std::make_shared<Prepared>();
+    int rc = compile(text, &prepared->stmt);
+    if (rc == SQLITE_MISUSE)
+        throw DbError(QStringLiteral("Characters found after end of SQL statement."));
+    if (rc != SQLITE_OK)
+        fail(rc);
+
+    if (forRecordset) {
+        auto shape = makeShape(prepared->stmt, 0);
+        if (!readOnly && plainSelect(text)) {
+            // Updatable when every column that comes from a table comes from one table.
+            QString table, schema;
+            bool single = true;
+            int keyColumn = -1;
+            for (int c = 0; c < sqlite3_column_count(prepared->stmt) && single; ++c) {
+                const char* t = sqlite3_column_table_name(prepared->stmt, c);
+                if (!t)
+                    continue;
+                const QString name = QString::fromUtf8(t);
+                const QString db = QString::fromUtf8(sqlite3_column_database_name(prepared->stmt, c));
+                if (table.isEmpty()) {
+                    table = name;
+                    schema = db;
+                } else if (table != name || schema != db) {
+                    single = false;
+                }
+                if (shape->fields[c].autoNumber && keyColumn < 0)
+                    keyColumn = c;
+            }
+            if (single && !table.isEmpty()) {
+                if (keyColumn >= 0) {
+                    auto s = std::make_shared<QueryShape>(*shape);
+                    s->schema = schema;
+                    s->table = table;
+                    s->rowidColumn = keyColumn;
+                    shape = s;
+                } else {
+                    // Read the rowid beside the columns so that rows can be written back.
+                    const qsizetype at = text.indexOf(QRegularExpression(
+                                             QStringLiteral("select"), QRegularExpression::CaseInsensitiveOption))
+                        + 6;
+                    const QString withRowid = text.left(at) + QStringLiteral(" rowid AS __rowid__,") + text.mid(at);
+                    sqlite3_stmt* second = nullptr;
+                    if (compile(withRowid, &second) == SQLITE_OK) {
+                        sqlite3_finalize(prepared->stmt);
+                        prepared->stmt = second;
+                        auto s = std::const_pointer_cast<QueryShape>(makeShape(second, 1));
+                        s->schema = schema;
+                        s->table = table;
+                        s->rowidColumn = 0;
+                        s->injectedRowid = true;
+                        shape = s;
+                    }
+                }
+            }
+        }
+        prepared->shape = shape;
+    }
+
+    if (m_statements.size() >= kStatementCacheLimit)
+        m_statements.clear();
+    m_statements.insert(key, prepared);
+    return prepared;
+}
+
+void Connection::bind(sqlite3_stmt* stmt, const QVariantList& params)
+{
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != params.size())
+        throw DbError(QStringLiteral("The query expects %1 values but was given %2.").arg(expected).arg(params.size()));
+    for (int i = 0; i < params.size(); ++i)
+        bindValue(stmt, i + 1, params[i]);
+}
+
+namespace {
+// Resets a statement when the reading ends, the error path included.
+struct StatementUse
+{
+    sqlite3_stmt* stmt;
+    ~StatementUse()
+    {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+};
+} // namespace
+
+std::shared_ptr<RowStore> Connection::query(const QString& sql, const QVariantList& params, bool readOnly)
+{
+    const auto prepared = prepare(sql, true, readOnly);
+    sqlite3_stmt* stmt = prepared->stmt;
+    StatementUse use { stmt };
+    bind(stmt, params);
+
+    auto store = std::make_shared<RowStore>();
+    store->connection = shared_from_this();
+    store->shape = prepared->shape;
+    const QueryShape& shape = *prepared->shape;
+    const int columns = static_cast<int>(shape.fields.size());
+    store->columns = columns;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c)
+            store->cells.push_back(readColumn(stmt, shape.sourceColumn[c], shape.fields[c].type));
+        store->rowids.push_back(shape.rowidColumn >= 0 ? sqlite3_column_int64(stmt, shape.rowidColumn) : -1);
+    }
+    if (rc != SQLITE_DONE)
+        fail(rc);
+    store->deleted.assign(store->rowids.size(), 0);
+    store->live = store->rows();
+    return store;
+}
+
+int Connection::execute(const QString& sql, const QVariantList& params)
+{
+    const auto prepared = prepare(sql, false, true);
+    sqlite3_stmt* stmt = prepared->stmt;
+    const bool ddl = !sqlite3_stmt_readonly(stmt) && sqlite3_column_count(stmt) == 0
+        && QRegularExpression(QStringLiteral("^\\s*(create|drop|alter)\\b"), QRegularExpression::CaseInsensitiveOption)
+               .match(QString::fromUtf8(sqlite3_sql(stmt)))
+               .hasMatch();
+    if (sqlite3_column_count(stmt) > 0)
+        throw DbError(QStringLiteral("Cannot execute a select query."));
+    int changes = 0;
+    {
+        StatementUse use { stmt };
+        bind(stmt, params);
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE)
+            fail(rc);
+        changes = sqlite3_changes(m_handle);
+    }
+    if (ddl)
+        schemaChanged();
+    return changes;
+}
+
+std::optional<QVariant> Connection::lookup(const QString& sql, const QVariantList& params)
+{
+    const auto prepared = prepare(sql, true, true);
+    sqlite3_stmt* stmt = prepared->stmt;
+    StatementUse use { stmt };
+    bind(stmt, params);
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE)
+        return std::nullopt;
+    if (rc != SQLITE_ROW)
+        fail(rc);
+    return readColumn(stmt, 0, prepared->shape->fields.empty() ? FieldType::Unknown : prepared->shape->fields[0].type);
+}
+
+// ---- values ---------------------------------------------------------------------------------
+
+QVariant readColumn(sqlite3_stmt* stmt, int column, FieldType type)
+{
+    const int storage = sqlite3_column_type(stmt, column);
+    if (storage == SQLITE_NULL)
+        return type == FieldType::YesNo ? QVariant(false) : QVariant();
+    switch (type) {
+    case FieldType::Long:
+    case FieldType::Integer:
+    case FieldType::Byte:
+        if (storage == SQLITE_INTEGER) {
+            const qint64 v = sqlite3_column_int64(stmt, column);
+            return v >= INT32_MIN && v <= INT32_MAX ? QVariant(int(v)) : QVariant(v);
+        }
+        if (storage == SQLITE_FLOAT)
+            return QVariant(int(std::nearbyint(sqlite3_column_double(stmt, column))));
+        break;
+    case FieldType::YesNo:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+            return QVariant(sqlite3_column_double(stmt, column) != 0.0);
+        break;
+    case FieldType::Date:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+            return fromSerial(sqlite3_column_double(stmt, column));
+        break;
+    case FieldType::Single:
+    case FieldType::Double:
+    case FieldType::Money:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+            return QVariant(sqlite3_column_double(stmt, column));
+        break;
+    case FieldType::Text:
+    case FieldType::Memo:
+        return fromUtf8(sqlite3_column_text(stmt, column), sqlite3_column_bytes(stmt, column));
+    case FieldType::Unknown:
+        break;
+    }
+    switch (storage) {
+    case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(stmt, column);
+        return v >= INT32_MIN && v <= INT32_MAX ? QVariant(int(v)) : QVariant(v);
+    }
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_TEXT:
+        return fromUtf8(sqlite3_column_text(stmt, column), sqlite3_column_bytes(stmt, column));
+    default:
+        return QVariant(QByteArray(
+            static_cast<const char*>(sqlite3_column_blob(stmt, column)), sqlite3_column_bytes(stmt, column)));
+    }
+}
+
+void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value)
+{
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(stmt, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(stmt, index, value.toBool() ? -1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt, index, value.toDouble());
+            break;
+        case QMetaType::QDateTime:
+            rc = sqlite3_bind_double(stmt, index, toSerial(value.toDateTime()));
+            break;
+        case QMetaType::QDate:
+            rc = sqlite3_bind_double(stmt, index, toSerial(value.toDate()));
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob(stmt, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray utf8 = value.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errstr(rc)), rc);
+}
+
+namespace {
+
+[[noreturn]] void conversionError() { throw DbError(QStringLiteral("Data type conversion error.")); }
+
+bool isNumberType(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+double numberOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? -1.0 : 0.0;
+    if (isNumberType(v))
+        return v.toDouble();
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        if (ok)
+            return d;
+    }
+    conversionError();
+}
+
+} // namespace
+
+QVariant coerceForField(const FieldInfo& field, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return field.type == FieldType::YesNo ? QVariant(false) : QVariant();
+    switch (field.type) {
+    case FieldType::Long:
+    case FieldType::Integer:
+    case FieldType::Byte: {
+        const double d = std::nearbyint(numberOf(value));
+        const double lo = field.type == FieldType::Long ? INT32_MIN : field.type == FieldType::Integer ? -32768 : 0;
+        const double hi = field.type == FieldType::Long ? INT32_MAX : field.type == FieldType::Integer ? 32767 : 255;
+        if (d < lo || d > hi)
+            throw DbError(QStringLiteral("Overflow."));
+        return QVariant(int(d));
+    }
+    case FieldType::YesNo:
+        if (value.typeId() == QMetaType::QString) {
+            const QString s = value.toString().trimmed();
+            if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+                return QVariant(true);
+            if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+                return QVariant(false);
+        }
+        return QVariant(numberOf(value) != 0.0);
+    case FieldType::Date:
+        if (value.typeId() == QMetaType::QDateTime)
+            return value;
+        if (value.typeId() == QMetaType::QDate)
+            return QDateTime(value.toDate(), QTime(0, 0));
+        if (value.typeId() == QMetaType::QString) {
+            const auto parsed = parseDateText(value.toString());
+            if (!parsed)
+                conversionError();
+            return *parsed;
+        }
+        return fromSerial(numberOf(value));
+    case FieldType::Money:
+        return QVariant(std::nearbyint(numberOf(value) * 100.0) / 100.0);
+    case FieldType::Single:
+    case FieldType::Double:
+        return QVariant(numberOf(value));
+    case FieldType::Text:
+    case FieldType::Memo: {
+        QString text;
+        if (value.typeId() == QMetaType::Bool)
+            text = value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        else if (value.typeId() == QMetaType::QDateTime)
+            text = shortDateText(value.toDateTime());
+        else
+            text = value.toString();
+        if (field.type == FieldType::Text && field.size > 0 && text.size() > field.size)
+            throw DbError(QStringLiteral("The field is too small to accept the amount of data you attempted to add. "
+                                         "Try inserting or pasting less data."));
+        return text;
+    }
+    case FieldType::Unknown:
+        break;
+    }
+    return value;
+}
+
+// ---- Database -------------------------------------------------------------------------------
+
+Database::Database(std::shared_ptr<Connection> connection, QString path, QString schema)
+    : m_connection(std::move(connection))
+    , m_path(std::move(path))
+    , m_schema(std::move(schema))
+{
+}
+
+namespace {
+
+std::shared_ptr<Connection> openConnection(const QString& path, int flags)
+{
+    sqlite3* handle = nullptr;
+    const QByteArray file = QFileInfo(path).absoluteFilePath().toUtf8();
+    const int rc = sqlite3_open_v2(file.constData(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    auto connection = std::make_shared<Connection>(handle);
+    if (rc != SQLITE_OK)
+        connection->fail(rc, path);
+    sqlite3_extended_result_codes(handle, 1);
+    sqlite3_busy_timeout(handle, 5000);
+    // A rollback journal keeps a transaction over attached databases atomic across all of them.
+    connection->execRaw("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-131072; "
+                        "PRAGMA temp_store=MEMORY; PRAGMA mmap_size=268435456;");
+    // Reading the schema tells a database from any other file.
+    connection->execRaw("SELECT count(*) FROM sqlite_master");
+    registerFunctions(handle);
+    return connection;
+}
+
+} // namespace
+
+std::shared_ptr<Database> Database::open(const QString& path, OpenMode mode)
+{
+    if (path.trimmed().isEmpty() || !QFileInfo(path).isFile())
+        throw DbError(QStringLiteral("Could not find file '%1'.").arg(path));
+    auto connection = openConnection(path, mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    return std::make_shared<Database>(connection, QFileInfo(path).absoluteFilePath(), QStringLiteral("main"));
+}
+
+std::shared_ptr<Database> Database::create(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        throw DbError(QStringLiteral("Database '%1' already exists.").arg(path));
+    auto connection = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    return std::make_shared<Database>(connection, QFileInfo(path).absoluteFilePath(), QStringLiteral("main"));
+}
+
+std::shared_ptr<Database> Database::attach(const QString& path, const QString& schemaName)
+{
+    if (!validSchemaName(schemaName))
+        throw DbError(QStringLiteral("Invalid database name '%1'.").arg(schemaName));
+    if (path.trimmed().isEmpty() || !QFileInfo(path).isFile())
+        throw DbError(QStringLiteral("Could not find file '%1'.").arg(path));
+    m_connection->execute(QStringLiteral("ATTACH DATABASE ? AS ") + schemaName, { QFileInfo(path).absoluteFilePath() });
+    try {
+        m_connection->execRaw(
+            QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(schemaName).toUtf8().constData());
+    } catch (const DbError&) {
+        m_connection->execRaw(QStringLiteral("DETACH DATABASE %1").arg(schemaName).toUtf8().constData());
+        throw;
+    }
+    m_connection->schemaChanged();
+    return std::make_shared<Database>(m_connection, QFileInfo(path).absoluteFilePath(), schemaName);
+}
+
+Recordset Database::OpenRecordset(const QString& sql, const QVariantList& params)
+{
+    return Recordset(m_connection->query(sql, params, false));
+}
+
+Recordset Database::OpenSnapshot(const QString& sql, const QVariantList& params)
+{
+    return Recordset(m_connection->query(sql, params, true));
+}
+
+int Database::Execute(const QString& sql, const QVariantList& params) { return m_connection->execute(sql, params); }
+
+std::optional<QVariant> Database::lookup(const QString& sql, const QVariantList& params)
+{
+    return m_connection->lookup(sql, params);
+}
+
+bool Database::tableExists(const QString& name) const
+{
+    const auto found = m_connection->lookup(
+        QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type='table' AND name=? COLLATE NOCASE")
+            .arg(m_schema),
+        { name });
+    return found && found->toInt() > 0;
+}
+
+QStringList Database::tableNames() const
+{
+    QStringList names;
+    Recordset rs(m_connection->query(
+        QStringLiteral(
+            "SELECT name FROM %1.sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite[_]*' ORDER BY name")
+            .arg(m_schema),
+        {}, true));
+    for (; !rs.Eof(); rs.MoveNext())
+        names << rs.value(0).toString();
+    return names;
+}
+
+void Database::createTable(const TableDef& def)
+{
+    for (const QString& statement : createTableSql(def, m_schema))
+        m_connection->execRaw(statement.toUtf8().constData());
+    m_connection->schemaChanged();
+}
+
+void Database::dropTable(const QString& name)
+{
+    if (!tableExists(name))
+        throw DbError(QStringLiteral("Item not found in this collection."));
+    const QString quoted = u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    m_connection->execRaw(QStringLiteral("DROP TABLE %1.%2").arg(m_schema, quoted).toUtf8().constData());
+    m_connection->schemaChanged();
+}
+
+void Database::BeginTrans()
+{
+    Connection& c = *m_connection;
+    if (c.depth == 0)
+        c.execRaw("BEGIN IMMEDIATE");
+    else
+        c.execRaw(QStringLiteral("SAVEPOINT tamrel_sp%1").arg(c.depth).toUtf8().constData());
+    ++c.depth;
+}
+
+void Database::CommitTrans()
+{
+    Connection& c = *m_connection;
+    if (c.depth == 0)
+        throw DbError(
+            QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
+    if (c.depth == 1)
+        c.execRaw("COMMIT");
+    else
+        c.execRaw(QStringLiteral("RELEASE tamrel_sp%1").arg(c.depth - 1).toUtf8().constData());
+    --c.depth;
+}
+
+void Database::Rollback()
+{
+    Connection& c = *m_connection;
+    if (c.depth == 0)
+        throw DbError(
+            QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
+    --c.depth;
+    if (c.depth == 0) {
+        c.execRaw("ROLLBACK");
+    } else {
+        const QByteArray sp = QStringLiteral("tamrel_sp%1").arg(c.depth).toUtf8();
+        c.execRaw(("ROLLBACK TO " + sp + "; RELEASE " + sp).constData());
+    }
+}
+
+int Database::transactionDepth() const { return m_connection->depth; }
+
+bool Database::isOpen() const { return m_connection && m_connection->isOpen(); }
+
+void Database::close()
+{
+    if (m_connection)
+        m_connection->close();
+}
+
+sqlite3* Database::handle() const { return m_connection->handle(); }
+
+Transaction::Transaction(Database& database)
+    : m_database(database)
+{
+    m_database.BeginTrans();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            m_database.Rollback();
+        } catch (const DbError&) {
+            // The connection is gone: nothing is left to roll back.
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    m_database.CommitTrans();
+    m_done = true;
+}
+
+} // namespace db

@@ -1,0 +1,249 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+
+namespace db {
+
+// A failure of the database engine or of a record-set operation. Every call of this layer that
+// fails throws it; description() is the text shown to the user after a developer prefix.
+class DbError : public std::runtime_error
+{
+public:
+    explicit DbError(const QString& description, int code = 0);
+    QString description() const { return m_description; }
+    int code() const { return m_code; } // SQLite's extended result code, 0 for the layer's own errors
+
+private:
+    QString m_description;
+    int m_code;
+};
+
+// The declared type of a column, read from its declaration in the table.
+enum class FieldType { Unknown, Long, Integer, Byte, YesNo, Date, Single, Double, Money, Text, Memo };
+
+// One column of a record set.
+struct FieldInfo
+{
+    QString name; // name in the result (its alias when the query gives one)
+    QString table; // base table, empty for an expression
+    QString column; // base column, empty for an expression
+    FieldType type = FieldType::Unknown;
+    int size = 0; // declared size of a text column; bytes of a number; 0 for a long text
+    bool autoNumber = false;
+};
+
+// Column and index definitions for creating tables.
+struct FieldDef
+{
+    QString name;
+    FieldType type = FieldType::Long;
+    int size = 0; // text columns only
+    bool autoNumber = false; // an AutoNumber key: INTEGER PRIMARY KEY AUTOINCREMENT
+};
+struct IndexDef
+{
+    QString name;
+    QStringList fields;
+    bool unique = false;
+};
+struct TableDef
+{
+    QString name;
+    std::vector<FieldDef> fields;
+    std::vector<IndexDef> indexes;
+};
+
+// The SQL text that creates a table with its indexes and the triggers that keep Yes/No columns
+// at -1/0 whatever a statement writes into them.
+QStringList createTableSql(const TableDef& def, const QString& schema = QStringLiteral("main"));
+
+class Connection;
+struct RowStore;
+class Recordset;
+
+enum class OpenMode { ReadWrite, ReadOnly };
+
+// One database file reached through the process's connection. The main database owns the
+// connection; a database attached to it shares it, so one transaction spans both.
+// Queries are written in the program's dialect (see jetsql.h); a "?" in the text takes the next
+// value of params, bound and never spliced into the text.
+class Database
+{
+public:
+    // Opens an existing file; throws when it is missing (a file is never created here) or is not
+    // a database.
+    static std::shared_ptr<Database> open(const QString& path, OpenMode mode = OpenMode::ReadWrite);
+    // Creates a new, empty database file; throws when the path already exists.
+    static std::shared_ptr<Database> create(const QString& path);
+
+    // Attaches another existing file to this connection under the given schema name.
+    std::shared_ptr<Database> attach(const QString& path, const QString& schemaName);
+
+    // An updatable record set over the query's rows (read-only when it reads more than one table,
+    // groups, or uses DISTINCT or UNION). The rows are read at once.
+    Recordset OpenRecordset(const QString& sql, const QVariantList& params = {});
+    // A read-only static copy of the query's rows, for grids and reports.
+    Recordset OpenSnapshot(const QString& sql, const QVariantList& params = {});
+    // Runs an action statement; returns the number of rows it changed. A SELECT is refused.
+    int Execute(const QString& sql, const QVariantList& params = {});
+    // The first column of the query's first row (Null when that value is Null); none without a row.
+    std::optional<QVariant> lookup(const QString& sql, const QVariantList& params = {});
+
+    bool tableExists(const QString& name) const; // without regard to case
+    QStringList tableNames() const;
+    void createTable(const TableDef& def);
+    void dropTable(const QString& name);
+
+    // Engine transactions on the connection, spanning every attached database. A nested
+    // BeginTrans opens a savepoint. CommitTrans or Rollback without a transaction throws.
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    int transactionDepth() const;
+
+    QString path() const { return m_path; }
+    QString schema() const { return m_schema; }
+    bool isOpen() const;
+    // Closes the connection (and with it every database attached to it). Never throws.
+    void close();
+
+    sqlite3* handle() const; // the raw connection, for work this layer does not cover
+
+    Database(std::shared_ptr<Connection> connection, QString path, QString schema);
+
+private:
+    std::shared_ptr<Connection> m_connection;
+    QString m_path;
+    QString m_schema;
+};
+
+// Begins a transaction on construction and rolls it back on destruction unless commit() ran.
+class Transaction
+{
+public:
+    explicit Transaction(Database& database);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Database& m_database;
+    bool m_done = false;
+};
+
+class Field;
+
+// A cursor over the rows of a query, with the current row, an edit buffer and searches.
+// Positions: BOF before the first row, EOF after the last; an empty set is both.
+class Recordset
+{
+public:
+    enum class EditMode { None, Edit, AddNew };
+
+    Recordset();
+    Recordset(Recordset&&) noexcept;
+    Recordset& operator=(Recordset&&) noexcept;
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    bool isOpen() const { return m_store != nullptr; }
+    void Close();
+
+    bool Eof() const;
+    bool Bof() const;
+    int RecordCount() const; // rows of the set, deleted ones left out
+    // Moving past EOF or before BOF, or MoveFirst/MoveLast on an empty set, throws "No current record."
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+
+    int fieldCount() const;
+    const FieldInfo& fieldInfo(int index) const;
+    int fieldIndex(const QString& name) const; // without regard to case; -1 when there is none
+    Field Fields(const QString& name);
+    Field Fields(int index);
+    // The current row's value (the edit buffer's during Edit or AddNew). Null is an invalid QVariant.
+    // Long/Integer/Byte read as int, Yes/No as bool, dates as QDateTime, numbers as double, text as QString.
+    QVariant value(int index) const;
+    QVariant value(const QString& name) const;
+    // Sets a value in the edit buffer, converted to the column's type (Yes/No to -1/0, money to
+    // 2 decimals, dates strictly parsed); a text longer than its column or a value of the wrong
+    // kind throws.
+    void setValue(int index, const QVariant& value);
+    void setValue(const QString& name, const QVariant& value);
+
+    bool isUpdatable() const;
+    EditMode editMode() const { return m_mode; }
+    // Starts a new row: every column Null, Yes/No False, the AutoNumber key already assigned.
+    void AddNew();
+    void Edit();
+    // Stores the buffer. A new row becomes the current row.
+    void Update();
+    void CancelUpdate();
+    void Delete(); // deletes the current row; move off it before reading again
+
+    // Searches the rows from the first (FindFirst) or after the current one (FindNext) for one
+    // that satisfies a condition in the query dialect, naming the set's columns. Makes it current;
+    // NoMatch() tells whether none did (the position is then kept).
+    bool FindFirst(const QString& criteria);
+    bool FindNext(const QString& criteria);
+    bool NoMatch() const { return m_noMatch; }
+
+    // An independent cursor over the same rows, positioned on the first row.
+    Recordset Clone() const;
+
+    QString tableName() const; // the base table of an updatable set
+
+private:
+    friend class Database;
+    friend class Connection;
+    friend class SnapshotModel;
+    explicit Recordset(std::shared_ptr<RowStore> store);
+    void requireOpen() const;
+    int requireCurrent() const;
+    int firstLive(int from) const;
+    int lastLive(int from) const;
+    bool find(const QString& criteria, int from);
+
+    std::shared_ptr<RowStore> m_store;
+    int m_pos = -1;
+    EditMode m_mode = EditMode::None;
+    std::vector<QVariant> m_buffer;
+    std::vector<bool> m_changed;
+    bool m_noMatch = false;
+};
+
+// One column of a record set's current row.
+class Field
+{
+public:
+    Field(Recordset* recordset, int index)
+        : m_recordset(recordset)
+        , m_index(index)
+    {
+    }
+    QVariant Value() const { return m_recordset->value(m_index); }
+    void setValue(const QVariant& value) { m_recordset->setValue(m_index, value); }
+    QString Name() const { return m_recordset->fieldInfo(m_index).name; }
+    FieldType Type() const { return m_recordset->fieldInfo(m_index).type; }
+    int Size() const { return m_recordset->fieldInfo(m_index).size; }
+
+private:
+    Recordset* m_recordset;
+    int m_index;
+};
+
+} // namespace db

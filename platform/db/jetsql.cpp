@@ -1,0 +1,380 @@
+#include "platform/db/jetsql.h"
+
+#include "platform/db/jetdate.h"
+
+#include <QDate>
+
+#include <vector>
+
+namespace db {
+
+namespace {
+
+enum class Tok { Space, Ident, Number, String, Bracket, Punct, Hash };
+
+struct Token
+{
+    Tok kind;
+    QString text; // String: the literal's value (unquoted); Bracket: the inner text
+};
+
+bool isIdentStart(QChar c) { return c.isLetter() || c == u'_'; }
+
+bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+
+std::vector<Token> tokenize(const QString& s)
+{
+    std::vector<Token> out;
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        if (c.isSpace()) {
+            qsizetype j = i;
+            while (j < n && s[j].isSpace())
+                ++j;
+            out.push_back({ Tok::Space, s.mid(i, j - i) });
+            i = j;
+        } else if (c == u'\'' || c == u'"') {
+            QString value;
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (s[j] == c) {
+                    if (j + 1 < n && s[j + 1] == c) {
+                        value += c;
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                value += s[j++];
+            }
+            out.push_back({ Tok::String, value });
+            i = j + 1;
+        } else if (c == u'[') {
+            // Bracketed identifier or derived table: find the matching bracket.
+            int depth = 0;
+            qsizetype j = i;
+            for (; j < n; ++j) {
+                if (s[j] == u'[')
+                    ++depth;
+                else if (s[j] == u']' && --depth == 0)
+                    break;
+                else if (s[j] == u'\'' || s[j] == u'"') {
+                    const QChar q = s[j];
+                    for (++j; j < n && s[j] != q; ++j) { }
+                }
+            }
+            out.push_back({ Tok::Bracket, s.mid(i + 1, j - i - 1) });
+            i = j + 1;
+        } else if (c == u'#' && i + 1 < n && s[i + 1].isDigit()) {
+            const qsizetype j = s.indexOf(u'#', i + 1);
+            if (j < 0) {
+                out.push_back({ Tok::Punct, QString(c) });
+                ++i;
+            } else {
+                out.push_back({ Tok::Hash, s.mid(i + 1, j - i - 1) });
+                i = j + 1;
+            }
+        } else if (isIdentStart(c)) {
+            qsizetype j = i;
+            while (j < n && isIdentChar(s[j]))
+                ++j;
+            out.push_back({ Tok::Ident, s.mid(i, j - i) });
+            i = j;
+        } else if (c.isDigit() || (c == u'.' && i + 1 < n && s[i + 1].isDigit())) {
+            qsizetype j = i;
+            while (j < n && (s[j].isDigit() || s[j] == u'.'))
+                ++j;
+            if (j < n && (s[j] == u'e' || s[j] == u'E') && j + 1 < n
+                && (s[j + 1].isDigit()
+                    || ((s[j + 1] == u'+' || s[j + 1] == u'-') && j + 2 < n && s[j + 2].isDigit()))) {
+                j += 2;
+                while (j < n && s[j].isDigit())
+                    ++j;
+            }
+            out.push_back({ Tok::Number, s.mid(i, j - i) });
+            i = j;
+        } else {
+            if (i + 1 < n) {
+                const QString two = s.mid(i, 2);
+                if (two == u"<>" || two == u"<=" || two == u">=" || two == u"!=" || two == u"||") {
+                    out.push_back({ Tok::Punct, two });
+                    i += 2;
+                    continue;
+                }
+            }
+            out.push_back({ Tok::Punct, QString(c) });
+            ++i;
+        }
+    }
+    return out;
+}
+
+bool is(const Token& t, const char* word)
+{
+    return t.kind == Tok::Ident && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+bool isPunct(const Token& t, char16_t c) { return t.kind == Tok::Punct && t.text.size() == 1 && t.text[0] == c; }
+
+// Index of the next token that is not blank, or size() when none.
+size_t nextSignificant(const std::vector<Token>& toks, size_t i)
+{
+    while (i < toks.size() && toks[i].kind == Tok::Space)
+        ++i;
+    return i;
+}
+
+bool startsWithSelect(const QString& text)
+{
+    return text.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive);
+}
+
+// #m/d/yyyy# literals carry the month first.
+QString hashDateSerial(const QString& text)
+{
+    const QStringList parts = text.trimmed().split(u' ');
+    const QStringList mdy = parts.value(0).split(u'/');
+    if (mdy.size() == 3) {
+        const QDate date(mdy[2].toInt(), mdy[0].toInt(), mdy[1].toInt());
+        if (date.isValid()) {
+            QString dmyText = date.toString(QStringLiteral("dd/MM/yyyy"));
+            if (parts.size() > 1)
+                dmyText += u' ' + parts.mid(1).join(u' ');
+            if (const auto parsed = parseDateText(dmyText))
+                return QString::number(toSerial(*parsed), 'g', 17);
+        }
+    }
+    // Not a date: keep it as text so the statement fails where the engine reads it.
+    return quoteText(u'#' + text + u'#');
+}
+
+} // namespace
+
+QString quoteText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += u'\'';
+    for (QChar c : text) {
+        if (c == u'\'')
+            out += u'\'';
+        out += c;
+    }
+    out += u'\'';
+    return out;
+}
+
+QString escapeLike(const QString& text)
+{
+    QString out;
+    for (QChar c : text) {
+        if (c == u'*' || c == u'?' || c == u'#' || c == u'[') {
+            out += u'[';
+            out += c;
+            out += u']';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString translateJetSql(const QString& sql)
+{
+    const std::vector<Token> toks = tokenize(sql);
+    QString out;
+    out.reserve(sql.size() + 16);
+    std::vector<QString> pendingLimit(1); // per parenthesis depth
+    int depth = 0;
+    bool lastWasString = false; // the last significant token written was a string literal
+
+    for (size_t i = 0; i < toks.size(); ++i) {
+        const Token& t = toks[i];
+        bool wroteString = false;
+        switch (t.kind) {
+        case Tok::Space:
+            out += t.text;
+            continue;
+        case Tok::String:
+            out += quoteText(t.text);
+            wroteString = true;
+            break;
+        case Tok::Hash:
+            out += hashDateSerial(t.text);
+            break;
+        case Tok::Number:
+            out += t.text;
+            break;
+        case Tok::Bracket: {
+            const size_t next = nextSignificant(toks, i + 1);
+            if (startsWithSelect(t.text) && next < toks.size() && isPunct(toks[next], u'.')) {
+                out += u'(' + translateJetSql(t.text) + u')';
+                i = next; // drop the dot
+            } else {
+                out += u'[' + t.text + u']';
+            }
+            break;
+        }
+        case Tok::Punct:
+            if (t.text == u"(") {
+                ++depth;
+                if (pendingLimit.size() <= size_t(depth))
+                    pendingLimit.resize(depth + 1);
+                out += t.text;
+            } else if (t.text == u")") {
+                if (depth > 0) {
+                    if (!pendingLimit[depth].isEmpty()) {
+                        out += QStringLiteral(" LIMIT ") + pendingLimit[depth];
+                        pendingLimit[depth].clear();
+                    }
+                    --depth;
+                }
+                out += t.text;
+            } else if (t.text == u"&") {
+                out += QStringLiteral("||");
+            } else if (t.text == u"+") {
+                const size_t next = nextSignificant(toks, i + 1);
+                const bool nextIsString = next < toks.size() && toks[next].kind == Tok::String;
+                out += (lastWasString || nextIsString) ? QStringLiteral("||") : t.text;
+            } else if (t.text == u";") {
+                if (!pendingLimit[depth].isEmpty()) {
+                    out += QStringLiteral(" LIMIT ") + pendingLimit[depth];
+                    pendingLimit[depth].clear();
+                }
+                out += t.text;
+            } else {
+                out += t.text;
+            }
+            break;
+        case Tok::Ident: {
+            const size_t next = nextSignificant(toks, i + 1);
+            const bool callFollows = next < toks.size() && isPunct(toks[next], u'(');
+            bool afterDot = false;
+            for (qsizetype k = out.size() - 1; k >= 0; --k) {
+                if (out[k].isSpace())
+                    continue;
+                afterDot = out[k] == u'.';
+                break;
+            }
+            if (afterDot) {
+                out += t.text;
+            } else if ((is(t, "True") || is(t, "False")) && !callFollows) {
+                out += is(t, "True") ? QStringLiteral("-1") : QStringLiteral("0");
+            } else if (is(t, "IsNull") && callFollows) {
+                out += QStringLiteral("jet_isnull");
+            } else if (is(t, "Mid") && callFollows) {
+                out += QStringLiteral("substr");
+            } else if (is(t, "DISTINCTROW")) {
+                out += QStringLiteral("DISTINCT");
+            } else if (is(t, "Delete") && next < toks.size() && isPunct(toks[next], u'*')) {
+                out += QStringLiteral("DELETE");
+                i = next; // drop the star; the blank before FROM follows
+            } else if (is(t, "Select")) {
+                out += t.text;
+                // SELECT [DISTINCT|DISTINCTROW|ALL] TOP n
+                size_t k = next;
+                QString modifier;
+                if (k < toks.size() && (is(toks[k], "DISTINCT") || is(toks[k], "DISTINCTROW") || is(toks[k], "ALL"))) {
+                    modifier = is(toks[k], "ALL") ? QStringLiteral("ALL") : QStringLiteral("DISTINCT");
+                    k = nextSignificant(toks, k + 1);
+                }
+                if (k < toks.size() && is(toks[k], "TOP")) {
+                    const size_t num = nextSignificant(toks, k + 1);
+                    if (num < toks.size() && toks[num].kind == Tok::Number) {
+                        pendingLimit[depth] = toks[num].text;
+                        if (!modifier.isEmpty())
+                            out += u' ' + modifier;
+                        i = num;
+                    }
+                }
+            } else {
+                out += t.text;
+            }
+            break;
+        }
+        }
+        lastWasString = wroteString;
+    }
+    if (!pendingLimit[0].isEmpty())
+        out += QStringLiteral(" LIMIT ") + pendingLimit[0];
+    return out;
+}
+
+namespace {
+
+bool classMatches(const QString& pattern, qsizetype& p, QChar c)
+{
+    // pattern[p] is '['; on return p indexes the closing ']'.
+    qsizetype q = p + 1;
+    bool negate = false;
+    if (q < pattern.size() && pattern[q] == u'!') {
+        negate = true;
+        ++q;
+    }
+    bool found = false;
+    const QChar folded = c.toCaseFolded();
+    bool first = true;
+    while (q < pattern.size() && (pattern[q] != u']' || first)) {
+        first = false;
+        QChar lo = pattern[q].toCaseFolded();
+        if (q + 2 < pattern.size() && pattern[q + 1] == u'-' && pattern[q + 2] != u']') {
+            const QChar hi = pattern[q + 2].toCaseFolded();
+            if (folded >= lo && folded <= hi)
+                found = true;
+            q += 3;
+        } else {
+            if (folded == lo)
+                found = true;
+            ++q;
+        }
+    }
+    p = q;
+    return found != negate;
+}
+
+bool likeFrom(const QString& pattern, qsizetype p, const QString& text, qsizetype t)
+{
+    while (p < pattern.size()) {
+        const QChar pc = pattern[p];
+        if (pc == u'*') {
+            while (p < pattern.size() && pattern[p] == u'*')
+                ++p;
+            if (p == pattern.size())
+                return true;
+            for (qsizetype k = t; k <= text.size(); ++k) {
+                if (likeFrom(pattern, p, text, k))
+                    return true;
+            }
+            return false;
+        }
+        if (t >= text.size())
+            return false;
+        const QChar tc = text[t];
+        if (pc == u'?') {
+            ++p;
+        } else if (pc == u'#') {
+            if (!tc.isDigit())
+                return false;
+            ++p;
+        } else if (pc == u'[') {
+            qsizetype q = p;
+            if (!classMatches(pattern, q, tc))
+                return false;
+            p = q + 1;
+        } else {
+            if (pc != tc && pc.toCaseFolded() != tc.toCaseFolded())
+                return false;
+            ++p;
+        }
+        ++t;
+    }
+    return t == text.size();
+}
+
+} // namespace
+
+bool jetLike(const QString& pattern, const QString& text) { return likeFrom(pattern, 0, text, 0); }
+
+} // namespace db

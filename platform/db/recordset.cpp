@@ -1,0 +1,402 @@
+#include "platform/db/connection_p.h"
+
+namespace db {
+
+namespace {
+
+[[noreturn]] void noCurrentRecord() { throw DbError(QStringLiteral("No current record.")); }
+
+QString quotedName(const QString& name)
+{
+    // Brackets: generated statements pass through the dialect translator, which reads double
+    // quotes as text literals.
+    return u'[' + name + u']';
+}
+
+} // namespace
+
+Recordset::Recordset() = default;
+Recordset::Recordset(Recordset&&) noexcept = default;
+Recordset& Recordset::operator=(Recordset&&) noexcept = default;
+Recordset::~Recordset() = default;
+
+Recordset::Recordset(std::shared_ptr<RowStore> store)
+    : m_store(std::move(store))
+{
+    m_pos = firstLive(0);
+}
+
+void Recordset::Close()
+{
+    m_store.reset();
+    m_mode = EditMode::None;
+    m_buffer.clear();
+    m_changed.clear();
+}
+
+void Recordset::requireOpen() const
+{
+    if (!m_store)
+        throw DbError(QStringLiteral("Object invalid or no longer set."));
+}
+
+int Recordset::firstLive(int from) const
+{
+    const int n = m_store->rows();
+    for (int r = std::max(from, 0); r < n; ++r) {
+        if (!m_store->deleted[r])
+            return r;
+    }
+    return n;
+}
+
+int Recordset::lastLive(int from) const
+{
+    for (int r = std::min(from, m_store->rows() - 1); r >= 0; --r) {
+        if (!m_store->deleted[r])
+            return r;
+    }
+    return -1;
+}
+
+bool Recordset::Eof() const
+{
+    requireOpen();
+    return m_store->live == 0 || m_pos >= m_store->rows();
+}
+
+bool Recordset::Bof() const
+{
+    requireOpen();
+    return m_store->live == 0 || m_pos < 0;
+}
+
+int Recordset::RecordCount() const
+{
+    requireOpen();
+    return m_store->live;
+}
+
+void Recordset::MoveFirst()
+{
+    requireOpen();
+    if (m_store->live == 0)
+        noCurrentRecord();
+    m_mode = EditMode::None;
+    m_pos = firstLive(0);
+}
+
+void Recordset::MoveLast()
+{
+    requireOpen();
+    if (m_store->live == 0)
+        noCurrentRecord();
+    m_mode = EditMode::None;
+    m_pos = lastLive(m_store->rows() - 1);
+}
+
+void Recordset::MoveNext()
+{
+    if (Eof())
+        noCurrentRecord();
+    m_mode = EditMode::None;
+    m_pos = firstLive(m_pos + 1);
+}
+
+void Recordset::MovePrevious()
+{
+    if (Bof())
+        noCurrentRecord();
+    m_mode = EditMode::None;
+    m_pos = lastLive(m_pos - 1);
+}
+
+int Recordset::fieldCount() const
+{
+    requireOpen();
+    return m_store->columns;
+}
+
+const FieldInfo& Recordset::fieldInfo(int index) const
+{
+    requireOpen();
+    if (index < 0 || index >= m_store->columns)
+        throw DbError(QStringLiteral("Item not found in this collection."));
+    return m_store->shape->fields[index];
+}
+
+int Recordset::fieldIndex(const QString& name) const
+{
+    requireOpen();
+    const auto& byName = m_store->shape->indexByName;
+    auto it = byName.constFind(name.toLower());
+    if (it != byName.constEnd())
+        return *it;
+    // "Table.Column" names the column of that table.
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot > 0) {
+        const QString table = name.left(dot);
+        const QString column = name.mid(dot + 1);
+        const auto& fields = m_store->shape->fields;
+        for (int i = 0; i < int(fields.size()); ++i) {
+            if (fields[i].table.compare(table, Qt::CaseInsensitive) == 0
+                && fields[i].name.compare(column, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+    }
+    return -1;
+}
+
+Field Recordset::Fields(const QString& name)
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw DbError(QStringLiteral("Item not found in this collection. (%1)").arg(name));
+    return Field(this, index);
+}
+
+Field Recordset::Fields(int index)
+{
+    fieldInfo(index);
+    return Field(this, index);
+}
+
+int Recordset::requireCurrent() const
+{
+    requireOpen();
+    if (m_pos < 0 || m_pos >= m_store->rows() || m_store->deleted[m_pos])
+        noCurrentRecord();
+    return m_pos;
+}
+
+QVariant Recordset::value(int index) const
+{
+    fieldInfo(index);
+    if (m_mode != EditMode::None)
+        return m_buffer[index];
+    const int row = requireCurrent();
+    return m_store->cells[size_t(row) * m_store->columns + index];
+}
+
+QVariant Recordset::value(const QString& name) const
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw DbError(QStringLiteral("Item not found in this collection. (%1)").arg(name));
+    return value(index);
+}
+
+void Recordset::setValue(int index, const QVariant& value)
+{
+    const FieldInfo& info = fieldInfo(index);
+    if (m_mode == EditMode::None)
+        throw DbError(QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+    if (info.table.isEmpty() || info.table != m_store->shape->table)
+        throw DbError(QStringLiteral("Field '%1' cannot be updated.").arg(info.name));
+    m_buffer[index] = coerceForField(info, value);
+    m_changed[index] = true;
+}
+
+void Recordset::setValue(const QString& name, const QVariant& value)
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw DbError(QStringLiteral("Item not found in this collection. (%1)").arg(name));
+    setValue(index, value);
+}
+
+bool Recordset::isUpdatable() const
+{
+    return m_store && m_store->shape->rowidColumn >= 0 && m_store->connection->isOpen();
+}
+
+QString Recordset::tableName() const
+{
+    requireOpen();
+    return m_store->shape->table;
+}
+
+void Recordset::AddNew()
+{
+    requireOpen();
+    if (!isUpdatable())
+        throw DbError(QStringLiteral("Cannot update. Database or object is read-only."));
+    const QueryShape& shape = *m_store->shape;
+    const int n = m_store->columns;
+    m_buffer.assign(n, QVariant());
+    m_changed.assign(n, false);
+    for (int c = 0; c < n; ++c) {
+        if (shape.fields[c].type == FieldType::YesNo && shape.fields[c].table == shape.table)
+            m_buffer[c] = false;
+    }
+    // The AutoNumber of the new row is known before Update, as callers read it right away.
+    for (int c = 0; c < n; ++c) {
+        const FieldInfo& f = shape.fields[c];
+        if (!f.autoNumber || f.table != shape.table)
+            continue;
+        Connection& conn = *m_store->connection;
+        const QString table = quotedName(shape.table);
+        const QString schema = quotedName(shape.schema);
+        const auto maxKey = conn.lookup(QStringLiteral("SELECT max(rowid) FROM %1.%2").arg(schema, table), {});
+        qint64 next = maxKey && maxKey->isValid() ? maxKey->toLongLong() : 0;
+        const auto seq = conn.lookup(
+            QStringLiteral("SELECT seq FROM %1.sqlite_sequence WHERE name=?").arg(schema), { shape.table });
+        if (seq && seq->isValid())
+            next = std::max(next, seq->toLongLong());
+        m_buffer[c] = QVariant(int(next + 1));
+        m_changed[c] = true;
+    }
+    m_mode = EditMode::AddNew;
+}
+
+void Recordset::Edit()
+{
+    const int row = requireCurrent();
+    if (!isUpdatable())
+        throw DbError(QStringLiteral("Cannot update. Database or object is read-only."));
+    const int n = m_store->columns;
+    m_buffer.assign(m_store->cells.begin() + size_t(row) * n, m_store->cells.begin() + size_t(row + 1) * n);
+    m_changed.assign(n, false);
+    m_mode = EditMode::Edit;
+}
+
+void Recordset::CancelUpdate()
+{
+    requireOpen();
+    m_mode = EditMode::None;
+    m_buffer.clear();
+    m_changed.clear();
+}
+
+void Recordset::Update()
+{
+    requireOpen();
+    if (m_mode == EditMode::None)
+        throw DbError(QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+    const QueryShape& shape = *m_store->shape;
+    Connection& conn = *m_store->connection;
+    const QString target = quotedName(shape.schema) + u'.' + quotedName(shape.table);
+    QStringList names;
+    QVariantList values;
+    for (int c = 0; c < m_store->columns; ++c) {
+        if (!m_changed[c])
+            continue;
+        names << quotedName(shape.fields[c].column);
+        values << m_buffer[c];
+    }
+    const int n = m_store->columns;
+    if (m_mode == EditMode::AddNew) {
+        QString sql;
+        if (names.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(target);
+        } else {
+            QStringList marks;
+            for (int i = 0; i < names.size(); ++i)
+                marks << QStringLiteral("?");
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(target, names.join(u','), marks.join(u','));
+        }
+        const auto prepared = conn.prepare(sql, false, true);
+        {
+            sqlite3_stmt* stmt = prepared->stmt;
+            conn.bind(stmt, values);
+            const int rc = sqlite3_step(stmt);
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+            if (rc != SQLITE_DONE)
+                conn.fail(rc);
+        }
+        const qint64 rowid = sqlite3_last_insert_rowid(conn.handle());
+        m_store->cells.insert(m_store->cells.end(), m_buffer.begin(), m_buffer.end());
+        m_store->rowids.push_back(rowid);
+        m_store->deleted.push_back(0);
+        ++m_store->live;
+        m_pos = m_store->rows() - 1;
+    } else {
+        const int row = requireCurrent();
+        if (!names.isEmpty()) {
+            QStringList sets;
+            for (const QString& name : names)
+                sets << name + QStringLiteral("=?");
+            values << m_store->rowids[row];
+            conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(target, sets.join(u',')), values);
+            std::copy(m_buffer.begin(), m_buffer.end(), m_store->cells.begin() + size_t(row) * n);
+        }
+    }
+    m_mode = EditMode::None;
+    m_buffer.clear();
+    m_changed.clear();
+}
+
+void Recordset::Delete()
+{
+    const int row = requireCurrent();
+    if (!isUpdatable())
+        throw DbError(QStringLiteral("Cannot update. Database or object is read-only."));
+    const QueryShape& shape = *m_store->shape;
+    m_store->connection->execute(
+        QStringLiteral("DELETE FROM %1.%2 WHERE rowid=?").arg(quotedName(shape.schema), quotedName(shape.table)),
+        { m_store->rowids[row] });
+    m_store->deleted[row] = 1;
+    --m_store->live;
+    m_mode = EditMode::None;
+}
+
+bool Recordset::find(const QString& criteria, int from)
+{
+    requireOpen();
+    const QueryShape& shape = *m_store->shape;
+    Connection& conn = *m_store->connection;
+    // The criteria run against one row at a time, its values bound under the set's column names.
+    QStringList columns;
+    for (int c = 0; c < m_store->columns; ++c) {
+        const bool text = shape.fields[c].type == FieldType::Text || shape.fields[c].type == FieldType::Memo;
+        columns << QStringLiteral("?%1%2 AS %3")
+                       .arg(c + 1)
+                       .arg(text ? QStringLiteral(" COLLATE NOCASE") : QString())
+                       .arg(quotedName(shape.fields[c].name));
+    }
+    if (columns.isEmpty())
+        columns << QStringLiteral("NULL");
+    const QString sql = QStringLiteral("SELECT 1 FROM (SELECT %1) WHERE %2").arg(columns.join(u','), criteria);
+    const auto prepared = conn.prepare(sql, false, true);
+    sqlite3_stmt* stmt = prepared->stmt;
+    const int n = m_store->columns;
+    for (int r = from; r < m_store->rows(); ++r) {
+        if (m_store->deleted[r])
+            continue;
+        for (int c = 0; c < n; ++c)
+            bindValue(stmt, c + 1, m_store->cells[size_t(r) * n + c]);
+        const int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        if (rc == SQLITE_ROW) {
+            sqlite3_clear_bindings(stmt);
+            m_pos = r;
+            m_mode = EditMode::None;
+            m_noMatch = false;
+            return true;
+        }
+        if (rc != SQLITE_DONE) {
+            sqlite3_clear_bindings(stmt);
+            conn.fail(rc);
+        }
+    }
+    sqlite3_clear_bindings(stmt);
+    m_noMatch = true;
+    return false;
+}
+
+bool Recordset::FindFirst(const QString& criteria) { return find(criteria, 0); }
+
+bool Recordset::FindNext(const QString& criteria)
+{
+    requireOpen();
+    return find(criteria, std::max(m_pos + 1, 0));
+}
+
+Recordset Recordset::Clone() const
+{
+    requireOpen();
+    return Recordset(m_store);
+}
+
+} // namespace db

@@ -1,0 +1,291 @@
+#include "platform/db/jetdate.h"
+#include "platform/db/snapshotmodel.h"
+#include "testdb.h"
+
+#include <QFile>
+
+using namespace db;
+
+namespace {
+
+TableDef peopleTable()
+{
+    return { QStringLiteral("People"),
+        {
+            { QStringLiteral("PersonID"), FieldType::Long, 0, true },
+            { QStringLiteral("Family"), FieldType::Text, 10 },
+            { QStringLiteral("Gender"), FieldType::YesNo },
+            { QStringLiteral("Born"), FieldType::Date },
+            { QStringLiteral("Amount"), FieldType::Money },
+            { QStringLiteral("Age"), FieldType::Integer },
+            { QStringLiteral("Notes"), FieldType::Memo },
+        },
+        { { QStringLiteral("People_Family"), { QStringLiteral("Family") } } } };
+}
+
+TableDef keylessTable()
+{
+    return { QStringLiteral("Seats"),
+        { { QStringLiteral("SeatID"), FieldType::Long }, { QStringLiteral("MemID"), FieldType::Long } }, {} };
+}
+
+} // namespace
+
+class RecordsetTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        m_db->createTable(peopleTable());
+        m_db->Execute(QStringLiteral("INSERT INTO People (Family, Gender, Amount) VALUES ('Cohen', -1, 10)"));
+        m_db->Execute(QStringLiteral("INSERT INTO People (Family, Gender, Amount) VALUES ('Levi', 0, 20)"));
+        m_db->Execute(QStringLiteral("INSERT INTO People (Family, Gender, Amount) VALUES ('Mizrahi', -1, 30)"));
+    }
+};
+
+TEST_F(DbTest, OpeningAMissingFileFailsAndCreatesNothing)
+{
+    const QString missing = path("missing.tmr");
+    EXPECT_THROW(Database::open(missing), DbError);
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_THROW(m_db->attach(missing, QStringLiteral("reports")), DbError);
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST_F(DbTest, OpeningAFileThatIsNoDatabaseFails)
+{
+    QFile junk(path("junk.tmr"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    EXPECT_THROW(Database::open(path("junk.tmr")), DbError);
+    EXPECT_THROW(Database::create(path("junk.tmr")), DbError) << "create never replaces a file";
+}
+
+TEST_F(RecordsetTest, AddNewGivesTheAutoNumberBeforeUpdate)
+{
+    Recordset rs = m_db->OpenRecordset(QStringLiteral("Select * from People where 1=2"));
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_TRUE(rs.Bof());
+    EXPECT_EQ(rs.RecordCount(), 0);
+    rs.AddNew();
+    const QVariant id = rs.value(QStringLiteral("personid"));
+    EXPECT_EQ(id.toInt(), 4);
+    EXPECT_EQ(rs.value(QStringLiteral("Gender")), QVariant(false)) << "a new Yes/No is False";
+    EXPECT_FALSE(rs.value(QStringLiteral("Family")).isValid()) << "other columns start Null";
+    rs.setValue(QStringLiteral("Family"), QStringLiteral("Peretz"));
+    rs.setValue(QStringLiteral("Amount"), 12.346);
+    rs.setValue(QStringLiteral("Born"), QDate(2001, 5, 6));
+    rs.Update();
+    EXPECT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.value(QStringLiteral("PersonID")), id);
+
+    Recordset back = m_db->OpenRecordset(QStringLiteral("Select * from People where PersonID=?"), { id });
+    ASSERT_FALSE(back.Eof());
+    EXPECT_EQ(back.value(QStringLiteral("Family")).toString(), QStringLiteral("Peretz"));
+    EXPECT_DOUBLE_EQ(back.value(QStringLiteral("Amount")).toDouble(), 12.35) << "money is stored to the cent";
+    EXPECT_EQ(back.value(QStringLiteral("Born")).toDateTime(), QDateTime(QDate(2001, 5, 6), QTime(0, 0)));
+    EXPECT_EQ(back.Fields(QStringLiteral("Family")).Size(), 10);
+    EXPECT_EQ(back.Fields(QStringLiteral("Born")).Type(), FieldType::Date);
+}
+
+TEST_F(RecordsetTest, AutoNumbersAreNeverReused)
+{
+    m_db->Execute(QStringLiteral("Delete * from People where PersonID=3"));
+    Recordset rs = m_db->OpenRecordset(QStringLiteral("Select * from People where 1=2"));
+    rs.AddNew();
+    EXPECT_EQ(rs.value(0).toInt(), 4);
+    rs.CancelUpdate();
+    EXPECT_EQ(m_db->lookup(QStringLiteral("Select Count(*) from People"))->toInt(), 2) << "CancelUpdate stores nothing";
+}
+
+TEST_F(RecordsetTest, EditUpdateCancelAndDelete)
+{
+    Recordset rs = m_db->OpenRecordset(QStringLiteral("Select PersonID, Family, Amount from People Order by Family"));
+    EXPECT_EQ(rs.RecordCount(), 3);
+    rs.MoveNext();
+    EXPECT_EQ(rs.value(1).toString(), QStringLiteral("Levi"));
+    rs.Edit();
+    rs.setValue(QStringLiteral("Family"), QStringLiteral("Levy"));
+    rs.CancelUpdate();
+    EXPECT_EQ(rs.value(1).toString(), QStringLiteral("Levi"));
+    rs.Edit();
+    rs.setValue(QStringLiteral("Amount"), 99.999);
+    rs.Update();
+    EXPECT_DOUBLE_EQ(rs.value(2).toDouble(), 100.0);
+    EXPECT_DOUBLE_EQ(m_db->lookup(QStringLiteral("Select Amount from People where Family='Levi'"))->toDouble(), 100.0);
+
+    rs.Delete();
+    EXPECT_THROW(rs.value(1), DbError) << "a deleted row is no current record";
+    rs.MoveNext();
+    EXPECT_EQ(rs.value(1).toString(), QStringLiteral("Mizrahi"));
+    EXPECT_EQ(rs.RecordCount(), 2);
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_THROW(rs.MoveNext(), DbError);
+    rs.MovePrevious();
+    EXPECT_EQ(rs.value(1).toString(), QStringLiteral("Mizrahi"));
+    rs.MovePrevious();
+    EXPECT_EQ(rs.value(1).toString(), QStringLiteral("Cohen")) << "moves skip the deleted row";
+    rs.MovePrevious();
+    EXPECT_TRUE(rs.Bof());
+    EXPECT_EQ(m_db->lookup(QStringLiteral("Select Count(*) from People"))->toInt(), 2);
+}
+
+TEST_F(RecordsetTest, WritesAreCheckedAgainstTheColumn)
+{
+    Recordset rs = m_db->OpenRecordset(QStringLiteral("Select * from People"));
+    rs.Edit();
+    EXPECT_THROW(rs.setValue(QStringLiteral("Family"), QStringLiteral("ABCDEFGHIJK")), DbError) << "longer than 10";
+    EXPECT_NO_THROW(rs.setValue(QStringLiteral("Family"), QStringLiteral("אבגדהוזחטי")));
+    EXPECT_THROW(rs.setValue(QStringLiteral("Age"), QStringLiteral("abc")), DbError);
+    EXPECT_THROW(rs.setValue(QStringLiteral("Age"), 40000), DbError) << "Integer overflow";
+    EXPECT_THROW(rs.setValue(QStringLiteral("Born"), QStringLiteral("31/02/2010")), DbError);
+    rs.setValue(QStringLiteral("Age"), 2.5);
+    EXPECT_EQ(rs.value(QStringLiteral("Age")).toInt(), 2) << "halves round to even";
+    rs.setValue(QStringLiteral("Gender"), 1);
+    EXPECT_EQ(rs.value(QStringLiteral("Gender")), QVariant(true));
+    EXPECT_THROW(rs.setValue(QStringLiteral("NoSuchField"), 1), DbError);
+    rs.CancelUpdate();
+    EXPECT_THROW(rs.setValue(QStringLiteral("Family"), QStringLiteral("x")), DbError) << "outside Edit/AddNew";
+}
+
+TEST_F(RecordsetTest, YesNoColumnsHoldMinusOneOrZero)
+{
+    m_db->Execute(QStringLiteral("Update People set Gender=1 where Family='Levi'"));
+    m_db->Execute(QStringLiteral("INSERT INTO People (Family, Gender) VALUES ('Null', NULL)"));
+    EXPECT_EQ(m_db->lookup(QStringLiteral("Select Count(*) from People where Gender=True"))->toInt(), 3);
+    EXPECT_EQ(m_db->lookup(QStringLiteral("Select Gender from People where Family='Null'"))->toInt(), 0);
+    sqlite3* raw = m_db->handle();
+    (void)raw;
+    EXPECT_EQ(m_db->lookup(QStringLiteral("Select min(Gender) from People"))->toInt(), -1);
+}
+
+TEST_F(RecordsetTest, FindFirstNoMatchAndClone)
+{
+    Recordset rs = m_db->OpenRecordset(QStringLiteral("Select * from People Order by Family"));
+    EXPECT_TRUE(rs.FindFirst(QStringLiteral("Family='levi'")));
+    EXPECT_FALSE(rs.NoMatch());
+    EXPECT_EQ(rs.value(QStringLiteral("Amount")).toDouble(), 20.0);
+    EXPECT_FALSE(rs.FindFirst(QStringLiteral("Family='Nobody'")));
+    EXPECT_TRUE(rs.NoMatch());
+    EXPECT_EQ(rs.value(QStringLiteral("Family")).toString(), QStringLiteral("Levi")) << "no match keeps the position";
+    EXPECT_TRUE(rs.FindFirst(QStringLiteral("Gender=True")));
+    EXPECT_EQ(rs.value(QStringLiteral("Family")).toString(), QStringLiteral("Cohen"));
+    EXPECT_TRUE(rs.FindNext(QStringLiteral("Gender=True")));
+    EXPECT_EQ(rs.value(QStringLiteral("Family")).toString(), QStringLiteral("Mizrahi"));
+
+    Recordset copy = rs.Clone();
+    EXPECT_EQ(copy.value(QStringLiteral("Family")).toString(), QStringLiteral("Cohen"));
+    copy.MoveLast();
+    copy.Edit();
+    copy.setValue(QStringLiteral("Amount"), 31);
+    copy.Update();
+    EXPECT_EQ(rs.value(QStringLiteral("Amount")).toDouble(), 31.0) << "a clone shares the rows";
+    EXPECT_EQ(rs.value(QStringLiteral("Family")).toString(), QStringLiteral("Mizrahi")) << "but not the position";
+}
+
+TEST_F(RecordsetTest, WhichSetsAreUpdatable)
+{
+    m_db->createTable(keylessTable());
+    m_db->Execute(QStringLiteral("INSERT INTO Seats VALUES (7, 1)"));
+    Recordset seats = m_db->OpenRecordset(QStringLiteral("Select * from Seats S"));
+    ASSERT_TRUE(seats.isUpdatable()) << "a table without a key is written back by its row";
+    EXPECT_EQ(seats.fieldCount(), 2);
+    seats.Edit();
+    seats.setValue(QStringLiteral("SeatID"), 8);
+    seats.Update();
+    EXPECT_EQ(m_db->lookup(QStringLiteral("Select SeatID from Seats"))->toInt(), 8);
+
+    for (const char* sql : { "Select Count(*) from People", "Select Distinct Family from People",
+             "Select P.Family, S.SeatID from People P, Seats S", "Select Family from People group by Family",
+             "Select P.* from People P inner join Seats S on S.MemID=P.PersonID" }) {
+        Recordset rs = m_db->OpenRecordset(QString::fromUtf8(sql));
+        EXPECT_FALSE(rs.isUpdatable()) << sql;
+        if (!rs.Eof()) {
+            EXPECT_THROW(rs.Edit(), DbError) << sql;
+        }
+    }
+    Recordset snapshot = m_db->OpenSnapshot(QStringLiteral("Select * from People"));
+    EXPECT_FALSE(snapshot.isUpdatable());
+    EXPECT_THROW(snapshot.AddNew(), DbError);
+}
+
+TEST_F(RecordsetTest, BoundValuesStayData)
+{
+    const QString hostile = QStringLiteral("x' OR '1'='1");
+    EXPECT_EQ(m_db->OpenRecordset(QStringLiteral("Select * from People where Family=?"), { hostile }).RecordCount(), 0);
+    m_db->Execute(QStringLiteral("Update People set Notes=? where Family=?"), { hostile, QStringLiteral("Cohen") });
+    EXPECT_EQ(m_db->lookup(QStringLiteral("Select Notes from People where Family='Cohen'"))->toString(), hostile);
+    EXPECT_THROW(m_db->Execute(QStringLiteral("Select * from People")), DbError) << "Execute refuses a query";
+    EXPECT_THROW(m_db->Execute(QStringLiteral("Delete from People; Delete from Seats")), DbError)
+        << "one statement at a time";
+    EXPECT_THROW(m_db->Execute(QStringLiteral("Update People set Age=? where 1=1")), DbError) << "missing value";
+}
+
+TEST_F(DbTest, TransactionsSpanTheAttachedDatabase)
+{
+    auto reports = Database::create(path("reports.db"));
+    reports->createTable(keylessTable());
+    reports->close();
+    m_db->createTable(peopleTable());
+    auto attached = m_db->attach(path("reports.db"), QStringLiteral("reports"));
+    EXPECT_TRUE(attached->tableExists(QStringLiteral("SEATS")));
+    EXPECT_FALSE(m_db->tableExists(QStringLiteral("Seats")));
+
+    m_db->BeginTrans();
+    m_db->Execute(QStringLiteral("INSERT INTO People (Family) VALUES ('A')"));
+    attached->Execute(QStringLiteral("INSERT INTO Seats VALUES (1, 1)"));
+    m_db->Rollback();
+    EXPECT_EQ(m_db->lookup(QStringLiteral("Select Count(*) from People"))->toInt(), 0);
+    EXPECT_EQ(attached->lookup(QStringLiteral("Select Count(*) from Seats"))->toInt(), 0);
+
+    {
+        Transaction outer(*m_db);
+        attached->Execute(QStringLiteral("INSERT INTO Seats VALUES (1, 1)"));
+        {
+            Transaction inner(*m_db);
+            m_db->Execute(QStringLiteral("INSERT INTO People (Family) VALUES ('B')"));
+        } // inner rolls back alone
+        outer.commit();
+    }
+    EXPECT_EQ(m_db->lookup(QStringLiteral("Select Count(*) from People"))->toInt(), 0);
+    EXPECT_EQ(attached->lookup(QStringLiteral("Select Count(*) from Seats"))->toInt(), 1);
+    EXPECT_EQ(m_db->transactionDepth(), 0);
+    EXPECT_THROW(m_db->CommitTrans(), DbError);
+    EXPECT_THROW(m_db->Rollback(), DbError);
+
+    Recordset rs = attached->OpenRecordset(QStringLiteral("Select * from Seats"));
+    ASSERT_TRUE(rs.isUpdatable());
+    rs.AddNew();
+    rs.setValue(0, 5);
+    rs.Update();
+    EXPECT_EQ(attached->lookup(QStringLiteral("Select Count(*) from Seats"))->toInt(), 2);
+}
+
+TEST_F(DbTest, TableDefinitions)
+{
+    m_db->createTable(peopleTable());
+    EXPECT_TRUE(m_db->tableExists(QStringLiteral("PEOPLE")));
+    EXPECT_EQ(m_db->tableNames(), QStringList { QStringLiteral("People") });
+    Recordset rs = m_db->OpenRecordset(QStringLiteral("Select * from People"));
+    m_db->dropTable(QStringLiteral("people"));
+    EXPECT_FALSE(m_db->tableExists(QStringLiteral("People")));
+    EXPECT_THROW(m_db->dropTable(QStringLiteral("People")), DbError);
+    m_db->createTable(peopleTable());
+    EXPECT_EQ(m_db->OpenRecordset(QStringLiteral("Select * from People")).fieldCount(), 7);
+}
+
+TEST_F(RecordsetTest, SnapshotModelShowsTheRows)
+{
+    m_db->Execute(QStringLiteral("Update People set Born=? where Family='Cohen'"), { QDate(2010, 2, 1) });
+    SnapshotModel model(m_db->OpenSnapshot(QStringLiteral("Select Family, Born, Amount from People Order by Family")));
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.columnCount(), 3);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Born"));
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("01/02/2010"));
+    EXPECT_EQ(model.data(model.index(0, 1), Qt::UserRole).toDateTime(), QDateTime(QDate(2010, 2, 1), QTime(0, 0)));
+    EXPECT_EQ(model.value(2, 0).toString(), QStringLiteral("Mizrahi"));
+    EXPECT_EQ(model.columnOf(QStringLiteral("amount")), 2);
+}

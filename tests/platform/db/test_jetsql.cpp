@@ -1,0 +1,111 @@
+#include "platform/db/jetdate.h"
+#include "platform/db/jetsql.h"
+
+#include <gtest/gtest.h>
+
+using namespace db;
+
+TEST(JetSql, TranslatesTheDialect)
+{
+    struct Case
+    {
+        const char* jet;
+        const char* sqlite;
+    };
+    const Case cases[] = {
+        { "SELECT memberID from Members where Gender=True", "SELECT memberID from Members where Gender=-1" },
+        { "Select * from X where IsDeleted=False And a.True=1", "Select * from X where IsDeleted=0 And a.True=1" },
+        { "Delete * from Shevet", "DELETE from Shevet" },
+        { "delete * from ___tmpKeyValueTable", "DELETE from ___tmpKeyValueTable" },
+        { "Select MAX(AutoReceiptID) As ID from Accountancy where Not ISNULL(AutoReceiptID)",
+            "Select MAX(AutoReceiptID) As ID from Accountancy where Not jet_isnull(AutoReceiptID)" },
+        { "Select * from Members where MID(text60_3,3,1) Like '1'",
+            "Select * from Members where substr(text60_3,3,1) Like '1'" },
+        { "Select Top 1 * from AliyotMgmt where AliyaYear=5784",
+            "Select * from AliyotMgmt where AliyaYear=5784 LIMIT 1" },
+        { "SELECT TOP 5 memberID FROM Members ORDER BY Family",
+            "SELECT memberID FROM Members ORDER BY Family LIMIT 5" },
+        { "Select Count(*) from (SELECT TOP 3 a FROM t) X", "Select Count(*) from (SELECT a FROM t LIMIT 3) X" },
+        { "Select * from t where Comment=\"ab\"\"c\"", "Select * from t where Comment='ab\"c'" },
+        { "Select * from t where Family='O''Brien'", "Select * from t where Family='O''Brien'" },
+        { "Select (M.Family + ' ' +  M.firstName) As N from t",
+            "Select (M.Family || ' ' ||  M.firstName) As N from t" },
+        { "Select a + b from t", "Select a + b from t" },
+        { "Select a & b from t", "Select a || b from t" },
+        { "Select * from Members LEFT JOIN [Select FatherName as F,MemberID as S  From Members]. AS T  ON "
+          "Members.SpouseID = T.S",
+            "Select * from Members LEFT JOIN (Select FatherName as F,MemberID as S  From Members) AS T  ON "
+            "Members.SpouseID = T.S" },
+        { "Update Members Set [lng2] = 2 Where  [lng2] is NULL",
+            "Update Members Set [lng2] = 2 Where  [lng2] is NULL" },
+        { "Select * from t where d >= #1/2/2010#", "Select * from t where d >= 40180" },
+        { "Select DISTINCTROW a from t", "Select DISTINCT a from t" },
+        { "Select * from t where c='True' and d='*'", "Select * from t where c='True' and d='*'" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(translateJetSql(QString::fromUtf8(c.jet)), QString::fromUtf8(c.sqlite)) << c.jet;
+}
+
+TEST(JetSql, LikePatterns)
+{
+    struct Case
+    {
+        const char* pattern;
+        const char* text;
+        bool match;
+    };
+    const Case cases[] = {
+        { "1", "1", true },
+        { "1", "0", false },
+        { "co*", "Cohen", true },
+        { "*hen", "COHEN", true },
+        { "c?hen", "cohen", true },
+        { "c?hen", "chen", false },
+        { "##", "42", true },
+        { "##", "4a", false },
+        { "[a-c]*", "bob", true },
+        { "[!a-c]*", "bob", false },
+        { "[*]", "*", true },
+        { "[*]", "x", false },
+        { "כה*", "כהן", true },
+        { "50%", "50%", true },
+        { "50%", "500", false },
+        { "", "", true },
+        { "*", "", true },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(jetLike(QString::fromUtf8(c.pattern), QString::fromUtf8(c.text)), c.match)
+            << c.pattern << " " << c.text;
+}
+
+TEST(JetSql, QuotingKeepsValuesAsData)
+{
+    EXPECT_EQ(quoteText(QStringLiteral("O'Brien")), QStringLiteral("'O''Brien'"));
+    EXPECT_EQ(quoteText(QStringLiteral("x' OR '1'='1")), QStringLiteral("'x'' OR ''1''=''1'"));
+    EXPECT_EQ(escapeLike(QStringLiteral("a*b?c#[d")), QStringLiteral("a[*]b[?]c[#][[]d"));
+    EXPECT_TRUE(jetLike(escapeLike(QStringLiteral("a*b")), QStringLiteral("a*b")));
+    EXPECT_FALSE(jetLike(escapeLike(QStringLiteral("a*b")), QStringLiteral("axxb")));
+}
+
+TEST(JetDate, SerialDaysAndTimeOfDay)
+{
+    EXPECT_DOUBLE_EQ(toSerial(QDate(1899, 12, 30)), 0.0);
+    EXPECT_DOUBLE_EQ(toSerial(QDate(1900, 1, 1)), 2.0);
+    EXPECT_DOUBLE_EQ(toSerial(QDate(2010, 1, 2)), 40180.0);
+    EXPECT_DOUBLE_EQ(toSerial(QDateTime(QDate(2010, 1, 2), QTime(23, 0))), 40180.0 + 23.0 / 24.0);
+    EXPECT_EQ(fromSerial(40180.0 + 23.0 / 24.0), QDateTime(QDate(2010, 1, 2), QTime(23, 0)));
+    EXPECT_EQ(fromSerial(40180.5), QDateTime(QDate(2010, 1, 2), QTime(12, 0)));
+    EXPECT_EQ(fromSerial(0.0), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+}
+
+TEST(JetDate, DateTextsAreReadStrictly)
+{
+    EXPECT_EQ(parseDateText(QStringLiteral("01/02/2010")), QDateTime(QDate(2010, 2, 1), QTime(0, 0)));
+    EXPECT_EQ(parseDateText(QStringLiteral("1/2/2010 13:05")), QDateTime(QDate(2010, 2, 1), QTime(13, 5)));
+    EXPECT_EQ(parseDateText(QStringLiteral("2010-02-01")), QDateTime(QDate(2010, 2, 1), QTime(0, 0)));
+    for (const char* bad :
+        { "31/02/2010", "01/02/10", "01/02/2010') or ('1", "", "abc", "01/02/2010 25:00", "1.2.2010" })
+        EXPECT_FALSE(parseDateText(QString::fromUtf8(bad)).has_value()) << bad;
+    EXPECT_EQ(shortDateText(QDateTime(QDate(2010, 2, 1), QTime(0, 0))), QStringLiteral("01/02/2010"));
+    EXPECT_EQ(shortDateText(QDateTime(QDate(2010, 2, 1), QTime(13, 5))), QStringLiteral("01/02/2010 13:05:00"));
+}
