@@ -31,3 +31,20 @@ done
 if [ -x "$dest/TamrelSetup" ]; then
   "$dest/TamrelSetup" "$dest"
 fi
+
+# Record the installation folder in the machine-wide settings store (key
+# "Software/TheTamrel2010/Path", value "Path"), where the backup tool looks for it. Only this
+# installer writes the store; the section is replaced, everything else in the file kept.
+store="${XDG_CONFIG_HOME:-$HOME/.config}/TheTamrel/machine-registry.ini"
+mkdir -p "$(dirname "$store")"
+dest_abs="$(cd "$dest" && pwd)"
+tmp="$store.new.$$"
+{
+  if [ -f "$store" ]; then
+    awk 'BEGIN { skip = 0 }
+         /^[[:space:]]*\[/ { skip = (tolower($0) ~ /^[[:space:]]*\[software\/thetamrel2010\/path\][[:space:]]*$/) }
+         !skip { print }' "$store"
+  fi
+  printf '[Software/TheTamrel2010/Path]\nPath="%s"\n' "$dest_abs"
+} > "$tmp"
+mv -f "$tmp" "$store"

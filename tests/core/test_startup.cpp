@@ -225,6 +225,7 @@ TEST_F(Startup, SecondCopyStopsSilentlyRaisesTheFirstAndKeepsItsLayouts)
         Qt::BlockingQueuedConnection);
     ASSERT_TRUE(first->ownsLock());
 
+    ASSERT_TRUE(QFile::copy(TAMREL_DIST_DIR "/bin/HEB.dll", path("prog/bin/HEB.dll")));
     const QString log = path("logs/second.log");
     writeIni("[General]\nLogFile=" + log.toUtf8() + "\n");
     touchLayout("running-copy.txt");
@@ -237,8 +238,13 @@ TEST_F(Startup, SecondCopyStopsSilentlyRaisesTheFirstAndKeepsItsLayouts)
     EXPECT_TRUE(QFile::exists(path("prog/conf/ReportControlSettings/running-copy.txt")));
     EXPECT_FALSE(logTexts(log).contains("InitTamrel: Connecting to databases"));
     ASSERT_EQ(asked.size(), 4);
-    EXPECT_EQ(asked[0], mdlParashot::GetResString(11));
-    EXPECT_TRUE(asked[1].endsWith(" - [" + mdlParashot::GetResString(1518) + "]"));
+    // The captions the running copy's main window may bear: the program title alone, or with the
+    // caption of a maximised list window.
+    const QString title = QString::fromUtf8("התמרל");
+    EXPECT_EQ(asked[0], title);
+    EXPECT_EQ(asked[1], title + " - [" + QString::fromUtf8("הנהלת חשבונות") + "]");
+    EXPECT_EQ(asked[2], title + " - [" + QString::fromUtf8("רשימת חברים") + "]");
+    EXPECT_EQ(asked[3], title + " - [" + QString::fromUtf8("עליות לתורה") + "]");
 
     QMetaObject::invokeMethod(
         &context, [&] { delete first; }, Qt::BlockingQueuedConnection);
