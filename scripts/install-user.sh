@@ -27,6 +27,10 @@ for db in info1.tmr info2.tmr; do
     cp -p "$src/db/$db" "$dest/db/$db"
   fi
 done
+# The calendar library of this installation is the one registered for the user.
+if [ -x "$dest/bin/tamrel_regsvr" ] && [ -f "$dest/bin/Kadrix.so" ]; then
+  "$dest/bin/tamrel_regsvr" "$dest/bin/Kadrix.so"
+fi
 # Installation steps of the program's own parts (database creation, library registration).
 if [ -x "$dest/TamrelSetup" ]; then
   "$dest/TamrelSetup" "$dest"

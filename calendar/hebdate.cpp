@@ -1,0 +1,346 @@
+#include "calendar/hebdate.h"
+
+#include <ctime>
+
+namespace {
+
+constexpr int kCumulativeDays[13] = { 0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334 };
+
+bool isGregorianLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int floorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+int floorMod(int a, int b) { return a - b * floorDiv(a, b); }
+
+const char* const kCivilMonthNames[13] = { "Null month", "January", "February", "March", "April", "May", "June", "July",
+    "August", "September", "October", "November", "December" };
+const char* const kHebrewMonthNames[14] = { "Null month", "Nissan", "Iyar", "Sivan", "Tamuz", "Av", "Elul", "Tishrei",
+    "Cheshvan", "Kislev", "Teves", "Shvat", "Adar", "Adar II" };
+const char* const kWeekdayNames[8]
+    = { "Null Day", "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday" };
+
+} // namespace
+
+HebDate::HebDate(int day, int month, int year) { InitCivil(month, day, year); }
+
+void HebDate::InitCivil(int month, int day, int year)
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    civilMonth = month != 0 ? month : local.tm_mon + 1;
+    civilDay = day != 0 ? day : local.tm_mday;
+    civilYear = year != 0 ? year : local.tm_year + 1900;
+    SetCivil(0, 0, 0);
+}
+
+void HebDate::SetCivil(int day, int month, int year)
+{
+    if (month != 0)
+        civilMonth = month;
+    if (day != 0)
+        civilDay = day;
+    if (year != 0)
+        civilYear = year;
+    if (civilMonth > 12)
+        civilMonth = 12;
+    const int last = LastDayOfCivilMonth(civilMonth);
+    if (civilDay > last)
+        civilDay = last;
+    absoluteDay = AbsoluteFromCivil(civilMonth, civilDay, civilYear);
+    HebrewFromAbsolute();
+    setWeekdayFromAbsolute();
+}
+
+void HebDate::SetHebrew(int day, int month, int year)
+{
+    if (day != 0)
+        hebrewDay = day;
+    if (month != 0)
+        hebrewMonth = month;
+    if (year != 0)
+        hebrewYear = year;
+    if (hebrewMonth < 1)
+        hebrewMonth = 1;
+    if (hebrewMonth > MonthsInHebrewYear())
+        hebrewMonth = MonthsInHebrewYear();
+    const int last = LastDayOfHebrewMonth(hebrewMonth);
+    if (hebrewDay > last)
+        hebrewDay = last;
+    absoluteDay = AbsoluteFromHebrew(hebrewMonth, hebrewDay, hebrewYear);
+    CivilFromAbsolute();
+    setWeekdayFromAbsolute();
+}
+
+void HebDate::NextDay()
+{
+    if (civilDay == LastDayOfCivilMonth(civilMonth)) {
+        civilDay = 1;
+        if (civilMonth == 12) {
+            civilMonth = 1;
+            ++civilYear;
+        } else {
+            ++civilMonth;
+        }
+    } else {
+        ++civilDay;
+    }
+
+    if (hebrewDay == LastDayOfHebrewMonth(hebrewMonth)) {
+        hebrewDay = 1;
+        if (hebrewMonth == 6) {
+            hebrewMonth = 7;
+            ++hebrewYear;
+        } else if (hebrewMonth == MonthsInHebrewYear()) {
+            hebrewMonth = 1;
+        } else {
+            ++hebrewMonth;
+        }
+    } else {
+        ++hebrewDay;
+    }
+
+    weekday = weekday == 7 ? 1 : weekday + 1;
+    ++absoluteDay;
+}
+
+void HebDate::PreviousDay()
+{
+    if (civilDay == 1) {
+        if (civilMonth == 1) {
+            civilMonth = 12;
+            --civilYear;
+        } else {
+            --civilMonth;
+        }
+        civilDay = LastDayOfCivilMonth(civilMonth);
+    } else {
+        --civilDay;
+    }
+
+    if (hebrewDay == 1) {
+        if (hebrewMonth == 1) {
+            hebrewMonth = MonthsInHebrewYear();
+        } else if (hebrewMonth == 7) {
+            hebrewMonth = 6;
+            --hebrewYear;
+        } else {
+            --hebrewMonth;
+        }
+        hebrewDay = LastDayOfHebrewMonth(hebrewMonth);
+    } else {
+        --hebrewDay;
+    }
+
+    weekday = weekday == 1 ? 7 : weekday - 1;
+    --absoluteDay;
+}
+
+int HebDate::LastDayOfCivilMonth(int month) const
+{
+    if (month == 0)
+        month = civilMonth;
+    switch (month) {
+    case 2:
+        return isGregorianLeap(civilYear) ? 29 : 28;
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+        return 30;
+    default:
+        return 31;
+    }
+}
+
+bool HebDate::IsHebrewLeapYear(int year) const
+{
+    if (year == 0)
+        year = hebrewYear;
+    return floorMod(7 * year + 1, 19) < 7;
+}
+
+int HebDate::MonthsInHebrewYear() const { return IsHebrewLeapYear(hebrewYear) ? 13 : 12; }
+
+int HebDate::HebrewElapsedDays(int year) const
+{
+    if (m_cacheYear[0] == year)
+        return m_cacheElapsed[0];
+    if (m_cacheYear[1] == year)
+        return m_cacheElapsed[1];
+
+    const int y = year - 1;
+    const int months = 235 * (y / 19) + 12 * (y % 19) + (7 * (y % 19) + 1) / 19;
+    const int parts = 204 + 793 * (months % 1080);
+    const int hours = 5 + 12 * months + 793 * (months / 1080) + parts / 1080;
+    int day = 1 + 29 * months + hours / 24;
+    const int conjunctionParts = 1080 * (hours % 24) + parts % 1080;
+    if (conjunctionParts >= 19440 || (day % 7 == 2 && conjunctionParts >= 9924 && !IsHebrewLeapYear(year))
+        || (day % 7 == 1 && conjunctionParts >= 16789 && IsHebrewLeapYear(year - 1)))
+        ++day;
+    if (day % 7 == 0 || day % 7 == 3 || day % 7 == 5)
+        ++day;
+
+    m_cacheYear[m_cacheNext] = year;
+    m_cacheElapsed[m_cacheNext] = day;
+    m_cacheNext ^= 1;
+    return day;
+}
+
+int HebDate::DaysInHebrewYear(int year) const
+{
+    if (year == 0)
+        year = hebrewYear;
+    return HebrewElapsedDays(year + 1) - HebrewElapsedDays(year);
+}
+
+bool HebDate::IsLongCheshvan(int year) const { return DaysInHebrewYear(year) % 10 == 5; }
+
+bool HebDate::IsShortKislev(int year) const { return DaysInHebrewYear(year) % 10 == 3; }
+
+int HebDate::LastDayOfHebrewMonth(int month) const
+{
+    if (month == 0)
+        month = hebrewMonth;
+    switch (month) {
+    case 2:
+    case 4:
+    case 6:
+    case 10:
+    case 13:
+        return 29;
+    case 8:
+        return IsLongCheshvan() ? 30 : 29;
+    case 9:
+        return IsShortKislev() ? 29 : 30;
+    case 12:
+        return IsHebrewLeapYear() ? 30 : 29;
+    default:
+        return 30;
+    }
+}
+
+int HebDate::AbsoluteFromCivil(int month, int day, int year) const
+{
+    if (month == 0)
+        month = civilMonth;
+    if (day == 0)
+        day = civilDay;
+    if (year == 0)
+        year = civilYear;
+    int days = day;
+    if (month >= 1 && month <= 12) {
+        days += kCumulativeDays[month];
+        if (month > 2 && isGregorianLeap(year))
+            ++days;
+    } else if (month > 12) {
+        days += 334 + 31 + (isGregorianLeap(year) ? 1 : 0);
+    }
+    const int y = year - 1;
+    return days + 365 * y + y / 4 - y / 100 + y / 400;
+}
+
+void HebDate::CivilFromAbsolute()
+{
+    // Days since 1 March of year 0, split into 400-year eras (closed form of the stepwise search).
+    const int z = absoluteDay + 305;
+    const int era = floorDiv(z, 146097);
+    const int doe = z - era * 146097;
+    const int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int mp = (5 * doy + 2) / 153;
+    civilDay = doy - (153 * mp + 2) / 5 + 1;
+    civilMonth = mp < 10 ? mp + 3 : mp - 9;
+    civilYear = yoe + era * 400 + (civilMonth <= 2 ? 1 : 0);
+}
+
+int HebDate::AbsoluteFromHebrew(int month, int day, int year) const
+{
+    if (month == 0)
+        month = hebrewMonth;
+    if (day == 0)
+        day = hebrewDay;
+    if (year == 0)
+        year = hebrewYear;
+    int days = day;
+    if (month >= 7) {
+        for (int m = 7; m < month; ++m)
+            days += LastDayOfHebrewMonth(m);
+    } else {
+        const int last = MonthsInHebrewYear();
+        for (int m = 7; m <= last; ++m)
+            days += LastDayOfHebrewMonth(m);
+        for (int m = 1; m < month; ++m)
+            days += LastDayOfHebrewMonth(m);
+    }
+    return days + HebrewElapsedDays(year) - kHebrewEpochOffset;
+}
+
+void HebDate::HebrewFromAbsolute()
+{
+    // Estimate the year from the mean year length, then settle it on the exact year starts.
+    int year = static_cast<int>((static_cast<double>(absoluteDay) + kHebrewEpochOffset) / 365.2468) + 1;
+    while (absoluteDay >= startOfHebrewYear(year + 1))
+        ++year;
+    while (year > 1 && absoluteDay < startOfHebrewYear(year))
+        --year;
+
+    const int start = startOfHebrewYear(year);
+    const int length = HebrewElapsedDays(year + 1) - HebrewElapsedDays(year);
+    const bool leap = IsHebrewLeapYear(year);
+    const bool longCheshvan = length % 10 == 5;
+    const bool shortKislev = length % 10 == 3;
+    auto monthLength = [&](int m) {
+        switch (m) {
+        case 2:
+        case 4:
+        case 6:
+        case 10:
+        case 13:
+            return 29;
+        case 8:
+            return longCheshvan ? 30 : 29;
+        case 9:
+            return shortKislev ? 29 : 30;
+        case 12:
+            return leap ? 30 : 29;
+        default:
+            return 30;
+        }
+    };
+
+    int offset = absoluteDay - start; // 0 on 1 Tishrei
+    const int lastMonth = leap ? 13 : 12;
+    int month = 7;
+    for (;;) {
+        const int len = monthLength(month);
+        if (offset < len)
+            break;
+        offset -= len;
+        month = month == lastMonth ? 1 : month + 1;
+    }
+    hebrewYear = year;
+    hebrewMonth = month;
+    hebrewDay = offset + 1;
+}
+
+void HebDate::setWeekdayFromAbsolute() { weekday = floorMod(absoluteDay, 7) + 1; }
+
+std::string HebDate::CivilDateText() const
+{
+    const char* month = civilMonth >= 1 && civilMonth <= 12 ? kCivilMonthNames[civilMonth] : kCivilMonthNames[0];
+    return std::string(month) + " " + std::to_string(civilDay) + ", " + std::to_string(civilYear);
+}
+
+std::string HebDate::HebrewDateText() const
+{
+    const char* month = hebrewMonth >= 1 && hebrewMonth <= 13 ? kHebrewMonthNames[hebrewMonth] : kHebrewMonthNames[0];
+    if (hebrewMonth == 12 && IsHebrewLeapYear())
+        month = "Adar I";
+    return std::string(month) + " " + std::to_string(hebrewDay) + ", " + std::to_string(hebrewYear);
+}
+
+std::string HebDate::WeekdayName() const
+{
+    return weekday >= 1 && weekday <= 7 ? kWeekdayNames[weekday] : kWeekdayNames[0];
+}

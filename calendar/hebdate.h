@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// One day held at once in the civil (proleptic Gregorian) calendar, the Hebrew calendar, as a
+// weekday and as an absolute day number (day 1 = Monday 1 January of year 1).
+//
+// Conventions every caller relies on: an argument of 0 keeps the object's own value; months and
+// days that are too large are clamped to the largest valid value; nothing ever fails. Hebrew
+// months run 1 Nisan ... 6 Elul, 7 Tishrei ... 12 Adar (Adar I in a leap year), 13 Adar II;
+// weekdays 1 Sunday ... 7 Saturday.
+class HebDate
+{
+public:
+    // (0, 0, 0) is today's local date.
+    HebDate(int day = 0, int month = 0, int year = 0);
+    virtual ~HebDate() = default;
+    HebDate(const HebDate&) = default;
+    HebDate& operator=(const HebDate&) = default;
+
+    void InitCivil(int month, int day, int year);
+    void SetCivil(int day, int month, int year);
+    void SetHebrew(int day, int month, int year);
+    // Step every field by one day, counting only: no conversion runs.
+    void NextDay();
+    void PreviousDay();
+
+    int LastDayOfCivilMonth(int month = 0) const;
+    bool IsHebrewLeapYear(int year = 0) const;
+    int MonthsInHebrewYear() const;
+    int HebrewElapsedDays(int year) const;
+    int DaysInHebrewYear(int year = 0) const;
+    bool IsLongCheshvan(int year = 0) const;
+    bool IsShortKislev(int year = 0) const;
+    int LastDayOfHebrewMonth(int month = 0) const;
+
+    int AbsoluteFromCivil(int month = 0, int day = 0, int year = 0) const;
+    void CivilFromAbsolute();
+    int AbsoluteFromHebrew(int month = 0, int day = 0, int year = 0) const;
+    void HebrewFromAbsolute();
+
+    int HebrewYear() const { return hebrewYear; }
+    int Weekday() const { return weekday; }
+    int AbsoluteDay() const { return absoluteDay; }
+
+    bool operator==(const HebDate& other) const { return absoluteDay == other.absoluteDay; }
+    bool operator<(const HebDate& other) const { return absoluteDay < other.absoluteDay; }
+    bool operator>(const HebDate& other) const { return absoluteDay > other.absoluteDay; }
+
+    // "October 3, 2024", "Tishrei 1, 5785", "Thursday".
+    std::string CivilDateText() const;
+    std::string HebrewDateText() const;
+    std::string WeekdayName() const;
+
+    std::int32_t hebrewMonth = 0;
+    std::int32_t hebrewDay = 0;
+    std::int32_t hebrewYear = 0;
+    std::int32_t civilMonth = 0;
+    std::int32_t civilDay = 0;
+    std::int32_t civilYear = 0;
+    std::int32_t weekday = 0;
+    std::int32_t absoluteDay = 0;
+
+protected:
+    void setWeekdayFromAbsolute();
+    // Absolute day of 1 Tishrei of a Hebrew year.
+    int startOfHebrewYear(int year) const { return HebrewElapsedDays(year) + 1 - kHebrewEpochOffset; }
+
+    static constexpr int kHebrewEpochOffset = 1373429;
+
+private:
+    // The elapsed days of the last two years asked for: the steppers and the portion rules ask
+    // for the same year again and again, and the molad arithmetic is the costly part.
+    mutable std::int32_t m_cacheYear[2] = { -1, -1 };
+    mutable std::int32_t m_cacheElapsed[2] = { 0, 0 };
+    mutable int m_cacheNext = 0;
+};

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "calendar/hebdateh.h"
+
+// A date at a place: sunrise, sunset and the halachic times of the civil day, in local clock
+// hours (6.5 = 06:30), computed with the sunrise/sunset method of the Almanac for Computers.
+//
+// The times are a cache of date, place and zone. Between latitudes 45 S and 45 N the sun reaches
+// every zenith used on every day, so the times depend on the current state alone and are
+// computed when first read after a change. Further from the equator a zenith the sun does not
+// reach keeps the time of the last computation that had one, so there every change computes at
+// once, in order.
+class HebTime : public HebDateH
+{
+public:
+    HebTime();
+
+    // londeg/lonmin, ew 1 = East; latdeg/latmin, ns 1 = South; tz hours east of UTC. Does not
+    // recompute: the caller runs ComputeTimes.
+    void SetLocation(int londeg, int lonmin, int ew, int latdeg, int latmin, int ns, int tz);
+    void ComputeTimes();
+    // Sets rawRise/rawSet; returns 0, or 2 = no rising, 1 = no setting, 3 = neither.
+    int ComputeSunEvent(
+        int day, int month, int year, int zenithDegrees, int zenithMinutes, double lon, double lat, int zone);
+
+    static double NormalizeHours(double hours);
+    static int DayOfYear(int day, int month, int year);
+    static bool IsCivilLeapYear(int year);
+    static double DegreesFromDegMin(int degrees, int minutes) { return degrees + minutes / 60.0; }
+    static double SunMeanAnomaly(double t) { return 0.9856 * t - 3.251; }
+    static double SunTrueLongitude(double m);
+    static double LocalMeanTimeTerm(double t) { return -0.06571 * t - 6.62; }
+
+    double Longitude() const { return longitude; }
+    double Latitude() const { return latitude; }
+    int TimeZone() const { return timeZone; }
+    int DaylightSavingTime() const { return daylightSavingTime; }
+    void setTimeZone(int hours) { timeZone = hours; }
+    void setDaylightSavingTime(int hours) { daylightSavingTime = hours; }
+
+    double RawRise() const { return rawRise; }
+    double RawSet() const { return rawSet; }
+    double AlotHshahar() const { return times().alotHshahar; }
+    double Misheyakir() const { return times().misheyakir; }
+    double Sunrise() const { return times().sunrise; }
+    double Shema() const { return times().shema; }
+    double Tefillah() const { return times().tefillah; }
+    double Midday() const { return times().midday; }
+    double MinchaGdola() const { return times().minchaGdola; }
+    double MinchaK() const { return times().minchaK; }
+    double PlagHmincha() const { return times().plagHmincha; }
+    double Sunset() const { return times().sunset; }
+    double FirstStars() const { return times().firstStars; }
+    double ShaaZmanit() const { return times().shaaZmanit; }
+    double Daylight() const { return times().daylight; }
+
+private:
+    struct Times
+    {
+        double alotHshahar = 0;
+        double misheyakir = 0;
+        double sunrise = 0;
+        double shema = 0;
+        double tefillah = 0;
+        double midday = 0;
+        double minchaGdola = 0;
+        double minchaK = 0;
+        double plagHmincha = 0;
+        double sunset = 0;
+        double firstStars = 0;
+        double shaaZmanit = 0;
+        double daylight = 0;
+    };
+
+    const Times& times() const;
+    void computeNow() const;
+    bool alwaysSolvable() const;
+
+    double longitude = 0;
+    double latitude = 0;
+    int timeZone = 0;
+    int daylightSavingTime = 0;
+    mutable double rawRise = 0;
+    mutable double rawSet = 0;
+    mutable Times m_times;
+    mutable bool m_pending = false;
+};

@@ -1,0 +1,229 @@
+#include "platform/com/registry.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace com::registry {
+namespace {
+
+constexpr const char* kEnvVar = "TAMREL_COM_REGISTRY";
+
+std::string lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+struct CaseLess
+{
+    bool operator()(const std::string& a, const std::string& b) const { return lower(a) < lower(b); }
+};
+
+using Values = std::map<std::string, std::string, CaseLess>;
+using Tree = std::map<std::string, Values, CaseLess>;
+
+// Values are stored on one line; backslash escapes keep line breaks and backslashes.
+std::string escape(const std::string& s)
+{
+    std::string out;
+    for (char c : s) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string unescape(const std::string& s)
+{
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size()) {
+            char n = s[++i];
+            out += n == 'n' ? '\n' : n == 'r' ? '\r' : n;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+Tree load(const std::string& file)
+{
+    Tree tree;
+    std::ifstream in(file);
+    std::string line;
+    Values* current = nullptr;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == ';')
+            continue;
+        if (line.front() == '[' && line.back() == ']') {
+            current = &tree[line.substr(1, line.size() - 2)];
+            continue;
+        }
+        if (!current)
+            continue;
+        // The value name never holds "=" unescaped; "@" is the default value.
+        auto eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        std::string name = unescape(line.substr(0, eq));
+        if (name == "@")
+            name.clear();
+        (*current)[name] = unescape(line.substr(eq + 1));
+    }
+    return tree;
+}
+
+bool save(const std::string& file, const Tree& tree)
+{
+    std::ostringstream out;
+    out << "; Component registry of TheTamrel\n";
+    for (const auto& [key, values] : tree) {
+        out << '[' << key << "]\n";
+        for (const auto& [name, value] : values) {
+            std::string n = name.empty() ? "@" : escape(name);
+            // An "=" in a name would end it early when read back.
+            std::string safe;
+            for (char c : n)
+                safe += c == '=' ? '_' : c;
+            out << safe << '=' << escape(value) << '\n';
+        }
+    }
+    const std::string tmp = file + ".new." + std::to_string(::getpid());
+    {
+        std::ofstream f(tmp, std::ios::trunc);
+        f << out.str();
+        f.flush();
+        if (!f)
+            return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, file, ec);
+    if (ec) {
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+// Holds an exclusive lock on a companion file for one read-modify-write.
+class FileLock
+{
+public:
+    explicit FileLock(const std::string& file)
+    {
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+        m_fd = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX);
+    }
+    ~FileLock()
+    {
+        if (m_fd >= 0) {
+            ::flock(m_fd, LOCK_UN);
+            ::close(m_fd);
+        }
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    bool ok() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+template <class Change> bool modify(Change change)
+{
+    const std::string file = path();
+    FileLock lock(file);
+    if (!lock.ok())
+        return false;
+    Tree tree = load(file);
+    change(tree);
+    return save(file, tree);
+}
+
+bool isBelow(const std::string& key, const std::string& root)
+{
+    const std::string k = lower(key), r = lower(root);
+    return k == r || (k.size() > r.size() && k.compare(0, r.size(), r) == 0 && k[r.size()] == '\\');
+}
+
+} // namespace
+
+std::string path()
+{
+    if (const char* env = std::getenv(kEnvVar); env && *env)
+        return env;
+    std::string base;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::string(home) + "/.config";
+    else
+        base = ".";
+    return base + "/TheTamrel/registry.ini";
+}
+
+void setPath(const std::string& file)
+{
+    if (file.empty())
+        ::unsetenv(kEnvVar);
+    else
+        ::setenv(kEnvVar, file.c_str(), 1);
+}
+
+bool setValue(const std::string& key, const std::string& name, const std::string& value)
+{
+    return modify([&](Tree& tree) { tree[key][name] = value; });
+}
+
+bool deleteTree(const std::string& key)
+{
+    return modify([&](Tree& tree) {
+        for (auto it = tree.begin(); it != tree.end();) {
+            if (isBelow(it->first, key))
+                it = tree.erase(it);
+            else
+                ++it;
+        }
+    });
+}
+
+std::optional<std::string> value(const std::string& key, const std::string& name)
+{
+    const Tree tree = load(path());
+    auto k = tree.find(key);
+    if (k == tree.end())
+        return std::nullopt;
+    auto v = k->second.find(name);
+    if (v == k->second.end())
+        return std::nullopt;
+    return v->second;
+}
+
+bool keyExists(const std::string& key)
+{
+    const Tree tree = load(path());
+    return tree.count(key) > 0;
+}
+
+} // namespace com::registry

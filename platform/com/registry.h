@@ -1,0 +1,30 @@
+#pragma once
+
+// The per-user component registry: a small tree of keys, each with named text values ("" is
+// the key's default value), kept in one text file. Every change loads the file, applies the
+// change under a lock and replaces the file atomically, so two processes never lose each
+// other's registrations.
+//
+// Location: the environment variable TAMREL_COM_REGISTRY when set (tests point it at their own
+// file), else $XDG_CONFIG_HOME/TheTamrel/registry.ini (~/.config when XDG_CONFIG_HOME is unset).
+// setPath() changes the variable for the whole process, so component libraries loaded into it
+// register into the same file.
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace com::registry {
+
+std::string path();
+// Empty restores the default location.
+void setPath(const std::string& file);
+
+// Key paths use "\" between their parts and compare without regard to case.
+bool setValue(const std::string& key, const std::string& name, const std::string& value);
+// Removes the key, its values and every key below it. Missing keys are no failure.
+bool deleteTree(const std::string& key);
+std::optional<std::string> value(const std::string& key, const std::string& name = std::string());
+bool keyExists(const std::string& key);
+
+} // namespace com::registry

@@ -1,0 +1,142 @@
+// The component registry file and object creation by class id, with the calendar library as
+// the component.
+#include "calendar/kadrix_ids.h"
+#include "calendar/testing/kadrix_test_registry.h"
+#include "platform/com/registry.h"
+#include "platform/com/runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <dlfcn.h>
+
+namespace {
+
+namespace reg = com::registry;
+
+class ComRegistry : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = std::filesystem::temp_directory_path() / ("tamrel-com-test-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+        reg::setPath((m_dir / "registry.ini").string());
+    }
+    void TearDown() override
+    {
+        com::CoFreeUnusedLibraries();
+        std::filesystem::remove_all(m_dir);
+    }
+    std::filesystem::path m_dir;
+};
+
+bool libraryLoaded()
+{
+    void* h = ::dlopen(kadrix::testing::builtLibraryFile().c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!h)
+        return false;
+    ::dlclose(h);
+    return true;
+}
+
+TEST_F(ComRegistry, KeepsValuesAcrossReadsAndRemovesWholeTrees)
+{
+    ASSERT_TRUE(reg::setValue("Root\\Child", "", "default"));
+    ASSERT_TRUE(reg::setValue("root\\child", "Name", "line one\nback\\slash=equals"));
+    ASSERT_TRUE(reg::setValue("Root\\Child\\Grand", "", "x"));
+    ASSERT_TRUE(reg::setValue("RootOther", "", "y"));
+    EXPECT_EQ(reg::value("ROOT\\CHILD"), "default");
+    EXPECT_EQ(reg::value("Root\\Child", "name"), "line one\nback\\slash=equals");
+    EXPECT_FALSE(reg::value("Root\\Child", "missing"));
+
+    ASSERT_TRUE(reg::deleteTree("root\\child"));
+    EXPECT_FALSE(reg::keyExists("Root\\Child"));
+    EXPECT_FALSE(reg::keyExists("Root\\Child\\Grand"));
+    EXPECT_EQ(reg::value("RootOther"), "y");
+    EXPECT_TRUE(reg::deleteTree("Never\\There"));
+}
+
+TEST_F(ComRegistry, RegistersTheCalendarClassWithBothProgIds)
+{
+    const std::string lib = kadrix::testing::builtLibraryFile();
+    ASSERT_EQ(com::registerServer(lib), com::S_OK);
+    auto registration = com::classRegistration(kadrix::CLSID_Vemora2010);
+    ASSERT_TRUE(registration);
+    EXPECT_EQ(registration->libraryFile, std::filesystem::canonical(lib).string());
+    EXPECT_EQ(registration->threadingModel, "Both");
+    EXPECT_EQ(registration->progId, "Kadrix2010.Vemora2010.1");
+    EXPECT_EQ(registration->versionIndependentProgId, "Kadrix2010.Vemora2010");
+    const std::string clsidKey = "CLSID\\" + com::guidToString(kadrix::CLSID_Vemora2010);
+    EXPECT_EQ(reg::value(clsidKey), "Vemora2010 Class");
+    EXPECT_EQ(reg::value("TypeLib\\" + com::guidToString(kadrix::LIBID_KADRIX2010Lib) + "\\1.0"),
+        "Kadrix2010 1.0 Type Library");
+
+    for (const char* progId : { "Kadrix2010.Vemora2010", "Kadrix2010.Vemora2010.1" }) {
+        com::GUID clsid;
+        ASSERT_EQ(com::CLSIDFromProgID(progId, &clsid), com::S_OK);
+        EXPECT_TRUE(clsid == kadrix::CLSID_Vemora2010);
+        EXPECT_EQ(reg::value(progId), "Vemora2010 Class");
+    }
+
+    ASSERT_EQ(com::unregisterServer(lib), com::S_OK);
+    EXPECT_FALSE(com::classRegistration(kadrix::CLSID_Vemora2010));
+    EXPECT_FALSE(reg::keyExists("TypeLib\\" + com::guidToString(kadrix::LIBID_KADRIX2010Lib) + "\\1.0"));
+    com::GUID clsid;
+    EXPECT_EQ(com::CLSIDFromProgID("Kadrix2010.Vemora2010", &clsid), com::REGDB_E_CLASSNOTREG);
+}
+
+TEST_F(ComRegistry, CreationFailsCleanlyWithoutAUsableRegistration)
+{
+    void* object = reinterpret_cast<void*>(1);
+    EXPECT_EQ(
+        com::CoCreateInstance(kadrix::CLSID_Vemora2010, nullptr, com::IID_IUnknown, &object), com::REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(object, nullptr);
+
+    const std::string key = "CLSID\\" + com::guidToString(kadrix::CLSID_Vemora2010) + "\\InprocServer32";
+    ASSERT_TRUE(reg::setValue(key, "", (m_dir / "missing.so").string()));
+    EXPECT_EQ(
+        com::CoCreateInstance(kadrix::CLSID_Vemora2010, nullptr, com::IID_IUnknown, &object), com::CO_E_DLLNOTFOUND);
+    EXPECT_EQ(com::registerServer((m_dir / "missing.so").string()), com::CO_E_DLLNOTFOUND);
+}
+
+TEST_F(ComRegistry, CountsReferencesAndUnloadsAnIdleLibrary)
+{
+    ASSERT_EQ(com::registerServer(kadrix::testing::builtLibraryFile()), com::S_OK);
+    {
+        com::ComPtr<com::IDispatch> object;
+        ASSERT_EQ(
+            com::CoCreateInstance(kadrix::CLSID_Vemora2010, nullptr, com::IID_IDispatch, object.put()), com::S_OK);
+        com::ComPtr<com::IUnknown> again;
+        ASSERT_EQ(object.queryInterface(com::IID_IUnknown, again), com::S_OK);
+        EXPECT_EQ(object->AddRef(), 3u);
+        EXPECT_EQ(object->Release(), 2u);
+
+        void* aggregated = nullptr;
+        com::ComPtr<com::IClassFactory> factory;
+        ASSERT_EQ(com::CoGetClassObject(kadrix::CLSID_Vemora2010, com::IID_IClassFactory, factory.put()), com::S_OK);
+        EXPECT_EQ(factory->CreateInstance(again.get(), com::IID_IUnknown, &aggregated), com::CLASS_E_NOAGGREGATION);
+        factory.reset();
+
+        com::CoFreeUnusedLibraries();
+        EXPECT_TRUE(libraryLoaded()); // objects are alive
+    }
+    com::CoFreeUnusedLibraries();
+    EXPECT_FALSE(libraryLoaded());
+}
+
+TEST(ComGuid, RoundTripsItsText)
+{
+    const std::string text = "{F43E5128-C734-4350-BFAE-19BC2892A6F4}";
+    auto g = com::guidFromString(text);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(com::guidToString(*g), text);
+    EXPECT_TRUE(com::guidFromString("f43e5128-c734-4350-bfae-19bc2892a6f4"));
+    EXPECT_FALSE(com::guidFromString("{F43E5128-C734-4350-BFAE-19BC2892A6F}"));
+    EXPECT_FALSE(com::guidFromString("{F43E5128+C734-4350-BFAE-19BC2892A6F4}"));
+}
+
+} // namespace
