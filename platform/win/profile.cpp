@@ -74,17 +74,16 @@ QString GetPrivateProfileString(
     if (file.open(QIODevice::ReadOnly)) {
         QByteArray eol;
         const QList<QByteArray> lines = splitLines(file.readAll(), eol);
+        // Only the first section of the name counts, as on writing.
         bool inSection = false;
-        bool found = false;
         for (const QByteArray& raw : lines) {
             const ParsedLine line = parseLine(raw);
             if (line.kind == ParsedLine::Section) {
-                if (found)
+                if (inSection)
                     break;
                 inSection = sameName(line.name, section);
             } else if (inSection && line.kind == ParsedLine::Key && sameName(line.name, key)) {
                 result = unquote(line.value);
-                found = true;
                 break;
             }
         }

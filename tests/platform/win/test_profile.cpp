@@ -1,0 +1,67 @@
+#include "platform/win/profile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace platform::win;
+
+namespace {
+QString writeFile(const QTemporaryDir& dir, const QByteArray& text)
+{
+    const QString path = dir.filePath("p.ini");
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(text);
+    return path;
+}
+} // namespace
+
+TEST(ProfileRead, QuotesBlanksCaseAndDuplicates)
+{
+    QTemporaryDir dir;
+    const QString file = writeFile(dir,
+        "[A]\n k1 = 'quoted' \nk2=\"dq\"\nk3='mixed\"\nk4='\nk5= a  b \nK1=second\n[a]\nk6=other section\n"
+        "[B]\r\nk1=b\r\n");
+    struct Case
+    {
+        const char* section;
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        { "A", "k1", "quoted" },
+        { "a", "K2", "dq" },
+        { "A", "k3", "'mixed\"" },
+        { "A", "k4", "'" },
+        { "A", "k5", "a  b" },
+        { "A", "k6", "dflt" }, // only the first section of a name is read
+        { "B", "k1", "b" },
+        { "C", "k1", "dflt" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetPrivateProfileString(c.section, c.key, "dflt", 999, file).toStdString(), c.expected)
+            << c.section << "/" << c.key;
+    EXPECT_EQ(GetPrivateProfileString("A", "k1", "", 4, file), "quo");
+    EXPECT_EQ(GetPrivateProfileString("A", "k1", "dflt", 999, dir.filePath("none.ini")), "dflt");
+}
+
+TEST(ProfileWrite, CreatesReplacesAndKeepsLineEnds)
+{
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath("new.ini");
+    ASSERT_TRUE(WritePrivateProfileString("S", "k", "'v'", fresh));
+    QFile f(fresh);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "[S]\r\nk='v'\r\n");
+    f.close();
+
+    const QString unix = writeFile(dir, "[S]\nk=1\n\n[T]\nx=2\n");
+    ASSERT_TRUE(WritePrivateProfileString("s", "K", "3", unix));
+    ASSERT_TRUE(WritePrivateProfileString("S", "new", "4", unix));
+    QFile u(unix);
+    ASSERT_TRUE(u.open(QIODevice::ReadOnly));
+    EXPECT_EQ(u.readAll(), "[S]\nK=3\nnew=4\n\n[T]\nx=2\n");
+
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", dir.filePath("missing/folder.ini")));
+}
