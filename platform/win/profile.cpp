@@ -94,6 +94,13 @@ QString GetPrivateProfileString(
 bool WritePrivateProfileString(
     const QString& section, const QString& key, const QString& value, const QString& filePath)
 {
+    // A line break would start a line of its own choosing (another key, another section); such a
+    // write is refused rather than let a value rewrite other settings.
+    const auto breaksLine = [](const QString& text) { return text.contains(u'\n') || text.contains(u'\r'); };
+    if (breaksLine(section) || breaksLine(key) || breaksLine(value) || section.contains(u']') || key.contains(u'=')
+        || key.trimmed().isEmpty())
+        return false;
+
     QByteArray data;
     {
         QFile file(filePath);

@@ -15,7 +15,8 @@ QString GetPrivateProfileString(
     const QString& section, const QString& key, const QString& defaultValue, int bufferSize, const QString& filePath);
 
 // Writes "key=value" into section, creating the file, the section and the key as needed; the file is
-// replaced atomically. Returns false when the file cannot be read or written.
+// replaced atomically. Returns false when the file cannot be read or written, and refuses (false) a
+// section, key or value that holds a line break, a section name with "]" and a key with "=".
 bool WritePrivateProfileString(
     const QString& section, const QString& key, const QString& value, const QString& filePath);
 

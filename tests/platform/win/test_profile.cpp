@@ -65,3 +65,16 @@ TEST(ProfileWrite, CreatesReplacesAndKeepsLineEnds)
 
     EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", dir.filePath("missing/folder.ini")));
 }
+
+TEST(ProfileWrite, ValuesCannotWriteLinesOfTheirOwn)
+{
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, "[General]\nDbPath=db/info1.tmr\n");
+    for (auto [section, key, value] : { std::tuple { "General", "Name", "x\nDbPath=/elsewhere" },
+             std::tuple { "General", "Name", "x\r[General]" }, std::tuple { "General]\n[X", "k", "v" },
+             std::tuple { "General", "DbPath=", "v" }, std::tuple { "General", " ", "v" } })
+        EXPECT_FALSE(WritePrivateProfileString(section, key, value, file)) << key;
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "[General]\nDbPath=db/info1.tmr\n");
+}
