@@ -15,6 +15,8 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 namespace {
@@ -108,6 +110,9 @@ void frmSettingSynaguge::formLoad()
     m_logoChanged = false;
     if (gblnRTL) {
         setLayoutDirection(Qt::RightToLeft);
+        QTextOption option = m_txtSynagugeName->document()->defaultTextOption();
+        option.setTextDirection(Qt::RightToLeft);
+        m_txtSynagugeName->document()->setDefaultTextOption(option);
         // Numbers read as typed.
         m_txtFax->setLayoutDirection(Qt::LeftToRight);
         m_txtTel->setLayoutDirection(Qt::LeftToRight);

@@ -27,6 +27,7 @@ HebDatePicker::HebDatePicker(QWidget* parent)
 {
     using datectl::placeTwips;
     setObjectName(QStringLiteral("HebDatePicker"));
+    setProperty("tamrelControlClass", QStringLiteral("HebDatePicker"));
     resize(datectl::twips(3075), datectl::twips(1920));
     m_frameMain->setObjectName(QStringLiteral("frameMain"));
     placeTwips(m_frameMain, 0, 0, 3000, 1815);

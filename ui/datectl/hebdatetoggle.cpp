@@ -61,6 +61,10 @@ HebDateToggle::HebDateToggle(QWidget* parent)
     , m_txtHebDate(new QLabel(this))
 {
     setObjectName(QStringLiteral("HebDateToggle"));
+    // The window mirroring treats the control as a whole and mirrors its parts against its
+    // design width, whatever its current size.
+    setProperty("tamrelControlClass", QStringLiteral("HebDateToggle"));
+    setProperty("tamrelMirrorWidth", datectl::twips(kDesignWidth));
     m_btnToggle->setObjectName(QStringLiteral("btnToggle"));
     m_txtHebDate->setObjectName(QStringLiteral("txtHebDate"));
     resize(datectl::twips(kDesignWidth), datectl::twips(405));

@@ -1,0 +1,194 @@
+#include "config/dialogs/frmsettingsynaguge.h"
+
+#include "core/globals.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "platform/win/module.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+class MemoryStore : public SynagogueInfoStore
+{
+public:
+    SynagogueDetails row;
+    QString pic;
+    int saves = 0;
+    bool failSave = false;
+
+    SynagogueIdentity identity() override { return { "Title\nsecond line", "Ohel Moshe", "5 Herzl St." }; }
+    SynagogueDetails load() override { return row; }
+    SynagogueFieldSizes fieldSizes() override { return { 50, 10, 10, 15, 15 }; }
+    void save(const SynagogueDetails& details) override
+    {
+        if (failSave)
+            throw std::runtime_error("Field 'AmotaID' cannot be stored");
+        row = details;
+        ++saves;
+    }
+    QString pictureFolder() override { return pic; }
+};
+} // namespace
+
+class FrmSettingSynagugeTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "test";
+        static char* argv[] = { name, nullptr };
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+        g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
+    }
+    static void TearDownTestSuite()
+    {
+        platform::win::FreeLibrary(g_hLangDll);
+        g_hLangDll = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        gblnRTL = false;
+        store.pic = dir.filePath("pic");
+        QDir().mkpath(store.pic);
+        picture = dir.filePath("new.png");
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(picture));
+        oldLogo = store.pic + "/Logo.jpg";
+        QImage(4, 4, QImage::Format_RGB32).save(oldLogo, "JPG");
+        store.row = { "Association", "580012345", "77", "04-8123456", "04-8123457", oldLogo };
+        previous = mdlGUI::setMsgBoxHandler([this](const QString& prompt, int buttons, const QString& title) {
+            boxes << prompt;
+            styles << buttons;
+            titles << title;
+            return mdlGUI::defaultButtonOf(buttons);
+        });
+    }
+    void TearDown() override
+    {
+        mdlGUI::setMsgBoxHandler(previous);
+        gblnRTL = false;
+    }
+    QTemporaryDir dir;
+    MemoryStore store;
+    QString picture, oldLogo;
+    mdlGUI::MsgBoxHandler previous;
+    QStringList boxes, titles;
+    QList<int> styles;
+};
+
+TEST_F(FrmSettingSynagugeTest, LoadsTheRowTheIdentityAndTheLimits)
+{
+    frmSettingSynaguge dialog(store);
+    EXPECT_EQ(dialog.nameBox()->toPlainText(), "\nTitle\nsecond line\nOhel Moshe");
+    EXPECT_TRUE(dialog.nameBox()->isReadOnly());
+    EXPECT_TRUE(dialog.addressBox()->isReadOnly());
+    EXPECT_EQ(dialog.addressBox()->text(), "5 Herzl St.");
+    EXPECT_EQ(dialog.amotaNameBox()->text(), "Association");
+    EXPECT_EQ(dialog.amotaNumberBox()->maxLength(), 10);
+    EXPECT_EQ(dialog.faxBox()->maxLength(), 15);
+    EXPECT_FALSE(dialog.logoImage()->pixmap().isNull());
+}
+
+TEST_F(FrmSettingSynagugeTest, ReplacingTheLogoStoresItAndDeletesTheOldFile)
+{
+    frmSettingSynaguge dialog(store);
+    dialog.setFileChooser([&](QWidget*, const QString&) { return picture; });
+    dialog.browseButton()->click();
+    EXPECT_EQ(dialog.workingLogoPath(), picture);
+    dialog.telephoneBox()->setText("03-1234567");
+    dialog.saveButton()->click();
+    ASSERT_EQ(store.saves, 1);
+    EXPECT_EQ(store.row.logo, store.pic + "/Logo.png");
+    EXPECT_EQ(store.row.telephone, "03-1234567");
+    EXPECT_TRUE(QFile::exists(store.pic + "/Logo.png"));
+    EXPECT_FALSE(QFile::exists(oldLogo));
+    EXPECT_TRUE(dialog.isHidden());
+}
+
+TEST_F(FrmSettingSynagugeTest, DeletingTheLogoStoresAnEmptyPath)
+{
+    frmSettingSynaguge dialog(store);
+    dialog.deleteButton()->click();
+    EXPECT_TRUE(QFile::exists(oldLogo)) << "nothing changes on disk before a save";
+    dialog.saveButton()->click();
+    EXPECT_EQ(store.row.logo, "");
+    EXPECT_FALSE(QFile::exists(oldLogo));
+}
+
+TEST_F(FrmSettingSynagugeTest, ExitKeepsTheStoredLogoAndCopiesNothing)
+{
+    frmSettingSynaguge dialog(store);
+    dialog.setFileChooser([&](QWidget*, const QString&) { return picture; });
+    dialog.browseButton()->click();
+    dialog.exitButton()->click();
+    EXPECT_EQ(store.saves, 0);
+    EXPECT_EQ(QDir(store.pic).entryList(QDir::Files), QStringList { "Logo.jpg" });
+}
+
+TEST_F(FrmSettingSynagugeTest, PicturePathsUpTo255CharactersAreTaken)
+{
+    frmSettingSynaguge dialog(store);
+    const QString longDir = dir.path() + "/" + QString(255 - dir.path().size() - 1 - 8, 'd');
+    QDir().mkpath(longDir);
+    const QString path255 = longDir + "/pic.png";
+    ASSERT_EQ(path255.size(), 255);
+    ASSERT_TRUE(QFile::copy(picture, path255));
+    QString next = path255 + "x";
+    dialog.setFileChooser([&](QWidget*, const QString&) { return next; });
+    dialog.browseButton()->click();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], mdlParashot::GetResString(1967));
+    EXPECT_EQ(titles[0], mdlParashot::GetResString(11));
+    EXPECT_EQ(dialog.workingLogoPath(), oldLogo);
+    next = path255;
+    dialog.browseButton()->click();
+    EXPECT_EQ(dialog.workingLogoPath(), path255);
+
+    next = dir.filePath("missing.png"); // not a loadable picture: nothing changes, no message
+    dialog.browseButton()->click();
+    EXPECT_EQ(dialog.workingLogoPath(), path255);
+    EXPECT_EQ(boxes.size(), 1);
+}
+
+TEST_F(FrmSettingSynagugeTest, AFailedSaveIsReportedKeepsTheOldLogoAndTheDialogOpen)
+{
+    store.failSave = true;
+    frmSettingSynaguge dialog(store);
+    dialog.show();
+    dialog.setFileChooser([&](QWidget*, const QString&) { return picture; });
+    dialog.browseButton()->click();
+    dialog.saveButton()->click();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], "cmdSave_Click failed: Field 'AmotaID' cannot be stored");
+    EXPECT_EQ(styles[0], 0);
+    EXPECT_EQ(titles[0], "");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(QDir(store.pic).entryList(QDir::Files), QStringList { "Logo.jpg" });
+    store.failSave = false;
+    dialog.saveButton()->click();
+    EXPECT_EQ(store.row.logo, store.pic + "/Logo.png");
+}
+
+TEST_F(FrmSettingSynagugeTest, HebrewUiKeepsTelephoneAndFaxLeftToRight)
+{
+    gblnRTL = true;
+    frmSettingSynaguge dialog(store);
+    EXPECT_EQ(dialog.layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(dialog.amotaNameBox()->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(dialog.telephoneBox()->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(dialog.faxBox()->layoutDirection(), Qt::LeftToRight);
+}
