@@ -5,9 +5,11 @@
 #include "twips.h"
 #include "updown.h"
 
+#include "calendar/vemora.h"
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
+#include "core/vberror.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -79,7 +81,7 @@ HebDatePicker::HebDatePicker(QWidget* parent)
     m_cboDay->setObjectName(QStringLiteral("cboDay"));
     placeTwips(m_cboDay, 840, 1400, 1575, 315);
 
-    m_calendar = createDateCalendar();
+    m_calendar = std::make_unique<Vemora>(g_bInIsrael);
 
     // activated() is the user's choice only; selections the picker makes itself start nothing.
     connect(m_cboDay, &QComboBox::activated, this, [this] {
@@ -111,10 +113,8 @@ template <typename F> void HebDatePicker::react(F&& action)
 {
     try {
         action();
-    } catch (const DateControlError& e) {
-        mdlGUI::MsgBoxEx(e.description(), mdlGUI::vbCritical);
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QString::fromStdString(e.what()), mdlGUI::vbCritical);
+        mdlGUI::MsgBoxEx(errorDescription(e), mdlGUI::vbCritical);
     }
 }
 
@@ -178,7 +178,7 @@ void HebDatePicker::translateG2H()
         m_bReady = true;
     } catch (const std::exception& e) {
         m_bReady = true;
-        throw DateControlError(2, QStringLiteral("Translate G2H! ") + QString::fromStdString(e.what()));
+        throw VbError(2, QStringLiteral("Translate G2H! ") + errorDescription(e));
     }
 }
 
@@ -191,16 +191,15 @@ void HebDatePicker::updateCivilFromCombos()
         m_hebDay = m_cboDay->currentData().toInt() + 1;
         // The calendar moves a month the year lacks to its last month and a day the month lacks to
         // its last day; the combos keep what the user chose.
-        m_calendar->setHebrewDate(m_hebDay, m_hebMonth, m_hebYear);
-        const QDateTime civil(
-            QDate(m_calendar->civilYear(), m_calendar->civilMonth(), m_calendar->civilDay()), QTime(0, 0));
+        m_calendar->SetHebrewDate(m_hebDay, m_hebMonth, m_hebYear);
+        const QDateTime civil(m_calendar->civilDate(), QTime(0, 0));
         setCivilEdit(civil);
         m_bReady = false;
         m_toggle->setSelectedDate(civil);
         m_bReady = true;
     } catch (const std::exception& e) {
         m_bReady = true;
-        throw DateControlError(1, QStringLiteral("Cbo Change G2H fail.. ") + QString::fromStdString(e.what()));
+        throw VbError(1, QStringLiteral("Cbo Change G2H fail.. ") + errorDescription(e));
     }
 }
 

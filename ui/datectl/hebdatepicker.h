@@ -1,7 +1,5 @@
 #pragma once
 
-#include "datecalendar.h"
-
 #include <QDateTime>
 #include <QWidget>
 
@@ -13,6 +11,7 @@ class QGroupBox;
 class QLabel;
 class HebDateToggle;
 class UpDown;
+class Vemora;
 
 // Takes one date either as a civil date or as a Hebrew day, month and year, and shows the other
 // form at once. The embedded day/evening toggle turns a civil date into the Hebrew parts; the
@@ -25,7 +24,7 @@ public:
     ~HebDatePicker() override;
 
     // Shows the date in every part (hour 23 is an evening: the Hebrew parts are the next day's).
-    // Throws DateControlError when the Hebrew date cannot be worked out.
+    // Throws VbError when the Hebrew date cannot be worked out.
     void Initialize(const QDateTime& a_oDate);
 
     // The civil date, at 23:00 when the evening is chosen.
@@ -86,7 +85,7 @@ private:
     QLabel* m_lblDay;
     QComboBox* m_cboDay;
 
-    std::unique_ptr<DateCalendar> m_calendar;
+    std::unique_ptr<Vemora> m_calendar;
     int m_hebDay = 0;
     int m_hebMonth = 0;
     int m_hebYear = 0;

@@ -3,8 +3,10 @@
 #include "datetexts.h"
 #include "twips.h"
 
+#include "calendar/vemora.h"
 #include "core/globals.h"
 #include "core/msgbox.h"
+#include "core/vberror.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -75,7 +77,7 @@ HebDateToggle::HebDateToggle(QWidget* parent)
     m_txtHebDate->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     connect(m_btnToggle, &QPushButton::clicked, this, &HebDateToggle::onToggleClicked);
 
-    m_calendar = createDateCalendar();
+    m_calendar = std::make_unique<Vemora>(g_bInIsrael);
     setSelectedDate(QDateTime(QDate::currentDate(), QTime(0, 0)));
 }
 
@@ -86,7 +88,7 @@ void HebDateToggle::setSelectedDate(const QVariant& value)
     const QDateTime date = value.toDateTime();
     m_selectedDate = value.isValid() && date.isValid() ? QVariant(date) : QVariant();
     if (m_selectedDate.isValid())
-        m_calendar->setCivilDate(date.date().day(), date.date().month(), date.date().year());
+        m_calendar->SetCivilDate(date.date().day(), date.date().month(), date.date().year());
     updateToggleIcon();
     updateHebDate();
 }
@@ -116,20 +118,20 @@ void HebDateToggle::updateHebDate()
     try {
         if (isEvening(m_selectedDate.toDateTime())) {
             // The evening belongs to the Hebrew date of the next civil day.
-            auto next = createDateCalendar();
-            next->setCivilDate(m_calendar->civilDay(), m_calendar->civilMonth(), m_calendar->civilYear());
-            next->increaseDay(1);
-            m_hebDay = next->hebrewDay();
-            m_hebMonth = next->hebrewMonth();
-            m_hebYear = next->hebrewYear();
+            Vemora next(g_bInIsrael);
+            next.SetCivilDate(m_calendar->CivilDay(), m_calendar->CivilMonth(), m_calendar->CivilYear());
+            next.IncreaseDay(1);
+            m_hebDay = next.HebrewDay();
+            m_hebMonth = next.HebrewMonth();
+            m_hebYear = next.HebrewYear();
         } else {
-            m_hebDay = m_calendar->hebrewDay();
-            m_hebMonth = m_calendar->hebrewMonth();
-            m_hebYear = m_calendar->hebrewYear();
+            m_hebDay = m_calendar->HebrewDay();
+            m_hebMonth = m_calendar->HebrewMonth();
+            m_hebYear = m_calendar->HebrewYear();
         }
         m_txtHebDate->setText(datectl::formatHebrewDate(m_hebDay, m_hebMonth, m_hebYear));
     } catch (const std::exception& e) {
-        throw DateControlError(2, QStringLiteral("UpdateHebDate! ") + QString::fromStdString(e.what()));
+        throw VbError(2, QStringLiteral("UpdateHebDate! ") + errorDescription(e));
     }
 }
 
@@ -145,7 +147,7 @@ void HebDateToggle::onToggleClicked()
     try {
         updateToggleIcon();
         updateHebDate();
-    } catch (const DateControlError& e) {
+    } catch (const VbError& e) {
         mdlGUI::MsgBoxEx(e.description(), mdlGUI::vbCritical);
         return;
     }

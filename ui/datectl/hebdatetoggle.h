@@ -1,12 +1,12 @@
 #pragma once
 
-#include "datecalendar.h"
-
 #include <QDateTime>
 #include <QVariant>
 #include <QWidget>
 
 #include <memory>
+
+class Vemora;
 
 class QLabel;
 class QPushButton;
@@ -25,7 +25,7 @@ public:
     // A date-time (QDateTime) or Null (an invalid QVariant).
     QVariant SelectedDate() const { return m_selectedDate; }
     // Stores the value and refreshes the icon and the Hebrew date; never raises Toggled.
-    // Throws DateControlError (number 2) when the Hebrew date cannot be worked out.
+    // Throws VbError (number 2) when the Hebrew date cannot be worked out.
     void setSelectedDate(const QVariant& value);
 
     int HebDayID() const { return m_hebDay; }
@@ -59,7 +59,7 @@ private:
 
     QPushButton* m_btnToggle;
     QLabel* m_txtHebDate;
-    std::unique_ptr<DateCalendar> m_calendar;
+    std::unique_ptr<Vemora> m_calendar;
     QVariant m_selectedDate;
     int m_hebDay = 0;
     int m_hebMonth = 0;

@@ -1,4 +1,3 @@
-#include "testcalendar.h"
 #include "widgettestenv.h"
 
 #include "core/globals.h"
@@ -42,7 +41,6 @@ protected:
         gblnRTL = false;
     }
     WidgetApplication app;
-    UseTestCalendar calendar;
 };
 
 TEST_F(FrmJewishCalendarTest, OkWithoutChangesReturnsTheGivenDateAndTime)

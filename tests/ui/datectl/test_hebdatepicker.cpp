@@ -1,4 +1,3 @@
-#include "testcalendar.h"
 #include "widgettestenv.h"
 
 #include "core/globals.h"
@@ -44,7 +43,6 @@ protected:
         EXPECT_EQ(picker.yearLabel()->text(), QString::number(year));
     }
     WidgetApplication app;
-    UseTestCalendar calendar;
     HebDatePicker picker;
 };
 

@@ -1,4 +1,3 @@
-#include "testcalendar.h"
 #include "widgettestenv.h"
 
 #include "core/globals.h"
@@ -14,7 +13,6 @@ class HebDateToggleTest : public ::testing::Test
 protected:
     void SetUp() override { ensureWidgetApplication(); }
     WidgetApplication app;
-    UseTestCalendar calendar;
 };
 
 TEST_F(HebDateToggleTest, DayAndEveningValuesGiveTheirHebrewDay)
