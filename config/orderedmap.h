@@ -30,6 +30,29 @@ public:
         m_index.clear();
     }
 
+    // Replaces the value of a present key, or adds the pair at the end.
+    void set(const Key& key, Value value)
+    {
+        auto it = m_index.constFind(key);
+        if (it == m_index.constEnd())
+            add(key, std::move(value));
+        else
+            m_entries[*it].second = std::move(value);
+    }
+
+    // Removes a key; returns false when it was absent.
+    bool remove(const Key& key)
+    {
+        auto it = m_index.constFind(key);
+        if (it == m_index.constEnd())
+            return false;
+        m_entries.removeAt(*it);
+        m_index.clear();
+        for (qsizetype i = 0; i < m_entries.size(); ++i)
+            m_index.insert(m_entries.at(i).first, i);
+        return true;
+    }
+
     // The value of a key; a default-constructed value when the key is absent.
     Value value(const Key& key) const
     {
@@ -42,6 +65,12 @@ public:
         return it == m_index.constEnd() ? nullptr : &m_entries.at(*it).second;
     }
 
+    Value* find(const Key& key)
+    {
+        auto it = m_index.constFind(key);
+        return it == m_index.constEnd() ? nullptr : &m_entries[*it].second;
+    }
+
     QList<Key> keys() const
     {
         QList<Key> result;
@@ -50,6 +79,8 @@ public:
             result.append(entry.first);
         return result;
     }
+
+    bool operator==(const OrderedMap& other) const { return m_entries == other.m_entries; }
 
     auto begin() const { return m_entries.cbegin(); }
     auto end() const { return m_entries.cend(); }

@@ -1,0 +1,233 @@
+// The settings that live in tables of the main database: funds, organisation details, custom
+// honours, mailing lists, roles, entity types and locked years.
+
+#include "config/clsappconf.h"
+
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/vbconv.h"
+#include "core/vberror.h"
+#include "platform/db/database.h"
+
+namespace {
+
+// A field's text, "" for Null.
+QString textOf(const db::Recordset& rs, const QString& field)
+{
+    const QVariant value = rs.value(field);
+    return vb::IsNull(value) ? QString() : vb::CStr(value);
+}
+
+constexpr int kFundCount = 5;
+constexpr int kMoneySubTypes = 1; // the only entity type: sub-types of money transactions
+
+} // namespace
+
+db::Database& clsAppConf::mainDatabase() const
+{
+    if (!m_mainDatabase)
+        throw VbError(91, QStringLiteral("The main database is not open"));
+    return *m_mainDatabase;
+}
+
+void clsAppConf::InitializeBanksSettings(db::Recordset* RecSet)
+{
+    db::Recordset own;
+    if (!RecSet) {
+        own = mainDatabase().OpenRecordset(QStringLiteral("Select * from Banks order by BankID"));
+        RecSet = &own;
+    }
+    m_oBanksCustomNames.clear();
+    if (RecSet->Bof() && RecSet->Eof())
+        return;
+    RecSet->MoveFirst();
+    for (int fund = 0; fund < kFundCount && !RecSet->Eof(); ++fund) {
+        m_oBanksCustomNames.add(
+            fund, FundName { textOf(*RecSet, QStringLiteral("BankName")), textOf(*RecSet, QStringLiteral("BankAccount")) });
+        RecSet->MoveNext();
+    }
+}
+
+void clsAppConf::InitializeSynSettings()
+{
+    m_oSynagogueSettings.clear();
+    m_oSynagogueSettings.add(QStringLiteral("Name"), g_sSynagogueName);
+    m_oSynagogueSettings.add(QStringLiteral("ProductionString"), g_sProductionString);
+    m_oSynagogueSettings.add(QStringLiteral("OrgTitle"), g_sOrgTitle);
+    m_oSynagogueSettings.add(QStringLiteral("ShortProductionString"), g_sShortProductionString);
+    m_oSynagogueSettings.add(QStringLiteral("Url"), g_sUrl);
+    m_oSynagogueSettings.add(QStringLiteral("Address"), g_sSynagogueAddress);
+
+    db::Recordset rs = mainDatabase().OpenRecordset(QStringLiteral("Select * from SynagogueInfo"));
+    if (rs.Bof() && rs.Eof())
+        return;
+    rs.MoveFirst();
+    for (const char* field : { "AmotaName", "AmotaID", "MalkarID", "Telephone", "Fax" })
+        m_oSynagogueSettings.add(QString::fromLatin1(field), textOf(rs, QString::fromLatin1(field)));
+    m_oSynagogueSettings.add(QStringLiteral("LogoPath"), textOf(rs, QStringLiteral("Logo")));
+}
+
+void clsAppConf::InitializeKibuddim()
+{
+    m_oKibuddimCust.clear();
+    db::Recordset rs = mainDatabase().OpenRecordset(QStringLiteral("Select ShevetID, Name from Shevet"));
+    for (; !rs.Eof(); rs.MoveNext()) {
+        // "<id><separator><name>": a row without the separator is passed over, the first row of an id wins.
+        const QStringList parts = textOf(rs, QStringLiteral("Name")).split(g_sValueSeparator);
+        if (parts.size() >= 2)
+            m_oKibuddimCust.add(parts.at(0), parts.at(1));
+    }
+}
+
+void clsAppConf::UpdateKibuddim()
+{
+    db::Database& database = mainDatabase();
+    db::Transaction transaction(database);
+    database.Execute(QStringLiteral("Delete * from Shevet"));
+    db::Recordset rs = database.OpenRecordset(QStringLiteral("Select Name from Shevet where 1=2"));
+    for (const auto& [id, name] : m_oKibuddimCust) {
+        rs.AddNew();
+        rs.setValue(QStringLiteral("Name"), id + g_sValueSeparator + name);
+        rs.Update();
+    }
+    transaction.commit();
+}
+
+void clsAppConf::loadIdNameTable(const QString& table, IdNameDictionary& target)
+{
+    target.clear();
+    db::Recordset rs
+        = mainDatabase().OpenRecordset(QStringLiteral("Select * from ") + table + QStringLiteral(" Order By lng1 Asc"));
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QVariant id = rs.value(QStringLiteral("lng1"));
+        // The writers store each id once; a row that breaks this is logged and passed over rather
+        // than stopping start-up.
+        if (vb::IsNull(id) || !target.add(vb::CLng(id), textOf(rs, QStringLiteral("text1"))))
+            mdlPublic::WriteLog(QStringLiteral("clsAppConf: ") + table + QStringLiteral(" row with id '")
+                + (vb::IsNull(id) ? QStringLiteral("Null") : vb::CStr(id)) + QStringLiteral("' passed over"));
+    }
+}
+
+void clsAppConf::rewriteIdNameTable(const QString& table, const IdNameDictionary& source)
+{
+    db::Database& database = mainDatabase();
+    db::Transaction transaction(database);
+    database.Execute(QStringLiteral("Delete * from ") + table);
+    db::Recordset rs = database.OpenRecordset(QStringLiteral("Select * from ") + table + QStringLiteral(" where 1=2"));
+    for (const auto& [id, name] : source) {
+        rs.AddNew();
+        rs.setValue(QStringLiteral("lng1"), id);
+        rs.setValue(QStringLiteral("text1"), name);
+        rs.Update();
+    }
+    transaction.commit();
+}
+
+void clsAppConf::InitializeEl()
+{
+    loadIdNameTable(QStringLiteral("TableR2"), m_oElCust);
+}
+
+void clsAppConf::InitializeRoles()
+{
+    loadIdNameTable(QStringLiteral("TableR3"), m_oRolesCust);
+}
+
+void clsAppConf::UpdateEl()
+{
+    rewriteIdNameTable(QStringLiteral("TableR2"), m_oElCust);
+}
+
+void clsAppConf::UpdateRoles()
+{
+    rewriteIdNameTable(QStringLiteral("TableR3"), m_oRolesCust);
+}
+
+void clsAppConf::InitializeEntityTypes(EntityTypesDictionary& inpEntitiesTypes)
+{
+    inpEntitiesTypes.clear();
+    inpEntitiesTypes.add(kMoneySubTypes, IdNameDictionary());
+    db::Recordset rs = mainDatabase().OpenRecordset(QStringLiteral("Select * from TableR4"));
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QVariant type = rs.value(QStringLiteral("lng2"));
+        const QVariant id = rs.value(QStringLiteral("lng1"));
+        if (vb::IsNull(type) || vb::IsNull(id)) {
+            mdlPublic::WriteLog(QStringLiteral("clsAppConf: TableR4 row without a type or an id passed over"));
+            continue;
+        }
+        IdNameDictionary* entities = inpEntitiesTypes.find(vb::CInt(type));
+        if (entities)
+            entities->add(vb::CLng(id), textOf(rs, QStringLiteral("text1")));
+    }
+}
+
+void clsAppConf::SaveEntityTypes(const EntityTypesDictionary& inpEntitiesTypes)
+{
+    db::Database& database = mainDatabase();
+    db::Transaction transaction(database);
+    database.Execute(QStringLiteral("Delete * from TableR4"));
+    db::Recordset rs = database.OpenRecordset(QStringLiteral("Select * from TableR4 where 1=2"));
+    if (const IdNameDictionary* entities = inpEntitiesTypes.find(kMoneySubTypes)) {
+        for (const auto& [id, name] : *entities) {
+            rs.AddNew();
+            rs.setValue(QStringLiteral("lng2"), kMoneySubTypes);
+            rs.setValue(QStringLiteral("lng1"), id);
+            rs.setValue(QStringLiteral("text1"), name);
+            rs.Update();
+        }
+    }
+    transaction.commit();
+}
+
+void clsAppConf::InitEntitySettings()
+{
+    m_oEntitySettings.clear();
+    m_oEntitySettings.add(kMoneySubTypes, EntityReference { QStringLiteral("Accountancy"), QStringLiteral("lng5") });
+}
+
+void clsAppConf::InitLockedYearsData(bool Save)
+{
+    db::Database& database = mainDatabase();
+    const QString query = QStringLiteral("Select * from PaymentTypes");
+    if (!Save) {
+        m_oLockedYearsCache.clear();
+        db::Recordset rs = database.OpenRecordset(query);
+        if (rs.Bof() && rs.Eof()) {
+            // A new installation: the years 1990 to 2089, all open.
+            db::Transaction transaction(database);
+            for (int i = 0; i < 100; ++i) {
+                rs.AddNew();
+                rs.setValue(QStringLiteral("PaymentTypeID"), 1990 + i);
+                rs.setValue(QStringLiteral("Description"), QStringLiteral("0"));
+                rs.Update();
+            }
+            transaction.commit();
+            rs = database.OpenRecordset(query);
+        }
+        for (; !rs.Eof(); rs.MoveNext())
+            m_oLockedYearsCache.add(textOf(rs, QStringLiteral("PaymentTypeID")), textOf(rs, QStringLiteral("Description")));
+        return;
+    }
+    db::Transaction transaction(database);
+    db::Recordset rs = database.OpenRecordset(query);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString* flag = m_oLockedYearsCache.find(textOf(rs, QStringLiteral("PaymentTypeID")));
+        if (!flag)
+            continue;
+        rs.Edit();
+        rs.setValue(QStringLiteral("Description"), *flag);
+        rs.Update();
+    }
+    transaction.commit();
+}
+
+namespace mdlAppConf {
+void InitAppConf(IniFileWrapper& iniFile, std::shared_ptr<db::Database> mainDatabase)
+{
+    if (g_oAppConf)
+        return;
+    LoadIdentityTexts(iniFile);
+    g_oAppConf = std::make_unique<clsAppConf>(iniFile, std::move(mainDatabase));
+    g_oAppConf->Initialize();
+}
+} // namespace mdlAppConf

@@ -1,0 +1,486 @@
+#include "config/clsappconf.h"
+
+#include "core/globals.h"
+#include "core/inifilewrapper.h"
+#include "core/log.h"
+#include "core/vbconv.h"
+#include "core/vberror.h"
+
+#include <optional>
+
+int g_lCharSet = 1;
+QString g_sFontName = QStringLiteral("Arial");
+QString g_sRepFontName = QStringLiteral("David");
+int g_lFontSizeDelta = 0;
+int g_lRepFontSizeDelta = 0;
+QString g_sNickFontName;
+int g_lNickFontCharset = 0;
+
+QString g_sSynagogueName;
+QString g_sProductionString;
+QString g_sOrgTitle;
+QString g_sShortProductionString;
+QString g_sUrl;
+QString g_sSynagogueAddress;
+
+std::unique_ptr<clsAppConf> g_oAppConf;
+
+namespace {
+
+const QString kGeneral = QStringLiteral("General");
+const QString kCurrency = QStringLiteral("CurrencySettings");
+const QString kCustomization = QStringLiteral("ReportCustomization");
+const QString kRepSelected = QStringLiteral("RepSelectedCol");
+const QString kRepSelectedDefaults = QStringLiteral("RepSelectedColDefaults");
+const QString kTblSelected = QStringLiteral("TblSelectedCol");
+const QString kTblSelectedDefaults = QStringLiteral("TblSelectedColDefaults");
+
+void logMalformed(const QString& section, const QString& key, const QString& value, const QString& fallback)
+{
+    mdlPublic::WriteLog(QStringLiteral("clsAppConf: malformed value '") + value + QStringLiteral("' of [") + section
+        + QStringLiteral("] ") + key + QStringLiteral(", using ") + fallback);
+}
+
+// A whole number of the column lists: decimal digits only.
+bool isColumnIndexText(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return false;
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// The items of a list that are not column indexes (of the catalog, when one is given).
+QStringList unknownItems(const ColumnList& list, const ReportColumns* catalog)
+{
+    QStringList unknown;
+    for (const QString& key : list.keys())
+        if (!isColumnIndexText(key) || (catalog && !catalog->contains(key.toInt())))
+            unknown.append(key);
+    return unknown;
+}
+
+// The text as a 32-bit number; none when it is blank, not a number or too large.
+std::optional<int> toNumber(const QString& text)
+{
+    if (text.trimmed().isEmpty() || !vb::IsNumeric(text))
+        return std::nullopt;
+    try {
+        return vb::CLng(text);
+    } catch (const VbError&) {
+        return std::nullopt;
+    }
+}
+
+struct GridKeys
+{
+    const char* shown;
+    const char* hidden;
+};
+
+} // namespace
+
+clsAppConf::clsAppConf(IniFileWrapper& iniFile, std::shared_ptr<db::Database> mainDatabase)
+    : m_iniFile(iniFile)
+    , m_mainDatabase(std::move(mainDatabase))
+{
+}
+
+clsAppConf::~clsAppConf() = default;
+
+void clsAppConf::Initialize()
+{
+    LoadTblColumnsSel();
+
+    // The report catalog stage.
+    LoadRepColumnsSelDefaults();
+    LoadRepColumnsSel();
+    InitMaxReportColumns();
+    BuildReportColumnCatalog();
+    BuildReportTables();
+    LoadCandidateCounts();
+    LoadFontSettings();
+    InitLockedYearsData(false);
+    LoadReportCustomizations();
+
+    // The settings stage.
+    InitializeBanksSettings(nullptr);
+    InitializeSynSettings();
+    InitializeCurrencySettings();
+    ReInitializeStickersReportSettings();
+    InitializeKibuddim();
+    InitializeEl();
+    InitializeRoles();
+    InitializeEntityTypes(m_oEntitiesTypes);
+    InitEntitySettings();
+    LoadSkinSettings();
+}
+
+// --- INI access ---
+
+QString clsAppConf::iniText(const QString& section, const QString& key) const
+{
+    QString value;
+    m_iniFile.bGetValue(section, key, value);
+    return value;
+}
+
+void clsAppConf::iniWrite(const QString& section, const QString& key, const QString& value)
+{
+    m_iniFile.bSetValue(section, key, value);
+}
+
+int clsAppConf::iniNumber(const QString& section, const QString& key, int defaultValue) const
+{
+    const QString text = iniText(section, key);
+    if (text.trimmed().isEmpty())
+        return defaultValue;
+    if (auto number = toNumber(text))
+        return *number;
+    logMalformed(section, key, text, QString::number(defaultValue));
+    return defaultValue;
+}
+
+ColumnList clsAppConf::iniColumnList(const QString& section, const QString& key) const
+{
+    return ColumnList::fromText(iniText(section, key));
+}
+
+// --- Grid column choices ---
+
+void clsAppConf::LoadTblColumnsSel()
+{
+    struct Grid
+    {
+        GridKeys keys;
+        ColumnList* defaults;
+        ColumnList* shown;
+        ColumnList* hidden;
+    };
+    const Grid grids[] = {
+        { { "AccountancySel", "AccountancyAv" }, &m_oAccountacyDefSelCol, &m_oAccountacySelCol, &m_oAccountacyAvCol },
+        { { "AliotSel", "AliotAv" }, &m_oAliotDefSelCol, &m_oAliotSelCol, &m_oAliotAvCol },
+        { { "MembersSel", "MembersAv" }, &m_oMembersDefSelCol, &m_oMembersSelCol, &m_oMembersAvCol },
+        { { "SeatsSel", "SeatsAv" }, &m_oSeatsDefSelCol, &m_oSeatsSelCol, &m_oSeatsAvCol },
+    };
+    for (const Grid& grid : grids) {
+        const QString shownKey = QString::fromLatin1(grid.keys.shown);
+        const QString hiddenKey = QString::fromLatin1(grid.keys.hidden);
+        // The defaults come with the installation; an item that is no column index is dropped.
+        auto defaultList = [&](const QString& key) {
+            ColumnList list = iniColumnList(kTblSelectedDefaults, key);
+            for (const QString& bad : unknownItems(list, nullptr)) {
+                logMalformed(kTblSelectedDefaults, key, list.toText(), QStringLiteral("the list without '") + bad
+                        + QStringLiteral("'"));
+                list.remove(bad);
+            }
+            return list;
+        };
+        *grid.defaults = defaultList(shownKey);
+        *grid.shown = iniColumnList(kTblSelected, shownKey);
+        *grid.hidden = iniColumnList(kTblSelected, hiddenKey);
+
+        bool useDefaults = grid.shown->isEmpty();
+        for (const auto& [key, list] : { std::pair { shownKey, grid.shown }, std::pair { hiddenKey, grid.hidden } }) {
+            if (!useDefaults && !unknownItems(*list, nullptr).isEmpty()) {
+                logMalformed(kTblSelected, key, list->toText(), QStringLiteral("the default columns"));
+                useDefaults = true;
+            }
+        }
+        if (useDefaults) {
+            *grid.shown = defaultList(shownKey);
+            *grid.hidden = defaultList(hiddenKey);
+        }
+    }
+}
+
+void clsAppConf::SaveTblColumnsSel(int tableType)
+{
+    struct Grid
+    {
+        GridKeys keys;
+        const ColumnList* shown;
+        const ColumnList* hidden;
+    };
+    const Grid grids[] = {
+        { { "MembersSel", "MembersAv" }, &m_oMembersSelCol, &m_oMembersAvCol },
+        { { "AccountancySel", "AccountancyAv" }, &m_oAccountacySelCol, &m_oAccountacyAvCol },
+        { { "AliotSel", "AliotAv" }, &m_oAliotSelCol, &m_oAliotAvCol },
+        { { "SeatsSel", "SeatsAv" }, &m_oSeatsSelCol, &m_oSeatsAvCol },
+    };
+    if (tableType < 0 || tableType > 3)
+        return;
+    const Grid& grid = grids[tableType];
+    iniWrite(kTblSelected, QString::fromLatin1(grid.keys.shown), grid.shown->toText());
+    iniWrite(kTblSelected, QString::fromLatin1(grid.keys.hidden), grid.hidden->toText());
+}
+
+// --- Report column lists ---
+
+void clsAppConf::LoadRepColumnsSelDefaults()
+{
+    std::shared_ptr<ColumnList> receipts;
+    for (int type = 0; type < kReportTypeCount; ++type) {
+        m_repDefaultColumns[type].reset();
+        const QString key = mdlReportCatalog::reportColumnsKey(type);
+        if (key.isEmpty())
+            continue;
+        if (type == rtReprintReceipts && receipts) {
+            m_repDefaultColumns[type] = receipts;
+            continue;
+        }
+        auto list = std::make_shared<ColumnList>(iniColumnList(kRepSelectedDefaults, key));
+        for (const QString& bad : unknownItems(*list, nullptr)) {
+            logMalformed(kRepSelectedDefaults, key, list->toText(),
+                QStringLiteral("the list without '") + bad + QStringLiteral("'"));
+            list->remove(bad);
+        }
+        m_repDefaultColumns[type] = list;
+        if (type == rtProduceReceipts)
+            receipts = list;
+    }
+}
+
+void clsAppConf::LoadRepColumnsSel()
+{
+    // The catalog is built after the lists, so an item is checked against a catalog of its own.
+    ReportColumnCatalog catalog;
+    mdlReportCatalog::buildReportColumnCatalog(catalog);
+
+    std::shared_ptr<ColumnList> receipts;
+    for (int type = 0; type < kReportTypeCount; ++type) {
+        m_repUserColumns[type].reset();
+        if (!mdlReportCatalog::hasColumnChoice(type))
+            continue;
+        if (type == rtReprintReceipts && receipts) {
+            m_repUserColumns[type] = receipts;
+            continue;
+        }
+        const QString key = mdlReportCatalog::reportColumnsKey(type);
+        auto list = std::make_shared<ColumnList>(iniColumnList(kRepSelected, key));
+        if (!list->isEmpty() && !unknownItems(*list, &catalog[type]).isEmpty()) {
+            logMalformed(kRepSelected, key, list->toText(), QStringLiteral("the default columns"));
+            list->clear();
+        }
+        if (list->isEmpty())
+            *list = m_repDefaultColumns[type] ? *m_repDefaultColumns[type] : ColumnList();
+        m_repUserColumns[type] = list;
+        if (type == rtProduceReceipts)
+            receipts = list;
+    }
+}
+
+std::shared_ptr<ColumnList> clsAppConf::GetReportColSelection(int repType, bool& bDefault)
+{
+    if (repType < 0 || repType >= kReportTypeCount || mdlReportCatalog::reportColumnsKey(repType).isEmpty())
+        return std::make_shared<ColumnList>();
+    if (!mdlReportCatalog::hasColumnChoice(repType))
+        bDefault = true;
+    auto& slot = bDefault ? m_repDefaultColumns[repType] : m_repUserColumns[repType];
+    if (!slot) {
+        // Created empty on first request and kept; the receipt types share one list.
+        slot = std::make_shared<ColumnList>();
+        if (repType == rtProduceReceipts || repType == rtReprintReceipts) {
+            auto& both = bDefault ? m_repDefaultColumns : m_repUserColumns;
+            both[rtProduceReceipts] = slot;
+            both[rtReprintReceipts] = slot;
+        }
+    }
+    return slot;
+}
+
+void clsAppConf::SaveRepColumnsSel(const QString& columns, int repType)
+{
+    if (!mdlReportCatalog::hasColumnChoice(repType))
+        return;
+    const ColumnList chosen = ColumnList::fromText(columns);
+    bool userList = false;
+    auto list = GetReportColSelection(repType, userList);
+    *list = chosen;
+    iniWrite(kRepSelected, mdlReportCatalog::reportColumnsKey(repType), chosen.toText());
+}
+
+// --- Report catalog ---
+
+void clsAppConf::InitMaxReportColumns()
+{
+    m_oMaxReportColumns = mdlReportCatalog::maxReportColumns();
+}
+
+void clsAppConf::BuildReportColumnCatalog()
+{
+    mdlReportCatalog::buildReportColumnCatalog(m_aReportFields);
+}
+
+void clsAppConf::BuildReportTables()
+{
+    m_oReportTables = mdlReportCatalog::reportTables(g_bWomenInHonours);
+}
+
+const ReportColumns& clsAppConf::GetReportFields(int repType) const
+{
+    if (repType < 0 || repType >= kReportTypeCount)
+        throw VbError(9, QStringLiteral("Subscript out of range"));
+    return m_aReportFields[repType];
+}
+
+// --- Candidate counts ---
+
+void clsAppConf::LoadCandidateCounts()
+{
+    m_aPretendersWithoutHiuv = { 1, 1, 5, 5 };
+    const char* keys[] = { "CohanimNum", "LeviimNum", "RMIsraelimNum", "IsraelimNum" };
+    for (int group = 0; group < 4; ++group)
+        m_aPretendersWithoutHiuv[group]
+            = iniNumber(kCustomization, QString::fromLatin1(keys[group]), m_aPretendersWithoutHiuv[group]);
+}
+
+int clsAppConf::PretendersWithoutHiuv(int shevetType) const
+{
+    if (shevetType < 0 || shevetType > 3)
+        throw VbError(9, QStringLiteral("Subscript out of range"));
+    return m_aPretendersWithoutHiuv[shevetType];
+}
+
+void clsAppConf::setPretendersWithoutHiuv(int shevetType, int vNewValue)
+{
+    if (shevetType < 0 || shevetType > 3)
+        throw VbError(9, QStringLiteral("Subscript out of range"));
+    m_aPretendersWithoutHiuv[shevetType] = vNewValue;
+}
+
+// --- Fonts, skin and report options ---
+
+void clsAppConf::LoadFontSettings()
+{
+    g_lCharSet = iniNumber(kGeneral, QStringLiteral("charSet"), 1);
+    const QString fontName = iniText(kGeneral, QStringLiteral("fontname"));
+    g_sFontName = fontName.trimmed().isEmpty() ? QStringLiteral("Arial") : fontName;
+    const QString repFontName = iniText(kGeneral, QStringLiteral("repfontname"));
+    g_sRepFontName = repFontName.trimmed().isEmpty() ? QStringLiteral("David") : repFontName;
+    g_lFontSizeDelta = iniNumber(kGeneral, QStringLiteral("fontsizedelta"), 0);
+    g_lRepFontSizeDelta = iniNumber(kGeneral, QStringLiteral("repfontsizedelta"), 0);
+    g_sNickFontName = iniText(kGeneral, QStringLiteral("nickfontname"));
+    g_lNickFontCharset = iniNumber(kGeneral, QStringLiteral("nickfontcharset"), 0);
+}
+
+void clsAppConf::LoadSkinSettings()
+{
+    g_sUsedCJStyle = iniText(kGeneral, QStringLiteral("usestyle"));
+    if (g_sUsedCJStyle.isEmpty())
+        g_sUsedCJStyle = QStringLiteral("Office2007.cjstyles");
+    g_sUsedCJStyleIni = iniText(kGeneral, QStringLiteral("usestyleini"));
+    if (g_sUsedCJStyleIni.isEmpty())
+        g_sUsedCJStyleIni = QStringLiteral("NormalBlue.ini");
+}
+
+void clsAppConf::LoadReportCustomizations()
+{
+    m_ePersAccTitleOption = iniNumber(kCustomization, QStringLiteral("PersAccountancy_TitleOption"), 0);
+
+    const QString hideKey = QStringLiteral("PersAccountancy_HideSubtotals");
+    const QString hide = iniText(kCustomization, hideKey);
+    if (!hide.trimmed().isEmpty()) {
+        try {
+            m_bPersAccHideSubtotals = vb::CBool(hide);
+        } catch (const VbError&) {
+            logMalformed(kCustomization, hideKey, hide, m_bPersAccHideSubtotals ? "True" : "False");
+        }
+    }
+
+    const QString yorzKey = QStringLiteral("AliayPret_YorziteOption");
+    const QString yorz = iniText(kCustomization, yorzKey);
+    m_bAliaPretYorzTillSaturday = false;
+    if (vb::IsNumeric(yorz))
+        m_bAliaPretYorzTillSaturday = vb::CDbl(yorz) != 0;
+    else if (!yorz.trimmed().isEmpty())
+        logMalformed(kCustomization, yorzKey, yorz, QStringLiteral("0"));
+
+    m_eAliaPretBirthdayOption = iniNumber(kCustomization, QStringLiteral("AliayPret_BirthdayOption"), 0);
+    m_sAliaPretRelativesList = iniText(kCustomization, QStringLiteral("AliayPret_FilteredRelativesList"));
+    m_eYearlyParBirthdayOption = iniNumber(kCustomization, QStringLiteral("YearlyPar_BirthdayOption"), 0);
+    m_sYearlyParRelativesList = iniText(kCustomization, QStringLiteral("YearlyPar_FilteredRelativesList"));
+}
+
+void clsAppConf::SaveReportCustomizations(int rt)
+{
+    switch (rt) {
+    case rtPersonalAccountancy:
+        iniWrite(kCustomization, QStringLiteral("PersAccountancy_TitleOption"), QString::number(m_ePersAccTitleOption));
+        iniWrite(kCustomization, QStringLiteral("PersAccountancy_HideSubtotals"),
+            m_bPersAccHideSubtotals ? QStringLiteral("True") : QStringLiteral("False"));
+        break;
+    case rtAliaPretenders:
+        iniWrite(kCustomization, QStringLiteral("AliayPret_BirthdayOption"), QString::number(m_eAliaPretBirthdayOption));
+        iniWrite(kCustomization, QStringLiteral("AliayPret_FilteredRelativesList"), m_sAliaPretRelativesList);
+        iniWrite(kCustomization, QStringLiteral("AliayPret_YorziteOption"),
+            m_bAliaPretYorzTillSaturday ? QStringLiteral("-1") : QStringLiteral("0"));
+        break;
+    case rtYearlyParashiot:
+        iniWrite(kCustomization, QStringLiteral("YearlyPar_BirthdayOption"), QString::number(m_eYearlyParBirthdayOption));
+        iniWrite(kCustomization, QStringLiteral("YearlyPar_FilteredRelativesList"), m_sYearlyParRelativesList);
+        break;
+    default:
+        break;
+    }
+}
+
+// --- Currency and label sheet ---
+
+void clsAppConf::InitializeCurrencySettings()
+{
+    m_sCurrencySign = iniText(kCurrency, QStringLiteral("Sign"));
+    m_sMaxAmount = iniText(kCurrency, QStringLiteral("MaxAmount"));
+    m_sSignPosition = iniText(kCurrency, QStringLiteral("SignPosition"));
+    // The texts are kept as read and converted at each use; a malformed one is logged once here.
+    if (!m_sMaxAmount.trimmed().isEmpty() && !toNumber(m_sMaxAmount))
+        logMalformed(kCurrency, QStringLiteral("MaxAmount"), m_sMaxAmount, QStringLiteral("10000"));
+    if (!m_sSignPosition.trimmed().isEmpty() && !toNumber(m_sSignPosition))
+        logMalformed(kCurrency, QStringLiteral("SignPosition"), m_sSignPosition, QStringLiteral("0"));
+}
+
+int clsAppConf::MaxAmount() const
+{
+    return toNumber(m_sMaxAmount).value_or(10000);
+}
+
+int clsAppConf::CurrencySignPos() const
+{
+    return toNumber(m_sSignPosition).value_or(0);
+}
+
+void clsAppConf::ReInitializeStickersReportSettings()
+{
+    m_sStickRepTopOffset = iniText(kCustomization, QStringLiteral("StickRepTopOffset"));
+    m_sStickRepLeftOffset = iniText(kCustomization, QStringLiteral("StickRepLeftOffset"));
+    m_sStickRepVertDist = iniText(kCustomization, QStringLiteral("StickRepHeight"));
+    m_sStickRepInternalTopOffset = iniText(kCustomization, QStringLiteral("StickRepInternalTopOffset"));
+}
+
+void clsAppConf::SaveStickersReportSettings()
+{
+    iniWrite(kCustomization, QStringLiteral("StickRepTopOffset"), m_sStickRepTopOffset);
+    iniWrite(kCustomization, QStringLiteral("StickRepLeftOffset"), m_sStickRepLeftOffset);
+    iniWrite(kCustomization, QStringLiteral("StickRepHeight"), m_sStickRepVertDist);
+    iniWrite(kCustomization, QStringLiteral("StickRepInternalTopOffset"), m_sStickRepInternalTopOffset);
+}
+
+namespace mdlAppConf {
+void LoadIdentityTexts(IniFileWrapper& iniFile)
+{
+    const QString section = QStringLiteral("Installation");
+    auto read = [&](const char* key) {
+        QString value;
+        iniFile.bGetValue(section, QString::fromLatin1(key), value);
+        return value;
+    };
+    g_sSynagogueName = read("SynagogueName");
+    g_sProductionString = read("ProductionString");
+    g_sOrgTitle = read("OrgTitle");
+    g_sShortProductionString = read("ShortProductionString");
+    g_sUrl = read("Url");
+    g_sSynagogueAddress = read("SynagogueAddress");
+}
+} // namespace mdlAppConf

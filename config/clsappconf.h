@@ -1,0 +1,237 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <memory>
+
+#include "config/columnlist.h"
+#include "config/orderedmap.h"
+#include "config/reportcatalog.h"
+
+class IniFileWrapper;
+namespace db {
+class Database;
+class Recordset;
+} // namespace db
+
+// Name and account number of one fund.
+struct FundName
+{
+    QString sName;
+    QString sAccount;
+    bool operator==(const FundName&) const = default;
+};
+
+// The table and field whose values refer to the entities of an entity type.
+struct EntityReference
+{
+    QString sTable;
+    QString sField;
+    bool operator==(const EntityReference&) const = default;
+};
+
+// Last sort column of a grid, kept for the run: the item index of the column as decimal text and
+// its ascending flag as "True" or "False".
+struct GridSortMemory
+{
+    QString sColumnIndex;
+    QString sAscending;
+    bool operator==(const GridSortMemory&) const = default;
+};
+
+using TextDictionary = OrderedMap<QString, QString>;
+using IdNameDictionary = OrderedMap<int, QString>; // id -> name
+using EntityTypesDictionary = OrderedMap<int, IdNameDictionary>; // entity type -> its entities
+
+// Process-wide font settings, loaded from section "General" of the INI file at start-up and
+// applied to every window and report.
+extern int g_lCharSet;
+extern QString g_sFontName;
+extern QString g_sRepFontName;
+extern int g_lFontSizeDelta;
+extern int g_lRepFontSizeDelta;
+extern QString g_sNickFontName; // "Default" keeps the place's own font name
+extern int g_lNickFontCharset;
+
+// The installation's identity texts (section "Installation" of the INI file), read at start-up;
+// reports print them in their headers and footers.
+extern QString g_sSynagogueName;
+extern QString g_sProductionString; // long credit line at the foot of reports
+extern QString g_sOrgTitle;
+extern QString g_sShortProductionString;
+extern QString g_sUrl;
+extern QString g_sSynagogueAddress;
+
+// The one configuration object of the program: grid column choices, the report catalog and report
+// options, currency, label sheet, fonts and skin from the INI file, and the settings kept in tables
+// of the main database. Built once at start-up; windows read it and the settings dialogs change it
+// through its methods, which write back at once.
+class clsAppConf
+{
+public:
+    // The INI file and the main database the object reads and writes; both outlive it.
+    clsAppConf(IniFileWrapper& iniFile, std::shared_ptr<db::Database> mainDatabase);
+    ~clsAppConf();
+    clsAppConf(const clsAppConf&) = delete;
+    clsAppConf& operator=(const clsAppConf&) = delete;
+
+    // Loads everything once, in three stages: grid columns, the report catalog with the report
+    // options, the settings of the main database. A database error passes to the caller.
+    void Initialize();
+
+    // --- Grid column choices (INI TblSelectedCol / TblSelectedColDefaults) ---
+    ColumnList m_oAccountacySelCol;
+    ColumnList m_oMembersSelCol;
+    ColumnList m_oAliotSelCol;
+    ColumnList m_oAccountacyAvCol;
+    ColumnList m_oMembersAvCol;
+    ColumnList m_oAliotAvCol;
+    ColumnList m_oAccountacyDefSelCol;
+    ColumnList m_oMembersDefSelCol;
+    ColumnList m_oAliotDefSelCol;
+    ColumnList m_oSeatsSelCol;
+    ColumnList m_oSeatsAvCol;
+    ColumnList m_oSeatsDefSelCol;
+
+    // Civil year as decimal text -> "0" open, "1" locked (table PaymentTypes).
+    TextDictionary m_oLockedYearsCache;
+    // Fund 0-4 -> name and account (table Banks).
+    OrderedMap<int, FundName> m_oBanksCustomNames;
+    // Report type -> largest number of chosen columns.
+    OrderedMap<int, int> m_oMaxReportColumns;
+
+    // --- Report options (INI ReportCustomization) ---
+    int m_ePersAccTitleOption = 0; // 1: name-and-address group title; other values: regular title
+    bool m_bPersAccHideSubtotals = false;
+    int m_eAliaPretBirthdayOption = 0;
+    QString m_sAliaPretRelativesList;
+    bool m_bAliaPretYorzTillSaturday = false;
+    int m_eYearlyParBirthdayOption = 0;
+    QString m_sYearlyParRelativesList;
+
+    // --- Settings of the main database ---
+    TextDictionary m_oKibuddimCust; // custom honour id (decimal text, above 10000) -> name (table Shevet)
+    IdNameDictionary m_oElCust; // mailing list id -> name (table TableR2)
+    IdNameDictionary m_oRolesCust; // role id -> name (table TableR3)
+    EntityTypesDictionary m_oEntitiesTypes; // table TableR4
+    OrderedMap<int, EntityReference> m_oEntitySettings; // fixed
+    OrderedMap<int, reportTableConf> m_oReportTables; // report type -> source entry
+    OrderedMap<QString, GridSortMemory> m_oGridsLastColumnOrder; // grid layout key -> last sort column
+    TextDictionary m_oSynagogueSettings; // organisation details and identity texts
+
+    // --- Skin (INI General usestyle / usestyleini) ---
+    QString g_sUsedCJStyle;
+    QString g_sUsedCJStyleIni;
+
+    // Writes the options of report type 5, 7 or 9; other types write nothing.
+    void SaveReportCustomizations(int rt);
+
+    // Rebuilds the fund names from a record set over Banks that the caller positioned, or, with
+    // none, from the main database's Banks rows in BankID order. At most five funds are read.
+    void InitializeBanksSettings(db::Recordset* RecSet = nullptr);
+    void InitializeSynSettings();
+    // Fills the given dictionary with the entity types and their entities from TableR4.
+    void InitializeEntityTypes(EntityTypesDictionary& inpEntitiesTypes);
+    // Rewrites TableR4 from the dictionary, in one transaction.
+    void SaveEntityTypes(const EntityTypesDictionary& inpEntitiesTypes);
+    void InitializeRoles();
+    void InitializeEl();
+    // Rewrite TableR3, TableR2 and Shevet from the members, each in one transaction: a failure
+    // leaves the old rows.
+    void UpdateRoles();
+    void UpdateEl();
+    void UpdateKibuddim();
+    // False: loads the locked years (seeding an empty table with 1990-2089, all open).
+    // True: stores the flag of every year row that the cache holds.
+    void InitLockedYearsData(bool Save);
+
+    // --- Label sheet (INI ReportCustomization); assigning changes memory only ---
+    void ReInitializeStickersReportSettings();
+    void SaveStickersReportSettings();
+    QString StickRepTopOffset() const { return m_sStickRepTopOffset; }
+    void setStickRepTopOffset(const QString& value) { m_sStickRepTopOffset = value; }
+    QString StickRepLeftOffset() const { return m_sStickRepLeftOffset; }
+    void setStickRepLeftOffset(const QString& value) { m_sStickRepLeftOffset = value; }
+    QString StickRepInternalTopOffset() const { return m_sStickRepInternalTopOffset; }
+    void setStickRepInternalTopOffset(const QString& value) { m_sStickRepInternalTopOffset = value; }
+    QString StickRepVertDist() const { return m_sStickRepVertDist; }
+    void setStickRepVertDist(const QString& value) { m_sStickRepVertDist = value; }
+
+    // --- Currency (INI CurrencySettings) ---
+    void InitializeCurrencySettings();
+    QString CurrencySign() const { return m_sCurrencySign; }
+    int MaxAmount() const; // 10000 unless the stored text is a number
+    int CurrencySignPos() const; // 0: the sign follows the amount; 1: it precedes it
+    QString GetCurrencyFmt() const { return GetCurrencyBaseFmt(); }
+    static QString GetCurrencyBaseFmt() { return QStringLiteral("###,##0.0#"); }
+
+    // --- Report catalog ---
+    // The column catalog of a report type itself (not a copy); throws VbError 9 outside 0-17.
+    const ReportColumns& GetReportFields(int repType) const;
+    // The column list to use for a report type: the default list when bDefault is True or the type's
+    // columns are fixed (bDefault is then set True), else the user's list. The stored list itself is
+    // returned (types 16 and 17 share one); a type without lists gets a new empty one.
+    std::shared_ptr<ColumnList> GetReportColSelection(int repType, bool& bDefault);
+    QString GetReportHelpTopicURL(int a_eRepType) const { return mdlReportCatalog::reportHelpTopic(a_eRepType); }
+    // Candidate count of a turn group 0-3 (Cohen, Levi, Israel family head, other Israel);
+    // throws VbError 9 outside 0-3 and changes nothing.
+    int PretendersWithoutHiuv(int shevetType) const;
+    void setPretendersWithoutHiuv(int shevetType, int vNewValue);
+
+    // Replaces the user's column list of a report type with a column choice and writes it.
+    void SaveRepColumnsSel(const QString& columns, int repType);
+    // Writes the shown and hidden columns of a list grid: 0 members, 1 accountancy, 2 honours, 3 seats.
+    void SaveTblColumnsSel(int tableType);
+
+private:
+    void LoadTblColumnsSel();
+    void LoadRepColumnsSelDefaults();
+    void LoadRepColumnsSel();
+    void LoadCandidateCounts();
+    void LoadFontSettings();
+    void LoadReportCustomizations();
+    void LoadSkinSettings();
+    void InitMaxReportColumns();
+    void BuildReportColumnCatalog();
+    void BuildReportTables();
+    void InitializeKibuddim();
+    void InitEntitySettings();
+    void loadIdNameTable(const QString& table, IdNameDictionary& target);
+    void rewriteIdNameTable(const QString& table, const IdNameDictionary& source);
+
+    QString iniText(const QString& section, const QString& key) const;
+    void iniWrite(const QString& section, const QString& key, const QString& value);
+    // The value as a 32-bit number, or the default when it is missing or malformed (logged).
+    int iniNumber(const QString& section, const QString& key, int defaultValue) const;
+    ColumnList iniColumnList(const QString& section, const QString& key) const;
+    db::Database& mainDatabase() const;
+
+    IniFileWrapper& m_iniFile;
+    std::shared_ptr<db::Database> m_mainDatabase;
+
+    std::array<std::shared_ptr<ColumnList>, kReportTypeCount> m_repDefaultColumns;
+    std::array<std::shared_ptr<ColumnList>, kReportTypeCount> m_repUserColumns;
+    ReportColumnCatalog m_aReportFields;
+    std::array<int, 4> m_aPretendersWithoutHiuv { 1, 1, 5, 5 };
+
+    QString m_sCurrencySign;
+    QString m_sMaxAmount;
+    QString m_sSignPosition;
+
+    QString m_sStickRepTopOffset;
+    QString m_sStickRepLeftOffset;
+    QString m_sStickRepVertDist;
+    QString m_sStickRepInternalTopOffset;
+};
+
+// The configuration object of the process; null until start-up creates it.
+extern std::unique_ptr<clsAppConf> g_oAppConf;
+
+namespace mdlAppConf {
+// Reads the identity texts from section "Installation" of the INI file.
+void LoadIdentityTexts(IniFileWrapper& iniFile);
+// The start-up step: creates g_oAppConf on the INI file and the main database of the process when
+// it does not exist and initialises it once (the identity texts are read first).
+void InitAppConf(IniFileWrapper& iniFile, std::shared_ptr<db::Database> mainDatabase);
+} // namespace mdlAppConf

@@ -1,0 +1,520 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "config/clsappconf.h"
+#include "core/globals.h"
+#include "core/inifilewrapper.h"
+#include "core/vberror.h"
+#include "platform/db/database.h"
+
+namespace {
+
+using db::FieldType;
+
+// The settings tables of the main database.
+void createSettingsTables(db::Database& database)
+{
+    auto text = [](const char* name, int size = 50) { return db::FieldDef { name, FieldType::Text, size, false }; };
+    auto number = [](const char* name) { return db::FieldDef { name, FieldType::Long, 0, false }; };
+    auto autoNumber = [](const char* name) { return db::FieldDef { name, FieldType::Long, 0, true }; };
+    database.createTable({ "SynagogueInfo",
+        { text("Logo", 255), text("AmotaName"), text("AmotaID"), text("MalkarID"), text("Telephone"), text("Fax") }, {} });
+    database.createTable({ "Banks", { autoNumber("BankID"), text("BankName", 30), text("BankAccount") }, {} });
+    database.createTable({ "PaymentTypes", { number("PaymentTypeID"), text("Description") }, {} });
+    database.createTable({ "TableR2", { number("lng1"), text("text1") }, {} });
+    database.createTable({ "TableR3", { number("lng1"), text("text1") }, {} });
+    database.createTable({ "TableR4", { number("lng1"), number("lng2"), text("text1") }, {} });
+    database.createTable({ "Shevet", { autoNumber("ShevetID"), text("Name", 100) }, {} });
+}
+
+class AppConfTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_iniPath = m_dir.filePath("Tamrel.ini");
+        writeIni("");
+        m_database = db::Database::create(m_dir.filePath("info1.tmr"));
+        createSettingsTables(*m_database);
+        g_sValueSeparator = QString(QChar(28)) + QChar(29);
+        g_sLogFile = m_dir.filePath("tamrel.log");
+        g_bWomenInHonours = false;
+    }
+    void TearDown() override
+    {
+        g_sLogFile.clear();
+        m_ini.Clear();
+    }
+
+    void writeIni(const QByteArray& content)
+    {
+        QFile file(m_iniPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        file.close();
+        m_ini.Initialize(m_iniPath, false, true);
+    }
+
+    // A configuration object as start-up makes it.
+    std::unique_ptr<clsAppConf> started()
+    {
+        auto conf = std::make_unique<clsAppConf>(m_ini, m_database);
+        conf->Initialize();
+        return conf;
+    }
+
+    QString iniValue(const char* section, const char* key)
+    {
+        IniFileWrapper reader;
+        reader.Initialize(m_iniPath, false, true);
+        QString value;
+        reader.bGetValue(section, key, value);
+        return value;
+    }
+
+    QString log() const
+    {
+        QFile file(g_sLogFile);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    int rowCount(const QString& table)
+    {
+        return m_database->lookup("Select Count(*) from " + table)->toInt();
+    }
+
+    void exec(const QString& sql, const QVariantList& params = {}) { m_database->Execute(sql, params); }
+
+    QTemporaryDir m_dir;
+    QString m_iniPath;
+    IniFileWrapper m_ini;
+    std::shared_ptr<db::Database> m_database;
+};
+
+TEST_F(AppConfTest, EmptyIniAndTablesGiveTheDefaults)
+{
+    auto conf = started();
+    EXPECT_EQ(g_lCharSet, 1);
+    EXPECT_EQ(g_sFontName, QStringLiteral("Arial"));
+    EXPECT_EQ(g_sRepFontName, QStringLiteral("David"));
+    EXPECT_EQ(g_lFontSizeDelta, 0);
+    EXPECT_EQ(g_sNickFontName, QString());
+    EXPECT_EQ(conf->g_sUsedCJStyle, QStringLiteral("Office2007.cjstyles"));
+    EXPECT_EQ(conf->g_sUsedCJStyleIni, QStringLiteral("NormalBlue.ini"));
+    EXPECT_EQ(conf->MaxAmount(), 10000);
+    EXPECT_EQ(conf->CurrencySignPos(), 0);
+    EXPECT_EQ(conf->CurrencySign(), QString());
+    EXPECT_EQ(conf->GetCurrencyFmt(), QStringLiteral("###,##0.0#"));
+    for (int group = 0; group < 4; ++group)
+        EXPECT_EQ(conf->PretendersWithoutHiuv(group), group < 2 ? 1 : 5);
+    EXPECT_EQ(conf->m_ePersAccTitleOption, 0);
+    EXPECT_FALSE(conf->m_bPersAccHideSubtotals);
+    EXPECT_FALSE(conf->m_bAliaPretYorzTillSaturday);
+    EXPECT_TRUE(conf->m_oBanksCustomNames.isEmpty());
+    EXPECT_EQ(conf->m_oEntitiesTypes.keys(), QList<int> { 1 });
+    EXPECT_TRUE(conf->m_oEntitiesTypes.value(1).isEmpty());
+    EXPECT_EQ(conf->m_oEntitySettings.value(1), (EntityReference { "Accountancy", "lng5" }));
+    EXPECT_EQ(conf->m_oMaxReportColumns.count(), 17);
+    EXPECT_EQ(conf->m_oReportTables.count(), 17);
+    EXPECT_EQ(conf->GetReportFields(rtMembers).count(), 41);
+    EXPECT_TRUE(conf->GetReportFields(rtNone).isEmpty());
+    EXPECT_THROW(conf->GetReportFields(18), VbError);
+    EXPECT_EQ(conf->GetReportHelpTopicURL(-1), QStringLiteral("Reporting.htm#DocHeading"));
+}
+
+TEST_F(AppConfTest, EmptyPaymentTypesGetsTheHundredYearsAllOpen)
+{
+    auto conf = started();
+    EXPECT_EQ(rowCount("PaymentTypes"), 100);
+    EXPECT_EQ(m_database->lookup("Select Count(*) from PaymentTypes where Description = '0'")->toInt(), 100);
+    EXPECT_EQ(m_database->lookup("Select Min(PaymentTypeID) from PaymentTypes")->toInt(), 1990);
+    EXPECT_EQ(m_database->lookup("Select Max(PaymentTypeID) from PaymentTypes")->toInt(), 2089);
+    ASSERT_EQ(conf->m_oLockedYearsCache.count(), 100);
+    EXPECT_EQ(conf->m_oLockedYearsCache.keys().first(), QStringLiteral("1990"));
+    EXPECT_EQ(conf->m_oLockedYearsCache.value("2089"), QStringLiteral("0"));
+
+    // A second start finds the rows and adds none.
+    started();
+    EXPECT_EQ(rowCount("PaymentTypes"), 100);
+}
+
+TEST_F(AppConfTest, StoringLockedYearsUpdatesOnlyTheRowsItHolds)
+{
+    exec("Insert into PaymentTypes (PaymentTypeID, Description) values (2019, '0'), (2020, '0'), (2021, '1')");
+    auto conf = started();
+    EXPECT_EQ(rowCount("PaymentTypes"), 3);
+    conf->m_oLockedYearsCache.set("2020", "1");
+    conf->m_oLockedYearsCache.set("2030", "1"); // no row: not inserted
+    conf->InitLockedYearsData(true);
+    EXPECT_EQ(rowCount("PaymentTypes"), 3);
+    EXPECT_EQ(m_database->lookup("Select Description from PaymentTypes where PaymentTypeID = 2019")->toString(), "0");
+    EXPECT_EQ(m_database->lookup("Select Description from PaymentTypes where PaymentTypeID = 2020")->toString(), "1");
+    EXPECT_EQ(m_database->lookup("Select Description from PaymentTypes where PaymentTypeID = 2021")->toString(), "1");
+}
+
+TEST_F(AppConfTest, IniValuesAreReadAndMalformedOnesFallBackWithALogLine)
+{
+    writeIni("[General]\n"
+             "charSet='177'\nfontname='  '\nrepfontname=' Narkisim'\nfontsizedelta='two'\n"
+             "repfontsizedelta='99999999999'\nnickfontname='Default'\nnickfontcharset='177'\n"
+             "usestyleini='Blue.ini'\n"
+             "[CurrencySettings]\nSign='NIS'\nMaxAmount='abc'\nSignPosition='1'\n"
+             "[ReportCustomization]\nPersAccountancy_TitleOption='1'\nPersAccountancy_HideSubtotals='maybe'\n"
+             "AliayPret_YorziteOption='5'\nAliayPret_BirthdayOption='1'\nAliayPret_FilteredRelativesList='1,3'\n"
+             "CohanimNum='3'\nLeviimNum='x'\nRMIsraelimNum=''\nIsraelimNum='7'\n");
+    auto conf = started();
+    EXPECT_EQ(g_lCharSet, 177);
+    EXPECT_EQ(g_sFontName, QStringLiteral("Arial"));
+    EXPECT_EQ(g_sRepFontName, QStringLiteral(" Narkisim")); // kept untrimmed
+    EXPECT_EQ(g_lFontSizeDelta, 0);
+    EXPECT_EQ(g_lRepFontSizeDelta, 0);
+    EXPECT_EQ(g_sNickFontName, QStringLiteral("Default"));
+    EXPECT_EQ(g_lNickFontCharset, 177);
+    EXPECT_EQ(conf->g_sUsedCJStyle, QStringLiteral("Office2007.cjstyles"));
+    EXPECT_EQ(conf->g_sUsedCJStyleIni, QStringLiteral("Blue.ini"));
+    EXPECT_EQ(conf->CurrencySign(), QStringLiteral("NIS"));
+    EXPECT_EQ(conf->MaxAmount(), 10000);
+    EXPECT_EQ(conf->CurrencySignPos(), 1);
+    EXPECT_EQ(conf->m_ePersAccTitleOption, 1);
+    EXPECT_FALSE(conf->m_bPersAccHideSubtotals);
+    EXPECT_TRUE(conf->m_bAliaPretYorzTillSaturday);
+    EXPECT_EQ(conf->m_eAliaPretBirthdayOption, 1);
+    EXPECT_EQ(conf->m_sAliaPretRelativesList, QStringLiteral("1,3"));
+    EXPECT_EQ(conf->PretendersWithoutHiuv(0), 3);
+    EXPECT_EQ(conf->PretendersWithoutHiuv(1), 1);
+    EXPECT_EQ(conf->PretendersWithoutHiuv(2), 5);
+    EXPECT_EQ(conf->PretendersWithoutHiuv(3), 7);
+
+    const QString lines = log();
+    for (const char* key : { "fontsizedelta", "repfontsizedelta", "MaxAmount", "PersAccountancy_HideSubtotals",
+             "LeviimNum" })
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(key))) << key;
+    EXPECT_FALSE(lines.contains("RMIsraelimNum")); // empty is simply missing
+}
+
+TEST_F(AppConfTest, NumericMaxAmountAndCurrencyReread)
+{
+    writeIni("[CurrencySettings]\nMaxAmount='2500'\n");
+    auto conf = started();
+    EXPECT_EQ(conf->MaxAmount(), 2500);
+    m_ini.bSetValue("CurrencySettings", "MaxAmount", "300");
+    m_ini.bSetValue("CurrencySettings", "Sign", "$");
+    EXPECT_EQ(conf->MaxAmount(), 2500); // the held text until it is read again
+    conf->InitializeCurrencySettings();
+    EXPECT_EQ(conf->MaxAmount(), 300);
+    EXPECT_EQ(conf->CurrencySign(), QStringLiteral("$"));
+}
+
+TEST_F(AppConfTest, GridColumnsComeFromTheUserOrTheDefaults)
+{
+    writeIni("[TblSelectedColDefaults]\n"
+             "MembersSel='0,1,2'\nMembersAv='3,4'\nAccountancySel='0,1'\nAccountancyAv='2'\n"
+             "AliotSel='0,1,2,3'\nSeatsSel='0,1,2,3,4,5,6,7'\n"
+             "[TblSelectedCol]\n"
+             "MembersSel=''\nMembersAv='4,9'\n" // shown empty: both lists from the defaults
+             "AccountancySel='1,0,1'\nAccountancyAv='2'\n" // a repeat keeps its first place
+             "AliotSel='2,x'\nAliotAv='0'\n" // an unknown item: the defaults, logged
+             "SeatsSel='3'\nSeatsAv='0,1'\n");
+    auto conf = started();
+    EXPECT_EQ(conf->m_oMembersSelCol.keys(), QStringList({ "0", "1", "2" }));
+    EXPECT_EQ(conf->m_oMembersAvCol.keys(), QStringList({ "3", "4" }));
+    EXPECT_EQ(conf->m_oAccountacySelCol.keys(), QStringList({ "1", "0" }));
+    EXPECT_EQ(conf->m_oAccountacyAvCol.keys(), QStringList({ "2" }));
+    EXPECT_EQ(conf->m_oAliotSelCol.keys(), QStringList({ "0", "1", "2", "3" }));
+    EXPECT_TRUE(conf->m_oAliotAvCol.isEmpty());
+    EXPECT_TRUE(log().contains("AliotSel"));
+    EXPECT_EQ(conf->m_oSeatsSelCol.keys(), QStringList({ "3" }));
+    EXPECT_EQ(conf->m_oSeatsDefSelCol.count(), 8);
+
+    // The default list is an object of its own.
+    conf->m_oMembersSelCol.add("7");
+    EXPECT_EQ(conf->m_oMembersDefSelCol.keys(), QStringList({ "0", "1", "2" }));
+
+    // Saving writes the shown and the hidden list; the next start reads them back.
+    conf->m_oMembersSelCol.remove("0");
+    conf->m_oMembersAvCol.add("0");
+    conf->SaveTblColumnsSel(0);
+    EXPECT_EQ(iniValue("TblSelectedCol", "MembersSel"), QStringLiteral("1,2,7"));
+    EXPECT_EQ(iniValue("TblSelectedCol", "MembersAv"), QStringLiteral("3,4,0"));
+    auto restarted = started();
+    EXPECT_EQ(restarted->m_oMembersSelCol, conf->m_oMembersSelCol);
+    EXPECT_EQ(restarted->m_oMembersAvCol, conf->m_oMembersAvCol);
+
+    // A view type outside 0-3 writes nothing.
+    const QByteArray before = [&] {
+        QFile f(m_iniPath);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    conf->SaveTblColumnsSel(4);
+    conf->SaveTblColumnsSel(-1);
+    QFile after(m_iniPath);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+}
+
+TEST_F(AppConfTest, ReportColumnLists)
+{
+    writeIni("[RepSelectedColDefaults]\n"
+             "MembersSel='1,2'\nMemCardsSel='0,1,2'\nAccSumSel='0,2,3'\nYearlyParashiotSel='1,2'\n"
+             "ReceiptsSel='0,2,4'\nAliotSel='1,0'\n"
+             "[RepSelectedCol]\n"
+             "MembersSel='6,5'\nAccSumSel=''\nAliotSel='1,99'\n");
+    auto conf = started();
+    bool flag = false;
+    EXPECT_EQ(conf->GetReportColSelection(rtMembers, flag)->keys(), QStringList({ "6", "5" }));
+    EXPECT_FALSE(flag);
+    flag = true;
+    EXPECT_EQ(conf->GetReportColSelection(rtMembers, flag)->keys(), QStringList({ "1", "2" }));
+
+    // An empty user list is a copy of the default: changing it leaves the default alone.
+    flag = false;
+    auto summary = conf->GetReportColSelection(rtAccountingSummary, flag);
+    EXPECT_EQ(summary->keys(), QStringList({ "0", "2", "3" }));
+    summary->add("4");
+    flag = true;
+    EXPECT_EQ(conf->GetReportColSelection(rtAccountingSummary, flag)->keys(), QStringList({ "0", "2", "3" }));
+    flag = false;
+    EXPECT_EQ(conf->GetReportColSelection(rtAccountingSummary, flag)->count(), 4); // the stored list itself
+
+    // A column the catalog does not know: the default list, logged.
+    flag = false;
+    EXPECT_EQ(conf->GetReportColSelection(rtAliyot, flag)->keys(), QStringList({ "1", "0" }));
+    EXPECT_TRUE(log().contains("AliotSel"));
+
+    // Fixed columns: the default list, and the caller's flag turns True.
+    flag = false;
+    EXPECT_EQ(conf->GetReportColSelection(rtYearlyParashiot, flag)->keys(), QStringList({ "1", "2" }));
+    EXPECT_TRUE(flag);
+
+    // The two receipt types share one list of each kind.
+    for (bool useDefault : { false, true }) {
+        bool a = useDefault, b = useDefault;
+        EXPECT_EQ(conf->GetReportColSelection(rtProduceReceipts, a), conf->GetReportColSelection(rtReprintReceipts, b));
+    }
+
+    // No lists for 15 or an unknown number: a new empty list every time.
+    flag = false;
+    auto none1 = conf->GetReportColSelection(rtNone, flag);
+    auto none2 = conf->GetReportColSelection(rtNone, flag);
+    EXPECT_TRUE(none1->isEmpty());
+    EXPECT_NE(none1, none2);
+    EXPECT_TRUE(conf->GetReportColSelection(42, flag)->isEmpty());
+}
+
+TEST_F(AppConfTest, SavingReportColumnsWritesEachIndexOnce)
+{
+    auto conf = started();
+    conf->SaveRepColumnsSel("5,2,5", rtMembers);
+    EXPECT_EQ(iniValue("RepSelectedCol", "MembersSel"), QStringLiteral("5,2"));
+    bool flag = false;
+    EXPECT_EQ(conf->GetReportColSelection(rtMembers, flag)->keys(), QStringList({ "5", "2" }));
+
+    conf->SaveRepColumnsSel("3,1", rtReprintReceipts);
+    EXPECT_EQ(iniValue("RepSelectedCol", "ReceiptsSel"), QStringLiteral("3,1"));
+    EXPECT_EQ(conf->GetReportColSelection(rtProduceReceipts, flag)->keys(), QStringList({ "3", "1" }));
+
+    for (int type : { 1, 2, 9, 11, 15, 18 })
+        conf->SaveRepColumnsSel("1", type);
+    for (const char* key : { "MemCardsSel", "MemDetSel", "YearlyParashiotSel", "GreetingCSet" })
+        EXPECT_EQ(iniValue("RepSelectedCol", key), QString()) << key;
+
+    auto restarted = started();
+    EXPECT_EQ(restarted->GetReportColSelection(rtMembers, flag)->keys(), QStringList({ "5", "2" }));
+    EXPECT_EQ(restarted->GetReportColSelection(rtProduceReceipts, flag)->keys(), QStringList({ "3", "1" }));
+}
+
+TEST_F(AppConfTest, ReportOptionsAndLabelSheetReadBackAfterARestart)
+{
+    writeIni("[ReportCustomization]\nAliayPret_YorziteOption='7'\nStickRepTopOffset='300'\n");
+    auto conf = started();
+    EXPECT_TRUE(conf->m_bAliaPretYorzTillSaturday);
+    conf->SaveReportCustomizations(rtAliaPretenders);
+    EXPECT_EQ(iniValue("ReportCustomization", "AliayPret_YorziteOption"), QStringLiteral("-1"));
+
+    conf->m_ePersAccTitleOption = -1;
+    conf->m_bPersAccHideSubtotals = true;
+    conf->m_eYearlyParBirthdayOption = 1;
+    conf->m_sYearlyParRelativesList = QStringLiteral(" 2,4 ");
+    conf->m_eAliaPretBirthdayOption = 1; // type 7 is not saved again: stays as stored
+    for (int type : { rtPersonalAccountancy, rtYearlyParashiot, rtMembers })
+        conf->SaveReportCustomizations(type);
+    EXPECT_EQ(iniValue("ReportCustomization", "PersAccountancy_HideSubtotals"), QStringLiteral("True"));
+
+    EXPECT_EQ(conf->StickRepTopOffset(), QStringLiteral("300"));
+    conf->setStickRepTopOffset("310");
+    conf->setStickRepLeftOffset("120");
+    conf->setStickRepVertDist("1450");
+    conf->setStickRepInternalTopOffset("90");
+    conf->SaveStickersReportSettings();
+    conf->setStickRepLeftOffset("999"); // memory only
+
+    auto restarted = started();
+    EXPECT_EQ(restarted->m_ePersAccTitleOption, -1);
+    EXPECT_TRUE(restarted->m_bPersAccHideSubtotals);
+    EXPECT_EQ(restarted->m_eYearlyParBirthdayOption, 1);
+    EXPECT_EQ(restarted->m_sYearlyParRelativesList, QStringLiteral(" 2,4 "));
+    EXPECT_EQ(restarted->m_eAliaPretBirthdayOption, 0);
+    EXPECT_EQ(restarted->StickRepTopOffset(), QStringLiteral("310"));
+    EXPECT_EQ(restarted->StickRepLeftOffset(), QStringLiteral("120"));
+    EXPECT_EQ(restarted->StickRepVertDist(), QStringLiteral("1450"));
+    EXPECT_EQ(restarted->StickRepInternalTopOffset(), QStringLiteral("90"));
+    EXPECT_EQ(iniValue("ReportCustomization", "StickRepHeight"), QStringLiteral("1450"));
+}
+
+TEST_F(AppConfTest, CandidateCountsOutsideTheFourGroupsAreRefused)
+{
+    auto conf = started();
+    conf->setPretendersWithoutHiuv(2, 8);
+    EXPECT_THROW(conf->setPretendersWithoutHiuv(4, 9), VbError);
+    EXPECT_THROW(conf->PretendersWithoutHiuv(-1), VbError);
+    EXPECT_EQ(conf->PretendersWithoutHiuv(2), 8);
+    EXPECT_EQ(conf->PretendersWithoutHiuv(3), 5);
+}
+
+TEST_F(AppConfTest, FundsAreTheFirstFiveRowsInBankIdOrder)
+{
+    for (int i = 1; i <= 7; ++i)
+        exec("Insert into Banks (BankID, BankName, BankAccount) values (?, ?, ?)",
+            { 8 - i, i == 7 ? QVariant() : QVariant(QStringLiteral("Fund %1").arg(8 - i)),
+                i == 7 ? QVariant() : QVariant(QStringLiteral("%1-000").arg(8 - i)) });
+    auto conf = started();
+    ASSERT_EQ(conf->m_oBanksCustomNames.keys(), (QList<int> { 0, 1, 2, 3, 4 }));
+    EXPECT_EQ(conf->m_oBanksCustomNames.value(0), (FundName { "", "" })); // BankID 1, name and account Null
+    EXPECT_EQ(conf->m_oBanksCustomNames.value(1), (FundName { "Fund 2", "2-000" }));
+    EXPECT_EQ(conf->m_oBanksCustomNames.value(4), (FundName { "Fund 5", "5-000" }));
+
+    exec("Delete from Banks where BankID > 3");
+    db::Recordset rs = m_database->OpenRecordset("Select * from Banks order by BankID");
+    conf->InitializeBanksSettings(&rs);
+    EXPECT_EQ(conf->m_oBanksCustomNames.count(), 3);
+    EXPECT_TRUE(rs.isOpen()); // a record set it was given stays open
+}
+
+TEST_F(AppConfTest, OrganisationDetails)
+{
+    g_sSynagogueName = QStringLiteral("Beit Knesset");
+    auto conf = started();
+    EXPECT_EQ(conf->m_oSynagogueSettings.keys(),
+        QStringList({ "Name", "ProductionString", "OrgTitle", "ShortProductionString", "Url", "Address" }));
+    EXPECT_EQ(conf->m_oSynagogueSettings.value("Name"), QStringLiteral("Beit Knesset"));
+    EXPECT_FALSE(conf->m_oSynagogueSettings.contains("LogoPath"));
+
+    exec("Insert into SynagogueInfo (Logo, AmotaName, Telephone) values ('pic/Logo.png', 'Amuta', Null)");
+    conf->InitializeSynSettings();
+    EXPECT_EQ(conf->m_oSynagogueSettings.count(), 12);
+    EXPECT_EQ(conf->m_oSynagogueSettings.value("LogoPath"), QStringLiteral("pic/Logo.png"));
+    EXPECT_EQ(conf->m_oSynagogueSettings.value("AmotaName"), QStringLiteral("Amuta"));
+    EXPECT_EQ(conf->m_oSynagogueSettings.value("Telephone"), QString());
+    EXPECT_TRUE(conf->m_oSynagogueSettings.contains("Telephone"));
+}
+
+TEST_F(AppConfTest, CustomHonoursAreStoredWithTheSeparator)
+{
+    const QString sep = g_sValueSeparator;
+    const QVariantList names { "10001" + sep + "Petiha" + sep + "extra", "10002" + sep + "Hagbaha",
+        "10001" + sep + "Second", "10003 no separator", QVariant() };
+    for (const QVariant& name : names)
+        exec("Insert into Shevet (Name) values (?)", { name });
+    auto conf = started();
+    EXPECT_EQ(conf->m_oKibuddimCust.keys(), QStringList({ "10001", "10002" }));
+    EXPECT_EQ(conf->m_oKibuddimCust.value("10001"), QStringLiteral("Petiha"));
+
+    conf->m_oKibuddimCust.remove("10001");
+    conf->m_oKibuddimCust.add("10004", "Gelila");
+    conf->UpdateKibuddim();
+    EXPECT_EQ(rowCount("Shevet"), 2);
+    EXPECT_EQ(m_database->lookup("Select Name from Shevet order by ShevetID desc")->toString(), "10004" + sep + "Gelila");
+    auto restarted = started();
+    EXPECT_EQ(restarted->m_oKibuddimCust, conf->m_oKibuddimCust);
+
+    conf->m_oKibuddimCust.clear();
+    conf->UpdateKibuddim();
+    EXPECT_EQ(rowCount("Shevet"), 0);
+}
+
+TEST_F(AppConfTest, MailingListsAndRolesComeInIdOrder)
+{
+    exec("Insert into TableR2 (lng1, text1) values (3, 'Board'), (1, 'All'), (2, 'Youth')");
+    exec("Insert into TableR3 (lng1, text1) values (2, 'Gabbai'), (2, 'Twice'), (1, 'Treasurer')");
+    auto conf = started();
+    EXPECT_EQ(conf->m_oElCust.keys(), (QList<int> { 1, 2, 3 }));
+    EXPECT_EQ(conf->m_oElCust.value(3), QStringLiteral("Board"));
+    // A repeated id keeps its first row and is logged instead of stopping start-up.
+    EXPECT_EQ(conf->m_oRolesCust.keys(), (QList<int> { 1, 2 }));
+    EXPECT_EQ(conf->m_oRolesCust.value(2), QStringLiteral("Gabbai"));
+    EXPECT_TRUE(log().contains("TableR3"));
+
+    conf->m_oElCust = IdNameDictionary();
+    conf->m_oElCust.add(5, "Women");
+    conf->m_oElCust.add(4, "Men");
+    conf->UpdateEl();
+    conf->m_oRolesCust.remove(2);
+    conf->UpdateRoles();
+    auto restarted = started();
+    EXPECT_EQ(restarted->m_oElCust.keys(), (QList<int> { 4, 5 }));
+    EXPECT_EQ(restarted->m_oElCust.value(5), QStringLiteral("Women"));
+    EXPECT_EQ(restarted->m_oRolesCust.keys(), (QList<int> { 1 }));
+}
+
+TEST_F(AppConfTest, AFailedRewriteLeavesTheOldRows)
+{
+    exec("Insert into TableR2 (lng1, text1) values (1, 'All'), (2, 'Youth')");
+    auto conf = started();
+    conf->m_oElCust.clear();
+    conf->m_oElCust.add(7, "Fine");
+    conf->m_oElCust.add(8, QString(60, QLatin1Char('x'))); // longer than the column: refused
+    EXPECT_ANY_THROW(conf->UpdateEl());
+    EXPECT_EQ(rowCount("TableR2"), 2);
+    EXPECT_EQ(m_database->lookup("Select text1 from TableR2 where lng1 = 2")->toString(), QStringLiteral("Youth"));
+    EXPECT_EQ(m_database->transactionDepth(), 0);
+
+    EntityTypesDictionary types;
+    conf->InitializeEntityTypes(types);
+    types.find(1)->add(1, QString(60, QLatin1Char('y')));
+    exec("Insert into TableR4 (lng1, lng2, text1) values (9, 1, 'Kept')");
+    EXPECT_ANY_THROW(conf->SaveEntityTypes(types));
+    EXPECT_EQ(rowCount("TableR4"), 1);
+}
+
+TEST_F(AppConfTest, EntityTypes)
+{
+    exec("Insert into TableR4 (lng1, lng2, text1) values (5, 1, 'Rent'), (6, 2, 'Other kind'), (5, 1, 'Again'), "
+         "(3, 1, 'Kiddush')");
+    auto conf = started();
+    ASSERT_EQ(conf->m_oEntitiesTypes.keys(), QList<int> { 1 });
+    const IdNameDictionary entities = conf->m_oEntitiesTypes.value(1);
+    EXPECT_EQ(entities.keys(), (QList<int> { 5, 3 }));
+    EXPECT_EQ(entities.value(5), QStringLiteral("Rent"));
+
+    // Saving rewrites the whole table: rows of other types go.
+    conf->SaveEntityTypes(conf->m_oEntitiesTypes);
+    EXPECT_EQ(rowCount("TableR4"), 2);
+    EXPECT_EQ(m_database->lookup("Select Count(*) from TableR4 where lng2 = 2")->toInt(), 0);
+
+    // A dictionary without type 1 leaves the table empty.
+    conf->SaveEntityTypes(EntityTypesDictionary());
+    EXPECT_EQ(rowCount("TableR4"), 0);
+    conf->InitializeEntityTypes(conf->m_oEntitiesTypes);
+    EXPECT_TRUE(conf->m_oEntitiesTypes.value(1).isEmpty());
+}
+
+TEST_F(AppConfTest, StartupStepCreatesTheObjectOnce)
+{
+    writeIni("[Installation]\nSynagogueName='Ohel Moshe'\nOrgTitle='Amutat Ohel Moshe'\n");
+    g_oAppConf.reset();
+    mdlAppConf::InitAppConf(m_ini, m_database);
+    ASSERT_TRUE(g_oAppConf);
+    clsAppConf* first = g_oAppConf.get();
+    EXPECT_EQ(first->m_oSynagogueSettings.value("Name"), QStringLiteral("Ohel Moshe"));
+    EXPECT_EQ(first->m_oSynagogueSettings.value("OrgTitle"), QStringLiteral("Amutat Ohel Moshe"));
+    mdlAppConf::InitAppConf(m_ini, m_database);
+    EXPECT_EQ(g_oAppConf.get(), first);
+    g_oAppConf.reset();
+}
+
+} // namespace
