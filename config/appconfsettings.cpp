@@ -42,8 +42,8 @@ void clsAppConf::InitializeBanksSettings(db::Recordset* RecSet)
         return;
     RecSet->MoveFirst();
     for (int fund = 0; fund < kFundCount && !RecSet->Eof(); ++fund) {
-        m_oBanksCustomNames.add(
-            fund, FundName { textOf(*RecSet, QStringLiteral("BankName")), textOf(*RecSet, QStringLiteral("BankAccount")) });
+        m_oBanksCustomNames.add(fund,
+            FundName { textOf(*RecSet, QStringLiteral("BankName")), textOf(*RecSet, QStringLiteral("BankAccount")) });
         RecSet->MoveNext();
     }
 }
@@ -123,25 +123,13 @@ void clsAppConf::rewriteIdNameTable(const QString& table, const IdNameDictionary
     transaction.commit();
 }
 
-void clsAppConf::InitializeEl()
-{
-    loadIdNameTable(QStringLiteral("TableR2"), m_oElCust);
-}
+void clsAppConf::InitializeEl() { loadIdNameTable(QStringLiteral("TableR2"), m_oElCust); }
 
-void clsAppConf::InitializeRoles()
-{
-    loadIdNameTable(QStringLiteral("TableR3"), m_oRolesCust);
-}
+void clsAppConf::InitializeRoles() { loadIdNameTable(QStringLiteral("TableR3"), m_oRolesCust); }
 
-void clsAppConf::UpdateEl()
-{
-    rewriteIdNameTable(QStringLiteral("TableR2"), m_oElCust);
-}
+void clsAppConf::UpdateEl() { rewriteIdNameTable(QStringLiteral("TableR2"), m_oElCust); }
 
-void clsAppConf::UpdateRoles()
-{
-    rewriteIdNameTable(QStringLiteral("TableR3"), m_oRolesCust);
-}
+void clsAppConf::UpdateRoles() { rewriteIdNameTable(QStringLiteral("TableR3"), m_oRolesCust); }
 
 void clsAppConf::InitializeEntityTypes(EntityTypesDictionary& inpEntitiesTypes)
 {
@@ -205,7 +193,8 @@ void clsAppConf::InitLockedYearsData(bool Save)
             rs = database.OpenRecordset(query);
         }
         for (; !rs.Eof(); rs.MoveNext())
-            m_oLockedYearsCache.add(textOf(rs, QStringLiteral("PaymentTypeID")), textOf(rs, QStringLiteral("Description")));
+            m_oLockedYearsCache.add(
+                textOf(rs, QStringLiteral("PaymentTypeID")), textOf(rs, QStringLiteral("Description")));
         return;
     }
     db::Transaction transaction(database);
