@@ -178,7 +178,7 @@ void clsAppConf::InitLockedYearsData(bool Save)
     db::Database& database = mainDatabase();
     const QString query = QStringLiteral("Select * from PaymentTypes");
     if (!Save) {
-        m_oLockedYearsCache.clear();
+        m_oLockedYearsCache.RemoveAll();
         db::Recordset rs = database.OpenRecordset(query);
         if (rs.Bof() && rs.Eof()) {
             // A new installation: the years 1990 to 2089, all open.
@@ -192,19 +192,22 @@ void clsAppConf::InitLockedYearsData(bool Save)
             transaction.commit();
             rs = database.OpenRecordset(query);
         }
-        for (; !rs.Eof(); rs.MoveNext())
-            m_oLockedYearsCache.add(
-                textOf(rs, QStringLiteral("PaymentTypeID")), textOf(rs, QStringLiteral("Description")));
+        for (; !rs.Eof(); rs.MoveNext()) {
+            // A year met twice keeps its first row.
+            const QString year = textOf(rs, QStringLiteral("PaymentTypeID"));
+            if (!m_oLockedYearsCache.Exists(year))
+                m_oLockedYearsCache.Add(year, textOf(rs, QStringLiteral("Description")));
+        }
         return;
     }
     db::Transaction transaction(database);
     db::Recordset rs = database.OpenRecordset(query);
     for (; !rs.Eof(); rs.MoveNext()) {
-        const QString* flag = m_oLockedYearsCache.find(textOf(rs, QStringLiteral("PaymentTypeID")));
-        if (!flag)
+        const QString year = textOf(rs, QStringLiteral("PaymentTypeID"));
+        if (!m_oLockedYearsCache.Exists(year))
             continue;
         rs.Edit();
-        rs.setValue(QStringLiteral("Description"), *flag);
+        rs.setValue(QStringLiteral("Description"), vb::CStr(m_oLockedYearsCache.Item(year)));
         rs.Update();
     }
     transaction.commit();

@@ -131,9 +131,10 @@ TEST_F(AppConfTest, EmptyPaymentTypesGetsTheHundredYearsAllOpen)
     EXPECT_EQ(m_database->lookup("Select Count(*) from PaymentTypes where Description = '0'")->toInt(), 100);
     EXPECT_EQ(m_database->lookup("Select Min(PaymentTypeID) from PaymentTypes")->toInt(), 1990);
     EXPECT_EQ(m_database->lookup("Select Max(PaymentTypeID) from PaymentTypes")->toInt(), 2089);
-    ASSERT_EQ(conf->m_oLockedYearsCache.count(), 100);
-    EXPECT_EQ(conf->m_oLockedYearsCache.keys().first(), QStringLiteral("1990"));
-    EXPECT_EQ(conf->m_oLockedYearsCache.value("2089"), QStringLiteral("0"));
+    ASSERT_EQ(conf->m_oLockedYearsCache.Count(), 100);
+    EXPECT_EQ(conf->m_oLockedYearsCache.Keys().first(), QVariant(QStringLiteral("1990")));
+    EXPECT_EQ(conf->m_oLockedYearsCache.Item(QStringLiteral("2089")), QVariant(QStringLiteral("0")));
+    EXPECT_FALSE(conf->m_oLockedYearsCache.Exists(2089)); // the years are text keys
 
     // A second start finds the rows and adds none.
     started();
@@ -145,8 +146,8 @@ TEST_F(AppConfTest, StoringLockedYearsUpdatesOnlyTheRowsItHolds)
     exec("Insert into PaymentTypes (PaymentTypeID, Description) values (2019, '0'), (2020, '0'), (2021, '1')");
     auto conf = started();
     EXPECT_EQ(rowCount("PaymentTypes"), 3);
-    conf->m_oLockedYearsCache.set("2020", "1");
-    conf->m_oLockedYearsCache.set("2030", "1"); // no row: not inserted
+    conf->m_oLockedYearsCache.setItem(QStringLiteral("2020"), QStringLiteral("1"));
+    conf->m_oLockedYearsCache.setItem(QStringLiteral("2030"), QStringLiteral("1")); // no row: not inserted
     conf->InitLockedYearsData(true);
     EXPECT_EQ(rowCount("PaymentTypes"), 3);
     EXPECT_EQ(m_database->lookup("Select Description from PaymentTypes where PaymentTypeID = 2019")->toString(), "0");
