@@ -1,32 +1,12 @@
 #include "widgetfixture.h"
 
+#include "calendar/testing/kadrix_test_registry.h"
 #include "core/msgbox.h"
 #include "members/hebrewcalendar.h"
-#include "ui/datectl/datecalendar.h"
 
 #include <QApplication>
 
 namespace {
-// Calendar objects for the date controls, computed like the members logic computes.
-class ArithmeticDateCalendar : public DateCalendar
-{
-public:
-    void setInIsrael(bool) override { }
-    void setCivilDate(int day, int month, int year) override { m_date = QDate(year, month, day); }
-    void setHebrewDate(int day, int month, int year) override { m_date = cal().toCivil({ day, month, year }); }
-    int civilDay() const override { return m_date.day(); }
-    int civilMonth() const override { return m_date.month(); }
-    int civilYear() const override { return m_date.year(); }
-    int hebrewDay() const override { return cal().toHebrew(m_date).day; }
-    int hebrewMonth() const override { return cal().toHebrew(m_date).month; }
-    int hebrewYear() const override { return cal().toHebrew(m_date).year; }
-    void increaseDay(int count) override { m_date = m_date.addDays(count); }
-
-private:
-    static const members::HebrewCalendar& cal() { return members::defaultCalendar(); }
-    QDate m_date = QDate::currentDate();
-};
-
 void ensureApplication()
 {
     static int argc = 1;
@@ -34,6 +14,9 @@ void ensureApplication()
     static char* argv[] = { name, nullptr };
     if (!QApplication::instance())
         new QApplication(argc, argv);
+    static const bool registered = kadrix::testing::useTestRegistry();
+    if (!registered)
+        throw std::runtime_error("the calendar library cannot be registered for the tests");
 }
 } // namespace
 
@@ -41,7 +24,6 @@ void MembersWidgetTest::SetUp()
 {
     ensureApplication();
     MembersDb::SetUp();
-    setDateCalendarFactory([] { return std::make_unique<ArithmeticDateCalendar>(); });
     mdlGUI::setMsgBoxHandler([this](const QString& prompt, int buttons, const QString&) {
         m_prompts << prompt;
         if (m_answers.empty())
@@ -55,7 +37,6 @@ void MembersWidgetTest::SetUp()
 void MembersWidgetTest::TearDown()
 {
     mdlGUI::setMsgBoxHandler(nullptr);
-    setDateCalendarFactory(nullptr);
     MembersDb::TearDown();
 }
 
