@@ -1,5 +1,6 @@
 #include "platform/db/jetdate.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -36,40 +37,54 @@ QDateTime fromSerial(double serial)
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs)));
 }
 
+namespace {
+DateTextReader& installedReader()
+{
+    static DateTextReader reader;
+    return reader;
+}
+} // namespace
+
+void setDateTextReader(DateTextReader reader) { installedReader() = std::move(reader); }
+
+QString shortDateFormat()
+{
+    QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
+    // A two-digit year cannot be read back without guessing the century.
+    if (!format.contains(QStringLiteral("yyyy")))
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return format;
+}
+
 QString shortDateText(const QDateTime& value)
 {
+    const QString date = QLocale::system().toString(value.date(), shortDateFormat());
     const QTime time = value.time();
     if (!time.isValid() || time.msecsSinceStartOfDay() == 0)
-        return value.date().toString(QStringLiteral("dd/MM/yyyy"));
-    return value.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        return date;
+    return date + u' ' + time.toString(QStringLiteral("HH:mm:ss"));
 }
 
 std::optional<QDateTime> parseDateText(const QString& text)
 {
-    static const QRegularExpression dmy(
-        QStringLiteral(R"(^\s*(\d{1,2})/(\d{1,2})/(\d{4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
-    static const QRegularExpression ymd(
-        QStringLiteral(R"(^\s*(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T](\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
-    int day = 0, month = 0, year = 0;
-    QRegularExpressionMatch m = dmy.match(text);
-    if (m.hasMatch()) {
-        day = m.captured(1).toInt();
-        month = m.captured(2).toInt();
-        year = m.captured(3).toInt();
-    } else {
-        m = ymd.match(text);
-        if (!m.hasMatch())
-            return std::nullopt;
-        year = m.captured(1).toInt();
-        month = m.captured(2).toInt();
-        day = m.captured(3).toInt();
-    }
-    const QDate date(year, month, day);
+    if (const DateTextReader& reader = installedReader())
+        return reader(text);
+    static const QRegularExpression withTime(
+        QStringLiteral(R"(^\s*(.*?\S)(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
+    static const QRegularExpression iso(QStringLiteral(R"(^(\d{4})-(\d{1,2})-(\d{1,2})$)"));
+    const QRegularExpressionMatch m = withTime.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    QDate date;
+    if (const auto isoMatch = iso.match(m.captured(1)); isoMatch.hasMatch())
+        date = QDate(isoMatch.captured(1).toInt(), isoMatch.captured(2).toInt(), isoMatch.captured(3).toInt());
+    else
+        date = QLocale::system().toDate(m.captured(1), shortDateFormat());
     if (!date.isValid())
         return std::nullopt;
     QTime time(0, 0);
-    if (m.capturedLength(4) > 0) {
-        time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.capturedLength(6) > 0 ? m.captured(6).toInt() : 0);
+    if (m.capturedLength(2) > 0) {
+        time = QTime(m.captured(2).toInt(), m.captured(3).toInt(), m.capturedLength(4) > 0 ? m.captured(4).toInt() : 0);
         if (!time.isValid())
             return std::nullopt;
     }

@@ -134,17 +134,18 @@ bool startsWithSelect(const QString& text)
 // #m/d/yyyy# literals carry the month first.
 QString hashDateSerial(const QString& text)
 {
-    const QStringList parts = text.trimmed().split(u' ');
+    const QStringList parts = text.trimmed().split(u' ', Qt::SkipEmptyParts);
     const QStringList mdy = parts.value(0).split(u'/');
-    if (mdy.size() == 3) {
+    if (mdy.size() == 3 && parts.size() <= 2) {
         const QDate date(mdy[2].toInt(), mdy[0].toInt(), mdy[1].toInt());
-        if (date.isValid()) {
-            QString dmyText = date.toString(QStringLiteral("dd/MM/yyyy"));
-            if (parts.size() > 1)
-                dmyText += u' ' + parts.mid(1).join(u' ');
-            if (const auto parsed = parseDateText(dmyText))
-                return QString::number(toSerial(*parsed), 'g', 17);
+        QTime time(0, 0);
+        if (parts.size() == 2) {
+            time = QTime::fromString(parts[1], QStringLiteral("H:mm:ss"));
+            if (!time.isValid())
+                time = QTime::fromString(parts[1], QStringLiteral("H:mm"));
         }
+        if (date.isValid() && time.isValid())
+            return QString::number(toSerial(QDateTime(date, time)), 'g', 17);
     }
     // Not a date: keep it as text so the statement fails where the engine reads it.
     return quoteText(u'#' + text + u'#');

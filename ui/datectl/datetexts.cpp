@@ -1,7 +1,6 @@
 #include "datetexts.h"
 
 #include "core/texts.h"
-#include "ui/parashot/parashot.h"
 
 namespace datectl {
 
@@ -13,8 +12,8 @@ QString formatHebrewDate(int day, int month, int year)
 
 QString hebrewYearText(int year, bool hebrewLetters)
 {
-    // Not forced: letters only under the right-to-left UI.
-    return hebrewLetters ? mdlParashot::GetHebNumber(year, false) : QString::number(year);
+    Q_UNUSED(hebrewLetters);
+    return QString::number(year);
 }
 
 } // namespace datectl

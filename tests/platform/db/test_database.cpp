@@ -284,7 +284,7 @@ TEST_F(RecordsetTest, SnapshotModelShowsTheRows)
     EXPECT_EQ(model.rowCount(), 3);
     EXPECT_EQ(model.columnCount(), 3);
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Born"));
-    EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("01/02/2010"));
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), shortDateText(QDateTime(QDate(2010, 2, 1), QTime(0, 0))));
     EXPECT_EQ(model.data(model.index(0, 1), Qt::UserRole).toDateTime(), QDateTime(QDate(2010, 2, 1), QTime(0, 0)));
     EXPECT_EQ(model.value(2, 0).toString(), QStringLiteral("Mizrahi"));
     EXPECT_EQ(model.columnOf(QStringLiteral("amount")), 2);

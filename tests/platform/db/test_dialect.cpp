@@ -1,4 +1,5 @@
 // The statements the program writes, run exactly as written against a database file.
+#include "platform/db/jetdate.h"
 #include "testdb.h"
 
 using namespace db;
@@ -104,11 +105,19 @@ TEST_F(DialectTest, TextComparisonsIgnoreCaseAndQuotesAreData)
 
 TEST_F(DialectTest, DatesAsDateValueAndDayNumbers)
 {
-    EXPECT_EQ(count("Select * from Accountancy where PayDate>= DateValue('01/01/2010') "), 2);
-    EXPECT_EQ(count("Select * from Accountancy where PayDate>= DateValue('02/01/2010 12:30:00') "), 2)
-        << "DateValue drops the time";
-    EXPECT_EQ(count("Select * from Accountancy where PayDate< DateValue('03/01/2010') "), 1);
-    EXPECT_THROW(count("Select * from Accountancy where PayDate>= DateValue('32/01/2010') "), DbError);
+    // Conditions carry dates as short date texts inside DateValue.
+    auto since = [this](const char* op, QDate date, QTime time = QTime(0, 0)) {
+        return m_db
+            ->OpenRecordset(QStringLiteral("Select * from Accountancy where PayDate%1 DateValue('%2') ")
+                                .arg(QLatin1String(op), shortDateText(QDateTime(date, time))))
+            .RecordCount();
+    };
+    EXPECT_EQ(since(">=", QDate(2010, 1, 1)), 2);
+    EXPECT_EQ(since(">=", QDate(2010, 1, 2), QTime(12, 30)), 2) << "DateValue drops the time";
+    EXPECT_EQ(since("<", QDate(2010, 1, 3)), 1);
+    EXPECT_EQ(count("Select * from Accountancy where PayDate>= DateValue('2010-01-03') "), 1);
+    EXPECT_THROW(count("Select * from Accountancy where PayDate>= DateValue('2010-01-32') "), DbError);
+    EXPECT_THROW(count("Select * from Accountancy where PayDate>= DateValue('1') or ('1') "), DbError);
     EXPECT_DOUBLE_EQ(one("Select Sum(Amount) from Accountancy where TransactionID=3 And IsDeleted=False And bankID=0 "
                          "And (PayDate<=40180 Or PayDate is NULL)")
                          .toDouble(),

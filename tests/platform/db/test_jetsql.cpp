@@ -100,12 +100,25 @@ TEST(JetDate, SerialDaysAndTimeOfDay)
 
 TEST(JetDate, DateTextsAreReadStrictly)
 {
-    EXPECT_EQ(parseDateText(QStringLiteral("01/02/2010")), QDateTime(QDate(2010, 2, 1), QTime(0, 0)));
-    EXPECT_EQ(parseDateText(QStringLiteral("1/2/2010 13:05")), QDateTime(QDate(2010, 2, 1), QTime(13, 5)));
     EXPECT_EQ(parseDateText(QStringLiteral("2010-02-01")), QDateTime(QDate(2010, 2, 1), QTime(0, 0)));
+    EXPECT_EQ(parseDateText(QStringLiteral("2010-2-1 13:05")), QDateTime(QDate(2010, 2, 1), QTime(13, 5)));
+    for (const QDateTime& value :
+        { QDateTime(QDate(2010, 2, 1), QTime(0, 0)), QDateTime(QDate(1999, 12, 31), QTime(23, 0)) })
+        EXPECT_EQ(parseDateText(shortDateText(value)), value) << shortDateText(value).toStdString();
     for (const char* bad :
-        { "31/02/2010", "01/02/10", "01/02/2010') or ('1", "", "abc", "01/02/2010 25:00", "1.2.2010" })
+        { "2010-02-31", "31/31/2010", "01/02/2010') or ('1", "", "abc", "2010-02-01 25:00", "1.2.2010.3" })
         EXPECT_FALSE(parseDateText(QString::fromUtf8(bad)).has_value()) << bad;
-    EXPECT_EQ(shortDateText(QDateTime(QDate(2010, 2, 1), QTime(0, 0))), QStringLiteral("01/02/2010"));
-    EXPECT_EQ(shortDateText(QDateTime(QDate(2010, 2, 1), QTime(13, 5))), QStringLiteral("01/02/2010 13:05:00"));
+}
+
+TEST(JetDate, AnInstalledReaderReplacesTheBuiltInOne)
+{
+    setDateTextReader([](const QString& text) -> std::optional<QDateTime> {
+        if (text == QStringLiteral("today"))
+            return QDateTime(QDate(2020, 1, 1), QTime(0, 0));
+        return std::nullopt;
+    });
+    EXPECT_EQ(parseDateText(QStringLiteral("today")), QDateTime(QDate(2020, 1, 1), QTime(0, 0)));
+    EXPECT_FALSE(parseDateText(QStringLiteral("2010-02-01")).has_value());
+    setDateTextReader({});
+    EXPECT_TRUE(parseDateText(QStringLiteral("2010-02-01")).has_value());
 }

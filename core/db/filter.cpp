@@ -1,0 +1,153 @@
+#include "core/db/mdldb.h"
+#include "core/db/schema.h"
+
+#include "core/log.h"
+#include "core/vbconv.h"
+#include "core/vberror.h"
+#include "platform/db/jetdate.h"
+#include "platform/db/jetsql.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace mdlDB {
+
+QStringList NewFilterItem(const QString& op, const QString& value, const QString& display, int kind)
+{
+    QStringList item(8);
+    item[0] = op;
+    item[1] = value;
+    item[2] = display;
+    if (kind != 0)
+        item[4] = QString::number(kind);
+    return item;
+}
+
+bool AppendFilterToken(const QString& key, QString& text)
+{
+    if (key.contains(QLatin1String("___BeginFilterBracket"))) {
+        text += QStringLiteral(" ( ");
+        return true;
+    }
+    if (key.contains(QLatin1String("___EndFilterBracket"))) {
+        text += QStringLiteral(" ) ");
+        return true;
+    }
+    if (key.contains(QLatin1String("___Or"))) {
+        if (!text.trimmed().isEmpty())
+            text += QStringLiteral(" Or ");
+        return true;
+    }
+    if (key.contains(QLatin1String("___And"))) {
+        if (!text.trimmed().isEmpty())
+            text += QStringLiteral(" And ");
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+[[noreturn]] void badFilter(const QString& what) { throw VbError(5, QStringLiteral("Invalid filter value: ") + what); }
+
+// The number as the query reads it, whatever form the user's locale wrote it in.
+QString numberText(const QString& value)
+{
+    const double d = vb::CDbl(value);
+    if (!std::isfinite(d))
+        badFilter(value);
+    if (d == std::trunc(d) && std::fabs(d) < 1e15)
+        return QString::number(static_cast<qint64>(d));
+    return QString::number(d, 'g', 15);
+}
+
+QString idList(const QString& value)
+{
+    static const QRegularExpression list(QStringLiteral(R"(^\s*\(\s*(-?\d+(\s*,\s*-?\d+)*)?\s*\)\s*$)"));
+    if (!list.match(value).hasMatch())
+        badFilter(value);
+    return value.trimmed();
+}
+
+QString quoted(const QString& value, QChar quote)
+{
+    QString out = quote;
+    for (QChar c : value) {
+        if (c == quote)
+            out += quote;
+        out += c;
+    }
+    out += quote;
+    return out;
+}
+
+} // namespace
+
+QString ComposeSqlWhereClauseFromDictionary(const Dictionary* filter, const Dictionary* skip, const QString& prefix)
+{
+    if (!filter || filter->Count() == 0)
+        return QString();
+    QString r;
+    const QList<QVariant>& keys = filter->Keys();
+    const QList<QVariant>& items = filter->Items();
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QString key = keys[i].toString();
+        if (AppendFilterToken(key.trimmed(), r))
+            continue;
+        if (skip && skip->Exists(key)) {
+            r += QStringLiteral(" 1=1 ");
+            continue;
+        }
+        const QStringList item = items[i].toStringList();
+        const QString op = item.value(0);
+        const QString v = item.value(1);
+        const int kind = vb::CLng(item.value(4));
+        const bool inList = op == QLatin1String(" IN ") || op == QLatin1String(" NOT IN ");
+        if (inList) {
+            // Tested first: a list such as "(3,4,9)" would otherwise read as a number.
+            r += prefix + key + op + idList(v);
+        } else if (vb::IsNumeric(v) && kind != fvkQuoted) {
+            // A digits-only value for a text column is compared as text.
+            if (IsMainTextField(key.section(u'.', -1)))
+                r += prefix + key + op + quoted(v, u'\'');
+            else
+                r += prefix + key + op + numberText(v);
+        } else if (vb::IsDate(v)) {
+            r += prefix + key + op + QStringLiteral(" DateValue('") + db::shortDateText(vb::CDate(v))
+                + QStringLiteral("') ");
+        } else if (kind == fvkSelf) {
+            r += prefix + key + op + key;
+        } else if (kind == fvkQuoted) {
+            r += prefix + key + op + quoted(v, u'"');
+        } else if (kind == fvkNullTest) {
+            r += (op.trimmed() == QLatin1String("=") ? QStringLiteral(" IsNull(") : QStringLiteral("Not IsNull("))
+                + prefix + key + u')';
+        } else if (kind == fvkRaw) {
+            r += v;
+        } else {
+            r += prefix + key + op + quoted(v, u'\'');
+        }
+    }
+    return r;
+}
+
+QString ComposeSqlOrderByClauseFromDictionary(const Dictionary& sort, bool defaultAscending)
+{
+    mdlPublic::WriteLog(QStringLiteral("mdlDB::ComposeSqlOrderByClauseFromDictionary> Beginning: "));
+    QString r;
+    const QList<QVariant>& keys = sort.Keys();
+    const QList<QVariant>& items = sort.Items();
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const int direction = vb::CLng(items[i]);
+        const bool ascending = direction == -1 ? defaultAscending : direction != 0;
+        if (!r.isEmpty())
+            r += QStringLiteral(", ");
+        r += u'[' + keys[i].toString() + QStringLiteral("] ")
+            + (ascending ? QStringLiteral("ASC") : QStringLiteral("DESC"));
+    }
+    mdlPublic::WriteLog(QStringLiteral("mdlDB::ComposeSqlOrderByClauseFromDictionary> Finishing"));
+    return r;
+}
+
+} // namespace mdlDB

@@ -1,0 +1,313 @@
+#include "core/db/mdldb.h"
+
+#include "calendar/vemora.h"
+#include "core/globals.h"
+#include "core/inifilewrapper.h"
+#include "core/log.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "core/vbconv.h"
+#include "platform/db/jetdate.h"
+
+#include <QDir>
+
+DbEngine gdbEngine;
+std::shared_ptr<db::Database> gdbMain;
+std::shared_ptr<db::Database> gdbReports;
+QString g_sMainDbPath;
+
+namespace {
+
+db::Database& mainDatabase()
+{
+    if (!gdbMain || !gdbMain->isOpen())
+        throw db::DbError(QStringLiteral("The main database is not open."));
+    return *gdbMain;
+}
+
+} // namespace
+
+void DbEngine::BeginTrans() { mainDatabase().BeginTrans(); }
+
+void DbEngine::CommitTrans() { mainDatabase().CommitTrans(); }
+
+void DbEngine::Rollback() { mainDatabase().Rollback(); }
+
+namespace mdlDB {
+
+namespace {
+
+QString dbFolderFile(const QString& name) { return QDir(g_sProgramFolder).filePath(QStringLiteral("db/") + name); }
+
+// DateValue() in queries reads date texts by the program's own rules, as the filters write them.
+void useProgramDateRules()
+{
+    db::setDateTextReader([](const QString& text) -> std::optional<QDateTime> {
+        if (!vb::IsDate(text))
+            return std::nullopt;
+        return vb::CDate(text);
+    });
+}
+
+} // namespace
+
+QString DefaultMainDbPath() { return dbFolderFile(QStringLiteral("info1.tmr")); }
+
+QString ReportsDbPath() { return dbFolderFile(QStringLiteral("info2.tmr")); }
+
+bool OpenDatabases()
+{
+    try {
+        useProgramDateRules();
+        const QString defaultPath = DefaultMainDbPath();
+        QString candidate = defaultPath;
+        QString configured;
+        if (g_oIniFile.bGetValue(QStringLiteral("General"), QStringLiteral("DbPath"), configured))
+            candidate = configured;
+        if (!TryOpenDatabase(candidate)) {
+            if (!candidate.trimmed().isEmpty()) {
+                mdlGUI::MsgBoxEx(mdlParashot::GetResString(3147), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly),
+                    mdlParashot::GetResString(11));
+            }
+            candidate = defaultPath;
+        }
+        mdlPublic::WriteLog(QStringLiteral("Open main database from location: ") + candidate);
+        gdbMain = db::Database::open(candidate);
+        g_sMainDbPath = gdbMain->path();
+        const QString reports = ReportsDbPath();
+        mdlPublic::WriteLog(QStringLiteral("Open reports database: ") + reports);
+        gdbReports = gdbMain->attach(reports, QStringLiteral("reports"));
+        RunStartupDataFixes();
+        return true;
+    } catch (const std::exception& e) {
+        mdlPublic::WriteLog(QStringLiteral("mdlDB::OpenDatabases failed: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool TryOpenDatabase(const QString& path)
+{
+    if (path.trimmed().isEmpty())
+        return false;
+    mdlPublic::WriteLog(QStringLiteral("try to open database: ") + path);
+    try {
+        auto trial = db::Database::open(path);
+        trial->lookup(QStringLiteral("Select * FROM Members"));
+        trial->close();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void RunStartupDataFixes()
+{
+    try {
+        SetDefaultMembersLng2();
+    } catch (const std::exception& e) {
+        mdlPublic::WriteLog(QStringLiteral("mdlDB::RunStartupDataFixes: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void SetDefaultMembersLng2()
+{
+    mainDatabase().Execute(QStringLiteral("Update Members Set [") + QStringLiteral("lng2") + QStringLiteral("] = ")
+        + QString::number(2) + QStringLiteral(" Where  [") + QStringLiteral("lng2") + QStringLiteral("] is NULL"));
+}
+
+void CloseMainDatabase()
+{
+    mdlPublic::WriteLog(QStringLiteral("Disconnect the main database"));
+    if (gdbMain)
+        gdbMain->close();
+}
+
+// ---- readers --------------------------------------------------------------------------------
+
+QString strClearNull(const QVariant& value, const QString& defaultValue)
+{
+    return vb::IsNull(value) ? defaultValue : vb::CStr(value);
+}
+
+qint32 lngClearNull(const QVariant& value, qint32 defaultValue)
+{
+    return vb::IsNull(value) ? defaultValue : vb::CLng(value);
+}
+
+qint16 intClearNull(const QVariant& value, qint16 defaultValue)
+{
+    return vb::IsNull(value) ? defaultValue : vb::CInt(value);
+}
+
+double dblClearNull(const QVariant& value, double defaultValue)
+{
+    return vb::IsNull(value) ? defaultValue : vb::CDbl(value);
+}
+
+bool boolClearNull(const QVariant& value, bool defaultValue)
+{
+    if (vb::IsNull(value) || !vb::IsNumeric(value))
+        return defaultValue;
+    return vb::CBool(value);
+}
+
+QDateTime dateClearNull(const QVariant& value, const QDateTime& defaultValue)
+{
+    if (vb::IsNull(value) || !vb::IsDate(value))
+        return defaultValue;
+    return vb::CDate(value);
+}
+
+QVariant EmptyStringToNull(const QString& text) { return text.trimmed().isEmpty() ? QVariant() : QVariant(text); }
+
+qint32 GetLongFromSql(const QString& sql)
+{
+    const auto value = mainDatabase().lookup(sql);
+    return value ? lngClearNull(*value, 0) : 0;
+}
+
+double GetDoubleFromSql(const QString& sql)
+{
+    const auto value = mainDatabase().lookup(sql);
+    return value ? dblClearNull(*value, 0) : 0;
+}
+
+// ---- members --------------------------------------------------------------------------------
+
+std::vector<MemberComboItem> MembersComboItems(bool bFamilyNameOnly, int gender, bool bAddEmpty, int familyHeadFilter,
+    int excludeMemberID, int emptyTextID, const QString& extraWhere)
+{
+    QString sql
+        = QStringLiteral("SELECT MemberID,FirstName,Family,MidName,ShevetID ") + QStringLiteral("FROM Members ");
+    const bool extra = !extraWhere.trimmed().isEmpty();
+    if (extra || gender >= 0 || familyHeadFilter >= 0) {
+        sql += QStringLiteral(" WHERE MemberID<>") + QString::number(excludeMemberID);
+        sql += gender == 0 ? QStringLiteral(" AND Gender=0 ") : QStringLiteral(" AND Gender=-1 ");
+        if (familyHeadFilter >= 0)
+            sql += familyHeadFilter == 0 ? QStringLiteral(" AND FemilyHead=0 ") : QStringLiteral(" AND FemilyHead=-1 ");
+        if (extra)
+            sql += QStringLiteral(" AND ") + extraWhere;
+    }
+    sql += QStringLiteral(" ORDER by family,FirstName ");
+    db::Recordset rs = mainDatabase().OpenSnapshot(sql);
+    std::vector<MemberComboItem> items;
+    items.reserve(rs.RecordCount() + 1);
+    if (bAddEmpty)
+        items.push_back({ mdlParashot::GetResString(emptyTextID), -1 });
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString text
+            = bFamilyNameOnly ? strClearNull(rs.value(QStringLiteral("Family")), QString()) : GetGullName(rs, true);
+        items.push_back({ text, lngClearNull(rs.value(QStringLiteral("MemberID")), -1) });
+    }
+    return items;
+}
+
+bool CanDeleteMember(int memberID)
+{
+    if (memberID < 0)
+        return false;
+    auto refuse = [](const QString& text) {
+        mdlGUI::MsgBoxEx(text, mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), mdlParashot::GetResString(11));
+        return false;
+    };
+    const QString id = QString::number(memberID);
+    db::Database& main = mainDatabase();
+    {
+        db::Recordset head = main.OpenSnapshot(QStringLiteral("SELECT * ") + QStringLiteral("FROM Members ")
+            + QStringLiteral("WHERE FemilyHead=-1 and SpouseID=") + id);
+        if (!head.Eof()) {
+            return refuse(mdlParashot::GetResString(1991) + u' ' + strClearNull(head.value(QStringLiteral("Family")))
+                + u' ' + strClearNull(head.value(QStringLiteral("FirstName"))));
+        }
+    }
+    struct Check
+    {
+        const char* from;
+        const char* where;
+        int text;
+    };
+    const Check checks[] = {
+        { "FROM Accountancy ", "WHERE memberID=", 1984 },
+        { "FROM AliyotMgmt ", "WHERE memberID=", 1985 },
+        { "FROM Yortzite ", "WHERE memberID=", 1986 },
+        { "FROM Seat ", "WHERE memID=", 3255 },
+    };
+    for (const Check& c : checks) {
+        const QString sql
+            = QStringLiteral("SELECT * ") + QString::fromLatin1(c.from) + QString::fromLatin1(c.where) + id;
+        if (main.lookup(sql))
+            return refuse(mdlParashot::GetResString(c.text));
+    }
+    return true;
+}
+
+namespace {
+
+QDate civilDateOf(const Vemora& cal) { return QDate(cal.CivilYear(), cal.CivilMonth(), cal.CivilDay()); }
+
+} // namespace
+
+QString ComposeHebrewAgeLimitClause(const QDateTime& date, const QString& fieldName, bool thirteen)
+{
+    Vemora cal(g_bInIsrael);
+    const QDate d = date.date();
+    cal.SetCivilDate(d.day(), d.month(), d.year());
+    for (int i = 0; i < (thirteen ? 13 : 12); ++i)
+        cal.DecreaseYear(1);
+    const qint64 dayNumber = static_cast<qint64>(db::toSerial(civilDateOf(cal)));
+    return QStringLiteral("((") + fieldName + QStringLiteral("<=") + QString::number(dayNumber)
+        + QStringLiteral(") Or ISNULL(") + fieldName + QStringLiteral("))");
+}
+
+QDateTime GetDateHebrewYearsAgo(int years, int days, const QDate& today)
+{
+    Vemora cal(g_bInIsrael);
+    cal.SetCivilDate(today.day(), today.month(), today.year());
+    for (int i = 0; i < years; ++i)
+        cal.DecreaseYear(1);
+    return QDateTime(civilDateOf(cal).addDays(days), QTime(0, 0));
+}
+
+namespace {
+
+QString nameFromTemplate(int templateId, const db::Recordset& row, bool withFamily)
+{
+    try {
+        QString text = mdlParashot::GetResString(templateId);
+        text
+            = mdlGUI::FillTemplate(text, withFamily ? strClearNull(row.value(QStringLiteral("Family"))) : QString(), 1);
+        text = mdlGUI::FillTemplate(text, strClearNull(row.value(QStringLiteral("FirstName"))), 2);
+        text = mdlGUI::FillTemplate(text, strClearNull(row.value(QStringLiteral("MidName"))), 3);
+        return text.trimmed();
+    } catch (const std::exception& e) {
+        mdlGUI::MsgBoxEx(QStringLiteral("mdlDB::GetGullName error ") + QString::fromUtf8(e.what()), 0, QString());
+        return QString();
+    }
+}
+
+} // namespace
+
+QString GetGullName(const db::Recordset& row, bool withFamily) { return nameFromTemplate(2121, row, withFamily); }
+
+QString GetGullNameForAddress(const db::Recordset& row, bool withFamily)
+{
+    return nameFromTemplate(3281, row, withFamily);
+}
+
+QString GetMemberAddress(int memberID)
+{
+    db::Recordset rs = mainDatabase().OpenSnapshot(
+        QStringLiteral("Select * From Members Where MemberID=") + QString::number(memberID));
+    if (rs.Eof())
+        return QString();
+    QString text = mdlParashot::GetResString(3210);
+    text = mdlGUI::FillTemplate(text, mdlParashot::GetResString(2550), 1);
+    text = mdlGUI::FillTemplate(text, GetGullNameForAddress(rs, true), 2);
+    text = mdlGUI::FillTemplate(text, strClearNull(rs.value(QStringLiteral("Address"))), 3);
+    text = mdlGUI::FillTemplate(text, strClearNull(rs.value(QStringLiteral("City"))), 4);
+    text = mdlGUI::FillTemplate(text, strClearNull(rs.value(QStringLiteral("Country"))), 5);
+    text = mdlGUI::FillTemplate(text, strClearNull(rs.value(QStringLiteral("Zip"))), 6);
+    return text;
+}
+
+} // namespace mdlDB

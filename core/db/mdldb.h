@@ -1,0 +1,161 @@
+#pragma once
+
+#include "core/dictionary.h"
+#include "platform/db/database.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The engine object: its transactions span the main and the reports database, which share one
+// connection. Every call throws db::DbError when no database is open or the engine refuses.
+class DbEngine
+{
+public:
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+};
+
+extern DbEngine gdbEngine;
+extern std::shared_ptr<db::Database> gdbMain; // the main database, open for the whole run
+extern std::shared_ptr<db::Database> gdbReports; // the reports database, attached to the same connection
+extern QString g_sMainDbPath; // the main database file actually opened
+
+namespace mdlDB {
+
+inline const QString g_sReportTmpTable = QStringLiteral("___tmpKeyValueTable");
+inline const QString g_sReportTmpTableKeyFld = QStringLiteral("Key");
+inline const QString g_sReportTmpTableValue1Fld = QStringLiteral("Value1");
+inline const QString g_sReportTmpTableValue2Fld = QStringLiteral("Value2");
+
+// ---- connections ----------------------------------------------------------------------------
+
+QString DefaultMainDbPath(); // <program folder>/db/info1.tmr
+QString ReportsDbPath(); // <program folder>/db/info2.tmr
+
+// Opens the main database (DbPath of "General", or the default after UI text 3147) and attaches
+// the reports database, then runs the start-up data fix. False after any error; shows nothing
+// for that error.
+bool OpenDatabases();
+// True when the path names an existing database with a readable Members table; never creates a file.
+bool TryOpenDatabase(const QString& path);
+void RunStartupDataFixes(); // errors ignored
+void SetDefaultMembersLng2();
+void CloseMainDatabase(); // errors ignored
+
+// ---- null-safe readers ----------------------------------------------------------------------
+
+QString strClearNull(const QVariant& value, const QString& defaultValue = QString());
+// A value that is neither Null nor convertible throws VbError 13 (type mismatch).
+qint32 lngClearNull(const QVariant& value, qint32 defaultValue = 0);
+qint16 intClearNull(const QVariant& value, qint16 defaultValue = 0);
+double dblClearNull(const QVariant& value, double defaultValue = 0);
+// The default for Null and for values that are not numeric ("True" included).
+bool boolClearNull(const QVariant& value, bool defaultValue = false);
+// The default for Null and for values that are not dates.
+QDateTime dateClearNull(const QVariant& value, const QDateTime& defaultValue);
+// Null for a text that is blank after trimming, else the text unchanged.
+QVariant EmptyStringToNull(const QString& text);
+
+// The first field of the query's first row on the main database; 0 without a row or for Null.
+// Errors reach the caller.
+qint32 GetLongFromSql(const QString& sql);
+double GetDoubleFromSql(const QString& sql);
+
+// ---- members --------------------------------------------------------------------------------
+
+struct MemberComboItem
+{
+    QString text;
+    int itemData;
+};
+// The items FillMembersCombo (memberscombo.h) puts into a combo box. extraWhere is a condition
+// written by the program itself, never text typed by the user. Errors reach the caller.
+std::vector<MemberComboItem> MembersComboItems(bool bFamilyNameOnly, int gender, bool bAddEmpty, int familyHeadFilter,
+    int excludeMemberID, int emptyTextID, const QString& extraWhere);
+
+// False, with one message, when the member is still referenced.
+bool CanDeleteMember(int memberID);
+
+// "((F<=N) Or ISNULL(F))": F on or before the date stepped back 13 (or 12) Hebrew years.
+QString ComposeHebrewAgeLimitClause(const QDateTime& date, const QString& fieldName, bool thirteen);
+// Today stepped back the given Hebrew years, without its time, plus the given days.
+QDateTime GetDateHebrewYearsAgo(int years, int days, const QDate& today = QDate::currentDate());
+
+// The display name of the current Members row (UI text 2121); "" after an error, shown.
+QString GetGullName(const db::Recordset& row, bool withFamily);
+// The name as an address block shows it (UI text 3281).
+QString GetGullNameForAddress(const db::Recordset& row, bool withFamily);
+// The name-and-address text (UI text 3210) of a member; "" when there is no such member.
+QString GetMemberAddress(int memberID);
+
+// ---- filters and sort orders ----------------------------------------------------------------
+
+// A FilterItem is a QStringList of eight texts: 0 operator, 1 value, 2 display text, 4 value kind.
+enum FilterValueKind {
+    fvkDate = 1,
+    fvkPlain = 4,
+    fvkFlag = 6,
+    fvkNullTest = 7,
+    fvkIdList = 8,
+    fvkSelf = 9,
+    fvkQuoted = 10,
+    fvkRaw = 12,
+};
+QStringList NewFilterItem(const QString& op = QString(), const QString& value = QString(),
+    const QString& display = QString(), int kind = 0); // kind 0 leaves element 4 empty (connectors)
+
+// The SQL condition of a filter dictionary (keys: field expressions or connector markers; items:
+// FilterItem), without WHERE. Values never change the statement's structure: numbers are
+// written as numbers, dates are read strictly, texts are quoted with their quotes doubled (a
+// digits-only value of a text column stays text), and an IN list must be whole numbers; anything
+// else throws VbError 5. Raw expressions (kind 12) come only from the program's own code.
+QString ComposeSqlWhereClauseFromDictionary(const Dictionary* filter, const Dictionary* skip, const QString& prefix);
+// Appends the connector text of a connector key and returns true; false for a condition key.
+bool AppendFilterToken(const QString& key, QString& text);
+// "[F] ASC, [G] DESC" from a sort dictionary (field -> -1 default, 0 descending, other ascending).
+QString ComposeSqlOrderByClauseFromDictionary(const Dictionary& sort, bool defaultAscending);
+
+// ---- money ----------------------------------------------------------------------------------
+
+// Sums are doubles rounded to 2 decimals. Sub-type: 0 only rows without lng5, >0 that lng5, <0 any.
+// Commitment kind: 0 any, 4 dues (HasReceipt True), other donation pledges (HasReceipt False).
+double GetTransactionSum(int memberID, int transactionType, int subType, int commitmentKind);
+double GetMemberBalance(int memberID, int subType);
+// condition comes from the program's own code (a composed filter), never typed text.
+double GetTransactionSumByFilter(const QString& condition, int transactionType);
+double GetBalanceByFilter(const QString& condition);
+// Rows of the fund and type paid up to the end of the limit's day, or not paid. Errors reach the caller.
+double GetBankTransactionSum(int fund, int transactionType, const QDateTime& dateLimit);
+double GetBankBalance(int fund, const QDateTime& now = QDateTime::currentDateTime());
+
+// The next receipt number: one above the largest numeric AutoReceiptID (1 when none); -1 after
+// an error, shown; a caller numbers no receipt from -1.
+qint32 GetFirstReceiptNumber();
+QString GetFormattedReceiptNumber(qint32 number); // nine digits with leading zeros
+
+// The locked years: a dictionary from a civil year as text to "1" (locked) or "0" (open), kept by
+// the configuration object, which installs its source at start-up.
+using LockedYearsSource = std::function<const Dictionary*()>;
+void setLockedYearsSource(LockedYearsSource source);
+// True when TransactionDate, CheckExpirationDate or PayDate of the current (or pending) row lies
+// in a locked year. When the test itself fails it shows the error and answers True, so that the
+// write is refused. No record set: False.
+bool IsRecordInLockedYear(const db::Recordset* row);
+bool IsAdoRecordInLockedYear(const db::Recordset* row);
+
+// ---- the scratch table ----------------------------------------------------------------------
+
+void ClearTmpReportTables();
+std::optional<db::TableDef> CreateTmpTables();
+void RecreateTable(const QString& tblName, db::Database* dbHandler, const db::TableDef& tblDef);
+bool TableExists(const QString& tblName, db::Database* dbHandler);
+
+} // namespace mdlDB

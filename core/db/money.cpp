@@ -1,0 +1,239 @@
+#include "core/db/mdldb.h"
+
+#include "core/log.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "core/vbconv.h"
+#include "core/vberror.h"
+#include "platform/db/jetdate.h"
+
+#include <cmath>
+#include <limits>
+
+namespace mdlDB {
+
+namespace {
+
+db::Database& mainDb()
+{
+    if (!gdbMain || !gdbMain->isOpen())
+        throw db::DbError(QStringLiteral("The main database is not open."));
+    return *gdbMain;
+}
+
+double cents(double value) { return vb::Round(value, 2); }
+
+void showError(const QString& prefix, const std::exception& e, const QString& title)
+{
+    const QString text = prefix + errorDescription(e);
+    mdlPublic::WriteLog(text);
+    mdlGUI::MsgBoxEx(text, mdlGUI::vbOKOnly, title);
+}
+
+QString errorTitle() { return mdlParashot::GetResString(11); }
+
+} // namespace
+
+double GetTransactionSum(int memberID, int transactionType, int subType, int commitmentKind)
+{
+    try {
+        // The member and type are bound so that one prepared statement serves every member.
+        QString sql = QStringLiteral("SELECT SUM(Amount) FROM Accountancy ") + QStringLiteral("WHERE MemberID=? ")
+            + QStringLiteral("AND Amount is not Null AND IsDeleted=0 AND TransactionID=?");
+        QVariantList params { memberID, transactionType };
+        if (subType == 0) {
+            sql += QStringLiteral(" And ") + QStringLiteral("lng5") + QStringLiteral(" is NULL ");
+        } else if (subType > 0) {
+            sql += QStringLiteral(" And ") + QStringLiteral("lng5") + QStringLiteral(" = ?");
+            params << subType;
+        }
+        if (commitmentKind != 0)
+            sql += QStringLiteral(" And HasReceipt = ")
+                + (commitmentKind == 4 ? QStringLiteral("-1") : QStringLiteral("0"));
+        const auto value = mainDb().lookup(sql, params);
+        return value ? cents(dblClearNull(*value, 0)) : 0.0;
+    } catch (const std::exception& e) {
+        showError(QStringLiteral("GetTransactionSum(): error happened: "), e, errorTitle());
+        return 0;
+    }
+}
+
+double GetMemberBalance(int memberID, int subType)
+{
+    double total = 0;
+    total += GetTransactionSum(memberID, 3, subType, 0);
+    total += GetTransactionSum(memberID, 4, subType, 0);
+    total -= GetTransactionSum(memberID, 5, subType, 0);
+    return cents(total);
+}
+
+double GetTransactionSumByFilter(const QString& condition, int transactionType)
+{
+    try {
+        const QString where = condition.trimmed().isEmpty() ? QStringLiteral("1=1") : condition;
+        const QString sql = QStringLiteral("SELECT SUM(Amount) FROM Accountancy ") + QStringLiteral("WHERE (") + where
+            + QStringLiteral(") AND Amount is not Null AND TransactionID=?");
+        const auto value = mainDb().lookup(sql, { transactionType });
+        return value ? cents(dblClearNull(*value, 0)) : 0.0;
+    } catch (const std::exception& e) {
+        showError(QStringLiteral("GetTransactionSumByFilter(): error happened: "), e, errorTitle());
+        return 0;
+    }
+}
+
+double GetBalanceByFilter(const QString& condition)
+{
+    double total = 0;
+    total += GetTransactionSumByFilter(condition, 1);
+    total -= GetTransactionSumByFilter(condition, 2);
+    total -= GetTransactionSumByFilter(condition, 6);
+    total += GetTransactionSumByFilter(condition, 4);
+    total += GetTransactionSumByFilter(condition, 3);
+    total += GetTransactionSumByFilter(condition, 7);
+    total += GetTransactionSumByFilter(condition, 9);
+    total -= GetTransactionSumByFilter(condition, 8);
+    return cents(total);
+}
+
+double GetBankTransactionSum(int fund, int transactionType, const QDateTime& dateLimit)
+{
+    // Rows paid any time on the limit's day count; rows of the next day do not.
+    const qint64 nextDay = static_cast<qint64>(std::floor(db::toSerial(QDateTime(dateLimit.date(), QTime(0, 0))))) + 1;
+    const auto value = mainDb().lookup(QStringLiteral("Select Sum(Amount) from Accountancy where TransactionID=?")
+            + QStringLiteral(" And IsDeleted=False") + QStringLiteral(" And bankID=?")
+            + QStringLiteral(" And (PayDate<?") + QStringLiteral(" Or PayDate is NULL)"),
+        { transactionType, fund, nextDay });
+    return value ? cents(dblClearNull(*value, 0)) : 0.0;
+}
+
+double GetBankBalance(int fund, const QDateTime& now)
+{
+    double total = 0;
+    for (int type : { 1, 7, 3, 4, 9 })
+        total += GetBankTransactionSum(fund, type, now);
+    for (int type : { 2, 8, 6 })
+        total -= GetBankTransactionSum(fund, type, now);
+    return cents(total);
+}
+
+qint32 GetFirstReceiptNumber()
+{
+    try {
+        // The numeric maximum: a stored number of another length cannot hide a larger one.
+        const auto value = mainDb().lookup(QStringLiteral(
+            "Select MAX(CAST(AutoReceiptID AS INTEGER)) As ID from Accountancy where Not ISNULL(AutoReceiptID) "
+            "And length(AutoReceiptID) > 0 And length(AutoReceiptID) <= 18 And AutoReceiptID NOT GLOB '*[^0-9]*'"));
+        if (!value || vb::IsNull(*value))
+            return 1;
+        const qint64 largest = value->toLongLong();
+        if (largest >= std::numeric_limits<qint32>::max())
+            throw VbError(6, QStringLiteral("Overflow"));
+        return static_cast<qint32>(largest + 1);
+    } catch (const std::exception& e) {
+        showError(QStringLiteral("GetFirstReceiptNumber(): error happened: "), e, QString());
+        return -1;
+    }
+}
+
+QString GetFormattedReceiptNumber(qint32 number)
+{
+    if (number < 0)
+        return u'-' + QStringLiteral("%1").arg(-qint64(number), 9, 10, QLatin1Char('0'));
+    return QStringLiteral("%1").arg(number, 9, 10, QLatin1Char('0'));
+}
+
+// ---- locked years ---------------------------------------------------------------------------
+
+namespace {
+LockedYearsSource& lockedYearsSource()
+{
+    static LockedYearsSource source;
+    return source;
+}
+} // namespace
+
+void setLockedYearsSource(LockedYearsSource source) { lockedYearsSource() = std::move(source); }
+
+bool IsRecordInLockedYear(const db::Recordset* row)
+{
+    if (!row || !row->isOpen())
+        return false;
+    try {
+        const Dictionary* cache = lockedYearsSource() ? lockedYearsSource()() : nullptr;
+        if (!cache)
+            throw VbError(91, QStringLiteral("The locked years are not loaded."));
+        const QDateTime none(QDate(1890, 1, 1), QTime(0, 0));
+        for (const char* field : { "TransactionDate", "CheckExpirationDate", "payDate" }) {
+            const QDateTime date = dateClearNull(row->value(QString::fromLatin1(field)), none);
+            const QString year = QString::number(date.date().year());
+            if (cache->Exists(year) && vb::CBool(cache->Item(year)))
+                return true;
+        }
+        return false;
+    } catch (const std::exception& e) {
+        // A test that cannot be made refuses the write.
+        showError(QStringLiteral("IsRecordInLockedYear(): error happened: "), e, errorTitle());
+        return true;
+    }
+}
+
+bool IsAdoRecordInLockedYear(const db::Recordset* row) { return IsRecordInLockedYear(row); }
+
+// ---- the scratch table ----------------------------------------------------------------------
+
+void ClearTmpReportTables()
+{
+    mdlPublic::WriteLog(QStringLiteral("Clear Temporal Report Tables"));
+    const std::optional<db::TableDef> definition = CreateTmpTables();
+    mdlPublic::WriteLog(QStringLiteral("Create Temporal Table ") + g_sReportTmpTable);
+    if (definition)
+        RecreateTable(g_sReportTmpTable, gdbMain.get(), *definition);
+}
+
+std::optional<db::TableDef> CreateTmpTables()
+{
+    db::TableDef def;
+    def.name = g_sReportTmpTable;
+    for (const QString& field : { g_sReportTmpTableKeyFld, g_sReportTmpTableValue1Fld, g_sReportTmpTableValue2Fld })
+        def.fields.push_back({ field, db::FieldType::Long, 0, false });
+    return def;
+}
+
+void RecreateTable(const QString& tblName, db::Database* dbHandler, const db::TableDef& tblDef)
+{
+    QString step = QStringLiteral("check table");
+    try {
+        if (!dbHandler)
+            throw db::DbError(QStringLiteral("Object variable not set."));
+        if (TableExists(tblName, dbHandler)) {
+            mdlPublic::WriteLog(QStringLiteral("Delete Table ") + tblName);
+            step = QStringLiteral("delete table");
+            dbHandler->dropTable(tblName);
+        }
+        step = QStringLiteral("append table");
+        dbHandler->createTable(tblDef);
+        step = QStringLiteral("empty table");
+        dbHandler->Execute(QStringLiteral("Delete * from ") + u'[' + tblName + u']');
+    } catch (const std::exception& e) {
+        const QString text = QStringLiteral("mdlDB::CreateTmpTables error ") + errorDescription(e)
+            + QStringLiteral(" Ext. Error=") + step;
+        mdlPublic::WriteLog(QStringLiteral("ERROR>>") + text);
+        mdlGUI::MsgBoxEx(text, mdlGUI::vbOKOnly, QString());
+    }
+}
+
+bool TableExists(const QString& tblName, db::Database* dbHandler)
+{
+    if (!dbHandler)
+        return false;
+    try {
+        return dbHandler->tableExists(tblName);
+    } catch (const std::exception& e) {
+        const QString text = QStringLiteral("mdlDB::TableExists error ") + errorDescription(e);
+        mdlPublic::WriteLog(text);
+        mdlGUI::MsgBoxEx(text, mdlGUI::vbOKOnly, QString());
+        return false;
+    }
+}
+
+} // namespace mdlDB

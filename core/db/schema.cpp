@@ -1,0 +1,370 @@
+#include "core/db/schema.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace mdlDB {
+
+namespace {
+
+using db::FieldDef;
+using db::FieldType;
+using db::IndexDef;
+using db::TableDef;
+
+constexpr FieldType Long = FieldType::Long;
+constexpr FieldType Integer = FieldType::Integer;
+constexpr FieldType Byte = FieldType::Byte;
+constexpr FieldType YesNo = FieldType::YesNo;
+constexpr FieldType Date = FieldType::Date;
+constexpr FieldType Money = FieldType::Money;
+constexpr FieldType Text = FieldType::Text;
+
+struct Column
+{
+    QString name;
+    FieldType type;
+    int size = 0;
+};
+struct Table
+{
+    const char* name;
+    std::vector<Column> columns;
+};
+
+FieldDef autoNumber(const char* name) { return { QString::fromLatin1(name), Long, 0, true }; }
+
+TableDef makeTable(const Table& t, const char* key = nullptr)
+{
+    TableDef def;
+    def.name = QString::fromLatin1(t.name);
+    if (key)
+        def.fields.push_back(autoNumber(key));
+    for (const Column& c : t.columns)
+        def.fields.push_back({ c.name, c.type, c.size, false });
+    return def;
+}
+
+void addIndex(TableDef& def, const char* name, QStringList fields)
+{
+    def.indexes.push_back({ QString::fromLatin1(name), std::move(fields), false });
+}
+
+// The numbered columns of Accountancy: text1..text15 and lng1..lng15.
+std::vector<Column> numbered(const char* prefix, FieldType type, int size)
+{
+    std::vector<Column> out;
+    for (int i = 1; i <= 15; ++i)
+        out.push_back({ QString::fromLatin1(prefix) + QString::number(i), type, size });
+    return out;
+}
+
+} // namespace
+
+std::vector<TableDef> MainDatabaseTables()
+{
+    std::vector<TableDef> tables;
+
+    TableDef members = makeTable(
+        { "Members",
+            { { "Family", Text, 30 }, { "FirstName", Text, 30 }, { "MidName", Text, 50 }, { "NickName", Text, 30 },
+                { "ID", Text, 9 }, { "Gender", YesNo }, { "AmotaMember", YesNo }, { "ShevetID", Long },
+                { "VIP", YesNo }, { "MinyanIndex", Long }, { "BirthdayDate", Date }, { "HebBirthdayDay", Long },
+                { "HebBirthdaymonth", Long }, { "HebBirthdayYear", Long }, { "Parasha", Long },
+                { "MembershipTypeID", Long }, { "KoreTora", YesNo }, { "KoreAftra", YesNo }, { "DevarTora", YesNo },
+                { "Hazan", YesNo }, { "TelHome", Text, 30 }, { "TelWork", Text, 30 }, { "MobilePhone", Text, 30 },
+                { "Fax", Text, 30 }, { "Email", Text, 40 }, { "Address", Text, 60 }, { "City", Text, 30 },
+                { "Country", Text, 50 }, { "Zip", Text, 10 }, { "MarriageDate", Date }, { "HebMarriageDay", Long },
+                { "HebMarriageMonth", Long }, { "HebMarriageYear", Long }, { "SpouseID", Long },
+                { "FemilyHead", YesNo }, { "FatherID", Long }, { "lng1", Long }, { "lng2", Long },
+                { "FatherName", Text, 50 }, { "MotherName", Text, 50 }, { "MotherID", Long }, { "Marrid", Long },
+                { "Percent", Long }, { "PicturePath", Text, 255 }, { "BlessedList", Text, 255 },
+                { "text60_1", Text, 255 }, { "text60_2", Text, 255 }, { "text60_3", Text, 255 } } },
+        "MemberID");
+    addIndex(members, "Members_Name", { "Family", "FirstName" });
+    addIndex(members, "Members_FatherID", { "FatherID" });
+    addIndex(members, "Members_SpouseID", { "SpouseID" });
+    tables.push_back(members);
+
+    std::vector<Column> money = { { "MemberID", Long }, { "MemberName", Text, 50 }, { "TransactionID", Long },
+        { "Amount", Money }, { "TransactionDate", Date }, { "Comment", Text, 50 }, { "Paid", YesNo },
+        { "PayDate", Date }, { "PaymentTypeID", Long }, { "CheckNumber", Text, 50 }, { "CheckExpirationDate", Date },
+        { "ManualReceiptID", Text, 50 }, { "AutoReceiptID", Text, 50 }, { "BankID", Long }, { "Proof", Text, 50 },
+        { "HasReceipt", YesNo }, { "IsDeleted", YesNo }, { "coin", Byte }, { "gift", Byte }, { "bank", Integer },
+        { "banking", Integer }, { "acc_type", Integer }, { "acc_num", Integer } };
+    for (const Column& c : numbered("text", Text, 50))
+        money.push_back(c);
+    for (const Column& c : numbered("lng", Long, 0))
+        money.push_back(c);
+    money.push_back({ "HEBday", Long });
+    money.push_back({ "HEBmonthe", Long });
+    money.push_back({ "HEByear", Long });
+    money.push_back({ "Date1", Date });
+    TableDef accountancy = makeTable({ "Accountancy", money }, "AccountancyID");
+    // Member balances and fund balances are read through covering indexes.
+    addIndex(accountancy, "Accountancy_Member", { "MemberID", "TransactionID", "IsDeleted", "Amount" });
+    addIndex(accountancy, "Accountancy_Fund", { "BankID", "TransactionID", "IsDeleted", "PayDate", "Amount" });
+    addIndex(accountancy, "Accountancy_Receipt", { "AutoReceiptID" });
+    addIndex(accountancy, "Accountancy_Date", { "TransactionDate" });
+    tables.push_back(accountancy);
+
+    TableDef honours = makeTable(
+        { "AliyotMgmt",
+            { { "MemberID", Long }, { "MemberName", Text, 50 }, { "ParashaID", Long }, { "AliyaYear", Long },
+                { "AliyaTypeID", Long }, { "Comment", Text, 100 }, { "AliyaDate", Date } } },
+        "AliyotMgmtID");
+    addIndex(honours, "AliyotMgmt_Member", { "MemberID" });
+    addIndex(honours, "AliyotMgmt_Year", { "AliyaYear", "ParashaID" });
+    tables.push_back(honours);
+
+    TableDef memorials
+        = makeTable({ "Yortzite",
+                        { { "MemberID", Long }, { "RelationID", Integer }, { "YDate", Date }, { "HebDay", Integer },
+                            { "HebMonth", Integer }, { "HebYear", Integer }, { "Comment", Text, 100 } } },
+            "YortziteID");
+    addIndex(memorials, "Yortzite_Member", { "MemberID" });
+    tables.push_back(memorials);
+
+    TableDef seats = makeTable({ "Seat",
+        { { "SeatID", Long }, { "YearID", Long }, { "MinyanID", Long }, { "Hall_ID", Long }, { "MemID", Long },
+            { "HolidayID", Long }, { "lng1", Long }, { "lng2", Long }, { "lng3", Long }, { "text1", Text, 50 },
+            { "text2", Text, 50 } } });
+    addIndex(seats, "Seat_Member", { "MemID" });
+    addIndex(seats, "Seat_Year", { "YearID" });
+    tables.push_back(seats);
+
+    tables.push_back(makeTable({ "SynagogueInfo",
+        { { "Logo", Text, 255 }, { "AmotaName", Text, 100 }, { "AmotaID", Text, 50 }, { "MalkarID", Text, 50 },
+            { "Telephone", Text, 50 }, { "Fax", Text, 50 } } }));
+    tables.push_back(makeTable({ "Banks", { { "BankName", Text, 50 }, { "BankAccount", Text, 50 } } }, "BankID"));
+    tables.push_back(makeTable({ "PaymentTypes", { { "PaymentTypeID", Long }, { "Description", Text, 50 } } }));
+    tables.push_back(makeTable({ "TableR2", { { "lng1", Long }, { "text1", Text, 50 } } }));
+    tables.push_back(makeTable({ "TableR3", { { "lng1", Long }, { "text1", Text, 50 } } }));
+    tables.push_back(makeTable({ "TableR4", { { "lng1", Long }, { "lng2", Long }, { "text1", Text, 50 } } }));
+    tables.push_back(makeTable({ "Shevet", { { "Name", Text, 100 } } }, "ShevetID"));
+    return tables;
+}
+
+std::vector<TableDef> ReportsDatabaseTables()
+{
+    static const std::vector<Table> tables = {
+        { "MembersReport",
+            { { "MemberID", Long }, { "Family", Text, 30 }, { "FirstName", Text, 30 }, { "MidName", Text, 50 },
+                { "NickName", Text, 30 }, { "Gender", YesNo }, { "TransGender", Text, 50 },
+                { "TransAmotaMember", Text, 50 }, { "AmotaMember", YesNo }, { "ID", Text, 9 },
+                { "TransShevetID", Text, 50 }, { "ShevetID", Long }, { "TransVIP", Text, 50 }, { "VIP", YesNo },
+                { "TransMinyanIndex", Text, 50 }, { "MinyanIndex", Long }, { "TransBirthdayDate", Text, 50 },
+                { "BirthdayDate", Date }, { "TransParasha", Text, 50 }, { "Parasha", Long },
+                { "TransMembershipTypeID", Text, 50 }, { "MembershipTypeID", Long }, { "TransKoreTora", Text, 50 },
+                { "KoreTora", YesNo }, { "TransKoreAftra", Text, 50 }, { "KoreAftra", YesNo },
+                { "TransDevarTora", Text, 50 }, { "DevarTora", YesNo }, { "TransHazan", Text, 50 }, { "Hazan", YesNo },
+                { "TelHome", Text, 30 }, { "TelWork", Text, 30 }, { "MobilePhone", Text, 30 }, { "Fax", Text, 30 },
+                { "Email", Text, 40 }, { "Address", Text, 60 }, { "City", Text, 30 }, { "Country", Text, 50 },
+                { "Zip", Text, 10 }, { "TransMarriageDate", Text, 50 }, { "MarriageDate", Date },
+                { "TransSpouseID", Text, 255 }, { "SpouseID", Long }, { "FatherID", Long }, { "FatherName", Text, 50 },
+                { "MotherID", Long }, { "MotherName", Text, 50 }, { "HebBirthdayDay", Long },
+                { "HebBirthdaymonth", Long }, { "HebBirthdayYear", Long }, { "HebMarriageDay", Long },
+                { "HebMarriageMonth", Long }, { "HebMarriageYear", Long }, { "Transmarrid", Text, 50 },
+                { "marrid", Long }, { "Percent", Long }, { "TransFemilyHead", Text, 50 }, { "FemilyHead", YesNo },
+                { "BlessedList", Text, 255 }, { "PicturePath", Text, 255 }, { "Balance", Money },
+                { "SpouseMobile", Text, 30 }, { "SpouseEmail", Text, 255 }, { "text60_3", Text, 255 },
+                { "SpouseFatherName", Text, 255 } } },
+        { "MemberCardsReport",
+            { { "MemberID", Long }, { "Family", Text, 30 }, { "FirstName", Text, 30 }, { "MidName", Text, 50 },
+                { "NickName", Text, 30 }, { "Gender", YesNo }, { "TransGender", Text, 50 },
+                { "TransAmotaMember", Text, 50 }, { "AmotaMember", YesNo }, { "ID", Text, 9 },
+                { "TransShevetID", Text, 50 }, { "ShevetID", Long }, { "TransVIP", Text, 50 }, { "VIP", YesNo },
+                { "TransMinyanIndex", Text, 50 }, { "MinyanIndex", Long }, { "TransBirthdayDate", Text, 50 },
+                { "BirthdayDate", Date }, { "TransParasha", Text, 50 }, { "Parasha", Long },
+                { "TransMembershipTypeID", Text, 50 }, { "MembershipTypeID", Long }, { "TransKoreTora", Text, 50 },
+                { "KoreTora", YesNo }, { "TransKoreAftra", Text, 50 }, { "KoreAftra", YesNo },
+                { "TransDevarTora", Text, 50 }, { "DevarTora", YesNo }, { "TransHazan", Text, 50 }, { "Hazan", YesNo },
+                { "TelHome", Text, 30 }, { "TelWork", Text, 30 }, { "MobilePhone", Text, 30 }, { "Fax", Text, 30 },
+                { "Email", Text, 40 }, { "Address", Text, 60 }, { "City", Text, 30 }, { "Country", Text, 50 },
+                { "Zip", Text, 10 }, { "TransMarriageDate", Text, 50 }, { "MarriageDate", Date },
+                { "TransSpouseID", Text, 255 }, { "SpouseID", Long }, { "FatherID", Long }, { "FatherName", Text, 50 },
+                { "MotherID", Long }, { "MotherName", Text, 50 }, { "HebBirthdayDay", Long },
+                { "HebBirthdaymonth", Long }, { "HebBirthdayYear", Long }, { "HebMarriageDay", Long },
+                { "HebMarriageMonth", Long }, { "HebMarriageYear", Long }, { "Transmarrid", Text, 50 },
+                { "marrid", Long }, { "Percent", Long }, { "TransFemilyHead", Text, 50 }, { "FemilyHead", YesNo },
+                { "BlessedList", Text, 255 }, { "PicturePath", Text, 255 }, { "Balance", Money },
+                { "SpouseMobile", Text, 30 }, { "SpouseEmail", Text, 255 }, { "text60_3", Text, 255 } } },
+        { "memberDetailsSheetWithDataReport",
+            { { "MemberID", Long }, { "Family", Text, 30 }, { "FirstName", Text, 30 }, { "MidName", Text, 50 },
+                { "NickName", Text, 30 }, { "TransGender", Text, 50 }, { "TransAmotaMember", Text, 50 },
+                { "ID", Text, 9 }, { "TransShevetID", Text, 50 }, { "TransVIP", Text, 50 },
+                { "TransMinyanIndex", Text, 50 }, { "MinyanIndex", Long }, { "TransBirthdayDate", Text, 50 },
+                { "BirthdayDate", Date }, { "TransParasha", Text, 50 }, { "Parasha", Long },
+                { "TransMembershipTypeID", Text, 50 }, { "MembershipTypeID", Long }, { "TransKoreTora", Text, 50 },
+                { "TransKoreAftra", Text, 50 }, { "TransDevarTora", Text, 50 }, { "TransHazan", Text, 50 },
+                { "TelHome", Text, 30 }, { "TelWork", Text, 30 }, { "MobilePhone", Text, 30 }, { "Fax", Text, 30 },
+                { "Email", Text, 40 }, { "Address", Text, 60 }, { "City", Text, 30 }, { "Country", Text, 50 },
+                { "Zip", Text, 10 }, { "TransMarriageDate", Text, 50 }, { "MarriageDate", Date },
+                { "FatherName", Text, 50 }, { "MotherName", Text, 50 }, { "Transmarrid", Text, 50 }, { "marrid", Long },
+                { "TransFemilyHead", Text, 50 }, { "FemilyHead", YesNo }, { "FatherID", Long },
+                { "SpFirstName", Text, 30 }, { "SpMidName", Text, 50 }, { "SpNickName", Text, 30 }, { "SpID", Text, 9 },
+                { "TransSpBirthdayDate", Text, 50 }, { "SpBirthdayDate", Date }, { "TransSpParasha", Text, 50 },
+                { "SpMobilePhone", Text, 30 }, { "SpEmail", Text, 40 }, { "SpTelWork", Text, 30 },
+                { "SpFatherName", Text, 50 }, { "SpMotherName", Text, 50 }, { "YorzeitStuff1", Text, 255 },
+                { "YorzeitStuff2", Text, 255 }, { "YorzeitStuff3", Text, 255 }, { "YorzeitStuff4", Text, 255 },
+                { "YorzeitStuff5", Text, 255 }, { "YorzeitStuff6", Text, 255 }, { "GroupingStuff1", Text, 255 },
+                { "GroupingStuff2", Text, 255 }, { "GroupingStuff3", Text, 255 }, { "GroupingStuff4", Text, 255 },
+                { "GroupingStuff5", Text, 255 }, { "GroupingStuff6", Text, 255 }, { "GroupingStuff7", Text, 255 },
+                { "GroupingStuff8", Text, 255 }, { "GroupingStuff9", Text, 255 }, { "GroupingStuff10", Text, 255 },
+                { "GroupingStuff11", Text, 255 }, { "GroupingStuff12", Text, 255 }, { "GroupingStuff13", Text, 255 },
+                { "text60_3", Text, 255 } } },
+        { "StickersReport",
+            { { "MemberID", Long }, { "Family", Text, 30 }, { "FirstName", Text, 30 }, { "MidName", Text, 50 },
+                { "NickName", Text, 30 }, { "Gender", YesNo }, { "AmotaMember", YesNo }, { "ID", Text, 9 },
+                { "ShevetID", Long }, { "VIP", YesNo }, { "MinyanIndex", Long }, { "BirthdayDate", Date },
+                { "Parasha", Long }, { "MembershipTypeID", Long }, { "KoreTora", YesNo }, { "KoreAftra", YesNo },
+                { "DevarTora", YesNo }, { "Hazan", YesNo }, { "TelHome", Text, 30 }, { "TelWork", Text, 30 },
+                { "MobilePhone", Text, 30 }, { "Fax", Text, 30 }, { "Email", Text, 40 }, { "Address", Text, 60 },
+                { "City", Text, 30 }, { "Country", Text, 50 }, { "Zip", Text, 10 }, { "MarriageDate", Date },
+                { "SpouseID", Long }, { "FatherID", Long }, { "FatherName", Text, 50 }, { "MotherID", Long },
+                { "MotherName", Text, 50 }, { "HebBirthdayDay", Long }, { "HebBirthdaymonth", Long },
+                { "HebBirthdayYear", Long }, { "HebMarriageDay", Long }, { "HebMarriageMonth", Long },
+                { "HebMarriageYear", Long }, { "marrid", Long }, { "Percent", Long }, { "FemilyHead", YesNo },
+                { "BlessedList", Text, 255 }, { "PicturePath", Text, 255 }, { "Balance", Money },
+                { "SpouseMobile", Text, 30 }, { "TransSpouseID", Text, 255 }, { "SpouseEmail", Text, 255 },
+                { "text60_3", Text, 255 } } },
+        { "AccountancyReport",
+            { { "AccountancyID", Long }, { "MemberID", Long }, { "MemberName", Text, 50 },
+                { "TransTransactionID", Text, 50 }, { "TransactionID", Long }, { "TransactionDate", Date },
+                { "Amount", Money }, { "Comment", Text, 50 }, { "Paid", YesNo }, { "PayDate", Date },
+                { "TransPaymentTypeID", Text, 50 }, { "PaymentTypeID", Long }, { "CheckNumber", Text, 50 },
+                { "CheckExpirationDate", Date }, { "ManualReceiptID", Text, 50 }, { "AutoReceiptID", Text, 50 },
+                { "TransBankID", Text, 255 }, { "BankID", Long }, { "Proof", Text, 50 }, { "HasReceipt", YesNo },
+                { "IsDeleted", YesNo }, { "SignedAmount", Money }, { "DebtsAmount", Money }, { "MovementDate", Date },
+                { "lng6", Long } } },
+        { "PersonalAccountancyReport",
+            { { "AccountancyID", Long }, { "MemberID", Long }, { "MemberName", Text, 50 },
+                { "TransTransactionID", Text, 50 }, { "TransactionID", Long }, { "TransactionDate", Date },
+                { "Amount", Money }, { "Comment", Text, 50 }, { "Paid", YesNo }, { "PayDate", Date },
+                { "TransPaymentTypeID", Text, 50 }, { "PaymentTypeID", Long }, { "CheckNumber", Text, 50 },
+                { "CheckExpirationDate", Date }, { "ManualReceiptID", Text, 50 }, { "AutoReceiptID", Text, 50 },
+                { "TransBankID", Text, 255 }, { "BankID", Long }, { "Proof", Text, 50 }, { "HasReceipt", YesNo },
+                { "IsDeleted", YesNo }, { "SignedAmount", Money }, { "DebtsAmount", Money }, { "MovementDate", Date },
+                { "HowDonatPaid", Money }, { "RowBalance", Money }, { "MemberSubTitle", Text, 255 },
+                { "lng6", Long } } },
+        { "AccountingSummaryReport",
+            { { "ID", Long }, { "MemberID", Long }, { "TransMemberID", Text, 255 }, { "DonatDebit", Money },
+                { "DonatPaid", Money }, { "DebitTax", Money }, { "TaxPaid", Money }, { "HowPaid", Money },
+                { "HowSuspend", Money }, { "HowInvested", Money }, { "HowOutcome", Money }, { "HowIncome", Money },
+                { "HowRestBefore", Money }, { "SignedBalance", Money }, { "ShowThisRow", YesNo },
+                { "DisplayPriority", Long }, { "TransTransactionID", Text, 50 }, { "TransactionID", Long },
+                { "HowDonatPaid", Long }, { "Balance", Money }, { "lng6", Long } } },
+        { "AliaPretendersReport",
+            { { "RecordID", Long }, { "PriorityID", Long }, { "MemberID", Long }, { "TransShevetID", Text, 50 },
+                { "ShevetID", Long }, { "Family", Text, 50 }, { "FirstName", Text, 50 }, { "MidName", Text, 50 },
+                { "NickName", Text, 50 }, { "FatherName", Text, 50 }, { "MotherName", Text, 50 },
+                { "SpouseName", Text, 50 }, { "SpouseFatherName", Text, 50 }, { "Cause", Text, 255 },
+                { "AliotTillNow", Long }, { "FutureAliotRest", Long }, { "FutureAliot", Long }, { "VIP", YesNo },
+                { "TransVIP", Text, 50 }, { "ParashaID", Long }, { "AliyaYear", Long }, { "TransParashaID", Text, 50 },
+                { "ParashaDate", Date }, { "FullName", Text, 150 }, { "EventType", Long },
+                { "HowBeforeShabatotAlia", Long }, { "TransKoreTora", Text, 50 }, { "KoreTora", YesNo },
+                { "TransKoreAftra", Text, 50 }, { "KoreAftra", YesNo }, { "TransHazan", Text, 50 }, { "Hazan", YesNo },
+                { "TransFemilyHead", Text, 50 }, { "FemilyHead", YesNo }, { "FutureTillShabat", Long },
+                { "IsShabatYorzeit", Long }, { "SpouseMidName", Text, 50 } } },
+        { "AliyotMgmtReport",
+            { { "AliyotMgmtID", Long }, { "MemberID", Long }, { "MemberName", Text, 50 },
+                { "TransParashaID", Text, 50 }, { "ParashaID", Long }, { "TransAliyaYear", Text, 50 },
+                { "AliyaYear", Long }, { "TransAliyaTypeID", Text, 50 }, { "AliyaTypeID", Long },
+                { "Comment", Text, 100 }, { "AliyaDate", Date }, { "MembershipTypeID", Long },
+                { "TransMembershipTypeID", Text, 255 }, { "TransAliyaDate", Text, 255 } } },
+        { "PersonalEventsReport",
+            { { "RecordID", Long }, { "MemberID", Long }, { "FullName", Text, 255 }, { "TransEventDate", Text, 50 },
+                { "EventDate", Date }, { "EventDescription", Text, 50 }, { "EventType", Long },
+                { "TransEventWeekDay", Text, 50 }, { "TransBlessingString", Text, 50 }, { "ParashaID", Long },
+                { "TransParashaID", Text, 50 }, { "ParashaDate", Date }, { "AliyaYear", Long },
+                { "TransFemilyHead", Text, 50 }, { "FemilyHead", YesNo }, { "Comment", Text, 255 },
+                { "ShevetID", Long }, { "TransShevetID", Text, 50 }, { "NickName", Text, 30 } } },
+        { "ParashiotReport",
+            { { "RecordID", Long }, { "AliyaYear", Long }, { "ParashaID", Long }, { "ParashaDate", Date },
+                { "TransParashaDate", Text, 50 }, { "Comment", Text, 255 }, { "TransParashaID", Text, 50 } } },
+        { "MoadimReport",
+            { { "RecordID", Long }, { "AliyaYear", Long }, { "MoedID", Long }, { "MoedDate", Date },
+                { "TransMoedDate", Text, 50 }, { "Comment", Text, 255 }, { "TransMoedID", Text, 50 },
+                { "TransEventWeekDay", Text, 50 } } },
+        { "SeatReport",
+            { { "SeatID", Long }, { "YearID", Long }, { "TransYearID", Text, 50 }, { "MinyanID", Long },
+                { "TransMinyanID", Text, 150 }, { "Hall_ID", Long }, { "TransHall_ID", Text, 50 }, { "MemID", Long },
+                { "MemberName", Text, 255 }, { "HolidayID", Long }, { "TransHolidayID", Text, 150 }, { "lng1", Long },
+                { "lng2", Long }, { "lng3", Long }, { "text1", Text, 50 }, { "text2", Text, 50 } } },
+    };
+    std::vector<TableDef> out;
+    for (const Table& t : tables) {
+        TableDef def = makeTable(t);
+        const QString name = def.name;
+        if (name != QLatin1String("SeatReport"))
+            addIndex(def, (name + QStringLiteral("_PrimaryKey")).toLatin1().constData(), { def.fields.front().name });
+        if (name == QLatin1String("PersonalAccountancyReport") || name == QLatin1String("AccountingSummaryReport"))
+            addIndex(def, (name + QStringLiteral("_HowDonatPaid")).toLatin1().constData(), { "HowDonatPaid" });
+        if (name == QLatin1String("AccountingSummaryReport")) {
+            addIndex(def, "AccountingSummaryReport_ID", { "ID" });
+            addIndex(def, "AccountingSummaryReport_MemberID", { "MemberID" });
+            addIndex(def, "AccountingSummaryReport_TransMemberID", { "TransMemberID" });
+        }
+        if (name == QLatin1String("memberDetailsSheetWithDataReport"))
+            addIndex(def, "memberDetailsSheetWithDataReport_FatherID", { "FatherID" });
+        out.push_back(def);
+    }
+    return out;
+}
+
+bool IsMainTextField(const QString& name)
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> set;
+        for (const TableDef& t : MainDatabaseTables()) {
+            for (const FieldDef& f : t.fields) {
+                if (f.type == FieldType::Text || f.type == FieldType::Memo)
+                    set.insert(f.name.toLower());
+            }
+        }
+        return set;
+    }();
+    return names.contains(name.trimmed().toLower());
+}
+
+namespace {
+
+bool createFile(const QString& path, const std::vector<TableDef>& tables, bool mainDatabase)
+{
+    if (QFileInfo::exists(path))
+        return false;
+    const QString temporary = path + QStringLiteral(".new-%1").arg(QCoreApplication::applicationPid());
+    QFile::remove(temporary);
+    try {
+        auto database = db::Database::create(temporary);
+        db::Transaction txn(*database);
+        for (const TableDef& t : tables)
+            database->createTable(t);
+        if (mainDatabase) {
+            // A new installation has the one row of synagogue details and the five funds, 0 to 4.
+            database->Execute(QStringLiteral("INSERT INTO SynagogueInfo (Logo) VALUES (NULL)"));
+            for (int fund = 0; fund < 5; ++fund)
+                database->Execute(QStringLiteral("INSERT INTO Banks (BankName) VALUES (NULL)"));
+        }
+        txn.commit();
+        database->close();
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
+    }
+    // rename() never replaces an existing file, so a file made meanwhile is kept.
+    const bool moved = QFile::rename(temporary, path);
+    if (!moved)
+        QFile::remove(temporary);
+    return moved;
+}
+
+} // namespace
+
+bool CreateMainDatabaseFile(const QString& path) { return createFile(path, MainDatabaseTables(), true); }
+
+bool CreateReportsDatabaseFile(const QString& path) { return createFile(path, ReportsDatabaseTables(), false); }
+
+} // namespace mdlDB

@@ -1,0 +1,137 @@
+#include "datafixture.h"
+
+#include "core/inifilewrapper.h"
+
+#include <QFile>
+
+using namespace mdlDB;
+
+namespace {
+class ConnectionTest : public DataTest
+{
+protected:
+    ConnectionTest() { m_open = false; }
+    void SetUp() override
+    {
+        DataTest::SetUp();
+        QDir(m_dir.path()).mkpath(QStringLiteral("conf"));
+        m_ini = m_dir.filePath(QStringLiteral("conf/Tamrel.ini"));
+        QFile ini(m_ini);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[General]\r\n");
+        ini.close();
+        g_oIniFile.Initialize(m_ini, false, true);
+        ASSERT_TRUE(g_oIniFile.bIsInitializedSuccessfully());
+    }
+    void TearDown() override
+    {
+        g_oIniFile.Clear();
+        DataTest::TearDown();
+    }
+    void setDbPath(const QString& path)
+    {
+        ASSERT_TRUE(g_oIniFile.bSetValue(QStringLiteral("General"), QStringLiteral("DbPath"), path));
+    }
+    QString m_ini;
+};
+} // namespace
+
+TEST_F(ConnectionTest, DefaultDatabaseOpensSilentlyWithoutDbPath)
+{
+    for (const QString& dbPath : { QString(), QStringLiteral("   ") }) {
+        if (!dbPath.isNull())
+            setDbPath(dbPath);
+        ASSERT_TRUE(OpenDatabases());
+        EXPECT_EQ(g_sMainDbPath, QFileInfo(DefaultMainDbPath()).absoluteFilePath());
+        EXPECT_TRUE(m_messages.isEmpty());
+        EXPECT_TRUE(gdbReports->tableExists(QStringLiteral("MembersReport")));
+        CloseMainDatabase();
+    }
+}
+
+TEST_F(ConnectionTest, BadDbPathFallsBackToTheDefaultWithAMessage)
+{
+    QFile junk(m_dir.filePath(QStringLiteral("junk.tmr")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("junk");
+    junk.close();
+    auto noMembers = db::Database::create(m_dir.filePath(QStringLiteral("empty.tmr")));
+    noMembers->close();
+    for (const QString& bad : { m_dir.filePath(QStringLiteral("missing.tmr")),
+             m_dir.filePath(QStringLiteral("junk.tmr")), m_dir.filePath(QStringLiteral("empty.tmr")) }) {
+        m_messages.clear();
+        setDbPath(bad);
+        ASSERT_TRUE(OpenDatabases()) << bad.toStdString();
+        EXPECT_EQ(g_sMainDbPath, QFileInfo(DefaultMainDbPath()).absoluteFilePath());
+        ASSERT_EQ(m_messages.size(), 1);
+        EXPECT_EQ(m_messages[0], mdlParashot::GetResString(3147));
+        EXPECT_EQ(m_titles[0], mdlParashot::GetResString(11));
+        CloseMainDatabase();
+    }
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("missing.tmr")))) << "a missing file is never created";
+}
+
+TEST_F(ConnectionTest, DbPathNamingAnotherGoodDatabase)
+{
+    const QString other = m_dir.filePath(QStringLiteral("elsewhere.tmr"));
+    ASSERT_TRUE(CreateMainDatabaseFile(other));
+    setDbPath(other);
+    ASSERT_TRUE(OpenDatabases());
+    EXPECT_EQ(g_sMainDbPath, QFileInfo(other).absoluteFilePath());
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_EQ(DBConnection::GetConnectionString(),
+        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + QFileInfo(other).absoluteFilePath()
+            + QStringLiteral(";Persist Security Info=False"));
+    DBConnection::OpenAdoConnection(DBConnection::GetConnectionString());
+    ASSERT_TRUE(g_oAdoConnection);
+    EXPECT_EQ(g_oAdoConnection, gdbMain) << "the grids share the main connection";
+    db::Recordset grid = g_oAdoConnection->OpenSnapshot(QStringLiteral("Select * from Members"));
+    DBConnection::CloseAdoRecordset(grid);
+    EXPECT_FALSE(grid.isOpen());
+    DBConnection::CloseAdoConnection();
+    DBConnection::CloseAdoConnection();
+    EXPECT_FALSE(g_oAdoConnection);
+    EXPECT_TRUE(gdbMain->isOpen());
+}
+
+TEST_F(ConnectionTest, MissingOrDamagedDefaultFails)
+{
+    QFile::remove(DefaultMainDbPath());
+    EXPECT_FALSE(OpenDatabases());
+    EXPECT_FALSE(QFile::exists(DefaultMainDbPath()));
+    QFile damaged(DefaultMainDbPath());
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(8192, '\x7f'));
+    damaged.close();
+    EXPECT_FALSE(OpenDatabases());
+    EXPECT_FALSE(TryOpenDatabase(DefaultMainDbPath()));
+    EXPECT_FALSE(TryOpenDatabase(QStringLiteral("  ")));
+}
+
+TEST_F(ConnectionTest, StartupFixSetsTheAdarCustom)
+{
+    {
+        auto main = db::Database::open(DefaultMainDbPath());
+        main->Execute(QStringLiteral("INSERT INTO Members (Family, lng2) VALUES ('A', NULL), ('B', 0), ('C', 1)"));
+    }
+    ASSERT_TRUE(OpenDatabases());
+    db::Recordset rs = gdbMain->OpenSnapshot(QStringLiteral("Select lng2 from Members Order by Family"));
+    QList<int> values;
+    for (; !rs.Eof(); rs.MoveNext())
+        values << rs.value(0).toInt();
+    EXPECT_EQ(values, (QList<int> { 2, 0, 1 }));
+}
+
+TEST_F(ConnectionTest, AFailedGridConnectionIsReportedAndLeftClosed)
+{
+    ASSERT_TRUE(OpenDatabases());
+    DBConnection::OpenAdoConnection(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=")
+        + m_dir.filePath(QStringLiteral("nothing.tmr")) + QStringLiteral(";Persist Security Info=False"));
+    EXPECT_FALSE(g_oAdoConnection);
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].startsWith(QStringLiteral(
+        "Number of database connections are exceeding the allowed limit!\r\n\r\nTo resolve this problem please exit "
+        "from Tamrel and login again\r\n\r\n")));
+    EXPECT_EQ(m_titles[0], QStringLiteral("Connection Exceeded ..."));
+    EXPECT_EQ(m_buttons[0], mdlGUI::vbInformation);
+}

@@ -1,0 +1,192 @@
+#include "datafixture.h"
+
+#include <cmath>
+
+using namespace mdlDB;
+
+namespace {
+class MoneyTest : public DataTest
+{
+};
+
+QDateTime at(int y, int m, int d, int h = 0, int min = 0) { return QDateTime(QDate(y, m, d), QTime(h, min)); }
+} // namespace
+
+TEST_F(MoneyTest, MemberBalanceCountsPaymentsLessCommitments)
+{
+    const int m = addMember(QStringLiteral("Cohen"), QStringLiteral("Dan"));
+    addMoney(m, 3, 100);
+    addMoney(m, 4, 50);
+    addMoney(m, 5, 120);
+    addMoney(m, 9, 1000); // offerings never enter a member's balance
+    addMoney(m, 1, 1000);
+    EXPECT_DOUBLE_EQ(GetMemberBalance(m, -1), 30.0);
+    gdbMain->Execute(QStringLiteral("Update Accountancy set IsDeleted=True where MemberID=?"), { m });
+    EXPECT_DOUBLE_EQ(GetMemberBalance(m, -1), 0.0);
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+TEST_F(MoneyTest, SumsKeepTheCentsOfLargeAmounts)
+{
+    const int m = addMember(QStringLiteral("Rich"), QStringLiteral("Donor"));
+    addMoney(m, 3, 1000000.01);
+    addMoney(m, 3, 123456.78);
+    addMoney(m, 3, 0.1);
+    addMoney(m, 3, 0.2);
+    EXPECT_DOUBLE_EQ(GetTransactionSum(m, 3, -1, 0), 1123456.79 + 0.3);
+    EXPECT_DOUBLE_EQ(GetMemberBalance(m, -1), 1123457.09);
+}
+
+TEST_F(MoneyTest, SubTypeAndCommitmentKind)
+{
+    const int m = addMember(QStringLiteral("Cohen"), QStringLiteral("Dan"));
+    addMoney(m, 5, 10, QVariant(), false, 0, QVariant(), QVariant(), true); // dues, no sub-type
+    addMoney(m, 5, 20, QVariant(), false, 0, QVariant(), 7, false); // pledge of sub-type 7
+    addMoney(m, 5, 40, QVariant(), false, 0, QVariant(), 8, true);
+    const struct
+    {
+        int subType;
+        int kind;
+        double sum;
+    } cases[] = { { -1, 0, 70 }, { 0, 0, 10 }, { 7, 0, 20 }, { 8, 0, 40 }, { 9, 0, 0 }, { -1, 4, 50 }, { -1, 3, 20 },
+        { 0, 3, 0 } };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(GetTransactionSum(m, 5, c.subType, c.kind), c.sum) << c.subType << "/" << c.kind;
+    EXPECT_DOUBLE_EQ(GetMemberBalance(m, 7), -20.0);
+}
+
+TEST_F(MoneyTest, BalanceByFilterSignsEveryType)
+{
+    // Type t gets amount 10^(t-1) so the total shows which types counted with which sign.
+    for (int type = 1; type <= 9; ++type)
+        addMoney(QVariant(), type, std::pow(10.0, type - 1));
+    addMoney(QVariant(), 1, 0.5, QVariant(), true); // deleted: counted unless the condition says otherwise
+    const double expected = 1 - 10 + 1000 + 100 - 100000 + 1000000 - 10000000 + 100000000 + 0.5;
+    EXPECT_DOUBLE_EQ(GetBalanceByFilter(QString()), expected);
+    EXPECT_DOUBLE_EQ(GetBalanceByFilter(QStringLiteral("IsDeleted=0")), expected - 0.5);
+    EXPECT_DOUBLE_EQ(GetBalanceByFilter(QStringLiteral("TransactionID=5")), 0.0) << "commitments never count";
+    EXPECT_DOUBLE_EQ(GetTransactionSumByFilter(QStringLiteral("   "), 1), 1.5);
+    EXPECT_DOUBLE_EQ(GetTransactionSumByFilter(QStringLiteral("no_such_field=1"), 1), 0.0);
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].startsWith(QStringLiteral("GetTransactionSumByFilter(): error happened: ")));
+    EXPECT_EQ(m_titles[0], mdlParashot::GetResString(11));
+}
+
+TEST_F(MoneyTest, FundBalanceCountsRowsPaidUpToTheEndOfToday)
+{
+    const QDateTime afternoon = at(2024, 5, 10, 15, 0);
+    addMoney(QVariant(), 1, 1, QVariant()); // not paid: counts
+    addMoney(QVariant(), 1, 2, at(2024, 5, 10, 23, 0)); // today after nightfall: counts
+    addMoney(QVariant(), 1, 4, at(2024, 5, 9)); // yesterday: counts
+    addMoney(QVariant(), 1, 8, at(2024, 5, 11)); // tomorrow: never, even in the afternoon
+    addMoney(QVariant(), 1, 16, at(2024, 5, 12)); // two days ahead
+    addMoney(QVariant(), 1, 32, at(2024, 5, 9), true); // deleted
+    addMoney(QVariant(), 1, 64, at(2024, 5, 9), false, 1); // another fund
+    addMoney(QVariant(), 2, 100, at(2024, 5, 9)); // expense
+    addMoney(QVariant(), 7, 200, at(2024, 5, 9)); // transfer in
+    addMoney(QVariant(), 8, 400, at(2024, 5, 9)); // transfer out
+    addMoney(QVariant(), 6, 800, at(2024, 5, 9)); // investment
+    addMoney(QVariant(), 3, 1600, at(2024, 5, 9)); // donation payment
+    addMoney(QVariant(), 4, 3200, at(2024, 5, 9)); // fee payment
+    addMoney(QVariant(), 9, 6400, at(2024, 5, 9)); // offering
+    addMoney(QVariant(), 5, 12800, at(2024, 5, 9)); // commitment: never
+    const double expected = 1 + 2 + 4 - 100 + 200 - 400 - 800 + 1600 + 3200 + 6400;
+    EXPECT_DOUBLE_EQ(GetBankBalance(0, afternoon), expected);
+    EXPECT_DOUBLE_EQ(GetBankBalance(0, at(2024, 5, 10, 0, 0)), expected);
+    EXPECT_DOUBLE_EQ(GetBankBalance(0, at(2024, 5, 11, 0, 0)), expected + 8);
+    EXPECT_DOUBLE_EQ(GetBankBalance(1, afternoon), 64.0);
+    EXPECT_DOUBLE_EQ(GetBankTransactionSum(0, 1, afternoon), 7.0);
+}
+
+TEST_F(MoneyTest, ReceiptNumbersComeFromTheNumericMaximum)
+{
+    EXPECT_EQ(GetFirstReceiptNumber(), 1);
+    addMoney(QVariant(), 3, 1, QVariant(), false, 0, QStringLiteral("000000041"));
+    EXPECT_EQ(GetFirstReceiptNumber(), 42);
+    addMoney(QVariant(), 3, 1, QVariant(), true, 0, QStringLiteral("000000050")); // deleted rows keep their number
+    EXPECT_EQ(GetFirstReceiptNumber(), 51);
+    addMoney(QVariant(), 3, 1, QVariant(), false, 0, QStringLiteral("999999999"));
+    addMoney(QVariant(), 3, 1, QVariant(), false, 0, QStringLiteral("1000000000"));
+    addMoney(QVariant(), 3, 1, QVariant(), false, 0, QStringLiteral("abc"));
+    EXPECT_EQ(GetFirstReceiptNumber(), 1000000001) << "a ten-digit number is larger than any nine-digit one";
+    EXPECT_EQ(GetFormattedReceiptNumber(42), QStringLiteral("000000042"));
+    EXPECT_EQ(GetFormattedReceiptNumber(1000000001), QStringLiteral("1000000001"));
+    EXPECT_TRUE(m_messages.isEmpty());
+
+    addMoney(QVariant(), 3, 1, QVariant(), false, 0, QStringLiteral("2147483647"));
+    EXPECT_EQ(GetFirstReceiptNumber(), -1) << "the next number would overflow";
+    ASSERT_EQ(m_messages.size(), 1);
+    gdbMain->close();
+    EXPECT_EQ(GetFirstReceiptNumber(), -1) << "a failed look-up stops numbering";
+    EXPECT_EQ(m_messages.size(), 2);
+}
+
+TEST_F(MoneyTest, LockedYears)
+{
+    Dictionary cache;
+    cache.Add(QStringLiteral("2009"), QStringLiteral("1"));
+    cache.Add(QStringLiteral("2010"), QStringLiteral("0"));
+    setLockedYearsSource([&cache] { return &cache; });
+    const int locked = addMoney(QVariant(), 3, 1, at(2009, 12, 31, 23, 0));
+    const int open = addMoney(QVariant(), 3, 1, at(2010, 1, 1));
+    const int noDates = addMoney(QVariant(), 3, 1);
+    auto row = [](int id) {
+        return gdbMain->OpenRecordset(QStringLiteral("Select * from Accountancy where AccountancyID=?"), { id });
+    };
+    db::Recordset r1 = row(locked), r2 = row(open), r3 = row(noDates);
+    EXPECT_TRUE(IsRecordInLockedYear(&r1));
+    EXPECT_FALSE(IsRecordInLockedYear(&r2));
+    EXPECT_FALSE(IsRecordInLockedYear(&r3)) << "Null dates read as 1890";
+    EXPECT_FALSE(IsRecordInLockedYear(nullptr));
+    db::Recordset grid = gdbMain->OpenSnapshot(QStringLiteral("Select * from Accountancy Order by AccountancyID"));
+    EXPECT_TRUE(IsAdoRecordInLockedYear(&grid));
+
+    // A pending row is tested before it is stored; the cheque date alone can lock it.
+    db::Recordset pending = gdbMain->OpenRecordset(QStringLiteral("Select * from Accountancy where 1=2"));
+    pending.AddNew();
+    pending.setValue(QStringLiteral("TransactionDate"), at(2010, 6, 1));
+    EXPECT_FALSE(IsRecordInLockedYear(&pending));
+    pending.setValue(QStringLiteral("CheckExpirationDate"), at(2009, 6, 1));
+    EXPECT_TRUE(IsRecordInLockedYear(&pending));
+    EXPECT_TRUE(m_messages.isEmpty());
+
+    // A test that fails refuses the write and says why.
+    cache.setItem(QStringLiteral("2010"), QStringLiteral("maybe"));
+    EXPECT_TRUE(IsRecordInLockedYear(&r2));
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].startsWith(QStringLiteral("IsRecordInLockedYear(): error happened: ")));
+    setLockedYearsSource({});
+    EXPECT_TRUE(IsRecordInLockedYear(&r2));
+    EXPECT_EQ(m_messages.size(), 2);
+}
+
+TEST_F(MoneyTest, ScratchTableIsMadeAnewAndEmpty)
+{
+    EXPECT_FALSE(TableExists(g_sReportTmpTable, gdbMain.get()));
+    EXPECT_FALSE(TableExists(g_sReportTmpTable, nullptr));
+    ClearTmpReportTables();
+    EXPECT_TRUE(TableExists(QStringLiteral("___TMPKEYVALUETABLE"), gdbMain.get()));
+    gdbMain->Execute(QStringLiteral("INSERT INTO ___tmpKeyValueTable VALUES (1, 2, 999999)"));
+    db::Recordset open = gdbMain->OpenRecordset(QStringLiteral("Select * from ___tmpKeyValueTable"));
+    ClearTmpReportTables();
+    EXPECT_EQ(GetLongFromSql(QStringLiteral("Select Count(*) from ___tmpKeyValueTable")), 0);
+    db::Recordset fields = gdbMain->OpenSnapshot(QStringLiteral("Select * from ___tmpKeyValueTable"));
+    ASSERT_EQ(fields.fieldCount(), 3);
+    EXPECT_EQ(fields.fieldInfo(0).name, QStringLiteral("Key"));
+    EXPECT_TRUE(fields.fieldInfo(2).type == db::FieldType::Long);
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+TEST_F(MoneyTest, EngineTransactionsSpanBothDatabases)
+{
+    gdbEngine.BeginTrans();
+    addMoney(QVariant(), 3, 1);
+    gdbReports->Execute(QStringLiteral("INSERT INTO MembersReport (MemberID) VALUES (1)"));
+    gdbEngine.Rollback();
+    EXPECT_EQ(GetLongFromSql(QStringLiteral("Select Count(*) from Accountancy")), 0);
+    EXPECT_EQ(gdbReports->lookup(QStringLiteral("Select Count(*) from MembersReport"))->toInt(), 0);
+    gdbEngine.BeginTrans();
+    gdbReports->Execute(QStringLiteral("INSERT INTO MembersReport (MemberID) VALUES (1)"));
+    gdbEngine.CommitTrans();
+    EXPECT_EQ(gdbReports->lookup(QStringLiteral("Select Count(*) from MembersReport"))->toInt(), 1);
+}

@@ -1,0 +1,160 @@
+#include "datafixture.h"
+
+#include "calendar/testing/kadrix_test_registry.h"
+#include "core/db/memberscombo.h"
+#include "core/vberror.h"
+#include "platform/db/jetdate.h"
+
+#include <QApplication>
+
+using namespace mdlDB;
+
+namespace {
+class ReaderTest : public DataTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        DataTest::SetUpTestSuite();
+        s_calendar = kadrix::testing::useTestRegistry();
+    }
+    static inline bool s_calendar = false;
+};
+} // namespace
+
+TEST(NullSafeReaders, GiveTheDefaultOnlyForNullOrUnreadableValues)
+{
+    const QDateTime fallback(QDate(1890, 1, 1), QTime(0, 0));
+    EXPECT_EQ(strClearNull(QVariant(), QStringLiteral("x")), QStringLiteral("x"));
+    EXPECT_EQ(strClearNull(5, QStringLiteral("x")), QStringLiteral("5"));
+    EXPECT_EQ(lngClearNull(QVariant(), 7), 7);
+    EXPECT_EQ(lngClearNull(2.5, 0), 2);
+    EXPECT_EQ(lngClearNull(3.5, 0), 4);
+    EXPECT_EQ(intClearNull(QStringLiteral("12"), 0), 12);
+    EXPECT_DOUBLE_EQ(dblClearNull(QVariant(), 1.5), 1.5);
+    EXPECT_THROW(lngClearNull(QStringLiteral("abc"), 0), VbError);
+    EXPECT_TRUE(boolClearNull(-1, false));
+    EXPECT_FALSE(boolClearNull(0, true));
+    EXPECT_TRUE(boolClearNull(QVariant(), true));
+    EXPECT_FALSE(boolClearNull(QStringLiteral("True"), false)) << "a text is not numeric";
+    EXPECT_TRUE(boolClearNull(QVariant(true), false));
+    EXPECT_EQ(dateClearNull(QStringLiteral("not a date"), fallback), fallback);
+    EXPECT_EQ(dateClearNull(QVariant(), fallback), fallback);
+    const QDateTime day(QDate(2010, 2, 1), QTime(23, 0));
+    EXPECT_EQ(dateClearNull(day, fallback), day);
+    EXPECT_FALSE(EmptyStringToNull(QStringLiteral("   ")).isValid());
+    EXPECT_EQ(EmptyStringToNull(QStringLiteral(" a ")).toString(), QStringLiteral(" a "));
+}
+
+TEST_F(ReaderTest, SingleValueQueries)
+{
+    addMember(QStringLiteral("Cohen"), QStringLiteral("Dan"));
+    EXPECT_EQ(GetLongFromSql(QStringLiteral("Select MemberID from Members where 1=2")), 0);
+    EXPECT_EQ(GetLongFromSql(QStringLiteral("Select SpouseID from Members")), 0);
+    EXPECT_EQ(GetLongFromSql(QStringLiteral("Select Count(*) from Members")), 1);
+    EXPECT_DOUBLE_EQ(GetDoubleFromSql(QStringLiteral("Select Sum(Amount) from Accountancy")), 0.0);
+    EXPECT_THROW(GetLongFromSql(QStringLiteral("Select nothing from nowhere")), db::DbError);
+}
+
+TEST_F(ReaderTest, MembersComboItems)
+{
+    const int dan = addMember(QStringLiteral("Cohen"), QStringLiteral("Dan"));
+    const int ruth = addMember(QStringLiteral("Cohen"), QStringLiteral("Ruth"), false);
+    const int avi = addMember(QStringLiteral("Avrahami"), QStringLiteral("Avi"), true, QStringLiteral("Meir"));
+    gdbMain->Execute(QStringLiteral("Update Members set FemilyHead=True, Marrid=1 where MemberID=?"), { dan });
+    gdbMain->Execute(QStringLiteral("Update Members set Marrid=1 where MemberID=?"), { ruth });
+
+    auto all = MembersComboItems(false, -1, true, -1, -1, 1933, QString());
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[0].text, mdlParashot::GetResString(1933));
+    EXPECT_EQ(all[0].itemData, -1);
+    EXPECT_EQ(all[1].text, QStringLiteral("Avrahami Avi Meir"));
+    EXPECT_EQ(all[1].itemData, avi);
+    EXPECT_EQ(all[2].itemData, dan);
+    EXPECT_EQ(all[3].itemData, ruth);
+
+    auto menNotHeads = MembersComboItems(false, -1, false, 0, -1, 0, QString());
+    ASSERT_EQ(menNotHeads.size(), 1u);
+    EXPECT_EQ(menNotHeads[0].itemData, avi);
+
+    // A spouse list for Dan: women, not heads, married, Dan himself excluded.
+    auto spouses = MembersComboItems(false, 0, true, 0, dan, 1978, QStringLiteral("Marrid<>0 And Marrid<>2"));
+    ASSERT_EQ(spouses.size(), 2u);
+    EXPECT_EQ(spouses[1].itemData, ruth);
+
+    auto families = MembersComboItems(true, -1, false, -1, -1, 0, QString());
+    EXPECT_EQ(families[0].text, QStringLiteral("Avrahami"));
+
+    int argc = 0;
+    QApplication app(argc, nullptr);
+    QComboBox combo;
+    combo.addItem(QStringLiteral("old"));
+    FillMembersCombo(&combo, false, -1, false, -1, -1, 0, QString());
+    EXPECT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.currentIndex(), -1);
+    EXPECT_EQ(combo.itemData(2).toInt(), ruth);
+}
+
+TEST_F(ReaderTest, CanDeleteMemberNamesTheFirstReason)
+{
+    const int head = addMember(QStringLiteral("Cohen"), QStringLiteral("Dan"));
+    const int spouse = addMember(QStringLiteral("Cohen"), QStringLiteral("Ruth"), false);
+    const int payer = addMember(QStringLiteral("Levi"), QStringLiteral("Moshe"));
+    const int free = addMember(QStringLiteral("Mizrahi"), QStringLiteral("Avi"));
+    gdbMain->Execute(
+        QStringLiteral("Update Members set FemilyHead=True, SpouseID=? where MemberID=?"), { spouse, head });
+    addMoney(payer, 3, 10, QVariant(), true); // deleted rows count
+    gdbMain->Execute(QStringLiteral("INSERT INTO Seat (SeatID, MemID) VALUES (1, ?)"), { payer });
+
+    EXPECT_FALSE(CanDeleteMember(-1));
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_FALSE(CanDeleteMember(spouse));
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages[0], mdlParashot::GetResString(1991) + QStringLiteral(" Cohen Dan"));
+    EXPECT_EQ(m_titles[0], mdlParashot::GetResString(11));
+    EXPECT_FALSE(CanDeleteMember(payer));
+    ASSERT_EQ(m_messages.size(), 2);
+    EXPECT_EQ(m_messages[1], mdlParashot::GetResString(1984));
+    gdbMain->Execute(QStringLiteral("INSERT INTO Yortzite (MemberID) VALUES (?)"), { free });
+    EXPECT_FALSE(CanDeleteMember(free));
+    EXPECT_EQ(m_messages.last(), mdlParashot::GetResString(1986));
+    gdbMain->Execute(QStringLiteral("Delete from Yortzite"));
+    EXPECT_TRUE(CanDeleteMember(free));
+    EXPECT_TRUE(CanDeleteMember(head));
+}
+
+TEST_F(ReaderTest, NamesAndAddress)
+{
+    const int dan = addMember(QStringLiteral("Cohen"), QStringLiteral("Dan"));
+    db::Recordset rs = gdbMain->OpenSnapshot(QStringLiteral("Select * from Members"));
+    EXPECT_EQ(GetGullName(rs, true), QStringLiteral("Cohen Dan"));
+    EXPECT_EQ(GetGullName(rs, false), QStringLiteral("Dan"));
+    db::Recordset noNames = gdbMain->OpenSnapshot(QStringLiteral("Select MemberID from Members"));
+    EXPECT_EQ(GetGullName(noNames, true), QString());
+    EXPECT_EQ(m_messages.size(), 1) << "a row without the name fields shows its error";
+    EXPECT_TRUE(m_messages[0].startsWith(QStringLiteral("mdlDB::GetGullName error ")));
+
+    EXPECT_EQ(GetMemberAddress(dan + 100), QString());
+    gdbMain->Execute(QStringLiteral("Update Members set Address='Herzl 1', City='Haifa' where MemberID=?"), { dan });
+    const QString address = GetMemberAddress(dan);
+    EXPECT_TRUE(address.contains(QStringLiteral("Herzl 1"))) << address.toStdString();
+    EXPECT_TRUE(address.contains(QStringLiteral("Haifa")));
+    EXPECT_TRUE(address.contains(mdlParashot::GetResString(2550)));
+}
+
+TEST_F(ReaderTest, HebrewAgeLimit)
+{
+    ASSERT_TRUE(s_calendar);
+    // 1 Tishrei 5785 is 3 October 2024; thirteen Hebrew years earlier, 1 Tishrei 5772, is 29 September 2011.
+    const int limit = static_cast<int>(db::toSerial(QDate(2011, 9, 29)));
+    const QString clause = ComposeHebrewAgeLimitClause(
+        QDateTime(QDate(2024, 10, 3), QTime(10, 0)), QStringLiteral("BirthdayDate"), true);
+    EXPECT_EQ(clause, QStringLiteral("((BirthdayDate<=%1) Or ISNULL(BirthdayDate))").arg(limit));
+    addMember(QStringLiteral("Old"), QStringLiteral("Enough"));
+    addMember(QStringLiteral("Young"), QStringLiteral("Boy"));
+    addMember(QStringLiteral("No"), QStringLiteral("Date"));
+    gdbMain->Execute(QStringLiteral("Update Members set BirthdayDate=? where Family='Old'"), { QDate(2011, 9, 29) });
+    gdbMain->Execute(QStringLiteral("Update Members set BirthdayDate=? where Family='Young'"), { QDate(2011, 9, 30) });
+    EXPECT_EQ(GetLongFromSql(QStringLiteral("Select Count(*) from Members where ") + clause), 2);
+    EXPECT_EQ(GetDateHebrewYearsAgo(13, -1, QDate(2024, 10, 3)), QDateTime(QDate(2011, 9, 28), QTime(0, 0)));
+}
