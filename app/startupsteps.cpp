@@ -1,12 +1,14 @@
 #include "startupsteps.h"
 
+#include "ui/parashot/parashot.h"
+
 // Each layer that brings a start-up step adds its include and its assignment here, and its library to
 // app/CMakeLists.txt. A step that is not assigned behaves as that step failing.
 
 void wireStartupSteps(mdlMain::StartupSteps& steps)
 {
     // Databases:     steps.openDatabases, steps.closeMainDatabase
-    // Portion tables: steps.initParashOfYear
+    steps.initParashOfYear = [] { mdlParashot::InitParashOfYear(); };
     // Configuration: steps.initAppConf
     // Windows:       steps.showSplash, steps.unloadSplash, steps.showMainWindow
     (void)steps;

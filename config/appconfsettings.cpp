@@ -42,8 +42,8 @@ void clsAppConf::InitializeBanksSettings(db::Recordset* RecSet)
         return;
     RecSet->MoveFirst();
     for (int fund = 0; fund < kFundCount && !RecSet->Eof(); ++fund) {
-        m_oBanksCustomNames.add(
-            fund, FundName { textOf(*RecSet, QStringLiteral("BankName")), textOf(*RecSet, QStringLiteral("BankAccount")) });
+        m_oBanksCustomNames.add(fund,
+            FundName { textOf(*RecSet, QStringLiteral("BankName")), textOf(*RecSet, QStringLiteral("BankAccount")) });
         RecSet->MoveNext();
     }
 }
@@ -123,25 +123,13 @@ void clsAppConf::rewriteIdNameTable(const QString& table, const IdNameDictionary
     transaction.commit();
 }
 
-void clsAppConf::InitializeEl()
-{
-    loadIdNameTable(QStringLiteral("TableR2"), m_oElCust);
-}
+void clsAppConf::InitializeEl() { loadIdNameTable(QStringLiteral("TableR2"), m_oElCust); }
 
-void clsAppConf::InitializeRoles()
-{
-    loadIdNameTable(QStringLiteral("TableR3"), m_oRolesCust);
-}
+void clsAppConf::InitializeRoles() { loadIdNameTable(QStringLiteral("TableR3"), m_oRolesCust); }
 
-void clsAppConf::UpdateEl()
-{
-    rewriteIdNameTable(QStringLiteral("TableR2"), m_oElCust);
-}
+void clsAppConf::UpdateEl() { rewriteIdNameTable(QStringLiteral("TableR2"), m_oElCust); }
 
-void clsAppConf::UpdateRoles()
-{
-    rewriteIdNameTable(QStringLiteral("TableR3"), m_oRolesCust);
-}
+void clsAppConf::UpdateRoles() { rewriteIdNameTable(QStringLiteral("TableR3"), m_oRolesCust); }
 
 void clsAppConf::InitializeEntityTypes(EntityTypesDictionary& inpEntitiesTypes)
 {
@@ -190,7 +178,7 @@ void clsAppConf::InitLockedYearsData(bool Save)
     db::Database& database = mainDatabase();
     const QString query = QStringLiteral("Select * from PaymentTypes");
     if (!Save) {
-        m_oLockedYearsCache.clear();
+        m_oLockedYearsCache.RemoveAll();
         db::Recordset rs = database.OpenRecordset(query);
         if (rs.Bof() && rs.Eof()) {
             // A new installation: the years 1990 to 2089, all open.
@@ -204,18 +192,22 @@ void clsAppConf::InitLockedYearsData(bool Save)
             transaction.commit();
             rs = database.OpenRecordset(query);
         }
-        for (; !rs.Eof(); rs.MoveNext())
-            m_oLockedYearsCache.add(textOf(rs, QStringLiteral("PaymentTypeID")), textOf(rs, QStringLiteral("Description")));
+        for (; !rs.Eof(); rs.MoveNext()) {
+            // A year met twice keeps its first row.
+            const QString year = textOf(rs, QStringLiteral("PaymentTypeID"));
+            if (!m_oLockedYearsCache.Exists(year))
+                m_oLockedYearsCache.Add(year, textOf(rs, QStringLiteral("Description")));
+        }
         return;
     }
     db::Transaction transaction(database);
     db::Recordset rs = database.OpenRecordset(query);
     for (; !rs.Eof(); rs.MoveNext()) {
-        const QString* flag = m_oLockedYearsCache.find(textOf(rs, QStringLiteral("PaymentTypeID")));
-        if (!flag)
+        const QString year = textOf(rs, QStringLiteral("PaymentTypeID"));
+        if (!m_oLockedYearsCache.Exists(year))
             continue;
         rs.Edit();
-        rs.setValue(QStringLiteral("Description"), *flag);
+        rs.setValue(QStringLiteral("Description"), vb::CStr(m_oLockedYearsCache.Item(year)));
         rs.Update();
     }
     transaction.commit();

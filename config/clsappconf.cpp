@@ -172,8 +172,8 @@ void clsAppConf::LoadTblColumnsSel()
         auto defaultList = [&](const QString& key) {
             ColumnList list = iniColumnList(kTblSelectedDefaults, key);
             for (const QString& bad : unknownItems(list, nullptr)) {
-                logMalformed(kTblSelectedDefaults, key, list.toText(), QStringLiteral("the list without '") + bad
-                        + QStringLiteral("'"));
+                logMalformed(kTblSelectedDefaults, key, list.toText(),
+                    QStringLiteral("the list without '") + bad + QStringLiteral("'"));
                 list.remove(bad);
             }
             return list;
@@ -304,20 +304,11 @@ void clsAppConf::SaveRepColumnsSel(const QString& columns, int repType)
 
 // --- Report catalog ---
 
-void clsAppConf::InitMaxReportColumns()
-{
-    m_oMaxReportColumns = mdlReportCatalog::maxReportColumns();
-}
+void clsAppConf::InitMaxReportColumns() { m_oMaxReportColumns = mdlReportCatalog::maxReportColumns(); }
 
-void clsAppConf::BuildReportColumnCatalog()
-{
-    mdlReportCatalog::buildReportColumnCatalog(m_aReportFields);
-}
+void clsAppConf::BuildReportColumnCatalog() { mdlReportCatalog::buildReportColumnCatalog(m_aReportFields); }
 
-void clsAppConf::BuildReportTables()
-{
-    m_oReportTables = mdlReportCatalog::reportTables(g_bWomenInHonours);
-}
+void clsAppConf::BuildReportTables() { m_oReportTables = mdlReportCatalog::reportTables(g_bWomenInHonours); }
 
 const ReportColumns& clsAppConf::GetReportFields(int repType) const
 {
@@ -413,13 +404,15 @@ void clsAppConf::SaveReportCustomizations(int rt)
             m_bPersAccHideSubtotals ? QStringLiteral("True") : QStringLiteral("False"));
         break;
     case rtAliaPretenders:
-        iniWrite(kCustomization, QStringLiteral("AliayPret_BirthdayOption"), QString::number(m_eAliaPretBirthdayOption));
+        iniWrite(
+            kCustomization, QStringLiteral("AliayPret_BirthdayOption"), QString::number(m_eAliaPretBirthdayOption));
         iniWrite(kCustomization, QStringLiteral("AliayPret_FilteredRelativesList"), m_sAliaPretRelativesList);
         iniWrite(kCustomization, QStringLiteral("AliayPret_YorziteOption"),
             m_bAliaPretYorzTillSaturday ? QStringLiteral("-1") : QStringLiteral("0"));
         break;
     case rtYearlyParashiot:
-        iniWrite(kCustomization, QStringLiteral("YearlyPar_BirthdayOption"), QString::number(m_eYearlyParBirthdayOption));
+        iniWrite(
+            kCustomization, QStringLiteral("YearlyPar_BirthdayOption"), QString::number(m_eYearlyParBirthdayOption));
         iniWrite(kCustomization, QStringLiteral("YearlyPar_FilteredRelativesList"), m_sYearlyParRelativesList);
         break;
     default:
@@ -441,15 +434,9 @@ void clsAppConf::InitializeCurrencySettings()
         logMalformed(kCurrency, QStringLiteral("SignPosition"), m_sSignPosition, QStringLiteral("0"));
 }
 
-int clsAppConf::MaxAmount() const
-{
-    return toNumber(m_sMaxAmount).value_or(10000);
-}
+int clsAppConf::MaxAmount() const { return toNumber(m_sMaxAmount).value_or(10000); }
 
-int clsAppConf::CurrencySignPos() const
-{
-    return toNumber(m_sSignPosition).value_or(0);
-}
+int clsAppConf::CurrencySignPos() const { return toNumber(m_sSignPosition).value_or(0); }
 
 void clsAppConf::ReInitializeStickersReportSettings()
 {

@@ -8,6 +8,7 @@
 #include "config/columnlist.h"
 #include "config/orderedmap.h"
 #include "config/reportcatalog.h"
+#include "core/dictionary.h"
 
 class IniFileWrapper;
 namespace db {
@@ -94,8 +95,14 @@ public:
     ColumnList m_oSeatsAvCol;
     ColumnList m_oSeatsDefSelCol;
 
-    // Civil year as decimal text -> "0" open, "1" locked (table PaymentTypes).
-    TextDictionary m_oLockedYearsCache;
+    // Civil year as decimal text -> "0" open, "1" locked (table PaymentTypes); texts as keys and items.
+    Dictionary m_oLockedYearsCache;
+    // Current filter of each list window for the run (filter dictionaries: key -> FilterItem);
+    // never stored.
+    Dictionary m_oMembersFilter;
+    Dictionary m_oAccountancyFilter;
+    Dictionary m_oAliotFilter;
+    Dictionary m_oSeatFilter;
     // Fund 0-4 -> name and account (table Banks).
     OrderedMap<int, FundName> m_oBanksCustomNames;
     // Report type -> largest number of chosen columns.

@@ -70,10 +70,9 @@ bool rowExists(sqlite3* db, long long recId)
     return scalar(db, QStringLiteral("SELECT 1 FROM Yortzite WHERE YortziteID=?"), { recId }).isValid();
 }
 
-long long writeYortzite(sqlite3* db, const HebrewCalendar& cal, long long recId, long long memberId, int relation,
+long long writeYortzite(sqlite3* db, const HebDate& h, long long recId, long long memberId, int relation,
     const QDateTime& when, const QVariant& comment)
 {
-    const HebDate h = hebrewOfEvening(cal, when);
     const QVariantList values { memberId, relation, toSerial(when), h.day, h.month, h.year, comment };
     if (recId >= 0 && rowExists(db, recId)) {
         QVariantList params = values;
@@ -101,7 +100,8 @@ long long saveMemorialDay(sqlite3* db, const HebrewCalendar& cal, const Memorial
     WriteTransaction txn(db);
     const QVariant comment
         = day.name.trimmed().isEmpty() ? defaultMemorialName(db, day.memberId, day.relation) : QVariant(day.name);
-    const long long id = writeYortzite(db, cal, day.recId, day.memberId, day.relation, day.date, comment);
+    const long long id = writeYortzite(db, day.hebrew.value_or(hebrewOfEvening(cal, day.date)), day.recId, day.memberId,
+        day.relation, day.date, comment);
     txn.commit();
     return id;
 }
@@ -121,7 +121,8 @@ long long addPrivateEvent(
     sqlite3* db, const HebrewCalendar& cal, long long memberId, const QDateTime& when, const QString& typed)
 {
     WriteTransaction txn(db);
-    const long long id = writeYortzite(db, cal, -1, memberId, kPrivateEventRelation, when, privateEventText(typed));
+    const long long id = writeYortzite(
+        db, hebrewOfEvening(cal, when), -1, memberId, kPrivateEventRelation, when, privateEventText(typed));
     txn.commit();
     return id;
 }
@@ -132,7 +133,8 @@ bool updatePrivateEvent(sqlite3* db, const HebrewCalendar& cal, long long recId,
     WriteTransaction txn(db);
     if (!rowExists(db, recId))
         return false;
-    writeYortzite(db, cal, recId, memberId, kPrivateEventRelation, when, privateEventText(typed));
+    writeYortzite(
+        db, hebrewOfEvening(cal, when), recId, memberId, kPrivateEventRelation, when, privateEventText(typed));
     txn.commit();
     return true;
 }

@@ -32,6 +32,8 @@ struct MemorialDay
     int relation = -1; // 0-15; -1 when none was chosen
     QDateTime date; // the civil day at 00:00, or at 23:00 after nightfall
     QString name; // as typed
+    // The Hebrew date the editor holds; when absent it is worked out from the date.
+    std::optional<HebDate> hebrew;
 };
 
 std::optional<MemorialDay> loadMemorialDay(sqlite3* db, long long recId);

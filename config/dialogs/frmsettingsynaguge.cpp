@@ -202,10 +202,10 @@ void frmSettingSynaguge::onSave()
         if (m_logoChanged) {
             LogoReplacement logo(m_stored.logo, m_workingLogo, m_store.pictureFolder());
             details.logo = logo.pathToStore();
-            m_store.save(details);
+            m_store.save(details, true);
             logo.commit();
         } else {
-            m_store.save(details);
+            m_store.save(details, false);
         }
         m_stored = details;
         accept();

@@ -602,6 +602,7 @@ private:
             { "lcase", "lower", 1, 1 },
             { "instr", "instr", 2, 2 },
             { "chr", "chr", 1, 1 },
+            { "remainder", "remainder", 2, 2 },
             { "chrw", "chr", 1, 1 },
             { "sum", "sum", 1, 2 },
             { "count", "count", 1, 2 },
@@ -906,6 +907,8 @@ private:
         }
         if (f == QLatin1String("abs"))
             return a.type == Value::Number ? Value::number(std::fabs(a.num)) : Value();
+        if (f == QLatin1String("remainder"))
+            return args[1].num == 0 ? Value() : Value::number(std::fmod(a.num, args[1].num));
         if (f == QLatin1String("round")) {
             const int decimals = args.size() > 1 ? int(args[1].num) : 0;
             return Value::number(roundHalfAway(a.num, decimals));

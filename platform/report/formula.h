@@ -31,7 +31,7 @@
 //   CStr(x [, mask | decimals]) alias ToText: numbers with a mask of 0 # , . ("###,##0.0#",
 //   "000000000") or a count of decimals (grouped), without either in their shortest form;
 //   dates as dd/MM/yyyy or with a date mask; Booleans as True/False;
-//   DateValue(x) or DateValue(y, m, d) alias Date; Abs(n); Round(n [, decimals]);
+//   DateValue(x) or DateValue(y, m, d) alias Date; Abs(n); Round(n [, decimals]); Remainder(a, b);
 //   Mid(s, start [, length]) (1-based); Left(s, n); Right(s, n); Len(s); Trim(s);
 //   UpperCase(s) alias UCase; LowerCase(s) alias LCase; InStr(s, t); Chr(n);
 //   Sum(x [, {group field}]), Count(x [, {group field}]), Maximum, Minimum: over every shown row,

@@ -21,7 +21,8 @@ void createSettingsTables(db::Database& database)
     auto number = [](const char* name) { return db::FieldDef { name, FieldType::Long, 0, false }; };
     auto autoNumber = [](const char* name) { return db::FieldDef { name, FieldType::Long, 0, true }; };
     database.createTable({ "SynagogueInfo",
-        { text("Logo", 255), text("AmotaName"), text("AmotaID"), text("MalkarID"), text("Telephone"), text("Fax") }, {} });
+        { text("Logo", 255), text("AmotaName"), text("AmotaID"), text("MalkarID"), text("Telephone"), text("Fax") },
+        {} });
     database.createTable({ "Banks", { autoNumber("BankID"), text("BankName", 30), text("BankAccount") }, {} });
     database.createTable({ "PaymentTypes", { number("PaymentTypeID"), text("Description") }, {} });
     database.createTable({ "TableR2", { number("lng1"), text("text1") }, {} });
@@ -82,10 +83,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
-    int rowCount(const QString& table)
-    {
-        return m_database->lookup("Select Count(*) from " + table)->toInt();
-    }
+    int rowCount(const QString& table) { return m_database->lookup("Select Count(*) from " + table)->toInt(); }
 
     void exec(const QString& sql, const QVariantList& params = {}) { m_database->Execute(sql, params); }
 
@@ -133,9 +131,10 @@ TEST_F(AppConfTest, EmptyPaymentTypesGetsTheHundredYearsAllOpen)
     EXPECT_EQ(m_database->lookup("Select Count(*) from PaymentTypes where Description = '0'")->toInt(), 100);
     EXPECT_EQ(m_database->lookup("Select Min(PaymentTypeID) from PaymentTypes")->toInt(), 1990);
     EXPECT_EQ(m_database->lookup("Select Max(PaymentTypeID) from PaymentTypes")->toInt(), 2089);
-    ASSERT_EQ(conf->m_oLockedYearsCache.count(), 100);
-    EXPECT_EQ(conf->m_oLockedYearsCache.keys().first(), QStringLiteral("1990"));
-    EXPECT_EQ(conf->m_oLockedYearsCache.value("2089"), QStringLiteral("0"));
+    ASSERT_EQ(conf->m_oLockedYearsCache.Count(), 100);
+    EXPECT_EQ(conf->m_oLockedYearsCache.Keys().first(), QVariant(QStringLiteral("1990")));
+    EXPECT_EQ(conf->m_oLockedYearsCache.Item(QStringLiteral("2089")), QVariant(QStringLiteral("0")));
+    EXPECT_FALSE(conf->m_oLockedYearsCache.Exists(2089)); // the years are text keys
 
     // A second start finds the rows and adds none.
     started();
@@ -147,8 +146,8 @@ TEST_F(AppConfTest, StoringLockedYearsUpdatesOnlyTheRowsItHolds)
     exec("Insert into PaymentTypes (PaymentTypeID, Description) values (2019, '0'), (2020, '0'), (2021, '1')");
     auto conf = started();
     EXPECT_EQ(rowCount("PaymentTypes"), 3);
-    conf->m_oLockedYearsCache.set("2020", "1");
-    conf->m_oLockedYearsCache.set("2030", "1"); // no row: not inserted
+    conf->m_oLockedYearsCache.setItem(QStringLiteral("2020"), QStringLiteral("1"));
+    conf->m_oLockedYearsCache.setItem(QStringLiteral("2030"), QStringLiteral("1")); // no row: not inserted
     conf->InitLockedYearsData(true);
     EXPECT_EQ(rowCount("PaymentTypes"), 3);
     EXPECT_EQ(m_database->lookup("Select Description from PaymentTypes where PaymentTypeID = 2019")->toString(), "0");
@@ -190,8 +189,8 @@ TEST_F(AppConfTest, IniValuesAreReadAndMalformedOnesFallBackWithALogLine)
     EXPECT_EQ(conf->PretendersWithoutHiuv(3), 7);
 
     const QString lines = log();
-    for (const char* key : { "fontsizedelta", "repfontsizedelta", "MaxAmount", "PersAccountancy_HideSubtotals",
-             "LeviimNum" })
+    for (const char* key :
+        { "fontsizedelta", "repfontsizedelta", "MaxAmount", "PersAccountancy_HideSubtotals", "LeviimNum" })
         EXPECT_TRUE(lines.contains(QString::fromLatin1(key))) << key;
     EXPECT_FALSE(lines.contains("RMIsraelimNum")); // empty is simply missing
 }
@@ -428,7 +427,8 @@ TEST_F(AppConfTest, CustomHonoursAreStoredWithTheSeparator)
     conf->m_oKibuddimCust.add("10004", "Gelila");
     conf->UpdateKibuddim();
     EXPECT_EQ(rowCount("Shevet"), 2);
-    EXPECT_EQ(m_database->lookup("Select Name from Shevet order by ShevetID desc")->toString(), "10004" + sep + "Gelila");
+    EXPECT_EQ(
+        m_database->lookup("Select Name from Shevet order by ShevetID desc")->toString(), "10004" + sep + "Gelila");
     auto restarted = started();
     EXPECT_EQ(restarted->m_oKibuddimCust, conf->m_oKibuddimCust);
 
@@ -503,6 +503,33 @@ TEST_F(AppConfTest, EntityTypes)
     EXPECT_TRUE(conf->m_oEntitiesTypes.value(1).isEmpty());
 }
 
+TEST_F(AppConfTest, ShippedIniFileLoadsCleanly)
+{
+    QFile shipped(QStringLiteral(TAMREL_SOURCE_DIR "/app/conf/Tamrel.ini"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    writeIni(shipped.readAll());
+    auto conf = started();
+    EXPECT_EQ(log(), QString()); // no malformed value, no unknown column
+
+    // Every report type with lists has a default list within its column limit, of columns its
+    // catalog offers in the wizard (fixed types use theirs as they are).
+    for (int type = 0; type < kReportTypeCount; ++type) {
+        if (mdlReportCatalog::reportColumnsKey(type).isEmpty())
+            continue;
+        bool useDefault = true;
+        const auto list = conf->GetReportColSelection(type, useDefault);
+        EXPECT_LE(list->count(), conf->m_oMaxReportColumns.value(type)) << "type " << type;
+        EXPECT_EQ(list->isEmpty(), type == rtGreetingCards) << "type " << type;
+        for (const QString& key : list->keys()) {
+            const ReportColumnDef* def = conf->GetReportFields(type).find(key.toInt());
+            ASSERT_NE(def, nullptr) << "type " << type << " column " << key.toStdString();
+            EXPECT_TRUE(def->bSelectable) << "type " << type << " column " << key.toStdString();
+        }
+    }
+    EXPECT_EQ(conf->m_oMembersSelCol.count(), 8);
+    EXPECT_EQ(conf->m_oAccountacyAvCol.keys(), QStringList { "14" });
+}
+
 TEST_F(AppConfTest, StartupStepCreatesTheObjectOnce)
 {
     writeIni("[Installation]\nSynagogueName='Ohel Moshe'\nOrgTitle='Amutat Ohel Moshe'\n");
@@ -515,6 +542,28 @@ TEST_F(AppConfTest, StartupStepCreatesTheObjectOnce)
     mdlAppConf::InitAppConf(m_ini, m_database);
     EXPECT_EQ(g_oAppConf.get(), first);
     g_oAppConf.reset();
+}
+
+} // namespace
+
+namespace {
+
+TEST(ColumnList, SplitsJoinsAndKeepsTheFirstPlaceOfARepeat)
+{
+    EXPECT_EQ(ColumnList::fromText("a,b,a").keys(), QStringList({ "a", "b" }));
+    EXPECT_TRUE(ColumnList::fromText("").isEmpty());
+    EXPECT_EQ(ColumnList::fromText("3,,7, 3").keys(), QStringList({ "3", "", "7", " 3" }));
+    EXPECT_EQ(ColumnList::fromText("5,2,5").toText(), QStringLiteral("5,2"));
+    EXPECT_EQ(ColumnList().toText(), QString());
+
+    ColumnList titles;
+    titles.add("1", "Family");
+    titles.add("0", "Card");
+    titles.add("1", "Family name"); // keeps its place, takes the new item
+    EXPECT_EQ(titles.keys(), QStringList({ "1", "0" }));
+    EXPECT_EQ(titles.item("1"), QStringLiteral("Family name"));
+    EXPECT_TRUE(titles.remove("1"));
+    EXPECT_FALSE(titles.remove("1"));
 }
 
 } // namespace

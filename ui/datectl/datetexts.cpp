@@ -1,6 +1,7 @@
 #include "datetexts.h"
 
 #include "core/texts.h"
+#include "ui/parashot/parashot.h"
 
 namespace datectl {
 
@@ -12,8 +13,8 @@ QString formatHebrewDate(int day, int month, int year)
 
 QString hebrewYearText(int year, bool hebrewLetters)
 {
-    Q_UNUSED(hebrewLetters);
-    return QString::number(year);
+    // Not forced: letters only under the right-to-left UI.
+    return hebrewLetters ? mdlParashot::GetHebNumber(year, false) : QString::number(year);
 }
 
 } // namespace datectl

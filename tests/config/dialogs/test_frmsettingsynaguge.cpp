@@ -25,15 +25,17 @@ public:
     QString pic;
     int saves = 0;
     bool failSave = false;
+    bool lastLogoChanged = false;
 
     SynagogueIdentity identity() override { return { "Title\nsecond line", "Ohel Moshe", "5 Herzl St." }; }
     SynagogueDetails load() override { return row; }
     SynagogueFieldSizes fieldSizes() override { return { 50, 10, 10, 15, 15 }; }
-    void save(const SynagogueDetails& details) override
+    void save(const SynagogueDetails& details, bool logoChanged) override
     {
         if (failSave)
             throw std::runtime_error("Field 'AmotaID' cannot be stored");
         row = details;
+        lastLogoChanged = logoChanged;
         ++saves;
     }
     QString pictureFolder() override { return pic; }
@@ -114,6 +116,7 @@ TEST_F(FrmSettingSynagugeTest, ReplacingTheLogoStoresItAndDeletesTheOldFile)
     ASSERT_EQ(store.saves, 1);
     EXPECT_EQ(store.row.logo, store.pic + "/Logo.png");
     EXPECT_EQ(store.row.telephone, "03-1234567");
+    EXPECT_TRUE(store.lastLogoChanged);
     EXPECT_TRUE(QFile::exists(store.pic + "/Logo.png"));
     EXPECT_FALSE(QFile::exists(oldLogo));
     EXPECT_TRUE(dialog.isHidden());

@@ -62,6 +62,14 @@ TEST_F(HebDatePickerTest, InitializeShowsTheDateInEveryPartWithoutReactingToItse
     picker.setIsHebrew(true); // digits still: the UI is left-to-right
     EXPECT_EQ(picker.HebYear(), "5785");
     EXPECT_EQ(picker.CivDate(), at(2024, 10, 2, 23));
+
+    gblnRTL = true;
+    picker.setIsHebrew(true);
+    EXPECT_EQ(picker.HebYear(), QString::fromUtf8("ה'תשפ''ה"));
+    picker.setIsHebrew(false);
+    EXPECT_EQ(picker.HebYear(), "5785");
+    EXPECT_EQ(picker.HebYearID(), 5785);
+    gblnRTL = false;
 }
 
 TEST_F(HebDatePickerTest, AdarChoicesFollowTheYear)

@@ -1,0 +1,93 @@
+#include "core/dates/hebrewdates.h"
+
+#include "calendar/vemora.h"
+#include "core/globals.h"
+#include "core/vbconv.h"
+
+namespace mdlPublic {
+
+namespace {
+
+// The calendar day of a date value, and whether it is an evening date (23:00).
+bool readDateValue(const QVariant& value, QDate& day, bool& evening)
+{
+    if (vb::IsNull(value) || !vb::IsDate(value))
+        return false;
+    const QDateTime dt = vb::CDate(value);
+    if (!dt.isValid())
+        return false;
+    day = dt.date();
+    evening = dt.time().hour() == 23;
+    return true;
+}
+
+QVariant anniversary(const QVariant& dateValue, int yearsToAdd, int adarCustom, bool withCustom, QDate today)
+{
+    QDate eventDay;
+    bool evening = false;
+    if (!readDateValue(dateValue, eventDay, evening))
+        return QVariant();
+
+    Vemora event(g_bInIsrael);
+    Vemora target(g_bInIsrael);
+    event.setCivilDate(eventDay);
+    if (evening)
+        event.IncreaseDay(1);
+
+    target.setCivilDate(today.isValid() ? today : QDate::currentDate());
+    if (yearsToAdd > 0)
+        target.IncreaseYear(yearsToAdd);
+
+    const int eventMonth = event.HebrewMonth();
+    if (withCustom && (eventMonth == 13 || eventMonth == 12) && target.HebLeapYear() && !event.HebLeapYear()
+        && (adarCustom == AdarSecond || adarCustom == AdarFirst)) {
+        target.SetHebrewDate(event.HebrewDay(), adarCustom == AdarSecond ? 13 : 12, target.HebrewYear());
+    } else {
+        target.SetHebrewDate(event.HebrewDay(), eventMonth, target.HebrewYear());
+        int day = target.HebrewDay();
+        int month = target.HebrewMonth();
+        AdjustHebrewAnniversaryDay(day, month, target.YearIndex());
+        target.SetHebrewDate(day, month, target.HebrewYear());
+    }
+    return QDateTime(target.civilDate(), QTime(0, 0));
+}
+
+} // namespace
+
+void GetWeekBounds(QDateTime& firstDate, QDateTime& lastDate, const QDateTime& date)
+{
+    const QDate day = date.date();
+    Vemora cal(g_bInIsrael);
+    cal.setCivilDate(day);
+    const int w = cal.Weekday();
+    firstDate = QDateTime(day.addDays(7 - w), QTime(0, 0));
+    lastDate = firstDate.addDays(6);
+}
+
+QVariant GetNextHebrewAnniversary(const QVariant& dateValue, int yearsToAdd, QDate today)
+{
+    return anniversary(dateValue, yearsToAdd, AdarBoth, false, today);
+}
+
+QVariant GetNextHebrewAnniversaryEx(const QVariant& dateValue, int yearsToAdd, int adarCustom, QDate today)
+{
+    return anniversary(dateValue, yearsToAdd, adarCustom, true, today);
+}
+
+void AdjustHebrewAnniversaryDay(int& day, int& month, int yearType)
+{
+    if (day == 30 && month == 9
+        && (yearType == 4 || yearType == 5 || yearType == 11 || yearType == 12 || yearType == 13)) {
+        day = 29;
+        return;
+    }
+    if (day == 30 && month == 8
+        && !(yearType == 1 || yearType == 2 || yearType == 3 || yearType == 8 || yearType == 9 || yearType == 10)) {
+        day = 29;
+        return;
+    }
+    if (month == 12 && yearType >= 1 && yearType <= 7)
+        month = 13;
+}
+
+} // namespace mdlPublic

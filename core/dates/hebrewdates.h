@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QVariant>
+
+// Date helpers that need the calendar library: week bounds and the civil date of a Hebrew
+// anniversary. Each call creates its own calendar objects with the installation's in-Israel
+// setting; a calendar object that cannot be created throws CalendarError.
+namespace mdlPublic {
+
+// The member's custom for an event in the Adar of a common year, kept in a leap year.
+enum AdarCustomType { AdarBoth = 0, AdarFirst = 1, AdarSecond = 2 };
+
+// firstDate: the Saturday on or after the date's calendar day (the day itself on a Saturday);
+// lastDate: the Friday six days later. Both at 00:00.
+void GetWeekBounds(QDateTime& firstDate, QDateTime& lastDate, const QDateTime& date);
+
+// The civil date (00:00) on which the Hebrew anniversary of dateValue falls in today's Hebrew
+// year, or yearsToAdd Hebrew years later. A value at 23:00 is an evening date: the anniversary is
+// that of the next Hebrew day. Null when dateValue is not a date. today defaults to the clock.
+QVariant GetNextHebrewAnniversary(const QVariant& dateValue, int yearsToAdd, QDate today = QDate());
+// As above; an event in the Adar of a common year falls, in a leap year, in the Adar the custom
+// names (AdarFirst or AdarSecond); AdarBoth keeps the plain rule (Adar II).
+QVariant GetNextHebrewAnniversaryEx(const QVariant& dateValue, int yearsToAdd, int adarCustom, QDate today = QDate());
+
+// Moves a day the year type lacks onto one it has: 30 Kislev of a short-Kislev year and 30
+// Heshvan of a year without a long Heshvan become the 29th; month 12 of a common year (types 1-7)
+// becomes 13. Stops at the first rule that changes the day.
+void AdjustHebrewAnniversaryDay(int& day, int& month, int yearType);
+
+} // namespace mdlPublic

@@ -1,0 +1,782 @@
+#include "frmenrollment.h"
+
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "hebrewcalendar.h"
+#include "nullabledateedit.h"
+#include "sqlrun.h"
+#include "ui/datectl/frmjewishcalendar.h"
+#include "ui/datectl/hebdatetoggle.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDoubleValidator>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace members;
+
+namespace {
+QString T(int id) { return mdlParashot::GetResString(id); }
+
+template <typename W> W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// The date controls need a calendar object; a failure to make one is logged, not fatal for the card.
+void setToggleDate(HebDateToggle* toggle, const QVariant& value)
+{
+    try {
+        toggle->setSelectedDate(value);
+    } catch (const std::exception& e) {
+        mdlPublic::WriteLog(QStringLiteral("frmEnrollment: Hebrew date not shown: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QVariant toVariant(const QDateTime& dt) { return dt.isValid() ? QVariant(dt) : QVariant(); }
+
+void makeLeftToRight(QLineEdit* edit)
+{
+    edit->setLayoutDirection(Qt::LeftToRight);
+    edit->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+}
+
+void fillIdList(QListWidget* list, const QList<IdCaption>& items, const QSet<int>& chosen)
+{
+    list->clear();
+    for (const IdCaption& item : items) {
+        auto* row = new QListWidgetItem(item.second, list);
+        row->setData(Qt::UserRole, item.first);
+        row->setSelected(chosen.contains(item.first));
+    }
+    if (list->count() > 0)
+        list->scrollToItem(list->item(0));
+}
+
+QSet<int> chosenIds(const QListWidget* list)
+{
+    QSet<int> ids;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected())
+            ids.insert(list->item(i)->data(Qt::UserRole).toInt());
+    return ids;
+}
+} // namespace
+
+frmEnrollment::frmEnrollment(const MembersContext& context, QWidget* parent)
+    : QDialog(parent)
+    , m_ctx(context)
+{
+    setObjectName(QStringLiteral("frmEnrollment"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    buildUi();
+    openSpouseCard = [this](const HeadValues& head) -> std::optional<long long> {
+        frmEnrollment spouse(m_ctx, parentWidget());
+        spouse.m_bOpenInSpouseMode = true;
+        spouse.m_pImportDataRS = head;
+        spouse.exec();
+        if (!spouse.m_bIsChanged)
+            return std::nullopt;
+        return spouse.MemberID().toLongLong();
+    };
+}
+
+void frmEnrollment::buildUi()
+{
+    auto* root = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    m_lblCaption = named(new QLabel(this), "lblCaption");
+    QFont captionFont = m_lblCaption->font();
+    captionFont.setBold(true);
+    captionFont.setPointSizeF(captionFont.pointSizeF() * 1.4);
+    m_lblCaption->setFont(captionFont);
+    auto* lblCardNumber = named(new QLabel(this), "lblCardNumber");
+    lblCardNumber->setText(T(1601));
+    m_lblMemberID = named(new QLabel(this), "lblMemberID");
+    top->addWidget(m_lblCaption);
+    top->addStretch(1);
+    top->addWidget(lblCardNumber);
+    top->addWidget(m_lblMemberID);
+    root->addLayout(top);
+
+    m_tabDetails = named(new QTabWidget(this), "tabDetails");
+    root->addWidget(m_tabDetails, 1);
+
+    auto edit = [this](const char* name, int maxLength) {
+        auto* e = named(new QLineEdit(this), name);
+        e->setMaxLength(maxLength);
+        return e;
+    };
+    auto label = [](int textId, QWidget* parent) { return new QLabel(T(textId), parent); };
+
+    // ---- page 0: general ----
+    auto* general = new QWidget;
+    auto* g = new QGridLayout(general);
+    auto* frameMemberDet = named(new QGroupBox(general), "frameMemberDet");
+    auto* det = new QGridLayout(frameMemberDet);
+    m_txtLastName = edit("txtLastName", 30);
+    m_txtFirstName = edit("txtFirstName", 30);
+    m_txtID = edit("txtID", 9);
+    m_txtID->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), m_txtID));
+    m_txtMiddleName = edit("txtMiddleName", 50);
+    m_txtNickName = edit("txtNickName", 30);
+    m_dtBirthdayDate = named(new NullableDateEdit(frameMemberDet), "dtBirthdayDate");
+    m_cboSedra = named(new QComboBox(frameMemberDet), "cboSedra");
+    m_cboSedra->setEditable(true);
+    m_cboSedra->setInsertPolicy(QComboBox::NoInsert);
+    m_cboSedra->completer()->setCompletionMode(QCompleter::InlineCompletion);
+    int row = 0;
+    for (auto [textId, field] : { std::pair { 1607, m_txtLastName }, std::pair { 1608, m_txtFirstName },
+             std::pair { 1610, m_txtMiddleName }, std::pair { 1611, m_txtNickName }, std::pair { 1609, m_txtID } }) {
+        det->addWidget(label(textId, frameMemberDet), row, 0);
+        det->addWidget(field, row++, 1);
+    }
+    det->addWidget(label(1626, frameMemberDet), row, 0);
+    det->addWidget(m_dtBirthdayDate, row++, 1);
+    det->addWidget(label(1627, frameMemberDet), row, 0);
+    det->addWidget(m_cboSedra, row++, 1);
+    auto* pictureBox = new QVBoxLayout;
+    m_imgMember = named(new QLabel(frameMemberDet), "imgMember");
+    m_imgMember->setFixedSize(110, 130);
+    m_imgMember->setFrameShape(QFrame::Box);
+    m_imgMember->setScaledContents(true);
+    m_cmdAddPicture = named(new QPushButton(T(1624), frameMemberDet), "cmdAddPicture");
+    m_cmdRemovePicture = named(new QPushButton(T(1625), frameMemberDet), "cmdRemovePicture");
+    pictureBox->addWidget(m_imgMember);
+    pictureBox->addWidget(m_cmdAddPicture);
+    pictureBox->addWidget(m_cmdRemovePicture);
+    pictureBox->addStretch(1);
+    det->addLayout(pictureBox, 0, 2, row, 1);
+    g->addWidget(frameMemberDet, 0, 0, 3, 1);
+
+    auto* FrameGender = named(new QGroupBox(T(1612), general), "FrameGender");
+    auto* gl = new QHBoxLayout(FrameGender);
+    m_optMan = named(new QRadioButton(T(111), FrameGender), "optMan");
+    m_optWoman = named(new QRadioButton(T(112), FrameGender), "optWoman");
+    gl->addWidget(m_optMan);
+    gl->addWidget(m_optWoman);
+    g->addWidget(FrameGender, 0, 1);
+    auto* frameShevet = named(new QGroupBox(T(1615), general), "frameShevet");
+    auto* sl = new QHBoxLayout(frameShevet);
+    m_optCohen = named(new QRadioButton(T(1616), frameShevet), "optCohen");
+    m_optLevi = named(new QRadioButton(T(1617), frameShevet), "optLevi");
+    m_optIsrael = named(new QRadioButton(T(1618), frameShevet), "optIsrael");
+    sl->addWidget(m_optCohen);
+    sl->addWidget(m_optLevi);
+    sl->addWidget(m_optIsrael);
+    g->addWidget(frameShevet, 1, 1);
+    auto* hebBirth = new QHBoxLayout;
+    m_btnJC = named(new QPushButton(T(121), general), "btnJC");
+    m_dtBirthDayHebDateToggle = named(new HebDateToggle(general), "dtBirthDayHebDateToggle");
+    m_dtBirthDayHebDateToggle->setShowHebDate(true);
+    m_dtBirthDayHebDateToggle->setMinimumSize(m_dtBirthDayHebDateToggle->size());
+    hebBirth->addWidget(m_btnJC);
+    hebBirth->addWidget(m_dtBirthDayHebDateToggle);
+    hebBirth->addStretch(1);
+    g->addLayout(hebBirth, 2, 1);
+    auto* commentBox = named(new QGroupBox(general), "commentGroup");
+    auto* cl = new QHBoxLayout(commentBox);
+    cl->addWidget(named(new QLabel(T(2172), commentBox), "lblComment"));
+    m_txtComment = edit("txtComment", 255);
+    cl->addWidget(m_txtComment, 1);
+    g->addWidget(commentBox, 3, 0, 1, 2);
+    m_tabDetails->addTab(general, T(1602));
+
+    // ---- page 1: communication ----
+    auto* comm = new QWidget;
+    auto* c = new QHBoxLayout(comm);
+    auto* FrameAddress = named(new QGroupBox(T(1603), comm), "FrameAddress");
+    auto* al = new QGridLayout(FrameAddress);
+    m_txtAddress = edit("txtAddress", 60);
+    m_txtCity = edit("txtCity", 30);
+    m_txtCountry = edit("txtCountry", 50);
+    m_txtZip = edit("txtZip", 10);
+    row = 0;
+    for (auto [textId, field] : { std::pair { 1635, m_txtAddress }, std::pair { 1636, m_txtCity },
+             std::pair { 1637, m_txtCountry }, std::pair { 1638, m_txtZip } }) {
+        al->addWidget(label(textId, FrameAddress), row, 0);
+        al->addWidget(field, row++, 1);
+    }
+    al->setRowStretch(row, 1);
+    c->addWidget(FrameAddress);
+    auto* FrameAccessibility = named(new QGroupBox(T(1604), comm), "FrameAccessibility");
+    auto* acl = new QGridLayout(FrameAccessibility);
+    m_txtEmailAddress = edit("txtEmailAddress", 40);
+    m_txtTelHome = edit("txtTelHome", 30);
+    m_txtTelWork = edit("txtTelWork", 30);
+    m_txtMobile1 = edit("txtMobile1", 30);
+    m_txtFax = edit("txtFax", 30);
+    row = 0;
+    for (auto [textId, field] : { std::pair { 1640, m_txtEmailAddress }, std::pair { 1641, m_txtTelHome },
+             std::pair { 1642, m_txtTelWork }, std::pair { 1643, m_txtMobile1 }, std::pair { 1644, m_txtFax } }) {
+        acl->addWidget(label(textId, FrameAccessibility), row, 0);
+        acl->addWidget(field, row++, 1);
+    }
+    acl->addWidget(label(3161, FrameAccessibility), row, 0);
+    m_lstEl = named(new QListWidget(FrameAccessibility), "lstEl");
+    m_lstEl->setSelectionMode(QAbstractItemView::MultiSelection);
+    acl->addWidget(m_lstEl, row, 1);
+    c->addWidget(FrameAccessibility);
+    m_tabDetails->addTab(comm, T(1604));
+
+    // ---- page 2: community ----
+    auto* community = new QWidget;
+    auto* cm = new QHBoxLayout(community);
+    auto* FrmSinagogueGen = named(new QGroupBox(community), "FrmSinagogueGen");
+    auto* sg = new QGridLayout(FrmSinagogueGen);
+    m_cboMinian = named(new QComboBox(FrmSinagogueGen), "cboMinian");
+    m_cboMemberType = named(new QComboBox(FrmSinagogueGen), "cboMemberType");
+    m_cboTradition = named(new QComboBox(FrmSinagogueGen), "cboTradition");
+    m_txtRebait = edit("txtRebait", 4);
+    m_txtRebait->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), m_txtRebait));
+    sg->addWidget(label(1653, FrmSinagogueGen), 0, 0);
+    sg->addWidget(m_cboMinian, 0, 1);
+    sg->addWidget(label(1654, FrmSinagogueGen), 1, 0);
+    sg->addWidget(m_cboMemberType, 1, 1);
+    sg->addWidget(label(1655, FrmSinagogueGen), 2, 0);
+    auto* rebate = new QHBoxLayout;
+    rebate->addWidget(m_txtRebait);
+    rebate->addWidget(named(new QLabel(QStringLiteral("%"), FrmSinagogueGen), "lblPercentMark"));
+    sg->addLayout(rebate, 2, 1);
+    sg->addWidget(named(label(3275, FrmSinagogueGen), "lblTradition"), 3, 0);
+    sg->addWidget(m_cboTradition, 3, 1);
+    sg->setRowStretch(4, 1);
+    cm->addWidget(FrmSinagogueGen);
+    auto* FrmRoles = named(new QGroupBox(T(1934), community), "FrmRoles");
+    auto* rl = new QGridLayout(FrmRoles);
+    m_chkVIP = named(new QCheckBox(T(1647), FrmRoles), "chkVIP");
+    m_chkPrayer = named(new QCheckBox(T(1648), FrmRoles), "chkPrayer");
+    m_chkKoreTora = named(new QCheckBox(T(1649), FrmRoles), "chkKoreTora");
+    m_chkDevarTora = named(new QCheckBox(T(1650), FrmRoles), "chkDevarTora");
+    m_chkKoreHTora = named(new QCheckBox(T(1651), FrmRoles), "chkKoreHTora");
+    m_chkAmotaMember = named(new QCheckBox(T(1652), FrmRoles), "chkAmotaMember");
+    row = 0;
+    for (QCheckBox* box : { m_chkVIP, m_chkPrayer, m_chkKoreTora, m_chkDevarTora, m_chkKoreHTora, m_chkAmotaMember })
+        rl->addWidget(box, row++, 0);
+    m_lstRoles = named(new QListWidget(FrmRoles), "lstRoles");
+    m_lstRoles->setSelectionMode(QAbstractItemView::MultiSelection);
+    rl->addWidget(m_lstRoles, 0, 1, row, 1);
+    cm->addWidget(FrmRoles, 1);
+    m_tabDetails->addTab(community, T(1605));
+
+    // ---- page 3: family ----
+    auto* family = new QWidget;
+    auto* f = new QGridLayout(family);
+    auto* FrameFather = named(new QGroupBox(T(1656), family), "FrameFather");
+    m_txtFatherName = edit("txtFatherName", 50);
+    (new QHBoxLayout(FrameFather))->addWidget(m_txtFatherName);
+    auto* FrameMother = named(new QGroupBox(T(1657), family), "FrameMother");
+    m_txtMotherName = edit("txtMotherName", 50);
+    (new QHBoxLayout(FrameMother))->addWidget(m_txtMotherName);
+    f->addWidget(FrameFather, 0, 0);
+    f->addWidget(FrameMother, 0, 1);
+    auto* FrameStatus = named(new QGroupBox(T(1619), family), "FrameStatus");
+    auto* stl = new QHBoxLayout(FrameStatus);
+    for (int i = 0; i < 4; ++i) {
+        m_optStatus[i] = named(new QRadioButton(T(1620 + i), FrameStatus), "optStatus");
+        m_optStatus[i]->setObjectName(QStringLiteral("optStatus%1").arg(i));
+        stl->addWidget(m_optStatus[i]);
+    }
+    f->addWidget(FrameStatus, 1, 0);
+    m_ChkFamilyHead = named(new QCheckBox(T(1664), family), "ChkFamilyHead");
+    f->addWidget(m_ChkFamilyHead, 1, 1);
+    m_FrameSpose = named(new QGroupBox(T(1662), family), "FrameSpose");
+    auto* spl = new QGridLayout(m_FrameSpose);
+    m_cboSpose = named(new QComboBox(m_FrameSpose), "cboSpose");
+    m_cboSpose->setEditable(true);
+    m_cboSpose->setInsertPolicy(QComboBox::NoInsert);
+    m_cboSpose->completer()->setCompletionMode(QCompleter::InlineCompletion);
+    spl->addWidget(m_cboSpose, 0, 0, 1, 4);
+    spl->addWidget(named(new QLabel(T(1663), m_FrameSpose), "lblMariaageDate"), 1, 0);
+    m_dtMarriageDate = named(new NullableDateEdit(m_FrameSpose), "dtMarriageDate");
+    spl->addWidget(m_dtMarriageDate, 1, 1);
+    m_cmdJC1 = named(new QPushButton(T(121), m_FrameSpose), "cmdJC1");
+    spl->addWidget(m_cmdJC1, 1, 2);
+    m_dtHebMarriageDateToggle = named(new HebDateToggle(m_FrameSpose), "dtHebMarriageDateToggle");
+    m_dtHebMarriageDateToggle->setShowHebDate(true);
+    m_dtHebMarriageDateToggle->setMinimumSize(m_dtHebMarriageDateToggle->size());
+    spl->addWidget(m_dtHebMarriageDateToggle, 1, 3);
+    f->addWidget(m_FrameSpose, 2, 0, 1, 2);
+    m_frmBlessList = named(new QGroupBox(T(1665), family), "frmBlessList");
+    m_txtBlessedList = edit("txtBlessedList", kBlessedListSize);
+    (new QHBoxLayout(m_frmBlessList))->addWidget(m_txtBlessedList);
+    f->addWidget(m_frmBlessList, 3, 0, 1, 2);
+    f->setRowStretch(4, 1);
+    m_tabDetails->addTab(family, T(1606));
+
+    // ---- buttons ----
+    auto* buttons = new QHBoxLayout;
+    m_cmdPrev = named(new QPushButton(T(1528), this), "cmdPrev");
+    m_cmdNext = named(new QPushButton(T(1526), this), "cmdNext");
+    m_cmdPrev->hide();
+    m_cmdNext->hide();
+    m_cmdOK = named(new QPushButton(T(1629), this), "cmdOK");
+    m_cmdCancel = named(new QPushButton(T(1529), this), "cmdCancel");
+    m_cmdHelp = named(new QPushButton(T(1994), this), "cmdHelp");
+    m_cmdOK->setDefault(true);
+    buttons->addWidget(m_cmdPrev);
+    buttons->addWidget(m_cmdNext);
+    buttons->addStretch(1);
+    buttons->addWidget(m_cmdOK);
+    buttons->addWidget(m_cmdCancel);
+    buttons->addWidget(m_cmdHelp);
+    root->addLayout(buttons);
+    resize(700, 420);
+
+    // ---- reactions ----
+    connect(m_cmdOK, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_cmdCancel, &QPushButton::clicked, this, [this] {
+        ExitCode = 1;
+        reject();
+    });
+    connect(m_cmdPrev, &QPushButton::clicked, this, [this] {
+        ExitCode = 3;
+        reject();
+    });
+    connect(m_cmdNext, &QPushButton::clicked, this, [this] {
+        ExitCode = 2;
+        reject();
+    });
+    connect(m_cmdHelp, &QPushButton::clicked, this, [this] { ShowCardHelp(); });
+    connect(m_optMan, &QRadioButton::clicked, this, [this] { ApplyGenderRules(true); });
+    connect(m_optWoman, &QRadioButton::clicked, this, [this] { onWomanClicked(); });
+    for (int i = 0; i < 4; ++i)
+        connect(m_optStatus[i], &QRadioButton::clicked, this, [this, i] { onStatusClicked(i); });
+    connect(m_ChkFamilyHead, &QCheckBox::clicked, this, [this] { onFamilyHeadClicked(); });
+    connect(m_cmdAddPicture, &QPushButton::clicked, this, [this] { onAddPicture(); });
+    connect(m_cmdRemovePicture, &QPushButton::clicked, this, [this] { onRemovePicture(); });
+    connect(m_btnJC, &QPushButton::clicked, this, [this] { onHebrewDateButton(true); });
+    connect(m_cmdJC1, &QPushButton::clicked, this, [this] { onHebrewDateButton(false); });
+    connect(m_dtBirthdayDate, &NullableDateEdit::valueChanged, this, [this] {
+        setToggleDate(m_dtBirthDayHebDateToggle, toVariant(m_dtBirthdayDate->value()));
+        ComputeMitzvaPortion();
+    });
+    connect(m_dtBirthDayHebDateToggle, &HebDateToggle::Toggled, this, [this] {
+        m_dtBirthdayDate->setValue(m_dtBirthDayHebDateToggle->SelectedDate().toDateTime());
+        ComputeMitzvaPortion();
+    });
+    connect(m_dtMarriageDate, &NullableDateEdit::valueChanged, this,
+        [this] { setToggleDate(m_dtHebMarriageDateToggle, toVariant(m_dtMarriageDate->value())); });
+    connect(m_dtHebMarriageDateToggle, &HebDateToggle::Toggled, this,
+        [this] { m_dtMarriageDate->setValue(m_dtHebMarriageDateToggle->SelectedDate().toDateTime()); });
+}
+
+void frmEnrollment::showEvent(QShowEvent* event)
+{
+    if (!m_bLoaded) {
+        if (gblnRTL) {
+            // The card mirrors itself once; telephone, fax and discount are typed left to right.
+            setLayoutDirection(Qt::RightToLeft);
+            m_dtBirthDayHebDateToggle->FlipUserControl();
+            m_dtHebMarriageDateToggle->FlipUserControl();
+            for (QLineEdit* e : { m_txtTelHome, m_txtTelWork, m_txtMobile1, m_txtFax, m_txtRebait })
+                makeLeftToRight(e);
+        }
+        m_tabDetails->setCurrentIndex(0);
+        InitCardCombos();
+        LoadMember();
+        m_bLoaded = true;
+    }
+    QDialog::showEvent(event);
+}
+
+void frmEnrollment::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        ExitCode = 1;
+        reject();
+        return;
+    }
+    if (event->key() == Qt::Key_F1) {
+        ShowCardHelp();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmEnrollment::InitCardCombos()
+{
+    m_cboTradition->clear();
+    for (int i = 0; i < 3; ++i)
+        m_cboTradition->addItem(T(3276 + i), i);
+    m_cboTradition->setCurrentIndex(2);
+    m_cboMinian->clear();
+    for (int i = 0; i < 4; ++i)
+        m_cboMinian->addItem(T(1700 + i), i);
+    m_cboMinian->setCurrentIndex(0);
+    m_cboSedra->clear();
+    m_cboSedra->addItem(T(1977), -1);
+    for (const IdCaption& p : m_ctx.portions)
+        m_cboSedra->addItem(p.second, p.first);
+    m_cboSedra->setCurrentIndex(0);
+    m_cboMemberType->clear();
+    for (int i = 0; i < 3; ++i)
+        m_cboMemberType->addItem(T(1710 + i), i);
+    m_cboMemberType->setCurrentIndex(0);
+    m_lblCaption->setText(T(1600));
+    setWindowTitle(T(1600));
+    m_lblMemberID->setText(m_memberId);
+}
+
+void frmEnrollment::selectByData(QComboBox* combo, int value, int defaultIndex)
+{
+    const int i = combo->findData(value);
+    combo->setCurrentIndex(i >= 0 ? i : defaultIndex);
+}
+
+void frmEnrollment::LoadMember()
+{
+    ExitCode = 1;
+    MemberDraft d;
+    const bool isNew = m_memberId.trimmed().isEmpty();
+    try {
+        if (!isNew) {
+            d = loadMember(m_ctx.db, m_memberId.trimmed().toLongLong());
+        } else {
+            m_cmdNext->setEnabled(false);
+            m_cmdPrev->setEnabled(false);
+            if (m_pImportDataRS) {
+                if (m_bOpenInSpouseMode)
+                    d = newSpouseDraft(*m_pImportDataRS);
+                else if (m_bOpenInChildMode)
+                    d = newChildDraft(m_ctx.db, *m_pImportDataRS);
+            }
+        }
+    } catch (const std::exception& e) {
+        mdlGUI::MsgBoxEx(QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+        return;
+    }
+    m_txtLastName->setText(d.family);
+    m_txtFirstName->setText(d.firstName);
+    m_txtMiddleName->setText(d.midName);
+    m_txtNickName->setText(d.nickName);
+    m_txtID->setText(d.idNumber);
+    (d.man ? m_optMan : m_optWoman)->setChecked(true);
+    m_txtBlessedList->setText(d.blessedList);
+    (d.tribe == 0 ? m_optCohen : d.tribe == 1 ? m_optLevi : m_optIsrael)->setChecked(true);
+    m_optStatus[d.status]->setChecked(true);
+    selectByData(m_cboMinian, d.minyan, 0);
+    selectByData(m_cboTradition, isNew ? 2 : d.adarCustom, -1);
+    m_dtBirthdayDate->setValue(d.birth);
+    setToggleDate(m_dtBirthDayHebDateToggle, toVariant(d.birth));
+    selectByData(m_cboSedra, d.parasha, 0);
+    selectByData(m_cboMemberType, d.membershipType, 0);
+    m_chkAmotaMember->setChecked(d.amota);
+    m_chkVIP->setChecked(d.vip);
+    m_chkDevarTora->setChecked(d.devarTora);
+    m_chkKoreTora->setChecked(d.koreTora);
+    m_chkKoreHTora->setChecked(d.koreAftra);
+    m_chkPrayer->setChecked(d.hazan);
+    m_ChkFamilyHead->setChecked(d.familyHead);
+    m_txtTelHome->setText(d.telHome);
+    m_txtTelWork->setText(d.telWork);
+    m_txtMobile1->setText(d.mobile);
+    m_txtFax->setText(d.fax);
+    m_txtEmailAddress->setText(d.email);
+    m_txtAddress->setText(d.address);
+    m_txtCity->setText(d.city);
+    m_txtCountry->setText(d.country);
+    m_txtZip->setText(d.zip);
+    m_dtMarriageDate->setValue(d.marriage);
+    setToggleDate(m_dtHebMarriageDateToggle, toVariant(d.marriage));
+    m_txtComment->setText(d.comment);
+    m_txtFatherName->setText(d.fatherName);
+    m_txtMotherName->setText(d.motherName);
+    // The option rules run as when the user sets them.
+    if (d.man)
+        ApplyGenderRules(true);
+    else
+        onWomanClicked();
+    selectByData(m_cboSpose, int(d.spouseId), 0);
+    m_txtRebait->setText(d.discount);
+    m_storedPicturePath = d.storedPicturePath;
+    m_sPicturePath = d.storedPicturePath;
+    showPicture();
+    fillIdList(m_lstRoles, m_ctx.roles, d.roles);
+    fillIdList(m_lstEl, m_ctx.mailingLists, d.mailingLists);
+    m_ChkFamilyHead->setEnabled(true);
+    updateSpouseGroup();
+    if (m_bOpenInSpouseMode && isNew) {
+        m_optStatus[0]->setEnabled(false);
+        m_optStatus[2]->setEnabled(false);
+        m_optStatus[3]->setEnabled(false);
+        m_ChkFamilyHead->setEnabled(false);
+    }
+    if (isNew)
+        m_txtLastName->setFocus();
+}
+
+void frmEnrollment::FillSpouseCandidates(bool bMan)
+{
+    bool ok = false;
+    const long long self = m_memberId.trimmed().toLongLong(&ok);
+    m_cboSpose->clear();
+    m_cboSpose->addItem(T(1978), -1);
+    try {
+        for (const SpouseCandidate& c : spouseCandidates(m_ctx.db, bMan, ok ? self : -1))
+            m_cboSpose->addItem(c.name, c.memberId);
+    } catch (const std::exception& e) {
+        mdlPublic::WriteLog(QStringLiteral("frmEnrollment: spouse list: ") + QString::fromUtf8(e.what()));
+    }
+    m_cboSpose->setCurrentIndex(0);
+}
+
+void frmEnrollment::ApplyGenderRules(bool bMan)
+{
+    FillSpouseCandidates(bMan);
+    for (QWidget* w : std::initializer_list<QWidget*> { m_frmBlessList, m_chkKoreHTora, m_chkKoreTora, m_chkPrayer })
+        w->setEnabled(bMan);
+}
+
+void frmEnrollment::onWomanClicked()
+{
+    if (m_ctx.womenIncluded)
+        FillSpouseCandidates(false);
+    else
+        ApplyGenderRules(false);
+}
+
+int frmEnrollment::GetSelectedStatus() const
+{
+    int status = 0;
+    for (int i = 0; i < 4; ++i)
+        if (m_optStatus[i]->isChecked())
+            status = i;
+    return status;
+}
+
+int frmEnrollment::GetSelectedTribe() const
+{
+    if (m_optCohen->isChecked())
+        return 0;
+    if (m_optLevi->isChecked())
+        return 1;
+    return 2;
+}
+
+void frmEnrollment::updateSpouseGroup()
+{
+    const int status = GetSelectedStatus();
+    m_FrameSpose->setEnabled(m_ChkFamilyHead->isChecked() && (status == 1 || status == 3));
+}
+
+void frmEnrollment::onStatusClicked(int)
+{
+    m_ChkFamilyHead->setEnabled(true);
+    updateSpouseGroup();
+}
+
+void frmEnrollment::onFamilyHeadClicked()
+{
+    const int status = GetSelectedStatus();
+    if (!m_memberId.trimmed().isEmpty() && m_ChkFamilyHead->isChecked() && (status == 1 || status == 3)) {
+        std::optional<QString> head;
+        try {
+            head = headWhoseSpouseIs(m_ctx.db, m_memberId.trimmed().toLongLong());
+        } catch (const std::exception& e) {
+            mdlGUI::MsgBoxEx(QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+            m_ChkFamilyHead->setChecked(false);
+        }
+        if (head) {
+            mdlGUI::MsgBoxEx(T(1953) + QLatin1Char(' ') + *head, rtlFlags(mdlGUI::vbOKOnly), T(11));
+            m_ChkFamilyHead->setChecked(false);
+        }
+    }
+    updateSpouseGroup();
+}
+
+void frmEnrollment::onAddPicture()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, QString(), QString(), T(2428) + QStringLiteral(" (*.jpg *.bmp *.gif *.jpeg)"));
+    if (path.isEmpty())
+        return;
+    if (path.size() > kPicturePathLimit) {
+        mdlGUI::MsgBoxEx(T(1967), rtlFlags(mdlGUI::vbOKOnly), T(11));
+        return;
+    }
+    const QPixmap picture(path);
+    if (picture.isNull())
+        return;
+    m_imgMember->setPixmap(picture);
+    m_sPicturePath = path;
+    m_bPictureIsChanged = true;
+}
+
+void frmEnrollment::onRemovePicture()
+{
+    m_sPicturePath.clear();
+    m_imgMember->clear();
+    m_bPictureIsChanged = true;
+}
+
+void frmEnrollment::showPicture()
+{
+    const QPixmap picture(m_sPicturePath);
+    if (!m_sPicturePath.isEmpty() && !picture.isNull())
+        m_imgMember->setPixmap(picture);
+    else
+        m_imgMember->clear();
+}
+
+void frmEnrollment::setBirth(const QDateTime& value, bool fromUser)
+{
+    m_dtBirthdayDate->setValue(value);
+    setToggleDate(m_dtBirthDayHebDateToggle, toVariant(value));
+    if (fromUser)
+        ComputeMitzvaPortion();
+}
+
+void frmEnrollment::onHebrewDateButton(bool birth)
+{
+    NullableDateEdit* picker = birth ? m_dtBirthdayDate : m_dtMarriageDate;
+    frmJewishCalendar dialog(this);
+    QDateTime start = picker->value();
+    if (!start.isValid())
+        start = birth ? QDateTime(QDate::currentDate(), QTime(0, 0)) : QDateTime::currentDateTime();
+    try {
+        dialog.setM_oDate(start);
+    } catch (const std::exception& e) {
+        mdlGUI::MsgBoxEx(QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+        return;
+    }
+    const QDateTime opened = dialog.m_oDate();
+    dialog.setShowHebDateToggle(true);
+    dialog.exec();
+    if (!dialog.bIsSelected)
+        return;
+    if (birth) {
+        setBirth(dialog.m_oDate(), false);
+        if (m_dtBirthdayDate->value() != opened)
+            ComputeMitzvaPortion();
+    } else {
+        m_dtMarriageDate->setValue(dialog.m_oDate());
+        setToggleDate(m_dtHebMarriageDateToggle, toVariant(dialog.m_oDate()));
+    }
+}
+
+void frmEnrollment::ComputeMitzvaPortion()
+{
+    const QDateTime birth = m_dtBirthdayDate->value();
+    if (!birth.isValid() || !m_cboSedra->isEnabled() || !m_ctx.portionOfShabbat)
+        return;
+    const QDate shabbat = mitzvaShabbat(m_ctx.cal(), birth, m_optMan->isChecked());
+    selectByData(m_cboSedra, m_ctx.portionOfShabbat(shabbat), 0);
+}
+
+void frmEnrollment::ShowCardHelp()
+{
+    mdlPublic::WriteLog(QStringLiteral("Help topic MemAdd.htm#DocHeading asked; help is not available"));
+}
+
+MemberDraft frmEnrollment::draft() const
+{
+    MemberDraft d;
+    d.memberId = m_lblMemberID->text();
+    d.family = m_txtLastName->text();
+    d.firstName = m_txtFirstName->text();
+    d.midName = m_txtMiddleName->text();
+    d.nickName = m_txtNickName->text();
+    d.idNumber = m_txtID->text();
+    d.man = m_optMan->isChecked();
+    d.tribe = GetSelectedTribe();
+    d.status = GetSelectedStatus();
+    d.minyan = m_cboMinian->currentData().toInt();
+    d.membershipType = m_cboMemberType->currentData().toInt();
+    d.adarCustom = m_cboTradition->currentIndex() >= 0 ? m_cboTradition->currentData().toInt() : 0;
+    d.birth = m_dtBirthdayDate->value();
+    d.parasha = m_cboSedra->currentIndex() > 0 ? m_cboSedra->currentData().toInt() : -1;
+    d.marriage = m_dtMarriageDate->value();
+    d.spouseId = m_cboSpose->currentIndex() > 0 ? m_cboSpose->currentData().toLongLong() : -1;
+    d.vip = m_chkVIP->isChecked();
+    d.amota = m_chkAmotaMember->isChecked();
+    d.devarTora = m_chkDevarTora->isChecked();
+    d.koreTora = m_chkKoreTora->isChecked();
+    d.koreAftra = m_chkKoreHTora->isChecked();
+    d.hazan = m_chkPrayer->isChecked();
+    d.honourBoxesEnabled = m_chkKoreTora->isEnabled();
+    d.familyHead = m_ChkFamilyHead->isChecked();
+    d.telHome = m_txtTelHome->text();
+    d.telWork = m_txtTelWork->text();
+    d.mobile = m_txtMobile1->text();
+    d.fax = m_txtFax->text();
+    d.email = m_txtEmailAddress->text();
+    d.address = m_txtAddress->text();
+    d.city = m_txtCity->text();
+    d.country = m_txtCountry->text();
+    d.zip = m_txtZip->text();
+    d.comment = m_txtComment->text();
+    d.fatherName = m_txtFatherName->text();
+    d.motherName = m_txtMotherName->text();
+    d.blessedList = m_txtBlessedList->text();
+    d.discount = m_txtRebait->text();
+    d.picturePath = m_sPicturePath;
+    d.storedPicturePath = m_storedPicturePath;
+    d.pictureChanged = m_bPictureIsChanged;
+    d.roles = chosenIds(m_lstRoles);
+    d.mailingLists = chosenIds(m_lstEl);
+    return d;
+}
+
+void frmEnrollment::showRefusal(const Refusal& refusal)
+{
+    mdlGUI::MsgBoxEx(T(refusal.textId), rtlFlags(mdlGUI::vbOKOnly), T(11));
+    m_tabDetails->setCurrentIndex(refusal.page);
+    QLineEdit* field = refusal.field == QLatin1String("family") ? m_txtLastName
+        : refusal.field == QLatin1String("firstName")           ? m_txtFirstName
+                                                                : m_txtRebait;
+    field->setFocus();
+}
+
+bool frmEnrollment::save()
+{
+    MemberDraft d = draft();
+    if (auto refusal = validateMember(d)) {
+        showRefusal(*refusal);
+        return false;
+    }
+    ExitCode = 0;
+    try {
+        // The new spouse and this row are stored together or not at all.
+        WriteTransaction txn(m_ctx.db);
+        const int status = d.status;
+        if (d.memberId.isEmpty() && d.familyHead && d.spouseId < 0 && (status == 1 || status == 3)
+            && !m_bOpenInChildMode) {
+            const int answer = mdlGUI::MsgBoxEx(T(2529), rtlFlags(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2), T(11));
+            if (answer == mdlGUI::vbYes) {
+                hide();
+                const std::optional<long long> spouse = openSpouseCard(headValuesOf(d));
+                show();
+                if (spouse)
+                    d.spouseId = *spouse;
+            }
+        }
+        const long long id = saveMember(m_ctx.db, m_ctx.cal(), d, PictureStore { m_ctx.picFolder });
+        txn.commit();
+        m_memberId = QString::number(id);
+    } catch (const std::exception& e) {
+        ExitCode = 1;
+        mdlGUI::MsgBoxEx(QString::fromUtf8(e.what()), rtlFlags(mdlGUI::vbOKOnly | mdlGUI::vbCritical), T(11));
+        return false;
+    }
+    m_bIsChanged = true;
+    accept();
+    return true;
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "memberrecord.h"
+#include "memberscontext.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class HebDateToggle;
+class NullableDateEdit;
+
+// The member card: adds or edits one person. The caller sets MemberID ("" for a new member) or a
+// mode, shows it modally and then reads m_bIsChanged, MemberID and ExitCode.
+class frmEnrollment : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmEnrollment(const members::MembersContext& context, QWidget* parent = nullptr);
+
+    QString MemberID() const { return m_memberId; }
+    void setMemberID(const QString& id) { m_memberId = id; }
+
+    bool m_bIsChanged = false;
+    int ExitCode = 1; // 0 saved, 1 cancelled or closed, 2 next row, 3 previous row
+    bool m_bOpenInChildMode = false;
+    bool m_bOpenInSpouseMode = false;
+    std::optional<members::HeadValues> m_pImportDataRS; // the family head a new child or spouse copies
+    bool m_bPictureIsChanged = false;
+    QString m_sPicturePath;
+
+    QPushButton* cmdPrev() const { return m_cmdPrev; }
+    QPushButton* cmdNext() const { return m_cmdNext; }
+
+    // The card's values as the save would store them.
+    members::MemberDraft draft() const;
+    // The OK button's work: checks, the add-spouse question, the save. False when the card stays open.
+    bool save();
+
+    // Proposes the bar/bat-mitzva portion from the birth date.
+    void ComputeMitzvaPortion();
+
+    // Opens a new card in spouse mode for the head values and returns its MemberID when it saved.
+    // Replaceable so that the add-spouse step can be driven without a second modal window.
+    std::function<std::optional<long long>(const members::HeadValues&)> openSpouseCard;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildUi();
+    void InitCardCombos();
+    void LoadMember();
+    void FillSpouseCandidates(bool bMan);
+    void ApplyGenderRules(bool bMan);
+    void onWomanClicked();
+    void onStatusClicked(int index);
+    void onFamilyHeadClicked();
+    void updateSpouseGroup();
+    void onAddPicture();
+    void onRemovePicture();
+    void showPicture();
+    void onHebrewDateButton(bool birth);
+    void ShowCardHelp();
+    int GetSelectedStatus() const;
+    int GetSelectedTribe() const;
+    void showRefusal(const members::Refusal& refusal);
+    void selectByData(QComboBox* combo, int value, int defaultIndex);
+    void setBirth(const QDateTime& value, bool fromUser);
+
+    members::MembersContext m_ctx;
+    QString m_memberId;
+    QString m_storedPicturePath;
+    bool m_bLoaded = false;
+
+    QLabel* m_lblCaption;
+    QLabel* m_lblMemberID;
+    QTabWidget* m_tabDetails;
+    // General
+    QLabel* m_imgMember;
+    QLineEdit *m_txtLastName, *m_txtFirstName, *m_txtID, *m_txtMiddleName, *m_txtNickName, *m_txtComment;
+    NullableDateEdit* m_dtBirthdayDate;
+    HebDateToggle* m_dtBirthDayHebDateToggle;
+    QComboBox* m_cboSedra;
+    QRadioButton *m_optMan, *m_optWoman, *m_optCohen, *m_optLevi, *m_optIsrael;
+    QPushButton *m_btnJC, *m_cmdAddPicture, *m_cmdRemovePicture;
+    // Communication
+    QLineEdit *m_txtAddress, *m_txtCity, *m_txtCountry, *m_txtZip, *m_txtEmailAddress, *m_txtTelHome, *m_txtTelWork,
+        *m_txtMobile1, *m_txtFax;
+    QListWidget* m_lstEl;
+    // Community
+    QComboBox *m_cboMinian, *m_cboMemberType, *m_cboTradition;
+    QLineEdit* m_txtRebait;
+    QCheckBox *m_chkVIP, *m_chkPrayer, *m_chkKoreTora, *m_chkDevarTora, *m_chkKoreHTora, *m_chkAmotaMember;
+    QListWidget* m_lstRoles;
+    // Family
+    QLineEdit *m_txtFatherName, *m_txtMotherName, *m_txtBlessedList;
+    QRadioButton* m_optStatus[4];
+    QCheckBox* m_ChkFamilyHead;
+    QGroupBox* m_FrameSpose;
+    QGroupBox* m_frmBlessList;
+    NullableDateEdit* m_dtMarriageDate;
+    HebDateToggle* m_dtHebMarriageDateToggle;
+    QPushButton* m_cmdJC1;
+    QComboBox* m_cboSpose;
+    // Buttons
+    QPushButton *m_cmdOK, *m_cmdCancel, *m_cmdHelp, *m_cmdPrev, *m_cmdNext;
+};

@@ -1,0 +1,133 @@
+#include "frmnewyorzite.h"
+
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "memberevents.h"
+#include "ui/datectl/hebdatepicker.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace members;
+
+namespace {
+QString T(int id) { return mdlParashot::GetResString(id); }
+} // namespace
+
+frmNewYorzite::frmNewYorzite(const MembersContext& context, long long memberId, QWidget* parent)
+    : QDialog(parent)
+    , m_ctx(context)
+    , m_memberId(memberId)
+{
+    setObjectName(QStringLiteral("frmNewYorzite"));
+    auto* root = new QVBoxLayout(this);
+    m_lblCaption = new QLabel(this);
+    m_lblCaption->setObjectName(QStringLiteral("lblCaption"));
+    QFont font = m_lblCaption->font();
+    font.setBold(true);
+    m_lblCaption->setFont(font);
+    root->addWidget(m_lblCaption);
+    auto* relation = new QHBoxLayout;
+    relation->addWidget(new QLabel(T(457), this));
+    m_comboRelation = new QComboBox(this);
+    m_comboRelation->setObjectName(QStringLiteral("comboRelation"));
+    relation->addWidget(m_comboRelation, 1);
+    root->addLayout(relation);
+    auto* frame = new QGroupBox(this);
+    auto* fl = new QVBoxLayout(frame);
+    m_hdpTranslateDate = new HebDatePicker(frame);
+    m_hdpTranslateDate->setObjectName(QStringLiteral("hdpTranslateDate"));
+    m_hdpTranslateDate->setMinimumSize(m_hdpTranslateDate->size());
+    fl->addWidget(m_hdpTranslateDate);
+    root->addWidget(frame);
+    auto* name = new QHBoxLayout;
+    name->addWidget(new QLabel(T(2527), this));
+    m_txtComment = new QLineEdit(this);
+    m_txtComment->setObjectName(QStringLiteral("txtComment"));
+    m_txtComment->setMaxLength(50);
+    name->addWidget(m_txtComment, 1);
+    root->addLayout(name);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_cmdSave = new QPushButton(T(1911), this);
+    m_cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    m_cmdBack = new QPushButton(T(1529), this);
+    m_cmdBack->setObjectName(QStringLiteral("cmdBack"));
+    buttons->addWidget(m_cmdSave);
+    buttons->addWidget(m_cmdBack);
+    root->addLayout(buttons);
+    connect(m_cmdSave, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_cmdBack, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmNewYorzite::showEvent(QShowEvent* event)
+{
+    if (!m_loaded) {
+        m_loaded = true;
+        formLoad();
+    }
+    QDialog::showEvent(event);
+}
+
+void frmNewYorzite::formLoad()
+{
+    if (gblnRTL) {
+        setLayoutDirection(Qt::RightToLeft);
+        m_hdpTranslateDate->FlipUserControl();
+    }
+    m_lblCaption->setText(T(550));
+    setWindowTitle(T(550));
+    try {
+        m_hdpTranslateDate->Initialize(QDateTime(QDate::currentDate(), QTime(0, 0)));
+        m_hdpTranslateDate->setIsHebrew(g_bInIsrael && gblnRTL);
+        m_hdpTranslateDate->setYearCaption(T(1535));
+        m_hdpTranslateDate->setMonthCaption(T(1536));
+        m_hdpTranslateDate->setDayCaption(T(1537));
+        m_hdpTranslateDate->setCivDateCaption(T(1534));
+        m_hdpTranslateDate->setShowHebDateToggle(true);
+
+        m_comboRelation->clear();
+        for (int code : relationChoices(m_ctx.db, m_memberId, RecID))
+            m_comboRelation->addItem(T(1200 + code), code);
+        m_comboRelation->setCurrentIndex(0);
+        if (const auto row = loadMemorialDay(m_ctx.db, RecID)) {
+            m_txtComment->setText(row->name);
+            m_comboRelation->setCurrentIndex(m_comboRelation->findData(row->relation));
+            m_hdpTranslateDate->Initialize(row->date.isValid() ? row->date : QDateTime::currentDateTime());
+        }
+    } catch (const std::exception& e) {
+        mdlGUI::MsgBoxEx(QStringLiteral("Load GUI error:") + QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+    }
+    m_bIsChanged = false;
+}
+
+bool frmNewYorzite::save()
+{
+    MemorialDay day;
+    day.recId = RecID;
+    day.memberId = m_memberId;
+    day.relation = m_comboRelation->currentIndex() >= 0 ? m_comboRelation->currentData().toInt() : -1;
+    day.date = m_hdpTranslateDate->CivDate();
+    day.name = m_txtComment->text();
+    if (m_hdpTranslateDate->HebDayID() > 0)
+        day.hebrew = HebDate { m_hdpTranslateDate->HebDayID(), m_hdpTranslateDate->HebMonthID(),
+            m_hdpTranslateDate->HebYearID() };
+    try {
+        RecID = saveMemorialDay(m_ctx.db, m_ctx.cal(), day);
+    } catch (const std::exception& e) {
+        mdlGUI::MsgBoxEx(
+            QStringLiteral("can't save new Yortzite ") + QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+        return false;
+    }
+    m_bIsChanged = true;
+    accept();
+    return true;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "memberevents.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <sqlite3.h>
+
+namespace members {
+
+class HebrewCalendar;
+
+// An id and its caption: a configured role or mailing list, or an entry of the portion list.
+using IdCaption = QPair<int, QString>;
+
+// What the members windows need of the rest of the program, handed in by whoever opens them.
+struct MembersContext
+{
+    sqlite3* db = nullptr; // the main database
+    const HebrewCalendar* calendar = nullptr;
+    QString picFolder; // the program's pic folder
+    QList<IdCaption> roles; // configured roles (ids 1-30)
+    QList<IdCaption> mailingLists; // configured e-mail lists (ids 1-30)
+    QList<IdCaption> portions; // bar/bat-mitzva portion list: ParashaID and name
+    PortionOfShabbat portionOfShabbat; // the portion read on a Shabbat; empty: none proposed
+    bool womenIncluded = false; // women take part in honours like men
+    QString helpFile; // help file of the UI language
+
+    const HebrewCalendar& cal() const;
+};
+
+// Message flags with right alignment and right-to-left reading added under the Hebrew UI.
+int rtlFlags(int flags);
+
+} // namespace members

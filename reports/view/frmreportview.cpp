@@ -1,0 +1,332 @@
+#include "frmreportview.h"
+
+#include "config/clsappconf.h"
+#include "core/globals.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "platform/help/htmlhelp.h"
+#include "platform/report/reportengine.h"
+#include "platform/report/widgets/reportviewercontrol.h"
+#include "reports/view/frmrepsearch.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using mdlParashot::GetResString;
+
+namespace {
+frmReportView::PrinterSetupHandler& printerSetupHandler()
+{
+    static frmReportView::PrinterSetupHandler handler = [](QPrinter& printer, QWidget* parent) {
+        QPageSetupDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    return handler;
+}
+frmReportView::PrinterChoiceStore& printerChoiceStore()
+{
+    static frmReportView::PrinterChoiceStore store;
+    return store;
+}
+std::function<void(QWidget*)>& aboutHandler()
+{
+    static std::function<void(QWidget*)> handler;
+    return handler;
+}
+
+enum Command {
+    cmdFile = 1020,
+    cmdFind = 1021,
+    cmdPrinterSettings = 1022,
+    cmdPrint = 1023,
+    cmdExit = 1024,
+    cmdDisplay = 1025,
+    cmdFirstPage = 1026,
+    cmdNextPage = 1027,
+    cmdPreviousPage = 1028,
+    cmdLastPage = 1029,
+    cmdZoom = 1030,
+    cmdEnlarge = 1031,
+    cmdReduce = 1032,
+    cmdRegular = 1033,
+    cmdHelpMenu = 1034,
+    cmdHelp = 1035,
+    cmdAbout = 1036,
+};
+constexpr int kRegularZoom = 95;
+constexpr int kReceiptsToProduce = 16;
+} // namespace
+
+frmReportView::PrinterSetupHandler frmReportView::setPrinterSetupHandler(PrinterSetupHandler handler)
+{
+    PrinterSetupHandler old = printerSetupHandler();
+    printerSetupHandler() = std::move(handler);
+    return old;
+}
+
+void frmReportView::setPrinterChoiceStore(PrinterChoiceStore store) { printerChoiceStore() = std::move(store); }
+
+void frmReportView::setAboutHandler(std::function<void(QWidget*)> handler) { aboutHandler() = std::move(handler); }
+
+frmReportView::frmReportView(QWidget* parent)
+    : QDialog(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmReportView"));
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setObjectName(QStringLiteral("CBReportView"));
+    m_toolBar = new QToolBar(this);
+    CRViewer1 = new rpt::ReportViewerControl(this);
+    CRViewer1->setObjectName(QStringLiteral("CRViewer1"));
+    layout->setMenuBar(m_menuBar);
+    layout->addWidget(m_toolBar);
+    layout->addWidget(CRViewer1, 1);
+
+    QMenu* file = m_menuBar->addMenu(QString());
+    m_actions.insert(cmdFile, file->menuAction());
+    addCommand(file, cmdFind, 2154);
+    addCommand(file, cmdPrinterSettings, 3063);
+    addCommand(file, cmdPrint, 2191);
+    addCommand(file, cmdExit, 9);
+    QMenu* display = m_menuBar->addMenu(QString());
+    m_actions.insert(cmdDisplay, display->menuAction());
+    addCommand(display, cmdFirstPage, 2149);
+    addCommand(display, cmdNextPage, 2150);
+    addCommand(display, cmdPreviousPage, 2151);
+    addCommand(display, cmdLastPage, 2152);
+    QMenu* zoomMenu = display->addMenu(QString());
+    m_actions.insert(cmdZoom, zoomMenu->menuAction());
+    addCommand(zoomMenu, cmdEnlarge, 2159);
+    addCommand(zoomMenu, cmdReduce, 2160);
+    addCommand(zoomMenu, cmdRegular, 2161);
+    QMenu* help = m_menuBar->addMenu(QString());
+    m_actions.insert(cmdHelpMenu, help->menuAction());
+    addCommand(help, cmdHelp, 1516);
+    addCommand(help, cmdAbout, 1515);
+    // The toolbar repeats the three menus as drop-down buttons.
+    for (QMenu* menu : { file, display, help }) {
+        auto* button = new QToolButton(m_toolBar);
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setDefaultAction(menu->menuAction());
+        m_toolBar->addWidget(button);
+    }
+
+    connect(CRViewer1, &rpt::ReportViewerControl::zoomChanged, this, [this](int z) {
+        if (CRViewer1->isBusy())
+            return;
+        m_zoom = z;
+        refreshCommandStates();
+    });
+    connect(CRViewer1, &rpt::ReportViewerControl::helpRequested, this, &frmReportView::showHelp);
+    connect(CRViewer1, &rpt::ReportViewerControl::printClicked, this, [this] { runCommand(cmdPrint); });
+}
+
+frmReportView::~frmReportView()
+{
+    if (m_Report && m_noDataListener < m_Report->noDataListeners.size())
+        m_Report->noDataListeners[m_noDataListener] = [] {};
+}
+
+QAction* frmReportView::addCommand(QMenu* menu, int id, int textId)
+{
+    QAction* a = menu->addAction(QString());
+    a->setData(textId);
+    m_actions.insert(id, a);
+    connect(a, &QAction::triggered, this, [this, id] { runCommand(id); });
+    return a;
+}
+
+void frmReportView::SetReport(rpt::ReportDesign* report)
+{
+    if (!report)
+        return;
+    const size_t count = report->formulas().size();
+    for (size_t i = 0; i < count; ++i) {
+        const rpt::FormulaField& f = *report->formulas()[i];
+        QString error;
+        if (!rpt::checkFormula(*report, f, &error))
+            mdlGUI::MsgBoxEx(
+                f.name() + QStringLiteral(" - ") + f.Text + QStringLiteral(" - ") + error, mdlGUI::vbOKOnly, QString());
+    }
+    m_Report = report;
+    m_noDataListener = report->noDataListeners.size();
+    report->noDataListeners.push_back([this] { m_Report_NoData(); });
+}
+
+void frmReportView::m_Report_NoData()
+{
+    m_noData = true;
+    if (m_loaded && !m_bShowEmptyReport) {
+        IsEmpty = true;
+        close();
+    }
+}
+
+bool frmReportView::Load()
+{
+    // Command captions.
+    m_actions[cmdFile]->setText(GetResString(2148));
+    m_actions[cmdDisplay]->setText(GetResString(1514));
+    m_actions[cmdZoom]->setText(GetResString(2158).trimmed());
+    m_actions[cmdHelpMenu]->setText(GetResString(1516));
+    for (auto it = m_actions.begin(); it != m_actions.end(); ++it)
+        if (it.value()->data().isValid())
+            it.value()->setText(GetResString(it.value()->data().toInt()));
+    setWindowTitle(GetResString(2191).remove(QLatin1Char('&')));
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_noData = false;
+    CRViewer1->setReportSource(m_Report);
+    const bool shown = CRViewer1->viewReport();
+    m_zoom = kRegularZoom;
+    m_actions[cmdPrint]->setVisible(m_bShowPrintButton);
+    CRViewer1->setZoom(m_zoom);
+    QApplication::restoreOverrideCursor();
+    if (!shown && m_Report)
+        mdlGUI::MsgBoxEx(CRViewer1->lastError(), mdlGUI::vbOKOnly, QString());
+
+    if (gblnRTL) {
+        m_menuBar->setLayoutDirection(Qt::RightToLeft);
+        m_toolBar->setLayoutDirection(Qt::RightToLeft);
+        setLayoutDirection(Qt::RightToLeft);
+    }
+    CRViewer1->setPrintButtonEnabled(m_bShowPrintButton && m_eReportType != kReceiptsToProduce);
+    IsEmpty = false;
+    refreshCommandStates();
+    m_loaded = true;
+    // The layout reports a report without rows while it runs, before loading ends.
+    if (m_noData && !m_bShowEmptyReport) {
+        IsEmpty = true;
+        return false;
+    }
+    return true;
+}
+
+int frmReportView::exec()
+{
+    if (!Load())
+        return QDialog::Rejected;
+    setWindowState(windowState() | Qt::WindowMaximized);
+    return QDialog::exec();
+}
+
+void frmReportView::refreshCommandStates()
+{
+    for (int id : { cmdFirstPage, cmdNextPage, cmdPreviousPage, cmdLastPage, cmdEnlarge, cmdReduce })
+        m_actions[id]->setEnabled(true);
+    if (m_zoom >= 400)
+        m_actions[cmdEnlarge]->setEnabled(false);
+    else if (m_zoom <= 25)
+        m_actions[cmdReduce]->setEnabled(false);
+}
+
+void frmReportView::setZoom(int zoom)
+{
+    m_zoom = zoom;
+    CRViewer1->setZoom(m_zoom);
+    refreshCommandStates();
+}
+
+void frmReportView::runCommand(int id)
+{
+    if (id != cmdPrinterSettings && id != cmdHelp && CRViewer1->isBusy())
+        return;
+    switch (id) {
+    case cmdFind: {
+        frmRepSearch search(this);
+        search.crViewer = CRViewer1;
+        search.exec();
+        refreshCommandStates();
+        break;
+    }
+    case cmdPrinterSettings:
+        if (printerSetupHandler()(CRViewer1->printer(), this) && printerChoiceStore())
+            printerChoiceStore()(CRViewer1->printer().printerName(), QString(), QString());
+        break;
+    case cmdPrint:
+        printReport();
+        break;
+    case cmdExit:
+        close();
+        break;
+    case cmdFirstPage:
+        CRViewer1->showFirstPage();
+        refreshCommandStates();
+        break;
+    case cmdNextPage:
+        CRViewer1->showNextPage();
+        refreshCommandStates();
+        break;
+    case cmdPreviousPage:
+        CRViewer1->showPreviousPage();
+        refreshCommandStates();
+        break;
+    case cmdLastPage:
+        CRViewer1->showLastPage();
+        refreshCommandStates();
+        break;
+    case cmdEnlarge:
+        setZoom(m_zoom + 25);
+        break;
+    case cmdReduce:
+        setZoom(m_zoom - 25);
+        break;
+    case cmdRegular:
+        setZoom(kRegularZoom);
+        break;
+    case cmdHelp:
+        showHelp();
+        break;
+    case cmdAbout:
+        if (aboutHandler())
+            aboutHandler()(this);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmReportView::printReport()
+{
+    if (!m_bShowPrintButton)
+        return;
+    if (m_eReportType == kReceiptsToProduce) {
+        const int answer = mdlGUI::MsgBoxEx(
+            GetResString(2186), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2), GetResString(11));
+        if (answer != mdlGUI::vbYes)
+            return;
+    }
+    // Only a print that the user confirmed in the print dialog and that finished counts: the
+    // receipts are numbered on the strength of it.
+    m_bIsPrinted = CRViewer1->printReport() == rpt::PrintResult::Printed;
+    if (m_eReportType == kReceiptsToProduce)
+        close();
+}
+
+void frmReportView::showHelp()
+{
+    const QString topic = g_oAppConf ? g_oAppConf->GetReportHelpTopicURL(m_eReportType) : QString();
+    platform::help::HtmlHelp(
+        nullptr, g_sHelpFile + QStringLiteral("::/HTML/") + topic, platform::help::HH_DISPLAY_TOPIC, QString());
+}
+
+void frmReportView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QDialog>
+#include <QMap>
+
+#include <functional>
+
+class QAction;
+class QMenuBar;
+class QToolBar;
+class QPrinter;
+
+namespace rpt {
+class ReportDesign;
+class ReportViewerControl;
+} // namespace rpt
+
+// The report viewer: shows a prepared report, pages and zooms through it, searches it and prints
+// it. The caller sets the report and the public fields, shows the window modally and reads
+// IsEmpty and m_bIsPrinted afterwards.
+class frmReportView : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmReportView(QWidget* parent = nullptr);
+    ~frmReportView() override;
+
+    bool IsEmpty = false; // the report had no rows and the window closed itself
+    bool m_bShowEmptyReport = false; // show an empty report instead of closing
+    bool m_bShowPrintButton = true; // offer printing
+    int m_eReportType = 0;
+    bool m_bIsPrinted = false; // the report was printed: the print dialog was accepted and printing succeeded
+
+    // Checks every formula of the design (one message box per formula that does not compile)
+    // and keeps the design; the design must outlive the window.
+    void SetReport(rpt::ReportDesign* report);
+
+    // Loads the window: lays the report out and sets the commands. False when the report had no
+    // rows and the window is to close (IsEmpty is then true).
+    bool Load();
+    // Loads, then shows the window maximised and modally; returns at once when it closed itself.
+    int exec() override;
+
+    // Runs a command of the command bar by its identifier.
+    void runCommand(int id);
+    QAction* command(int id) const { return m_actions.value(id); }
+    int zoom() const { return m_zoom; }
+    rpt::ReportViewerControl* CRViewer1;
+
+    // The printer set-up dialog (true when accepted); tests replace it.
+    using PrinterSetupHandler = std::function<bool(QPrinter& printer, QWidget* parent)>;
+    static PrinterSetupHandler setPrinterSetupHandler(PrinterSetupHandler handler);
+    // Where the chosen printer's name, driver and port are kept; set by the configuration.
+    using PrinterChoiceStore = std::function<void(const QString& name, const QString& driver, const QString& port)>;
+    static void setPrinterChoiceStore(PrinterChoiceStore store);
+    // Shows the about picture; set by the main window's layer.
+    static void setAboutHandler(std::function<void(QWidget* parent)> handler);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void m_Report_NoData();
+    void refreshCommandStates();
+    void printReport();
+    void showHelp();
+    void setZoom(int zoom);
+    QAction* addCommand(QMenu* menu, int id, int textId);
+
+    rpt::ReportDesign* m_Report = nullptr;
+    size_t m_noDataListener = size_t(-1);
+    bool m_noData = false;
+    bool m_loaded = false;
+    int m_zoom = 95;
+    QMenuBar* m_menuBar;
+    QToolBar* m_toolBar;
+    QMap<int, QAction*> m_actions;
+};

@@ -1,0 +1,87 @@
+#include "frmrepsearch.h"
+
+#include "core/globals.h"
+#include "core/texts.h"
+#include "platform/report/widgets/reportviewercontrol.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using mdlParashot::GetResString;
+
+frmRepSearch::frmRepSearch(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmRepSearch"));
+    setModal(true);
+    lblCaption = new QLabel(this);
+    lblCaption->setObjectName(QStringLiteral("lblCaption"));
+    lblSearchFor = new QLabel(this);
+    lblSearchFor->setObjectName(QStringLiteral("lblSearchFor"));
+    txtSearchFor = new QLineEdit(this);
+    txtSearchFor->setObjectName(QStringLiteral("txtSearchFor"));
+    cmdFindNext = new QPushButton(this);
+    cmdFindNext->setObjectName(QStringLiteral("cmdFindNext"));
+    cmdFindNext->setAutoDefault(false);
+    cmdCancel = new QPushButton(this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAutoDefault(false);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(lblCaption, 0, 0, 1, 2);
+    grid->addWidget(lblSearchFor, 1, 0);
+    grid->addWidget(txtSearchFor, 1, 1);
+    grid->addWidget(cmdFindNext, 0, 2);
+    grid->addWidget(cmdCancel, 1, 2);
+    grid->setColumnStretch(1, 1);
+    // 5160 by 1500 twips.
+    setFixedSize(logicalDpiX() * 5160 / 1440, logicalDpiY() * 1500 / 1440);
+    if (gblnRTL)
+        setLayoutDirection(Qt::RightToLeft);
+    lblSearchFor->setText(GetResString(2156));
+    txtSearchFor->clear();
+    cmdFindNext->setText(GetResString(2155));
+    cmdCancel->setText(GetResString(1529));
+    lblCaption->setText(GetResString(2157));
+    setWindowTitle(GetResString(2157));
+    connect(cmdFindNext, &QPushButton::clicked, this, &frmRepSearch::cmdFindNext_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter and Esc act whichever control has focus.
+    for (QWidget* w :
+        { static_cast<QWidget*>(txtSearchFor), static_cast<QWidget*>(cmdFindNext), static_cast<QWidget*>(cmdCancel) })
+        w->installEventFilter(this);
+}
+
+void frmRepSearch::cmdFindNext_Click()
+{
+    if (!crViewer || crViewer->isBusy())
+        return;
+    crViewer->searchForText(txtSearchFor->text());
+}
+
+bool frmRepSearch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape) {
+            reject();
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            cmdFindNext_Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmRepSearch::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        cmdFindNext_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,868 @@
+#include "reportdesigns.h"
+
+namespace reportDesigns {
+
+using namespace rpt;
+
+namespace {
+
+LogoLoader& logoLoader()
+{
+    static LogoLoader loader;
+    return loader;
+}
+
+// Loads the logo with the given suffix each time the section is laid out.
+void loadLogoOnFormat(Section& section, const QStringList& suffixes)
+{
+    section.onFormat = [suffixes](ReportDesign& design, Section&) {
+        if (!logoLoader())
+            return;
+        for (const QString& suffix : suffixes)
+            logoLoader()(design, suffix);
+    };
+}
+
+// Small helpers that keep the designs readable: every position in twips from the section's
+// top-left corner.
+class Builder
+{
+public:
+    explicit Builder(ReportDesign& d)
+        : m_d(d)
+    {
+    }
+
+    // A formula field (created once) shown by a field object of the same name.
+    ReportObject& formula(Section& s, const QString& name, int l, int t, int w, int h, double size = 9,
+        bool bold = false, int align = AlignDefault, const QString& initial = QStringLiteral("\"\""))
+    {
+        if (!m_d.formula(name))
+            m_d.addFormula(name, initial);
+        return expr(s, name, QStringLiteral("{@%1}").arg(name), l, t, w, h, size, bold, align);
+    }
+
+    ReportObject& expr(Section& s, const QString& name, const QString& expression, int l, int t, int w, int h,
+        double size = 9, bool bold = false, int align = AlignDefault)
+    {
+        ReportObject& o = s.add(ObjectKind::Field, name);
+        o.text = expression;
+        place(o, l, t, w, h);
+        o.Font.size = size;
+        o.Font.bold = bold;
+        o.HorAlignment = align;
+        return o;
+    }
+
+    ReportObject& text(Section& s, const QString& name, const QString& text, int l, int t, int w, int h,
+        double size = 9, bool bold = false)
+    {
+        ReportObject& o = s.add(ObjectKind::Text, name);
+        o.text = text;
+        place(o, l, t, w, h);
+        o.Font.size = size;
+        o.Font.bold = bold;
+        return o;
+    }
+
+    ReportObject& box(Section& s, const QString& name, int l, int t, int w, int h, QColor fill = Qt::transparent)
+    {
+        ReportObject& o = s.add(ObjectKind::Box, name);
+        place(o, l, t, w, h);
+        o.FillColor = fill;
+        return o;
+    }
+
+    // A horizontal line (h 0) or a vertical one (w 0).
+    ReportObject& line(Section& s, const QString& name, int l, int t, int w, int h, int thickness = 10)
+    {
+        ReportObject& o = s.add(ObjectKind::Line, name);
+        place(o, l, t, w, h);
+        o.LineThickness = thickness;
+        return o;
+    }
+
+    ReportObject& picture(Section& s, const QString& name, int l, int t, int w, int h)
+    {
+        ReportObject& o = s.add(ObjectKind::Picture, name);
+        place(o, l, t, w, h);
+        return o;
+    }
+
+    // A marker box: never printed; the layout reads and moves its edges.
+    ReportObject& marker(Section& s, const QString& name, int l, int w)
+    {
+        ReportObject& o = box(s, name, l, 0, w, 0);
+        o.Suppress = true;
+        return o;
+    }
+
+    void formulas(const QStringList& names, const QString& initial = QStringLiteral("\"\""))
+    {
+        for (const QString& n : names)
+            if (!m_d.formula(n))
+                m_d.addFormula(n, initial);
+    }
+
+private:
+    static void place(ReportObject& o, int l, int t, int w, int h)
+    {
+        o.Left = l;
+        o.Top = t;
+        o.Width = w;
+        o.Height = h;
+    }
+    ReportDesign& m_d;
+};
+
+// Usable widths of A4 and Letter between the default margins, portrait and landscape.
+constexpr int kA4Width = 11906 - 720;
+constexpr int kA4LandscapeWidth = 16838 - 720;
+constexpr int kLetterLandscapeWidth = 15840 - 720;
+const QColor kTitleFill(0xDD, 0xE6, 0xF0);
+const QColor kTitleText(0x1F, 0x3A, 0x60);
+
+// The markers of the mirroring and column layout: portrait and landscape axes.
+void addMarkers(Builder& b, Section& s, int titlesLimit = kA4Width - 100)
+{
+    b.marker(s, QStringLiteral("flipperPoint"), kA4Width - 100, 100);
+    b.marker(s, QStringLiteral("titlesPoint"), titlesLimit, 100);
+    b.marker(s, QStringLiteral("landscapeA4FlipperPoint"), kA4LandscapeWidth - 100, 100);
+    b.marker(s, QStringLiteral("landscapeLetterFlipperPoint"), kLetterLandscapeWidth - 100, 100);
+    b.marker(s, QStringLiteral("portraitPoint"), kA4Width - 100, 100);
+    b.marker(s, QStringLiteral("landscapePoint"), kA4LandscapeWidth - 100, 100);
+}
+
+// The heading of a report's first page: logo, organisation, title, sub-title, dates, provider.
+void addHeading(Builder& b, Section& s, int width = kA4Width)
+{
+    b.picture(s, QStringLiteral("LogoPict"), 0, 0, 1200, 1200);
+    b.formula(s, QStringLiteral("lblOrgName"), 1400, 0, width - 2800, 280, 10, true, AlignCenter);
+    b.formula(s, QStringLiteral("lblSynagogue"), 1400, 280, width - 2800, 360, 14, true, AlignCenter);
+    b.formula(s, QStringLiteral("lblReportTitle"), 1400, 700, width - 2800, 400, 16, true, AlignCenter).TextColor
+        = kTitleText;
+    b.formula(s, QStringLiteral("lblUserSubTitle"), 1400, 1120, width - 2800, 500, 9, false, AlignCenter);
+    b.formula(s, QStringLiteral("lblCivilDate"), width - 1300, 0, 1300, 240, 8, false, AlignRight);
+    b.formula(s, QStringLiteral("lblHebDate"), width - 1300, 240, 1300, 240, 8, false, AlignRight);
+    // The provider's name and link under the logo.
+    b.formulas(
+        { QStringLiteral("lblCompanyTitle"), QStringLiteral("lblCompanyLink"), QStringLiteral("lblCompanyTel") });
+    b.expr(s, QStringLiteral("companyTitle"), QStringLiteral("{@lblCompanyTitle}"), 0, 1250, 1400, 200, 6);
+    b.expr(s, QStringLiteral("companyLink"), QStringLiteral("{@lblCompanyLink}"), 0, 1450, 1400, 200, 6);
+}
+
+void addSynagogueDetails(Builder& b)
+{
+    b.formulas({ QStringLiteral("lblSynagogueDetailsAddr"), QStringLiteral("lblSynagogueDetailsAddrTtl"),
+        QStringLiteral("lblSynagogueDetailsAssNum"), QStringLiteral("lblSynagogueDetailsAssTtl"),
+        QStringLiteral("lblSynagogueDetailsTel"), QStringLiteral("lblSynagogueDetailsTelTtl"),
+        QStringLiteral("lblSynagogueDetailsFax"), QStringLiteral("lblSynagogueDetailsFaxTtl"),
+        QStringLiteral("lblSynagogueDetailsMalKar"), QStringLiteral("lblSynagogueDetailsMalKarTtl") });
+}
+
+// The page footer: line, page N of M, the user's footer, the credit line and the link.
+void addPageFooter(Builder& b, ReportDesign& d, int width = kA4Width)
+{
+    Section& s = d.addArea(AreaKind::PageFooter, QStringLiteral("PageFooterArea"))
+                     .addSection(QStringLiteral("PageFooterSect"), 700);
+    b.line(s, QStringLiteral("bottomLine"), 0, 40, width, 0, 15);
+    b.expr(s, QStringLiteral("lblFormattedPageNumber"),
+        QStringLiteral("CStr(PageNumber) & \" / \" & CStr(TotalPageCount)"), 0, 100, 1500, 240, 8, false, AlignLeft);
+    b.formula(s, QStringLiteral("lblUserBottomTitle"), 1600, 100, width - 3200, 240, 8, false, AlignCenter);
+    b.formula(s, QStringLiteral("lblProductionString"), 1600, 360, width - 3200, 220, 6, false, AlignCenter);
+    b.formula(s, QStringLiteral("lblURL"), width - 1500, 100, 1500, 240, 7, false, AlignRight);
+    b.formulas({ QStringLiteral("lblShortProductionString"), QStringLiteral("lblCurrencyBefore"),
+        QStringLiteral("lblCurrencyAfter") });
+}
+
+// Column titles in the page header and column values in the details, n columns spread from
+// left to limit, with the vertical dividers after each column.
+void addColumns(
+    Builder& b, Section& titles, int titlesTop, Section& details, int n, int left, int limit, int rowHeight = 300)
+{
+    const int pitch = (limit - left) / n;
+    b.box(titles, QStringLiteral("TitlesBox"), 0, titlesTop, limit, 360, kTitleFill);
+    b.line(titles, QStringLiteral("DividerFirst"), left - 30, titlesTop, 0, 360);
+    for (int i = 1; i <= n; ++i) {
+        const int x = left + (i - 1) * pitch;
+        b.formula(titles, QStringLiteral("lblFieldTtl%1").arg(i), x, titlesTop + 60, pitch - 60, 280, 8, true).TextColor
+            = kTitleText;
+        b.formula(details, QStringLiteral("lblFieldData%1").arg(i), x, 30, pitch - 60, rowHeight - 40, 8);
+        b.line(details, QStringLiteral("divider%1").arg(i), x + pitch - 30, 0, 0, rowHeight, 5);
+    }
+    b.line(details, QStringLiteral("dividerHoriz"), 0, rowHeight - 5, limit, 0, 5);
+}
+
+// The totals block of the report footer: captions and values with their currency signs.
+void addTotals(Builder& b, Section& s, int count, int width = kA4Width)
+{
+    const int rows = (count + 1) / 2;
+    b.box(s, QStringLiteral("totalsBox"), 0, 100, width - 100, 200 + rows * 300);
+    b.formula(s, QStringLiteral("lblTotalsTitle"), 200, 120, 3000, 260, 9, true);
+    const int half = (width - 100) / 2;
+    for (int i = 1; i <= count; ++i) {
+        const int col = (i - 1) % 2;
+        const int row = (i - 1) / 2;
+        const int x = 200 + col * half;
+        const int y = 400 + row * 300;
+        b.formula(s, QStringLiteral("lblTotalsTitle%1").arg(i), x, y, 2600, 260, 8, true);
+        b.formula(s, QStringLiteral("lblCurrencyBefore%1").arg(i), x + 2650, y, 300, 260, 8);
+        b.formula(s, QStringLiteral("lblTotalsData%1").arg(i), x + 2950, y, 1600, 260, 8, false, AlignRight);
+        b.formula(s, QStringLiteral("lblCurrencyAfter%1").arg(i), x + 4560, y, 300, 260, 8);
+    }
+    for (int i = 1; i <= 4; ++i)
+        b.line(s, QStringLiteral("dividerHorizTot%1").arg(i), 200, 400 + i * 300 - 20, half - 400, 0, 5).Suppress
+            = true;
+}
+
+// Shared start of a design: paper, the switches every design carries, the page-layout markers.
+void addCommonFormulas(Builder& b)
+{
+    b.formulas({ QStringLiteral("bIsRtl") }, QStringLiteral("False"));
+    b.formulas({ QStringLiteral("Filter") }, QStringLiteral("True"));
+}
+
+} // namespace
+
+void setLogoLoader(LogoLoader loader) { logoLoader() = std::move(loader); }
+
+std::unique_ptr<ReportDesign> dsrGenericReport()
+{
+    auto d = std::make_unique<ReportDesign>(QStringLiteral("dsrGenericReport"));
+    for (const char* t : { "MembersReport", "AccountancyReport", "AliaPretendersReport", "AliyotMgmtReport",
+             "PersonalEventsReport", "ParashiotReport", "MoadimReport", "SeatReport" })
+        d->addTable(QLatin1String(t));
+    Builder b(*d);
+    addCommonFormulas(b);
+    d->RecordSelectionFormula = QStringLiteral("{@Filter}");
+    Section& rh = d->addArea(AreaKind::ReportHeader, QStringLiteral("ReportHeaderArea"))
+                      .addSection(QStringLiteral("Section1"), 1800);
+    addHeading(b, rh);
+    addSynagogueDetails(b);
+    loadLogoOnFormat(rh, { QString() });
+    Section& ph = d->addArea(AreaKind::PageHeader, QStringLiteral("PageHeaderArea"))
+                      .addSection(QStringLiteral("PageHeaderSect"), 480);
+    addMarkers(b, ph);
+    Section& details = d->addArea(AreaKind::Details, QStringLiteral("DetailsArea"))
+                           .addSection(QStringLiteral("detailsSection"), 300);
+    addColumns(b, ph, 60, details, 13, 100, kA4Width - 100);
+    // The candidates' memorial-day star beside the first column.
+    b.formulas({ QStringLiteral("HideRedStar") }, QStringLiteral("True"));
+    ReportObject& star = b.formula(details, QStringLiteral("RedStar"), 0, 30, 100, 260, 8, true);
+    star.TextColor = Qt::red;
+    star.suppressFormula = QStringLiteral("{@HideRedStar}");
+    Section& rf = d->addArea(AreaKind::ReportFooter, QStringLiteral("ReportFooterArea"))
+                      .addSection(QStringLiteral("ReportFooterSect"), 1500);
+    addTotals(b, rf, 6);
+    addPageFooter(b, *d);
+    return d;
+}
+
+std::unique_ptr<ReportDesign> dsrMemberCardsReport()
+{
+    auto d = std::make_unique<ReportDesign>(QStringLiteral("dsrMemberCardsReport"));
+    d->addTable(QStringLiteral("MemberCardsReport"));
+    Builder b(*d);
+    addCommonFormulas(b);
+    d->RecordSelectionFormula = QStringLiteral("{@Filter}");
+    d->RecordSortFields.push_back({ QStringLiteral("{MemberCardsReport.Family}"), SortAscending });
+    Section& rh = d->addArea(AreaKind::ReportHeader, QStringLiteral("ReportHeaderArea"))
+                      .addSection(QStringLiteral("Section1"), 1800);
+    addHeading(b, rh);
+    addSynagogueDetails(b);
+    Section& ph = d->addArea(AreaKind::PageHeader, QStringLiteral("PageHeaderArea"))
+                      .addSection(QStringLiteral("PageHeaderSect"), 100);
+    addMarkers(b, ph);
+    // One card per member: 33 caption and value pairs in three columns of eleven lines.
+    Section& card = d->addArea(AreaKind::Details, QStringLiteral("DetailsArea"))
+                        .addSection(QStringLiteral("detailsSection"), 3900);
+    b.box(card, QStringLiteral("lblDetailsBox"), 0, 60, kA4Width - 100, 3780);
+    b.expr(card, QStringLiteral("cardName"),
+        QStringLiteral("{MemberCardsReport.Family} & \" \" & {MemberCardsReport.FirstName}"), 150, 100, 6000, 300, 11,
+        true);
+    const int colWidth = (kA4Width - 400) / 3;
+    for (int i = 1; i <= 33; ++i) {
+        const int col = (i - 1) / 11;
+        const int row = (i - 1) % 11;
+        const int x = 150 + col * colWidth;
+        const int y = 450 + row * 300;
+        b.formula(card, QStringLiteral("lblFieldTtl%1").arg(i), x, y, 1300, 260, 7, true).TextColor = kTitleText;
+        b.formula(card, QStringLiteral("lblFieldData%1").arg(i), x + 1350, y, colWidth - 1450, 260, 8);
+    }
+    addPageFooter(b, *d);
+    return d;
+}
+
+std::unique_ptr<ReportDesign> dsrMemberDetailsSheet()
+{
+    auto d = std::make_unique<ReportDesign>(QStringLiteral("dsrMemberDetailsSheet"));
+    d->addTable(QStringLiteral("MemberDetailsSheetWithDataReport"));
+    Builder b(*d);
+    addCommonFormulas(b);
+    d->RecordSelectionFormula = QStringLiteral("{@Filter}");
+    Section& ph = d->addArea(AreaKind::PageHeader, QStringLiteral("PageHeaderArea"))
+                      .addSection(QStringLiteral("Section1"), 1800);
+    addHeading(b, ph);
+    addSynagogueDetails(b);
+    addMarkers(b, ph);
+    loadLogoOnFormat(ph, { QString() });
+    // One sheet per member: 41 caption and value pairs, the family, memorial days and the group.
+    Section& sheet = d->addArea(AreaKind::Details, QStringLiteral("DetailsArea"))
+                         .addSection(QStringLiteral("detailsSection"), 13400);
+    sheet.newPageAfter = true;
+    const int half = (kA4Width - 100) / 2;
+    b.formula(sheet, QStringLiteral("lblCommunity"), 0, 0, half, 300, 10, true).TextColor = kTitleText;
+    for (int i = 1; i <= 41; ++i) {
+        const int col = (i - 1) / 21;
+        const int row = (i - 1) % 21;
+        const int x = col * half;
+        const int y = 340 + row * 280;
+        b.formula(sheet, QStringLiteral("lblFieldTtl%1").arg(i), x, y, 1900, 260, 8, true);
+        b.formula(sheet, QStringLiteral("lblFieldData%1").arg(i), x + 1950, y, half - 2050, 260, 9);
+    }
+    int y = 340 + 21 * 280 + 100;
+    b.formula(sheet, QStringLiteral("lblFamilyHead"), 0, y, half, 280, 9, true);
+    b.formula(sheet, QStringLiteral("lblSpouse"), half, y, half, 280, 9, true);
+    b.formula(sheet, QStringLiteral("lblFamilyStatusMask"), 0, y + 300, half, 260, 8);
+    b.formula(sheet, QStringLiteral("lblGenderMask"), half, y + 300, half, 260, 8);
+    b.formula(sheet, QStringLiteral("lblShevetMask"), 0, y + 560, half, 260, 8);
+    b.formula(sheet, QStringLiteral("lblYesNoMask"), half, y + 560, half, 260, 8);
+    y += 900;
+    b.formula(sheet, QStringLiteral("lblMemoryTable"), 0, y, half, 280, 10, true).TextColor = kTitleText;
+    b.formula(sheet, QStringLiteral("lblMemName"), 0, y + 300, 3000, 260, 8, true);
+    b.formula(sheet, QStringLiteral("lblMemDate"), 3100, y + 300, 2000, 260, 8, true);
+    b.formula(sheet, QStringLiteral("lblMemRelation"), 5200, y + 300, 2000, 260, 8, true);
+    for (int i = 1; i <= 6; ++i)
+        b.expr(sheet, QStringLiteral("YorzeitStuff%1").arg(i),
+            QStringLiteral("{MemberDetailsSheetWithDataReport.YorzeitStuff%1}").arg(i), 0, y + 300 + i * 260,
+            kA4Width - 100, 250, 8);
+    y += 300 + 7 * 260 + 100;
+    b.formula(sheet, QStringLiteral("lblMyFamily"), 0, y, half, 280, 10, true).TextColor = kTitleText;
+    b.formula(sheet, QStringLiteral("lblGrName"), 0, y + 300, 3000, 260, 8, true);
+    b.formula(sheet, QStringLiteral("lblGrDate"), 3100, y + 300, 2000, 260, 8, true);
+    b.formula(sheet, QStringLiteral("lblGrNumber"), 5200, y + 300, 2000, 260, 8, true);
+    for (int i = 1; i <= 13; ++i)
+        b.expr(sheet, QStringLiteral("GroupingStuff%1").arg(i),
+            QStringLiteral("{MemberDetailsSheetWithDataReport.GroupingStuff%1}").arg(i), 0, y + 300 + i * 230,
+            kA4Width - 100, 220, 8);
+    addPageFooter(b, *d);
+    return d;
+}
+
+std::unique_ptr<ReportDesign> dsrStickersReport()
+{
+    auto d = std::make_unique<ReportDesign>(QStringLiteral("dsrStickersReport"));
+    d->addTable(QStringLiteral("StickersReport"));
+    // A sheet of 3 by 8 labels of 70 by 37 mm with no page margins; the user's label offsets
+    // move the sheet.
+    d->leftMargin = d->rightMargin = d->topMargin = d->bottomMargin = 0;
+    constexpr int labelWidth = 3969;
+    constexpr int labelHeight = 2098;
+    Builder b(*d);
+    addCommonFormulas(b);
+    b.formulas({ QStringLiteral("bUserTitlesRules") }, QStringLiteral("False"));
+    d->RecordSelectionFormula = QStringLiteral("{@Filter}");
+    d->RecordSortFields.push_back({ QStringLiteral("{StickersReport.Family}"), SortAscending });
+    Section& ph = d->addArea(AreaKind::PageHeader, QStringLiteral("PageHeaderArea"))
+                      .addSection(QStringLiteral("PageHeaderSect"), 0);
+    b.marker(ph, QStringLiteral("flipperPoint"), 11906 - 100, 100);
+    b.marker(ph, QStringLiteral("groupFlipperPoint"), labelWidth - 100, 100);
+    Area& details = d->addArea(AreaKind::Details, QStringLiteral("DetailsArea"));
+    details.columnCount = 3;
+    details.columnWidth = labelWidth;
+    Section& label = details.addSection(QStringLiteral("detailsSection"), labelHeight);
+    const int w = labelWidth - 400;
+    // The honorific line: one title for a couple (lblFieldTtl1) or the parts of the family
+    // head's titles.
+    b.formula(label, QStringLiteral("lblFieldTtl1"), 0, 0, w, 260, 9);
+    b.formula(label, QStringLiteral("lblFieldTtl11"), 0, 0, w / 2, 260, 9);
+    b.formula(label, QStringLiteral("lblFieldTtl111"), w / 2, 0, w / 2, 260, 9);
+    b.formula(label, QStringLiteral("lblFieldData1"), 0, 280, w, 300, 10, true);
+    b.formula(label, QStringLiteral("lblFieldData2"), 0, 600, 1500, 280, 10);
+    b.formula(label, QStringLiteral("lblFieldData3"), 0, 880, 1500, 280, 9);
+    b.formula(label, QStringLiteral("lblAnd"), 1500, 600, 300, 280, 10, false, AlignCenter);
+    b.formula(label, QStringLiteral("lblFieldData4"), 1800, 600, w - 1800, 280, 10);
+    for (int i = 5; i <= 8; ++i)
+        b.formula(label, QStringLiteral("lblFieldData%1").arg(i), 0, 880 + (i - 4) * 260, w, 250, 9);
+    // The frame that one or two centred lines take.
+    b.text(label, QStringLiteral("lblCenter"), QString(), 0, 500, w, 900).Suppress = true;
+    return d;
+}
+
+std::unique_ptr<ReportDesign> dsrPersonalAccountancyReport()
+{
+    auto d = std::make_unique<ReportDesign>(QStringLiteral("dsrPersonalAccountancyReport"));
+    d->addTable(QStringLiteral("PersonalAccountancyReport"));
+    Builder b(*d);
+    addCommonFormulas(b);
+    b.formulas({ QStringLiteral("bHideSubtotals"), QStringLiteral("lblIsTimeFilterUsed") }, QStringLiteral("False"));
+    d->RecordSelectionFormula = QStringLiteral("{@Filter}");
+    d->RecordSortFields.push_back({ QStringLiteral("{PersonalAccountancyReport.MovementDate}"), SortAscending });
+    Section& rh = d->addArea(AreaKind::ReportHeader, QStringLiteral("ReportHeaderArea"))
+                      .addSection(QStringLiteral("Section1"), 1800);
+    addHeading(b, rh);
+    addSynagogueDetails(b);
+    loadLogoOnFormat(rh, { QString() });
+    Section& ph = d->addArea(AreaKind::PageHeader, QStringLiteral("PageHeaderArea"))
+                      .addSection(QStringLiteral("PageHeaderSect"), 480);
+    addMarkers(b, ph);
+    Section& details = d->addArea(AreaKind::Details, QStringLiteral("DetailsArea"))
+                           .addSection(QStringLiteral("detailsSection"), 300);
+    addColumns(b, ph, 60, details, 13, 100, kA4Width - 100);
+
+    Area* gh = nullptr;
+    Area* gf = nullptr;
+    d->addGroup(QStringLiteral("{PersonalAccountancyReport.MemberID}"), &gh, &gf);
+    const QString sub = QStringLiteral("{PersonalAccountancyReport.MemberSubTitle}");
+    Section& regular = gh->addSection(QStringLiteral("GroupTtlRegular"), 400);
+    b.expr(regular, QStringLiteral("groupTitleFld"), QStringLiteral("{PersonalAccountancyReport.MemberName}"), 0, 60,
+         kA4Width - 100, 300, 11, true)
+        .TextColor
+        = kTitleText;
+    Section& full = gh->addSection(QStringLiteral("GroupTtlFullAddr"), 400);
+    full.Suppress = true;
+    b.expr(full, QStringLiteral("groupTitleFldFull"), sub, 0, 60, kA4Width - 100, 300, 11, true);
+
+    // The member's totals: captions, currency signs and the sums over the member's rows.
+    const QString t = QStringLiteral("{PersonalAccountancyReport.%1}");
+    const QString g = QStringLiteral(", {PersonalAccountancyReport.MemberID})");
+    const QString money
+        = QStringLiteral("IIF(%1 >= 0, CStr(Abs(%1), \"###,##0.00\"), \"-\" & CStr(Abs(%1), \"###,##0.00\"))");
+    auto moneyOf = [&money](const QString& v) { return money.arg(v); };
+    d->addFormula(QStringLiteral("GroupTotalDebts"), moneyOf(QStringLiteral("Sum(") + t.arg("DebtsAmount") + g));
+    d->addFormula(QStringLiteral("GroupTotalDonations"), moneyOf(QStringLiteral("Sum(") + t.arg("HowDonatPaid") + g));
+    d->addFormula(QStringLiteral("GroupTotalMemTaxes"),
+        moneyOf(QStringLiteral("(Sum(IIF(") + t.arg("SignedAmount") + QStringLiteral(" > 0, ") + t.arg("SignedAmount")
+            + QStringLiteral(", 0)") + g + QStringLiteral(" - Sum(") + t.arg("HowDonatPaid") + g
+            + QStringLiteral(")")));
+    d->addFormula(QStringLiteral("GroupTotalBalance"), moneyOf(QStringLiteral("Sum(") + t.arg("SignedAmount") + g));
+    d->addFormula(QStringLiteral("GroupTotalBeginningBalance"),
+        moneyOf(QStringLiteral("(IIF(IsNumeric(") + t.arg("Proof") + QStringLiteral("), ToNumber(") + t.arg("Proof")
+            + QStringLiteral("), 0) - Sum(") + t.arg("SignedAmount") + g + QStringLiteral(")")));
+    Section& totals = gf->addSection(QStringLiteral("GroupTotals"), 1300);
+    totals.suppressFormula = QStringLiteral("{@bHideSubtotals}");
+    b.formula(totals, QStringLiteral("GroupCenteredTitle1"), 0, 40, kA4Width - 100, 260, 9, true, AlignCenter);
+    struct Line
+    {
+        int title;
+        const char* value;
+    } lines[] = { { 1, "GroupTotalDebts" }, { 2, "GroupTotalMemTaxes" }, { 3, "GroupTotalDonations" },
+        { 5, "GroupTotalBalance" } };
+    int y = 320;
+    for (const Line& l : lines) {
+        b.formula(totals, QStringLiteral("GroupTotalsTitle%1").arg(l.title), 4000, y, 3000, 240, 8, true);
+        b.formula(totals, QStringLiteral("lblCurrencyBefore%1").arg(l.title), 7050, y, 300, 240, 8);
+        b.expr(totals, QLatin1String(l.value), QStringLiteral("{@%1}").arg(QLatin1String(l.value)), 7350, y, 1800, 240,
+            8, false, AlignRight);
+        b.formula(totals, QStringLiteral("lblCurrencyAfter%1").arg(l.title), 9200, y, 300, 240, 8);
+        y += 240;
+    }
+    Section& balance = gf->addSection(QStringLiteral("GroupBalance"), 800);
+    balance.suppressFormula = QStringLiteral("Not {@lblIsTimeFilterUsed}");
+    b.formula(balance, QStringLiteral("GroupCenteredTitle2"), 0, 20, kA4Width - 100, 240, 9, true, AlignCenter);
+    y = 280;
+    for (const Line& l : { Line { 6, "GroupTotalBeginningBalance" }, Line { 4, "GroupTotalBalance" },
+             Line { 7, "GroupTotalBalance" } }) {
+        b.formula(balance, QStringLiteral("GroupTotalsTitle%1").arg(l.title), 4000, y, 3000, 240, 8, true);
+        b.formula(balance, QStringLiteral("lblCurrencyBefore%1").arg(l.title), 7050, y, 300, 240, 8);
+        b.expr(balance, QStringLiteral("%1_%2").arg(QLatin1String(l.value)).arg(l.title),
+            QStringLiteral("{@%1}").arg(QLatin1String(l.value)), 7350, y, 1800, 240, 8, false, AlignRight);
+        b.formula(balance, QStringLiteral("lblCurrencyAfter%1").arg(l.title), 9200, y, 300, 240, 8);
+        y += 170;
+    }
+    Section& rf = d->addArea(AreaKind::ReportFooter, QStringLiteral("ReportFooterArea"))
+                      .addSection(QStringLiteral("ReportFooterSect"), 1500);
+    addTotals(b, rf, 6);
+    addPageFooter(b, *d);
+    return d;
+}
+
+std::unique_ptr<ReportDesign> dsrAccountingSummaryReport()
+{
+    auto d = std::make_unique<ReportDesign>(QStringLiteral("dsrAccountingSummaryReport"));
+    d->addTable(QStringLiteral("AccountingSummaryReport"));
+    Builder b(*d);
+    b.formulas({ QStringLiteral("bIsRtl") }, QStringLiteral("False"));
+    b.formulas({ QStringLiteral("lblHideActivityTotals"), QStringLiteral("lblHideSynActivityTotals"),
+                   QStringLiteral("lblHideKupotActivityTotals"), QStringLiteral("lblHideActActivity") },
+        QStringLiteral("False"));
+    d->RecordSortFields.push_back({ QStringLiteral("{AccountingSummaryReport.DisplayPriority}"), SortAscending });
+    d->RecordSortFields.push_back({ QStringLiteral("{AccountingSummaryReport.ID}"), SortAscending });
+    Section& rh = d->addArea(AreaKind::ReportHeader, QStringLiteral("ReportHeaderArea"))
+                      .addSection(QStringLiteral("Section1"), 1800);
+    addHeading(b, rh);
+    addSynagogueDetails(b);
+    loadLogoOnFormat(rh, { QString() });
+    Section& ph = d->addArea(AreaKind::PageHeader, QStringLiteral("PageHeaderArea"))
+                      .addSection(QStringLiteral("PageHeaderSect"), 860);
+    addMarkers(b, ph);
+    b.formula(ph, QStringLiteral("lblTotalMemTtl"), 0, 0, kA4Width - 100, 300, 10, true, AlignCenter);
+    // The three fixed columns of the summary lines (activity, type, amount), then the chosen ones.
+    b.box(ph, QStringLiteral("TitlesBox1"), 0, 380, kA4Width - 100, 360, kTitleFill);
+    const int exWidth = 1800;
+    for (int i = 1; i <= 3; ++i) {
+        b.formula(
+             ph, QStringLiteral("lblFieldTtlEx%1").arg(i), 100 + (i - 1) * exWidth, 440, exWidth - 60, 280, 8, true)
+            .TextColor
+            = kTitleText;
+    }
+    Section& details = d->addArea(AreaKind::Details, QStringLiteral("DetailsArea"))
+                           .addSection(QStringLiteral("detailsSection"), 300);
+    details.suppressFormula = QStringLiteral("Not {AccountingSummaryReport.ShowThisRow}");
+    const QString t = QStringLiteral("{AccountingSummaryReport.%1}");
+    b.expr(details, QStringLiteral("fldActivity"), t.arg("TransMemberID"), 100, 30, exWidth - 60, 260, 8);
+    b.expr(details, QStringLiteral("fldType"), t.arg("TransTransactionID"), 100 + exWidth, 30, exWidth - 60, 260, 8);
+    b.expr(details, QStringLiteral("fldAmount"),
+        QStringLiteral("IIF(%1 >= 0, CStr(Abs(%1), \"###,##0.00\"), \"(\" & CStr(Abs(%1), \"###,##0.00\") & \")\")")
+            .arg(t.arg("SignedBalance")),
+        100 + 2 * exWidth, 30, exWidth - 60, 260, 8, false, AlignRight);
+    for (int i = 1; i <= 3; ++i)
+        b.line(details, QStringLiteral("dividerEx%1").arg(i), 100 + i * exWidth - 30, 0, 0, 300, 5);
+    // Further chosen columns after the fixed three.
+    const int left = 100 + 3 * exWidth;
+    const int n = 7;
+    const int pitch = (kA4Width - 100 - left) / n;
+    b.box(ph, QStringLiteral("TitlesBox"), left - 50, 380, kA4Width - 50 - left, 360, kTitleFill).Suppress = true;
+    for (int i = 1; i <= n; ++i) {
+        b.formula(ph, QStringLiteral("lblFieldTtl%1").arg(i), left + (i - 1) * pitch, 440, pitch - 60, 280, 8, true)
+            .TextColor
+            = kTitleText;
+        b.formula(details, QStringLiteral("lblFieldData%1").arg(i), left + (i - 1) * pitch, 30, pitch - 60, 260, 8);
+        b.line(details, QStringLiteral("divider%1").arg(i), left + i * pitch - 30, 0, 0, 300, 5);
+    }
+    b.line(details, QStringLiteral("dividerHoriz"), 0, 295, kA4Width - 100, 0, 5);
+
+    // The four totals blocks, each shown or hidden by its switch.
+    Area& rf = d->addArea(AreaKind::ReportFooter, QStringLiteral("ReportFooterArea"));
+    Section& totals = rf.addSection(QStringLiteral("ActivityTotals"), 1500);
+    totals.suppressFormula = QStringLiteral("{@lblHideActivityTotals}");
+    addTotals(b, totals, 6);
+    struct Block
+    {
+        const char* section;
+        const char* hide;
+        const char* column;
+    } blocks[] = { { "SynActivityTotals", "lblHideSynActivityTotals", "HowIncome" },
+        { "KupotActivityTotals", "lblHideKupotActivityTotals", "HowInvested" },
+        { "ActActivity", "lblHideActActivity", "HowOutcome" } };
+    for (const Block& bl : blocks) {
+        Section& s = rf.addSection(QLatin1String(bl.section), 400);
+        s.suppressFormula = QStringLiteral("{@%1}").arg(QLatin1String(bl.hide));
+        b.expr(s, QStringLiteral("%1Title").arg(QLatin1String(bl.section)), QStringLiteral("{@lblTotalActTtl}"), 100,
+            60, 5000, 280, 9, true);
+        b.expr(s, QStringLiteral("%1Sum").arg(QLatin1String(bl.section)),
+            QStringLiteral("CStr(Sum(%1), \"###,##0.00\")").arg(t.arg(QLatin1String(bl.column))), 5200, 60, 2000, 280,
+            9, false, AlignRight);
+    }
+    b.formulas({ QStringLiteral("lblTotalActTtl") });
+    addPageFooter(b, *d);
+    return d;
+}
+
+std::unique_ptr<ReportDesign> dsrYearlyParashiot()
+{
+    auto d = std::make_unique<ReportDesign>(QStringLiteral("dsrYearlyParashiot"));
+    d->addTable(QStringLiteral("AliaPretendersReport"));
+    Builder b(*d);
+    addCommonFormulas(b);
+    d->RecordSelectionFormula = QStringLiteral("{@Filter}");
+    d->RecordSortFields.push_back({ QStringLiteral("{AliaPretendersReport.PriorityID}"), SortAscending });
+    Section& rh = d->addArea(AreaKind::ReportHeader, QStringLiteral("ReportHeaderArea"))
+                      .addSection(QStringLiteral("Section1"), 1800);
+    addHeading(b, rh);
+    addSynagogueDetails(b);
+    loadLogoOnFormat(rh, { QString() });
+    Section& ph = d->addArea(AreaKind::PageHeader, QStringLiteral("PageHeaderArea"))
+                      .addSection(QStringLiteral("PageHeaderSect"), 420);
+    addMarkers(b, ph);
+    b.marker(ph, QStringLiteral("groupFlipperPoint"), kA4Width - 100, 100);
+    const int half = (kA4Width - 200) / 2;
+    b.box(ph, QStringLiteral("TitlesBox"), 0, 40, kA4Width - 100, 340, kTitleFill);
+    b.formula(ph, QStringLiteral("lblFieldTtl1"), 100, 90, half - 100, 260, 9, true).TextColor = kTitleText;
+    b.formula(ph, QStringLiteral("lblFieldTtl2"), 100 + half, 90, half - 100, 260, 9, true).TextColor = kTitleText;
+    Section& details = d->addArea(AreaKind::Details, QStringLiteral("DetailsArea"))
+                           .addSection(QStringLiteral("detailsSection"), 280);
+    b.formula(details, QStringLiteral("lblFieldData1"), 100, 20, half - 100, 250, 9);
+    b.formula(details, QStringLiteral("lblFieldData2"), 100 + half, 20, half - 100, 250, 9);
+    Area* gh = nullptr;
+    Area* gf = nullptr;
+    d->addGroup(QStringLiteral("{AliaPretendersReport.ParashaDate}"), &gh, &gf);
+    Section& group = gh->addSection(QStringLiteral("groupHeader"), 420);
+    b.expr(group, QStringLiteral("groupTitleFld"),
+         QStringLiteral(
+             "{AliaPretendersReport.TransParashaID} & \"  \" & CStr(DateValue({AliaPretendersReport.ParashaDate}))"),
+         0, 80, kA4Width - 100, 300, 11, true)
+        .TextColor
+        = kTitleText;
+    gf->addSection(QStringLiteral("groupFooter"), 120);
+    addPageFooter(b, *d);
+    return d;
+}
+
+std::unique_ptr<ReportDesign> dsrGreetingsReport()
+{
+    auto d = std::make_unique<ReportDesign>(QStringLiteral("dsrGreetingsReport"));
+    d->addTable(QStringLiteral("PersonalEventsReport"));
+    Builder b(*d);
+    addCommonFormulas(b);
+    d->RecordSelectionFormula = QStringLiteral("{@Filter}");
+    d->RecordSortFields.push_back({ QStringLiteral("{PersonalEventsReport.EventDate}"), SortAscending });
+    Section& ph = d->addArea(AreaKind::PageHeader, QStringLiteral("PageHeaderArea"))
+                      .addSection(QStringLiteral("PageHeaderSect"), 100);
+    addMarkers(b, ph);
+    // Two cards side by side: the row's card on the left, the next row's on the right; every
+    // second row is printed by the row before it.
+    Section& cards = d->addArea(AreaKind::Details, QStringLiteral("DetailsArea"))
+                         .addSection(QStringLiteral("detailsSection"), 3900);
+    cards.suppressFormula = QStringLiteral("Remainder(RecordNumber, 2) = 0");
+    const int w = (kA4Width - 300) / 2;
+    for (int card = 0; card < 2; ++card) {
+        const int x = card * (w + 200);
+        const QString n = QString::number(card + 1);
+        b.picture(cards, QStringLiteral("Picture") + n, x, 100, w, 3600);
+        b.box(cards, QStringLiteral("Box") + n, x, 100, w, 3600).Suppress = true;
+        ReportObject& wish = b.expr(cards, QStringLiteral("lblWish") + n, QStringLiteral("{@lblFieldTtl1}"), x + 200,
+            500, w - 400, 360, 14, true, AlignCenter);
+        ReportObject& name = b.formula(cards, QStringLiteral("lblFieldData%1").arg(card * 4 + 1), x + 200, 950, w - 400,
+            400, 16, true, AlignCenter);
+        b.formula(cards, QStringLiteral("lblFieldData%1").arg(card * 4 + 2), x + 200, 1450, w - 400, 700, 12, false,
+            AlignCenter);
+        ReportObject& on = b.expr(cards, QStringLiteral("lblOn") + n, QStringLiteral("{@lblFieldTtl3}"), x + 200, 2300,
+            w - 400, 300, 10, false, AlignCenter);
+        b.formula(cards, QStringLiteral("lblFieldData%1").arg(card * 4 + 3), x + 200, 2600, w - 400, 300, 11, false,
+            AlignCenter);
+        b.formula(cards, QStringLiteral("lblFieldData%1").arg(card * 4 + 4), x + 200, 2900, w - 400, 300, 11, false,
+            AlignCenter);
+        if (card == 1) {
+            // The right card exists only when there is a next row.
+            const QString noNext = QStringLiteral("IsNull(Next({PersonalEventsReport.MemberID}))");
+            for (ReportObject* o : { &wish, &name, &on })
+                o->suppressFormula = noNext;
+            for (int i = 6; i <= 8; ++i)
+                d->object(QStringLiteral("lblFieldData%1").arg(i))->suppressFormula = noNext;
+        }
+    }
+    for (int i = 1; i <= 5; ++i)
+        b.line(cards, QStringLiteral("Line%1").arg(i), 200, 400 + i * 600, w - 400, 0, 5).Suppress = true;
+    b.formulas({ QStringLiteral("lblFieldTtl1"), QStringLiteral("lblFieldTtl3") });
+    return d;
+}
+
+namespace {
+
+// One receipt: heading, number and date, payer, amount, payment means and details, signature.
+void addReceipt(Builder& b, ReportDesign& d, Section& s, int top, int width, const QString& suffix, bool copy)
+{
+    const QString n = suffix; // "1" for the original, "2" for the copy
+    b.picture(s, QStringLiteral("LogoPict") + n, 0, top, 1100, 1100);
+    if (!copy) {
+        b.formula(s, QStringLiteral("lblOrgName"), 1300, top, width - 2600, 260, 9, true, AlignCenter);
+        b.formula(s, QStringLiteral("lblSynagogue"), 1300, top + 260, width - 2600, 340, 13, true, AlignCenter);
+    } else {
+        b.expr(s, QStringLiteral("lblOrgName1"), QStringLiteral("{@lblOrgName}"), 1300, top, width - 2600, 260, 9, true,
+            AlignCenter);
+        b.expr(s, QStringLiteral("lblSynagogue1"), QStringLiteral("{@lblSynagogue}"), 1300, top + 260, width - 2600,
+            340, 13, true, AlignCenter);
+    }
+    b.expr(s, QStringLiteral("lblSynagogueDetailsAddr") + (copy ? QStringLiteral("_2") : QString()),
+        QStringLiteral("{@lblSynagogueDetailsAddrTtl} & \" \" & {@lblSynagogueDetailsAddr} & \"   \" & "
+                       "{@lblSynagogueDetailsTelTtl} & \" \" & {@lblSynagogueDetailsTel}"),
+        1300, top + 620, width - 2600, 240, 8, false, AlignCenter);
+    b.expr(s, QStringLiteral("lblSynagogueDetailsIds") + (copy ? QStringLiteral("_2") : QString()),
+        QStringLiteral("{@lblSynagogueDetailsAssTtl} & \" \" & {@lblSynagogueDetailsAssNum} & \"   \" & "
+                       "{@lblSynagogueDetailsMalKarTtl} & \" \" & {@lblSynagogueDetailsMalKar}"),
+        1300, top + 860, width - 2600, 240, 8, false, AlignCenter);
+    b.expr(s, QStringLiteral("lblTodaysDate") + n, QStringLiteral("{@TodaysDate}"), width - 1300, top, 1300, 240, 8,
+        false, AlignRight);
+    b.expr(s, QStringLiteral("lblSubTitle") + n,
+        copy ? QStringLiteral("{@lblUserSubTitle1}") : QStringLiteral("{@lblUserSubTitle}"), 0, top + 1150, width, 300,
+        11, true, AlignCenter);
+    ReportObject& cancelled = b.expr(s, copy ? QStringLiteral("IsCancelled1") : QStringLiteral("IsCancelled"),
+        QStringLiteral("{@IsCancelled}"), 0, top + 1450, width, 360, 16, true, AlignCenter);
+    cancelled.TextColor = Qt::red;
+    // Eleven chosen columns: caption and value pairs in two columns.
+    const int half = width / 2;
+    for (int i = 1; i <= 11; ++i) {
+        const int col = (i - 1) % 2;
+        const int row = (i - 1) / 2;
+        const int x = col * half;
+        const int y = top + 1850 + row * 280;
+        const QString ttl = QStringLiteral("lblFieldTtl%1").arg(i);
+        const QString data = QStringLiteral("lblFieldData%1").arg(i);
+        if (!copy) {
+            b.formula(s, ttl, x, y, 1800, 260, 8, true);
+            b.formula(s, data, x + 1850, y, half - 1950, 260, 9);
+        } else {
+            b.expr(s, ttl + QStringLiteral("_2"), QStringLiteral("{@%1}").arg(ttl), x, y, 1800, 260, 8, true);
+            b.expr(s, data + QStringLiteral("_2"), QStringLiteral("{@%1}").arg(data), x + 1850, y, half - 1950, 260, 9);
+        }
+    }
+    const int y = top + 1850 + 6 * 280 + 60;
+    b.box(s, QStringLiteral("amountBox") + n, 0, y, width, 700);
+    b.expr(s, QStringLiteral("lblPaymentTypeTitle") + (copy ? QStringLiteral("_2") : QString()),
+        QStringLiteral("{@lblPaymentTypeTitle}"), 100, y + 60, 2000, 260, 9, true);
+    b.expr(s, QStringLiteral("lblPaymentTypeData") + (copy ? QStringLiteral("_2") : QString()),
+        QStringLiteral("{@lblPaymentTypeData}"), 2200, y + 60, 2500, 260, 9);
+    b.expr(s, QStringLiteral("lblPaymentTypeDetails") + (copy ? QStringLiteral("_2") : QString()),
+        QStringLiteral("{@lblPaymentTypeDetails}"), 100, y + 360, width - 3000, 260, 8);
+    b.expr(s, QStringLiteral("lblCurrency") + n, QStringLiteral("{@lblCurrencyBefore} & {@lblCurrencyAfter}"),
+        width - 2900, y + 60, 400, 300, 12, true);
+    b.expr(s, QStringLiteral("fldAmount") + n, QStringLiteral("CStr(Abs({Accountancy.Amount}), \"###,##0.00\")"),
+        width - 2500, y + 60, 2400, 300, 12, true, AlignRight);
+    b.line(s, QStringLiteral("signLine") + n, width - 3000, y + 1100, 2800, 0, 8);
+    b.expr(s, QStringLiteral("lblCopyMark") + n, copy ? QStringLiteral("\"2\"") : QStringLiteral("\"1\""), 0, y + 900,
+        300, 240, 7);
+    Q_UNUSED(d);
+}
+
+std::unique_ptr<ReportDesign> receiptDesign(const QString& name, int paper, bool large)
+{
+    auto d = std::make_unique<ReportDesign>(name);
+    d->PaperSize = paper;
+    d->addTable(QStringLiteral("Accountancy"));
+    Builder b(*d);
+    addCommonFormulas(b);
+    b.formulas({ QStringLiteral("IsHalfPage") }, QStringLiteral("False"));
+    b.formulas({ QStringLiteral("IsCancelled"), QStringLiteral("TodaysDate"), QStringLiteral("lblUserSubTitle"),
+        QStringLiteral("lblUserSubTitle1"), QStringLiteral("lblOrgName"), QStringLiteral("lblSynagogue"),
+        QStringLiteral("lblCurrencyBefore"), QStringLiteral("lblCurrencyAfter"), QStringLiteral("lblCompanyTitle"),
+        QStringLiteral("lblCompanyLink"), QStringLiteral("lblCompanyTel"),
+        QStringLiteral("lblShortProductionString") });
+    addSynagogueDetails(b);
+    // The payment captions are Basic formulas whose placeholders the program replaces with the
+    // names of the payment means and the captions of their details.
+    d->FormulaSyntax = BasicSyntax;
+    d->addFormula(QStringLiteral("lblPaymentTypeTitle")).syntax = BasicSyntax;
+    d->setFormulaText(QStringLiteral("lblPaymentTypeTitle"), QStringLiteral("formula = \"@ReplaceMe1\""));
+    d->addFormula(QStringLiteral("lblPaymentTypeData"));
+    d->setFormulaText(QStringLiteral("lblPaymentTypeData"),
+        QStringLiteral("formula = IIF({Accountancy.PaymentTypeID} = 0, \"@ReplaceMe0\", "
+                       "IIF({Accountancy.PaymentTypeID} = 1, \"@ReplaceMe1\", "
+                       "IIF({Accountancy.PaymentTypeID} = 2, \"@ReplaceMe2\", \"@ReplaceMe3\")))"));
+    d->addFormula(QStringLiteral("lblPaymentTypeDetails"));
+    d->setFormulaText(QStringLiteral("lblPaymentTypeDetails"),
+        QStringLiteral("formula = IIF({Accountancy.PaymentTypeID} = 1, \"@ReplaceMe1Title2 \" & "
+                       "IIF(IsNull({Accountancy.CheckExpirationDate}), \"\", "
+                       "CStr(DateValue({Accountancy.CheckExpirationDate}))) & "
+                       "\"  \" & IIF(IsNull({Accountancy.CheckNumber}), \"\", CStr({Accountancy.CheckNumber})), "
+                       "IIF({Accountancy.PaymentTypeID} = 3, \"@ReplaceMe3Title1 \" & "
+                       "IIF(IsNull({Accountancy.CheckNumber}), \"\", CStr({Accountancy.CheckNumber})), \"\"))"));
+    d->FormulaSyntax = CrystalSyntax;
+    d->RecordSelectionFormula = QStringLiteral("{@Filter}");
+    d->RecordSortFields.push_back({ QStringLiteral("{Accountancy.AccountancyID}"), SortAscending });
+    const int width = d->pageWidth() - d->leftMargin - d->rightMargin;
+    Section& ph = d->addArea(AreaKind::PageHeader, QStringLiteral("PageHeaderArea"))
+                      .addSection(QStringLiteral("PageHeaderSect"), 0);
+    b.marker(ph, QStringLiteral("flipperPoint"), width - 100, 100);
+    b.marker(ph, QStringLiteral("titlesPoint"), width - 100, 100);
+    Area& details = d->addArea(AreaKind::Details, QStringLiteral("DetailsArea"));
+    const int receiptHeight = 1850 + 6 * 280 + 60 + 1300;
+    if (!large) {
+        // The original above, its copy below, one receipt a page.
+        Section& s = details.addSection(QStringLiteral("detailsSection"), 2 * receiptHeight + 400);
+        s.newPageAfter = true;
+        addReceipt(b, *d, s, 0, width, QStringLiteral("1"), false);
+        b.line(s, QStringLiteral("cutLine"), 0, receiptHeight + 200, width, 0, 5);
+        addReceipt(b, *d, s, receiptHeight + 400, width, QStringLiteral("2"), true);
+        loadLogoOnFormat(s, { QStringLiteral("1"), QStringLiteral("2") });
+    } else {
+        // A full page for the original; with half pages its copy shares the page.
+        Section& s = details.addSection(QStringLiteral("detailsSection"), receiptHeight + 400);
+        addReceipt(b, *d, s, 0, width, QStringLiteral("1"), false);
+        loadLogoOnFormat(s, { QStringLiteral("1") });
+        Section& s2 = details.addSection(QStringLiteral("detailsSection2"), receiptHeight + 400);
+        s2.suppressFormula = QStringLiteral("Not {@IsHalfPage}");
+        addReceipt(b, *d, s2, 200, width, QStringLiteral("2"), true);
+        loadLogoOnFormat(s2, { QStringLiteral("2") });
+        s2.newPageAfter = true;
+        Section& spacer = details.addSection(QStringLiteral("detailsSectionEnd"), 0);
+        spacer.suppressFormula = QStringLiteral("{@IsHalfPage}");
+        spacer.newPageAfter = true;
+    }
+    Section& pf = d->addArea(AreaKind::PageFooter, QStringLiteral("PageFooterArea"))
+                      .addSection(QStringLiteral("PageFooterSect"), 300);
+    b.expr(pf, QStringLiteral("lblShortProductionStringFld"), QStringLiteral("{@lblShortProductionString}"), 0, 40,
+        width, 220, 6, false, AlignCenter);
+    return d;
+}
+
+} // namespace
+
+std::unique_ptr<ReportDesign> dsrReceiptsReport()
+{
+    return receiptDesign(QStringLiteral("dsrReceiptsReport"), PaperLetter, false);
+}
+
+std::unique_ptr<ReportDesign> dsrReceiptsReportA4()
+{
+    return receiptDesign(QStringLiteral("dsrReceiptsReportA4"), PaperA4, false);
+}
+
+std::unique_ptr<ReportDesign> dsrReceiptsReportLarge()
+{
+    return receiptDesign(QStringLiteral("dsrReceiptsReportLarge"), PaperA4, true);
+}
+
+QStringList designNames()
+{
+    return { QStringLiteral("dsrGenericReport"), QStringLiteral("dsrMemberCardsReport"),
+        QStringLiteral("dsrMemberDetailsSheet"), QStringLiteral("dsrStickersReport"),
+        QStringLiteral("dsrPersonalAccountancyReport"), QStringLiteral("dsrAccountingSummaryReport"),
+        QStringLiteral("dsrYearlyParashiot"), QStringLiteral("dsrGreetingsReport"), QStringLiteral("dsrReceiptsReport"),
+        QStringLiteral("dsrReceiptsReportA4"), QStringLiteral("dsrReceiptsReportLarge") };
+}
+
+std::unique_ptr<ReportDesign> createDesign(const QString& name)
+{
+    using Factory = std::unique_ptr<ReportDesign> (*)();
+    static const std::pair<const char*, Factory> factories[] = {
+        { "dsrGenericReport", dsrGenericReport },
+        { "dsrMemberCardsReport", dsrMemberCardsReport },
+        { "dsrMemberDetailsSheet", dsrMemberDetailsSheet },
+        { "dsrStickersReport", dsrStickersReport },
+        { "dsrPersonalAccountancyReport", dsrPersonalAccountancyReport },
+        { "dsrAccountingSummaryReport", dsrAccountingSummaryReport },
+        { "dsrYearlyParashiot", dsrYearlyParashiot },
+        { "dsrGreetingsReport", dsrGreetingsReport },
+        { "dsrReceiptsReport", dsrReceiptsReport },
+        { "dsrReceiptsReportA4", dsrReceiptsReportA4 },
+        { "dsrReceiptsReportLarge", dsrReceiptsReportLarge },
+    };
+    for (const auto& [n, f] : factories)
+        if (name == QLatin1String(n))
+            return f();
+    return nullptr;
+}
+
+QString designNameForReportType(int reportType)
+{
+    switch (reportType) {
+    case 1:
+        return QStringLiteral("dsrMemberCardsReport");
+    case 2:
+        return QStringLiteral("dsrMemberDetailsSheet");
+    case 3:
+        return QStringLiteral("dsrStickersReport");
+    case 5:
+        return QStringLiteral("dsrPersonalAccountancyReport");
+    case 6:
+        return QStringLiteral("dsrAccountingSummaryReport");
+    case 9:
+        return QStringLiteral("dsrYearlyParashiot");
+    case 11:
+        return QStringLiteral("dsrGreetingsReport");
+    case 0:
+    case 4:
+    case 7:
+    case 8:
+    case 10:
+    case 12:
+    case 13:
+    case 14:
+        return QStringLiteral("dsrGenericReport");
+    default:
+        return QString();
+    }
+}
+
+} // namespace reportDesigns

@@ -1,0 +1,103 @@
+// Week bounds and Hebrew anniversaries, computed with real calendar objects.
+#include "calendar/testing/kadrix_test_registry.h"
+#include "core/dates/hebrewdates.h"
+#include "core/globals.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HebrewDates : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(kadrix::testing::useTestRegistry()); }
+    void SetUp() override { g_bInIsrael = true; }
+};
+
+QDateTime at(int y, int m, int d, int hour = 0) { return QDateTime(QDate(y, m, d), QTime(hour, 0)); }
+
+QDate dateOf(const QVariant& v) { return v.toDateTime().date(); }
+
+TEST_F(HebrewDates, WeekRunsFromTheComingSaturdayToTheFridayAfter)
+{
+    const struct
+    {
+        QDateTime date;
+        QDate first, last;
+    } cases[] = {
+        { at(2024, 10, 26, 23), QDate(2024, 10, 26), QDate(2024, 11, 1) }, // a Saturday
+        { at(2024, 10, 27, 14), QDate(2024, 11, 2), QDate(2024, 11, 8) }, // a Sunday
+        { at(2024, 10, 30), QDate(2024, 11, 2), QDate(2024, 11, 8) },
+    };
+    for (const auto& c : cases) {
+        QDateTime first, last;
+        mdlPublic::GetWeekBounds(first, last, c.date);
+        EXPECT_EQ(first, QDateTime(c.first, QTime(0, 0))) << qPrintable(c.date.toString(Qt::ISODate));
+        EXPECT_EQ(last, QDateTime(c.last, QTime(0, 0)));
+    }
+}
+
+TEST_F(HebrewDates, AnniversaryFallsOnTheSameHebrewDayOfTheTargetYear)
+{
+    const QDate today(2024, 11, 15); // Cheshvan 5785
+    // Born 3 October 2024 = 1 Tishrei 5785: in 5785 that is the same day; a year on, 1 Tishrei 5786.
+    EXPECT_EQ(dateOf(mdlPublic::GetNextHebrewAnniversary(at(2024, 10, 3), 0, today)), QDate(2024, 10, 3));
+    EXPECT_EQ(dateOf(mdlPublic::GetNextHebrewAnniversary(at(2024, 10, 3), 1, today)), QDate(2025, 9, 23));
+    // After nightfall: the next Hebrew day, 2 Tishrei.
+    EXPECT_EQ(dateOf(mdlPublic::GetNextHebrewAnniversary(at(2024, 10, 2, 23), 0, today)), QDate(2024, 10, 3));
+    EXPECT_EQ(dateOf(mdlPublic::GetNextHebrewAnniversary(at(2024, 10, 3, 23), 0, today)), QDate(2024, 10, 4));
+    EXPECT_FALSE(mdlPublic::GetNextHebrewAnniversary(QVariant(), 0, today).isValid());
+    EXPECT_FALSE(mdlPublic::GetNextHebrewAnniversary(QStringLiteral("not a date"), 0, today).isValid());
+}
+
+TEST_F(HebrewDates, DaysTheTargetYearLacksMoveToTheirMonthsEnd)
+{
+    // 30 Heshvan 5785 (1 December 2024) taken to 5786, whose Heshvan has 29 days.
+    const QDate today(2025, 10, 1); // Tishrei 5786
+    EXPECT_EQ(dateOf(mdlPublic::GetNextHebrewAnniversary(at(2024, 12, 1), 0, today)), QDate(2025, 11, 20));
+    // 30 Kislev 5785 (31 December 2024) taken to 5784 (short Kislev): 29 Kislev 5784.
+    EXPECT_EQ(
+        dateOf(mdlPublic::GetNextHebrewAnniversary(at(2024, 12, 31), 0, QDate(2023, 10, 1))), QDate(2023, 12, 12));
+}
+
+TEST_F(HebrewDates, AdarOfACommonYearInALeapYearFollowsTheCustom)
+{
+    // 14 Adar 5785 (14 March 2025) taken to 5787, a leap year.
+    const QDate today(2025, 10, 1); // 5786
+    const QVariant purim = at(2025, 3, 14);
+    const QDate adarI(2027, 2, 21), adarII(2027, 3, 23);
+    EXPECT_EQ(dateOf(mdlPublic::GetNextHebrewAnniversaryEx(purim, 1, mdlPublic::AdarSecond, today)), adarII);
+    EXPECT_EQ(dateOf(mdlPublic::GetNextHebrewAnniversaryEx(purim, 1, mdlPublic::AdarFirst, today)), adarI);
+    EXPECT_EQ(dateOf(mdlPublic::GetNextHebrewAnniversaryEx(purim, 1, mdlPublic::AdarBoth, today)), adarII);
+    EXPECT_EQ(dateOf(mdlPublic::GetNextHebrewAnniversary(purim, 1, today)), adarII);
+    // A leap-year event keeps its own Adar.
+    EXPECT_EQ(dateOf(mdlPublic::GetNextHebrewAnniversaryEx(at(2024, 2, 23), 1, mdlPublic::AdarSecond, today)),
+        adarI); // 14 Adar I 5784
+}
+
+TEST(AdjustHebrewAnniversaryDay, MovesOnlyDaysTheYearTypeLacks)
+{
+    const struct
+    {
+        int day, month, type;
+        int outDay, outMonth;
+    } cases[] = {
+        { 30, 9, 4, 29, 9 },
+        { 30, 9, 13, 29, 9 },
+        { 30, 9, 1, 30, 9 },
+        { 30, 8, 6, 29, 8 },
+        { 30, 8, 14, 29, 8 },
+        { 30, 8, 10, 30, 8 },
+        { 14, 12, 3, 14, 13 },
+        { 14, 12, 8, 14, 12 },
+        { 30, 12, 7, 30, 13 },
+    };
+    for (const auto& c : cases) {
+        int day = c.day, month = c.month;
+        mdlPublic::AdjustHebrewAnniversaryDay(day, month, c.type);
+        EXPECT_EQ(day, c.outDay) << c.day << '/' << c.month << " type " << c.type;
+        EXPECT_EQ(month, c.outMonth) << c.day << '/' << c.month << " type " << c.type;
+    }
+}
+
+} // namespace

@@ -1,0 +1,194 @@
+#include "widgetfixture.h"
+
+#include "core/msgbox.h"
+#include "members/frmenrollment.h"
+#include "members/nullabledateedit.h"
+#include "members/sqlrun.h"
+#include "ui/datectl/hebdatetoggle.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+class CardTest : public MembersWidgetTest
+{
+protected:
+    template <typename W> W* child(frmEnrollment& card, const char* name)
+    {
+        W* w = card.findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void type(frmEnrollment& card, const char* name, const QString& text)
+    {
+        QLineEdit* e = child<QLineEdit>(card, name);
+        e->clear();
+        QTest::keyClicks(e, text);
+    }
+};
+
+TEST_F(CardTest, ANewMemberTypedAndSavedReachesTheDatabase)
+{
+    frmEnrollment card(context());
+    card.show();
+    type(card, "txtLastName", "levi");
+    type(card, "txtFirstName", "Dina");
+    type(card, "txtTelHome", "02-5551234");
+    child<QRadioButton>(card, "optWoman")->click();
+    // a woman while women take no honours: the Torah reader box is disabled
+    EXPECT_FALSE(child<QCheckBox>(card, "chkKoreTora")->isEnabled());
+    auto* roles = child<QListWidget>(card, "lstRoles");
+    roles->item(1)->setSelected(true); // role 5
+    auto* birth = child<NullableDateEdit>(card, "dtBirthdayDate");
+    birth->checkBox()->click();
+    birth->dateEdit()->setDate(QDate(2025, 3, 29));
+    QTest::mouseClick(child<HebDateToggle>(card, "dtBirthDayHebDateToggle")->toggleButton(), Qt::LeftButton);
+    EXPECT_EQ(birth->value().time(), QTime(23, 0));
+    QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
+
+    EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join('|').toStdString();
+    ASSERT_TRUE(card.m_bIsChanged);
+    EXPECT_EQ(card.ExitCode, 0);
+    const long long id = card.MemberID().toLongLong();
+    EXPECT_EQ(member(id, "Family").toString(), "Levi");
+    EXPECT_EQ(member(id, "Gender").toInt(), 0);
+    EXPECT_EQ(member(id, "TelHome").toString(), "02-5551234");
+    EXPECT_EQ(member(id, "lng2").toInt(), 2); // a new card proposes Adar II
+    EXPECT_EQ(member(id, "text60_3").toString().indexOf('1'), 4);
+    EXPECT_EQ(member(id, "HebBirthdaymonth").toInt(), 1); // after nightfall of 29 Adar: Nisan
+    EXPECT_FALSE(member(id, "Parasha").isValid());
+}
+
+TEST_F(CardTest, RefusalsKeepTheCardOpenOnTheirPage)
+{
+    frmEnrollment card(context());
+    card.show();
+    type(card, "txtLastName", "Cohen");
+    type(card, "txtFirstName", "Avi");
+    type(card, "txtRebait", "101");
+    QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
+    ASSERT_EQ(m_prompts.size(), 1);
+    EXPECT_FALSE(card.m_bIsChanged);
+    EXPECT_EQ(child<QTabWidget>(card, "tabDetails")->currentIndex(), 2);
+    EXPECT_EQ(members::scalar(m_db, "SELECT COUNT(*) FROM Members").toInt(), 0);
+    type(card, "txtRebait", "100");
+    QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
+    EXPECT_TRUE(card.m_bIsChanged);
+}
+
+TEST_F(CardTest, EditingLoadsTheRowAndEscapeStoresNothing)
+{
+    const long long id = addMember({ { "Family", "Katz" }, { "FirstName", "Ron" }, { "Gender", -1 }, { "Marrid", 2 },
+        { "FemilyHead", -1 }, { "Percent", 10 }, { "text60_1", "01" }, { "lng2", 1 } });
+    frmEnrollment card(context());
+    card.setMemberID(QString::number(id));
+    card.show();
+    EXPECT_EQ(child<QLineEdit>(card, "txtLastName")->text(), "Katz");
+    EXPECT_TRUE(child<QRadioButton>(card, "optStatus2")->isChecked());
+    EXPECT_EQ(child<QComboBox>(card, "cboTradition")->currentData().toInt(), 1);
+    EXPECT_TRUE(child<QListWidget>(card, "lstEl")->item(0)->isSelected());
+    // divorced family head: the spouse group is disabled until the status is married
+    EXPECT_FALSE(child<QGroupBox>(card, "FrameSpose")->isEnabled());
+    child<QRadioButton>(card, "optStatus1")->click();
+    EXPECT_TRUE(child<QGroupBox>(card, "FrameSpose")->isEnabled());
+    type(card, "txtLastName", "Changed");
+    QTest::keyClick(&card, Qt::Key_Escape);
+    EXPECT_FALSE(card.m_bIsChanged);
+    EXPECT_EQ(card.ExitCode, 1);
+    EXPECT_EQ(member(id, "Family").toString(), "Katz");
+}
+
+TEST_F(CardTest, TickingTheHeadBoxOfARecordedSpouseIsRefused)
+{
+    const long long wife = addMember({ { "Family", "Bar" }, { "FirstName", "Noa" }, { "Gender", 0 }, { "Marrid", 1 } });
+    addMember({ { "Family", "Bar" }, { "FirstName", "Eli" }, { "Gender", -1 }, { "Marrid", 1 }, { "FemilyHead", -1 },
+        { "SpouseID", wife } });
+    frmEnrollment card(context());
+    card.setMemberID(QString::number(wife));
+    card.show();
+    auto* head = child<QCheckBox>(card, "ChkFamilyHead");
+    head->click();
+    ASSERT_EQ(m_prompts.size(), 1);
+    EXPECT_TRUE(m_prompts[0].endsWith(" Bar Eli"));
+    EXPECT_FALSE(head->isChecked());
+    EXPECT_FALSE(child<QGroupBox>(card, "FrameSpose")->isEnabled());
+}
+
+TEST_F(CardTest, AddSpouseQuestionStoresBothRowsTogether)
+{
+    frmEnrollment card(context());
+    card.show();
+    type(card, "txtLastName", "Gold");
+    type(card, "txtFirstName", "Meir");
+    child<QRadioButton>(card, "optStatus1")->click();
+    child<QCheckBox>(card, "ChkFamilyHead")->click();
+
+    card.openSpouseCard = [&](const members::HeadValues& head) -> std::optional<long long> {
+        // the spouse card drives its own save, as the user would
+        frmEnrollment spouse(context());
+        spouse.m_bOpenInSpouseMode = true;
+        spouse.m_pImportDataRS = head;
+        spouse.show();
+        EXPECT_TRUE(spouse.findChild<QRadioButton*>("optWoman")->isChecked());
+        EXPECT_EQ(spouse.findChild<QLineEdit*>("txtLastName")->text(), "Gold");
+        QTest::keyClicks(spouse.findChild<QLineEdit*>("txtFirstName"), "Rivka");
+        QTest::mouseClick(spouse.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        return spouse.m_bIsChanged ? std::optional<long long>(spouse.MemberID().toLongLong()) : std::nullopt;
+    };
+    m_answers = { mdlGUI::vbYes };
+    QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
+    ASSERT_EQ(m_prompts.size(), 1);
+    ASSERT_TRUE(card.m_bIsChanged);
+    const long long head = card.MemberID().toLongLong();
+    const long long spouse = member(head, "SpouseID").toLongLong();
+    EXPECT_EQ(member(spouse, "FirstName").toString(), "Rivka");
+    EXPECT_EQ(member(spouse, "Marrid").toInt(), 1);
+}
+
+TEST_F(CardTest, AFailedHeadSaveTakesTheNewSpouseBackToo)
+{
+    members::execute(m_db,
+        "CREATE TRIGGER refuse BEFORE INSERT ON Members WHEN NEW.FemilyHead=-1 "
+        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    frmEnrollment card(context());
+    card.show();
+    type(card, "txtLastName", "Gold");
+    type(card, "txtFirstName", "Meir");
+    child<QRadioButton>(card, "optStatus1")->click();
+    child<QCheckBox>(card, "ChkFamilyHead")->click();
+    card.openSpouseCard = [&](const members::HeadValues& head) -> std::optional<long long> {
+        members::MemberDraft d = members::newSpouseDraft(head);
+        d.firstName = "Rivka";
+        return members::saveMember(m_db, members::defaultCalendar(), d, { "" });
+    };
+    m_answers = { mdlGUI::vbYes };
+    QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
+    ASSERT_EQ(m_prompts.size(), 2);
+    EXPECT_TRUE(m_prompts[1].contains("disk full"));
+    EXPECT_FALSE(card.m_bIsChanged);
+    EXPECT_EQ(members::scalar(m_db, "SELECT COUNT(*) FROM Members").toInt(), 0);
+}
+
+TEST_F(CardTest, ABirthDateProposesThePortionOfTheMitzvaShabbat)
+{
+    members::MembersContext ctx = context();
+    QDate asked;
+    ctx.portionOfShabbat = [&](const QDate& shabbat) {
+        asked = shabbat;
+        return 20;
+    };
+    frmEnrollment card(ctx);
+    card.show();
+    auto* birth = child<NullableDateEdit>(card, "dtBirthdayDate");
+    birth->checkBox()->click();
+    birth->dateEdit()->setDate(QDate(2012, 1, 1));
+    EXPECT_EQ(asked, members::mitzvaShabbat(members::defaultCalendar(), QDateTime(QDate(2012, 1, 1), QTime()), true));
+    EXPECT_EQ(child<QComboBox>(card, "cboSedra")->currentData().toInt(), 20);
+}

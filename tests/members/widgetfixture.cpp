@@ -1,0 +1,52 @@
+#include "widgetfixture.h"
+
+#include "calendar/testing/kadrix_test_registry.h"
+#include "core/msgbox.h"
+#include "members/hebrewcalendar.h"
+
+#include <QApplication>
+
+namespace {
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "members-widget-test";
+    static char* argv[] = { name, nullptr };
+    if (!QApplication::instance())
+        new QApplication(argc, argv);
+    static const bool registered = kadrix::testing::useTestRegistry();
+    if (!registered)
+        throw std::runtime_error("the calendar library cannot be registered for the tests");
+}
+} // namespace
+
+void MembersWidgetTest::SetUp()
+{
+    ensureApplication();
+    MembersDb::SetUp();
+    mdlGUI::setMsgBoxHandler([this](const QString& prompt, int buttons, const QString&) {
+        m_prompts << prompt;
+        if (m_answers.empty())
+            return mdlGUI::defaultButtonOf(buttons);
+        const int answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
+    });
+}
+
+void MembersWidgetTest::TearDown()
+{
+    mdlGUI::setMsgBoxHandler(nullptr);
+    MembersDb::TearDown();
+}
+
+members::MembersContext MembersWidgetTest::context() const
+{
+    members::MembersContext ctx;
+    ctx.db = m_db;
+    ctx.picFolder = m_dir.filePath("pic");
+    ctx.roles = { { 1, "Gabbai" }, { 5, "Treasurer" } };
+    ctx.mailingLists = { { 2, "News" } };
+    ctx.portions = { { 0, "Bereshit" }, { 12, "Vayechi" }, { 20, "Terumah" } };
+    return ctx;
+}

@@ -1,0 +1,265 @@
+#include "designfixture.h"
+
+#include "core/msgbox.h"
+#include "platform/report/widgets/reportviewercontrol.h"
+#include "reports/view/frmreportview.h"
+#include "reports/view/frmrepsearch.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace rpt;
+
+namespace {
+
+QApplication& app()
+{
+    static int argc = 1;
+    static char arg0[] = "test";
+    static char* argv[] = { arg0, nullptr };
+    // Never destroyed: the test library's input devices outlive a static application object.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
+}
+
+// A report of rows "row 1" .. "row n", five to a page.
+class ViewerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app();
+        m_oldBox = mdlGUI::setMsgBoxHandler([this](const QString& prompt, int buttons, const QString& title) {
+            boxes << prompt;
+            boxTitles << title;
+            boxStyles << buttons;
+            return answer;
+        });
+        m_oldPrint = setPrintDialogHandler([this](QPrinter& p, QWidget*) {
+            ++printDialogs;
+            if (!acceptPrint)
+                return false;
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(db.path() + ".pdf");
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        mdlGUI::setMsgBoxHandler(m_oldBox);
+        setPrintDialogHandler(m_oldPrint);
+    }
+
+    std::unique_ptr<ReportDesign> design(int rows)
+    {
+        db.exec("CREATE TABLE IF NOT EXISTS N (V INTEGER)");
+        for (int i = 1; i <= rows; ++i)
+            db.insert("N", { "V" }, { i });
+        auto d = std::make_unique<ReportDesign>("numbers");
+        d->addTable("N").setLocation(db.path());
+        auto& o = d->addArea(AreaKind::Details, "D").addSection("detailsSection", 3000).add(ObjectKind::Field, "n");
+        o.text = "\"row \" & CStr({N.V})";
+        o.Width = 3000;
+        o.Height = 300;
+        return d;
+    }
+
+    ReportFixtureDb db;
+    QStringList boxes, boxTitles;
+    QList<int> boxStyles;
+    int answer = mdlGUI::vbOK;
+    bool acceptPrint = true;
+    int printDialogs = 0;
+
+private:
+    mdlGUI::MsgBoxHandler m_oldBox;
+    PrintDialogHandler m_oldPrint;
+};
+
+} // namespace
+
+TEST_F(ViewerTest, ZoomStepsBetweenItsLimits)
+{
+    auto d = design(3);
+    frmReportView view;
+    view.SetReport(d.get());
+    ASSERT_TRUE(view.Load());
+    EXPECT_EQ(view.zoom(), 95);
+    for (int expected = 120; expected <= 420; expected += 25) {
+        ASSERT_TRUE(view.command(1031)->isEnabled());
+        view.runCommand(1031);
+        EXPECT_EQ(view.zoom(), expected);
+    }
+    EXPECT_FALSE(view.command(1031)->isEnabled());
+    view.runCommand(1033);
+    EXPECT_EQ(view.zoom(), 95);
+    EXPECT_TRUE(view.command(1031)->isEnabled());
+    for (int expected : { 70, 45, 20 }) {
+        view.runCommand(1032);
+        EXPECT_EQ(view.zoom(), expected);
+    }
+    EXPECT_FALSE(view.command(1032)->isEnabled());
+    EXPECT_TRUE(view.command(1031)->isEnabled());
+    // A level chosen with the control's own zoom tools.
+    emit view.CRViewer1->zoomChanged(400);
+    EXPECT_FALSE(view.command(1031)->isEnabled());
+    emit view.CRViewer1->zoomChanged(25);
+    EXPECT_TRUE(view.command(1031)->isEnabled());
+    EXPECT_FALSE(view.command(1032)->isEnabled());
+}
+
+TEST_F(ViewerTest, PagesThroughTheReport)
+{
+    auto d = design(12);
+    frmReportView view;
+    view.SetReport(d.get());
+    ASSERT_TRUE(view.Load());
+    EXPECT_EQ(view.CRViewer1->pageCount(), 3);
+    view.runCommand(1027);
+    EXPECT_EQ(view.CRViewer1->currentPage(), 2);
+    view.runCommand(1029);
+    EXPECT_EQ(view.CRViewer1->currentPage(), 3);
+    view.runCommand(1028);
+    EXPECT_EQ(view.CRViewer1->currentPage(), 2);
+    view.runCommand(1026);
+    EXPECT_EQ(view.CRViewer1->currentPage(), 1);
+}
+
+TEST_F(ViewerTest, ReceiptsArePrintedOnlyAfterYesAndAnAcceptedPrintDialog)
+{
+    struct Case
+    {
+        int answer;
+        bool acceptDialog;
+        bool printed;
+        int dialogs;
+    } cases[] = {
+        { mdlGUI::vbNo, true, false, 0 },
+        { mdlGUI::vbYes, false, false, 1 },
+        { mdlGUI::vbYes, true, true, 1 },
+    };
+    for (const Case& c : cases) {
+        auto d = design(2);
+        frmReportView view;
+        view.m_eReportType = 16;
+        view.SetReport(d.get());
+        ASSERT_TRUE(view.Load());
+        EXPECT_FALSE(view.CRViewer1->printButtonEnabled()) << "no print button of the control for receipts";
+        view.show();
+        boxes.clear();
+        boxStyles.clear();
+        answer = c.answer;
+        acceptPrint = c.acceptDialog;
+        printDialogs = 0;
+        view.runCommand(1023);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxStyles[0] & 0xFFFF, mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2);
+        EXPECT_EQ(view.m_bIsPrinted, c.printed);
+        EXPECT_EQ(printDialogs, c.dialogs);
+        // Answered No the window stays; otherwise it closes and the caller reads the flag.
+        EXPECT_EQ(view.isVisible(), c.answer == mdlGUI::vbNo);
+    }
+}
+
+TEST_F(ViewerTest, OtherReportsPrintWithoutAQuestionAndStayOpen)
+{
+    auto d = design(2);
+    frmReportView view;
+    view.SetReport(d.get());
+    ASSERT_TRUE(view.Load());
+    view.show();
+    view.runCommand(1023);
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(view.m_bIsPrinted);
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_TRUE(view.CRViewer1->printButtonEnabled());
+}
+
+TEST_F(ViewerTest, NoPrintButtonHidesPrintingButKeepsPrinterSettings)
+{
+    auto d = design(2);
+    frmReportView view;
+    view.m_bShowPrintButton = false;
+    view.SetReport(d.get());
+    ASSERT_TRUE(view.Load());
+    EXPECT_FALSE(view.command(1023)->isVisible());
+    EXPECT_TRUE(view.command(1022)->isVisible());
+    EXPECT_FALSE(view.CRViewer1->printButtonEnabled());
+    view.runCommand(1023);
+    EXPECT_EQ(printDialogs, 0);
+}
+
+TEST_F(ViewerTest, AnEmptyReportClosesUnlessItIsToBeShown)
+{
+    for (bool showEmpty : { false, true }) {
+        auto d = design(0);
+        frmReportView view;
+        view.m_bShowEmptyReport = showEmpty;
+        view.SetReport(d.get());
+        if (showEmpty) {
+            QTimer::singleShot(0, &view, &QWidget::close);
+            view.exec();
+            EXPECT_FALSE(view.IsEmpty);
+        } else {
+            EXPECT_EQ(view.exec(), QDialog::Rejected); // returns at once
+            EXPECT_TRUE(view.IsEmpty);
+        }
+    }
+}
+
+TEST_F(ViewerTest, FaultyFormulasAreReportedOneBoxEachWithTheirName)
+{
+    auto d = design(2);
+    d->addFormula("good", "1 + 1");
+    d->addFormula("bad1", "CStr(");
+    d->addFormula("bad2", "{N.Missing}");
+    frmReportView view;
+    view.SetReport(d.get());
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[0].startsWith("bad1 - CStr( - ")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[1].startsWith("bad2 - {N.Missing} - ")) << boxes[1].toStdString();
+    EXPECT_TRUE(boxTitles[0].isEmpty());
+    // The report is attached all the same; its layout then fails with a message instead of a crash.
+    EXPECT_TRUE(view.Load());
+    EXPECT_EQ(boxes.size(), 3);
+}
+
+TEST_F(ViewerTest, SearchDialogFindsPageByPageAndClosesOnEsc)
+{
+    auto d = design(12);
+    frmReportView view;
+    view.SetReport(d.get());
+    ASSERT_TRUE(view.Load());
+    frmRepSearch search(&view);
+    search.crViewer = view.CRViewer1;
+    search.show();
+    EXPECT_TRUE(search.txtSearchFor->text().isEmpty());
+    QTest::keyClicks(search.txtSearchFor, "row 1");
+    QTest::keyClick(search.txtSearchFor, Qt::Key_Return);
+    EXPECT_EQ(view.CRViewer1->currentPage(), 1);
+    QTest::keyClick(search.txtSearchFor, Qt::Key_Return);
+    EXPECT_EQ(view.CRViewer1->currentPage(), 2); // "row 10"
+    search.cmdFindNext->click();
+    EXPECT_EQ(view.CRViewer1->currentPage(), 3); // "row 11"
+    EXPECT_TRUE(search.isVisible());
+    QTest::keyClick(search.cmdFindNext, Qt::Key_Escape);
+    EXPECT_FALSE(search.isVisible());
+}
+
+TEST_F(ViewerTest, EscClosesTheViewer)
+{
+    auto d = design(2);
+    frmReportView view;
+    view.SetReport(d.get());
+    ASSERT_TRUE(view.Load());
+    view.show();
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_FALSE(view.isVisible());
+}
