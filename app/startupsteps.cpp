@@ -1,5 +1,6 @@
 #include "startupsteps.h"
 
+#include "core/db/mdldb.h"
 #include "ui/parashot/parashot.h"
 
 // Each layer that brings a start-up step adds its include and its assignment here, and its library to
@@ -7,7 +8,8 @@
 
 void wireStartupSteps(mdlMain::StartupSteps& steps)
 {
-    // Databases:     steps.openDatabases, steps.closeMainDatabase
+    steps.openDatabases = [] { return mdlDB::OpenDatabases(); };
+    steps.closeMainDatabase = [] { mdlDB::CloseMainDatabase(); };
     steps.initParashOfYear = [] { mdlParashot::InitParashOfYear(); };
     // Configuration: steps.initAppConf
     // Windows:       steps.showSplash, steps.unloadSplash, steps.showMainWindow
