@@ -3,7 +3,6 @@
 #include "formula.h"
 
 #include <QCollator>
-#include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -789,14 +788,25 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
     };
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    QHash<QString, QFont> fonts;
+    // Font, pen and direction change only when an item needs another one.
+    struct FontKey
+    {
+        QString name;
+        int size = -1;
+        bool bold = false, italic = false, underline = false;
+        bool operator==(const FontKey&) const = default;
+    } currentFont;
+    QColor currentColor;
+    Qt::LayoutDirection currentDirection = Qt::LayoutDirectionAuto;
     for (const DrawItem& item : report.pages[pageIndex].items) {
         const QRectF r = map(item.rect);
         switch (item.type) {
         case DrawItem::Line: {
             QPen pen(item.color);
             pen.setWidthF(qMax(0.5, item.lineThickness * sy));
-            painter.setPen(pen);
+            if (pen != painter.pen())
+                painter.setPen(pen);
+            currentColor = QColor();
             painter.drawLine(r.topLeft(),
                 item.rect.height() == 0 ? r.topRight() : (item.rect.width() == 0 ? r.bottomLeft() : r.bottomRight()));
             break;
@@ -805,6 +815,7 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
             QPen pen(item.color);
             pen.setWidthF(qMax(0.5, item.lineThickness * sy));
             painter.setPen(item.color.alpha() == 0 ? QPen(Qt::NoPen) : pen);
+            currentColor = QColor();
             painter.setBrush(item.back.alpha() == 0 ? QBrush(Qt::NoBrush) : QBrush(item.back));
             painter.drawRect(r);
             painter.setBrush(Qt::NoBrush);
@@ -821,27 +832,42 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
             const double pointSize = item.font.size * 20 * sy * 72.0 / dpi;
             if (pointSize < 0.5)
                 break;
-            const QString key = item.font.name + QString::number(pointSize, 'f', 2)
-                + QLatin1Char(item.font.bold ? 'b' : '-') + QLatin1Char(item.font.italic ? 'i' : '-')
-                + QLatin1Char(item.font.underline ? 'u' : '-');
-            auto it = fonts.find(key);
-            if (it == fonts.end()) {
+            const FontKey key { item.font.name, qRound(pointSize * 100), item.font.bold, item.font.italic,
+                item.font.underline };
+            if (!(key == currentFont)) {
                 QFont f(item.font.name);
                 f.setPointSizeF(pointSize);
                 f.setBold(item.font.bold);
                 f.setItalic(item.font.italic);
                 f.setUnderline(item.font.underline);
-                it = fonts.insert(key, f);
+                painter.setFont(f);
+                currentFont = key;
             }
-            painter.setFont(*it);
-            painter.setPen(item.color);
-            painter.setLayoutDirection(item.rtl ? Qt::RightToLeft : Qt::LeftToRight);
-            int flags = Qt::AlignTop | Qt::TextWordWrap;
+            if (item.color != currentColor) {
+                painter.setPen(item.color);
+                currentColor = item.color;
+            }
+            const Qt::LayoutDirection direction = item.rtl ? Qt::RightToLeft : Qt::LeftToRight;
+            if (direction != currentDirection) {
+                painter.setLayoutDirection(direction);
+                currentDirection = direction;
+            }
+            int flags = Qt::AlignTop | Qt::AlignAbsolute; // right means right on the page, whatever the text direction
             flags |= item.align == AlignRight ? Qt::AlignRight
                 : item.align == AlignCenter   ? Qt::AlignHCenter
                                               : Qt::AlignLeft;
-            flags |= Qt::AlignAbsolute; // right means right on the page, whatever the text direction
-            painter.drawText(r, flags, item.text);
+            // Wrapping needs a full text layout; a text that fits on its line is drawn at its
+            // baseline directly, which is much cheaper.
+            const QFontMetricsF metrics = painter.fontMetrics();
+            const double advance = metrics.horizontalAdvance(item.text);
+            if (item.text.contains(QLatin1Char('\n')) || advance > r.width() || metrics.height() > r.height() + 1) {
+                painter.drawText(r, flags | Qt::TextWordWrap, item.text);
+            } else {
+                const double x = item.align == AlignRight ? r.right() - advance
+                    : item.align == AlignCenter           ? r.left() + (r.width() - advance) / 2
+                                                          : r.left();
+                painter.drawText(QPointF(x, r.top() + metrics.ascent()), item.text);
+            }
             break;
         }
         }
