@@ -1,0 +1,253 @@
+#include "confstores.h"
+
+#include "settingsqueries.h"
+
+#include "config/clsappconf.h"
+#include "core/inifilewrapper.h"
+#include "platform/db/database.h"
+
+#include <stdexcept>
+
+namespace {
+constexpr int kLedgerEntityType = 1;
+
+QString textOf(const QVariant& value) { return value.isValid() && !value.isNull() ? value.toString() : QString(); }
+
+// Blank texts are stored as Null.
+QVariant nullWhenBlank(const QString& text) { return text.trimmed().isEmpty() ? QVariant() : QVariant(text); }
+
+SettingList fromTexts(const TextDictionary& source)
+{
+    SettingList result;
+    for (const auto& [key, name] : source)
+        result.append({ key, name });
+    return result;
+}
+
+SettingList fromIds(const IdNameDictionary& source)
+{
+    SettingList result;
+    for (const auto& [id, name] : source)
+        result.append({ QString::number(id), name });
+    return result;
+}
+
+SettingList fromDictionary(const Dictionary& source)
+{
+    SettingList result;
+    for (qsizetype i = 0; i < source.Keys().size(); ++i)
+        result.append({ source.Keys().at(i).toString(), source.Items().at(i).toString() });
+    return result;
+}
+
+Dictionary toDictionary(const SettingList& source)
+{
+    Dictionary result;
+    for (const SettingEntry& entry : source)
+        result.Add(entry.key, entry.name);
+    return result;
+}
+
+TextDictionary toTexts(const SettingList& source)
+{
+    TextDictionary result;
+    for (const SettingEntry& entry : source)
+        result.add(entry.key, entry.name);
+    return result;
+}
+
+IdNameDictionary toIds(const SettingList& source)
+{
+    IdNameDictionary result;
+    for (const SettingEntry& entry : source)
+        result.add(entry.key.toInt(), entry.name);
+    return result;
+}
+} // namespace
+
+ConfAppSettingsStore::ConfAppSettingsStore(
+    clsAppConf& conf, db::Database& mainDatabase, IniFileWrapper& iniFile, DatabaseTest databaseTest)
+    : m_conf(conf)
+    , m_main(mainDatabase)
+    , m_ini(iniFile)
+    , m_databaseTest(std::move(databaseTest))
+{
+}
+
+AppSettingsDraft ConfAppSettingsStore::load()
+{
+    AppSettingsDraft draft;
+    for (int i = 0; i < 5; ++i) {
+        if (const FundName* fund = m_conf.m_oBanksCustomNames.find(i)) {
+            draft.fundNames[i] = fund->sName;
+            draft.fundAccounts[i] = fund->sAccount;
+        }
+    }
+    m_ini.bGetValue(QStringLiteral("CurrencySettings"), QStringLiteral("Sign"), draft.currencySign);
+    m_ini.bGetValue(QStringLiteral("CurrencySettings"), QStringLiteral("MaxAmount"), draft.maxAmount);
+    draft.signPosition = m_conf.CurrencySignPos();
+    draft.lockedYears = fromDictionary(m_conf.m_oLockedYearsCache);
+    draft.nickFontName = g_sNickFontName;
+    draft.nickFontCharset = g_lNickFontCharset;
+    draft.honours = fromTexts(m_conf.m_oKibuddimCust);
+    draft.mailingLists = fromIds(m_conf.m_oElCust);
+    draft.roles = fromIds(m_conf.m_oRolesCust);
+    EntityTypesDictionary types;
+    m_conf.InitializeEntityTypes(types);
+    if (const IdNameDictionary* entities = types.find(kLedgerEntityType))
+        draft.entities = fromIds(*entities);
+    m_ini.bGetValueEx(QStringLiteral("General"), QStringLiteral("DbPath"), QString(), draft.dbPath);
+    return draft;
+}
+
+bool ConfAppSettingsStore::honourInUse(const QString& id) { return settingsqueries::honourInUse(m_main, id); }
+
+bool ConfAppSettingsStore::roleInUse(int id) { return settingsqueries::roleInUse(m_main, id); }
+
+bool ConfAppSettingsStore::mailingListInUse(int id) { return settingsqueries::mailingListInUse(m_main, id); }
+
+bool ConfAppSettingsStore::entityInUse(int id)
+{
+    const EntityReference* reference = m_conf.m_oEntitySettings.find(kLedgerEntityType);
+    if (!reference)
+        return false;
+    return settingsqueries::entityInUse(m_main, reference->sTable, reference->sField, id);
+}
+
+bool ConfAppSettingsStore::isProgramDatabase(const QString& path) { return m_databaseTest && m_databaseTest(path); }
+
+void ConfAppSettingsStore::writeTables(const AppSettingsDraft& draft)
+{
+    db::Transaction transaction(m_main);
+    // Funds: every row again, in fund order, so that BankID order is fund order.
+    m_main.Execute(QStringLiteral("Delete * from Banks"));
+    db::Recordset banks = m_main.OpenRecordset(QStringLiteral("Select * from Banks where 1=2"));
+    for (int i = 0; i < 5; ++i) {
+        banks.AddNew();
+        banks.setValue(QStringLiteral("BankName"), nullWhenBlank(draft.fundNames[i]));
+        banks.setValue(QStringLiteral("BankAccount"), nullWhenBlank(draft.fundAccounts[i]));
+        banks.Update();
+    }
+    banks.Close();
+
+    m_conf.m_oLockedYearsCache = toDictionary(draft.lockedYears);
+    m_conf.InitLockedYearsData(true);
+    if (draft.honoursChanged) {
+        m_conf.m_oKibuddimCust = toTexts(draft.honours);
+        m_conf.UpdateKibuddim();
+    }
+    if (draft.mailingListsChanged) {
+        m_conf.m_oElCust = toIds(draft.mailingLists);
+        m_conf.UpdateEl();
+    }
+    if (draft.rolesChanged) {
+        m_conf.m_oRolesCust = toIds(draft.roles);
+        m_conf.UpdateRoles();
+    }
+    if (draft.entitiesChanged) {
+        EntityTypesDictionary types;
+        types.add(kLedgerEntityType, toIds(draft.entities));
+        m_conf.SaveEntityTypes(types);
+    }
+    transaction.commit();
+}
+
+void ConfAppSettingsStore::save(const AppSettingsDraft& draft)
+{
+    const Dictionary lockedYears = m_conf.m_oLockedYearsCache;
+    const TextDictionary honours = m_conf.m_oKibuddimCust;
+    const IdNameDictionary mailingLists = m_conf.m_oElCust;
+    const IdNameDictionary roles = m_conf.m_oRolesCust;
+    try {
+        writeTables(draft);
+    } catch (...) {
+        // The transaction rolled back: the configuration keeps what the tables still hold.
+        m_conf.m_oLockedYearsCache = lockedYears;
+        m_conf.m_oKibuddimCust = honours;
+        m_conf.m_oElCust = mailingLists;
+        m_conf.m_oRolesCust = roles;
+        throw;
+    }
+    db::Recordset banks = m_main.OpenRecordset(QStringLiteral("Select * from Banks order by BankID"));
+    m_conf.InitializeBanksSettings(&banks);
+    banks.Close();
+    if (draft.entitiesChanged)
+        m_conf.InitializeEntityTypes(m_conf.m_oEntitiesTypes);
+
+    writeIni(QStringLiteral("CurrencySettings"), QStringLiteral("Sign"), draft.currencySign);
+    writeIni(QStringLiteral("CurrencySettings"), QStringLiteral("MaxAmount"), draft.maxAmount);
+    writeIni(QStringLiteral("CurrencySettings"), QStringLiteral("SignPosition"), QString::number(draft.signPosition));
+    m_conf.InitializeCurrencySettings();
+    g_sNickFontName = draft.nickFontName;
+    g_lNickFontCharset = draft.nickFontCharset;
+    writeIni(QStringLiteral("General"), QStringLiteral("nickfontname"), g_sNickFontName);
+    writeIni(QStringLiteral("General"), QStringLiteral("nickfontcharset"), QString::number(g_lNickFontCharset));
+    writeIni(QStringLiteral("General"), QStringLiteral("DbPath"), draft.dbPath);
+}
+
+void ConfAppSettingsStore::writeIni(const QString& section, const QString& key, const QString& value)
+{
+    if (!m_ini.bSetValue(section, key, value))
+        throw std::runtime_error(QStringLiteral("The setting %1 of section %2 cannot be written to %3")
+                                     .arg(key, section, m_ini.filePath())
+                                     .toStdString());
+}
+
+ConfSynagogueStore::ConfSynagogueStore(clsAppConf& conf, db::Database& mainDatabase, QString pictureFolder)
+    : m_conf(conf)
+    , m_main(mainDatabase)
+    , m_pictureFolder(std::move(pictureFolder))
+{
+}
+
+SynagogueIdentity ConfSynagogueStore::identity() { return { g_sOrgTitle, g_sSynagogueName, g_sSynagogueAddress }; }
+
+SynagogueDetails ConfSynagogueStore::load()
+{
+    SynagogueDetails details;
+    db::Recordset row = m_main.OpenRecordset(QStringLiteral("SELECT * FROM SynagogueInfo "));
+    if (!row.Eof()) {
+        details.logo = textOf(row.value(QStringLiteral("Logo")));
+        details.amotaName = textOf(row.value(QStringLiteral("AmotaName")));
+        details.amotaId = textOf(row.value(QStringLiteral("AmotaID")));
+        details.malkarId = textOf(row.value(QStringLiteral("MalkarID")));
+        details.telephone = textOf(row.value(QStringLiteral("Telephone")));
+        details.fax = textOf(row.value(QStringLiteral("Fax")));
+    }
+    return details;
+}
+
+SynagogueFieldSizes ConfSynagogueStore::fieldSizes()
+{
+    db::Recordset row = m_main.OpenRecordset(QStringLiteral("SELECT * FROM SynagogueInfo "));
+    auto size = [&row](const char* field) {
+        const int index = row.fieldIndex(QLatin1String(field));
+        return index < 0 ? 0 : row.fieldInfo(index).size;
+    };
+    return { size("AmotaName"), size("AmotaID"), size("MalkarID"), size("Telephone"), size("Fax") };
+}
+
+void ConfSynagogueStore::save(const SynagogueDetails& details, bool logoChanged)
+{
+    {
+        db::Transaction transaction(m_main);
+        db::Recordset row = m_main.OpenRecordset(QStringLiteral("SELECT * FROM SynagogueInfo "));
+        if (row.Eof()) {
+            row.AddNew();
+        } else {
+            row.MoveFirst();
+            row.Edit();
+        }
+        if (logoChanged)
+            row.setValue(QStringLiteral("Logo"), details.logo);
+        row.setValue(QStringLiteral("AmotaName"), details.amotaName);
+        row.setValue(QStringLiteral("AmotaID"), details.amotaId);
+        row.setValue(QStringLiteral("MalkarID"), details.malkarId);
+        row.setValue(QStringLiteral("Telephone"), details.telephone);
+        row.setValue(QStringLiteral("Fax"), details.fax);
+        row.Update();
+        row.Close();
+        transaction.commit();
+    }
+    m_conf.InitializeSynSettings();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "appsettingsstore.h"
+#include "synagoguestore.h"
+
+#include <functional>
+
+class clsAppConf;
+class IniFileWrapper;
+namespace db {
+class Database;
+}
+
+// The settings dialog's store on the configuration object, the main database and the INI file.
+class ConfAppSettingsStore : public AppSettingsStore
+{
+public:
+    // databaseTest tells whether a file opens as a database of the program.
+    using DatabaseTest = std::function<bool(const QString& path)>;
+    ConfAppSettingsStore(
+        clsAppConf& conf, db::Database& mainDatabase, IniFileWrapper& iniFile, DatabaseTest databaseTest);
+
+    AppSettingsDraft load() override;
+    bool honourInUse(const QString& id) override;
+    bool roleInUse(int id) override;
+    bool mailingListInUse(int id) override;
+    bool entityInUse(int id) override;
+    bool isProgramDatabase(const QString& path) override;
+    // The settings tables first, in one transaction (all or nothing, the configuration object's
+    // dictionaries put back on failure), then the INI keys. Throws on the first failure.
+    void save(const AppSettingsDraft& draft) override;
+
+private:
+    void writeTables(const AppSettingsDraft& draft);
+    void writeIni(const QString& section, const QString& key, const QString& value);
+
+    clsAppConf& m_conf;
+    db::Database& m_main;
+    IniFileWrapper& m_ini;
+    DatabaseTest m_databaseTest;
+};
+
+// The synagogue details dialog's store on the first row of SynagogueInfo of the main database.
+class ConfSynagogueStore : public SynagogueInfoStore
+{
+public:
+    ConfSynagogueStore(clsAppConf& conf, db::Database& mainDatabase, QString pictureFolder);
+
+    SynagogueIdentity identity() override;
+    SynagogueDetails load() override;
+    SynagogueFieldSizes fieldSizes() override;
+    void save(const SynagogueDetails& details, bool logoChanged) override;
+    QString pictureFolder() override { return m_pictureFolder; }
+
+private:
+    clsAppConf& m_conf;
+    db::Database& m_main;
+    QString m_pictureFolder;
+};
