@@ -3,6 +3,7 @@
 #include "settingsqueries.h"
 
 #include "config/clsappconf.h"
+#include "core/db/mdldb.h"
 #include "core/inifilewrapper.h"
 #include "platform/db/database.h"
 
@@ -10,11 +11,6 @@
 
 namespace {
 constexpr int kLedgerEntityType = 1;
-
-QString textOf(const QVariant& value) { return value.isValid() && !value.isNull() ? value.toString() : QString(); }
-
-// Blank texts are stored as Null.
-QVariant nullWhenBlank(const QString& text) { return text.trimmed().isEmpty() ? QVariant() : QVariant(text); }
 
 SettingList fromTexts(const TextDictionary& source)
 {
@@ -29,22 +25,6 @@ SettingList fromIds(const IdNameDictionary& source)
     SettingList result;
     for (const auto& [id, name] : source)
         result.append({ QString::number(id), name });
-    return result;
-}
-
-SettingList fromDictionary(const Dictionary& source)
-{
-    SettingList result;
-    for (qsizetype i = 0; i < source.Keys().size(); ++i)
-        result.append({ source.Keys().at(i).toString(), source.Items().at(i).toString() });
-    return result;
-}
-
-Dictionary toDictionary(const SettingList& source)
-{
-    Dictionary result;
-    for (const SettingEntry& entry : source)
-        result.Add(entry.key, entry.name);
     return result;
 }
 
@@ -86,7 +66,7 @@ AppSettingsDraft ConfAppSettingsStore::load()
     m_ini.bGetValue(QStringLiteral("CurrencySettings"), QStringLiteral("Sign"), draft.currencySign);
     m_ini.bGetValue(QStringLiteral("CurrencySettings"), QStringLiteral("MaxAmount"), draft.maxAmount);
     draft.signPosition = m_conf.CurrencySignPos();
-    draft.lockedYears = fromDictionary(m_conf.m_oLockedYearsCache);
+    draft.lockedYears = fromTexts(m_conf.m_oLockedYearsCache);
     draft.nickFontName = g_sNickFontName;
     draft.nickFontCharset = g_lNickFontCharset;
     draft.honours = fromTexts(m_conf.m_oKibuddimCust);
@@ -124,13 +104,13 @@ void ConfAppSettingsStore::writeTables(const AppSettingsDraft& draft)
     db::Recordset banks = m_main.OpenRecordset(QStringLiteral("Select * from Banks where 1=2"));
     for (int i = 0; i < 5; ++i) {
         banks.AddNew();
-        banks.setValue(QStringLiteral("BankName"), nullWhenBlank(draft.fundNames[i]));
-        banks.setValue(QStringLiteral("BankAccount"), nullWhenBlank(draft.fundAccounts[i]));
+        banks.setValue(QStringLiteral("BankName"), mdlDB::EmptyStringToNull(draft.fundNames[i]));
+        banks.setValue(QStringLiteral("BankAccount"), mdlDB::EmptyStringToNull(draft.fundAccounts[i]));
         banks.Update();
     }
     banks.Close();
 
-    m_conf.m_oLockedYearsCache = toDictionary(draft.lockedYears);
+    m_conf.m_oLockedYearsCache = toTexts(draft.lockedYears);
     m_conf.InitLockedYearsData(true);
     if (draft.honoursChanged) {
         m_conf.m_oKibuddimCust = toTexts(draft.honours);
@@ -154,7 +134,7 @@ void ConfAppSettingsStore::writeTables(const AppSettingsDraft& draft)
 
 void ConfAppSettingsStore::save(const AppSettingsDraft& draft)
 {
-    const Dictionary lockedYears = m_conf.m_oLockedYearsCache;
+    const TextDictionary lockedYears = m_conf.m_oLockedYearsCache;
     const TextDictionary honours = m_conf.m_oKibuddimCust;
     const IdNameDictionary mailingLists = m_conf.m_oElCust;
     const IdNameDictionary roles = m_conf.m_oRolesCust;
@@ -207,12 +187,12 @@ SynagogueDetails ConfSynagogueStore::load()
     SynagogueDetails details;
     db::Recordset row = m_main.OpenRecordset(QStringLiteral("SELECT * FROM SynagogueInfo "));
     if (!row.Eof()) {
-        details.logo = textOf(row.value(QStringLiteral("Logo")));
-        details.amotaName = textOf(row.value(QStringLiteral("AmotaName")));
-        details.amotaId = textOf(row.value(QStringLiteral("AmotaID")));
-        details.malkarId = textOf(row.value(QStringLiteral("MalkarID")));
-        details.telephone = textOf(row.value(QStringLiteral("Telephone")));
-        details.fax = textOf(row.value(QStringLiteral("Fax")));
+        details.logo = mdlDB::strClearNull(row.value(QStringLiteral("Logo")));
+        details.amotaName = mdlDB::strClearNull(row.value(QStringLiteral("AmotaName")));
+        details.amotaId = mdlDB::strClearNull(row.value(QStringLiteral("AmotaID")));
+        details.malkarId = mdlDB::strClearNull(row.value(QStringLiteral("MalkarID")));
+        details.telephone = mdlDB::strClearNull(row.value(QStringLiteral("Telephone")));
+        details.fax = mdlDB::strClearNull(row.value(QStringLiteral("Fax")));
     }
     return details;
 }

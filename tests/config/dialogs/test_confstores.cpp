@@ -3,6 +3,7 @@
 #include "config/dialogs/frmsettingsynaguge.h"
 
 #include "config/clsappconf.h"
+#include "core/db/schema.h"
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
 #include "core/msgbox.h"
@@ -20,26 +21,11 @@
 #include <gtest/gtest.h>
 
 namespace {
-using db::FieldType;
-
+// The tables of a new main database, without their first rows.
 void createTables(db::Database& database)
 {
-    auto text = [](const char* name, int size = 50) { return db::FieldDef { name, FieldType::Text, size, false }; };
-    auto number = [](const char* name) { return db::FieldDef { name, FieldType::Long, 0, false }; };
-    auto autoNumber = [](const char* name) { return db::FieldDef { name, FieldType::Long, 0, true }; };
-    database.createTable({ "SynagogueInfo",
-        { text("Logo", 255), text("AmotaName", 50), text("AmotaID", 20), text("MalkarID", 20), text("Telephone", 15),
-            text("Fax", 15) },
-        {} });
-    database.createTable({ "Banks", { autoNumber("BankID"), text("BankName", 30), text("BankAccount") }, {} });
-    database.createTable({ "PaymentTypes", { number("PaymentTypeID"), text("Description") }, {} });
-    database.createTable({ "TableR2", { number("lng1"), text("text1") }, {} });
-    database.createTable({ "TableR3", { number("lng1"), text("text1") }, {} });
-    database.createTable({ "TableR4", { number("lng1"), number("lng2"), text("text1") }, {} });
-    database.createTable({ "Shevet", { autoNumber("ShevetID"), text("Name", 100) }, {} });
-    database.createTable({ "Members", { autoNumber("MemberID"), text("text60_1", 60), text("text60_3", 60) }, {} });
-    database.createTable({ "AliyotMgmt", { autoNumber("AliyaID"), number("AliyaTypeID") }, {} });
-    database.createTable({ "Accountancy", { autoNumber("AccountancyID"), number("lng5") }, {} });
+    for (const db::TableDef& table : mdlDB::MainDatabaseTables())
+        database.createTable(table);
 }
 } // namespace
 
@@ -183,7 +169,7 @@ TEST_F(ConfStoresTest, AFailedTableWriteLeavesThePreviousSettings)
     EXPECT_ANY_THROW(store.save(draft));
     EXPECT_EQ(column("Select BankName from Banks"), QVariantList { "general" });
     EXPECT_EQ(column("Select Count(*) from PaymentTypes where Description='1'"), QVariantList { 0 });
-    EXPECT_EQ(conf->m_oLockedYearsCache.Item("1990").toString(), "0");
+    EXPECT_EQ(conf->m_oLockedYearsCache.value("1990"), "0");
     EXPECT_EQ(conf->m_oRolesCust.count(), 1);
     EXPECT_EQ(iniValue("CurrencySettings", "Sign"), "NIS");
 }
@@ -201,11 +187,11 @@ TEST_F(ConfStoresTest, SynagogueDetailsAddTheRowThenEditIt)
     ConfSynagogueStore store(*conf, *database, dir.filePath("pic"));
     EXPECT_EQ(store.load().amotaName, "");
     const SynagogueFieldSizes sizes = store.fieldSizes();
-    EXPECT_EQ(sizes.amotaName, 50);
-    EXPECT_EQ(sizes.fax, 15);
+    EXPECT_EQ(sizes.amotaName, 100);
+    EXPECT_EQ(sizes.fax, 50);
     {
         frmSettingSynaguge dialog(store);
-        EXPECT_EQ(dialog.amotaNumberBox()->maxLength(), 20);
+        EXPECT_EQ(dialog.amotaNumberBox()->maxLength(), 50);
         dialog.amotaNameBox()->setText("Ohel Moshe");
         dialog.saveButton()->click();
     }
