@@ -28,6 +28,22 @@ SettingList fromIds(const IdNameDictionary& source)
     return result;
 }
 
+SettingList fromDictionary(const Dictionary& source)
+{
+    SettingList result;
+    for (qsizetype i = 0; i < source.Keys().size(); ++i)
+        result.append({ source.Keys().at(i).toString(), source.Items().at(i).toString() });
+    return result;
+}
+
+Dictionary toDictionary(const SettingList& source)
+{
+    Dictionary result;
+    for (const SettingEntry& entry : source)
+        result.Add(entry.key, entry.name);
+    return result;
+}
+
 TextDictionary toTexts(const SettingList& source)
 {
     TextDictionary result;
@@ -66,7 +82,7 @@ AppSettingsDraft ConfAppSettingsStore::load()
     m_ini.bGetValue(QStringLiteral("CurrencySettings"), QStringLiteral("Sign"), draft.currencySign);
     m_ini.bGetValue(QStringLiteral("CurrencySettings"), QStringLiteral("MaxAmount"), draft.maxAmount);
     draft.signPosition = m_conf.CurrencySignPos();
-    draft.lockedYears = fromTexts(m_conf.m_oLockedYearsCache);
+    draft.lockedYears = fromDictionary(m_conf.m_oLockedYearsCache);
     draft.nickFontName = g_sNickFontName;
     draft.nickFontCharset = g_lNickFontCharset;
     draft.honours = fromTexts(m_conf.m_oKibuddimCust);
@@ -110,7 +126,7 @@ void ConfAppSettingsStore::writeTables(const AppSettingsDraft& draft)
     }
     banks.Close();
 
-    m_conf.m_oLockedYearsCache = toTexts(draft.lockedYears);
+    m_conf.m_oLockedYearsCache = toDictionary(draft.lockedYears);
     m_conf.InitLockedYearsData(true);
     if (draft.honoursChanged) {
         m_conf.m_oKibuddimCust = toTexts(draft.honours);
@@ -134,7 +150,7 @@ void ConfAppSettingsStore::writeTables(const AppSettingsDraft& draft)
 
 void ConfAppSettingsStore::save(const AppSettingsDraft& draft)
 {
-    const TextDictionary lockedYears = m_conf.m_oLockedYearsCache;
+    const Dictionary lockedYears = m_conf.m_oLockedYearsCache;
     const TextDictionary honours = m_conf.m_oKibuddimCust;
     const IdNameDictionary mailingLists = m_conf.m_oElCust;
     const IdNameDictionary roles = m_conf.m_oRolesCust;

@@ -169,7 +169,7 @@ TEST_F(ConfStoresTest, AFailedTableWriteLeavesThePreviousSettings)
     EXPECT_ANY_THROW(store.save(draft));
     EXPECT_EQ(column("Select BankName from Banks"), QVariantList { "general" });
     EXPECT_EQ(column("Select Count(*) from PaymentTypes where Description='1'"), QVariantList { 0 });
-    EXPECT_EQ(conf->m_oLockedYearsCache.value("1990"), "0");
+    EXPECT_EQ(conf->m_oLockedYearsCache.Item("1990").toString(), "0");
     EXPECT_EQ(conf->m_oRolesCust.count(), 1);
     EXPECT_EQ(iniValue("CurrencySettings", "Sign"), "NIS");
 }
