@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
+#include <QVariant>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "config/columnlist.h"
@@ -131,6 +134,11 @@ public:
     QString g_sUsedCJStyle;
     QString g_sUsedCJStyleIni;
 
+    // A new filter dictionary with the default criteria of a report type, built from today's date
+    // (the clock's when none is given). For the candidates report with bReset, the candidate counts
+    // go back to 1, 1, 5 and 5 in memory. Calendar errors pass to the caller.
+    Dictionary GetReportDefaultFilters(int a_eRepType, bool bReset, QDate today = QDate());
+
     // Writes the options of report type 5, 7 or 9; other types write nothing.
     void SaveReportCustomizations(int rt);
 
@@ -236,6 +244,13 @@ private:
 extern std::unique_ptr<clsAppConf> g_oAppConf;
 
 namespace mdlAppConf {
+// The display text of a coded report value (field name, value, default text, display mode). The
+// report engine installs its translation; until then a portion or festival-reading identifier is
+// named by the portion tables and every other value gets the default text.
+using RepFieldTranslator
+    = std::function<QString(const QString& fieldName, const QVariant& value, const QString& defaultText, int mode)>;
+void setRepFieldTranslator(RepFieldTranslator translator);
+
 // Reads the identity texts from section "Installation" of the INI file.
 void LoadIdentityTexts(IniFileWrapper& iniFile);
 // The start-up step: creates g_oAppConf on the INI file and the main database of the process when

@@ -1,0 +1,182 @@
+// The default filter with which a new report of each type starts, computed from today's date.
+
+#include "config/clsappconf.h"
+
+#include "calendar/vemora.h"
+#include "core/dates/hebrewdates.h"
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/texts.h"
+#include "platform/db/jetdate.h"
+#include "ui/parashot/parashot.h"
+
+#include <QStringList>
+
+namespace {
+
+mdlAppConf::RepFieldTranslator& installedTranslator()
+{
+    static mdlAppConf::RepFieldTranslator translator;
+    return translator;
+}
+
+// The display text of a portion or festival-reading identifier: 0-59 a portion, 100 plus a
+// festival type the festival's reading; the default text for anything else.
+QString portionDisplayText(qint32 id, const QString& defaultText)
+{
+    using mdlParashot::GetResString;
+    if (id >= 0 && id <= 59)
+        return GetResString(1000 + id);
+    const qint32 moedType = id - 100;
+    if (mdlParashot::IsMultiDayMoed(moedType)) {
+        const qint32 entry = id - 99;
+        const qint32 textId = entry >= 0 && entry < 29 ? g_aHagStringIDs[entry] : 0;
+        return textId > 0 ? GetResString(textId) : QString();
+    }
+    if (g_oMoedNames && g_oMoedNames->Exists(moedType))
+        return GetResString(moedType == 13 ? 3004 : g_oMoedNames->Item(moedType).toInt());
+    return defaultText;
+}
+
+QString translate(const QString& field, const QVariant& value, const QString& defaultText, int displayMode)
+{
+    if (const auto& translator = installedTranslator())
+        return translator(field, value, defaultText, displayMode);
+    bool ok = false;
+    const qint32 id = value.toString().toInt(&ok);
+    return ok ? portionDisplayText(id, defaultText) : defaultText;
+}
+
+// A filter condition item: operator, value, display text and value kind; the other elements empty.
+QStringList condition(const QString& op, const QString& value, const QString& display, int kind)
+{
+    QStringList item(8);
+    item[0] = op;
+    item[1] = value;
+    item[2] = display;
+    item[4] = QString::number(kind);
+    return item;
+}
+
+QString dateText(const QDate& date) { return db::shortDateText(QDateTime(date, QTime(0, 0))); }
+
+QString label(int id, const QString& value) { return mdlParashot::GetResString(id) + QStringLiteral(": ") + value; }
+
+} // namespace
+
+Dictionary clsAppConf::GetReportDefaultFilters(int a_eRepType, bool bReset, QDate today)
+{
+    if (!today.isValid())
+        today = QDate::currentDate();
+    Dictionary filter;
+    auto connector = [&](const char* key) { filter.Add(QString::fromLatin1(key), QStringList(8)); };
+    auto add = [&](const char* key, const QStringList& item) { filter.Add(QString::fromLatin1(key), item); };
+
+    // The portion and the Hebrew year are those of the coming Saturday (a week later on a Saturday).
+    const QDate saturday = mdlParashot::GetShabbatOfWeek(QDateTime(today, QTime(0, 0)), true, false).date();
+    auto hebrewYear = [&](Vemora& calendar) {
+        const int year = calendar.HebrewYear();
+        return std::pair { QString::number(year), mdlParashot::GetHebNumber(year, false) };
+    };
+
+    switch (a_eRepType) {
+    case rtMembers:
+    case rtMemberCards:
+    case rtStickers: { // regular and temporary members only
+        connector("___And_");
+        add("MembershipTypeID",
+            condition(QStringLiteral(" IN "), QStringLiteral("(0,1)"),
+                mdlParashot::GetResString(1710) + QStringLiteral(", ") + mdlParashot::GetResString(1711), 8));
+        break;
+    }
+    case rtPersonalAccountancy: // only rows of a member
+        connector("___And_1");
+        add(" MemberID", condition(QStringLiteral("<>"), QStringLiteral("Null"), mdlParashot::GetResString(1999), 7));
+        break;
+    case rtAccountingSummary: { // the current civil year, by commitment or payment date, without transfers
+        const QString from = dateText(QDate(today.year(), 1, 1));
+        const QString to = dateText(QDate(today.year() + 1, 1, 1));
+        connector("___And3");
+        connector("___BeginFilterBracket");
+        connector("___BeginFilterBracket1");
+        add("TransactionDate", condition(QStringLiteral(">="), from, label(3020, from), 1));
+        connector("___And33");
+        add("TransactionDate ", condition(QStringLiteral("<"), to, label(3021, to), 1));
+        connector("___EndFilterBracket1");
+        connector("___Or");
+        connector("___BeginFilterBracket2");
+        add("PayDate", condition(QStringLiteral(">="), from, QString(), 1));
+        connector("___And333");
+        add("PayDate ", condition(QStringLiteral("<"), to, QString(), 1));
+        connector("___EndFilterBracket2");
+        connector("___EndFilterBracket");
+        connector("___AndTransactionID    ");
+        add("TransactionID    ",
+            condition(QStringLiteral(" NOT IN "), QStringLiteral("(7,8)"), mdlParashot::GetResString(3130), 8));
+        break;
+    }
+    case rtAliaPretenders: { // this week's portion of this Hebrew year
+        Vemora calendar(g_bInIsrael);
+        calendar.setCivilDate(saturday);
+        const qint32 portion = mdlParashot::GetCurrentParashaID(calendar);
+        const QString portionText
+            = translate(QStringLiteral("ParashaID"), QString::number(portion), mdlParashot::GetResString(2130), 0);
+        const auto [year, yearText] = hebrewYear(calendar);
+        connector("___And_1");
+        add("ParashaID", condition(QStringLiteral("="), QString::number(portion), label(711, portionText), 4));
+        connector("___And_2");
+        add("AliyaYear", condition(QStringLiteral("="), year, yearText, 4));
+        if (bReset)
+            m_aPretendersWithoutHiuv = { 1, 1, 5, 5 };
+        break;
+    }
+    case rtYearlyParashiot:
+    case rtParashiot:
+    case rtMoadim: { // the current Hebrew year
+        Vemora calendar(g_bInIsrael);
+        calendar.setCivilDate(saturday);
+        const auto [year, yearText] = hebrewYear(calendar);
+        connector("___And_1");
+        add("AliyaYear", condition(QStringLiteral("="), year, yearText, 4));
+        if (a_eRepType == rtYearlyParashiot) { // rows that carry a portion
+            connector("___And_2");
+            add(" ParashaID", condition(QStringLiteral("<>"), QStringLiteral("Null"), QString(), 7));
+        }
+        break;
+    }
+    case rtGreetingCards:
+    case rtPersonalEvents: { // this week's events, from the coming Saturday (today on a Saturday)
+        if (a_eRepType == rtGreetingCards) { // memorial days are no occasion for a card
+            connector("___And_");
+            add("EventType", condition(QStringLiteral("<>"), QStringLiteral("2"), QString(), 4));
+        }
+        QDateTime first;
+        QDateTime last;
+        mdlPublic::GetWeekBounds(first, last, QDateTime(today, QTime(0, 0)));
+        const QString from = dateText(first.date());
+        const QString to = dateText(last.date().addDays(1));
+        connector("___And_1");
+        add("EventDate", condition(QStringLiteral(">="), from, label(2123, from), 1));
+        connector("___And_2");
+        add("EventDate ", condition(QStringLiteral("<"), to, label(2124, to), 1));
+        break;
+    }
+    case rtProduceReceipts: // rows that may get a receipt
+        connector("___And_1");
+        add("IsDeleted", condition(QStringLiteral("="), QStringLiteral("0"), QString(), 6));
+        connector("___And_4");
+        add(" AutoReceiptID", condition(QStringLiteral("="), QStringLiteral("Null"), QString(), 7));
+        break;
+    case rtReprintReceipts: // receipts already issued
+        connector("___And_4");
+        add(" AutoReceiptID", condition(QStringLiteral("<>"), QStringLiteral("Null"), QString(), 7));
+        break;
+    default:
+        break;
+    }
+    return filter;
+}
+
+namespace mdlAppConf {
+void setRepFieldTranslator(RepFieldTranslator translator) { installedTranslator() = std::move(translator); }
+} // namespace mdlAppConf

@@ -1,0 +1,205 @@
+// Default filters of the report types, built with real calendar objects and the Hebrew texts.
+#include "calendar/testing/kadrix_test_registry.h"
+#include "config/clsappconf.h"
+#include "core/globals.h"
+#include "core/inifilewrapper.h"
+#include "core/texts.h"
+#include "platform/win/module.h"
+#include "ui/parashot/parashot.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString text(int id) { return mdlParashot::GetResString(id); }
+
+class DefaultFilters : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(kadrix::testing::useTestRegistry());
+        g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
+        ASSERT_NE(g_hLangDll, nullptr);
+        gblnRTL = true;
+        g_bInIsrael = true;
+        mdlParashot::InitParashOfYear();
+    }
+    static void TearDownTestSuite()
+    {
+        platform::win::FreeLibrary(g_hLangDll);
+        g_hLangDll = nullptr;
+    }
+
+    Dictionary filter(int type, QDate today, bool reset = false)
+    {
+        return m_conf.GetReportDefaultFilters(type, reset, today);
+    }
+    static QStringList keys(const Dictionary& d)
+    {
+        QStringList result;
+        for (const QVariant& key : d.Keys())
+            result << key.toString();
+        return result;
+    }
+    static QStringList item(const Dictionary& d, const QString& key) { return d.Item(key).toStringList(); }
+    static QStringList cond(const QString& op, const QString& value, const QString& display, const QString& kind)
+    {
+        return { op, value, display, "", kind, "", "", "" };
+    }
+
+    IniFileWrapper m_ini;
+    clsAppConf m_conf { m_ini, nullptr };
+};
+
+const QDate kSaturday(2024, 9, 28); // 25 Elul 5784; the Saturday after is in 5785
+const QDate kSunday(2024, 9, 29);
+
+TEST_F(DefaultFilters, TypesWithoutDefaultCriteriaStartEmpty)
+{
+    for (int type : { 2, 4, 8, 14, 15, -1, 18 })
+        EXPECT_EQ(filter(type, kSunday).Count(), 0) << "type " << type;
+}
+
+TEST_F(DefaultFilters, EveryItemHasEightTextsAndConnectorsAreEmpty)
+{
+    for (int type = 0; type <= 17; ++type) {
+        const Dictionary d = filter(type, kSunday);
+        for (const QVariant& key : d.Keys()) {
+            const QStringList it = d.Item(key).toStringList();
+            ASSERT_EQ(it.size(), 8) << "type " << type;
+            if (key.toString().startsWith("___")) {
+                EXPECT_EQ(it, QStringList(8)) << "type " << type;
+                continue;
+            }
+            EXPECT_FALSE(it[4].isEmpty());
+            for (int unused : { 3, 5, 6, 7 })
+                EXPECT_TRUE(it[unused].isEmpty());
+        }
+    }
+}
+
+TEST_F(DefaultFilters, MembersAccountsAndReceipts)
+{
+    for (int type : { 0, 1, 3 }) {
+        const Dictionary d = filter(type, kSunday);
+        EXPECT_EQ(keys(d), QStringList({ "___And_", "MembershipTypeID" }));
+        EXPECT_EQ(item(d, "MembershipTypeID"), cond(" IN ", "(0,1)", text(1710) + ", " + text(1711), "8"));
+    }
+    EXPECT_EQ(item(filter(5, kSunday), " MemberID"), cond("<>", "Null", text(1999), "7"));
+
+    const Dictionary produce = filter(16, kSunday);
+    EXPECT_EQ(keys(produce), QStringList({ "___And_1", "IsDeleted", "___And_4", " AutoReceiptID" }));
+    EXPECT_EQ(item(produce, "IsDeleted"), cond("=", "0", "", "6"));
+    EXPECT_EQ(item(produce, " AutoReceiptID"), cond("=", "Null", "", "7"));
+    const Dictionary reprint = filter(17, kSunday);
+    EXPECT_EQ(keys(reprint), QStringList({ "___And_4", " AutoReceiptID" }));
+    EXPECT_EQ(item(reprint, " AutoReceiptID"), cond("<>", "Null", "", "7"));
+}
+
+TEST_F(DefaultFilters, AccountingSummaryCoversTheWholeCivilYear)
+{
+    const Dictionary d = filter(6, QDate(2024, 12, 31));
+    EXPECT_EQ(keys(d),
+        QStringList({ "___And3", "___BeginFilterBracket", "___BeginFilterBracket1", "TransactionDate", "___And33",
+            "TransactionDate ", "___EndFilterBracket1", "___Or", "___BeginFilterBracket2", "PayDate", "___And333",
+            "PayDate ", "___EndFilterBracket2", "___EndFilterBracket", "___AndTransactionID    ",
+            "TransactionID    " }));
+    EXPECT_EQ(item(d, "TransactionDate"), cond(">=", "01/01/2024", text(3020) + ": 01/01/2024", "1"));
+    // The upper bound is the first day of the next year, so 31 December is inside.
+    EXPECT_EQ(item(d, "TransactionDate "), cond("<", "01/01/2025", text(3021) + ": 01/01/2025", "1"));
+    EXPECT_EQ(item(d, "PayDate"), cond(">=", "01/01/2024", "", "1"));
+    EXPECT_EQ(item(d, "PayDate "), cond("<", "01/01/2025", "", "1"));
+    EXPECT_EQ(item(d, "TransactionID    "), cond(" NOT IN ", "(7,8)", text(3130), "8"));
+}
+
+TEST_F(DefaultFilters, EventsRunSevenDaysFromTheComingSaturday)
+{
+    struct Case
+    {
+        QDate today;
+        const char* from;
+        const char* to;
+    };
+    const Case cases[] = {
+        { kSaturday, "28/09/2024", "05/10/2024" }, // on a Saturday the week starts today
+        { kSunday, "05/10/2024", "12/10/2024" }, // Saturday six days ahead up to the Friday after it
+        { QDate(2024, 10, 4), "05/10/2024", "12/10/2024" },
+    };
+    for (const Case& c : cases) {
+        const Dictionary events = filter(10, c.today);
+        EXPECT_EQ(keys(events), QStringList({ "___And_1", "EventDate", "___And_2", "EventDate " }));
+        EXPECT_EQ(item(events, "EventDate"), cond(">=", c.from, text(2123) + ": " + c.from, "1"));
+        EXPECT_EQ(item(events, "EventDate "), cond("<", c.to, text(2124) + ": " + c.to, "1"));
+
+        const Dictionary cards = filter(11, c.today);
+        EXPECT_EQ(
+            keys(cards), QStringList({ "___And_", "EventType", "___And_1", "EventDate", "___And_2", "EventDate " }));
+        EXPECT_EQ(item(cards, "EventType"), cond("<>", "2", "", "4"));
+        EXPECT_EQ(item(cards, "EventDate"), item(events, "EventDate"));
+    }
+}
+
+TEST_F(DefaultFilters, HebrewYearIsThatOfTheComingSaturday)
+{
+    // The week before the new year: on the Saturday itself the year is already the next one.
+    const QString year5784 = mdlParashot::GetHebNumber(5784, false);
+    const QString year5785 = mdlParashot::GetHebNumber(5785, false);
+    EXPECT_NE(year5784, QStringLiteral("5784")); // Hebrew letters in the Hebrew UI
+    for (int type : { 9, 12, 13 }) {
+        EXPECT_EQ(item(filter(type, QDate(2024, 9, 27)), "AliyaYear"), cond("=", "5784", year5784, "4"));
+        EXPECT_EQ(item(filter(type, kSaturday), "AliyaYear"), cond("=", "5785", year5785, "4"));
+    }
+    EXPECT_EQ(keys(filter(12, kSunday)), QStringList({ "___And_1", "AliyaYear" }));
+    const Dictionary yearly = filter(9, kSunday);
+    EXPECT_EQ(keys(yearly), QStringList({ "___And_1", "AliyaYear", "___And_2", " ParashaID" }));
+    EXPECT_EQ(item(yearly, " ParashaID"), cond("<>", "Null", "", "7"));
+}
+
+TEST_F(DefaultFilters, CandidatesTakeThisWeeksPortionOrFestivalReading)
+{
+    const Dictionary noach = filter(7, QDate(2024, 10, 28)); // Saturday 2 November 5785: Noach
+    EXPECT_EQ(keys(noach), QStringList({ "___And_1", "ParashaID", "___And_2", "AliyaYear" }));
+    EXPECT_EQ(item(noach, "ParashaID"), cond("=", "1", text(711) + ": " + text(1001), "4"));
+    EXPECT_EQ(item(noach, "AliyaYear"), cond("=", "5785", mdlParashot::GetHebNumber(5785, false), "4"));
+
+    // The Saturday of the intermediate days of Sukkot reads the festival's portion.
+    const Dictionary sukkot = filter(7, QDate(2024, 10, 13));
+    EXPECT_EQ(item(sukkot, "ParashaID"), cond("=", "119", text(711) + ": " + text(1964), "4"));
+}
+
+TEST_F(DefaultFilters, ResetRestoresTheCandidateCountsOnlyForTheCandidatesReport)
+{
+    for (int group = 0; group < 4; ++group)
+        m_conf.setPretendersWithoutHiuv(group, 9);
+    filter(7, kSunday, false);
+    filter(0, kSunday, true);
+    EXPECT_EQ(m_conf.PretendersWithoutHiuv(0), 9);
+    filter(7, kSunday, true);
+    EXPECT_EQ(m_conf.PretendersWithoutHiuv(0), 1);
+    EXPECT_EQ(m_conf.PretendersWithoutHiuv(1), 1);
+    EXPECT_EQ(m_conf.PretendersWithoutHiuv(2), 5);
+    EXPECT_EQ(m_conf.PretendersWithoutHiuv(3), 5);
+}
+
+TEST_F(DefaultFilters, TheReportEnginesTranslationNamesThePortion)
+{
+    QStringList asked;
+    mdlAppConf::setRepFieldTranslator([&](const QString& field, const QVariant& value, const QString& def, int mode) {
+        asked << field << value.toString() << def << QString::number(mode);
+        return QStringLiteral("Noach!");
+    });
+    const Dictionary d = filter(7, QDate(2024, 10, 28));
+    mdlAppConf::setRepFieldTranslator(nullptr);
+    EXPECT_EQ(asked, QStringList({ "ParashaID", "1", text(2130), "0" }));
+    EXPECT_EQ(item(d, "ParashaID")[2], text(711) + ": Noach!");
+}
+
+TEST_F(DefaultFilters, EachCallGivesANewDictionary)
+{
+    Dictionary first = filter(16, kSunday);
+    first.RemoveAll();
+    EXPECT_EQ(filter(16, kSunday).Count(), 4);
+}
+
+} // namespace
