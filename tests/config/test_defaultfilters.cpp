@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
 #include "core/texts.h"
+#include "platform/db/jetdate.h"
 #include "platform/win/module.h"
 #include "ui/parashot/parashot.h"
 
@@ -12,6 +13,8 @@
 namespace {
 
 QString text(int id) { return mdlParashot::GetResString(id); }
+// A date as filters hold it: the system's short date text.
+QString day(int y, int m, int d) { return db::shortDateText(QDateTime(QDate(y, m, d), QTime(0, 0))); }
 
 class DefaultFilters : public ::testing::Test
 {
@@ -105,11 +108,13 @@ TEST_F(DefaultFilters, AccountingSummaryCoversTheWholeCivilYear)
             "TransactionDate ", "___EndFilterBracket1", "___Or", "___BeginFilterBracket2", "PayDate", "___And333",
             "PayDate ", "___EndFilterBracket2", "___EndFilterBracket", "___AndTransactionID    ",
             "TransactionID    " }));
-    EXPECT_EQ(item(d, "TransactionDate"), cond(">=", "01/01/2024", text(3020) + ": 01/01/2024", "1"));
+    const QString from = day(2024, 1, 1);
+    const QString to = day(2025, 1, 1);
+    EXPECT_EQ(item(d, "TransactionDate"), cond(">=", from, text(3020) + ": " + from, "1"));
     // The upper bound is the first day of the next year, so 31 December is inside.
-    EXPECT_EQ(item(d, "TransactionDate "), cond("<", "01/01/2025", text(3021) + ": 01/01/2025", "1"));
-    EXPECT_EQ(item(d, "PayDate"), cond(">=", "01/01/2024", "", "1"));
-    EXPECT_EQ(item(d, "PayDate "), cond("<", "01/01/2025", "", "1"));
+    EXPECT_EQ(item(d, "TransactionDate "), cond("<", to, text(3021) + ": " + to, "1"));
+    EXPECT_EQ(item(d, "PayDate"), cond(">=", from, "", "1"));
+    EXPECT_EQ(item(d, "PayDate "), cond("<", to, "", "1"));
     EXPECT_EQ(item(d, "TransactionID    "), cond(" NOT IN ", "(7,8)", text(3130), "8"));
 }
 
@@ -118,13 +123,13 @@ TEST_F(DefaultFilters, EventsRunSevenDaysFromTheComingSaturday)
     struct Case
     {
         QDate today;
-        const char* from;
-        const char* to;
+        QString from;
+        QString to;
     };
     const Case cases[] = {
-        { kSaturday, "28/09/2024", "05/10/2024" }, // on a Saturday the week starts today
-        { kSunday, "05/10/2024", "12/10/2024" }, // Saturday six days ahead up to the Friday after it
-        { QDate(2024, 10, 4), "05/10/2024", "12/10/2024" },
+        { kSaturday, day(2024, 9, 28), day(2024, 10, 5) }, // on a Saturday the week starts today
+        { kSunday, day(2024, 10, 5), day(2024, 10, 12) }, // Saturday six days ahead up to the Friday after it
+        { QDate(2024, 10, 4), day(2024, 10, 5), day(2024, 10, 12) },
     };
     for (const Case& c : cases) {
         const Dictionary events = filter(10, c.today);
