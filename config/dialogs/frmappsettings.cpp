@@ -386,7 +386,7 @@ void frmAppSettings::onLockedYearChanged(QListWidgetItem* item)
     if (index < 0)
         return;
     if (item->checkState() == Qt::Checked) {
-        const int answer = mdlGUI::MsgBoxEx(text(3081), messageFlags(mdlGUI::vbYesNo), text(kTitleText));
+        const int answer = mdlGUI::MsgBoxEx(text(3081), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo), text(kTitleText));
         if (answer == mdlGUI::vbYes) {
             m_draft.lockedYears[index].name = QStringLiteral("1");
         } else {
@@ -504,14 +504,14 @@ void frmAppSettings::onListAdd(ListKind kind)
     SettingList& copy = copyOf(kind);
     if (rules.limit && copy.size() >= rules.limit) {
         mdlGUI::MsgBoxEx(mdlGUI::FillTemplate(text(rules.limitRefusal), QString::number(rules.limit), 1),
-            messageFlags(mdlGUI::vbOKOnly), text(kTitleText));
+            mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), text(kTitleText));
         return;
     }
     QString key;
     try {
         key = kind == ListKind::Honours ? nextHonourId(copy) : QString::number(nextFlagId(copy));
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QString::fromStdString(e.what()), messageFlags(mdlGUI::vbOKOnly), text(kTitleText));
+        mdlGUI::MsgBoxEx(QString::fromStdString(e.what()), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), text(kTitleText));
         return;
     }
     const QString name = text(rules.newName);
@@ -537,10 +537,11 @@ void frmAppSettings::onListRemove(ListKind kind)
         return;
     const QString key = item->data(Qt::UserRole).toString();
     if (inUse(kind, key)) {
-        mdlGUI::MsgBoxEx(text(rules.inUseRefusal), messageFlags(mdlGUI::vbOKOnly), text(kTitleText));
+        mdlGUI::MsgBoxEx(text(rules.inUseRefusal), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), text(kTitleText));
         return;
     }
-    if (mdlGUI::MsgBoxEx(text(rules.removeQuestion), messageFlags(mdlGUI::vbYesNo), text(kTitleText)) != mdlGUI::vbYes)
+    if (mdlGUI::MsgBoxEx(text(rules.removeQuestion), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo), text(kTitleText))
+        != mdlGUI::vbYes)
         return;
     const int row = page.list->row(item);
     SettingList& copy = copyOf(kind);
@@ -622,12 +623,12 @@ void frmAppSettings::onEntityRemove()
         return;
     const QString key = item->data(Qt::UserRole).toString();
     if (m_store.entityInUse(key.toInt())) {
-        mdlGUI::MsgBoxEx(
-            mdlGUI::FillTemplate(text(3202), type->text(), 1), messageFlags(mdlGUI::vbOKOnly), text(kTitleText));
+        mdlGUI::MsgBoxEx(mdlGUI::FillTemplate(text(3202), type->text(), 1), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly),
+            text(kTitleText));
         return;
     }
-    if (mdlGUI::MsgBoxEx(
-            mdlGUI::FillTemplate(text(3165), type->text(), 1), messageFlags(mdlGUI::vbYesNo), text(kTitleText))
+    if (mdlGUI::MsgBoxEx(mdlGUI::FillTemplate(text(3165), type->text(), 1), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo),
+            text(kTitleText))
         != mdlGUI::vbYes)
         return;
     const int row = m_lstTypeEntities->row(item);
@@ -657,7 +658,7 @@ void frmAppSettings::onBrowse()
     if (chosen.trimmed().isEmpty())
         return;
     if (!m_store.isProgramDatabase(chosen)) {
-        mdlGUI::MsgBoxEx(text(3146), messageFlags(mdlGUI::vbOKOnly), text(kTitleText));
+        mdlGUI::MsgBoxEx(text(3146), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), text(kTitleText));
         return;
     }
     m_txtDBPath->setText(chosen);
@@ -708,15 +709,11 @@ void frmAppSettings::onOK()
         m_store.save(result);
     } catch (const std::exception& e) {
         // Nothing was put in force: the dialog stays open with the user's changes.
-        mdlGUI::MsgBoxEx(QString::fromStdString(e.what()), messageFlags(mdlGUI::vbCritical), text(kTitleText));
+        mdlGUI::MsgBoxEx(
+            QString::fromStdString(e.what()), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical), text(kTitleText));
         return;
     }
     m_draft = result;
     m_bIsChanged = true;
     accept();
-}
-
-int frmAppSettings::messageFlags(int buttons) const
-{
-    return gblnRTL ? buttons | mdlGUI::vbMsgBoxRight | mdlGUI::vbMsgBoxRtlReading : buttons;
 }

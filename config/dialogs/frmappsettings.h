@@ -103,7 +103,6 @@ private:
     void onEntityRemove();
     void onBrowse();
     void onOK();
-    int messageFlags(int buttons) const;
 
     AppSettingsStore& m_store;
     AppSettingsDraft m_draft;

@@ -172,8 +172,7 @@ void frmSettingSynaguge::onBrowse()
     if (chosen.isEmpty())
         return;
     if (chosen.size() > kMaxPicturePath) {
-        const int flags = gblnRTL ? mdlGUI::vbMsgBoxRight | mdlGUI::vbMsgBoxRtlReading : 0;
-        mdlGUI::MsgBoxEx(text(1967), mdlGUI::vbOKOnly | flags, text(11));
+        mdlGUI::MsgBoxEx(text(1967), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), text(11));
         return;
     }
     if (!showLogo(chosen))

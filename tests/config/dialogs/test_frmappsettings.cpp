@@ -336,6 +336,8 @@ TEST_F(FrmAppSettingsTest, HebrewUiSwapsSignCaptionsAndShowsTheNicknameFont)
     EXPECT_FALSE(dialog->nickFont()->isHidden());
     EXPECT_EQ(dialog->nickFont()->currentText(), "Default") << "an unknown face shows as Default";
     EXPECT_EQ(dialog->nickCharset()->currentData().toInt(), 204);
+    dialog->lockedYears()->item(1)->setCheckState(Qt::Checked);
+    EXPECT_EQ(styles.last(), mdlGUI::vbYesNo | mdlGUI::vbMsgBoxRight | mdlGUI::vbMsgBoxRtlReading);
     dialog->okButton()->click();
     EXPECT_EQ(store.stored.nickFontName, "Default");
     EXPECT_EQ(store.stored.nickFontCharset, 204);
