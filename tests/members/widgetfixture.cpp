@@ -2,7 +2,9 @@
 
 #include "calendar/testing/kadrix_test_registry.h"
 #include "core/msgbox.h"
+#include "core/texts.h"
 #include "members/hebrewcalendar.h"
+#include "platform/win/module.h"
 
 #include <QApplication>
 
@@ -14,6 +16,9 @@ void ensureApplication()
     static char* argv[] = { name, nullptr };
     if (!QApplication::instance())
         new QApplication(argc, argv);
+    // The windows show the Hebrew texts, as under the Hebrew UI.
+    if (!g_hLangDll)
+        g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
     static const bool registered = kadrix::testing::useTestRegistry();
     if (!registered)
         throw std::runtime_error("the calendar library cannot be registered for the tests");

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "memberscontext.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QStringList>
+#include <QVariantList>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QTableView;
+class frmEnrollment;
+class frmPriveteEvent;
+class frmYortzite;
+
+namespace members {
+
+// The rows of the members list: one stored value per column, in the column table's order.
+class MembersListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    static constexpr int kColumns = 8; // MemberID, Family, FirstName, Nickname, TelHome, MobilePhone, Email, Gender
+
+    using QAbstractTableModel::QAbstractTableModel;
+    void setRows(std::vector<std::array<QVariant, kColumns>> rows);
+    void setCaptions(const QStringList& captions) { m_captions = captions; }
+    void removeMemberRow(int row);
+    QVariant rawValue(int row, int column) const { return m_rows[size_t(row)][size_t(column)]; }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kColumns; }
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    void sort(int column, Qt::SortOrder order) override;
+
+private:
+    QString text(int row, int column) const;
+    std::vector<std::array<QVariant, kColumns>> m_rows;
+    QStringList m_captions;
+    QString m_man, m_woman;
+};
+
+// A condition of the members filter: SQL text with its values bound in order.
+struct SqlCondition
+{
+    QString sql;
+    QVariantList params;
+};
+
+} // namespace members
+
+// The members list window: the synagogue's members in a grid with their commands.
+class frmMembersList : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit frmMembersList(const members::MembersContext& context, QWidget* parent = nullptr);
+    ~frmMembersList() override;
+
+    // ---- the list-window protocol ----
+    static constexpr int m_eViewType = 0;
+    void LoadData(bool keepSettings = false);
+    void viewFilters(bool bClear);
+    bool IsFiltered() const;
+    QString HelpTopicKey() const { return QStringLiteral("MembersMng.htm#DocHeading"); }
+    // Shows the columns of the list in this order (column keys "0".."7"), hides the others;
+    // True first forgets the saved layout.
+    void ApplyRColInfo(bool changedColumnsList, const QStringList& selectedKeys);
+    // Column key to caption of every column.
+    QList<QPair<QString, QString>> ColumnsTitles() const;
+    void executeCommand(int id);
+    // Saves the sort order and layout for the run and empties the grid.
+    void unload();
+
+    // ---- commands ----
+    void openAddNew();
+    void openUpdate();
+    void openRptCtlUpdate(int row);
+    void openDelete();
+    void openRptCtlDelete(int row);
+    void openPrivateEvent();
+    void openYorzeit();
+    void OpenMailSender();
+    void m_oSelectAll();
+    void UpdateCommandStates();
+
+    bool isCommandEnabled(int id) const { return m_enabled.value(id, false); }
+    QAction* action(int id) const { return m_actions.value(id); }
+    QTableView* grid() const { return m_grid; }
+    members::MembersListModel* model() const { return m_model; }
+    int focusedRow() const;
+
+    // What the surrounding program provides; an empty hook leaves its command without effect.
+    std::function<std::optional<members::SqlCondition>()> filterCondition; // the members filter, when set
+    std::function<void()> clearFilter;
+    std::function<void()> openFilterDialog;
+    std::function<void(const QString& addressList)> openMailDialog; // e-mail to several members
+    std::function<void(const QUrl&)> openUrl; // the desktop's link handler
+    std::function<void(int command, long long memberId, const QString& caption)> openOtherWindow;
+    // Shows a card modally; replaceable so that tests can drive the card.
+    std::function<void(frmEnrollment&)> runCard;
+    std::function<void(frmYortzite&)> runYortzite;
+    std::function<void(frmPriveteEvent&)> runPrivateEvent;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+signals:
+    void statusTextChanged(const QString& text);
+    void commandStatesChanged();
+    void filterStateChanged(bool filtered);
+
+private:
+    void setAllEnabled(bool enabled);
+    QString captionOf(int row) const;
+    long long memberIdOf(int row) const;
+    void focusRow(int row);
+    void showPopup(const QPoint& pos);
+
+    members::MembersContext m_ctx;
+    QTableView* m_grid;
+    members::MembersListModel* m_model;
+    QHash<int, bool> m_enabled;
+    QHash<int, QAction*> m_actions;
+    QMenu* m_popup;
+    QStringList m_selectedKeys;
+    bool m_loading = false;
+    frmYortzite* m_yortzite = nullptr;
+    frmPriveteEvent* m_events = nullptr;
+};
