@@ -1,6 +1,8 @@
 #include "startupsteps.h"
 
+#include "config/clsappconf.h"
 #include "core/db/mdldb.h"
+#include "core/inifilewrapper.h"
 #include "ui/parashot/parashot.h"
 
 // Each layer that brings a start-up step adds its include and its assignment here, and its library to
@@ -11,7 +13,10 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
     steps.openDatabases = [] { return mdlDB::OpenDatabases(); };
     steps.closeMainDatabase = [] { mdlDB::CloseMainDatabase(); };
     steps.initParashOfYear = [] { mdlParashot::InitParashOfYear(); };
-    // Configuration: steps.initAppConf
+    steps.initAppConf = [] {
+        mdlAppConf::InitAppConf(g_oIniFile, gdbMain);
+        mdlDB::setLockedYearsSource([] { return g_oAppConf ? &g_oAppConf->m_oLockedYearsCache : nullptr; });
+    };
     // Windows:       steps.showSplash, steps.unloadSplash, steps.showMainWindow
     (void)steps;
 }
