@@ -8,6 +8,11 @@ ReportFixtureDb::ReportFixtureDb()
 {
 }
 
+ReportFixtureDb::ReportFixtureDb(const QString& existingFile)
+    : m_path(existingFile)
+{
+}
+
 void ReportFixtureDb::exec(const QString& sql)
 {
     sqlite3* db = nullptr;

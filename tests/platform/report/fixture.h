@@ -11,6 +11,7 @@ class ReportFixtureDb
 {
 public:
     ReportFixtureDb();
+    explicit ReportFixtureDb(const QString& existingFile); // works on a file made elsewhere
     QString path() const { return m_path; }
     // Runs SQL statements on the file; fails the test on error.
     void exec(const QString& sql);

@@ -407,3 +407,80 @@ TEST(ReportDesigns, HebrewReportIsMirroredAgainstItsWidth)
         }
     }
 }
+
+#include "core/db/schema.h"
+
+#include <QTemporaryDir>
+
+TEST(ReportDesigns, EveryDesignRendersFromFreshlyCreatedDatabases)
+{
+    app();
+    QTemporaryDir dir;
+    const QString reportsDb = dir.filePath("info2.tmr");
+    const QString mainDb = dir.filePath("info1.tmr");
+    ASSERT_TRUE(mdlDB::CreateReportsDatabaseFile(reportsDb));
+    ASSERT_TRUE(mdlDB::CreateMainDatabaseFile(mainDb));
+    for (const QString& name : reportDesigns::designNames()) {
+        SCOPED_TRACE(name.toStdString());
+        auto d = reportDesigns::createDesign(name);
+        const bool receipts = name.startsWith("dsrReceipts");
+        for (const auto& t : d->tables())
+            EXPECT_TRUE(t->setLocation(receipts ? mainDb : reportsDb)) << t->name().toStdString();
+        // Every formula the design brings names real columns of the real tables.
+        for (const auto& f : d->formulas()) {
+            QString error;
+            EXPECT_TRUE(checkFormula(*d, *f, &error)) << f->name().toStdString() << ": " << error.toStdString();
+        }
+        for (const auto& s : d->RecordSortFields) {
+            QString table, column;
+            ASSERT_TRUE(splitFieldName(s.field, &table, &column));
+            ASSERT_TRUE(d->table(table));
+            EXPECT_TRUE(d->table(table)->field(column)) << s.field.toStdString();
+        }
+        for (const auto& g : d->groups()) {
+            QString table, column;
+            ASSERT_TRUE(splitFieldName(g.conditionField, &table, &column));
+            EXPECT_TRUE(d->table(table)->field(column)) << g.conditionField.toStdString();
+        }
+        // Three rows in the table the design reads (the working tables are emptied first, as
+        // the report engine does before it fills one).
+        ReportFixtureDb file(receipts ? mainDb : reportsDb);
+        auto* t = d->tables().front().get();
+        for (const auto& table : d->tables())
+            for (const auto& f : d->formulas())
+                if (f->Text.contains("{" + table->name() + ".", Qt::CaseInsensitive)) {
+                    t = table.get();
+                    break;
+                }
+        file.exec(QStringLiteral("DELETE FROM \"%1\"").arg(t->name()));
+        LaidOutReport out;
+        QString error;
+        ASSERT_TRUE(layoutReport(*d, &out, &error)) << error.toStdString();
+        EXPECT_EQ(out.recordCount, 0);
+        QStringList cols;
+        std::vector<std::vector<QVariant>> rows(3);
+        for (const DatabaseField& f : t->fields()) {
+            if (f.declaredType.contains("AUTOINCREMENT", Qt::CaseInsensitive))
+                continue;
+            cols << f.column;
+            for (int r = 0; r < 3; ++r) {
+                const QString type = f.declaredType.toUpper();
+                if (type.startsWith("DATETIME"))
+                    rows[r].push_back(46000.0 + r);
+                else if (type.startsWith("YESNO"))
+                    rows[r].push_back(false);
+                else if (type.startsWith("TEXT") || type.startsWith("MEMO") || type.startsWith("VARCHAR"))
+                    rows[r].push_back(QStringLiteral("%1 %2").arg(f.column).arg(r + 1));
+                else
+                    rows[r].push_back(double(r + 1));
+            }
+        }
+        for (const auto& row : rows)
+            file.insert(QStringLiteral("\"%1\"").arg(t->name()), cols, row);
+        ASSERT_TRUE(layoutReport(*d, &out, &error)) << error.toStdString();
+        EXPECT_EQ(out.recordCount, 3);
+        if (d->object("lblFormattedPageNumber")) {
+            EXPECT_TRUE(printedTexts(out.pages.back()).contains(QStringLiteral("%1 / %1").arg(out.pages.size())));
+        }
+    }
+}
