@@ -60,11 +60,29 @@ double GetTransactionSum(int memberID, int transactionType, int subType, int com
 
 double GetMemberBalance(int memberID, int subType)
 {
-    double total = 0;
-    total += GetTransactionSum(memberID, 3, subType, 0);
-    total += GetTransactionSum(memberID, 4, subType, 0);
-    total -= GetTransactionSum(memberID, 5, subType, 0);
-    return cents(total);
+    // The three sums of GetTransactionSum (types 3, 4 and 5, any commitment kind) in one query.
+    try {
+        static const QString base
+            = QStringLiteral("SELECT TransactionID, SUM(Amount) FROM Accountancy WHERE MemberID=? ")
+            + QStringLiteral("AND Amount is not Null AND IsDeleted=0 AND TransactionID IN (3,4,5)");
+        static const QString anySubType = base + QStringLiteral(" GROUP BY TransactionID");
+        static const QString noSubType = base + QStringLiteral(" And lng5 is NULL  GROUP BY TransactionID");
+        static const QString oneSubType = base + QStringLiteral(" And lng5 = ? GROUP BY TransactionID");
+        const QString& sql = subType < 0 ? anySubType : subType == 0 ? noSubType : oneSubType;
+        QVariantList params { memberID };
+        if (subType > 0)
+            params << subType;
+        db::Recordset sums = mainDb().OpenSnapshot(sql, params);
+        double total = 0;
+        for (; !sums.Eof(); sums.MoveNext()) {
+            const double sum = cents(sums.value(1).toDouble());
+            total += sums.value(0).toInt() == 5 ? -sum : sum;
+        }
+        return cents(total);
+    } catch (const std::exception& e) {
+        showError(QStringLiteral("GetTransactionSum(): error happened: "), e, errorTitle());
+        return 0;
+    }
 }
 
 double GetTransactionSumByFilter(const QString& condition, int transactionType)
@@ -99,10 +117,10 @@ double GetBankTransactionSum(int fund, int transactionType, const QDateTime& dat
 {
     // Rows paid any time on the limit's day count; rows of the next day do not.
     const qint64 nextDay = static_cast<qint64>(std::floor(db::toSerial(QDateTime(dateLimit.date(), QTime(0, 0))))) + 1;
-    const auto value = mainDb().lookup(QStringLiteral("Select Sum(Amount) from Accountancy where TransactionID=?")
-            + QStringLiteral(" And IsDeleted=False") + QStringLiteral(" And bankID=?")
-            + QStringLiteral(" And (PayDate<?") + QStringLiteral(" Or PayDate is NULL)"),
-        { transactionType, fund, nextDay });
+    static const QString sql = QStringLiteral("Select Sum(Amount) from Accountancy where TransactionID=?")
+        + QStringLiteral(" And IsDeleted=False") + QStringLiteral(" And bankID=?") + QStringLiteral(" And (PayDate<?")
+        + QStringLiteral(" Or PayDate is NULL)");
+    const auto value = mainDb().lookup(sql, { transactionType, fund, nextDay });
     return value ? cents(dblClearNull(*value, 0)) : 0.0;
 }
 
@@ -121,7 +139,7 @@ qint32 GetFirstReceiptNumber()
     try {
         // The numeric maximum: a stored number of another length cannot hide a larger one.
         const auto value = mainDb().lookup(QStringLiteral(
-            "Select MAX(CAST(AutoReceiptID AS INTEGER)) As ID from Accountancy where Not ISNULL(AutoReceiptID) "
+            "Select MAX(CAST(AutoReceiptID AS INTEGER)) As ID from Accountancy where AutoReceiptID Is Not Null "
             "And length(AutoReceiptID) > 0 And length(AutoReceiptID) <= 18 And AutoReceiptID NOT GLOB '*[^0-9]*'"));
         if (!value || vb::IsNull(*value))
             return 1;

@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <string>
+
 #include <sqlite3.h>
 
 namespace db {
@@ -16,6 +18,7 @@ struct QueryShape
     std::vector<FieldInfo> fields; // visible columns
     std::vector<int> sourceColumn; // statement column of each visible column
     QHash<QString, int> indexByName; // lower-case name -> first visible column of that name
+    QHash<QString, int> indexByExactName; // the same by the name as the query spells it
     QString schema; // schema and table of an updatable set
     QString table;
     int rowidColumn = -1; // statement column holding the row's rowid; -1 read-only
@@ -29,12 +32,28 @@ struct Prepared
     ~Prepared();
 };
 
+// One stored value of a record set, kept compact: texts and rare kinds live beside the cells.
+struct Cell
+{
+    enum Kind : quint8 { Null, Int, Real, Text, Date, Bool, Other };
+    Kind kind = Null;
+    union {
+        qint64 i = 0; // Int, Bool; the index of a Text or Other value
+        double d; // Real; Date as its serial day
+    };
+};
+
 struct RowStore
 {
     std::shared_ptr<Connection> connection;
     std::shared_ptr<const QueryShape> shape;
     int columns = 0;
-    std::vector<QVariant> cells; // row-major
+    std::vector<Cell> cells; // row-major
+    std::vector<QString> texts;
+    std::vector<QVariant> others;
+    QVariant value(size_t index) const; // the cell as the record set hands it out
+    void store(size_t index, const QVariant& value);
+    Cell cellOf(const QVariant& value);
     std::vector<qint64> rowids;
     std::vector<char> deleted;
     int live = 0;
@@ -76,13 +95,23 @@ private:
     std::shared_ptr<const QueryShape> makeShape(sqlite3_stmt* stmt, int firstColumn);
 
     sqlite3* m_handle;
-    QHash<QString, std::shared_ptr<Prepared>> m_statements;
+    // Prepared statements by query text: for record sets, for read-only sets and for the rest.
+    QHash<QString, std::shared_ptr<Prepared>> m_statements[3];
+    int m_statementCount = 0;
     QHash<QString, QString> m_translations;
     QHash<QString, FieldInfo> m_columnFacts; // "schema.table.column" lower-case
 };
 
 // Value conversions between the stored forms and QVariant.
 QVariant readColumn(sqlite3_stmt* stmt, int column, FieldType type);
+// The last text read from one column: a repeated value (a city, a blank) shares one string.
+struct TextReuse
+{
+    std::string bytes;
+    qint64 index = -1;
+};
+Cell readCell(sqlite3_stmt* stmt, int column, FieldType type, RowStore& store, TextReuse& reuse);
+void bindCell(sqlite3_stmt* stmt, int index, const RowStore& store, const Cell& cell);
 void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
 QVariant coerceForField(const FieldInfo& field, const QVariant& value); // throws DbError
 FieldType fieldTypeOf(const QString& declared, int* size);

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstring>
 
 namespace db {
 
@@ -156,7 +157,9 @@ Connection::~Connection() { close(); }
 
 void Connection::close()
 {
-    m_statements.clear();
+    for (auto& statements : m_statements)
+        statements.clear();
+    m_statementCount = 0;
     if (m_handle) {
         sqlite3_close_v2(m_handle);
         m_handle = nullptr;
@@ -181,7 +184,9 @@ void Connection::execRaw(const char* sql)
 
 void Connection::schemaChanged()
 {
-    m_statements.clear();
+    for (auto& statements : m_statements)
+        statements.clear();
+    m_statementCount = 0;
     m_columnFacts.clear();
 }
 
@@ -287,6 +292,8 @@ std::shared_ptr<const QueryShape> Connection::makeShape(sqlite3_stmt* stmt, int 
         const QString lower = shape->fields.back().name.toLower();
         if (!shape->indexByName.contains(lower))
             shape->indexByName.insert(lower, static_cast<int>(shape->fields.size()) - 1);
+        if (!shape->indexByExactName.contains(shape->fields.back().name))
+            shape->indexByExactName.insert(shape->fields.back().name, static_cast<int>(shape->fields.size()) - 1);
     }
     return shape;
 }
@@ -295,10 +302,9 @@ std::shared_ptr<Prepared> Connection::prepare(const QString& sql, bool forRecord
 {
     if (!m_handle)
         throw DbError(QStringLiteral("The database is closed."));
-    const QString key
-        = (forRecordset ? (readOnly ? QStringLiteral("S|") : QStringLiteral("R|")) : QStringLiteral("X|")) + sql;
-    auto it = m_statements.constFind(key);
-    if (it != m_statements.constEnd())
+    auto& statements = m_statements[forRecordset ? (readOnly ? 1 : 0) : 2];
+    auto it = statements.constFind(sql);
+    if (it != statements.constEnd())
         return *it;
 
     const QString text = translated(sql);
@@ -378,9 +384,12 @@ std::shared_ptr<Prepared> Connection::prepare(const QString& sql, bool forRecord
         prepared->shape = shape;
     }
 
-    if (m_statements.size() >= kStatementCacheLimit)
-        m_statements.clear();
-    m_statements.insert(key, prepared);
+    if (++m_statementCount > kStatementCacheLimit) {
+        for (auto& cached : m_statements)
+            cached.clear();
+        m_statementCount = 1;
+    }
+    statements.insert(sql, prepared);
     return prepared;
 }
 
@@ -419,10 +428,13 @@ std::shared_ptr<RowStore> Connection::query(const QString& sql, const QVariantLi
     const QueryShape& shape = *prepared->shape;
     const int columns = static_cast<int>(shape.fields.size());
     store->columns = columns;
+    std::vector<TextReuse> reuse(columns);
+    store->cells.reserve(size_t(columns) * 16);
+    store->rowids.reserve(16);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         for (int c = 0; c < columns; ++c)
-            store->cells.push_back(readColumn(stmt, shape.sourceColumn[c], shape.fields[c].type));
+            store->cells.push_back(readCell(stmt, shape.sourceColumn[c], shape.fields[c].type, *store, reuse[c]));
         store->rowids.push_back(shape.rowidColumn >= 0 ? sqlite3_column_int64(stmt, shape.rowidColumn) : -1);
     }
     if (rc != SQLITE_DONE)
@@ -520,6 +532,167 @@ QVariant readColumn(sqlite3_stmt* stmt, int column, FieldType type)
     default:
         return QVariant(QByteArray(
             static_cast<const char*>(sqlite3_column_blob(stmt, column)), sqlite3_column_bytes(stmt, column)));
+    }
+}
+
+namespace {
+
+Cell intCell(qint64 v, Cell::Kind kind = Cell::Int)
+{
+    Cell c;
+    c.kind = kind;
+    c.i = v;
+    return c;
+}
+
+Cell realCell(double v, Cell::Kind kind = Cell::Real)
+{
+    Cell c;
+    c.kind = kind;
+    c.d = v;
+    return c;
+}
+
+Cell indexCell(Cell::Kind kind, size_t index) { return intCell(qint64(index), kind); }
+
+Cell textCell(sqlite3_stmt* stmt, int column, RowStore& store, TextReuse& reuse)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    const int bytes = sqlite3_column_bytes(stmt, column);
+    if (reuse.index >= 0 && reuse.bytes.size() == size_t(bytes)
+        && std::memcmp(reuse.bytes.data(), text, size_t(bytes)) == 0)
+        return intCell(reuse.index, Cell::Text);
+    reuse.bytes.assign(text, size_t(bytes));
+    reuse.index = qint64(store.texts.size());
+    store.texts.push_back(QString::fromUtf8(text, bytes));
+    return intCell(reuse.index, Cell::Text);
+}
+
+} // namespace
+
+Cell readCell(sqlite3_stmt* stmt, int column, FieldType type, RowStore& store, TextReuse& reuse)
+{
+    const int storage = sqlite3_column_type(stmt, column);
+    if (storage == SQLITE_NULL)
+        return type == FieldType::YesNo ? intCell(0, Cell::Bool) : Cell();
+    const bool number = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
+    switch (type) {
+    case FieldType::Long:
+    case FieldType::Integer:
+    case FieldType::Byte:
+        if (storage == SQLITE_INTEGER)
+            return intCell(sqlite3_column_int64(stmt, column));
+        if (storage == SQLITE_FLOAT)
+            return intCell(qint64(std::nearbyint(sqlite3_column_double(stmt, column))));
+        break;
+    case FieldType::YesNo:
+        if (number)
+            return intCell(sqlite3_column_double(stmt, column) != 0.0 ? 1 : 0, Cell::Bool);
+        break;
+    case FieldType::Date:
+        if (number)
+            return realCell(sqlite3_column_double(stmt, column), Cell::Date);
+        break;
+    case FieldType::Single:
+    case FieldType::Double:
+    case FieldType::Money:
+        if (number)
+            return realCell(sqlite3_column_double(stmt, column));
+        break;
+    case FieldType::Text:
+    case FieldType::Memo:
+        return textCell(stmt, column, store, reuse);
+    case FieldType::Unknown:
+        break;
+    }
+    switch (storage) {
+    case SQLITE_INTEGER:
+        return intCell(sqlite3_column_int64(stmt, column));
+    case SQLITE_FLOAT:
+        return realCell(sqlite3_column_double(stmt, column));
+    case SQLITE_TEXT:
+        return textCell(stmt, column, store, reuse);
+    default:
+        store.others.push_back(QVariant(QByteArray(
+            static_cast<const char*>(sqlite3_column_blob(stmt, column)), sqlite3_column_bytes(stmt, column))));
+        return indexCell(Cell::Other, store.others.size() - 1);
+    }
+}
+
+QVariant RowStore::value(size_t index) const
+{
+    const Cell& c = cells[index];
+    switch (c.kind) {
+    case Cell::Null:
+        return QVariant();
+    case Cell::Int:
+        return c.i >= INT32_MIN && c.i <= INT32_MAX ? QVariant(int(c.i)) : QVariant(c.i);
+    case Cell::Real:
+        return QVariant(c.d);
+    case Cell::Text:
+        return texts[size_t(c.i)];
+    case Cell::Date:
+        return fromSerial(c.d);
+    case Cell::Bool:
+        return QVariant(c.i != 0);
+    case Cell::Other:
+        return others[size_t(c.i)];
+    }
+    return QVariant();
+}
+
+Cell RowStore::cellOf(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return Cell();
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return intCell(value.toBool() ? 1 : 0, Cell::Bool);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+        return intCell(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return realCell(value.toDouble());
+    case QMetaType::QDateTime:
+        return realCell(toSerial(value.toDateTime()), Cell::Date);
+    case QMetaType::QString:
+        texts.push_back(value.toString());
+        return indexCell(Cell::Text, texts.size() - 1);
+    default:
+        others.push_back(value);
+        return indexCell(Cell::Other, others.size() - 1);
+    }
+}
+
+void RowStore::store(size_t index, const QVariant& value) { cells[index] = cellOf(value); }
+
+void bindCell(sqlite3_stmt* stmt, int index, const RowStore& store, const Cell& cell)
+{
+    switch (cell.kind) {
+    case Cell::Null:
+        sqlite3_bind_null(stmt, index);
+        return;
+    case Cell::Int:
+        sqlite3_bind_int64(stmt, index, cell.i);
+        return;
+    case Cell::Bool:
+        sqlite3_bind_int(stmt, index, cell.i ? -1 : 0);
+        return;
+    case Cell::Real:
+    case Cell::Date:
+        sqlite3_bind_double(stmt, index, cell.d);
+        return;
+    case Cell::Text:
+        bindValue(stmt, index, store.texts[size_t(cell.i)]);
+        return;
+    case Cell::Other:
+        bindValue(stmt, index, store.others[size_t(cell.i)]);
+        return;
     }
 }
 

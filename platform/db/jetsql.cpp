@@ -264,7 +264,28 @@ QString translateJetSql(const QString& sql)
             } else if ((is(t, "True") || is(t, "False")) && !callFollows) {
                 out += is(t, "True") ? QStringLiteral("-1") : QStringLiteral("0");
             } else if (is(t, "IsNull") && callFollows) {
-                out += QStringLiteral("jet_isnull");
+                // In a condition, IsNull(column) becomes "column IS NULL", which an index can serve;
+                // elsewhere it keeps its value -1/0.
+                size_t prev = i;
+                while (prev > 0 && toks[prev - 1].kind == Tok::Space)
+                    --prev;
+                const bool condition = prev > 0
+                    && (is(toks[prev - 1], "Not") || is(toks[prev - 1], "Where") || is(toks[prev - 1], "And")
+                        || is(toks[prev - 1], "Or") || is(toks[prev - 1], "On") || is(toks[prev - 1], "When")
+                        || is(toks[prev - 1], "Having"));
+                size_t k = nextSignificant(toks, next + 1);
+                QString column;
+                while (k < toks.size()
+                    && (toks[k].kind == Tok::Ident || toks[k].kind == Tok::Bracket || isPunct(toks[k], u'.'))) {
+                    column += toks[k].kind == Tok::Bracket ? u'[' + toks[k].text + u']' : toks[k].text;
+                    k = nextSignificant(toks, k + 1);
+                }
+                if (condition && !column.isEmpty() && k < toks.size() && isPunct(toks[k], u')')) {
+                    out += u'(' + column + QStringLiteral(" IS NULL)");
+                    i = k;
+                } else {
+                    out += QStringLiteral("jet_isnull");
+                }
             } else if (is(t, "Mid") && callFollows) {
                 out += QStringLiteral("substr");
             } else if (is(t, "DISTINCTROW")) {

@@ -128,6 +128,9 @@ const FieldInfo& Recordset::fieldInfo(int index) const
 int Recordset::fieldIndex(const QString& name) const
 {
     requireOpen();
+    const auto& exact = m_store->shape->indexByExactName;
+    if (auto found = exact.constFind(name); found != exact.constEnd())
+        return *found;
     const auto& byName = m_store->shape->indexByName;
     auto it = byName.constFind(name.toLower());
     if (it != byName.constEnd())
@@ -175,7 +178,7 @@ QVariant Recordset::value(int index) const
     if (m_mode != EditMode::None)
         return m_buffer[index];
     const int row = requireCurrent();
-    return m_store->cells[size_t(row) * m_store->columns + index];
+    return m_store->value(size_t(row) * m_store->columns + index);
 }
 
 QVariant Recordset::value(const QString& name) const
@@ -255,7 +258,9 @@ void Recordset::Edit()
     if (!isUpdatable())
         throw DbError(QStringLiteral("Cannot update. Database or object is read-only."));
     const int n = m_store->columns;
-    m_buffer.assign(m_store->cells.begin() + size_t(row) * n, m_store->cells.begin() + size_t(row + 1) * n);
+    m_buffer.resize(n);
+    for (int c = 0; c < n; ++c)
+        m_buffer[c] = m_store->value(size_t(row) * n + c);
     m_changed.assign(n, false);
     m_mode = EditMode::Edit;
 }
@@ -306,7 +311,8 @@ void Recordset::Update()
                 conn.fail(rc);
         }
         const qint64 rowid = sqlite3_last_insert_rowid(conn.handle());
-        m_store->cells.insert(m_store->cells.end(), m_buffer.begin(), m_buffer.end());
+        for (const QVariant& v : m_buffer)
+            m_store->cells.push_back(m_store->cellOf(v));
         m_store->rowids.push_back(rowid);
         m_store->deleted.push_back(0);
         ++m_store->live;
@@ -319,7 +325,10 @@ void Recordset::Update()
                 sets << name + QStringLiteral("=?");
             values << m_store->rowids[row];
             conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(target, sets.join(u',')), values);
-            std::copy(m_buffer.begin(), m_buffer.end(), m_store->cells.begin() + size_t(row) * n);
+            for (int c = 0; c < n; ++c) {
+                if (m_changed[c])
+                    m_store->store(size_t(row) * n + c, m_buffer[c]);
+            }
         }
     }
     m_mode = EditMode::None;
@@ -365,7 +374,7 @@ bool Recordset::find(const QString& criteria, int from)
         if (m_store->deleted[r])
             continue;
         for (int c = 0; c < n; ++c)
-            bindValue(stmt, c + 1, m_store->cells[size_t(r) * n + c]);
+            bindCell(stmt, c + 1, *m_store, m_store->cells[size_t(r) * n + c]);
         const int rc = sqlite3_step(stmt);
         sqlite3_reset(stmt);
         if (rc == SQLITE_ROW) {

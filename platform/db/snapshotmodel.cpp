@@ -26,7 +26,7 @@ QVariant SnapshotModel::value(int row, int column) const
     const RowStore& store = *m_rows.m_store;
     if (row < 0 || row >= store.rows() || column < 0 || column >= store.columns)
         return QVariant();
-    return store.cells[size_t(row) * store.columns + column];
+    return store.value(size_t(row) * store.columns + column);
 }
 
 int SnapshotModel::columnOf(const QString& name) const { return m_rows.isOpen() ? m_rows.fieldIndex(name) : -1; }

@@ -84,6 +84,8 @@ TEST_F(DialectTest, BooleansNullTestsAndFunctions)
     EXPECT_EQ(one("Select MAX(AutoReceiptID) As ID from Accountancy where Not ISNULL(AutoReceiptID)").toString(),
         QStringLiteral("000000041"));
     EXPECT_EQ(count("Select * from Accountancy where IsNull(PayDate)"), 1);
+    EXPECT_EQ(one("Select IsNull(PayDate) from Accountancy where AccountancyID=2").toInt(), -1);
+    EXPECT_EQ(one("Select IIF(IsNull(PayDate), 5, 6) from Accountancy where AccountancyID=1").toInt(), 6);
     EXPECT_EQ(count("Select * from Members where MID(text60_3,3,1) Like '1'"), 2);
     EXPECT_EQ(count("Select * from Members where ((BirthdayDate<=40000) Or ISNULL(BirthdayDate))"), 3);
     EXPECT_EQ(one("Select IIF(MemberName Is Null, ' ', MemberName) from Accountancy where AccountancyID=2").toString(),
