@@ -185,6 +185,7 @@ bool frmReportView::Load()
         if (it.value()->data().isValid())
             it.value()->setText(GetResString(it.value()->data().toInt()));
     setWindowTitle(GetResString(2191).remove(QLatin1Char('&')));
+    CRViewer1->setPrintButtonText(GetResString(2191));
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_noData = false;

@@ -112,8 +112,6 @@ ReportViewerControl::ReportViewerControl(QWidget* parent)
     bar->setContentsMargins(4, 2, 4, 2);
     m_printButton = new QToolButton(this);
     m_printButton->setObjectName(QStringLiteral("viewerPrintButton"));
-    m_printButton->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    m_printButton->setText(QStringLiteral("\u2399"));
     m_printButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     connect(m_printButton, &QToolButton::clicked, this, &ReportViewerControl::printClicked);
     m_zoomBox = new QComboBox(this);
@@ -226,6 +224,7 @@ PrintResult ReportViewerControl::printReport()
 QPrinter& ReportViewerControl::printer() { return *m_printer; }
 
 void ReportViewerControl::setPrintButtonEnabled(bool enabled) { m_printButton->setEnabled(enabled); }
+void ReportViewerControl::setPrintButtonText(const QString& text) { m_printButton->setText(text); }
 bool ReportViewerControl::printButtonEnabled() const { return m_printButton->isEnabled(); }
 
 void ReportViewerControl::updatePage()
@@ -233,10 +232,9 @@ void ReportViewerControl::updatePage()
     m_pageWidget->resize(m_pageWidget->pageSizePx() + QSize(40, 20));
     m_pageWidget->update();
     m_pageLabel->setText(pageCount() ? QStringLiteral("%1 / %2").arg(currentPage()).arg(pageCount()) : QString());
-    const int index = m_zoomBox->findData(m_zoom);
-    m_zoomBox->setCurrentIndex(index);
-    if (index < 0)
-        m_zoomBox->setEditText(QStringLiteral("%1%").arg(m_zoom));
+    // A level between the listed ones shows as the box's placeholder.
+    m_zoomBox->setPlaceholderText(QStringLiteral("%1%").arg(m_zoom));
+    m_zoomBox->setCurrentIndex(m_zoomBox->findData(m_zoom));
 }
 
 } // namespace rpt

@@ -64,6 +64,7 @@ public:
 
     void setPrintButtonEnabled(bool enabled);
     bool printButtonEnabled() const;
+    void setPrintButtonText(const QString& text);
 
 signals:
     void zoomChanged(int percent); // by the control's own zoom tools
