@@ -110,16 +110,15 @@ bool plainSelect(const QString& sql)
         return false;
     int depth = 0;
     QString word;
-    auto blocked = [](const QString& w) {
-        return w.compare(QLatin1String("distinct"), Qt::CaseInsensitive) == 0
-            || w.compare(QLatin1String("group"), Qt::CaseInsensitive) == 0
-            || w.compare(QLatin1String("union"), Qt::CaseInsensitive) == 0
-            || w.compare(QLatin1String("intersect"), Qt::CaseInsensitive) == 0
-            || w.compare(QLatin1String("except"), Qt::CaseInsensitive) == 0
-            || w.compare(QLatin1String("join"), Qt::CaseInsensitive) == 0;
+    QString lastWord; // the last word at the outer level
+    auto is = [](const QString& w, const char* keyword) {
+        return w.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
     };
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
+    auto blocked = [&is](const QString& w) {
+        return is(w, "distinct") || is(w, "group") || is(w, "intersect") || is(w, "except") || is(w, "join");
+    };
+    for (qsizetype i = 0; i <= s.size(); ++i) {
+        const QChar c = i < s.size() ? s[i] : QChar(u' ');
         if (c == u'\'') {
             for (++i; i < s.size(); ++i) {
                 if (s[i] == u'\'' && !(i + 1 < s.size() && s[i + 1] == u'\''))
@@ -133,15 +132,26 @@ bool plainSelect(const QString& sql)
             word += c;
             continue;
         }
-        if (depth == 0 && blocked(word))
-            return false;
-        word.clear();
-        if (c == u'(')
+        if (!word.isEmpty()) {
+            // A compound select anywhere, or grouping and joins at the outer level, give rows that
+            // are not rows of one table.
+            if (is(word, "union") || (depth == 0 && blocked(word)))
+                return false;
+            if (depth == 0)
+                lastWord = word;
+            word.clear();
+        }
+        if (c == u'(') {
+            if (depth == 0 && is(lastWord, "from"))
+                return false; // a derived table
             ++depth;
-        else if (c == u')')
+        } else if (c == u')') {
             --depth;
+        } else if (!c.isSpace() && depth == 0) {
+            lastWord.clear();
+        }
     }
-    return !(depth == 0 && blocked(word));
+    return true;
 }
 
 } // namespace

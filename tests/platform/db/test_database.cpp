@@ -200,13 +200,17 @@ TEST_F(RecordsetTest, WhichSetsAreUpdatable)
 
     for (const char* sql : { "Select Count(*) from People", "Select Distinct Family from People",
              "Select P.Family, S.SeatID from People P, Seats S", "Select Family from People group by Family",
-             "Select P.* from People P inner join Seats S on S.MemID=P.PersonID" }) {
+             "Select P.* from People P inner join Seats S on S.MemID=P.PersonID",
+             "Select * from (Select * from People) P",
+             "Select * from People where PersonID=1 union Select * from People where PersonID=2" }) {
         Recordset rs = m_db->OpenRecordset(QString::fromUtf8(sql));
         EXPECT_FALSE(rs.isUpdatable()) << sql;
         if (!rs.Eof()) {
             EXPECT_THROW(rs.Edit(), DbError) << sql;
         }
     }
+    EXPECT_TRUE(m_db->OpenRecordset(QStringLiteral("Select * from People where PersonID IN (Select MemID from Seats)"))
+                    .isUpdatable());
     Recordset snapshot = m_db->OpenSnapshot(QStringLiteral("Select * from People"));
     EXPECT_FALSE(snapshot.isUpdatable());
     EXPECT_THROW(snapshot.AddNew(), DbError);

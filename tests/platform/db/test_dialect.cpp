@@ -175,3 +175,40 @@ TEST_F(DialectTest, EmptySetInsertIdiom)
     names.Update();
     EXPECT_EQ(one("Select lng2 from Seat").toInt(), 3);
 }
+
+TEST_F(DialectTest, UnionsAndCountsOverDerivedTables)
+{
+    m_db->createTable({ QStringLiteral("AliyotMgmt"),
+        { { QStringLiteral("AliyotMgmtID"), FieldType::Long, 0, true }, { QStringLiteral("MemberID"), FieldType::Long },
+            { QStringLiteral("AliyaYear"), FieldType::Long } },
+        {} });
+    m_db->createTable({ QStringLiteral("AccountancyReport"),
+        { { QStringLiteral("SignedAmount"), FieldType::Money }, { QStringLiteral("DebtsAmount"), FieldType::Money } },
+        {} });
+    exec("INSERT INTO AliyotMgmt (MemberID, AliyaYear) VALUES (1, 5784), (1, 5785), (3, 5785)");
+    exec("INSERT INTO Accountancy (MemberID, TransactionID, Amount, PayDate, IsDeleted) VALUES (1, 5, 30, NULL, 0)");
+    exec("INSERT INTO Accountancy (MemberID, TransactionID, Amount, PayDate, IsDeleted) VALUES (1, 7, 30, 40100, 0)");
+    exec("INSERT INTO AccountancyReport VALUES (10.5, -2.25), (1, NULL)");
+
+    // The personal accountancy source: payments dated by payment, commitments by transaction date.
+    const QString columns = QStringLiteral("AccountancyID,MemberID,MemberName,TransactionID,Amount,")
+        + QStringLiteral("PayDate,") + QStringLiteral("Comment,PayDate,BankID,") + QStringLiteral("IsDeleted");
+    const QString first = QStringLiteral("Select ") + columns + QStringLiteral(",PayDate as tmp_MovementDate From ")
+        + QStringLiteral("Accountancy") + QStringLiteral(" WHERE  IsDeleted=0 And Not TransactionID In (5, 7, 8)");
+    const QString second = QStringLiteral("Select ") + columns
+        + QStringLiteral(",PayDate as tmp_MovementDate From Accountancy WHERE  IsDeleted=0 And TransactionID = 5 ");
+    Recordset dataset
+        = m_db->OpenRecordset(QStringLiteral(" Select * from [") + first + QStringLiteral("\r\n UNION \r\n") + second
+            + QStringLiteral(" ]. AS Dataset Order By MemberID, Dataset.tmp_MovementDate Asc"));
+    EXPECT_EQ(dataset.RecordCount(), 3);
+    EXPECT_FALSE(dataset.isUpdatable());
+
+    EXPECT_EQ(
+        one(" Select  Count(*)  From [Select AL.MemberID as MemberID,  *  From AliyotMgmt AL INNER JOIN Members MEM "
+            "On (MEM.MemberID = AL.MemberID)]. A  Where AliyaYear=5785")
+            .toInt(),
+        2);
+    EXPECT_EQ(count("SELECT Distinct TransactionID  FROM Accountancy  WHERE MemberID = 1 And TransactionID=3"), 1);
+    EXPECT_DOUBLE_EQ(one("Select Sum([SignedAmount]) + Sum([DebtsAmount]) from  [AccountancyReport]").toDouble(), 9.25);
+    EXPECT_EQ(count("Select * from Members where SpouseID IN (1,2) And Not IsNull(SpouseID)"), 2);
+}
