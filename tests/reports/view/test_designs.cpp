@@ -484,3 +484,48 @@ TEST(ReportDesigns, EveryDesignRendersFromFreshlyCreatedDatabases)
         }
     }
 }
+
+TEST(ReportDesigns, FormatEventsLoadTheLogosWithTheirSuffixes)
+{
+    app();
+    QStringList calls;
+    reportDesigns::setLogoLoader([&calls](ReportDesign& report, const QString& suffix) {
+        calls << report.name() + ":" + suffix;
+        // A loader puts the picture into the named object.
+        if (ReportObject* logo = report.object("LogoPict" + suffix)) {
+            QImage image(10, 10, QImage::Format_RGB32);
+            image.fill(Qt::blue);
+            logo->picture = image;
+        }
+    });
+    struct Case
+    {
+        const char* design;
+        QStringList expected;
+        int pictures;
+    } cases[] = {
+        { "dsrGenericReport", { "dsrGenericReport:" }, 1 },
+        { "dsrReceiptsReportA4", { "dsrReceiptsReportA4:1", "dsrReceiptsReportA4:2" }, 2 },
+        { "dsrReceiptsReportLarge", { "dsrReceiptsReportLarge:1", "dsrReceiptsReportLarge:2" }, 2 },
+        { "dsrStickersReport", {}, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.design);
+        calls.clear();
+        auto d = reportDesigns::createDesign(c.design);
+        ReportFixtureDb db;
+        createTablesFor(*d, db);
+        fillRows(*d, db, 1);
+        d->setFormulaText("IsHalfPage", "True");
+        LaidOutReport out;
+        QString error;
+        ASSERT_TRUE(layoutReport(*d, &out, &error)) << error.toStdString();
+        EXPECT_EQ(calls, c.expected);
+        int pictures = 0;
+        for (const auto& page : out.pages)
+            for (const DrawItem& i : page.items)
+                pictures += i.type == DrawItem::Picture;
+        EXPECT_EQ(pictures, c.pictures);
+    }
+    reportDesigns::setLogoLoader(nullptr);
+}
