@@ -1,5 +1,6 @@
 #include "calendar/hebdate.h"
 
+#include <array>
 #include <ctime>
 
 namespace {
@@ -11,6 +12,37 @@ bool isGregorianLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || ye
 int floorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 int floorMod(int a, int b) { return a - b * floorDiv(a, b); }
+
+constexpr bool isHebrewLeap(int year) { return (7 * year + 1) % 19 < 7; }
+
+// Days from the Hebrew epoch to 1 Tishrei of a year (years 1 and later): the molad of Tishrei
+// and the four postponement rules.
+constexpr int elapsedDaysOf(int year)
+{
+    const int y = year - 1;
+    const int months = 235 * (y / 19) + 12 * (y % 19) + (7 * (y % 19) + 1) / 19;
+    const int parts = 204 + 793 * (months % 1080);
+    const int hours = 5 + 12 * months + 793 * (months / 1080) + parts / 1080;
+    int day = 1 + 29 * months + hours / 24;
+    const int conjunctionParts = 1080 * (hours % 24) + parts % 1080;
+    if (conjunctionParts >= 19440 || (day % 7 == 2 && conjunctionParts >= 9924 && !isHebrewLeap(year))
+        || (day % 7 == 1 && conjunctionParts >= 16789 && isHebrewLeap(year - 1)))
+        ++day;
+    if (day % 7 == 0 || day % 7 == 3 || day % 7 == 5)
+        ++day;
+    return day;
+}
+
+// The same values, computed by the compiler, for the years every caller uses (civil years about
+// -40 to 3140): conversions then need no molad arithmetic at run time.
+constexpr int kFirstTabledYear = 3720;
+constexpr int kLastTabledYear = 6900;
+constexpr auto kElapsedDays = [] {
+    std::array<int, kLastTabledYear - kFirstTabledYear + 1> table {};
+    for (int y = kFirstTabledYear; y <= kLastTabledYear; ++y)
+        table[y - kFirstTabledYear] = elapsedDaysOf(y);
+    return table;
+}();
 
 const char* const kCivilMonthNames[13] = { "Null month", "January", "February", "March", "April", "May", "June", "July",
     "August", "September", "October", "November", "December" };
@@ -136,6 +168,86 @@ void HebDate::PreviousDay()
     --absoluteDay;
 }
 
+void HebDate::NextDays(int n)
+{
+    if (n <= 0)
+        return;
+    for (int left = n; left > 0;) {
+        const int room = LastDayOfCivilMonth(civilMonth) - civilDay;
+        if (left <= room) {
+            civilDay += left;
+            break;
+        }
+        left -= room + 1;
+        civilDay = 1;
+        if (civilMonth == 12) {
+            civilMonth = 1;
+            ++civilYear;
+        } else {
+            ++civilMonth;
+        }
+    }
+    for (int left = n; left > 0;) {
+        const int room = LastDayOfHebrewMonth(hebrewMonth) - hebrewDay;
+        if (left <= room) {
+            hebrewDay += left;
+            break;
+        }
+        left -= room + 1;
+        hebrewDay = 1;
+        if (hebrewMonth == 6) {
+            hebrewMonth = 7;
+            ++hebrewYear;
+        } else if (hebrewMonth == MonthsInHebrewYear()) {
+            hebrewMonth = 1;
+        } else {
+            ++hebrewMonth;
+        }
+    }
+    weekday = (weekday - 1 + n % 7) % 7 + 1;
+    absoluteDay += n;
+}
+
+void HebDate::PreviousDays(int n)
+{
+    if (n <= 0)
+        return;
+    for (int left = n; left > 0;) {
+        const int room = civilDay - 1;
+        if (left <= room) {
+            civilDay -= left;
+            break;
+        }
+        left -= room + 1;
+        if (civilMonth == 1) {
+            civilMonth = 12;
+            --civilYear;
+        } else {
+            --civilMonth;
+        }
+        civilDay = LastDayOfCivilMonth(civilMonth);
+    }
+    for (int left = n; left > 0;) {
+        const int room = hebrewDay - 1;
+        if (left <= room) {
+            hebrewDay -= left;
+            break;
+        }
+        left -= room + 1;
+        if (hebrewMonth == 1) {
+            hebrewMonth = MonthsInHebrewYear();
+        } else if (hebrewMonth == 7) {
+            hebrewMonth = 6;
+            --hebrewYear;
+        } else {
+            --hebrewMonth;
+        }
+        hebrewDay = LastDayOfHebrewMonth(hebrewMonth);
+    }
+    weekday = (weekday - 1 + 7 - n % 7) % 7 + 1;
+    absoluteDay -= n;
+}
+
 int HebDate::LastDayOfCivilMonth(int month) const
 {
     if (month == 0)
@@ -164,27 +276,9 @@ int HebDate::MonthsInHebrewYear() const { return IsHebrewLeapYear(hebrewYear) ? 
 
 int HebDate::HebrewElapsedDays(int year) const
 {
-    if (m_cacheYear[0] == year)
-        return m_cacheElapsed[0];
-    if (m_cacheYear[1] == year)
-        return m_cacheElapsed[1];
-
-    const int y = year - 1;
-    const int months = 235 * (y / 19) + 12 * (y % 19) + (7 * (y % 19) + 1) / 19;
-    const int parts = 204 + 793 * (months % 1080);
-    const int hours = 5 + 12 * months + 793 * (months / 1080) + parts / 1080;
-    int day = 1 + 29 * months + hours / 24;
-    const int conjunctionParts = 1080 * (hours % 24) + parts % 1080;
-    if (conjunctionParts >= 19440 || (day % 7 == 2 && conjunctionParts >= 9924 && !IsHebrewLeapYear(year))
-        || (day % 7 == 1 && conjunctionParts >= 16789 && IsHebrewLeapYear(year - 1)))
-        ++day;
-    if (day % 7 == 0 || day % 7 == 3 || day % 7 == 5)
-        ++day;
-
-    m_cacheYear[m_cacheNext] = year;
-    m_cacheElapsed[m_cacheNext] = day;
-    m_cacheNext ^= 1;
-    return day;
+    if (year >= kFirstTabledYear && year <= kLastTabledYear)
+        return kElapsedDays[year - kFirstTabledYear];
+    return elapsedDaysOf(year);
 }
 
 int HebDate::DaysInHebrewYear(int year) const
@@ -262,18 +356,28 @@ int HebDate::AbsoluteFromHebrew(int month, int day, int year) const
         day = hebrewDay;
     if (year == 0)
         year = hebrewYear;
-    int days = day;
-    if (month >= 7) {
-        for (int m = 7; m < month; ++m)
-            days += LastDayOfHebrewMonth(m);
-    } else {
-        const int last = MonthsInHebrewYear();
-        for (int m = 7; m <= last; ++m)
-            days += LastDayOfHebrewMonth(m);
-        for (int m = 1; m < month; ++m)
-            days += LastDayOfHebrewMonth(m);
-    }
-    return days + HebrewElapsedDays(year) - kHebrewEpochOffset;
+    const int elapsed = HebrewElapsedDays(year);
+    const int length = HebrewElapsedDays(year + 1) - elapsed;
+    return day + daysBeforeMonth(month, length, IsHebrewLeapYear(year)) + elapsed - kHebrewEpochOffset;
+}
+
+int HebDate::daysBeforeMonth(int month, int yearLength, bool leap)
+{
+    // Days from 1 Tishrei to the first of each month in a regular common year (index = month).
+    static constexpr int kBefore[14] = { 0, 177, 207, 236, 266, 295, 325, 0, 30, 59, 89, 118, 148, 177 };
+    if (month == 7 || month < 1 || month > 13)
+        return month == 7 ? 0 : 30 * (month - 7); // never asked for: callers clamp the month
+    int days = kBefore[month];
+    // Adar I has 30 days: Adar II and the months after it start later in a leap year.
+    if (leap && (month <= 6 || month == 13))
+        days += month == 13 ? 1 : 30;
+    // A long Cheshvan moves every later month by a day, a short Kislev every month after it.
+    const int kind = yearLength % 10;
+    if (kind == 5 && month != 8)
+        ++days;
+    else if (kind == 3 && month != 8 && month != 9)
+        --days;
+    return days;
 }
 
 void HebDate::HebrewFromAbsolute()

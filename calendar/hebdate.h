@@ -25,6 +25,9 @@ public:
     // Step every field by one day, counting only: no conversion runs.
     void NextDay();
     void PreviousDay();
+    // n steps of NextDay / PreviousDay at once (none for n <= 0), with the same result.
+    void NextDays(int n);
+    void PreviousDays(int n);
 
     int LastDayOfCivilMonth(int month = 0) const;
     bool IsHebrewLeapYear(int year = 0) const;
@@ -68,11 +71,6 @@ protected:
     int startOfHebrewYear(int year) const { return HebrewElapsedDays(year) + 1 - kHebrewEpochOffset; }
 
     static constexpr int kHebrewEpochOffset = 1373429;
-
-private:
-    // The elapsed days of the last two years asked for: the steppers and the portion rules ask
-    // for the same year again and again, and the molad arithmetic is the costly part.
-    mutable std::int32_t m_cacheYear[2] = { -1, -1 };
-    mutable std::int32_t m_cacheElapsed[2] = { 0, 0 };
-    mutable int m_cacheNext = 0;
+    // Days from 1 Tishrei to the first of the month in a year of that length.
+    static int daysBeforeMonth(int month, int yearLength, bool leap);
 };

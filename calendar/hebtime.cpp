@@ -11,36 +11,16 @@ constexpr int kFirstDayOfMonth[13] = { 0, 1, 32, 60, 91, 121, 152, 182, 213, 244
 // Beyond this latitude the sun can miss one of the zeniths on some day of the year.
 constexpr double kAlwaysSolvableLatitude = 45.0;
 
-struct SunPosition
+double cosOfZenith(int degrees, int minutes)
 {
-    double ra;
-    double sinDec;
-    double cosDec;
-};
-
-SunPosition sunPosition(double t)
-{
-    const double m = HebTime::SunMeanAnomaly(t);
-    const double l = HebTime::SunTrueLongitude(m);
-    const double ra0 = std::atan(0.91746 * std::tan(kToRadians * l)) * kToDegrees;
-    double ra = ra0;
-    for (int k = 0; k <= 2; ++k) {
-        ra = ra0 + 180.0 * k;
-        if (std::fabs(ra - (l - 360.0)) <= 90.0)
-            break;
-    }
-    const double sinDec = 0.39782 * std::sin(kToRadians * l);
-    return { ra, sinDec, std::sqrt(1.0 - sinDec * sinDec) };
+    return std::cos(kToRadians * HebTime::DegreesFromDegMin(degrees, minutes));
 }
 
-// Hour angle in degrees, or a negative value when the sun does not reach the zenith.
-double hourAngle(double cosZ, const SunPosition& sun, double sinLat, double cosLat)
-{
-    const double cosH = (cosZ - sun.sinDec * sinLat) / (sun.cosDec * cosLat);
-    if (!(std::fabs(cosH) <= 1.0))
-        return -1.0;
-    return std::acos(cosH) * kToDegrees;
-}
+// The zeniths: sunrise and sunset, dawn, misheyakir, the stars.
+const double kCosSun = cosOfZenith(90, 50);
+const double kCosDawn = cosOfZenith(106, 6);
+const double kCosMisheyakir = cosOfZenith(101, 50);
+const double kCosStars = cosOfZenith(96, 0);
 
 struct StandardZone
 {
@@ -71,13 +51,15 @@ void HebTime::SetLocation(int londeg, int lonmin, int ew, int latdeg, int latmin
     // Times pending for the old place must be fixed first: a later place that misses a zenith
     // keeps them.
     if (m_pending)
-        computeNow();
+        computeGroups(m_pending);
     longitude = DegreesFromDegMin(londeg, lonmin);
     if (ew != 0)
         longitude = -longitude;
     latitude = DegreesFromDegMin(latdeg, latmin);
     if (ns != 0)
         latitude = -latitude;
+    m_sinLat = std::sin(kToRadians * latitude);
+    m_cosLat = std::cos(kToRadians * latitude);
     timeZone = tz;
 }
 
@@ -85,17 +67,97 @@ bool HebTime::alwaysSolvable() const { return std::fabs(latitude) <= kAlwaysSolv
 
 void HebTime::ComputeTimes()
 {
-    if (alwaysSolvable())
-        m_pending = true;
-    else
-        computeNow();
+    m_riseValid = false;
+    m_setValid = false;
+    if (alwaysSolvable()) {
+        m_pending = kAllGroups;
+    } else {
+        m_pending = 0;
+        computeGroups(kAllGroups);
+    }
 }
 
-const HebTime::Times& HebTime::times() const
+const HebTime::Times& HebTime::times(Group group) const
 {
-    if (m_pending)
-        computeNow();
+    if (m_pending & group)
+        computeGroups(group);
     return m_times;
+}
+
+const HebTime::SunPosition& HebTime::risePosition() const
+{
+    if (!m_riseValid) {
+        const double lngHour = longitude / 15.0;
+        const double t = DayOfYear(civilDay, civilMonth, civilYear) + (6.0 + lngHour) / 24.0;
+        m_rise = sunPositionAt(t);
+        m_riseValid = true;
+    }
+    return m_rise;
+}
+
+const HebTime::SunPosition& HebTime::setPosition() const
+{
+    if (!m_setValid) {
+        const double lngHour = longitude / 15.0;
+        const double t = DayOfYear(civilDay, civilMonth, civilYear) + (18.0 + lngHour) / 24.0;
+        m_set = sunPositionAt(t);
+        m_setValid = true;
+    }
+    return m_set;
+}
+
+HebTime::SunPosition HebTime::sunPositionAt(double t)
+{
+    // As SunTrueLongitude and the right ascension below, with each angle's sine and cosine taken
+    // together (sin 2a = 2 sin a cos a; tan = sin / cos).
+    const double m = SunMeanAnomaly(t);
+    double sinM, cosM;
+    ::sincos(kToRadians * m, &sinM, &cosM);
+    const double l = m + 1.916 * sinM + 0.02 * (2.0 * sinM * cosM) + 282.565;
+    double sinL, cosL;
+    ::sincos(kToRadians * l, &sinL, &cosL);
+    const double ra0 = std::atan(0.91746 * (sinL / cosL)) * kToDegrees;
+    double ra = ra0;
+    for (int k = 0; k <= 2; ++k) {
+        ra = ra0 + 180.0 * k;
+        if (std::fabs(ra - (l - 360.0)) <= 90.0)
+            break;
+    }
+    const double sinDec = 0.39782 * sinL;
+    return { ra, sinDec, std::sqrt(1.0 - sinDec * sinDec) };
+}
+
+double HebTime::hourAngle(double cosZ, const SunPosition& sun, double sinLat, double cosLat)
+{
+    const double cosH = (cosZ - sun.sinDec * sinLat) / (sun.cosDec * cosLat);
+    if (!(std::fabs(cosH) <= 1.0))
+        return -1.0;
+    return std::acos(cosH) * kToDegrees;
+}
+
+// The status covers both events of a zenith: when either has no solution, neither is set.
+bool HebTime::sunEvent(double cosZ, bool rising, bool setting) const
+{
+    rawRise = 0;
+    rawSet = 0;
+    const double lngHour = longitude / 15.0;
+    const int zone = timeZone + daylightSavingTime;
+    const int n = DayOfYear(civilDay, civilMonth, civilYear);
+    const SunPosition& rise = risePosition();
+    const SunPosition& set = setPosition();
+    const double hRise = hourAngle(cosZ, rise, m_sinLat, m_cosLat);
+    const double hSet = hourAngle(cosZ, set, m_sinLat, m_cosLat);
+    if (hRise < 0 || hSet < 0)
+        return false;
+    if (rising) {
+        const double t = n + (6.0 + lngHour) / 24.0;
+        rawRise = LocalMeanTimeTerm(t) + (360.0 - hRise) / 15.0 + rise.ra / 15.0 + lngHour + zone;
+    }
+    if (setting) {
+        const double t = n + (18.0 + lngHour) / 24.0;
+        rawSet = LocalMeanTimeTerm(t) + hSet / 15.0 + set.ra / 15.0 + lngHour + zone;
+    }
+    return true;
 }
 
 int HebTime::ComputeSunEvent(
@@ -103,15 +165,15 @@ int HebTime::ComputeSunEvent(
 {
     rawRise = 0;
     rawSet = 0;
-    const double cosZ = std::cos(kToRadians * DegreesFromDegMin(zenithDegrees, zenithMinutes));
+    const double cosZ = cosOfZenith(zenithDegrees, zenithMinutes);
     const double lngHour = lon / 15.0;
-    const double cosLat = std::cos(kToRadians * lat);
     const double sinLat = std::sin(kToRadians * lat);
+    const double cosLat = std::cos(kToRadians * lat);
     const int n = DayOfYear(day, month, year);
     const double tRise = n + (6.0 + lngHour) / 24.0;
     const double tSet = n + (18.0 + lngHour) / 24.0;
-    const SunPosition rise = sunPosition(tRise);
-    const SunPosition set = sunPosition(tSet);
+    const SunPosition rise = sunPositionAt(tRise);
+    const SunPosition set = sunPositionAt(tSet);
     const double hRise = hourAngle(cosZ, rise, sinLat, cosLat);
     const double hSet = hourAngle(cosZ, set, sinLat, cosLat);
     int status = 0;
@@ -126,65 +188,47 @@ int HebTime::ComputeSunEvent(
     return 0;
 }
 
-void HebTime::computeNow() const
+void HebTime::computeGroups(unsigned groups) const
 {
-    m_pending = false;
-    const int zone = timeZone + daylightSavingTime;
-    const double lngHour = longitude / 15.0;
-    const double cosLat = std::cos(kToRadians * latitude);
-    const double sinLat = std::sin(kToRadians * latitude);
-    const int n = DayOfYear(civilDay, civilMonth, civilYear);
-    const double tRise = n + (6.0 + lngHour) / 24.0;
-    const double tSet = n + (18.0 + lngHour) / 24.0;
-    // The sun's place depends on the day and the longitude only: once for all four zeniths.
-    const SunPosition rise = sunPosition(tRise);
-    const SunPosition set = sunPosition(tSet);
-    const double riseBase = LocalMeanTimeTerm(tRise) + rise.ra / 15.0 + lngHour + zone;
-    const double setBase = LocalMeanTimeTerm(tSet) + set.ra / 15.0 + lngHour + zone;
-
-    // Returns false when the sun misses the zenith at rising or at setting.
-    auto event = [&](int degrees, int minutes) {
-        const double cosZ = std::cos(kToRadians * DegreesFromDegMin(degrees, minutes));
-        const double hRise = hourAngle(cosZ, rise, sinLat, cosLat);
-        const double hSet = hourAngle(cosZ, set, sinLat, cosLat);
-        rawRise = 0;
-        rawSet = 0;
-        if (hRise < 0 || hSet < 0)
-            return false;
-        rawRise = riseBase + (360.0 - hRise) / 15.0;
-        rawSet = setBase + hSet / 15.0;
-        return true;
-    };
-
+    m_pending &= ~groups;
     Times& t = m_times;
-    if (event(90, 50)) {
-        t.sunrise = NormalizeHours(rawRise);
-        t.sunset = NormalizeHours(rawSet);
-        // A sunset past midnight (high latitudes in summer) belongs to the next day.
-        const double setAfterRise = t.sunset < t.sunrise ? t.sunset + 24.0 : t.sunset;
-        t.shaaZmanit = (setAfterRise - t.sunrise) / 12.0;
+    if (groups & kSun) {
+        if (sunEvent(kCosSun, true, true)) {
+            t.sunrise = NormalizeHours(rawRise);
+            t.sunset = NormalizeHours(rawSet);
+            // A sunset past midnight (high latitudes in summer) belongs to the same day.
+            const double setAfterRise = t.sunset < t.sunrise ? t.sunset + 24.0 : t.sunset;
+            t.shaaZmanit = (setAfterRise - t.sunrise) / 12.0;
+        }
     }
-    if (event(106, 6))
+    if ((groups & kDawn) && sunEvent(kCosDawn, true, false))
         t.alotHshahar = NormalizeHours(rawRise);
-    if (event(101, 50))
+    if ((groups & kMisheyakir) && sunEvent(kCosMisheyakir, true, false))
         t.misheyakir = NormalizeHours(rawRise);
-    if (event(96, 0))
+    if ((groups & kStars) && sunEvent(kCosStars, false, true))
         t.firstStars = NormalizeHours(rawSet);
-    t.shema = t.sunrise + 3 * t.shaaZmanit;
-    t.tefillah = t.sunrise + 4 * t.shaaZmanit;
-    t.midday = t.sunrise + 6 * t.shaaZmanit;
-    t.minchaGdola = t.sunrise + 6.5 * t.shaaZmanit;
-    t.minchaK = t.sunrise + 9.5 * t.shaaZmanit;
-    t.plagHmincha = t.sunrise + 10.75 * t.shaaZmanit;
-    t.daylight = NormalizeHours(12 * t.shaaZmanit);
+    if (groups & kSun) {
+        t.shema = t.sunrise + 3 * t.shaaZmanit;
+        t.tefillah = t.sunrise + 4 * t.shaaZmanit;
+        t.midday = t.sunrise + 6 * t.shaaZmanit;
+        t.minchaGdola = t.sunrise + 6.5 * t.shaaZmanit;
+        t.minchaK = t.sunrise + 9.5 * t.shaaZmanit;
+        t.plagHmincha = t.sunrise + 10.75 * t.shaaZmanit;
+        t.daylight = NormalizeHours(12 * t.shaaZmanit);
+    }
 }
 
 double HebTime::NormalizeHours(double x)
 {
+    // floor() by truncation: every value here is far inside the range of a 64-bit integer.
+    auto floorOf = [](double v) {
+        const double t = static_cast<double>(static_cast<long long>(v));
+        return t > v ? t - 1.0 : t;
+    };
     if (x < 0)
         x += 24.0;
-    double h = std::floor(x);
-    double m = std::floor((x - h) * 60.0 + 0.5);
+    double h = floorOf(x);
+    double m = floorOf((x - h) * 60.0 + 0.5);
     if (m >= 60) {
         h += 1;
         m -= 60;

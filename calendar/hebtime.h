@@ -6,10 +6,10 @@
 // hours (6.5 = 06:30), computed with the sunrise/sunset method of the Almanac for Computers.
 //
 // The times are a cache of date, place and zone. Between latitudes 45 S and 45 N the sun reaches
-// every zenith used on every day, so the times depend on the current state alone and are
-// computed when first read after a change. Further from the equator a zenith the sun does not
-// reach keeps the time of the last computation that had one, so there every change computes at
-// once, in order.
+// every zenith used on every day, so the times depend on the current state alone: each zenith's
+// times are computed when first read after a change. Further from the equator a zenith the sun
+// does not reach keeps the time of the last computation that had one, so there every change
+// computes all times at once, in order.
 class HebTime : public HebDateH
 {
 public:
@@ -40,19 +40,19 @@ public:
 
     double RawRise() const { return rawRise; }
     double RawSet() const { return rawSet; }
-    double AlotHshahar() const { return times().alotHshahar; }
-    double Misheyakir() const { return times().misheyakir; }
-    double Sunrise() const { return times().sunrise; }
-    double Shema() const { return times().shema; }
-    double Tefillah() const { return times().tefillah; }
-    double Midday() const { return times().midday; }
-    double MinchaGdola() const { return times().minchaGdola; }
-    double MinchaK() const { return times().minchaK; }
-    double PlagHmincha() const { return times().plagHmincha; }
-    double Sunset() const { return times().sunset; }
-    double FirstStars() const { return times().firstStars; }
-    double ShaaZmanit() const { return times().shaaZmanit; }
-    double Daylight() const { return times().daylight; }
+    double AlotHshahar() const { return times(kDawn).alotHshahar; }
+    double Misheyakir() const { return times(kMisheyakir).misheyakir; }
+    double Sunrise() const { return times(kSun).sunrise; }
+    double Shema() const { return times(kSun).shema; }
+    double Tefillah() const { return times(kSun).tefillah; }
+    double Midday() const { return times(kSun).midday; }
+    double MinchaGdola() const { return times(kSun).minchaGdola; }
+    double MinchaK() const { return times(kSun).minchaK; }
+    double PlagHmincha() const { return times(kSun).plagHmincha; }
+    double Sunset() const { return times(kSun).sunset; }
+    double FirstStars() const { return times(kStars).firstStars; }
+    double ShaaZmanit() const { return times(kSun).shaaZmanit; }
+    double Daylight() const { return times(kSun).daylight; }
 
 private:
     struct Times
@@ -72,16 +72,39 @@ private:
         double daylight = 0;
     };
 
-    const Times& times() const;
-    void computeNow() const;
+    struct SunPosition
+    {
+        double ra;
+        double sinDec;
+        double cosDec;
+    };
+
+    // The times of one zenith each: sunrise/sunset and what derives from them, dawn, misheyakir,
+    // the stars.
+    enum Group : unsigned { kSun = 1, kDawn = 2, kMisheyakir = 4, kStars = 8, kAllGroups = 15 };
+
+    const Times& times(Group group) const;
+    void computeGroups(unsigned groups) const;
+    static SunPosition sunPositionAt(double t);
+    static double hourAngle(double cosZ, const SunPosition& sun, double sinLat, double cosLat);
+    const SunPosition& risePosition() const;
+    const SunPosition& setPosition() const;
+    // Hour angle of the zenith at rising and setting, or false when the sun misses it.
+    bool sunEvent(double cosZ, bool rising, bool setting) const;
     bool alwaysSolvable() const;
 
     double longitude = 0;
     double latitude = 0;
+    double m_sinLat = 0;
+    double m_cosLat = 1;
     int timeZone = 0;
     int daylightSavingTime = 0;
     mutable double rawRise = 0;
     mutable double rawSet = 0;
     mutable Times m_times;
-    mutable bool m_pending = false;
+    mutable unsigned m_pending = 0; // groups still to compute for the current state
+    mutable SunPosition m_rise {};
+    mutable SunPosition m_set {};
+    mutable bool m_riseValid = false;
+    mutable bool m_setValid = false;
 };

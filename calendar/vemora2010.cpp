@@ -140,16 +140,14 @@ HRESULT Vemora2010::get_Weekday(std::int16_t* value)
 
 HRESULT Vemora2010::IncreaseDay(std::int32_t n)
 {
-    for (std::int32_t i = 0; i < n; ++i)
-        m_time.NextDay();
+    m_time.NextDays(n);
     m_time.ComputeTimes();
     return com::S_OK;
 }
 
 HRESULT Vemora2010::DecreaseDay(std::int32_t n)
 {
-    for (std::int32_t i = 0; i < n; ++i)
-        m_time.PreviousDay();
+    m_time.PreviousDays(n);
     m_time.ComputeTimes();
     return com::S_OK;
 }

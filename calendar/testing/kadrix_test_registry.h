@@ -16,12 +16,23 @@ namespace kadrix::testing {
 
 inline std::string builtLibraryFile() { return std::string(TAMREL_DIST_DIR) + "/bin/Kadrix.so"; }
 
-// Returns true when the library is registered in the private registry.
+// Returns true when the library is registered in the private registry. The registry's folder is
+// removed when the process ends.
 inline bool useTestRegistry()
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("tamrel-com-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    com::registry::setPath((dir / "registry.ini").string());
+    struct Folder
+    {
+        std::filesystem::path path
+            = std::filesystem::temp_directory_path() / ("tamrel-com-" + std::to_string(::getpid()));
+        ~Folder()
+        {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static Folder folder;
+    std::filesystem::create_directories(folder.path);
+    com::registry::setPath((folder.path / "registry.ini").string());
     return com::succeeded(com::registerServer(builtLibraryFile()));
 }
 

@@ -74,3 +74,34 @@ TEST(HebTimeCore, SunEventReportsWhatHasNoSolution)
 }
 
 } // namespace
+
+namespace {
+
+bool sameFields(const HebDate& a, const HebDate& b)
+{
+    return a.hebrewDay == b.hebrewDay && a.hebrewMonth == b.hebrewMonth && a.hebrewYear == b.hebrewYear
+        && a.civilDay == b.civilDay && a.civilMonth == b.civilMonth && a.civilYear == b.civilYear
+        && a.weekday == b.weekday && a.absoluteDay == b.absoluteDay;
+}
+
+TEST(HebDateCore, BulkStepsEqualSingleSteps)
+{
+    for (int n : { 1, 6, 7, 29, 30, 31, 59, 365, 385, 400, 1000 }) {
+        HebDate bulk(20, 2, 2024);
+        HebDate single(20, 2, 2024);
+        for (int round = 0; round < 40; ++round) {
+            bulk.NextDays(n);
+            for (int i = 0; i < n; ++i)
+                single.NextDay();
+            ASSERT_TRUE(sameFields(bulk, single)) << "forward " << n << " round " << round;
+        }
+        for (int round = 0; round < 60; ++round) {
+            bulk.PreviousDays(n);
+            for (int i = 0; i < n; ++i)
+                single.PreviousDay();
+            ASSERT_TRUE(sameFields(bulk, single)) << "back " << n << " round " << round;
+        }
+    }
+}
+
+} // namespace
