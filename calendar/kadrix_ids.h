@@ -22,6 +22,6 @@ inline constexpr const char* kVersionIndependentProgId = "Kadrix2010.Vemora2010"
 inline constexpr const char* kClassName = "Vemora2010 Class";
 inline constexpr const char* kInterfaceName = "IVemora2010";
 inline constexpr const char* kTypeLibraryHelp = "Kadrix2010 1.0 Type Library";
-inline constexpr const char* kThreadingModel = "Both";
+inline constexpr const char* kThreadingModel = "both";
 
 } // namespace kadrix

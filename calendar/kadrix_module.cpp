@@ -105,8 +105,7 @@ KADRIX_EXPORT com::HRESULT DllRegisterServer()
     bool ok = reg::deleteTree(clsidKey());
     ok = ok && reg::setValue(kProgId, "", kClassName) && reg::setValue(std::string(kProgId) + "\\CLSID", "", clsid);
     ok = ok && reg::setValue(kVersionIndependentProgId, "", kClassName)
-        && reg::setValue(std::string(kVersionIndependentProgId) + "\\CLSID", "", clsid)
-        && reg::setValue(std::string(kVersionIndependentProgId) + "\\CurVer", "", kProgId);
+        && reg::setValue(std::string(kVersionIndependentProgId) + "\\CLSID", "", clsid);
     ok = ok && reg::setValue(clsidKey(), "", kClassName) && reg::setValue(clsidKey() + "\\ProgID", "", kProgId)
         && reg::setValue(clsidKey() + "\\VersionIndependentProgID", "", kVersionIndependentProgId)
         && reg::setValue(clsidKey() + "\\InprocServer32", "", file)

@@ -67,7 +67,7 @@ TEST_F(ComRegistry, RegistersTheCalendarClassWithBothProgIds)
     auto registration = com::classRegistration(kadrix::CLSID_Vemora2010);
     ASSERT_TRUE(registration);
     EXPECT_EQ(registration->libraryFile, std::filesystem::canonical(lib).string());
-    EXPECT_EQ(registration->threadingModel, "Both");
+    EXPECT_EQ(registration->threadingModel, "both");
     EXPECT_EQ(registration->progId, "Kadrix2010.Vemora2010.1");
     EXPECT_EQ(registration->versionIndependentProgId, "Kadrix2010.Vemora2010");
     const std::string clsidKey = "CLSID\\" + com::guidToString(kadrix::CLSID_Vemora2010);
