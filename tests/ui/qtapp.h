@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QApplication>
+
+// The one application object of a widget test program, created on first use.
+inline QApplication* ensureApp()
+{
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = { name, nullptr };
+    static QApplication* app = qApp ? static_cast<QApplication*>(qApp) : new QApplication(argc, argv);
+    return app;
+}

@@ -1,0 +1,391 @@
+#include "qtapp.h"
+
+#include "core/globals.h"
+#include "core/msgbox.h"
+#include "ui/commandbars.h"
+#include "ui/commandids.h"
+#include "ui/frmmain.h"
+#include "ui/frmshortcutbar.h"
+
+#include <QDialog>
+#include <QDockWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+// Records what the main window asks of a list window; behaves as a list window must toward the
+// main window (popup, toolbar buttons, filter state).
+struct Journal
+{
+    QStringList calls;
+    int loads = 0;
+    int unloads = 0;
+    bool failLoad[4] = { false, false, false, false };
+};
+
+class FakeList : public IListWindow
+{
+public:
+    FakeList(frmMain& main, int viewType, Journal& journal)
+        : m_main(main)
+        , m_viewType(viewType)
+        , m_journal(journal)
+    {
+        m_sel = ColumnSet::fromKeys({ "0", "1" });
+        m_av = ColumnSet::fromKeys({ "2" });
+    }
+    QWidget* widget() override { return &m_widget; }
+    void load() override
+    {
+        ++m_journal.loads;
+        if (m_journal.failLoad[m_viewType])
+            throw std::runtime_error("cannot open the list");
+        m_main.commandBars().setVisible(popupId(), true);
+        m_main.ClearMainToolbarNonStaticButtons();
+        for (int id : buttons())
+            m_main.AddButton(m_main.standardToolbar(), 1, id, id == buttons().first(), 0);
+        m_main.updateFiltersMenu(m_filtered);
+        m_main.updateFiltersTbButton(m_filtered);
+    }
+    void unload() override
+    {
+        ++m_journal.unloads;
+        m_main.commandBars().setVisible(popupId(), false);
+        m_main.ClearMainToolbarNonStaticButtons();
+    }
+    void LoadData(bool keepSettings) override { m_journal.calls << QStringLiteral("LoadData(%1)").arg(keepSettings); }
+    void viewFilters(bool bClear) override
+    {
+        m_journal.calls << QStringLiteral("viewFilters(%1)").arg(bClear);
+        m_filtered = !bClear;
+        m_main.updateFiltersMenu(m_filtered);
+        m_main.updateFiltersTbButton(m_filtered);
+    }
+    bool IsFiltered() override { return m_filtered; }
+    ColumnSet* AvColumns() override { return &m_av; }
+    ColumnSet* SelColumns() override { return &m_sel; }
+    ColumnSet DefaultColumns() override { return ColumnSet::fromKeys({ "0" }); }
+    ColumnSet ColumnsTitles() override { return ColumnSet::fromKeys({ "0", "1", "2" }); }
+    int m_eViewType() const override { return m_viewType; }
+    void ApplyRColInfo(bool changed) override { m_journal.calls << QStringLiteral("ApplyRColInfo(%1)").arg(changed); }
+    QString HelpTopicKey() override
+    {
+        static const char* topics[] = { "MembersMng.htm#DocHeading", "Accounting.htm#DocHeading",
+            "AlyiotMng.htm#DocHeading", "AlyiotMng.htm#DocHeading" };
+        return QString::fromLatin1(topics[m_viewType]);
+    }
+    void executeCommand(int id) override { m_journal.calls << QStringLiteral("cmd %1").arg(id); }
+
+    bool m_filtered = false;
+
+private:
+    int popupId() const
+    {
+        static const int popups[] = { 1044, 1033, 1058, 1065 };
+        return popups[m_viewType];
+    }
+    QList<int> buttons() const
+    {
+        switch (m_viewType) {
+        case 0:
+            return { 1083, 1084, 1085, 1086, 1087, 1088, 1089, 1090, 1091, 1092 };
+        case 1:
+            return { 1093, 1094, 1095 };
+        case 2:
+            return { 1096, 1097, 1098, 1099 };
+        default:
+            return { 1100, 1102, 1103 };
+        }
+    }
+    frmMain& m_main;
+    int m_viewType;
+    Journal& m_journal;
+    QWidget m_widget;
+    ColumnSet m_av, m_sel;
+};
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ensureApp();
+        g_sHelpFile = "/opt/tamrel/bin/HEB.chm";
+        mdlGUI::setMsgBoxHandler([this](const QString& prompt, int, const QString&) {
+            boxes << prompt;
+            return int(mdlGUI::vbOK);
+        });
+        for (int v = 0; v < 4; ++v)
+            frmMain::registerListWindow(
+                v, [this, v](frmMain& main) { return std::make_unique<FakeList>(main, v, journal); });
+        services.today = [] { return QDate(2026, 12, 14); };
+        services.now = [] { return QTime(9, 30); };
+        services.hebrewToday = [] { return QStringLiteral("כ\"ד כסלו , תשפ\"ז"); };
+        services.openHelp = [this](const QString& path) { helpOpened << path; };
+        services.showSettings = [this] { return settingsChanged; };
+    }
+    void TearDown() override
+    {
+        frmMain::unregisterListWindows();
+        mdlGUI::setMsgBoxHandler({});
+    }
+    std::unique_ptr<frmMain> loaded()
+    {
+        auto main = std::make_unique<frmMain>(services);
+        main->Form_Load();
+        return main;
+    }
+    QList<int> toolbarIds(frmMain& main) { return main.commandBars().controlIds(main.standardToolbar()); }
+
+    Journal journal;
+    MainWindowServices services;
+    QStringList boxes;
+    QStringList helpOpened;
+    bool settingsChanged = false;
+};
+} // namespace
+
+TEST_F(MainWindowTest, LoadBuildsCaptionsStatusPanesAndOpensTheMembersList)
+{
+    auto main = loaded();
+    CommandBars& bars = main->commandBars();
+    EXPECT_EQ(main->activeViewType(), vtMembers);
+    EXPECT_TRUE(bars.isChecked(CommandID::ID_VIEW_MEMBERS));
+    EXPECT_FALSE(bars.isChecked(CommandID::ID_TOOLS_FILTER));
+    EXPECT_TRUE(bars.isVisible(CommandID::ID_MEMBERS));
+    for (int hidden : { 1033, 1058, 1065, 1108 })
+        EXPECT_FALSE(bars.isVisible(hidden)) << hidden;
+    EXPECT_EQ(bars.paneCount(), 5);
+    EXPECT_EQ(main->statusPaneText(2), QLocale::system().toString(QDate(2026, 12, 14), QLocale::ShortFormat));
+    EXPECT_EQ(main->statusPaneText(3), QLocale::system().toString(QTime(9, 30), QLocale::ShortFormat));
+    EXPECT_EQ(main->statusPaneText(4), QStringLiteral("כ\"ד כסלו , תשפ\"ז"));
+    EXPECT_EQ(main->windowTitle(), "The Tamrel");
+    EXPECT_TRUE(boxes.isEmpty());
+    const QList<int> ids = toolbarIds(*main);
+    ASSERT_GE(ids.size(), 4);
+    EXPECT_EQ(ids.mid(0, 4), (QList<int> { 1079, 1080, 1081, 1082 }));
+}
+
+TEST_F(MainWindowTest, BadSavedPositionFallsBackToTheDefaultsAndStillOpensTheFirstView)
+{
+    services.readPosition = [](const QString& key) { return key == "MainLeft" ? QStringLiteral("left!") : QString(); };
+    auto main = loaded();
+    EXPECT_EQ(main->activeViewType(), vtMembers);
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(MainWindowTest, ViewSwitchKeepsExactlyOneListAndItsButtonsOnly)
+{
+    auto main = loaded();
+    main->ExecuteCommand(CommandID::ID_VIEW_ACCOUNTANCY);
+    EXPECT_EQ(main->activeViewType(), vtAccountancy);
+    EXPECT_EQ(toolbarIds(*main), (QList<int> { 1079, 1080, 1081, 1082, 1093, 1094, 1095 }));
+    EXPECT_EQ(journal.loads, 2);
+    EXPECT_EQ(journal.unloads, 1);
+    EXPECT_EQ(main->shortCutBar()->selectedItemId(), 2);
+    EXPECT_EQ(main->ShortCutPane()->windowTitle(), main->shortCutBar()->item(2)->text());
+    for (int id : { 1024, 1025, 1026, 1027 })
+        EXPECT_EQ(main->commandBars().isChecked(id), id == 1025) << id;
+    EXPECT_FALSE(main->commandBars().isVisible(1044));
+    EXPECT_TRUE(main->commandBars().isVisible(1033));
+
+    // The same view again changes nothing and does not reload.
+    main->ExecuteCommand(CommandID::ID_VIEW_ACCOUNTANCY);
+    EXPECT_EQ(journal.loads, 2);
+
+    // A pick in the shortcut bar switches once.
+    main->shortCutBar()->pick(4);
+    EXPECT_EQ(main->activeViewType(), vtSeats);
+    EXPECT_EQ(journal.loads, 3);
+    EXPECT_TRUE(main->commandBars().isChecked(1027));
+    EXPECT_TRUE(main->isEnabled());
+}
+
+TEST_F(MainWindowTest, FailedLoadIsShownAndTheWindowIsRestoredWithThePreviousView)
+{
+    auto main = loaded();
+    journal.failLoad[vtHonours] = true;
+    main->ExecuteCommand(CommandID::ID_VIEW_ALYIAHISTORY);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().contains("cannot open the list"));
+    EXPECT_EQ(main->activeViewType(), vtMembers);
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_TRUE(main->updatesEnabled());
+    EXPECT_TRUE(main->commandBars().isChecked(1024));
+    EXPECT_FALSE(main->commandBars().isChecked(1026));
+    EXPECT_EQ(main->shortCutBar()->selectedItemId(), 1);
+    EXPECT_EQ(toolbarIds(*main).size(), 4 + 10);
+}
+
+TEST_F(MainWindowTest, UnregisteredViewDoesNothing)
+{
+    auto main = loaded();
+    frmMain::unregisterListWindows();
+    main->ExecuteCommand(CommandID::ID_VIEW_SEATS);
+    EXPECT_EQ(main->activeViewType(), vtMembers);
+    EXPECT_TRUE(main->commandBars().isChecked(1024));
+}
+
+// Every command of a list window reaches that window, and only while it is the open one.
+TEST_F(MainWindowTest, ListCommandsReachOnlyTheOpenWindow)
+{
+    auto main = loaded();
+    const struct
+    {
+        int view;
+        QList<int> ids;
+    } owners[] = {
+        { vtMembers,
+            { 1045, 1046, 1047, 1049, 1050, 1051, 1052, 1053, 1054, 1055, 1083, 1084, 1085, 1086, 1087, 1088, 1089,
+                1090, 1091, 1092 } },
+        { vtAccountancy, { 1034, 1035, 1036, 1037, 1038, 1040, 1041, 1042, 1120, 1093, 1094, 1095 } },
+        { vtHonours, { 1059, 1060, 1061, 1062, 1064, 1096, 1097, 1098, 1099 } },
+        { vtSeats, { 1066, 1067, 1068, 1100, 1102, 1103 } },
+    };
+    for (const auto& open : owners) {
+        main->ShortCutSelectedTab(open.view + 1);
+        ASSERT_EQ(main->activeViewType(), open.view);
+        for (const auto& o : owners)
+            for (int id : o.ids) {
+                journal.calls.clear();
+                main->ExecuteCommand(id);
+                if (o.view == open.view)
+                    EXPECT_EQ(journal.calls, QStringList { QStringLiteral("cmd %1").arg(id) }) << id;
+                else
+                    EXPECT_TRUE(journal.calls.isEmpty()) << id << " while view " << open.view;
+            }
+    }
+}
+
+TEST_F(MainWindowTest, MainWindowCommandsReachTheirActions)
+{
+    int wizard = 0, details = 0;
+    services.showReportWizard = [&] { ++wizard; };
+    services.showSynagogueDetails = [&] { ++details; };
+    auto main = loaded();
+
+    main->ExecuteCommand(1030);
+    main->ExecuteCommand(1080);
+    EXPECT_EQ(wizard, 2);
+    main->ExecuteCommand(1075);
+    EXPECT_EQ(details, 1);
+
+    main->ExecuteCommand(1070);
+    main->ExecuteCommand(1071);
+    main->ShortCutSelectedTab(4);
+    main->ExecuteCommand(1082);
+    EXPECT_EQ(helpOpened,
+        (QStringList { "/opt/tamrel/bin/HEB.chm", "/opt/tamrel/bin/HEB.chm::/HTML/MembersMng.htm#DocHeading",
+            "/opt/tamrel/bin/HEB.chm::/HTML/AlyiotMng.htm#DocHeading" }));
+    EXPECT_EQ(frmMain::helpPath("   "), "/opt/tamrel/bin/HEB.chm");
+
+    // Settings: a reload only after a change, through LoadData without argument.
+    journal.calls.clear();
+    main->ExecuteCommand(1032);
+    EXPECT_TRUE(journal.calls.isEmpty());
+    settingsChanged = true;
+    main->ExecuteCommand(1032);
+    EXPECT_EQ(journal.calls, QStringList { "LoadData(0)" });
+
+    // Filter toggle both ways, through the menu and the button.
+    journal.calls.clear();
+    main->ExecuteCommand(1031);
+    EXPECT_EQ(journal.calls, QStringList { "viewFilters(0)" });
+    EXPECT_TRUE(main->commandBars().isChecked(1031));
+    EXPECT_EQ(main->commandBars().iconId(1081), 1105);
+    main->ExecuteCommand(1081);
+    EXPECT_EQ(journal.calls.last(), "viewFilters(1)");
+    EXPECT_FALSE(main->commandBars().isChecked(1031));
+    EXPECT_FALSE(main->commandBars().isChecked(1081));
+    EXPECT_EQ(main->commandBars().iconId(1081), 1081);
+
+    // Toggles hide and show their bar.
+    main->show();
+    main->ExecuteCommand(1109);
+    EXPECT_FALSE(main->standardToolbar()->isVisible());
+    EXPECT_FALSE(main->commandBars().isChecked(1109));
+    main->ExecuteCommand(1109);
+    EXPECT_TRUE(main->standardToolbar()->isVisible());
+    main->ExecuteCommand(1110);
+    EXPECT_FALSE(main->commandBars().isChecked(1110));
+    main->ExecuteCommand(1111);
+    EXPECT_FALSE(main->ShortCutPane()->isVisible());
+    EXPECT_FALSE(main->commandBars().isChecked(1111));
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(MainWindowTest, ColumnChooserAppliesOnlyAfterOk)
+{
+    auto main = loaded();
+    int saved = -1;
+    services.saveColumnChoice = [&](int view) { saved = view; };
+    main = loaded();
+    IListWindow* list = main->activeListWindow();
+    const auto runChooser = [&](bool ok) {
+        QTimer::singleShot(0, [ok] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) {
+                    if (ok)
+                        QMetaObject::invokeMethod(
+                            dialog, [dialog] { dialog->findChild<QPushButton*>("OKButton")->click(); });
+                    else
+                        dialog->reject();
+                }
+        });
+        main->ExecuteCommand(1079);
+    };
+    journal.calls.clear();
+    runChooser(false);
+    EXPECT_TRUE(journal.calls.isEmpty());
+    runChooser(true);
+    EXPECT_EQ(journal.calls, QStringList { "ApplyRColInfo(1)" });
+    EXPECT_EQ(saved, vtMembers);
+    EXPECT_EQ(list->SelColumns()->keys(), (QStringList { "0", "1" }));
+}
+
+TEST_F(MainWindowTest, AFailingCommandIsLoggedAndShownAndTheWindowStaysUsable)
+{
+    services.showSynagogueDetails = [] { throw std::runtime_error("details table is missing"); };
+    auto main = loaded();
+    main->ExecuteCommand(1075);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first(), "details table is missing");
+    EXPECT_TRUE(main->isEnabled());
+    main->ExecuteCommand(1025);
+    EXPECT_EQ(main->activeViewType(), vtAccountancy);
+}
+
+TEST_F(MainWindowTest, CloseUnloadsTheListThenCleansUp)
+{
+    QStringList order;
+    services.cleanupOnExit = [&] { order << QStringLiteral("cleanup after %1 unloads").arg(journal.unloads); };
+    auto main = loaded();
+    main->show();
+    main->ExecuteCommand(1076);
+    EXPECT_EQ(order, QStringList { "cleanup after 1 unloads" });
+    EXPECT_EQ(main->activeListWindow(), nullptr);
+}
+
+TEST_F(MainWindowTest, RightToLeftDocksTheShortcutPaneOnTheRight)
+{
+    gblnRTL = true;
+    auto main = loaded();
+    main->resize(1200, 800);
+    main->show();
+    QApplication::processEvents();
+    EXPECT_EQ(main->layoutDirection(), Qt::RightToLeft);
+    EXPECT_GT(main->ShortCutPane()->geometry().center().x(), main->width() / 2);
+    gblnRTL = false;
+    auto ltr = loaded();
+    ltr->resize(1200, 800);
+    ltr->show();
+    QApplication::processEvents();
+    EXPECT_LT(ltr->ShortCutPane()->geometry().center().x(), ltr->width() / 2);
+}

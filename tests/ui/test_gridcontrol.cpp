@@ -1,0 +1,119 @@
+#include "qtapp.h"
+
+#include "ui/gridcontrol.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace {
+// Three columns: 0 name, 1 relation code, 2 amount (Null in one row).
+void fill(GridControl& grid)
+{
+    grid.addColumn(0, "name", 120);
+    grid.addColumn(1, "relation", 80);
+    grid.addColumn(2, "amount", 80);
+    std::vector<QVector<QVariant>> rows = {
+        { QString::fromUtf8("כהן"), 1, 30.5 },
+        { QString::fromUtf8("אברהם"), 0, QVariant() },
+        { QString::fromUtf8("לוי"), 2, 5.0 },
+        { QString::fromUtf8("בן דוד"), 1, 100.0 },
+    };
+    grid.setRecords({ "Name", "Rel", "Amount" }, std::move(rows));
+}
+
+QStringList namesInOrder(const GridControl& grid)
+{
+    QStringList names;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        names << grid.rowText(r, 0);
+    return names;
+}
+} // namespace
+
+TEST(GridControl, SortsTextsInHebrewOrderAndNumbersByValue)
+{
+    ensureApp();
+    GridControl grid;
+    fill(grid);
+    grid.addSortColumn(grid.findColumn(0));
+    grid.populate();
+    EXPECT_EQ(namesInOrder(grid), (QStringList { "אברהם", "בן דוד", "כהן", "לוי" }));
+
+    grid.clearSortOrder();
+    grid.findColumn(2)->setSortAscending(false);
+    grid.addSortColumn(grid.findColumn(2));
+    grid.populate();
+    EXPECT_EQ(namesInOrder(grid), (QStringList { "בן דוד", "כהן", "לוי", "אברהם" })) << "Null sorts below every value";
+}
+
+TEST(GridControl, SortPriorityComesBeforeTheValue)
+{
+    ensureApp();
+    GridControl grid;
+    fill(grid);
+    // Empty cells as one block apart from the filled ones (priority -2 for Null, -1 for a value).
+    for (int r = 0; r < grid.recordCount(); ++r)
+        grid.setSortPriority(r, 2, grid.recordValue(r, 2).isNull() ? 5 : -1);
+    grid.addSortColumn(grid.findColumn(2));
+    grid.populate();
+    EXPECT_EQ(grid.rowText(grid.rowCount() - 1, 0), "אברהם");
+    EXPECT_EQ(grid.rowText(0, 0), "לוי");
+}
+
+TEST(GridControl, ConstraintsTranslateValuesAndLeaveOthersAsText)
+{
+    ensureApp();
+    GridControl grid;
+    fill(grid);
+    GridColumn* relation = grid.findColumn(1);
+    relation->addConstraint("son", 1);
+    relation->addConstraint("father", 0);
+    grid.populate();
+    EXPECT_EQ(grid.rowText(0, 1), "son");
+    EXPECT_EQ(grid.rowText(1, 1), "father");
+    EXPECT_EQ(grid.rowText(2, 1), "2");
+    EXPECT_EQ(grid.rowValue(0, 1).toInt(), 1) << "the stored value stays readable";
+}
+
+TEST(GridControl, LayoutTextRoundTripsPositionsVisibilityWidthsAndSort)
+{
+    ensureApp();
+    GridControl a;
+    fill(a);
+    a.findColumn(2)->moveTo(0);
+    a.findColumn(1)->setVisible(false);
+    a.findColumn(0)->setWidth(222);
+    a.findColumn(0)->setSortAscending(false);
+    a.addSortColumn(a.findColumn(0));
+    const QString layout = a.layoutText();
+
+    GridControl b;
+    fill(b);
+    ASSERT_TRUE(b.loadLayout(layout));
+    EXPECT_EQ(b.columnAt(0)->itemIndex(), 2);
+    EXPECT_FALSE(b.findColumn(1)->visible());
+    EXPECT_EQ(b.findColumn(0)->width(), 222);
+    ASSERT_EQ(b.sortOrder().size(), 1);
+    EXPECT_EQ(b.sortOrder().first()->itemIndex(), 0);
+    EXPECT_FALSE(b.sortOrder().first()->sortAscending());
+    EXPECT_FALSE(b.loadLayout("not a layout"));
+}
+
+TEST(GridControl, FocusClampsToTheLastRowAndHeaderClickKeepsTheFocusedRecord)
+{
+    ensureApp();
+    GridControl grid;
+    fill(grid);
+    grid.populate();
+    grid.setFocusedRow(99);
+    EXPECT_EQ(grid.focusedRow(), 3);
+    grid.setFocusedRow(0);
+    const QString focused = grid.rowText(grid.focusedRow(), 0);
+    int sorted = 0;
+    QObject::connect(&grid, &GridControl::sortOrderChangedByUser, [&] { ++sorted; });
+    QMetaObject::invokeMethod(grid.view()->horizontalHeader(), "sectionClicked", Q_ARG(int, 0));
+    EXPECT_EQ(sorted, 1);
+    EXPECT_EQ(grid.rowText(grid.focusedRow(), 0), focused);
+}

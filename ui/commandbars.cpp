@@ -1,0 +1,322 @@
+#include "commandbars.h"
+
+#include "commandids.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+
+CommandBars::CommandBars(QMainWindow* window)
+    : QObject(window)
+    , m_window(window)
+{
+}
+
+void CommandBars::buildFromDesign()
+{
+    QMenuBar* menuBar = m_window->menuBar();
+    for (const CommandDef& def : commandTable()) {
+        auto* act = new QAction(QString::fromLatin1(def.designCaption), m_window);
+        act->setData(def.id);
+        act->setObjectName(QString::fromLatin1(def.keyName));
+        m_actions.insert(def.id, act);
+        m_iconIds.insert(def.id, def.id);
+        if (def.place != CommandPlace::MenuPopup)
+            act->setIcon(icon(def.id));
+        if (def.place == CommandPlace::MenuPopup) {
+            auto* menu = new QMenu(m_window);
+            menu->setObjectName(QString::fromLatin1(def.keyName));
+            menu->setTitle(act->text());
+            // The popup's own action stands in its parent; keep our action as its handle.
+            delete act;
+            act = menu->menuAction();
+            act->setData(def.id);
+            m_actions.insert(def.id, act);
+            m_popups.insert(def.id, menu);
+            if (def.parent == 0)
+                menuBar->addMenu(menu);
+            else if (QMenu* parent = m_popups.value(def.parent))
+                parent->addMenu(menu);
+            continue;
+        }
+        connect(act, &QAction::triggered, this, [this, id = def.id] { emit execute(id); });
+        if (def.place == CommandPlace::MenuItem)
+            if (QMenu* parent = m_popups.value(def.parent))
+                parent->addAction(act);
+    }
+}
+
+QAction* CommandBars::action(int id) const { return m_actions.value(id, nullptr); }
+
+QMenu* CommandBars::popup(int id) const { return m_popups.value(id, nullptr); }
+
+void CommandBars::setCaption(int id, const QString& caption)
+{
+    if (QAction* act = action(id)) {
+        act->setText(caption);
+        if (QMenu* menu = popup(id))
+            menu->setTitle(caption);
+    }
+}
+
+QString CommandBars::caption(int id) const
+{
+    QAction* act = action(id);
+    return act ? act->text() : QString();
+}
+
+void CommandBars::setTooltip(int id, const QString& tooltip)
+{
+    if (QAction* act = action(id))
+        act->setToolTip(tooltip);
+}
+
+QString CommandBars::tooltip(int id) const
+{
+    QAction* act = action(id);
+    return act ? act->toolTip() : QString();
+}
+
+void CommandBars::setIconId(int id, int iconId)
+{
+    if (QAction* act = action(id)) {
+        m_iconIds.insert(id, iconId);
+        act->setIcon(icon(iconId));
+    }
+}
+
+int CommandBars::iconId(int id) const { return m_iconIds.value(id, 0); }
+
+void CommandBars::setVisible(int id, bool visible)
+{
+    if (QAction* act = action(id))
+        act->setVisible(visible);
+}
+
+bool CommandBars::isVisible(int id) const
+{
+    QAction* act = action(id);
+    return act && act->isVisible();
+}
+
+void CommandBars::setEnabled(int id, bool enabled)
+{
+    if (QAction* act = action(id))
+        act->setEnabled(enabled);
+}
+
+bool CommandBars::isEnabled(int id) const
+{
+    QAction* act = action(id);
+    return act && act->isEnabled();
+}
+
+void CommandBars::setChecked(int id, bool checked)
+{
+    if (QAction* act = action(id)) {
+        act->setCheckable(true);
+        act->setChecked(checked);
+    }
+}
+
+bool CommandBars::isChecked(int id) const
+{
+    QAction* act = action(id);
+    return act && act->isChecked();
+}
+
+namespace {
+QStyle::StandardPixmap standardPixmapOf(int iconId)
+{
+    switch (iconId) {
+    case CommandID::ID_SELECTCOLUMNS:
+    case CommandID::ID_TOOLS_SELECTCOLUMNS:
+        return QStyle::SP_FileDialogDetailedView;
+    case CommandID::ID_REPORTWIZARD:
+    case CommandID::ID_TOOLS_REPORTWIZARD:
+        return QStyle::SP_FileDialogContentsView;
+    case CommandID::ID_TB_FILTER:
+    case CommandID::ID_TOOLS_FILTER:
+        return QStyle::SP_FileDialogListView;
+    case CommandID::ID_TB_DATAFILTERED:
+        return QStyle::SP_DialogApplyButton;
+    case CommandID::ID_TB_HELP:
+    case CommandID::ID_HELP_HELP:
+    case CommandID::ID_HELP_CONTENTHELP:
+        return QStyle::SP_DialogHelpButton;
+    case CommandID::ID_HELP_ABOUT:
+        return QStyle::SP_MessageBoxInformation;
+    case CommandID::ID_TAMREL_EXIT:
+        return QStyle::SP_DialogCloseButton;
+    case CommandID::ID_TB_ADDMEMBER:
+    case CommandID::ID_TB_ADDACCOUNTANCY:
+    case CommandID::ID_TB_ADDALIYA:
+    case CommandID::ID_TB_ADDKIBBUD:
+    case CommandID::ID_TB_ADDSEAT:
+        return QStyle::SP_FileIcon;
+    case CommandID::ID_TB_EDITMEMBER:
+    case CommandID::ID_TB_VIEWACCOUNTANCY:
+    case CommandID::ID_TB_EDITALYIAORKIBUD:
+    case CommandID::ID_TB_EDITSEAT:
+        return QStyle::SP_FileDialogInfoView;
+    case CommandID::ID_TB_DELETEMEMBER:
+    case CommandID::ID_TB_DELETEACCOUNTANCY:
+    case CommandID::ID_TB_DELALIYAORKIBBUD:
+    case CommandID::ID_TB_REMOVESEAT:
+        return QStyle::SP_TrashIcon;
+    case CommandID::ID_TB_EMAIL:
+        return QStyle::SP_DriveNetIcon;
+    case CommandID::ID_TB_ACCOUNTSTATUS:
+        return QStyle::SP_DriveHDIcon;
+    case CommandID::ID_TB_GROUPING:
+        return QStyle::SP_DirLinkIcon;
+    case CommandID::ID_TB_MEMBERSEATS:
+        return QStyle::SP_DesktopIcon;
+    case CommandID::ID_TB_EVENTS:
+    case CommandID::ID_TB_YAHRZEIT:
+        return QStyle::SP_FileDialogStart;
+    case CommandID::ID_TB_MNGALYANDKIB:
+        return QStyle::SP_ArrowUp;
+    default:
+        return QStyle::SP_CustomBase;
+    }
+}
+} // namespace
+
+QIcon CommandBars::icon(int iconId)
+{
+    const QStyle::StandardPixmap sp = standardPixmapOf(iconId);
+    if (sp != QStyle::SP_CustomBase && qApp)
+        return qApp->style()->standardIcon(sp);
+    return QIcon();
+}
+
+QToolBar* CommandBars::addToolbar(const QString& name)
+{
+    auto* bar = new QToolBar(name, m_window);
+    bar->setObjectName(name);
+    bar->setMovable(false);
+    m_window->addToolBar(Qt::TopToolBarArea, bar);
+    m_toolbars.append(bar);
+    return bar;
+}
+
+QToolBar* CommandBars::toolbar(int barIndex) const
+{
+    const int i = barIndex - 2;
+    return i >= 0 && i < m_toolbars.size() ? m_toolbars.at(i) : nullptr;
+}
+
+QToolBar* CommandBars::toolbar(const QString& name) const
+{
+    for (QToolBar* bar : m_toolbars)
+        if (bar->objectName() == name)
+            return bar;
+    return nullptr;
+}
+
+QAction* CommandBars::addButton(QToolBar* bar, int controlType, int id, bool beginGroup, int buttonStyle)
+{
+    Q_UNUSED(controlType);
+    Q_UNUSED(buttonStyle);
+    QAction* act = action(id);
+    if (!bar || !act)
+        return nullptr;
+    if (bar->actions().contains(act))
+        return act;
+    if (beginGroup && !bar->actions().isEmpty())
+        m_separators[act].append(bar->addSeparator());
+    bar->addAction(act);
+    return act;
+}
+
+QList<int> CommandBars::controlIds(QToolBar* bar) const
+{
+    QList<int> ids;
+    if (!bar)
+        return ids;
+    for (QAction* act : bar->actions())
+        if (!act->isSeparator())
+            ids.append(act->data().toInt());
+    return ids;
+}
+
+void CommandBars::deleteControlAt(QToolBar* bar, int position)
+{
+    if (!bar)
+        return;
+    int index = 0;
+    for (QAction* act : bar->actions()) {
+        if (act->isSeparator())
+            continue;
+        if (index++ != position)
+            continue;
+        bar->removeAction(act);
+        for (QAction* sep : m_separators.take(act)) {
+            bar->removeAction(sep);
+            delete sep;
+        }
+        return;
+    }
+}
+
+QStatusBar* CommandBars::statusBar() const { return m_window->statusBar(); }
+
+void CommandBars::addStatusPane(int paneId)
+{
+    auto* label = new QLabel(m_window);
+    label->setObjectName(QStringLiteral("StatusPane%1").arg(paneId));
+    label->setContentsMargins(4, 0, 4, 0);
+    statusBar()->addWidget(label, 1);
+    m_panes.append({ paneId, label });
+}
+
+void CommandBars::setPaneText(int paneId, const QString& text)
+{
+    for (auto& [id, label] : m_panes)
+        if (id == paneId)
+            label->setText(text);
+}
+
+QString CommandBars::paneText(int paneId) const
+{
+    for (const auto& [id, label] : m_panes)
+        if (id == paneId)
+            return label->text();
+    return QString();
+}
+
+QMenu* CommandBars::showContextPopup(const QList<int>& ids, const QPoint& globalPos, bool exec)
+{
+    auto* menu = new QMenu(m_window);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setLayoutDirection(m_window->layoutDirection());
+    for (int id : ids) {
+        if (id == 0)
+            menu->addSeparator();
+        else if (QMenu* sub = popup(id))
+            menu->addMenu(sub);
+        else if (QAction* act = action(id))
+            menu->addAction(act);
+    }
+    if (!exec)
+        return menu;
+    menu->exec(globalPos);
+    return nullptr;
+}
+
+void CommandBars::recalcLayout()
+{
+    if (QLayout* layout = m_window->layout())
+        layout->invalidate();
+    m_window->updateGeometry();
+}

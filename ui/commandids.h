@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+// Identifiers of the main window's actions: menu popups and items, toolbar buttons, toggles.
+namespace CommandID {
+enum : int {
+    ID_TAMREL_TAMREL = 1020,
+    ID_VIEW_VIEW = 1023,
+    ID_VIEW_MEMBERS = 1024,
+    ID_VIEW_ACCOUNTANCY = 1025,
+    ID_VIEW_ALYIAHISTORY = 1026,
+    ID_VIEW_SEATS = 1027,
+    ID_TOOLS = 1028,
+    ID_TOOLS_SELECTCOLUMNS = 1029,
+    ID_TOOLS_REPORTWIZARD = 1030,
+    ID_TOOLS_FILTER = 1031,
+    ID_TOOLS_SETTINGS = 1032,
+    ID_ACCOUNTANCY = 1033,
+    ID_ACCOUNTANCY_ADDDUTY = 1034,
+    ID_ACCOUNTANCY_UPDATEDUTY = 1035,
+    ID_ACCOUNTANCY_REMOVEDUTY = 1036,
+    ID_ACCOUNTANCY_PERSONALDUTY = 1037,
+    ID_ACCOUNTANCY_BANKSMANAGEMENT = 1038,
+    ID_RECEIPTS_RESTORE = 1040,
+    ID_RECEIPTS_PRODUCE = 1041,
+    ID_RECEIPTS_CANCEL = 1042,
+    ID_RECEIPTS = 1043,
+    ID_MEMBERS = 1044,
+    ID_MEMBERS_ADDNEWMEMBER = 1045,
+    ID_MEMBERS_EDITPROFILE = 1046,
+    ID_MEMBERS_REMOVEMEMBER = 1047,
+    ID_MEMBERS_MANAGE = 1048,
+    ID_MANAGE_MEMBERSALIOT = 1049,
+    ID_MANAGE_PERSONALEVENTS = 1050,
+    ID_MANAGE_GROUPING = 1051,
+    ID_MANAGE_MEMORYDAYS = 1052,
+    ID_MANAGE_ACCOUNTANCYBALANCE = 1053,
+    ID_MEMBERS_SENDEMAILTOMEMBER = 1054,
+    ID_MEMBERS_SELECTALL = 1055,
+    ID_ALYIOT = 1058,
+    ID_ALYIOT_ADDALIA = 1059,
+    ID_ALYIOT_ADDHONOR = 1060,
+    ID_ALYIOT_EDITALIA = 1061,
+    ID_ALYIOT_REMOVEALIA = 1062,
+    ID_ALYIOT_REMOVEALLALIA = 1064,
+    ID_SEATS = 1065,
+    ID_SEATS_ADDSEAT = 1066,
+    ID_SEATS_EDITSEAT = 1067,
+    ID_SEATS_DELETESEAT = 1068,
+    ID_HELP = 1069,
+    ID_HELP_HELP = 1070,
+    ID_HELP_CONTENTHELP = 1071,
+    ID_HELP_ABOUT = 1072,
+    ID_TAMREL_SETTINGS = 1075,
+    ID_TAMREL_EXIT = 1076,
+    ID_SELECTCOLUMNS = 1079,
+    ID_REPORTWIZARD = 1080,
+    ID_TB_FILTER = 1081,
+    ID_TB_HELP = 1082,
+    ID_TB_ADDMEMBER = 1083,
+    ID_TB_EDITMEMBER = 1084,
+    ID_TB_DELETEMEMBER = 1085,
+    ID_TB_MNGALYANDKIB = 1086,
+    ID_TB_EVENTS = 1087,
+    ID_TB_YAHRZEIT = 1088,
+    ID_TB_MEMBERSEATS = 1089,
+    ID_TB_GROUPING = 1090,
+    ID_TB_ACCOUNTSTATUS = 1091,
+    ID_TB_EMAIL = 1092,
+    ID_TB_ADDACCOUNTANCY = 1093,
+    ID_TB_VIEWACCOUNTANCY = 1094,
+    ID_TB_DELETEACCOUNTANCY = 1095,
+    ID_TB_ADDALIYA = 1096,
+    ID_TB_ADDKIBBUD = 1097,
+    ID_TB_EDITALYIAORKIBUD = 1098,
+    ID_TB_DELALIYAORKIBBUD = 1099,
+    ID_TB_ADDSEAT = 1100,
+    ID_TB_REMOVESEAT = 1102,
+    ID_TB_EDITSEAT = 1103,
+    ID_TB_DATAFILTERED = 1105,
+    ID_SHOWHIDE = 1108,
+    ID_TOOLBAR = 1109,
+    ID_STATUSBAR = 1110,
+    ID_SHORTCUTBAR = 1111,
+    ID_ACCOUNTANCY_PERSONALCREDIT = 1120,
+};
+} // namespace CommandID
+
+// Where an action stands.
+enum class CommandPlace {
+    MenuPopup, // a popup of the menu bar (parent 0) or of another popup
+    MenuItem, // an item of the popup named by its parent
+    StaticToolbarButton, // one of the four buttons the toolbar always holds
+    ListToolbarButton, // a button that a list window adds to the toolbar
+    IconOnly, // no control; only its icon is used
+};
+
+// The view that owns a command: the dispatcher hands the command to that list window only.
+enum class CommandOwner { MainWindow = -1, Members = 0, Accountancy = 1, Honours = 2, Seats = 3 };
+
+struct CommandDef
+{
+    int id;
+    const char* keyName;
+    CommandPlace place;
+    int parent; // popup that holds the item; 0 for the menu bar's own popups and for buttons
+    const char* designCaption;
+    int captionTextId; // run-time caption (UI text); 0 = keeps its design caption
+    int tooltipTextId; // 0 = none
+    CommandOwner owner;
+};
+
+// Every action in the order of its bar: the menu bar's popups and their items, then the toolbar buttons.
+const std::vector<CommandDef>& commandTable();
+const CommandDef* findCommand(int id);

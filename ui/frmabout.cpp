@@ -1,0 +1,123 @@
+#include "frmabout.h"
+
+#include "core/globals.h"
+#include "core/texts.h"
+#include "frmsplash.h"
+#include "mirror.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+frmAbout::LinkOpener& linkOpener()
+{
+    static frmAbout::LinkOpener opener = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+    return opener;
+}
+} // namespace
+
+void frmAbout::setLinkOpener(LinkOpener opener) { linkOpener() = std::move(opener); }
+
+frmAbout::frmAbout(const AboutInfo& info, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    , m_lblCaption(new QLabel(this))
+    , m_picBanner(new QLabel(this))
+    , m_cmdOK(new QPushButton(this))
+    , m_lblVersion(new QLabel(this))
+    , m_lblVersionValue(new QLabel(this))
+    , m_lblEmail(new QLabel(this))
+    , m_lblEmailValue(new QLabel(this))
+    , m_lblContact(new QLabel(this))
+    , m_txtContact(new QPlainTextEdit(this))
+{
+    setModal(true);
+    setWindowTitle(QString());
+    setFixedSize(mdlGUI::twipsToPixels(6735), mdlGUI::twipsToPixels(2775));
+    m_lblCaption->setObjectName("lblCaption");
+    m_picBanner->setObjectName("picBanner");
+    m_picBanner->setProperty("tamrelControlClass", "Image");
+    m_cmdOK->setObjectName("cmdOK");
+    m_lblVersion->setObjectName("lblVersion");
+    m_lblVersionValue->setObjectName("lblVersionValue");
+    m_lblEmail->setObjectName("lblEmail");
+    m_lblEmailValue->setObjectName("lblEmailValue");
+    m_lblContact->setObjectName("lblContact");
+    m_txtContact->setObjectName("txtContact");
+
+    mdlGUI::placeTwips(m_lblCaption, 0, 0, 6735, 348);
+    mdlGUI::placeTwips(m_picBanner, 0, 360, 6915, 735);
+    mdlGUI::placeTwips(m_cmdOK, 5160, 555, 1335, 375);
+    mdlGUI::placeTwips(m_lblVersion, 120, 1200, 1245, 255);
+    mdlGUI::placeTwips(m_lblVersionValue, 2880, 1200, 3255, 225);
+    mdlGUI::placeTwips(m_lblEmail, 120, 1485, 1245, 255);
+    mdlGUI::placeTwips(m_lblEmailValue, 2880, 1440, 3255, 345);
+    mdlGUI::placeTwips(m_lblContact, 120, 1800, 2565, 255);
+    mdlGUI::placeTwips(m_txtContact, 2880, 1800, 3615, 855);
+    m_cmdOK->raise();
+
+    for (QLabel* label : { m_lblCaption, m_lblVersion, m_lblVersionValue, m_lblEmail, m_lblEmailValue, m_lblContact })
+        label->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    m_lblCaption->setAutoFillBackground(true);
+    m_lblCaption->setStyleSheet(
+        "QLabel { background-color: #1f4e9c; color: white; font-weight: bold; padding: 0 6px; }");
+    m_lblVersionValue->setStyleSheet("QLabel { color: #00008b; }");
+    m_lblEmailValue->setStyleSheet("QLabel { color: blue; text-decoration: underline; }");
+    m_lblEmailValue->setCursor(Qt::PointingHandCursor);
+    m_lblEmailValue->installEventFilter(this);
+    m_picBanner->setScaledContents(true);
+    m_picBanner->setPixmap(
+        frmSplash::picture().copy(0, 0, mdlGUI::twipsToPixels(7020), mdlGUI::twipsToPixels(735) * 2));
+    m_txtContact->setReadOnly(true);
+    m_txtContact->setFrameShape(QFrame::NoFrame);
+
+    // 1. fonts; 2. captions; 3. mirroring; 4. values.
+    mdlGUI::ApplyFormFonts(this);
+    m_cmdOK->setText(mdlParashot::GetResString(1911));
+    m_lblCaption->setText(mdlParashot::GetResString(2432));
+    m_lblVersion->setText(mdlParashot::GetResString(2433));
+    m_lblEmail->setText(mdlParashot::GetResString(1640));
+    m_lblContact->setText(info.contactLabel);
+    if (gblnRTL)
+        mdlGUI::FlipControls(this);
+    m_lblVersionValue->setText(info.versionMajor + QStringLiteral(".") + info.versionMinor);
+    m_lblEmailValue->setText(info.supportEmail);
+    m_txtContact->setPlainText(QString(info.contactText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+
+    connect(m_cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QString frmAbout::versionText() const { return m_lblVersionValue->text(); }
+
+QString frmAbout::emailText() const { return m_lblEmailValue->text(); }
+
+QString frmAbout::contactText() const { return m_txtContact->toPlainText(); }
+
+void frmAbout::openEmail()
+{
+    // The address is percent-encoded so that it can only ever be a mail address.
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(m_lblEmailValue->text());
+    linkOpener()(url.toString(QUrl::FullyEncoded));
+}
+
+void frmAbout::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool frmAbout::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_lblEmailValue && event->type() == QEvent::MouseButtonRelease)
+        openEmail();
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,562 @@
+#include "frmmain.h"
+
+#include "clsprevwndrefresh.h"
+#include "commandbars.h"
+#include "commandids.h"
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "frmselecttblcolumns.h"
+#include "frmshortcutbar.h"
+#include "mirror.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMenu>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+QPointer<frmMain> g_frmMainForm;
+
+namespace {
+using namespace CommandID;
+
+std::map<int, ListWindowFactory>& factories()
+{
+    static std::map<int, ListWindowFactory> registry;
+    return registry;
+}
+
+QString describe(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+const int kStaticButtons[] = { ID_SELECTCOLUMNS, ID_REPORTWIZARD, ID_TB_FILTER, ID_TB_HELP };
+const int kViewActions[] = { ID_VIEW_MEMBERS, ID_VIEW_ACCOUNTANCY, ID_VIEW_ALYIAHISTORY, ID_VIEW_SEATS };
+} // namespace
+
+frmMain::frmMain(MainWindowServices services, QWidget* parent)
+    : QMainWindow(parent)
+    , m_services(std::move(services))
+    , m_commandBars(new CommandBars(this))
+    , m_client(new QWidget(this))
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("The Tamrel"));
+    setWindowIcon(CommandBars::icon(ID_HELP_ABOUT));
+    auto* layout = new QVBoxLayout(m_client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setCentralWidget(m_client);
+    connect(m_commandBars, &CommandBars::execute, this, &frmMain::ExecuteCommand);
+}
+
+frmMain::~frmMain()
+{
+    if (m_active)
+        m_active->widget()->setParent(nullptr);
+}
+
+void frmMain::registerListWindow(int viewType, ListWindowFactory factory)
+{
+    factories()[viewType] = std::move(factory);
+}
+
+void frmMain::unregisterListWindows() { factories().clear(); }
+
+// Every step of the load runs on its own: a step that fails is logged and shown, and the window
+// goes on with its defaults, so it never opens without its captions or its first view.
+void frmMain::Form_Load()
+{
+    const auto step = [this](const char* name, const std::function<void()>& body) {
+        try {
+            body();
+        } catch (const std::exception& e) {
+            const QString text
+                = QStringLiteral("Load GUI error: ") + QString::fromLatin1(name) + QStringLiteral(": ") + describe(e);
+            mdlPublic::WriteLog(text);
+            mdlGUI::MsgBoxEx(describe(e), 0, QString());
+        }
+    };
+    step("skin", [this] { loadSkin(); });
+    if (gblnRTL)
+        setLayoutDirection(Qt::RightToLeft);
+    step("position", [this] { loadPosition(); });
+    step("command bars", [this] { buildCommandBars(); });
+    step("toolbar", [this] { CreateStandardToolbar(); });
+    step("status bar", [this] { buildStatusBarAndPane(); });
+    step("texts", [this] { ApplyMainWindowTexts(); });
+    step("first view", [this] { viewMembers(); });
+}
+
+void frmMain::loadSkin()
+{
+    // A skin is a style sheet in conf/Styles; a missing or unreadable skin leaves the platform's look.
+    const QString name = property("skinFile").toString();
+    if (name.isEmpty())
+        return;
+    QFile file(g_sProgramFolder + QStringLiteral("/conf/Styles/") + name);
+    if (file.open(QIODevice::ReadOnly))
+        setStyleSheet(QString::fromUtf8(file.readAll()));
+}
+
+void frmMain::loadPosition()
+{
+    QRect geometry(0, 0, mdlGUI::twipsToPixels(8880), mdlGUI::twipsToPixels(6180));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        geometry.moveCenter(screen->availableGeometry().center());
+    if (m_services.readPosition) {
+        // Each value is used only when it is a number; anything else keeps the default.
+        const auto read = [this](const char* key, int fallback) {
+            bool ok = false;
+            const float twips = m_services.readPosition(QString::fromLatin1(key)).trimmed().toFloat(&ok);
+            return ok ? mdlGUI::twipsToPixels(qRound(twips)) : fallback;
+        };
+        const int left = read("MainLeft", geometry.left());
+        const int top = read("MainTop", geometry.top());
+        const int width = read("MainWidth", geometry.width());
+        const int height = read("MainHeight", geometry.height());
+        if (width > 100 && height > 100)
+            geometry = QRect(left, top, width, height);
+    }
+    resize(geometry.size());
+    move(geometry.topLeft());
+}
+
+void frmMain::buildCommandBars()
+{
+    m_commandBars->buildFromDesign();
+    m_commandBars->setChecked(ID_VIEW_MEMBERS, true);
+    m_commandBars->setChecked(ID_TOOLS_FILTER, true);
+    m_commandBars->setChecked(ID_TOOLBAR, true);
+}
+
+void frmMain::CreateStandardToolbar()
+{
+    m_standard = m_commandBars->addToolbar(QStringLiteral("Standard"));
+    m_standard->setIconSize(QSize(32, 32));
+    m_standard->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (int id : kStaticButtons)
+        AddButton(m_standard, 1, id, false, 0);
+    for (int id : kStaticButtons)
+        m_commandBars->setVisible(id, true);
+}
+
+void frmMain::buildStatusBarAndPane()
+{
+    QStatusBar* bar = m_commandBars->statusBar();
+    bar->setVisible(true);
+    m_commandBars->setChecked(ID_STATUSBAR, true);
+    m_commandBars->setVisible(ID_SHOWHIDE, false);
+    for (int pane = 1; pane <= 5; ++pane)
+        m_commandBars->addStatusPane(pane);
+    const QLocale locale = QLocale::system();
+    m_commandBars->setPaneText(2, locale.toString(m_services.today(), QLocale::ShortFormat));
+    m_commandBars->setPaneText(3, locale.toString(m_services.now(), QLocale::ShortFormat));
+
+    m_shortCutPane = new QDockWidget(QStringLiteral("Shortcut Bar"), this);
+    m_shortCutPane->setObjectName(QStringLiteral("ShortCutPane"));
+    m_shortCutPane->setFeatures(QDockWidget::DockWidgetClosable);
+    m_shortCutPane->setMinimumWidth(150);
+    // The pane stands at the side where the text starts: left, or right under a right-to-left UI.
+    addDockWidget(gblnRTL ? Qt::RightDockWidgetArea : Qt::LeftDockWidgetArea, m_shortCutPane);
+    resizeDocks({ m_shortCutPane }, { 150 }, Qt::Horizontal);
+    m_oShortCutBar = new frmShortCutBar([this](const QString& title) { m_shortCutPane->setWindowTitle(title); },
+        [this](int item) { ShortCutSelectedTab(item); }, m_shortCutPane);
+    m_shortCutPane->setWidget(m_oShortCutBar);
+    m_commandBars->setChecked(ID_SHORTCUTBAR, true);
+    connect(m_shortCutPane, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (!m_unloaded && !isMinimized())
+            m_commandBars->setChecked(ID_SHORTCUTBAR, visible);
+    });
+}
+
+void frmMain::ApplyMainWindowTexts()
+{
+    SetCommandCaptions();
+    SetToolbarTooltips();
+    mdlGUI::ApplyFormFonts(this);
+    if (m_shortCutPane)
+        mdlGUI::SetDockingPaneFonts(m_shortCutPane);
+    if (m_services.hebrewToday)
+        m_commandBars->setPaneText(4, m_services.hebrewToday());
+}
+
+void frmMain::SetCommandCaptions()
+{
+    for (const CommandDef& def : commandTable())
+        if (def.captionTextId > 0)
+            m_commandBars->setCaption(def.id, mdlParashot::GetResString(def.captionTextId));
+    m_commandBars->setChecked(ID_TOOLS_FILTER, false);
+    m_commandBars->setVisible(ID_ACCOUNTANCY, false);
+    m_commandBars->setVisible(ID_ALYIOT, false);
+    m_commandBars->setVisible(ID_SEATS, false);
+}
+
+void frmMain::SetToolbarTooltips()
+{
+    for (const CommandDef& def : commandTable())
+        if (def.place == CommandPlace::StaticToolbarButton && def.tooltipTextId > 0)
+            m_commandBars->setTooltip(def.id, mdlParashot::GetResString(def.tooltipTextId));
+}
+
+void frmMain::setStatusPaneText(int pane, const QString& text) { m_commandBars->setPaneText(pane, text); }
+
+QString frmMain::statusPaneText(int pane) const { return m_commandBars->paneText(pane); }
+
+// ----------------------------------------------------------------------------------------------
+// Dispatcher
+
+void frmMain::ExecuteCommand(int id)
+{
+    try {
+        switch (id) {
+        case ID_VIEW_MEMBERS:
+            mnuViewMembersClick();
+            return;
+        case ID_VIEW_ACCOUNTANCY:
+            mnuViewLedgerClick();
+            return;
+        case ID_VIEW_ALYIAHISTORY:
+            mnuViewAliyotClick();
+            return;
+        case ID_VIEW_SEATS:
+            mnuViewSeatsClick();
+            return;
+        case ID_TOOLS_SELECTCOLUMNS:
+        case ID_SELECTCOLUMNS:
+            ShowSelectColumns();
+            return;
+        case ID_TOOLS_REPORTWIZARD:
+        case ID_REPORTWIZARD:
+            ShowReportWizard();
+            return;
+        case ID_TOOLS_FILTER:
+        case ID_TB_FILTER:
+            ToggleFilter();
+            return;
+        case ID_TOOLS_SETTINGS:
+            viewSettings();
+            return;
+        case ID_TAMREL_SETTINGS:
+            viewSinagogueDetails();
+            return;
+        case ID_HELP_ABOUT:
+            viewAbout();
+            return;
+        case ID_HELP_HELP:
+            showHelp(QString());
+            return;
+        case ID_HELP_CONTENTHELP:
+        case ID_TB_HELP:
+            if (!m_active)
+                throw std::runtime_error("no list window is open");
+            showHelp(m_active->HelpTopicKey());
+            return;
+        case ID_TAMREL_EXIT:
+            close();
+            return;
+        case ID_TOOLBAR:
+        case ID_STATUSBAR:
+        case ID_SHORTCUTBAR:
+            toggle(id);
+            return;
+        default:
+            break;
+        }
+        const CommandDef* def = findCommand(id);
+        if (!def || def->owner == CommandOwner::MainWindow)
+            return;
+        // A command of a list window reaches that window only while it is the open one.
+        if (m_active && m_active->m_eViewType() == static_cast<int>(def->owner))
+            m_active->executeCommand(id);
+    } catch (const std::exception& e) {
+        reportCommandError(describe(e));
+    }
+}
+
+void frmMain::reportCommandError(const QString& description)
+{
+    mdlPublic::WriteLog(QStringLiteral("frmMain::ExecuteCommand(): ") + description);
+    setEnabled(true);
+    mdlGUI::MsgBoxEx(description, mdlGUI::vbCritical, mdlParashot::GetResString(11));
+}
+
+void frmMain::toggle(int id)
+{
+    const bool show = !m_commandBars->isChecked(id);
+    m_commandBars->setChecked(id, show);
+    if (id == ID_TOOLBAR && m_standard)
+        m_standard->setVisible(show);
+    else if (id == ID_STATUSBAR)
+        m_commandBars->statusBar()->setVisible(show);
+    else if (id == ID_SHORTCUTBAR && m_shortCutPane)
+        m_shortCutPane->setVisible(show);
+    m_commandBars->setChecked(id, show);
+    m_commandBars->recalcLayout();
+}
+
+// ----------------------------------------------------------------------------------------------
+// Views
+
+void frmMain::ShortCutSelectedTab(int item)
+{
+    if (item >= 1 && item <= 4)
+        viewByType(item - 1);
+}
+
+void frmMain::viewByType(int viewType)
+{
+    SwitchView(viewType);
+    setViewChecks(activeViewType());
+}
+
+void frmMain::viewMembers() { viewByType(vtMembers); }
+
+void frmMain::viewLedger() { viewByType(vtAccountancy); }
+
+void frmMain::viewAliyot() { viewByType(vtHonours); }
+
+void frmMain::viewSeats() { viewByType(vtSeats); }
+
+void frmMain::mnuViewClick(int viewType)
+{
+    if (m_commandBars->isChecked(kViewActions[viewType]) && activeViewType() == viewType)
+        return;
+    if (m_oShortCutBar)
+        m_oShortCutBar->ButtonHighlightOnly(viewType + 1, false);
+    viewByType(viewType);
+}
+
+void frmMain::mnuViewMembersClick() { mnuViewClick(vtMembers); }
+
+void frmMain::mnuViewLedgerClick() { mnuViewClick(vtAccountancy); }
+
+void frmMain::mnuViewAliyotClick() { mnuViewClick(vtHonours); }
+
+void frmMain::mnuViewSeatsClick() { mnuViewClick(vtSeats); }
+
+void frmMain::setViewChecks(int viewType)
+{
+    for (int v = 0; v < 4; ++v)
+        m_commandBars->setChecked(kViewActions[v], v == viewType);
+    if (m_oShortCutBar && viewType >= 0)
+        m_oShortCutBar->ButtonHighlightOnly(viewType + 1, false);
+}
+
+// Replaces the open list window by a new one of the view. The window stays disabled and undrawn
+// for the whole switch, and is enabled, drawn and given its pointer back whatever happens. When the
+// new window cannot be loaded, the error is logged and shown and the previous view is opened again.
+bool frmMain::SwitchView(int viewType)
+{
+    const auto found = factories().find(viewType);
+    if (found == factories().end() || !found->second)
+        return false;
+
+    struct Restore
+    {
+        frmMain* w;
+        ~Restore()
+        {
+            w->setEnabled(true);
+            QApplication::restoreOverrideCursor();
+            w->setUpdatesEnabled(true);
+        }
+    };
+    setUpdatesEnabled(false);
+    setEnabled(false);
+    Restore restore { this };
+    clsPrevWndRefresh guard(m_standard, m_standard);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+
+    const int previous = activeViewType();
+    if (m_active) {
+        std::unique_ptr<IListWindow> old = std::move(m_active);
+        try {
+            old->unload();
+        } catch (const std::exception& e) {
+            mdlPublic::WriteLog(QStringLiteral("frmMain::SwitchView(): unload failed: ") + describe(e));
+        }
+        old->widget()->hide();
+        old->widget()->setParent(nullptr);
+    }
+
+    const auto open = [this](int type) -> bool {
+        const auto it = factories().find(type);
+        if (it == factories().end() || !it->second)
+            return false;
+        std::unique_ptr<IListWindow> window;
+        try {
+            window = it->second(*this);
+            if (!window)
+                return false;
+            m_active = std::move(window);
+            m_client->layout()->addWidget(m_active->widget());
+            m_active->load();
+            m_active->widget()->show();
+            return true;
+        } catch (const std::exception& e) {
+            std::unique_ptr<IListWindow> failed = std::move(m_active);
+            if (failed) {
+                try {
+                    failed->unload();
+                } catch (const std::exception&) {
+                    // the window never finished loading; its unload has nothing to save
+                }
+                failed->widget()->hide();
+                failed->widget()->setParent(nullptr);
+            }
+            const QString text = QStringLiteral("Load GUI error: ") + describe(e);
+            mdlPublic::WriteLog(text);
+            mdlGUI::MsgBoxEx(text, 0, mdlParashot::GetResString(11));
+            return false;
+        }
+    };
+
+    bool opened = open(viewType);
+    if (!opened && previous >= 0 && previous != viewType)
+        open(previous);
+    emit viewSwitched(activeViewType());
+    return opened;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Dialogs
+
+void frmMain::ShowSelectColumns()
+{
+    if (!m_active)
+        throw std::runtime_error("no list window is open");
+    frmSelectTblColumns dialog(this);
+    dialog.setAvailableColumns(m_active->AvColumns());
+    dialog.setSelectedColumns(m_active->SelColumns());
+    dialog.setDefaultSelCol(m_active->DefaultColumns());
+    dialog.setColumnsTitles(m_active->ColumnsTitles());
+    dialog.m_eViewType = m_active->m_eViewType();
+    dialog.saveColumns = m_services.saveColumnChoice;
+    dialog.InitDialog();
+    dialog.exec();
+    if (!dialog.WasCancelled() && m_active)
+        m_active->ApplyRColInfo(true);
+}
+
+void frmMain::ShowReportWizard()
+{
+    try {
+        if (m_services.showReportWizard)
+            m_services.showReportWizard();
+        activateWindow();
+    } catch (const std::exception& e) {
+        mdlGUI::MsgBoxEx(describe(e), 0, mdlParashot::GetResString(11));
+    }
+}
+
+void frmMain::ToggleFilter()
+{
+    if (!m_active)
+        throw std::runtime_error("no list window is open");
+    m_active->viewFilters(m_active->IsFiltered());
+}
+
+void frmMain::viewSettings()
+{
+    if (m_services.showSettings && m_services.showSettings() && m_active)
+        m_active->LoadData();
+}
+
+void frmMain::viewSinagogueDetails()
+{
+    if (m_services.showSynagogueDetails)
+        m_services.showSynagogueDetails();
+}
+
+void frmMain::viewAbout()
+{
+    frmAbout about(m_services.aboutInfo ? m_services.aboutInfo() : AboutInfo {}, this);
+    about.exec();
+}
+
+// ----------------------------------------------------------------------------------------------
+// Toolbar services
+
+QAction* frmMain::AddButton(QToolBar* controls, int controlType, int id, bool beginGroup, int buttonStyle)
+{
+    return m_commandBars->addButton(controls, controlType, id, beginGroup, buttonStyle);
+}
+
+void frmMain::ClearMainToolbarNonStaticButtons()
+{
+    if (!m_standard)
+        return;
+    const QList<int> ids = m_commandBars->controlIds(m_standard);
+    for (int pos = ids.size() - 1; pos >= 0; --pos)
+        if (std::find(std::begin(kStaticButtons), std::end(kStaticButtons), ids[pos]) == std::end(kStaticButtons))
+            m_commandBars->deleteControlAt(m_standard, pos);
+}
+
+bool frmMain::updateFiltersMenu(bool bChecked)
+{
+    m_commandBars->setChecked(ID_TOOLS_FILTER, bChecked);
+    m_commandBars->setCaption(ID_TOOLS_FILTER, mdlParashot::GetResString(bChecked ? 1931 : 705));
+    return m_commandBars->isChecked(ID_TOOLS_FILTER);
+}
+
+bool frmMain::updateFiltersTbButton(bool bPressed)
+{
+    m_commandBars->setIconId(ID_TB_FILTER, bPressed ? ID_TB_DATAFILTERED : ID_TB_FILTER);
+    m_commandBars->setCaption(ID_TB_FILTER, mdlParashot::GetResString(bPressed ? 1931 : 679));
+    m_commandBars->setChecked(ID_TB_FILTER, bPressed);
+    return m_commandBars->isChecked(ID_TB_FILTER);
+}
+
+// ----------------------------------------------------------------------------------------------
+// Help and unload
+
+QString frmMain::helpPath(const QString& topic)
+{
+    if (topic.trimmed().isEmpty())
+        return g_sHelpFile;
+    return g_sHelpFile + QStringLiteral("::/HTML/") + topic;
+}
+
+void frmMain::showHelp(const QString& a_sTopic)
+{
+    if (m_services.openHelp)
+        m_services.openHelp(helpPath(a_sTopic));
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    unloadSequence();
+    QMainWindow::closeEvent(event);
+}
+
+void frmMain::unloadSequence()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible() && !qobject_cast<QMenu*>(window))
+            window->close();
+    if (m_active) {
+        std::unique_ptr<IListWindow> old = std::move(m_active);
+        old->unload();
+        old->widget()->hide();
+        old->widget()->setParent(nullptr);
+    }
+    if (m_oShortCutBar) {
+        m_shortCutPane->setWidget(nullptr);
+        delete m_oShortCutBar;
+        m_oShortCutBar = nullptr;
+    }
+    if (m_services.cleanupOnExit)
+        m_services.cleanupOnExit();
+}

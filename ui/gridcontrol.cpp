@@ -1,0 +1,590 @@
+#include "gridcontrol.h"
+
+#include <QCollator>
+#include <QEvent>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+const QCollator& hebrewCollator()
+{
+    static const QCollator collator = [] {
+        QCollator c(QLocale(QLocale::Hebrew, QLocale::Israel));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        c.setNumericMode(false);
+        return c;
+    }();
+    return collator;
+}
+
+bool isEmptyValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+bool isNumeric(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+    case QMetaType::Short:
+    case QMetaType::Long:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Orders two stored values: empty first, numbers by value, dates by time, texts by the Hebrew collation.
+int compareValues(const QVariant& a, const QVariant& b)
+{
+    const bool ae = isEmptyValue(a), be = isEmptyValue(b);
+    if (ae || be)
+        return ae == be ? 0 : (ae ? -1 : 1);
+    if (isNumeric(a) && isNumeric(b)) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (a.typeId() == QMetaType::QDateTime || a.typeId() == QMetaType::QDate) {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return hebrewCollator().compare(a.toString(), b.toString());
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+class GridModel : public QAbstractTableModel
+{
+public:
+    explicit GridModel(GridControl* grid)
+        : QAbstractTableModel(grid)
+        , m_grid(grid)
+    {
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_grid->rowCount(); }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_grid->columnCount();
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        const GridColumn* column = m_grid->m_columns.at(index.column()).get();
+        const QVariant value = m_grid->rowValue(index.row(), column->itemIndex());
+        switch (role) {
+        case Qt::DisplayRole:
+            return column->displayText(value);
+        case Qt::UserRole:
+            return value;
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(column->alignment() | Qt::AlignVCenter);
+        default:
+            return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || section < 0 || section >= m_grid->columnCount())
+            return {};
+        const GridColumn* column = m_grid->m_columns.at(section).get();
+        if (role == Qt::DisplayRole)
+            return column->caption();
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(column->headerAlignment() | Qt::AlignVCenter);
+        return {};
+    }
+
+    void reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    void columnsInserted(int first, int last)
+    {
+        beginInsertColumns({}, first, last);
+        endInsertColumns();
+    }
+    void headerChanged(int section) { emit headerDataChanged(Qt::Horizontal, section, section); }
+    void columnDataChanged(int section)
+    {
+        if (rowCount() > 0)
+            emit dataChanged(index(0, section), index(rowCount() - 1, section));
+    }
+
+private:
+    GridControl* m_grid;
+};
+
+// ---------------------------------------------------------------------------------------------
+GridColumn::GridColumn(GridControl* grid, int logicalIndex, int itemIndex, const QString& caption, int width)
+    : m_grid(grid)
+    , m_logicalIndex(logicalIndex)
+    , m_itemIndex(itemIndex)
+    , m_caption(caption)
+    , m_width(width)
+{
+}
+
+void GridColumn::setCaption(const QString& caption)
+{
+    m_caption = caption;
+    m_grid->m_model->headerChanged(m_logicalIndex);
+}
+
+void GridColumn::setVisible(bool visible)
+{
+    m_visible = visible;
+    m_grid->columnChanged(this);
+}
+
+void GridColumn::setWidth(int width)
+{
+    m_width = width;
+    m_grid->columnChanged(this);
+}
+
+void GridColumn::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    m_grid->m_model->columnDataChanged(m_logicalIndex);
+}
+
+void GridColumn::setHeaderAlignment(Qt::Alignment alignment)
+{
+    m_headerAlignment = alignment;
+    m_grid->m_model->headerChanged(m_logicalIndex);
+}
+
+int GridColumn::displayPosition() const { return m_grid->m_view->horizontalHeader()->visualIndex(m_logicalIndex); }
+
+void GridColumn::moveTo(int displayPosition)
+{
+    QHeaderView* header = m_grid->m_view->horizontalHeader();
+    const int from = header->visualIndex(m_logicalIndex);
+    if (from < 0 || displayPosition < 0 || displayPosition >= m_grid->columnCount() || from == displayPosition)
+        return;
+    m_grid->m_updatingHeader = true;
+    header->moveSection(from, displayPosition);
+    m_grid->m_updatingHeader = false;
+}
+
+QString GridColumn::displayText(const QVariant& value) const
+{
+    if (!m_constraints.isEmpty() && !isEmptyValue(value)) {
+        bool ok = false;
+        const qint64 key = value.toLongLong(&ok);
+        if (ok)
+            for (const GridConstraint& c : m_constraints)
+                if (c.value == key)
+                    return c.caption;
+    } else if (!m_constraints.isEmpty()) {
+        return QString();
+    }
+    if (m_formatter)
+        return m_formatter(value);
+    if (isEmptyValue(value))
+        return QString();
+    return value.toString();
+}
+
+// ---------------------------------------------------------------------------------------------
+GridControl::GridControl(QWidget* parent)
+    : QWidget(parent)
+    , m_view(new QTableView(this))
+    , m_model(new GridModel(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    m_view->setModel(m_model);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setWordWrap(false);
+    m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
+    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QHeaderView* header = m_view->horizontalHeader();
+    header->setSectionsMovable(true);
+    header->setSectionsClickable(true);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    header->setSortIndicatorShown(false);
+    connect(header, &QHeaderView::sectionMoved, this, [this] {
+        if (!m_updatingHeader)
+            emit columnsChangedByUser();
+    });
+    connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
+        if (!m_updatingHeader && logical >= 0 && logical < columnCount() && newSize > 0)
+            m_columns[logical]->m_width = newSize;
+    });
+    connect(header, &QHeaderView::sectionClicked, this, &GridControl::onHeaderClicked);
+    connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            emit rowDoubleClicked(index.row());
+    });
+    connect(
+        m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { emit selectionChanged(); });
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex& current) { emit focusedRowChanged(current.isValid() ? current.row() : -1); });
+    m_view->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
+    setFocusProxy(m_view);
+}
+
+GridControl::~GridControl() = default;
+
+GridColumn* GridControl::addColumn(int itemIndex, const QString& caption, int width)
+{
+    const int logical = columnCount();
+    m_columns.emplace_back(new GridColumn(this, logical, itemIndex, caption, width));
+    m_model->columnsInserted(logical, logical);
+    m_updatingHeader = true;
+    m_view->horizontalHeader()->resizeSection(logical, width);
+    m_updatingHeader = false;
+    return m_columns.back().get();
+}
+
+GridColumn* GridControl::columnAt(int displayPosition) const
+{
+    const int logical = m_view->horizontalHeader()->logicalIndex(displayPosition);
+    return logical >= 0 && logical < columnCount() ? m_columns[logical].get() : nullptr;
+}
+
+GridColumn* GridControl::findColumn(int itemIndex) const
+{
+    for (const auto& column : m_columns)
+        if (column->itemIndex() == itemIndex)
+            return column.get();
+    return nullptr;
+}
+
+QList<GridColumn*> GridControl::columnsInDisplayOrder() const
+{
+    QList<GridColumn*> result;
+    for (int i = 0; i < columnCount(); ++i)
+        result.append(columnAt(i));
+    return result;
+}
+
+void GridControl::removeAllColumns()
+{
+    m_model->reset();
+    m_columns.clear();
+    m_sortOrder.clear();
+    m_model->reset();
+}
+
+void GridControl::setRecords(const QStringList& fieldNames, std::vector<QVector<QVariant>> rows)
+{
+    m_fieldNames = fieldNames;
+    m_records = std::move(rows);
+    m_priorities.clear();
+    m_rowOrder.clear();
+    m_model->reset();
+}
+
+void GridControl::clearRecords() { setRecords(m_fieldNames, {}); }
+
+QVariant GridControl::recordValue(int record, int itemIndex) const
+{
+    if (record < 0 || record >= recordCount())
+        return {};
+    const QVector<QVariant>& row = m_records[record];
+    return itemIndex >= 0 && itemIndex < row.size() ? row[itemIndex] : QVariant();
+}
+
+int GridControl::fieldIndex(const QString& fieldName) const
+{
+    for (int i = 0; i < m_fieldNames.size(); ++i)
+        if (m_fieldNames[i].compare(fieldName, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int GridControl::sortPriority(int record, int itemIndex) const
+{
+    if (m_priorities.empty() || record < 0 || record >= recordCount())
+        return 0;
+    const QVector<int>& row = m_priorities[record];
+    return itemIndex >= 0 && itemIndex < row.size() ? row[itemIndex] : 0;
+}
+
+void GridControl::setSortPriority(int record, int itemIndex, int priority)
+{
+    if (record < 0 || record >= recordCount() || itemIndex < 0)
+        return;
+    if (m_priorities.empty())
+        m_priorities.resize(m_records.size());
+    QVector<int>& row = m_priorities[record];
+    if (row.size() <= itemIndex)
+        row.resize(std::max<qsizetype>(itemIndex + 1, m_fieldNames.size()));
+    row[itemIndex] = priority;
+}
+
+QList<GridColumn*> GridControl::sortOrder() const
+{
+    QList<GridColumn*> result;
+    for (int logical : m_sortOrder)
+        result.append(m_columns[logical].get());
+    return result;
+}
+
+void GridControl::clearSortOrder() { m_sortOrder.clear(); }
+
+void GridControl::addSortColumn(GridColumn* column)
+{
+    if (column && column->m_grid == this && !m_sortOrder.contains(column->m_logicalIndex))
+        m_sortOrder.append(column->m_logicalIndex);
+}
+
+bool GridControl::lessRecord(int a, int b) const
+{
+    for (int logical : m_sortOrder) {
+        const GridColumn* column = m_columns[logical].get();
+        const int item = column->itemIndex();
+        int cmp = sortPriority(a, item) - sortPriority(b, item);
+        if (cmp == 0) {
+            if (column->constraints().isEmpty())
+                cmp = compareValues(recordValue(a, item), recordValue(b, item));
+            else
+                cmp = hebrewCollator().compare(
+                    column->displayText(recordValue(a, item)), column->displayText(recordValue(b, item)));
+        }
+        if (cmp != 0)
+            return column->sortAscending() ? cmp < 0 : cmp > 0;
+    }
+    return false;
+}
+
+void GridControl::populate()
+{
+    m_rowOrder.resize(m_records.size());
+    for (size_t i = 0; i < m_rowOrder.size(); ++i)
+        m_rowOrder[i] = static_cast<int>(i);
+    if (!m_sortOrder.isEmpty())
+        std::stable_sort(m_rowOrder.begin(), m_rowOrder.end(), [this](int a, int b) { return lessRecord(a, b); });
+    m_model->reset();
+    QHeaderView* header = m_view->horizontalHeader();
+    if (!m_sortOrder.isEmpty()) {
+        const GridColumn* first = m_columns[m_sortOrder.first()].get();
+        header->setSortIndicator(
+            first->m_logicalIndex, first->sortAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+        header->setSortIndicatorShown(true);
+    } else {
+        header->setSortIndicatorShown(false);
+    }
+}
+
+int GridControl::recordOfRow(int row) const { return row >= 0 && row < rowCount() ? m_rowOrder[row] : -1; }
+
+QString GridControl::rowText(int row, int itemIndex) const
+{
+    const GridColumn* column = findColumn(itemIndex);
+    const QVariant value = rowValue(row, itemIndex);
+    return column ? column->displayText(value) : value.toString();
+}
+
+int GridControl::focusedRow() const
+{
+    const QModelIndex current = m_view->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void GridControl::setFocusedRow(int row)
+{
+    if (rowCount() == 0)
+        return;
+    row = std::clamp(row, 0, rowCount() - 1);
+    int column = 0;
+    for (GridColumn* c : columnsInDisplayOrder())
+        if (c->visible()) {
+            column = c->m_logicalIndex;
+            break;
+        }
+    const QModelIndex index = m_model->index(row, column);
+    m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->scrollTo(index);
+}
+
+QList<int> GridControl::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : m_view->selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void GridControl::selectRow(int row, bool add)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    const auto flags
+        = (add ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) | QItemSelectionModel::Rows;
+    m_view->selectionModel()->select(m_model->index(row, 0), flags);
+}
+
+void GridControl::selectAll() { m_view->selectAll(); }
+
+int GridControl::topRow() const
+{
+    const int row = m_view->rowAt(0);
+    return row < 0 ? 0 : row;
+}
+
+void GridControl::setTopRow(int row)
+{
+    if (row >= 0 && row < rowCount())
+        m_view->scrollTo(m_model->index(row, 0), QAbstractItemView::PositionAtTop);
+}
+
+QString GridControl::layoutText() const
+{
+    QJsonArray columns;
+    for (const auto& column : m_columns) {
+        QJsonObject c;
+        c.insert("item", column->itemIndex());
+        c.insert("pos", column->displayPosition());
+        c.insert("visible", column->visible());
+        c.insert("width", column->width());
+        columns.append(c);
+    }
+    QJsonArray sort;
+    for (int logical : m_sortOrder) {
+        QJsonObject s;
+        s.insert("item", m_columns[logical]->itemIndex());
+        s.insert("asc", m_columns[logical]->sortAscending());
+        sort.append(s);
+    }
+    QJsonObject root;
+    root.insert("columns", columns);
+    root.insert("sort", sort);
+    return QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Compact));
+}
+
+bool GridControl::loadLayout(const QString& text)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    if (!doc.isObject())
+        return false;
+    const QJsonObject root = doc.object();
+    QList<QPair<int, GridColumn*>> placed;
+    for (const QJsonValue& v : root.value("columns").toArray()) {
+        const QJsonObject c = v.toObject();
+        GridColumn* column = findColumn(c.value("item").toInt(-1));
+        if (!column)
+            continue;
+        column->setVisible(c.value("visible").toBool(true));
+        column->setWidth(c.value("width").toInt(column->width()));
+        placed.append({ c.value("pos").toInt(), column });
+    }
+    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [pos, column] : placed)
+        column->moveTo(pos);
+    const QJsonArray sort = root.value("sort").toArray();
+    clearSortOrder();
+    for (const QJsonValue& v : sort) {
+        const QJsonObject s = v.toObject();
+        if (GridColumn* column = findColumn(s.value("item").toInt(-1))) {
+            column->setSortAscending(s.value("asc").toBool(true));
+            addSortColumn(column);
+        }
+    }
+    return true;
+}
+
+void GridControl::applyPaintSettings()
+{
+    QPalette pal = m_view->palette();
+    if (m_paint.selectionBackColor.isValid())
+        pal.setColor(QPalette::Highlight, m_paint.selectionBackColor);
+    if (m_paint.selectionTextColor.isValid())
+        pal.setColor(QPalette::HighlightedText, m_paint.selectionTextColor);
+    if (m_paint.textColor.isValid())
+        pal.setColor(QPalette::Text, m_paint.textColor);
+    if (m_paint.alternateColor.isValid()) {
+        pal.setColor(QPalette::AlternateBase, m_paint.alternateColor);
+        m_view->setAlternatingRowColors(true);
+    }
+    m_view->setPalette(pal);
+    m_view->setShowGrid(m_paint.horizontalGrid || m_paint.verticalGrid);
+    QString sheet;
+    if (m_paint.gridLineColor.isValid())
+        sheet += QStringLiteral("QTableView { gridline-color: %1; }").arg(m_paint.gridLineColor.name());
+    if (m_paint.headerBackColor.isValid() || m_paint.headerTextColor.isValid()) {
+        sheet += QStringLiteral("QHeaderView::section { padding: 2px 4px; border: 0px; border-right: 1px solid %1; "
+                                "border-bottom: 1px solid %1;")
+                     .arg(m_paint.gridLineColor.isValid() ? m_paint.gridLineColor.name() : QStringLiteral("#a0a0a0"));
+        if (m_paint.headerBackColor.isValid())
+            sheet += QStringLiteral(" background-color: %1;").arg(m_paint.headerBackColor.name());
+        if (m_paint.headerTextColor.isValid())
+            sheet += QStringLiteral(" color: %1;").arg(m_paint.headerTextColor.name());
+        sheet += QStringLiteral(" }");
+    }
+    m_view->setStyleSheet(sheet);
+}
+
+QFont GridControl::headFont() const { return m_view->horizontalHeader()->font(); }
+
+void GridControl::setHeadFont(const QFont& font) { m_view->horizontalHeader()->setFont(font); }
+
+void GridControl::columnChanged(GridColumn* column)
+{
+    QHeaderView* header = m_view->horizontalHeader();
+    m_updatingHeader = true;
+    header->setSectionHidden(column->m_logicalIndex, !column->visible());
+    if (column->visible() && column->width() > 0)
+        header->resizeSection(column->m_logicalIndex, column->width());
+    m_updatingHeader = false;
+}
+
+void GridControl::onHeaderClicked(int logicalIndex)
+{
+    if (logicalIndex < 0 || logicalIndex >= columnCount())
+        return;
+    GridColumn* column = m_columns[logicalIndex].get();
+    if (!m_sortOrder.isEmpty() && m_sortOrder.first() == logicalIndex)
+        column->setSortAscending(!column->sortAscending());
+    else
+        column->setSortAscending(true);
+    const int focusedRecord = recordOfRow(focusedRow());
+    m_sortOrder = { logicalIndex };
+    populate();
+    if (focusedRecord >= 0) {
+        const auto it = std::find(m_rowOrder.begin(), m_rowOrder.end(), focusedRecord);
+        if (it != m_rowOrder.end())
+            setFocusedRow(static_cast<int>(it - m_rowOrder.begin()));
+    }
+    emit sortOrderChangedByUser();
+}
+
+bool GridControl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        emit keyDown(key->key(), key->modifiers());
+    } else if (watched == m_view && event->type() == QEvent::FocusIn) {
+        emit focusReceived();
+    } else if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        emit mouseUp(mouse->button(), mouse->position().toPoint());
+    }
+    return QWidget::eventFilter(watched, event);
+}

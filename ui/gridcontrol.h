@@ -1,0 +1,197 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class GridControl;
+class QTableView;
+
+// One value-to-text pair of a column: cells holding the value are shown with the caption.
+struct GridConstraint
+{
+    QString caption;
+    qint64 value;
+};
+
+// One column of a grid. It shows the record item with its item index; its place on screen is its
+// display position, which the user can change by dragging.
+class GridColumn
+{
+public:
+    int itemIndex() const { return m_itemIndex; }
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& caption);
+    bool visible() const { return m_visible; }
+    void setVisible(bool visible);
+    int width() const { return m_width; }
+    void setWidth(int width);
+    Qt::Alignment alignment() const { return m_alignment; }
+    void setAlignment(Qt::Alignment alignment);
+    Qt::Alignment headerAlignment() const { return m_headerAlignment; }
+    void setHeaderAlignment(Qt::Alignment alignment);
+    bool sortAscending() const { return m_sortAscending; }
+    void setSortAscending(bool ascending) { m_sortAscending = ascending; }
+    bool autoSize() const { return m_autoSize; }
+    void setAutoSize(bool on) { m_autoSize = on; }
+    int displayPosition() const;
+    void moveTo(int displayPosition);
+
+    // Edit options: the constraint list and the editing flags.
+    const QList<GridConstraint>& constraints() const { return m_constraints; }
+    void addConstraint(const QString& caption, qint64 value) { m_constraints.append({ caption, value }); }
+    bool allowEdit() const { return m_allowEdit; }
+    void setAllowEdit(bool on) { m_allowEdit = on; }
+    bool constraintEdit() const { return m_constraintEdit; }
+    void setConstraintEdit(bool on) { m_constraintEdit = on; }
+    bool dropDownButton() const { return m_dropDownButton; }
+    void setDropDownButton(bool on) { m_dropDownButton = on; }
+
+    // Turns a stored value into its text where no constraint matches (dates, money, ...).
+    using Formatter = std::function<QString(const QVariant&)>;
+    void setFormatter(Formatter formatter) { m_formatter = std::move(formatter); }
+    // The text a cell of this column shows for a stored value.
+    QString displayText(const QVariant& value) const;
+
+private:
+    friend class GridControl;
+    GridColumn(GridControl* grid, int logicalIndex, int itemIndex, const QString& caption, int width);
+    GridControl* m_grid;
+    int m_logicalIndex;
+    int m_itemIndex;
+    QString m_caption;
+    bool m_visible = true;
+    int m_width;
+    Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignAbsolute;
+    Qt::Alignment m_headerAlignment = Qt::AlignLeft | Qt::AlignAbsolute;
+    bool m_sortAscending = true;
+    bool m_autoSize = false;
+    QList<GridConstraint> m_constraints;
+    bool m_allowEdit = true;
+    bool m_constraintEdit = false;
+    bool m_dropDownButton = false;
+    Formatter m_formatter;
+};
+
+// The look of a grid: colours and flags of its drawing.
+struct GridPaintSettings
+{
+    QString emptyText;
+    bool shadeSortColumn = false;
+    QColor sortColumnShade;
+    bool horizontalGrid = true;
+    bool verticalGrid = true;
+    QColor gridLineColor;
+    QColor headerTextColor;
+    QColor headerBackColor;
+    QColor selectionTextColor;
+    QColor selectionBackColor;
+    bool hotTracking = false;
+    QColor textColor;
+    QColor highlightColor;
+    QColor alternateColor;
+    int charset = 0;
+};
+
+class GridModel;
+
+// The grid control every list window and list dialog uses: records (rows of stored values)
+// shown through columns, value-to-text constraints, a sort order with sort priorities, focused
+// and selected rows, and the layout of its columns as one text.
+class GridControl : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit GridControl(QWidget* parent = nullptr);
+    ~GridControl() override;
+
+    // Columns: the collection in display order; hidden columns keep their position.
+    GridColumn* addColumn(int itemIndex, const QString& caption, int width = 100);
+    int columnCount() const { return static_cast<int>(m_columns.size()); }
+    GridColumn* columnAt(int displayPosition) const;
+    GridColumn* findColumn(int itemIndex) const;
+    QList<GridColumn*> columnsInDisplayOrder() const;
+    void removeAllColumns();
+
+    // Records: stored values by item index. Sort priorities start at 0.
+    void setRecords(const QStringList& fieldNames, std::vector<QVector<QVariant>> rows);
+    void clearRecords();
+    int recordCount() const { return static_cast<int>(m_records.size()); }
+    QVariant recordValue(int record, int itemIndex) const;
+    int fieldIndex(const QString& fieldName) const; // item index of a field name, -1 when absent
+    QStringList fieldNames() const { return m_fieldNames; }
+    int sortPriority(int record, int itemIndex) const;
+    void setSortPriority(int record, int itemIndex, int priority);
+
+    // Sort order: the columns that sort the rows, first one first.
+    QList<GridColumn*> sortOrder() const;
+    void clearSortOrder();
+    void addSortColumn(GridColumn* column);
+
+    // Orders the rows by the sort order and shows them.
+    void populate();
+
+    // Rows: the records in shown order.
+    int rowCount() const { return static_cast<int>(m_rowOrder.size()); }
+    int recordOfRow(int row) const;
+    QVariant rowValue(int row, int itemIndex) const { return recordValue(recordOfRow(row), itemIndex); }
+    QString rowText(int row, int itemIndex) const; // what the cell shows
+    int focusedRow() const; // -1 when none
+    void setFocusedRow(int row); // clamps past the last row to the last one
+    QList<int> selectedRows() const;
+    void selectRow(int row, bool add = false);
+    void selectAll();
+    int topRow() const;
+    void setTopRow(int row);
+
+    // Layout of the columns (positions, visibility, widths and sort order) as one text.
+    QString layoutText() const;
+    bool loadLayout(const QString& text);
+
+    GridPaintSettings& paintSettings() { return m_paint; }
+    void applyPaintSettings();
+
+    QTableView* view() const { return m_view; }
+    QFont headFont() const;
+    void setHeadFont(const QFont& font);
+
+signals:
+    void rowDoubleClicked(int row);
+    void selectionChanged();
+    void focusedRowChanged(int row);
+    void keyDown(int key, Qt::KeyboardModifiers modifiers);
+    void mouseUp(Qt::MouseButton button, const QPoint& pos);
+    void columnsChangedByUser();
+    void focusReceived();
+    void sortOrderChangedByUser();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class GridColumn;
+    friend class GridModel;
+    void columnChanged(GridColumn* column);
+    void onHeaderClicked(int logicalIndex);
+    bool lessRecord(int a, int b) const;
+
+    QTableView* m_view;
+    GridModel* m_model;
+    std::vector<std::unique_ptr<GridColumn>> m_columns;
+    QStringList m_fieldNames;
+    std::vector<QVector<QVariant>> m_records;
+    std::vector<QVector<int>> m_priorities; // empty until a priority is set
+    QList<int> m_sortOrder; // logical column indexes
+    std::vector<int> m_rowOrder;
+    GridPaintSettings m_paint;
+    bool m_updatingHeader = false;
+};
