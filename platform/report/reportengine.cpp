@@ -859,8 +859,11 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
             // Wrapping needs a full text layout; a text that fits on its line is drawn at its
             // baseline directly, which is much cheaper.
             const QFontMetricsF metrics = painter.fontMetrics();
-            const double advance = metrics.horizontalAdvance(item.text);
-            if (item.text.contains(QLatin1Char('\n')) || advance > r.width() || metrics.height() > r.height() + 1) {
+            const bool multiLine = item.text.contains(QLatin1Char('\n'));
+            // A left-aligned text short enough to fit at the widest glyph needs no measuring.
+            const bool surelyFits = item.align == AlignLeft && item.text.size() * metrics.maxWidth() <= r.width();
+            const double advance = surelyFits || multiLine ? 0 : metrics.horizontalAdvance(item.text);
+            if (multiLine || advance > r.width() || metrics.height() > r.height() + 1) {
                 painter.drawText(r, flags | Qt::TextWordWrap, item.text);
             } else {
                 const double x = item.align == AlignRight ? r.right() - advance
