@@ -222,6 +222,26 @@ void addCommonFormulas(Builder& b)
     b.formulas({ QStringLiteral("Filter") }, QStringLiteral("True"));
 }
 
+// One packed value of the member details sheet (parts joined by the characters 28 and 29) in
+// three columns under the block's captions: name, date, and relation or mobile number.
+void addPackedLine(Builder& b, Section& s, const QString& column, int top, int height)
+{
+    const QString f = QStringLiteral("{MemberDetailsSheetWithDataReport.%1}").arg(column);
+    const QString sep = QStringLiteral("(Chr(28) & Chr(29))");
+    const QString rest = QStringLiteral("Mid(%1, InStr(%1, %2) + 2)").arg(f, sep);
+    const QString parts[3] = {
+        QStringLiteral("IIF(InStr(%1, %2) > 0, Left(%1, InStr(%1, %2) - 1), %1)").arg(f, sep),
+        QStringLiteral("IIF(InStr(%1, %2) > 0, IIF(InStr(%3, %2) > 0, Left(%3, InStr(%3, %2) - 1), %3), \"\")")
+            .arg(f, sep, rest),
+        QStringLiteral("IIF(InStr(%1, %2) > 0 And InStr(%3, %2) > 0, Mid(%3, InStr(%3, %2) + 2), \"\")")
+            .arg(f, sep, rest),
+    };
+    const int lefts[3] = { 0, 3100, 5200 };
+    const int widths[3] = { 3000, 2000, 3000 };
+    for (int k = 0; k < 3; ++k)
+        b.expr(s, QStringLiteral("%1_%2").arg(column).arg(k + 1), parts[k], lefts[k], top, widths[k], height, 8);
+}
+
 } // namespace
 
 void setLogoLoader(LogoLoader loader) { logoLoader() = std::move(loader); }
@@ -333,18 +353,14 @@ std::unique_ptr<ReportDesign> dsrMemberDetailsSheet()
     b.formula(sheet, QStringLiteral("lblMemDate"), 3100, y + 300, 2000, 260, 8, true);
     b.formula(sheet, QStringLiteral("lblMemRelation"), 5200, y + 300, 2000, 260, 8, true);
     for (int i = 1; i <= 6; ++i)
-        b.expr(sheet, QStringLiteral("YorzeitStuff%1").arg(i),
-            QStringLiteral("{MemberDetailsSheetWithDataReport.YorzeitStuff%1}").arg(i), 0, y + 300 + i * 260,
-            kA4Width - 100, 250, 8);
+        addPackedLine(b, sheet, QStringLiteral("YorzeitStuff%1").arg(i), y + 300 + i * 260, 250);
     y += 300 + 7 * 260 + 100;
     b.formula(sheet, QStringLiteral("lblMyFamily"), 0, y, half, 280, 10, true).TextColor = kTitleText;
     b.formula(sheet, QStringLiteral("lblGrName"), 0, y + 300, 3000, 260, 8, true);
     b.formula(sheet, QStringLiteral("lblGrDate"), 3100, y + 300, 2000, 260, 8, true);
     b.formula(sheet, QStringLiteral("lblGrNumber"), 5200, y + 300, 2000, 260, 8, true);
     for (int i = 1; i <= 13; ++i)
-        b.expr(sheet, QStringLiteral("GroupingStuff%1").arg(i),
-            QStringLiteral("{MemberDetailsSheetWithDataReport.GroupingStuff%1}").arg(i), 0, y + 300 + i * 230,
-            kA4Width - 100, 220, 8);
+        addPackedLine(b, sheet, QStringLiteral("GroupingStuff%1").arg(i), y + 300 + i * 230, 220);
     addPageFooter(b, *d);
     return d;
 }

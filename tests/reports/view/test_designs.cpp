@@ -529,3 +529,23 @@ TEST(ReportDesigns, FormatEventsLoadTheLogosWithTheirSuffixes)
     }
     reportDesigns::setLogoLoader(nullptr);
 }
+
+TEST(ReportDesigns, MemberDetailsSheetUnpacksMemorialDaysAndFamily)
+{
+    app();
+    auto d = reportDesigns::dsrMemberDetailsSheet();
+    ReportFixtureDb db;
+    createTablesFor(*d, db);
+    const QString sep = QString(QChar(28)) + QChar(29);
+    db.insert("MemberDetailsSheetWithDataReport", { "YorzeitStuff1", "YorzeitStuff2", "GroupingStuff1" },
+        { "Grandfather" + sep + "12/03/1990" + sep + "father", sep + "01/01/2000" + sep + "mother",
+            "Cohen Dan" + sep + "05/05/2010" + sep });
+    LaidOutReport out;
+    QString error;
+    ASSERT_TRUE(layoutReport(*d, &out, &error)) << error.toStdString();
+    const QStringList texts = printedTexts(out);
+    for (const char* expected :
+        { "Grandfather", "12/03/1990", "father", "01/01/2000", "mother", "Cohen Dan", "05/05/2010" })
+        EXPECT_TRUE(texts.contains(expected)) << expected;
+    EXPECT_FALSE(texts.join('|').contains(sep));
+}
