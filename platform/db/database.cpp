@@ -458,10 +458,18 @@ int Connection::execute(const QString& sql, const QVariantList& params)
 {
     const auto prepared = prepare(sql, false, true);
     sqlite3_stmt* stmt = prepared->stmt;
-    const bool ddl = !sqlite3_stmt_readonly(stmt) && sqlite3_column_count(stmt) == 0
-        && QRegularExpression(QStringLiteral("^\\s*(create|drop|alter)\\b"), QRegularExpression::CaseInsensitiveOption)
-               .match(QString::fromUtf8(sqlite3_sql(stmt)))
-               .hasMatch();
+    // A statement that changes the schema makes the cached statements and column facts stale.
+    auto changesSchema = [stmt] {
+        const char* text = sqlite3_sql(stmt);
+        while (*text == ' ' || *text == '\t' || *text == '\r' || *text == '\n')
+            ++text;
+        for (const char* word : { "create", "drop", "alter" }) {
+            if (sqlite3_strnicmp(text, word, int(std::strlen(word))) == 0)
+                return true;
+        }
+        return false;
+    };
+    const bool ddl = !sqlite3_stmt_readonly(stmt) && sqlite3_column_count(stmt) == 0 && changesSchema();
     if (sqlite3_column_count(stmt) > 0)
         throw DbError(QStringLiteral("Cannot execute a select query."));
     int changes = 0;
