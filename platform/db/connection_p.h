@@ -43,21 +43,59 @@ struct Cell
     };
 };
 
+// Cells in blocks of a fixed size: a large result grows without moving what it already holds.
+class CellBlocks
+{
+public:
+    static constexpr size_t kBlock = 1 << 15;
+    void push_back(const Cell& cell)
+    {
+        // The first block grows as needed, so that a small result stays small.
+        if (m_size % kBlock == 0) {
+            m_blocks.emplace_back().reserve(m_size > 0 ? kBlock : 64);
+        }
+        m_blocks.back().push_back(cell);
+        ++m_size;
+    }
+    Cell& operator[](size_t index) { return m_blocks[index / kBlock][index % kBlock]; }
+    const Cell& operator[](size_t index) const { return m_blocks[index / kBlock][index % kBlock]; }
+    size_t size() const { return m_size; }
+
+private:
+    std::vector<std::vector<Cell>> m_blocks;
+    size_t m_size = 0;
+};
+
 struct RowStore
 {
     std::shared_ptr<Connection> connection;
     std::shared_ptr<const QueryShape> shape;
     int columns = 0;
-    std::vector<Cell> cells; // row-major
+    CellBlocks cells; // row-major
     std::vector<QString> texts;
     std::vector<QVariant> others;
     QVariant value(size_t index) const; // the cell as the record set hands it out
     void store(size_t index, const QVariant& value);
     Cell cellOf(const QVariant& value);
-    std::vector<qint64> rowids;
-    std::vector<char> deleted;
+    std::vector<qint64> rowids; // of an updatable set only
+    std::vector<char> deleted; // sized when the first row is deleted
+    int count = 0;
     int live = 0;
-    int rows() const { return static_cast<int>(rowids.size()); }
+    int rows() const { return count; }
+    bool isDeleted(int row) const { return size_t(row) < deleted.size() && deleted[size_t(row)]; }
+    void markDeleted(int row)
+    {
+        deleted.resize(size_t(count), 0);
+        deleted[size_t(row)] = 1;
+        --live;
+    }
+};
+
+// The last text read from one column: a repeated value (a city, a blank) shares one string.
+struct TextReuse
+{
+    std::string bytes;
+    qint64 index = -1;
 };
 
 class Connection : public std::enable_shared_from_this<Connection>
@@ -100,16 +138,11 @@ private:
     int m_statementCount = 0;
     QHash<QString, QString> m_translations;
     QHash<QString, FieldInfo> m_columnFacts; // "schema.table.column" lower-case
+    std::vector<TextReuse> m_reuse; // per column, while a query is read
 };
 
 // Value conversions between the stored forms and QVariant.
 QVariant readColumn(sqlite3_stmt* stmt, int column, FieldType type);
-// The last text read from one column: a repeated value (a city, a blank) shares one string.
-struct TextReuse
-{
-    std::string bytes;
-    qint64 index = -1;
-};
 Cell readCell(sqlite3_stmt* stmt, int column, FieldType type, RowStore& store, TextReuse& reuse);
 void bindCell(sqlite3_stmt* stmt, int index, const RowStore& store, const Cell& cell);
 void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value);

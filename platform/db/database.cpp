@@ -438,19 +438,21 @@ std::shared_ptr<RowStore> Connection::query(const QString& sql, const QVariantLi
     const QueryShape& shape = *prepared->shape;
     const int columns = static_cast<int>(shape.fields.size());
     store->columns = columns;
-    std::vector<TextReuse> reuse(columns);
-    store->cells.reserve(size_t(columns) * 16);
-    store->rowids.reserve(16);
+    std::vector<TextReuse>& reuse = m_reuse;
+    reuse.resize(size_t(columns));
+    for (TextReuse& r : reuse)
+        r.index = -1;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         for (int c = 0; c < columns; ++c)
             store->cells.push_back(readCell(stmt, shape.sourceColumn[c], shape.fields[c].type, *store, reuse[c]));
-        store->rowids.push_back(shape.rowidColumn >= 0 ? sqlite3_column_int64(stmt, shape.rowidColumn) : -1);
+        if (shape.rowidColumn >= 0)
+            store->rowids.push_back(sqlite3_column_int64(stmt, shape.rowidColumn));
+        ++store->count;
     }
     if (rc != SQLITE_DONE)
         fail(rc);
-    store->deleted.assign(store->rowids.size(), 0);
-    store->live = store->rows();
+    store->live = store->count;
     return store;
 }
 

@@ -44,7 +44,7 @@ int Recordset::firstLive(int from) const
 {
     const int n = m_store->rows();
     for (int r = std::max(from, 0); r < n; ++r) {
-        if (!m_store->deleted[r])
+        if (!m_store->isDeleted(r))
             return r;
     }
     return n;
@@ -53,7 +53,7 @@ int Recordset::firstLive(int from) const
 int Recordset::lastLive(int from) const
 {
     for (int r = std::min(from, m_store->rows() - 1); r >= 0; --r) {
-        if (!m_store->deleted[r])
+        if (!m_store->isDeleted(r))
             return r;
     }
     return -1;
@@ -167,7 +167,7 @@ Field Recordset::Fields(int index)
 int Recordset::requireCurrent() const
 {
     requireOpen();
-    if (m_pos < 0 || m_pos >= m_store->rows() || m_store->deleted[m_pos])
+    if (m_pos < 0 || m_pos >= m_store->rows() || m_store->isDeleted(m_pos))
         noCurrentRecord();
     return m_pos;
 }
@@ -314,7 +314,7 @@ void Recordset::Update()
         for (const QVariant& v : m_buffer)
             m_store->cells.push_back(m_store->cellOf(v));
         m_store->rowids.push_back(rowid);
-        m_store->deleted.push_back(0);
+        ++m_store->count;
         ++m_store->live;
         m_pos = m_store->rows() - 1;
     } else {
@@ -345,8 +345,7 @@ void Recordset::Delete()
     m_store->connection->execute(
         QStringLiteral("DELETE FROM %1.%2 WHERE rowid=?").arg(quotedName(shape.schema), quotedName(shape.table)),
         { m_store->rowids[row] });
-    m_store->deleted[row] = 1;
-    --m_store->live;
+    m_store->markDeleted(row);
     m_mode = EditMode::None;
 }
 
@@ -371,7 +370,7 @@ bool Recordset::find(const QString& criteria, int from)
     sqlite3_stmt* stmt = prepared->stmt;
     const int n = m_store->columns;
     for (int r = from; r < m_store->rows(); ++r) {
-        if (m_store->deleted[r])
+        if (m_store->isDeleted(r))
             continue;
         for (int c = 0; c < n; ++c)
             bindCell(stmt, c + 1, *m_store, m_store->cells[size_t(r) * n + c]);
