@@ -263,3 +263,26 @@ TEST_F(ViewerTest, EscClosesTheViewer)
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_FALSE(view.isVisible());
 }
+
+TEST_F(ViewerTest, PrinterSettingsKeepTheChosenPrinter)
+{
+    auto d = design(2);
+    frmReportView view;
+    view.SetReport(d.get());
+    ASSERT_TRUE(view.Load());
+    QStringList stored;
+    frmReportView::setPrinterChoiceStore(
+        [&stored](const QString& name, const QString&, const QString&) { stored << name; });
+    bool accept = false;
+    auto old = frmReportView::setPrinterSetupHandler([&accept](QPrinter& p, QWidget*) {
+        p.setPrinterName(QString());
+        return accept;
+    });
+    view.runCommand(1022);
+    EXPECT_TRUE(stored.isEmpty()) << "a cancelled set-up keeps nothing";
+    accept = true;
+    view.runCommand(1022);
+    EXPECT_EQ(stored.size(), 1);
+    frmReportView::setPrinterSetupHandler(old);
+    frmReportView::setPrinterChoiceStore(nullptr);
+}
