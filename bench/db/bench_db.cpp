@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -34,7 +35,7 @@ constexpr int kKeyReads = 100000;
 
 QTemporaryDir* g_dir = nullptr;
 sqlite3* g_plain = nullptr; // a second, plain connection on the same file
-std::map<std::string, double> g_seconds; // mean seconds per iteration, by benchmark name
+std::map<std::string, double> g_seconds; // best mean seconds per iteration, by benchmark name
 
 void check(int rc, sqlite3* db)
 {
@@ -194,7 +195,10 @@ template <typename Work> void timed(benchmark::State& state, const char* name, W
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++n;
     }
-    g_seconds[name] = total / double(n);
+    // Keep the best repetition: the figure least disturbed by other work on the machine.
+    const double mean = total / double(n);
+    const auto found = g_seconds.find(name);
+    g_seconds[name] = found == g_seconds.end() ? mean : std::min(found->second, mean);
 }
 
 // ---- plain SQLite helpers -------------------------------------------------------------------
@@ -443,18 +447,18 @@ void BM_ReadsByKey_Plain(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_MembersSnapshot_Layer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MembersSnapshot_Plain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AllBalances_Layer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AllBalances_Plain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ledger_Layer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ledger_Plain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FundBalances_Layer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FundBalances_Plain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NextReceipt_Layer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NextReceipt_Plain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadsByKey_Layer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadsByKey_Plain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MembersSnapshot_Layer)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_MembersSnapshot_Plain)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_AllBalances_Layer)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_AllBalances_Plain)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_Ledger_Layer)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_Ledger_Plain)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_FundBalances_Layer)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_FundBalances_Plain)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_NextReceipt_Layer)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_NextReceipt_Plain)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ReadsByKey_Layer)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ReadsByKey_Plain)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 int main(int argc, char** argv)
 {
