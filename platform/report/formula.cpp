@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -679,8 +680,9 @@ int compareValues(const Value& a, const Value& b, bool* comparable)
 class Evaluator
 {
 public:
-    Evaluator(EvalContext& ctx)
+    Evaluator(EvalContext& ctx, quint64 formulaId)
         : m_ctx(ctx)
+        , m_formulaId(formulaId)
     {
     }
 
@@ -808,6 +810,17 @@ private:
             first = range.first;
             last = range.second;
         }
+        const auto key = std::make_tuple(m_formulaId, static_cast<const void*>(&n), first);
+        auto cached = m_ctx.aggregateCache.find(key);
+        if (cached != m_ctx.aggregateCache.end())
+            return cached->second;
+        const Value result = aggregateOver(n, first, last);
+        m_ctx.aggregateCache.emplace(key, result);
+        return result;
+    }
+
+    Value aggregateOver(const Node& n, int first, int last)
+    {
         double sum = 0;
         int count = 0;
         Value best;
@@ -940,6 +953,7 @@ private:
     }
 
     EvalContext& m_ctx;
+    quint64 m_formulaId;
 };
 
 } // namespace
@@ -951,7 +965,9 @@ std::shared_ptr<Formula> Formula::compile(
 {
     Parser parser(text, syntax, fields, formulas);
     try {
+        static std::atomic<quint64> nextId { 1 };
         std::shared_ptr<Formula> f(new Formula);
+        f->m_id = nextId++;
         f->m_root = parser.parse(&f->m_usesTotalPages, &f->m_usesPageNumber);
         return f;
     } catch (const Parser::Error& e) {
@@ -963,7 +979,7 @@ std::shared_ptr<Formula> Formula::compile(
 
 Value Formula::evaluate(EvalContext& ctx, int row) const
 {
-    Evaluator ev(ctx);
+    Evaluator ev(ctx, m_id);
     return ev.eval(*m_root, row);
 }
 

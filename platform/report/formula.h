@@ -4,7 +4,9 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <tuple>
 
 // The report formula language.
 //
@@ -104,6 +106,10 @@ public:
     virtual int pageNumber() const { return 1; }
     virtual int totalPageCount() const { return 1; }
     virtual QDate currentDate() const { return QDate::currentDate(); }
+
+    // Totals already computed in this evaluation run, by aggregate and first row of its range:
+    // a total shown on every row is summed once.
+    std::map<std::tuple<quint64, const void*, int>, Value> aggregateCache;
 };
 
 // Resolves {Table.Field} while compiling: the column index (>= 0), or -1 with an error text
@@ -125,6 +131,7 @@ public:
 private:
     Formula() = default;
     std::unique_ptr<Node> m_root;
+    quint64 m_id = 0; // never reused, so cached totals of a freed formula are never hit
     bool m_usesTotalPages = false;
     bool m_usesPageNumber = false;
 };
