@@ -3,7 +3,9 @@
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/inifilewrapper.h"
+#include "config/dialogs/settingsdialogs.h"
 #include "ui/parashot/parashot.h"
+#include "ui/startupwindows.h"
 
 // Each layer that brings a start-up step adds its include and its assignment here, and its library to
 // app/CMakeLists.txt. A step that is not assigned behaves as that step failing.
@@ -17,6 +19,8 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
         mdlAppConf::InitAppConf(g_oIniFile, gdbMain);
         mdlDB::setLockedYearsSource([] { return g_oAppConf ? &g_oAppConf->m_oLockedYearsCache : nullptr; });
     };
-    // Windows:       steps.showSplash, steps.unloadSplash, steps.showMainWindow
-    (void)steps;
+    uiStartup::wireWindowSteps(steps, [](MainWindowServices& services) {
+        services.showSettings = [] { return mdlSettingsDialogs::ShowAppSettings(g_frmMainForm); };
+        services.showSynagogueDetails = [] { mdlSettingsDialogs::ShowSynagogueDetails(g_frmMainForm); };
+    });
 }

@@ -3,6 +3,7 @@
 #include "clsprevwndrefresh.h"
 #include "commandbars.h"
 #include "commandids.h"
+#include "config/clsappconf.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/msgbox.h"
@@ -99,8 +100,8 @@ void frmMain::Form_Load()
 void frmMain::loadSkin()
 {
     // A skin is a style sheet in conf/Styles; a missing or unreadable skin leaves the platform's look.
-    const QString name = property("skinFile").toString();
-    if (name.isEmpty())
+    const QString name = g_oAppConf ? g_oAppConf->g_sUsedCJStyle.trimmed() : QString();
+    if (name.isEmpty() || !name.endsWith(QStringLiteral(".qss"), Qt::CaseInsensitive))
         return;
     QFile file(g_sProgramFolder + QStringLiteral("/conf/Styles/") + name);
     if (file.open(QIODevice::ReadOnly))

@@ -88,9 +88,9 @@ frmSelectTblColumns::frmSelectTblColumns(QWidget* owner)
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmSelectTblColumns::cmdCancel_Click);
 }
 
-void frmSelectTblColumns::setAvailableColumns(ColumnSet* set) { m_available = set ? set : &m_ownAvailable; }
+void frmSelectTblColumns::setAvailableColumns(ColumnList* set) { m_available = set ? set : &m_ownAvailable; }
 
-void frmSelectTblColumns::setSelectedColumns(ColumnSet* set) { m_selected = set ? set : &m_ownSelected; }
+void frmSelectTblColumns::setSelectedColumns(ColumnList* set) { m_selected = set ? set : &m_ownSelected; }
 
 void frmSelectTblColumns::InitDialog()
 {
@@ -119,7 +119,7 @@ void frmSelectTblColumns::InitDialog()
     fillListFromDict(m_lstSelected, m_selected);
 }
 
-void frmSelectTblColumns::fillListFromDict(QListWidget* list, const ColumnSet* set)
+void frmSelectTblColumns::fillListFromDict(QListWidget* list, const ColumnList* set)
 {
     list->clear();
     if (!set)
@@ -132,7 +132,7 @@ void frmSelectTblColumns::fillListFromDict(QListWidget* list, const ColumnSet* s
 }
 
 void frmSelectTblColumns::moveSelectedItems(
-    QListWidget* source, QListWidget* target, ColumnSet* sourceSet, ColumnSet* targetSet)
+    QListWidget* source, QListWidget* target, ColumnList* sourceSet, ColumnList* targetSet)
 {
     int i = 0;
     while (i < source->count() && !source->selectedItems().isEmpty()) {
@@ -190,11 +190,11 @@ void frmSelectTblColumns::cmdMoveDown_Click() { moveSelected(+1); }
 
 void frmSelectTblColumns::cmdReset_Click()
 {
-    const ColumnSet selectedCopy = *m_selected;
-    const ColumnSet availableCopy = *m_available;
+    const ColumnList selectedCopy = *m_selected;
+    const ColumnList availableCopy = *m_available;
     m_selected->clear();
     m_available->clear();
-    for (const ColumnSet* copy : { &selectedCopy, &availableCopy })
+    for (const ColumnList* copy : { &selectedCopy, &availableCopy })
         for (const QString& key : copy->keys())
             if (!m_defaults.contains(key))
                 m_available->add(key, key);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "columnset.h"
+#include "config/columnlist.h"
 
 #include <QDialog>
 
@@ -19,12 +19,12 @@ class frmSelectTblColumns : public QDialog
 public:
     explicit frmSelectTblColumns(QWidget* owner = nullptr);
 
-    void setAvailableColumns(ColumnSet* set);
-    ColumnSet* AvailableColumns() const { return m_available; }
-    void setSelectedColumns(ColumnSet* set);
-    ColumnSet* SelectedColumns() const { return m_selected; }
-    void setDefaultSelCol(const ColumnSet& set) { m_defaults = set; }
-    void setColumnsTitles(const ColumnSet& titles) { m_titles = titles; }
+    void setAvailableColumns(ColumnList* set);
+    ColumnList* AvailableColumns() const { return m_available; }
+    void setSelectedColumns(ColumnList* set);
+    ColumnList* SelectedColumns() const { return m_selected; }
+    void setDefaultSelCol(const ColumnList& set) { m_defaults = set; }
+    void setColumnsTitles(const ColumnList& titles) { m_titles = titles; }
     int m_eViewType = 0;
     bool WasCancelled() const { return m_wasCancelled; }
 
@@ -50,17 +50,17 @@ protected:
     void reject() override;
 
 private:
-    void fillListFromDict(QListWidget* list, const ColumnSet* set);
-    void moveSelectedItems(QListWidget* source, QListWidget* target, ColumnSet* sourceSet, ColumnSet* targetSet);
+    void fillListFromDict(QListWidget* list, const ColumnList* set);
+    void moveSelectedItems(QListWidget* source, QListWidget* target, ColumnList* sourceSet, ColumnList* targetSet);
     void rebuildSelectedFromList();
     void moveSelected(int delta);
     void restoreOpeningChoice();
 
-    ColumnSet* m_available = nullptr;
-    ColumnSet* m_selected = nullptr;
-    ColumnSet m_ownAvailable, m_ownSelected; // used when the caller hands no set
-    ColumnSet m_defaults, m_titles;
-    ColumnSet m_openingAvailable, m_openingSelected;
+    ColumnList* m_available = nullptr;
+    ColumnList* m_selected = nullptr;
+    ColumnList m_ownAvailable, m_ownSelected; // used when the caller hands no set
+    ColumnList m_defaults, m_titles;
+    ColumnList m_openingAvailable, m_openingSelected;
     bool m_wasCancelled = true;
 
     QLabel* m_lblCaption;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "columnset.h"
+#include "config/columnlist.h"
 
 #include <QString>
 
@@ -31,10 +31,10 @@ public:
     virtual void viewFilters(bool bClear) = 0;
     virtual bool IsFiltered() = 0;
     // The configuration's own column sets of the view: the column chooser edits them in place.
-    virtual ColumnSet* AvColumns() = 0;
-    virtual ColumnSet* SelColumns() = 0;
-    virtual ColumnSet DefaultColumns() = 0; // a copy
-    virtual ColumnSet ColumnsTitles() = 0; // a copy: column key to caption
+    virtual ColumnList* AvColumns() = 0;
+    virtual ColumnList* SelColumns() = 0;
+    virtual ColumnList DefaultColumns() = 0; // a copy
+    virtual ColumnList ColumnsTitles() = 0; // a copy: column key to caption
     virtual int m_eViewType() const = 0;
     // Shows and orders the grid's columns by SelColumns; True first drops every saved layout and
     // the remembered sort order.

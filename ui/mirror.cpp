@@ -1,5 +1,6 @@
 #include "mirror.h"
 
+#include "config/clsappconf.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/msgbox.h"
@@ -298,12 +299,6 @@ void FlipControls(QWidget* form)
     }
 }
 
-UiFontSettings& uiFontSettings()
-{
-    static UiFontSettings settings;
-    return settings;
-}
-
 namespace {
 QFont withUiFont(QFont font, const QString& fontName, int sizeDelta)
 {
@@ -348,16 +343,11 @@ void SetFormFonts(QWidget* form, const QString& fontName, int charset, int sizeD
     Q_UNUSED(charset);
 }
 
-void ApplyFormFonts(QWidget* form)
-{
-    const UiFontSettings& s = uiFontSettings();
-    SetFormFonts(form, s.fontName, s.charset, s.sizeDelta);
-}
+void ApplyFormFonts(QWidget* form) { SetFormFonts(form, g_sFontName, g_lCharSet, g_lFontSizeDelta); }
 
 void SetShortcutBarFont(QWidget* shortcutBar)
 {
-    const UiFontSettings& s = uiFontSettings();
-    SetControlFont(shortcutBar, s.fontName, s.charset, s.sizeDelta);
+    SetControlFont(shortcutBar, g_sFontName, g_lCharSet, g_lFontSizeDelta);
 }
 
 void SetDockingPaneFonts(QWidget* dockingPane)
@@ -367,8 +357,7 @@ void SetDockingPaneFonts(QWidget* dockingPane)
     QFont font = dockingPane->font();
     font.setPointSize(9);
     dockingPane->setFont(font);
-    const UiFontSettings& s = uiFontSettings();
-    SetControlFont(dockingPane, s.fontName, s.charset, s.sizeDelta);
+    SetControlFont(dockingPane, g_sFontName, g_lCharSet, g_lFontSizeDelta);
 }
 
 int twipsToPixels(int twips)

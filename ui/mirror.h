@@ -69,6 +69,8 @@ UiFontSettings& uiFontSettings();
 
 void SetControlFont(QWidget* control, const QString& fontName, int charset, int sizeDelta);
 void SetFormFonts(QWidget* form, const QString& fontName, int charset, int sizeDelta);
+// SetFormFonts with the UI font of the settings (g_sFontName, g_lCharSet, g_lFontSizeDelta). The
+// character set is recorded only: Qt picks glyphs by script.
 void ApplyFormFonts(QWidget* form);
 void SetShortcutBarFont(QWidget* shortcutBar);
 // The docking pane's drawing font: size 9, then the UI font.

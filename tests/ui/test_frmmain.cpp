@@ -38,8 +38,8 @@ public:
         , m_viewType(viewType)
         , m_journal(journal)
     {
-        m_sel = ColumnSet::fromKeys({ "0", "1" });
-        m_av = ColumnSet::fromKeys({ "2" });
+        m_sel = ColumnList::fromKeys({ "0", "1" });
+        m_av = ColumnList::fromKeys({ "2" });
     }
     QWidget* widget() override { return &m_widget; }
     void load() override
@@ -69,10 +69,10 @@ public:
         m_main.updateFiltersTbButton(m_filtered);
     }
     bool IsFiltered() override { return m_filtered; }
-    ColumnSet* AvColumns() override { return &m_av; }
-    ColumnSet* SelColumns() override { return &m_sel; }
-    ColumnSet DefaultColumns() override { return ColumnSet::fromKeys({ "0" }); }
-    ColumnSet ColumnsTitles() override { return ColumnSet::fromKeys({ "0", "1", "2" }); }
+    ColumnList* AvColumns() override { return &m_av; }
+    ColumnList* SelColumns() override { return &m_sel; }
+    ColumnList DefaultColumns() override { return ColumnList::fromKeys({ "0" }); }
+    ColumnList ColumnsTitles() override { return ColumnList::fromKeys({ "0", "1", "2" }); }
     int m_eViewType() const override { return m_viewType; }
     void ApplyRColInfo(bool changed) override { m_journal.calls << QStringLiteral("ApplyRColInfo(%1)").arg(changed); }
     QString HelpTopicKey() override
@@ -108,7 +108,7 @@ private:
     int m_viewType;
     Journal& m_journal;
     QWidget m_widget;
-    ColumnSet m_av, m_sel;
+    ColumnList m_av, m_sel;
 };
 
 class MainWindowTest : public ::testing::Test

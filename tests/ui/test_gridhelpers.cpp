@@ -1,0 +1,373 @@
+#include "qtapp.h"
+
+#include "calendar/testing/kadrix_test_registry.h"
+#include "config/clsappconf.h"
+#include "config/columnlist.h"
+#include "core/dictionary.h"
+#include "core/globals.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "platform/win/module.h"
+#include "ui/controlhelpers.h"
+#include "ui/gridcontrol.h"
+#include "ui/gridtranslate.h"
+#include "ui/parashot/parashot.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace mdlDBGridTranslate;
+
+namespace {
+QString text(int id) { return mdlParashot::GetResString(id); }
+
+class GridHelpers : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ensureApp();
+        ASSERT_TRUE(kadrix::testing::useTestRegistry());
+        if (!g_hLangDll)
+            g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
+        ASSERT_NE(g_hLangDll, nullptr);
+        mdlParashot::InitParashOfYear();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        g_sProgramFolder = m_dir.path();
+        m_previous = mdlGUI::setMsgBoxHandler([this](const QString& prompt, int, const QString&) {
+            boxes << prompt;
+            return int(mdlGUI::vbOK);
+        });
+        grid.addColumn(0, "a");
+        grid.addColumn(1, "b");
+        grid.addColumn(2, "c");
+    }
+    void TearDown() override
+    {
+        mdlGUI::setMsgBoxHandler(m_previous);
+        gblnRTL = false;
+    }
+    static QStringList captions(const GridColumn* column)
+    {
+        QStringList result;
+        for (const GridConstraint& c : column->constraints())
+            result << QStringLiteral("%1=%2").arg(c.value).arg(c.caption);
+        return result;
+    }
+
+    QTemporaryDir m_dir;
+    mdlGUI::MsgBoxHandler m_previous;
+    QStringList boxes;
+    GridControl grid;
+};
+} // namespace
+
+TEST_F(GridHelpers, ListTranslationWidensCaptionsFromTheExtraDictionary)
+{
+    Dictionary funds;
+    funds.Add(QVariant(qint32(1)), QStringList { "Building", "" });
+    funds.Add(QVariant(qint32(2)), QStringList { "", "" });
+    funds.Add(QVariant(qint32(3)), QString("Charity"));
+    GridColumn* column = grid.findColumn(0);
+    TransSimpleGridColumnByList(&grid, column, 1720, 0, 4, 0, &funds, true, "", -1);
+    EXPECT_EQ(captions(column),
+        (QStringList { "0=" + text(1720), "1=" + text(1721) + ", Building, ", "2=" + text(1722),
+            "3=" + text(1723) + ", Charity", "4=" + text(1724), "-1=" }));
+    EXPECT_FALSE(column->allowEdit());
+    EXPECT_TRUE(column->constraintEdit());
+
+    GridColumn* untouched = grid.findColumn(1);
+    TransSimpleGridColumnByList(&grid, untouched, 1300, 5, 4, 1, nullptr, true, "x", 7);
+    EXPECT_TRUE(untouched->constraints().isEmpty());
+    EXPECT_TRUE(untouched->allowEdit());
+
+    TransSimpleGridColumnByList(&grid, nullptr, 1300, 0, 12, 1, nullptr, false, "", 0);
+    EXPECT_EQ(boxes, QStringList { "error in TransSimpleGridColumnByList: input column is nothing" });
+}
+
+TEST_F(GridHelpers, BooleanAndDictionaryColumns)
+{
+    TransGridBooleanColumn(grid.findColumn(0), 1942, 1943, &grid);
+    EXPECT_EQ(captions(grid.findColumn(0)), (QStringList { "-1=" + text(1942), "0=" + text(1943) }));
+    Dictionary honours;
+    honours.Add(QVariant(qint32(10001)), "Opening the ark");
+    TransSimpleGridColumnByDict(&grid, grid.findColumn(1), &honours);
+    EXPECT_EQ(captions(grid.findColumn(1)), QStringList { "10001=Opening the ark" });
+    TransSimpleGridColumnByDict(&grid, grid.findColumn(1), nullptr);
+    EXPECT_TRUE(boxes.isEmpty()) << "a missing dictionary is only logged";
+}
+
+TEST_F(GridHelpers, PortionColumnKeepsTheShabbatCaptionsAndNamesEveryPortion)
+{
+    GridColumn* column = grid.findColumn(0);
+    TranslateGridParashotColumn(column, &grid, QDate(2024, 1, 15)); // a Hebrew leap year
+    ASSERT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+    QMap<qint64, QStringList> byValue;
+    for (const GridConstraint& c : column->constraints())
+        byValue[c.value] << c.caption;
+    EXPECT_EQ(byValue.value(99), QStringList { text(2130) });
+    EXPECT_EQ(byValue.value(103), QStringList { text(1960) });
+    EXPECT_EQ(byValue.value(119), QStringList { text(1964) });
+    EXPECT_EQ(byValue.value(0), QStringList { text(1000) });
+    EXPECT_EQ(byValue.value(59), QStringList { text(1059) });
+    EXPECT_TRUE(byValue.contains(101)) << "the festivals of the year";
+}
+
+TEST_F(GridHelpers, HebrewYearColumnOnlyUnderRightToLeft)
+{
+    FillHebrewYearColumnConstraints(grid.findColumn(0), QDate(2026, 12, 14));
+    EXPECT_TRUE(grid.findColumn(0)->constraints().isEmpty());
+    gblnRTL = true;
+    FillHebrewYearColumnConstraints(grid.findColumn(1), QDate(2026, 12, 14));
+    const auto& constraints = grid.findColumn(1)->constraints();
+    ASSERT_EQ(constraints.size(), 61);
+    EXPECT_EQ(constraints.first().value, 5787 - 30);
+    EXPECT_EQ(constraints.last().value, 5787 + 30);
+    EXPECT_EQ(constraints[30].caption, mdlParashot::GetHebNumber(5787, false));
+}
+
+TEST_F(GridHelpers, SortMemoryRemembersOnlyTheFirstSortColumnForTheRun)
+{
+    SortMemory memory;
+    grid.findColumn(2)->setSortAscending(false);
+    grid.addSortColumn(grid.findColumn(2));
+    grid.addSortColumn(grid.findColumn(0));
+    SaveGridSortOrder(&grid, "MLIST", memory);
+    EXPECT_EQ(memory.value("MLIST"), (GridSortMemory { "2", "False" }));
+
+    GridControl other;
+    other.addColumn(0, "a");
+    other.addColumn(2, "c");
+    RestoreGridSortOrder(&other, "MLIST", memory);
+    ASSERT_EQ(other.sortOrder().size(), 1);
+    EXPECT_EQ(other.sortOrder().first()->itemIndex(), 2);
+    EXPECT_FALSE(other.sortOrder().first()->sortAscending());
+
+    grid.clearSortOrder();
+    SaveGridSortOrder(&grid, "MLIST", memory);
+    EXPECT_FALSE(memory.contains("MLIST"));
+    RestoreGridSortOrder(&other, "MLIST", memory);
+    EXPECT_EQ(other.sortOrder().size(), 1) << "nothing remembered leaves the sort order alone";
+
+    memory.add("MACC", GridSortMemory { "9", "True" });
+    RestoreGridSortOrder(&other, "MACC", memory);
+    EXPECT_TRUE(other.sortOrder().isEmpty()) << "a column that no longer exists leaves the grid unsorted";
+    ClearGridSortOrder(&other, "MACC", memory);
+    EXPECT_FALSE(memory.contains("MACC"));
+}
+
+TEST_F(GridHelpers, ColumnSelectionShowsAndOrdersExactlyTheChosenColumns)
+{
+    ApplyGridColumnsSelection(&grid, {}, ColumnList::fromKeys({ "2", "0" }));
+    ColumnList visible, hidden, titles;
+    GetGridColumnsByVisibility(&grid, visible, hidden);
+    EXPECT_EQ(visible.keys(), (QStringList { "2", "0" }));
+    EXPECT_EQ(hidden.keys(), QStringList { "1" });
+    GetGridColumnsDict(&grid, titles);
+    EXPECT_EQ(titles.item("2"), "c");
+    ApplyGridColumnsSelection(&grid, {}, ColumnList());
+    GetGridColumnsByVisibility(&grid, visible, hidden);
+    EXPECT_TRUE(visible.isEmpty());
+
+    SetGridColumnsLayout(&grid, { RColInfo { "F", "Family", "", 1, "", 140 } }, 1);
+    EXPECT_EQ(grid.findColumn(1)->caption(), "Family");
+    EXPECT_EQ(grid.findColumn(1)->width(), 140);
+    EXPECT_EQ(grid.findColumn(1)->alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute, Qt::AlignLeft);
+}
+
+TEST_F(GridHelpers, NullCellsSortAsOneBlock)
+{
+    GridControl g;
+    g.addColumn(0, "v");
+    g.setRecords({ "v" }, { { 3 }, { QVariant() }, { 1 } });
+    SetNULLValuesSortPriority(&g, { g.findColumn(0) }, -2, -1);
+    EXPECT_EQ(g.sortPriority(1, 0), -2);
+    EXPECT_EQ(g.sortPriority(0, 0), -1);
+    RecoverGridLineById(&g, 1);
+    EXPECT_EQ(g.focusedRow(), -1) << "no rows shown yet";
+    g.populate();
+    RecoverGridLineById(&g, 1);
+    EXPECT_EQ(g.focusedRow(), 1);
+}
+
+// ---- control helpers ---------------------------------------------------------------------------
+
+TEST_F(GridHelpers, LayoutFilesLiveInTheProgramsFolder)
+{
+    EXPECT_EQ(mdlGUI::LoadReportControlSettings("MLIST"), "");
+    mdlGUI::SaveReportControlSettings("{\"columns\":[]}", "MLIST");
+    EXPECT_EQ(mdlGUI::LoadReportControlSettings("MLIST"), "{\"columns\":[]}");
+    EXPECT_TRUE(QFile::exists(m_dir.path() + "/conf/ReportControlSettings/MLIST.txt"));
+}
+
+TEST_F(GridHelpers, CombosAndLists)
+{
+    QComboBox combo;
+    mdlGUI::FillTransactionTypesList(&combo, "");
+    EXPECT_EQ(combo.count(), 9);
+    mdlGUI::FillTransactionTypesList(&combo, "1,2,6,5,7,8,9");
+    ASSERT_EQ(combo.count(), 2);
+    EXPECT_EQ(combo.itemData(0).toInt(), 3);
+    EXPECT_EQ(combo.currentIndex(), 0);
+
+    mdlGUI::FillCashBoxCombo(&combo, true, 1938);
+    ASSERT_EQ(combo.count(), 6);
+    EXPECT_EQ(combo.itemData(0).toInt(), -1);
+    EXPECT_EQ(combo.itemText(1), text(1720));
+    EXPECT_EQ(combo.itemData(5).toInt(), 4);
+
+    mdlGUI::SelectComboByItemData(&combo, 77, -1);
+    EXPECT_EQ(combo.currentIndex(), -1);
+    mdlGUI::SelectComboByItemData(&combo, 2, -1);
+    EXPECT_EQ(combo.currentIndex(), 3);
+
+    QListWidget list;
+    list.setSelectionMode(QAbstractItemView::MultiSelection);
+    for (auto [name, id] : { std::pair { "Cohen", 1 }, { "O'Neil", 2 }, { "Levi", 3 } }) {
+        auto* item = new QListWidgetItem(QString::fromLatin1(name), &list);
+        item->setData(Qt::UserRole, id);
+        item->setSelected(true);
+    }
+    QString ids, names;
+    EXPECT_EQ(mdlGUI::ListSelectedItems(&list, ids, names, 1, true), 2);
+    EXPECT_EQ(ids, "'O''Neil', 'Levi'");
+    EXPECT_EQ(names, "O'Neil, Levi");
+    ids.clear();
+    names.clear();
+    mdlGUI::ListSelectedItems(&list, ids, names, -1, false);
+    EXPECT_EQ(ids, "1, 2, 3");
+    EXPECT_EQ(mdlGUI::CountSelected(&list), 3);
+    EXPECT_EQ(mdlGUI::ToCheckBoxValue(-1), 1);
+    EXPECT_EQ(mdlGUI::ToCheckBoxValue(QVariant()), 0);
+    EXPECT_EQ(mdlGUI::ToCheckBoxValue(0), 0);
+}
+
+TEST_F(GridHelpers, TypingHelpers)
+{
+    QLineEdit receipt;
+    receipt.setMaxLength(9);
+    receipt.setText("123456789");
+    const struct
+    {
+        int key;
+        const QLineEdit* box;
+        int expected;
+    } cases[] = {
+        { 'a', nullptr, 0 },
+        { '-', nullptr, 0 },
+        { '5', nullptr, '5' },
+        { 46, nullptr, 46 },
+        { 8, nullptr, 8 },
+        { '5', &receipt, 0 },
+        { 8, &receipt, 8 },
+    };
+    for (const auto& c : cases) {
+        int key = c.key;
+        mdlGUI::NumericKeyFilter(key, c.box);
+        EXPECT_EQ(key, c.expected) << c.key;
+    }
+
+    QComboBox combo;
+    combo.setEditable(true);
+    combo.addItems({ "Cohen", "Cohen David", "Levi" });
+    combo.setEditText("cohen");
+    combo.lineEdit()->setCursorPosition(5);
+    bool busy = false;
+    mdlGUI::ComboAutoComplete(&combo, busy);
+    EXPECT_EQ(combo.lineEdit()->text(), "cohen David");
+    EXPECT_EQ(combo.lineEdit()->selectedText(), " David");
+    combo.setEditText("le*");
+    combo.lineEdit()->setCursorPosition(3);
+    mdlGUI::ComboAutoComplete(&combo, busy);
+    EXPECT_EQ(combo.lineEdit()->text(), "le*") << "wildcards are plain characters";
+    combo.setEditText("LEVI");
+    mdlGUI::ComboMatchOnLeave(&combo, busy);
+    EXPECT_EQ(combo.currentIndex(), 2);
+    EXPECT_EQ(combo.currentText(), "Levi");
+}
+
+TEST_F(GridHelpers, FestivalDayOffsetOfTheSecondPesachEntry)
+{
+    QComboBox combo;
+    combo.addItem("", -1);
+    combo.addItem("Pesach", 102);
+    combo.addItem("Pesach II", 102);
+    combo.addItem("Shavuot", 106);
+    combo.addItem("Shavuot II", 106);
+    const struct
+    {
+        int index;
+        bool israel;
+        int offset;
+    } cases[] = { { 1, true, 0 }, { 2, true, 6 }, { 2, false, 5 }, { 4, true, 0 }, { 0, true, 0 } };
+    for (const auto& c : cases) {
+        g_bInIsrael = c.israel;
+        combo.setCurrentIndex(c.index);
+        EXPECT_EQ(mdlGUI::GetMoedComboDayOffset(&combo, c.index), c.offset) << c.index;
+    }
+    g_bInIsrael = false;
+}
+
+TEST_F(GridHelpers, FilterSummaryAndHebrewDateText)
+{
+    EXPECT_EQ(mdlGUI::DescribeFilter(nullptr, ", ", -1), text(1999));
+    Dictionary filter;
+    filter.Add("Members.MemberID", QStringList { "In", "(1,2)", "Cohen, Levi", "", "8", "", "", "" });
+    filter.Add("___And1", QStringList { "", "", "", "", "", "", "", "" });
+    filter.Add("Amount", QStringList { ">", "10", "Amount over 10", "", "4", "", "", "" });
+    EXPECT_EQ(mdlGUI::DescribeFilter(&filter, ", ", 4), "Cohen, Levi, Amount over 10");
+    EXPECT_EQ(mdlGUI::DescribeFilter(&filter, ", ", 5), "Amount over 10");
+
+    const QString plain = mdlGUI::FormatHebrewDate(1, 7, 5787, true, false);
+    EXPECT_EQ(plain, text(1400) + " " + text(1306));
+    EXPECT_EQ(mdlGUI::FormatHebrewDate(1, 7, 5787, true, true), "<HTML><body><span>" + plain + "</span></body></HTML>");
+    EXPECT_EQ(mdlGUI::FormatHebrewDate(1, 7, 5787, false, false), plain + " , 5787");
+}
+
+TEST_F(GridHelpers, PicturesAreCopiedCheckedAndOnlyPicFilesRemoved)
+{
+    const QString pic = m_dir.path() + "/pic";
+    QDir().mkpath(pic);
+    const auto write = [](const QString& path, const QByteArray& data) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    };
+    write(pic + "/0.jpg", "zero");
+    write(pic + "/1.jpg", "one");
+    QTemporaryDir outside;
+    write(outside.path() + "/new.photo.jpg", "new picture");
+    write(outside.path() + "/other.jpg", "keep me");
+
+    QString newFile = pic + "/1.jpg";
+    EXPECT_EQ(mdlGUI::StorePictureFile(pic + "/1.jpg", newFile, ""), pic + "/1.jpg");
+    EXPECT_TRUE(newFile.isEmpty());
+
+    newFile = outside.path() + "/new.photo.jpg";
+    const QString stored = mdlGUI::StorePictureFile(pic + "/0.jpg", newFile, "");
+    EXPECT_EQ(stored, pic + "/2.jpg");
+    QFile copy(stored);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), "new picture");
+    EXPECT_FALSE(QFile::exists(pic + "/0.jpg")) << "the old picture goes once the new one is stored";
+
+    // A stored path outside the pic folder is never deleted.
+    newFile = outside.path() + "/new.photo.jpg";
+    mdlGUI::StorePictureFile(outside.path() + "/other.jpg", newFile, "Logo");
+    EXPECT_TRUE(QFile::exists(outside.path() + "/other.jpg"));
+    EXPECT_TRUE(QFile::exists(pic + "/Logo.jpg"));
+
+    // A copy that fails keeps the old picture and says so.
+    newFile = outside.path() + "/missing.jpg";
+    EXPECT_THROW(mdlGUI::StorePictureFile(pic + "/1.jpg", newFile, ""), std::exception);
+    EXPECT_TRUE(QFile::exists(pic + "/1.jpg"));
+}

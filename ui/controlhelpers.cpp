@@ -1,0 +1,373 @@
+#include "controlhelpers.h"
+
+#include "config/clsappconf.h"
+#include "core/dictionary.h"
+#include "core/globals.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "ui/parashot/parashot.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSaveFile>
+
+#include <stdexcept>
+
+namespace mdlGUI {
+
+namespace {
+int itemId(const QComboBox* combo, int index) { return combo->itemData(index).toInt(); }
+
+int itemId(const QListWidgetItem* item) { return item->data(Qt::UserRole).toInt(); }
+
+// True when path names a file inside folder (after resolving "..", links and relative parts).
+bool isInsideFolder(const QString& path, const QString& folder)
+{
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QString canonicalPath = QFileInfo(path).canonicalFilePath();
+    return !canonicalFolder.isEmpty() && !canonicalPath.isEmpty()
+        && canonicalPath.startsWith(canonicalFolder + QLatin1Char('/'));
+}
+
+bool removeFile(const QString& path)
+{
+    QFile file(path);
+    file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
+    return file.remove();
+}
+} // namespace
+
+// ---- grid layout files -------------------------------------------------------------------------
+
+QString reportControlSettingsFolder() { return g_sProgramFolder + QStringLiteral("/conf/ReportControlSettings"); }
+
+void SaveReportControlSettings(const QString& layoutText, const QString& key)
+{
+    const QString folder = reportControlSettingsFolder();
+    if (!QDir().mkpath(folder))
+        throw std::runtime_error(("cannot create the folder " + folder).toStdString());
+    QSaveFile file(folder + QLatin1Char('/') + key + QStringLiteral(".txt"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(layoutText.toUtf8()) < 0 || !file.commit())
+        throw std::runtime_error(("cannot write the layout " + key + ": " + file.errorString()).toStdString());
+}
+
+QString LoadReportControlSettings(const QString& key)
+{
+    QFile file(reportControlSettingsFolder() + QLatin1Char('/') + key + QStringLiteral(".txt"));
+    if (!file.exists())
+        return QString();
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(("cannot read the layout " + key + ": " + file.errorString()).toStdString());
+    return QString::fromUtf8(file.readAll());
+}
+
+// ---- fillers -----------------------------------------------------------------------------------
+
+void FillTransactionTypesList(QComboBox* combo, const QString& excludedIds)
+{
+    combo->clear();
+    for (int type = 1; type <= 9; ++type)
+        combo->addItem(mdlParashot::GetResString(1899 + type), type);
+    for (const QString& part : excludedIds.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int id = part.trimmed().toInt(&ok);
+        if (!ok) {
+            MsgBoxEx(QStringLiteral("Type mismatch 13"), 0, QString());
+            continue;
+        }
+        SelectComboByItemData(combo, id, -1);
+        if (combo->currentIndex() >= 0)
+            combo->removeItem(combo->currentIndex());
+    }
+    combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+}
+
+void FillCashBoxCombo(QComboBox* combo, bool withFirstItem, int firstItemTextId)
+{
+    combo->clear();
+    if (withFirstItem)
+        combo->addItem(mdlParashot::GetResString(firstItemTextId), -1);
+    for (int fund = 0; fund <= 4; ++fund) {
+        QString text = mdlParashot::GetResString(1720 + fund);
+        if (g_oAppConf)
+            if (const FundName* custom = g_oAppConf->m_oBanksCustomNames.find(fund)) {
+                if (!custom->sName.trimmed().isEmpty())
+                    text += QStringLiteral(", ") + custom->sName;
+                if (!custom->sAccount.trimmed().isEmpty())
+                    text += QStringLiteral(", ") + custom->sAccount;
+            }
+        combo->addItem(text, fund);
+    }
+    combo->setCurrentIndex(0);
+}
+
+void FillEntityTypesCombo(int kind, QComboBox* combo, int currentId)
+{
+    if (!combo || !g_oAppConf)
+        return;
+    const IdNameDictionary* entities = g_oAppConf->m_oEntitiesTypes.find(kind);
+    if (!entities)
+        return;
+    for (const auto& [id, name] : *entities) {
+        combo->addItem(name, int(qint16(id)));
+        if (id == currentId)
+            combo->setCurrentIndex(combo->count() - 1);
+    }
+}
+
+void FillComboFromDict(QComboBox* combo, const Dictionary* map, const QVariant& currentKey)
+{
+    if (!combo || !map)
+        return;
+    for (int i = 0; i < map->Count(); ++i) {
+        const QVariant key = map->Keys().at(i);
+        combo->addItem(map->Items().at(i).toString(), key.toInt());
+        if (key.toString() == currentKey.toString())
+            combo->setCurrentIndex(combo->count() - 1);
+    }
+}
+
+// ---- selection and counting --------------------------------------------------------------------
+
+void SelectComboByItemData(QComboBox* combo, int value, int defaultIndex)
+{
+    if (!combo) {
+        MsgBoxEx(QStringLiteral("Object variable not set 91"), 0, QString());
+        return;
+    }
+    combo->setCurrentIndex(defaultIndex);
+    for (int i = 0; i < combo->count(); ++i)
+        if (qint16(itemId(combo, i)) == qint16(value)) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+}
+
+void SelectListItemByData(QListWidget* list, int value)
+{
+    if (list->count() == 0)
+        return;
+    list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    for (int i = 0; i < list->count(); ++i)
+        if (itemId(list->item(i)) == value) {
+            list->item(i)->setSelected(true);
+            return;
+        }
+}
+
+int CountSelected(const QListWidget* list) { return int(list->selectedItems().size()); }
+
+int ListSelectedItems(const QListWidget* list, QString& ids, QString& names, int skipId, bool quoted)
+{
+    int appended = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        const QListWidgetItem* item = list->item(i);
+        if (!item->isSelected() || itemId(item) == skipId)
+            continue;
+        if (!ids.trimmed().isEmpty()) {
+            ids += QStringLiteral(", ");
+            names += QStringLiteral(", ");
+        }
+        names += item->text();
+        if (quoted)
+            ids += QLatin1Char('\'') + QString(item->text()).replace(QStringLiteral("'"), QStringLiteral("''"))
+                + QLatin1Char('\'');
+        else
+            ids += QString::number(itemId(item));
+        ++appended;
+    }
+    return appended;
+}
+
+int ToCheckBoxValue(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return 0;
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (ok)
+        return number != 0 ? 1 : 0;
+    return value.toBool() ? 1 : 0;
+}
+
+void SelectAllText(QLineEdit* textBox)
+{
+    if (!textBox)
+        return;
+    textBox->setFocus();
+    textBox->selectAll();
+}
+
+// ---- typing helpers ----------------------------------------------------------------------------
+
+void NumericKeyFilter(int& keyCode, const QLineEdit* textBox)
+{
+    if (keyCode == 46 || keyCode == 8)
+        return;
+    if (keyCode < '0' || keyCode > '9') {
+        keyCode = 0;
+        return;
+    }
+    if (textBox && textBox->text().size() >= textBox->maxLength() && !textBox->hasSelectedText())
+        keyCode = 0;
+}
+
+void ComboAutoComplete(QComboBox* combo, bool& busy)
+{
+    QLineEdit* edit = combo ? combo->lineEdit() : nullptr;
+    if (!edit || busy || edit->text().isEmpty())
+        return;
+    const QString text = edit->text();
+    const QString typed = text.left(edit->cursorPosition());
+    for (int i = 0; i < combo->count(); ++i) {
+        const QString item = combo->itemText(i);
+        if (!item.startsWith(typed, Qt::CaseInsensitive) || item.compare(text, Qt::CaseInsensitive) == 0)
+            continue;
+        busy = true;
+        const QString rest = item.mid(typed.size());
+        edit->setText(typed + rest);
+        edit->setSelection(typed.size(), rest.size());
+        busy = false;
+        return;
+    }
+}
+
+void ComboAutoCompleteKey(QComboBox* combo, bool& busy, int& keyCode)
+{
+    QLineEdit* edit = combo ? combo->lineEdit() : nullptr;
+    if (!edit)
+        return;
+    if (keyCode == 46 || keyCode == 8) {
+        busy = true;
+        if (edit->hasSelectedText())
+            edit->del();
+        busy = false;
+    } else if (keyCode == 13) {
+        ComboMatchOnLeave(combo, busy);
+        edit->setCursorPosition(edit->text().size());
+    }
+}
+
+void ComboMatchOnLeave(QComboBox* combo, bool& busy)
+{
+    if (!combo || combo->currentText().isEmpty())
+        return;
+    const QString text = combo->currentText();
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemText(i).compare(text, Qt::CaseInsensitive) == 0) {
+            busy = true;
+            combo->setCurrentIndex(i);
+            combo->setEditText(combo->itemText(i));
+            busy = false;
+            return;
+        }
+}
+
+int GetMoedComboDayOffset(const QComboBox* combo, int index)
+{
+    if (!combo || combo->currentIndex() <= 0)
+        return 0;
+    const int selected = itemId(combo, combo->currentIndex());
+    int count = 0;
+    for (int i = index; i >= 0 && i < combo->count() && itemId(combo, i) == selected; --i)
+        ++count;
+    if (selected == 102 && count > 1)
+        return g_bInIsrael ? 6 : 5;
+    return 0;
+}
+
+// ---- texts -------------------------------------------------------------------------------------
+
+QString DescribeFilter(const Dictionary* filter, const QString& separator, int reportType)
+{
+    if (!filter || filter->Count() == 0)
+        return mdlParashot::GetResString(1999);
+    QStringList parts;
+    for (int i = 0; i < filter->Count(); ++i) {
+        const QString key = filter->Keys().at(i).toString();
+        const QStringList item = filter->Items().at(i).toStringList();
+        const QString display = item.value(2);
+        if (reportType == 5 && item.value(4).trimmed() == QStringLiteral("8")
+            && (key.contains(QStringLiteral("MemberName")) || key.contains(QStringLiteral("MemberID"))))
+            continue;
+        if (!display.trimmed().isEmpty())
+            parts.append(display);
+    }
+    return parts.join(separator);
+}
+
+QString FormatHebrewDate(int day, int month, int year, bool noYear, bool html)
+{
+    QString text = mdlParashot::GetResString(1399 + day) + QLatin1Char(' ') + mdlParashot::GetResString(1299 + month);
+    if (!noYear)
+        text += QStringLiteral(" , ") + mdlParashot::GetHebNumber(year, false);
+    if (html)
+        text = QStringLiteral("<HTML><body><span>") + text + QStringLiteral("</span></body></HTML>");
+    return text;
+}
+
+// ---- pictures ----------------------------------------------------------------------------------
+
+QString pictureFolder() { return g_sProgramFolder + QStringLiteral("/pic"); }
+
+QString StorePictureFile(const QVariant& oldPath, QString& newFile, const QString& baseName)
+{
+    const QString old = (oldPath.isValid() && !oldPath.isNull()) ? oldPath.toString() : QString();
+    const QString folder = pictureFolder();
+    if (old.trimmed() == newFile.trimmed()) {
+        newFile.clear();
+        return old;
+    }
+    const auto removeOld = [&] {
+        if (!old.trimmed().isEmpty() && QFileInfo::exists(old) && isInsideFolder(old, folder))
+            removeFile(old);
+    };
+    if (newFile.isEmpty()) {
+        removeOld();
+        return QString();
+    }
+
+    // The extension is the file name's own, never a dot of a folder name.
+    const int dot = newFile.lastIndexOf(QLatin1Char('.'));
+    const int slash = std::max(newFile.lastIndexOf(QLatin1Char('/')), newFile.lastIndexOf(QLatin1Char('\\')));
+    const QString extension = dot > slash ? newFile.mid(dot) : QString();
+    if (!QDir().mkpath(folder))
+        throw std::runtime_error(("cannot create the folder " + folder).toStdString());
+    QString name;
+    if (!baseName.trimmed().isEmpty()) {
+        name = baseName + extension;
+    } else {
+        for (int n = 0;; ++n) {
+            name = QString::number(n) + extension;
+            if (!QFileInfo::exists(folder + QLatin1Char('/') + name))
+                break;
+        }
+    }
+    const QString target = folder + QLatin1Char('/') + name;
+
+    // Copy under a temporary name, check the copy, then put it in place of the target.
+    const QString temporary = target + QStringLiteral(".new");
+    QFile::remove(temporary);
+    const qint64 sourceSize = QFileInfo(newFile).size();
+    if (!QFile::copy(newFile, temporary) || QFileInfo(temporary).size() != sourceSize) {
+        QFile::remove(temporary);
+        throw std::runtime_error(("cannot copy the picture " + newFile).toStdString());
+    }
+    if (QFileInfo::exists(target) && !removeFile(target)) {
+        QFile::remove(temporary);
+        throw std::runtime_error(("cannot replace the picture " + target).toStdString());
+    }
+    if (!QFile::rename(temporary, target)) {
+        QFile::remove(temporary);
+        throw std::runtime_error(("cannot store the picture " + target).toStdString());
+    }
+    if (QFileInfo(old).absoluteFilePath() != QFileInfo(target).absoluteFilePath())
+        removeOld();
+    return target;
+}
+
+} // namespace mdlGUI

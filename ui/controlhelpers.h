@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+class Dictionary;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+
+// Shared routines of the windows' controls: grid layout files, combo and list fillers, selection
+// and counting, typing helpers, filter summaries, Hebrew date texts and the picture store.
+// An item's identifier is its item data (Qt::UserRole).
+namespace mdlGUI {
+
+// Grid layout files: conf/ReportControlSettings/<key>.txt, kept for one run.
+QString reportControlSettingsFolder();
+void SaveReportControlSettings(const QString& layoutText, const QString& key); // throws on failure
+QString LoadReportControlSettings(const QString& key); // "" when the folder or file is missing
+
+// Fillers.
+void FillTransactionTypesList(QComboBox* combo, const QString& excludedIds);
+void FillCashBoxCombo(QComboBox* combo, bool withFirstItem, int firstItemTextId);
+void FillEntityTypesCombo(int kind, QComboBox* combo, int currentId);
+void FillComboFromDict(QComboBox* combo, const Dictionary* map, const QVariant& currentKey);
+
+// Selection and counting.
+void SelectComboByItemData(QComboBox* combo, int value, int defaultIndex);
+void SelectListItemByData(QListWidget* list, int value);
+int CountSelected(const QListWidget* list);
+int ListSelectedItems(const QListWidget* list, QString& ids, QString& names, int skipId, bool quoted);
+int ToCheckBoxValue(const QVariant& value);
+void SelectAllText(QLineEdit* textBox);
+
+// Typing helpers. keyCode is the typed character's code; 0 drops the key.
+void NumericKeyFilter(int& keyCode, const QLineEdit* textBox = nullptr);
+void ComboAutoComplete(QComboBox* combo, bool& busy);
+void ComboAutoCompleteKey(QComboBox* combo, bool& busy, int& keyCode);
+void ComboMatchOnLeave(QComboBox* combo, bool& busy);
+
+// The day offset of a Pesach entry in the festival combo of the honours dialogs.
+int GetMoedComboDayOffset(const QComboBox* combo, int index);
+
+// Texts.
+QString DescribeFilter(const Dictionary* filter, const QString& separator, int reportType);
+QString FormatHebrewDate(int day, int month, int year, bool noYear, bool html);
+
+// Pictures: keeps a picture file in the program's pic folder and returns the path to store.
+// The new file is copied and the copy checked before the old file is removed; only files inside
+// the pic folder are ever removed. newFile is emptied when there was nothing to copy. Throws when
+// the copy fails, leaving the old picture in place.
+QString StorePictureFile(const QVariant& oldPath, QString& newFile, const QString& baseName);
+QString pictureFolder();
+
+} // namespace mdlGUI
