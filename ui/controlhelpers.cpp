@@ -1,10 +1,12 @@
 #include "controlhelpers.h"
 
 #include "config/clsappconf.h"
+#include "core/db/mdldb.h"
 #include "core/dictionary.h"
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
+#include "platform/db/database.h"
 #include "ui/parashot/parashot.h"
 
 #include <QComboBox>
@@ -129,6 +131,47 @@ void FillComboFromDict(QComboBox* combo, const Dictionary* map, const QVariant& 
         if (key.toString() == currentKey.toString())
             combo->setCurrentIndex(combo->count() - 1);
     }
+}
+
+void FillMembersList(
+    QListWidget* list, QMap<int, MemberListDetail>* details, const QString& condition, bool withRelation)
+{
+    if (details)
+        details->clear();
+    list->clear();
+    if (!gdbMain)
+        throw std::runtime_error("the main database is not open");
+    db::Recordset rs
+        = gdbMain->OpenRecordset(QStringLiteral("SELECT MemberID, FirstName, Family, Percent, FemilyHead, ")
+            + QStringLiteral("lng1") + QLatin1Char(' ') + QStringLiteral("FROM Members ") + condition
+            + QStringLiteral(" order by Family,FirstName "));
+    while (!rs.Eof()) {
+        const QVariant relation = rs.value(QStringLiteral("lng1"));
+        const int r = withRelation && relation.isValid() && !relation.isNull() ? relation.toInt() : -1;
+        auto* item = new QListWidgetItem(
+            FormatNameWithRelation(rs.value(QStringLiteral("FirstName")), rs.value(QStringLiteral("Family")), r), list);
+        const int id = mdlDB::lngClearNull(rs.value(QStringLiteral("MemberID")), 0);
+        item->setData(Qt::UserRole, id);
+        if (details && !details->contains(id))
+            details->insert(id,
+                MemberListDetail { mdlDB::dblClearNull(rs.value(QStringLiteral("Percent")), 0),
+                    mdlDB::boolClearNull(rs.value(QStringLiteral("FemilyHead")), false) });
+        rs.MoveNext();
+    }
+    list->scrollToTop();
+}
+
+void SetFieldFromText(db::Field field, const QString& text)
+{
+    if (text.trimmed().isEmpty()) {
+        field.setValue(QVariant());
+        return;
+    }
+    bool ok = false;
+    const int number = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw std::runtime_error("Type mismatch");
+    field.setValue(number);
 }
 
 // ---- selection and counting --------------------------------------------------------------------

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QVariant>
 
 class Dictionary;
+namespace db {
+class Field;
+}
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -23,6 +27,18 @@ void FillTransactionTypesList(QComboBox* combo, const QString& excludedIds);
 void FillCashBoxCombo(QComboBox* combo, bool withFirstItem, int firstItemTextId);
 void FillEntityTypesCombo(int kind, QComboBox* combo, int currentId);
 void FillComboFromDict(QComboBox* combo, const Dictionary* map, const QVariant& currentKey);
+// What FillMembersList records of each listed member.
+struct MemberListDetail
+{
+    double percent = 0;
+    bool familyHead = false;
+};
+// Lists the members of the main database by family and first name. condition is empty or a WHERE
+// clause written by the program itself (never text typed by the user).
+void FillMembersList(
+    QListWidget* list, QMap<int, MemberListDetail>* details, const QString& condition, bool withRelation);
+// The field gets Null for a blank text, else the text as a whole number; throws for other text.
+void SetFieldFromText(db::Field field, const QString& text);
 
 // Selection and counting.
 void SelectComboByItemData(QComboBox* combo, int value, int defaultIndex);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QImage>
 #include <QPainter>
 #include <QStyle>
 #include <QToolButton>
@@ -31,16 +32,17 @@ const ItemDef kItems[] = {
 // The large icon of an item: a coloured tile with the item's glyph.
 QIcon itemIcon(const ItemDef& def)
 {
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
+    QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(def.colour);
     p.setPen(Qt::NoPen);
     p.drawRoundedRect(QRectF(2, 2, 44, 44), 8, 8);
     const QIcon glyph = qApp->style()->standardIcon(def.glyph);
     p.drawPixmap(10, 10, glyph.pixmap(28, 28));
-    return QIcon(pixmap);
+    p.end();
+    return QIcon(QPixmap::fromImage(image));
 }
 } // namespace
 
