@@ -2,6 +2,8 @@
 
 #include "config/columnlist.h"
 
+class Dictionary;
+
 #include <QString>
 
 class QWidget;
@@ -40,6 +42,8 @@ public:
     // the remembered sort order.
     virtual void ApplyRColInfo(bool changedColumnsList) = 0;
     virtual QString HelpTopicKey() = 0;
+    // The window's filter dictionary (the configuration's own). The main window never asks for it.
+    virtual Dictionary* CurrentFilter() { return nullptr; }
 
     // A command of this window's own menu popup or toolbar buttons.
     virtual void executeCommand(int id) = 0;
