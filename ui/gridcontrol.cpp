@@ -1,5 +1,7 @@
 #include "gridcontrol.h"
 
+#include "platform/db/database.h"
+
 #include <QCollator>
 #include <QEvent>
 #include <QHeaderView>
@@ -200,6 +202,10 @@ QString GridColumn::displayText(const QVariant& value) const
         return m_formatter(value);
     if (isEmptyValue(value))
         return QString();
+    if (value.typeId() == QMetaType::QDateTime)
+        return QLocale().toString(value.toDateTime().date(), QLocale::ShortFormat);
+    if (value.typeId() == QMetaType::QDate)
+        return QLocale().toString(value.toDate(), QLocale::ShortFormat);
     return value.toString();
 }
 
@@ -298,6 +304,28 @@ void GridControl::setRecords(const QStringList& fieldNames, std::vector<QVector<
     m_priorities.clear();
     m_rowOrder.clear();
     m_model->reset();
+}
+
+void GridControl::setRecords(db::Recordset& rows)
+{
+    QStringList names;
+    const int fields = rows.fieldCount();
+    for (int f = 0; f < fields; ++f)
+        names.append(rows.fieldInfo(f).name);
+    std::vector<QVector<QVariant>> records;
+    records.reserve(std::max(0, rows.RecordCount()));
+    if (!rows.Eof() || !rows.Bof()) {
+        if (rows.RecordCount() > 0)
+            rows.MoveFirst();
+        while (!rows.Eof()) {
+            QVector<QVariant> record(fields);
+            for (int f = 0; f < fields; ++f)
+                record[f] = rows.value(f);
+            records.push_back(std::move(record));
+            rows.MoveNext();
+        }
+    }
+    setRecords(names, std::move(records));
 }
 
 void GridControl::clearRecords() { setRecords(m_fieldNames, {}); }

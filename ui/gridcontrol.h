@@ -15,6 +15,9 @@
 
 class GridControl;
 class QTableView;
+namespace db {
+class Recordset;
+}
 
 // One value-to-text pair of a column: cells holding the value are shown with the caption.
 struct GridConstraint
@@ -124,6 +127,9 @@ public:
 
     // Records: stored values by item index. Sort priorities start at 0.
     void setRecords(const QStringList& fieldNames, std::vector<QVector<QVariant>> rows);
+    // Takes every row of a record set (from its first row on), the item index being the field's
+    // position in the query. The record set's cursor ends past its last row.
+    void setRecords(db::Recordset& rows);
     void clearRecords();
     int recordCount() const { return static_cast<int>(m_records.size()); }
     QVariant recordValue(int record, int itemIndex) const;

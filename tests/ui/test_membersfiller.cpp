@@ -2,6 +2,7 @@
 
 #include "tests/core/db/datafixture.h"
 #include "ui/controlhelpers.h"
+#include "ui/gridcontrol.h"
 
 #include <QListWidget>
 
@@ -51,4 +52,23 @@ TEST_F(MembersFiller, FieldFromTextStoresNullForBlankAndRefusesOtherText)
     mdlGUI::SetFieldFromText(rs.Fields("lng1"), " 7 ");
     EXPECT_EQ(rs.value("lng1").toInt(), 7);
     EXPECT_THROW(mdlGUI::SetFieldFromText(rs.Fields("lng1"), "seven"), std::exception);
+}
+
+TEST_F(MembersFiller, GridTakesTheRowsOfARecordSet)
+{
+    addMember("Levi", "Dan");
+    addMember("Cohen", "Ruth", false);
+    db::Recordset rows = gdbMain->OpenSnapshot("Select MemberID, Family, FirstName from Members order by Family");
+    GridControl grid;
+    grid.setRecords(rows);
+    grid.addColumn(1, "Family");
+    grid.populate();
+    EXPECT_EQ(grid.fieldIndex("firstname"), 2);
+    ASSERT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(grid.rowText(0, 1), "Cohen");
+    EXPECT_EQ(grid.rowValue(1, 2).toString(), "Dan");
+
+    db::Recordset none = gdbMain->OpenSnapshot("Select MemberID from Members where 1=2");
+    grid.setRecords(none);
+    EXPECT_EQ(grid.recordCount(), 0);
 }
