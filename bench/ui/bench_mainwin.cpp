@@ -1,15 +1,22 @@
-// From an empty process state to the main window painted with its first list: the main window's
-// load (command bars, texts, status bar, shortcut pane), a list window whose grid holds a
-// generated synagogue of 5,000 members sorted by family name, and one full paint of the window.
+// From start to the main window painted with its first list, on a generated synagogue of 5,000
+// members: the main window's load (command bars, texts, status bar, shortcut pane), a members list
+// that reads the members from the main database into the grid and sorts them by family name, and
+// one full paint of the window. The databases are created once, outside the measured time.
+#include "core/db/mdldb.h"
+#include "core/db/schema.h"
+#include "core/globals.h"
+#include "platform/db/database.h"
 #include "ui/commandbars.h"
 #include "ui/frmmain.h"
 #include "ui/gridcontrol.h"
 #include "ui/listwindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
@@ -17,30 +24,32 @@
 #include <cstdio>
 
 namespace {
-std::vector<QVector<QVariant>> generatedMembers(int count)
+void generateMembers(int count)
 {
     static const char* const families[] = { "כהן", "לוי", "מזרחי", "פרץ", "ביטון", "דהן", "אברהם", "פרידמן", "אזולאי",
         "מלכה", "חדד", "גבאי", "שפירא", "קליין", "רוזנברג", "אשכנזי" };
     static const char* const firsts[] = { "משה", "דוד", "יוסף", "אברהם", "יעקב", "שרה", "רחל", "לאה", "מרים", "חנה",
         "יצחק", "שמואל", "אליהו", "רבקה", "נחום", "אסתר" };
     QRandomGenerator rng(5000);
-    std::vector<QVector<QVariant>> rows;
-    rows.reserve(count);
-    for (int i = 0; i < count; ++i)
-        rows.push_back(
-            { i + 1, QString::fromUtf8(families[rng.bounded(16)]), QString::fromUtf8(firsts[rng.bounded(16)]),
-                QVariant(), QStringLiteral("03-%1").arg(rng.bounded(1000000, 9999999)),
-                QStringLiteral("05%1-%2").arg(rng.bounded(10)).arg(rng.bounded(1000000, 9999999)),
-                QStringLiteral("m%1@example.org").arg(i), rng.bounded(2) ? -1 : 0 });
-    return rows;
+    gdbMain->BeginTrans();
+    db::Recordset rs = gdbMain->OpenRecordset(QStringLiteral("Select * from Members where 1=2"));
+    for (int i = 0; i < count; ++i) {
+        rs.AddNew();
+        rs.setValue(QStringLiteral("Family"), QString::fromUtf8(families[rng.bounded(16)]));
+        rs.setValue(QStringLiteral("FirstName"), QString::fromUtf8(firsts[rng.bounded(16)]));
+        rs.setValue(QStringLiteral("Gender"), rng.bounded(2) == 1);
+        rs.setValue(QStringLiteral("Email"), QStringLiteral("m%1@example.org").arg(i));
+        rs.Update();
+    }
+    gdbMain->CommitTrans();
 }
 
-// A list window over the generated members, loaded as a list window loads: its grid filled and
-// sorted, its row count in the status bar.
-class GeneratedMembersList : public IListWindow
+// A members list as a list window loads it: the rows read from the main database into the grid,
+// sorted by family name, the row count in the status bar.
+class MembersFromDatabase : public IListWindow
 {
 public:
-    explicit GeneratedMembersList(frmMain& main)
+    explicit MembersFromDatabase(frmMain& main)
         : m_main(main)
     {
         auto* layout = new QVBoxLayout(&m_widget);
@@ -59,15 +68,15 @@ public:
     void unload() override { m_main.ClearMainToolbarNonStaticButtons(); }
     void LoadData(bool) override
     {
-        const char* captions[] = { "ID", "Family", "First", "Nick", "Phone", "Mobile", "E-mail", "Gender" };
-        if (m_grid->columnCount() == 0)
-            for (int c = 0; c < 8; ++c)
-                m_grid->addColumn(c, QString::fromLatin1(captions[c]), 110);
-        m_grid->findColumn(7)->addConstraint("M", -1);
-        m_grid->findColumn(7)->addConstraint("F", 0);
-        m_grid->setRecords(
-            { "MemberID", "Family", "FirstName", "Nickname", "TelHome", "MobilePhone", "Email", "Gender" },
-            generatedMembers(5000));
+        db::Recordset rows = gdbMain->OpenSnapshot(QStringLiteral(
+            "Select MemberID, Family, FirstName, Nickname, TelHome, MobilePhone, Email, Gender from Members"));
+        m_grid->setRecords(rows);
+        if (m_grid->columnCount() == 0) {
+            for (int c = 0; c < m_grid->fieldNames().size(); ++c)
+                m_grid->addColumn(c, m_grid->fieldNames().at(c), 110);
+            m_grid->findColumn(7)->addConstraint(QStringLiteral("M"), -1);
+            m_grid->findColumn(7)->addConstraint(QStringLiteral("F"), 0);
+        }
         m_grid->clearSortOrder();
         m_grid->addSortColumn(m_grid->findColumn(1));
         m_grid->populate();
@@ -85,6 +94,8 @@ public:
     QString HelpTopicKey() override { return QStringLiteral("MembersMng.htm#DocHeading"); }
     void executeCommand(int) override { }
 
+    int rows() const { return m_grid->rowCount(); }
+
 private:
     frmMain& m_main;
     QWidget m_widget;
@@ -94,9 +105,19 @@ private:
 
 void BM_StartToMainWindowPainted(benchmark::State& state)
 {
-    frmMain::registerListWindow(vtMembers, [](frmMain& main) { return std::make_unique<GeneratedMembersList>(main); });
+    QTemporaryDir folder;
+    g_sProgramFolder = folder.path();
+    QDir(folder.path()).mkpath(QStringLiteral("db"));
+    if (!mdlDB::CreateMainDatabaseFile(mdlDB::DefaultMainDbPath())
+        || !mdlDB::CreateReportsDatabaseFile(mdlDB::ReportsDbPath()) || !mdlDB::OpenDatabases()) {
+        state.SkipWithError("cannot create the databases");
+        return;
+    }
+    generateMembers(5000);
+    frmMain::registerListWindow(vtMembers, [](frmMain& main) { return std::make_unique<MembersFromDatabase>(main); });
     double totalMs = 0;
     int runs = 0;
+    QString shownRows;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -109,20 +130,25 @@ void BM_StartToMainWindowPainted(benchmark::State& state)
         totalMs += timer.nsecsElapsed() / 1e6;
         ++runs;
         state.PauseTiming();
+        shownRows = main.statusPaneText(1);
         main.close();
         QApplication::processEvents();
         state.ResumeTiming();
     }
-    std::printf("start to main window painted with 5,000 members: %.1f ms (mean of %d runs)\n", totalMs / runs, runs);
+    std::printf("start to main window painted with its first list of %s members: %.1f ms (mean of %d runs)\n",
+        qPrintable(shownRows), totalMs / runs, runs);
     frmMain::unregisterListWindows();
+    mdlDB::CloseMainDatabase();
+    gdbMain.reset();
+    gdbReports.reset();
 }
 BENCHMARK(BM_StartToMainWindowPainted)->Unit(benchmark::kMillisecond)->Iterations(10);
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv(
-        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
