@@ -267,7 +267,7 @@ void frmAppSettings::showEvent(QShowEvent* event)
         setCaptions();
         loadControls();
         m_tabSettings->setCurrentIndex(0);
-        resize(sizeHint().expandedTo(QSize(620, 420)));
+        setFixedSize(sizeHint().expandedTo(QSize(620, 420)));
     }
     QDialog::showEvent(event);
 }

@@ -97,6 +97,8 @@ frmSettingSynaguge::frmSettingSynaguge(SynagogueInfoStore& store, QWidget* paren
     layout->addWidget(m_txtSynagugeName);
     layout->addLayout(body);
 
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
     connect(m_cmdBroser, &QPushButton::clicked, this, &frmSettingSynaguge::onBrowse);
     connect(m_cmdDel, &QPushButton::clicked, this, &frmSettingSynaguge::onDelete);
     connect(m_cmdSave, &QPushButton::clicked, this, &frmSettingSynaguge::onSave);

@@ -109,6 +109,8 @@ HebDatePicker::HebDatePicker(QWidget* parent)
 
 HebDatePicker::~HebDatePicker() = default;
 
+QSize HebDatePicker::sizeHint() const { return QSize(datectl::twips(3075), datectl::twips(1920)); }
+
 template <typename F> void HebDatePicker::react(F&& action)
 {
     try {

@@ -47,6 +47,9 @@ public:
     void setDayCaption(const QString& sNewValue);
     void setCivDateCaption(const QString& sNewValue);
 
+    // The design size, for hosts that place the picker in a layout.
+    QSize sizeHint() const override;
+
     int ScaleWidth() const { return width(); }
     void setScaleWidth(int lNewValue) { resize(lNewValue, height()); }
     int ScaleHeight() const { return height(); }

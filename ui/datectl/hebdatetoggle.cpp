@@ -83,6 +83,8 @@ HebDateToggle::HebDateToggle(QWidget* parent)
 
 HebDateToggle::~HebDateToggle() = default;
 
+QSize HebDateToggle::sizeHint() const { return QSize(datectl::twips(kDesignWidth), datectl::twips(405)); }
+
 void HebDateToggle::setSelectedDate(const QVariant& value)
 {
     const QDateTime date = value.toDateTime();

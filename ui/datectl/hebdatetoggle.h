@@ -41,6 +41,9 @@ public:
     // Whether the button shows the evening picture (image 2) rather than the day picture.
     bool showsEveningIcon() const { return m_eveningIcon; }
 
+    // The design size, for hosts that place the control in a layout.
+    QSize sizeHint() const override;
+
     QPushButton* toggleButton() const { return m_btnToggle; }
     QLabel* hebDateLabel() const { return m_txtHebDate; }
 
