@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
+#include "ui/mirror.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
@@ -119,6 +120,7 @@ void frmSettingSynaguge::formLoad()
         m_txtFax->setLayoutDirection(Qt::LeftToRight);
         m_txtTel->setLayoutDirection(Qt::LeftToRight);
     }
+    mdlGUI::ApplyFormFonts(this);
     m_lblCaption->setText(text(1750));
     m_lblAddress->setText(text(1752));
     m_lblAmotaID->setText(text(1753));

@@ -1,10 +1,10 @@
 #include "frmjewishcalendar.h"
 
 #include "hebdatepicker.h"
-#include "twips.h"
 
 #include "core/globals.h"
 #include "core/texts.h"
+#include "ui/mirror.h"
 
 #include <QDateTimeEdit>
 #include <QKeyEvent>
@@ -18,10 +18,10 @@ frmJewishCalendar::frmJewishCalendar(QWidget* parent)
     , m_cmdOK(new QPushButton(this))
     , m_cmdCancel(new QPushButton(this))
 {
-    using datectl::placeTwips;
+    using mdlGUI::placeTwips;
     setObjectName(QStringLiteral("frmJewishCalendar"));
     setModal(true);
-    setFixedSize(datectl::twips(3240), datectl::twips(2985));
+    setFixedSize(mdlGUI::twipsToPixels(3240), mdlGUI::twipsToPixels(2985));
     m_lblCaption->setObjectName(QStringLiteral("lblCaption"));
     m_dtHebDate->setObjectName(QStringLiteral("dtHebDate"));
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -59,14 +59,9 @@ void frmJewishCalendar::showEvent(QShowEvent* event)
 
 void frmJewishCalendar::formLoad()
 {
-    if (gblnRTL) {
-        const int w = width();
-        setLayoutDirection(Qt::RightToLeft);
-        for (QWidget* control : std::initializer_list<QWidget*> { m_lblCaption, m_cmdOK, m_cmdCancel })
-            datectl::mirrorInside(control, w);
-        m_dtHebDate->FlipUserControl();
-        datectl::mirrorInside(m_dtHebDate, w);
-    }
+    if (gblnRTL)
+        mdlGUI::FlipControls(this); // lays the picker out through its FlipUserControl as well
+    mdlGUI::ApplyFormFonts(this);
     m_lblCaption->setText(mdlParashot::GetResString(1534));
     m_dtHebDate->Initialize(m_oDatePrivate);
     m_dtHebDate->setIsHebrew(g_bInIsrael && gblnRTL);

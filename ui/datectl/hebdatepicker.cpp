@@ -2,14 +2,15 @@
 
 #include "datetexts.h"
 #include "hebdatetoggle.h"
-#include "twips.h"
 #include "updown.h"
 
 #include "calendar/vemora.h"
 #include "core/globals.h"
+#include "core/log.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "core/vberror.h"
+#include "ui/mirror.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -27,10 +28,10 @@ HebDatePicker::HebDatePicker(QWidget* parent)
     : QWidget(parent)
     , m_frameMain(new QGroupBox(this))
 {
-    using datectl::placeTwips;
+    using mdlGUI::placeTwips;
     setObjectName(QStringLiteral("HebDatePicker"));
     setProperty("tamrelControlClass", QStringLiteral("HebDatePicker"));
-    resize(datectl::twips(3075), datectl::twips(1920));
+    resize(sizeHint());
     m_frameMain->setObjectName(QStringLiteral("frameMain"));
     placeTwips(m_frameMain, 0, 0, 3000, 1815);
 
@@ -109,7 +110,7 @@ HebDatePicker::HebDatePicker(QWidget* parent)
 
 HebDatePicker::~HebDatePicker() = default;
 
-QSize HebDatePicker::sizeHint() const { return QSize(datectl::twips(3075), datectl::twips(1920)); }
+QSize HebDatePicker::sizeHint() const { return QSize(mdlGUI::twipsToPixels(3075), mdlGUI::twipsToPixels(1920)); }
 
 template <typename F> void HebDatePicker::react(F&& action)
 {
@@ -215,14 +216,19 @@ void HebDatePicker::setYearCaptionText(int year, bool setUpDown)
 
 void HebDatePicker::FlipUserControl()
 {
-    m_frameMain->setLayoutDirection(gblnRTL ? Qt::RightToLeft : Qt::LeftToRight);
-    if (!gblnRTL)
-        return;
-    const int frameWidth = m_frameMain->width();
-    for (QWidget* part : std::initializer_list<QWidget*> { m_yearGroupBox, m_lblCivilDate, m_lblDay, m_lblMonth,
-             m_lblYear, m_cboDay, m_cboMonth, m_upDownYear, m_dtpGDate })
-        datectl::mirrorInside(part, frameWidth);
-    datectl::mirrorInside(m_lblHebYear, m_yearGroupBox->width());
-    // Only the toggle's button shows here; its own parts keep their places.
-    m_toggle->move(datectl::twips(20), m_toggle->y());
+    // A failure ends the layout at that step without a message.
+    try {
+        int attributes = 0;
+        mdlGUI::PrepareControl(m_frameMain, attributes, true);
+        for (QWidget* part : std::initializer_list<QWidget*> { m_yearGroupBox, m_lblCivilDate, m_lblDay, m_lblHebYear,
+                 m_lblMonth, m_lblYear, m_cboDay, m_cboMonth, m_upDownYear, m_dtpGDate }) {
+            attributes = 0;
+            mdlGUI::PrepareControl(part, attributes, false);
+        }
+        // Only the toggle's button shows here; its own parts keep their places.
+        if (gblnRTL)
+            m_toggle->move(mdlGUI::twipsToPixels(20), m_toggle->y());
+    } catch (const std::exception& e) {
+        mdlPublic::WriteLog(QStringLiteral("HebDatePicker::FlipUserControl: ") + errorDescription(e));
+    }
 }

@@ -1,12 +1,12 @@
 #include "hebdatetoggle.h"
 
 #include "datetexts.h"
-#include "twips.h"
 
 #include "calendar/vemora.h"
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/vberror.h"
+#include "ui/mirror.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -66,12 +66,12 @@ HebDateToggle::HebDateToggle(QWidget* parent)
     // The window mirroring treats the control as a whole and mirrors its parts against its
     // design width, whatever its current size.
     setProperty("tamrelControlClass", QStringLiteral("HebDateToggle"));
-    setProperty("tamrelMirrorWidth", datectl::twips(kDesignWidth));
+    setProperty("tamrelMirrorWidth", mdlGUI::twipsToPixels(kDesignWidth));
     m_btnToggle->setObjectName(QStringLiteral("btnToggle"));
     m_txtHebDate->setObjectName(QStringLiteral("txtHebDate"));
-    resize(datectl::twips(kDesignWidth), datectl::twips(405));
-    datectl::placeTwips(m_btnToggle, 50, 15, 435, 375);
-    datectl::placeTwips(m_txtHebDate, 600, 15, 2370, 330);
+    resize(sizeHint());
+    mdlGUI::placeTwips(m_btnToggle, 50, 15, 435, 375);
+    mdlGUI::placeTwips(m_txtHebDate, 600, 15, 2370, 330);
     m_btnToggle->setIconSize(QSize(16, 16));
     m_btnToggle->setFocusPolicy(Qt::TabFocus);
     m_txtHebDate->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -83,7 +83,7 @@ HebDateToggle::HebDateToggle(QWidget* parent)
 
 HebDateToggle::~HebDateToggle() = default;
 
-QSize HebDateToggle::sizeHint() const { return QSize(datectl::twips(kDesignWidth), datectl::twips(405)); }
+QSize HebDateToggle::sizeHint() const { return QSize(mdlGUI::twipsToPixels(kDesignWidth), mdlGUI::twipsToPixels(405)); }
 
 void HebDateToggle::setSelectedDate(const QVariant& value)
 {
@@ -158,11 +158,11 @@ void HebDateToggle::onToggleClicked()
 
 void HebDateToggle::FlipUserControl()
 {
-    const int width = datectl::twips(kDesignWidth);
+    // The parts mirror against the design width that the tamrelMirrorWidth property holds.
+    const mdlGUI::UiFontSettings& font = mdlGUI::uiFontSettings();
     for (QWidget* part : { static_cast<QWidget*>(m_btnToggle), static_cast<QWidget*>(m_txtHebDate) }) {
-        if (gblnRTL)
-            datectl::mirrorInside(part, width);
-        else
-            part->setLayoutDirection(Qt::LeftToRight);
+        int attributes = 0;
+        mdlGUI::PrepareControl(part, attributes, false);
+        mdlGUI::SetControlFont(part, font.fontName, font.charset, font.sizeDelta);
     }
 }

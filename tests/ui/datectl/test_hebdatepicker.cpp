@@ -156,3 +156,16 @@ TEST_F(HebDatePickerTest, ToggleIsHiddenAtCreation)
     EXPECT_FALSE(picker.ShowHebDateToggle());
     EXPECT_FALSE(picker.IsHebrew());
 }
+
+TEST_F(HebDatePickerTest, FlipMirrorsThePartsInsideTheFrame)
+{
+    gblnRTL = true;
+    picker.FlipUserControl();
+    auto* year = picker.findChild<QLabel*>("lblYear");
+    ASSERT_NE(year, nullptr);
+    EXPECT_EQ(year->x(), qRound(2145 / 15.0)) << "3000 - 120 - 735 twips inside the frame";
+    EXPECT_EQ(picker.yearLabel()->x(), qRound(120 / 15.0)) << "1335 - 120 - 1095 twips inside the year box";
+    EXPECT_EQ(picker.toggle()->x(), qRound(20 / 15.0));
+    EXPECT_EQ(picker.dayCombo()->layoutDirection(), Qt::RightToLeft);
+    gblnRTL = false;
+}
