@@ -3,6 +3,7 @@
 #include "datetexts.h"
 
 #include "calendar/vemora.h"
+#include "config/clsappconf.h"
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/vberror.h"
@@ -159,10 +160,9 @@ void HebDateToggle::onToggleClicked()
 void HebDateToggle::FlipUserControl()
 {
     // The parts mirror against the design width that the tamrelMirrorWidth property holds.
-    const mdlGUI::UiFontSettings& font = mdlGUI::uiFontSettings();
     for (QWidget* part : { static_cast<QWidget*>(m_btnToggle), static_cast<QWidget*>(m_txtHebDate) }) {
         int attributes = 0;
         mdlGUI::PrepareControl(part, attributes, false);
-        mdlGUI::SetControlFont(part, font.fontName, font.charset, font.sizeDelta);
+        mdlGUI::SetControlFont(part, g_sFontName, g_lCharSet, g_lFontSizeDelta);
     }
 }
