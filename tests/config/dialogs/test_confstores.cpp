@@ -1,8 +1,10 @@
 #include "config/dialogs/confstores.h"
 #include "config/dialogs/frmappsettings.h"
 #include "config/dialogs/frmsettingsynaguge.h"
+#include "config/dialogs/settingsdialogs.h"
 
 #include "config/clsappconf.h"
+#include "core/db/mdldb.h"
 #include "core/db/schema.h"
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
@@ -17,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -205,4 +208,27 @@ TEST_F(ConfStoresTest, SynagogueDetailsAddTheRowThenEditIt)
     EXPECT_EQ(column("Select Count(*) from SynagogueInfo"), QVariantList { 1 });
     EXPECT_EQ(column("Select Fax from SynagogueInfo"), QVariantList { "04-1" });
     EXPECT_EQ(column("Select Logo from SynagogueInfo"), QVariantList { QVariant() }) << "the logo was not touched";
+}
+
+TEST_F(ConfStoresTest, SettingsCommandReportsWhetherOkWroteTheSettings)
+{
+    gdbMain = database;
+    g_oAppConf = std::move(conf);
+    g_oIniFile.Initialize(iniPath, false, true);
+    auto press = [](bool ok) {
+        QTimer::singleShot(0, [ok] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<frmAppSettings*>(w); dialog && dialog->isVisible())
+                    (ok ? dialog->okButton() : dialog->cancelButton())->click();
+        });
+    };
+    press(false);
+    EXPECT_FALSE(mdlSettingsDialogs::ShowAppSettings(nullptr));
+    EXPECT_EQ(iniValue("General", "DbPath"), "");
+    press(true);
+    EXPECT_TRUE(mdlSettingsDialogs::ShowAppSettings(nullptr));
+    EXPECT_EQ(iniValue("General", "nickfontcharset"), "0") << "OK writes the nickname keys in every UI language";
+    g_oIniFile.Clear();
+    conf = std::move(g_oAppConf);
+    gdbMain.reset();
 }
