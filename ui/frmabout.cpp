@@ -2,18 +2,41 @@
 
 #include "core/globals.h"
 #include "core/texts.h"
-#include "frmsplash.h"
 #include "mirror.h"
 
 #include <QDesktopServices>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUrl>
 
 namespace {
+// The banner: the program's colours with its name where the text starts, away from the OK button.
+QPixmap bannerPicture(const QSize& size)
+{
+    QPixmap pixmap(size);
+    QPainter p(&pixmap);
+    QLinearGradient gradient(0, 0, size.width(), 0);
+    gradient.setColorAt(0, QColor(236, 244, 255));
+    gradient.setColorAt(1, QColor(94, 191, 238));
+    p.fillRect(pixmap.rect(), gradient);
+    QFont font = p.font();
+    font.setPointSize(16);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(25, 70, 140));
+    QString title = mdlParashot::GetResString(11);
+    if (title.isEmpty())
+        title = QStringLiteral("TheTamrel");
+    const Qt::Alignment side = gblnRTL ? Qt::AlignRight : Qt::AlignLeft;
+    p.drawText(pixmap.rect().adjusted(12, 0, -12, 0), side | Qt::AlignAbsolute | Qt::AlignVCenter, title);
+    return pixmap;
+}
+
 frmAbout::LinkOpener& linkOpener()
 {
     static frmAbout::LinkOpener opener = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
@@ -70,8 +93,7 @@ frmAbout::frmAbout(const AboutInfo& info, QWidget* owner)
     m_lblEmailValue->setCursor(Qt::PointingHandCursor);
     m_lblEmailValue->installEventFilter(this);
     m_picBanner->setScaledContents(true);
-    m_picBanner->setPixmap(
-        frmSplash::picture().copy(0, 0, mdlGUI::twipsToPixels(7020), mdlGUI::twipsToPixels(735) * 2));
+    m_picBanner->setPixmap(bannerPicture(QSize(mdlGUI::twipsToPixels(6915), mdlGUI::twipsToPixels(735))));
     m_txtContact->setReadOnly(true);
     m_txtContact->setFrameShape(QFrame::NoFrame);
 

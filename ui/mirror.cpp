@@ -18,12 +18,14 @@
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <stdexcept>
@@ -138,7 +140,8 @@ ControlClass controlClassOf(const QWidget* control)
         return ControlClass::Line;
     if (qobject_cast<const QLabel*>(control))
         return ControlClass::Label;
-    if (qobject_cast<const QLineEdit*>(control))
+    if (qobject_cast<const QLineEdit*>(control) || qobject_cast<const QPlainTextEdit*>(control)
+        || qobject_cast<const QTextEdit*>(control))
         return ControlClass::FlatEdit;
     if (qobject_cast<const QGroupBox*>(control))
         return ControlClass::GroupBox;

@@ -8,6 +8,7 @@
 #include "ui/frmselecttblcolumns.h"
 #include "ui/frmshortcutbar.h"
 #include "ui/frmsplash.h"
+#include "ui/mirror.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -204,6 +205,8 @@ TEST(SmallWindows, AboutBoxShowsItsValuesAndOpensTheAddressAsMailLink)
     const QWidget* label = about.findChild<QWidget*>("lblVersion");
     const QWidget* value = about.findChild<QWidget*>("lblVersionValue");
     EXPECT_GT(label->x(), value->x()) << "labels stand on the right under right-to-left";
+    const QWidget* contact = about.findChild<QWidget*>("txtContact");
+    EXPECT_EQ(contact->x(), about.width() - mdlGUI::twipsToPixels(2880) - contact->width());
     about.openEmail();
     EXPECT_EQ(opened, QStringList { "mailto:help@tamrel.example" });
     about.show();
