@@ -115,6 +115,7 @@ void frmSettingSynaguge::formLoad()
         setLayoutDirection(Qt::RightToLeft);
         QTextOption option = m_txtSynagugeName->document()->defaultTextOption();
         option.setTextDirection(Qt::RightToLeft);
+        option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
         m_txtSynagugeName->document()->setDefaultTextOption(option);
         // Numbers read as typed.
         m_txtFax->setLayoutDirection(Qt::LeftToRight);
