@@ -1,11 +1,13 @@
 #include "startupsteps.h"
 
 #include "config/clsappconf.h"
+#include "config/dialogs/settingsdialogs.h"
 #include "core/db/mdldb.h"
 #include "core/inifilewrapper.h"
-#include "config/dialogs/settingsdialogs.h"
 #include "ui/parashot/parashot.h"
 #include "ui/startupwindows.h"
+
+#include "listwindows.h"
 
 // Each layer that brings a start-up step adds its include and its assignment here, and its library to
 // app/CMakeLists.txt. A step that is not assigned behaves as that step failing.
@@ -20,6 +22,7 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
         mdlDB::setLockedYearsSource([] { return g_oAppConf ? &g_oAppConf->m_oLockedYearsCache : nullptr; });
     };
     uiStartup::wireWindowSteps(steps, [](MainWindowServices& services) {
+        registerListWindows();
         services.showSettings = [] { return mdlSettingsDialogs::ShowAppSettings(g_frmMainForm); };
         services.showSynagogueDetails = [] { mdlSettingsDialogs::ShowSynagogueDetails(g_frmMainForm); };
     });

@@ -1,0 +1,121 @@
+#include "listwindows.h"
+
+#include "config/clsappconf.h"
+#include "core/db/mdldb.h"
+#include "core/globals.h"
+#include "core/mdlmain.h"
+#include "members/frmmemberslist.h"
+#include "members/vemoracalendar.h"
+#include "platform/db/database.h"
+#include "ui/commandbars.h"
+#include "ui/frmmain.h"
+#include "ui/parashot/parashotlists.h"
+
+#include <QToolBar>
+
+namespace {
+
+members::MembersContext membersContext()
+{
+    static VemoraHebrewCalendar calendar(g_bInIsrael);
+    members::MembersContext ctx;
+    ctx.db = gdbMain ? gdbMain->handle() : nullptr;
+    ctx.calendar = &calendar;
+    ctx.picFolder = g_sProgramFolder + QStringLiteral("/pic");
+    if (g_oAppConf) {
+        for (const auto& [id, name] : g_oAppConf->m_oRolesCust)
+            ctx.roles.append({ id, name });
+        for (const auto& [id, name] : g_oAppConf->m_oElCust)
+            ctx.mailingLists.append({ id, name });
+    }
+    if (const auto portions = mdlParashot::GetAllParashotArray(-1, false))
+        for (const mdlParashot::ParashaListItem& item : *portions)
+            ctx.portions.append({ item[0].toInt(), item[1] });
+    ctx.womenIncluded = g_bWomenInHonours;
+    ctx.helpFile = g_sHelpFile;
+    return ctx;
+}
+
+// The members list under the list-window protocol: its popup, toolbar buttons, command states,
+// row count and column sets go through the main window.
+class MembersListWindow final : public IListWindow
+{
+public:
+    explicit MembersListWindow(frmMain& main)
+        : m_main(main)
+        , m_list(new frmMembersList(membersContext()))
+    {
+        QObject::connect(m_list, &frmMembersList::statusTextChanged, m_list,
+            [this](const QString& text) { m_main.setStatusPaneText(1, text); });
+        QObject::connect(m_list, &frmMembersList::commandStatesChanged, m_list, [this] { showCommandStates(); });
+        QObject::connect(m_list, &frmMembersList::filterStateChanged, m_list, [this](bool filtered) {
+            m_main.updateFiltersMenu(filtered);
+            m_main.updateFiltersTbButton(filtered);
+        });
+    }
+    ~MembersListWindow() override { delete m_list; }
+
+    QWidget* widget() override { return m_list; }
+    void load() override
+    {
+        m_main.commandBars().setVisible(1044, true);
+        m_main.ClearMainToolbarNonStaticButtons();
+        for (int id = 1083; id <= 1092; ++id)
+            m_main.AddButton(m_main.standardToolbar(), 1, id, id == 1083, 0);
+        m_main.updateFiltersMenu(IsFiltered());
+        m_main.updateFiltersTbButton(IsFiltered());
+        m_main.setStatusPaneText(5, QString());
+        if (g_oAppConf)
+            m_list->ApplyRColInfo(false, g_oAppConf->m_oMembersSelCol.keys());
+        m_list->LoadData(false);
+        showCommandStates();
+    }
+    void unload() override
+    {
+        m_list->unload();
+        m_main.commandBars().setVisible(1044, false);
+        m_main.ClearMainToolbarNonStaticButtons();
+    }
+    void LoadData(bool keepSettings) override { m_list->LoadData(keepSettings); }
+    void viewFilters(bool bClear) override { m_list->viewFilters(bClear); }
+    bool IsFiltered() override { return m_list->IsFiltered(); }
+    ColumnList* AvColumns() override { return g_oAppConf ? &g_oAppConf->m_oMembersAvCol : &m_ownAv; }
+    ColumnList* SelColumns() override { return g_oAppConf ? &g_oAppConf->m_oMembersSelCol : &m_ownSel; }
+    ColumnList DefaultColumns() override { return g_oAppConf ? g_oAppConf->m_oMembersDefSelCol : ColumnList(); }
+    ColumnList ColumnsTitles() override
+    {
+        ColumnList titles;
+        for (const auto& [key, caption] : m_list->ColumnsTitles())
+            titles.add(key, caption);
+        return titles;
+    }
+    int m_eViewType() const override { return vtMembers; }
+    void ApplyRColInfo(bool changedColumnsList) override
+    {
+        if (changedColumnsList)
+            mdlDB::DeleteReportControlSettings(QStringLiteral("*"));
+        m_list->ApplyRColInfo(changedColumnsList, SelColumns()->keys());
+    }
+    QString HelpTopicKey() override { return m_list->HelpTopicKey(); }
+    void executeCommand(int id) override { m_list->executeCommand(id); }
+
+private:
+    void showCommandStates()
+    {
+        static const int ids[] = { 1045, 1046, 1047, 1049, 1050, 1051, 1052, 1053, 1054, 1055, 1083, 1084, 1085, 1086,
+            1087, 1088, 1089, 1090, 1091, 1092 };
+        for (int id : ids)
+            m_main.commandBars().setEnabled(id, m_list->isCommandEnabled(id));
+    }
+
+    frmMain& m_main;
+    frmMembersList* m_list;
+    ColumnList m_ownAv, m_ownSel;
+};
+
+} // namespace
+
+void registerListWindows()
+{
+    frmMain::registerListWindow(vtMembers, [](frmMain& main) { return std::make_unique<MembersListWindow>(main); });
+}
