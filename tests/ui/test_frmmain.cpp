@@ -350,6 +350,27 @@ TEST_F(MainWindowTest, ColumnChooserAppliesOnlyAfterOk)
     EXPECT_EQ(list->SelColumns()->keys(), (QStringList { "0", "1" }));
 }
 
+TEST_F(MainWindowTest, ModalCommandsOpenTheirDialogs)
+{
+    services.aboutInfo = [] { return AboutInfo { "2", "5", "", "", "" }; };
+    auto main = loaded();
+    QStringList seen;
+    const auto closeNextDialog = [&] {
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                seen << dialog->metaObject()->className();
+                dialog->reject();
+            }
+        });
+    };
+    closeNextDialog();
+    main->ExecuteCommand(1072);
+    closeNextDialog();
+    main->ExecuteCommand(1029);
+    EXPECT_EQ(seen, (QStringList { "frmAbout", "frmSelectTblColumns" }));
+    EXPECT_TRUE(journal.calls.isEmpty()) << "a cancelled chooser applies nothing";
+}
+
 TEST_F(MainWindowTest, AFailingCommandIsLoggedAndShownAndTheWindowStaysUsable)
 {
     services.showSynagogueDetails = [] { throw std::runtime_error("details table is missing"); };
