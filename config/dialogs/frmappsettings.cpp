@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
+#include "core/vberror.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -187,10 +189,11 @@ void frmAppSettings::buildPages()
         grid->addLayout(side, 0, 1);
         grid->addWidget(page.renameGroup, 1, 0, 1, 2);
         (new QVBoxLayout(widget))->addWidget(page.frame);
-        connect(page.list, &QListWidget::itemSelectionChanged, this, [this, kind] { onListSelection(kind); });
+        connect(page.list, &QListWidget::itemSelectionChanged, this,
+            [this, kind] { guarded([&] { onListSelection(kind); }); });
         connect(page.rename, &QPushButton::clicked, this, [this, kind] { onListRename(kind); });
-        connect(page.add, &QPushButton::clicked, this, [this, kind] { onListAdd(kind); });
-        connect(page.remove, &QPushButton::clicked, this, [this, kind] { onListRemove(kind); });
+        connect(page.add, &QPushButton::clicked, this, [this, kind] { guarded([&] { onListAdd(kind); }); });
+        connect(page.remove, &QPushButton::clicked, this, [this, kind] { guarded([&] { onListRemove(kind); }); });
         return widget;
     };
 
@@ -218,7 +221,7 @@ void frmAppSettings::buildPages()
     generalLayout->addWidget(m_frameDBLocation);
     generalLayout->addStretch();
     m_tabSettings->addTab(generalPage, QString());
-    connect(m_cmdBrowse, &QPushButton::clicked, this, &frmAppSettings::onBrowse);
+    connect(m_cmdBrowse, &QPushButton::clicked, this, [this] { guarded([this] { onBrowse(); }); });
     connect(m_cmdReset, &QPushButton::clicked, m_txtDBPath, &QLineEdit::clear);
 
     // Pages 4 and 5: roles and mailing lists
@@ -255,7 +258,7 @@ void frmAppSettings::buildPages()
     connect(m_lstTypeEntities, &QListWidget::itemSelectionChanged, this, &frmAppSettings::onEntitySelected);
     connect(m_btnEntityAdd, &QPushButton::clicked, this, &frmAppSettings::onEntityAdd);
     connect(m_btnEntityUpdate, &QPushButton::clicked, this, &frmAppSettings::onEntityUpdate);
-    connect(m_btnEntityRemove, &QPushButton::clicked, this, &frmAppSettings::onEntityRemove);
+    connect(m_btnEntityRemove, &QPushButton::clicked, this, [this] { guarded([this] { onEntityRemove(); }); });
 }
 
 void frmAppSettings::showEvent(QShowEvent* event)
@@ -265,11 +268,27 @@ void frmAppSettings::showEvent(QShowEvent* event)
         if (gblnRTL)
             setLayoutDirection(Qt::RightToLeft);
         setCaptions();
-        loadControls();
+        try {
+            loadControls();
+        } catch (const std::exception& e) {
+            // Without its settings the dialog has nothing to offer: it says why and closes.
+            mdlGUI::MsgBoxEx(errorDescription(e), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical), text(kTitleText));
+            QTimer::singleShot(0, this, &QDialog::reject);
+        }
         m_tabSettings->setCurrentIndex(0);
         setFixedSize(sizeHint().expandedTo(QSize(620, 420)));
     }
     QDialog::showEvent(event);
+}
+
+template <typename F> void frmAppSettings::guarded(F&& action)
+{
+    // A database failure ends the user's action with one message; the working copies stay.
+    try {
+        action();
+    } catch (const std::exception& e) {
+        mdlGUI::MsgBoxEx(errorDescription(e), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical), text(kTitleText));
+    }
 }
 
 void frmAppSettings::setCaptions()

@@ -103,6 +103,7 @@ private:
     void onEntityRemove();
     void onBrowse();
     void onOK();
+    template <typename F> void guarded(F&& action);
 
     AppSettingsStore& m_store;
     AppSettingsDraft m_draft;

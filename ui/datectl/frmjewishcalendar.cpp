@@ -3,7 +3,9 @@
 #include "hebdatepicker.h"
 
 #include "core/globals.h"
+#include "core/msgbox.h"
 #include "core/texts.h"
+#include "core/vberror.h"
 #include "ui/mirror.h"
 
 #include <QDateTimeEdit>
@@ -52,7 +54,11 @@ void frmJewishCalendar::showEvent(QShowEvent* event)
 {
     if (!m_loaded) {
         m_loaded = true;
-        formLoad();
+        try {
+            formLoad();
+        } catch (const std::exception& e) {
+            mdlGUI::MsgBoxEx(errorDescription(e), mdlGUI::vbCritical);
+        }
     }
     QDialog::showEvent(event);
 }

@@ -28,10 +28,16 @@ public:
     QSet<QString> databases;
     int saves = 0;
     bool failSave = false;
+    bool failQueries = false;
 
     AppSettingsDraft load() override { return stored; }
     bool honourInUse(const QString& id) override { return honoursInUse.contains(id); }
-    bool roleInUse(int id) override { return rolesInUse.contains(id); }
+    bool roleInUse(int id) override
+    {
+        if (failQueries)
+            throw std::runtime_error("database is locked");
+        return rolesInUse.contains(id);
+    }
     bool mailingListInUse(int id) override { return listsInUse.contains(id); }
     bool entityInUse(int id) override { return entitiesInUse.contains(id); }
     bool isProgramDatabase(const QString& path) override { return databases.contains(path); }
@@ -396,4 +402,17 @@ TEST_F(FrmAppSettingsTest, EntitiesOfTheLedgerType)
     EXPECT_EQ(dialog->entities()->currentRow(), 0);
     EXPECT_EQ(dialog->entityName()->text(), "n2");
     EXPECT_TRUE(dialog->draft().entitiesChanged);
+}
+
+TEST_F(FrmAppSettingsTest, AFailedQueryIsReportedAndChangesNothing)
+{
+    store.failQueries = true;
+    auto dialog = open();
+    select(dialog->roles().list, 0);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], "database is locked");
+    dialog->roles().remove->click();
+    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_EQ(dialog->draft().roles.size(), 3);
+    EXPECT_FALSE(dialog->draft().rolesChanged);
 }
