@@ -8,6 +8,7 @@
 #include "platform/db/database.h"
 
 #include <stdexcept>
+#include <vector>
 
 namespace {
 constexpr int kLedgerEntityType = 1;
@@ -114,7 +115,6 @@ bool ConfAppSettingsStore::isProgramDatabase(const QString& path) { return m_dat
 
 void ConfAppSettingsStore::writeTables(const AppSettingsDraft& draft)
 {
-    db::Transaction transaction(m_main);
     // Funds: every row again, in fund order, so that BankID order is fund order.
     m_main.Execute(QStringLiteral("Delete * from Banks"));
     db::Recordset banks = m_main.OpenRecordset(QStringLiteral("Select * from Banks where 1=2"));
@@ -145,7 +145,6 @@ void ConfAppSettingsStore::writeTables(const AppSettingsDraft& draft)
         types.add(kLedgerEntityType, toIds(draft.entities));
         m_conf.SaveEntityTypes(types);
     }
-    transaction.commit();
 }
 
 void ConfAppSettingsStore::save(const AppSettingsDraft& draft)
@@ -154,9 +153,37 @@ void ConfAppSettingsStore::save(const AppSettingsDraft& draft)
     const TextDictionary honours = m_conf.m_oKibuddimCust;
     const IdNameDictionary mailingLists = m_conf.m_oElCust;
     const IdNameDictionary roles = m_conf.m_oRolesCust;
+    struct Key
+    {
+        const char* section;
+        const char* key;
+        QString value;
+        QString previous;
+    };
+    std::vector<Key> keys = {
+        { "CurrencySettings", "Sign", draft.currencySign, {} },
+        { "CurrencySettings", "MaxAmount", draft.maxAmount, {} },
+        { "CurrencySettings", "SignPosition", QString::number(draft.signPosition), {} },
+        { "General", "nickfontname", draft.nickFontName, {} },
+        { "General", "nickfontcharset", QString::number(draft.nickFontCharset), {} },
+        { "General", "DbPath", draft.dbPath, {} },
+    };
+    for (Key& key : keys)
+        m_ini.bGetValue(QLatin1String(key.section), QLatin1String(key.key), key.previous);
+    std::size_t written = 0;
     try {
+        // The INI keys are written inside the tables' transaction, so that a failure on either
+        // side leaves both as they were.
+        db::Transaction transaction(m_main);
         writeTables(draft);
+        for (const Key& key : keys) {
+            writeIni(QLatin1String(key.section), QLatin1String(key.key), key.value);
+            ++written;
+        }
+        transaction.commit();
     } catch (...) {
+        for (std::size_t i = 0; i < written; ++i)
+            m_ini.bSetValue(QLatin1String(keys[i].section), QLatin1String(keys[i].key), keys[i].previous);
         // The transaction rolled back: the configuration keeps what the tables still hold.
         m_conf.m_oLockedYearsCache = lockedYears;
         m_conf.m_oKibuddimCust = honours;
@@ -169,16 +196,9 @@ void ConfAppSettingsStore::save(const AppSettingsDraft& draft)
     banks.Close();
     if (draft.entitiesChanged)
         m_conf.InitializeEntityTypes(m_conf.m_oEntitiesTypes);
-
-    writeIni(QStringLiteral("CurrencySettings"), QStringLiteral("Sign"), draft.currencySign);
-    writeIni(QStringLiteral("CurrencySettings"), QStringLiteral("MaxAmount"), draft.maxAmount);
-    writeIni(QStringLiteral("CurrencySettings"), QStringLiteral("SignPosition"), QString::number(draft.signPosition));
     m_conf.InitializeCurrencySettings();
     g_sNickFontName = draft.nickFontName;
     g_lNickFontCharset = draft.nickFontCharset;
-    writeIni(QStringLiteral("General"), QStringLiteral("nickfontname"), g_sNickFontName);
-    writeIni(QStringLiteral("General"), QStringLiteral("nickfontcharset"), QString::number(g_lNickFontCharset));
-    writeIni(QStringLiteral("General"), QStringLiteral("DbPath"), draft.dbPath);
 }
 
 void ConfAppSettingsStore::writeIni(const QString& section, const QString& key, const QString& value)

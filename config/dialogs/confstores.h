@@ -26,8 +26,10 @@ public:
     bool mailingListInUse(int id) override;
     bool entityInUse(int id) override;
     bool isProgramDatabase(const QString& path) override;
-    // The settings tables first, in one transaction (all or nothing, the configuration object's
-    // dictionaries put back on failure), then the INI keys. Throws on the first failure.
+    // The settings tables and the INI keys together: the tables in one transaction that commits
+    // only after every key is written. On a failure the transaction rolls back, the keys written
+    // so far get their previous values again and the configuration object keeps its settings;
+    // the failure is thrown.
     void save(const AppSettingsDraft& draft) override;
 
 private:

@@ -232,3 +232,17 @@ TEST_F(ConfStoresTest, SettingsCommandReportsWhetherOkWroteTheSettings)
     conf = std::move(g_oAppConf);
     gdbMain.reset();
 }
+
+TEST_F(ConfStoresTest, AnUnwritableIniFileLeavesTheTablesAsTheyWere)
+{
+    IniFileWrapper missing;
+    missing.Initialize(dir.filePath("gone/Tamrel.ini"), false, true); // cannot be written
+    ConfAppSettingsStore store(*conf, *database, missing, {});
+    AppSettingsDraft draft = store.load();
+    draft.fundNames[0] = "changed";
+    draft.lockedYears[0].name = "1";
+    EXPECT_ANY_THROW(store.save(draft));
+    EXPECT_EQ(column("Select BankName from Banks"), QVariantList { "general" });
+    EXPECT_EQ(column("Select Count(*) from PaymentTypes where Description='1'"), QVariantList { 0 });
+    EXPECT_EQ(conf->m_oBanksCustomNames.value(0).sName, "general");
+}
