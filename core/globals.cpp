@@ -13,7 +13,7 @@ QString g_hKeyboardLayout;
 QString g_sHelpFile;
 QString g_sValueSeparator = QString(QChar(28)) + QChar(29);
 
-bool g_bWomenInHonours = false;
+bool g_bWomenIncluded = false;
 QString g_sProviderWebLink;
 QString g_sProviderPhone;
 QString g_sProviderPhoneIntl;
@@ -26,3 +26,5 @@ QString g_sProviderCityEng;
 QString g_sProviderPostalCodeHeb;
 QString g_sProviderPostalCodeEng;
 QString g_sSupportEmail;
+QString g_sVersionMajor;
+QString g_sVersionMinor;

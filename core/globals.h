@@ -17,7 +17,7 @@ extern QString g_sHelpFile;
 extern QString g_sValueSeparator; // chars 28 and 29: separate an id from a name in one stored text
 
 // Installation settings (section "Installation" of the INI file), read once at start-up.
-extern bool g_bWomenInHonours; // women take part in honours like men
+extern bool g_bWomenIncluded; // women take part in honours like men
 extern QString g_sProviderWebLink;
 extern QString g_sProviderPhone; // local form; reports print it in Israel
 extern QString g_sProviderPhoneIntl; // international form
@@ -30,3 +30,5 @@ extern QString g_sProviderCityEng;
 extern QString g_sProviderPostalCodeHeb;
 extern QString g_sProviderPostalCodeEng;
 extern QString g_sSupportEmail;
+extern QString g_sVersionMajor; // the version text is major "." minor
+extern QString g_sVersionMinor;

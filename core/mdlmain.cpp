@@ -182,7 +182,9 @@ bool InitTamrel()
         mdlPublic::WriteLog(QStringLiteral("InitTamrel: Load settings from Ini file"));
         g_sLanguageCode = installationValue(QStringLiteral("LanguageCode"), QStringLiteral("HEB"));
         g_bInIsrael = installationFlag(QStringLiteral("InIsrael"), true);
-        g_bWomenInHonours = installationFlag(QStringLiteral("WomenInHonours"), false);
+        g_bWomenIncluded = installationFlag(QStringLiteral("WomenIncluded"), false);
+        g_sVersionMajor = installationValue(QStringLiteral("VersionMajor"), QStringLiteral("1"));
+        g_sVersionMinor = installationValue(QStringLiteral("VersionMinor"), QStringLiteral("0"));
 
         const QString code = g_sLanguageCode.trimmed().toUpper();
         gblnRTL = code == QStringLiteral("HEB");

@@ -57,7 +57,9 @@ TEST_F(Startup, MissingIniFileShowsItsMessageAndEndsWithoutLogOrCleanup)
 TEST_F(Startup, SuccessfulStartLogsEveryStepInOrderAndShowsTheMainWindow)
 {
     const QString log = path("logs/tamrel.log");
-    writeIni("[General]\r\nLogFile='  " + log.toUtf8() + " '\r\n[Installation]\r\nLanguageCode='HEB'\r\n");
+    writeIni("[General]\r\nLogFile='  " + log.toUtf8()
+        + " '\r\n[Installation]\r\nLanguageCode='HEB'\r\n"
+          "ProviderNameEng='Provider'\r\nProviderPhone=' 02-1 '\r\n");
     touchLayout("members.txt");
     QStringList calls;
     recordSteps(calls);
@@ -73,6 +75,8 @@ TEST_F(Startup, SuccessfulStartLogsEveryStepInOrderAndShowsTheMainWindow)
                 "InitTamrel: InitParashOfYear", "InitTamrel: Initialize application configuration data" }));
     EXPECT_FALSE(QFile::exists(path("prog/conf/ReportControlSettings/members.txt")));
     EXPECT_EQ(g_sHelpFile, g_sProgramFolder + "/bin/HEB.chm");
+    EXPECT_EQ(g_sProviderNameEng, "Provider");
+    EXPECT_EQ(g_sProviderPhone, " 02-1 ");
     EXPECT_EQ(g_sValueSeparator, QString(QChar(28)) + QChar(29));
     // The running copy keeps owning the lock after Main released it once.
     EXPECT_TRUE(mdlMain::instanceGuard()->ownsLock());
@@ -178,6 +182,13 @@ TEST_F(Startup, InstallationDefaultsAreHebrewInIsrael)
     mdlMain::InitTamrel();
     EXPECT_EQ(g_sLanguageCode, "HEB");
     EXPECT_TRUE(g_bInIsrael);
+    EXPECT_FALSE(g_bWomenIncluded);
+
+    writeIni("[Installation]\nInIsrael='False'\nWomenIncluded='True'\nVersionMajor='2'\nVersionMinor='05'\n");
+    mdlMain::InitTamrel();
+    EXPECT_FALSE(g_bInIsrael);
+    EXPECT_TRUE(g_bWomenIncluded);
+    EXPECT_EQ(g_sVersionMajor + "." + g_sVersionMinor, "2.05");
 }
 
 TEST_F(Startup, PathGetsTheBinFolderWithoutLeadingSeparatorWhenBlank)
