@@ -14,6 +14,7 @@ QString g_sHelpFile;
 QString g_sValueSeparator = QString(QChar(28)) + QChar(29);
 
 bool g_bWomenIncluded = false;
+bool& g_bWomenInHonours = g_bWomenIncluded;
 QString g_sProviderWebLink;
 QString g_sProviderPhone;
 QString g_sProviderPhoneIntl;

@@ -18,6 +18,7 @@ extern QString g_sValueSeparator; // chars 28 and 29: separate an id from a name
 
 // Installation settings (section "Installation" of the INI file), read once at start-up.
 extern bool g_bWomenIncluded; // women take part in honours like men
+extern bool& g_bWomenInHonours; // the same value under its first name
 extern QString g_sProviderWebLink;
 extern QString g_sProviderPhone; // local form; reports print it in Israel
 extern QString g_sProviderPhoneIntl; // international form
