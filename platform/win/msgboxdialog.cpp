@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -99,16 +100,29 @@ void installMessageBoxHandler() { mdlGUI::setMsgBoxHandler(&showMessageBox); }
 
 bool raiseWindowWithCaption(const QStringList& captions)
 {
+    const auto bringToFront = [](QWidget* w) {
+        if (w->isMinimized())
+            w->showNormal();
+        w->raise();
+        w->activateWindow();
+    };
     bool raised = false;
     for (const QString& caption : captions) {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (w->isWindow() && w->isVisible() && w->windowTitle() == caption) {
-                if (w->isMinimized())
-                    w->showNormal();
-                w->raise();
-                w->activateWindow();
+                bringToFront(w);
                 raised = true;
             }
+        }
+    }
+    if (raised)
+        return true;
+    // The main window's fixed title need not read as any of the captions (the program title is a UI
+    // text of the UI language): the running copy's main window still comes to the front.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && qobject_cast<QMainWindow*>(w)) {
+            bringToFront(w);
+            raised = true;
         }
     }
     return raised;

@@ -15,7 +15,8 @@ int showMessageBox(const QString& prompt, int style, const QString& title);
 // Makes showMessageBox the handler of every message box of the program.
 void installMessageBoxHandler();
 
-// Brings the top-level window whose title is one of captions to the front; true when one was found.
+// Brings the top-level window whose title is one of captions to the front, or, when none bears one,
+// the program's main window; true when a window was brought to the front.
 bool raiseWindowWithCaption(const QStringList& captions);
 
 } // namespace platform::win

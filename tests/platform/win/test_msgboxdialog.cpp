@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -87,14 +88,20 @@ TEST(MessageBoxDialog, InstalledHandlerShowsTheBoxAndReturnsTheButtonCode)
     mdlGUI::setMsgBoxHandler(nullptr);
 }
 
-TEST(MessageBoxDialog, RaisesOnlyAWindowWithOneOfTheCaptions)
+TEST(MessageBoxDialog, RaisesTheWindowWithACaptionOrElseTheMainWindow)
 {
     app();
-    QWidget main;
-    main.setWindowTitle("Program - [Members]");
-    main.show();
+    QWidget dialog;
+    dialog.setWindowTitle("Program - [Members]");
+    dialog.show();
     EXPECT_FALSE(platform::win::raiseWindowWithCaption({ "Program", "Program - [Honours]" }));
     EXPECT_TRUE(platform::win::raiseWindowWithCaption({ "Program", "Program - [Members]" }));
+
+    QMainWindow main;
+    main.setWindowTitle("Fixed title");
+    main.showMinimized();
+    EXPECT_TRUE(platform::win::raiseWindowWithCaption({ "Program" }));
+    EXPECT_FALSE(main.isMinimized());
 }
 
 TEST(Registry, ValuesPerScopeWithDefaults)
