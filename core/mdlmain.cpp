@@ -193,6 +193,8 @@ bool InitTamrel()
         g_bUseNickFont = code == QStringLiteral("HEB");
         g_hKeyboardLayout = platform::win::LoadKeyboardLayout(
             code == QStringLiteral("HEB") ? QStringLiteral("0000040D") : QStringLiteral("00000409"));
+        // The toolkit's own buttons and dialogs speak the UI language, as the desktop's would.
+        platform::win::loadToolkitTexts(code);
 
         mdlPublic::WriteLog(QStringLiteral("InitTamrel: Load lang dll"));
         const QString libraryPath

@@ -1,7 +1,13 @@
 #include "environment.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QtGlobal>
+
+#include <memory>
 
 namespace platform::win {
 
@@ -27,5 +33,25 @@ KeyboardLayout LoadKeyboardLayout(const QString& layoutName) { return layoutName
 void ActivateKeyboardLayout(const KeyboardLayout& layout) { activeLayout() = layout; }
 
 KeyboardLayout activeKeyboardLayout() { return activeLayout(); }
+
+bool loadToolkitTexts(const QString& languageCode)
+{
+    static QTranslator* installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    const QLocale::Language language = QLocale::codeToLanguage(languageCode.trimmed().toLower());
+    if (language == QLocale::AnyLanguage || language == QLocale::C || !QCoreApplication::instance())
+        return false;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QLocale(language), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    installed = translator.release();
+    QCoreApplication::installTranslator(installed);
+    return true;
+}
 
 } // namespace platform::win

@@ -20,4 +20,9 @@ KeyboardLayout LoadKeyboardLayout(const QString& layoutName);
 void ActivateKeyboardLayout(const KeyboardLayout& layout);
 KeyboardLayout activeKeyboardLayout();
 
+// Loads the toolkit's own texts (standard buttons, file and print dialogs) in the UI language given by
+// its three-letter code ("HEB", "ENG", ...), as a desktop of that language would show them. False when
+// the code names no language or no translation of the toolkit is installed for it.
+bool loadToolkitTexts(const QString& languageCode);
+
 } // namespace platform::win

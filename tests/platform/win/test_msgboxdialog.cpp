@@ -1,4 +1,5 @@
 #include "core/msgbox.h"
+#include "platform/win/environment.h"
 #include "platform/win/msgboxdialog.h"
 #include "platform/win/registry.h"
 
@@ -102,6 +103,15 @@ TEST(MessageBoxDialog, RaisesTheWindowWithACaptionOrElseTheMainWindow)
     main.showMinimized();
     EXPECT_TRUE(platform::win::raiseWindowWithCaption({ "Program" }));
     EXPECT_FALSE(main.isMinimized());
+}
+
+TEST(ToolkitTexts, StandardButtonsSpeakTheUiLanguage)
+{
+    app();
+    ASSERT_TRUE(platform::win::loadToolkitTexts("HEB"));
+    EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Yes");
+    EXPECT_FALSE(platform::win::loadToolkitTexts("XYZ"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Yes");
 }
 
 TEST(Registry, ValuesPerScopeWithDefaults)
