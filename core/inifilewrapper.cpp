@@ -5,6 +5,8 @@
 #include "texts.h"
 #include "vbconv.h"
 
+#include <exception>
+
 #include "platform/win/profile.h"
 
 #include <QFile>
@@ -139,7 +141,11 @@ namespace mdlParashot {
 QString GetIniValue(const QString& section, const QString& key, const QVariant& defaultValue)
 {
     QString value;
-    g_oIniFile.bGetValueEx(section, key, defaultValue, value);
+    try {
+        g_oIniFile.bGetValueEx(section, key, defaultValue, value);
+    } catch (const std::exception&) {
+        return QString(); // a default that has no text (Null) reads as ""
+    }
     return value;
 }
 } // namespace mdlParashot

@@ -43,6 +43,10 @@ TEST_F(IniFile, ReadsValuesWithQuotesDroppedAndNamesMatchedWithoutCase)
     EXPECT_TRUE(m_ini.bGetValueEx("General", "Empty", "default", value));
     EXPECT_EQ(value, ""); // an existing empty key is not missing
     EXPECT_TRUE(mdlParashot::GetIniValue("General", "Plain", "x").isEmpty()) << "g_oIniFile is not bound";
+    g_oIniFile.Initialize(iniPath(), false, false);
+    EXPECT_EQ(mdlParashot::GetIniValue("general", "plain", "x"), "some value");
+    EXPECT_EQ(mdlParashot::GetIniValue("General", "Missing", 7), "7");
+    EXPECT_EQ(mdlParashot::GetIniValue("General", "Missing", QVariant()), "");
 }
 
 TEST_F(IniFile, WrittenValuesAreQuotedAndReadBackExactly)
