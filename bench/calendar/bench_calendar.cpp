@@ -1,10 +1,12 @@
 // Calendar work per call, through a calendar object created by class id, against libhdate doing
 // the same work: civil to Hebrew, Hebrew to civil, the portions of every Saturday of a Hebrew
-// year, and the sunrise and sunset of a day. Prints the figures, then each pair's ratio.
+// year, the sunrise and sunset of a day, and creating an object. Prints the figures, then each
+// pair's ratio.
 //
 // Uses its own component registry (a temporary file) with the library of the build.
 #include "calendar/testing/kadrix_test_registry.h"
 #include "calendar/vemora.h"
+#include "platform/com/runtime.h"
 
 #include <benchmark/benchmark.h>
 #include <hdate.h>
@@ -199,6 +201,27 @@ void SunriseSunset_libhdate(benchmark::State& state)
     }
 }
 
+// A fresh object by class id (registry look-up, factory, today's date) and its release.
+void CreateObject_Kadrix(benchmark::State& state)
+{
+    calendar();
+    for (auto _ : state) {
+        com::ComPtr<kadrix::IVemora2010> cal;
+        com::CoCreateInstance(kadrix::CLSID_Vemora2010, nullptr, kadrix::IID_IVemora2010, cal.put());
+        cal->put_InIsrael(1);
+        benchmark::DoNotOptimize(cal.get());
+    }
+}
+
+void CreateObject_libhdate(benchmark::State& state)
+{
+    for (auto _ : state) {
+        hdate_struct* h = new_hdate();
+        benchmark::DoNotOptimize(h);
+        delete_hdate(h);
+    }
+}
+
 BENCHMARK(CivilToHebrew_Kadrix);
 BENCHMARK(CivilToHebrew_libhdate);
 BENCHMARK(HebrewToCivil_Kadrix);
@@ -207,6 +230,8 @@ BENCHMARK(YearOfPortions_Kadrix);
 BENCHMARK(YearOfPortions_libhdate);
 BENCHMARK(SunriseSunset_Kadrix);
 BENCHMARK(SunriseSunset_libhdate);
+BENCHMARK(CreateObject_Kadrix);
+BENCHMARK(CreateObject_libhdate);
 
 // Prints as usual and keeps each run's time per iteration for the ratio table.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -225,7 +250,8 @@ public:
     void printRatios() const
     {
         std::printf("\n%-16s %14s %14s %8s\n", "work", "Kadrix (ns)", "libhdate (ns)", "ratio");
-        for (const char* work : { "CivilToHebrew", "HebrewToCivil", "YearOfPortions", "SunriseSunset" }) {
+        for (const char* work :
+            { "CivilToHebrew", "HebrewToCivil", "YearOfPortions", "SunriseSunset", "CreateObject" }) {
             auto ours = m_nanoseconds.find(std::string(work) + "_Kadrix");
             auto theirs = m_nanoseconds.find(std::string(work) + "_libhdate");
             if (ours == m_nanoseconds.end() || theirs == m_nanoseconds.end())

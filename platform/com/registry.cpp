@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace com::registry {
@@ -17,15 +20,28 @@ namespace {
 
 constexpr const char* kEnvVar = "TAMREL_COM_REGISTRY";
 
+// Key and value names are ASCII; comparing them must not depend on the locale.
+constexpr int asciiLower(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
 std::string lower(std::string s)
 {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(asciiLower(c)); });
     return s;
 }
 
 struct CaseLess
 {
-    bool operator()(const std::string& a, const std::string& b) const { return lower(a) < lower(b); }
+    bool operator()(const std::string& a, const std::string& b) const
+    {
+        const size_t n = std::min(a.size(), b.size());
+        for (size_t i = 0; i < n; ++i) {
+            const int ca = asciiLower(static_cast<unsigned char>(a[i]));
+            const int cb = asciiLower(static_cast<unsigned char>(b[i]));
+            if (ca != cb)
+                return ca < cb;
+        }
+        return a.size() < b.size();
+    }
 };
 
 using Values = std::map<std::string, std::string, CaseLess>;
@@ -150,6 +166,52 @@ private:
     int m_fd = -1;
 };
 
+// Object creation reads the registry each time: the parsed file is kept until the file changes
+// (a write by this process or another one).
+struct ParsedFile
+{
+    std::mutex mutex;
+    std::string file;
+    struct timespec time
+    {
+    };
+    off_t size = 0;
+    std::shared_ptr<const Tree> tree;
+};
+
+ParsedFile& parsedFile()
+{
+    static ParsedFile parsed;
+    return parsed;
+}
+
+std::shared_ptr<const Tree> cachedLoad(const std::string& file)
+{
+    struct stat st
+    {
+    };
+    if (::stat(file.c_str(), &st) != 0)
+        return std::make_shared<const Tree>();
+    ParsedFile& parsed = parsedFile();
+    std::lock_guard lock(parsed.mutex);
+    const bool same = parsed.tree && file == parsed.file && st.st_mtim.tv_sec == parsed.time.tv_sec
+        && st.st_mtim.tv_nsec == parsed.time.tv_nsec && st.st_size == parsed.size;
+    if (!same) {
+        parsed.tree = std::make_shared<const Tree>(load(file));
+        parsed.file = file;
+        parsed.time = st.st_mtim;
+        parsed.size = st.st_size;
+    }
+    return parsed.tree;
+}
+
+void forgetParsedFile()
+{
+    ParsedFile& parsed = parsedFile();
+    std::lock_guard lock(parsed.mutex);
+    parsed.tree.reset();
+}
+
 template <class Change> bool modify(Change change)
 {
     const std::string file = path();
@@ -158,6 +220,7 @@ template <class Change> bool modify(Change change)
         return false;
     Tree tree = load(file);
     change(tree);
+    forgetParsedFile();
     return save(file, tree);
 }
 
@@ -208,9 +271,14 @@ bool deleteTree(const std::string& key)
     });
 }
 
-std::optional<std::string> value(const std::string& key, const std::string& name)
+Snapshot::Snapshot()
+    : m_tree(cachedLoad(path()))
 {
-    const Tree tree = load(path());
+}
+
+std::optional<std::string> Snapshot::value(const std::string& key, const std::string& name) const
+{
+    const Tree& tree = *static_cast<const Tree*>(m_tree.get());
     auto k = tree.find(key);
     if (k == tree.end())
         return std::nullopt;
@@ -220,10 +288,16 @@ std::optional<std::string> value(const std::string& key, const std::string& name
     return v->second;
 }
 
-bool keyExists(const std::string& key)
+bool Snapshot::keyExists(const std::string& key) const
 {
-    const Tree tree = load(path());
-    return tree.count(key) > 0;
+    return static_cast<const Tree*>(m_tree.get())->count(key) > 0;
 }
+
+std::optional<std::string> value(const std::string& key, const std::string& name)
+{
+    return Snapshot().value(key, name);
+}
+
+bool keyExists(const std::string& key) { return Snapshot().keyExists(key); }
 
 } // namespace com::registry

@@ -11,6 +11,7 @@
 // register into the same file.
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -26,5 +27,17 @@ bool setValue(const std::string& key, const std::string& name, const std::string
 bool deleteTree(const std::string& key);
 std::optional<std::string> value(const std::string& key, const std::string& name = std::string());
 bool keyExists(const std::string& key);
+
+// The registry as it is now, for several look-ups in a row.
+class Snapshot
+{
+public:
+    Snapshot();
+    std::optional<std::string> value(const std::string& key, const std::string& name = std::string()) const;
+    bool keyExists(const std::string& key) const;
+
+private:
+    std::shared_ptr<const void> m_tree;
+};
 
 } // namespace com::registry

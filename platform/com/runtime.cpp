@@ -70,16 +70,17 @@ HRESULT callRegistration(const std::string& file, const char* entry)
 
 std::optional<ClassRegistration> classRegistration(const GUID& clsid)
 {
+    const registry::Snapshot reg;
     const std::string key = "CLSID\\" + guidToString(clsid);
-    auto file = registry::value(key + "\\InprocServer32");
+    auto file = reg.value(key + "\\InprocServer32");
     if (!file || file->empty())
         return std::nullopt;
-    ClassRegistration reg;
-    reg.libraryFile = *file;
-    reg.threadingModel = registry::value(key + "\\InprocServer32", "ThreadingModel").value_or(std::string());
-    reg.progId = registry::value(key + "\\ProgID").value_or(std::string());
-    reg.versionIndependentProgId = registry::value(key + "\\VersionIndependentProgID").value_or(std::string());
-    return reg;
+    ClassRegistration registration;
+    registration.libraryFile = *file;
+    registration.threadingModel = reg.value(key + "\\InprocServer32", "ThreadingModel").value_or(std::string());
+    registration.progId = reg.value(key + "\\ProgID").value_or(std::string());
+    registration.versionIndependentProgId = reg.value(key + "\\VersionIndependentProgID").value_or(std::string());
+    return registration;
 }
 
 HRESULT CLSIDFromProgID(const std::string& progId, GUID* clsid)

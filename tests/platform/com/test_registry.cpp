@@ -140,3 +140,21 @@ TEST(ComGuid, RoundTripsItsText)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ComRegistry, SeesWritesOfOtherProcessesToTheFile)
+{
+    ASSERT_TRUE(reg::setValue("Key", "", "first"));
+    EXPECT_EQ(reg::value("Key"), "first");
+    // Another process replaces the file.
+    {
+        std::ofstream other(reg::path() + ".other");
+        other << "[Key]\n@=second, longer\n[New\\Key]\nName=a\\nb\n";
+    }
+    std::filesystem::rename(reg::path() + ".other", reg::path());
+    EXPECT_EQ(reg::value("Key"), "second, longer");
+    EXPECT_EQ(reg::value("new\\key", "NAME"), "a\nb");
+}
+
+} // namespace
