@@ -351,6 +351,28 @@ TEST_F(CalendarObject, FindsShabbatOfAPortion)
     expectHebrew(cal, { 5, 7, 5786 }, "first Shabbat of 5786");
 }
 
+TEST_F(CalendarObject, FindsTheEveOfPesachOnlyOnASaturday)
+{
+    Vemora search(true);
+    Vemora check(true);
+    int found = 0;
+    for (int year = 5700; year <= 5800; ++year) {
+        check.SetHebrewDate(14, 1, year);
+        const bool eveOnShabbat = check.Weekday() == 7;
+        EXPECT_EQ(search.GetParashaDate(year, 101), eveOnShabbat) << year;
+        if (eveOnShabbat) {
+            ++found;
+            EXPECT_EQ(search.civilDate(), check.civilDate()) << year;
+        }
+        // 102: the first Saturday that is a full holiday day of Pesach.
+        if (search.GetParashaDate(year, 102)) {
+            EXPECT_EQ(search.Moed(), 2);
+            EXPECT_EQ(search.Weekday(), 7);
+        }
+    }
+    EXPECT_GT(found, 5);
+}
+
 TEST_F(CalendarObject, FindsFestivalDays)
 {
     Vemora cal(true);
