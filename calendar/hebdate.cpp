@@ -92,14 +92,18 @@ void HebDate::SetHebrew(int day, int month, int year)
         hebrewMonth = month;
     if (year != 0)
         hebrewYear = year;
+    // The year's length and kind once, for the clamping and the day count alike.
+    const int elapsed = HebrewElapsedDays(hebrewYear);
+    const int length = HebrewElapsedDays(hebrewYear + 1) - elapsed;
+    const bool leap = IsHebrewLeapYear(hebrewYear);
     if (hebrewMonth < 1)
         hebrewMonth = 1;
-    if (hebrewMonth > MonthsInHebrewYear())
-        hebrewMonth = MonthsInHebrewYear();
-    const int last = LastDayOfHebrewMonth(hebrewMonth);
+    if (hebrewMonth > (leap ? 13 : 12))
+        hebrewMonth = leap ? 13 : 12;
+    const int last = monthLength(hebrewMonth, length, leap);
     if (hebrewDay > last)
         hebrewDay = last;
-    absoluteDay = AbsoluteFromHebrew(hebrewMonth, hebrewDay, hebrewYear);
+    absoluteDay = hebrewDay + daysBeforeMonth(hebrewMonth, length, leap) + elapsed - kHebrewEpochOffset;
     CivilFromAbsolute();
     setWeekdayFromAbsolute();
 }
@@ -361,6 +365,26 @@ int HebDate::AbsoluteFromHebrew(int month, int day, int year) const
     return day + daysBeforeMonth(month, length, IsHebrewLeapYear(year)) + elapsed - kHebrewEpochOffset;
 }
 
+int HebDate::monthLength(int month, int yearLength, bool leap)
+{
+    switch (month) {
+    case 2:
+    case 4:
+    case 6:
+    case 10:
+    case 13:
+        return 29;
+    case 8:
+        return yearLength % 10 == 5 ? 30 : 29;
+    case 9:
+        return yearLength % 10 == 3 ? 29 : 30;
+    case 12:
+        return leap ? 30 : 29;
+    default:
+        return 30;
+    }
+}
+
 int HebDate::daysBeforeMonth(int month, int yearLength, bool leap)
 {
     // Days from 1 Tishrei to the first of each month in a regular common year (index = month).
@@ -392,32 +416,11 @@ void HebDate::HebrewFromAbsolute()
     const int start = startOfHebrewYear(year);
     const int length = HebrewElapsedDays(year + 1) - HebrewElapsedDays(year);
     const bool leap = IsHebrewLeapYear(year);
-    const bool longCheshvan = length % 10 == 5;
-    const bool shortKislev = length % 10 == 3;
-    auto monthLength = [&](int m) {
-        switch (m) {
-        case 2:
-        case 4:
-        case 6:
-        case 10:
-        case 13:
-            return 29;
-        case 8:
-            return longCheshvan ? 30 : 29;
-        case 9:
-            return shortKislev ? 29 : 30;
-        case 12:
-            return leap ? 30 : 29;
-        default:
-            return 30;
-        }
-    };
-
     int offset = absoluteDay - start; // 0 on 1 Tishrei
     const int lastMonth = leap ? 13 : 12;
     int month = 7;
     for (;;) {
-        const int len = monthLength(month);
+        const int len = monthLength(month, length, leap);
         if (offset < len)
             break;
         offset -= len;

@@ -73,4 +73,6 @@ protected:
     static constexpr int kHebrewEpochOffset = 1373429;
     // Days from 1 Tishrei to the first of the month in a year of that length.
     static int daysBeforeMonth(int month, int yearLength, bool leap);
+    // Days of a month in a year of that length (LastDayOfHebrewMonth for any year).
+    static int monthLength(int month, int yearLength, bool leap);
 };
