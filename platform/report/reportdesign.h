@@ -59,8 +59,8 @@ public:
     ObjectKind kind() const { return m_kind; }
     const QString& name() const { return m_name; }
 
-    // Geometry. Lines and boxes also have a right edge: Left and Right move one edge each,
-    // Width follows.
+    // Geometry. Assigning Left moves the whole object. Lines and boxes are also addressed by their
+    // right edge: setRight moves the right edge, setLeftEdge the left one, each keeping the other.
     int Left = 0;
     int Top = 0;
     int Width = 0;

@@ -739,13 +739,11 @@ bool layoutReport(ReportDesign& design, LaidOutReport* out, QString* error)
             if (!change && level > 0 && ctx.m_groupStart[level - 1][r] == r)
                 change = true;
             if (!change && column >= 0) {
-                bool comparable = false;
                 const Value& a = data.rows[ctx.m_order[r]][column];
                 const Value& b = data.rows[ctx.m_order[r - 1]][column];
                 change = a.isNull() != b.isNull()
                     || (!a.isNull()
                         && (a.type != b.type || (a.type == Value::String ? a.str != b.str : a.num != b.num)));
-                Q_UNUSED(comparable);
             }
             if (change)
                 begin = r;

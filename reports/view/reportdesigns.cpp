@@ -667,7 +667,7 @@ std::unique_ptr<ReportDesign> dsrGreetingsReport()
 namespace {
 
 // One receipt: heading, number and date, payer, amount, payment means and details, signature.
-void addReceipt(Builder& b, ReportDesign& d, Section& s, int top, int width, const QString& suffix, bool copy)
+void addReceipt(Builder& b, Section& s, int top, int width, const QString& suffix, bool copy)
 {
     const QString n = suffix; // "1" for the original, "2" for the copy
     b.picture(s, QStringLiteral("LogoPict") + n, 0, top, 1100, 1100);
@@ -728,7 +728,6 @@ void addReceipt(Builder& b, ReportDesign& d, Section& s, int top, int width, con
     b.line(s, QStringLiteral("signLine") + n, width - 3000, y + 1100, 2800, 0, 8);
     b.expr(s, QStringLiteral("lblCopyMark") + n, copy ? QStringLiteral("\"2\"") : QStringLiteral("\"1\""), 0, y + 900,
         300, 240, 7);
-    Q_UNUSED(d);
 }
 
 std::unique_ptr<ReportDesign> receiptDesign(const QString& name, int paper, bool large)
@@ -777,18 +776,18 @@ std::unique_ptr<ReportDesign> receiptDesign(const QString& name, int paper, bool
         // The original above, its copy below, one receipt a page.
         Section& s = details.addSection(QStringLiteral("detailsSection"), 2 * receiptHeight + 400);
         s.newPageAfter = true;
-        addReceipt(b, *d, s, 0, width, QStringLiteral("1"), false);
+        addReceipt(b, s, 0, width, QStringLiteral("1"), false);
         b.line(s, QStringLiteral("cutLine"), 0, receiptHeight + 200, width, 0, 5);
-        addReceipt(b, *d, s, receiptHeight + 400, width, QStringLiteral("2"), true);
+        addReceipt(b, s, receiptHeight + 400, width, QStringLiteral("2"), true);
         loadLogoOnFormat(s, { QStringLiteral("1"), QStringLiteral("2") });
     } else {
         // A full page for the original; with half pages its copy shares the page.
         Section& s = details.addSection(QStringLiteral("detailsSection"), receiptHeight + 400);
-        addReceipt(b, *d, s, 0, width, QStringLiteral("1"), false);
+        addReceipt(b, s, 0, width, QStringLiteral("1"), false);
         loadLogoOnFormat(s, { QStringLiteral("1") });
         Section& s2 = details.addSection(QStringLiteral("detailsSection2"), receiptHeight + 400);
         s2.suppressFormula = QStringLiteral("Not {@IsHalfPage}");
-        addReceipt(b, *d, s2, 200, width, QStringLiteral("2"), true);
+        addReceipt(b, s2, 200, width, QStringLiteral("2"), true);
         loadLogoOnFormat(s2, { QStringLiteral("2") });
         s2.newPageAfter = true;
         Section& spacer = details.addSection(QStringLiteral("detailsSectionEnd"), 0);
