@@ -31,6 +31,7 @@ public:
     void bind(int index, const QVariant& value); // index from 1
     bool next(); // steps to the next row; false when done
     void run(); // runs an action statement to its end
+    void reset(); // ready to run again with new bound values
     QVariant value(int column) const; // invalid QVariant for Null
     QVariant value(const char* name) const; // by column name, without regard to case
     int columnCount() const;

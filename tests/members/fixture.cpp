@@ -1,39 +1,15 @@
 #include "fixture.h"
 
-#include <QStringList>
+#include "core/db/schema.h"
 
-void createMembersSchema(sqlite3* db)
-{
-    const char* schema = R"(
-CREATE TABLE Members (MemberID INTEGER PRIMARY KEY AUTOINCREMENT, Family VARCHAR(30), FirstName VARCHAR(30),
-  MidName VARCHAR(50), NickName VARCHAR(30), ID VARCHAR(9), Gender INTEGER, AmotaMember INTEGER, ShevetID INTEGER,
-  VIP INTEGER, MinyanIndex INTEGER, BirthdayDate REAL, HebBirthdayDay INTEGER, HebBirthdaymonth INTEGER,
-  HebBirthdayYear INTEGER, Parasha INTEGER, MembershipTypeID INTEGER, KoreTora INTEGER, KoreAftra INTEGER,
-  DevarTora INTEGER, Hazan INTEGER, TelHome VARCHAR(30), TelWork VARCHAR(30), MobilePhone VARCHAR(30),
-  Fax VARCHAR(30), Email VARCHAR(40), Address VARCHAR(60), City VARCHAR(30), Country VARCHAR(50), Zip VARCHAR(10),
-  MarriageDate REAL, HebMarriageDay INTEGER, HebMarriageMonth INTEGER, HebMarriageYear INTEGER, SpouseID INTEGER,
-  FemilyHead INTEGER, FatherID INTEGER, lng1 INTEGER, lng2 INTEGER, FatherName VARCHAR(50), MotherName VARCHAR(50),
-  MotherID INTEGER, Marrid INTEGER, Percent INTEGER, PicturePath VARCHAR(255), BlessedList VARCHAR(255),
-  text60_1 VARCHAR(255), text60_2 VARCHAR(255), text60_3 VARCHAR(255));
-CREATE TABLE Yortzite (YortziteID INTEGER PRIMARY KEY AUTOINCREMENT, MemberID INTEGER, RelationID INTEGER,
-  YDate REAL, HebDay INTEGER, HebMonth INTEGER, HebYear INTEGER, Comment VARCHAR(50));
-CREATE TABLE Accountancy (AccountancyID INTEGER PRIMARY KEY AUTOINCREMENT, MemberID INTEGER, Amount REAL);
-CREATE TABLE AliyotMgmt (AliyotMgmtID INTEGER PRIMARY KEY AUTOINCREMENT, MemberID INTEGER);
-CREATE TABLE Seat (SeatID INTEGER, MemID INTEGER, lng2 INTEGER);
-)";
-    char* err = nullptr;
-    if (sqlite3_exec(db, schema, nullptr, nullptr, &err) != SQLITE_OK) {
-        const std::string message = err ? err : "schema";
-        sqlite3_free(err);
-        throw members::DbError(message);
-    }
-}
+#include <QStringList>
 
 void MembersDb::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
+    // the program's own schema, so that every statement here runs against the real columns
+    ASSERT_TRUE(mdlDB::CreateMainDatabaseFile(m_dir.filePath("info1.tmr")));
     ASSERT_EQ(sqlite3_open(m_dir.filePath("info1.tmr").toUtf8().constData(), &m_db), SQLITE_OK);
-    createMembersSchema(m_db);
 }
 
 void MembersDb::TearDown() { sqlite3_close(m_db); }

@@ -22,5 +22,3 @@ protected:
     QTemporaryDir m_dir;
     sqlite3* m_db = nullptr;
 };
-
-void createMembersSchema(sqlite3* db);

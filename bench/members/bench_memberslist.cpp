@@ -1,0 +1,99 @@
+// Loading the members list of 5,000 members into its grid, and reloading it after an edit.
+
+#include "core/db/schema.h"
+#include "members/frmmemberslist.h"
+#include "members/sqlrun.h"
+
+#include <QApplication>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kMembers = 5000;
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    sqlite3* db = nullptr;
+
+    Fixture()
+    {
+        const QString path = dir.filePath("info1.tmr");
+        if (!mdlDB::CreateMainDatabaseFile(path) || sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
+            throw std::runtime_error("cannot create the benchmark database");
+        members::WriteTransaction txn(db);
+        members::Statement insert(db,
+            "INSERT INTO Members (Family, FirstName, NickName, TelHome, MobilePhone, Email, Gender, "
+            "MembershipTypeID, FemilyHead) VALUES (?,?,?,?,?,?,?,?,?)");
+        for (int i = 0; i < kMembers; ++i) {
+            const QVariantList values { QStringLiteral("Family%1").arg((i * 7919) % kMembers),
+                QStringLiteral("First%1").arg(i), QStringLiteral("Nick%1").arg(i % 97),
+                QStringLiteral("02-%1").arg(5000000 + i), QStringLiteral("05%1").arg(40000000 + i),
+                QStringLiteral("m%1@example.org").arg(i), i % 2 ? -1 : 0, i % 10 == 0 ? 1 : 0, i % 3 == 0 ? -1 : 0 };
+            for (int p = 0; p < values.size(); ++p)
+                insert.bind(p + 1, values.at(p));
+            insert.run();
+            insert.reset();
+        }
+        txn.commit();
+    }
+    ~Fixture() { sqlite3_close(db); }
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+members::MembersContext context()
+{
+    members::MembersContext ctx;
+    ctx.db = fixture().db;
+    return ctx;
+}
+
+void BM_LoadMembersList(benchmark::State& state)
+{
+    frmMembersList list(context());
+    list.resize(1200, 800);
+    list.show();
+    for (auto _ : state) {
+        list.LoadData(false);
+        QApplication::processEvents(); // the grid paints its rows
+        benchmark::DoNotOptimize(list.model()->rowCount());
+    }
+    state.counters["rows"] = list.model()->rowCount();
+}
+BENCHMARK(BM_LoadMembersList)->Unit(benchmark::kMillisecond);
+
+void BM_ReloadMembersListAfterEdit(benchmark::State& state)
+{
+    frmMembersList list(context());
+    list.resize(1200, 800);
+    list.show();
+    list.LoadData(false);
+    int n = 0;
+    for (auto _ : state) {
+        members::execute(fixture().db, "UPDATE Members SET Family=? WHERE MemberID=?",
+            { QStringLiteral("Edited%1").arg(n++), 1 + n % kMembers });
+        list.LoadData(true);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(list.model()->rowCount());
+    }
+}
+BENCHMARK(BM_ReloadMembersListAfterEdit)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
