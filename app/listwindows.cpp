@@ -5,7 +5,7 @@
 #include "core/globals.h"
 #include "core/mdlmain.h"
 #include "members/frmmemberslist.h"
-#include "members/vemoracalendar.h"
+#include "members/programservices.h"
 #include "platform/db/database.h"
 #include "ui/commandbars.h"
 #include "ui/frmmain.h"
@@ -15,26 +15,7 @@
 
 namespace {
 
-members::MembersContext membersContext()
-{
-    static VemoraHebrewCalendar calendar(g_bInIsrael);
-    members::MembersContext ctx;
-    ctx.db = gdbMain ? gdbMain->handle() : nullptr;
-    ctx.calendar = &calendar;
-    ctx.picFolder = g_sProgramFolder + QStringLiteral("/pic");
-    if (g_oAppConf) {
-        for (const auto& [id, name] : g_oAppConf->m_oRolesCust)
-            ctx.roles.append({ id, name });
-        for (const auto& [id, name] : g_oAppConf->m_oElCust)
-            ctx.mailingLists.append({ id, name });
-    }
-    if (const auto portions = mdlParashot::GetAllParashotArray(-1, false))
-        for (const mdlParashot::ParashaListItem& item : *portions)
-            ctx.portions.append({ item[0].toInt(), item[1] });
-    ctx.womenIncluded = g_bWomenInHonours;
-    ctx.helpFile = g_sHelpFile;
-    return ctx;
-}
+members::MembersContext membersContext() { return membersView::programContext(); }
 
 // The members list under the list-window protocol: its popup, toolbar buttons, command states,
 // row count and column sets go through the main window.
@@ -45,6 +26,7 @@ public:
         : m_main(main)
         , m_list(new frmMembersList(membersContext()))
     {
+        membersView::useProgramFilter(*m_list);
         QObject::connect(m_list, &frmMembersList::statusTextChanged, m_list,
             [this](const QString& text) { m_main.setStatusPaneText(1, text); });
         QObject::connect(m_list, &frmMembersList::commandStatesChanged, m_list, [this] { showCommandStates(); });

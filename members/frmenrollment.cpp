@@ -683,7 +683,8 @@ void frmEnrollment::ComputeMitzvaPortion()
 
 void frmEnrollment::ShowCardHelp()
 {
-    mdlPublic::WriteLog(QStringLiteral("Help topic MemAdd.htm#DocHeading asked; help is not available"));
+    if (m_ctx.showHelp)
+        m_ctx.showHelp(QStringLiteral("MemAdd.htm#DocHeading"));
 }
 
 MemberDraft frmEnrollment::draft() const

@@ -182,6 +182,17 @@ frmMembersList::frmMembersList(const MembersContext& context, QWidget* parent)
     connect(
         m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &frmMembersList::UpdateCommandStates);
 
+    queryRows = [this](const QString& sql, const QVariantList& params) {
+        std::vector<Row> rows;
+        Statement st(m_ctx.db, sql, params);
+        while (st.next()) {
+            Row row;
+            for (int c = 0; c < MembersListModel::kColumns; ++c)
+                row[size_t(c)] = st.value(c);
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    };
     runCard = [](frmEnrollment& card) { card.exec(); };
     runYortzite = [](frmYortzite& dialog) { dialog.exec(); };
     runPrivateEvent = [](frmPriveteEvent& dialog) { dialog.exec(); };
@@ -218,19 +229,13 @@ void frmMembersList::LoadData(bool keepSettings)
             params = condition->params;
         }
     }
-    std::vector<std::array<QVariant, MembersListModel::kColumns>> rows;
+    std::vector<Row> rows;
     try {
-        Statement st(m_ctx.db,
+        rows = queryRows(
             QStringLiteral("SELECT MemberID, Family, FirstName, Nickname, TelHome, MobilePhone, Email, Gender "
                            "FROM Members")
                 + where + QStringLiteral(" ORDER BY Family ASC"),
             params);
-        while (st.next()) {
-            std::array<QVariant, MembersListModel::kColumns> row;
-            for (int c = 0; c < MembersListModel::kColumns; ++c)
-                row[size_t(c)] = st.value(c);
-            rows.push_back(std::move(row));
-        }
     } catch (const std::exception& e) {
         mdlPublic::WriteLog(QStringLiteral("Members list: load failed: ") + QString::fromUtf8(e.what()));
         mdlGUI::MsgBoxEx(QString::fromUtf8(e.what()), rtlFlags(mdlGUI::vbOKOnly), T(11));
@@ -543,6 +548,11 @@ void frmMembersList::m_oSelectAll()
 bool frmMembersList::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+            if (m_ctx.showHelp)
+                m_ctx.showHelp(HelpTopicKey());
+            return true;
+        }
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
             if (isCommandEnabled(1047))
                 openDelete();

@@ -105,6 +105,10 @@ public:
     std::function<void(const QString& addressList)> openMailDialog; // e-mail to several members
     std::function<void(const QUrl&)> openUrl; // the desktop's link handler
     std::function<void(int command, long long memberId, const QString& caption)> openOtherWindow;
+    // Runs the members query (SELECT text and bound values) and returns its rows; by default on the
+    // context's database. A filter written in the program's query dialect needs the record-set layer.
+    using Row = std::array<QVariant, members::MembersListModel::kColumns>;
+    std::function<std::vector<Row>(const QString& sql, const QVariantList& params)> queryRows;
     // Shows a card modally; replaceable so that tests can drive the card.
     std::function<void(frmEnrollment&)> runCard;
     std::function<void(frmYortzite&)> runYortzite;

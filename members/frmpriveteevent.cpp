@@ -121,6 +121,10 @@ frmPriveteEvent::frmPriveteEvent(const MembersContext& context, QWidget* parent)
     connect(m_btnUpdate, &QPushButton::clicked, this, &frmPriveteEvent::update);
     connect(m_btnRemove, &QPushButton::clicked, this, &frmPriveteEvent::removeEvent);
     connect(m_cmdBack, &QPushButton::clicked, this, &frmPriveteEvent::closeDialog);
+    connect(m_cmdHelp, &QPushButton::clicked, this, [this] {
+        if (m_ctx.showHelp)
+            m_ctx.showHelp(QStringLiteral("MemPersonalEvents.htm#DocHeading"));
+    });
 }
 
 void frmPriveteEvent::SetMember(long long id, const QString& strTitle)
@@ -360,8 +364,11 @@ void frmPriveteEvent::keyPressEvent(QKeyEvent* event)
         closeDialog();
         return;
     }
-    if (event->key() == Qt::Key_F1)
+    if (event->key() == Qt::Key_F1) {
+        if (m_ctx.showHelp)
+            m_ctx.showHelp(QStringLiteral("MemPersonalEvents.htm#DocHeading"));
         return;
+    }
     QDialog::keyPressEvent(event);
 }
 

@@ -60,6 +60,10 @@ frmYortzite::frmYortzite(const MembersContext& context, QWidget* parent)
     connect(m_btnRemove, &QPushButton::clicked, this, &frmYortzite::remove);
     connect(m_btnClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, &frmYortzite::edit);
+    connect(m_cmdHelp, &QPushButton::clicked, this, [this] {
+        if (m_ctx.showHelp)
+            m_ctx.showHelp(QStringLiteral("MemMemDays.htm#DocHeading"));
+    });
 }
 
 void frmYortzite::SetMember(long long id, const QString& strTitle)
@@ -168,8 +172,11 @@ void frmYortzite::keyPressEvent(QKeyEvent* event)
         remove();
         return;
     }
-    if (event->key() == Qt::Key_F1)
+    if (event->key() == Qt::Key_F1) {
+        if (m_ctx.showHelp)
+            m_ctx.showHelp(QStringLiteral("MemMemDays.htm#DocHeading"));
         return;
+    }
     QDialog::keyPressEvent(event);
 }
 

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 
 #include <sqlite3.h>
 
@@ -27,6 +28,7 @@ struct MembersContext
     PortionOfShabbat portionOfShabbat; // the portion read on a Shabbat; empty: none proposed
     bool womenIncluded = false; // women take part in honours like men
     QString helpFile; // help file of the UI language
+    std::function<void(const QString& topic)> showHelp; // opens the help file at a topic
 
     const HebrewCalendar& cal() const;
 };

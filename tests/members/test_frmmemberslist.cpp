@@ -187,3 +187,14 @@ TEST_F(MembersListTest, EmailGoesToAnEncodedLinkOrToTheListOfAddresses)
     EXPECT_TRUE(list.isCommandEnabled(1045));
     EXPECT_FALSE(list.isCommandEnabled(1046));
 }
+
+TEST_F(MembersListTest, F1OpensTheMembersHelpTopic)
+{
+    members::MembersContext ctx = context();
+    QString topic;
+    ctx.showHelp = [&](const QString& t) { topic = t; };
+    frmMembersList list(ctx);
+    list.LoadData();
+    QTest::keyClick(list.grid(), Qt::Key_F1);
+    EXPECT_EQ(topic, "MembersMng.htm#DocHeading");
+}

@@ -1,0 +1,91 @@
+#include "programservices.h"
+
+#include "calendar/vemora.h"
+#include "config/clsappconf.h"
+#include "core/db/mdldb.h"
+#include "core/dictionary.h"
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/texts.h"
+#include "frmmemberslist.h"
+#include "platform/db/database.h"
+#include "ui/frmmain.h"
+#include "ui/parashot/parashot.h"
+#include "ui/parashot/parashotlists.h"
+#include "vemoracalendar.h"
+
+namespace membersView {
+
+namespace {
+const members::HebrewCalendar* programCalendar()
+{
+    static std::unique_ptr<VemoraHebrewCalendar> calendar;
+    if (!calendar) {
+        try {
+            calendar = std::make_unique<VemoraHebrewCalendar>(g_bInIsrael);
+        } catch (const std::exception& e) {
+            mdlPublic::WriteLog(QStringLiteral("Members: calendar object not created: ") + QString::fromUtf8(e.what()));
+            return nullptr; // the members rules then compute the Hebrew dates themselves
+        }
+    }
+    return calendar.get();
+}
+} // namespace
+
+members::MembersContext programContext()
+{
+    members::MembersContext ctx;
+    ctx.db = gdbMain ? gdbMain->handle() : nullptr;
+    ctx.calendar = programCalendar();
+    ctx.picFolder = g_sProgramFolder + QStringLiteral("/pic");
+    if (g_oAppConf) {
+        for (const auto& [id, name] : g_oAppConf->m_oRolesCust)
+            ctx.roles.append({ id, name });
+        for (const auto& [id, name] : g_oAppConf->m_oElCust)
+            ctx.mailingLists.append({ id, name });
+    }
+    if (const auto portions = mdlParashot::GetAllParashotArray(-1, true))
+        for (const mdlParashot::ParashaListItem& item : *portions)
+            ctx.portions.append({ item[0].toInt(), item[1] });
+    ctx.portionOfShabbat = [](const QDate& shabbat) {
+        Vemora calendar(g_bInIsrael);
+        calendar.setCivilDate(shabbat);
+        return int(mdlParashot::GetCurrentParashaID(calendar));
+    };
+    ctx.womenIncluded = g_bWomenInHonours;
+    ctx.helpFile = g_sHelpFile;
+    ctx.showHelp = [](const QString& topic) {
+        if (g_frmMainForm)
+            g_frmMainForm->showHelp(topic);
+    };
+    return ctx;
+}
+
+void useProgramFilter(frmMembersList& list)
+{
+    list.filterCondition = []() -> std::optional<members::SqlCondition> {
+        if (!g_oAppConf || g_oAppConf->m_oMembersFilter.Count() == 0)
+            return std::nullopt;
+        return members::SqlCondition {
+            mdlDB::ComposeSqlWhereClauseFromDictionary(&g_oAppConf->m_oMembersFilter, nullptr, QString()), {}
+        };
+    };
+    list.clearFilter = [] {
+        if (g_oAppConf)
+            g_oAppConf->m_oMembersFilter.RemoveAll();
+    };
+    list.queryRows = [](const QString& sql, const QVariantList& params) {
+        std::vector<frmMembersList::Row> rows;
+        db::Recordset rs = gdbMain->OpenSnapshot(sql, params);
+        while (!rs.Eof()) {
+            frmMembersList::Row row;
+            for (int c = 0; c < members::MembersListModel::kColumns; ++c)
+                row[size_t(c)] = rs.value(c);
+            rows.push_back(std::move(row));
+            rs.MoveNext();
+        }
+        return rows;
+    };
+}
+
+} // namespace membersView

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "memberscontext.h"
+
+class frmMembersList;
+
+namespace membersView {
+
+// The members context of the running program: the main database, the calendar library, the pic
+// folder, the configured roles and mailing lists, the portion list with the festival entries, the
+// bar/bat-mitzva portion of a Shabbat, the women setting and the help topics of the main window.
+members::MembersContext programContext();
+
+// Gives the members list the program's members filter: its condition, its clearing, and the
+// record-set layer that runs the filtered query in the program's query dialect.
+void useProgramFilter(frmMembersList& list);
+
+} // namespace membersView
