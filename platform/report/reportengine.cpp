@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace rpt {
 
@@ -796,6 +797,7 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
     } currentFont;
     QColor currentColor;
     Qt::LayoutDirection currentDirection = Qt::LayoutDirectionAuto;
+    std::optional<QFontMetricsF> metricsOfFont;
     for (const DrawItem& item : report.pages[pageIndex].items) {
         const QRectF r = map(item.rect);
         switch (item.type) {
@@ -840,6 +842,7 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
                 f.setUnderline(item.font.underline);
                 painter.setFont(f);
                 currentFont = key;
+                metricsOfFont.emplace(painter.fontMetrics());
             }
             if (item.color != currentColor) {
                 painter.setPen(item.color);
@@ -856,7 +859,7 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
                                               : Qt::AlignLeft;
             // Wrapping needs a full text layout; a text that fits on its line is drawn at its
             // baseline directly, which is much cheaper.
-            const QFontMetricsF metrics = painter.fontMetrics();
+            const QFontMetricsF& metrics = *metricsOfFont;
             const bool multiLine = item.text.contains(QLatin1Char('\n'));
             // A left-aligned text short enough to fit at the widest glyph needs no measuring.
             const bool surelyFits = item.align == AlignLeft && item.text.size() * metrics.maxWidth() <= r.width();
