@@ -441,6 +441,23 @@ void frmEnrollment::selectByData(QComboBox* combo, int value, int defaultIndex)
     combo->setCurrentIndex(i >= 0 ? i : defaultIndex);
 }
 
+void frmEnrollment::SetFieldLengths()
+{
+    const QHash<QString, int> sizes = columnSizes(m_ctx.db, "Members");
+    const std::pair<QLineEdit*, const char*> fields[]
+        = { { m_txtAddress, "address" }, { m_txtBlessedList, "blessedlist" }, { m_txtCity, "city" },
+              { m_txtCountry, "country" }, { m_txtEmailAddress, "email" }, { m_txtFatherName, "fathername" },
+              { m_txtFax, "fax" }, { m_txtFirstName, "firstname" }, { m_txtLastName, "family" },
+              { m_txtComment, "text60_2" }, { m_txtMiddleName, "midname" }, { m_txtMobile1, "mobilephone" },
+              { m_txtMotherName, "mothername" }, { m_txtNickName, "nickname" }, { m_txtRebait, "percent" },
+              { m_txtTelHome, "telhome" }, { m_txtTelWork, "telwork" }, { m_txtZip, "zip" }, { m_txtID, "id" } };
+    for (const auto& [box, column] : fields) {
+        const int size = sizes.value(QString::fromLatin1(column));
+        if (size > 0)
+            box->setMaxLength(size);
+    }
+}
+
 void frmEnrollment::LoadMember()
 {
     ExitCode = 1;
@@ -513,6 +530,11 @@ void frmEnrollment::LoadMember()
     fillIdList(m_lstEl, m_ctx.mailingLists, d.mailingLists);
     m_ChkFamilyHead->setEnabled(true);
     updateSpouseGroup();
+    try {
+        SetFieldLengths();
+    } catch (const std::exception& e) {
+        mdlPublic::WriteLog(QStringLiteral("frmEnrollment: field sizes: ") + QString::fromUtf8(e.what()));
+    }
     if (m_bOpenInSpouseMode && isNew) {
         m_optStatus[0]->setEnabled(false);
         m_optStatus[2]->setEnabled(false);

@@ -61,6 +61,7 @@ private:
     void buildUi();
     void InitCardCombos();
     void LoadMember();
+    void SetFieldLengths();
     void FillSpouseCandidates(bool bMan);
     void ApplyGenderRules(bool bMan);
     void onWomanClicked();

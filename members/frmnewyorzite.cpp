@@ -5,6 +5,7 @@
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "memberevents.h"
+#include "sqlrun.h"
 #include "ui/datectl/hebdatepicker.h"
 
 #include <QComboBox>
@@ -94,6 +95,9 @@ void frmNewYorzite::formLoad()
         m_hdpTranslateDate->setCivDateCaption(T(1534));
         m_hdpTranslateDate->setShowHebDateToggle(true);
 
+        const int nameSize = members::columnSizes(m_ctx.db, "Yortzite").value(QStringLiteral("comment"));
+        if (nameSize > 0)
+            m_txtComment->setMaxLength(nameSize);
         m_comboRelation->clear();
         for (int code : relationChoices(m_ctx.db, m_memberId, RecID))
             m_comboRelation->addItem(T(1200 + code), code);

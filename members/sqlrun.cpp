@@ -143,6 +143,25 @@ void WriteTransaction::commit()
     m_done = true;
 }
 
+QHash<QString, int> columnSizes(sqlite3* db, const char* table)
+{
+    QHash<QString, int> sizes;
+    Statement st(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), { QString::fromLatin1(table) });
+    while (st.next()) {
+        const QString type = textOr(st.value(1)).toUpper();
+        int size = 0;
+        const int open = type.indexOf(QLatin1Char('('));
+        if (open >= 0)
+            size = type.mid(open + 1, type.indexOf(QLatin1Char(')')) - open - 1).toInt();
+        else if (type.startsWith(QLatin1String("INTEGER")) || type.startsWith(QLatin1String("LONG")))
+            size = 4;
+        else if (type.startsWith(QLatin1String("SMALLINT")))
+            size = 2;
+        sizes.insert(textOr(st.value(0)).toLower(), size);
+    }
+    return sizes;
+}
+
 double toSerial(const QDateTime& value)
 {
     const double days = double(kSerialBase.daysTo(value.date()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -69,6 +70,10 @@ QDateTime fromSerial(double serial);
 // A stored date value (serial number or Null) as a date-time; invalid for Null.
 QDateTime dateFromVariant(const QVariant& stored);
 QVariant dateToVariant(const QDateTime& value); // Null for an invalid date-time
+
+// Declared sizes of a table's columns by lower-case name: a text column its characters, a whole
+// number its bytes (4 or 2), anything else 0. The table name is one of the program's own.
+QHash<QString, int> columnSizes(sqlite3* db, const char* table);
 
 // Null-safe readers with an explicit default.
 QString textOr(const QVariant& v, const QString& def = QString());

@@ -192,3 +192,13 @@ TEST_F(CardTest, ABirthDateProposesThePortionOfTheMitzvaShabbat)
     EXPECT_EQ(asked, members::mitzvaShabbat(members::defaultCalendar(), QDateTime(QDate(2012, 1, 1), QTime()), true));
     EXPECT_EQ(child<QComboBox>(card, "cboSedra")->currentData().toInt(), 20);
 }
+
+TEST_F(CardTest, TextBoxesTakeTheirColumnSizes)
+{
+    frmEnrollment card(context());
+    card.show();
+    EXPECT_EQ(child<QLineEdit>(card, "txtLastName")->maxLength(), 30);
+    EXPECT_EQ(child<QLineEdit>(card, "txtEmailAddress")->maxLength(), 40);
+    EXPECT_EQ(child<QLineEdit>(card, "txtID")->maxLength(), 9);
+    EXPECT_EQ(child<QLineEdit>(card, "txtRebait")->maxLength(), 4); // a whole number of four bytes
+}
