@@ -28,19 +28,6 @@ public:
     virtual int monthLength(int month, int year) const = 0;
 };
 
-// The Hebrew calendar computed from the molad arithmetic.
-class ArithmeticHebrewCalendar final : public HebrewCalendar
-{
-public:
-    HebDate toHebrew(const QDate& civil) const override;
-    QDate toCivil(const HebDate& hebrew) const override;
-    bool isLeapYear(int year) const override;
-    int monthLength(int month, int year) const override;
-};
-
-// The calendar the program uses unless one is injected.
-const HebrewCalendar& defaultCalendar();
-
 // The Hebrew date of a stored civil date-time: a time of 23:00 or later means after nightfall,
 // which belongs to the next civil day's Hebrew date.
 HebDate hebrewOfEvening(const HebrewCalendar& cal, const QDateTime& value);

@@ -20,7 +20,7 @@ using IdCaption = QPair<int, QString>;
 struct MembersContext
 {
     sqlite3* db = nullptr; // the main database
-    const HebrewCalendar* calendar = nullptr;
+    const HebrewCalendar* calendar = nullptr; // none: a calendar object of the library
     QString picFolder; // the program's pic folder
     QList<IdCaption> roles; // configured roles (ids 1-30)
     QList<IdCaption> mailingLists; // configured e-mail lists (ids 1-30)
@@ -30,6 +30,7 @@ struct MembersContext
     QString helpFile; // help file of the UI language
     std::function<void(const QString& topic)> showHelp; // opens the help file at a topic
 
+    // Throws CalendarError when no calendar object can be created.
     const HebrewCalendar& cal() const;
 };
 

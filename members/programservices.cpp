@@ -25,7 +25,7 @@ const members::HebrewCalendar* programCalendar()
             calendar = std::make_unique<VemoraHebrewCalendar>(g_bInIsrael);
         } catch (const std::exception& e) {
             mdlPublic::WriteLog(QStringLiteral("Members: calendar object not created: ") + QString::fromUtf8(e.what()));
-            return nullptr; // the members rules then compute the Hebrew dates themselves
+            return nullptr; // the windows try again when they need the calendar
         }
     }
     return calendar.get();

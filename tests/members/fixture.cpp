@@ -1,6 +1,8 @@
 #include "fixture.h"
 
+#include "calendar/testing/kadrix_test_registry.h"
 #include "core/db/schema.h"
+#include "members/vemoracalendar.h"
 
 #include <QStringList>
 
@@ -34,4 +36,13 @@ long long MembersDb::addMember(const QVariantMap& values)
 QVariant MembersDb::cell(const QString& table, const QString& column, const QString& keyColumn, long long key)
 {
     return members::scalar(m_db, QString("SELECT %1 FROM %2 WHERE %3=?").arg(column, table, keyColumn), { key });
+}
+
+const members::HebrewCalendar& testCalendar()
+{
+    static const bool registered = kadrix::testing::useTestRegistry();
+    if (!registered)
+        throw std::runtime_error("the calendar library cannot be registered for the tests");
+    static const VemoraHebrewCalendar calendar(false);
+    return calendar;
 }

@@ -22,3 +22,9 @@ protected:
     QTemporaryDir m_dir;
     sqlite3* m_db = nullptr;
 };
+
+namespace members {
+class HebrewCalendar;
+}
+// The calendar library's calendar, registered for this test process.
+const members::HebrewCalendar& testCalendar();

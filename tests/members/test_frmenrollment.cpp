@@ -166,7 +166,7 @@ TEST_F(CardTest, AFailedHeadSaveTakesTheNewSpouseBackToo)
     card.openSpouseCard = [&](const members::HeadValues& head) -> std::optional<long long> {
         members::MemberDraft d = members::newSpouseDraft(head);
         d.firstName = "Rivka";
-        return members::saveMember(m_db, members::defaultCalendar(), d, { "" });
+        return members::saveMember(m_db, testCalendar(), d, { "" });
     };
     m_answers = { mdlGUI::vbYes };
     QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
@@ -189,7 +189,7 @@ TEST_F(CardTest, ABirthDateProposesThePortionOfTheMitzvaShabbat)
     auto* birth = child<NullableDateEdit>(card, "dtBirthdayDate");
     birth->checkBox()->click();
     birth->dateEdit()->setDate(QDate(2012, 1, 1));
-    EXPECT_EQ(asked, members::mitzvaShabbat(members::defaultCalendar(), QDateTime(QDate(2012, 1, 1), QTime()), true));
+    EXPECT_EQ(asked, members::mitzvaShabbat(testCalendar(), QDateTime(QDate(2012, 1, 1), QTime()), true));
     EXPECT_EQ(child<QComboBox>(card, "cboSedra")->currentData().toInt(), 20);
 }
 

@@ -1,3 +1,5 @@
+#include "arithmeticcalendar.h"
+#include "fixture.h"
 #include "members/hebrewcalendar.h"
 
 #include <gtest/gtest.h>
@@ -24,17 +26,20 @@ const KnownDay kKnownDays[] = {
 
 TEST(HebrewCalendar, ConvertsKnownDaysBothWays)
 {
-    const auto& cal = members::defaultCalendar();
-    for (const KnownDay& k : kKnownDays) {
-        SCOPED_TRACE(k.civil.toString(Qt::ISODate).toStdString());
-        EXPECT_EQ(cal.toHebrew(k.civil), k.hebrew);
-        EXPECT_EQ(cal.toCivil(k.hebrew), k.civil);
+    const testing_calendar::ArithmeticHebrewCalendar arithmetic;
+    for (const members::HebrewCalendar* cal :
+        { &testCalendar(), static_cast<const members::HebrewCalendar*>(&arithmetic) }) {
+        for (const KnownDay& k : kKnownDays) {
+            SCOPED_TRACE(k.civil.toString(Qt::ISODate).toStdString());
+            EXPECT_EQ(cal->toHebrew(k.civil), k.hebrew);
+            EXPECT_EQ(cal->toCivil(k.hebrew), k.civil);
+        }
     }
 }
 
 TEST(HebrewCalendar, MissingMonthAndDayFallBackInsideTheYear)
 {
-    const auto& cal = members::defaultCalendar();
+    const auto& cal = testCalendar();
     EXPECT_TRUE(cal.isLeapYear(5784));
     EXPECT_FALSE(cal.isLeapYear(5785));
     // Adar I asked of a common year is its Adar; the 30th of a 29-day month is its 29th.
@@ -45,7 +50,7 @@ TEST(HebrewCalendar, MissingMonthAndDayFallBackInsideTheYear)
 
 TEST(HebrewCalendar, NightfallBelongsToTheNextHebrewDay)
 {
-    const auto& cal = members::defaultCalendar();
+    const auto& cal = testCalendar();
     // 29 Adar 5785 is 29 March 2025; after nightfall it is already 1 Nisan.
     EXPECT_EQ(members::hebrewOfEvening(cal, QDateTime(QDate(2025, 3, 29), QTime(0, 0))), (HebDate { 29, 13, 5785 }));
     EXPECT_EQ(members::hebrewOfEvening(cal, QDateTime(QDate(2025, 3, 29), QTime(23, 0))), (HebDate { 1, 1, 5785 }));

@@ -19,11 +19,11 @@ protected:
     QList<std::pair<int, int>> placed(long long member, int year)
     {
         QList<std::pair<int, int>> out;
-        for (const UserEvent& e : memberEventsOfYear(m_db, defaultCalendar(), member, year))
+        for (const UserEvent& e : memberEventsOfYear(m_db, testCalendar(), member, year))
             out.append({ e.hebDay, e.hebMonth });
         return out;
     }
-    const HebrewCalendar& cal = defaultCalendar();
+    const HebrewCalendar& cal = testCalendar();
 };
 
 // 5784 and 5787 are leap years, 5785 and 5786 common ones.
@@ -104,7 +104,8 @@ TEST_F(MemberEventsTest, MemorialDayEditorOffersParentsOnceAndFillsTheirNames)
     EXPECT_EQ(cell("Yortzite", "HebMonth", "YortziteID", fatherRow).toInt(), 1);
     EXPECT_EQ(dateFromVariant(cell("Yortzite", "YDate", "YortziteID", fatherRow)).time(), QTime(23, 0));
 
-    const long long motherRow = saveMemorialDay(m_db, cal, { -1, m, 1, QDateTime(QDate(2020, 1, 1), QTime()), "", std::nullopt });
+    const long long motherRow
+        = saveMemorialDay(m_db, cal, { -1, m, 1, QDateTime(QDate(2020, 1, 1), QTime()), "", std::nullopt });
     EXPECT_FALSE(cell("Yortzite", "Comment", "YortziteID", motherRow).isValid()); // blank mother's name: Null
     const long long brotherRow
         = saveMemorialDay(m_db, cal, { -1, m, 3, QDateTime(QDate(2020, 1, 1), QTime()), " Dan", std::nullopt });
@@ -118,7 +119,8 @@ TEST_F(MemberEventsTest, MemorialDayEditorOffersParentsOnceAndFillsTheirNames)
     EXPECT_FALSE(codes.contains(1));
 
     // Only a chosen relation is stored.
-    EXPECT_THROW(saveMemorialDay(m_db, cal, { -1, m, -1, QDateTime(QDate(2020, 1, 1), QTime()), "x", std::nullopt }), DbError);
+    EXPECT_THROW(
+        saveMemorialDay(m_db, cal, { -1, m, -1, QDateTime(QDate(2020, 1, 1), QTime()), "x", std::nullopt }), DbError);
     // Editing keeps the row; a vanished row is added anew.
     MemorialDay edit = *loadMemorialDay(m_db, brotherRow);
     edit.name = "Dan";

@@ -21,7 +21,7 @@ MemberDraft basicDraft()
 class MemberRecordTest : public MembersDb
 {
 protected:
-    long long save(const MemberDraft& d) { return saveMember(m_db, defaultCalendar(), d, { m_dir.filePath("pic") }); }
+    long long save(const MemberDraft& d) { return saveMember(m_db, testCalendar(), d, { m_dir.filePath("pic") }); }
 };
 
 TEST(MemberRules, ValidationRefusesInOrder)

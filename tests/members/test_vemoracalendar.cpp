@@ -1,3 +1,4 @@
+#include "arithmeticcalendar.h"
 #include "calendar/testing/kadrix_test_registry.h"
 #include "members/vemoracalendar.h"
 
@@ -8,7 +9,7 @@ TEST(VemoraHebrewCalendar, AgreesWithTheArithmeticCalendar)
 {
     ASSERT_TRUE(kadrix::testing::useTestRegistry());
     const VemoraHebrewCalendar library(false);
-    const auto& arithmetic = members::defaultCalendar();
+    const testing_calendar::ArithmeticHebrewCalendar arithmetic;
     for (QDate d(1990, 1, 1); d < QDate(2045, 1, 1); d = d.addDays(7)) {
         ASSERT_EQ(library.toHebrew(d), arithmetic.toHebrew(d)) << d.toString(Qt::ISODate).toStdString();
     }
