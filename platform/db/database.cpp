@@ -932,14 +932,30 @@ std::shared_ptr<Database> Database::attach(const QString& path, const QString& s
     return std::make_shared<Database>(m_connection, QFileInfo(path).absoluteFilePath(), schemaName);
 }
 
+namespace {
+
+// A table name alone opens the whole table.
+QString queryText(const QString& sqlOrTable)
+{
+    if (sqlOrTable.trimmed().contains(u' '))
+        return sqlOrTable;
+    static const QRegularExpression name(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*$"));
+    const QRegularExpressionMatch m = name.match(sqlOrTable);
+    if (!m.hasMatch() || m.captured(1).compare(QLatin1String("select"), Qt::CaseInsensitive) == 0)
+        return sqlOrTable;
+    return QStringLiteral("SELECT * FROM [") + m.captured(1) + u']';
+}
+
+} // namespace
+
 Recordset Database::OpenRecordset(const QString& sql, const QVariantList& params)
 {
-    return Recordset(m_connection->query(sql, params, false));
+    return Recordset(m_connection->query(queryText(sql), params, false));
 }
 
 Recordset Database::OpenSnapshot(const QString& sql, const QVariantList& params)
 {
-    return Recordset(m_connection->query(sql, params, true));
+    return Recordset(m_connection->query(queryText(sql), params, true));
 }
 
 int Database::Execute(const QString& sql, const QVariantList& params) { return m_connection->execute(sql, params); }

@@ -90,7 +90,7 @@ public:
     std::shared_ptr<Database> attach(const QString& path, const QString& schemaName);
 
     // An updatable record set over the query's rows (read-only when it reads more than one table,
-    // groups, or uses DISTINCT or UNION). The rows are read at once.
+    // groups, or uses DISTINCT or UNION), or over a whole table named alone. The rows are read at once.
     Recordset OpenRecordset(const QString& sql, const QVariantList& params = {});
     // A read-only static copy of the query's rows, for grids and reports.
     Recordset OpenSnapshot(const QString& sql, const QVariantList& params = {});

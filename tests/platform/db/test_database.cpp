@@ -211,6 +211,9 @@ TEST_F(RecordsetTest, WhichSetsAreUpdatable)
     }
     EXPECT_TRUE(m_db->OpenRecordset(QStringLiteral("Select * from People where PersonID IN (Select MemID from Seats)"))
                     .isUpdatable());
+    Recordset table = m_db->OpenRecordset(QStringLiteral("People"));
+    EXPECT_TRUE(table.isUpdatable()) << "a table opened by its name";
+    EXPECT_EQ(table.RecordCount(), 3);
     Recordset snapshot = m_db->OpenSnapshot(QStringLiteral("Select * from People"));
     EXPECT_FALSE(snapshot.isUpdatable());
     EXPECT_THROW(snapshot.AddNew(), DbError);
