@@ -9,11 +9,11 @@
 #include "frmyortzite.h"
 #include "memberrecord.h"
 #include "sqlrun.h"
+#include "ui/gridcontrol.h"
+#include "ui/gridtranslate.h"
 
 #include <QAction>
-#include <QCollator>
 #include <QDesktopServices>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
@@ -29,99 +29,24 @@ namespace {
 QString T(int id) { return mdlParashot::GetResString(id); }
 
 // The grid's layout and sort order for the rest of the run, kept across reloads and reopening.
-QByteArray& savedLayout()
+QString& savedLayout()
 {
-    static QByteArray layout;
+    static QString layout;
     return layout;
 }
+
+const int kCaptions[] = { 500, 501, 502, 503, 504, 505, 506, 1612 };
 
 constexpr int kMenuCommands[] = { 1045, 1046, 1047, 1049, 1050, 1051, 1052, 1053, 1054, 1055 };
 constexpr int kToolbarCommands[] = { 1083, 1084, 1085, 1086, 1087, 1088, 1089, 1090, 1091, 1092 };
 } // namespace
-
-// ---------------------------------------------------------------- the model
-
-void MembersListModel::setRows(std::vector<std::array<QVariant, kColumns>> rows)
-{
-    beginResetModel();
-    m_rows = std::move(rows);
-    m_man = T(111);
-    m_woman = T(112);
-    endResetModel();
-}
-
-void MembersListModel::removeMemberRow(int row)
-{
-    beginRemoveRows({}, row, row);
-    m_rows.erase(m_rows.begin() + row);
-    endRemoveRows();
-}
-
-QString MembersListModel::text(int row, int column) const
-{
-    const QVariant& v = m_rows[size_t(row)][size_t(column)];
-    if (column == 7)
-        return v.isValid() ? (boolOr(v) ? m_man : m_woman) : QString();
-    return textOr(v);
-}
-
-QVariant MembersListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid())
-        return {};
-    if (role == Qt::DisplayRole)
-        return text(index.row(), index.column());
-    if (role == Qt::UserRole)
-        return rawValue(index.row(), index.column());
-    if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignLeading | Qt::AlignVCenter);
-    return {};
-}
-
-QVariant MembersListModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_captions.size())
-        return m_captions.at(section);
-    return QAbstractTableModel::headerData(section, orientation, role);
-}
-
-void MembersListModel::sort(int column, Qt::SortOrder order)
-{
-    if (column < 0 || column >= kColumns)
-        return;
-    emit layoutAboutToBeChanged();
-    if (column == 0) {
-        std::stable_sort(m_rows.begin(), m_rows.end(), [&](const auto& a, const auto& b) {
-            const long long x = longOr(a[0]), y = longOr(b[0]);
-            return order == Qt::AscendingOrder ? x < y : y < x;
-        });
-    } else {
-        QCollator collator { QLocale(QLocale::Hebrew) };
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::vector<std::pair<QString, size_t>> keys;
-        keys.reserve(m_rows.size());
-        for (size_t i = 0; i < m_rows.size(); ++i)
-            keys.emplace_back(text(int(i), column), i);
-        std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
-            const int c = collator.compare(a.first, b.first);
-            return order == Qt::AscendingOrder ? c < 0 : c > 0;
-        });
-        std::vector<std::array<QVariant, kColumns>> sorted;
-        sorted.reserve(m_rows.size());
-        for (const auto& k : keys)
-            sorted.push_back(std::move(m_rows[k.second]));
-        m_rows = std::move(sorted);
-    }
-    emit layoutChanged();
-}
 
 // ---------------------------------------------------------------- the window
 
 frmMembersList::frmMembersList(const MembersContext& context, QWidget* parent)
     : QWidget(parent)
     , m_ctx(context)
-    , m_grid(new QTableView(this))
-    , m_model(new MembersListModel(this))
+    , m_grid(new GridControl(this))
     , m_popup(new QMenu(this))
 {
     setObjectName(QStringLiteral("frmMembersList"));
@@ -129,18 +54,16 @@ frmMembersList::frmMembersList(const MembersContext& context, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_grid);
     m_grid->setObjectName(QStringLiteral("wndReportControl"));
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSortingEnabled(true);
-    m_grid->setAlternatingRowColors(true);
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-    m_grid->horizontalHeader()->setSectionsMovable(true);
-    m_grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_grid->installEventFilter(this);
+    m_grid->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    for (int c = 0; c < kColumns; ++c) {
+        GridColumn* column = m_grid->addColumn(c, T(kCaptions[c]));
+        column->setAllowEdit(false);
+        if (gblnRTL) { // the cells read from the right edge of the mirrored grid
+            column->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+            column->setHeaderAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+        }
+    }
+    mdlDBGridTranslate::TransGridBooleanColumn(m_grid->findColumn(7), 111, 112, m_grid);
     if (gblnRTL)
         setLayoutDirection(Qt::RightToLeft);
 
@@ -171,24 +94,25 @@ frmMembersList::frmMembersList(const MembersContext& context, QWidget* parent)
     }
     m_popup->setDefaultAction(m_actions.value(1046));
 
-    connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        m_grid->clearSelection();
-        m_grid->selectRow(index.row());
-        openRptCtlUpdate(index.row());
+    connect(m_grid, &GridControl::rowDoubleClicked, this, [this](int row) {
+        m_grid->selectRow(row);
+        openRptCtlUpdate(row);
     });
-    connect(m_grid, &QWidget::customContextMenuRequested, this, &frmMembersList::showPopup);
-    connect(
-        m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, &frmMembersList::UpdateCommandStates);
-    connect(
-        m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &frmMembersList::UpdateCommandStates);
+    connect(m_grid, &GridControl::mouseUp, this, [this](Qt::MouseButton button, const QPoint& pos) {
+        if (button == Qt::RightButton)
+            showPopup(pos);
+    });
+    connect(m_grid, &GridControl::keyDown, this, [this](int key, Qt::KeyboardModifiers) { onKeyDown(key); });
+    connect(m_grid, &GridControl::selectionChanged, this, &frmMembersList::UpdateCommandStates);
+    connect(m_grid, &GridControl::focusedRowChanged, this, &frmMembersList::UpdateCommandStates);
 
     queryRows = [this](const QString& sql, const QVariantList& params) {
         std::vector<Row> rows;
         Statement st(m_ctx.db, sql, params);
         while (st.next()) {
-            Row row;
-            for (int c = 0; c < MembersListModel::kColumns; ++c)
-                row[size_t(c)] = st.value(c);
+            Row row(kColumns);
+            for (int c = 0; c < kColumns; ++c)
+                row[c] = st.value(c);
             rows.push_back(std::move(row));
         }
         return rows;
@@ -220,7 +144,7 @@ void frmMembersList::LoadData(bool keepSettings)
 {
     m_loading = true;
     if (keepSettings)
-        savedLayout() = m_grid->horizontalHeader()->saveState();
+        savedLayout() = m_grid->layoutText();
     QString where = QStringLiteral(" WHERE MembershipTypeID<>2");
     QVariantList params;
     if (filterCondition) {
@@ -240,19 +164,26 @@ void frmMembersList::LoadData(bool keepSettings)
         mdlPublic::WriteLog(QStringLiteral("Members list: load failed: ") + QString::fromUtf8(e.what()));
         mdlGUI::MsgBoxEx(QString::fromUtf8(e.what()), rtlFlags(mdlGUI::vbOKOnly), T(11));
     }
-    m_model->setCaptions({ T(500), T(501), T(502), T(503), T(504), T(505), T(506), T(1612) });
-    m_model->setRows(std::move(rows));
+    for (int c = 0; c < kColumns; ++c)
+        m_grid->findColumn(c)->setCaption(T(kCaptions[c]));
+    m_grid->setRecords({ QStringLiteral("MemberID"), QStringLiteral("Family"), QStringLiteral("FirstName"),
+                           QStringLiteral("Nickname"), QStringLiteral("TelHome"), QStringLiteral("MobilePhone"),
+                           QStringLiteral("Email"), QStringLiteral("Gender") },
+        std::move(rows));
     ApplyRColInfo(false, m_selectedKeys);
-    emit statusTextChanged(mdlGUI::FillTemplate(T(2528), QString::number(m_model->rowCount()), 1));
-    QHeaderView* header = m_grid->horizontalHeader();
     if (!savedLayout().isEmpty())
-        header->restoreState(savedLayout());
-    if (header->sortIndicatorSection() >= 0)
-        m_model->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
-    if (m_model->rowCount() > 0 && !m_grid->currentIndex().isValid())
-        m_grid->setCurrentIndex(m_model->index(0, 1));
+        m_grid->loadLayout(savedLayout());
+    m_grid->populate();
+    showRowCount();
+    if (m_grid->rowCount() > 0 && m_grid->focusedRow() < 0)
+        m_grid->setFocusedRow(0);
     UpdateCommandStates();
     m_loading = false;
+}
+
+void frmMembersList::showRowCount()
+{
+    emit statusTextChanged(mdlGUI::FillTemplate(T(2528), QString::number(m_grid->rowCount()), 1));
 }
 
 void frmMembersList::ApplyRColInfo(bool changedColumnsList, const QStringList& selectedKeys)
@@ -262,54 +193,45 @@ void frmMembersList::ApplyRColInfo(bool changedColumnsList, const QStringList& s
     m_selectedKeys = selectedKeys;
     if (selectedKeys.isEmpty())
         return;
-    QHeaderView* header = m_grid->horizontalHeader();
-    for (int c = 0; c < MembersListModel::kColumns; ++c)
-        header->setSectionHidden(c, !selectedKeys.contains(QString::number(c)));
+    for (int c = 0; c < kColumns; ++c)
+        m_grid->findColumn(c)->setVisible(selectedKeys.contains(QString::number(c)));
     int position = 0;
     for (const QString& key : selectedKeys) {
         bool ok = false;
-        const int logical = key.toInt(&ok);
-        if (!ok || logical < 0 || logical >= MembersListModel::kColumns)
-            continue;
-        header->moveSection(header->visualIndex(logical), position++);
+        const int itemIndex = key.toInt(&ok);
+        if (ok && itemIndex >= 0 && itemIndex < kColumns)
+            m_grid->findColumn(itemIndex)->moveTo(position++);
     }
 }
 
 QList<QPair<QString, QString>> frmMembersList::ColumnsTitles() const
 {
     QList<QPair<QString, QString>> titles;
-    for (int c = 0; c < MembersListModel::kColumns; ++c)
-        titles.append({ QString::number(c), m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() });
+    for (int c = 0; c < kColumns; ++c)
+        titles.append({ QString::number(c), m_grid->findColumn(c)->caption() });
     return titles;
 }
 
 void frmMembersList::unload()
 {
-    savedLayout() = m_grid->horizontalHeader()->saveState();
-    m_model->setRows({});
+    savedLayout() = m_grid->layoutText();
+    m_grid->clearRecords();
 }
 
-int frmMembersList::focusedRow() const
-{
-    const QModelIndex current = m_grid->currentIndex();
-    return current.isValid() ? current.row() : -1;
-}
+int frmMembersList::focusedRow() const { return m_grid->focusedRow(); }
 
-long long frmMembersList::memberIdOf(int row) const { return longOr(m_model->rawValue(row, 0), 0); }
+long long frmMembersList::memberIdOf(int row) const { return longOr(m_grid->rowValue(row, 0), 0); }
 
 QString frmMembersList::captionOf(int row) const
 {
-    return m_model->index(row, 1).data().toString() + QLatin1Char(' ') + m_model->index(row, 2).data().toString()
-        + QStringLiteral(" [") + m_model->index(row, 0).data().toString() + QLatin1Char(']');
+    return m_grid->rowText(row, 1) + QLatin1Char(' ') + m_grid->rowText(row, 2) + QStringLiteral(" [")
+        + m_grid->rowText(row, 0) + QLatin1Char(']');
 }
 
 void frmMembersList::focusRow(int row)
 {
-    if (row < 0 || row >= m_model->rowCount())
-        return;
-    m_grid->selectionModel()->setCurrentIndex(
-        m_model->index(row, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_grid->scrollTo(m_model->index(row, 1));
+    if (row >= 0 && row < m_grid->rowCount())
+        m_grid->setFocusedRow(row);
 }
 
 void frmMembersList::setAllEnabled(bool enabled)
@@ -323,16 +245,16 @@ void frmMembersList::setAllEnabled(bool enabled)
 void frmMembersList::UpdateCommandStates()
 {
     setAllEnabled(true);
-    const int selected = m_grid->selectionModel() ? int(m_grid->selectionModel()->selectedRows().size()) : 0;
+    const int selected = int(m_grid->selectedRows().size());
     if (selected > 1) {
         setAllEnabled(false);
         m_enabled[1092] = m_enabled[1054] = true;
-    } else if (m_model->rowCount() > 0) {
+    } else if (m_grid->rowCount() > 0) {
         const int row = focusedRow();
         if (row >= 0) {
-            if (!boolOr(m_model->rawValue(row, 7)) && !m_ctx.womenIncluded)
+            if (!boolOr(m_grid->rowValue(row, 7)) && !m_ctx.womenIncluded)
                 m_enabled[1049] = m_enabled[1086] = false;
-            if (textOr(m_model->rawValue(row, 6)).trimmed().isEmpty())
+            if (textOr(m_grid->rowValue(row, 6)).trimmed().isEmpty())
                 m_enabled[1092] = m_enabled[1054] = false;
             try {
                 Statement st(
@@ -399,7 +321,7 @@ void frmMembersList::openAddNew()
         return;
     LoadData(true);
     const long long id = card.MemberID().toLongLong();
-    for (int row = m_model->rowCount() - 1; row >= 0; --row) {
+    for (int row = m_grid->rowCount() - 1; row >= 0; --row) {
         if (memberIdOf(row) == id) {
             focusRow(row);
             break;
@@ -416,27 +338,26 @@ void frmMembersList::openUpdate()
 
 void frmMembersList::openRptCtlUpdate(int row)
 {
-    while (row >= 0 && row < m_model->rowCount()) {
+    while (row >= 0 && row < m_grid->rowCount()) {
         frmEnrollment card(m_ctx, this);
         card.setMemberID(QString::number(memberIdOf(row)));
         if (row == 0)
             card.cmdPrev()->setEnabled(false);
-        else if (row + 1 == m_model->rowCount())
+        else if (row + 1 == m_grid->rowCount())
             card.cmdNext()->setEnabled(false);
         runCard(card);
         if (card.m_bIsChanged) {
-            const int top = m_grid->rowAt(0);
+            const int top = m_grid->topRow();
             LoadData(true);
-            focusRow(std::min(row, m_model->rowCount() - 1));
-            if (top >= 0)
-                m_grid->scrollTo(m_model->index(top, 1), QAbstractItemView::PositionAtTop);
+            focusRow(std::min(row, m_grid->rowCount() - 1));
+            m_grid->setTopRow(top);
             return;
         }
         int target;
         if (card.ExitCode == 2)
-            target = row + 1 < m_model->rowCount() ? row + 1 : 0;
+            target = row + 1 < m_grid->rowCount() ? row + 1 : 0;
         else if (card.ExitCode == 3)
-            target = row - 1 >= 0 ? row - 1 : m_model->rowCount() - 1;
+            target = row - 1 >= 0 ? row - 1 : m_grid->rowCount() - 1;
         else
             return;
         focusRow(target);
@@ -453,7 +374,7 @@ void frmMembersList::openDelete()
 
 void frmMembersList::openRptCtlDelete(int row)
 {
-    if (m_model->rowCount() == 0 || row < 0)
+    if (m_grid->rowCount() == 0 || row < 0)
         return;
     const long long id = memberIdOf(row);
     try {
@@ -472,9 +393,8 @@ void frmMembersList::openRptCtlDelete(int row)
         mdlGUI::MsgBoxEx(QStringLiteral("error happened: ") + QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
         return;
     }
-    m_model->removeMemberRow(row);
-    emit statusTextChanged(mdlGUI::FillTemplate(T(2528), QString::number(m_model->rowCount()), 1));
-    if (m_model->rowCount() > 0)
+    LoadData(true); // the grid shows the stored rows again, without the deleted one
+    if (m_grid->rowCount() > 0)
         focusRow(row > 0 ? row - 1 : 0);
     UpdateCommandStates();
 }
@@ -503,12 +423,12 @@ void frmMembersList::openYorzeit()
 
 void frmMembersList::OpenMailSender()
 {
-    const QModelIndexList selected = m_grid->selectionModel()->selectedRows();
-    if (selected.size() <= 1) {
+    const QList<int> rows = m_grid->selectedRows();
+    if (rows.size() <= 1) {
         const int row = focusedRow();
         if (row < 0)
             return;
-        const QString address = textOr(m_model->rawValue(row, 6)).trimmed();
+        const QString address = textOr(m_grid->rowValue(row, 6)).trimmed();
         if (address.isEmpty())
             return;
         // The address is a path of a mailto link, encoded by QUrl: it never reaches a shell.
@@ -518,13 +438,9 @@ void frmMembersList::OpenMailSender()
         openUrl(url);
         return;
     }
-    QList<int> rows;
-    for (const QModelIndex& index : selected)
-        rows << index.row();
-    std::sort(rows.begin(), rows.end());
     QString list;
     for (int row : rows) {
-        const QString address = textOr(m_model->rawValue(row, 6));
+        const QString address = textOr(m_grid->rowValue(row, 6));
         if (address.trimmed().isEmpty())
             continue;
         if (!list.trimmed().isEmpty())
@@ -545,21 +461,14 @@ void frmMembersList::m_oSelectAll()
     emit commandStatesChanged();
 }
 
-bool frmMembersList::eventFilter(QObject* watched, QEvent* event)
+void frmMembersList::onKeyDown(int key)
 {
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
-            if (m_ctx.showHelp)
-                m_ctx.showHelp(HelpTopicKey());
-            return true;
-        }
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-            if (isCommandEnabled(1047))
-                openDelete();
-            return true;
-        }
+    if (key == Qt::Key_F1) {
+        if (m_ctx.showHelp)
+            m_ctx.showHelp(HelpTopicKey());
+    } else if (key == Qt::Key_Delete && isCommandEnabled(1047)) {
+        openDelete();
     }
-    return QWidget::eventFilter(watched, event);
 }
 
-void frmMembersList::showPopup(const QPoint& pos) { m_popup->popup(m_grid->viewport()->mapToGlobal(pos)); }
+void frmMembersList::showPopup(const QPoint& pos) { m_popup->popup(m_grid->view()->viewport()->mapToGlobal(pos)); }

@@ -2,10 +2,10 @@
 
 #include "memberscontext.h"
 
-#include <QAbstractTableModel>
 #include <QHash>
 #include <QStringList>
 #include <QVariantList>
+#include <QVector>
 #include <QWidget>
 
 #include <array>
@@ -15,38 +15,12 @@
 
 class QAction;
 class QMenu;
-class QTableView;
+class GridControl;
 class frmEnrollment;
 class frmPriveteEvent;
 class frmYortzite;
 
 namespace members {
-
-// The rows of the members list: one stored value per column, in the column table's order.
-class MembersListModel : public QAbstractTableModel
-{
-    Q_OBJECT
-public:
-    static constexpr int kColumns = 8; // MemberID, Family, FirstName, Nickname, TelHome, MobilePhone, Email, Gender
-
-    using QAbstractTableModel::QAbstractTableModel;
-    void setRows(std::vector<std::array<QVariant, kColumns>> rows);
-    void setCaptions(const QStringList& captions) { m_captions = captions; }
-    void removeMemberRow(int row);
-    QVariant rawValue(int row, int column) const { return m_rows[size_t(row)][size_t(column)]; }
-
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kColumns; }
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    void sort(int column, Qt::SortOrder order) override;
-
-private:
-    QString text(int row, int column) const;
-    std::vector<std::array<QVariant, kColumns>> m_rows;
-    QStringList m_captions;
-    QString m_man, m_woman;
-};
 
 // A condition of the members filter: SQL text with its values bound in order.
 struct SqlCondition
@@ -94,8 +68,7 @@ public:
 
     bool isCommandEnabled(int id) const { return m_enabled.value(id, false); }
     QAction* action(int id) const { return m_actions.value(id); }
-    QTableView* grid() const { return m_grid; }
-    members::MembersListModel* model() const { return m_model; }
+    GridControl* grid() const { return m_grid; }
     int focusedRow() const;
 
     // What the surrounding program provides; an empty hook leaves its command without effect.
@@ -107,15 +80,13 @@ public:
     std::function<void(int command, long long memberId, const QString& caption)> openOtherWindow;
     // Runs the members query (SELECT text and bound values) and returns its rows; by default on the
     // context's database. A filter written in the program's query dialect needs the record-set layer.
-    using Row = std::array<QVariant, members::MembersListModel::kColumns>;
+    static constexpr int kColumns = 8; // MemberID, Family, FirstName, Nickname, TelHome, MobilePhone, Email, Gender
+    using Row = QVector<QVariant>;
     std::function<std::vector<Row>(const QString& sql, const QVariantList& params)> queryRows;
     // Shows a card modally; replaceable so that tests can drive the card.
     std::function<void(frmEnrollment&)> runCard;
     std::function<void(frmYortzite&)> runYortzite;
     std::function<void(frmPriveteEvent&)> runPrivateEvent;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     void statusTextChanged(const QString& text);
@@ -128,10 +99,11 @@ private:
     long long memberIdOf(int row) const;
     void focusRow(int row);
     void showPopup(const QPoint& pos);
+    void onKeyDown(int key);
+    void showRowCount();
 
     members::MembersContext m_ctx;
-    QTableView* m_grid;
-    members::MembersListModel* m_model;
+    GridControl* m_grid;
     QHash<int, bool> m_enabled;
     QHash<int, QAction*> m_actions;
     QMenu* m_popup;

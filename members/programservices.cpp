@@ -78,9 +78,9 @@ void useProgramFilter(frmMembersList& list)
         std::vector<frmMembersList::Row> rows;
         db::Recordset rs = gdbMain->OpenSnapshot(sql, params);
         while (!rs.Eof()) {
-            frmMembersList::Row row;
-            for (int c = 0; c < members::MembersListModel::kColumns; ++c)
-                row[size_t(c)] = rs.value(c);
+            frmMembersList::Row row(frmMembersList::kColumns);
+            for (int c = 0; c < frmMembersList::kColumns; ++c)
+                row[c] = rs.value(c);
             rows.push_back(std::move(row));
             rs.MoveNext();
         }

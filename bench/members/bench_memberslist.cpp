@@ -3,6 +3,7 @@
 #include "core/db/schema.h"
 #include "members/frmmemberslist.h"
 #include "members/sqlrun.h"
+#include "ui/gridcontrol.h"
 
 #include <QApplication>
 #include <QTableView>
@@ -64,9 +65,9 @@ void BM_LoadMembersList(benchmark::State& state)
     for (auto _ : state) {
         list.LoadData(false);
         QApplication::processEvents(); // the grid paints its rows
-        benchmark::DoNotOptimize(list.model()->rowCount());
+        benchmark::DoNotOptimize(list.grid()->rowCount());
     }
-    state.counters["rows"] = list.model()->rowCount();
+    state.counters["rows"] = list.grid()->rowCount();
 }
 BENCHMARK(BM_LoadMembersList)->Unit(benchmark::kMillisecond);
 
@@ -82,7 +83,7 @@ void BM_ReloadMembersListAfterEdit(benchmark::State& state)
             { QStringLiteral("Edited%1").arg(n++), 1 + n % kMembers });
         list.LoadData(true);
         QApplication::processEvents();
-        benchmark::DoNotOptimize(list.model()->rowCount());
+        benchmark::DoNotOptimize(list.grid()->rowCount());
     }
 }
 BENCHMARK(BM_ReloadMembersListAfterEdit)->Unit(benchmark::kMillisecond);

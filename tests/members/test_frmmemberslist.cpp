@@ -6,7 +6,7 @@
 #include "members/frmmemberslist.h"
 #include "members/sqlrun.h"
 
-#include <QItemSelectionModel>
+#include "ui/gridcontrol.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -28,17 +28,15 @@ protected:
     }
     void select(frmMembersList& list, std::initializer_list<int> rows)
     {
-        auto* sel = list.grid()->selectionModel();
-        sel->clearSelection();
+        list.grid()->setFocusedRow(*rows.begin());
         for (int r : rows)
-            sel->select(list.model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        sel->setCurrentIndex(list.model()->index(*rows.begin(), 1), QItemSelectionModel::NoUpdate);
+            list.grid()->selectRow(r, true);
     }
     QList<long long> shownIds(frmMembersList& list)
     {
         QList<long long> ids;
-        for (int r = 0; r < list.model()->rowCount(); ++r)
-            ids << list.model()->rawValue(r, 0).toLongLong();
+        for (int r = 0; r < list.grid()->rowCount(); ++r)
+            ids << list.grid()->rowValue(r, 0).toLongLong();
         return ids;
     }
 };
@@ -58,7 +56,7 @@ TEST_F(MembersListTest, DefaultConditionHidesInactiveRowsAndAFilterReplacesIt)
 
     list.filterCondition = [] { return std::optional<members::SqlCondition>({ "Family LIKE ?", { "%" } }); };
     list.LoadData(true);
-    EXPECT_EQ(list.model()->rowCount(), 4); // inactive members too: the filter replaces the default condition
+    EXPECT_EQ(list.grid()->rowCount(), 4); // inactive members too: the filter replaces the default condition
     EXPECT_TRUE(list.IsFiltered());
 }
 
@@ -118,7 +116,7 @@ TEST_F(MembersListTest, DeleteAsksTwiceUnlinksTheFamilyAndRefusesReferencedMembe
     EXPECT_EQ(member(child, "FatherID").toLongLong(), head);
 
     m_answers = { mdlGUI::vbYes, mdlGUI::vbYes };
-    QTest::keyClick(list.grid(), Qt::Key_Delete);
+    QTest::keyClick(list.grid()->view(), Qt::Key_Delete);
     EXPECT_FALSE(member(head, "MemberID").isValid());
     EXPECT_FALSE(member(child, "FatherID").isValid());
     EXPECT_EQ(shownIds(list), (QList<long long> { child, mourner }));
@@ -138,8 +136,8 @@ TEST_F(MembersListTest, AddingFocusesTheNewMemberAndUpdateWalksWithNextAndPrevio
         QTest::mouseClick(card.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
     };
     list.openAddNew();
-    ASSERT_EQ(list.model()->rowCount(), 3);
-    const long long added = list.model()->rawValue(list.focusedRow(), 0).toLongLong();
+    ASSERT_EQ(list.grid()->rowCount(), 3);
+    const long long added = list.grid()->rowValue(list.focusedRow(), 0).toLongLong();
     EXPECT_EQ(member(added, "Family").toString(), "Bb");
     EXPECT_EQ(list.focusedRow(), 1);
 
@@ -156,7 +154,7 @@ TEST_F(MembersListTest, AddingFocusesTheNewMemberAndUpdateWalksWithNextAndPrevio
             = { card.cmdNext(), card.cmdNext(), card.cmdPrev(), card.findChild<QPushButton*>("cmdCancel") };
         buttons[step++]->click();
     };
-    list.grid()->setCurrentIndex(list.model()->index(0, 1));
+    list.grid()->setFocusedRow(0);
     list.openUpdate();
     EXPECT_EQ(visited, (QList<long long> { a, added, c, added }));
     EXPECT_EQ(prevEnabled, (QList<bool> { false, true, true, true }));
@@ -195,6 +193,6 @@ TEST_F(MembersListTest, F1OpensTheMembersHelpTopic)
     ctx.showHelp = [&](const QString& t) { topic = t; };
     frmMembersList list(ctx);
     list.LoadData();
-    QTest::keyClick(list.grid(), Qt::Key_F1);
+    QTest::keyClick(list.grid()->view(), Qt::Key_F1);
     EXPECT_EQ(topic, "MembersMng.htm#DocHeading");
 }
