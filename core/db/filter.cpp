@@ -103,10 +103,11 @@ QString ComposeSqlWhereClauseFromDictionary(const Dictionary* filter, const Dict
         const QString op = item.value(0);
         const QString v = item.value(1);
         const int kind = vb::CLng(item.value(4));
-        const bool inList = op == QLatin1String(" IN ") || op == QLatin1String(" NOT IN ");
-        if (inList) {
-            // Tested first: a list such as "(3,4,9)" would otherwise read as a number.
-            r += prefix + key + op + idList(v);
+        const QString listOp = op.simplified().toUpper();
+        if (listOp == QLatin1String("IN") || listOp == QLatin1String("NOT IN")) {
+            // Tested first: a list such as "(3,4,9)" would otherwise read as a number. The
+            // operator gets its blanks, which the bare "IN" of the report filters lacks.
+            r += prefix + key + u' ' + listOp + u' ' + idList(v);
         } else if (vb::IsNumeric(v) && kind != fvkQuoted) {
             // A digits-only value for a text column is compared as text.
             if (IsMainTextField(key.section(u'.', -1)))

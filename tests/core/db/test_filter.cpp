@@ -93,6 +93,7 @@ TEST(FilterBuilder, ValuesNeverChangeTheStatement)
     for (const char* bad : { "(1) OR 1=1", "(1,2); DELETE FROM Members", "1,2", "('a','b')", "(1.5)" })
         EXPECT_THROW(where({ { "MemberID", " IN ", bad, 8 } }), VbError) << bad;
     EXPECT_EQ(where({ { "MemberID", " NOT IN ", " ( 1 , -2 ) ", 8 } }), QStringLiteral("MemberID NOT IN ( 1 , -2 )"));
+    EXPECT_EQ(where({ { "MinyanIndex", "IN", "(0, 2)", 8 } }), QStringLiteral("MinyanIndex IN (0, 2)"));
     EXPECT_THROW(where({ { "MemberID", "=", "5", 0 } }), VbError) << "a condition without its kind";
 }
 
