@@ -1,5 +1,6 @@
 #include "calendar/hebtime.h"
 
+#include <array>
 #include <cmath>
 #include <ctime>
 
@@ -7,6 +8,7 @@ namespace {
 
 constexpr double kToRadians = 0.01745;
 constexpr double kToDegrees = 57.29578;
+constexpr double kPi = 3.14159265358979323846;
 constexpr int kFirstDayOfMonth[13] = { 0, 1, 32, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335 };
 // Beyond this latitude the sun can miss one of the zeniths on some day of the year.
 constexpr double kAlwaysSolvableLatitude = 45.0;
@@ -21,6 +23,61 @@ const double kCosSun = cosOfZenith(90, 50);
 const double kCosDawn = cosOfZenith(106, 6);
 const double kCosMisheyakir = cosOfZenith(101, 50);
 const double kCosStars = cosOfZenith(96, 0);
+
+// sin and cos of a·0.9856·n for each day number n of a year: the mean anomaly's part that moves
+// with the day. The rest of the mean anomaly depends on the place only (see HebTime::SetLocation).
+constexpr int kLastDayOfYear = 366;
+struct SinCos
+{
+    double sin;
+    double cos;
+};
+const std::array<SinCos, kLastDayOfYear + 1> kDayAngle = [] {
+    std::array<SinCos, kLastDayOfYear + 1> table {};
+    for (int n = 0; n <= kLastDayOfYear; ++n)
+        ::sincos(kToRadians * (0.9856 * n), &table[n].sin, &table[n].cos);
+    return table;
+}();
+
+SinCos sinCosOf(double radians)
+{
+    SinCos r;
+    ::sincos(radians, &r.sin, &r.cos);
+    return r;
+}
+
+// The fixed part of the true longitude, 282.565 degrees.
+const SinCos kLongitudeOffset = sinCosOf(kToRadians * 282.565);
+
+// The angle a + b from the sine and cosine of each.
+SinCos rotated(const SinCos& a, const SinCos& b)
+{
+    return { a.sin * b.cos + a.cos * b.sin, a.cos * b.cos - a.sin * b.sin };
+}
+
+// sin and cos of a small angle (|x| < 0.05) by their series, to the last bit of a double.
+SinCos smallAngle(double x)
+{
+    const double x2 = x * x;
+    const double s = x * (1 + x2 * (-1.0 / 6 + x2 * (1.0 / 120 + x2 * (-1.0 / 5040 + x2 * (1.0 / 362880)))));
+    const double c = 1 + x2 * (-0.5 + x2 * (1.0 / 24 + x2 * (-1.0 / 720 + x2 * (1.0 / 40320 + x2 * (-1.0 / 3628800)))));
+    return { s, c };
+}
+
+// atan of a small value (|x| < 0.05) by its series, to the last bit of a double.
+double smallAtan(double x)
+{
+    const double x2 = x * x;
+    return x
+        * (1
+            + x2
+                * (-1.0 / 3
+                    + x2
+                        * (1.0 / 5
+                            + x2
+                                * (-1.0 / 7
+                                    + x2 * (1.0 / 9 + x2 * (-1.0 / 11 + x2 * (1.0 / 13 + x2 * (-1.0 / 15))))))));
+}
 
 struct StandardZone
 {
@@ -61,6 +118,10 @@ void HebTime::SetLocation(int londeg, int lonmin, int ew, int latdeg, int latmin
     m_sinLat = std::sin(kToRadians * latitude);
     m_cosLat = std::cos(kToRadians * latitude);
     timeZone = tz;
+    setHourShift(6.0, m_riseShiftSin, m_riseShiftCos);
+    setHourShift(18.0, m_setShiftSin, m_setShiftCos);
+    m_riseValid = false;
+    m_setValid = false;
 }
 
 bool HebTime::alwaysSolvable() const { return std::fabs(latitude) <= kAlwaysSolvableLatitude; }
@@ -88,8 +149,8 @@ const HebTime::SunPosition& HebTime::risePosition() const
 {
     if (!m_riseValid) {
         const double lngHour = longitude / 15.0;
-        const double t = DayOfYear(civilDay, civilMonth, civilYear) + (6.0 + lngHour) / 24.0;
-        m_rise = sunPositionAt(t);
+        const int n = DayOfYear(civilDay, civilMonth, civilYear);
+        m_rise = sunPositionOfDay(n, (6.0 + lngHour) / 24.0, m_riseShiftSin, m_riseShiftCos);
         m_riseValid = true;
     }
     return m_rise;
@@ -99,11 +160,52 @@ const HebTime::SunPosition& HebTime::setPosition() const
 {
     if (!m_setValid) {
         const double lngHour = longitude / 15.0;
-        const double t = DayOfYear(civilDay, civilMonth, civilYear) + (18.0 + lngHour) / 24.0;
-        m_set = sunPositionAt(t);
+        const int n = DayOfYear(civilDay, civilMonth, civilYear);
+        m_set = sunPositionOfDay(n, (18.0 + lngHour) / 24.0, m_setShiftSin, m_setShiftCos);
         m_setValid = true;
     }
     return m_set;
+}
+
+void HebTime::setHourShift(double hourOfDay, double& shiftSin, double& shiftCos)
+{
+    // M = 0.9856 (n + h) - 3.251 for day n and the fraction h of the day: the part of a·M that does
+    // not move with the day.
+    const double h = (hourOfDay + longitude / 15.0) / 24.0;
+    ::sincos(kToRadians * (0.9856 * h - 3.251), &shiftSin, &shiftCos);
+}
+
+HebTime::SunPosition HebTime::sunPositionOfDay(int n, double dayFraction, double shiftSin, double shiftCos)
+{
+    const double t = n + dayFraction;
+    if (n < 0 || n > kLastDayOfYear)
+        return sunPositionAt(t);
+    // The same quantities as sunPositionAt, with no trigonometric call: the mean anomaly's sine and
+    // cosine from the day's table entry turned by the place's shift; the true longitude's from
+    // those turned by the fixed 282.565 degrees and by the small equation of centre; the right
+    // ascension from the true longitude and the small angle between the two.
+    const double m = SunMeanAnomaly(t);
+    const SinCos mean = rotated(kDayAngle[n], { shiftSin, shiftCos });
+    const double centre = 1.916 * mean.sin + 0.02 * (2.0 * mean.sin * mean.cos);
+    const double l = m + centre + 282.565;
+    const SinCos lon = rotated(rotated(mean, kLongitudeOffset), smallAngle(kToRadians * centre));
+    // RA0 (radians) is the angle of (cos L, 0.91746 sin L), taken within ±90 degrees: L's own
+    // angle, plus the angle from (cos L, sin L) to that vector, less whole turns of 180 degrees.
+    const double cross = (0.91746 - 1.0) * lon.sin * lon.cos;
+    const double dot = lon.cos * lon.cos + 0.91746 * lon.sin * lon.sin;
+    double phi = kToRadians * l + smallAtan(cross / dot);
+    if (!(phi > 0))
+        return sunPositionAt(t);
+    phi -= kPi * static_cast<double>(static_cast<long long>(phi / kPi + 0.5));
+    const double ra0 = phi * kToDegrees;
+    double ra = ra0;
+    for (int k = 0; k <= 2; ++k) {
+        ra = ra0 + 180.0 * k;
+        if (std::fabs(ra - (l - 360.0)) <= 90.0)
+            break;
+    }
+    const double sinDec = 0.39782 * lon.sin;
+    return { ra, sinDec, std::sqrt(1.0 - sinDec * sinDec) };
 }
 
 HebTime::SunPosition HebTime::sunPositionAt(double t)

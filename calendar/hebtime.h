@@ -86,6 +86,9 @@ private:
     const Times& times(Group group) const;
     void computeGroups(unsigned groups) const;
     static SunPosition sunPositionAt(double t);
+    // sunPositionAt(n + dayFraction), using the place's shift of the mean anomaly (setHourShift).
+    static SunPosition sunPositionOfDay(int n, double dayFraction, double shiftSin, double shiftCos);
+    void setHourShift(double hourOfDay, double& shiftSin, double& shiftCos);
     static double hourAngle(double cosZ, const SunPosition& sun, double sinLat, double cosLat);
     const SunPosition& risePosition() const;
     const SunPosition& setPosition() const;
@@ -97,6 +100,10 @@ private:
     double latitude = 0;
     double m_sinLat = 0;
     double m_cosLat = 1;
+    double m_riseShiftSin = 0;
+    double m_riseShiftCos = 1;
+    double m_setShiftSin = 0;
+    double m_setShiftCos = 1;
     int timeZone = 0;
     int daylightSavingTime = 0;
     mutable double rawRise = 0;
