@@ -404,6 +404,42 @@ int HebDate::daysBeforeMonth(int month, int yearLength, bool leap)
     return days;
 }
 
+// Where each month of a year starts, for each of the six kinds of year (common or leap, with a
+// short, regular or long length), with the months in the year's order from Tishrei.
+struct HebDate::YearMonths
+{
+    int start[15]; // days from 1 Tishrei; the entry after the last month is the year's length
+    int month[14]; // the month number at each place
+};
+
+const HebDate::YearMonths& HebDate::yearMonths(int yearLength, bool leap)
+{
+    auto kindOf = [](int length, bool isLeap) { return (isLeap ? 3 : 0) + length % 10 - 3; };
+    static const std::array<YearMonths, 6> table = [&] {
+        std::array<YearMonths, 6> t {};
+        for (int isLeap = 0; isLeap <= 1; ++isLeap) {
+            for (int kind = 3; kind <= 5; ++kind) {
+                const int length = (isLeap ? 380 : 350) + kind;
+                YearMonths& y = t[kindOf(length, isLeap)];
+                const int count = isLeap ? 13 : 12;
+                int month = 7;
+                for (int i = 0; i < count; ++i) {
+                    y.month[i] = month;
+                    y.start[i + 1] = y.start[i] + monthLength(month, length, isLeap);
+                    month = month == count ? 1 : month + 1;
+                }
+                // Past the year's end (never reached by a day of the year).
+                for (int i = count; i < 14; ++i) {
+                    y.month[i] = y.month[count - 1];
+                    y.start[i + 1] = y.start[count] + 30 * (i + 1 - count);
+                }
+            }
+        }
+        return t;
+    }();
+    return table[kindOf(yearLength, leap)];
+}
+
 void HebDate::HebrewFromAbsolute()
 {
     // Estimate the year from the mean year length, then settle it on the exact year starts.
@@ -413,22 +449,19 @@ void HebDate::HebrewFromAbsolute()
     while (year > 1 && absoluteDay < startOfHebrewYear(year))
         --year;
 
-    const int start = startOfHebrewYear(year);
-    const int length = HebrewElapsedDays(year + 1) - HebrewElapsedDays(year);
+    const int elapsed = HebrewElapsedDays(year);
+    const int length = HebrewElapsedDays(year + 1) - elapsed;
     const bool leap = IsHebrewLeapYear(year);
-    int offset = absoluteDay - start; // 0 on 1 Tishrei
-    const int lastMonth = leap ? 13 : 12;
-    int month = 7;
-    for (;;) {
-        const int len = monthLength(month, length, leap);
-        if (offset < len)
-            break;
-        offset -= len;
-        month = month == lastMonth ? 1 : month + 1;
-    }
+    const int offset = absoluteDay - (elapsed + 1 - kHebrewEpochOffset); // 0 on 1 Tishrei
+    const YearMonths& months = yearMonths(length, leap);
+    // No month is longer than 30 days, nor shorter than 29: offset / 30 is the month or the one
+    // before it.
+    int index = offset / 30;
+    if (offset >= months.start[index + 1])
+        ++index;
     hebrewYear = year;
-    hebrewMonth = month;
-    hebrewDay = offset + 1;
+    hebrewMonth = months.month[index];
+    hebrewDay = offset - months.start[index] + 1;
 }
 
 void HebDate::setWeekdayFromAbsolute() { weekday = floorMod(absoluteDay, 7) + 1; }

@@ -75,4 +75,7 @@ protected:
     static int daysBeforeMonth(int month, int yearLength, bool leap);
     // Days of a month in a year of that length (LastDayOfHebrewMonth for any year).
     static int monthLength(int month, int yearLength, bool leap);
+    // The months of a year of that length and kind, in order from Tishrei, and where each starts.
+    struct YearMonths;
+    static const YearMonths& yearMonths(int yearLength, bool leap);
 };
