@@ -79,6 +79,42 @@ double smallAtan(double x)
                                     + x2 * (1.0 / 9 + x2 * (-1.0 / 11 + x2 * (1.0 / 13 + x2 * (-1.0 / 15))))))));
 }
 
+// The sun's right ascension and declination at time t = n + (fraction of the day), as
+// HebTime::sunPositionAt computes them, with no trigonometric call: the mean anomaly's sine and
+// cosine from the day's table entry turned by the place's shift (HebTime::setHourShift); the true
+// longitude's from those turned by the fixed 282.565 degrees and by the small equation of centre;
+// the right ascension from the true longitude and the small angle between the two. False for a
+// day outside the table.
+[[gnu::always_inline]] inline bool sunPositionOfDay(
+    int n, double t, const SinCos& shift, double& ra, double& sinDec, double& cosDec)
+{
+    if (n < 0 || n > kLastDayOfYear)
+        return false;
+    const double m = HebTime::SunMeanAnomaly(t);
+    const SinCos mean = rotated(kDayAngle[n], shift);
+    const double centre = 1.916 * mean.sin + 0.02 * (2.0 * mean.sin * mean.cos);
+    const double l = m + centre + 282.565;
+    const SinCos lon = rotated(rotated(mean, kLongitudeOffset), smallAngle(kToRadians * centre));
+    // RA0 (radians) is the angle of (cos L, 0.91746 sin L), taken within 90 degrees either side of
+    // 0: L's own angle, plus the angle from (cos L, sin L) to that vector, less whole half turns.
+    const double cross = (0.91746 - 1.0) * lon.sin * lon.cos;
+    const double dot = lon.cos * lon.cos + 0.91746 * lon.sin * lon.sin;
+    double phi = kToRadians * l + smallAtan(cross / dot);
+    if (!(phi > 0))
+        return false;
+    phi -= kPi * static_cast<double>(static_cast<long long>(phi * (1.0 / kPi) + 0.5));
+    const double ra0 = phi * kToDegrees;
+    ra = ra0;
+    for (int k = 0; k <= 2; ++k) {
+        ra = ra0 + 180.0 * k;
+        if (std::fabs(ra - (l - 360.0)) <= 90.0)
+            break;
+    }
+    sinDec = 0.39782 * lon.sin;
+    cosDec = std::sqrt(1.0 - sinDec * sinDec);
+    return true;
+}
+
 struct StandardZone
 {
     int offsetHours;
@@ -120,16 +156,14 @@ void HebTime::SetLocation(int londeg, int lonmin, int ew, int latdeg, int latmin
     timeZone = tz;
     setHourShift(6.0, m_riseShiftSin, m_riseShiftCos);
     setHourShift(18.0, m_setShiftSin, m_setShiftCos);
-    m_riseValid = false;
-    m_setValid = false;
+    m_positionsValid = false;
 }
 
 bool HebTime::alwaysSolvable() const { return std::fabs(latitude) <= kAlwaysSolvableLatitude; }
 
 void HebTime::ComputeTimes()
 {
-    m_riseValid = false;
-    m_setValid = false;
+    m_positionsValid = false;
     if (alwaysSolvable()) {
         m_pending = kAllGroups;
     } else {
@@ -145,26 +179,20 @@ const HebTime::Times& HebTime::times(Group group) const
     return m_times;
 }
 
-const HebTime::SunPosition& HebTime::risePosition() const
+void HebTime::sunPositions() const
 {
-    if (!m_riseValid) {
-        const double lngHour = longitude / 15.0;
-        const int n = DayOfYear(civilDay, civilMonth, civilYear);
-        m_rise = sunPositionOfDay(n, (6.0 + lngHour) / 24.0, m_riseShiftSin, m_riseShiftCos);
-        m_riseValid = true;
-    }
-    return m_rise;
-}
-
-const HebTime::SunPosition& HebTime::setPosition() const
-{
-    if (!m_setValid) {
-        const double lngHour = longitude / 15.0;
-        const int n = DayOfYear(civilDay, civilMonth, civilYear);
-        m_set = sunPositionOfDay(n, (18.0 + lngHour) / 24.0, m_setShiftSin, m_setShiftCos);
-        m_setValid = true;
-    }
-    return m_set;
+    if (m_positionsValid)
+        return;
+    const double lngHour = longitude / 15.0;
+    const int n = DayOfYear(civilDay, civilMonth, civilYear);
+    const double tRise = n + (6.0 + lngHour) / 24.0;
+    const double tSet = n + (18.0 + lngHour) / 24.0;
+    // Both inline, so that the two computations overlap.
+    if (!sunPositionOfDay(n, tRise, { m_riseShiftSin, m_riseShiftCos }, m_rise.ra, m_rise.sinDec, m_rise.cosDec))
+        m_rise = sunPositionAt(tRise);
+    if (!sunPositionOfDay(n, tSet, { m_setShiftSin, m_setShiftCos }, m_set.ra, m_set.sinDec, m_set.cosDec))
+        m_set = sunPositionAt(tSet);
+    m_positionsValid = true;
 }
 
 void HebTime::setHourShift(double hourOfDay, double& shiftSin, double& shiftCos)
@@ -173,39 +201,6 @@ void HebTime::setHourShift(double hourOfDay, double& shiftSin, double& shiftCos)
     // not move with the day.
     const double h = (hourOfDay + longitude / 15.0) / 24.0;
     ::sincos(kToRadians * (0.9856 * h - 3.251), &shiftSin, &shiftCos);
-}
-
-HebTime::SunPosition HebTime::sunPositionOfDay(int n, double dayFraction, double shiftSin, double shiftCos)
-{
-    const double t = n + dayFraction;
-    if (n < 0 || n > kLastDayOfYear)
-        return sunPositionAt(t);
-    // The same quantities as sunPositionAt, with no trigonometric call: the mean anomaly's sine and
-    // cosine from the day's table entry turned by the place's shift; the true longitude's from
-    // those turned by the fixed 282.565 degrees and by the small equation of centre; the right
-    // ascension from the true longitude and the small angle between the two.
-    const double m = SunMeanAnomaly(t);
-    const SinCos mean = rotated(kDayAngle[n], { shiftSin, shiftCos });
-    const double centre = 1.916 * mean.sin + 0.02 * (2.0 * mean.sin * mean.cos);
-    const double l = m + centre + 282.565;
-    const SinCos lon = rotated(rotated(mean, kLongitudeOffset), smallAngle(kToRadians * centre));
-    // RA0 (radians) is the angle of (cos L, 0.91746 sin L), taken within ±90 degrees: L's own
-    // angle, plus the angle from (cos L, sin L) to that vector, less whole turns of 180 degrees.
-    const double cross = (0.91746 - 1.0) * lon.sin * lon.cos;
-    const double dot = lon.cos * lon.cos + 0.91746 * lon.sin * lon.sin;
-    double phi = kToRadians * l + smallAtan(cross / dot);
-    if (!(phi > 0))
-        return sunPositionAt(t);
-    phi -= kPi * static_cast<double>(static_cast<long long>(phi / kPi + 0.5));
-    const double ra0 = phi * kToDegrees;
-    double ra = ra0;
-    for (int k = 0; k <= 2; ++k) {
-        ra = ra0 + 180.0 * k;
-        if (std::fabs(ra - (l - 360.0)) <= 90.0)
-            break;
-    }
-    const double sinDec = 0.39782 * lon.sin;
-    return { ra, sinDec, std::sqrt(1.0 - sinDec * sinDec) };
 }
 
 HebTime::SunPosition HebTime::sunPositionAt(double t)
@@ -245,8 +240,9 @@ bool HebTime::sunEvent(double cosZ, bool rising, bool setting) const
     const double lngHour = longitude / 15.0;
     const int zone = timeZone + daylightSavingTime;
     const int n = DayOfYear(civilDay, civilMonth, civilYear);
-    const SunPosition& rise = risePosition();
-    const SunPosition& set = setPosition();
+    sunPositions();
+    const SunPosition& rise = m_rise;
+    const SunPosition& set = m_set;
     const double hRise = hourAngle(cosZ, rise, m_sinLat, m_cosLat);
     const double hSet = hourAngle(cosZ, set, m_sinLat, m_cosLat);
     if (hRise < 0 || hSet < 0)

@@ -86,12 +86,10 @@ private:
     const Times& times(Group group) const;
     void computeGroups(unsigned groups) const;
     static SunPosition sunPositionAt(double t);
-    // sunPositionAt(n + dayFraction), using the place's shift of the mean anomaly (setHourShift).
-    static SunPosition sunPositionOfDay(int n, double dayFraction, double shiftSin, double shiftCos);
     void setHourShift(double hourOfDay, double& shiftSin, double& shiftCos);
     static double hourAngle(double cosZ, const SunPosition& sun, double sinLat, double cosLat);
-    const SunPosition& risePosition() const;
-    const SunPosition& setPosition() const;
+    // The sun at the rising and the setting hour of the current day (m_rise, m_set).
+    void sunPositions() const;
     // Hour angle of the zenith at rising and setting, or false when the sun misses it.
     bool sunEvent(double cosZ, bool rising, bool setting) const;
     bool alwaysSolvable() const;
@@ -112,6 +110,5 @@ private:
     mutable unsigned m_pending = 0; // groups still to compute for the current state
     mutable SunPosition m_rise {};
     mutable SunPosition m_set {};
-    mutable bool m_riseValid = false;
-    mutable bool m_setValid = false;
+    mutable bool m_positionsValid = false;
 };
