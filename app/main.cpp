@@ -4,14 +4,54 @@
 #include "platform/help/helpviewer.h"
 #include "platform/win/instanceguard.h"
 #include "platform/win/msgboxdialog.h"
+#include "ui/frmmain.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QTimer>
+
+namespace {
+// For the start-up benchmark: when TAMREL_BENCH_PAINT_LOG names a file, the program creates it once
+// main window has first been painted, so that a parent process can time start to painted.
+class FirstPaintMarker : public QObject
+{
+public:
+    explicit FirstPaintMarker(QString file)
+        : m_file(std::move(file))
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && !m_seen && widget && g_frmMainForm
+            && widget->window() == g_frmMainForm.data()) {
+            m_seen = true;
+            // After the whole paint pass of this round of events.
+            QTimer::singleShot(0, this, [this] {
+                QFile marker(m_file);
+                if (marker.open(QIODevice::WriteOnly))
+                    marker.write("painted\n");
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QString m_file;
+    bool m_seen = false;
+};
+} // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TheTamrel"));
     QApplication::setQuitOnLastWindowClosed(true);
+    const QString paintMarker = qEnvironmentVariable("TAMREL_BENCH_PAINT_LOG");
+    FirstPaintMarker marker(paintMarker);
+    if (!paintMarker.isEmpty())
+        app.installEventFilter(&marker);
     g_sProgramFolder = QCoreApplication::applicationDirPath();
 
     platform::win::installMessageBoxHandler();
