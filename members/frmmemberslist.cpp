@@ -1,7 +1,10 @@
 #include "frmmemberslist.h"
 
+#include "config/clsappconf.h"
+#include "config/columnlist.h"
 #include "core/globals.h"
 #include "core/log.h"
+#include "core/mdlmain.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "frmenrollment.h"
@@ -9,14 +12,17 @@
 #include "frmyortzite.h"
 #include "memberrecord.h"
 #include "sqlrun.h"
+#include "ui/controlhelpers.h"
 #include "ui/gridcontrol.h"
 #include "ui/gridtranslate.h"
+#include "ui/mirror.h"
 
 #include <QAction>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -28,12 +34,33 @@ using namespace members;
 namespace {
 QString T(int id) { return mdlParashot::GetResString(id); }
 
-// The grid's layout and sort order for the rest of the run, kept across reloads and reopening.
-QString& savedLayout()
+constexpr int kNicknameColumn = 3;
+
+// The remembered sort orders of the grids: the configuration object's; without one (a window
+// shown on its own) a memory of this process.
+mdlDBGridTranslate::SortMemory& gridSortMemory()
 {
-    static QString layout;
-    return layout;
+    if (g_oAppConf)
+        return g_oAppConf->m_oGridsLastColumnOrder;
+    static mdlDBGridTranslate::SortMemory memory;
+    return memory;
 }
+
+// Draws the nickname cells in the nickname font: its face unless the setting keeps the grid's
+// ("Default"). The character set is recorded only: Qt picks the glyphs by script.
+class NicknameFontDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (g_sNickFontName.compare(QStringLiteral("Default"), Qt::CaseInsensitive) != 0 && !g_sNickFontName.isEmpty())
+            option->font.setFamily(g_sNickFontName);
+    }
+};
 
 const int kCaptions[] = { 500, 501, 502, 503, 504, 505, 506, 1612 };
 
@@ -105,6 +132,7 @@ frmMembersList::frmMembersList(const MembersContext& context, QWidget* parent)
     connect(m_grid, &GridControl::keyDown, this, [this](int key, Qt::KeyboardModifiers) { onKeyDown(key); });
     connect(m_grid, &GridControl::selectionChanged, this, &frmMembersList::UpdateCommandStates);
     connect(m_grid, &GridControl::focusedRowChanged, this, &frmMembersList::UpdateCommandStates);
+    connect(m_grid, &GridControl::columnsChangedByUser, this, &frmMembersList::onColumnsChangedByUser);
 
     queryRows = [this](const QString& sql, const QVariantList& params) {
         std::vector<Row> rows;
@@ -121,6 +149,14 @@ frmMembersList::frmMembersList(const MembersContext& context, QWidget* parent)
     runYortzite = [](frmYortzite& dialog) { dialog.exec(); };
     runPrivateEvent = [](frmPriveteEvent& dialog) { dialog.exec(); };
     openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    saveColumnChoice = [](const ColumnList& shown, const ColumnList& hidden) {
+        if (!g_oAppConf)
+            return;
+        g_oAppConf->m_oMembersSelCol = shown;
+        g_oAppConf->m_oMembersAvCol = hidden;
+        g_oAppConf->SaveTblColumnsSel(m_eViewType);
+    };
+    mdlGUI::ApplyFormFonts(this);
 }
 
 frmMembersList::~frmMembersList() = default;
@@ -144,7 +180,7 @@ void frmMembersList::LoadData(bool keepSettings)
 {
     m_loading = true;
     if (keepSettings)
-        savedLayout() = m_grid->layoutText();
+        saveLayout();
     QString where = QStringLiteral(" WHERE MembershipTypeID<>2");
     QVariantList params;
     if (filterCondition) {
@@ -171,8 +207,8 @@ void frmMembersList::LoadData(bool keepSettings)
                            QStringLiteral("Email"), QStringLiteral("Gender") },
         std::move(rows));
     ApplyRColInfo(false, m_selectedKeys);
-    if (!savedLayout().isEmpty())
-        m_grid->loadLayout(savedLayout());
+    applyNicknameFont();
+    restoreLayout();
     m_grid->populate();
     showRowCount();
     if (m_grid->rowCount() > 0 && m_grid->focusedRow() < 0)
@@ -186,10 +222,62 @@ void frmMembersList::showRowCount()
     emit statusTextChanged(mdlGUI::FillTemplate(T(2528), QString::number(m_grid->rowCount()), 1));
 }
 
+// Saves the sort order and the layout of the grid for the rest of the run. A layout that cannot be
+// written is logged: the list goes on with the columns of the column choice.
+void frmMembersList::saveLayout()
+{
+    mdlDBGridTranslate::SaveGridSortOrder(m_grid, layoutKey(), gridSortMemory());
+    if (g_sProgramFolder.isEmpty())
+        return; // no program folder to keep a layout file in
+    try {
+        mdlGUI::SaveReportControlSettings(m_grid->layoutText(), layoutKey());
+    } catch (const std::exception& e) {
+        mdlPublic::WriteLog(QStringLiteral("Members list: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+// Loads the saved layout, then the remembered sort order. A damaged or unreadable layout is
+// ignored, as is a sort column that is no longer in the grid.
+void frmMembersList::restoreLayout()
+{
+    try {
+        const QString layout = mdlGUI::LoadReportControlSettings(layoutKey());
+        if (!layout.isEmpty() && !m_grid->loadLayout(layout))
+            mdlPublic::WriteLog(QStringLiteral("Members list: the saved layout was not loaded"));
+    } catch (const std::exception& e) {
+        mdlPublic::WriteLog(QStringLiteral("Members list: ") + QString::fromUtf8(e.what()));
+    }
+    mdlDBGridTranslate::RestoreGridSortOrder(m_grid, layoutKey(), gridSortMemory());
+}
+
+void frmMembersList::applyNicknameFont()
+{
+    QAbstractItemDelegate* current = m_grid->view()->itemDelegateForColumn(kNicknameColumn);
+    if (g_bUseNickFont && !current)
+        m_grid->view()->setItemDelegateForColumn(kNicknameColumn, new NicknameFontDelegate(m_grid->view()));
+    else if (!g_bUseNickFont && current) {
+        m_grid->view()->setItemDelegateForColumn(kNicknameColumn, nullptr);
+        current->deleteLater();
+    }
+}
+
+void frmMembersList::onColumnsChangedByUser()
+{
+    if (m_loading || !saveColumnChoice)
+        return;
+    ColumnList shown, hidden;
+    mdlDBGridTranslate::GetGridColumnsByVisibility(m_grid, shown, hidden);
+    m_selectedKeys = shown.keys();
+    saveColumnChoice(shown, hidden);
+}
+
 void frmMembersList::ApplyRColInfo(bool changedColumnsList, const QStringList& selectedKeys)
 {
-    if (changedColumnsList)
-        savedLayout().clear();
+    if (changedColumnsList) {
+        // A new column choice is not overridden by an old layout or sort order.
+        mdlDB::DeleteReportControlSettings(QStringLiteral("*"));
+        mdlDBGridTranslate::ClearGridSortOrder(m_grid, layoutKey(), gridSortMemory());
+    }
     m_selectedKeys = selectedKeys;
     if (selectedKeys.isEmpty())
         return;
@@ -214,7 +302,7 @@ QList<QPair<QString, QString>> frmMembersList::ColumnsTitles() const
 
 void frmMembersList::unload()
 {
-    savedLayout() = m_grid->layoutText();
+    saveLayout();
     m_grid->clearRecords();
 }
 

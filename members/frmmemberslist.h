@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class ColumnList;
 class QAction;
 class QMenu;
 class GridControl;
@@ -53,6 +54,8 @@ public:
     void executeCommand(int id);
     // Saves the sort order and layout for the run and empties the grid.
     void unload();
+    // The grid layout key of the members list: its layout file and its remembered sort order.
+    static QString layoutKey() { return QStringLiteral("MLIST"); }
 
     // ---- commands ----
     void openAddNew();
@@ -87,6 +90,9 @@ public:
     std::function<void(frmEnrollment&)> runCard;
     std::function<void(frmYortzite&)> runYortzite;
     std::function<void(frmPriveteEvent&)> runPrivateEvent;
+    // Keeps the columns the user has shown, hidden or moved (shown ones in display order); by default
+    // in the configuration object's members column sets, written to the INI file.
+    std::function<void(const ColumnList& shown, const ColumnList& hidden)> saveColumnChoice;
 
 signals:
     void statusTextChanged(const QString& text);
@@ -101,6 +107,10 @@ private:
     void showPopup(const QPoint& pos);
     void onKeyDown(int key);
     void showRowCount();
+    void saveLayout();
+    void restoreLayout();
+    void applyNicknameFont();
+    void onColumnsChangedByUser();
 
     members::MembersContext m_ctx;
     GridControl* m_grid;

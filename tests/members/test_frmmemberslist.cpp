@@ -1,5 +1,9 @@
 #include "widgetfixture.h"
 
+#include "config/clsappconf.h"
+#include "config/columnlist.h"
+#include "core/globals.h"
+#include "core/mdlmain.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "members/frmenrollment.h"
@@ -7,6 +11,9 @@
 #include "members/sqlrun.h"
 
 #include "ui/gridcontrol.h"
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -195,4 +202,136 @@ TEST_F(MembersListTest, F1OpensTheMembersHelpTopic)
     list.LoadData();
     QTest::keyClick(list.grid()->view(), Qt::Key_F1);
     EXPECT_EQ(topic, "MembersMng.htm#DocHeading");
+}
+
+// The layout of the grid (columns, order, widths, sort) is kept in the layout file and the sort
+// memory for the run: it survives a reload that keeps the settings and closing and reopening the
+// list, and a new column choice forgets it.
+class MembersListLayoutTest : public MembersListTest
+{
+protected:
+    void SetUp() override
+    {
+        MembersListTest::SetUp();
+        m_savedFolder = g_sProgramFolder;
+        g_sProgramFolder = m_dir.path();
+    }
+    void TearDown() override
+    {
+        mdlDB::DeleteReportControlSettings("*");
+        g_sProgramFolder = m_savedFolder;
+        MembersListTest::TearDown();
+    }
+    static QStringList shownKeys(frmMembersList& list)
+    {
+        QStringList keys;
+        for (GridColumn* column : list.grid()->columnsInDisplayOrder())
+            if (column->visible())
+                keys << QString::number(column->itemIndex());
+        return keys;
+    }
+    static QString sortText(frmMembersList& list)
+    {
+        const QList<GridColumn*> order = list.grid()->sortOrder();
+        if (order.isEmpty())
+            return {};
+        return QString::number(order.first()->itemIndex()) + (order.first()->sortAscending() ? "+" : "-");
+    }
+    QString layoutFile() const { return m_dir.filePath("conf/ReportControlSettings/MLIST.txt"); }
+
+    QString m_savedFolder;
+};
+
+TEST_F(MembersListLayoutTest, ColumnsOrderWidthsAndSortSurviveReloadAndReopening)
+{
+    for (const auto& [family, first] : { std::pair { "Cohen", "Avi" }, { "Levi", "Dan" }, { "Bar", "Ben" } })
+        addMember({ { "Family", family }, { "FirstName", first }, { "MembershipTypeID", 0 }, { "Gender", -1 } });
+    const QStringList choice { "0", "1", "2", "4" };
+    QList<QPair<QStringList, QStringList>> saved; // shown and hidden keys written for the INI file
+
+    auto open = [&](frmMembersList& list) {
+        list.saveColumnChoice = [&](const ColumnList& shown, const ColumnList& hidden) {
+            saved.append({ shown.keys(), hidden.keys() });
+        };
+        list.ApplyRColInfo(false, choice);
+        list.LoadData();
+    };
+    {
+        frmMembersList list(context());
+        open(list);
+        EXPECT_TRUE(saved.isEmpty()); // the columns placed by a load are not a choice of the user
+        EXPECT_EQ(shownKeys(list), choice);
+
+        // The user drags the first name before the family name, widens it and sorts by it, descending.
+        QHeaderView* header = list.grid()->view()->horizontalHeader();
+        header->moveSection(header->visualIndex(2), header->visualIndex(1));
+        ASSERT_EQ(saved.size(), 1);
+        EXPECT_EQ(saved.last().first, (QStringList { "0", "2", "1", "4" }));
+        EXPECT_EQ(saved.last().second, (QStringList { "3", "5", "6", "7" }));
+        list.grid()->findColumn(2)->setWidth(173);
+        list.grid()->clearSortOrder();
+        list.grid()->addSortColumn(list.grid()->findColumn(2));
+        list.grid()->findColumn(2)->setSortAscending(false);
+        list.grid()->populate();
+
+        list.LoadData(true);
+        EXPECT_EQ(shownKeys(list), (QStringList { "0", "2", "1", "4" }));
+        EXPECT_EQ(sortText(list), "2-");
+        EXPECT_EQ(list.grid()->rowText(0, 2), "Dan");
+        list.unload();
+        EXPECT_EQ(list.grid()->rowCount(), 0);
+    }
+    EXPECT_TRUE(QFile::exists(layoutFile()));
+    {
+        frmMembersList list(context());
+        list.saveColumnChoice = [&](const ColumnList& shown, const ColumnList&) { saved.append({ shown.keys(), {} }); };
+        list.ApplyRColInfo(false, saved.last().first); // the column choice read back from the INI file
+        list.LoadData();
+        EXPECT_EQ(saved.size(), 1);
+        EXPECT_EQ(shownKeys(list), (QStringList { "0", "2", "1", "4" }));
+        EXPECT_EQ(list.grid()->findColumn(2)->width(), 173);
+        EXPECT_EQ(sortText(list), "2-");
+        EXPECT_EQ(list.grid()->rowText(0, 2), "Dan");
+        EXPECT_EQ(list.grid()->rowText(2, 2), "Avi");
+        EXPECT_EQ(list.focusedRow(), 0);
+        EXPECT_EQ(list.grid()->rowText(list.focusedRow(), 1), "Levi");
+
+        // A new column choice from the chooser forgets the saved layout and the sort order.
+        list.ApplyRColInfo(true, choice);
+        EXPECT_FALSE(QFile::exists(layoutFile()));
+        list.LoadData();
+        EXPECT_EQ(shownKeys(list), choice);
+        EXPECT_EQ(sortText(list), "");
+        EXPECT_EQ(list.grid()->rowText(0, 1), "Bar"); // the query's order by family
+    }
+}
+
+TEST_F(MembersListLayoutTest, DamagedLayoutFileLeavesTheColumnChoice)
+{
+    person("A");
+    QDir().mkpath(m_dir.filePath("conf/ReportControlSettings"));
+    QFile file(layoutFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a layout");
+    file.close();
+    frmMembersList list(context());
+    list.ApplyRColInfo(false, { "1", "0" });
+    list.LoadData();
+    EXPECT_EQ(shownKeys(list), (QStringList { "1", "0" }));
+    EXPECT_EQ(list.grid()->rowCount(), 1);
+}
+
+TEST_F(MembersListTest, NicknameCellsTakeTheNicknameFontOnlyWhenTheSettingIsOn)
+{
+    const bool savedUse = g_bUseNickFont;
+    person("A", { { "Nickname", "Reb A" } });
+    frmMembersList list(context());
+    QTableView* view = list.grid()->view();
+    for (const bool use : { true, false }) {
+        g_bUseNickFont = use;
+        list.LoadData();
+        EXPECT_EQ(view->itemDelegateForColumn(3) != nullptr, use);
+        EXPECT_EQ(view->itemDelegateForColumn(1), nullptr);
+    }
+    g_bUseNickFont = savedUse;
 }
