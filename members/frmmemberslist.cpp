@@ -308,7 +308,7 @@ void frmMembersList::unload()
 
 int frmMembersList::focusedRow() const { return m_grid->focusedRow(); }
 
-long long frmMembersList::memberIdOf(int row) const { return longOr(m_grid->rowValue(row, 0), 0); }
+long long frmMembersList::memberIdOf(int row) const { return mdlDB::lngClearNull(m_grid->rowValue(row, 0), 0); }
 
 QString frmMembersList::captionOf(int row) const
 {
@@ -340,14 +340,14 @@ void frmMembersList::UpdateCommandStates()
     } else if (m_grid->rowCount() > 0) {
         const int row = focusedRow();
         if (row >= 0) {
-            if (!boolOr(m_grid->rowValue(row, 7)) && !m_ctx.womenIncluded)
+            if (!mdlDB::boolClearNull(m_grid->rowValue(row, 7)) && !m_ctx.womenIncluded)
                 m_enabled[1049] = m_enabled[1086] = false;
-            if (textOr(m_grid->rowValue(row, 6)).trimmed().isEmpty())
+            if (mdlDB::strClearNull(m_grid->rowValue(row, 6)).trimmed().isEmpty())
                 m_enabled[1092] = m_enabled[1054] = false;
             try {
                 Statement st(
                     m_ctx.db, QStringLiteral("SELECT FemilyHead FROM Members WHERE MemberID=?"), { memberIdOf(row) });
-                if (st.next() && !boolOr(st.value(0)))
+                if (st.next() && !mdlDB::boolClearNull(st.value(0)))
                     m_enabled[1051] = m_enabled[1090] = false;
             } catch (const std::exception& e) {
                 mdlPublic::WriteLog(QStringLiteral("Members list: ") + QString::fromUtf8(e.what()));
@@ -516,7 +516,7 @@ void frmMembersList::OpenMailSender()
         const int row = focusedRow();
         if (row < 0)
             return;
-        const QString address = textOr(m_grid->rowValue(row, 6)).trimmed();
+        const QString address = mdlDB::strClearNull(m_grid->rowValue(row, 6)).trimmed();
         if (address.isEmpty())
             return;
         // The address is a path of a mailto link, encoded by QUrl: it never reaches a shell.
@@ -528,7 +528,7 @@ void frmMembersList::OpenMailSender()
     }
     QString list;
     for (int row : rows) {
-        const QString address = textOr(m_grid->rowValue(row, 6));
+        const QString address = mdlDB::strClearNull(m_grid->rowValue(row, 6));
         if (address.trimmed().isEmpty())
             continue;
         if (!list.trimmed().isEmpty())

@@ -270,7 +270,7 @@ void frmPriveteEvent::onSelectionChanged()
             Statement st(m_ctx.db, QStringLiteral("SELECT YDate, Comment FROM Yortzite WHERE YortziteID=?"), { id });
             if (st.next()) {
                 setEventDate(dateFromVariant(st.value(0)));
-                m_txtComment->setText(textOr(st.value(1)).left(kPrivateEventTextLimit));
+                m_txtComment->setText(mdlDB::strClearNull(st.value(1)).left(kPrivateEventTextLimit));
             }
         } catch (const std::exception& e) {
             mdlGUI::MsgBoxEx(QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));

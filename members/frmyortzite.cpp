@@ -111,11 +111,11 @@ void frmYortzite::LoadData(bool keepSettings)
                 m_grid->setItem(row, column, item);
             };
             const QVariant day = st.value(1), month = st.value(2), relation = st.value(3);
-            cell(0, textOr(st.value(0)), st.value(0));
-            cell(1, day.isValid() ? dayText(int(longOr(day))) : QString(), day);
-            cell(2, month.isValid() ? monthText(int(longOr(month))) : QString(), month);
-            cell(3, relation.isValid() ? T(1200 + int(longOr(relation))) : QString(), relation);
-            cell(4, textOr(st.value(4)), st.value(4));
+            cell(0, mdlDB::strClearNull(st.value(0)), st.value(0));
+            cell(1, day.isValid() ? dayText(int(mdlDB::lngClearNull(day))) : QString(), day);
+            cell(2, month.isValid() ? monthText(int(mdlDB::lngClearNull(month))) : QString(), month);
+            cell(3, relation.isValid() ? T(1200 + int(mdlDB::lngClearNull(relation))) : QString(), relation);
+            cell(4, mdlDB::strClearNull(st.value(4)), st.value(4));
         }
     } catch (const std::exception& e) {
         mdlGUI::MsgBoxEx(QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));

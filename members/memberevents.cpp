@@ -24,7 +24,7 @@ QSet<int> relationsTaken(sqlite3* db, long long memberId, long long recId)
     QSet<int> taken;
     while (st.next())
         if (st.value(0).isValid())
-            taken.insert(int(longOr(st.value(0))));
+            taken.insert(int(mdlDB::lngClearNull(st.value(0))));
     return taken;
 }
 
@@ -46,10 +46,10 @@ std::optional<MemorialDay> loadMemorialDay(sqlite3* db, long long recId)
         return std::nullopt;
     MemorialDay d;
     d.recId = recId;
-    d.memberId = longOr(st.value(0));
-    d.relation = int(longOr(st.value(1), 0));
+    d.memberId = mdlDB::lngClearNull(st.value(0));
+    d.relation = int(mdlDB::lngClearNull(st.value(1), 0));
     d.date = dateFromVariant(st.value(2));
-    d.name = textOr(st.value(3));
+    d.name = mdlDB::strClearNull(st.value(3));
     return d;
 }
 
@@ -61,7 +61,7 @@ QVariant defaultMemorialName(sqlite3* db, long long memberId, int relation)
     Statement st(db, QStringLiteral("SELECT FatherName, MotherName FROM Members WHERE MemberID=?"), { memberId });
     if (!st.next())
         return QVariant();
-    const QString name = textOr(st.value(relation == 0 ? 0 : 1));
+    const QString name = mdlDB::strClearNull(st.value(relation == 0 ? 0 : 1));
     return name.trimmed().isEmpty() ? QVariant() : QVariant(name);
 }
 
@@ -73,7 +73,7 @@ bool rowExists(sqlite3* db, long long recId)
 long long writeYortzite(sqlite3* db, const HebDate& h, long long recId, long long memberId, int relation,
     const QDateTime& when, const QVariant& comment)
 {
-    const QVariantList values { memberId, relation, toSerial(when), h.day, h.month, h.year, comment };
+    const QVariantList values { memberId, relation, vb::toSerialDate(when), h.day, h.month, h.year, comment };
     if (recId >= 0 && rowExists(db, recId)) {
         QVariantList params = values;
         params << recId;
@@ -163,8 +163,8 @@ void addMemberDateEvent(
     if (!st.next() || !st.value(0).isValid() || !st.value(1).isValid())
         return;
     UserEvent e;
-    e.hebMonth = int(longOr(st.value(0)));
-    e.hebDay = int(longOr(st.value(1)));
+    e.hebMonth = int(mdlDB::lngClearNull(st.value(0)));
+    e.hebDay = int(mdlDB::lngClearNull(st.value(1)));
     e.eventDesc = mdlParashot::GetResString(label) + QStringLiteral(" , '") + dayText(e.hebDay) + QStringLiteral(" , ")
         + monthText(e.hebMonth) + QLatin1Char('\'');
     out.append(e);
@@ -185,28 +185,28 @@ QList<UserEvent> memberEventsOfYear(sqlite3* db, const HebrewCalendar& cal, long
         { memberId });
     const bool yearIsLeap = cal.isLeapYear(year);
     while (st.next()) {
-        const long long recId = longOr(st.value(0));
+        const long long recId = mdlDB::lngClearNull(st.value(0));
         if (!st.value(2).isValid() || !st.value(3).isValid()) {
             mdlPublic::WriteLog(
                 QStringLiteral("Load Yortzite Date fail: row %1 has no Hebrew date, skipped").arg(recId));
             continue;
         }
-        const int code = int(longOr(st.value(5)));
-        const QString text = textOr(st.value(1));
-        const int d = int(longOr(st.value(3)));
-        int m = int(longOr(st.value(2)));
+        const int code = int(mdlDB::lngClearNull(st.value(5)));
+        const QString text = mdlDB::strClearNull(st.value(1));
+        const int d = int(mdlDB::lngClearNull(st.value(3)));
+        int m = int(mdlDB::lngClearNull(st.value(2)));
         const QVariant eventYear = st.value(4);
         // The event's own month, normalised in its own year: 12 in a common year is Adar (13).
         bool adarCase = false;
         if (eventYear.isValid()) {
-            const int y = int(longOr(eventYear));
+            const int y = int(mdlDB::lngClearNull(eventYear));
             const bool eventLeap = cal.isLeapYear(y);
             const int ownMonth = (m == 12 && !eventLeap) ? 13 : m;
             adarCase = (ownMonth == 12 || ownMonth == 13) && yearIsLeap && !eventLeap;
         }
         bool both = false;
         if (adarCase) {
-            const long long custom = longOr(st.value(6), 0);
+            const long long custom = mdlDB::lngClearNull(st.value(6), 0);
             if (custom == 2)
                 m = 13;
             else if (custom == 1)
@@ -232,8 +232,8 @@ QDate civilDateOf(const HebrewCalendar& cal, const UserEvent& event, int year)
 int memberPortion(sqlite3* db, long long memberId)
 {
     try {
-        return int(
-            longOr(scalar(db, QStringLiteral("SELECT Parasha FROM Members WHERE MemberID=?"), { memberId }), -1));
+        return int(mdlDB::lngClearNull(
+            scalar(db, QStringLiteral("SELECT Parasha FROM Members WHERE MemberID=?"), { memberId }), -1));
     } catch (const DbError&) {
         return -1;
     }

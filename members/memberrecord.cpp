@@ -31,7 +31,7 @@ QString buildFlagString(const QSet<int>& ids, int size)
 QSet<int> readFlagString(const QVariant& stored)
 {
     QSet<int> ids;
-    const QString flags = textOr(stored);
+    const QString flags = mdlDB::strClearNull(stored);
     for (int i = 0; i < flags.size(); ++i)
         if (flags.at(i) == QLatin1Char('1'))
             ids.insert(i + 1);
@@ -72,49 +72,49 @@ MemberDraft loadMember(sqlite3* db, long long memberId)
         throw DbError(QStringLiteral("No member with the number %1").arg(memberId).toStdString());
     MemberDraft d;
     d.memberId = QString::number(memberId);
-    d.family = textOr(st.value("Family"));
-    d.firstName = textOr(st.value("FirstName"));
-    d.midName = textOr(st.value("MidName"));
-    d.nickName = textOr(st.value("NickName"));
+    d.family = mdlDB::strClearNull(st.value("Family"));
+    d.firstName = mdlDB::strClearNull(st.value("FirstName"));
+    d.midName = mdlDB::strClearNull(st.value("MidName"));
+    d.nickName = mdlDB::strClearNull(st.value("NickName"));
     d.mailingLists = readFlagString(st.value("text60_1"));
     d.roles = readFlagString(st.value("text60_3"));
-    d.man = boolOr(st.value("Gender"), true);
-    d.blessedList = textOr(st.value("BlessedList"));
-    d.idNumber = textOr(st.value("id"));
-    const long long shevet = longOr(st.value("ShevetID"), 2);
+    d.man = mdlDB::boolClearNull(st.value("Gender"), true);
+    d.blessedList = mdlDB::strClearNull(st.value("BlessedList"));
+    d.idNumber = mdlDB::strClearNull(st.value("id"));
+    const long long shevet = mdlDB::lngClearNull(st.value("ShevetID"), 2);
     d.tribe = (shevet == 0 || shevet == 1) ? int(shevet) : 2;
-    const long long status = longOr(st.value("Marrid"), 0);
+    const long long status = mdlDB::lngClearNull(st.value("Marrid"), 0);
     d.status = (status >= 0 && status <= 3) ? int(status) : 0;
-    const long long minyan = longOr(st.value("MinyanIndex"), 0);
+    const long long minyan = mdlDB::lngClearNull(st.value("MinyanIndex"), 0);
     d.minyan = (minyan >= 0 && minyan <= 3) ? int(minyan) : 0;
-    d.adarCustom = int(longOr(st.value("lng2"), 0));
+    d.adarCustom = int(mdlDB::lngClearNull(st.value("lng2"), 0));
     d.birth = dateFromVariant(st.value("BirthdayDate"));
-    d.parasha = int(longOr(st.value("Parasha"), -1));
-    const long long type = longOr(st.value("MembershipTypeID"), 0);
+    d.parasha = int(mdlDB::lngClearNull(st.value("Parasha"), -1));
+    const long long type = mdlDB::lngClearNull(st.value("MembershipTypeID"), 0);
     d.membershipType = (type >= 0 && type <= 2) ? int(type) : 0;
-    d.amota = boolOr(st.value("AmotaMember"));
-    d.vip = boolOr(st.value("VIP"));
-    d.devarTora = boolOr(st.value("DevarTora"));
-    d.koreTora = boolOr(st.value("KoreTora"));
-    d.koreAftra = boolOr(st.value("KoreAftra"));
-    d.hazan = boolOr(st.value("Hazan"));
-    d.familyHead = boolOr(st.value("FemilyHead"));
-    d.telHome = textOr(st.value("TelHome"));
-    d.telWork = textOr(st.value("TelWork"));
-    d.mobile = textOr(st.value("MobilePhone"));
-    d.fax = textOr(st.value("Fax"));
-    d.email = textOr(st.value("Email"));
-    d.address = textOr(st.value("Address"));
-    d.city = textOr(st.value("City"));
-    d.country = textOr(st.value("Country"));
-    d.zip = textOr(st.value("Zip"));
+    d.amota = mdlDB::boolClearNull(st.value("AmotaMember"));
+    d.vip = mdlDB::boolClearNull(st.value("VIP"));
+    d.devarTora = mdlDB::boolClearNull(st.value("DevarTora"));
+    d.koreTora = mdlDB::boolClearNull(st.value("KoreTora"));
+    d.koreAftra = mdlDB::boolClearNull(st.value("KoreAftra"));
+    d.hazan = mdlDB::boolClearNull(st.value("Hazan"));
+    d.familyHead = mdlDB::boolClearNull(st.value("FemilyHead"));
+    d.telHome = mdlDB::strClearNull(st.value("TelHome"));
+    d.telWork = mdlDB::strClearNull(st.value("TelWork"));
+    d.mobile = mdlDB::strClearNull(st.value("MobilePhone"));
+    d.fax = mdlDB::strClearNull(st.value("Fax"));
+    d.email = mdlDB::strClearNull(st.value("Email"));
+    d.address = mdlDB::strClearNull(st.value("Address"));
+    d.city = mdlDB::strClearNull(st.value("City"));
+    d.country = mdlDB::strClearNull(st.value("Country"));
+    d.zip = mdlDB::strClearNull(st.value("Zip"));
     d.marriage = dateFromVariant(st.value("MarriageDate"));
-    d.comment = textOr(st.value("text60_2"));
-    d.fatherName = textOr(st.value("FatherName"));
-    d.motherName = textOr(st.value("MotherName"));
-    d.spouseId = longOr(st.value("SpouseID"), -1);
+    d.comment = mdlDB::strClearNull(st.value("text60_2"));
+    d.fatherName = mdlDB::strClearNull(st.value("FatherName"));
+    d.motherName = mdlDB::strClearNull(st.value("MotherName"));
+    d.spouseId = mdlDB::lngClearNull(st.value("SpouseID"), -1);
     d.discount = discountText(st.value("Percent"));
-    d.storedPicturePath = textOr(st.value("PicturePath"));
+    d.storedPicturePath = mdlDB::strClearNull(st.value("PicturePath"));
     d.picturePath = d.storedPicturePath;
     return d;
 }
@@ -125,15 +125,15 @@ HeadValues loadHeadValues(sqlite3* db, long long memberId)
     if (!st.next())
         throw DbError(QStringLiteral("No member with the number %1").arg(memberId).toStdString());
     HeadValues h;
-    h.family = textOr(st.value("Family"));
-    h.firstName = textOr(st.value("FirstName"));
-    h.midName = textOr(st.value("MidName"));
-    h.address = textOr(st.value("Address"));
-    h.country = textOr(st.value("Country"));
-    h.city = textOr(st.value("City"));
-    h.telHome = textOr(st.value("TelHome"));
-    h.fax = textOr(st.value("Fax"));
-    h.zip = textOr(st.value("Zip"));
+    h.family = mdlDB::strClearNull(st.value("Family"));
+    h.firstName = mdlDB::strClearNull(st.value("FirstName"));
+    h.midName = mdlDB::strClearNull(st.value("MidName"));
+    h.address = mdlDB::strClearNull(st.value("Address"));
+    h.country = mdlDB::strClearNull(st.value("Country"));
+    h.city = mdlDB::strClearNull(st.value("City"));
+    h.telHome = mdlDB::strClearNull(st.value("TelHome"));
+    h.fax = mdlDB::strClearNull(st.value("Fax"));
+    h.zip = mdlDB::strClearNull(st.value("Zip"));
     h.gender = st.value("Gender");
     h.spouseId = st.value("SpouseID");
     h.shevet = st.value("ShevetID");
@@ -176,7 +176,7 @@ MemberDraft newSpouseDraft(const HeadValues& head)
     MemberDraft d;
     d.status = 1;
     // The head counts as a man only when its gender is True.
-    const bool headIsMan = head.gender.isValid() && !head.gender.isNull() && boolOr(head.gender);
+    const bool headIsMan = head.gender.isValid() && !head.gender.isNull() && mdlDB::boolClearNull(head.gender);
     d.man = !headIsMan;
     copyFromHead(d, head);
     return d;
@@ -186,18 +186,19 @@ MemberDraft newChildDraft(sqlite3* db, const HeadValues& head)
 {
     MemberDraft d;
     // Here an unknown gender counts as a man.
-    const bool headIsMan = boolOr(head.gender, true);
+    const bool headIsMan = mdlDB::boolClearNull(head.gender, true);
     const QString headName = (head.firstName + QLatin1Char(' ') + head.midName).trimmed();
     (headIsMan ? d.fatherName : d.motherName) = headName;
-    const long long spouse = longOr(head.spouseId, -1);
+    const long long spouse = mdlDB::lngClearNull(head.spouseId, -1);
     if (spouse >= 0) {
         Statement st(db, QStringLiteral("SELECT FirstName, MidName FROM Members WHERE MemberID=?"), { spouse });
         if (st.next()) {
-            const QString spouseName = (textOr(st.value(0)) + QLatin1Char(' ') + textOr(st.value(1))).trimmed();
+            const QString spouseName
+                = (mdlDB::strClearNull(st.value(0)) + QLatin1Char(' ') + mdlDB::strClearNull(st.value(1))).trimmed();
             (headIsMan ? d.motherName : d.fatherName) = spouseName;
         }
     }
-    const long long shevet = longOr(head.shevet, 2);
+    const long long shevet = mdlDB::lngClearNull(head.shevet, 2);
     d.tribe = (shevet == 0 || shevet == 1) ? int(shevet) : 2;
     copyFromHead(d, head);
     return d;
@@ -303,7 +304,7 @@ long long saveMember(sqlite3* db, const HebrewCalendar& cal, const MemberDraft& 
     set("Zip", d.zip);
     if (d.birth.isValid()) {
         const HebDate h = hebrewOfEvening(cal, d.birth);
-        set("BirthdayDate", toSerial(d.birth));
+        set("BirthdayDate", vb::toSerialDate(d.birth));
         set("HebBirthdayDay", h.day);
         set("HebBirthdaymonth", h.month);
         set("HebBirthdayYear", h.year);
@@ -388,8 +389,8 @@ std::optional<QString> deleteRefusal(sqlite3* db, long long memberId)
         Statement st(db, QStringLiteral("SELECT Family, FirstName FROM Members WHERE FemilyHead=-1 AND SpouseID=?"),
             { memberId });
         if (st.next())
-            return mdlParashot::GetResString(1991) + QLatin1Char(' ') + textOr(st.value(0)) + QLatin1Char(' ')
-                + textOr(st.value(1));
+            return mdlParashot::GetResString(1991) + QLatin1Char(' ') + mdlDB::strClearNull(st.value(0))
+                + QLatin1Char(' ') + mdlDB::strClearNull(st.value(1));
     }
     struct Ref
     {
@@ -438,7 +439,9 @@ QList<SpouseCandidate> spouseCandidates(sqlite3* db, bool forMan, long long excl
         { excludedId, forMan ? 0 : -1, excludedId });
     QList<SpouseCandidate> out;
     while (st.next())
-        out.append({ longOr(st.value(0)), fullName(textOr(st.value(2)), textOr(st.value(1)), textOr(st.value(3))) });
+        out.append({ mdlDB::lngClearNull(st.value(0)),
+            fullName(mdlDB::strClearNull(st.value(2)), mdlDB::strClearNull(st.value(1)),
+                mdlDB::strClearNull(st.value(3))) });
     return out;
 }
 
@@ -448,7 +451,7 @@ std::optional<QString> headWhoseSpouseIs(sqlite3* db, long long memberId)
         db, QStringLiteral("SELECT Family, FirstName FROM Members WHERE FemilyHead=-1 AND SpouseID=?"), { memberId });
     if (!st.next())
         return std::nullopt;
-    return textOr(st.value(0)) + QLatin1Char(' ') + textOr(st.value(1));
+    return mdlDB::strClearNull(st.value(0)) + QLatin1Char(' ') + mdlDB::strClearNull(st.value(1));
 }
 
 } // namespace members

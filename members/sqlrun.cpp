@@ -1,5 +1,6 @@
 #include "sqlrun.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace members {
@@ -10,7 +11,6 @@ namespace {
     throw DbError(QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(db))).toStdString());
 }
 
-const QDate kSerialBase(1899, 12, 30);
 } // namespace
 
 Statement::Statement(sqlite3* db, const QString& sql, const QVariantList& params)
@@ -47,7 +47,7 @@ void Statement::bind(int index, const QVariant& value)
             rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
             break;
         case QMetaType::QDateTime:
-            rc = sqlite3_bind_double(m_stmt, index, toSerial(value.toDateTime()));
+            rc = sqlite3_bind_double(m_stmt, index, vb::toSerialDate(value.toDateTime()));
             break;
         default: {
             const QByteArray text = value.toString().toUtf8();
@@ -148,7 +148,7 @@ QHash<QString, int> columnSizes(sqlite3* db, const char* table)
     QHash<QString, int> sizes;
     Statement st(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), { QString::fromLatin1(table) });
     while (st.next()) {
-        const QString type = textOr(st.value(1)).toUpper();
+        const QString type = mdlDB::strClearNull(st.value(1)).toUpper();
         int size = 0;
         const int open = type.indexOf(QLatin1Char('('));
         if (open >= 0)
@@ -157,30 +157,9 @@ QHash<QString, int> columnSizes(sqlite3* db, const char* table)
             size = 4;
         else if (type.startsWith(QLatin1String("SMALLINT")))
             size = 2;
-        sizes.insert(textOr(st.value(0)).toLower(), size);
+        sizes.insert(mdlDB::strClearNull(st.value(0)).toLower(), size);
     }
     return sizes;
-}
-
-double toSerial(const QDateTime& value)
-{
-    const double days = double(kSerialBase.daysTo(value.date()));
-    return days + double(value.time().msecsSinceStartOfDay()) / 86400000.0;
-}
-
-QDateTime fromSerial(double serial)
-{
-    double whole = std::floor(serial);
-    qint64 msecs = qint64(std::llround((serial - whole) * 86400000.0));
-    if (msecs >= 86400000) {
-        whole += 1;
-        msecs = 0;
-    }
-    // round to the second: stored fractions carry binary noise
-    msecs = (msecs + 500) / 1000 * 1000;
-    if (msecs >= 86400000)
-        msecs = 86399000;
-    return QDateTime(kSerialBase.addDays(qint64(whole)), QTime::fromMSecsSinceStartOfDay(int(msecs)));
 }
 
 QDateTime dateFromVariant(const QVariant& stored)
@@ -191,27 +170,17 @@ QDateTime dateFromVariant(const QVariant& stored)
         return stored.toDateTime();
     bool ok = false;
     const double serial = stored.toDouble(&ok);
-    return ok ? fromSerial(serial) : QDateTime();
+    if (!ok)
+        return QDateTime();
+    // Round to the second: stored fractions carry binary noise.
+    const QDateTime exact = vb::fromSerialDate(serial);
+    const int msecs = std::min((exact.time().msecsSinceStartOfDay() + 500) / 1000 * 1000, 86399000);
+    return QDateTime(exact.date(), QTime::fromMSecsSinceStartOfDay(msecs));
 }
 
-QVariant dateToVariant(const QDateTime& value) { return value.isValid() ? QVariant(toSerial(value)) : QVariant(); }
-
-QString textOr(const QVariant& v, const QString& def) { return (!v.isValid() || v.isNull()) ? def : v.toString(); }
-
-long long longOr(const QVariant& v, long long def)
+QVariant dateToVariant(const QDateTime& value)
 {
-    if (!v.isValid() || v.isNull())
-        return def;
-    bool ok = false;
-    const long long n = v.toLongLong(&ok);
-    return ok ? n : def;
-}
-
-bool boolOr(const QVariant& v, bool def)
-{
-    if (!v.isValid() || v.isNull())
-        return def;
-    return v.toDouble() != 0.0;
+    return value.isValid() ? QVariant(vb::toSerialDate(value)) : QVariant();
 }
 
 } // namespace members

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/db/mdldb.h"
+#include "core/vbconv.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -64,20 +67,12 @@ private:
     bool m_done = false;
 };
 
-// Stored dates are serial days counted from 1899-12-30 with the time of day as the fraction.
-double toSerial(const QDateTime& value);
-QDateTime fromSerial(double serial);
-// A stored date value (serial number or Null) as a date-time; invalid for Null.
+// Stored dates are serial days (vb::toSerialDate); the null-safe readers are mdlDB's.
 QDateTime dateFromVariant(const QVariant& stored);
 QVariant dateToVariant(const QDateTime& value); // Null for an invalid date-time
 
 // Declared sizes of a table's columns by lower-case name: a text column its characters, a whole
 // number its bytes (4 or 2), anything else 0. The table name is one of the program's own.
 QHash<QString, int> columnSizes(sqlite3* db, const char* table);
-
-// Null-safe readers with an explicit default.
-QString textOr(const QVariant& v, const QString& def = QString());
-long long longOr(const QVariant& v, long long def = 0);
-bool boolOr(const QVariant& v, bool def = false); // any non-zero number is True
 
 } // namespace members
