@@ -3,6 +3,7 @@
 #include "config/clsappconf.h"
 #include "config/columnlist.h"
 #include "core/globals.h"
+#include "core/inifilewrapper.h"
 #include "core/mdlmain.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
@@ -334,4 +335,35 @@ TEST_F(MembersListTest, NicknameCellsTakeTheNicknameFontOnlyWhenTheSettingIsOn)
         EXPECT_EQ(view->itemDelegateForColumn(1), nullptr);
     }
     g_bUseNickFont = savedUse;
+}
+
+TEST_F(MembersListLayoutTest, WithTheConfigurationColumnMovesGoToTheIniFileAndTheSortToItsMemory)
+{
+    person("A");
+    const QString iniPath = m_dir.filePath("Tamrel.ini");
+    QFile(iniPath).open(QIODevice::WriteOnly);
+    IniFileWrapper ini;
+    ini.Initialize(iniPath, false, true);
+    g_oAppConf = std::make_unique<clsAppConf>(ini, nullptr);
+    {
+        frmMembersList list(context());
+        list.ApplyRColInfo(false, { "0", "1", "2" });
+        list.LoadData();
+        QHeaderView* header = list.grid()->view()->horizontalHeader();
+        header->moveSection(header->visualIndex(2), header->visualIndex(0));
+        list.grid()->addSortColumn(list.grid()->findColumn(1));
+        list.grid()->findColumn(1)->setSortAscending(false);
+        list.unload();
+    }
+    EXPECT_EQ(g_oAppConf->m_oMembersSelCol.keys(), (QStringList { "2", "0", "1" }));
+    IniFileWrapper reader;
+    reader.Initialize(iniPath, false, true);
+    QString shown, hidden;
+    reader.bGetValue("TblSelectedCol", "MembersSel", shown);
+    reader.bGetValue("TblSelectedCol", "MembersAv", hidden);
+    const auto remembered = g_oAppConf->m_oGridsLastColumnOrder.value("MLIST");
+    g_oAppConf.reset();
+    EXPECT_EQ(shown, "2,0,1");
+    EXPECT_EQ(hidden, "3,4,5,6,7");
+    EXPECT_EQ(remembered, (GridSortMemory { "1", "False" }));
 }
