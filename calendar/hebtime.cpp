@@ -50,33 +50,31 @@ SinCos sinCosOf(double radians)
 const SinCos kLongitudeOffset = sinCosOf(kToRadians * 282.565);
 
 // The angle a + b from the sine and cosine of each.
-SinCos rotated(const SinCos& a, const SinCos& b)
+[[gnu::always_inline]] inline SinCos rotated(const SinCos& a, const SinCos& b)
 {
     return { a.sin * b.cos + a.cos * b.sin, a.cos * b.cos - a.sin * b.sin };
 }
 
-// sin and cos of a small angle (|x| < 0.05) by their series, to the last bit of a double.
-SinCos smallAngle(double x)
+// sin and cos of a small angle (|x| < 0.05) by their series, to the last bit of a double. The
+// terms are summed in pairs (Estrin's scheme) to keep the chain of dependent steps short.
+[[gnu::always_inline]] inline SinCos smallAngle(double x)
 {
     const double x2 = x * x;
-    const double s = x * (1 + x2 * (-1.0 / 6 + x2 * (1.0 / 120 + x2 * (-1.0 / 5040 + x2 * (1.0 / 362880)))));
-    const double c = 1 + x2 * (-0.5 + x2 * (1.0 / 24 + x2 * (-1.0 / 720 + x2 * (1.0 / 40320 + x2 * (-1.0 / 3628800)))));
+    const double x4 = x2 * x2;
+    const double s = x * ((1 - x2 * (1.0 / 6)) + x4 * ((1.0 / 120) - x2 * (1.0 / 5040)));
+    const double c = (1 - x2 * 0.5) + x4 * (((1.0 / 24) - x2 * (1.0 / 720)) + x4 * (1.0 / 40320));
     return { s, c };
 }
 
-// atan of a small value (|x| < 0.05) by its series, to the last bit of a double.
-double smallAtan(double x)
+// atan of a small value (|x| < 0.05) by its series, to the last bit of a double, summed as above.
+[[gnu::always_inline]] inline double smallAtan(double x)
 {
     const double x2 = x * x;
-    return x
-        * (1
-            + x2
-                * (-1.0 / 3
-                    + x2
-                        * (1.0 / 5
-                            + x2
-                                * (-1.0 / 7
-                                    + x2 * (1.0 / 9 + x2 * (-1.0 / 11 + x2 * (1.0 / 13 + x2 * (-1.0 / 15))))))));
+    const double x4 = x2 * x2;
+    const double x8 = x4 * x4;
+    const double low = (1 - x2 * (1.0 / 3)) + x4 * ((1.0 / 5) - x2 * (1.0 / 7));
+    const double high = ((1.0 / 9) - x2 * (1.0 / 11)) + x4 * (1.0 / 13);
+    return x * (low + x8 * high);
 }
 
 // The sun's right ascension and declination at time t = n + (fraction of the day), as
@@ -288,6 +286,9 @@ int HebTime::ComputeSunEvent(
 
 void HebTime::computeGroups(unsigned groups) const
 {
+    // The derived times need the current sunrise and proportional hour.
+    if (groups & kDerived)
+        groups |= m_pending & kSun;
     m_pending &= ~groups;
     Times& t = m_times;
     if (groups & kSun) {
@@ -305,7 +306,7 @@ void HebTime::computeGroups(unsigned groups) const
         t.misheyakir = NormalizeHours(rawRise);
     if ((groups & kStars) && sunEvent(kCosStars, false, true))
         t.firstStars = NormalizeHours(rawSet);
-    if (groups & kSun) {
+    if (groups & kDerived) {
         t.shema = t.sunrise + 3 * t.shaaZmanit;
         t.tefillah = t.sunrise + 4 * t.shaaZmanit;
         t.midday = t.sunrise + 6 * t.shaaZmanit;
@@ -314,26 +315,6 @@ void HebTime::computeGroups(unsigned groups) const
         t.plagHmincha = t.sunrise + 10.75 * t.shaaZmanit;
         t.daylight = NormalizeHours(12 * t.shaaZmanit);
     }
-}
-
-double HebTime::NormalizeHours(double x)
-{
-    // floor() by truncation: every value here is far inside the range of a 64-bit integer.
-    auto floorOf = [](double v) {
-        const double t = static_cast<double>(static_cast<long long>(v));
-        return t > v ? t - 1.0 : t;
-    };
-    if (x < 0)
-        x += 24.0;
-    double h = floorOf(x);
-    double m = floorOf((x - h) * 60.0 + 0.5);
-    if (m >= 60) {
-        h += 1;
-        m -= 60;
-    }
-    if (h > 24)
-        h -= 24;
-    return h + m / 60.0;
 }
 
 int HebTime::DayOfYear(int day, int month, int year)

@@ -23,7 +23,24 @@ public:
     int ComputeSunEvent(
         int day, int month, int year, int zenithDegrees, int zenithMinutes, double lon, double lat, int zone);
 
-    static double NormalizeHours(double hours);
+    static double NormalizeHours(double hours)
+    {
+        // floor() by truncation: every value here is far inside the range of a 64-bit integer.
+        auto floorOf = [](double v) {
+            const double t = static_cast<double>(static_cast<long long>(v));
+            return t > v ? t - 1.0 : t;
+        };
+        double x = hours < 0 ? hours + 24.0 : hours;
+        double h = floorOf(x);
+        double m = floorOf((x - h) * 60.0 + 0.5);
+        if (m >= 60) {
+            h += 1;
+            m -= 60;
+        }
+        if (h > 24)
+            h -= 24;
+        return h + m / 60.0;
+    }
     static int DayOfYear(int day, int month, int year);
     static bool IsCivilLeapYear(int year);
     static double DegreesFromDegMin(int degrees, int minutes) { return degrees + minutes / 60.0; }
@@ -43,16 +60,16 @@ public:
     double AlotHshahar() const { return times(kDawn).alotHshahar; }
     double Misheyakir() const { return times(kMisheyakir).misheyakir; }
     double Sunrise() const { return times(kSun).sunrise; }
-    double Shema() const { return times(kSun).shema; }
-    double Tefillah() const { return times(kSun).tefillah; }
-    double Midday() const { return times(kSun).midday; }
-    double MinchaGdola() const { return times(kSun).minchaGdola; }
-    double MinchaK() const { return times(kSun).minchaK; }
-    double PlagHmincha() const { return times(kSun).plagHmincha; }
+    double Shema() const { return times(kDerived).shema; }
+    double Tefillah() const { return times(kDerived).tefillah; }
+    double Midday() const { return times(kDerived).midday; }
+    double MinchaGdola() const { return times(kDerived).minchaGdola; }
+    double MinchaK() const { return times(kDerived).minchaK; }
+    double PlagHmincha() const { return times(kDerived).plagHmincha; }
     double Sunset() const { return times(kSun).sunset; }
     double FirstStars() const { return times(kStars).firstStars; }
     double ShaaZmanit() const { return times(kSun).shaaZmanit; }
-    double Daylight() const { return times(kSun).daylight; }
+    double Daylight() const { return times(kDerived).daylight; }
 
 private:
     struct Times
@@ -79,9 +96,9 @@ private:
         double cosDec;
     };
 
-    // The times of one zenith each: sunrise/sunset and what derives from them, dawn, misheyakir,
-    // the stars.
-    enum Group : unsigned { kSun = 1, kDawn = 2, kMisheyakir = 4, kStars = 8, kAllGroups = 15 };
+    // The times of one zenith each: sunrise/sunset, dawn, misheyakir, the stars; and the times
+    // derived from sunrise and the proportional hour.
+    enum Group : unsigned { kSun = 1, kDawn = 2, kMisheyakir = 4, kStars = 8, kDerived = 16, kAllGroups = 31 };
 
     const Times& times(Group group) const;
     void computeGroups(unsigned groups) const;

@@ -181,6 +181,18 @@ TEST(HebTimeCore, TimesMatchTheStepByStepSunComputationEveryDay)
                 for (int day = 1; day <= last; ++day) {
                     t.SetCivil(day, month, year);
                     t.ComputeTimes();
+                    // The times derived from sunrise, read before sunrise itself.
+                    double rise = 0, set = 0;
+                    const double midday = t.Midday();
+                    if (literalSunEvent(day, month, year, 90 + 50 / 60.0, t.Longitude(), t.Latitude(), p.tz, rise, set)
+                        == 0) {
+                        const double sunrise = HebTime::NormalizeHours(rise);
+                        double sunset = HebTime::NormalizeHours(set);
+                        if (sunset < sunrise)
+                            sunset += 24;
+                        ASSERT_EQ(midday, sunrise + 6 * ((sunset - sunrise) / 12))
+                            << p.latdeg << " " << year << "-" << month << "-" << day;
+                    }
                     for (const auto& z : zeniths) {
                         double rise = 0, set = 0;
                         if (literalSunEvent(day, month, year, z.zenith, t.Longitude(), t.Latitude(), p.tz, rise, set))
