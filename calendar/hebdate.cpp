@@ -44,6 +44,13 @@ constexpr auto kElapsedDays = [] {
     return table;
 }();
 
+inline int elapsedDaysFor(int year)
+{
+    if (year >= kFirstTabledYear && year <= kLastTabledYear)
+        return kElapsedDays[year - kFirstTabledYear];
+    return elapsedDaysOf(year);
+}
+
 const char* const kCivilMonthNames[13] = { "Null month", "January", "February", "March", "April", "May", "June", "July",
     "August", "September", "October", "November", "December" };
 const char* const kHebrewMonthNames[14] = { "Null month", "Nissan", "Iyar", "Sivan", "Tamuz", "Av", "Elul", "Tishrei",
@@ -278,12 +285,7 @@ bool HebDate::IsHebrewLeapYear(int year) const
 
 int HebDate::MonthsInHebrewYear() const { return IsHebrewLeapYear(hebrewYear) ? 13 : 12; }
 
-int HebDate::HebrewElapsedDays(int year) const
-{
-    if (year >= kFirstTabledYear && year <= kLastTabledYear)
-        return kElapsedDays[year - kFirstTabledYear];
-    return elapsedDaysOf(year);
-}
+int HebDate::HebrewElapsedDays(int year) const { return elapsedDaysFor(year); }
 
 int HebDate::DaysInHebrewYear(int year) const
 {
@@ -442,17 +444,25 @@ const HebDate::YearMonths& HebDate::yearMonths(int yearLength, bool leap)
 
 void HebDate::HebrewFromAbsolute()
 {
-    // Estimate the year from the mean year length, then settle it on the exact year starts.
-    int year = static_cast<int>((static_cast<double>(absoluteDay) + kHebrewEpochOffset) / 365.2468) + 1;
-    while (absoluteDay >= startOfHebrewYear(year + 1))
+    // Estimate the year from the mean year length, then settle it on the exact year starts
+    // (1 Tishrei of year y is the absolute day elapsedDaysFor(y) + 1 - kHebrewEpochOffset).
+    const int day = absoluteDay + kHebrewEpochOffset - 1;
+    int year = static_cast<int>((static_cast<double>(day) + 1) * (1 / 365.2468)) + 1;
+    int elapsed = elapsedDaysFor(year);
+    int next = elapsedDaysFor(year + 1);
+    while (day >= next) {
         ++year;
-    while (year > 1 && absoluteDay < startOfHebrewYear(year))
+        elapsed = next;
+        next = elapsedDaysFor(year + 1);
+    }
+    while (year > 1 && day < elapsed) {
         --year;
-
-    const int elapsed = HebrewElapsedDays(year);
-    const int length = HebrewElapsedDays(year + 1) - elapsed;
+        next = elapsed;
+        elapsed = elapsedDaysFor(year);
+    }
+    const int length = next - elapsed;
     const bool leap = IsHebrewLeapYear(year);
-    const int offset = absoluteDay - (elapsed + 1 - kHebrewEpochOffset); // 0 on 1 Tishrei
+    const int offset = day - elapsed; // 0 on 1 Tishrei
     const YearMonths& months = yearMonths(length, leap);
     // No month is longer than 30 days, nor shorter than 29: offset / 30 is the month or the one
     // before it.
