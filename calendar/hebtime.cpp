@@ -92,22 +92,22 @@ const SinCos kLongitudeOffset = sinCosOf(kToRadians * 282.565);
     const SinCos mean = rotated(kDayAngle[n], shift);
     const double centre = 1.916 * mean.sin + 0.02 * (2.0 * mean.sin * mean.cos);
     const double l = m + centre + 282.565;
+    const double lRadians = kToRadians * l;
     const SinCos lon = rotated(rotated(mean, kLongitudeOffset), smallAngle(kToRadians * centre));
-    // RA0 (radians) is the angle of (cos L, 0.91746 sin L), taken within 90 degrees either side of
-    // 0: L's own angle, plus the angle from (cos L, sin L) to that vector, less whole half turns.
+    // RA0 (radians) is the angle of (cos L, 0.91746 sin L) less j half turns, which puts it within
+    // 90 degrees either side of 0: L's own angle plus the small angle from (cos L, sin L) to that
+    // vector. The two angles lie on the same side of every odd multiple of 90 degrees, so j is the
+    // half turns nearest to L. Then RA0 + 180 k is within 90 of L - 360 for k = j - 2.
     const double cross = (0.91746 - 1.0) * lon.sin * lon.cos;
     const double dot = lon.cos * lon.cos + 0.91746 * lon.sin * lon.sin;
-    double phi = kToRadians * l + smallAtan(cross / dot);
-    if (!(phi > 0))
+    if (!(lRadians > 0))
         return false;
-    phi -= kPi * static_cast<double>(static_cast<long long>(phi * (1.0 / kPi) + 0.5));
-    const double ra0 = phi * kToDegrees;
-    ra = ra0;
-    for (int k = 0; k <= 2; ++k) {
-        ra = ra0 + 180.0 * k;
-        if (std::fabs(ra - (l - 360.0)) <= 90.0)
-            break;
-    }
+    const int j = static_cast<int>(lRadians * (1.0 / kPi) + 0.5);
+    const int k = j - 2;
+    const double ra0 = (lRadians + smallAtan(cross / dot) - kPi * j) * kToDegrees;
+    ra = ra0 + 180.0 * k;
+    if (k < 0 || k > 2 || !(std::fabs(ra - (l - 360.0)) <= 90.0))
+        return false;
     sinDec = 0.39782 * lon.sin;
     cosDec = std::sqrt(1.0 - sinDec * sinDec);
     return true;
