@@ -295,9 +295,6 @@ void HebTime::computeGroups(unsigned groups) const
         if (sunEvent(kCosSun, true, true)) {
             t.sunrise = NormalizeHours(rawRise);
             t.sunset = NormalizeHours(rawSet);
-            // A sunset past midnight (high latitudes in summer) belongs to the same day.
-            const double setAfterRise = t.sunset < t.sunrise ? t.sunset + 24.0 : t.sunset;
-            t.shaaZmanit = (setAfterRise - t.sunrise) / 12.0;
         }
     }
     if ((groups & kDawn) && sunEvent(kCosDawn, true, false))
@@ -307,6 +304,10 @@ void HebTime::computeGroups(unsigned groups) const
     if ((groups & kStars) && sunEvent(kCosStars, false, true))
         t.firstStars = NormalizeHours(rawSet);
     if (groups & kDerived) {
+        // Kept sunrise and sunset give the kept proportional hour again. A sunset past midnight
+        // (high latitudes in summer) belongs to the same day.
+        const double setAfterRise = t.sunset < t.sunrise ? t.sunset + 24.0 : t.sunset;
+        t.shaaZmanit = (setAfterRise - t.sunrise) / 12.0;
         t.shema = t.sunrise + 3 * t.shaaZmanit;
         t.tefillah = t.sunrise + 4 * t.shaaZmanit;
         t.midday = t.sunrise + 6 * t.shaaZmanit;

@@ -68,7 +68,7 @@ public:
     double PlagHmincha() const { return times(kDerived).plagHmincha; }
     double Sunset() const { return times(kSun).sunset; }
     double FirstStars() const { return times(kStars).firstStars; }
-    double ShaaZmanit() const { return times(kSun).shaaZmanit; }
+    double ShaaZmanit() const { return times(kDerived).shaaZmanit; }
     double Daylight() const { return times(kDerived).daylight; }
 
 private:
@@ -97,7 +97,7 @@ private:
     };
 
     // The times of one zenith each: sunrise/sunset, dawn, misheyakir, the stars; and the times
-    // derived from sunrise and the proportional hour.
+    // derived from sunrise and sunset: the proportional hour and the times counted in it.
     enum Group : unsigned { kSun = 1, kDawn = 2, kMisheyakir = 4, kStars = 8, kDerived = 16, kAllGroups = 31 };
 
     const Times& times(Group group) const;
