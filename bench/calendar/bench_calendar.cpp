@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <hdate.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -222,16 +223,20 @@ void CreateObject_libhdate(benchmark::State& state)
     }
 }
 
-BENCHMARK(CivilToHebrew_Kadrix);
-BENCHMARK(CivilToHebrew_libhdate);
-BENCHMARK(HebrewToCivil_Kadrix);
-BENCHMARK(HebrewToCivil_libhdate);
-BENCHMARK(YearOfPortions_Kadrix);
-BENCHMARK(YearOfPortions_libhdate);
-BENCHMARK(SunriseSunset_Kadrix);
-BENCHMARK(SunriseSunset_libhdate);
-BENCHMARK(CreateObject_Kadrix);
-BENCHMARK(CreateObject_libhdate);
+// With --benchmark_repetitions, the fastest repetition as well: on a shared machine it is the
+// figure least disturbed by other work.
+double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+
+BENCHMARK(CivilToHebrew_Kadrix)->ComputeStatistics("min", fastest);
+BENCHMARK(CivilToHebrew_libhdate)->ComputeStatistics("min", fastest);
+BENCHMARK(HebrewToCivil_Kadrix)->ComputeStatistics("min", fastest);
+BENCHMARK(HebrewToCivil_libhdate)->ComputeStatistics("min", fastest);
+BENCHMARK(YearOfPortions_Kadrix)->ComputeStatistics("min", fastest);
+BENCHMARK(YearOfPortions_libhdate)->ComputeStatistics("min", fastest);
+BENCHMARK(SunriseSunset_Kadrix)->ComputeStatistics("min", fastest);
+BENCHMARK(SunriseSunset_libhdate)->ComputeStatistics("min", fastest);
+BENCHMARK(CreateObject_Kadrix)->ComputeStatistics("min", fastest);
+BENCHMARK(CreateObject_libhdate)->ComputeStatistics("min", fastest);
 
 // Prints as usual and keeps each run's time per iteration for the ratio table.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -240,10 +245,13 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // A single run's time, or with repetitions the fastest one's.
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration)
-                m_nanoseconds[run.benchmark_name()]
-                    = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double ns = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
+                m_nanoseconds[run.run_name.function_name] = ns;
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min")
+                m_nanoseconds[run.run_name.function_name] = ns;
         }
     }
 
@@ -259,7 +267,7 @@ public:
             std::printf(
                 "%-16s %14.1f %14.1f %8.2f\n", work, ours->second, theirs->second, ours->second / theirs->second);
         }
-        std::printf("(ratio = Kadrix / libhdate; below 1 is faster)\n");
+        std::printf("(ratio = Kadrix / libhdate; below 1 is faster; with repetitions, of the fastest)\n");
     }
 
 private:
