@@ -2,6 +2,7 @@
 #include "config/dialogs/frmappsettings.h"
 #include "config/dialogs/frmsettingsynaguge.h"
 #include "config/dialogs/settingsdialogs.h"
+#include "tests/config/dialogs/dialogsuite.h"
 
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
@@ -32,23 +33,9 @@ void createTables(db::Database& database)
 }
 } // namespace
 
-class ConfStoresTest : public ::testing::Test
+class ConfStoresTest : public DialogSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = { name, nullptr };
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-        g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
-    }
-    static void TearDownTestSuite()
-    {
-        platform::win::FreeLibrary(g_hLangDll);
-        g_hLangDll = nullptr;
-    }
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());

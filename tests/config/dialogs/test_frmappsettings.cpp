@@ -1,5 +1,6 @@
 #include "config/dialogs/appsettingsstore.h"
 #include "config/dialogs/frmappsettings.h"
+#include "tests/config/dialogs/dialogsuite.h"
 
 #include "core/globals.h"
 #include "core/msgbox.h"
@@ -81,23 +82,9 @@ void typeInto(QWidget* w, const QString& keys)
 }
 } // namespace
 
-class FrmAppSettingsTest : public ::testing::Test
+class FrmAppSettingsTest : public DialogSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = { name, nullptr };
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-        g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
-    }
-    static void TearDownTestSuite()
-    {
-        platform::win::FreeLibrary(g_hLangDll);
-        g_hLangDll = nullptr;
-    }
     void SetUp() override
     {
         ASSERT_NE(g_hLangDll, nullptr);

@@ -1,4 +1,5 @@
 #include "config/dialogs/frmsettingsynaguge.h"
+#include "tests/config/dialogs/dialogsuite.h"
 
 #include "core/globals.h"
 #include "core/msgbox.h"
@@ -42,23 +43,9 @@ public:
 };
 } // namespace
 
-class FrmSettingSynagugeTest : public ::testing::Test
+class FrmSettingSynagugeTest : public DialogSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = { name, nullptr };
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-        g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
-    }
-    static void TearDownTestSuite()
-    {
-        platform::win::FreeLibrary(g_hLangDll);
-        g_hLangDll = nullptr;
-    }
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());

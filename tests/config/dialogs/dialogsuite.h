@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/texts.h"
+#include "platform/win/module.h"
+#include "tests/ui/qtapp.h"
+
+#include <gtest/gtest.h>
+
+// A widget test suite of the settings dialogs: one application object, and the Hebrew language
+// library of the installation folder loaded for the whole suite.
+class DialogSuite : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ensureApp();
+        g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
+    }
+    static void TearDownTestSuite()
+    {
+        platform::win::FreeLibrary(g_hLangDll);
+        g_hLangDll = nullptr;
+    }
+};
