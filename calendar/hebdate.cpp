@@ -448,6 +448,12 @@ void HebDate::HebrewFromAbsolute()
     // (1 Tishrei of year y is the absolute day elapsedDaysFor(y) + 1 - kHebrewEpochOffset).
     const int day = absoluteDay + kHebrewEpochOffset - 1;
     int year = static_cast<int>((static_cast<double>(day) + 1) * (1 / 365.2468)) + 1;
+    // Within the table the estimate is the year or one of its neighbours: count the year starts
+    // passed, without branches that a random day would mispredict.
+    if (year - 1 >= kFirstTabledYear && year + 2 <= kLastTabledYear) {
+        const int* starts = &kElapsedDays[year - 1 - kFirstTabledYear];
+        year += static_cast<int>(day >= starts[1]) + static_cast<int>(day >= starts[2]) - 1;
+    }
     int elapsed = elapsedDaysFor(year);
     int next = elapsedDaysFor(year + 1);
     while (day >= next) {
@@ -467,8 +473,7 @@ void HebDate::HebrewFromAbsolute()
     // No month is longer than 30 days, nor shorter than 29: offset / 30 is the month or the one
     // before it.
     int index = offset / 30;
-    if (offset >= months.start[index + 1])
-        ++index;
+    index += static_cast<int>(offset >= months.start[index + 1]);
     hebrewYear = year;
     hebrewMonth = months.month[index];
     hebrewDay = offset - months.start[index] + 1;
