@@ -2,6 +2,8 @@
 
 #include "calendar/hebdateh.h"
 
+#include <array>
+
 // A date at a place: sunrise, sunset and the halachic times of the civil day, in local clock
 // hours (6.5 = 06:30), computed with the sunrise/sunset method of the Almanac for Computers.
 //
@@ -25,12 +27,23 @@ public:
 
     static double NormalizeHours(double hours)
     {
-        // floor() by truncation: every value here is far inside the range of a 64-bit integer.
+        double x = hours < 0 ? hours + 24.0 : hours;
+        if (x >= 0 && x < 1e15) {
+            // Both parts are positive: truncation is floor, and the minutes are 0 ... 60.
+            double h = static_cast<double>(static_cast<long long>(x));
+            int m = static_cast<int>((x - h) * 60.0 + 0.5);
+            if (m >= 60) {
+                h += 1;
+                m -= 60;
+            }
+            if (h > 24)
+                h -= 24;
+            return h + kHoursOfMinutes[m];
+        }
         auto floorOf = [](double v) {
             const double t = static_cast<double>(static_cast<long long>(v));
             return t > v ? t - 1.0 : t;
         };
-        double x = hours < 0 ? hours + 24.0 : hours;
         double h = floorOf(x);
         double m = floorOf((x - h) * 60.0 + 0.5);
         if (m >= 60) {
@@ -72,6 +85,14 @@ public:
     double Daylight() const { return times(kDerived).daylight; }
 
 private:
+    // m / 60.0 for each whole minute m: the same values, read instead of divided.
+    static constexpr std::array<double, 60> kHoursOfMinutes = [] {
+        std::array<double, 60> table {};
+        for (int m = 0; m < 60; ++m)
+            table[m] = m / 60.0;
+        return table;
+    }();
+
     struct Times
     {
         double alotHshahar = 0;
