@@ -247,11 +247,12 @@ bool HebTime::sunEvent(double cosZ, bool rising, bool setting) const
         return false;
     if (rising) {
         const double t = n + (6.0 + lngHour) / 24.0;
-        rawRise = LocalMeanTimeTerm(t) + (360.0 - hRise) / 15.0 + rise.ra / 15.0 + lngHour + zone;
+        // The hour angle's term last: it is the one that waits for the longest computation.
+        rawRise = (LocalMeanTimeTerm(t) + rise.ra / 15.0 + lngHour + zone) + (360.0 - hRise) / 15.0;
     }
     if (setting) {
         const double t = n + (18.0 + lngHour) / 24.0;
-        rawSet = LocalMeanTimeTerm(t) + hSet / 15.0 + set.ra / 15.0 + lngHour + zone;
+        rawSet = (LocalMeanTimeTerm(t) + set.ra / 15.0 + lngHour + zone) + hSet / 15.0;
     }
     return true;
 }
