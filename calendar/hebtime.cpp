@@ -247,12 +247,13 @@ bool HebTime::sunEvent(double cosZ, bool rising, bool setting) const
         return false;
     if (rising) {
         const double t = n + (6.0 + lngHour) / 24.0;
-        // The hour angle's term last: it is the one that waits for the longest computation.
-        rawRise = (LocalMeanTimeTerm(t) + rise.ra / 15.0 + lngHour + zone) + (360.0 - hRise) / 15.0;
+        // The terms known early first, the right ascension's and the hour angle's last: they wait
+        // for the longest computations.
+        rawRise = ((LocalMeanTimeTerm(t) + lngHour + zone) + rise.ra * (1.0 / 15)) + (360.0 - hRise) * (1.0 / 15);
     }
     if (setting) {
         const double t = n + (18.0 + lngHour) / 24.0;
-        rawSet = (LocalMeanTimeTerm(t) + set.ra / 15.0 + lngHour + zone) + hSet / 15.0;
+        rawSet = ((LocalMeanTimeTerm(t) + lngHour + zone) + set.ra * (1.0 / 15)) + hSet * (1.0 / 15);
     }
     return true;
 }
