@@ -7,7 +7,8 @@ namespace {
 
 constexpr int kCumulativeDays[13] = { 0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334 };
 
-bool isGregorianLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+// Without branches: a random year would mispredict them.
+bool isGregorianLeap(int year) { return (year % 4 == 0) & ((year % 100 != 0) | (year % 400 == 0)); }
 
 int floorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
@@ -263,17 +264,11 @@ int HebDate::LastDayOfCivilMonth(int month) const
 {
     if (month == 0)
         month = civilMonth;
-    switch (month) {
-    case 2:
-        return isGregorianLeap(civilYear) ? 29 : 28;
-    case 4:
-    case 6:
-    case 9:
-    case 11:
-        return 30;
-    default:
+    // A table rather than a switch: a random month would mispredict the switch.
+    static constexpr int kDays[13] = { 31, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    if (month < 1 || month > 12)
         return 31;
-    }
+    return kDays[month] + static_cast<int>((month == 2) & isGregorianLeap(civilYear));
 }
 
 bool HebDate::IsHebrewLeapYear(int year) const
@@ -330,9 +325,7 @@ int HebDate::AbsoluteFromCivil(int month, int day, int year) const
         year = civilYear;
     int days = day;
     if (month >= 1 && month <= 12) {
-        days += kCumulativeDays[month];
-        if (month > 2 && isGregorianLeap(year))
-            ++days;
+        days += kCumulativeDays[month] + static_cast<int>((month > 2) & isGregorianLeap(year));
     } else if (month > 12) {
         days += 334 + 31 + (isGregorianLeap(year) ? 1 : 0);
     }

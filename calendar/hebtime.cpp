@@ -325,12 +325,10 @@ int HebTime::DayOfYear(int day, int month, int year)
     if (month < 1 || month > 12)
         month = month < 1 ? 1 : 12;
     int n = day - 1 + kFirstDayOfMonth[month];
-    if (month > 2 && IsCivilLeapYear(year))
-        ++n;
-    return n;
+    return n + static_cast<int>((month > 2) & IsCivilLeapYear(year));
 }
 
-bool HebTime::IsCivilLeapYear(int year) { return year % 400 == 0 || (year % 4 == 0 && year % 100 != 0); }
+bool HebTime::IsCivilLeapYear(int year) { return (year % 4 == 0) & ((year % 100 != 0) | (year % 400 == 0)); }
 
 double HebTime::SunTrueLongitude(double m)
 {
