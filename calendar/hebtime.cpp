@@ -152,6 +152,9 @@ void HebTime::SetLocation(int londeg, int lonmin, int ew, int latdeg, int latmin
     m_sinLat = std::sin(kToRadians * latitude);
     m_cosLat = std::cos(kToRadians * latitude);
     timeZone = tz;
+    m_lngHour = longitude / 15.0;
+    m_riseFraction = (6.0 + m_lngHour) / 24.0;
+    m_setFraction = (18.0 + m_lngHour) / 24.0;
     setHourShift(6.0, m_riseShiftSin, m_riseShiftCos);
     setHourShift(18.0, m_setShiftSin, m_setShiftCos);
     m_positionsValid = false;
@@ -181,10 +184,11 @@ void HebTime::sunPositions() const
 {
     if (m_positionsValid)
         return;
-    const double lngHour = longitude / 15.0;
     const int n = DayOfYear(civilDay, civilMonth, civilYear);
-    const double tRise = n + (6.0 + lngHour) / 24.0;
-    const double tSet = n + (18.0 + lngHour) / 24.0;
+    const double tRise = n + m_riseFraction;
+    const double tSet = n + m_setFraction;
+    m_riseMeanTime = LocalMeanTimeTerm(tRise) + m_lngHour;
+    m_setMeanTime = LocalMeanTimeTerm(tSet) + m_lngHour;
     // Both inline, so that the two computations overlap.
     if (!sunPositionOfDay(n, tRise, { m_riseShiftSin, m_riseShiftCos }, m_rise.ra, m_rise.sinDec, m_rise.cosDec))
         m_rise = sunPositionAt(tRise);
@@ -235,9 +239,7 @@ bool HebTime::sunEvent(double cosZ, bool rising, bool setting) const
 {
     rawRise = 0;
     rawSet = 0;
-    const double lngHour = longitude / 15.0;
     const int zone = timeZone + daylightSavingTime;
-    const int n = DayOfYear(civilDay, civilMonth, civilYear);
     sunPositions();
     const SunPosition& rise = m_rise;
     const SunPosition& set = m_set;
@@ -246,14 +248,12 @@ bool HebTime::sunEvent(double cosZ, bool rising, bool setting) const
     if (hRise < 0 || hSet < 0)
         return false;
     if (rising) {
-        const double t = n + (6.0 + lngHour) / 24.0;
         // The terms known early first, the right ascension's and the hour angle's last: they wait
         // for the longest computations.
-        rawRise = ((LocalMeanTimeTerm(t) + lngHour + zone) + rise.ra * (1.0 / 15)) + (360.0 - hRise) * (1.0 / 15);
+        rawRise = ((m_riseMeanTime + zone) + rise.ra * (1.0 / 15)) + (360.0 - hRise) * (1.0 / 15);
     }
     if (setting) {
-        const double t = n + (18.0 + lngHour) / 24.0;
-        rawSet = ((LocalMeanTimeTerm(t) + lngHour + zone) + set.ra * (1.0 / 15)) + hSet * (1.0 / 15);
+        rawSet = ((m_setMeanTime + zone) + set.ra * (1.0 / 15)) + hSet * (1.0 / 15);
     }
     return true;
 }

@@ -136,6 +136,10 @@ private:
     double latitude = 0;
     double m_sinLat = 0;
     double m_cosLat = 1;
+    // longitude / 15, and the rising and setting hours as fractions of a day from it.
+    double m_lngHour = 0;
+    double m_riseFraction = 0.25;
+    double m_setFraction = 0.75;
     double m_riseShiftSin = 0;
     double m_riseShiftCos = 1;
     double m_setShiftSin = 0;
@@ -148,5 +152,8 @@ private:
     mutable unsigned m_pending = 0; // groups still to compute for the current state
     mutable SunPosition m_rise {};
     mutable SunPosition m_set {};
+    // The local mean time terms of the rising and setting hours, plus the longitude's hours.
+    mutable double m_riseMeanTime = 0;
+    mutable double m_setMeanTime = 0;
     mutable bool m_positionsValid = false;
 };
