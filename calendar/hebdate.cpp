@@ -460,7 +460,7 @@ void HebDate::HebrewFromAbsolute()
         elapsed = elapsedDaysFor(year);
     }
     const int length = next - elapsed;
-    const bool leap = IsHebrewLeapYear(year);
+    const bool leap = length > 380; // leap years have 383 to 385 days, common ones 353 to 355
     const int offset = day - elapsed; // 0 on 1 Tishrei
     const YearMonths& months = yearMonths(length, leap);
     // No month is longer than 30 days, nor shorter than 29: offset / 30 is the month or the one
