@@ -3,6 +3,7 @@
 #include "formula.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -775,6 +776,62 @@ bool layoutReport(ReportDesign& design, LaidOutReport* out, QString* error)
     return true;
 }
 
+namespace {
+
+// The font a text item is painted in, as the painter of a page sets it.
+struct PaintFontKey
+{
+    QString name;
+    int size = -1; // hundredths of a point
+    bool bold = false, italic = false, underline = false;
+    bool operator==(const PaintFontKey&) const = default;
+};
+
+} // namespace
+
+// Measuring a text shapes it, which is the dearest step of painting a page; a long report
+// repeats the same texts page after page, so widths are kept per font, device resolution and
+// text for the report's next pages. The widths are emptied when they grow large.
+struct PaintCache
+{
+    struct FontWidths
+    {
+        PaintFontKey font;
+        int dpiX = 0, dpiY = 0;
+        QHash<QString, double> widths;
+    };
+    std::vector<std::unique_ptr<FontWidths>> fonts;
+
+    FontWidths* widthsOf(const PaintFontKey& font, const QPaintDevice* device)
+    {
+        const int dpiX = device ? device->logicalDpiX() : 0;
+        const int dpiY = device ? device->logicalDpiY() : 0;
+        for (const auto& f : fonts)
+            if (f->font == font && f->dpiX == dpiX && f->dpiY == dpiY)
+                return f.get();
+        if (fonts.size() >= 64) // a viewer zoomed through many sizes
+            fonts.clear();
+        fonts.push_back(std::make_unique<FontWidths>(FontWidths { font, dpiX, dpiY, {} }));
+        return fonts.back().get();
+    }
+};
+
+namespace {
+
+double cachedAdvance(const QFontMetricsF& metrics, PaintCache::FontWidths& cache, const QString& text)
+{
+    auto it = cache.widths.constFind(text);
+    if (it != cache.widths.constEnd())
+        return *it;
+    if (cache.widths.size() > 50000)
+        cache.widths.clear();
+    const double advance = metrics.horizontalAdvance(text);
+    cache.widths.insert(text, advance);
+    return advance;
+}
+
+} // namespace
+
 void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, const QRectF& target)
 {
     if (pageIndex < 0 || pageIndex >= int(report.pages.size()))
@@ -788,16 +845,13 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     // Font, pen and direction change only when an item needs another one.
-    struct FontKey
-    {
-        QString name;
-        int size = -1;
-        bool bold = false, italic = false, underline = false;
-        bool operator==(const FontKey&) const = default;
-    } currentFont;
+    PaintFontKey currentFont;
     QColor currentColor;
     Qt::LayoutDirection currentDirection = Qt::LayoutDirectionAuto;
     std::optional<QFontMetricsF> metricsOfFont;
+    PaintCache::FontWidths* widths = nullptr;
+    if (!report.paintCache)
+        report.paintCache = std::make_shared<PaintCache>();
     for (const DrawItem& item : report.pages[pageIndex].items) {
         const QRectF r = map(item.rect);
         switch (item.type) {
@@ -832,7 +886,7 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
             const double pointSize = item.font.size * 20 * sy * 72.0 / dpi;
             if (pointSize < 0.5)
                 break;
-            const FontKey key { item.font.name, qRound(pointSize * 100), item.font.bold, item.font.italic,
+            const PaintFontKey key { item.font.name, qRound(pointSize * 100), item.font.bold, item.font.italic,
                 item.font.underline };
             if (!(key == currentFont)) {
                 QFont f(item.font.name);
@@ -843,6 +897,7 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
                 painter.setFont(f);
                 currentFont = key;
                 metricsOfFont.emplace(painter.fontMetrics());
+                widths = report.paintCache->widthsOf(key, painter.device());
             }
             if (item.color != currentColor) {
                 painter.setPen(item.color);
@@ -863,7 +918,7 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
             const bool multiLine = item.text.contains(QLatin1Char('\n'));
             // A left-aligned text short enough to fit at the widest glyph needs no measuring.
             const bool surelyFits = item.align == AlignLeft && item.text.size() * metrics.maxWidth() <= r.width();
-            const double advance = surelyFits || multiLine ? 0 : metrics.horizontalAdvance(item.text);
+            const double advance = surelyFits || multiLine ? 0 : cachedAdvance(metrics, *widths, item.text);
             if (multiLine || advance > r.width() || metrics.height() > r.height() + 1) {
                 painter.drawText(r, flags | Qt::TextWordWrap, item.text);
             } else {

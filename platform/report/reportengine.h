@@ -7,11 +7,14 @@
 #include <QRect>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class QPainter;
 
 namespace rpt {
+
+struct PaintCache;
 
 // One drawn thing of a laid-out page; rectangles are twips from the page's top-left corner.
 struct DrawItem
@@ -41,6 +44,8 @@ struct LaidOutReport
     int pageHeight = 16838;
     std::vector<LaidOutPage> pages;
     int recordCount = 0; // rows shown
+    // What painting has measured so far, kept for the next pages; made by the first paint.
+    mutable std::shared_ptr<PaintCache> paintCache;
 };
 
 // A formula that does not compile: its name, its text and the error.
