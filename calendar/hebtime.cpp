@@ -25,7 +25,7 @@ const double kCosMisheyakir = cosOfZenith(101, 50);
 const double kCosStars = cosOfZenith(96, 0);
 
 // sin and cos of a·0.9856·n for each day number n of a year: the mean anomaly's part that moves
-// with the day. The rest of the mean anomaly depends on the place only (see HebTime::SetLocation).
+// with the day. The rest of the mean anomaly depends on the place only (HebTime::setHourShift).
 constexpr int kLastDayOfYear = 366;
 struct SinCos
 {
