@@ -846,7 +846,6 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
     painter.setRenderHint(QPainter::Antialiasing, false);
     // Font, pen and direction change only when an item needs another one.
     PaintFontKey currentFont;
-    QColor currentColor;
     Qt::LayoutDirection currentDirection = Qt::LayoutDirectionAuto;
     std::optional<QFontMetricsF> metricsOfFont;
     PaintCache::FontWidths* widths = nullptr;
@@ -860,7 +859,6 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
             pen.setWidthF(qMax(0.5, item.lineThickness * sy));
             if (pen != painter.pen())
                 painter.setPen(pen);
-            currentColor = QColor();
             painter.drawLine(r.topLeft(),
                 item.rect.height() == 0 ? r.topRight() : (item.rect.width() == 0 ? r.bottomLeft() : r.bottomRight()));
             break;
@@ -869,7 +867,6 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
             QPen pen(item.color);
             pen.setWidthF(qMax(0.5, item.lineThickness * sy));
             painter.setPen(item.color.alpha() == 0 ? QPen(Qt::NoPen) : pen);
-            currentColor = QColor();
             painter.setBrush(item.back.alpha() == 0 ? QBrush(Qt::NoBrush) : QBrush(item.back));
             painter.drawRect(r);
             painter.setBrush(Qt::NoBrush);
@@ -899,10 +896,11 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
                 metricsOfFont.emplace(painter.fontMetrics());
                 widths = report.paintCache->widthsOf(key, painter.device());
             }
-            if (item.color != currentColor) {
+            // Text takes only its colour from the pen: a line's pen of the same colour is kept,
+            // as every change of pen is written out again by a printer or PDF sink.
+            const QPen& pen = painter.pen();
+            if (pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern || pen.color() != item.color)
                 painter.setPen(item.color);
-                currentColor = item.color;
-            }
             const Qt::LayoutDirection direction = item.rtl ? Qt::RightToLeft : Qt::LeftToRight;
             if (direction != currentDirection) {
                 painter.setLayoutDirection(direction);
