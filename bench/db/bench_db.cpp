@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <random>
 #include <string>
@@ -178,9 +179,12 @@ void setUp()
         std::fprintf(stderr, "cannot open the generated databases\n");
         std::exit(1);
     }
-    check(sqlite3_open_v2(mdlDB::DefaultMainDbPath().toUtf8().constData(), &g_plain, SQLITE_OPEN_READWRITE, nullptr),
+    // The same terms as the layer's connection: no per-call mutex, the same cache, map and temp store.
+    check(sqlite3_open_v2(mdlDB::DefaultMainDbPath().toUtf8().constData(), &g_plain,
+              SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
         g_plain);
-    check(sqlite3_exec(g_plain, "PRAGMA cache_size=-131072; PRAGMA mmap_size=268435456;", nullptr, nullptr, nullptr),
+    check(sqlite3_exec(g_plain, "PRAGMA cache_size=-131072; PRAGMA mmap_size=268435456; PRAGMA temp_store=MEMORY;",
+              nullptr, nullptr, nullptr),
         g_plain);
 }
 
@@ -342,7 +346,8 @@ void BM_Ledger_Plain(benchmark::State& state)
                   "AutoReceiptID,  IIF(lng6 is Null, ' ', lng6) FROM Accountancy WHERE  IsDeleted=0 Or "
                   "Not AutoReceiptID Is NULL Order by TransactionDate");
     timed(state, "ledger snapshot with running balance/plain", [stmt] {
-        std::vector<Cell> cells;
+        // A deque grows without copying what it holds, as the layer's row store does.
+        std::deque<Cell> cells;
         std::vector<double> running;
         double balance = 0;
         const int n = sqlite3_column_count(stmt);
@@ -354,7 +359,7 @@ void BM_Ledger_Plain(benchmark::State& state)
         }
         sqlite3_reset(stmt);
         benchmark::DoNotOptimize(running.data());
-        benchmark::DoNotOptimize(cells.data());
+        benchmark::DoNotOptimize(cells.size());
     });
     sqlite3_finalize(stmt);
 }

@@ -21,7 +21,20 @@ db::Database& mainDb()
     return *gdbMain;
 }
 
-double cents(double value) { return vb::Round(value, 2); }
+// Rounds half to even to the cent, as vb::Round(value, 2) does, with its scale as a constant:
+// balances round every sum, and a power computed per call costs more than the rounding itself.
+double cents(double value)
+{
+    constexpr double scale = 100.0;
+    const double scaled = value * scale;
+    // Representation error must not decide the rounding of a value such as 2.675.
+    if (std::fabs(std::fabs(scaled - std::trunc(scaled)) - 0.5) < 1e-9) {
+        const double down = std::floor(scaled);
+        const double even = std::fmod(down, 2.0) == 0.0 ? down : down + 1.0;
+        return even / scale;
+    }
+    return std::nearbyint(scaled) / scale;
+}
 
 void showError(const QString& prefix, const std::exception& e, const QString& title)
 {

@@ -1,5 +1,7 @@
 #include "datafixture.h"
 
+#include "core/vbconv.h"
+
 #include <cmath>
 
 using namespace mdlDB;
@@ -35,6 +37,27 @@ TEST_F(MoneyTest, SumsKeepTheCentsOfLargeAmounts)
     addMoney(m, 3, 0.2);
     EXPECT_DOUBLE_EQ(GetTransactionSum(m, 3, -1, 0), 1123456.79 + 0.3);
     EXPECT_DOUBLE_EQ(GetMemberBalance(m, -1), 1123457.09);
+}
+
+TEST_F(MoneyTest, SumsRoundHalfCentsToEven)
+{
+    // amount, the sum as read back: a half cent goes to the even cent, whatever its binary form.
+    const struct
+    {
+        double amount;
+        double expected;
+    } cases[] = { { 0.125, 0.12 }, { 0.135, 0.14 }, { 2.675, 2.68 }, { -0.125, -0.12 }, { 1000000.005, 1000000.0 },
+        { 19.994, 19.99 }, { 19.996, 20.0 } };
+    for (const auto& c : cases) {
+        const int m = addMember(QStringLiteral("Half"), QString::number(c.amount));
+        // Written past the record set, which keeps amounts to the cent: stored values from elsewhere may not be.
+        gdbMain->Execute(
+            QStringLiteral("INSERT INTO Accountancy (MemberID, TransactionID, Amount, IsDeleted) VALUES (?, 3, ?, 0)"),
+            { m, c.amount });
+        EXPECT_DOUBLE_EQ(GetTransactionSum(m, 3, -1, 0), c.expected) << c.amount;
+        EXPECT_DOUBLE_EQ(GetMemberBalance(m, -1), c.expected) << c.amount;
+        EXPECT_DOUBLE_EQ(GetTransactionSum(m, 3, -1, 0), vb::Round(c.amount, 2)) << c.amount;
+    }
 }
 
 TEST_F(MoneyTest, SubTypeAndCommitmentKind)
