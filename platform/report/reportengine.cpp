@@ -8,10 +8,12 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTextLayout>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
@@ -799,6 +801,8 @@ struct PaintCache
         PaintFontKey font;
         int dpiX = 0, dpiY = 0;
         QHash<QString, double> widths;
+        // Wrapped texts laid out for a line width, by text and width.
+        QHash<QPair<QString, double>, std::shared_ptr<QTextLayout>> wrapped;
     };
     std::vector<std::unique_ptr<FontWidths>> fonts;
 
@@ -811,7 +815,7 @@ struct PaintCache
                 return f.get();
         if (fonts.size() >= 64) // a viewer zoomed through many sizes
             fonts.clear();
-        fonts.push_back(std::make_unique<FontWidths>(FontWidths { font, dpiX, dpiY, {} }));
+        fonts.push_back(std::make_unique<FontWidths>(FontWidths { font, dpiX, dpiY, {}, {} }));
         return fonts.back().get();
     }
 };
@@ -828,6 +832,70 @@ double cachedAdvance(const QFontMetricsF& metrics, PaintCache::FontWidths& cache
     const double advance = metrics.horizontalAdvance(text);
     cache.widths.insert(text, advance);
     return advance;
+}
+
+// A left-aligned left-to-right text in a plain font, without tabs, line breaks or mnemonics.
+bool plainLeftToRight(const DrawItem& item)
+{
+    if (item.rtl || item.align != AlignLeft || item.font.underline)
+        return false;
+    for (QChar c : item.text)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QLatin1Char('&')
+            || c.direction() == QChar::DirR || c.direction() == QChar::DirAL)
+            return false;
+    return true;
+}
+
+// Draws a wrapped left-to-right text from the top-left corner of r as the painter's own
+// wrapping text drawing does it: lines broken at word boundaries one below the other, each
+// started on a whole unit, the lines that start below r left out and the text clipped to r
+// when it runs over. The laid-out lines are kept for the same text and width.
+void drawWrappedLeft(QPainter& painter, PaintCache::FontWidths& cache, const QRectF& r, const QString& text)
+{
+    const QPair<QString, double> key(text, r.width());
+    std::shared_ptr<QTextLayout>& layout = cache.wrapped[key];
+    if (!layout) {
+        if (cache.wrapped.size() > 20000) {
+            cache.wrapped.clear();
+            return drawWrappedLeft(painter, cache, r, text);
+        }
+        layout = std::make_shared<QTextLayout>(text, painter.font(), painter.device());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        option.setTextDirection(Qt::LeftToRight);
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        const double leading = QFontMetricsF(painter.font(), painter.device()).leading();
+        double height = -leading;
+        layout->beginLayout();
+        for (;;) {
+            QTextLine line = layout->createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(qMax<qreal>(0, r.width()));
+            height = std::ceil(height + leading);
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+            if (height >= r.height())
+                break;
+        }
+        layout->endLayout();
+    }
+    double width = 0, height = 0;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        width = qMax(width, line.naturalTextWidth());
+        height = line.y() + line.height();
+    }
+    const bool clip = !r.contains(QRectF(r.x(), r.y(), width, height));
+    if (clip) {
+        painter.save();
+        painter.setClipRect(r, Qt::IntersectClip);
+    }
+    for (int i = 0; i < layout->lineCount(); ++i)
+        layout->lineAt(i).draw(&painter, r.topLeft());
+    if (clip)
+        painter.restore();
 }
 
 } // namespace
@@ -918,7 +986,10 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
             const bool surelyFits = item.align == AlignLeft && item.text.size() * metrics.maxWidth() <= r.width();
             const double advance = surelyFits || multiLine ? 0 : cachedAdvance(metrics, *widths, item.text);
             if (multiLine || advance > r.width() || metrics.height() > r.height() + 1) {
-                painter.drawText(r, flags | Qt::TextWordWrap, item.text);
+                if (plainLeftToRight(item))
+                    drawWrappedLeft(painter, *widths, r, item.text);
+                else
+                    painter.drawText(r, flags | Qt::TextWordWrap, item.text);
             } else {
                 const double x = item.align == AlignRight ? r.right() - advance
                     : item.align == AlignCenter           ? r.left() + (r.width() - advance) / 2

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -304,4 +306,61 @@ TEST(ReportEngine, FindTextWalksPageByPage)
     EXPECT_EQ(pages.size(), 3u); // the group header and two rows
     EXPECT_TRUE(std::is_sorted(pages.begin(), pages.end()));
     EXPECT_GT(pages.back(), pages.front());
+}
+
+// A wrapped text is painted exactly as the painter's own wrapping text drawing paints it, on the
+// first page that shows it and again on a later page that shows it once more.
+TEST(ReportEngine, WrappedTextPaintsAsThePaintersOwnWrapping)
+{
+    static int argc = 1;
+    static char arg0[] = "test";
+    static char* argv[] = { arg0, nullptr };
+    static QGuiApplication app(argc, argv);
+    struct Case
+    {
+        QString text;
+        int align;
+    } cases[] = {
+        { "FirstName 43 and a few more words", AlignLeft }, // runs over the box: clipped
+        { "Family 7 Levi", AlignLeft }, // two lines that fit
+        { "Family 7 Levi and more", AlignRight },
+        { QString::fromUtf8("משפחת לוי מרחוב הרצל 12"), AlignRight },
+    };
+    for (const Case& c : cases) {
+        LaidOutReport report;
+        report.pageWidth = 6000; // 600 pixels at 96 dpi: a tenth of a pixel per twip
+        report.pageHeight = 6000;
+        DrawItem item;
+        item.rect = QRect(600, 600, 1000, 420);
+        item.text = c.text;
+        item.align = c.align;
+        item.rtl = c.text.front().direction() == QChar::DirR;
+        report.pages.resize(2);
+        report.pages[0].items.push_back(item);
+        report.pages[1].items.push_back(item);
+
+        auto paint = [&](int page) {
+            QImage image(600, 600, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            paintPage(p, report, page, QRectF(0, 0, 600, 600));
+            return image;
+        };
+        QImage expected(600, 600, QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        {
+            QPainter p(&expected);
+            QFont f(item.font.name);
+            f.setPointSizeF(item.font.size * 20 * 0.1 * 72.0 / expected.logicalDpiY());
+            p.setFont(f);
+            p.setPen(Qt::black);
+            p.setLayoutDirection(item.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+            p.drawText(QRectF(60, 60, 100, 42),
+                Qt::AlignTop | Qt::AlignAbsolute | Qt::TextWordWrap
+                    | (c.align == AlignRight ? Qt::AlignRight : Qt::AlignLeft),
+                c.text);
+        }
+        EXPECT_EQ(paint(0), expected) << c.text.toStdString();
+        EXPECT_EQ(paint(1), expected) << c.text.toStdString();
+    }
 }
