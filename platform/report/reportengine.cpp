@@ -803,6 +803,8 @@ struct PaintCache
         QHash<QString, double> widths;
         // Wrapped texts laid out for a line width, by text and width.
         QHash<QPair<QString, double>, std::shared_ptr<QTextLayout>> wrapped;
+        // Texts laid out on one line, by text.
+        QHash<QString, std::shared_ptr<QTextLayout>> lines;
     };
     std::vector<std::unique_ptr<FontWidths>> fonts;
 
@@ -815,7 +817,7 @@ struct PaintCache
                 return f.get();
         if (fonts.size() >= 64) // a viewer zoomed through many sizes
             fonts.clear();
-        fonts.push_back(std::make_unique<FontWidths>(FontWidths { font, dpiX, dpiY, {}, {} }));
+        fonts.push_back(std::make_unique<FontWidths>(FontWidths { font, dpiX, dpiY, {}, {}, {} }));
         return fonts.back().get();
     }
 };
@@ -834,10 +836,10 @@ double cachedAdvance(const QFontMetricsF& metrics, PaintCache::FontWidths& cache
     return advance;
 }
 
-// A left-aligned left-to-right text in a plain font, without tabs, line breaks or mnemonics.
+// A left-to-right text in a plain font, without tabs, line breaks or mnemonics.
 bool plainLeftToRight(const DrawItem& item)
 {
-    if (item.rtl || item.align != AlignLeft || item.font.underline)
+    if (item.rtl || item.font.underline)
         return false;
     for (QChar c : item.text)
         if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QLatin1Char('&')
@@ -896,6 +898,34 @@ void drawWrappedLeft(QPainter& painter, PaintCache::FontWidths& cache, const QRe
         layout->lineAt(i).draw(&painter, r.topLeft());
     if (clip)
         painter.restore();
+}
+
+// Draws a left-to-right text on one line with its baseline starting at baseline, as the
+// painter's own text drawing does; the laid-out line is kept for the same text.
+void drawLineAt(QPainter& painter, PaintCache::FontWidths& cache, const QPointF& baseline, const QString& text)
+{
+    std::shared_ptr<QTextLayout>& layout = cache.lines[text];
+    if (!layout) {
+        if (cache.lines.size() > 20000) {
+            cache.lines.clear();
+            return drawLineAt(painter, cache, baseline, text);
+        }
+        layout = std::make_shared<QTextLayout>(text, painter.font(), painter.device());
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(Qt::LeftToRight);
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        if (line.isValid())
+            line.setPosition(QPointF(0, 0));
+        layout->endLayout();
+    }
+    if (layout->lineCount() > 0) {
+        const QTextLine line = layout->lineAt(0);
+        line.draw(&painter, QPointF(baseline.x(), baseline.y() - line.ascent()));
+    }
 }
 
 } // namespace
@@ -986,7 +1016,7 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
             const bool surelyFits = item.align == AlignLeft && item.text.size() * metrics.maxWidth() <= r.width();
             const double advance = surelyFits || multiLine ? 0 : cachedAdvance(metrics, *widths, item.text);
             if (multiLine || advance > r.width() || metrics.height() > r.height() + 1) {
-                if (plainLeftToRight(item))
+                if (item.align == AlignLeft && plainLeftToRight(item))
                     drawWrappedLeft(painter, *widths, r, item.text);
                 else
                     painter.drawText(r, flags | Qt::TextWordWrap, item.text);
@@ -994,7 +1024,10 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
                 const double x = item.align == AlignRight ? r.right() - advance
                     : item.align == AlignCenter           ? r.left() + (r.width() - advance) / 2
                                                           : r.left();
-                painter.drawText(QPointF(x, r.top() + metrics.ascent()), item.text);
+                if (plainLeftToRight(item))
+                    drawLineAt(painter, *widths, QPointF(x, r.top() + metrics.ascent()), item.text);
+                else
+                    painter.drawText(QPointF(x, r.top() + metrics.ascent()), item.text);
             }
             break;
         }

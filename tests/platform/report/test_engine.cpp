@@ -364,3 +364,48 @@ TEST(ReportEngine, WrappedTextPaintsAsThePaintersOwnWrapping)
         EXPECT_EQ(paint(1), expected) << c.text.toStdString();
     }
 }
+
+// A text that fits on its line is painted as the painter draws it at its baseline, on the first
+// page that shows it and again on a later page.
+TEST(ReportEngine, OneLineTextPaintsAsThePainterDrawsIt)
+{
+    static int argc = 1;
+    static char arg0[] = "test";
+    static char* argv[] = { arg0, nullptr };
+    static QGuiApplication app(argc, argv);
+    for (int align : { AlignLeft, AlignRight, AlignCenter }) {
+        LaidOutReport report;
+        report.pageWidth = 6000;
+        report.pageHeight = 6000;
+        DrawItem item;
+        item.rect = QRect(600, 600, 3000, 420);
+        item.text = "City 43 (80.0)";
+        item.align = align;
+        report.pages.resize(2);
+        report.pages[0].items.push_back(item);
+        report.pages[1].items.push_back(item);
+
+        auto paint = [&](int page) {
+            QImage image(600, 600, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            paintPage(p, report, page, QRectF(0, 0, 600, 600));
+            return image;
+        };
+        QImage expected(600, 600, QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        {
+            QPainter p(&expected);
+            QFont f(item.font.name);
+            f.setPointSizeF(item.font.size * 20 * 0.1 * 72.0 / expected.logicalDpiY());
+            p.setFont(f);
+            p.setPen(Qt::black);
+            const QFontMetricsF m = p.fontMetrics();
+            const double advance = m.horizontalAdvance(item.text);
+            const double x = align == AlignLeft ? 60 : align == AlignRight ? 360 - advance : 60 + (300 - advance) / 2;
+            p.drawText(QPointF(x, 60 + m.ascent()), item.text);
+        }
+        EXPECT_EQ(paint(0), expected) << align;
+        EXPECT_EQ(paint(1), expected) << align;
+    }
+}
