@@ -288,33 +288,61 @@ void BM_MembersSnapshot_Plain(benchmark::State& state)
     sqlite3_finalize(stmt);
 }
 
+double layerBalances()
+{
+    double total = 0;
+    for (int m = 1; m <= kMembers; ++m)
+        total += mdlDB::GetMemberBalance(m, -1);
+    return total;
+}
+
 void BM_AllBalances_Layer(benchmark::State& state)
 {
-    timed(state, "every member's balance/layer", [] {
-        double total = 0;
-        for (int m = 1; m <= kMembers; ++m)
-            total += mdlDB::GetMemberBalance(m, -1);
-        benchmark::DoNotOptimize(total);
+    timed(state, "every member's balance/layer", [] { benchmark::DoNotOptimize(layerBalances()); });
+}
+
+// The same reads as one burst: a single read transaction around them on both sides.
+void BM_AllBalancesBurst_Layer(benchmark::State& state)
+{
+    timed(state, "every member's balance, one read transaction/layer", [] {
+        db::ReadTransaction burst(*gdbMain);
+        benchmark::DoNotOptimize(layerBalances());
     });
+}
+
+const char* kBalance = "SELECT TransactionID, SUM(Amount) FROM Accountancy WHERE MemberID=? AND Amount is not Null "
+                       "AND IsDeleted=0 AND TransactionID IN (3,4,5) GROUP BY TransactionID";
+
+double plainBalances(sqlite3_stmt* stmt)
+{
+    double total = 0;
+    for (int m = 1; m <= kMembers; ++m) {
+        double balance = 0;
+        sqlite3_bind_int(stmt, 1, m);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const double sum = std::round(sqlite3_column_double(stmt, 1) * 100) / 100;
+            balance += sqlite3_column_int(stmt, 0) == 5 ? -sum : sum;
+        }
+        sqlite3_reset(stmt);
+        total += std::round(balance * 100) / 100;
+    }
+    return total;
 }
 
 void BM_AllBalances_Plain(benchmark::State& state)
 {
-    sqlite3_stmt* stmt = prepare("SELECT TransactionID, SUM(Amount) FROM Accountancy WHERE MemberID=? AND Amount is "
-                                 "not Null AND IsDeleted=0 AND TransactionID IN (3,4,5) GROUP BY TransactionID");
-    timed(state, "every member's balance/plain", [stmt] {
-        double total = 0;
-        for (int m = 1; m <= kMembers; ++m) {
-            double balance = 0;
-            sqlite3_bind_int(stmt, 1, m);
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
-                const double sum = std::round(sqlite3_column_double(stmt, 1) * 100) / 100;
-                balance += sqlite3_column_int(stmt, 0) == 5 ? -sum : sum;
-            }
-            sqlite3_reset(stmt);
-            total += std::round(balance * 100) / 100;
-        }
-        benchmark::DoNotOptimize(total);
+    sqlite3_stmt* stmt = prepare(kBalance);
+    timed(state, "every member's balance/plain", [stmt] { benchmark::DoNotOptimize(plainBalances(stmt)); });
+    sqlite3_finalize(stmt);
+}
+
+void BM_AllBalancesBurst_Plain(benchmark::State& state)
+{
+    sqlite3_stmt* stmt = prepare(kBalance);
+    timed(state, "every member's balance, one read transaction/plain", [stmt] {
+        sqlite3_exec(g_plain, "BEGIN", nullptr, nullptr, nullptr);
+        benchmark::DoNotOptimize(plainBalances(stmt));
+        sqlite3_exec(g_plain, "COMMIT", nullptr, nullptr, nullptr);
     });
     sqlite3_finalize(stmt);
 }
@@ -383,6 +411,8 @@ void BM_FundBalances_Plain(benchmark::State& state)
     timed(state, "five fund balances/plain", [stmt, nextDay] {
         double total = 0;
         for (int fund = 0; fund < 5; ++fund) {
+            // One read transaction over the sums of a fund, as the layer's fund balance reads them.
+            sqlite3_exec(g_plain, "BEGIN", nullptr, nullptr, nullptr);
             double balance = 0;
             for (int type : { 1, 7, 3, 4, 9, 2, 8, 6 }) {
                 sqlite3_bind_int(stmt, 1, type);
@@ -394,6 +424,7 @@ void BM_FundBalances_Plain(benchmark::State& state)
                 sqlite3_reset(stmt);
                 balance += signOf(type) * sum;
             }
+            sqlite3_exec(g_plain, "COMMIT", nullptr, nullptr, nullptr);
             total += std::round(balance * 100) / 100;
         }
         benchmark::DoNotOptimize(total);
@@ -422,30 +453,57 @@ void BM_NextReceipt_Plain(benchmark::State& state)
     sqlite3_finalize(stmt);
 }
 
+const char* kByKey = "Select Family, FirstName, MidName from Members where MemberID=?";
+
+std::size_t layerReadsByKey()
+{
+    const QString sql = QString::fromLatin1(kByKey);
+    std::size_t length = 0;
+    for (int i = 0; i < kKeyReads; ++i) {
+        db::Recordset rs = gdbMain->OpenSnapshot(sql, { 1 + (i * 7919) % kMembers });
+        length += rs.value(0).toString().size() + rs.value(1).toString().size();
+    }
+    return length;
+}
+
+std::size_t plainReadsByKey(sqlite3_stmt* stmt)
+{
+    std::size_t length = 0;
+    for (int i = 0; i < kKeyReads; ++i) {
+        sqlite3_bind_int(stmt, 1, 1 + (i * 7919) % kMembers);
+        std::vector<Cell> row = plainRows(stmt);
+        length += std::get<std::string>(row[0]).size() + std::get<std::string>(row[1]).size();
+    }
+    return length;
+}
+
 void BM_ReadsByKey_Layer(benchmark::State& state)
 {
-    const QString sql = QStringLiteral("Select Family, FirstName, MidName from Members where MemberID=?");
-    timed(state, "100,000 reads by key/layer", [&sql] {
-        std::size_t length = 0;
-        for (int i = 0; i < kKeyReads; ++i) {
-            db::Recordset rs = gdbMain->OpenSnapshot(sql, { 1 + (i * 7919) % kMembers });
-            length += rs.value(0).toString().size() + rs.value(1).toString().size();
-        }
-        benchmark::DoNotOptimize(length);
-    });
+    timed(state, "100,000 reads by key/layer", [] { benchmark::DoNotOptimize(layerReadsByKey()); });
 }
 
 void BM_ReadsByKey_Plain(benchmark::State& state)
 {
-    sqlite3_stmt* stmt = prepare("Select Family, FirstName, MidName from Members where MemberID=?");
-    timed(state, "100,000 reads by key/plain", [stmt] {
-        std::size_t length = 0;
-        for (int i = 0; i < kKeyReads; ++i) {
-            sqlite3_bind_int(stmt, 1, 1 + (i * 7919) % kMembers);
-            std::vector<Cell> row = plainRows(stmt);
-            length += std::get<std::string>(row[0]).size() + std::get<std::string>(row[1]).size();
-        }
-        benchmark::DoNotOptimize(length);
+    sqlite3_stmt* stmt = prepare(kByKey);
+    timed(state, "100,000 reads by key/plain", [stmt] { benchmark::DoNotOptimize(plainReadsByKey(stmt)); });
+    sqlite3_finalize(stmt);
+}
+
+void BM_ReadsByKeyBurst_Layer(benchmark::State& state)
+{
+    timed(state, "100,000 reads by key, one read transaction/layer", [] {
+        db::ReadTransaction burst(*gdbMain);
+        benchmark::DoNotOptimize(layerReadsByKey());
+    });
+}
+
+void BM_ReadsByKeyBurst_Plain(benchmark::State& state)
+{
+    sqlite3_stmt* stmt = prepare(kByKey);
+    timed(state, "100,000 reads by key, one read transaction/plain", [stmt] {
+        sqlite3_exec(g_plain, "BEGIN", nullptr, nullptr, nullptr);
+        benchmark::DoNotOptimize(plainReadsByKey(stmt));
+        sqlite3_exec(g_plain, "COMMIT", nullptr, nullptr, nullptr);
     });
     sqlite3_finalize(stmt);
 }
@@ -464,6 +522,10 @@ BENCHMARK(BM_NextReceipt_Layer)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_NextReceipt_Plain)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ReadsByKey_Layer)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ReadsByKey_Plain)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_AllBalancesBurst_Layer)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_AllBalancesBurst_Plain)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ReadsByKeyBurst_Layer)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ReadsByKeyBurst_Plain)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 int main(int argc, char** argv)
 {
@@ -473,18 +535,24 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\n%-42s %12s %12s %8s\n", "query", "layer", "plain", "ratio");
+    std::printf("\n%-50s %12s %12s %8s\n", "query", "layer", "plain", "ratio");
     for (const char* name : { "members list snapshot", "every member's balance", "ledger snapshot with running balance",
-             "five fund balances", "next receipt number", "100,000 reads by key" }) {
+             "five fund balances", "next receipt number", "100,000 reads by key",
+             "every member's balance, one read transaction", "100,000 reads by key, one read transaction" }) {
         const auto layer = g_seconds.find(std::string(name) + "/layer");
         const auto plain = g_seconds.find(std::string(name) + "/plain");
         if (layer == g_seconds.end() || plain == g_seconds.end())
             continue;
-        std::printf("%-42s %9.3f ms %9.3f ms %8.2f\n", name, layer->second * 1e3, plain->second * 1e3,
+        std::printf("%-50s %9.3f ms %9.3f ms %8.2f\n", name, layer->second * 1e3, plain->second * 1e3,
             layer->second / plain->second);
     }
-    if (const auto reads = g_seconds.find("100,000 reads by key/layer"); reads != g_seconds.end())
-        std::printf("one read by key through the layer: %.3f microseconds\n", reads->second / kKeyReads * 1e6);
+    for (const char* name : { "100,000 reads by key", "100,000 reads by key, one read transaction" }) {
+        const auto layer = g_seconds.find(std::string(name) + "/layer");
+        const auto plain = g_seconds.find(std::string(name) + "/plain");
+        if (layer != g_seconds.end() && plain != g_seconds.end())
+            std::printf("one read by key (%s): layer %.3f us, plain %.3f us\n", name, layer->second / kKeyReads * 1e6,
+                plain->second / kKeyReads * 1e6);
+    }
     mdlDB::CloseMainDatabase();
     sqlite3_close(g_plain);
     delete g_dir;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace mdlDB {
 
@@ -44,6 +45,18 @@ void showError(const QString& prefix, const std::exception& e, const QString& ti
 }
 
 QString errorTitle() { return mdlParashot::GetResString(11); }
+
+// The several sums of one balance read the same state of the file, and the file locking is paid
+// once for all of them. Without it (no database, or it cannot begin) each sum reads on its own.
+void beginReadBurst(std::optional<db::ReadTransaction>& burst)
+{
+    if (!gdbMain || !gdbMain->isOpen())
+        return;
+    try {
+        burst.emplace(*gdbMain);
+    } catch (const db::DbError&) {
+    }
+}
 
 } // namespace
 
@@ -114,6 +127,8 @@ double GetTransactionSumByFilter(const QString& condition, int transactionType)
 
 double GetBalanceByFilter(const QString& condition)
 {
+    std::optional<db::ReadTransaction> burst;
+    beginReadBurst(burst);
     double total = 0;
     total += GetTransactionSumByFilter(condition, 1);
     total -= GetTransactionSumByFilter(condition, 2);
@@ -139,6 +154,8 @@ double GetBankTransactionSum(int fund, int transactionType, const QDateTime& dat
 
 double GetBankBalance(int fund, const QDateTime& now)
 {
+    std::optional<db::ReadTransaction> burst;
+    beginReadBurst(burst);
     double total = 0;
     for (int type : { 1, 7, 3, 4, 9 })
         total += GetBankTransactionSum(fund, type, now);

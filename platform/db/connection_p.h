@@ -125,6 +125,10 @@ public:
     }
 
     int depth = 0; // transaction nesting
+    int readScopes = 0; // ReadTransaction objects alive on this connection
+    bool readOpen = false; // a read transaction begun for them is open
+    void beginRead();
+    void endRead(); // before a write: ends the read transaction, if one is open
 
     QString translated(const QString& sql);
 

@@ -167,6 +167,7 @@ Connection::~Connection() { close(); }
 
 void Connection::close()
 {
+    readOpen = false;
     for (auto& statements : m_statements)
         statements.clear();
     m_statementCount = 0;
@@ -189,7 +190,27 @@ void Connection::execRaw(const char* sql)
 {
     if (!m_handle)
         throw DbError(QStringLiteral("The database is closed."));
+    endRead();
     check(sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr));
+}
+
+void Connection::beginRead()
+{
+    ++readScopes;
+    if (readScopes == 1 && depth == 0 && m_handle && sqlite3_get_autocommit(m_handle)) {
+        execRaw("BEGIN DEFERRED");
+        readOpen = true;
+    }
+}
+
+void Connection::endRead()
+{
+    if (!readOpen)
+        return;
+    readOpen = false;
+    // Only reads ran in it: ending it cannot lose anything.
+    if (m_handle && depth == 0 && !sqlite3_get_autocommit(m_handle))
+        execRaw("COMMIT");
 }
 
 void Connection::schemaChanged()
@@ -459,6 +480,7 @@ std::shared_ptr<RowStore> Connection::query(const QString& sql, const QVariantLi
 int Connection::execute(const QString& sql, const QVariantList& params)
 {
     const auto prepared = prepare(sql, false, true);
+    endRead();
     sqlite3_stmt* stmt = prepared->stmt;
     // A statement that changes the schema makes the cached statements and column facts stale.
     auto changesSchema = [stmt] {
@@ -1052,6 +1074,23 @@ void Database::close()
 }
 
 sqlite3* Database::handle() const { return m_connection->handle(); }
+
+ReadTransaction::ReadTransaction(Database& database)
+    : m_connection(database.m_connection)
+{
+    m_connection->beginRead();
+}
+
+ReadTransaction::~ReadTransaction()
+{
+    if (--m_connection->readScopes > 0)
+        return;
+    try {
+        m_connection->endRead();
+    } catch (const DbError&) {
+        // The connection is gone: nothing is left to end.
+    }
+}
 
 Transaction::Transaction(Database& database)
     : m_database(database)

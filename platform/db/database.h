@@ -122,6 +122,7 @@ public:
     Database(std::shared_ptr<Connection> connection, QString path, QString schema);
 
 private:
+    friend class ReadTransaction;
     std::shared_ptr<Connection> m_connection;
     QString m_path;
     QString m_schema;
@@ -140,6 +141,23 @@ public:
 private:
     Database& m_database;
     bool m_done = false;
+};
+
+// Holds one read transaction over a burst of reads (a grid load, a report fill, many reads by
+// key): every query inside it reads the same state of the files and skips the file locking that
+// each query outside a transaction repeats. Writing is unaffected: before an action statement,
+// a new row or BeginTrans the read transaction ends, so that every write commits as it would
+// outside. Scopes nest; inside a write transaction one does nothing.
+class ReadTransaction
+{
+public:
+    explicit ReadTransaction(Database& database);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    std::shared_ptr<Connection> m_connection;
 };
 
 class Field;

@@ -301,6 +301,7 @@ void Recordset::Update()
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(target, names.join(u','), marks.join(u','));
         }
         const auto prepared = conn.prepare(sql, false, true);
+        conn.endRead();
         {
             sqlite3_stmt* stmt = prepared->stmt;
             conn.bind(stmt, values);

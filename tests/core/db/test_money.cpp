@@ -95,6 +95,19 @@ TEST_F(MoneyTest, BalanceByFilterSignsEveryType)
     EXPECT_EQ(m_titles[0], mdlParashot::GetResString(11));
 }
 
+TEST_F(MoneyTest, BalancesLeaveTheFileFreeForWriters)
+{
+    addMoney(QVariant(), 1, 25);
+    EXPECT_DOUBLE_EQ(GetBankBalance(0, at(2030, 1, 1)), 25.0);
+    EXPECT_DOUBLE_EQ(GetBalanceByFilter(QStringLiteral("no_such_field=1")), 0.0);
+    // No read is left open: another connection writes at once, and this one sees it.
+    auto other = db::Database::open(gdbMain->path());
+    other->Execute(QStringLiteral("UPDATE Accountancy SET Amount=30"));
+    EXPECT_DOUBLE_EQ(GetBankBalance(0, at(2030, 1, 1)), 30.0);
+    EXPECT_DOUBLE_EQ(GetBalanceByFilter(QString()), 30.0);
+    EXPECT_EQ(m_messages.size(), 8) << "each failing sum reports itself";
+}
+
 TEST_F(MoneyTest, FundBalanceCountsRowsPaidUpToTheEndOfToday)
 {
     const QDateTime afternoon = at(2024, 5, 10, 15, 0);

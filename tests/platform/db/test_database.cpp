@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <sqlite3.h>
+
 using namespace db;
 
 namespace {
@@ -295,4 +297,54 @@ TEST_F(RecordsetTest, SnapshotModelShowsTheRows)
     EXPECT_EQ(model.data(model.index(0, 1), Qt::UserRole).toDateTime(), QDateTime(QDate(2010, 2, 1), QTime(0, 0)));
     EXPECT_EQ(model.value(2, 0).toString(), QStringLiteral("Mizrahi"));
     EXPECT_EQ(model.columnOf(QStringLiteral("amount")), 2);
+}
+
+TEST_F(RecordsetTest, ReadTransactionsHoldReadsAndLetEveryWriteCommitAtOnce)
+{
+    // A second connection on the same file sees what is committed, and only that.
+    auto other = Database::open(path("main.db"));
+    auto countElsewhere = [&other] { return other->lookup(QStringLiteral("Select Count(*) from People"))->toInt(); };
+    {
+        ReadTransaction burst(*m_db);
+        EXPECT_FALSE(sqlite3_get_autocommit(m_db->handle())) << "the reads share one transaction";
+        {
+            ReadTransaction nested(*m_db);
+            EXPECT_EQ(m_db->lookup(QStringLiteral("Select Count(*) from People"))->toInt(), 3);
+        }
+        EXPECT_FALSE(sqlite3_get_autocommit(m_db->handle())) << "the outer scope still holds it";
+
+        m_db->Execute(QStringLiteral("INSERT INTO People (Family) VALUES ('Dahan')"));
+        EXPECT_EQ(countElsewhere(), 4) << "an action statement commits at once";
+
+        Recordset rs = m_db->OpenRecordset(QStringLiteral("Select * from People where 1=2"));
+        rs.AddNew();
+        rs.setValue(QStringLiteral("Family"), QStringLiteral("Ohana"));
+        rs.Update();
+        EXPECT_EQ(countElsewhere(), 5) << "a new row commits at once";
+
+        {
+            Transaction work(*m_db);
+            m_db->Execute(QStringLiteral("INSERT INTO People (Family) VALUES ('Katz')"));
+            ReadTransaction inside(*m_db); // inside a write transaction: nothing to do
+            work.commit();
+        }
+        EXPECT_EQ(countElsewhere(), 6);
+        {
+            Transaction dropped(*m_db);
+            m_db->Execute(QStringLiteral("INSERT INTO People (Family) VALUES ('Malka')"));
+        }
+        EXPECT_EQ(m_db->lookup(QStringLiteral("Select Count(*) from People"))->toInt(), 6);
+        EXPECT_EQ(m_db->transactionDepth(), 0);
+    }
+    EXPECT_TRUE(sqlite3_get_autocommit(m_db->handle()));
+    EXPECT_EQ(countElsewhere(), 6);
+
+    // A scope that only read ends its transaction, so that another connection can write again.
+    {
+        ReadTransaction burst(*m_db);
+        EXPECT_EQ(m_db->OpenSnapshot(QStringLiteral("Select * from People")).RecordCount(), 6);
+    }
+    EXPECT_TRUE(sqlite3_get_autocommit(m_db->handle()));
+    other->Execute(QStringLiteral("DELETE FROM People WHERE Family='Katz'"));
+    EXPECT_EQ(m_db->lookup(QStringLiteral("Select Count(*) from People"))->toInt(), 5);
 }
