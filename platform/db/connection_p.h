@@ -139,6 +139,15 @@ private:
     sqlite3* m_handle;
     // Prepared statements by query text: for record sets, for read-only sets and for the rest.
     QHash<QString, std::shared_ptr<Prepared>> m_statements[3];
+    // The statement last asked for, per kind: a loop that runs one query many times finds it by
+    // one comparison of the text, without hashing it.
+    struct LastStatement
+    {
+        QString sql;
+        std::shared_ptr<Prepared> prepared;
+    };
+    LastStatement m_last[3];
+    void forgetStatements();
     int m_statementCount = 0;
     QHash<QString, QString> m_translations;
     QHash<QString, FieldInfo> m_columnFacts; // "schema.table.column" lower-case

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -165,12 +166,19 @@ Connection::Connection(sqlite3* handle)
 
 Connection::~Connection() { close(); }
 
+void Connection::forgetStatements()
+{
+    for (auto& statements : m_statements)
+        statements.clear();
+    for (auto& last : m_last)
+        last = LastStatement();
+    m_statementCount = 0;
+}
+
 void Connection::close()
 {
     readOpen = false;
-    for (auto& statements : m_statements)
-        statements.clear();
-    m_statementCount = 0;
+    forgetStatements();
     if (m_handle) {
         sqlite3_close_v2(m_handle);
         m_handle = nullptr;
@@ -215,9 +223,7 @@ void Connection::endRead()
 
 void Connection::schemaChanged()
 {
-    for (auto& statements : m_statements)
-        statements.clear();
-    m_statementCount = 0;
+    forgetStatements();
     m_columnFacts.clear();
 }
 
@@ -333,10 +339,16 @@ std::shared_ptr<Prepared> Connection::prepare(const QString& sql, bool forRecord
 {
     if (!m_handle)
         throw DbError(QStringLiteral("The database is closed."));
-    auto& statements = m_statements[forRecordset ? (readOnly ? 1 : 0) : 2];
+    const int kind = forRecordset ? (readOnly ? 1 : 0) : 2;
+    LastStatement& last = m_last[kind];
+    if (last.prepared && sql.size() == last.sql.size() && sql == last.sql)
+        return last.prepared;
+    auto& statements = m_statements[kind];
     auto it = statements.constFind(sql);
-    if (it != statements.constEnd())
+    if (it != statements.constEnd()) {
+        last = { sql, *it };
         return *it;
+    }
 
     const QString text = translated(sql);
     auto compile = [this](const QString& s, sqlite3_stmt** out) {
@@ -416,11 +428,11 @@ std::shared_ptr<Prepared> Connection::prepare(const QString& sql, bool forRecord
     }
 
     if (++m_statementCount > kStatementCacheLimit) {
-        for (auto& cached : m_statements)
-            cached.clear();
+        forgetStatements();
         m_statementCount = 1;
     }
     statements.insert(sql, prepared);
+    last = { sql, prepared };
     return prepared;
 }
 
@@ -459,6 +471,7 @@ std::shared_ptr<RowStore> Connection::query(const QString& sql, const QVariantLi
     const QueryShape& shape = *prepared->shape;
     const int columns = static_cast<int>(shape.fields.size());
     store->columns = columns;
+    store->texts.reserve(size_t(columns)); // the texts of a first row without growing
     std::vector<TextReuse>& reuse = m_reuse;
     reuse.resize(size_t(columns));
     for (TextReuse& r : reuse)
@@ -959,7 +972,14 @@ namespace {
 // A table name alone opens the whole table.
 QString queryText(const QString& sqlOrTable)
 {
-    if (sqlOrTable.trimmed().contains(u' '))
+    // A blank between words marks a query; only a single word can name a table.
+    const QChar* begin = sqlOrTable.constData();
+    const QChar* end = begin + sqlOrTable.size();
+    while (begin < end && begin->isSpace())
+        ++begin;
+    while (end > begin && end[-1].isSpace())
+        --end;
+    if (std::find(begin, end, QChar(u' ')) != end)
         return sqlOrTable;
     static const QRegularExpression name(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*$"));
     const QRegularExpressionMatch m = name.match(sqlOrTable);
