@@ -50,19 +50,32 @@ public:
     static constexpr size_t kBlock = 1 << 15;
     void push_back(const Cell& cell)
     {
-        // The first block grows as needed, so that a small result stays small.
-        if (m_size % kBlock == 0) {
-            m_blocks.emplace_back().reserve(m_size > 0 ? kBlock : 64);
+        if (m_size < kBlock) {
+            // The first block grows as needed, so that a small result stays small and costs a
+            // single allocation.
+            if (m_first.empty())
+                m_first.reserve(64);
+            m_first.push_back(cell);
+        } else {
+            if (m_size % kBlock == 0)
+                m_more.emplace_back().reserve(kBlock);
+            m_more.back().push_back(cell);
         }
-        m_blocks.back().push_back(cell);
         ++m_size;
     }
-    Cell& operator[](size_t index) { return m_blocks[index / kBlock][index % kBlock]; }
-    const Cell& operator[](size_t index) const { return m_blocks[index / kBlock][index % kBlock]; }
+    Cell& operator[](size_t index)
+    {
+        return index < kBlock ? m_first[index] : m_more[index / kBlock - 1][index % kBlock];
+    }
+    const Cell& operator[](size_t index) const
+    {
+        return index < kBlock ? m_first[index] : m_more[index / kBlock - 1][index % kBlock];
+    }
     size_t size() const { return m_size; }
 
 private:
-    std::vector<std::vector<Cell>> m_blocks;
+    std::vector<Cell> m_first; // cells 0 .. kBlock-1
+    std::vector<std::vector<Cell>> m_more; // the blocks after it
     size_t m_size = 0;
 };
 

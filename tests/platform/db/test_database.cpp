@@ -348,3 +348,33 @@ TEST_F(RecordsetTest, ReadTransactionsHoldReadsAndLetEveryWriteCommitAtOnce)
     other->Execute(QStringLiteral("DELETE FROM People WHERE Family='Katz'"));
     EXPECT_EQ(m_db->lookup(QStringLiteral("Select Count(*) from People"))->toInt(), 5);
 }
+
+TEST_F(DbTest, LargeResultsKeepEveryRow)
+{
+    // Enough cells to fill several of the row store's blocks.
+    m_db->createTable(keylessTable());
+    m_db->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+                                 "INSERT INTO Seats (SeatID, MemID) SELECT i, i * 3 FROM n"));
+    Recordset rs = m_db->OpenRecordset(QStringLiteral("Select SeatID, MemID from Seats order by SeatID"));
+    ASSERT_EQ(rs.RecordCount(), 40000);
+    qint64 seats = 0;
+    bool pairsHold = true;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        seats += rs.value(0).toInt();
+        pairsHold = pairsHold && rs.value(1).toInt() == rs.value(0).toInt() * 3;
+    }
+    EXPECT_EQ(seats, qint64(40000) * 40001 / 2);
+    EXPECT_TRUE(pairsHold);
+    rs.MoveLast();
+    EXPECT_EQ(rs.value(0).toInt(), 40000);
+    rs.Edit();
+    rs.setValue(1, 7);
+    rs.Update();
+    EXPECT_EQ(rs.value(1).toInt(), 7);
+    EXPECT_EQ(m_db->lookup(QStringLiteral("Select MemID from Seats where SeatID=40000"))->toInt(), 7);
+    rs.AddNew();
+    rs.setValue(0, 40001);
+    rs.Update();
+    EXPECT_EQ(rs.RecordCount(), 40001);
+    EXPECT_EQ(rs.value(0).toInt(), 40001);
+}
