@@ -147,50 +147,42 @@ std::vector<TableDef> MainDatabaseTables()
     return tables;
 }
 
+// The columns of a member row in the member list and member card reports.
+const std::vector<Column>& memberReportColumns()
+{
+    static const std::vector<Column> columns = { { "MemberID", Long }, { "Family", Text, 30 },
+        { "FirstName", Text, 30 }, { "MidName", Text, 50 }, { "NickName", Text, 30 }, { "Gender", YesNo },
+        { "TransGender", Text, 50 }, { "TransAmotaMember", Text, 50 }, { "AmotaMember", YesNo }, { "ID", Text, 9 },
+        { "TransShevetID", Text, 50 }, { "ShevetID", Long }, { "TransVIP", Text, 50 }, { "VIP", YesNo },
+        { "TransMinyanIndex", Text, 50 }, { "MinyanIndex", Long }, { "TransBirthdayDate", Text, 50 },
+        { "BirthdayDate", Date }, { "TransParasha", Text, 50 }, { "Parasha", Long },
+        { "TransMembershipTypeID", Text, 50 }, { "MembershipTypeID", Long }, { "TransKoreTora", Text, 50 },
+        { "KoreTora", YesNo }, { "TransKoreAftra", Text, 50 }, { "KoreAftra", YesNo }, { "TransDevarTora", Text, 50 },
+        { "DevarTora", YesNo }, { "TransHazan", Text, 50 }, { "Hazan", YesNo }, { "TelHome", Text, 30 },
+        { "TelWork", Text, 30 }, { "MobilePhone", Text, 30 }, { "Fax", Text, 30 }, { "Email", Text, 40 },
+        { "Address", Text, 60 }, { "City", Text, 30 }, { "Country", Text, 50 }, { "Zip", Text, 10 },
+        { "TransMarriageDate", Text, 50 }, { "MarriageDate", Date }, { "TransSpouseID", Text, 255 },
+        { "SpouseID", Long }, { "FatherID", Long }, { "FatherName", Text, 50 }, { "MotherID", Long },
+        { "MotherName", Text, 50 }, { "HebBirthdayDay", Long }, { "HebBirthdaymonth", Long },
+        { "HebBirthdayYear", Long }, { "HebMarriageDay", Long }, { "HebMarriageMonth", Long },
+        { "HebMarriageYear", Long }, { "Transmarrid", Text, 50 }, { "marrid", Long }, { "Percent", Long },
+        { "TransFemilyHead", Text, 50 }, { "FemilyHead", YesNo }, { "BlessedList", Text, 255 },
+        { "PicturePath", Text, 255 }, { "Balance", Money }, { "SpouseMobile", Text, 30 }, { "SpouseEmail", Text, 255 },
+        { "text60_3", Text, 255 } };
+    return columns;
+}
+
+std::vector<Column> withColumns(std::vector<Column> columns, std::initializer_list<Column> more)
+{
+    columns.insert(columns.end(), more);
+    return columns;
+}
+
 std::vector<TableDef> ReportsDatabaseTables()
 {
     static const std::vector<Table> tables = {
-        { "MembersReport",
-            { { "MemberID", Long }, { "Family", Text, 30 }, { "FirstName", Text, 30 }, { "MidName", Text, 50 },
-                { "NickName", Text, 30 }, { "Gender", YesNo }, { "TransGender", Text, 50 },
-                { "TransAmotaMember", Text, 50 }, { "AmotaMember", YesNo }, { "ID", Text, 9 },
-                { "TransShevetID", Text, 50 }, { "ShevetID", Long }, { "TransVIP", Text, 50 }, { "VIP", YesNo },
-                { "TransMinyanIndex", Text, 50 }, { "MinyanIndex", Long }, { "TransBirthdayDate", Text, 50 },
-                { "BirthdayDate", Date }, { "TransParasha", Text, 50 }, { "Parasha", Long },
-                { "TransMembershipTypeID", Text, 50 }, { "MembershipTypeID", Long }, { "TransKoreTora", Text, 50 },
-                { "KoreTora", YesNo }, { "TransKoreAftra", Text, 50 }, { "KoreAftra", YesNo },
-                { "TransDevarTora", Text, 50 }, { "DevarTora", YesNo }, { "TransHazan", Text, 50 }, { "Hazan", YesNo },
-                { "TelHome", Text, 30 }, { "TelWork", Text, 30 }, { "MobilePhone", Text, 30 }, { "Fax", Text, 30 },
-                { "Email", Text, 40 }, { "Address", Text, 60 }, { "City", Text, 30 }, { "Country", Text, 50 },
-                { "Zip", Text, 10 }, { "TransMarriageDate", Text, 50 }, { "MarriageDate", Date },
-                { "TransSpouseID", Text, 255 }, { "SpouseID", Long }, { "FatherID", Long }, { "FatherName", Text, 50 },
-                { "MotherID", Long }, { "MotherName", Text, 50 }, { "HebBirthdayDay", Long },
-                { "HebBirthdaymonth", Long }, { "HebBirthdayYear", Long }, { "HebMarriageDay", Long },
-                { "HebMarriageMonth", Long }, { "HebMarriageYear", Long }, { "Transmarrid", Text, 50 },
-                { "marrid", Long }, { "Percent", Long }, { "TransFemilyHead", Text, 50 }, { "FemilyHead", YesNo },
-                { "BlessedList", Text, 255 }, { "PicturePath", Text, 255 }, { "Balance", Money },
-                { "SpouseMobile", Text, 30 }, { "SpouseEmail", Text, 255 }, { "text60_3", Text, 255 },
-                { "SpouseFatherName", Text, 255 } } },
-        { "MemberCardsReport",
-            { { "MemberID", Long }, { "Family", Text, 30 }, { "FirstName", Text, 30 }, { "MidName", Text, 50 },
-                { "NickName", Text, 30 }, { "Gender", YesNo }, { "TransGender", Text, 50 },
-                { "TransAmotaMember", Text, 50 }, { "AmotaMember", YesNo }, { "ID", Text, 9 },
-                { "TransShevetID", Text, 50 }, { "ShevetID", Long }, { "TransVIP", Text, 50 }, { "VIP", YesNo },
-                { "TransMinyanIndex", Text, 50 }, { "MinyanIndex", Long }, { "TransBirthdayDate", Text, 50 },
-                { "BirthdayDate", Date }, { "TransParasha", Text, 50 }, { "Parasha", Long },
-                { "TransMembershipTypeID", Text, 50 }, { "MembershipTypeID", Long }, { "TransKoreTora", Text, 50 },
-                { "KoreTora", YesNo }, { "TransKoreAftra", Text, 50 }, { "KoreAftra", YesNo },
-                { "TransDevarTora", Text, 50 }, { "DevarTora", YesNo }, { "TransHazan", Text, 50 }, { "Hazan", YesNo },
-                { "TelHome", Text, 30 }, { "TelWork", Text, 30 }, { "MobilePhone", Text, 30 }, { "Fax", Text, 30 },
-                { "Email", Text, 40 }, { "Address", Text, 60 }, { "City", Text, 30 }, { "Country", Text, 50 },
-                { "Zip", Text, 10 }, { "TransMarriageDate", Text, 50 }, { "MarriageDate", Date },
-                { "TransSpouseID", Text, 255 }, { "SpouseID", Long }, { "FatherID", Long }, { "FatherName", Text, 50 },
-                { "MotherID", Long }, { "MotherName", Text, 50 }, { "HebBirthdayDay", Long },
-                { "HebBirthdaymonth", Long }, { "HebBirthdayYear", Long }, { "HebMarriageDay", Long },
-                { "HebMarriageMonth", Long }, { "HebMarriageYear", Long }, { "Transmarrid", Text, 50 },
-                { "marrid", Long }, { "Percent", Long }, { "TransFemilyHead", Text, 50 }, { "FemilyHead", YesNo },
-                { "BlessedList", Text, 255 }, { "PicturePath", Text, 255 }, { "Balance", Money },
-                { "SpouseMobile", Text, 30 }, { "SpouseEmail", Text, 255 }, { "text60_3", Text, 255 } } },
+        { "MembersReport", withColumns(memberReportColumns(), { { "SpouseFatherName", Text, 255 } }) },
+        { "MemberCardsReport", memberReportColumns() },
         { "memberDetailsSheetWithDataReport",
             { { "MemberID", Long }, { "Family", Text, 30 }, { "FirstName", Text, 30 }, { "MidName", Text, 50 },
                 { "NickName", Text, 30 }, { "TransGender", Text, 50 }, { "TransAmotaMember", Text, 50 },
