@@ -1,6 +1,7 @@
 #include "platform/com/registry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -212,8 +213,11 @@ void forgetParsedFile()
     parsed.tree.reset();
 }
 
+std::atomic<unsigned long> g_generation { 0 };
+
 template <class Change> bool modify(Change change)
 {
+    ++g_generation;
     const std::string file = path();
     FileLock lock(file);
     if (!lock.ok())
@@ -221,7 +225,9 @@ template <class Change> bool modify(Change change)
     Tree tree = load(file);
     change(tree);
     forgetParsedFile();
-    return save(file, tree);
+    const bool saved = save(file, tree);
+    ++g_generation;
+    return saved;
 }
 
 bool isBelow(const std::string& key, const std::string& root)
@@ -246,8 +252,17 @@ std::string path()
     return base + "/TheTamrel/registry.ini";
 }
 
+unsigned long generation() { return g_generation.load(std::memory_order_acquire); }
+
+void countChange()
+{
+    forgetParsedFile();
+    ++g_generation;
+}
+
 void setPath(const std::string& file)
 {
+    ++g_generation;
     if (file.empty())
         ::unsetenv(kEnvVar);
     else

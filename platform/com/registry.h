@@ -28,6 +28,13 @@ bool deleteTree(const std::string& key);
 std::optional<std::string> value(const std::string& key, const std::string& name = std::string());
 bool keyExists(const std::string& key);
 
+// A number that changes whenever this process changes the registry or its location, so that what
+// was looked up in it can be kept until then. Changes made by other processes are not counted.
+unsigned long generation();
+// Counts a change that other code of this process made to the file (a component library's own
+// registration entry points write it with their own copy of this module).
+void countChange();
+
 // The registry as it is now, for several look-ups in a row.
 class Snapshot
 {

@@ -3,8 +3,10 @@
 #include "platform/com/registry.h"
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include <dlfcn.h>
 
@@ -55,6 +57,64 @@ HRESULT loadLibrary(const std::string& file, LoadedLibrary& out)
     return S_OK;
 }
 
+// Classes already found in the registry, with the entry point of their loaded library.
+struct KnownClass
+{
+    GUID clsid;
+    DllGetClassObjectFn getClassObject;
+};
+
+struct ClassCache
+{
+    std::mutex mutex;
+    unsigned long generation = 0;
+    std::vector<KnownClass> classes;
+};
+
+ClassCache& classCache()
+{
+    static ClassCache cache;
+    return cache;
+}
+
+DllGetClassObjectFn cachedClass(const GUID& clsid)
+{
+    ClassCache& cache = classCache();
+    std::lock_guard lock(cache.mutex);
+    if (cache.generation != registry::generation()) {
+        cache.classes.clear();
+        cache.generation = registry::generation();
+        return nullptr;
+    }
+    for (const KnownClass& known : cache.classes) {
+        if (std::memcmp(&known.clsid, &clsid, sizeof clsid) == 0)
+            return known.getClassObject;
+    }
+    return nullptr;
+}
+
+// Keeps a class found in the registry as it was at generation seen; a change since then
+// keeps nothing.
+void rememberClass(const GUID& clsid, DllGetClassObjectFn getClassObject, unsigned long seen)
+{
+    ClassCache& cache = classCache();
+    std::lock_guard lock(cache.mutex);
+    if (registry::generation() != seen)
+        return;
+    if (cache.generation != seen) {
+        cache.classes.clear();
+        cache.generation = seen;
+    }
+    cache.classes.push_back({ clsid, getClassObject });
+}
+
+void forgetClasses()
+{
+    ClassCache& cache = classCache();
+    std::lock_guard lock(cache.mutex);
+    cache.classes.clear();
+}
+
 HRESULT callRegistration(const std::string& file, const char* entry)
 {
     void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -63,6 +123,7 @@ HRESULT callRegistration(const std::string& file, const char* entry)
     auto fn = reinterpret_cast<DllRegisterServerFn>(::dlsym(handle, entry));
     HRESULT hr = fn ? fn() : CO_E_ERRORINDLL;
     ::dlclose(handle);
+    registry::countChange();
     return hr;
 }
 
@@ -102,14 +163,22 @@ HRESULT CoGetClassObject(const GUID& clsid, const GUID& iid, void** object)
     if (!object)
         return E_POINTER;
     *object = nullptr;
-    auto reg = classRegistration(clsid);
-    if (!reg)
-        return REGDB_E_CLASSNOTREG;
-    // The program calls its objects on one thread; every registered threading model serves it.
-    LoadedLibrary lib;
-    if (HRESULT hr = loadLibrary(reg->libraryFile, lib); failed(hr))
-        return hr;
-    return lib.getClassObject(&clsid, &iid, object);
+    // The registry is read once per class: later creations go straight to the loaded library
+    // until this process changes the registry or unloads the library.
+    DllGetClassObjectFn getClassObject = cachedClass(clsid);
+    if (!getClassObject) {
+        const unsigned long seen = registry::generation();
+        auto reg = classRegistration(clsid);
+        if (!reg)
+            return REGDB_E_CLASSNOTREG;
+        // The program calls its objects on one thread; every registered threading model serves it.
+        LoadedLibrary lib;
+        if (HRESULT hr = loadLibrary(reg->libraryFile, lib); failed(hr))
+            return hr;
+        rememberClass(clsid, lib.getClassObject, seen);
+        getClassObject = lib.getClassObject;
+    }
+    return getClassObject(&clsid, &iid, object);
 }
 
 HRESULT CoCreateInstance(const GUID& clsid, IUnknown* outer, const GUID& iid, void** object)
@@ -125,6 +194,7 @@ HRESULT CoCreateInstance(const GUID& clsid, IUnknown* outer, const GUID& iid, vo
 
 void CoFreeUnusedLibraries()
 {
+    forgetClasses();
     std::lock_guard lock(libraryMutex());
     auto& libs = libraries();
     for (auto it = libs.begin(); it != libs.end();) {

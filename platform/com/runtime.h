@@ -7,7 +7,9 @@
 //       ... the class is not registered or its library cannot be loaded ...
 //
 // The registry maps the class id to its library file (CLSID\{id}\InprocServer32); the library is
-// loaded once with dlopen and kept until CoFreeUnusedLibraries finds it idle.
+// loaded once with dlopen and kept until CoFreeUnusedLibraries finds it idle. A class is looked up
+// in the registry once per process: later creations reuse what was found until this process
+// changes the registry or its location (registry::generation()).
 
 #include "platform/com/com.h"
 

@@ -158,3 +158,29 @@ TEST_F(ComRegistry, SeesWritesOfOtherProcessesToTheFile)
 }
 
 } // namespace
+
+namespace {
+
+// Creation reads the registry once per class; a change this process makes to the registry is
+// seen by the next creation.
+TEST_F(ComRegistry, CreationFollowsRegistrationChangesOfThisProcess)
+{
+    const std::string lib = kadrix::testing::builtLibraryFile();
+    auto create = [] {
+        com::ComPtr<com::IUnknown> object;
+        return com::CoCreateInstance(kadrix::CLSID_Vemora2010, nullptr, com::IID_IUnknown, object.put());
+    };
+    EXPECT_EQ(create(), com::REGDB_E_CLASSNOTREG);
+    ASSERT_EQ(com::registerServer(lib), com::S_OK);
+    EXPECT_EQ(create(), com::S_OK);
+    EXPECT_EQ(create(), com::S_OK);
+    ASSERT_EQ(com::unregisterServer(lib), com::S_OK);
+    EXPECT_EQ(create(), com::REGDB_E_CLASSNOTREG);
+    ASSERT_EQ(com::registerServer(lib), com::S_OK);
+    EXPECT_EQ(create(), com::S_OK);
+    // Another registry file holds no registration.
+    reg::setPath((m_dir / "other.ini").string());
+    EXPECT_EQ(create(), com::REGDB_E_CLASSNOTREG);
+}
+
+} // namespace
