@@ -1,0 +1,385 @@
+#include "ledger/moneyrecord.h"
+
+#include "calendar/vemora.h"
+#include "config/clsappconf.h"
+#include "core/db/mdldb.h"
+#include "core/globals.h"
+#include "core/texts.h"
+#include "core/vbconv.h"
+#include "platform/db/database.h"
+
+#include <cmath>
+
+namespace ledger {
+
+namespace {
+
+const QString kSelectRow = QStringLiteral("Select * from Accountancy where AccountancyID = ?");
+const QString kEmptySet = QStringLiteral("Select * from Accountancy where 1=2");
+
+QDateTime dayValue(const QDate& date) { return date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime(); }
+
+QVariant dateOrNull(const QDate& date) { return date.isValid() ? QVariant(dayValue(date)) : QVariant(); }
+
+// Blank after trimming: Null; else the whole-number value (leading zeros are lost).
+QVariant wholeOrNull(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    return vb::CLng(trimmed);
+}
+
+MoneyRefusal refusal(int textId, MoneyField field) { return { textId, field, mdlParashot::GetResString(textId) }; }
+
+bool yearLocked(const MoneyRules& rules, const QDate& date)
+{
+    if (!rules.isYearLocked)
+        return false;
+    // An empty date counts as the year 1890.
+    return rules.isYearLocked(date.isValid() ? date.year() : 1890);
+}
+
+QDate storedDate(const db::Recordset& row, const char* field)
+{
+    const QVariant v = row.value(QString::fromLatin1(field));
+    return vb::IsNull(v) ? QDate() : v.toDateTime().date();
+}
+
+bool storedRowLocked(const db::Recordset& row, const MoneyRules& rules)
+{
+    for (const char* field : { "TransactionDate", "CheckExpirationDate", "PayDate" })
+        if (yearLocked(rules, storedDate(row, field)))
+            return true;
+    return false;
+}
+
+MoneyRowState stateOf(const db::Recordset& row, const MoneyRules& rules)
+{
+    MoneyRowState state;
+    state.deleted = mdlDB::boolClearNull(row.value(QStringLiteral("IsDeleted")), false);
+    state.lockedYear = storedRowLocked(row, rules);
+    state.receiptNumber = mdlDB::strClearNull(row.value(QStringLiteral("AutoReceiptID")));
+    const int type = mdlDB::lngClearNull(row.value(QStringLiteral("TransactionID")), 5);
+    if (isTransferType(type))
+        state.scope = EditScope::Transfer;
+    else if (!state.receiptNumber.isEmpty() && type != ttMemDebit)
+        state.scope = EditScope::Receipt;
+    return state;
+}
+
+// The narrower of the two scopes: a writer never widens what the stored row allows.
+EditScope narrower(EditScope a, EditScope b)
+{
+    if (a == EditScope::Transfer || b == EditScope::Transfer)
+        return EditScope::Transfer;
+    if (a == EditScope::Receipt || b == EditScope::Receipt)
+        return EditScope::Receipt;
+    return EditScope::Full;
+}
+
+// Which controls the editor enables for a full save of this type and payment means; the save
+// writes from exactly these.
+struct Enabled
+{
+    bool payment; // the payment fields: pay date, means, fund, manual receipt, proof
+    bool dueDate;
+    bool checkNumber;
+    bool account; // account, branch and bank boxes
+    bool subType;
+};
+
+Enabled enabledFor(int type, int means)
+{
+    Enabled e {};
+    e.payment = type != ttMemDebit;
+    e.dueDate = e.payment && means != pmCash;
+    e.checkNumber = e.payment && (means == pmCheck || means == pmCreditCard);
+    e.account = e.payment && (means == pmCheck || means == pmStandingOrder);
+    e.subType = type == ttMemPayment || type == ttMemFee || type == ttMemDebit;
+    return e;
+}
+
+// The three dates of the pending row as the full save would store them.
+struct PendingDates
+{
+    QDate transactionDate, payDate, dueDate;
+};
+
+PendingDates pendingDates(const MoneyDraft& d)
+{
+    const Enabled e = enabledFor(d.transactionType, d.paymentMeans);
+    PendingDates p;
+    if (d.transactionType == ttMemDebit) {
+        p.transactionDate = d.transactionDate;
+        return p;
+    }
+    p.payDate = d.payDate;
+    p.dueDate = e.dueDate ? d.dueDate : d.payDate;
+    return p;
+}
+
+void writeFullFields(db::Recordset& rs, const MoneyDraft& d, const MoneyRules& rules, int nameSize)
+{
+    const int type = d.transactionType;
+    const Enabled e = enabledFor(type, d.paymentMeans);
+    const PendingDates dates = pendingDates(d);
+
+    if (e.subType && !vb::IsNull(d.subType))
+        rs.setValue(QStringLiteral("lng5"), d.subType);
+    if (isMemberType(type)) {
+        rs.setValue(QStringLiteral("MemberID"), d.memberId);
+        rs.setValue(QStringLiteral("MemberName"), nameSize > 0 ? d.memberName.left(nameSize) : d.memberName);
+    } else {
+        rs.setValue(QStringLiteral("MemberID"), QVariant());
+        rs.setValue(QStringLiteral("MemberName"), nameSize > 0 ? d.memberName.left(nameSize) : d.memberName);
+    }
+    rs.setValue(QStringLiteral("Amount"), vb::Round(vb::CDbl(d.amountText.trimmed()), 2));
+
+    QVariant hebYear, hebMonth, hebDay;
+    if (e.payment && d.payDate.isValid() && rules.hebrewDate) {
+        const HebrewDay h = rules.hebrewDate(d.payDate);
+        hebYear = h.year;
+        hebMonth = h.month;
+        hebDay = h.day;
+    }
+    rs.setValue(QStringLiteral("PayDate"), e.payment ? dateOrNull(dates.payDate) : QVariant());
+    rs.setValue(QStringLiteral("lng1"), hebYear);
+    rs.setValue(QStringLiteral("lng2"), hebMonth);
+    rs.setValue(QStringLiteral("lng3"), hebDay);
+    rs.setValue(QStringLiteral("PaymentTypeID"), e.payment ? QVariant(d.paymentMeans) : QVariant());
+    rs.setValue(QStringLiteral("CheckNumber"), e.checkNumber ? QVariant(d.checkNumber.trimmed()) : QVariant());
+    rs.setValue(QStringLiteral("CheckExpirationDate"), dateOrNull(dates.dueDate));
+    rs.setValue(QStringLiteral("TransactionDate"), dateOrNull(dates.transactionDate));
+    if (e.payment)
+        rs.setValue(QStringLiteral("BankID"), d.fund);
+    rs.setValue(QStringLiteral("TransactionID"), type);
+    // HasReceipt holds the commitment kind; the column keeps no Null, so other rows get False.
+    rs.setValue(QStringLiteral("HasReceipt"), type == ttMemDebit && d.kind == CommitmentKind::Dues);
+    // The bank fields follow the number box too: a card payment keeps what the boxes hold.
+    const bool bankFields = e.account || e.checkNumber;
+    rs.setValue(QStringLiteral("lng4"), bankFields ? wholeOrNull(d.accountText) : QVariant());
+    rs.setValue(QStringLiteral("banking"), bankFields ? wholeOrNull(d.branchText) : QVariant());
+    rs.setValue(QStringLiteral("bank"), bankFields ? wholeOrNull(d.bankText) : QVariant());
+}
+
+void writeCommonFields(db::Recordset& rs, const MoneyDraft& d, EditScope scope)
+{
+    rs.setValue(QStringLiteral("Comment"), d.comment);
+    const bool receiptBoxes = scope == EditScope::Receipt
+        || (scope == EditScope::Full && enabledFor(d.transactionType, d.paymentMeans).payment);
+    if (receiptBoxes)
+        rs.setValue(QStringLiteral("ManualReceiptID"), manualReceiptValue(d.manualReceiptText));
+    rs.setValue(QStringLiteral("lng6"), wholeOrNull(d.bookText));
+    if (receiptBoxes)
+        rs.setValue(QStringLiteral("Proof"), d.proof);
+}
+
+} // namespace
+
+bool isMemberType(int type)
+{
+    return type == ttMemPayment || type == ttMemFee || type == ttMemDebit || type == ttMemDonation;
+}
+bool isSourceType(int type) { return type == ttIncome || type == ttOutcome || type == ttInvestment; }
+bool isTransferType(int type) { return type == ttFromKupa || type == ttToKupa; }
+
+MoneyRefused::MoneyRefused(MoneyRefusal refusal)
+    : std::runtime_error(refusal.message.toStdString())
+    , m_refusal(std::move(refusal))
+{
+}
+
+MoneyRules currentMoneyRules()
+{
+    MoneyRules rules;
+    if (g_oAppConf) {
+        rules.maxAmount = g_oAppConf->MaxAmount();
+        // A copy: the rules outlive no settings change, and the cache may be rebuilt meanwhile.
+        const Dictionary years = g_oAppConf->m_oLockedYearsCache;
+        rules.isYearLocked = [years](int year) {
+            const QString key = QString::number(year);
+            return years.Exists(key) && years.Item(key).toString().trimmed() != QLatin1String("0");
+        };
+    }
+    auto calendar = std::make_shared<Vemora>(g_bInIsrael);
+    rules.hebrewDate = [calendar](const QDate& date) {
+        calendar->SetCivilDate(date.day(), date.month(), date.year());
+        return HebrewDay { calendar->HebrewYear(), calendar->HebrewMonth(), calendar->HebrewDay() };
+    };
+    return rules;
+}
+
+std::optional<double> parseAmount(const QString& text, double maxAmount)
+{
+    const QString trimmed = text.trimmed();
+    if (!vb::IsNumeric(trimmed))
+        return std::nullopt;
+    const double value = vb::CDbl(trimmed);
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double rounded = vb::Round(value, 2);
+    if (rounded <= 0 || value > maxAmount)
+        return std::nullopt;
+    return rounded;
+}
+
+MoneyRefusal amountRefusal(double maxAmount)
+{
+    MoneyRefusal r = refusal(1968, MoneyField::Amount);
+    r.message = mdlGUI::FillTemplate(r.message, QString::number(maxAmount, 'g', 15), 1);
+    return r;
+}
+
+MoneyRefusal lockedYearRefusal() { return refusal(3082, MoneyField::None); }
+
+bool isWholeNumber(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (!vb::IsNumeric(trimmed))
+        return false;
+    const double value = vb::CDbl(trimmed);
+    return std::isfinite(value) && value == std::nearbyint(value) && std::fabs(value) <= 2147483647.0;
+}
+
+QString manualReceiptValue(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return QString();
+    return QString::number(vb::CLng(trimmed));
+}
+
+std::optional<MoneyRefusal> validateMoneyRecord(const MoneyDraft& d, const MoneyRules& rules)
+{
+    const int type = d.transactionType;
+    if (isMemberType(type) && (vb::IsNull(d.memberId) || d.memberId.toLongLong() < 0))
+        return refusal(1950, MoneyField::Member);
+    if (!isMemberType(type) && d.memberName.trimmed().isEmpty())
+        return refusal(1982, MoneyField::Source);
+    if (!parseAmount(d.amountText, rules.maxAmount))
+        return amountRefusal(rules.maxAmount);
+    if (d.scope == EditScope::Full) {
+        const Enabled e = enabledFor(type, d.paymentMeans);
+        if (e.account) {
+            const std::pair<const QString*, MoneyField> boxes[] = { { &d.accountText, MoneyField::Account },
+                { &d.branchText, MoneyField::Branch }, { &d.bankText, MoneyField::Bank } };
+            for (const auto& [text, field] : boxes)
+                if (!text->trimmed().isEmpty() && !isWholeNumber(*text))
+                    return refusal(1971, field);
+        }
+        if (e.checkNumber) {
+            const QString number = d.checkNumber.trimmed();
+            if (!vb::IsNumeric(number) || vb::CDbl(number) < 0 || !isWholeNumber(number))
+                return refusal(1971, MoneyField::CheckNumber);
+        }
+    }
+    if (!d.manualReceiptText.trimmed().isEmpty() && !isWholeNumber(d.manualReceiptText))
+        return refusal(1971, MoneyField::ManualReceipt);
+    if (!d.bookText.trimmed().isEmpty() && !isWholeNumber(d.bookText))
+        return refusal(1971, MoneyField::Book);
+    return std::nullopt;
+}
+
+qint64 saveMoneyRecord(db::Database& database, const MoneyDraft& draft, const MoneyRules& rules)
+{
+    if (auto refused = validateMoneyRecord(draft, rules))
+        throw MoneyRefused(*refused);
+
+    db::Transaction txn(database);
+    db::Recordset rs;
+    EditScope scope = EditScope::Full;
+    if (draft.recordId > 0) {
+        rs = database.OpenRecordset(kSelectRow, { draft.recordId });
+        if (rs.Eof())
+            throw MoneyRefused(refusal(3084, MoneyField::Record));
+        const MoneyRowState stored = stateOf(rs, rules);
+        // A deleted row or one in a locked year is frozen, whatever the pending values say.
+        if (stored.deleted)
+            throw MoneyRefused(refusal(1944, MoneyField::Record));
+        if (stored.lockedYear)
+            throw MoneyRefused(lockedYearRefusal());
+        scope = narrower(stored.scope, draft.scope);
+        rs.Edit();
+    } else {
+        // A transfer is written by the funds dialog as its two rows, never one at a time.
+        if (isTransferType(draft.transactionType) || draft.scope != EditScope::Full)
+            throw std::invalid_argument("saveMoneyRecord: a new row is a full row of type 1-6 or 9");
+        rs = database.OpenRecordset(kEmptySet);
+        rs.AddNew();
+    }
+
+    if (scope == EditScope::Full) {
+        const PendingDates dates = pendingDates(draft);
+        if (yearLocked(rules, dates.transactionDate) || yearLocked(rules, dates.payDate)
+            || yearLocked(rules, dates.dueDate)) {
+            rs.CancelUpdate();
+            throw MoneyRefused(lockedYearRefusal());
+        }
+        writeFullFields(rs, draft, rules, rs.Fields(QStringLiteral("MemberName")).Size());
+    }
+    writeCommonFields(rs, draft, scope);
+    const qint64 id = rs.value(QStringLiteral("AccountancyID")).toLongLong();
+    rs.Update();
+    txn.commit();
+    return id;
+}
+
+std::vector<qint64> saveMoneyRecords(
+    db::Database& database, const std::vector<MoneyDraft>& drafts, const MoneyRules& rules)
+{
+    std::vector<qint64> ids;
+    ids.reserve(drafts.size());
+    db::Transaction txn(database);
+    for (const MoneyDraft& draft : drafts)
+        ids.push_back(saveMoneyRecord(database, draft, rules));
+    txn.commit();
+    return ids;
+}
+
+LoadedMoneyRecord loadMoneyRecord(db::Database& database, qint64 recordId, const MoneyRules& rules)
+{
+    db::Recordset rs = database.OpenSnapshot(kSelectRow, { recordId });
+    if (rs.Eof())
+        throw MoneyRefused({ 0, MoneyField::Record,
+            QStringLiteral(" Accountancy Id=") + QString::number(recordId) + QStringLiteral(" is not found") });
+    using namespace mdlDB;
+    LoadedMoneyRecord loaded;
+    MoneyDraft& d = loaded.draft;
+    d.recordId = recordId;
+    d.transactionType = lngClearNull(rs.value(QStringLiteral("TransactionID")), 0);
+    const QVariant member = rs.value(QStringLiteral("MemberID"));
+    if (!vb::IsNull(member) && member.toLongLong() >= 0)
+        d.memberId = member.toLongLong();
+    d.memberName = strClearNull(rs.value(QStringLiteral("MemberName")));
+    const QVariant amount = rs.value(QStringLiteral("Amount"));
+    d.amountText = vb::IsNull(amount) ? QStringLiteral("0") : vb::CStr(amount);
+    d.transactionDate = storedDate(rs, "TransactionDate");
+    d.payDate = storedDate(rs, "PayDate");
+    d.dueDate = storedDate(rs, "CheckExpirationDate");
+    d.paymentMeans = lngClearNull(rs.value(QStringLiteral("PaymentTypeID")), pmCash);
+    if (d.paymentMeans < pmCash || d.paymentMeans > pmCreditCard)
+        d.paymentMeans = pmCash;
+    d.checkNumber = strClearNull(rs.value(QStringLiteral("CheckNumber")));
+    if (d.paymentMeans == pmCheck || d.paymentMeans == pmStandingOrder) {
+        d.accountText = strClearNull(rs.value(QStringLiteral("lng4")));
+        d.branchText = strClearNull(rs.value(QStringLiteral("banking")));
+        d.bankText = strClearNull(rs.value(QStringLiteral("bank")));
+    }
+    d.fund = lngClearNull(rs.value(QStringLiteral("BankID")), 0);
+    if (d.fund < 0 || d.fund >= kFundCount)
+        d.fund = 0;
+    d.comment = strClearNull(rs.value(QStringLiteral("Comment")));
+    d.manualReceiptText = strClearNull(rs.value(QStringLiteral("ManualReceiptID")));
+    d.bookText = strClearNull(rs.value(QStringLiteral("lng6")));
+    d.proof = strClearNull(rs.value(QStringLiteral("Proof")));
+    d.kind = d.transactionType == ttMemDebit && boolClearNull(rs.value(QStringLiteral("HasReceipt")), false)
+        ? CommitmentKind::Dues
+        : CommitmentKind::Donation;
+    d.subType = rs.value(QStringLiteral("lng5"));
+    loaded.state = stateOf(rs, rules);
+    d.scope = loaded.state.scope;
+    return loaded;
+}
+
+} // namespace ledger

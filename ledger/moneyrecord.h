@@ -1,0 +1,174 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace db {
+class Database;
+}
+
+// The money rows of table Accountancy and the rules every writer obeys: what a row of each
+// transaction type holds, the amount rule, the locked-year rule, the Hebrew date of a payment, and
+// a save that writes only what the row's state allows. Every window that adds or changes a money
+// row reads its controls into a MoneyDraft and goes through validateMoneyRecord and saveMoneyRecord:
+//
+//   MoneyDraft draft = dialog.draft();
+//   const MoneyRules rules = currentMoneyRules();
+//   if (auto refusal = validateMoneyRecord(draft, rules)) { show(refusal->message); return; }
+//   try { saveMoneyRecord(*gdbMain, draft, rules); }          // one transaction inside
+//   catch (const MoneyRefused& r) { show(r.refusal().message); }
+namespace ledger {
+
+// TransactionID. The sign of a movement comes from its type, never from the amount.
+enum TransactionType : int {
+    ttIncome = 1,
+    ttOutcome = 2,
+    ttMemPayment = 3, // settles Donation commitments
+    ttMemFee = 4, // settles Dues commitments
+    ttMemDebit = 5, // a commitment: no money moves
+    ttInvestment = 6,
+    ttFromKupa = 7, // transfer: money entering this row's fund
+    ttToKupa = 8, // transfer: money leaving this row's fund
+    ttMemDonation = 9, // an offering that settles nothing
+};
+
+// PaymentTypeID.
+enum PaymentMeans : int { pmCash = 0, pmCheck = 1, pmStandingOrder = 2, pmCreditCard = 3 };
+
+// The kind of a commitment, kept in HasReceipt of MemDebit rows.
+enum class CommitmentKind { Donation, Dues };
+
+inline constexpr int kFundCount = 5; // BankID 0-4
+
+bool isMemberType(int type); // 3, 4, 5, 9
+bool isSourceType(int type); // 1, 2, 6: a free-text source or payee, no member
+bool isTransferType(int type); // 7, 8
+
+// What a save may change of an existing row. A new row is always Full.
+enum class EditScope {
+    Full, // every field the type uses
+    Receipt, // the row carries a receipt number: Comment, ManualReceiptID, lng6 and Proof only
+    Transfer, // a transfer row: Comment and lng6 only
+};
+
+struct HebrewDay
+{
+    int year = 0;
+    int month = 0; // Nisan = 1 ... Adar II = 13; the Adar of a common year is 13
+    int day = 0;
+};
+
+// The settings the rules read; tests build their own.
+struct MoneyRules
+{
+    double maxAmount = 10000; // the largest amount one row may carry (equal is accepted)
+    std::function<bool(int civilYear)> isYearLocked; // none: every year open
+    std::function<HebrewDay(const QDate&)> hebrewDate; // none: lng1-lng3 stay Null
+};
+
+// The rules of the running program: clsAppConf's MaxAmount and locked years, and the calendar
+// library with the installation's in-Israel setting. Throws CalendarError when the calendar
+// cannot be created.
+MoneyRules currentMoneyRules();
+
+// One row as a writer means to store it: the values of its controls, as plain values. Which of
+// them reach the row follows from the type, the payment means and the scope (see saveMoneyRecord).
+struct MoneyDraft
+{
+    qint64 recordId = 0; // AccountancyID of the row to change; 0 adds a new row
+    int transactionType = ttMemDebit;
+    // The writer's idea of what it may change; the save narrows it again from the stored row.
+    EditScope scope = EditScope::Full;
+    QVariant memberId; // member rows: the chosen member's MemberID; Null when none is chosen
+    QString memberName; // member rows: the member's name; source rows: the source or payee as typed
+    QString amountText; // as typed, in the user's locale
+    QDate transactionDate; // the commitment date of a MemDebit row
+    QDate payDate; // the date the money moved (every other type)
+    QDate dueDate; // CheckExpirationDate of a cheque, standing order or card payment
+    int paymentMeans = pmCash;
+    QString checkNumber; // cheque or card number
+    QString accountText, branchText, bankText; // lng4, banking, bank as typed
+    int fund = 0; // BankID
+    QString comment;
+    QString manualReceiptText; // ManualReceiptID as typed
+    QString bookText; // lng6 as typed
+    QString proof;
+    CommitmentKind kind = CommitmentKind::Donation;
+    QVariant subType; // lng5; Null writes none (a new row keeps Null, a changed row its value)
+};
+
+// The control a refusal points at, so that the window can put the focus there.
+enum class MoneyField { None, Member, Source, Amount, Account, Branch, Bank, CheckNumber, ManualReceipt, Book, Record };
+
+// Why a draft cannot be stored: the UI text shown (already filled in) and its number.
+struct MoneyRefusal
+{
+    int textId = 0;
+    MoneyField field = MoneyField::None;
+    QString message;
+};
+
+// A save that the rules refuse: a locked year, a deleted row, a row that does not exist.
+class MoneyRefused : public std::runtime_error
+{
+public:
+    explicit MoneyRefused(MoneyRefusal refusal);
+    const MoneyRefusal& refusal() const { return m_refusal; }
+
+private:
+    MoneyRefusal m_refusal;
+};
+
+// The amount rule: numeric in the user's locale, above 0 once rounded to the cent, and the value as
+// typed not above maxAmount. The rounded value, or nothing when the rule refuses the text.
+std::optional<double> parseAmount(const QString& text, double maxAmount);
+// UI text 1968 with the maximum in its placeholder.
+MoneyRefusal amountRefusal(double maxAmount);
+// UI text 3082 (this financial year is locked).
+MoneyRefusal lockedYearRefusal();
+// Whole numbers as the editor reads them: numeric and equal to itself rounded.
+bool isWholeNumber(const QString& text);
+// "00123" and "7.0" read 123 and 7; blank is the empty text. The text must pass isWholeNumber.
+QString manualReceiptValue(const QString& text);
+
+// The input checks in their fixed order; the first failure is returned. The locked-year rule is
+// the save's, since it depends on the stored row.
+std::optional<MoneyRefusal> validateMoneyRecord(const MoneyDraft& draft, const MoneyRules& rules);
+
+// Adds or changes one row in one transaction (a savepoint inside a caller's transaction, so that a
+// bulk writer can store many rows all or nothing). For an existing row the scope is narrowed from
+// the stored row: a row with a receipt number (other than a commitment) or a transfer row changes
+// only the fields of its scope. Refuses with MoneyRefused, writing nothing, when the stored row is
+// deleted or missing, or when the stored or the pending row lies in a locked year. A draft that
+// fails validateMoneyRecord is refused too. Database failures throw db::DbError and write nothing.
+// Returns the row's AccountancyID.
+qint64 saveMoneyRecord(db::Database& database, const MoneyDraft& draft, const MoneyRules& rules);
+// Many new or changed rows, all or nothing.
+std::vector<qint64> saveMoneyRecords(
+    db::Database& database, const std::vector<MoneyDraft>& drafts, const MoneyRules& rules);
+
+// The state of a stored row that decides how the editor shows it.
+struct MoneyRowState
+{
+    bool deleted = false;
+    bool lockedYear = false;
+    QString receiptNumber; // AutoReceiptID; empty when none
+    EditScope scope = EditScope::Full;
+};
+
+struct LoadedMoneyRecord
+{
+    MoneyDraft draft;
+    MoneyRowState state;
+};
+
+// Reads a row into a draft; MoneyRefused (no such row) when it is missing.
+LoadedMoneyRecord loadMoneyRecord(db::Database& database, qint64 recordId, const MoneyRules& rules);
+
+} // namespace ledger

@@ -1,0 +1,132 @@
+#include "ledger/receipts.h"
+
+#include "core/db/mdldb.h"
+#include "platform/db/database.h"
+
+namespace ledger {
+
+namespace {
+
+void addIdList(QString& where, QVariantList& params, const QString& field, const QList<qint64>& ids)
+{
+    where += QStringLiteral(" And ") + field + QStringLiteral(" IN (");
+    if (ids.isEmpty())
+        where += QStringLiteral("NULL"); // an empty choice selects nothing
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        where += i ? QStringLiteral(",?") : QStringLiteral("?");
+        params << ids[i];
+    }
+    where += u')';
+}
+
+} // namespace
+
+ReceiptSelection receiptSelection(const ReceiptRun& run)
+{
+    ReceiptSelection s;
+    const bool produce = run.reportType == kProduceReceipts;
+    s.where = produce ? QStringLiteral("IsDeleted=0 And AutoReceiptID Is Null And TransactionID<>5")
+                      : QStringLiteral("AutoReceiptID Is Not Null");
+    if (run.membersTab) {
+        s.where += QStringLiteral(" And MemberID Is Not Null And MemberID>=0 And TransactionID IN (3,4,9)");
+        if (!run.allMembers)
+            addIdList(s.where, s.params, QStringLiteral("MemberID"), run.memberIds);
+    } else {
+        s.where += QStringLiteral(" And MemberID Is Null");
+        if (produce || !run.numberRange)
+            addIdList(s.where, s.params, QStringLiteral("AccountancyID"), run.rowIds);
+    }
+    if (run.books) {
+        s.where += QStringLiteral(" And lng6>=? And lng6<=?");
+        s.params << run.books->first << run.books->second;
+    }
+    if (!produce && run.numberRange) {
+        // Stored numbers have nine digits, so the text comparison orders them as numbers.
+        if (run.fromNumber) {
+            s.where += QStringLiteral(" And AutoReceiptID>=?");
+            s.params << mdlDB::GetFormattedReceiptNumber(static_cast<qint32>(*run.fromNumber));
+        }
+        if (run.toNumber) {
+            s.where += QStringLiteral(" And AutoReceiptID<=?");
+            s.params << mdlDB::GetFormattedReceiptNumber(static_cast<qint32>(*run.toNumber));
+        }
+    }
+    s.orderBy = produce ? QStringLiteral("AccountancyID ASC") : QStringLiteral("AutoReceiptID ASC");
+    return s;
+}
+
+std::vector<qint64> receiptRowIds(db::Database& database, const ReceiptRun& run)
+{
+    const ReceiptSelection s = receiptSelection(run);
+    db::Recordset rs = database.OpenSnapshot(QStringLiteral("Select AccountancyID from Accountancy where ") + s.where
+            + QStringLiteral(" Order By ") + s.orderBy,
+        s.params);
+    std::vector<qint64> ids;
+    for (; !rs.Eof(); rs.MoveNext())
+        ids.push_back(rs.value(0).toLongLong());
+    return ids;
+}
+
+qint64 nextReceiptNumber(db::Database& database)
+{
+    try {
+        // The numeric maximum over every stored number, deleted rows included.
+        const auto value = database.lookup(QStringLiteral(
+            "Select MAX(CAST(AutoReceiptID AS INTEGER)) from Accountancy where AutoReceiptID Is Not Null "
+            "And length(AutoReceiptID) > 0 And length(AutoReceiptID) <= 18 "
+            "And AutoReceiptID NOT GLOB '*[^0-9]*'"));
+        if (!value || !value->isValid())
+            return 1;
+        return value->toLongLong() + 1;
+    } catch (const db::DbError& e) {
+        throw ReceiptNumberingError(std::string("The next receipt number cannot be read: ") + e.what());
+    }
+}
+
+void numberReceipts(db::Database& database, const std::vector<qint64>& printedRows, qint64 firstNumber,
+    const std::function<void(int done, int total)>& progress)
+{
+    if (printedRows.empty())
+        return;
+    db::Transaction txn(database);
+    const qint64 next = nextReceiptNumber(database);
+    if (next != firstNumber)
+        throw ReceiptNumberingError("The printed receipts start at " + std::to_string(firstNumber)
+            + " but the next free number is " + std::to_string(next) + ".");
+    if (firstNumber + static_cast<qint64>(printedRows.size()) - 1 > 999999999)
+        throw ReceiptNumberingError("Receipt numbers would exceed nine digits.");
+    const QString sql = QStringLiteral("Update Accountancy Set AutoReceiptID=? Where AccountancyID=? "
+                                       "And AutoReceiptID Is Null And IsDeleted=0 And TransactionID<>5");
+    const int total = static_cast<int>(printedRows.size());
+    for (int i = 0; i < total; ++i) {
+        const QString number = mdlDB::GetFormattedReceiptNumber(static_cast<qint32>(firstNumber + i));
+        if (database.Execute(sql, { number, printedRows[static_cast<size_t>(i)] }) != 1)
+            throw ReceiptNumberingError(
+                "Row " + std::to_string(printedRows[static_cast<size_t>(i)]) + " can no longer be numbered.");
+        if (progress)
+            progress(i + 1, total);
+    }
+    txn.commit();
+}
+
+std::vector<std::pair<QString, QString>> cancellableReceipts(db::Database& database)
+{
+    db::Recordset rs = database.OpenSnapshot(QStringLiteral(
+        "Select AutoReceiptID, MemberName from Accountancy where AutoReceiptID is not null and IsDeleted=0"));
+    std::vector<std::pair<QString, QString>> list;
+    for (; !rs.Eof(); rs.MoveNext())
+        list.emplace_back(mdlDB::strClearNull(rs.value(0)), mdlDB::strClearNull(rs.value(1)));
+    return list;
+}
+
+int cancelReceipt(db::Database& database, const QString& receiptNumber)
+{
+    db::Transaction txn(database);
+    const int changed
+        = database.Execute(QStringLiteral("Update [Accountancy] set IsDeleted=1 where AutoReceiptID=? And IsDeleted=0"),
+            { receiptNumber });
+    txn.commit();
+    return changed;
+}
+
+} // namespace ledger

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ledger/moneyrecord.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// Receipts without widgets: which rows a run prints, the numbering of printed receipts and the
+// cancelling of an issued one.
+namespace ledger {
+
+inline constexpr int kProduceReceipts = 16;
+inline constexpr int kReprintReceipts = 17;
+
+// The choices of one receipts run.
+struct ReceiptRun
+{
+    int reportType = kProduceReceipts;
+    bool membersTab = true;
+    // Members tab: every member (select-all over all minyanim), else the listed ones.
+    bool allMembers = false;
+    QList<qint64> memberIds;
+    // Others tab: the selected Income rows; ignored while the receipt-number range replaces the grid.
+    QList<qint64> rowIds;
+    std::optional<std::pair<qint64, qint64>> books; // lng6, both ends included
+    // Reprint only: the receipt-number range; an end left out sets no limit.
+    bool numberRange = false;
+    std::optional<qint64> fromNumber, toNumber;
+};
+
+// The rows of a run as one condition with its values bound (no value is spliced into the text),
+// and the print order: ascending AccountancyID for a production run, AutoReceiptID for a reprint.
+struct ReceiptSelection
+{
+    QString where; // without WHERE
+    QVariantList params;
+    QString orderBy; // without ORDER BY
+};
+ReceiptSelection receiptSelection(const ReceiptRun& run);
+// The AccountancyIDs of the run's rows in print order.
+std::vector<qint64> receiptRowIds(db::Database& database, const ReceiptRun& run);
+
+// A numbering that cannot be done: the next number cannot be read, it differs from the number the
+// printed receipts show, or a printed row changed meanwhile. Nothing was numbered.
+class ReceiptNumberingError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The next free receipt number inside the current transaction: one above the largest stored
+// (deleted rows included), 1 when none. Throws ReceiptNumberingError when it cannot be read.
+qint64 nextReceiptNumber(db::Database& database);
+
+// Gives the printed rows, in their print order, the numbers firstNumber, firstNumber + 1, ... in
+// one transaction: every row or none. firstNumber is the number the first printed receipt shows;
+// when it is no longer the next free number, or a row is deleted, already numbered or gone, nothing
+// is numbered and ReceiptNumberingError is thrown. progress (optional) is told each row done.
+void numberReceipts(db::Database& database, const std::vector<qint64>& printedRows, qint64 firstNumber,
+    const std::function<void(int done, int total)>& progress = {});
+
+// The issued receipts that can be cancelled: number and name, in the order the database returns.
+std::vector<std::pair<QString, QString>> cancellableReceipts(db::Database& database);
+// Marks every row of that receipt number deleted; the number stays on the rows. Returns the
+// number of rows changed.
+int cancelReceipt(db::Database& database, const QString& receiptNumber);
+
+} // namespace ledger
