@@ -68,8 +68,9 @@ TEST_F(MoneyRecordTest, FullSaveWritesTheFieldsOfTypeAndMeans)
         EXPECT_EQ(field(id, "TransactionID"), c.type);
         EXPECT_DOUBLE_EQ(field(id, "Amount").toDouble(), 12.34); // half to even
         EXPECT_EQ(field(id, "MemberID"), c.memberId);
-        if (!isMemberType(c.type))
+        if (!isMemberType(c.type)) {
             EXPECT_EQ(field(id, "MemberName"), QStringLiteral("  Electric company"));
+        }
         EXPECT_EQ(field(id, "PayDate"), c.payDate);
         EXPECT_EQ(field(id, "PaymentTypeID"), c.paymentType);
         EXPECT_EQ(field(id, "CheckNumber"), c.checkNumber);
