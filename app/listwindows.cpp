@@ -1,7 +1,9 @@
 #include "listwindows.h"
 
+#include "accounts/accountswindows.h"
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
+#include "core/dictionary.h"
 #include "core/globals.h"
 #include "core/mdlmain.h"
 #include "members/frmmemberslist.h"
@@ -13,9 +15,26 @@
 
 #include <QToolBar>
 
+#include <map>
+
 namespace {
 
 members::MembersContext membersContext() { return membersView::programContext(); }
+
+// The member's money card. The list keeps one dictionary per member for the whole run, into which
+// the card's dialogs put the keys of the rows they add.
+void openMoneyCard(QWidget* owner, long long memberId, const QString& caption)
+{
+    static std::map<long long, Dictionary> actionsOfMembers;
+    QString name;
+    if (gdbMain) {
+        db::Recordset member = gdbMain->OpenSnapshot(
+            QStringLiteral("SELECT Family, FirstName FROM Members WHERE MemberID=?"), { memberId });
+        if (!member.Eof())
+            name = mdlDB::strClearNull(member.value(0)) + u' ' + mdlDB::strClearNull(member.value(1));
+    }
+    accounts::openMoneyCard(owner, int(memberId), name, caption, &actionsOfMembers[memberId]);
+}
 
 // The members list under the list-window protocol: its popup, toolbar buttons, command states,
 // row count and column sets go through the main window.
@@ -27,6 +46,10 @@ public:
         , m_list(new frmMembersList(membersContext()))
     {
         membersView::useProgramFilter(*m_list);
+        m_list->openOtherWindow = [this](int command, long long memberId, const QString& caption) {
+            if (command == 1053 || command == 1091)
+                openMoneyCard(&m_main, memberId, caption);
+        };
         QObject::connect(m_list, &frmMembersList::statusTextChanged, m_list,
             [this](const QString& text) { m_main.setStatusPaneText(1, text); });
         QObject::connect(m_list, &frmMembersList::commandStatesChanged, m_list, [this] { showCommandStates(); });

@@ -1,0 +1,137 @@
+#include "accounts/memberentries.h"
+
+#include "core/dictionary.h"
+#include "core/texts.h"
+#include "core/vbconv.h"
+#include "platform/db/database.h"
+
+#include <QLocale>
+
+namespace accounts {
+
+std::vector<ledger::MoneyDraft> combinedDrafts(const ledger::MoneyDraft& payment, const QString& reason)
+{
+    ledger::MoneyDraft commitment;
+    commitment.transactionType = ledger::ttMemDebit;
+    commitment.memberId = payment.memberId;
+    commitment.memberName = payment.memberName;
+    commitment.amountText = payment.amountText;
+    commitment.comment = reason;
+    commitment.transactionDate = payment.payDate;
+    commitment.kind
+        = payment.transactionType == ledger::ttMemFee ? ledger::CommitmentKind::Dues : ledger::CommitmentKind::Donation;
+    commitment.subType = payment.subType;
+    return { payment, commitment };
+}
+
+std::vector<qint64> saveMemberEntries(db::Database& database, const std::vector<ledger::MoneyDraft>& drafts,
+    const ledger::MoneyRules& rules, Dictionary* ids)
+{
+    std::vector<qint64> stored = ledger::saveMoneyRecords(database, drafts, rules);
+    if (ids) {
+        for (qint64 id : stored)
+            ids->setItem(QString::number(id), QString());
+    }
+    return stored;
+}
+
+std::optional<BulkRefusal> validateBulk(
+    const QString& amountText, const QDate& date, size_t memberCount, const ledger::MoneyRules& rules)
+{
+    if (!ledger::parseAmount(amountText, rules.maxAmount))
+        return BulkRefusal { ledger::amountRefusal(rules.maxAmount), BulkField::Amount };
+    if (memberCount == 0) {
+        ledger::MoneyRefusal none { 1950, ledger::MoneyField::Member, mdlParashot::GetResString(1950) };
+        return BulkRefusal { none, BulkField::Members };
+    }
+    if (rules.isYearLocked && rules.isYearLocked(date.year()))
+        return BulkRefusal { ledger::lockedYearRefusal(), BulkField::None };
+    return std::nullopt;
+}
+
+double bulkChargeAmount(double amount, double discountPercent, bool applyDiscount)
+{
+    double value = amount;
+    if (applyDiscount && discountPercent > 0)
+        value = amount - (amount / 100) * discountPercent;
+    return vb::Round(value, 2);
+}
+
+namespace {
+
+// An amount the program computed, as the text a user of this locale would type for it.
+QString amountAsTyped(double amount) { return QLocale().toString(amount, 'f', 2); }
+
+ledger::MoneyDraft memberRow(const BulkMember& member, int type)
+{
+    ledger::MoneyDraft row;
+    row.transactionType = type;
+    row.memberId = member.memberId;
+    row.memberName = member.name;
+    return row;
+}
+
+} // namespace
+
+std::vector<ledger::MoneyDraft> bulkChargeDrafts(const BulkChargeDraft& draft, const ledger::MoneyRules& rules)
+{
+    const double amount = ledger::parseAmount(draft.amountText, rules.maxAmount).value_or(0);
+    std::vector<ledger::MoneyDraft> rows;
+    rows.reserve(draft.members.size());
+    for (const BulkMember& member : draft.members) {
+        const double own = bulkChargeAmount(amount, member.discountPercent, draft.applyDiscount);
+        if (own <= 0)
+            continue; // a discount of the whole amount: nothing to charge
+        ledger::MoneyDraft row = memberRow(member, ledger::ttMemDebit);
+        row.amountText = amountAsTyped(own);
+        row.transactionDate = draft.chargeDate;
+        row.comment = draft.comment;
+        row.kind = draft.kind;
+        row.subType = draft.subType;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<ledger::MoneyDraft> bulkCreditDrafts(const BulkCreditDraft& draft, const ledger::MoneyRules& rules)
+{
+    const double amount = ledger::parseAmount(draft.amountText, rules.maxAmount).value_or(0);
+    const QString comment = draft.comment.trimmed().isEmpty() ? draft.typeCaption : draft.comment;
+    std::vector<ledger::MoneyDraft> rows;
+    rows.reserve(draft.members.size());
+    for (const BulkMember& member : draft.members) {
+        ledger::MoneyDraft row = memberRow(member, draft.transactionType);
+        row.amountText = amountAsTyped(amount);
+        row.payDate = draft.payDate;
+        row.dueDate = draft.payDate;
+        row.paymentMeans = ledger::pmCash;
+        row.fund = draft.fund;
+        row.comment = comment;
+        row.subType = draft.subType;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<qint64> saveBulkRows(db::Database& database, const std::vector<ledger::MoneyDraft>& rows,
+    const ledger::MoneyRules& rules, const std::function<void(int)>& progress)
+{
+    std::vector<qint64> stored;
+    stored.reserve(rows.size());
+    db::Transaction txn(database);
+    for (const ledger::MoneyDraft& row : rows) {
+        try {
+            stored.push_back(ledger::saveMoneyRecord(database, row, rules));
+        } catch (const ledger::MoneyRefused& refused) {
+            ledger::MoneyRefusal named = refused.refusal();
+            named.message += QStringLiteral(" (") + row.memberName + u')';
+            throw ledger::MoneyRefused(named);
+        }
+        if (progress)
+            progress(int(stored.size()));
+    }
+    txn.commit();
+    return stored;
+}
+
+} // namespace accounts

@@ -1,0 +1,375 @@
+#include "accountsfixture.h"
+
+#include "accounts/frmbulkmoney.h"
+#include "accounts/frmmemberentries.h"
+#include "accounts/frmmembermoneycard.h"
+#include "core/dictionary.h"
+#include "core/globals.h"
+#include "core/inifilewrapper.h"
+#include "core/texts.h"
+#include "ui/gridcontrol.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace {
+
+QApplication* ensureApp()
+{
+    static int argc = 1;
+    static char name[] = "accounts-windows-test";
+    static char* argv[] = { name, nullptr };
+    static QApplication* app = qApp ? static_cast<QApplication*>(qApp) : new QApplication(argc, argv);
+    return app;
+}
+
+// Saves a picture of a window when TAMREL_SCREENSHOT_DIR names a folder, for a person to look at.
+void screenshot(QWidget& window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("TAMREL_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QCoreApplication::processEvents(); // the layout follows the texts set while showing
+    window.grab().save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
+class AccountsWindowsTest : public AccountsTest
+{
+protected:
+    void SetUp() override
+    {
+        ensureApp();
+        AccountsTest::SetUp();
+        gblnRTL = true;
+        m_ini.Initialize(m_dir.filePath("Tamrel.ini"), true, true);
+        g_oAppConf = std::make_unique<clsAppConf>(m_ini, gdbMain);
+        g_oAppConf->Initialize();
+        IdNameDictionary money;
+        money.add(7, QStringLiteral("בניין"));
+        money.add(8, QStringLiteral("קידוש"));
+        g_oAppConf->m_oEntitiesTypes.set(1, money);
+        g_oAppConf->m_oRolesCust.clear();
+        g_oAppConf->m_oRolesCust.add(1, QStringLiteral("גבאי"));
+        g_oAppConf->m_oRolesCust.add(3, QStringLiteral("גזבר"));
+        accounts::moneyRulesSource() = [this] { return rules(); };
+        accounts::todaySource() = [] { return QDate(2024, 3, 15); };
+    }
+    void TearDown() override
+    {
+        accounts::moneyRulesSource() = [] { return ledger::currentMoneyRules(); };
+        accounts::todaySource() = [] { return QDate::currentDate(); };
+        g_oAppConf.reset();
+        gblnRTL = false;
+        AccountsTest::TearDown();
+    }
+
+    QStringList subTypeLines(const frmMemberMoneyCard& card)
+    {
+        QStringList lines;
+        const QStandardItemModel* model = card.subTypesModel();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < model->columnCount(); ++c)
+                cells << model->item(r, c)->text();
+            lines << cells.join(u'|');
+        }
+        return lines;
+    }
+
+    IniFileWrapper m_ini;
+};
+
+QString T(int id) { return mdlParashot::GetResString(id); }
+
+} // namespace
+
+TEST_F(AccountsWindowsTest, TheCardShowsTheBalanceItsSubTypesAndTheMembersRows)
+{
+    const int m = addMember(QStringLiteral("כהן"), QStringLiteral("דוד"));
+    const int debit = addMoney(m, 5, 100, QVariant(), false, 0, QVariant(), QVariant(), true);
+    gdbMain->Execute(QStringLiteral("Update Accountancy set TransactionDate=?, Comment=? where AccountancyID=?"),
+        { QDateTime(QDate(2024, 1, 10), QTime(0, 0)), QStringLiteral("מס חבר תשפ\"ד"), debit });
+    frmMemberMoneyCard card;
+    card.SetMember(m, QStringLiteral("כהן דוד"), QStringLiteral("כהן דוד [1]"));
+    card.show();
+    EXPECT_EQ(card.balanceBox()->text(), QStringLiteral("(100.0)"));
+    EXPECT_EQ(card.balanceTone(), accounts::BalanceTone::Negative);
+    EXPECT_EQ(card.balanceBox()->palette().color(QPalette::Base), QColor(255, 0, 0));
+    EXPECT_EQ(subTypeLines(card), QStringList { T(1903) + u'|' + T(3094) + QStringLiteral("|(100)|0|(100)") });
+    EXPECT_EQ(card.subTypesModel()->item(0, 4)->foreground().color(), QColor(255, 0, 0));
+    EXPECT_TRUE(card.subTypesModel()->item(0, 4)->font().bold());
+    ASSERT_EQ(card.recordsGrid()->rowCount(), 1);
+    EXPECT_EQ(card.recordsGrid()->rowText(0, 1), T(1904));
+    EXPECT_EQ(card.recordsGrid()->rowText(0, 4), T(1720));
+    EXPECT_FALSE(card.recordsGrid()->rowText(0, 3).isEmpty());
+    screenshot(card, QStringLiteral("moneycard-negative"));
+
+    // A member tax payment of 100 settles it: zero on white.
+    addMoney(m, 4, 100, QDateTime(QDate(2024, 2, 1), QTime(0, 0)), false, 2);
+    card.LoadData(true);
+    EXPECT_EQ(card.balanceBox()->text(), QStringLiteral("0.0"));
+    EXPECT_EQ(card.balanceBox()->palette().color(QPalette::Base), QColor(255, 255, 255));
+    EXPECT_EQ(subTypeLines(card), QStringList { T(1903) + u'|' + T(3094) + QStringLiteral("|(100)|100|0") });
+    EXPECT_EQ(card.subTypesModel()->item(0, 4)->foreground().color(), QColor(0, 0, 0));
+    EXPECT_EQ(card.recordsGrid()->rowCount(), 2);
+    screenshot(card, QStringLiteral("moneycard-zero"));
+
+    // A donation pledge of 50 and a payment of 80 of sub type 7, and an offering that counts nowhere.
+    addMoney(m, 5, 50, QVariant(), false, 0, QVariant(), 7, false);
+    addMoney(m, 3, 80, QDateTime(QDate(2024, 2, 5), QTime(0, 0)), false, 1, QVariant(), 7);
+    addMoney(m, 9, 36, QDateTime(QDate(2024, 2, 6), QTime(0, 0)), false, 3);
+    addMoney(m, 3, 500, QDateTime(QDate(2024, 2, 7), QTime(0, 0)), true); // deleted: shown nowhere
+    card.LoadData(true);
+    EXPECT_EQ(card.balanceBox()->text(), QStringLiteral("30.0"));
+    EXPECT_EQ(card.balanceBox()->palette().color(QPalette::Base), QColor(0, 255, 0));
+    EXPECT_EQ(subTypeLines(card).value(1), T(1902) + QStringLiteral("|בניין|(50)|80|30"));
+    EXPECT_EQ(card.subTypesModel()->item(1, 4)->foreground().color(), QColor(0, 128, 0));
+    EXPECT_EQ(card.recordsGrid()->rowCount(), 5);
+    EXPECT_EQ(card.recordsGrid()->rowText(0, 1), T(1908)); // newest first
+    screenshot(card, QStringLiteral("moneycard-positive"));
+}
+
+TEST_F(AccountsWindowsTest, TheCardsButtonsAddRowsAndTheCardReloadsAfterEveryDialog)
+{
+    const int m = addMember(QStringLiteral("לוי"), QStringLiteral("אבי"));
+    Dictionary actions;
+    frmMemberMoneyCard card;
+    card.actionsDict = &actions;
+    card.SetMember(m, QStringLiteral("לוי אבי"), QStringLiteral("לוי אבי [1]"));
+    QStringList shown;
+    card.runDialog = [&](QDialog& dialog) {
+        dialog.show();
+        shown << dialog.objectName();
+        if (auto* commit = qobject_cast<frmMoneyMemberCommit*>(&dialog)) {
+            EXPECT_TRUE(commit->OptionDonation()->isChecked());
+            EXPECT_EQ(commit->cboSubType()->currentIndex(), -1);
+            EXPECT_EQ(commit->dtCommitDate()->date(), QDate(2024, 3, 15));
+            commit->txtAmount()->setText(QStringLiteral("250"));
+            commit->OptionTax()->setChecked(true);
+            commit->cmdSave()->click();
+        } else if (auto* pay = qobject_cast<frmMoneyMemberPay*>(&dialog)) {
+            pay->txtAmount()->setText(pay->m_bIsForDonation ? QStringLiteral("18") : QStringLiteral("100"));
+            pay->cmdSave()->click();
+        } else if (auto* both = qobject_cast<frmMoneyConnitmentAndPay*>(&dialog)) {
+            both->txtAmount()->setText(QStringLiteral("40"));
+            both->cboTransactionID()->setCurrentIndex(1); // member tax
+            both->cmdBack()->click(); // cancelled: nothing written, the card still reloads
+        }
+        EXPECT_FALSE(dialog.isVisible());
+    };
+    card.show();
+    card.cmdCommit()->click();
+    EXPECT_EQ(card.balanceBox()->text(), QStringLiteral("(250.0)"));
+    card.cmdCredit()->click();
+    EXPECT_EQ(card.balanceBox()->text(), QStringLiteral("(150.0)"));
+    card.cmdDonation()->click();
+    EXPECT_EQ(card.balanceBox()->text(), QStringLiteral("(150.0)")); // an offering settles nothing
+    addMoney(m, 3, 1); // written elsewhere while the card is open
+    card.cmdCreditAndCommit()->click();
+    EXPECT_EQ(card.balanceBox()->text(), QStringLiteral("(149.0)"));
+    EXPECT_EQ(shown,
+        (QStringList { "frmMoneyMemberCommit", "frmMoneyMemberPay", "frmMoneyMemberPay", "frmMoneyConnitmentAndPay" }));
+    EXPECT_EQ(actions.Count(), 3);
+    EXPECT_EQ(countRows(QStringLiteral("TransactionID=5 And HasReceipt=-1 And Amount=250")), 1);
+    EXPECT_EQ(countRows(QStringLiteral("TransactionID=9 And Amount=18")), 1);
+    EXPECT_EQ(card.recordsGrid()->rowCount(), 4);
+}
+
+TEST_F(AccountsWindowsTest, ThePaymentDialogWritesTheRowOfItsMeansAndRefusesBadNumbers)
+{
+    const int m = addMember(QStringLiteral("לוי"), QStringLiteral("אבי"));
+    {
+        frmMoneyMemberPay pay;
+        pay.SetMember(m, QStringLiteral("title"), QStringLiteral("לוי אבי"));
+        pay.show();
+        EXPECT_FALSE(pay.txtCheckNumber()->isEnabled());
+        EXPECT_FALSE(pay.dtCheckExpirationDate()->isEnabled());
+        pay.txtAmount()->setText(QStringLiteral("120.456"));
+        pay.cmdSave()->click();
+        EXPECT_FALSE(pay.isVisible());
+    }
+    ASSERT_EQ(countRows(), 1);
+    const qint64 id = mdlDB::GetLongFromSql(QStringLiteral("Select Max(AccountancyID) from Accountancy"));
+    EXPECT_EQ(field(id, "TransactionID").toInt(), 3);
+    EXPECT_DOUBLE_EQ(field(id, "Amount").toDouble(), 120.46);
+    EXPECT_EQ(field(id, "PaymentTypeID").toInt(), 0);
+    EXPECT_EQ(field(id, "BankID").toInt(), 0);
+    EXPECT_EQ(field(id, "PayDate").toDateTime().date(), QDate(2024, 3, 15));
+    EXPECT_EQ(field(id, "CheckExpirationDate").toDateTime().date(), QDate(2024, 3, 15));
+    EXPECT_EQ(field(id, "Comment").toString(), T(1902));
+    EXPECT_EQ(field(id, "MemberName").toString(), QStringLiteral("לוי אבי"));
+    EXPECT_FALSE(field(id, "lng4").isValid());
+    EXPECT_FALSE(field(id, "lng6").isValid());
+    EXPECT_FALSE(field(id, "lng5").isValid());
+
+    frmMoneyMemberPay cheque;
+    cheque.SetMember(m, QStringLiteral("title"), QStringLiteral("לוי אבי"));
+    cheque.show();
+    cheque.txtAmount()->setText(QStringLiteral("50"));
+    cheque.cboPaymentType()->setCurrentIndex(1);
+    EXPECT_EQ(cheque.lblCheckNumber()->text(), T(308));
+    EXPECT_TRUE(cheque.txtAccNumber()->isEnabled());
+    for (const char* number : { "", "-3", "12.5" }) {
+        m_messages.clear();
+        cheque.txtCheckNumber()->setText(QString::fromLatin1(number));
+        cheque.cmdSave()->click();
+        EXPECT_EQ(m_messages, QStringList { T(1971) }) << number;
+        EXPECT_TRUE(cheque.isVisible());
+    }
+    cheque.cboPaymentType()->setCurrentIndex(3); // credit card
+    EXPECT_EQ(cheque.lblCheckNumber()->text(), T(1969));
+    EXPECT_FALSE(cheque.txtBank()->isEnabled());
+    cheque.cboPaymentType()->setCurrentIndex(2); // standing order
+    EXPECT_FALSE(cheque.txtCheckNumber()->isEnabled());
+    m_messages.clear();
+    cheque.txtAccNumber()->setText(QStringLiteral("12a"));
+    cheque.cmdSave()->click();
+    EXPECT_EQ(m_messages, QStringList { T(1971) });
+    EXPECT_EQ(cheque.txtAccNumber()->selectedText(), QStringLiteral("12a"));
+    EXPECT_EQ(countRows(), 1);
+
+    frmMoneyMemberPay offering;
+    offering.m_bIsForDonation = true;
+    offering.SetMember(m, QStringLiteral("title"), QStringLiteral("לוי אבי"));
+    offering.show();
+    EXPECT_FALSE(offering.cboTransactionID()->isEnabled());
+    EXPECT_FALSE(offering.cboSubType()->isEnabled());
+    EXPECT_EQ(offering.cboTransactionID()->currentData().toInt(), 9);
+    screenshot(offering, QStringLiteral("offering-dialog"));
+}
+
+TEST_F(AccountsWindowsTest, EntryDialogsRefuseBadAmountsAndLockedYearsAndWriteNothing)
+{
+    const int m = addMember(QStringLiteral("לוי"), QStringLiteral("אבי"));
+    frmMoneyConnitmentAndPay both;
+    both.SetMember(m, QStringLiteral("לוי אבי"), QStringLiteral("title"));
+    both.show();
+    for (const char* amount : { "abc", "0.004", "10000.01" }) {
+        m_messages.clear();
+        both.txtAmount()->setText(QString::fromLatin1(amount));
+        both.cmdSave()->click();
+        EXPECT_EQ(m_messages.size(), 1);
+        EXPECT_TRUE(m_messages.value(0).startsWith(T(1968).left(10))) << amount;
+    }
+    both.txtAmount()->setText(QStringLiteral("10000"));
+    both.payDate()->setDate(QDate(2020, 5, 5));
+    m_messages.clear();
+    both.cmdSave()->click();
+    EXPECT_EQ(m_messages, QStringList { T(3082) });
+    EXPECT_TRUE(both.isVisible());
+    EXPECT_EQ(countRows(), 0);
+    both.payDate()->setDate(QDate(2024, 5, 5));
+    both.cmdSave()->click();
+    EXPECT_EQ(countRows(), 2);
+    screenshot(both, QStringLiteral("combined-dialog"));
+
+    frmMoneyMemberCommit commit;
+    commit.SetMember(m, QStringLiteral("title"), QStringLiteral("לוי אבי"));
+    commit.show();
+    commit.txtAmount()->setText(QStringLiteral("20"));
+    commit.dtCommitDate()->setDate(QDate(2020, 1, 1));
+    m_messages.clear();
+    commit.cmdSave()->click();
+    EXPECT_EQ(m_messages, QStringList { T(3082) });
+    EXPECT_EQ(countRows(), 2);
+}
+
+TEST_F(AccountsWindowsTest, TheBulkChargeListsFiltersMarksAndChargesTheMarkedMembers)
+{
+    const int a = addListedMember(QStringLiteral("אהרון"), QStringLiteral("אבי"), 25, true);
+    const int b = addListedMember(QStringLiteral("ברק"), QStringLiteral("בני"), 100);
+    const int c = addListedMember(QStringLiteral("כהן"), QStringLiteral("דן"), 0, true);
+    addListedMember(QStringLiteral("דוד"), QStringLiteral("לא פעיל"), 0, false, 2);
+    gdbMain->Execute(QStringLiteral("Update Members set MinyanIndex=1, VIP=-1 where MemberID=?"), { b });
+    gdbMain->Execute(QStringLiteral("Update Members set text60_3='001' where MemberID=?"), { c });
+
+    frmPersonalDuty duty;
+    duty.show();
+    QListWidget* list = duty.lslEventPerPersonal();
+    EXPECT_EQ(list->count(), 3); // the inactive member is not offered at first
+    duty.cboMinian()->setCurrentIndex(2); // the second minyan
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->data(Qt::UserRole).toInt(), b);
+    duty.cboMinian()->setCurrentIndex(0);
+    EXPECT_EQ(list->count(), 4); // all types: the inactive member too
+    duty.lstRoles()->item(1)->setSelected(true); // role 3
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->data(Qt::UserRole).toInt(), c);
+    duty.lstRoles()->clearSelection();
+    duty.cboMemberType()->setCurrentIndex(1); // regular members
+    ASSERT_EQ(list->count(), 3);
+
+    duty.optSelAll()->setChecked(true);
+    EXPECT_EQ(duty.markedMembers().size(), 3u);
+    EXPECT_EQ(duty.optSelAll()->text(), T(1975));
+    duty.optSelAll()->setChecked(false);
+    EXPECT_TRUE(duty.markedMembers().empty());
+    list->item(1)->setSelected(true);
+    duty.cmdSelFamilyH()->click();
+    EXPECT_EQ(duty.markedMembers().size(), 3u); // the two heads, and the member marked before
+    duty.cboMemberType()->setCurrentIndex(1); // unchanged filter: the marks stay
+    duty.flagBox(5)->click(); // VIP: a rebuild clears every mark
+    EXPECT_TRUE(duty.markedMembers().empty());
+    duty.flagBox(5)->click();
+    duty.optSelAll()->setChecked(true);
+
+    m_messages.clear();
+    duty.cmdSubmit()->click();
+    EXPECT_EQ(m_messages.size(), 1); // no amount
+    duty.txtAmount()->setText(QStringLiteral("100"));
+    duty.OptionTax()->setChecked(true);
+    m_messages.clear();
+    duty.chkRduc()->setChecked(true);
+    EXPECT_EQ(m_messages, QStringList { T(1972) });
+    duty.txtCommitmentReason()->setText(QStringLiteral("מס חבר תשפ\"ה"));
+    screenshot(duty, QStringLiteral("bulk-charge-dialog"));
+    duty.cmdSubmit()->click();
+    EXPECT_TRUE(duty.m_bIsChanged);
+    EXPECT_FALSE(duty.isVisible());
+    EXPECT_EQ(countRows(), 2); // the member with a full discount is not charged
+    EXPECT_EQ(countRows(QStringLiteral("MemberID=%1 And Amount=75 And HasReceipt=-1").arg(a)), 1);
+    EXPECT_EQ(countRows(QStringLiteral("MemberID=%1 And Amount=100").arg(c)), 1);
+}
+
+TEST_F(AccountsWindowsTest, TheBulkCreditPaysTheMarkedMembersIntoTheChosenFund)
+{
+    const int a = addListedMember(QStringLiteral("אהרון"), QStringLiteral("אבי"), 25);
+    addListedMember(QStringLiteral("ברק"), QStringLiteral("בני"));
+    frmPersonalCredit credit;
+    credit.show();
+    EXPECT_EQ(credit.cboTransactionID()->count(), 2);
+    EXPECT_EQ(credit.cboTargetBank()->count(), 5);
+    credit.lslEventPerPersonal()->item(0)->setSelected(true);
+    credit.txtAmount()->setText(QStringLiteral("36"));
+    credit.cboTransactionID()->setCurrentIndex(1);
+    credit.cboTargetBank()->setCurrentIndex(3);
+    credit.cboSubType()->setCurrentIndex(1);
+    credit.dtpGdate()->setDate(QDate(2020, 3, 1));
+    m_messages.clear();
+    credit.cmdSubmit()->click();
+    EXPECT_EQ(m_messages, QStringList { T(3082) });
+    EXPECT_FALSE(credit.m_bIsChanged);
+    credit.dtpGdate()->setDate(QDate(2024, 3, 15));
+    screenshot(credit, QStringLiteral("bulk-credit-dialog"));
+    credit.cmdSubmit()->click();
+    EXPECT_TRUE(credit.m_bIsChanged);
+    ASSERT_EQ(countRows(), 1);
+    const qint64 id = mdlDB::GetLongFromSql(QStringLiteral("Select Max(AccountancyID) from Accountancy"));
+    EXPECT_EQ(field(id, "MemberID").toInt(), a);
+    EXPECT_EQ(field(id, "TransactionID").toInt(), 4);
+    EXPECT_EQ(field(id, "BankID").toInt(), 3);
+    EXPECT_EQ(field(id, "lng5").toInt(), 8);
+    EXPECT_EQ(field(id, "Comment").toString(), T(1903));
+    EXPECT_DOUBLE_EQ(field(id, "Amount").toDouble(), 36);
+}

@@ -1,0 +1,132 @@
+#include "accountsfixture.h"
+
+#include "accounts/moneycard.h"
+#include "core/texts.h"
+#include "platform/db/jetdate.h"
+
+using namespace accounts;
+
+namespace {
+class MoneyCardTest : public AccountsTest
+{
+};
+} // namespace
+
+TEST_F(MoneyCardTest, BalanceBoxShowsTheMoneyFormatAndTone)
+{
+    const struct
+    {
+        double balance;
+        const char* text;
+        BalanceTone tone;
+    } cases[] = { { 0, "0.0", BalanceTone::Zero }, { 1234, "1,234.0", BalanceTone::Positive },
+        { 1234.56, "1,234.56", BalanceTone::Positive }, { -1234.5, "(1,234.5)", BalanceTone::Negative },
+        { -100, "(100.0)", BalanceTone::Negative }, { 30, "30.0", BalanceTone::Positive } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.balance);
+        const BalanceBox box = balanceBox(c.balance);
+        EXPECT_EQ(box.text, QString::fromLatin1(c.text));
+        EXPECT_EQ(box.tone, c.tone);
+    }
+}
+
+TEST_F(MoneyCardTest, SubTypeNumbersShowCentsWithoutSeparatorsAndNegativesInParentheses)
+{
+    const struct
+    {
+        double value;
+        const char* text;
+        BalanceTone tone;
+    } cases[] = { { 250, "250", BalanceTone::Positive }, { 1234.5, "1234.5", BalanceTone::Positive },
+        { -100, "(100)", BalanceTone::Negative }, { 0, "0", BalanceTone::Zero },
+        { 123456.78, "123456.78", BalanceTone::Positive }, { -0.05, "(0.05)", BalanceTone::Negative } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(subTypeAmountText(c.value), QString::fromLatin1(c.text));
+        EXPECT_EQ(amountTextTone(subTypeAmountText(c.value)), c.tone);
+    }
+}
+
+TEST_F(MoneyCardTest, SubTypeListStartsWithOtherThenTheConfiguredMoneySubTypes)
+{
+    EntityTypesDictionary configured;
+    IdNameDictionary money;
+    money.add(7, QStringLiteral("Building"));
+    money.add(0, QStringLiteral("dup of other"));
+    money.add(3, QStringLiteral("Kiddush"));
+    configured.add(1, money);
+    IdNameDictionary roles;
+    roles.add(9, QStringLiteral("not money"));
+    configured.add(2, roles);
+    const IdNameDictionary list = cardSubTypes(&configured);
+    EXPECT_EQ(list.keys(), (QList<int> { 0, 7, 3 }));
+    EXPECT_EQ(list.value(0), mdlParashot::GetResString(3094));
+    EXPECT_EQ(cardSubTypes(nullptr).keys(), QList<int> { 0 });
+}
+
+// A member with every transaction type, sub types, deleted rows and a row of a dropped sub type:
+// the card's figures are the data layer's balance functions, line by line.
+TEST_F(MoneyCardTest, SubTypeBalancesAgreeWithTheBalanceFunctions)
+{
+    const int m = addMember(QStringLiteral("Cohen"), QStringLiteral("Dan"));
+    const int other = addMember(QStringLiteral("Levi"), QStringLiteral("Avi"));
+    const QDateTime day(QDate(2024, 3, 15), QTime(0, 0));
+    addMoney(m, 5, 100, QVariant(), false, 0, QVariant(), QVariant(), true); // dues, no sub type
+    addMoney(m, 4, 60, day); // member tax paid
+    addMoney(m, 5, 50, QVariant(), false, 0, QVariant(), 7, false); // donation pledge, sub type 7
+    addMoney(m, 3, 80, day, false, 2, QVariant(), 7); // donation paid, sub type 7
+    addMoney(m, 3, 999, day, true, 0, QVariant(), 7); // deleted
+    addMoney(m, 5, 40, QVariant(), false, 0, QVariant(), 8, true); // dues of a dropped sub type
+    addMoney(m, 9, 500, day); // an offering settles nothing
+    addMoney(m, 1, 300, day); // not a member row type
+    addMoney(other, 3, 1000, day, false, 0, QVariant(), 7);
+
+    IdNameDictionary subTypes;
+    subTypes.add(0, QStringLiteral("other"));
+    subTypes.add(7, QStringLiteral("Building"));
+    const std::vector<SubTypeBalance> rows = computeSubTypeBalances(m, subTypes);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].subType, 0);
+    EXPECT_EQ(rows[0].kindTextId, 1903);
+    EXPECT_DOUBLE_EQ(rows[0].charge, -100);
+    EXPECT_DOUBLE_EQ(rows[0].credit, 60);
+    EXPECT_DOUBLE_EQ(rows[0].balance, -40);
+    EXPECT_EQ(rows[1].subType, 7);
+    EXPECT_EQ(rows[1].kindTextId, 1902);
+    EXPECT_DOUBLE_EQ(rows[1].charge, -50);
+    EXPECT_DOUBLE_EQ(rows[1].credit, 80);
+    EXPECT_DOUBLE_EQ(rows[1].balance, 30);
+    for (const SubTypeBalance& row : rows) {
+        const int kind = row.kindTextId == 1903 ? 4 : 3;
+        const int paymentType = row.kindTextId == 1903 ? 4 : 3;
+        EXPECT_DOUBLE_EQ(row.charge, -mdlDB::GetTransactionSum(m, 5, row.subType, kind));
+        EXPECT_DOUBLE_EQ(row.credit, mdlDB::GetTransactionSum(m, paymentType, row.subType, 0));
+    }
+    // The box counts every sub type, the dropped one too, and no offering.
+    EXPECT_DOUBLE_EQ(mdlDB::GetMemberBalance(m, -1), 60 + 80 - 100 - 50 - 40);
+    EXPECT_EQ(balanceBox(mdlDB::GetMemberBalance(m, -1)).text, QStringLiteral("(50.0)"));
+}
+
+TEST_F(MoneyCardTest, MemberActionsListEveryLiveRowNewestFirstWithItsMovementDate)
+{
+    const int m = addMember(QStringLiteral("Cohen"), QStringLiteral("Dan"));
+    const int debit = addMoney(m, 5, 100);
+    gdbMain->Execute(QStringLiteral("Update Accountancy set TransactionDate=? where AccountancyID=?"),
+        { QDateTime(QDate(2024, 1, 10), QTime(0, 0)), debit });
+    const int paid = addMoney(m, 3, 80, QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
+    addMoney(m, 9, 5, QDateTime(QDate(2024, 2, 2), QTime(0, 0)), true);
+    const int offering = addMoney(m, 9, 18, QDateTime(QDate(2024, 2, 3), QTime(0, 0)), false, 3);
+    addMoney(addMember(QStringLiteral("Levi"), QStringLiteral("Avi")), 3, 1);
+
+    db::Recordset rows = openMemberActions(*gdbMain, m);
+    QList<int> ids;
+    QList<QDate> dates;
+    for (; !rows.Eof(); rows.MoveNext()) {
+        ids << rows.value(0).toInt();
+        const QVariant date = rows.value(QStringLiteral("ActionDate"));
+        dates << (date.typeId() == QMetaType::QDateTime ? date.toDateTime().date()
+                                                        : db::fromSerial(date.toDouble()).date());
+    }
+    EXPECT_EQ(ids, (QList<int> { offering, paid, debit }));
+    EXPECT_EQ(dates, (QList<QDate> { QDate(2024, 2, 3), QDate(2024, 2, 1), QDate(2024, 1, 10) }));
+}
