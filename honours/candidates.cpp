@@ -1,0 +1,1058 @@
+#include "honours/candidates.h"
+
+#include "calendar/vemora.h"
+#include "config/clsappconf.h"
+#include "core/db/mdldb.h"
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/texts.h"
+#include "platform/db/database.h"
+#include "platform/db/jetdate.h"
+#include "ui/parashot/parashot.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+namespace honours {
+
+CandidatesError::CandidatesError(const QString& description)
+    : std::runtime_error(description.toStdString())
+    , m_description(description)
+{
+}
+
+namespace {
+
+constexpr int kNoAliya = 999999;
+constexpr int kNoEvent = 4; // the event type of members in turn: none
+
+const QString kAnd = QStringLiteral("___And");
+
+// Whole numbers of a text such as "(0, 2)", "2" or "0, 7"; nullopt when a part is not one.
+std::optional<QList<int>> wholeNumbers(QString text, bool ignoreOthers)
+{
+    text = text.trimmed();
+    if (text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')')))
+        text = text.mid(1, text.size() - 2);
+    QList<int> numbers;
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int n = part.trimmed().toInt(&ok);
+        if (ok)
+            numbers << n;
+        else if (!ignoreOthers)
+            return std::nullopt;
+    }
+    return numbers;
+}
+
+QString defaultFieldText(const QString& field, const QVariant& value, const QString& defaultText)
+{
+    if (field == QLatin1String("ShevetID")) {
+        if (value.isNull())
+            return defaultText;
+        const int n = value.toInt();
+        return n >= 0 && n <= 2 ? mdlParashot::GetResString(1616 + n) : defaultText;
+    }
+    if (field == QLatin1String("ParashaID")) {
+        if (value.isNull())
+            return defaultText;
+        const QString name = mdlParashot::GetParashaName(value.toInt());
+        return name.isEmpty() ? defaultText : name;
+    }
+    // Yes/No flags.
+    return mdlParashot::GetResString(mdlDB::boolClearNull(value, false) ? 1942 : 1943);
+}
+
+// One member as the candidate queries read him.
+struct Member
+{
+    int id = 0;
+    QVariant family, firstName, midName, nickName, fatherName, motherName;
+    bool man = false;
+    std::optional<int> shevet;
+    bool vip = false, koreTora = false, koreAftra = false, hazan = false, familyHead = false;
+    std::optional<int> membershipType;
+    std::optional<int> minyan;
+    std::optional<double> birthSerial;
+    std::optional<int> hebBirthDay, hebBirthMonth, hebMarriageDay, hebMarriageMonth;
+    bool married = false; // Marrid 1 with a wedding date
+    std::optional<QDate> marriageDate;
+    std::optional<int> parasha;
+    std::optional<int> spouseId;
+    std::optional<int> fatherId;
+    int relation = -1; // lng1
+    int adarCustom = 2; // lng2; start-up gives a Null the value 2
+};
+
+struct Memorial
+{
+    int id = 0;
+    int memberId = 0;
+    int relation = -1;
+    std::optional<QDate> date;
+    int hebDay = 0, hebMonth = 0, hebYear = 0;
+    QString comment;
+};
+
+struct Aliya
+{
+    int id = 0;
+    double dateSerial = 0;
+    int year = 0;
+    int parashaId = 0;
+};
+
+std::optional<int> optInt(const QVariant& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    return v.toInt();
+}
+
+// The calendar of one run: one object per kind of use, and caches of what the days ask again.
+class RunCalendar
+{
+public:
+    RunCalendar(bool inIsrael, const QDate& today)
+        : m_cal(inIsrael)
+        , m_today(today)
+    {
+    }
+
+    Vemora& object() { return m_cal; }
+
+    QDate civilOfHebrew(int day, int month, int year)
+    {
+        const qint64 key = (qint64(year) << 16) | (month << 8) | day;
+        auto it = m_hebrewCivil.find(key);
+        if (it != m_hebrewCivil.end())
+            return it->second;
+        m_cal.SetHebrewDate(day, month, year);
+        const QDate date = m_cal.civilDate();
+        m_hebrewCivil.emplace(key, date);
+        return date;
+    }
+
+    bool isLeapYear(int year)
+    {
+        auto it = m_leap.find(year);
+        if (it != m_leap.end())
+            return it->second;
+        m_cal.SetHebrewDate(1, 7, year);
+        const bool leap = m_cal.HebLeapYear();
+        m_leap.emplace(year, leap);
+        return leap;
+    }
+
+    // The day number of the date stepped back thirteen Hebrew years: a member born on or before
+    // it is at least thirteen on the date.
+    double ageLimit(const QDate& date)
+    {
+        auto it = m_ageLimit.find(date.toJulianDay());
+        if (it != m_ageLimit.end())
+            return it->second;
+        m_cal.setCivilDate(date);
+        for (int i = 0; i < 13; ++i)
+            m_cal.DecreaseYear(1);
+        const double limit = db::toSerial(m_cal.civilDate());
+        m_ageLimit.emplace(date.toJulianDay(), limit);
+        return limit;
+    }
+
+    // The Shabbat of a reading in a year; found false leaves the date where the search stopped.
+    std::pair<bool, QDate> parashaDate(int year, int id)
+    {
+        const qint64 key = (qint64(year) << 16) | (id & 0xffff);
+        auto it = m_parasha.find(key);
+        if (it != m_parasha.end())
+            return it->second;
+        const bool found = m_cal.GetParashaDate(year, id);
+        const std::pair<bool, QDate> result { found, m_cal.civilDate() };
+        m_parasha.emplace(key, result);
+        return result;
+    }
+
+    std::pair<bool, QDate> moedDate(int year, int id)
+    {
+        const qint64 key = (qint64(year) << 16) | (id & 0xffff);
+        auto it = m_moed.find(key);
+        if (it != m_moed.end())
+            return it->second;
+        const bool found = m_cal.GetMoedDate(year, id);
+        const std::pair<bool, QDate> result { found, m_cal.civilDate() };
+        m_moed.emplace(key, result);
+        return result;
+    }
+
+    int currentParashaId(const QDate& date)
+    {
+        auto it = m_current.find(date.toJulianDay());
+        if (it != m_current.end())
+            return it->second;
+        m_cal.setCivilDate(date);
+        const int id = mdlParashot::GetCurrentParashaID(m_cal);
+        m_current.emplace(date.toJulianDay(), id);
+        return id;
+    }
+
+    struct HebDay
+    {
+        int day, month, year;
+        bool leap;
+    };
+    HebDay hebrewOf(const QDate& date)
+    {
+        auto it = m_hebrew.find(date.toJulianDay());
+        if (it != m_hebrew.end())
+            return it->second;
+        m_cal.setCivilDate(date);
+        const HebDay h { m_cal.HebrewDay(), m_cal.HebrewMonth(), m_cal.HebrewYear(), m_cal.HebLeapYear() };
+        m_hebrew.emplace(date.toJulianDay(), h);
+        return h;
+    }
+
+    // A memorial day's own Hebrew date as the calendar reads it: (month, leap year). A year of 0
+    // keeps the year of the object's fresh day, today.
+    std::pair<int, bool> ownDate(int day, int month, int year)
+    {
+        if (year == 0) {
+            m_cal.setCivilDate(m_today);
+            m_cal.SetHebrewDate(day, month, 0);
+            return { m_cal.HebrewMonth(), m_cal.HebLeapYear() };
+        }
+        m_cal.SetHebrewDate(day, month, year);
+        return { m_cal.HebrewMonth(), m_cal.HebLeapYear() };
+    }
+
+    QDate oneYearLater(const QDate& date)
+    {
+        m_cal.setCivilDate(date);
+        m_cal.IncreaseYear(1);
+        return m_cal.civilDate();
+    }
+
+private:
+    Vemora m_cal;
+    QDate m_today;
+    std::unordered_map<qint64, QDate> m_hebrewCivil;
+    std::unordered_map<int, bool> m_leap;
+    std::unordered_map<qint64, double> m_ageLimit;
+    std::unordered_map<qint64, std::pair<bool, QDate>> m_parasha;
+    std::unordered_map<qint64, std::pair<bool, QDate>> m_moed;
+    std::unordered_map<qint64, int> m_current;
+    std::unordered_map<qint64, HebDay> m_hebrew;
+};
+
+class Cancelled
+{
+};
+
+// One run: the source rows read once, the run state, and the row writer.
+class Run
+{
+public:
+    Run(db::Database& mainDb, db::Database& reportsDb, const CandidatesRequest& request,
+        const CandidatesSettings& settings, const CandidatesContext& context)
+        : m_main(mainDb)
+        , m_reports(reportsDb)
+        , m_request(request)
+        , m_settings(settings)
+        , m_context(context)
+        , m_cal(settings.inIsrael, context.today.isValid() ? context.today : QDate::currentDate())
+        , m_today(context.today.isValid() ? context.today : QDate::currentDate())
+    {
+        if (!request.minyanText.trimmed().isEmpty()) {
+            const auto minyanim = wholeNumbers(request.minyanText, false);
+            if (!minyanim || minyanim->isEmpty())
+                throw CandidatesError(
+                    QStringLiteral("The minyan condition is not a list of whole numbers: ") + request.minyanText);
+            m_minyanim = QSet<int>(minyanim->begin(), minyanim->end());
+            m_minyanFilter = true;
+        }
+        for (int code : wholeNumbers(settings.relativesList, true).value_or(QList<int>()))
+            m_relations.insert(code);
+        m_fieldText = context.fieldText ? context.fieldText : FieldTextFunction(defaultFieldText);
+    }
+
+    CandidatesResult run();
+
+private:
+    void load();
+    void step()
+    {
+        if (m_context.step && !m_context.step())
+            throw Cancelled();
+    }
+
+    bool passesCommon(const Member& m, const QDate& day)
+    {
+        if (!m_settings.womenIncluded && !m.man)
+            return false;
+        if (!m.membershipType || *m.membershipType == 2)
+            return false;
+        if (m.birthSerial && *m.birthSerial > m_cal.ageLimit(day))
+            return false;
+        if (m_minyanFilter && (!m.minyan || !m_minyanim.contains(*m.minyan)))
+            return false;
+        return true;
+    }
+
+    // The collectors of one Hebrew day.
+    void marriage(int month, int day);
+    void barMitzva(int month, int day);
+    void birthday(int month, int day);
+    void relativesBirthdays(int month, int day);
+    void memorials(int month, int day, bool extraDay);
+    void memorialsOfAdarInAdarI(int day, bool extraDay);
+    void claimsOfMissingDay(int month, int day, bool extraDay);
+
+    void preprocessInTurn();
+    void inTurn(int group, int count, bool familyHeads, int month, int day);
+
+    // The row writer.
+    void writeRow(
+        const Member& m, const QString& cause, int priority, int eventType, int shabbatMark, bool checkDuplicates);
+
+    int countAliyotInYear(int memberId) const;
+    std::optional<int> weeksSinceLastAliya(const QDate& date, int memberId);
+    int futurePersonalEvents(const Member& m, const QDate& start, int& weeks);
+
+    struct Reading
+    {
+        QVariant parashaId, transParashaId, parashaDate;
+        QDate shabbat; // D: the Shabbat of the row's portion
+    };
+    const Reading& reading(int portionId);
+
+    db::Database& m_main;
+    db::Database& m_reports;
+    CandidatesRequest m_request;
+    CandidatesSettings m_settings;
+    CandidatesContext m_context;
+    RunCalendar m_cal;
+    QDate m_today;
+    FieldTextFunction m_fieldText;
+
+    bool m_minyanFilter = false;
+    QSet<int> m_minyanim;
+    QSet<int> m_relations;
+
+    // Source rows.
+    std::vector<Member> m_members; // by MemberID
+    std::unordered_map<int, int> m_memberIndex;
+    std::vector<Memorial> m_memorials; // by MemberID, then YortziteID
+    std::unordered_map<int, std::vector<int>> m_memorialsByDay; // day*100+month -> indexes
+    std::unordered_map<int, std::vector<int>> m_memorialsOfMember;
+    std::unordered_map<int, std::vector<int>> m_childrenOf; // FatherID -> member indexes
+    std::unordered_map<int, std::vector<Aliya>> m_aliyot; // by member, by date then id
+
+    // Run state.
+    QSet<int> m_listed;
+    bool m_weekdayMoed = false;
+    bool m_wholeYear = false;
+    int m_portionId = -1; // the current portion id
+    int m_dayCivilKey = 0;
+    db::Recordset m_rows;
+    int m_rowCount = 0;
+    std::map<int, Reading> m_readings;
+    std::map<std::pair<int, qint64>, std::optional<int>> m_weeksCache;
+    std::map<std::pair<int, qint64>, std::pair<int, int>> m_futureCache;
+    std::unordered_map<qint64, std::pair<bool, QDate>> m_lastAliyaShabbat;
+};
+
+void Run::load()
+{
+    db::ReadTransaction burst(m_main);
+    {
+        db::Recordset rs = m_main.OpenSnapshot(QStringLiteral(
+            "SELECT MemberID, Family, FirstName, MidName, NickName, FatherName, MotherName, Gender, ShevetID, VIP, "
+            "KoreTora, KoreAftra, Hazan, FemilyHead, MembershipTypeID, MinyanIndex, BirthdayDate, HebBirthdayDay, "
+            "HebBirthdayMonth, HebMarriageDay, HebMarriageMonth, MarriageDate, Marrid, Parasha, SpouseID, FatherID, "
+            "lng1, lng2 FROM Members ORDER BY MemberID"));
+        m_members.reserve(rs.RecordCount());
+        for (; !rs.Eof(); rs.MoveNext()) {
+            Member m;
+            m.id = rs.value(0).toInt();
+            m.family = rs.value(1);
+            m.firstName = rs.value(2);
+            m.midName = rs.value(3);
+            m.nickName = rs.value(4);
+            m.fatherName = rs.value(5);
+            m.motherName = rs.value(6);
+            m.man = mdlDB::boolClearNull(rs.value(7), false);
+            m.shevet = optInt(rs.value(8));
+            m.vip = mdlDB::boolClearNull(rs.value(9), false);
+            m.koreTora = mdlDB::boolClearNull(rs.value(10), false);
+            m.koreAftra = mdlDB::boolClearNull(rs.value(11), false);
+            m.hazan = mdlDB::boolClearNull(rs.value(12), false);
+            m.familyHead = mdlDB::boolClearNull(rs.value(13), false);
+            m.membershipType = optInt(rs.value(14));
+            m.minyan = optInt(rs.value(15));
+            const QVariant birth = rs.value(16);
+            if (!birth.isNull())
+                m.birthSerial = db::toSerial(birth.toDateTime());
+            m.hebBirthDay = optInt(rs.value(17));
+            m.hebBirthMonth = optInt(rs.value(18));
+            m.hebMarriageDay = optInt(rs.value(19));
+            m.hebMarriageMonth = optInt(rs.value(20));
+            const QVariant wedding = rs.value(21);
+            if (!wedding.isNull())
+                m.marriageDate = wedding.toDateTime().date();
+            m.married = mdlDB::lngClearNull(rs.value(22), -1) == 1 && m.marriageDate.has_value();
+            m.parasha = optInt(rs.value(23));
+            m.spouseId = optInt(rs.value(24));
+            m.fatherId = optInt(rs.value(25));
+            m.relation = mdlDB::lngClearNull(rs.value(26), -1);
+            m.adarCustom = mdlDB::lngClearNull(rs.value(27), 2);
+            m_memberIndex.emplace(m.id, int(m_members.size()));
+            m_members.push_back(std::move(m));
+        }
+        for (int i = 0; i < int(m_members.size()); ++i)
+            if (m_members[i].fatherId)
+                m_childrenOf[*m_members[i].fatherId].push_back(i);
+    }
+    {
+        db::Recordset rs = m_main.OpenSnapshot(
+            QStringLiteral("SELECT YortziteID, MemberID, RelationID, YDate, HebDay, HebMonth, HebYear, Comment "
+                           "FROM Yortzite ORDER BY MemberID, YortziteID"));
+        m_memorials.reserve(rs.RecordCount());
+        for (; !rs.Eof(); rs.MoveNext()) {
+            Memorial y;
+            y.id = rs.value(0).toInt();
+            y.memberId = mdlDB::lngClearNull(rs.value(1), 0);
+            y.relation = mdlDB::lngClearNull(rs.value(2), -1);
+            const QVariant date = rs.value(3);
+            if (!date.isNull())
+                y.date = date.toDateTime().date();
+            y.hebDay = mdlDB::lngClearNull(rs.value(4), 0);
+            y.hebMonth = mdlDB::lngClearNull(rs.value(5), 0);
+            y.hebYear = mdlDB::lngClearNull(rs.value(6), 0);
+            y.comment = mdlDB::strClearNull(rs.value(7));
+            const int index = int(m_memorials.size());
+            m_memorialsByDay[y.hebDay * 100 + y.hebMonth].push_back(index);
+            m_memorialsOfMember[y.memberId].push_back(index);
+            m_memorials.push_back(std::move(y));
+        }
+    }
+    {
+        db::Recordset rs = m_main.OpenSnapshot(
+            QStringLiteral("SELECT AliyotMgmtID, MemberID, AliyaDate, AliyaYear, ParashaID FROM AliyotMgmt "
+                           "WHERE AliyaTypeID<10 And Not IsNull(MemberID) ORDER BY MemberID, AliyaDate, AliyotMgmtID"));
+        for (; !rs.Eof(); rs.MoveNext()) {
+            Aliya a;
+            a.id = rs.value(0).toInt();
+            const QVariant date = rs.value(2);
+            // An honour without a date is never the last one before a day.
+            a.dateSerial = date.isNull() ? -1e9 : db::toSerial(date.toDateTime());
+            a.year = mdlDB::lngClearNull(rs.value(3), 0);
+            a.parashaId = mdlDB::lngClearNull(rs.value(4), 0);
+            m_aliyot[rs.value(1).toInt()].push_back(a);
+        }
+    }
+}
+
+int Run::countAliyotInYear(int memberId) const
+{
+    auto it = m_aliyot.find(memberId);
+    if (it == m_aliyot.end())
+        return 0;
+    return int(std::count_if(it->second.begin(), it->second.end(),
+        [&](const Aliya& a) { return a.year == m_request.year && a.parashaId != 99; }));
+}
+
+std::optional<int> Run::weeksSinceLastAliya(const QDate& date, int memberId)
+{
+    const auto key = std::make_pair(memberId, date.toJulianDay());
+    auto cached = m_weeksCache.find(key);
+    if (cached != m_weeksCache.end())
+        return cached->second;
+    std::optional<int> result;
+    auto it = m_aliyot.find(memberId);
+    const double limit = db::toSerial(date);
+    if (it != m_aliyot.end()) {
+        const std::vector<Aliya>& list = it->second;
+        // The last aliya dated before the day.
+        auto after = std::lower_bound(
+            list.begin(), list.end(), limit, [](const Aliya& a, double value) { return a.dateSerial < value; });
+        if (after != list.begin()) {
+            const Aliya& last = *(after - 1);
+            if (last.dateSerial > -1e8) {
+                const qint64 readingKey = (qint64(last.year) << 16) | (last.parashaId & 0xffff);
+                auto found = m_lastAliyaShabbat.find(readingKey);
+                QDate shabbat;
+                if (found != m_lastAliyaShabbat.end()) {
+                    shabbat = found->second.second;
+                } else {
+                    const auto [byPortion, portionDate] = m_cal.parashaDate(last.year, last.parashaId);
+                    if (byPortion) {
+                        shabbat = portionDate;
+                    } else {
+                        // A festival reading: the Saturday on or before its first day.
+                        shabbat = m_cal.moedDate(last.year, last.parashaId).second;
+                        while (shabbat.dayOfWeek() != Qt::Saturday)
+                            shabbat = shabbat.addDays(-1);
+                    }
+                    m_lastAliyaShabbat.emplace(readingKey, std::make_pair(true, shabbat));
+                }
+                if (shabbat <= date)
+                    result = int(std::min<qint64>(shabbat.daysTo(date) / 7, kNoAliya));
+            }
+        }
+    }
+    m_weeksCache.emplace(key, result);
+    return result;
+}
+
+int Run::futurePersonalEvents(const Member& m, const QDate& start, int& weeks)
+{
+    const auto key = std::make_pair(m.id, start.toJulianDay());
+    auto cached = m_futureCache.find(key);
+    if (cached != m_futureCache.end()) {
+        weeks = cached->second.second;
+        return cached->second.first;
+    }
+    weeks = 0;
+    const int startYear = m_cal.hebrewOf(start).year;
+    QSet<qint64> counted;
+    int count = 0;
+    std::optional<QDate> nearest;
+    QDate earliest = m_today;
+    bool earliestFound = false;
+    auto consider = [&](const QDate& x) {
+        if (x > start && !counted.contains(x.toJulianDay())) {
+            counted.insert(x.toJulianDay());
+            ++count;
+            if (!nearest || x < *nearest)
+                nearest = x;
+        }
+        if (x < earliest) {
+            earliest = x;
+            earliestFound = true;
+        }
+    };
+    auto memorials = m_memorialsOfMember.find(m.id);
+    if (memorials != m_memorialsOfMember.end()) {
+        for (int index : memorials->second) {
+            const Memorial& y = m_memorials[index];
+            if (!y.date)
+                continue;
+            const auto h = m_cal.hebrewOf(*y.date);
+            consider(m_cal.civilOfHebrew(h.day, h.month, startYear));
+        }
+    }
+    if (m.parasha) {
+        auto [found, date] = m_cal.parashaDate(m_request.year, *m.parasha);
+        if (!found) {
+            mdlPublic::WriteLog(QStringLiteral("Parasha ") + QString::number(*m.parasha)
+                + QStringLiteral(" Not found in year ") + QString::number(m_request.year));
+            const QString key = QString::number(*m.parasha);
+            if (g_oJoinedParashot && g_oJoinedParashot->Exists(key)) {
+                mdlPublic::WriteLog(QStringLiteral("Try to find it via mapping"));
+                const QStringList parts = g_oJoinedParashot->Item(key).toString().split(QLatin1Char(','));
+                int remapped = parts.value(0).trimmed().toInt();
+                if (parts.size() == 2)
+                    remapped = mdlParashot::GetLaterParasha(m_request.year, remapped, parts[1].trimmed().toInt());
+                std::tie(found, date) = m_cal.parashaDate(m_request.year, remapped);
+                if (!found)
+                    mdlPublic::WriteLog(QStringLiteral("Remapped parasha ") + QString::number(*m.parasha)
+                        + QStringLiteral(" not found in year ") + QString::number(m_request.year));
+            }
+        }
+        if (found)
+            consider(date);
+    }
+    if (m.married) {
+        const auto h = m_cal.hebrewOf(*m.marriageDate);
+        consider(m_cal.civilOfHebrew(h.day, h.month, startYear));
+    }
+    qint64 days = -1;
+    if (nearest)
+        days = start.daysTo(nearest->addDays(-1));
+    else if (earliestFound)
+        days = start.daysTo(m_cal.oneYearLater(earliest).addDays(-1));
+    if (nearest || earliestFound)
+        weeks = int(std::min<qint64>(days / 7, kNoAliya));
+    else
+        weeks = -1;
+    m_futureCache.emplace(key, std::make_pair(count, weeks));
+    return count;
+}
+
+const Run::Reading& Run::reading(int portionId)
+{
+    auto it = m_readings.find(portionId);
+    if (it != m_readings.end())
+        return it->second;
+    const int year = m_request.year;
+    QDate readingDate;
+    if (m_weekdayMoed)
+        readingDate = m_cal.moedDate(year, m_request.parashaId).second;
+    else if (m_wholeYear)
+        readingDate = m_cal.parashaDate(year, portionId).second;
+    else
+        readingDate = m_cal.parashaDate(year, m_request.parashaId).second;
+    Reading r;
+    const int id = m_cal.currentParashaId(readingDate);
+    r.parashaId = id;
+    r.transParashaId = m_fieldText(QStringLiteral("ParashaID"), id, QString());
+    r.parashaDate = QDateTime(readingDate, QTime(0, 0));
+    r.shabbat = m_cal.parashaDate(year, portionId).second;
+    return m_readings.emplace(portionId, r).first->second;
+}
+
+void Run::writeRow(
+    const Member& m, const QString& cause, int priority, int eventType, int shabbatMark, bool checkDuplicates)
+{
+    if (checkDuplicates && m_listed.contains(m.id)) {
+        mdlPublic::WriteLog(QStringLiteral("member id ") + QString::number(m.id)
+            + QStringLiteral(" is already existing in the turn of chiuvim"));
+        return;
+    }
+    const QString none = QStringLiteral("  -  ");
+    auto flag = [&](const char* field, bool value) { return m_fieldText(QLatin1String(field), value, none); };
+    auto text = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
+
+    m_rows.AddNew();
+    m_rows.setValue(QStringLiteral("PriorityID"), priority);
+    m_rows.setValue(QStringLiteral("MemberID"), m.id);
+    m_rows.setValue(QStringLiteral("ShevetID"), m.shevet ? QVariant(*m.shevet) : QVariant());
+    m_rows.setValue(QStringLiteral("TransShevetID"),
+        m_fieldText(QStringLiteral("ShevetID"), m.shevet ? QVariant(*m.shevet) : QVariant(), none));
+    m_rows.setValue(QStringLiteral("Family"), m.family);
+    m_rows.setValue(QStringLiteral("FirstName"), m.firstName);
+    m_rows.setValue(QStringLiteral("MidName"), m.midName);
+    m_rows.setValue(QStringLiteral("NickName"), m.nickName);
+    m_rows.setValue(QStringLiteral("FatherName"), m.fatherName);
+    m_rows.setValue(QStringLiteral("MotherName"), m.motherName);
+    m_rows.setValue(QStringLiteral("VIP"), m.vip);
+    m_rows.setValue(QStringLiteral("KoreTora"), m.koreTora);
+    m_rows.setValue(QStringLiteral("KoreAftra"), m.koreAftra);
+    m_rows.setValue(QStringLiteral("Hazan"), m.hazan);
+    m_rows.setValue(QStringLiteral("FemilyHead"), m.familyHead);
+    m_rows.setValue(QStringLiteral("TransVIP"), flag("VIP", m.vip));
+    m_rows.setValue(QStringLiteral("TransKoreTora"), flag("KoreTora", m.koreTora));
+    m_rows.setValue(QStringLiteral("TransKoreAftra"), flag("KoreAftra", m.koreAftra));
+    m_rows.setValue(QStringLiteral("TransHazan"), flag("Hazan", m.hazan));
+    m_rows.setValue(QStringLiteral("TransFemilyHead"), flag("FemilyHead", m.familyHead));
+    if (eventType == 2)
+        m_rows.setValue(QStringLiteral("IsShabatYorzeit"), shabbatMark);
+    QString fullName = mdlParashot::GetResString(2121);
+    fullName = mdlGUI::FillTemplate(fullName, text(m.family), 1);
+    fullName = mdlGUI::FillTemplate(fullName, text(m.firstName), 2);
+    fullName = mdlGUI::FillTemplate(fullName, text(m.midName), 3);
+    m_rows.setValue(QStringLiteral("FullName"), fullName);
+    if (m.spouseId) {
+        auto spouse = m_memberIndex.find(*m.spouseId);
+        if (spouse != m_memberIndex.end()) {
+            const Member& s = m_members[spouse->second];
+            m_rows.setValue(QStringLiteral("SpouseName"), s.firstName);
+            m_rows.setValue(QStringLiteral("SpouseFatherName"), s.fatherName);
+            m_rows.setValue(QStringLiteral("SpouseMidName"), s.midName);
+        }
+    }
+    m_rows.setValue(QStringLiteral("Cause"), cause);
+    m_rows.setValue(QStringLiteral("AliotTillNow"), countAliyotInYear(m.id));
+    int personalEvents = 0;
+    if (auto it = m_memorialsOfMember.find(m.id); it != m_memorialsOfMember.end())
+        personalEvents = int(it->second.size());
+    personalEvents += (m.married ? 1 : 0) + (m.parasha ? 1 : 0);
+    m_rows.setValue(QStringLiteral("FutureAliot"), personalEvents);
+    if (m_portionId >= 0) {
+        const Reading& r = reading(m_portionId);
+        m_rows.setValue(QStringLiteral("ParashaID"), r.parashaId);
+        m_rows.setValue(QStringLiteral("TransParashaID"), r.transParashaId);
+        m_rows.setValue(QStringLiteral("ParashaDate"), r.parashaDate);
+        m_rows.setValue(
+            QStringLiteral("HowBeforeShabatotAlia"), weeksSinceLastAliya(r.shabbat, m.id).value_or(kNoAliya));
+        int weeks = 0;
+        const int future = futurePersonalEvents(m, r.shabbat.addDays(-1), weeks);
+        m_rows.setValue(QStringLiteral("FutureAliotRest"), future);
+        if (weeks >= 0)
+            m_rows.setValue(QStringLiteral("FutureTillShabat"), weeks);
+    }
+    if (eventType != kNoEvent)
+        m_rows.setValue(QStringLiteral("EventType"), eventType);
+    m_rows.setValue(QStringLiteral("AliyaYear"), m_request.year);
+    m_rows.Update();
+    ++m_rowCount;
+    m_listed.insert(m.id);
+}
+
+void Run::marriage(int month, int day)
+{
+    const QDate date = m_cal.civilOfHebrew(day, month, m_request.year);
+    const QString cause = mdlParashot::GetResString(1550);
+    for (const Member& m : m_members) {
+        if (m.hebMarriageDay != day || m.hebMarriageMonth != month || !passesCommon(m, date))
+            continue;
+        step();
+        writeRow(m, cause, 3, 0, 0, false);
+    }
+}
+
+void Run::barMitzva(int month, int day)
+{
+    const QDate date = m_cal.civilOfHebrew(day, month, m_request.year);
+    QSet<int> portions { m_portionId };
+    const QString key = QString::number(m_portionId);
+    if (g_oJoinedParashot && g_oJoinedParashot->Exists(key))
+        for (const QString& part : g_oJoinedParashot->Item(key).toString().split(QLatin1Char(',')))
+            portions.insert(part.trimmed().toInt());
+    const QString cause = mdlParashot::GetResString(2142);
+    for (const Member& m : m_members) {
+        if (!m.parasha || !portions.contains(*m.parasha) || !passesCommon(m, date))
+            continue;
+        step();
+        writeRow(m, cause, 3, 1, 0, false);
+    }
+}
+
+void Run::birthday(int month, int day)
+{
+    const QDate date = m_cal.civilOfHebrew(day, month, m_request.year);
+    const QString cause = mdlParashot::GetResString(1549);
+    for (const Member& m : m_members) {
+        if (m.hebBirthDay != day || m.hebBirthMonth != month || !passesCommon(m, date))
+            continue;
+        step();
+        writeRow(m, cause, 3, 1, 0, false);
+    }
+}
+
+void Run::relativesBirthdays(int month, int day)
+{
+    if (m_relations.isEmpty())
+        return;
+    const QDate date = m_cal.civilOfHebrew(day, month, m_request.year);
+    for (const Member& head : m_members) {
+        auto children = m_childrenOf.find(head.id);
+        if (children == m_childrenOf.end() || !passesCommon(head, date))
+            continue;
+        for (int index : children->second) {
+            const Member& relative = m_members[index];
+            if (relative.hebBirthDay != day || relative.hebBirthMonth != month
+                || !m_relations.contains(relative.relation))
+                continue;
+            step();
+            writeRow(head,
+                mdlGUI::FillTemplate(
+                    mdlParashot::GetResString(3218), mdlParashot::GetResString(1200 + relative.relation), 1),
+                3, 1, 0, false);
+        }
+    }
+}
+
+QString memorialCause(const Memorial& y)
+{
+    if (y.relation == 20)
+        return y.comment.isEmpty() ? mdlParashot::GetResString(3172) : y.comment;
+    if (y.relation == 14)
+        return mdlParashot::GetResString(1214) + QLatin1Char(' ') + y.comment;
+    if (y.relation < 0)
+        return mdlParashot::GetResString(2120).replace(QStringLiteral("%%%1"), QString());
+    return mdlGUI::FillTemplate(mdlParashot::GetResString(2120), mdlParashot::GetResString(1200 + y.relation), 1);
+}
+
+void Run::memorials(int month, int day, bool extraDay)
+{
+    auto found = m_memorialsByDay.find(day * 100 + month);
+    if (found == m_memorialsByDay.end())
+        return;
+    const QDate date = m_cal.civilOfHebrew(day, month, m_request.year);
+    const bool shabbat = date.dayOfWeek() == Qt::Saturday;
+    const bool adarIIOfLeapYear = month == 13 && m_cal.isLeapYear(m_request.year);
+    for (int index : found->second) {
+        const Memorial& y = m_memorials[index];
+        auto member = m_memberIndex.find(y.memberId);
+        if (member == m_memberIndex.end())
+            continue;
+        const Member& m = m_members[member->second];
+        if (!passesCommon(m, date))
+            continue;
+        step();
+        if (adarIIOfLeapYear) {
+            const bool ownYearLeap = m_cal.ownDate(y.hebDay, y.hebMonth, y.hebYear).second;
+            if (!ownYearLeap && m.adarCustom != 0 && m.adarCustom != 2)
+                continue;
+        }
+        const int mark = shabbat ? (extraDay ? 2 : 1) : 0;
+        writeRow(m, memorialCause(y), 4, y.relation == 20 ? 3 : 2, mark, false);
+    }
+}
+
+void Run::memorialsOfAdarInAdarI(int day, bool extraDay)
+{
+    auto found = m_memorialsByDay.find(day * 100 + 13);
+    if (found == m_memorialsByDay.end())
+        return;
+    const QDate date = m_cal.civilOfHebrew(day, 12, m_request.year);
+    const bool shabbat = date.dayOfWeek() == Qt::Saturday;
+    for (int index : found->second) {
+        const Memorial& y = m_memorials[index];
+        auto member = m_memberIndex.find(y.memberId);
+        if (member == m_memberIndex.end())
+            continue;
+        const Member& m = m_members[member->second];
+        if (!passesCommon(m, date))
+            continue;
+        step();
+        const auto [ownMonth, ownLeap] = m_cal.ownDate(y.hebDay, y.hebMonth, y.hebYear);
+        if (ownLeap || ownMonth != 13 || (m.adarCustom != 0 && m.adarCustom != 1))
+            continue;
+        const int mark = shabbat ? (extraDay ? 2 : 1) : 0;
+        writeRow(m, memorialCause(y), 4, y.relation == 20 ? 3 : 2, mark, false);
+    }
+}
+
+void Run::claimsOfMissingDay(int month, int day, bool extraDay)
+{
+    if (m_settings.birthdayOption == 1 && !extraDay)
+        birthday(month, day);
+    memorials(month, day, extraDay);
+    if (!extraDay) {
+        marriage(month, day);
+        relativesBirthdays(month, day);
+    }
+}
+
+void Run::preprocessInTurn()
+{
+    const QDate reference = m_cal.parashaDate(m_request.year, m_portionId).second;
+    const bool table = mdlDB::TableExists(mdlDB::g_sReportTmpTable, &m_main);
+    for (const Member& m : m_members) {
+        if (!m_settings.womenIncluded && !m.man)
+            continue;
+        if (!table)
+            continue;
+        m_main.Execute(QStringLiteral("Insert into ___tmpKeyValueTable ([Key], [Value2], [Value1] )  values(?, ?, ?)"),
+            { m.id, weeksSinceLastAliya(reference, m.id).value_or(kNoAliya), countAliyotInYear(m.id) });
+    }
+}
+
+void Run::inTurn(int group, int count, bool familyHeads, int month, int day)
+{
+    if (count < 1)
+        return;
+    const QDate date = m_cal.civilOfHebrew(day, month, m_request.year);
+    const QDate reference = m_cal.parashaDate(m_request.year, m_portionId).second;
+    struct Ranked
+    {
+        int aliyot, weeks;
+        bool vip;
+        int id;
+        const Member* member;
+    };
+    std::vector<Ranked> ranked;
+    const double ageLimit = m_cal.ageLimit(date);
+    for (const Member& m : m_members) {
+        if (!m_settings.womenIncluded && !m.man)
+            continue;
+        if (m.membershipType != 0 || m.shevet != group)
+            continue;
+        if (group == 2 && m.familyHead != familyHeads)
+            continue;
+        if (m.birthSerial && *m.birthSerial > ageLimit)
+            continue;
+        if (m_minyanFilter && (!m.minyan || !m_minyanim.contains(*m.minyan)))
+            continue;
+        ranked.push_back(
+            { countAliyotInYear(m.id), weeksSinceLastAliya(reference, m.id).value_or(kNoAliya), m.vip, m.id, &m });
+    }
+    // Fewest aliyot, then longest since the last, then distinguished members, then the lower id.
+    auto before = [](const Ranked& a, const Ranked& b) {
+        if (a.aliyot != b.aliyot)
+            return a.aliyot < b.aliyot;
+        if (a.weeks != b.weeks)
+            return a.weeks > b.weeks;
+        if (a.vip != b.vip)
+            return a.vip;
+        return a.id < b.id;
+    };
+    const int take = std::min<int>(count, int(ranked.size()));
+    std::partial_sort(ranked.begin(), ranked.begin() + take, ranked.end(), before);
+    const int groupIndex = group == 2 ? (familyHeads ? 2 : 3) : group;
+    const QString cause
+        = mdlGUI::FillTemplate(mdlParashot::GetResString(2526), mdlParashot::GetResString(3005 + groupIndex), 1);
+    for (int i = 0; i < take; ++i) {
+        step();
+        writeRow(*ranked[i].member, cause, 2 - group, kNoEvent, 0, true);
+    }
+}
+
+CandidatesResult Run::run()
+{
+    if (m_request.year < 1 || m_request.year > 9999)
+        throw CandidatesError(
+            QStringLiteral("The Hebrew year is outside the calendar: ") + QString::number(m_request.year));
+    CandidatesResult result;
+    load();
+    db::Transaction txn(m_main);
+    m_rows = m_reports.OpenRecordset(QStringLiteral("Select * from AliaPretendersReport where 1=2"));
+    Vemora& cursor = m_cal.object();
+    const int year = m_request.year;
+    int dayCount = 0;
+    QDate first;
+    if (m_request.parashaId < 0) {
+        m_wholeYear = true;
+        cursor.SetHebrewDate(1, 7, year);
+        while (cursor.Weekday() != 7)
+            cursor.IncreaseDay(1);
+        first = cursor.civilDate();
+        cursor.SetHebrewDate(1, 7, year + 1);
+        while (cursor.Weekday() != 7)
+            cursor.IncreaseDay(1);
+        cursor.DecreaseDay(1);
+        dayCount = int(first.daysTo(cursor.civilDate())) + 1;
+        m_portionId = m_cal.currentParashaId(first);
+    } else {
+        if (m_request.festival)
+            cursor.GetMoedDate(year, m_request.parashaId);
+        else
+            cursor.GetParashaDate(year, m_request.parashaId);
+        first = cursor.civilDate();
+        dayCount = m_settings.memorialTillSaturday ? 8 : 7;
+        if (m_request.festival && cursor.Weekday() != 7) {
+            m_weekdayMoed = true;
+            dayCount = 1;
+            const int moed = cursor.Moed();
+            if (mdlParashot::IsMajorMoed(moed) && moed > 0 && !mdlParashot::IsMultiDayMoed(moed)) {
+                cursor.IncreaseDay(1);
+                if (cursor.Moed() == moed)
+                    dayCount = 2;
+            }
+        }
+        m_portionId = m_cal.currentParashaId(first);
+    }
+    result.days = dayCount;
+    const bool birthdayMode = m_settings.birthdayOption == 1;
+    QDate day = first;
+    try {
+        for (int i = 1; i <= dayCount; ++i, day = day.addDays(1)) {
+            step();
+            const bool extraDay = i == dayCount && dayCount == 8;
+            const bool saturday = day.dayOfWeek() == Qt::Saturday;
+            const RunCalendar::HebDay h = m_cal.hebrewOf(day);
+            if (!extraDay) {
+                if (saturday)
+                    m_portionId = m_cal.currentParashaId(day);
+                if (saturday && !birthdayMode)
+                    barMitzva(h.month, h.day);
+                if (birthdayMode)
+                    birthday(h.month, h.day);
+                relativesBirthdays(h.month, h.day);
+            }
+            cursor.setCivilDate(day);
+            const int yearType = cursor.YearIndex();
+            const bool longCheshvan
+                = yearType == 1 || yearType == 2 || yearType == 3 || yearType == 8 || yearType == 9 || yearType == 10;
+            const bool shortKislev
+                = yearType == 4 || yearType == 5 || yearType == 11 || yearType == 12 || yearType == 13;
+            if (h.day == 29 && h.month == 9 && shortKislev) {
+                claimsOfMissingDay(9, 30, extraDay);
+            } else if (h.day == 29 && h.month == 8 && !longCheshvan) {
+                claimsOfMissingDay(8, 30, extraDay);
+            } else if (h.month == 13 && yearType >= 1 && yearType <= 7) {
+                claimsOfMissingDay(12, h.day, extraDay);
+                if (h.day == 29)
+                    claimsOfMissingDay(12, 30, extraDay);
+            }
+            memorials(h.month, h.day, extraDay);
+            if (h.leap && h.month == 12)
+                memorialsOfAdarInAdarI(h.day, extraDay);
+            if (!extraDay)
+                marriage(h.month, h.day);
+        }
+        if (m_request.reportType == kCandidatesReport) {
+            QDate last = day.addDays(-1);
+            if (dayCount == 8)
+                last = last.addDays(-1);
+            const RunCalendar::HebDay h = m_cal.hebrewOf(last);
+            preprocessInTurn();
+            const struct
+            {
+                int group;
+                bool familyHeads;
+            } groups[] = { { 0, false }, { 1, false }, { 2, true }, { 2, false } };
+            for (int g = 0; g < 4; ++g)
+                inTurn(groups[g].group, m_settings.inTurnCounts[g], groups[g].familyHeads, h.month, h.day);
+        }
+    } catch (const Cancelled&) {
+        m_rows.Close();
+        result.cancelled = true;
+        result.rows = 0;
+        return result; // the guard rolls the run's rows back
+    }
+    m_rows.Close();
+    txn.commit();
+    result.rows = m_rowCount;
+    return result;
+}
+
+} // namespace
+
+std::optional<CandidatesRequest> takeCandidatesRequest(Dictionary& filter, bool festival, int reportType)
+{
+    const QString yearKey = QStringLiteral("AliyaYear");
+    if (!filter.Exists(yearKey))
+        return std::nullopt;
+    auto element1 = [&](const QString& key) { return filter.Item(key).toStringList().value(1); };
+    CandidatesRequest request;
+    request.reportType = reportType;
+    request.festival = festival;
+    bool ok = false;
+    request.year = element1(yearKey).trimmed().toInt(&ok);
+    if (!ok)
+        throw CandidatesError(QStringLiteral("The Hebrew year of the report is not a number: ") + element1(yearKey));
+    const QString parashaKey = QStringLiteral("ParashaID");
+    if (filter.Exists(parashaKey)) {
+        request.parashaId = element1(parashaKey).trimmed().toInt(&ok);
+        if (!ok)
+            throw CandidatesError(QStringLiteral("The reading of the report is not a number: ") + element1(parashaKey));
+    }
+    const QString minyanKey = QStringLiteral("MinyanIndex");
+    if (filter.Exists(minyanKey)) {
+        request.minyanText = element1(minyanKey);
+        filter.Remove(minyanKey);
+    }
+    if (filter.Exists(kAnd + minyanKey))
+        filter.Remove(kAnd + minyanKey);
+    return request;
+}
+
+CandidatesSettings candidatesSettings(const clsAppConf& conf, int reportType)
+{
+    CandidatesSettings settings;
+    settings.inIsrael = g_bInIsrael;
+    settings.womenIncluded = g_bWomenIncluded;
+    const bool yearly = reportType == kYearlyPortionsReport;
+    settings.birthdayOption = yearly ? conf.m_eYearlyParBirthdayOption : conf.m_eAliaPretBirthdayOption;
+    settings.relativesList = yearly ? conf.m_sYearlyParRelativesList : conf.m_sAliaPretRelativesList;
+    settings.memorialTillSaturday = conf.m_bAliaPretYorzTillSaturday;
+    for (int g = 0; g < 4; ++g)
+        settings.inTurnCounts[g] = conf.PretendersWithoutHiuv(g);
+    return settings;
+}
+
+int candidatesStepCount(const CandidatesRequest& request, const CandidatesSettings& settings)
+{
+    int days = request.parashaId < 0 ? 385 : (settings.memorialTillSaturday ? 8 : 7);
+    if (request.reportType == kCandidatesReport)
+        for (int n : settings.inTurnCounts)
+            days += std::max(n, 0);
+    return days;
+}
+
+CandidatesResult GetApplicantsForAliya(db::Database& mainDb, db::Database& reportsDb, const CandidatesRequest& request,
+    const CandidatesSettings& settings, const CandidatesContext& context)
+{
+    Run run(mainDb, reportsDb, request, settings, context);
+    return run.run();
+}
+
+} // namespace honours

@@ -1,0 +1,188 @@
+#include "honours/honourrecord.h"
+
+#include "calendar/vemora.h"
+#include "core/db/mdldb.h"
+#include "platform/db/database.h"
+
+#include <QList>
+
+#include <cmath>
+
+namespace honours {
+
+QDate ComputeHonourDate(const HonourReading& reading, bool inIsrael)
+{
+    Vemora cal(inIsrael);
+    if (reading.byFestival) {
+        cal.GetMoedDate(reading.year, reading.parashaId);
+        if (reading.festivalDayOffset > 0)
+            cal.IncreaseDay(reading.festivalDayOffset);
+    } else {
+        cal.GetParashaDate(reading.year, reading.parashaId);
+    }
+    return cal.civilDate();
+}
+
+int festivalDayOffset(const QList<int>& itemData, int index, bool inIsrael)
+{
+    if (index <= 0 || index >= itemData.size())
+        return 0;
+    int same = 0;
+    for (int i = index; i >= 0 && itemData[i] == itemData[index]; --i)
+        ++same;
+    if (itemData[index] == kPesachReading && same >= 2)
+        return inIsrael ? 6 : 5;
+    return 0;
+}
+
+std::optional<double> pledgeAmount(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<HonourRefusal> validateHonour(const HonourDraft& draft, HonourKind kind, int maxAmount)
+{
+    if (!draft.memberId)
+        return HonourRefusal { HonourRefusal::Member, 1950 };
+    if (!draft.parashaId)
+        return HonourRefusal { HonourRefusal::Reading, draft.reading.byFestival ? 3002 : 1946 };
+    if (kind == HonourKind::Any)
+        return std::nullopt;
+    if (!draft.typeId)
+        return HonourRefusal { HonourRefusal::Type, kind == HonourKind::Aliya ? 1955 : 1956 };
+    if (!draft.amountText.trimmed().isEmpty()) {
+        const std::optional<double> amount = pledgeAmount(draft.amountText);
+        if (!amount || std::round(*amount * 100) / 100 <= 0 || *amount > maxAmount)
+            return HonourRefusal { HonourRefusal::Amount, 1968 };
+    }
+    return std::nullopt;
+}
+
+bool pledgeGoesToFamilyHead(const HonourDraft& draft) { return draft.pledgeToFamilyHead && draft.familyHeadId; }
+
+QString defaultComment(const HonourDraft& draft, bool fourParts)
+{
+    const QString twoParts = draft.typeText + QLatin1Char(',') + draft.readingText;
+    if (!fourParts)
+        return twoParts;
+    return draft.memberName + QLatin1Char(',') + twoParts + QLatin1Char(',') + draft.yearText;
+}
+
+std::optional<FamilyHead> familyHeadOf(db::Database& db, int memberId)
+{
+    db::Recordset member = db.OpenSnapshot(QStringLiteral("Select * from members where memberID=?"), { memberId });
+    if (member.Eof())
+        return std::nullopt;
+    const int headId = mdlDB::lngClearNull(member.value(QStringLiteral("FatherID")), -1);
+    if (headId < 0)
+        return std::nullopt;
+    db::Recordset head = db.OpenSnapshot(QStringLiteral("Select * from members where memberID=?"), { headId });
+    if (head.Eof())
+        return std::nullopt;
+    return FamilyHead { headId, mdlDB::GetGullName(head, true) };
+}
+
+namespace {
+
+void fillHonour(db::Recordset& rs, const HonourDraft& draft, const QString& comment, const QDate& date)
+{
+    rs.setValue(QStringLiteral("MemberName"), draft.memberName);
+    rs.setValue(QStringLiteral("MemberID"), *draft.memberId);
+    rs.setValue(QStringLiteral("ParashaID"), *draft.parashaId);
+    rs.setValue(QStringLiteral("AliyaYear"), draft.reading.year);
+    if (!draft.typeId)
+        throw db::DbError(QStringLiteral("No honour type is chosen."));
+    rs.setValue(QStringLiteral("AliyaTypeID"), *draft.typeId);
+    rs.setValue(QStringLiteral("Comment"), comment);
+    rs.setValue(QStringLiteral("AliyaDate"), QDateTime(date, QTime(0, 0)));
+}
+
+HonourReading readingOf(const HonourDraft& draft)
+{
+    HonourReading reading = draft.reading;
+    reading.parashaId = draft.parashaId.value_or(-1);
+    return reading;
+}
+
+} // namespace
+
+SavedHonour addHonour(db::Database& db, const HonourDraft& draft, bool withPledge, bool inIsrael)
+{
+    SavedHonour saved;
+    const bool toHead = pledgeGoesToFamilyHead(draft);
+    saved.comment = draft.comment.isEmpty() ? defaultComment(draft, toHead) : draft.comment;
+    saved.date = ComputeHonourDate(readingOf(draft), inIsrael);
+
+    db::Transaction txn(db);
+    db::Recordset honour = db.OpenRecordset(QStringLiteral("Select * from AliyotMgmt where 1=2"));
+    honour.AddNew();
+    saved.honourId = honour.value(QStringLiteral("AliyotMgmtID")).toInt();
+    fillHonour(honour, draft, saved.comment, saved.date);
+    honour.Update();
+
+    const std::optional<double> amount = pledgeAmount(draft.amountText);
+    if (withPledge && amount) {
+        db::Recordset pledge = db.OpenRecordset(QStringLiteral("Select * from Accountancy where 1=2"));
+        pledge.AddNew();
+        pledge.setValue(QStringLiteral("MemberID"), toHead ? *draft.familyHeadId : *draft.memberId);
+        pledge.setValue(QStringLiteral("MemberName"), toHead ? draft.familyHeadName : draft.memberName);
+        pledge.setValue(QStringLiteral("Amount"), *amount);
+        if (draft.subType)
+            pledge.setValue(QStringLiteral("lng5"), *draft.subType);
+        const int commentSize = pledge.Fields(QStringLiteral("Comment")).Size();
+        pledge.setValue(QStringLiteral("Comment"), commentSize > 0 ? saved.comment.left(commentSize) : saved.comment);
+        pledge.setValue(QStringLiteral("TransactionDate"), QDateTime(saved.date, QTime(0, 0)));
+        pledge.setValue(QStringLiteral("TransactionID"), 5);
+        pledge.setValue(QStringLiteral("HasReceipt"), false);
+        if (mdlDB::IsRecordInLockedYear(&pledge)) {
+            pledge.CancelUpdate();
+            saved.pledge = PledgeOutcome::LockedYear;
+        } else {
+            pledge.Update();
+            saved.pledge = PledgeOutcome::Stored;
+        }
+    }
+    txn.commit();
+    return saved;
+}
+
+SavedHonour updateHonour(db::Database& db, int honourId, const HonourDraft& draft, bool inIsrael)
+{
+    SavedHonour saved;
+    saved.honourId = honourId;
+    saved.comment = draft.comment.isEmpty() ? defaultComment(draft, false) : draft.comment;
+    saved.date = ComputeHonourDate(readingOf(draft), inIsrael);
+    db::Transaction txn(db);
+    db::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * from AliyotMgmt where AliyotMgmtID=?"), { honourId });
+    if (rs.Eof())
+        throw HonourMissing();
+    rs.Edit();
+    fillHonour(rs, draft, saved.comment, saved.date);
+    rs.Update();
+    txn.commit();
+    return saved;
+}
+
+bool deleteHonour(db::Database& db, int honourId)
+{
+    db::Transaction txn(db);
+    const int n = db.Execute(QStringLiteral("Delete * from AliyotMgmt where AliyotMgmtID=?"), { honourId });
+    txn.commit();
+    return n > 0;
+}
+
+int deleteHonoursOfYear(db::Database& db, int year)
+{
+    db::Transaction txn(db);
+    const int n = db.Execute(QStringLiteral("delete from AliyotMgmt where AliyaYear=?"), { year });
+    txn.commit();
+    return n;
+}
+
+} // namespace honours

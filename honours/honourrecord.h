@@ -1,0 +1,127 @@
+#pragma once
+
+// Honour records (table AliyotMgmt): the date rule of an honour's reading, the default comment,
+// the checks of the add and edit dialogs, and the writes, each under one transaction guard.
+// Honour types: 0-9 aliyot, 10-38 kibudim (caption UI text 1100 + type), 10001 and up the custom
+// honours of the settings. Readings: 0-59 portions, 99 not identified, 100 + festival index.
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+namespace db {
+class Database;
+}
+
+namespace honours {
+
+inline constexpr int kFirstKibud = 10; // honour types below are aliyot
+inline constexpr int kPesachReading = 102;
+
+// The reading of an honour and how it was chosen.
+struct HonourReading
+{
+    int year = 0; // Hebrew year
+    int parashaId = -1;
+    bool byFestival = false;
+    // Days after the festival's first day: 6 in Israel, 5 outside for the later Pesach entry of a
+    // festival list, else 0 (see festivalDayOffset).
+    int festivalDayOffset = 0;
+};
+
+// The civil date of the reading: the Shabbat of the year that reads the portion, or the first day
+// of the festival plus the offset. A reading the year lacks gives the day the calendar's search
+// stopped on. Throws CalendarError when the calendar cannot be created.
+QDate ComputeHonourDate(const HonourReading& reading, bool inIsrael);
+
+// The offset of the festival entry at index in a festival list given by its item data: 6 (Israel)
+// or 5 when the entry and the one before it are both Pesach, else 0.
+int festivalDayOffset(const QList<int>& itemData, int index, bool inIsrael);
+
+// What an add or edit dialog hands to the checks and the writes.
+struct HonourDraft
+{
+    std::optional<int> memberId; // the chosen member; none when no entry is selected
+    QString memberName; // the member list's text of the member
+    std::optional<int> parashaId; // the chosen portion or festival entry
+    HonourReading reading; // year, festival flag and offset; parashaId copied from above at save
+    std::optional<int> typeId; // the chosen honour type
+    QString comment; // as typed; blank gets the default comment
+    QString typeText; // visible text of the honour type, the reading and the year, for the default
+    QString readingText;
+    QString yearText;
+    QString amountText; // the pledged amount as typed; blank: no pledge
+    std::optional<int> subType; // money sub-type of the pledge
+    // The family head of the member (FatherID naming an existing member) and whether the box
+    // books the pledge to him.
+    std::optional<int> familyHeadId;
+    QString familyHeadName;
+    bool pledgeToFamilyHead = false;
+};
+
+enum class HonourKind { Aliya, Kibud, Any };
+
+// A refused draft: the UI text to show and the field to focus.
+struct HonourRefusal
+{
+    enum Field { Member, Reading, Type, Amount } field;
+    int textId;
+};
+
+// The checks of the add dialogs (kind Aliya or Kibud; the amount is checked against maxAmount)
+// and of the editor (kind Any: member and reading only).
+std::optional<HonourRefusal> validateHonour(const HonourDraft& draft, HonourKind kind, int maxAmount);
+
+// The amount of a pledge when the text holds one (a number rounding above 0 and not above the
+// maximum); none for a blank text. validateHonour refuses other texts.
+std::optional<double> pledgeAmount(const QString& text);
+
+// "type,reading"; with the family head option in force "member,type,reading,year".
+QString defaultComment(const HonourDraft& draft, bool fourParts);
+// True when the draft books its pledge to the family head.
+bool pledgeGoesToFamilyHead(const HonourDraft& draft);
+
+// The member's family head (the member named by FatherID) with his full name; none without one.
+struct FamilyHead
+{
+    int id;
+    QString name;
+};
+std::optional<FamilyHead> familyHeadOf(db::Database& db, int memberId);
+
+enum class PledgeOutcome { None, Stored, LockedYear };
+struct SavedHonour
+{
+    int honourId = 0;
+    QDate date;
+    QString comment; // the comment stored (the default when the draft's was blank)
+    PledgeOutcome pledge = PledgeOutcome::None;
+};
+
+// Stores a new honour and, with withPledge and an amount, its pledge as a donation commitment
+// of the member or his family head, in one transaction: a failure stores neither and throws
+// (db::DbError, CalendarError). A pledge dated in a locked year is left out and reported as
+// LockedYear; the honour is stored.
+SavedHonour addHonour(db::Database& db, const HonourDraft& draft, bool withPledge, bool inIsrael);
+
+// Overwrites every field of an existing honour and recomputes its date; the default comment
+// has two parts. Throws HonourMissing when the row is gone.
+SavedHonour updateHonour(db::Database& db, int honourId, const HonourDraft& draft, bool inIsrael);
+
+class HonourMissing : public std::runtime_error
+{
+public:
+    HonourMissing()
+        : std::runtime_error("Internal error - record set is empty")
+    {
+    }
+};
+
+// Deletes one honour by its key; false when there was none.
+bool deleteHonour(db::Database& db, int honourId);
+// Deletes every honour of a Hebrew year, in one statement; returns how many.
+int deleteHonoursOfYear(db::Database& db, int year);
+
+} // namespace honours
