@@ -74,4 +74,24 @@ template <typename Work> void timed(benchmark::State& state, Timings& timings, c
         timings.add(name, total / double(n));
 }
 
+// As above, with reset() run untimed after each iteration, so that work that changes the data
+// (rows it adds) starts every iteration from the same state.
+template <typename Work, typename Reset>
+void timed(benchmark::State& state, Timings& timings, const std::string& name, Work work, Reset reset)
+{
+    double total = 0;
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++n;
+        state.PauseTiming();
+        reset();
+        state.ResumeTiming();
+    }
+    if (n > 0)
+        timings.add(name, total / double(n));
+}
+
 } // namespace bench
