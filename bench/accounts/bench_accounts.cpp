@@ -241,24 +241,12 @@ BENCHMARK(BM_BulkCharge_Plain)->Unit(benchmark::kMillisecond)->Repetitions(5)->I
 BENCHMARK(BM_MoneyCard_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_MoneyCard_Plain)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-void readMemberCount(int& argc, char** argv)
-{
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--members=", 10) == 0)
-            g_members = std::max(1, std::atoi(argv[i] + 10));
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    readMemberCount(argc, argv);
+    g_members = bench::takeMemberCount(argc, argv, g_members);
     std::printf("%s\n", qPrintable(bench::loadAverageText()));
     benchmark::Initialize(&argc, argv);
     setUp();

@@ -9,9 +9,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -546,6 +548,19 @@ QString loadAverageText()
         return QStringLiteral("load average unknown");
     return QStringLiteral("load average %1 %2 %3")
         .arg(QString::fromLatin1(parts[0]), QString::fromLatin1(parts[1]), QString::fromLatin1(parts[2]));
+}
+
+int takeMemberCount(int& argc, char** argv, int members)
+{
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--members=", 10) == 0)
+            members = std::max(1, std::atoi(argv[i] + 10));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return members;
 }
 
 Synagogue generateSynagogue(const QString& folder, const SynagogueSize& size, std::uint32_t seed)

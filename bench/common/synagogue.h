@@ -55,6 +55,10 @@ int hebrewYearOfSerial(double serial);
 // The civil serial day of 1 Tishrei of a Hebrew year.
 double serialOfNewYear(int hebrewYear);
 
+// Takes "--members=N" off the command line before the benchmark library reads it; the member
+// count given, or members when there is none.
+int takeMemberCount(int& argc, char** argv, int members);
+
 // "load average 0.42 0.37 0.30" of the machine right now, for the head of a benchmark's output.
 QString loadAverageText();
 

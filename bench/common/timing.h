@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // Times of repeated work for a benchmark's closing table: each repetition's mean seconds per
@@ -58,26 +59,17 @@ private:
     std::map<std::string, std::vector<double>> m_samples;
 };
 
-// Runs the work once per iteration of the state and records the mean seconds per iteration of
-// this repetition under the name.
-template <typename Work> void timed(benchmark::State& state, Timings& timings, const std::string& name, Work work)
+// No work between iterations.
+struct NoReset
 {
-    double total = 0;
-    std::int64_t n = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ++n;
-    }
-    if (n > 0)
-        timings.add(name, total / double(n));
-}
+    void operator()() const { }
+};
 
-// As above, with reset() run untimed after each iteration, so that work that changes the data
-// (rows it adds) starts every iteration from the same state.
-template <typename Work, typename Reset>
-void timed(benchmark::State& state, Timings& timings, const std::string& name, Work work, Reset reset)
+// Runs the work once per iteration of the state and records the mean seconds per iteration of
+// this repetition under the name. A reset, when given, runs untimed after each iteration, so that
+// work that changes the data (rows it adds) starts every iteration from the same state.
+template <typename Work, typename Reset = NoReset>
+void timed(benchmark::State& state, Timings& timings, const std::string& name, Work work, Reset reset = {})
 {
     double total = 0;
     std::int64_t n = 0;
@@ -86,9 +78,11 @@ void timed(benchmark::State& state, Timings& timings, const std::string& name, W
         work();
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++n;
-        state.PauseTiming();
-        reset();
-        state.ResumeTiming();
+        if constexpr (!std::is_same_v<Reset, NoReset>) {
+            state.PauseTiming();
+            reset();
+            state.ResumeTiming();
+        }
     }
     if (n > 0)
         timings.add(name, total / double(n));
