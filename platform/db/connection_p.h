@@ -72,6 +72,13 @@ public:
         return index < kBlock ? m_first[index] : m_more[index / kBlock - 1][index % kBlock];
     }
     size_t size() const { return m_size; }
+    // Empties the cells, keeping the first block's memory.
+    void clear()
+    {
+        m_first.clear();
+        m_more.clear();
+        m_size = 0;
+    }
 
 private:
     std::vector<Cell> m_first; // cells 0 .. kBlock-1
@@ -85,8 +92,27 @@ struct RowStore
     std::shared_ptr<const QueryShape> shape;
     int columns = 0;
     CellBlocks cells; // row-major
-    std::vector<QString> texts;
+    // Texts stay UTF-8 as the database gives them, back to back in one buffer; a text cell holds
+    // the index of its span. A text becomes a QString only when it is read, so a large result
+    // costs one copy of its bytes and a grid converts only the cells it shows.
+    struct TextSpan
+    {
+        size_t offset;
+        size_t size;
+    };
+    std::string textBytes;
+    std::vector<TextSpan> texts;
     std::vector<QVariant> others;
+    size_t addText(const char* bytes, size_t size)
+    {
+        texts.push_back({ textBytes.size(), size });
+        textBytes.append(bytes, size);
+        return texts.size() - 1;
+    }
+    const char* textData(size_t index) const { return textBytes.data() + texts[index].offset; }
+    QString text(size_t index) const { return QString::fromUtf8(textData(index), qsizetype(texts[index].size)); }
+    // Empties the rows for another result of the same connection, keeping the memory.
+    void clearRows();
     QVariant value(size_t index) const; // the cell as the record set hands it out
     void store(size_t index, const QVariant& value);
     Cell cellOf(const QVariant& value);
@@ -104,10 +130,9 @@ struct RowStore
     }
 };
 
-// The last text read from one column: a repeated value (a city, a blank) shares one string.
+// The last text read from one column: a repeated value (a city, a blank) shares one span.
 struct TextReuse
 {
-    std::string bytes;
     qint64 index = -1;
 };
 
@@ -165,6 +190,11 @@ private:
     QHash<QString, QString> m_translations;
     QHash<QString, FieldInfo> m_columnFacts; // "schema.table.column" lower-case
     std::vector<TextReuse> m_reuse; // per column, while a query is read
+    // The store of the last small result, handed back when its last record set is gone: the next
+    // query fills it again instead of allocating its memory anew. While it waits here it holds
+    // no reference to the connection.
+    std::unique_ptr<RowStore> m_spare;
+    static void recycle(RowStore* store);
 };
 
 // Value conversions between the stored forms and QVariant.

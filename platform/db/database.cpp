@@ -179,6 +179,7 @@ void Connection::close()
 {
     readOpen = false;
     forgetStatements();
+    m_spare.reset();
     if (m_handle) {
         sqlite3_close_v2(m_handle);
         m_handle = nullptr;
@@ -458,6 +459,12 @@ struct StatementUse
 };
 } // namespace
 
+namespace {
+// A result kept for reuse by the next query: a few rows of a few dozen columns.
+constexpr size_t kSpareCells = 4096;
+constexpr size_t kSpareTextBytes = 64 * 1024;
+} // namespace
+
 std::shared_ptr<RowStore> Connection::query(const QString& sql, const QVariantList& params, bool readOnly)
 {
     const auto prepared = prepare(sql, true, readOnly);
@@ -465,13 +472,13 @@ std::shared_ptr<RowStore> Connection::query(const QString& sql, const QVariantLi
     StatementUse use { stmt };
     bind(stmt, params);
 
-    auto store = std::make_shared<RowStore>();
-    store->connection = shared_from_this();
+    RowStore* fresh = m_spare ? m_spare.release() : new RowStore;
+    fresh->connection = shared_from_this();
+    std::shared_ptr<RowStore> store(fresh, &Connection::recycle);
     store->shape = prepared->shape;
     const QueryShape& shape = *prepared->shape;
     const int columns = static_cast<int>(shape.fields.size());
     store->columns = columns;
-    store->texts.reserve(size_t(columns)); // the texts of a first row without growing
     std::vector<TextReuse>& reuse = m_reuse;
     reuse.resize(size_t(columns));
     for (TextReuse& r : reuse)
@@ -488,6 +495,20 @@ std::shared_ptr<RowStore> Connection::query(const QString& sql, const QVariantLi
         fail(rc);
     store->live = store->count;
     return store;
+}
+
+void Connection::recycle(RowStore* store)
+{
+    std::shared_ptr<Connection> connection = std::move(store->connection);
+    // Only a small result is kept: a large one's memory goes back at once.
+    if (connection && connection->isOpen() && !connection->m_spare && store->cells.size() <= kSpareCells
+        && store->textBytes.size() <= kSpareTextBytes) {
+        store->clearRows();
+        store->shape.reset();
+        connection->m_spare.reset(store);
+    } else {
+        delete store;
+    }
 }
 
 int Connection::execute(const QString& sql, const QVariantList& params)
@@ -613,13 +634,11 @@ Cell indexCell(Cell::Kind kind, size_t index) { return intCell(qint64(index), ki
 Cell textCell(sqlite3_stmt* stmt, int column, RowStore& store, TextReuse& reuse)
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    const int bytes = sqlite3_column_bytes(stmt, column);
-    if (reuse.index >= 0 && reuse.bytes.size() == size_t(bytes)
-        && std::memcmp(reuse.bytes.data(), text, size_t(bytes)) == 0)
+    const auto bytes = size_t(sqlite3_column_bytes(stmt, column));
+    if (reuse.index >= 0 && store.texts[size_t(reuse.index)].size == bytes
+        && std::memcmp(store.textData(size_t(reuse.index)), text, bytes) == 0)
         return intCell(reuse.index, Cell::Text);
-    reuse.bytes.assign(text, size_t(bytes));
-    reuse.index = qint64(store.texts.size());
-    store.texts.push_back(QString::fromUtf8(text, bytes));
+    reuse.index = qint64(store.addText(text, bytes));
     return intCell(reuse.index, Cell::Text);
 }
 
@@ -685,7 +704,7 @@ QVariant RowStore::value(size_t index) const
     case Cell::Real:
         return QVariant(c.d);
     case Cell::Text:
-        return texts[size_t(c.i)];
+        return text(size_t(c.i));
     case Cell::Date:
         return fromSerial(c.d);
     case Cell::Bool:
@@ -715,9 +734,10 @@ Cell RowStore::cellOf(const QVariant& value)
         return realCell(value.toDouble());
     case QMetaType::QDateTime:
         return realCell(toSerial(value.toDateTime()), Cell::Date);
-    case QMetaType::QString:
-        texts.push_back(value.toString());
-        return indexCell(Cell::Text, texts.size() - 1);
+    case QMetaType::QString: {
+        const QByteArray utf8 = value.toString().toUtf8();
+        return indexCell(Cell::Text, addText(utf8.constData(), size_t(utf8.size())));
+    }
     default:
         others.push_back(value);
         return indexCell(Cell::Other, others.size() - 1);
@@ -725,6 +745,18 @@ Cell RowStore::cellOf(const QVariant& value)
 }
 
 void RowStore::store(size_t index, const QVariant& value) { cells[index] = cellOf(value); }
+
+void RowStore::clearRows()
+{
+    cells.clear();
+    textBytes.clear();
+    texts.clear();
+    others.clear();
+    rowids.clear();
+    deleted.clear();
+    count = 0;
+    live = 0;
+}
 
 void bindCell(sqlite3_stmt* stmt, int index, const RowStore& store, const Cell& cell)
 {
@@ -743,7 +775,10 @@ void bindCell(sqlite3_stmt* stmt, int index, const RowStore& store, const Cell& 
         sqlite3_bind_double(stmt, index, cell.d);
         return;
     case Cell::Text:
-        bindValue(stmt, index, store.texts[size_t(cell.i)]);
+        if (sqlite3_bind_text(
+                stmt, index, store.textData(size_t(cell.i)), int(store.texts[size_t(cell.i)].size), SQLITE_TRANSIENT)
+            != SQLITE_OK)
+            throw DbError(QStringLiteral("A value cannot be given to the query."));
         return;
     case Cell::Other:
         bindValue(stmt, index, store.others[size_t(cell.i)]);
@@ -751,50 +786,65 @@ void bindCell(sqlite3_stmt* stmt, int index, const RowStore& store, const Cell& 
     }
 }
 
+namespace {
+
+// Every other kind of value: Null, yes/no, the smaller and unsigned numbers, dates, bytes, text.
+int bindOther(sqlite3_stmt* stmt, int index, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return sqlite3_bind_null(stmt, index);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return sqlite3_bind_int(stmt, index, value.toBool() ? -1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(stmt, index, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, index, value.toDouble());
+    case QMetaType::QDateTime:
+        return sqlite3_bind_double(stmt, index, toSerial(value.toDateTime()));
+    case QMetaType::QDate:
+        return sqlite3_bind_double(stmt, index, toSerial(value.toDate()));
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob(stmt, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QByteArray utf8 = value.toString().toUtf8();
+        return sqlite3_bind_text(stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+} // namespace
+
 void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value)
 {
     int rc = SQLITE_OK;
-    if (!value.isValid() || value.isNull()) {
-        rc = sqlite3_bind_null(stmt, index);
-    } else {
-        switch (value.typeId()) {
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int(stmt, index, value.toBool() ? -1 : 0);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::ULong:
-        case QMetaType::ULongLong:
-            rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(stmt, index, value.toDouble());
-            break;
-        case QMetaType::QDateTime:
-            rc = sqlite3_bind_double(stmt, index, toSerial(value.toDateTime()));
-            break;
-        case QMetaType::QDate:
-            rc = sqlite3_bind_double(stmt, index, toSerial(value.toDate()));
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob(stmt, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray utf8 = value.toString().toUtf8();
-            rc = sqlite3_bind_text(stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        }
+    // The common kinds straight from the variant's storage, without a conversion.
+    switch (value.typeId()) {
+    case QMetaType::Int:
+        rc = sqlite3_bind_int(stmt, index, *static_cast<const int*>(value.constData()));
+        break;
+    case QMetaType::LongLong:
+        rc = sqlite3_bind_int64(stmt, index, *static_cast<const qlonglong*>(value.constData()));
+        break;
+    case QMetaType::Double:
+        rc = sqlite3_bind_double(stmt, index, *static_cast<const double*>(value.constData()));
+        break;
+    default:
+        rc = bindOther(stmt, index, value);
+        break;
     }
     if (rc != SQLITE_OK)
         throw DbError(QString::fromUtf8(sqlite3_errstr(rc)), rc);

@@ -378,3 +378,42 @@ TEST_F(DbTest, LargeResultsKeepEveryRow)
     EXPECT_EQ(rs.RecordCount(), 40001);
     EXPECT_EQ(rs.value(0).toInt(), 40001);
 }
+
+// Small results reuse the memory of earlier ones whose record sets are gone: a record set still
+// open keeps its own rows, texts read back as written (Hebrew, empty, repeated), and a text put
+// into a row by an edit is stored as typed.
+TEST_F(RecordsetTest, RecordSetsKeepTheirRowsWhileLaterQueriesReuseMemory)
+{
+    m_db->Execute(QStringLiteral("UPDATE People SET Notes=? WHERE Family='Levi'"), { QStringLiteral("שלום עליכם") });
+    m_db->Execute(QStringLiteral("UPDATE People SET Notes='' WHERE Family='Cohen'"));
+    const QString byFamily = QStringLiteral("Select Family, Notes from People where Family=?");
+    Recordset kept = m_db->OpenSnapshot(byFamily, { QStringLiteral("Levi") });
+    for (int round = 0; round < 3; ++round) {
+        for (const char* family : { "Cohen", "Mizrahi" }) {
+            Recordset rs = m_db->OpenSnapshot(byFamily, { QString::fromLatin1(family) });
+            ASSERT_EQ(rs.RecordCount(), 1);
+            EXPECT_EQ(rs.value(0).toString(), QLatin1String(family));
+        }
+    }
+    EXPECT_EQ(kept.value(0).toString(), QStringLiteral("Levi"));
+    EXPECT_EQ(kept.value(1).toString(), QStringLiteral("שלום עליכם"));
+    Recordset cohen = m_db->OpenSnapshot(byFamily, { QStringLiteral("Cohen") });
+    EXPECT_TRUE(cohen.value(1).toString().isEmpty());
+    EXPECT_FALSE(cohen.value(1).isNull());
+    Recordset mizrahi = m_db->OpenSnapshot(byFamily, { QStringLiteral("Mizrahi") });
+    EXPECT_TRUE(mizrahi.value(1).isNull());
+
+    Recordset all = m_db->OpenSnapshot(QStringLiteral("Select Family from People order by Family"));
+    QStringList families;
+    for (; !all.Eof(); all.MoveNext())
+        families << all.value(0).toString();
+    EXPECT_EQ(families, QStringList({ "Cohen", "Levi", "Mizrahi" }));
+
+    Recordset edit = m_db->OpenRecordset(QStringLiteral("Select * from People where Family='Mizrahi'"));
+    edit.Edit();
+    edit.setValue(QStringLiteral("Notes"), QStringLiteral("ר' יוסף"));
+    edit.Update();
+    EXPECT_EQ(edit.value(QStringLiteral("Notes")).toString(), QStringLiteral("ר' יוסף"));
+    EXPECT_EQ(m_db->lookup(QStringLiteral("Select Notes from People where Family='Mizrahi'"))->toString(),
+        QStringLiteral("ר' יוסף"));
+}
