@@ -1,10 +1,10 @@
 // The whole program, process start included: a copy of the installation folder whose main database
-// holds a generated synagogue of 5,000 members; the real TheTamrel is started in it (offscreen) until
-// its main window has painted the members list, then it is closed. The program notes the moment of its
-// first paint in its log; the figure is the time from starting the process to that log line.
-#include "core/db/mdldb.h"
-#include "core/globals.h"
-#include "platform/db/database.h"
+// holds the generated synagogue (5,000, then 50,000 members); the real TheTamrel is started in it
+// (offscreen) until its main window has painted the members list, then it is closed. Beside it, in
+// the same run and on the same file, the baseline: a minimal Qt Widgets program that shows the same
+// members in a QTableView. Each notes its first paint in a marker file; the figure is the time
+// from starting the process to that file, the median of seven runs.
+#include "bench/common/synagogue.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -13,12 +13,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 namespace {
@@ -36,22 +36,39 @@ bool copyFolder(const QString& from, const QString& to)
     return true;
 }
 
-void generateMembers(int count)
+// The time from starting the process to its marker file, or a negative number when the program
+// did not paint within 20 seconds.
+double timeToFirstPaint(
+    const QString& program, const QStringList& arguments, const QProcessEnvironment& env, const QString& marker)
 {
-    static const char* const families[] = { "כהן", "לוי", "מזרחי", "פרץ", "ביטון", "דהן", "אברהם", "פרידמן" };
-    static const char* const firsts[] = { "משה", "דוד", "יוסף", "שרה", "רחל", "לאה", "מרים", "חנה" };
-    QRandomGenerator rng(5000);
-    gdbMain->BeginTrans();
-    db::Recordset rs = gdbMain->OpenRecordset(QStringLiteral("Select * from Members where 1=2"));
-    for (int i = 0; i < count; ++i) {
-        rs.AddNew();
-        rs.setValue(QStringLiteral("Family"), QString::fromUtf8(families[rng.bounded(8)]));
-        rs.setValue(QStringLiteral("FirstName"), QString::fromUtf8(firsts[rng.bounded(8)]));
-        rs.setValue(QStringLiteral("MembershipTypeID"), 1);
-        rs.setValue(QStringLiteral("Email"), QStringLiteral("m%1@example.org").arg(i));
-        rs.Update();
+    QFile::remove(marker);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProgram(program);
+    process.setArguments(arguments);
+    QElapsedTimer timer;
+    timer.start();
+    process.start();
+    double ms = -1;
+    while (timer.elapsed() < 20000) {
+        if (QFile::exists(marker)) {
+            ms = timer.nsecsElapsed() / 1e6;
+            break;
+        }
+        QThread::usleep(200);
     }
-    gdbMain->CommitTrans();
+    process.kill();
+    process.waitForFinished();
+    if (ms < 0)
+        std::fprintf(stderr, "%s did not paint its main window: %s\n", qPrintable(program),
+            process.readAllStandardError().constData());
+    return ms;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 } // namespace
@@ -59,63 +76,52 @@ void generateMembers(int count)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir home;
-    const QString install = home.filePath(QStringLiteral("TheTamrel"));
-    if (!copyFolder(QStringLiteral(TAMREL_DIST_DIR), install)) {
-        std::fprintf(stderr, "cannot copy the installation folder\n");
-        return 1;
-    }
-    g_sProgramFolder = install;
-    if (!mdlDB::OpenDatabases()) {
-        std::fprintf(stderr, "cannot open the databases\n");
-        return 1;
-    }
-    generateMembers(5000);
-    mdlDB::CloseMainDatabase();
-    gdbMain.reset();
-    gdbReports.reset();
-
-    const QString registry = home.filePath(QStringLiteral("registry.ini"));
-    QProcess::execute(install + QStringLiteral("/bin/tamrel_regsvr"),
-        { QStringLiteral("--registry"), registry, install + QStringLiteral("/bin/Kadrix.so") });
-
-    const QString log = home.filePath(QStringLiteral("tamrel.log"));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("TAMREL_COM_REGISTRY"), registry);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    env.insert(QStringLiteral("TAMREL_BENCH_PAINT_LOG"), log);
-
-    std::vector<double> runs;
-    for (int i = 0; i < 7; ++i) {
-        QFile::remove(log);
-        QProcess program;
-        program.setProcessEnvironment(env);
-        program.setProgram(install + QStringLiteral("/TheTamrel"));
-        QElapsedTimer timer;
-        timer.start();
-        program.start();
-        double ms = -1;
-        while (timer.elapsed() < 20000) {
-            if (QFile::exists(log)) {
-                ms = timer.nsecsElapsed() / 1e6;
-                break;
-            }
-            QThread::usleep(200);
-        }
-        program.kill();
-        program.waitForFinished();
-        if (ms < 0) {
-            std::fprintf(
-                stderr, "the program did not paint its main window: %s\n", program.readAllStandardError().constData());
+    std::printf("%s\n", qPrintable(bench::loadAverageText()));
+    const QString baseline = QCoreApplication::applicationDirPath() + QStringLiteral("/startup_baseline");
+    constexpr int kRuns = 7;
+    std::map<int, double> ours;
+    std::printf(
+        "%-52s %10s %10s %7s %5s\n", "start to painted members list (median)", "ours", "baseline", "ratio", "runs");
+    for (const int members : { 5000, 50000 }) {
+        QTemporaryDir home;
+        const QString install = home.filePath(QStringLiteral("TheTamrel"));
+        if (!copyFolder(QStringLiteral(TAMREL_DIST_DIR), install)) {
+            std::fprintf(stderr, "cannot copy the installation folder\n");
             return 1;
         }
-        runs.push_back(ms);
+        QFile::remove(install + QStringLiteral("/db/info1.tmr"));
+        QFile::remove(install + QStringLiteral("/db/info2.tmr"));
+        bench::SynagogueSize size = bench::SynagogueSize::scaled(members);
+        size.movements = std::min(size.movements, 200000); // the list reads members only
+        const bench::Synagogue synagogue = bench::generateSynagogue(install, size);
+
+        const QString registry = home.filePath(QStringLiteral("registry.ini"));
+        QProcess::execute(install + QStringLiteral("/bin/tamrel_regsvr"),
+            { QStringLiteral("--registry"), registry, install + QStringLiteral("/bin/Kadrix.so") });
+        const QString marker = home.filePath(QStringLiteral("painted"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("TAMREL_COM_REGISTRY"), registry);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        env.insert(QStringLiteral("TAMREL_BENCH_PAINT_LOG"), marker);
+
+        std::vector<double> program, plain;
+        for (int i = 0; i < kRuns; ++i) {
+            const double a = timeToFirstPaint(install + QStringLiteral("/TheTamrel"), {}, env, marker);
+            const double b = timeToFirstPaint(baseline, { synagogue.mainDb, marker }, env, marker);
+            if (a < 0 || b < 0)
+                return 1;
+            program.push_back(a);
+            plain.push_back(b);
+        }
+        ours[members] = median(program);
+        const QString label = QStringLiteral("%1 members").arg(members);
+        std::printf("%-52s %7.1f ms %7.1f ms %7.2f %5d\n", qPrintable(label), median(program), median(plain),
+            median(program) / median(plain), kRuns);
     }
-    std::sort(runs.begin(), runs.end());
-    std::printf("process start to main window painted with the list of 5,000 members: median %.1f ms, best %.1f ms, "
-                "worst %.1f ms (%zu runs; goal under 400 ms)\n",
-        runs[runs.size() / 2], runs.front(), runs.back(), runs.size());
+    std::printf("50,000 members against 5,000: %.2fx (goal under 2x); 5,000 members: goal within 1.5x of the "
+                "baseline\n",
+        ours[50000] / ours[5000]);
     return 0;
 }
