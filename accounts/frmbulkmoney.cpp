@@ -73,9 +73,11 @@ BulkMembersDialog::BulkMembersDialog(QWidget* parent)
     m_lslEventPerPersonal->setObjectName(QStringLiteral("lslEventPerPersonal"));
     m_lslEventPerPersonal->setSelectionMode(QAbstractItemView::MultiSelection);
     m_lstRoles->setSelectionMode(QAbstractItemView::MultiSelection);
+    // A date reads left to right in every direction; the direction comes before the format, by
+    // which the picker lays out its sections.
+    m_dtpGdate->setLayoutDirection(Qt::LeftToRight);
     m_dtpGdate->setCalendarPopup(true);
     m_dtpGdate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    m_dtpGdate->setLayoutDirection(Qt::LeftToRight); // a date reads left to right in every direction
 
     auto* outer = new QVBoxLayout(this);
     QFont headingFont = m_lblCaption1->font();

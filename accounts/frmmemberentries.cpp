@@ -31,9 +31,11 @@ QDateTimeEdit* newDatePicker(QWidget* parent, const char* name)
 {
     auto* picker = new QDateTimeEdit(parent);
     picker->setObjectName(QLatin1String(name));
+    // A date reads left to right in every direction; the direction comes first, as a picker lays
+    // out the sections of its format by the direction it has when the format is set.
+    picker->setLayoutDirection(Qt::LeftToRight);
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    picker->setLayoutDirection(Qt::LeftToRight); // a date reads left to right in every direction
     return picker;
 }
 

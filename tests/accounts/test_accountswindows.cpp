@@ -155,6 +155,7 @@ TEST_F(AccountsWindowsTest, TheCardsButtonsAddRowsAndTheCardReloadsAfterEveryDia
             EXPECT_TRUE(commit->OptionDonation()->isChecked());
             EXPECT_EQ(commit->cboSubType()->currentIndex(), -1);
             EXPECT_EQ(commit->dtCommitDate()->date(), QDate(2024, 3, 15));
+            EXPECT_EQ(commit->dtCommitDate()->text(), QStringLiteral("15/03/2024")); // left to right
             commit->txtAmount()->setText(QStringLiteral("250"));
             commit->OptionTax()->setChecked(true);
             commit->cmdSave()->click();
@@ -348,6 +349,7 @@ TEST_F(AccountsWindowsTest, TheBulkCreditPaysTheMarkedMembersIntoTheChosenFund)
     addListedMember(QStringLiteral("ברק"), QStringLiteral("בני"));
     frmPersonalCredit credit;
     credit.show();
+    EXPECT_EQ(credit.dtpGdate()->text(), QStringLiteral("15/03/2024"));
     EXPECT_EQ(credit.cboTransactionID()->count(), 2);
     EXPECT_EQ(credit.cboTargetBank()->count(), 5);
     credit.lslEventPerPersonal()->item(0)->setSelected(true);
