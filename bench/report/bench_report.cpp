@@ -1,5 +1,10 @@
-// Lays out and renders a 13-column member list of about 100 A4 pages through the report runtime,
-// and the same rows as a table of Qt's rich-text document printed to the same kind of PDF sink.
+// Lays out and renders a 13-column member list of the generated synagogue (5,000 members with
+// Hebrew and Latin names, about 100 A4 pages) through the report runtime into a PDF, beside the
+// limit of that output path: the same laid-out cells, in the same fonts and page geometry, drawn
+// with plain QPainter calls into the same kind of QPdfWriter. Both print the same pages; the
+// program prints the medians of five runs, their ratio, the pages and the PDF's size.
+#include "bench/common/synagogue.h"
+#include "bench/common/timing.h"
 #include "platform/report/reportengine.h"
 #include "reports/view/reportdesigns.h"
 
@@ -8,24 +13,29 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
-#include <QTextDocument>
+#include <QTextOption>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <map>
+#include <cstdlib>
 
 namespace {
 
-constexpr int kRows = 4860; // 100 pages of the member list
 const char* kColumns[13] = { "MemberID", "Family", "FirstName", "MidName", "NickName", "ID", "TelHome", "MobilePhone",
     "Email", "Address", "City", "Zip", "Balance" };
 
 QString g_dbPath;
+bench::Timings g_timings;
+int g_pages = 0;
+qint64 g_pdfBytes = 0;
 
-void createDatabase(const QString& path)
+// The report table filled from the generated members with their balances, as the report engine
+// fills it for a member list.
+void createDatabase(const QString& folder, const QString& path)
 {
+    const bench::Synagogue synagogue = bench::generateSynagogue(folder, bench::SynagogueSize::scaled(5000));
     sqlite3* db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
     QString create = QStringLiteral("CREATE TABLE MembersReport (");
@@ -33,21 +43,17 @@ void createDatabase(const QString& path)
         create += QStringLiteral("%1%2 %3").arg(c ? ", " : "", kColumns[c], c == 0 || c == 12 ? "REAL" : "TEXT(50)");
     create += QLatin1Char(')');
     sqlite3_exec(db, create.toUtf8().constData(), nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO MembersReport VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &stmt, nullptr);
-    for (int r = 0; r < kRows; ++r) {
-        sqlite3_bind_double(stmt, 1, r + 1);
-        for (int c = 1; c < 12; ++c) {
-            const QByteArray v = QStringLiteral("%1 %2").arg(kColumns[c]).arg(r % 977).toUtf8();
-            sqlite3_bind_text(stmt, c + 1, v.constData(), v.size(), SQLITE_TRANSIENT);
-        }
-        sqlite3_bind_double(stmt, 13, (r % 17) * 12.5 - 80);
-        sqlite3_step(stmt);
-        sqlite3_reset(stmt);
+    const QString fill = QStringLiteral(
+        "ATTACH '%1' AS m; INSERT INTO MembersReport SELECT MemberID, Family, FirstName, MidName, NickName, ID, "
+        "TelHome, MobilePhone, Email, Address, City, Zip, (SELECT round(total(CASE TransactionID WHEN 5 THEN -Amount "
+        "ELSE Amount END), 2) FROM m.Accountancy a WHERE a.MemberID = mm.MemberID AND IsDeleted = 0 AND "
+        "TransactionID IN (3, 4, 5)) FROM m.Members mm ORDER BY Family, FirstName; DETACH m;")
+                             .arg(synagogue.mainDb);
+    char* error = nullptr;
+    if (sqlite3_exec(db, fill.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot fill the report table: %s\n", error);
+        std::exit(1);
     }
-    sqlite3_finalize(stmt);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }
 
@@ -70,106 +76,129 @@ std::unique_ptr<rpt::ReportDesign> composedMemberList()
     return d;
 }
 
+// A PDF writer on a buffer, A4 without margins.
+struct PdfSink
+{
+    QByteArray bytes;
+    QBuffer buffer { &bytes };
+    QPdfWriter writer { &buffer };
+    PdfSink()
+    {
+        bytes.reserve(64 << 20);
+        buffer.open(QIODevice::WriteOnly);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    }
+};
+
 void BM_ReportRuntime(benchmark::State& state)
 {
-    int pages = 0;
-    for (auto _ : state) {
+    bench::timed(state, g_timings, "100 pages of a member list/ours", [] {
         auto d = composedMemberList();
         rpt::LaidOutReport out;
         QString error;
         if (!rpt::layoutReport(*d, &out, &error)) {
-            state.SkipWithError(error.toUtf8().constData());
-            return;
+            std::fprintf(stderr, "layout failed: %s\n", qPrintable(error));
+            std::exit(1);
         }
-        QByteArray bytes;
-        bytes.reserve(64 << 20);
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
+        PdfSink sink;
+        QPainter painter(&sink.writer);
         for (int p = 0; p < int(out.pages.size()); ++p) {
             if (p)
-                writer.newPage();
-            rpt::paintPage(painter, out, p, QRectF(0, 0, writer.width(), writer.height()));
+                sink.writer.newPage();
+            rpt::paintPage(painter, out, p, QRectF(0, 0, sink.writer.width(), sink.writer.height()));
         }
         painter.end();
-        pages = int(out.pages.size());
-        benchmark::DoNotOptimize(buffer.size());
-    }
-    state.counters["pages"] = pages;
+        g_pages = int(out.pages.size());
+        g_pdfBytes = sink.buffer.size();
+    });
+}
+
+// The laid-out pages that the baseline draws, made once before it is timed.
+const rpt::LaidOutReport& laidOut()
+{
+    static const rpt::LaidOutReport report = [] {
+        auto d = composedMemberList();
+        rpt::LaidOutReport out;
+        QString error;
+        rpt::layoutReport(*d, &out, &error);
+        return out;
+    }();
+    return report;
+}
+
+QFont fontOf(const rpt::FontSpec& spec)
+{
+    QFont font(spec.name);
+    font.setPointSizeF(spec.size);
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    return font;
+}
+
+// Every item of every page with one plain QPainter call; a page is drawn in twips (1,440 to the
+// inch) so the rectangles need no conversion.
+void BM_RawPainter(benchmark::State& state)
+{
+    const rpt::LaidOutReport& report = laidOut();
+    bench::timed(state, g_timings, "100 pages of a member list/baseline", [&report] {
+        PdfSink sink;
+        sink.writer.setResolution(1440);
+        QPainter painter(&sink.writer);
+        for (size_t p = 0; p < report.pages.size(); ++p) {
+            if (p)
+                sink.writer.newPage();
+            for (const rpt::DrawItem& item : report.pages[p].items) {
+                switch (item.type) {
+                case rpt::DrawItem::Text: {
+                    painter.setFont(fontOf(item.font));
+                    painter.setPen(item.color);
+                    QTextOption option(item.align == rpt::AlignRight ? Qt::AlignRight | Qt::AlignVCenter
+                            : item.align == rpt::AlignCenter         ? Qt::AlignHCenter | Qt::AlignVCenter
+                                                                     : Qt::AlignLeft | Qt::AlignVCenter);
+                    option.setTextDirection(item.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+                    option.setWrapMode(QTextOption::NoWrap);
+                    painter.save();
+                    painter.setClipRect(item.rect);
+                    painter.drawText(QRectF(item.rect), item.text, option);
+                    painter.restore();
+                    break;
+                }
+                case rpt::DrawItem::Line:
+                    painter.setPen(QPen(item.color, item.lineThickness));
+                    painter.drawLine(item.rect.topLeft(), item.rect.topRight());
+                    break;
+                case rpt::DrawItem::Box:
+                    painter.setPen(QPen(item.color, item.lineThickness));
+                    painter.setBrush(item.back);
+                    painter.drawRect(item.rect);
+                    break;
+                case rpt::DrawItem::Picture:
+                    painter.drawImage(QRectF(item.rect), item.image);
+                    break;
+                }
+            }
+        }
+        painter.end();
+        benchmark::DoNotOptimize(sink.buffer.size());
+    });
 }
 
 void BM_ReportLayoutOnly(benchmark::State& state)
 {
-    for (auto _ : state) {
+    bench::timed(state, g_timings, "layout alone (reading and formulas)/ours", [] {
         auto d = composedMemberList();
         rpt::LaidOutReport out;
         QString error;
         rpt::layoutReport(*d, &out, &error);
         benchmark::DoNotOptimize(out.pages.size());
-    }
+    });
 }
 
-void BM_QtRichTextDocument(benchmark::State& state)
-{
-    int pages = 0;
-    for (auto _ : state) {
-        // The same rows, read the same way, as an HTML table that the document lays out and prints.
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(g_dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, "SELECT * FROM MembersReport", -1, &stmt, nullptr);
-        QString html
-            = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\"><thead><tr>");
-        for (const char* c : kColumns)
-            html += QStringLiteral("<th>%1</th>").arg(QLatin1String(c));
-        html += QStringLiteral("</tr></thead>");
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            html += QStringLiteral("<tr>");
-            for (int c = 0; c < 13; ++c)
-                html += QStringLiteral("<td>%1</td>")
-                            .arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)))
-                                     .toHtmlEscaped());
-            html += QStringLiteral("</tr>");
-        }
-        html += QStringLiteral("</table>");
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
-        QTextDocument doc;
-        doc.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 7));
-        doc.setHtml(html);
-        doc.setPageSize(QSizeF(595, 842)); // A4 in points, as the document paginates for printing
-        QByteArray bytes;
-        bytes.reserve(64 << 20);
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        doc.print(&writer);
-        pages = doc.pageCount();
-        benchmark::DoNotOptimize(buffer.size());
-    }
-    state.counters["pages"] = pages;
-}
-
-BENCHMARK(BM_ReportRuntime)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReportLayoutOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_QtRichTextDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// Keeps the real time of each benchmark so the ratio can be printed after the run.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
+BENCHMARK(BM_ReportRuntime)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_RawPainter)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_ReportLayoutOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 } // namespace
 
@@ -178,17 +207,16 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    std::printf("%s\n", qPrintable(bench::loadAverageText()));
     QTemporaryDir dir;
-    g_dbPath = dir.filePath(QStringLiteral("info2.tmr"));
-    createDatabase(g_dbPath);
+    g_dbPath = dir.filePath(QStringLiteral("report.db"));
+    createDatabase(dir.filePath(QStringLiteral("synagogue")), g_dbPath);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.times["BM_ReportRuntime/iterations:3"];
-    const double qt = reporter.times["BM_QtRichTextDocument/iterations:3"];
-    if (ours > 0 && qt > 0)
-        std::printf("report runtime %.1f ms, rich-text document %.1f ms, ratio %.3f (runtime / document)\n", ours, qt,
-            ours / qt);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_timings.printComparison(
+        { "100 pages of a member list", "layout alone (reading and formulas)" }, "runtime", "raw QPainter");
+    std::printf("pages: %d (both sides), PDF %.2f MB (goals: within 1.5x, under 1 s, PDF under 2 MB)\n", g_pages,
+        g_pdfBytes / 1048576.0);
     return 0;
 }
