@@ -284,6 +284,17 @@ TEST_F(AccountsWindowsTest, EntryDialogsRefuseBadAmountsAndLockedYearsAndWriteNo
     commit.cmdSave()->click();
     EXPECT_EQ(m_messages, QStringList { T(3082) });
     EXPECT_EQ(countRows(), 2);
+
+    // The reason is cut to the declared size of Comment.
+    EXPECT_EQ(commit.txtCommitmentReason()->maxLength(), 50);
+    commit.txtCommitmentReason()->setText(QString(60, QChar(0x05D0)));
+    commit.dtCommitDate()->setDate(QDate(2024, 1, 1));
+    commit.cmdSave()->click();
+    EXPECT_EQ(countRows(), 3);
+    const qint64 id = mdlDB::GetLongFromSql(QStringLiteral("Select Max(AccountancyID) from Accountancy"));
+    EXPECT_EQ(field(id, "Comment").toString(), QString(50, QChar(0x05D0)));
+    EXPECT_EQ(field(id, "TransactionDate").toDateTime().date(), QDate(2024, 1, 1));
+    EXPECT_FALSE(field(id, "HasReceipt").toBool()); // a donation pledge unless dues are chosen
 }
 
 TEST_F(AccountsWindowsTest, TheBulkChargeListsFiltersMarksAndChargesTheMarkedMembers)

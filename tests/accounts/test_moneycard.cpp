@@ -80,6 +80,7 @@ TEST_F(MoneyCardTest, SubTypeBalancesAgreeWithTheBalanceFunctions)
     addMoney(m, 9, 500, day); // an offering settles nothing
     addMoney(m, 1, 300, day); // not a member row type
     addMoney(other, 3, 1000, day, false, 0, QVariant(), 7);
+    addMoney(m, 4, 25, QDateTime(QDate(2020, 6, 1), QTime(0, 0))); // in a locked year: still counted
 
     IdNameDictionary subTypes;
     subTypes.add(0, QStringLiteral("other"));
@@ -89,8 +90,8 @@ TEST_F(MoneyCardTest, SubTypeBalancesAgreeWithTheBalanceFunctions)
     EXPECT_EQ(rows[0].subType, 0);
     EXPECT_EQ(rows[0].kindTextId, 1903);
     EXPECT_DOUBLE_EQ(rows[0].charge, -100);
-    EXPECT_DOUBLE_EQ(rows[0].credit, 60);
-    EXPECT_DOUBLE_EQ(rows[0].balance, -40);
+    EXPECT_DOUBLE_EQ(rows[0].credit, 85);
+    EXPECT_DOUBLE_EQ(rows[0].balance, -15);
     EXPECT_EQ(rows[1].subType, 7);
     EXPECT_EQ(rows[1].kindTextId, 1902);
     EXPECT_DOUBLE_EQ(rows[1].charge, -50);
@@ -103,8 +104,8 @@ TEST_F(MoneyCardTest, SubTypeBalancesAgreeWithTheBalanceFunctions)
         EXPECT_DOUBLE_EQ(row.credit, mdlDB::GetTransactionSum(m, paymentType, row.subType, 0));
     }
     // The box counts every sub type, the dropped one too, and no offering.
-    EXPECT_DOUBLE_EQ(mdlDB::GetMemberBalance(m, -1), 60 + 80 - 100 - 50 - 40);
-    EXPECT_EQ(balanceBox(mdlDB::GetMemberBalance(m, -1)).text, QStringLiteral("(50.0)"));
+    EXPECT_DOUBLE_EQ(mdlDB::GetMemberBalance(m, -1), 85 + 80 - 100 - 50 - 40);
+    EXPECT_EQ(balanceBox(mdlDB::GetMemberBalance(m, -1)).text, QStringLiteral("(25.0)"));
 }
 
 TEST_F(MoneyCardTest, MemberActionsListEveryLiveRowNewestFirstWithItsMovementDate)
