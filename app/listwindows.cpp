@@ -6,6 +6,7 @@
 #include "core/dictionary.h"
 #include "core/globals.h"
 #include "core/mdlmain.h"
+#include "honours/frmmngaliyotforall.h"
 #include "members/frmmemberslist.h"
 #include "members/programservices.h"
 #include "platform/db/database.h"
@@ -49,6 +50,8 @@ public:
         m_list->openOtherWindow = [this](int command, long long memberId, const QString& caption) {
             if (command == 1053 || command == 1091)
                 openMoneyCard(&m_main, memberId, caption);
+            else if (command == 1049 || command == 1086)
+                honoursView::openMemberHonours(&m_main, memberId, caption);
         };
         QObject::connect(m_list, &frmMembersList::statusTextChanged, m_list,
             [this](const QString& text) { m_main.setStatusPaneText(1, text); });
@@ -123,4 +126,5 @@ private:
 void registerListWindows()
 {
     frmMain::registerListWindow(vtMembers, [](frmMain& main) { return std::make_unique<MembersListWindow>(main); });
+    honoursView::registerHonoursListWindow();
 }

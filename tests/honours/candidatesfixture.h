@@ -95,6 +95,12 @@ protected:
         cal.setCivilDate(date);
         return mdlParashot::GetCurrentParashaID(cal);
     }
+    static int hebYearOf(const QDate& date)
+    {
+        Vemora cal(g_bInIsrael);
+        cal.setCivilDate(date);
+        return cal.HebrewYear();
+    }
     static QDate shabbatOf(int year, int parashaId)
     {
         Vemora cal(g_bInIsrael);

@@ -1,0 +1,201 @@
+#include "honours/frmmemberaliyot.h"
+
+#include "core/globals.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "honours/honourdialogs.h"
+#include "honours/honourrecord.h"
+#include "platform/db/database.h"
+#include "ui/controlhelpers.h"
+#include "ui/gridcontrol.h"
+#include "ui/gridtranslate.h"
+#include "ui/mirror.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace honours;
+
+namespace {
+
+const QString kLayoutKey = QStringLiteral("MALY");
+
+const QList<RColInfo>& columnTable()
+{
+    static const QList<RColInfo> table = {
+        { "ParashaID", T(651), "", 0, "", 90 },
+        { "AliyaTypeID", T(652), "", 1, "", 90 },
+        { "AliyaYear", T(654), "", 2, "", 60 },
+        { "Comment", T(653), "", 3, "", 140 },
+        { "AliyotMgmtID", T(706), "", 4, "", 40 },
+    };
+    return table;
+}
+
+} // namespace
+
+frmMemberAliyot::frmMemberAliyot(HonoursEnv env, QWidget* parent)
+    : QDialog(parent)
+    , m_env(std::move(env))
+    , m_grid(new GridControl(this))
+    , m_lblCaption(new QLabel(this))
+    , m_btnAddAlia(new QPushButton(T(702), this))
+    , m_btnAddKibud(new QPushButton(T(703), this))
+    , m_cmdEdit(new QPushButton(T(1958), this))
+    , m_btnDelete(new QPushButton(T(1957), this))
+    , m_btnClose(new QPushButton(T(1529), this))
+    , m_cmdHelp(new QPushButton(T(1994), this))
+{
+    setObjectName("frmMemberAliyot");
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    setFixedSize(mdlGUI::twipsToPixels(7665), mdlGUI::twipsToPixels(4305));
+    mdlGUI::placeTwips(m_lblCaption, 0, 0, 7680, 345);
+    mdlGUI::placeTwips(m_grid, 0, 360, 5865, 3825);
+    const int tops[] = { 480, 930, 1395, 1845, 2310, 2760 };
+    QPushButton* buttons[] = { m_btnAddAlia, m_btnAddKibud, m_cmdEdit, m_btnDelete, m_btnClose, m_cmdHelp };
+    for (int i = 0; i < 6; ++i)
+        mdlGUI::placeTwips(buttons[i], 6000, tops[i], 1575, 360);
+    QFont bold = m_lblCaption->font();
+    bold.setBold(true);
+    m_lblCaption->setFont(bold);
+    m_lblCaption->setAlignment(Qt::AlignCenter);
+    if (gblnRTL) {
+        mdlGUI::FlipControls(this);
+        m_grid->move(width() - m_grid->width() - 10, m_grid->y());
+    }
+    mdlGUI::ApplyFormFonts(this);
+    mdlDBGridTranslate::ApplyGridStyle(m_grid);
+    for (const RColInfo& c : columnTable()) {
+        GridColumn* column = m_grid->addColumn(c.itemIndex, c.caption, c.width);
+        if (gblnRTL) {
+            column->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+            column->setHeaderAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+        }
+    }
+    m_grid->findColumn(4)->setVisible(false);
+    translateHonourGrid(m_grid, 0, 1, 2, m_env.currentDate());
+
+    connect(m_btnAddAlia, &QPushButton::clicked, this, [this] { addHonour(true); });
+    connect(m_btnAddKibud, &QPushButton::clicked, this, [this] { addHonour(false); });
+    connect(m_cmdEdit, &QPushButton::clicked, this, [this] { editFocused(); });
+    connect(m_btnDelete, &QPushButton::clicked, this, [this] { deleteFocused(); });
+    connect(m_btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_cmdHelp, &QPushButton::clicked, this,
+        [this] { m_env.openHelp(g_sHelpFile + QStringLiteral("::/HTML/MemAliotMng.htm#DocHeading")); });
+    connect(m_grid, &GridControl::rowDoubleClicked, this, [this](int row) {
+        m_grid->selectRow(row);
+        editFocused();
+    });
+    connect(m_grid, &GridControl::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Delete)
+            deleteFocused();
+    });
+}
+
+void frmMemberAliyot::SetMember(int id, const QString& strTitle)
+{
+    m_memberId = id;
+    m_title = strTitle;
+}
+
+void frmMemberAliyot::showEvent(QShowEvent* event)
+{
+    m_lblCaption->setText(T(650) + QStringLiteral(" - ") + m_title);
+    LoadMemberAliyot(false);
+    QDialog::showEvent(event);
+}
+
+void frmMemberAliyot::LoadMemberAliyot(bool keepSettings)
+{
+    if (keepSettings) {
+        try {
+            mdlDBGridTranslate::SaveGridSortOrder(m_grid, kLayoutKey);
+        } catch (const std::exception&) {
+            // No configuration object: the sort is not remembered.
+        }
+        mdlGUI::SaveReportControlSettings(m_grid->layoutText(), kLayoutKey);
+    }
+    // Every honour of the member, whatever his membership type; the member id is the program's.
+    db::Recordset rows = m_env.db->OpenSnapshot(
+        QStringLiteral(
+            "SELECT ParashaID , AliyaTypeID , AliyaYear , Comment , AliyotMgmtID  FROM AliyotMgmt WHERE MemberID = ?"),
+        { m_memberId });
+    m_grid->setRecords(rows);
+    m_grid->findColumn(4)->setVisible(false);
+    mdlDBGridTranslate::SetGridColumnsCaptions(m_grid, columnTable(), int(columnTable().size()));
+    const QString layout = mdlGUI::LoadReportControlSettings(kLayoutKey);
+    if (!layout.isEmpty())
+        m_grid->loadLayout(layout);
+    try {
+        mdlDBGridTranslate::RestoreGridSortOrder(m_grid, kLayoutKey);
+    } catch (const std::exception&) {
+    }
+    m_grid->populate();
+    if (m_grid->rowCount() > 0 && m_grid->focusedRow() < 0)
+        m_grid->setFocusedRow(0);
+}
+
+void frmMemberAliyot::addHonour(bool aliyot)
+{
+    std::unique_ptr<frmAddHonour> dialog;
+    if (aliyot)
+        dialog = std::make_unique<frmAddAliya>(m_env, this);
+    else
+        dialog = std::make_unique<frmAddKibud>(m_env, this);
+    dialog->SetMember(m_memberId);
+    runDialog ? runDialog(*dialog) : dialog->exec();
+    if (dialog->m_bIsChanged)
+        LoadMemberAliyot(true);
+}
+
+void frmMemberAliyot::editFocused()
+{
+    if (m_grid->rowCount() == 0)
+        return;
+    const int row = std::max(m_grid->focusedRow(), 0);
+    frmEditAliaOrKibud dialog(m_env, this);
+    dialog.m_sRecordID = m_grid->rowValue(row, 4).toString();
+    runDialog ? runDialog(dialog) : dialog.exec();
+    if (!dialog.m_bIsChanged)
+        return;
+    LoadMemberAliyot(true);
+    mdlDBGridTranslate::RecoverGridLineById(m_grid, row);
+}
+
+void frmMemberAliyot::deleteFocused()
+{
+    if (m_grid->rowCount() == 0)
+        return;
+    const int row = std::max(m_grid->focusedRow(), 0);
+    if (mdlGUI::MsgBoxEx(T(1949), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo), T(11)) == mdlGUI::vbYes) {
+        try {
+            // By the honour's own key, never by its place in the grid.
+            deleteHonour(*m_env.db, m_grid->rowValue(row, 4).toInt());
+        } catch (const std::exception& e) {
+            mdlGUI::MsgBoxEx(QStringLiteral("error deleting : ") + QString::fromUtf8(e.what()), 0, T(11));
+            return;
+        }
+    }
+    LoadMemberAliyot(true);
+}
+
+void frmMemberAliyot::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        m_cmdHelp->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmMemberAliyot::done(int result)
+{
+    try {
+        mdlGUI::SaveReportControlSettings(m_grid->layoutText(), kLayoutKey);
+    } catch (const std::exception&) {
+        // The layout is a convenience of the run; the dialog still closes.
+    }
+    m_grid->clearRecords();
+    QDialog::done(result);
+}

@@ -1,0 +1,456 @@
+#include "honours/frmmngaliyotforall.h"
+
+#include "config/clsappconf.h"
+#include "config/columnlist.h"
+#include "core/db/mdldb.h"
+#include "core/dictionary.h"
+#include "core/globals.h"
+#include "core/mdlmain.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "honours/frmmemberaliyot.h"
+#include "honours/honourdialogs.h"
+#include "honours/honourfilters.h"
+#include "honours/honourrecord.h"
+#include "platform/db/database.h"
+#include "platform/db/jetdate.h"
+#include "ui/commandbars.h"
+#include "ui/controlhelpers.h"
+#include "ui/frmmain.h"
+#include "ui/gridcontrol.h"
+#include "ui/gridtranslate.h"
+#include "ui/listwindow.h"
+#include "ui/mirror.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QVBoxLayout>
+
+using namespace honours;
+
+namespace {
+
+const QString kLayoutKey = QStringLiteral("MNGALY");
+
+const QList<RColInfo>& columnTable()
+{
+    static const QList<RColInfo> table = {
+        { "AliyotMgmtID", T(706), "", 0, "", 60 },
+        { "MemberName", T(707), "", 1, "", 180 },
+        { "ParashaID", T(711), "", 2, "", 110 },
+        { "AliyaTypeID", T(708), "", 3, "", 120 },
+        { "AliyaYear", T(709), "", 4, "", 70 },
+        { "Comment", T(710), "", 5, "", 220 },
+        { "AliyaDate", T(712), "", 6, "", 90 },
+    };
+    return table;
+}
+
+const QString kGridQuery
+    = QStringLiteral("SELECT A.AliyotMgmtID ,A.MemberName as [MemberName], A.ParashaID as [ParashaID], "
+                     "A.AliyaTypeID as [AliyaTypeID], A.AliyaYear as [AliyaYear],A.Comment as "
+                     "[Comment],A.AliyaDate as [AliyaDate] From (Select AL.MemberID as MemberID,  * "
+                     "From AliyotMgmt AL INNER JOIN Members MEM On (MEM.MemberID = AL.MemberID)) A ");
+const QString kCountTemplate = QStringLiteral(" Select %%%1 From [Select AL.MemberID as MemberID,  * From AliyotMgmt "
+                                              "AL INNER JOIN Members MEM On (MEM.MemberID = AL.MemberID)]. A ");
+
+void translateHonourColumns(
+    GridControl* grid, GridColumn* parasha, GridColumn* type, GridColumn* year, const QDate& today)
+{
+    if (parasha)
+        mdlDBGridTranslate::TranslateGridParashotColumn(parasha, grid, today);
+    if (type) {
+        mdlDBGridTranslate::TransSimpleGridColumnByList(grid, type, 1100, 0, 9, 0, nullptr, false, QString(), 0);
+        mdlDBGridTranslate::TransSimpleGridColumnByList(grid, type, 1110, 0, 28, 10, nullptr, false, QString(), 0);
+        if (g_oAppConf)
+            for (const auto& [id, name] : g_oAppConf->m_oKibuddimCust)
+                type->addConstraint(name, id.toInt());
+    }
+    if (year && gblnRTL)
+        mdlDBGridTranslate::FillHebrewYearColumnConstraints(year, today);
+}
+
+int runModal(const std::function<int(QDialog&)>& run, QDialog& dialog) { return run ? run(dialog) : dialog.exec(); }
+
+} // namespace
+
+namespace honours {
+void translateHonourGrid(GridControl* grid, int parashaIndex, int typeIndex, int yearIndex, const QDate& today)
+{
+    translateHonourColumns(
+        grid, grid->findColumn(parashaIndex), grid->findColumn(typeIndex), grid->findColumn(yearIndex), today);
+}
+} // namespace honours
+
+frmMngAliyotForAll::frmMngAliyotForAll(HonoursEnv env, QWidget* parent)
+    : QWidget(parent)
+    , m_env(std::move(env))
+    , m_grid(new GridControl(this))
+    , m_ownFilter(new Dictionary)
+    , m_ownSel(new ColumnList(ColumnList::fromText(QStringLiteral("1,2,3,4,5,6"))))
+    , m_ownAv(new ColumnList(ColumnList::fromText(QStringLiteral("0"))))
+{
+    setObjectName("frmMngAliyotForAll");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_grid);
+    if (gblnRTL)
+        setLayoutDirection(Qt::RightToLeft);
+    mdlGUI::ApplyFormFonts(this);
+    mdlDBGridTranslate::ApplyGridStyle(m_grid);
+    for (const RColInfo& c : columnTable()) {
+        GridColumn* column = m_grid->addColumn(c.itemIndex, c.caption, c.width);
+        if (gblnRTL) {
+            column->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+            column->setHeaderAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+        }
+    }
+    m_grid->findColumn(6)->setFormatter([](const QVariant& v) {
+        return v.isNull() ? QString() : v.toDateTime().date().toString(db::shortDateFormat());
+    });
+    translateHonourGrid(m_grid, 2, 3, 4, m_env.currentDate());
+    connect(m_grid, &GridControl::rowDoubleClicked, this, [this](int row) {
+        m_grid->selectRow(row);
+        EditSelectedHonour();
+    });
+    connect(m_grid, &GridControl::selectionChanged, this, [this] { UpdateCommandsForSelection(); });
+    connect(m_grid, &GridControl::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Delete && m_enabled.value(1062))
+            DeleteSelectedHonour();
+    });
+    connect(m_grid, &GridControl::mouseUp, this, [this](Qt::MouseButton button, const QPoint& pos) {
+        if (button == Qt::RightButton)
+            showPopup(pos);
+    });
+    connect(m_grid, &GridControl::columnsChangedByUser, this, [this] {
+        if (m_loading)
+            return;
+        mdlDBGridTranslate::GetGridColumnsByVisibility(m_grid, *SelColumns(), *AvColumns());
+        if (g_oAppConf)
+            g_oAppConf->SaveTblColumnsSel(vtHonours);
+    });
+}
+
+frmMngAliyotForAll::~frmMngAliyotForAll()
+{
+    delete m_ownFilter;
+    delete m_ownSel;
+    delete m_ownAv;
+}
+
+Dictionary* frmMngAliyotForAll::CurrentFilter() const { return g_oAppConf ? &g_oAppConf->m_oAliotFilter : m_ownFilter; }
+ColumnList* frmMngAliyotForAll::SelColumns() const { return g_oAppConf ? &g_oAppConf->m_oAliotSelCol : m_ownSel; }
+ColumnList* frmMngAliyotForAll::AvColumns() const { return g_oAppConf ? &g_oAppConf->m_oAliotAvCol : m_ownAv; }
+bool frmMngAliyotForAll::IsFiltered() const { return CurrentFilter()->Count() > 0; }
+int frmMngAliyotForAll::rowCount() const { return m_grid->rowCount(); }
+
+QMap<QString, QString> frmMngAliyotForAll::ColumnsTitles() const
+{
+    QMap<QString, QString> titles;
+    for (const RColInfo& c : columnTable())
+        titles.insert(QString::number(c.itemIndex), c.caption);
+    return titles;
+}
+
+QString frmMngAliyotForAll::condition() const
+{
+    if (IsFiltered())
+        return QStringLiteral(" WHERE ")
+            + mdlDB::ComposeSqlWhereClauseFromDictionary(CurrentFilter(), nullptr, QString());
+    return QStringLiteral(" WHERE MembershipTypeID<>2");
+}
+
+void frmMngAliyotForAll::LoadData(bool keepSettings)
+{
+    m_loading = true;
+    struct Reset
+    {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset { m_loading };
+    if (keepSettings) {
+        if (g_oAppConf)
+            mdlDBGridTranslate::SaveGridSortOrder(m_grid, kLayoutKey);
+        mdlGUI::SaveReportControlSettings(m_grid->layoutText(), kLayoutKey);
+    }
+    const QString where = condition();
+    {
+        db::ReadTransaction burst(*m_env.db);
+        db::Recordset rows = m_env.db->OpenSnapshot(kGridQuery + where);
+        m_grid->setRecords(rows);
+        const QVariant count
+            = m_env.db->lookup(mdlGUI::FillTemplate(kCountTemplate, QStringLiteral(" Count(*) "), 1) + where)
+                  .value_or(QVariant(0));
+        emit statusTextChanged(mdlGUI::FillTemplate(T(2528), QString::number(count.toInt()), 1));
+    }
+    mdlDBGridTranslate::SetGridColumnsCaptions(m_grid, columnTable(), int(columnTable().size()));
+    ApplyRColInfo(false);
+    const QString layout = mdlGUI::LoadReportControlSettings(kLayoutKey);
+    if (!layout.isEmpty())
+        m_grid->loadLayout(layout);
+    if (g_oAppConf)
+        mdlDBGridTranslate::RestoreGridSortOrder(m_grid, kLayoutKey);
+    m_grid->populate();
+    if (m_grid->rowCount() > 0)
+        m_grid->setFocusedRow(0);
+    UpdateCommandsForSelection();
+}
+
+void frmMngAliyotForAll::ApplyRColInfo(bool changedColumnsList)
+{
+    if (changedColumnsList) {
+        mdlDB::DeleteReportControlSettings(QStringLiteral("*"));
+        if (g_oAppConf)
+            mdlDBGridTranslate::ClearGridSortOrder(m_grid, kLayoutKey);
+    }
+    mdlDBGridTranslate::ApplyGridColumnsSelection(m_grid, columnTable(), *SelColumns());
+}
+
+void frmMngAliyotForAll::UpdateCommandsForSelection()
+{
+    const bool rows = m_grid->rowCount() > 0;
+    for (int id : { 1059, 1060, 1096, 1097 })
+        m_enabled[id] = true;
+    for (int id : { 1061, 1062, 1064, 1098, 1099 })
+        m_enabled[id] = rows;
+    emit commandStatesChanged();
+}
+
+void frmMngAliyotForAll::viewFilters(bool bClear)
+{
+    if (bClear) {
+        CurrentFilter()->RemoveAll();
+    } else {
+        frmFilterAliyotAndHonor dialog(m_env, this);
+        dialog.m_sHelpUrl = g_sHelpFile + QStringLiteral("::/HTML/TableFilteringAl.htm#DocHeading");
+        dialog.filterDict = CurrentFilter();
+        runModal(runDialog, dialog);
+    }
+    emit filterStateChanged(IsFiltered());
+    LoadData(true);
+    UpdateCommandsForSelection();
+}
+
+void frmMngAliyotForAll::executeCommand(int id)
+{
+    switch (id) {
+    case 1059:
+    case 1096:
+        AddHonoursLoop(true);
+        break;
+    case 1060:
+    case 1097:
+        AddHonoursLoop(false);
+        break;
+    case 1061:
+    case 1098:
+        EditSelectedHonour();
+        break;
+    case 1062:
+    case 1099:
+        DeleteSelectedHonour();
+        break;
+    case 1064:
+        DeleteAllOfYear();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMngAliyotForAll::AddHonoursLoop(bool aliyot)
+{
+    std::unique_ptr<frmAddHonour> dialog;
+    if (aliyot)
+        dialog = std::make_unique<frmAddAliya>(m_env, this);
+    else
+        dialog = std::make_unique<frmAddKibud>(m_env, this);
+    for (;;) {
+        runModal(runDialog, *dialog);
+        if (!dialog->m_bIsChanged)
+            return;
+        LoadData(true);
+        dialog->bUseExternalInit = true;
+    }
+}
+
+void frmMngAliyotForAll::EditSelectedHonour()
+{
+    if (m_grid->rowCount() == 0) {
+        AddHonoursLoop(true);
+        return;
+    }
+    const int row = std::max(m_grid->focusedRow(), 0);
+    frmEditAliaOrKibud dialog(m_env, this);
+    dialog.m_sRecordID = m_grid->rowValue(row, 0).toString();
+    runModal(runDialog, dialog);
+    if (!dialog.m_bIsChanged)
+        return;
+    const int top = m_grid->topRow();
+    setUpdatesEnabled(false);
+    LoadData(true);
+    mdlDBGridTranslate::RecoverGridLineById(m_grid, row);
+    m_grid->setTopRow(top);
+    setUpdatesEnabled(true);
+}
+
+void frmMngAliyotForAll::DeleteSelectedHonour()
+{
+    if (m_grid->rowCount() == 0)
+        return;
+    const int row = std::max(m_grid->focusedRow(), 0);
+    if (mdlGUI::MsgBoxEx(T(1949), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2), T(11))
+        != mdlGUI::vbYes)
+        return;
+    try {
+        deleteHonour(*m_env.db, m_grid->rowValue(row, 0).toInt());
+    } catch (const std::exception& e) {
+        mdlGUI::MsgBoxEx(QStringLiteral("error deleting : ") + QString::fromUtf8(e.what()), 0, T(11));
+        return;
+    }
+    LoadData(true);
+    if (m_grid->rowCount() > 0)
+        m_grid->setFocusedRow(row > 0 ? row - 1 : 0);
+    UpdateCommandsForSelection();
+}
+
+void frmMngAliyotForAll::DeleteAllOfYear()
+{
+    frmFilterYearlyParashiot picker(m_env, this);
+    picker.setWindowTitle(T(3111));
+    picker.m_bSelectingYearOnly = true;
+    picker.m_sHelpLink = g_sHelpFile + QStringLiteral("::\\HTML\\AlyiotDelAll.htm#DocHeading");
+    runModal(runDialog, picker);
+    if (picker.selectedYear <= 0)
+        return;
+    if (mdlGUI::MsgBoxEx(T(3112), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2), T(11))
+        != mdlGUI::vbYes)
+        return;
+    deleteHonoursOfYear(*m_env.db, picker.selectedYear);
+    LoadData(true);
+}
+
+void frmMngAliyotForAll::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete && m_enabled.value(1062)) {
+        DeleteSelectedHonour();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frmMngAliyotForAll::showPopup(const QPoint& pos)
+{
+    QMenu menu(this);
+    const int ids[] = { 1059, 1060, 1061, 1062, 1064 };
+    const int texts[] = { 702, 703, 1940, 704, 3111 };
+    for (int i = 0; i < 5; ++i) {
+        QAction* action = menu.addAction(T(texts[i]));
+        action->setEnabled(m_enabled.value(ids[i]));
+        connect(action, &QAction::triggered, this, [this, id = ids[i]] { executeCommand(id); });
+        if (ids[i] == 1061)
+            menu.setDefaultAction(action);
+    }
+    menu.exec(m_grid->mapToGlobal(pos));
+}
+
+void frmMngAliyotForAll::unload()
+{
+    if (g_oAppConf)
+        mdlDBGridTranslate::SaveGridSortOrder(m_grid, kLayoutKey);
+    try {
+        mdlGUI::SaveReportControlSettings(m_grid->layoutText(), kLayoutKey);
+    } catch (const std::exception&) {
+        // The layout is a convenience of the run; the view still closes.
+    }
+    m_grid->clearRecords();
+}
+
+// ---- the main window's honours view -------------------------------------------------------------
+
+namespace {
+
+class HonoursListWindow final : public IListWindow
+{
+public:
+    explicit HonoursListWindow(frmMain& main)
+        : m_main(main)
+        , m_list(new frmMngAliyotForAll(programEnv()))
+    {
+        QObject::connect(m_list, &frmMngAliyotForAll::statusTextChanged, m_list,
+            [this](const QString& text) { m_main.setStatusPaneText(1, text); });
+        QObject::connect(m_list, &frmMngAliyotForAll::commandStatesChanged, m_list, [this] { showCommandStates(); });
+        QObject::connect(m_list, &frmMngAliyotForAll::filterStateChanged, m_list, [this](bool filtered) {
+            m_main.updateFiltersMenu(filtered);
+            m_main.updateFiltersTbButton(filtered);
+        });
+    }
+    ~HonoursListWindow() override { delete m_list; }
+
+    QWidget* widget() override { return m_list; }
+    void load() override
+    {
+        m_main.commandBars().setVisible(1058, true);
+        m_main.ClearMainToolbarNonStaticButtons();
+        for (int id = 1096; id <= 1099; ++id)
+            m_main.AddButton(m_main.standardToolbar(), 1, id, id == 1096, 0);
+        m_main.updateFiltersMenu(IsFiltered());
+        m_main.updateFiltersTbButton(IsFiltered());
+        m_main.setStatusPaneText(5, QString());
+        m_list->LoadData(false);
+        showCommandStates();
+    }
+    void unload() override
+    {
+        m_list->unload();
+        m_main.commandBars().setVisible(1058, false);
+        m_main.ClearMainToolbarNonStaticButtons();
+    }
+    void LoadData(bool keepSettings) override { m_list->LoadData(keepSettings); }
+    void viewFilters(bool bClear) override { m_list->viewFilters(bClear); }
+    bool IsFiltered() override { return m_list->IsFiltered(); }
+    ColumnList* AvColumns() override { return m_list->AvColumns(); }
+    ColumnList* SelColumns() override { return m_list->SelColumns(); }
+    ColumnList DefaultColumns() override { return g_oAppConf ? g_oAppConf->m_oAliotDefSelCol : ColumnList(); }
+    ColumnList ColumnsTitles() override
+    {
+        ColumnList titles;
+        const QMap<QString, QString> map = m_list->ColumnsTitles();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            titles.add(it.key(), it.value());
+        return titles;
+    }
+    int m_eViewType() const override { return vtHonours; }
+    void ApplyRColInfo(bool changedColumnsList) override { m_list->ApplyRColInfo(changedColumnsList); }
+    QString HelpTopicKey() override { return m_list->HelpTopicKey(); }
+    Dictionary* CurrentFilter() override { return m_list->CurrentFilter(); }
+    void executeCommand(int id) override { m_list->executeCommand(id); }
+
+private:
+    void showCommandStates()
+    {
+        for (int id : { 1059, 1060, 1061, 1062, 1064, 1096, 1097, 1098, 1099 })
+            m_main.commandBars().setEnabled(id, m_list->isCommandEnabled(id));
+    }
+
+    frmMain& m_main;
+    frmMngAliyotForAll* m_list;
+};
+
+} // namespace
+
+namespace honoursView {
+
+void registerHonoursListWindow()
+{
+    frmMain::registerListWindow(vtHonours, [](frmMain& main) { return std::make_unique<HonoursListWindow>(main); });
+}
+
+void openMemberHonours(QWidget* owner, long long memberId, const QString& caption)
+{
+    frmMemberAliyot dialog(programEnv(), owner);
+    dialog.SetMember(int(memberId), caption);
+    dialog.exec();
+}
+
+} // namespace honoursView

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "honours/honoursenv.h"
+
+#include <QMap>
+#include <QWidget>
+
+#include <functional>
+
+class ColumnList;
+class Dictionary;
+class GridControl;
+class QDialog;
+
+// The honours view of the main window (list window of view type 2): every honour of members who
+// are not inactive, or of the honours filter, with the add loops, the editor, deleting one honour
+// and deleting every honour of a Hebrew year.
+class frmMngAliyotForAll : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit frmMngAliyotForAll(honours::HonoursEnv env, QWidget* parent = nullptr);
+    ~frmMngAliyotForAll() override;
+
+    GridControl* wndReportControl() const { return m_grid; }
+
+    void LoadData(bool keepSettings = false);
+    void viewFilters(bool bClear);
+    bool IsFiltered() const;
+    Dictionary* CurrentFilter() const; // the configuration's honours filter
+    ColumnList* SelColumns() const;
+    ColumnList* AvColumns() const;
+    void ApplyRColInfo(bool changedColumnsList);
+    QString HelpTopicKey() const { return QStringLiteral("AlyiotMng.htm#DocHeading"); }
+    // Column index as text -> caption of every grid column.
+    QMap<QString, QString> ColumnsTitles() const;
+    void unload();
+
+    void executeCommand(int id);
+    bool isCommandEnabled(int id) const { return m_enabled.value(id); }
+    int rowCount() const;
+
+    // Shows a modal dialog; tests replace it to drive the dialog instead of exec().
+    std::function<int(QDialog&)> runDialog;
+
+signals:
+    void statusTextChanged(const QString& text);
+    void commandStatesChanged();
+    void filterStateChanged(bool filtered);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void AddHonoursLoop(bool aliyot);
+    void EditSelectedHonour();
+    void DeleteSelectedHonour();
+    void DeleteAllOfYear();
+    void UpdateCommandsForSelection();
+    void showPopup(const QPoint& pos);
+    QString condition() const;
+
+    honours::HonoursEnv m_env;
+    GridControl* m_grid;
+    bool m_loading = false;
+    QMap<int, bool> m_enabled;
+    Dictionary* m_ownFilter;
+    ColumnList* m_ownSel;
+    ColumnList* m_ownAv;
+};
+
+namespace honoursView {
+// Registers the honours view with the main window.
+void registerHonoursListWindow();
+// The member's honours dialog over the owner (members list commands 1049 and 1086).
+void openMemberHonours(QWidget* owner, long long memberId, const QString& caption);
+} // namespace honoursView

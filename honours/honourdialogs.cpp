@@ -1,0 +1,467 @@
+#include "honours/honourdialogs.h"
+
+#include "calendar/vemora.h"
+#include "config/clsappconf.h"
+#include "core/db/mdldb.h"
+#include "core/db/memberscombo.h"
+#include "core/globals.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "platform/db/database.h"
+#include "ui/controlhelpers.h"
+#include "ui/datectl/updown.h"
+#include "ui/parashot/parashot.h"
+#include "ui/parashot/parashotcombo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using namespace honours;
+
+namespace {
+
+constexpr int kFirstYear = 5000;
+constexpr int kLastYear = 6500;
+
+QList<int> itemDataOf(const QComboBox* combo)
+{
+    QList<int> data;
+    for (int i = 0; i < combo->count(); ++i)
+        data << combo->itemData(i).toInt();
+    return data;
+}
+
+QString yearText(int year) { return gblnRTL ? mdlParashot::GetHebNumber(year, false) : QString::number(year); }
+
+} // namespace
+
+// ---- shared part ------------------------------------------------------------------------------
+
+HonourDialogBase::HonourDialogBase(HonoursEnv env, QWidget* parent)
+    : QDialog(parent)
+    , m_env(std::move(env))
+{
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    m_lblCaption = new QLabel(this);
+    m_upDownYear = new UpDown(this);
+    m_upDownYear->setRange(kFirstYear, kLastYear);
+    m_lblHebYear = new QLabel(this);
+    m_lblSedra = new QRadioButton(this);
+    m_lblMoed = new QRadioButton(this);
+    m_cboSedra = new QComboBox(this);
+    m_cboMoed = new QComboBox(this);
+    m_lblType = new QLabel(this);
+    m_cboType = new QComboBox(this);
+    m_cboMembers = new QComboBox(this);
+    m_txtComment = new QLineEdit(this);
+    m_cmdSave = new QPushButton(this);
+    m_cmdBack = new QPushButton(this);
+    m_cboSedra->setObjectName("cboSedra");
+    m_cboMoed->setObjectName("cboMoed");
+    m_cboMembers->setObjectName("cboMembers");
+    installTypingHelp(m_cboMembers);
+    installTypingHelp(m_cboType);
+    installTypingHelp(m_cboSedra);
+
+    connect(m_upDownYear, &UpDown::valueChanged, this, [this](int year) { onYearChanged(year); });
+    connect(m_lblSedra, &QRadioButton::clicked, this, [this] { chooseByFestival(false); });
+    connect(m_lblMoed, &QRadioButton::clicked, this, [this] { chooseByFestival(true); });
+    connect(m_cmdBack, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void HonourDialogBase::buildForm(int captionId, int typeLabelId, QWidget* extra)
+{
+    prepareDialog(this);
+    m_lblCaption->setText(T(captionId));
+    QFont bold = m_lblCaption->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 2);
+    m_lblCaption->setFont(bold);
+    m_lblType->setText(T(typeLabelId));
+    m_lblSedra->setText(T(673));
+    m_lblMoed->setText(T(2400));
+
+    auto* form = new QFormLayout;
+    auto* yearRow = new QHBoxLayout;
+    auto* yearBox = new QGroupBox(this);
+    auto* yearBoxLayout = new QHBoxLayout(yearBox);
+    yearBoxLayout->setContentsMargins(6, 2, 6, 2);
+    yearBoxLayout->addWidget(m_lblHebYear);
+    m_upDownYear->setFixedSize(18, 26);
+    yearRow->addWidget(yearBox);
+    yearRow->addWidget(m_upDownYear);
+    yearRow->addStretch();
+    form->addRow(T(671), yearRow);
+
+    auto* reading = new QGroupBox(this);
+    auto* readingGrid = new QFormLayout(reading);
+    readingGrid->addRow(m_lblSedra, m_cboSedra);
+    readingGrid->addRow(m_lblMoed, m_cboMoed);
+    form->addRow(reading);
+    form->addRow(m_lblType, m_cboType);
+    form->addRow(T(672), m_cboMembers);
+    form->addRow(T(677), m_txtComment);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_cmdSave);
+    buttons->addWidget(m_cmdBack);
+
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(m_lblCaption);
+    main->addLayout(form);
+    if (extra)
+        main->addWidget(extra);
+    main->addLayout(buttons);
+    m_cboSedra->setMinimumWidth(200);
+    m_cboMembers->setMinimumWidth(260);
+    m_lblSedra->setChecked(true);
+    chooseByFestival(false);
+}
+
+void HonourDialogBase::fillMembers()
+{
+    mdlDB::FillMembersCombo(m_cboMembers, false, g_bWomenIncluded ? -1 : 1, false, -1, -1, 0, QString());
+}
+
+void HonourDialogBase::fillTypes(bool aliyot, bool kibudim)
+{
+    m_cboType->clear();
+    if (aliyot)
+        for (int code = 0; code < kFirstKibud; ++code)
+            m_cboType->addItem(T(1100 + code), code);
+    if (kibudim) {
+        for (int code = kFirstKibud; code <= 38; ++code)
+            m_cboType->addItem(T(1100 + code), code);
+        if (g_oAppConf)
+            for (const auto& [id, name] : g_oAppConf->m_oKibuddimCust)
+                m_cboType->addItem(name, id.toInt());
+    }
+    m_cboType->setCurrentIndex(-1);
+}
+
+void HonourDialogBase::setYear(int year)
+{
+    if (m_upDownYear->value() == year)
+        onYearChanged(year);
+    else
+        m_upDownYear->setValue(year);
+}
+
+void HonourDialogBase::onYearChanged(int year)
+{
+    m_lblHebYear->setText(yearText(year));
+    Vemora cal(g_bInIsrael);
+    cal.SetHebrewDate(1, 7, year);
+    const int yearType = cal.YearIndex();
+    mdlParashot::FillParashotCombobox(m_cboSedra, yearType, g_aParashotOfYearType[yearType][0], false, 0, false);
+    mdlParashot::FillMoadimCombobox(m_cboMoed, year, -1, false, 0, true, true);
+    m_cboMoed->setCurrentIndex(m_festivalSelectionAfterYear);
+}
+
+void HonourDialogBase::chooseByFestival(bool byFestival)
+{
+    m_lblSedra->setChecked(!byFestival);
+    m_lblMoed->setChecked(byFestival);
+    m_cboSedra->setEnabled(!byFestival);
+    m_cboMoed->setEnabled(byFestival);
+}
+
+int HonourDialogBase::commentLimit()
+{
+    db::Recordset empty = m_env.db->OpenRecordset(QStringLiteral("Select * from AliyotMgmt where 1=2"));
+    return empty.Fields(QStringLiteral("Comment")).Size();
+}
+
+HonourDraft HonourDialogBase::baseDraft() const
+{
+    HonourDraft d;
+    d.memberId = selectedData(m_cboMembers);
+    d.memberName = m_cboMembers->currentText();
+    d.reading.year = m_upDownYear->value();
+    d.reading.byFestival = m_lblMoed->isChecked();
+    QComboBox* list = d.reading.byFestival ? m_cboMoed : m_cboSedra;
+    d.parashaId = selectedData(list);
+    d.readingText = list->currentText();
+    if (d.reading.byFestival)
+        d.reading.festivalDayOffset = festivalDayOffset(itemDataOf(m_cboMoed), selectedIndex(m_cboMoed), g_bInIsrael);
+    d.typeId = selectedData(m_cboType);
+    d.typeText = m_cboType->currentText();
+    d.yearText = m_lblHebYear->text();
+    d.comment = m_txtComment->text();
+    return d;
+}
+
+void HonourDialogBase::showRefusal(const HonourRefusal& refusal, QWidget* focus)
+{
+    QString text = T(refusal.textId);
+    if (refusal.field == HonourRefusal::Amount)
+        text = mdlGUI::FillTemplate(text, QString::number(g_oAppConf ? g_oAppConf->MaxAmount() : 10000), 1);
+    mdlGUI::MsgBoxEx(text, mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11));
+    if (focus)
+        focus->setFocus();
+}
+
+void HonourDialogBase::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// ---- add dialogs ------------------------------------------------------------------------------
+
+frmAddHonour::frmAddHonour(HonoursEnv env, bool aliyot, QWidget* parent)
+    : HonourDialogBase(std::move(env), parent)
+    , m_aliyot(aliyot)
+{
+    setObjectName(aliyot ? "frmAddAliya" : "frmAddKibud");
+    auto* pledge = new QWidget(this);
+    auto* form = new QFormLayout(pledge);
+    form->setContentsMargins(0, 0, 0, 0);
+    m_txtAmount = new QLineEdit(pledge);
+    m_cboSubType = new QComboBox(pledge);
+    m_checkCommitFH = new QCheckBox(T(2542), pledge);
+    m_cmdHelp = new QPushButton(T(1994), this);
+    form->addRow(T(801), m_txtAmount);
+    form->addRow(T(3183), m_cboSubType);
+    form->addRow(m_checkCommitFH);
+    m_festivalSelectionAfterYear = aliyot ? -1 : 0;
+    buildForm(aliyot ? 670 : 703, aliyot ? 674 : 678, pledge);
+    m_cmdSave->setText(T(3067));
+    m_cmdBack->setText(T(1976));
+    static_cast<QBoxLayout*>(layout()->itemAt(layout()->count() - 1)->layout())->addWidget(m_cmdHelp);
+
+    connect(m_txtAmount, &QLineEdit::textChanged, this,
+        [this](const QString& text) { m_cboSubType->setEnabled(pledgeAmount(text).has_value()); });
+    connect(m_cboMembers, &QComboBox::currentIndexChanged, this, [this] { lookUpFamilyHead(); });
+    connect(m_cmdSave, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_cmdHelp, &QPushButton::clicked, this,
+        [this] { m_env.openHelp(g_sHelpFile + QStringLiteral("::/HTML/AliaAddOrKibbud.htm#DocHeading")); });
+    connect(this, &QDialog::rejected, this, [this] { m_presetMember = -1; });
+}
+
+void frmAddHonour::load()
+{
+    try {
+        fillTypes(m_aliyot, !m_aliyot);
+        m_checkCommitFH->setEnabled(false);
+        m_cboSubType->clear();
+        mdlGUI::FillEntityTypesCombo(1, m_cboSubType, -1);
+        m_cboSubType->setCurrentIndex(-1);
+        m_cboSubType->setEnabled(false);
+    } catch (const std::exception& e) {
+        mdlGUI::MsgBoxEx(QStringLiteral("Load GUI error:") + QString::fromUtf8(e.what()), 0, T(11));
+    }
+    fillMembers();
+    if (m_presetMember >= 0) {
+        mdlGUI::SelectComboByItemData(m_cboMembers, m_presetMember, -1);
+        if (selectedIndex(m_cboMembers) >= 0)
+            m_cboMembers->setEnabled(false);
+    }
+    m_txtComment->setMaxLength(commentLimit());
+    // The Hebrew year and reading of the Shabbat just past (today on a Saturday).
+    const QDate shabbat
+        = mdlParashot::GetShabbatOfWeek(QDateTime(m_env.currentDate(), QTime(0, 0)), false, true).date();
+    Vemora cal(g_bInIsrael);
+    cal.setCivilDate(shabbat);
+    setYear(cal.HebrewYear());
+    mdlParashot::FillParashotCombobox(
+        m_cboSedra, cal.YearIndex(), mdlParashot::GetCurrentParashaID(cal), false, 0, false);
+    mdlParashot::FillMoadimCombobox(m_cboMoed, cal.HebrewYear(), -1, false, 0, true, true);
+    m_cboMoed->setCurrentIndex(-1);
+    m_bIsChanged = false;
+}
+
+void frmAddHonour::showEvent(QShowEvent* event)
+{
+    load();
+    if (bUseExternalInit) {
+        bUseExternalInit = false;
+        setYear(externalYear);
+        chooseByFestival(!externalIsParasha);
+        (externalIsParasha ? m_cboSedra : m_cboMoed)->setCurrentIndex(externalParashaListIndex);
+    }
+    QDialog::showEvent(event);
+}
+
+void frmAddHonour::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        m_cmdHelp->click();
+        return;
+    }
+    HonourDialogBase::keyPressEvent(event);
+}
+
+void frmAddHonour::lookUpFamilyHead()
+{
+    m_checkCommitFH->setEnabled(false);
+    m_familyHead.reset();
+    const std::optional<int> member = selectedData(m_cboMembers);
+    if (!member)
+        return;
+    m_familyHead = familyHeadOf(*m_env.db, *member);
+    m_checkCommitFH->setEnabled(m_familyHead.has_value());
+}
+
+void frmAddHonour::save()
+{
+    HonourDraft d = baseDraft();
+    d.amountText = m_txtAmount->text();
+    d.subType = selectedData(m_cboSubType);
+    if (m_familyHead) {
+        d.familyHeadId = m_familyHead->id;
+        d.familyHeadName = m_familyHead->name;
+    }
+    d.pledgeToFamilyHead = m_checkCommitFH->isChecked() && m_checkCommitFH->isEnabled();
+    const int maxAmount = g_oAppConf ? g_oAppConf->MaxAmount() : 10000;
+    if (auto refusal = validateHonour(d, m_aliyot ? HonourKind::Aliya : HonourKind::Kibud, maxAmount)) {
+        QWidget* focus = refusal->field == HonourRefusal::Amount ? m_txtAmount : nullptr;
+        showRefusal(*refusal, focus);
+        return;
+    }
+    bool withPledge = false;
+    if (pledgeAmount(d.amountText))
+        withPledge = mdlGUI::MsgBoxEx(T(2522), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo), T(11)) == mdlGUI::vbYes;
+    SavedHonour saved;
+    try {
+        saved = addHonour(*m_env.db, d, withPledge, g_bInIsrael);
+    } catch (const std::exception& e) {
+        if (m_aliyot)
+            mdlGUI::MsgBoxEx(QStringLiteral("can't save new Aliya: ") + QString::fromUtf8(e.what()), 0, T(11));
+        else
+            mdlGUI::MsgBoxEx(QStringLiteral("can't save new Aliya"), 0, QString());
+        return;
+    }
+    if (d.comment.isEmpty())
+        m_txtComment->setText(saved.comment);
+    if (saved.pledge == PledgeOutcome::LockedYear)
+        mdlGUI::MsgBoxEx(T(3082), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11));
+    m_bIsChanged = true;
+    externalYear = m_upDownYear->value();
+    externalIsParasha = m_lblSedra->isChecked();
+    externalParashaListIndex = (externalIsParasha ? m_cboSedra : m_cboMoed)->currentIndex();
+    accept();
+}
+
+// ---- editor -----------------------------------------------------------------------------------
+
+frmEditAliaOrKibud::frmEditAliaOrKibud(HonoursEnv env, QWidget* parent)
+    : HonourDialogBase(std::move(env), parent)
+{
+    setObjectName("frmEditAliaOrKibud");
+    buildForm(1940, 1951, nullptr);
+    m_cmdSave->setText(T(1911));
+    m_cmdBack->setText(T(1529));
+    connect(m_cmdSave, &QPushButton::clicked, this, [this] { save(); });
+}
+
+void frmEditAliaOrKibud::showEvent(QShowEvent* event)
+{
+    if (!m_loaded)
+        load();
+    QDialog::showEvent(event);
+}
+
+void frmEditAliaOrKibud::load()
+{
+    m_loaded = true;
+    try {
+        fillTypes(true, true);
+        Vemora cal(g_bInIsrael);
+        cal.setCivilDate(m_env.currentDate());
+        setYear(cal.HebrewYear());
+        const int current = mdlParashot::GetCurrentParashaID(cal);
+        mdlParashot::FillParashotCombobox(m_cboSedra, cal.YearIndex(), current, false, 0, false);
+        mdlParashot::FillMoadimCombobox(m_cboMoed, cal.HebrewYear(), current, false, 0, true, true);
+        m_cboType->setCurrentIndex(0);
+    } catch (const std::exception& e) {
+        mdlGUI::MsgBoxEx(QStringLiteral("Load GUI error:") + QString::fromUtf8(e.what()), 0, T(11));
+    }
+    LoadHonourRecord();
+    m_bIsChanged = false;
+}
+
+void frmEditAliaOrKibud::LoadHonourRecord()
+{
+    m_txtComment->setMaxLength(commentLimit());
+    fillMembers();
+    bool ok = false;
+    const int id = m_sRecordID.toInt(&ok);
+    if (!ok)
+        return;
+    db::Recordset row = m_env.db->OpenSnapshot(QStringLiteral("SELECT * from AliyotMgmt where AliyotMgmtID=?"), { id });
+    if (row.Eof()) {
+        mdlGUI::MsgBoxEx(QStringLiteral("Internal error - record set is empty"), 0, T(11));
+        return;
+    }
+    const QVariant member = row.value(QStringLiteral("MemberID"));
+    mdlGUI::SelectComboByItemData(m_cboMembers, member.isNull() ? -1 : member.toInt(), -1);
+    if (member.isNull())
+        m_cboMembers->setCurrentIndex(-1);
+    mdlGUI::SelectComboByItemData(m_cboType, mdlDB::lngClearNull(row.value(QStringLiteral("AliyaTypeID")), -1), -1);
+    m_txtComment->setText(mdlDB::strClearNull(row.value(QStringLiteral("Comment"))));
+    const int year = mdlDB::lngClearNull(row.value(QStringLiteral("AliyaYear")), 0);
+    setYear(year);
+    const QDate stored
+        = mdlDB::dateClearNull(row.value(QStringLiteral("AliyaDate")), QDateTime(m_env.currentDate(), QTime(0, 0)))
+              .date();
+    FillFromHonourRecord(year, mdlDB::lngClearNull(row.value(QStringLiteral("ParashaID")), -1), stored);
+}
+
+void frmEditAliaOrKibud::FillFromHonourRecord(int year, int parashaId, const QDate& stored)
+{
+    mdlGUI::SelectComboByItemData(m_cboSedra, parashaId, -1);
+    if (selectedIndex(m_cboSedra) >= 0) {
+        Vemora cal(g_bInIsrael);
+        if (!cal.GetParashaDate(year, parashaId) || cal.civilDate() == stored)
+            return;
+    }
+    const int first = m_cboMoed->findData(parashaId);
+    if (first < 0)
+        return;
+    chooseByFestival(true);
+    m_cboMoed->setCurrentIndex(first);
+    Vemora cal(g_bInIsrael);
+    if (!cal.GetMoedDate(year, parashaId))
+        return;
+    qint64 span = cal.civilDate().daysTo(stored);
+    if (parashaId == kPesachReading && span > 1)
+        span -= g_bInIsrael ? 5 : 4;
+    const qint64 position = first + span;
+    if (position >= 0 && position < m_cboMoed->count())
+        m_cboMoed->setCurrentIndex(int(position));
+}
+
+void frmEditAliaOrKibud::save()
+{
+    HonourDraft d = baseDraft();
+    if (auto refusal = validateHonour(d, HonourKind::Any, 0)) {
+        showRefusal(*refusal, nullptr);
+        return;
+    }
+    try {
+        const SavedHonour saved = updateHonour(*m_env.db, m_sRecordID.toInt(), d, g_bInIsrael);
+        m_txtComment->setText(saved.comment);
+    } catch (const HonourMissing&) {
+        mdlGUI::MsgBoxEx(QStringLiteral("Internal error - record set is empty"), 0, T(11));
+        return;
+    } catch (const std::exception&) {
+        mdlGUI::MsgBoxEx(QStringLiteral("can't save new Aliya"), 0, QString());
+        return;
+    }
+    m_bIsChanged = true;
+    accept();
+}

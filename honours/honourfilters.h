@@ -1,0 +1,176 @@
+#pragma once
+
+#include "honours/honoursenv.h"
+
+#include <QDialog>
+
+class Dictionary;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class UpDown;
+
+// The year row the three filters share: the Hebrew year in letters (or digits) beside its up-down.
+struct YearRow
+{
+    QLabel* lblYear;
+    QGroupBox* group;
+    QLabel* lblHebYear;
+    UpDown* upDown;
+};
+
+// The honours filter: by Hebrew year or civil dates, portion or festival, honour type, members
+// (with a family head's family) and membership types. Apply rebuilds filterDict; Cancel and Esc
+// empty it. Opened by the honours list on the configuration's honours filter and by the report
+// wizard (report types 8, 12 and 13) on a copy of the request's filter.
+class frmFilterAliyotAndHonor : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmFilterAliyotAndHonor(honours::HonoursEnv env, QWidget* parent = nullptr);
+
+    Dictionary* filterDict = nullptr; // unset at load: the configuration's honours filter
+    bool bIsChanged = false;
+    bool m_bFilterParashiotReport = false; // the year alone (report types 12 and 13)
+    QString m_sHelpUrl;
+
+    YearRow year;
+    QCheckBox* chkAllYears;
+    QGroupBox* frameTimeRange;
+    QLabel* lblFrom3;
+    QDateEdit* FromDate3;
+    QPushButton* cmdJCFrom;
+    QLabel* lblTo3;
+    QDateEdit* ToDate3;
+    QPushButton* cmdJCTo;
+    QGroupBox* entityFrame;
+    QRadioButton* lblSedra;
+    QComboBox* cboSedra;
+    QRadioButton* lblMoed;
+    QComboBox* cboMoed;
+    QGroupBox* lblKibud;
+    QRadioButton* optAliya;
+    QComboBox* cboAliya;
+    QRadioButton* optKibud;
+    QComboBox* cboKibud;
+    QLabel* lblMember;
+    QLineEdit* txtSelMember;
+    QListWidget* lslEventPerPersonal;
+    QCheckBox* checkSelectGroup;
+    QLabel* lblMemverType;
+    QListWidget* lstMemberType;
+    QPushButton* cmdApply;
+    QPushButton* cmdClearAndClose;
+    QPushButton* cmdHelp;
+
+    void Apply();
+    void ClearAndClose();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void LoadGui();
+    void FillControls();
+    void onYearChanged(int year);
+    void onMemberClicked();
+    void searchMember(const QString& text);
+
+    honours::HonoursEnv m_env;
+    bool m_loaded = false;
+};
+
+// The candidates report filter (report type 7): the reading and year, the minyanim, the counts in
+// turn and the options of the computation, which go to the configuration object.
+class frmFilterAliyotPret : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmFilterAliyotPret(honours::HonoursEnv env, QWidget* parent = nullptr);
+
+    Dictionary* filterDict = nullptr;
+    bool bIsChanged = false;
+    bool m_bMoedInFilterForAliyaPret = false;
+
+    YearRow year;
+    QRadioButton* lblSedra;
+    QRadioButton* lblMoed;
+    QComboBox* cboSedra;
+    QComboBox* cboMoed;
+    QLineEdit* txtCohenPretNum;
+    QLineEdit* txtLeviPretNum;
+    QLineEdit* txtIsrPretNum;
+    QLineEdit* txtIsrNoFHPretNum;
+    QPushButton* cmdReset;
+    QListWidget* lstMinyans;
+    QRadioButton* optBarMizva;
+    QRadioButton* optBirthday;
+    QListWidget* lstRelatives;
+    QRadioButton* optTillFriday;
+    QRadioButton* optTillSaturday;
+    QPushButton* cmdApply;
+    QPushButton* cmdClearAndClose;
+    QPushButton* cmdHelp;
+
+    void Apply();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void FillControls();
+    void InitFilterDefaults();
+    void onYearChanged(int year);
+
+    honours::HonoursEnv m_env;
+    QString m_helpAddress;
+    bool m_loaded = false;
+};
+
+// The yearly-portions report filter (report type 9), and the year picker of the honours list's
+// delete-all-of-a-year command (m_bSelectingYearOnly).
+class frmFilterYearlyParashiot : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmFilterYearlyParashiot(honours::HonoursEnv env, QWidget* parent = nullptr);
+
+    Dictionary* filterDict = nullptr;
+    bool bIsChanged = false;
+    bool m_bLoadBarMizvaTitle = false;
+    bool m_bSelectingYearOnly = false;
+    int selectedYear = -1;
+    QString m_sHelpLink;
+
+    YearRow year;
+    QLabel* lblEventType;
+    QListWidget* lslEventPerPersonal;
+    QRadioButton* optBarMizva;
+    QRadioButton* optBirthday;
+    QLabel* lblMinian;
+    QComboBox* cboMinian;
+    QListWidget* lstRelatives;
+    QPushButton* cmdApply;
+    QPushButton* cmdClearAndClose;
+    QPushButton* cmdHelp;
+
+    void Apply();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void FillControls();
+
+    honours::HonoursEnv m_env;
+    bool m_loaded = false;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+// What the honours windows need of the running program, handed in so that tests fix the day and
+// answer the help.
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class GridControl;
+class QComboBox;
+class QWidget;
+namespace db {
+class Database;
+}
+
+namespace honours {
+
+struct HonoursEnv
+{
+    db::Database* db = nullptr; // the main database
+    std::function<QDate()> today; // the clock
+    std::function<void(const QString& address)> openHelp; // HTML Help on "<file>::/HTML/<topic>"
+
+    QDate currentDate() const { return today ? today() : QDate::currentDate(); }
+};
+
+// The running program's: gdbMain, the system clock and HTML Help.
+HonoursEnv programEnv();
+
+// UI text of the language library.
+QString T(int id);
+
+// The selected entry of a combo whose text the user may type: -1 when the text is not the entry's.
+int selectedIndex(const QComboBox* combo);
+// Its item data, or none.
+std::optional<int> selectedData(const QComboBox* combo);
+
+// The typing help of a combo: completes typed text from the entries, drops the completion on
+// Backspace, and selects the matching entry on Enter or when the combo loses the focus.
+void installTypingHelp(QComboBox* combo);
+
+// Gives the portion, honour-type and year columns (by item index) of an honours grid their texts.
+void translateHonourGrid(GridControl* grid, int parashaIndex, int typeIndex, int yearIndex, const QDate& today);
+
+// The look and direction every honours dialog gets on load.
+void prepareDialog(QWidget* dialog);
+
+} // namespace honours

@@ -1,0 +1,313 @@
+#include "candidatesfixture.h"
+#include "core/dictionary.h"
+#include "honours/frmmemberaliyot.h"
+#include "honours/frmmngaliyotforall.h"
+#include "honours/honourdialogs.h"
+#include "honours/honourfilters.h"
+#include "tests/ui/qtapp.h"
+#include "ui/datectl/updown.h"
+#include "ui/gridcontrol.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+using honours::HonoursEnv;
+
+namespace {
+
+QStringList keysOf(const Dictionary& d)
+{
+    QStringList keys;
+    for (const QVariant& k : d.Keys())
+        keys << k.toString();
+    return keys;
+}
+QString element(const Dictionary& d, const QString& key, int i) { return d.Item(key).toStringList().value(i); }
+
+} // namespace
+
+class HonourWindows : public HonoursDb
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        HonoursDb::SetUpTestSuite();
+        ensureApp();
+    }
+    void SetUp() override
+    {
+        HonoursDb::SetUp();
+        gblnRTL = true;
+        m_env.db = gdbMain.get();
+        m_env.today = [this] { return m_today; };
+        m_env.openHelp = [this](const QString& address) { m_help << address; };
+        m_levi = member("Levi");
+        m_dan = member("Dan");
+    }
+    int honours(const QString& where = QStringLiteral("1=1"))
+    {
+        return mdlDB::GetLongFromSql(QStringLiteral("Select Count(*) from AliyotMgmt where ") + where);
+    }
+    static void choose(QComboBox* combo, int data) { combo->setCurrentIndex(combo->findData(data)); }
+
+    QDate m_today { 2025, 1, 6 }; // a Monday: the Shabbat just past is 4 January 2025
+    HonoursEnv m_env;
+    QStringList m_help;
+    int m_levi = 0, m_dan = 0;
+};
+
+// The add dialog opens on the year and portion of the Shabbat just past, refuses a missing member
+// and stores the honour with the reading's date.
+TEST_F(HonourWindows, AddAliyaStoresTheHonourOfTheChosenReading)
+{
+    frmAddAliya dialog(m_env);
+    dialog.show();
+    const QDate shabbat(2025, 1, 4);
+    EXPECT_EQ(dialog.UpDownYear()->value(), hebYearOf(shabbat));
+    EXPECT_EQ(dialog.cboSedra()->currentData().toInt(), portionOn(shabbat));
+
+    dialog.cmdSave()->click();
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages.last(), mdlParashot::GetResString(1950));
+    EXPECT_TRUE(dialog.isVisible());
+
+    choose(dialog.cboMembers(), m_levi);
+    choose(dialog.cboType(), 0);
+    dialog.cmdSave()->click();
+    EXPECT_TRUE(dialog.m_bIsChanged);
+    EXPECT_FALSE(dialog.isVisible());
+    db::Recordset row = gdbMain->OpenSnapshot(QStringLiteral("Select * from AliyotMgmt"));
+    ASSERT_EQ(row.RecordCount(), 1);
+    EXPECT_EQ(row.value("MemberID").toInt(), m_levi);
+    EXPECT_EQ(row.value("AliyaTypeID").toInt(), 0);
+    EXPECT_EQ(row.value("AliyaDate").toDateTime().date(), shabbat);
+    EXPECT_EQ(row.value("Comment").toString(),
+        mdlParashot::GetResString(1100) + QLatin1Char(',') + dialog.cboSedra()->currentText());
+}
+
+// The add loop of the honours list carries year and reading to the next dialog; closing without
+// saving ends it. Edit and delete work on the focused row.
+TEST_F(HonourWindows, ListAddLoopEditAndDelete)
+{
+    frmMngAliyotForAll list(m_env);
+    list.LoadData(false);
+    EXPECT_FALSE(list.isCommandEnabled(1061));
+    EXPECT_TRUE(list.isCommandEnabled(1059));
+
+    int showing = 0;
+    int secondYear = 0, secondFestival = -1, chosenFestival = -1;
+    list.runDialog = [&](QDialog& d) {
+        auto& add = static_cast<frmAddHonour&>(d);
+        add.show();
+        ++showing;
+        if (showing == 1) {
+            add.UpDownYear()->setValue(5785);
+            add.lblMoed()->click();
+            // The first entry of the second festival of the list (the days of one festival share it).
+            QComboBox* festivals = add.cboMoed();
+            for (int i = 1; i < festivals->count() && chosenFestival < 0; ++i)
+                if (festivals->itemData(i) != festivals->itemData(0))
+                    chosenFestival = i;
+            festivals->setCurrentIndex(chosenFestival);
+            choose(add.cboMembers(), m_dan);
+            add.cboType()->setCurrentIndex(3);
+            add.cmdSave()->click();
+        } else {
+            secondYear = add.UpDownYear()->value();
+            secondFestival = add.lblMoed()->isChecked() ? add.cboMoed()->currentIndex() : -1;
+            add.cmdBack()->click();
+        }
+        return d.result();
+    };
+    list.executeCommand(1060);
+    EXPECT_EQ(showing, 2);
+    EXPECT_EQ(secondYear, 5785);
+    EXPECT_EQ(secondFestival, chosenFestival);
+    EXPECT_EQ(honours("MemberID=" + QString::number(m_dan)), 1);
+    EXPECT_EQ(list.rowCount(), 1);
+    EXPECT_TRUE(list.isCommandEnabled(1061));
+
+    // Edit the honour: a new comment is stored and its date kept for the festival entry.
+    list.runDialog = [&](QDialog& d) {
+        auto& edit = static_cast<frmEditAliaOrKibud&>(d);
+        edit.show();
+        EXPECT_TRUE(edit.lblMoed()->isChecked());
+        EXPECT_EQ(edit.cboMoed()->currentIndex(), chosenFestival);
+        edit.txtComment()->setText(QStringLiteral("new comment"));
+        edit.cmdSave()->click();
+        return d.result();
+    };
+    list.executeCommand(1061);
+    EXPECT_EQ(mdlDB::GetLongFromSql(QStringLiteral("Select Count(*) from AliyotMgmt where Comment='new comment'")), 1);
+
+    // Delete asks first; the default answer of that box is No.
+    list.executeCommand(1062);
+    EXPECT_EQ(honours(), 1);
+    mdlGUI::setMsgBoxHandler([](const QString&, int, const QString&) { return int(mdlGUI::vbYes); });
+    list.executeCommand(1062);
+    EXPECT_EQ(honours(), 0);
+    EXPECT_EQ(list.rowCount(), 0);
+}
+
+// Deleting a year asks for the year and deletes its honours, also those the list hides.
+TEST_F(HonourWindows, DeleteAllHonoursOfAYear)
+{
+    aliya(m_levi, 5784, 10);
+    aliya(m_dan, 5784, 11);
+    aliya(m_dan, 5785, 12);
+    gdbMain->Execute(QStringLiteral("Update Members Set MembershipTypeID=2 Where MemberID=?"), { m_dan });
+    frmMngAliyotForAll list(m_env);
+    list.LoadData(false);
+    EXPECT_EQ(list.rowCount(), 1); // the inactive member's honours are hidden
+    mdlGUI::setMsgBoxHandler([](const QString&, int, const QString&) { return int(mdlGUI::vbYes); });
+    list.runDialog = [&](QDialog& d) {
+        auto& picker = static_cast<frmFilterYearlyParashiot&>(d);
+        picker.show();
+        EXPECT_TRUE(picker.lslEventPerPersonal->isHidden());
+        picker.year.upDown->setValue(5784);
+        picker.cmdApply->click();
+        return d.result();
+    };
+    list.executeCommand(1064);
+    EXPECT_EQ(honours(), 1);
+    EXPECT_EQ(honours("AliyaYear=5785"), 1);
+}
+
+// The honours filter writes its defaults, narrows the list to the chosen member, and Cancel
+// empties the filter.
+TEST_F(HonourWindows, HonoursFilterNarrowsTheList)
+{
+    aliya(m_levi, 5785, 10);
+    aliya(m_dan, 5785, 11);
+    aliya(m_dan, 5784, 11);
+    Dictionary filter;
+    {
+        frmFilterAliyotAndHonor dialog(m_env);
+        dialog.filterDict = &filter;
+        dialog.show();
+        dialog.cmdApply->click();
+        EXPECT_TRUE(dialog.bIsChanged);
+        EXPECT_EQ(keysOf(filter), (QStringList { "___And4", "AliyaYear", "___And10", "MembershipTypeID" }));
+        EXPECT_EQ(element(filter, "AliyaYear", 1), QString::number(hebYearOf(QDate(2025, 1, 11))));
+        EXPECT_EQ(element(filter, "MembershipTypeID", 1), QStringLiteral("(0,1)"));
+    }
+
+    frmMngAliyotForAll list(m_env);
+    list.runDialog = [&](QDialog& d) {
+        auto& dialog = static_cast<frmFilterAliyotAndHonor&>(d);
+        dialog.show();
+        for (int i = 0; i < dialog.lslEventPerPersonal->count(); ++i)
+            if (dialog.lslEventPerPersonal->item(i)->data(Qt::UserRole).toInt() == m_dan)
+                dialog.lslEventPerPersonal->item(i)->setSelected(true);
+        dialog.year.upDown->setValue(5785);
+        dialog.cmdApply->click();
+        return d.result();
+    };
+    list.viewFilters(false);
+    EXPECT_TRUE(list.IsFiltered());
+    EXPECT_EQ(list.rowCount(), 1);
+    EXPECT_EQ(list.wndReportControl()->rowValue(0, 0).toInt(),
+        mdlDB::GetLongFromSql(QStringLiteral("Select AliyotMgmtID from AliyotMgmt where AliyaYear=5785 And MemberID=")
+            + QString::number(m_dan)));
+    list.viewFilters(true);
+    EXPECT_FALSE(list.IsFiltered());
+    EXPECT_EQ(list.rowCount(), 3);
+
+    frmFilterAliyotAndHonor cancel(m_env);
+    filter.Add(QStringLiteral("x"), QVariant());
+    cancel.filterDict = &filter;
+    cancel.show();
+    cancel.cmdClearAndClose->click();
+    EXPECT_EQ(filter.Count(), 0);
+    EXPECT_FALSE(cancel.bIsChanged);
+}
+
+// A member's honours: only his, deleted by their key; an aliya added for him keeps him.
+TEST_F(HonourWindows, MemberHonoursDialog)
+{
+    aliya(m_levi, 5785, 10);
+    aliya(m_levi, 5784, 12);
+    aliya(m_dan, 5785, 11);
+    frmMemberAliyot dialog(m_env);
+    dialog.SetMember(m_levi, QStringLiteral("Cohen Levi [1]"));
+    dialog.show();
+    EXPECT_EQ(dialog.wndReportControl()->rowCount(), 2);
+    EXPECT_TRUE(dialog.lblCaption()->text().endsWith(QStringLiteral("Cohen Levi [1]")));
+
+    dialog.runDialog = [&](QDialog& d) {
+        auto& add = static_cast<frmAddHonour&>(d);
+        add.show();
+        EXPECT_FALSE(add.cboMembers()->isEnabled());
+        EXPECT_EQ(add.cboMembers()->currentData().toInt(), m_levi);
+        add.cboType()->setCurrentIndex(5);
+        add.cmdSave()->click();
+        return d.result();
+    };
+    dialog.btnAddAlia()->click();
+    EXPECT_EQ(dialog.wndReportControl()->rowCount(), 3);
+
+    const int focusedId = dialog.wndReportControl()->rowValue(0, 4).toInt();
+    mdlGUI::setMsgBoxHandler([](const QString&, int, const QString&) { return int(mdlGUI::vbYes); });
+    dialog.wndReportControl()->setFocusedRow(0);
+    dialog.btnDelete()->click();
+    EXPECT_EQ(honours("AliyotMgmtID=" + QString::number(focusedId)), 0);
+    EXPECT_EQ(honours(), 3);
+    EXPECT_EQ(dialog.wndReportControl()->rowCount(), 2);
+}
+
+// The candidates filter and the yearly filter write the entries the report engine reads.
+TEST_F(HonourWindows, ReportFiltersWriteTheirEntries)
+{
+    Dictionary filter;
+    {
+        frmFilterAliyotPret dialog(m_env);
+        dialog.filterDict = &filter;
+        dialog.show();
+        EXPECT_EQ(dialog.txtCohenPretNum->text(), QStringLiteral("1"));
+        dialog.cmdApply->click();
+        EXPECT_EQ(keysOf(filter), (QStringList { "___And1", "ParashaID", "___And4", "AliyaYear" }));
+        EXPECT_EQ(element(filter, "ParashaID", 1).toInt(), portionOn(QDate(2025, 1, 11)));
+        EXPECT_FALSE(dialog.m_bMoedInFilterForAliyaPret);
+    }
+    {
+        frmFilterAliyotPret dialog(m_env);
+        dialog.filterDict = &filter;
+        dialog.show();
+        dialog.lstMinyans->item(0)->setSelected(true);
+        dialog.lstMinyans->item(2)->setSelected(true);
+        dialog.lblMoed->click();
+        dialog.cmdApply->click();
+        EXPECT_TRUE(dialog.m_bMoedInFilterForAliyaPret);
+        EXPECT_EQ(element(filter, "MinyanIndex", 1), QStringLiteral("(0, 2)"));
+        EXPECT_EQ(element(filter, "MinyanIndex", 0), QStringLiteral("IN"));
+        EXPECT_GE(element(filter, "ParashaID", 1).toInt(), 100);
+    }
+    {
+        frmFilterYearlyParashiot dialog(m_env);
+        dialog.filterDict = &filter;
+        dialog.m_bLoadBarMizvaTitle = true;
+        dialog.show();
+        EXPECT_EQ(dialog.lslEventPerPersonal->item(1)->text(), mdlParashot::GetResString(2142));
+        dialog.lslEventPerPersonal->item(1)->setSelected(true);
+        dialog.lslEventPerPersonal->item(3)->setSelected(true);
+        dialog.cboMinian->setCurrentIndex(2);
+        dialog.cmdApply->click();
+        EXPECT_EQ(keysOf(filter),
+            (QStringList { "___BeginFilterBracket1", "EventType  ", "___Or3", "EventType    ", "___EndFilterBracket1",
+                "___And1", "AliyaYear", "___And2", " ParashaID", "___AndMinyanIndex", "MinyanIndex" }));
+        EXPECT_EQ(element(filter, "MinyanIndex", 1), QStringLiteral("1"));
+    }
+    {
+        frmFilterYearlyParashiot dialog(m_env);
+        dialog.filterDict = &filter;
+        dialog.show();
+        dialog.cmdClearAndClose->click();
+        EXPECT_EQ(filter.Count(), 11); // Cancel never empties the dictionary it was handed
+        EXPECT_EQ(dialog.selectedYear, -1);
+    }
+}
