@@ -7,7 +7,10 @@
 #include "core/mdlmain.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
+#include "core/vberror.h"
 #include "frmenrollment.h"
+#include "frmgrouping.h"
+#include "frmsendmail.h"
 #include "frmpriveteevent.h"
 #include "frmyortzite.h"
 #include "memberrecord.h"
@@ -106,7 +109,7 @@ frmMembersList::frmMembersList(const MembersContext& context, QWidget* parent)
         { 1047, 1517, &frmMembersList::openDelete },
         { 1049, 412, nullptr },
         { 1050, 402, &frmMembersList::openPrivateEvent },
-        { 1051, 2531, nullptr },
+        { 1051, 2531, &frmMembersList::openGrouping },
         { 1052, 403, &frmMembersList::openYorzeit },
         { 1053, 411, nullptr },
         { 1054, 506, &frmMembersList::OpenMailSender },
@@ -148,6 +151,14 @@ frmMembersList::frmMembersList(const MembersContext& context, QWidget* parent)
     runCard = [](frmEnrollment& card) { card.exec(); };
     runYortzite = [](frmYortzite& dialog) { dialog.exec(); };
     runPrivateEvent = [](frmPriveteEvent& dialog) { dialog.exec(); };
+    runGrouping = [](frmGrouping& dialog) { dialog.exec(); };
+    openMailDialog = [this](const QString& addressList) {
+        frmSendMail dialog(this);
+        dialog.setAdressList(addressList);
+        dialog.strSubject.clear();
+        dialog.strBody.clear();
+        dialog.exec();
+    };
     openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     saveColumnChoice = [](const ColumnList& shown, const ColumnList& hidden) {
         if (!g_oAppConf)
@@ -389,6 +400,10 @@ void frmMembersList::executeCommand(int id)
     case 1092:
         OpenMailSender();
         break;
+    case 1051:
+    case 1090:
+        openGrouping();
+        break;
     case 1055:
         m_oSelectAll();
         break;
@@ -537,6 +552,37 @@ void frmMembersList::OpenMailSender()
     }
     if (openMailDialog)
         openMailDialog(list);
+}
+
+// The family group of the focused family head; afterwards the list is reloaded with the same top
+// row and member, since the dialog has written its changes already.
+void frmMembersList::openGrouping()
+{
+    const int row = focusedRow();
+    if (row < 0 || !isCommandEnabled(1051))
+        return;
+    const long long id = memberIdOf(row);
+    const int top = m_grid->topRow();
+    {
+        frmGrouping dialog(m_ctx, this);
+        dialog.m_lMemberID = int(id);
+        try {
+            dialog.load();
+        } catch (const std::exception& e) {
+            mdlPublic::WriteLog(QStringLiteral("Members list: family group: ") + errorDescription(e));
+            mdlGUI::MsgBoxEx(errorDescription(e), rtlFlags(mdlGUI::vbOKOnly), T(11));
+            return;
+        }
+        runGrouping(dialog);
+    }
+    LoadData(true);
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        if (memberIdOf(r) == id) {
+            focusRow(r);
+            break;
+        }
+    }
+    m_grid->setTopRow(top);
 }
 
 void frmMembersList::m_oSelectAll()

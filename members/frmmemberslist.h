@@ -18,6 +18,7 @@ class QAction;
 class QMenu;
 class GridControl;
 class frmEnrollment;
+class frmGrouping;
 class frmPriveteEvent;
 class frmYortzite;
 
@@ -66,6 +67,7 @@ public:
     void openPrivateEvent();
     void openYorzeit();
     void OpenMailSender();
+    void openGrouping();
     void m_oSelectAll();
     void UpdateCommandStates();
 
@@ -90,6 +92,7 @@ public:
     std::function<void(frmEnrollment&)> runCard;
     std::function<void(frmYortzite&)> runYortzite;
     std::function<void(frmPriveteEvent&)> runPrivateEvent;
+    std::function<void(frmGrouping&)> runGrouping;
     // Keeps the columns the user has shown, hidden or moved (shown ones in display order); by default
     // in the configuration object's members column sets, written to the INI file.
     std::function<void(const ColumnList& shown, const ColumnList& hidden)> saveColumnChoice;

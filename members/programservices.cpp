@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/texts.h"
+#include "frmfiltermemberslist.h"
 #include "frmmemberslist.h"
 #include "platform/db/database.h"
 #include "ui/frmmain.h"
@@ -63,16 +64,27 @@ members::MembersContext programContext()
 
 void useProgramFilter(frmMembersList& list)
 {
-    list.filterCondition = []() -> std::optional<members::SqlCondition> {
-        if (!g_oAppConf || g_oAppConf->m_oMembersFilter.Count() == 0)
+    useMembersFilter(list, [] { return g_oAppConf ? &g_oAppConf->m_oMembersFilter : nullptr; });
+}
+
+void useMembersFilter(frmMembersList& list, std::function<Dictionary*()> filter)
+{
+    list.filterCondition = [filter]() -> std::optional<members::SqlCondition> {
+        const Dictionary* d = filter();
+        if (!d || d->Count() == 0)
             return std::nullopt;
-        return members::SqlCondition {
-            mdlDB::ComposeSqlWhereClauseFromDictionary(&g_oAppConf->m_oMembersFilter, nullptr, QString()), {}
-        };
+        return members::SqlCondition { mdlDB::ComposeSqlWhereClauseFromDictionary(d, nullptr, QString()), {} };
     };
-    list.clearFilter = [] {
-        if (g_oAppConf)
-            g_oAppConf->m_oMembersFilter.RemoveAll();
+    list.clearFilter = [filter] {
+        if (Dictionary* d = filter())
+            d->RemoveAll();
+    };
+    list.openFilterDialog = [&list, filter] {
+        frmFilterMembersList dialog(&list);
+        dialog.m_sHelpUrl = g_sHelpFile + QStringLiteral("::/HTML/TableFilteringMem.htm#DocHeading");
+        dialog.m_bTableFilteringOnly = true;
+        dialog.setFilterDict(filter());
+        dialog.exec(); // edits the filter in place
     };
     list.queryRows = [](const QString& sql, const QVariantList& params) {
         std::vector<frmMembersList::Row> rows;

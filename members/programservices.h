@@ -2,6 +2,9 @@
 
 #include "memberscontext.h"
 
+#include <functional>
+
+class Dictionary;
 class frmMembersList;
 
 namespace membersView {
@@ -14,5 +17,8 @@ members::MembersContext programContext();
 // Gives the members list the program's members filter: its condition, its clearing, and the
 // record-set layer that runs the filtered query in the program's query dialect.
 void useProgramFilter(frmMembersList& list);
+// The same on a filter dictionary of the caller's (none: the list is not filtered); the filter
+// command opens the member filter dialog on it.
+void useMembersFilter(frmMembersList& list, std::function<Dictionary*()> filter);
 
 } // namespace membersView

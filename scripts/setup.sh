@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libhdate-dev
   fonts-dejavu-core culmus
   xvfb xauth poppler-utils
+  python3
 )
 
 need=()

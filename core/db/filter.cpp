@@ -62,12 +62,23 @@ QString numberText(const QString& value)
     return QString::number(d, 'g', 15);
 }
 
-QString idList(const QString& value)
+// A list of whole numbers; for a text column also a list of texts in single quotes, each quote
+// inside a text doubled, so that no value can end the list early.
+QString checkedList(const QString& value, bool textColumn)
 {
-    static const QRegularExpression list(QStringLiteral(R"(^\s*\(\s*(-?\d+(\s*,\s*-?\d+)*)?\s*\)\s*$)"));
-    if (!list.match(value).hasMatch())
+    static const QRegularExpression numbers(QStringLiteral(R"(^\s*\(\s*(-?\d+(\s*,\s*-?\d+)*)?\s*\)\s*$)"));
+    static const QRegularExpression texts(
+        QStringLiteral(R"(^\s*\(\s*'(?:[^']|'')*'(?:\s*,\s*'(?:[^']|'')*')*\s*\)\s*$)"));
+    if (!numbers.match(value).hasMatch() && !(textColumn && texts.match(value).hasMatch()))
         badFilter(value);
     return value.trimmed();
+}
+
+// True when a list of texts holds the empty text as one of its elements.
+bool holdsEmptyText(const QString& list)
+{
+    static const QRegularExpression empty(QStringLiteral(R"([(,]\s*''\s*[,)])"));
+    return empty.match(list).hasMatch();
 }
 
 QString quoted(const QString& value, QChar quote)
@@ -107,7 +118,15 @@ QString ComposeSqlWhereClauseFromDictionary(const Dictionary* filter, const Dict
         if (listOp == QLatin1String("IN") || listOp == QLatin1String("NOT IN")) {
             // Tested first: a list such as "(3,4,9)" would otherwise read as a number. The
             // operator gets its blanks, which the bare "IN" of the report filters lacks.
-            r += prefix + key + u' ' + listOp + u' ' + idList(v);
+            const QString list = checkedList(v, IsMainTextField(key.trimmed().section(u'.', -1)));
+            const QString condition = prefix + key + u' ' + listOp + u' ' + list;
+            // A text column that holds no value at all is Null, not the empty text: a list that
+            // asks for the empty text finds those rows too, and NOT IN leaves them out.
+            if (listOp == QLatin1String("IN") && holdsEmptyText(list))
+                r += QStringLiteral("(") + condition + QStringLiteral(" Or IsNull(") + prefix + key
+                    + QStringLiteral("))");
+            else
+                r += condition;
         } else if (vb::IsNumeric(v) && kind != fvkQuoted) {
             // A digits-only value for a text column is compared as text.
             if (IsMainTextField(key.section(u'.', -1)))

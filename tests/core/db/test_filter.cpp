@@ -129,3 +129,33 @@ TEST_F(FilterQueryTest, ConditionsSelectTheRightRows)
         1)
         << "the day's range holds the day and not the evening before";
 }
+
+TEST_F(FilterQueryTest, TextListsOfTextColumnsAndTheAddressesThatHoldNothing)
+{
+    const QString none = QStringLiteral("('', '  -  ')");
+    EXPECT_EQ(where({ { "Email ", " NOT IN ", none, 8 } }), QStringLiteral("Email  NOT IN ('', '  -  ')"));
+    EXPECT_EQ(where({ { "Email ", " IN ", "('it''s')", 8 } }), QStringLiteral("Email  IN ('it''s')"));
+    for (const char* bad : { "('a') OR 1=1", "('a'); DELETE FROM Members", "('a' OR 'b')", "('a'')" })
+        EXPECT_THROW(where({ { "Email ", " IN ", bad, 8 } }), VbError) << bad;
+
+    struct Row
+    {
+        const char* family;
+        QVariant email;
+    };
+    const Row rows[] = { { "Null", QVariant() }, { "Empty", "" }, { "Dash", "  -  " }, { "Address", "a@example.org" } };
+    for (const Row& row : rows) {
+        const int id = addMember(QString::fromLatin1(row.family), QStringLiteral("X"));
+        gdbMain->Execute(QStringLiteral("UPDATE Members SET Email=? WHERE MemberID=?"), { row.email, id });
+    }
+    auto families = [](const QString& op) {
+        QStringList out;
+        db::Recordset rs = gdbMain->OpenSnapshot(QStringLiteral("Select Family from Members where ")
+            + where({ { "Email ", op, QStringLiteral("('', '  -  ')"), 8 } }) + QStringLiteral(" order by Family"));
+        for (; !rs.Eof(); rs.MoveNext())
+            out << rs.value(0).toString();
+        return out;
+    };
+    EXPECT_EQ(families(QStringLiteral(" IN ")), (QStringList { "Dash", "Empty", "Null" }));
+    EXPECT_EQ(families(QStringLiteral(" NOT IN ")), (QStringList { "Address" }));
+}

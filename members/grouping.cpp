@@ -1,0 +1,158 @@
+#include "grouping.h"
+
+#include "core/db/mdldb.h"
+#include "core/texts.h"
+#include "core/vberror.h"
+#include "platform/db/database.h"
+
+#include <QSet>
+
+namespace members {
+
+namespace {
+
+db::Recordset memberRow(db::Database& database, int id, const QString& missing)
+{
+    db::Recordset rs = database.OpenRecordset(QStringLiteral("Select * from Members where MemberID=?"), { id });
+    if (rs.Eof())
+        throw VbError(-1, missing);
+    return rs;
+}
+
+QString missingRelative(int id)
+{
+    return QStringLiteral(" childID=") + QString::number(id) + QStringLiteral(" is not existing in member database");
+}
+
+QList<IdText> listed(db::Database& database, const QString& condition, const QVariantList& params, bool withRelation)
+{
+    QList<IdText> out;
+    db::Recordset rs = database.OpenSnapshot(QStringLiteral("SELECT MemberID, FirstName, Family, lng1 FROM Members ")
+            + condition + QStringLiteral(" order by Family,FirstName "),
+        params);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QVariant relation = rs.value(QStringLiteral("lng1"));
+        const int r = withRelation ? mdlDB::lngClearNull(relation, -1) : -1;
+        out.append({ mdlDB::lngClearNull(rs.value(QStringLiteral("MemberID")), 0),
+            mdlGUI::FormatNameWithRelation(
+                rs.value(QStringLiteral("FirstName")), rs.value(QStringLiteral("Family")), r) });
+    }
+    return out;
+}
+
+} // namespace
+
+QString fullNameOf(db::Database& database, int memberId, const QString& missing)
+{
+    return mdlDB::GetGullName(memberRow(database, memberId, missing), true);
+}
+
+FamilyGroup loadFamilyGroup(db::Database& database, int headId)
+{
+    db::ReadTransaction burst(database);
+    db::Recordset head = memberRow(database, headId, QStringLiteral("SW Error: Member cannot be found "));
+    FamilyGroup g;
+    g.fullName = mdlDB::GetGullName(head, true);
+    g.headIsMale = mdlDB::boolClearNull(head.value(QStringLiteral("Gender")), false);
+    g.maritalStatus = mdlDB::lngClearNull(head.value(QStringLiteral("Marrid")), 0);
+    g.spouseId = mdlDB::lngClearNull(head.value(QStringLiteral("SpouseID")), 0);
+    g.linked = listed(database, QStringLiteral(" where memberID<>? And FatherID=?"), { headId, headId }, true);
+    const QList<IdText> available = listed(database,
+        QStringLiteral(" where memberID<>? And (FatherID<>? Or ISNULL(FatherID))"), { headId, headId }, false);
+    QSet<int> othersSpouses;
+    db::Recordset spouses = database.OpenSnapshot(
+        QStringLiteral("Select SpouseID from Members where Not IsNull(SpouseID) And MemberID<>?"), { headId });
+    for (; !spouses.Eof(); spouses.MoveNext())
+        othersSpouses.insert(mdlDB::lngClearNull(spouses.value(0), 0));
+    for (const IdText& entry : available)
+        if (!othersSpouses.contains(entry.first))
+            g.available.append(entry);
+    return g;
+}
+
+QString spouseCandidateCondition(int headId)
+{
+    return QStringLiteral("Marrid<>0 And Marrid<>2 And MemberID Not In (Select SpouseID from Members ")
+        + QStringLiteral("where Not IsNull(SpouseID) And MemberID<>") + QString::number(headId) + QStringLiteral(")");
+}
+
+void setSpouse(db::Database& database, int headId, int spouseId)
+{
+    db::Transaction txn(database);
+    db::Recordset head = memberRow(database, headId,
+        QStringLiteral(" m_lMemberID=") + QString::number(headId)
+            + QStringLiteral(" is not existing in member database"));
+    head.Edit();
+    head.setValue(QStringLiteral("SpouseID"), spouseId);
+    head.Update();
+    txn.commit();
+}
+
+std::optional<OtherHead> otherHeadOf(db::Database& database, int memberId)
+{
+    db::Recordset member = memberRow(database, memberId, missingRelative(memberId));
+    const int fatherId = mdlDB::lngClearNull(member.value(QStringLiteral("FatherID")), -1);
+    db::Recordset head = database.OpenSnapshot(QStringLiteral("Select * from Members where memberID=?"), { fatherId });
+    if (head.Eof())
+        return std::nullopt;
+    return OtherHead { fatherId, mdlDB::GetGullName(head, true) };
+}
+
+IdText linkRelative(db::Database& database, int headId, int memberId)
+{
+    db::Transaction txn(database);
+    db::Recordset head = memberRow(database, headId, QStringLiteral("This group manager member id is not found in db"));
+    db::Recordset member = memberRow(database, memberId, QStringLiteral("New child is not found in db"));
+    const QString name = mdlDB::GetGullName(member, true);
+    const int relation = mdlDB::boolClearNull(member.value(QStringLiteral("Gender")), true) ? 7 : 8;
+    member.Edit();
+    member.setValue(QStringLiteral("FatherID"), headId);
+    member.setValue(QStringLiteral("lng1"), relation);
+    const QString text = mdlGUI::FormatNameWithRelation(
+        member.value(QStringLiteral("FirstName")), member.value(QStringLiteral("Family")), relation);
+    member.Update();
+
+    const QString blessed = mdlDB::strClearNull(head.value(QStringLiteral("BlessedList")));
+    const QString list = blessed.trimmed().isEmpty() ? name : blessed + QStringLiteral(", ") + name;
+    const int size = head.Fields(QStringLiteral("BlessedList")).Size();
+    if (size <= 0 || list.size() <= size) {
+        head.Edit();
+        head.setValue(QStringLiteral("BlessedList"), list);
+        head.Update();
+    }
+    txn.commit();
+    return { memberId, text };
+}
+
+QString unlinkRelative(db::Database& database, int memberId)
+{
+    db::Transaction txn(database);
+    db::Recordset member = memberRow(database, memberId, missingRelative(memberId));
+    const QString name = mdlDB::GetGullName(member, true);
+    member.Edit();
+    member.setValue(QStringLiteral("FatherID"), QVariant());
+    member.setValue(QStringLiteral("lng1"), QVariant());
+    member.Update();
+    txn.commit();
+    return name;
+}
+
+QString setRelation(db::Database& database, int memberId, int relation)
+{
+    db::Transaction txn(database);
+    db::Recordset member = memberRow(database, memberId, missingRelative(memberId));
+    member.Edit();
+    member.setValue(QStringLiteral("lng1"), relation);
+    member.Update();
+    txn.commit();
+    return mdlGUI::FormatNameWithRelation(
+        member.value(QStringLiteral("FirstName")), member.value(QStringLiteral("Family")), relation);
+}
+
+int relationOf(db::Database& database, int memberId)
+{
+    db::Recordset member = memberRow(database, memberId, QStringLiteral("not found in db"));
+    return mdlDB::lngClearNull(member.value(QStringLiteral("lng1")), 15);
+}
+
+} // namespace members

@@ -1,0 +1,185 @@
+#include "memberfilter.h"
+
+#include "core/db/mdldb.h"
+#include "core/texts.h"
+#include "platform/db/database.h"
+#include "platform/db/jetdate.h"
+
+#include <cmath>
+
+namespace members {
+
+namespace {
+
+QString T(int id) { return mdlParashot::GetResString(id); }
+
+class FilterWriter
+{
+public:
+    explicit FilterWriter(Dictionary& d)
+        : m_d(d)
+    {
+    }
+    // An And-connector with the suffix, then the condition.
+    void add(const QString& suffix, const QString& key, const QString& op, const QString& value, const QString& display,
+        int kind)
+    {
+        connector(QStringLiteral("___And") + suffix);
+        condition(key, op, value, display, kind);
+    }
+    void connector(const QString& key) { m_d.Add(key, mdlDB::NewFilterItem()); }
+    void condition(const QString& key, const QString& op, const QString& value, const QString& display, int kind)
+    {
+        m_d.Add(key, mdlDB::NewFilterItem(op, value, display, kind));
+    }
+
+private:
+    Dictionary& m_d;
+};
+
+QString flagAt(const QString& flagField, int id)
+{
+    return QStringLiteral("MID(") + flagField + QStringLiteral(",") + QString::number(id)
+        + QStringLiteral(",1) Like '1'");
+}
+
+// The day number of the date that lies the given Hebrew years before today.
+QString ageLimit(int years, const QDate& today)
+{
+    return QString::number(
+        static_cast<qint64>(std::floor(db::toSerial(mdlDB::GetDateHebrewYearsAgo(years, 0, today)))));
+}
+
+} // namespace
+
+bool isAgeRangeValid(int fromAge, int toAge) { return !(fromAge >= 0 && toAge >= 0 && fromAge > toAge); }
+
+void buildMemberFilter(const MemberFilterChoices& c, db::Database& database, const QDate& today, Dictionary& filter)
+{
+    using mdlDB::fvkDate, mdlDB::fvkFlag, mdlDB::fvkIdList, mdlDB::fvkPlain, mdlDB::fvkRaw;
+    Dictionary d;
+    FilterWriter w(d);
+    if (c.emptySheetShown && c.emptySheet) {
+        // An id no member has: the sheet is printed once, empty.
+        w.condition(QStringLiteral("MemberID"), QStringLiteral("="), QStringLiteral("-111111"), T(3080), fvkPlain);
+        filter = d;
+        return;
+    }
+    const bool emailShown = !c.emptySheetShown;
+    const bool balanceShown = c.balanceShown && !c.emptySheetShown;
+
+    if (c.tableMode && !c.mailingLists.isEmpty()) {
+        w.connector(QStringLiteral("___BeginFilterBracket") + QStringLiteral("EmaiList"));
+        bool first = true;
+        for (int id : c.mailingLists) {
+            if (!first)
+                w.connector(QStringLiteral("___Or") + QStringLiteral("EmaiList") + QString::number(id));
+            first = false;
+            w.condition(QStringLiteral("EmailList") + QString::number(id), QStringLiteral(" "),
+                flagAt(QStringLiteral("text60_1"), id), QString(), fvkRaw);
+        }
+        w.connector(QStringLiteral("___EndFilterBracket") + QStringLiteral("EmaiList"));
+    }
+
+    if (emailShown && c.email != MemberFilterChoices::Email::Any) {
+        const QString noAddress = QStringLiteral("(") + QStringLiteral("''") + QStringLiteral(", '")
+            + QStringLiteral("  -  ") + QStringLiteral("')");
+        const bool without = c.email == MemberFilterChoices::Email::Without;
+        w.add(QStringLiteral("Email "), QStringLiteral("Email "),
+            without ? QStringLiteral(" IN ") : QStringLiteral(" NOT IN "), noAddress, T(without ? 3114 : 3113),
+            fvkIdList);
+    }
+
+    if (!c.members.isEmpty()) {
+        QStringList ids, names;
+        for (const IdText& m : c.members) {
+            ids << QString::number(m.first);
+            names << m.second;
+        }
+        if (c.withFamily && c.members.size() == 1) {
+            db::Recordset rs = database.OpenSnapshot(
+                QStringLiteral("Select * from Members where FatherID=?"), { c.members.first().first });
+            for (; !rs.Eof(); rs.MoveNext()) {
+                ids << QString::number(mdlDB::lngClearNull(rs.value(QStringLiteral("MemberID")), 0));
+                names << mdlDB::GetGullName(rs, true);
+            }
+        }
+        w.add(QStringLiteral("1"), QStringLiteral("MemberID"), QStringLiteral(" IN "),
+            QStringLiteral("(") + ids.join(QStringLiteral(", ")) + QStringLiteral(")"),
+            names.join(QStringLiteral(", ")), fvkIdList);
+    }
+
+    if (c.fromAge >= 0 || c.toAge >= 0) {
+        // A list left on "all ages" is moved to the widest age on its side.
+        const int from = c.fromAge >= 0 ? c.fromAge : 0;
+        const int to = c.toAge >= 0 ? c.toAge : 120;
+        w.add(QStringLiteral("2"), QStringLiteral("BirthdayDate"), QStringLiteral("<="), ageLimit(from, today),
+            T(2448) + u' ' + QString::number(from), fvkDate);
+        w.add(QStringLiteral("22"), QStringLiteral("BirthdayDate "), QStringLiteral(">"), ageLimit(to + 1, today),
+            T(2449) + u' ' + QString::number(to), fvkDate);
+    }
+
+    if (!c.memberTypes.isEmpty() || c.tableMode) {
+        QStringList ids, names;
+        if (c.memberTypes.isEmpty()) {
+            for (int type = 0; type <= 2; ++type) {
+                ids << QString::number(type);
+                names << T(1710 + type);
+            }
+        } else {
+            for (const IdText& type : c.memberTypes) {
+                ids << QString::number(type.first);
+                names << type.second;
+            }
+        }
+        w.add(QStringLiteral("3"), QStringLiteral("MembershipTypeID"), QStringLiteral(" IN "),
+            QStringLiteral("(") + ids.join(u',') + QStringLiteral(")"), names.join(QStringLiteral(", ")), fvkIdList);
+    }
+
+    if (c.minyan >= 0)
+        w.add(QStringLiteral("4"), QStringLiteral("MinyanIndex"), QStringLiteral("="), QString::number(c.minyan),
+            c.minyanText, fvkPlain);
+    if (c.familyHead)
+        w.add(QStringLiteral("5"), QStringLiteral("FemilyHead"), QStringLiteral("="), QStringLiteral("-1"), T(1664),
+            fvkFlag);
+
+    using Role = MemberFilterChoices::RoleFlag;
+    auto roleFlag = [&](Role role, const char* suffix, const char* field, int caption) {
+        if (c.roleFlag == role)
+            w.add(QString::fromLatin1(suffix), QString::fromLatin1(field), QStringLiteral("="), QStringLiteral("-1"),
+                T(caption), fvkFlag);
+    };
+    roleFlag(Role::AmotaMember, "6", "AmotaMember", 1652);
+    roleFlag(Role::VIP, "7", "VIP", 1647);
+    roleFlag(Role::KoreBeTora, "8", "KoreTora", 1649);
+    roleFlag(Role::KoreBeHaftora, "9", "KoreAftra", 1651);
+    if (c.role >= 0)
+        w.add(QStringLiteral("21"), QStringLiteral("text60_3"), QStringLiteral(" "),
+            flagAt(QStringLiteral("text60_3"), c.role), QString(), fvkRaw);
+    roleFlag(Role::DevarTora, "10", "DevarTora", 1650);
+    roleFlag(Role::Hazan, "11", "Hazan", 1648);
+
+    if (c.maritalStatus >= 0 && c.maritalStatus <= 3)
+        w.add(QStringLiteral("12"), QStringLiteral("marrid"), QStringLiteral("="), QString::number(c.maritalStatus),
+            T(1620 + c.maritalStatus), fvkPlain);
+    if (c.tribe >= 0 && c.tribe <= 2) {
+        static const int captions[] = { 1616, 1617, 1618 };
+        w.add(QString::number(13 + c.tribe), QStringLiteral("ShevetID"), QStringLiteral("="), QString::number(c.tribe),
+            T(captions[c.tribe]), fvkPlain);
+    }
+    if (c.gender == 1)
+        w.add(
+            QStringLiteral("16"), QStringLiteral("Gender"), QStringLiteral("="), QStringLiteral("-1"), T(111), fvkFlag);
+    else if (c.gender == 0)
+        w.add(
+            QStringLiteral("17"), QStringLiteral("Gender"), QStringLiteral("="), QStringLiteral("0"), T(112), fvkFlag);
+    if (balanceShown && c.balance < 0)
+        w.add(QStringLiteral("18"), QStringLiteral("Balance"), QStringLiteral("<"), QStringLiteral("0"), T(2194),
+            fvkPlain);
+    else if (balanceShown && c.balance > 0)
+        w.add(QStringLiteral("19"), QStringLiteral("Balance"), QStringLiteral(">"), QStringLiteral("0"), T(2195),
+            fvkPlain);
+    filter = d;
+}
+
+} // namespace members

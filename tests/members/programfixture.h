@@ -1,0 +1,92 @@
+#pragma once
+
+#include "calendar/testing/kadrix_test_registry.h"
+#include "core/db/mdldb.h"
+#include "core/db/schema.h"
+#include "core/globals.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "platform/db/database.h"
+#include "platform/win/module.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+// An installation folder with fresh databases opened as the program opens them (gdbMain), the
+// Hebrew texts and interface, the calendar library, and scripted answers to message boxes.
+class MembersProgramTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "members-program-test";
+        static char* argv[] = { name, nullptr };
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+        if (!g_hLangDll)
+            g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
+        static const bool registered = kadrix::testing::useTestRegistry();
+        ASSERT_TRUE(registered);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_rtl = gblnRTL;
+        gblnRTL = true;
+        g_sProgramFolder = m_dir.path();
+        QDir(m_dir.path()).mkpath(QStringLiteral("db"));
+        ASSERT_TRUE(mdlDB::CreateMainDatabaseFile(mdlDB::DefaultMainDbPath()));
+        ASSERT_TRUE(mdlDB::CreateReportsDatabaseFile(mdlDB::ReportsDbPath()));
+        m_previous = mdlGUI::setMsgBoxHandler([this](const QString& prompt, int buttons, const QString&) {
+            m_prompts << prompt;
+            if (m_answers.empty())
+                return mdlGUI::defaultButtonOf(buttons);
+            const int answer = m_answers.front();
+            m_answers.pop_front();
+            return answer;
+        });
+        ASSERT_TRUE(mdlDB::OpenDatabases());
+    }
+
+    void TearDown() override
+    {
+        mdlDB::CloseMainDatabase();
+        gdbMain.reset();
+        gdbReports.reset();
+        g_sMainDbPath.clear();
+        mdlGUI::setMsgBoxHandler(m_previous);
+        gblnRTL = m_rtl;
+    }
+
+    // Adds a member with the given column values and returns its MemberID.
+    int addMember(const QVariantMap& values)
+    {
+        db::Recordset rs = gdbMain->OpenRecordset(QStringLiteral("Select * from Members where 1=2"));
+        rs.AddNew();
+        const int id = rs.value(QStringLiteral("MemberID")).toInt();
+        for (auto it = values.begin(); it != values.end(); ++it)
+            rs.setValue(it.key(), it.value());
+        rs.Update();
+        return id;
+    }
+    QVariant member(int id, const QString& column)
+    {
+        return gdbMain
+            ->lookup(QStringLiteral("Select ") + column + QStringLiteral(" from Members where MemberID=?"), { id })
+            .value_or(QVariant());
+    }
+    static QString T(int id) { return mdlParashot::GetResString(id); }
+
+    QTemporaryDir m_dir;
+    QStringList m_prompts;
+    std::deque<int> m_answers;
+    mdlGUI::MsgBoxHandler m_previous;
+    bool m_rtl = false;
+};

@@ -1,0 +1,222 @@
+#include "programfixture.h"
+
+#include "members/frmenrollment.h"
+#include "members/frmgrouping.h"
+#include "members/frmmemberslist.h"
+#include "members/grouping.h"
+#include "ui/gridcontrol.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+
+class GroupingTest : public MembersProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        MembersProgramTest::SetUp();
+        m_head = addMember({ { "Family", "כהן" }, { "FirstName", "אברהם" }, { "Gender", true }, { "Marrid", 1 },
+            { "FemilyHead", true }, { "MembershipTypeID", 0 } });
+        m_wife = addMember({ { "Family", "כהן" }, { "FirstName", "שרה" }, { "Gender", false }, { "Marrid", 1 } });
+        m_son = addMember({ { "Family", "כהן" }, { "FirstName", "יצחק" }, { "Gender", true }, { "Marrid", 0 } });
+        m_daughter = addMember({ { "Family", "כהן" }, { "FirstName", "רבקה" }, { "Gender", false } });
+        m_other = addMember({ { "Family", "לוי" }, { "FirstName", "יעקב" }, { "Gender", true }, { "Marrid", 1 },
+            { "FemilyHead", true }, { "SpouseID", -1 } });
+    }
+    members::MembersContext context() const
+    {
+        members::MembersContext ctx;
+        ctx.db = gdbMain->handle();
+        return ctx;
+    }
+    static QStringList texts(const QListWidget* list)
+    {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    }
+    static void choose(QListWidget* list, const QString& text)
+    {
+        const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << text.toStdString();
+        list->setCurrentItem(items.first());
+    }
+    QString relationText(const QString& name, int code)
+    {
+        return mdlGUI::FillTemplate(mdlGUI::FillTemplate(T(3179), name, 1), T(1200 + code), 2);
+    }
+
+    int m_head = 0, m_wife = 0, m_son = 0, m_daughter = 0, m_other = 0;
+};
+
+TEST_F(GroupingTest, LinksAndUnlinksSpouseAndChildrenAndTheDatabaseHoldsBothSides)
+{
+    frmGrouping dialog(context());
+    dialog.m_lMemberID = m_head;
+    dialog.load();
+    EXPECT_EQ(dialog.windowTitle(),
+        mdlGUI::FillTemplate(mdlGUI::FillTemplate(T(2536), "כהן אברהם", 1), QString::number(m_head), 2));
+    EXPECT_TRUE(texts(dialog.linkedList()).isEmpty());
+    EXPECT_EQ(texts(dialog.availableList()), (QStringList { "כהן יצחק", "כהן רבקה", "כהן שרה", "לוי יעקב" }));
+    // the spouse candidates: married or widowed women who are no family heads
+    QStringList spouses;
+    for (int i = 0; i < dialog.spouseCombo()->count(); ++i)
+        spouses << dialog.spouseCombo()->itemText(i);
+    EXPECT_EQ(spouses, (QStringList { T(1978), "כהן שרה" }));
+
+    dialog.spouseCombo()->setCurrentIndex(1);
+    emit dialog.spouseCombo()->activated(1);
+    EXPECT_EQ(member(m_head, "SpouseID").toInt(), m_wife);
+    EXPECT_TRUE(member(m_wife, "SpouseID").isNull()) << "the spouse's own row is not touched";
+
+    choose(dialog.availableList(), "כהן יצחק");
+    dialog.cmdAdd();
+    choose(dialog.availableList(), "כהן רבקה");
+    dialog.cmdAdd();
+    EXPECT_EQ(texts(dialog.linkedList()), (QStringList { relationText("כהן יצחק", 7), relationText("כהן רבקה", 8) }));
+    EXPECT_EQ(texts(dialog.availableList()), (QStringList { "כהן שרה", "לוי יעקב" }));
+    EXPECT_EQ(member(m_son, "FatherID").toInt(), m_head);
+    EXPECT_EQ(member(m_son, "lng1").toInt(), 7);
+    EXPECT_EQ(member(m_daughter, "FatherID").toInt(), m_head);
+    EXPECT_EQ(member(m_daughter, "lng1").toInt(), 8);
+    EXPECT_EQ(member(m_head, "BlessedList").toString(), QStringLiteral("כהן יצחק, כהן רבקה"));
+
+    // the relation of the selected relative
+    choose(dialog.linkedList(), relationText("כהן רבקה", 8));
+    EXPECT_EQ(dialog.relationCombo()->currentData().toInt(), 8);
+    const int stepdaughter = dialog.relationCombo()->findData(4);
+    dialog.relationCombo()->setCurrentIndex(stepdaughter);
+    emit dialog.relationCombo()->activated(stepdaughter);
+    EXPECT_EQ(member(m_daughter, "lng1").toInt(), 4);
+    EXPECT_EQ(dialog.linkedList()->currentItem()->text(), relationText("כהן רבקה", 4));
+
+    m_prompts.clear();
+    dialog.cmdRemove();
+    EXPECT_EQ(m_prompts, QStringList { T(2534) });
+    EXPECT_TRUE(member(m_daughter, "FatherID").isNull());
+    EXPECT_TRUE(member(m_daughter, "lng1").isNull());
+    EXPECT_EQ(texts(dialog.availableList()).value(0), QStringLiteral("כהן רבקה"));
+    EXPECT_EQ(texts(dialog.linkedList()), QStringList { relationText("כהן יצחק", 7) });
+    EXPECT_EQ(dialog.linkedList()->currentRow(), 0) << "the last entry when the position is past the end";
+    EXPECT_EQ(member(m_head, "BlessedList").toString(), QStringLiteral("כהן יצחק, כהן רבקה"))
+        << "the name is removed by hand";
+
+    dialog.spouseCombo()->setCurrentIndex(0);
+    emit dialog.spouseCombo()->activated(0);
+    EXPECT_EQ(member(m_head, "SpouseID").toInt(), -1) << "no spouse is -1, not Null";
+}
+
+TEST_F(GroupingTest, MovingFromAnotherGroupAsksFirst)
+{
+    members::linkRelative(*gdbMain, m_other, m_son);
+    frmGrouping dialog(context());
+    dialog.m_lMemberID = m_head;
+    dialog.load();
+
+    const QString question
+        = mdlGUI::FillTemplate(mdlGUI::FillTemplate(T(2532), "כהן יצחק", 1), QStringLiteral("לוי יעקב"), 2);
+    m_answers = { mdlGUI::vbNo };
+    choose(dialog.availableList(), "כהן יצחק");
+    dialog.cmdAdd();
+    EXPECT_EQ(m_prompts, QStringList { question });
+    EXPECT_EQ(member(m_son, "FatherID").toInt(), m_other) << "No writes nothing";
+
+    m_prompts.clear();
+    m_answers = { mdlGUI::vbYes };
+    dialog.cmdAdd();
+    ASSERT_EQ(m_prompts.size(), 2);
+    EXPECT_EQ(
+        m_prompts[1], mdlGUI::FillTemplate(mdlGUI::FillTemplate(T(2533), "לוי יעקב", 1), QString::number(m_other), 2));
+    EXPECT_EQ(member(m_son, "FatherID").toInt(), m_head);
+    EXPECT_EQ(member(m_other, "BlessedList").toString(), QStringLiteral("כהן יצחק"));
+}
+
+TEST_F(GroupingTest, ALinkThatFailsWritesNeitherRowAndLeavesTheLists)
+{
+    // a list already at its field's size takes no further name; the link itself is still stored
+    const int size = gdbMain->OpenRecordset(QStringLiteral("Select BlessedList from Members where 1=2"))
+                         .Fields(QStringLiteral("BlessedList"))
+                         .Size();
+    ASSERT_GT(size, 0);
+    gdbMain->Execute(
+        QStringLiteral("UPDATE Members SET BlessedList=? WHERE MemberID=?"), { QString(size, u'א'), m_head });
+    members::linkRelative(*gdbMain, m_head, m_son);
+    EXPECT_EQ(member(m_son, "FatherID").toInt(), m_head);
+    EXPECT_EQ(member(m_head, "BlessedList").toString().size(), size);
+
+    // the head's row refuses the write: the relative's row is rolled back with it
+    gdbMain->Execute(QStringLiteral("UPDATE Members SET BlessedList=NULL WHERE MemberID=?"), { m_head });
+    gdbMain->Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF BlessedList ON Members "
+                                    "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    frmGrouping dialog(context());
+    dialog.m_lMemberID = m_head;
+    dialog.load();
+    const QStringList linkedBefore = texts(dialog.linkedList());
+    choose(dialog.availableList(), "כהן רבקה");
+    m_prompts.clear();
+    dialog.cmdAdd();
+    ASSERT_EQ(m_prompts.size(), 1);
+    EXPECT_TRUE(m_prompts[0].startsWith(QStringLiteral("frmGrouping::LinkChild()>>Error: ")));
+    EXPECT_TRUE(member(m_daughter, "FatherID").isNull());
+    EXPECT_TRUE(member(m_daughter, "lng1").isNull());
+    EXPECT_EQ(texts(dialog.linkedList()), linkedBefore);
+    EXPECT_TRUE(texts(dialog.availableList()).contains(QStringLiteral("כהן רבקה")));
+}
+
+TEST_F(GroupingTest, ASingleHeadHasNoSpouseRowAndANewChildIsLinked)
+{
+    gdbMain->Execute(QStringLiteral("UPDATE Members SET Marrid=0, SpouseID=? WHERE MemberID=?"), { m_wife, m_head });
+    frmGrouping dialog(context());
+    dialog.m_lMemberID = m_head;
+    int newChild = 0;
+    dialog.runCard = [&](frmEnrollment& card) {
+        EXPECT_TRUE(card.m_bOpenInChildMode);
+        newChild = addMember({ { "Family", "כהן" }, { "FirstName", "יוסף" }, { "Gender", true } });
+        card.setMemberID(QString::number(newChild));
+        card.m_bIsChanged = true;
+    };
+    dialog.load();
+    EXPECT_FALSE(dialog.spouseCombo()->isEnabled());
+    EXPECT_EQ(dialog.spouseCombo()->currentIndex(), 0);
+    EXPECT_EQ(member(m_head, "SpouseID").toInt(), m_wife) << "the stored spouse stays";
+
+    dialog.cmdAddNew();
+    EXPECT_EQ(member(newChild, "FatherID").toInt(), m_head);
+    EXPECT_EQ(dialog.linkedList()->currentItem()->text(), relationText("כהן יוסף", 7));
+}
+
+TEST_F(GroupingTest, TheMembersListOpensTheGroupOfAFamilyHeadAndReloads)
+{
+    frmMembersList list(context());
+    list.queryRows = [](const QString& sql, const QVariantList& params) {
+        std::vector<frmMembersList::Row> rows;
+        for (db::Recordset rs = gdbMain->OpenSnapshot(sql, params); !rs.Eof(); rs.MoveNext()) {
+            frmMembersList::Row row(frmMembersList::kColumns);
+            for (int c = 0; c < frmMembersList::kColumns; ++c)
+                row[c] = rs.value(c);
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    int opened = 0;
+    list.runGrouping = [&](frmGrouping& dialog) {
+        opened = dialog.m_lMemberID;
+        choose(dialog.availableList(), "כהן יצחק");
+        dialog.cmdAdd();
+    };
+    list.LoadData();
+    int headRow = -1;
+    for (int r = 0; r < list.grid()->rowCount(); ++r)
+        if (list.grid()->rowValue(r, 0).toInt() == m_head)
+            headRow = r;
+    ASSERT_GE(headRow, 0);
+    list.grid()->setFocusedRow(headRow);
+    list.UpdateCommandStates();
+    ASSERT_TRUE(list.isCommandEnabled(1090));
+    list.executeCommand(1090);
+    EXPECT_EQ(opened, m_head);
+    EXPECT_EQ(member(m_son, "FatherID").toInt(), m_head);
+    EXPECT_EQ(list.grid()->rowValue(list.focusedRow(), 0).toInt(), m_head) << "the member is selected again";
+}

@@ -1,0 +1,339 @@
+#include "programfixture.h"
+
+#include "members/frmfiltermemberslist.h"
+#include "members/frmmemberslist.h"
+#include "members/memberfilter.h"
+#include "members/programservices.h"
+#include "platform/db/jetdate.h"
+#include "ui/gridcontrol.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+using members::MemberFilterChoices;
+
+namespace {
+
+const QDate kToday(2026, 6, 1);
+
+QStringList keysOf(const Dictionary& d)
+{
+    QStringList keys;
+    for (const QVariant& k : d.Keys())
+        keys << k.toString();
+    return keys;
+}
+
+} // namespace
+
+class MemberFilterTest : public MembersProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        MembersProgramTest::SetUp();
+        const QDateTime old(QDate(1990, 1, 1), QTime(0, 0));
+        const QDateTime young(QDate(2015, 1, 1), QTime(0, 0));
+        m_cohen = addMember({ { "Family", "כהן" }, { "FirstName", "משה" }, { "Gender", true }, { "ShevetID", 0 },
+            { "MembershipTypeID", 0 }, { "Email", "moshe@example.org" }, { "BirthdayDate", old }, { "Marrid", 1 },
+            { "FemilyHead", true }, { "MinyanIndex", 1 }, { "text60_1", "01" }, { "text60_3", "00001" },
+            { "VIP", true } });
+        m_levi = addMember({ { "Family", "לוי" }, { "FirstName", "שרה" }, { "Gender", false }, { "ShevetID", 1 },
+            { "MembershipTypeID", 1 }, { "Email", "" }, { "BirthdayDate", young }, { "Marrid", 0 },
+            { "FatherID", m_cohen }, { "Hazan", true } });
+        m_israel = addMember({ { "Family", "Israel" }, { "FirstName", "Dan" }, { "Gender", true }, { "ShevetID", 2 },
+            { "MembershipTypeID", 2 }, { "Marrid", 3 }, { "MinyanIndex", 0 } });
+    }
+
+    // The members the filter of the choices finds, in id order.
+    QList<int> found(const MemberFilterChoices& choices)
+    {
+        Dictionary filter;
+        members::buildMemberFilter(choices, *gdbMain, kToday, filter);
+        QString where = mdlDB::ComposeSqlWhereClauseFromDictionary(&filter, nullptr, QString());
+        QList<int> ids;
+        db::Recordset rs = gdbMain->OpenSnapshot(QStringLiteral("Select MemberID from Members")
+            + (where.trimmed().isEmpty() ? QString() : QStringLiteral(" where ") + where)
+            + QStringLiteral(" order by MemberID"));
+        for (; !rs.Eof(); rs.MoveNext())
+            ids << rs.value(0).toInt();
+        return ids;
+    }
+
+    int m_cohen = 0, m_levi = 0, m_israel = 0;
+};
+
+TEST_F(MemberFilterTest, EachKindOfConditionFindsItsMembers)
+{
+    using Role = MemberFilterChoices::RoleFlag;
+    struct Case
+    {
+        const char* name;
+        std::function<void(MemberFilterChoices&)> choose;
+        QList<int> expected;
+    };
+    const QList<Case> cases = {
+        { "nothing chosen", [](MemberFilterChoices&) {}, { m_cohen, m_levi, m_israel } },
+        { "table mode without types: all three", [](MemberFilterChoices& c) { c.tableMode = true; },
+            { m_cohen, m_levi, m_israel } },
+        { "inactive type",
+            [](MemberFilterChoices& c) {
+                c.memberTypes = { { 2, "x" } };
+            },
+            { m_israel } },
+        { "with e-mail", [](MemberFilterChoices& c) { c.email = MemberFilterChoices::Email::With; }, { m_cohen } },
+        { "without e-mail, empty or Null",
+            [](MemberFilterChoices& c) { c.email = MemberFilterChoices::Email::Without; }, { m_levi, m_israel } },
+        { "a chosen member",
+            [&](MemberFilterChoices& c) {
+                c.members = { { m_levi, "לוי שרה" } };
+            },
+            { m_levi } },
+        { "a family head with his family",
+            [&](MemberFilterChoices& c) {
+                c.members = { { m_cohen, "כהן משה" } };
+                c.withFamily = true;
+            },
+            { m_cohen, m_levi } },
+        { "from age 13", [](MemberFilterChoices& c) { c.fromAge = 13; }, { m_cohen } },
+        { "up to age 30", [](MemberFilterChoices& c) { c.toAge = 30; }, { m_levi } },
+        { "ages 11 to 11", [](MemberFilterChoices& c) { c.fromAge = c.toAge = 11; }, { m_levi } },
+        { "minyan", [](MemberFilterChoices& c) { c.minyan = 1; }, { m_cohen } },
+        { "family head", [](MemberFilterChoices& c) { c.familyHead = true; }, { m_cohen } },
+        { "distinguished", [](MemberFilterChoices& c) { c.roleFlag = Role::VIP; }, { m_cohen } },
+        { "cantor", [](MemberFilterChoices& c) { c.roleFlag = Role::Hazan; }, { m_levi } },
+        { "configured role 5", [](MemberFilterChoices& c) { c.role = 5; }, { m_cohen } },
+        { "mailing list 2",
+            [](MemberFilterChoices& c) {
+                c.tableMode = true;
+                c.mailingLists = { 1, 2 };
+                c.memberTypes = { { 0, "" }, { 1, "" }, { 2, "" } };
+            },
+            { m_cohen } },
+        { "widowed", [](MemberFilterChoices& c) { c.maritalStatus = 3; }, { m_israel } },
+        { "Levi", [](MemberFilterChoices& c) { c.tribe = 1; }, { m_levi } },
+        { "women", [](MemberFilterChoices& c) { c.gender = 0; }, { m_levi } },
+        { "men of the first minyan",
+            [](MemberFilterChoices& c) {
+                c.gender = 1;
+                c.minyan = 0;
+            },
+            { m_israel } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemberFilterChoices choices;
+        c.choose(choices);
+        EXPECT_EQ(found(choices), c.expected);
+    }
+}
+
+TEST_F(MemberFilterTest, EntriesKeepTheirKeysConnectorsAndTexts)
+{
+    MemberFilterChoices c;
+    c.tableMode = true;
+    c.mailingLists = { 3, 7 };
+    c.email = MemberFilterChoices::Email::Without;
+    c.fromAge = -1;
+    c.toAge = 30;
+    c.tribe = 2;
+    Dictionary d;
+    d.Add(QStringLiteral("old"), mdlDB::NewFilterItem());
+    members::buildMemberFilter(c, *gdbMain, kToday, d);
+    EXPECT_EQ(keysOf(d),
+        (QStringList { "___BeginFilterBracketEmaiList", "EmailList3", "___OrEmaiList7", "EmailList7",
+            "___EndFilterBracketEmaiList", "___AndEmail ", "Email ", "___And2", "BirthdayDate", "___And22",
+            "BirthdayDate ", "___And3", "MembershipTypeID", "___And15", "ShevetID" }));
+    EXPECT_EQ(d.Item("EmailList7").toStringList(),
+        (QStringList { " ", "MID(text60_1,7,1) Like '1'", "", "", "12", "", "", "" }));
+    EXPECT_EQ(d.Item("Email ").toStringList(), (QStringList { " IN ", "('', '  -  ')", T(3114), "", "8", "", "", "" }));
+    EXPECT_EQ(d.Item("BirthdayDate").toStringList().mid(0, 3),
+        (QStringList {
+            "<=", QString::number(qint64(db::toSerial(mdlDB::GetDateHebrewYearsAgo(0, 0, kToday)))), T(2448) + " 0" }));
+    EXPECT_EQ(d.Item("BirthdayDate ").toStringList().mid(0, 3),
+        (QStringList { ">", QString::number(qint64(db::toSerial(mdlDB::GetDateHebrewYearsAgo(31, 0, kToday)))),
+            T(2449) + " 30" }));
+    EXPECT_EQ(d.Item("MembershipTypeID").toStringList().mid(0, 3),
+        (QStringList { " IN ", "(0,1,2)", T(1710) + ", " + T(1711) + ", " + T(1712) }));
+    EXPECT_EQ(d.Item("___And15").toStringList(), QStringList(8));
+
+    MemberFilterChoices sheet;
+    sheet.emptySheetShown = sheet.emptySheet = true;
+    sheet.gender = 1;
+    members::buildMemberFilter(sheet, *gdbMain, kToday, d);
+    EXPECT_EQ(keysOf(d), QStringList { "MemberID" });
+    EXPECT_EQ(d.Item("MemberID").toStringList().mid(0, 5), (QStringList { "=", "-111111", T(3080), "", "4" }));
+}
+
+// The dialog as the members list opens it: defaults, Apply, Cancel, Esc and the age check.
+class MemberFilterDialogTest : public MemberFilterTest
+{
+protected:
+    template <class W> W* child(QWidget& dialog, const char* name)
+    {
+        W* w = dialog.findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+};
+
+TEST_F(MemberFilterDialogTest, TableModeDefaultsCancelEscAndAgeRange)
+{
+    Dictionary filter;
+    filter.Add(QStringLiteral("___And9"), mdlDB::NewFilterItem());
+    filter.Add(QStringLiteral("VIP"), mdlDB::NewFilterItem("=", "-1", "x", 6));
+    {
+        frmFilterMembersList dialog;
+        dialog.m_bTableFilteringOnly = true;
+        dialog.setFilterDict(&filter);
+        dialog.show();
+        EXPECT_EQ(child<QListWidget>(dialog, "lstMemberType")->selectedItems().size(), 2);
+        EXPECT_EQ(child<QListWidget>(dialog, "lslEventPerPersonal")->count(), 3);
+        EXPECT_TRUE(child<QRadioButton>(dialog, "optHazan")->isEnabled());
+        EXPECT_FALSE(child<QRadioButton>(dialog, "optVIP")->isChecked()) << "opens on its defaults";
+        child<QPushButton>(dialog, "cmdApply")->click();
+        EXPECT_TRUE(dialog.bIsChanged);
+        EXPECT_EQ(keysOf(filter), (QStringList { "___And3", "MembershipTypeID" }));
+        EXPECT_EQ(filter.Item("MembershipTypeID").toStringList().value(1), QStringLiteral("(0,1)"));
+    }
+    {
+        frmFilterMembersList dialog;
+        dialog.m_bTableFilteringOnly = true;
+        dialog.setFilterDict(&filter);
+        dialog.show();
+        child<QComboBox>(dialog, "cboFromAge")->setCurrentIndex(41); // 40
+        child<QComboBox>(dialog, "cboToAge")->setCurrentIndex(31); // 30
+        child<QPushButton>(dialog, "cmdApply")->click();
+        EXPECT_EQ(m_prompts, QStringList { T(2451) });
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(dialog.bIsChanged);
+        child<QPushButton>(dialog, "cmdClear")->click();
+        EXPECT_EQ(keysOf(filter), (QStringList { "___And3", "MembershipTypeID" })) << "Cancel changes nothing";
+    }
+    {
+        frmFilterMembersList dialog;
+        dialog.setFilterDict(&filter);
+        dialog.show();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&dialog, &esc);
+        EXPECT_EQ(filter.Count(), 0);
+        EXPECT_FALSE(dialog.bIsChanged);
+    }
+}
+
+TEST_F(MemberFilterDialogTest, FamilyBoxAndCompactLayout)
+{
+    Dictionary filter;
+    frmFilterMembersList dialog;
+    dialog.setFilterDict(&filter);
+    dialog.m_bShowEmptySheet = true;
+    dialog.show();
+    auto* members = child<QListWidget>(dialog, "lslEventPerPersonal");
+    auto* group = child<QCheckBox>(dialog, "checkSelectGroup");
+    auto* search = child<QLineEdit>(dialog, "txtSelMember");
+    EXPECT_FALSE(child<QWidget>(dialog, "FrameGender")->isVisibleTo(&dialog));
+    EXPECT_TRUE(child<QCheckBox>(dialog, "ChkFamilyHead")->isChecked());
+    EXPECT_FALSE(group->isEnabled());
+
+    search->setText(QStringLiteral("כה"));
+    emit search->textEdited(search->text());
+    const QList<QListWidgetItem*> cohen = members->findItems(QStringLiteral("כהן משה"), Qt::MatchExactly);
+    ASSERT_EQ(cohen.size(), 1);
+    cohen.first()->setSelected(true);
+    emit members->itemClicked(cohen.first());
+    EXPECT_TRUE(group->isEnabled()) << "a family head alone";
+    group->setChecked(true);
+
+    auto* sheet = child<QCheckBox>(dialog, "ChkEmptySheet");
+    sheet->click();
+    EXPECT_FALSE(members->isEnabled());
+    sheet->click();
+    EXPECT_TRUE(members->isEnabled());
+    EXPECT_FALSE(group->isChecked());
+    group->setChecked(true);
+
+    child<QPushButton>(dialog, "cmdApply")->click();
+    EXPECT_FALSE(dialog.m_bShowEmptySheet);
+    EXPECT_EQ(keysOf(filter),
+        (QStringList { "___And1", "MemberID", "___And3", "MembershipTypeID", "___And5", "FemilyHead" }));
+    EXPECT_EQ(filter.Item("MemberID").toStringList().mid(1, 2),
+        (QStringList { QStringLiteral("(%1, %2)").arg(m_cohen).arg(m_levi), QStringLiteral("כהן משה, לוי שרה") }));
+}
+
+// The members list filtered through its filter command and the dialog, read as the user sees it.
+TEST_F(MemberFilterDialogTest, TheMembersListShowsTheFilteredRows)
+{
+    Dictionary filter;
+    members::MembersContext context;
+    context.db = gdbMain->handle();
+    frmMembersList list(context);
+    membersView::useMembersFilter(list, [&] { return &filter; });
+    bool filteredShown = false;
+    QObject::connect(&list, &frmMembersList::filterStateChanged, [&](bool f) { filteredShown = f; });
+    list.LoadData();
+    auto shown = [&] {
+        QList<int> ids;
+        for (int r = 0; r < list.grid()->rowCount(); ++r)
+            ids << list.grid()->rowValue(r, 0).toInt();
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    EXPECT_EQ(shown(), (QList<int> { m_cohen, m_levi })) << "the unfiltered list leaves out inactive members";
+
+    auto filterBy = [&](const std::function<void(frmFilterMembersList&)>& choose) {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<frmFilterMembersList*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->today = [] { return kToday; };
+            choose(*dialog);
+            dialog->findChild<QPushButton*>(QStringLiteral("cmdApply"))->click();
+        });
+        list.viewFilters(false);
+    };
+    filterBy([](frmFilterMembersList& d) { d.findChild<QListWidget*>("lstMemberType")->item(2)->setSelected(true); });
+    EXPECT_EQ(shown(), (QList<int> { m_cohen, m_levi, m_israel }));
+    EXPECT_TRUE(filteredShown);
+    EXPECT_TRUE(list.IsFiltered());
+
+    const struct
+    {
+        const char* name;
+        std::function<void(frmFilterMembersList&)> choose;
+        QList<int> expected;
+    } cases[] = {
+        { "without e-mail",
+            [](frmFilterMembersList& d) { d.findChild<QRadioButton*>("OptWithoutEmail")->setChecked(true); },
+            { m_levi } },
+        { "with e-mail", [](frmFilterMembersList& d) { d.findChild<QRadioButton*>("OptWithEmail")->setChecked(true); },
+            { m_cohen } },
+        { "a Hebrew name",
+            [](frmFilterMembersList& d) {
+                d.findChild<QListWidget*>("lslEventPerPersonal")
+                    ->findItems(QStringLiteral("לוי שרה"), Qt::MatchExactly)
+                    .first()
+                    ->setSelected(true);
+            },
+            { m_levi } },
+        { "age from 13", [](frmFilterMembersList& d) { d.findChild<QComboBox*>("cboFromAge")->setCurrentIndex(14); },
+            { m_cohen } },
+        { "temporary only",
+            [](frmFilterMembersList& d) { d.findChild<QListWidget*>("lstMemberType")->item(0)->setSelected(false); },
+            { m_levi } },
+        { "women", [](frmFilterMembersList& d) { d.findChild<QRadioButton*>("optWoman")->setChecked(true); },
+            { m_levi } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.viewFilters(true); // the filter command on a filtered list clears it
+        EXPECT_FALSE(list.IsFiltered());
+        EXPECT_FALSE(filteredShown);
+        filterBy(c.choose);
+        EXPECT_EQ(shown(), c.expected);
+    }
+}
