@@ -116,22 +116,20 @@ std::vector<ledger::MoneyDraft> bulkCreditDrafts(const BulkCreditDraft& draft, c
 std::vector<qint64> saveBulkRows(db::Database& database, const std::vector<ledger::MoneyDraft>& rows,
     const ledger::MoneyRules& rules, const std::function<void(int)>& progress)
 {
-    std::vector<qint64> stored;
-    stored.reserve(rows.size());
-    db::Transaction txn(database);
-    for (const ledger::MoneyDraft& row : rows) {
-        try {
-            stored.push_back(ledger::saveMoneyRecord(database, row, rules));
-        } catch (const ledger::MoneyRefused& refused) {
-            ledger::MoneyRefusal named = refused.refusal();
-            named.message += QStringLiteral(" (") + row.memberName + u')';
-            throw ledger::MoneyRefused(named);
-        }
-        if (progress)
-            progress(int(stored.size()));
+    size_t stored = 0;
+    try {
+        return ledger::saveMoneyRecords(database, rows, rules, [&](size_t count) {
+            stored = count;
+            if (progress)
+                progress(int(count));
+        });
+    } catch (const ledger::MoneyRefused& refused) {
+        // The rows before the refused one were stored; the refused row is the next.
+        ledger::MoneyRefusal named = refused.refusal();
+        if (stored < rows.size())
+            named.message += QStringLiteral(" (") + rows[stored].memberName + u')';
+        throw ledger::MoneyRefused(named);
     }
-    txn.commit();
-    return stored;
 }
 
 } // namespace accounts

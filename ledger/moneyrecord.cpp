@@ -281,58 +281,82 @@ std::optional<MoneyRefusal> validateMoneyRecord(const MoneyDraft& d, const Money
     return std::nullopt;
 }
 
-qint64 saveMoneyRecord(db::Database& database, const MoneyDraft& draft, const MoneyRules& rules)
+namespace {
+
+// Stores one row inside the caller's transaction. A new row is added through newRows when given
+// (one empty record set that many new rows share), else through an empty record set of its own.
+qint64 storeMoneyRecord(
+    db::Database& database, const MoneyDraft& draft, const MoneyRules& rules, db::Recordset* newRows)
 {
     if (auto refused = validateMoneyRecord(draft, rules))
         throw MoneyRefused(*refused);
 
-    db::Transaction txn(database);
-    db::Recordset rs;
+    db::Recordset own;
+    db::Recordset* rs = &own;
     EditScope scope = EditScope::Full;
     if (draft.recordId > 0) {
-        rs = database.OpenRecordset(kSelectRow, { draft.recordId });
-        if (rs.Eof())
+        own = database.OpenRecordset(kSelectRow, { draft.recordId });
+        if (own.Eof())
             throw MoneyRefused(refusal(3084, MoneyField::Record));
-        const MoneyRowState stored = stateOf(rs, rules);
+        const MoneyRowState stored = stateOf(own, rules);
         // A deleted row or one in a locked year is frozen, whatever the pending values say.
         if (stored.deleted)
             throw MoneyRefused(refusal(1944, MoneyField::Record));
         if (stored.lockedYear)
             throw MoneyRefused(lockedYearRefusal());
         scope = narrower(stored.scope, draft.scope);
-        rs.Edit();
+        own.Edit();
     } else {
         // A transfer is written by the funds dialog as its two rows, never one at a time.
         if (isTransferType(draft.transactionType) || draft.scope != EditScope::Full)
             throw std::invalid_argument("saveMoneyRecord: a new row is a full row of type 1-6 or 9");
-        rs = database.OpenRecordset(kEmptySet);
-        rs.AddNew();
+        if (newRows)
+            rs = newRows;
+        else
+            own = database.OpenRecordset(kEmptySet);
+        rs->AddNew();
     }
 
     if (scope == EditScope::Full) {
         const PendingDates dates = pendingDates(draft);
         if (yearLocked(rules, dates.transactionDate) || yearLocked(rules, dates.payDate)
             || yearLocked(rules, dates.dueDate)) {
-            rs.CancelUpdate();
+            rs->CancelUpdate();
             throw MoneyRefused(lockedYearRefusal());
         }
-        writeFullFields(rs, draft, rules, rs.Fields(QStringLiteral("MemberName")).Size());
+        writeFullFields(*rs, draft, rules, rs->Fields(QStringLiteral("MemberName")).Size());
     }
-    writeCommonFields(rs, draft, scope);
-    const qint64 id = rs.value(QStringLiteral("AccountancyID")).toLongLong();
-    rs.Update();
+    writeCommonFields(*rs, draft, scope);
+    const qint64 id = rs->value(QStringLiteral("AccountancyID")).toLongLong();
+    rs->Update();
+    return id;
+}
+
+} // namespace
+
+qint64 saveMoneyRecord(db::Database& database, const MoneyDraft& draft, const MoneyRules& rules)
+{
+    db::Transaction txn(database);
+    const qint64 id = storeMoneyRecord(database, draft, rules, nullptr);
     txn.commit();
     return id;
 }
 
-std::vector<qint64> saveMoneyRecords(
-    db::Database& database, const std::vector<MoneyDraft>& drafts, const MoneyRules& rules)
+std::vector<qint64> saveMoneyRecords(db::Database& database, const std::vector<MoneyDraft>& drafts,
+    const MoneyRules& rules, const std::function<void(size_t stored)>& progress)
 {
     std::vector<qint64> ids;
     ids.reserve(drafts.size());
     db::Transaction txn(database);
-    for (const MoneyDraft& draft : drafts)
-        ids.push_back(saveMoneyRecord(database, draft, rules));
+    // The new rows share one empty record set: one transaction, no record set per row.
+    db::Recordset newRows;
+    for (const MoneyDraft& draft : drafts) {
+        if (draft.recordId <= 0 && !newRows.isOpen())
+            newRows = database.OpenRecordset(kEmptySet);
+        ids.push_back(storeMoneyRecord(database, draft, rules, &newRows));
+        if (progress)
+            progress(ids.size());
+    }
     txn.commit();
     return ids;
 }

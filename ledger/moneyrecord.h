@@ -149,9 +149,11 @@ std::optional<MoneyRefusal> validateMoneyRecord(const MoneyDraft& draft, const M
 // fails validateMoneyRecord is refused too. Database failures throw db::DbError and write nothing.
 // Returns the row's AccountancyID.
 qint64 saveMoneyRecord(db::Database& database, const MoneyDraft& draft, const MoneyRules& rules);
-// Many new or changed rows, all or nothing.
-std::vector<qint64> saveMoneyRecords(
-    db::Database& database, const std::vector<MoneyDraft>& drafts, const MoneyRules& rules);
+// Many new or changed rows in one transaction, all or nothing, in order. progress (when given)
+// hears the number of rows stored so far; after a refusal that number names the refused row's
+// place (its index).
+std::vector<qint64> saveMoneyRecords(db::Database& database, const std::vector<MoneyDraft>& drafts,
+    const MoneyRules& rules, const std::function<void(size_t stored)>& progress = {});
 
 // The state of a stored row that decides how the editor shows it.
 struct MoneyRowState

@@ -104,10 +104,21 @@ void setUp()
     gdbMain->CommitTrans();
 }
 
+// Each side removes the rows of its charge through its own connection, so that neither finds its
+// page cache outdated by the other's writes.
 void removeCharges()
 {
     gdbMain->Execute(
         QStringLiteral("DELETE FROM Accountancy WHERE Comment = ?"), { QString::fromUtf8(kChargeComment) });
+}
+
+void removePlainCharges()
+{
+    sqlite3_stmt* remove = nullptr;
+    check(sqlite3_prepare_v2(g_plain, "DELETE FROM Accountancy WHERE Comment = ?", -1, &remove, nullptr), g_plain);
+    sqlite3_bind_text(remove, 1, kChargeComment, -1, SQLITE_STATIC);
+    check(sqlite3_step(remove), g_plain);
+    sqlite3_finalize(remove);
 }
 
 // ---- the bulk charge ------------------------------------------------------------------------
@@ -164,7 +175,7 @@ void BM_BulkCharge_Plain(benchmark::State& state)
             check(sqlite3_exec(g_plain, "COMMIT", nullptr, nullptr, nullptr), g_plain);
             sqlite3_finalize(insert);
         },
-        removeCharges);
+        removePlainCharges);
 }
 
 // ---- the money card -------------------------------------------------------------------------
