@@ -1,5 +1,6 @@
 #include "accountsfixture.h"
 
+#include "accounts/accountswindows.h"
 #include "accounts/frmbulkmoney.h"
 #include "accounts/frmmemberentries.h"
 #include "accounts/frmmembermoneycard.h"
@@ -185,6 +186,28 @@ TEST_F(AccountsWindowsTest, TheCardsButtonsAddRowsAndTheCardReloadsAfterEveryDia
     EXPECT_EQ(countRows(QStringLiteral("TransactionID=5 And HasReceipt=-1 And Amount=250")), 1);
     EXPECT_EQ(countRows(QStringLiteral("TransactionID=9 And Amount=18")), 1);
     EXPECT_EQ(card.recordsGrid()->rowCount(), 4);
+
+    // A double-click opens the row in the record editor; a change there reloads the card and keeps
+    // the focus on the same place, no change leaves the card as it is.
+    QStringList opened;
+    bool change = false;
+    accounts::setRecordEditorOpener([&](const QString& id, bool lockMember) {
+        opened << id;
+        EXPECT_TRUE(lockMember);
+        if (change)
+            gdbMain->Execute(QStringLiteral("Update Accountancy set Amount=Amount+1000 where AccountancyID=?"), { id });
+        return change;
+    });
+    card.recordsGrid()->setFocusedRow(2);
+    const QString third = card.recordsGrid()->rowText(2, 0);
+    card.viewAccRecord();
+    EXPECT_EQ(card.balanceBox()->text(), QStringLiteral("(149.0)"));
+    change = true;
+    card.viewAccRecord();
+    EXPECT_EQ(opened, (QStringList { third, third }));
+    EXPECT_EQ(card.recordsGrid()->focusedRow(), 2);
+    EXPECT_EQ(card.balanceBox()->text(), QStringLiteral("851.0")); // the third row is the payment of 100
+    accounts::setRecordEditorOpener(nullptr);
 }
 
 TEST_F(AccountsWindowsTest, ThePaymentDialogWritesTheRowOfItsMeansAndRefusesBadNumbers)
