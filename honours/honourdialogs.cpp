@@ -97,6 +97,8 @@ void HonourDialogBase::buildForm(int captionId, int typeLabelId, QWidget* extra)
     yearBoxLayout->setContentsMargins(6, 2, 6, 2);
     yearBoxLayout->addWidget(m_lblHebYear);
     m_upDownYear->setFixedSize(18, 26);
+    m_lblHebYear->setMinimumWidth(80);
+    m_lblHebYear->setAlignment(Qt::AlignCenter);
     yearRow->addWidget(yearBox);
     yearRow->addWidget(m_upDownYear);
     yearRow->addStretch();
