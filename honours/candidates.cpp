@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -107,6 +108,9 @@ struct Aliya
     int year = 0;
     int parashaId = 0;
 };
+
+// Dates are read as serial day numbers: a date-time value per row costs a time-zone lookup.
+QDate dateOfSerial(double serial) { return QDate(1899, 12, 30).addDays(qint64(std::floor(serial))); }
 
 std::optional<int> optInt(const QVariant& v)
 {
@@ -253,6 +257,53 @@ class Cancelled
 {
 };
 
+// The columns of AliaPretendersReport the row writer fills, looked up once per run.
+enum Column {
+    cPriorityID,
+    cMemberID,
+    cShevetID,
+    cTransShevetID,
+    cFamily,
+    cFirstName,
+    cMidName,
+    cNickName,
+    cFatherName,
+    cMotherName,
+    cVIP,
+    cKoreTora,
+    cKoreAftra,
+    cHazan,
+    cFemilyHead,
+    cTransVIP,
+    cTransKoreTora,
+    cTransKoreAftra,
+    cTransHazan,
+    cTransFemilyHead,
+    cIsShabatYorzeit,
+    cFullName,
+    cSpouseName,
+    cSpouseFatherName,
+    cSpouseMidName,
+    cCause,
+    cAliotTillNow,
+    cFutureAliot,
+    cParashaID,
+    cTransParashaID,
+    cParashaDate,
+    cHowBeforeShabatotAlia,
+    cFutureAliotRest,
+    cFutureTillShabat,
+    cEventType,
+    cAliyaYear,
+    cColumnCount
+};
+const char* const kColumnNames[cColumnCount] = { "PriorityID", "MemberID", "ShevetID", "TransShevetID", "Family",
+    "FirstName", "MidName", "NickName", "FatherName", "MotherName", "VIP", "KoreTora", "KoreAftra", "Hazan",
+    "FemilyHead", "TransVIP", "TransKoreTora", "TransKoreAftra", "TransHazan", "TransFemilyHead", "IsShabatYorzeit",
+    "FullName", "SpouseName", "SpouseFatherName", "SpouseMidName", "Cause", "AliotTillNow", "FutureAliot", "ParashaID",
+    "TransParashaID", "ParashaDate", "HowBeforeShabatotAlia", "FutureAliotRest", "FutureTillShabat", "EventType",
+    "AliyaYear" };
+
 // One run: the source rows read once, the run state, and the row writer.
 class Run
 {
@@ -312,7 +363,6 @@ private:
     void memorialsOfAdarInAdarI(int day, bool extraDay);
     void claimsOfMissingDay(int month, int day, bool extraDay);
 
-    void preprocessInTurn();
     void inTurn(int group, int count, bool familyHeads, int month, int day);
 
     // The row writer.
@@ -349,7 +399,9 @@ private:
     std::vector<Memorial> m_memorials; // by MemberID, then YortziteID
     std::unordered_map<int, std::vector<int>> m_memorialsByDay; // day*100+month -> indexes
     std::unordered_map<int, std::vector<int>> m_memorialsOfMember;
-    std::unordered_map<int, std::vector<int>> m_childrenOf; // FatherID -> member indexes
+    // Members by Hebrew day*100+month of their wedding and birthday, and by bar-mitzva portion,
+    // in MemberID order.
+    std::unordered_map<int, std::vector<int>> m_byWedding, m_byBirthday, m_byPortion;
     std::unordered_map<int, std::vector<Aliya>> m_aliyot; // by member, by date then id
 
     // Run state.
@@ -359,7 +411,9 @@ private:
     int m_portionId = -1; // the current portion id
     int m_dayCivilKey = 0;
     db::Recordset m_rows;
+    std::array<int, cColumnCount> m_column {};
     int m_rowCount = 0;
+    void set(Column column, const QVariant& value) { m_rows.setValue(m_column[column], value); }
     std::map<int, Reading> m_readings;
     std::map<std::pair<int, qint64>, std::optional<int>> m_weeksCache;
     std::map<std::pair<int, qint64>, std::pair<int, int>> m_futureCache;
@@ -372,8 +426,8 @@ void Run::load()
     {
         db::Recordset rs = m_main.OpenSnapshot(QStringLiteral(
             "SELECT MemberID, Family, FirstName, MidName, NickName, FatherName, MotherName, Gender, ShevetID, VIP, "
-            "KoreTora, KoreAftra, Hazan, FemilyHead, MembershipTypeID, MinyanIndex, BirthdayDate, HebBirthdayDay, "
-            "HebBirthdayMonth, HebMarriageDay, HebMarriageMonth, MarriageDate, Marrid, Parasha, SpouseID, FatherID, "
+            "KoreTora, KoreAftra, Hazan, FemilyHead, MembershipTypeID, MinyanIndex, BirthdayDate+0, HebBirthdayDay, "
+            "HebBirthdayMonth, HebMarriageDay, HebMarriageMonth, MarriageDate+0, Marrid, Parasha, SpouseID, FatherID, "
             "lng1, lng2 FROM Members ORDER BY MemberID"));
         m_members.reserve(rs.RecordCount());
         for (; !rs.Eof(); rs.MoveNext()) {
@@ -396,14 +450,14 @@ void Run::load()
             m.minyan = optInt(rs.value(15));
             const QVariant birth = rs.value(16);
             if (!birth.isNull())
-                m.birthSerial = db::toSerial(birth.toDateTime());
+                m.birthSerial = birth.toDouble();
             m.hebBirthDay = optInt(rs.value(17));
             m.hebBirthMonth = optInt(rs.value(18));
             m.hebMarriageDay = optInt(rs.value(19));
             m.hebMarriageMonth = optInt(rs.value(20));
             const QVariant wedding = rs.value(21);
             if (!wedding.isNull())
-                m.marriageDate = wedding.toDateTime().date();
+                m.marriageDate = dateOfSerial(wedding.toDouble());
             m.married = mdlDB::lngClearNull(rs.value(22), -1) == 1 && m.marriageDate.has_value();
             m.parasha = optInt(rs.value(23));
             m.spouseId = optInt(rs.value(24));
@@ -413,13 +467,19 @@ void Run::load()
             m_memberIndex.emplace(m.id, int(m_members.size()));
             m_members.push_back(std::move(m));
         }
-        for (int i = 0; i < int(m_members.size()); ++i)
-            if (m_members[i].fatherId)
-                m_childrenOf[*m_members[i].fatherId].push_back(i);
+        for (int i = 0; i < int(m_members.size()); ++i) {
+            const Member& m = m_members[i];
+            if (m.hebMarriageDay && m.hebMarriageMonth)
+                m_byWedding[*m.hebMarriageDay * 100 + *m.hebMarriageMonth].push_back(i);
+            if (m.hebBirthDay && m.hebBirthMonth)
+                m_byBirthday[*m.hebBirthDay * 100 + *m.hebBirthMonth].push_back(i);
+            if (m.parasha)
+                m_byPortion[*m.parasha].push_back(i);
+        }
     }
     {
         db::Recordset rs = m_main.OpenSnapshot(
-            QStringLiteral("SELECT YortziteID, MemberID, RelationID, YDate, HebDay, HebMonth, HebYear, Comment "
+            QStringLiteral("SELECT YortziteID, MemberID, RelationID, YDate+0, HebDay, HebMonth, HebYear, Comment "
                            "FROM Yortzite ORDER BY MemberID, YortziteID"));
         m_memorials.reserve(rs.RecordCount());
         for (; !rs.Eof(); rs.MoveNext()) {
@@ -429,7 +489,7 @@ void Run::load()
             y.relation = mdlDB::lngClearNull(rs.value(2), -1);
             const QVariant date = rs.value(3);
             if (!date.isNull())
-                y.date = date.toDateTime().date();
+                y.date = dateOfSerial(date.toDouble());
             y.hebDay = mdlDB::lngClearNull(rs.value(4), 0);
             y.hebMonth = mdlDB::lngClearNull(rs.value(5), 0);
             y.hebYear = mdlDB::lngClearNull(rs.value(6), 0);
@@ -442,14 +502,14 @@ void Run::load()
     }
     {
         db::Recordset rs = m_main.OpenSnapshot(
-            QStringLiteral("SELECT AliyotMgmtID, MemberID, AliyaDate, AliyaYear, ParashaID FROM AliyotMgmt "
+            QStringLiteral("SELECT AliyotMgmtID, MemberID, AliyaDate+0, AliyaYear, ParashaID FROM AliyotMgmt "
                            "WHERE AliyaTypeID<10 And Not IsNull(MemberID) ORDER BY MemberID, AliyaDate, AliyotMgmtID"));
         for (; !rs.Eof(); rs.MoveNext()) {
             Aliya a;
             a.id = rs.value(0).toInt();
             const QVariant date = rs.value(2);
             // An honour without a date is never the last one before a day.
-            a.dateSerial = date.isNull() ? -1e9 : db::toSerial(date.toDateTime());
+            a.dateSerial = date.isNull() ? -1e9 : date.toDouble();
             a.year = mdlDB::lngClearNull(rs.value(3), 0);
             a.parashaId = mdlDB::lngClearNull(rs.value(4), 0);
             m_aliyot[rs.value(1).toInt()].push_back(a);
@@ -619,66 +679,65 @@ void Run::writeRow(
     auto text = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
 
     m_rows.AddNew();
-    m_rows.setValue(QStringLiteral("PriorityID"), priority);
-    m_rows.setValue(QStringLiteral("MemberID"), m.id);
-    m_rows.setValue(QStringLiteral("ShevetID"), m.shevet ? QVariant(*m.shevet) : QVariant());
-    m_rows.setValue(QStringLiteral("TransShevetID"),
-        m_fieldText(QStringLiteral("ShevetID"), m.shevet ? QVariant(*m.shevet) : QVariant(), none));
-    m_rows.setValue(QStringLiteral("Family"), m.family);
-    m_rows.setValue(QStringLiteral("FirstName"), m.firstName);
-    m_rows.setValue(QStringLiteral("MidName"), m.midName);
-    m_rows.setValue(QStringLiteral("NickName"), m.nickName);
-    m_rows.setValue(QStringLiteral("FatherName"), m.fatherName);
-    m_rows.setValue(QStringLiteral("MotherName"), m.motherName);
-    m_rows.setValue(QStringLiteral("VIP"), m.vip);
-    m_rows.setValue(QStringLiteral("KoreTora"), m.koreTora);
-    m_rows.setValue(QStringLiteral("KoreAftra"), m.koreAftra);
-    m_rows.setValue(QStringLiteral("Hazan"), m.hazan);
-    m_rows.setValue(QStringLiteral("FemilyHead"), m.familyHead);
-    m_rows.setValue(QStringLiteral("TransVIP"), flag("VIP", m.vip));
-    m_rows.setValue(QStringLiteral("TransKoreTora"), flag("KoreTora", m.koreTora));
-    m_rows.setValue(QStringLiteral("TransKoreAftra"), flag("KoreAftra", m.koreAftra));
-    m_rows.setValue(QStringLiteral("TransHazan"), flag("Hazan", m.hazan));
-    m_rows.setValue(QStringLiteral("TransFemilyHead"), flag("FemilyHead", m.familyHead));
+    set(cPriorityID, priority);
+    set(cMemberID, m.id);
+    set(cShevetID, m.shevet ? QVariant(*m.shevet) : QVariant());
+    set(cTransShevetID, m_fieldText(QStringLiteral("ShevetID"), m.shevet ? QVariant(*m.shevet) : QVariant(), none));
+    set(cFamily, m.family);
+    set(cFirstName, m.firstName);
+    set(cMidName, m.midName);
+    set(cNickName, m.nickName);
+    set(cFatherName, m.fatherName);
+    set(cMotherName, m.motherName);
+    set(cVIP, m.vip);
+    set(cKoreTora, m.koreTora);
+    set(cKoreAftra, m.koreAftra);
+    set(cHazan, m.hazan);
+    set(cFemilyHead, m.familyHead);
+    set(cTransVIP, flag("VIP", m.vip));
+    set(cTransKoreTora, flag("KoreTora", m.koreTora));
+    set(cTransKoreAftra, flag("KoreAftra", m.koreAftra));
+    set(cTransHazan, flag("Hazan", m.hazan));
+    set(cTransFemilyHead, flag("FemilyHead", m.familyHead));
     if (eventType == 2)
-        m_rows.setValue(QStringLiteral("IsShabatYorzeit"), shabbatMark);
+        set(cIsShabatYorzeit, shabbatMark);
     QString fullName = mdlParashot::GetResString(2121);
     fullName = mdlGUI::FillTemplate(fullName, text(m.family), 1);
     fullName = mdlGUI::FillTemplate(fullName, text(m.firstName), 2);
     fullName = mdlGUI::FillTemplate(fullName, text(m.midName), 3);
-    m_rows.setValue(QStringLiteral("FullName"), fullName);
+    set(cFullName, fullName);
     if (m.spouseId) {
         auto spouse = m_memberIndex.find(*m.spouseId);
         if (spouse != m_memberIndex.end()) {
             const Member& s = m_members[spouse->second];
-            m_rows.setValue(QStringLiteral("SpouseName"), s.firstName);
-            m_rows.setValue(QStringLiteral("SpouseFatherName"), s.fatherName);
-            m_rows.setValue(QStringLiteral("SpouseMidName"), s.midName);
+            set(cSpouseName, s.firstName);
+            set(cSpouseFatherName, s.fatherName);
+            set(cSpouseMidName, s.midName);
         }
     }
-    m_rows.setValue(QStringLiteral("Cause"), cause);
-    m_rows.setValue(QStringLiteral("AliotTillNow"), countAliyotInYear(m.id));
+    set(cCause, cause);
+    set(cAliotTillNow, countAliyotInYear(m.id));
     int personalEvents = 0;
     if (auto it = m_memorialsOfMember.find(m.id); it != m_memorialsOfMember.end())
         personalEvents = int(it->second.size());
     personalEvents += (m.married ? 1 : 0) + (m.parasha ? 1 : 0);
-    m_rows.setValue(QStringLiteral("FutureAliot"), personalEvents);
+    set(cFutureAliot, personalEvents);
     if (m_portionId >= 0) {
         const Reading& r = reading(m_portionId);
-        m_rows.setValue(QStringLiteral("ParashaID"), r.parashaId);
-        m_rows.setValue(QStringLiteral("TransParashaID"), r.transParashaId);
-        m_rows.setValue(QStringLiteral("ParashaDate"), r.parashaDate);
+        set(cParashaID, r.parashaId);
+        set(cTransParashaID, r.transParashaId);
+        set(cParashaDate, r.parashaDate);
         m_rows.setValue(
             QStringLiteral("HowBeforeShabatotAlia"), weeksSinceLastAliya(r.shabbat, m.id).value_or(kNoAliya));
         int weeks = 0;
         const int future = futurePersonalEvents(m, r.shabbat.addDays(-1), weeks);
-        m_rows.setValue(QStringLiteral("FutureAliotRest"), future);
+        set(cFutureAliotRest, future);
         if (weeks >= 0)
-            m_rows.setValue(QStringLiteral("FutureTillShabat"), weeks);
+            set(cFutureTillShabat, weeks);
     }
     if (eventType != kNoEvent)
-        m_rows.setValue(QStringLiteral("EventType"), eventType);
-    m_rows.setValue(QStringLiteral("AliyaYear"), m_request.year);
+        set(cEventType, eventType);
+    set(cAliyaYear, m_request.year);
     m_rows.Update();
     ++m_rowCount;
     m_listed.insert(m.id);
@@ -688,8 +747,12 @@ void Run::marriage(int month, int day)
 {
     const QDate date = m_cal.civilOfHebrew(day, month, m_request.year);
     const QString cause = mdlParashot::GetResString(1550);
-    for (const Member& m : m_members) {
-        if (m.hebMarriageDay != day || m.hebMarriageMonth != month || !passesCommon(m, date))
+    auto found = m_byWedding.find(day * 100 + month);
+    if (found == m_byWedding.end())
+        return;
+    for (int index : found->second) {
+        const Member& m = m_members[index];
+        if (!passesCommon(m, date))
             continue;
         step();
         writeRow(m, cause, 3, 0, 0, false);
@@ -705,8 +768,14 @@ void Run::barMitzva(int month, int day)
         for (const QString& part : g_oJoinedParashot->Item(key).toString().split(QLatin1Char(',')))
             portions.insert(part.trimmed().toInt());
     const QString cause = mdlParashot::GetResString(2142);
-    for (const Member& m : m_members) {
-        if (!m.parasha || !portions.contains(*m.parasha) || !passesCommon(m, date))
+    std::vector<int> found;
+    for (int portion : portions)
+        if (auto it = m_byPortion.find(portion); it != m_byPortion.end())
+            found.insert(found.end(), it->second.begin(), it->second.end());
+    std::sort(found.begin(), found.end());
+    for (int index : found) {
+        const Member& m = m_members[index];
+        if (!passesCommon(m, date))
             continue;
         step();
         writeRow(m, cause, 3, 1, 0, false);
@@ -717,8 +786,12 @@ void Run::birthday(int month, int day)
 {
     const QDate date = m_cal.civilOfHebrew(day, month, m_request.year);
     const QString cause = mdlParashot::GetResString(1549);
-    for (const Member& m : m_members) {
-        if (m.hebBirthDay != day || m.hebBirthMonth != month || !passesCommon(m, date))
+    auto found = m_byBirthday.find(day * 100 + month);
+    if (found == m_byBirthday.end())
+        return;
+    for (int index : found->second) {
+        const Member& m = m_members[index];
+        if (!passesCommon(m, date))
             continue;
         step();
         writeRow(m, cause, 3, 1, 0, false);
@@ -729,22 +802,31 @@ void Run::relativesBirthdays(int month, int day)
 {
     if (m_relations.isEmpty())
         return;
-    const QDate date = m_cal.civilOfHebrew(day, month, m_request.year);
-    for (const Member& head : m_members) {
-        auto children = m_childrenOf.find(head.id);
-        if (children == m_childrenOf.end() || !passesCommon(head, date))
+    auto born = m_byBirthday.find(day * 100 + month);
+    if (born == m_byBirthday.end())
+        return;
+    // The pairs of a family head and his relative born on the day, by head and then relative.
+    std::vector<std::pair<int, int>> pairs;
+    for (int index : born->second) {
+        const Member& relative = m_members[index];
+        if (!relative.fatherId || !m_relations.contains(relative.relation))
             continue;
-        for (int index : children->second) {
-            const Member& relative = m_members[index];
-            if (relative.hebBirthDay != day || relative.hebBirthMonth != month
-                || !m_relations.contains(relative.relation))
-                continue;
-            step();
-            writeRow(head,
-                mdlGUI::FillTemplate(
-                    mdlParashot::GetResString(3218), mdlParashot::GetResString(1200 + relative.relation), 1),
-                3, 1, 0, false);
-        }
+        auto head = m_memberIndex.find(*relative.fatherId);
+        if (head != m_memberIndex.end())
+            pairs.emplace_back(head->second, index);
+    }
+    std::sort(pairs.begin(), pairs.end());
+    const QDate date = m_cal.civilOfHebrew(day, month, m_request.year);
+    for (const auto& [headIndex, index] : pairs) {
+        const Member& head = m_members[headIndex];
+        const Member& relative = m_members[index];
+        if (!passesCommon(head, date))
+            continue;
+        step();
+        writeRow(head,
+            mdlGUI::FillTemplate(
+                mdlParashot::GetResString(3218), mdlParashot::GetResString(1200 + relative.relation), 1),
+            3, 1, 0, false);
     }
 }
 
@@ -821,20 +903,6 @@ void Run::claimsOfMissingDay(int month, int day, bool extraDay)
     }
 }
 
-void Run::preprocessInTurn()
-{
-    const QDate reference = m_cal.parashaDate(m_request.year, m_portionId).second;
-    const bool table = mdlDB::TableExists(mdlDB::g_sReportTmpTable, &m_main);
-    for (const Member& m : m_members) {
-        if (!m_settings.womenIncluded && !m.man)
-            continue;
-        if (!table)
-            continue;
-        m_main.Execute(QStringLiteral("Insert into ___tmpKeyValueTable ([Key], [Value2], [Value1] )  values(?, ?, ?)"),
-            { m.id, weeksSinceLastAliya(reference, m.id).value_or(kNoAliya), countAliyotInYear(m.id) });
-    }
-}
-
 void Run::inTurn(int group, int count, bool familyHeads, int month, int day)
 {
     if (count < 1)
@@ -894,6 +962,12 @@ CandidatesResult Run::run()
     load();
     db::Transaction txn(m_main);
     m_rows = m_reports.OpenRecordset(QStringLiteral("Select * from AliaPretendersReport where 1=2"));
+    for (int c = 0; c < cColumnCount; ++c) {
+        m_column[c] = m_rows.fieldIndex(QLatin1String(kColumnNames[c]));
+        if (m_column[c] < 0)
+            throw CandidatesError(
+                QStringLiteral("AliaPretendersReport has no column ") + QLatin1String(kColumnNames[c]));
+    }
     Vemora& cursor = m_cal.object();
     const int year = m_request.year;
     int dayCount = 0;
@@ -973,7 +1047,6 @@ CandidatesResult Run::run()
             if (dayCount == 8)
                 last = last.addDays(-1);
             const RunCalendar::HebDay h = m_cal.hebrewOf(last);
-            preprocessInTurn();
             const struct
             {
                 int group;

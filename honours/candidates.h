@@ -99,13 +99,12 @@ private:
 // The number of progress steps a run takes at most: one per day, plus the members in turn.
 int candidatesStepCount(const CandidatesRequest& request, const CandidatesSettings& settings);
 
-// Runs the computation: reads Members, Yortzite and AliyotMgmt of the main database, adds the
-// candidate rows to AliaPretendersReport of the reports database (attached to the same
-// connection) and, for report type 7, one ranking row per member to ___tmpKeyValueTable of the
-// main database when that table exists. Everything is written under one transaction guard
-// (a savepoint inside the caller's transaction): a cancel rolls the run's rows back and returns
-// cancelled; any failure rolls them back and throws (db::DbError, CandidatesError,
-// CalendarError). The tables are not emptied first: that is the caller's.
+// Runs the computation: reads Members, Yortzite and AliyotMgmt of the main database once and adds
+// the candidate rows to AliaPretendersReport of the reports database (attached to the same
+// connection); the members in turn are ranked in memory. Everything is written under one
+// transaction guard (a savepoint inside the caller's transaction): a cancel rolls the run's rows
+// back and returns cancelled; any failure rolls them back and throws (db::DbError,
+// CandidatesError, CalendarError). The table is not emptied first: that is the caller's.
 CandidatesResult GetApplicantsForAliya(db::Database& mainDb, db::Database& reportsDb, const CandidatesRequest& request,
     const CandidatesSettings& settings, const CandidatesContext& context);
 

@@ -313,6 +313,37 @@ TEST_F(Candidates, WeekdayFestivalTakesItsDaysOnly)
     g_bInIsrael = true;
 }
 
+// A family head is listed on the Hebrew birthday of a linked relative of a chosen relation, once
+// per such relative; an empty relation list lists nobody.
+TEST_F(Candidates, RelativesBirthdaysGoToTheFamilyHead)
+{
+    const int year = 5785;
+    const int portion = portionOn(hebrew(1, 5, year));
+    const QDate s = shabbatOf(year, portion);
+    const int head = member("Head");
+    auto relative = [&](const char* name, int relation, const QDate& day) {
+        member(name,
+            { { "FatherID", head }, { "lng1", relation }, { "HebBirthdayDay", hebDay(day) },
+                { "HebBirthdayMonth", hebMonth(day) }, { "Gender", false } });
+    };
+    relative("Son", 7, s.addDays(1));
+    relative("Daughter", 8, s.addDays(1));
+    relative("Friend", 11, s.addDays(2));
+    CandidatesSettings settings;
+    settings.inTurnCounts = { 0, 0, 0, 0 };
+    settings.relativesList = QStringLiteral("7, 8, x");
+    run({ 7, year, portion, false, QString() }, settings);
+    const std::vector<Row> list = rows();
+    ASSERT_EQ(membersOf(list), (std::vector<int> { head, head }));
+    EXPECT_EQ(list[0].cause, fill(3218, text(1207)));
+    EXPECT_EQ(list[1].cause, fill(3218, text(1208)));
+
+    gdbReports->Execute(QStringLiteral("Delete * from AliaPretendersReport"));
+    settings.relativesList.clear();
+    run({ 7, year, portion, false, QString() }, settings);
+    EXPECT_TRUE(rows().empty());
+}
+
 // Minyanim reach the computation only as whole numbers; a list narrows the members.
 TEST_F(Candidates, MinyanListNarrowsAndBadTextIsRefused)
 {
