@@ -65,14 +65,7 @@ frmMemberAliyot::frmMemberAliyot(HonoursEnv env, QWidget* parent)
         m_grid->move(width() - m_grid->width() - 10, m_grid->y());
     }
     mdlGUI::ApplyFormFonts(this);
-    mdlDBGridTranslate::ApplyGridStyle(m_grid);
-    for (const RColInfo& c : columnTable()) {
-        GridColumn* column = m_grid->addColumn(c.itemIndex, c.caption, c.width);
-        if (gblnRTL) {
-            column->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-            column->setHeaderAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-        }
-    }
+    addHonourColumns(m_grid, columnTable());
     m_grid->findColumn(4)->setVisible(false);
     translateHonourGrid(m_grid, 0, 1, 2, m_env.currentDate());
 

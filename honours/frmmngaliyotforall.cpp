@@ -75,6 +75,18 @@ int runModal(const std::function<int(QDialog&)>& run, QDialog& dialog) { return 
 } // namespace
 
 namespace honours {
+void addHonourColumns(GridControl* grid, const QList<RColInfo>& table)
+{
+    mdlDBGridTranslate::ApplyGridStyle(grid);
+    for (const RColInfo& c : table) {
+        GridColumn* column = grid->addColumn(c.itemIndex, c.caption, c.width);
+        if (gblnRTL) {
+            column->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+            column->setHeaderAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+        }
+    }
+}
+
 void translateHonourGrid(GridControl* grid, int parashaIndex, int typeIndex, int yearIndex, const QDate& today)
 {
     translateHonourColumns(
@@ -97,14 +109,7 @@ frmMngAliyotForAll::frmMngAliyotForAll(HonoursEnv env, QWidget* parent)
     if (gblnRTL)
         setLayoutDirection(Qt::RightToLeft);
     mdlGUI::ApplyFormFonts(this);
-    mdlDBGridTranslate::ApplyGridStyle(m_grid);
-    for (const RColInfo& c : columnTable()) {
-        GridColumn* column = m_grid->addColumn(c.itemIndex, c.caption, c.width);
-        if (gblnRTL) {
-            column->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-            column->setHeaderAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-        }
-    }
+    addHonourColumns(m_grid, columnTable());
     m_grid->findColumn(6)->setFormatter([](const QVariant& v) {
         return v.isNull() ? QString() : v.toDateTime().date().toString(db::shortDateFormat());
     });

@@ -89,6 +89,26 @@ QDate saturdayAfter(const QDate& today, bool sameDayCounts)
     return mdlParashot::GetShabbatOfWeek(QDateTime(today, QTime(0, 0)), true, sameDayCounts).date();
 }
 
+// A fixed dialog of the given size in twips.
+void fixedDialog(QDialog* dialog, const char* name, int width, int height)
+{
+    dialog->setObjectName(QLatin1String(name));
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    dialog->setFixedSize(mdlGUI::twipsToPixels(width), mdlGUI::twipsToPixels(height));
+}
+
+// Esc runs the dialog's cancel and F1 its help; true when the key was one of them.
+bool cancelOrHelpKey(QKeyEvent* event, const std::function<void()>& cancel, const std::function<void()>& help)
+{
+    if (event->key() == Qt::Key_Escape)
+        cancel();
+    else if (event->key() == Qt::Key_F1)
+        help();
+    else
+        return false;
+    return true;
+}
+
 void connector(Dictionary* dict, const QString& key) { dict->Add(key, mdlDB::NewFilterItem()); }
 void condition(
     Dictionary* dict, const QString& key, const QString& op, const QString& value, const QString& display, int kind)
@@ -147,8 +167,7 @@ frmFilterAliyotAndHonor::frmFilterAliyotAndHonor(HonoursEnv env, QWidget* parent
     : QDialog(parent)
     , m_env(std::move(env))
 {
-    setObjectName("frmFilterAliyotAndHonor");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    fixedDialog(this, "frmFilterAliyotAndHonor", 5160, 7650);
     heading(this, 5160);
     year = yearRow(this, 255, 2040, 1095, 150, 735, 135, 3120, 345);
     year.lblHebYear->setMinimumHeight(mdlGUI::twipsToPixels(200));
@@ -454,15 +473,9 @@ void frmFilterAliyotAndHonor::ClearAndClose()
 
 void frmFilterAliyotAndHonor::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        ClearAndClose();
-        return;
-    }
-    if (event->key() == Qt::Key_F1) {
-        m_env.openHelp(m_sHelpUrl);
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!cancelOrHelpKey(
+            event, [this] { ClearAndClose(); }, [this] { m_env.openHelp(m_sHelpUrl); }))
+        QDialog::keyPressEvent(event);
 }
 
 // ---- candidates report filter -------------------------------------------------------------------
@@ -471,9 +484,7 @@ frmFilterAliyotPret::frmFilterAliyotPret(HonoursEnv env, QWidget* parent)
     : QDialog(parent)
     , m_env(std::move(env))
 {
-    setObjectName("frmFilterAliyotPret");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
-    setFixedSize(mdlGUI::twipsToPixels(5130), mdlGUI::twipsToPixels(7860));
+    fixedDialog(this, "frmFilterAliyotPret", 5130, 7860);
     heading(this, 5160);
     year = yearRow(this, 375, 2805, 1215, 160, 975, 200, 4005, 315);
     auto* entityFrame = placed<QGroupBox>(this, 0, 840, 5055, 1095);
@@ -655,15 +666,9 @@ void frmFilterAliyotPret::Apply()
 
 void frmFilterAliyotPret::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        cmdClearAndClose->click();
-        return;
-    }
-    if (event->key() == Qt::Key_F1) {
-        m_env.openHelp(m_helpAddress);
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!cancelOrHelpKey(
+            event, [this] { cmdClearAndClose->click(); }, [this] { m_env.openHelp(m_helpAddress); }))
+        QDialog::keyPressEvent(event);
 }
 
 // ---- yearly-portions report filter and year picker -------------------------------------------------
@@ -672,9 +677,7 @@ frmFilterYearlyParashiot::frmFilterYearlyParashiot(HonoursEnv env, QWidget* pare
     : QDialog(parent)
     , m_env(std::move(env))
 {
-    setObjectName("frmFilterYearlyParashiot");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
-    setFixedSize(mdlGUI::twipsToPixels(4065), mdlGUI::twipsToPixels(4725));
+    fixedDialog(this, "frmFilterYearlyParashiot", 4065, 4725);
     heading(this, 4080);
     year = yearRow(this, 375, 2040, 1215, 120, 975, 200, 3240, 315);
     lblEventType = label(this, 2116, 120, 840, 1815, 255);
@@ -794,14 +797,7 @@ void frmFilterYearlyParashiot::Apply()
 
 void frmFilterYearlyParashiot::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    if (event->key() == Qt::Key_F1) {
-        if (!m_sHelpLink.isEmpty())
-            m_env.openHelp(m_sHelpLink);
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!cancelOrHelpKey(
+            event, [this] { reject(); }, [this] { m_env.openHelp(m_sHelpLink); }))
+        QDialog::keyPressEvent(event);
 }

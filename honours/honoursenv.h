@@ -4,6 +4,7 @@
 // answer the help.
 
 #include <QDate>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -11,6 +12,7 @@
 #include <optional>
 
 class GridControl;
+struct RColInfo;
 class QComboBox;
 class QWidget;
 namespace db {
@@ -43,6 +45,9 @@ std::optional<int> selectedData(const QComboBox* combo);
 // Backspace, and selects the matching entry on Enter or when the combo loses the focus.
 void installTypingHelp(QComboBox* combo);
 
+// The columns of an honours grid from its column table, with the shared look and the UI's
+// alignment.
+void addHonourColumns(GridControl* grid, const QList<RColInfo>& table);
 // Gives the portion, honour-type and year columns (by item index) of an honours grid their texts.
 void translateHonourGrid(GridControl* grid, int parashaIndex, int typeIndex, int yearIndex, const QDate& today);
 
