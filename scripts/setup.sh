@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core culmus
   xvfb xauth poppler-utils
   python3
+  clang libclang-rt-14-dev
 )
 
 need=()

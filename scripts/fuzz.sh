@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) in
+# build-fuzz/ and runs each for the given number of seconds, all at once. The locale-dependent
+# targets run once per locale. New inputs go to build-fuzz/corpus/, findings to
+# build-fuzz/findings/; a finding fails the run: copy it into tests/fuzz/regressions/<target>/
+# once it is fixed, so that the ordinary test run replays it.
+#
+#   bash scripts/fuzz.sh [SECONDS] [TARGET...]     (default 20 seconds, every target)
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+seconds="${1:-20}"
+shift || true
+build="${TAMREL_FUZZ_BUILD_DIR:-$here/build-fuzz}"
+all=(ini jetsql filter formula vbconv layout lang)
+targets=("${@:-${all[@]}}")
+[ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
+
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMREL_FUZZ=ON \
+  -DTAMREL_REGISTER_KADRIX=OFF "${launcher[@]}" >/dev/null
+cmake --build "$build" -j "${TAMREL_JOBS:-$(nproc)}" --target $(printf 'fuzz_%s ' "${targets[@]}") >/dev/null
+
+runs=()
+for t in "${targets[@]}"; do
+  case "$t" in
+    vbconv|filter) for l in he_IL en_US de_DE fr_FR; do runs+=("$t@$l"); done ;;
+    *) runs+=("$t") ;;
+  esac
+done
+
+pids=()
+for run in "${runs[@]}"; do
+  t="${run%@*}"
+  locale=C.UTF-8
+  [ "$run" != "$t" ] && locale="${run#*@}.UTF-8"
+  mkdir -p "$build/corpus/$run" "$build/findings/$run"
+  (
+    cd "$build/findings/$run"
+    # Qt reads the locale's name from the environment; the C library need not have it.
+    env QT_QPA_PLATFORM=offscreen LC_ALL="$locale" LANG="$locale" ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" \
+      UBSAN_OPTIONS="print_stacktrace=1" "$build/fuzz-bin/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
+      -artifact_prefix="$build/findings/$run/" "$build/corpus/$run" "$here/tests/fuzz/corpus/$t" \
+      >"$build/findings/$run/log.txt" 2>&1
+  ) &
+  pids+=($!)
+done
+
+failed=0
+for i in "${!pids[@]}"; do
+  run="${runs[$i]}"
+  if wait "${pids[$i]}"; then
+    stats=$(grep -E "stat::number_of_executed_units|stat::average_exec_per_sec|cov: " "$build/findings/$run/log.txt" \
+      | tail -n 3 | tr '\n' ' ')
+    echo "fuzz $run: no finding in $seconds s ($stats)"
+  else
+    failed=1
+    echo "fuzz $run: FINDING, see $build/findings/$run/"
+    tail -n 30 "$build/findings/$run/log.txt"
+  fi
+done
+exit $failed
