@@ -1,0 +1,166 @@
+// The members list of the generated synagogue reloaded under a member filter of three conditions
+// (membership type, gender, with an e-mail address), beside a baseline that does the same work
+// with the plain SQLite library and a plain table model: the same rows read and shown in a view.
+//
+//   bench_memberfilter [--members=N] [benchmark options]
+
+#include "bench/common/synagogue.h"
+#include "bench/common/timing.h"
+#include "core/db/mdldb.h"
+#include "core/globals.h"
+#include "members/frmmemberslist.h"
+#include "members/memberfilter.h"
+#include "members/programservices.h"
+#include "ui/gridcontrol.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+int g_members = 5000;
+bench::Timings g_timings;
+
+struct Data
+{
+    QTemporaryDir dir;
+    Dictionary filter;
+
+    Data()
+    {
+        bench::generateSynagogue(dir.path(), bench::SynagogueSize::scaled(g_members));
+        g_sProgramFolder = dir.path();
+        if (!mdlDB::OpenDatabases()) {
+            std::fprintf(stderr, "cannot open the generated synagogue\n");
+            std::exit(1);
+        }
+        members::MemberFilterChoices choices;
+        choices.tableMode = true;
+        choices.memberTypes = { { 0, QStringLiteral("regular") }, { 1, QStringLiteral("temporary") } };
+        choices.gender = 1;
+        choices.email = members::MemberFilterChoices::Email::With;
+        members::buildMemberFilter(choices, *gdbMain, QDate(2026, 6, 1), filter);
+    }
+};
+
+Data& data()
+{
+    static Data d;
+    return d;
+}
+
+void BM_FilteredMembersList_Ours(benchmark::State& state)
+{
+    members::MembersContext context;
+    context.db = gdbMain->handle();
+    frmMembersList list(context);
+    membersView::useMembersFilter(list, [] { return &data().filter; });
+    list.resize(1200, 800);
+    list.show();
+    list.LoadData(false);
+    bench::timed(state, g_timings, "members list reloaded under a three-condition filter/ours", [&] {
+        list.LoadData(true);
+        QApplication::processEvents(); // the grid paints its rows
+    });
+    state.counters["rows"] = list.grid()->rowCount();
+}
+
+constexpr int kColumns = 8;
+
+class PlainModel : public QAbstractTableModel
+{
+public:
+    void reset(std::vector<std::vector<QVariant>> rows)
+    {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& = QModelIndex()) const override { return int(m_rows.size()); }
+    int columnCount(const QModelIndex& = QModelIndex()) const override { return kColumns; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return QVariant();
+        return m_rows[size_t(index.row())][size_t(index.column())];
+    }
+
+private:
+    std::vector<std::vector<QVariant>> m_rows;
+};
+
+void BM_FilteredMembersList_Baseline(benchmark::State& state)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(
+        data().dir.filePath(QStringLiteral("db/info1.tmr")).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db,
+        "SELECT MemberID, Family, FirstName, Nickname, TelHome, MobilePhone, Email, Gender FROM Members "
+        "WHERE (Email NOT IN ('', '  -  ')) AND MembershipTypeID IN (0,1) AND Gender=-1 "
+        "ORDER BY Family COLLATE NOCASE ASC",
+        -1, &stmt, nullptr);
+    PlainModel model;
+    QTableView view;
+    view.setModel(&model);
+    view.resize(1200, 800);
+    view.show();
+    std::size_t shown = 0;
+    bench::timed(state, g_timings, "members list reloaded under a three-condition filter/baseline", [&] {
+        std::vector<std::vector<QVariant>> rows;
+        sqlite3_reset(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::vector<QVariant> row(kColumns);
+            for (int c = 0; c < kColumns; ++c) {
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER:
+                    row[size_t(c)] = qlonglong(sqlite3_column_int64(stmt, c));
+                    break;
+                case SQLITE_TEXT:
+                    row[size_t(c)] = QString::fromUtf8(
+                        reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
+                    break;
+                default:
+                    break;
+                }
+            }
+            rows.push_back(std::move(row));
+        }
+        shown = rows.size();
+        model.reset(std::move(rows));
+        QApplication::processEvents();
+    });
+    state.counters["rows"] = double(shown);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    g_members = bench::takeMemberCount(argc, argv, 5000);
+    benchmark::Initialize(&argc, argv);
+    std::printf("%s, %d members\n", qPrintable(bench::loadAverageText()), g_members);
+    data();
+    benchmark::RegisterBenchmark("FilteredMembersList/ours", BM_FilteredMembersList_Ours)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5);
+    benchmark::RegisterBenchmark("FilteredMembersList/baseline", BM_FilteredMembersList_Baseline)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_timings.printComparison({ "members list reloaded under a three-condition filter" });
+    return 0;
+}
