@@ -5,7 +5,8 @@
 //
 //   startup_baseline DATABASE MARKER
 
-#include <QAbstractTableModel>
+#include "bench/common/plaintable.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
@@ -21,26 +22,6 @@
 namespace {
 
 constexpr int kColumns = 8;
-
-class MembersModel : public QAbstractTableModel
-{
-public:
-    explicit MembersModel(std::vector<std::vector<QVariant>> rows)
-        : m_rows(std::move(rows))
-    {
-    }
-    int rowCount(const QModelIndex& = QModelIndex()) const override { return int(m_rows.size()); }
-    int columnCount(const QModelIndex& = QModelIndex()) const override { return kColumns; }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role != Qt::DisplayRole || !index.isValid())
-            return QVariant();
-        return m_rows[size_t(index.row())][size_t(index.column())];
-    }
-
-private:
-    std::vector<std::vector<QVariant>> m_rows;
-};
 
 class FirstPaint : public QObject
 {
@@ -89,29 +70,12 @@ int main(int argc, char** argv)
         "SELECT MemberID, Family, FirstName, Nickname, TelHome, MobilePhone, Email, Gender FROM Members "
         "ORDER BY Family ASC",
         -1, &stmt, nullptr);
-    std::vector<std::vector<QVariant>> rows;
-    while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
-        std::vector<QVariant> row(kColumns);
-        for (int c = 0; c < kColumns; ++c) {
-            switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_INTEGER:
-                row[size_t(c)] = qlonglong(sqlite3_column_int64(stmt, c));
-                break;
-            case SQLITE_TEXT:
-                row[size_t(c)] = QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
-                break;
-            default:
-                break;
-            }
-        }
-        rows.push_back(std::move(row));
-    }
+    bench::PlainRows rows = bench::readPlainRows(stmt, kColumns);
     sqlite3_finalize(stmt);
     sqlite3_close(db);
 
     QMainWindow window;
-    MembersModel model(std::move(rows));
+    bench::PlainTableModel model(kColumns, std::move(rows));
     auto* view = new QTableView;
     view->setModel(&model);
     window.setCentralWidget(view);

@@ -4,6 +4,7 @@
 //
 //   bench_memberfilter [--members=N] [benchmark options]
 
+#include "bench/common/plaintable.h"
 #include "bench/common/synagogue.h"
 #include "bench/common/timing.h"
 #include "core/db/mdldb.h"
@@ -13,7 +14,6 @@
 #include "members/programservices.h"
 #include "ui/gridcontrol.h"
 
-#include <QAbstractTableModel>
 #include <QApplication>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -76,28 +76,6 @@ void BM_FilteredMembersList_Ours(benchmark::State& state)
 
 constexpr int kColumns = 8;
 
-class PlainModel : public QAbstractTableModel
-{
-public:
-    void reset(std::vector<std::vector<QVariant>> rows)
-    {
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
-    }
-    int rowCount(const QModelIndex& = QModelIndex()) const override { return int(m_rows.size()); }
-    int columnCount(const QModelIndex& = QModelIndex()) const override { return kColumns; }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role != Qt::DisplayRole || !index.isValid())
-            return QVariant();
-        return m_rows[size_t(index.row())][size_t(index.column())];
-    }
-
-private:
-    std::vector<std::vector<QVariant>> m_rows;
-};
-
 void BM_FilteredMembersList_Baseline(benchmark::State& state)
 {
     sqlite3* db = nullptr;
@@ -109,32 +87,15 @@ void BM_FilteredMembersList_Baseline(benchmark::State& state)
         "WHERE (Email NOT IN ('', '  -  ')) AND MembershipTypeID IN (0,1) AND Gender=-1 "
         "ORDER BY Family COLLATE NOCASE ASC",
         -1, &stmt, nullptr);
-    PlainModel model;
+    bench::PlainTableModel model(kColumns);
     QTableView view;
     view.setModel(&model);
     view.resize(1200, 800);
     view.show();
     std::size_t shown = 0;
     bench::timed(state, g_timings, "members list reloaded under a three-condition filter/baseline", [&] {
-        std::vector<std::vector<QVariant>> rows;
         sqlite3_reset(stmt);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            std::vector<QVariant> row(kColumns);
-            for (int c = 0; c < kColumns; ++c) {
-                switch (sqlite3_column_type(stmt, c)) {
-                case SQLITE_INTEGER:
-                    row[size_t(c)] = qlonglong(sqlite3_column_int64(stmt, c));
-                    break;
-                case SQLITE_TEXT:
-                    row[size_t(c)] = QString::fromUtf8(
-                        reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
-                    break;
-                default:
-                    break;
-                }
-            }
-            rows.push_back(std::move(row));
-        }
+        bench::PlainRows rows = bench::readPlainRows(stmt, kColumns);
         shown = rows.size();
         model.reset(std::move(rows));
         QApplication::processEvents();

@@ -1,0 +1,71 @@
+#pragma once
+
+// The baselines' side of a members grid: rows read with the plain SQLite library into variants
+// and a plain table model that shows them. Header only, so that a baseline program links nothing
+// of ours.
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <vector>
+
+namespace bench {
+
+using PlainRows = std::vector<std::vector<QVariant>>;
+
+// Steps the statement to its end: whole numbers and texts as variants, anything else Null.
+inline PlainRows readPlainRows(sqlite3_stmt* stmt, int columns)
+{
+    PlainRows rows;
+    while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+        std::vector<QVariant> row(static_cast<size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                row[size_t(c)] = qlonglong(sqlite3_column_int64(stmt, c));
+                break;
+            case SQLITE_TEXT:
+                row[size_t(c)] = QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
+                break;
+            default:
+                break;
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+class PlainTableModel : public QAbstractTableModel
+{
+public:
+    explicit PlainTableModel(int columns, PlainRows rows = {})
+        : m_columns(columns)
+        , m_rows(std::move(rows))
+    {
+    }
+    void reset(PlainRows rows)
+    {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& = QModelIndex()) const override { return int(m_rows.size()); }
+    int columnCount(const QModelIndex& = QModelIndex()) const override { return m_columns; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return QVariant();
+        return m_rows[size_t(index.row())][size_t(index.column())];
+    }
+
+private:
+    int m_columns;
+    PlainRows m_rows;
+};
+
+} // namespace bench
