@@ -355,11 +355,7 @@ void frmFilterAliyotAndHonor::onYearChanged(int y)
 
 void frmFilterAliyotAndHonor::searchMember(const QString& text)
 {
-    for (int i = 0; i < lslEventPerPersonal->count(); ++i)
-        if (lslEventPerPersonal->item(i)->text().startsWith(text, Qt::CaseInsensitive)) {
-            lslEventPerPersonal->scrollToItem(lslEventPerPersonal->item(i), QAbstractItemView::PositionAtTop);
-            return;
-        }
+    mdlGUI::ScrollToTypedText(lslEventPerPersonal, text);
 }
 
 void frmFilterAliyotAndHonor::onMemberClicked()

@@ -343,17 +343,7 @@ void frmFilterMembersList::ShowHelp()
         platform::help::HtmlHelp(nullptr, m_sHelpUrl, platform::help::HH_DISPLAY_TOPIC, QString());
 }
 
-void frmFilterMembersList::searchMember()
-{
-    const QString typed = m_txtSelMember->text();
-    for (int i = 0; i < m_lslEventPerPersonal->count(); ++i) {
-        QListWidgetItem* item = m_lslEventPerPersonal->item(i);
-        if (item->text().startsWith(typed, Qt::CaseInsensitive)) {
-            m_lslEventPerPersonal->scrollToItem(item, QAbstractItemView::PositionAtTop);
-            return;
-        }
-    }
-}
+void frmFilterMembersList::searchMember() { mdlGUI::ScrollToTypedText(m_lslEventPerPersonal, m_txtSelMember->text()); }
 
 void frmFilterMembersList::checkFamilyGroup()
 {

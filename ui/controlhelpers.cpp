@@ -202,6 +202,15 @@ void SelectListItemByData(QListWidget* list, int value)
         }
 }
 
+void ScrollToTypedText(QListWidget* list, const QString& text)
+{
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().startsWith(text, Qt::CaseInsensitive)) {
+            list->scrollToItem(list->item(i), QAbstractItemView::PositionAtTop);
+            return;
+        }
+}
+
 int CountSelected(const QListWidget* list) { return int(list->selectedItems().size()); }
 
 int ListSelectedItems(const QListWidget* list, QString& ids, QString& names, int skipId, bool quoted)

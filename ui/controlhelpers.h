@@ -47,6 +47,9 @@ int CountSelected(const QListWidget* list);
 int ListSelectedItems(const QListWidget* list, QString& ids, QString& names, int skipId, bool quoted);
 int ToCheckBoxValue(const QVariant& value);
 void SelectAllText(QLineEdit* textBox);
+// Scrolls the list so that its first item beginning with the text (without regard to case) is its
+// top item; the selection does not change. An empty text finds the first item.
+void ScrollToTypedText(QListWidget* list, const QString& text);
 
 // Typing helpers. keyCode is the typed character's code; 0 drops the key.
 void NumericKeyFilter(int& keyCode, const QLineEdit* textBox = nullptr);

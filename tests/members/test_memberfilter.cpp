@@ -22,14 +22,6 @@ namespace {
 
 const QDate kToday(2026, 6, 1);
 
-QStringList keysOf(const Dictionary& d)
-{
-    QStringList keys;
-    for (const QVariant& k : d.Keys())
-        keys << k.toString();
-    return keys;
-}
-
 } // namespace
 
 class MemberFilterTest : public MembersProgramTest

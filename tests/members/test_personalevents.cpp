@@ -15,13 +15,6 @@
 namespace {
 const QDate kToday(2026, 6, 3); // a Wednesday
 QString dateText(const QDate& d) { return db::shortDateText(QDateTime(d, QTime(0, 0))); }
-QStringList keysOf(const Dictionary& d)
-{
-    QStringList keys;
-    for (const QVariant& k : d.Keys())
-        keys << k.toString();
-    return keys;
-}
 } // namespace
 
 class PersonalEventsFilterTest : public MembersProgramTest
