@@ -6,7 +6,9 @@
 #include "core/dictionary.h"
 #include "core/globals.h"
 #include "core/mdlmain.h"
+#include "core/texts.h"
 #include "honours/frmmngaliyotforall.h"
+#include "ledger/frmaccountacy.h"
 #include "members/frmmemberslist.h"
 #include "members/programservices.h"
 #include "platform/db/database.h"
@@ -14,6 +16,7 @@
 #include "ui/frmmain.h"
 #include "ui/parashot/parashotlists.h"
 
+#include <QApplication>
 #include <QToolBar>
 
 #include <map>
@@ -121,10 +124,90 @@ private:
     ColumnList m_ownAv, m_ownSel;
 };
 
+// The accountancy ledger under the list-window protocol.
+class LedgerListWindow final : public IListWindow
+{
+public:
+    explicit LedgerListWindow(frmMain& main)
+        : m_main(main)
+        , m_list(new frmAccountacy)
+    {
+        QObject::connect(m_list, &frmAccountacy::statusTextChanged, m_list,
+            [this](const QString& text) { m_main.setStatusPaneText(1, text); });
+        QObject::connect(m_list, &frmAccountacy::balanceChanged, m_list,
+            [this](const QString& text, int) { m_main.setStatusPaneText(5, text); });
+        QObject::connect(m_list, &frmAccountacy::commandStatesChanged, m_list, [this] { showCommandStates(); });
+        QObject::connect(m_list, &frmAccountacy::filterStateChanged, m_list, [this](bool filtered) {
+            m_main.updateFiltersMenu(filtered);
+            m_main.updateFiltersTbButton(filtered);
+        });
+    }
+    ~LedgerListWindow() override { delete m_list; }
+
+    QWidget* widget() override { return m_list; }
+    void load() override
+    {
+        m_main.commandBars().setVisible(1033, true);
+        m_main.ClearMainToolbarNonStaticButtons();
+        static const int tooltips[] = { 1980, 1979, 1922 };
+        for (int id = 1093; id <= 1095; ++id) {
+            m_main.AddButton(m_main.standardToolbar(), 1, id, id == 1093, 0);
+            m_main.commandBars().setVisible(id, true);
+            m_main.commandBars().setTooltip(id, mdlParashot::GetResString(tooltips[id - 1093]));
+        }
+        m_main.updateFiltersMenu(IsFiltered());
+        m_main.updateFiltersTbButton(IsFiltered());
+        m_list->LoadData(false);
+        showCommandStates();
+    }
+    void unload() override
+    {
+        m_list->unload();
+        m_main.commandBars().setVisible(1033, false);
+        m_main.ClearMainToolbarNonStaticButtons();
+        m_main.setStatusPaneText(5, QString());
+    }
+    void LoadData(bool keepSettings) override { m_list->LoadData(keepSettings); }
+    void viewFilters(bool bClear) override { m_list->viewFilters(bClear); }
+    bool IsFiltered() override { return m_list->IsFiltered(); }
+    ColumnList* AvColumns() override { return g_oAppConf ? &g_oAppConf->m_oAccountacyAvCol : &m_ownAv; }
+    ColumnList* SelColumns() override { return g_oAppConf ? &g_oAppConf->m_oAccountacySelCol : &m_ownSel; }
+    ColumnList DefaultColumns() override { return g_oAppConf ? g_oAppConf->m_oAccountacyDefSelCol : ColumnList(); }
+    ColumnList ColumnsTitles() override
+    {
+        ColumnList titles;
+        for (const auto& [key, caption] : m_list->ColumnsTitles())
+            titles.add(key, caption);
+        return titles;
+    }
+    int m_eViewType() const override { return vtAccountancy; }
+    void ApplyRColInfo(bool changedColumnsList) override { m_list->ApplyRColInfo(changedColumnsList); }
+    QString HelpTopicKey() override { return m_list->HelpTopicKey(); }
+    Dictionary* CurrentFilter() override { return m_list->CurrentFilter(); }
+    void executeCommand(int id) override { m_list->executeCommand(id); }
+
+private:
+    void showCommandStates()
+    {
+        for (int id : { 1034, 1035, 1036, 1037, 1093, 1094, 1095 })
+            m_main.commandBars().setEnabled(id, m_list->isCommandEnabled(id));
+    }
+
+    frmMain& m_main;
+    frmAccountacy* m_list;
+    ColumnList m_ownAv, m_ownSel;
+};
+
 } // namespace
 
 void registerListWindows()
 {
     frmMain::registerListWindow(vtMembers, [](frmMain& main) { return std::make_unique<MembersListWindow>(main); });
     honoursView::registerHonoursListWindow();
+    frmMain::registerListWindow(vtAccountancy, [](frmMain& main) { return std::make_unique<LedgerListWindow>(main); });
+    // The ledger opens the bulk dialogs of the member accounts; the money card opens the ledger's editor.
+    frmAccountacy::setBulkDialogs(accounts::openPersonalDuty, accounts::openPersonalCredit);
+    accounts::setRecordEditorOpener([](const QString& recordId, bool lockMember) {
+        return frmAccountacy::viewAccRecordEx(recordId, lockMember, QApplication::activeWindow());
+    });
 }

@@ -95,6 +95,10 @@ public:
             return value;
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(column->alignment() | Qt::AlignVCenter);
+        case Qt::ForegroundRole: {
+            const QColor colour = m_grid->rowTextColour(index.row());
+            return colour.isValid() ? QVariant(colour) : QVariant();
+        }
         default:
             return {};
         }

@@ -163,6 +163,12 @@ public:
     QString layoutText() const;
     bool loadLayout(const QString& text);
 
+    // The text colour of a record's row, asked before the row is drawn; an invalid colour keeps
+    // the grid's own. It must read only the record's own values.
+    using RowColourFn = std::function<QColor(int record)>;
+    void setRowTextColour(RowColourFn colour) { m_rowColour = std::move(colour); }
+    QColor rowTextColour(int row) const { return m_rowColour ? m_rowColour(recordOfRow(row)) : QColor(); }
+
     GridPaintSettings& paintSettings() { return m_paint; }
     void applyPaintSettings();
 
@@ -199,5 +205,6 @@ private:
     QList<int> m_sortOrder; // logical column indexes
     std::vector<int> m_rowOrder;
     GridPaintSettings m_paint;
+    RowColourFn m_rowColour;
     bool m_updatingHeader = false;
 };

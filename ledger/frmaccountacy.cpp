@@ -1,0 +1,471 @@
+#include "ledger/frmaccountacy.h"
+
+#include "config/clsappconf.h"
+#include "core/db/mdldb.h"
+#include "core/dictionary.h"
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/mdlmain.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "core/vberror.h"
+#include "ledger/frmbanksexchange.h"
+#include "ledger/frmcancelreceipt.h"
+#include "ledger/frmfilteraccountancy.h"
+#include "ledger/frmmoneyrecord.h"
+#include "ledger/ledgerlist.h"
+#include "platform/db/database.h"
+#include "ui/controlhelpers.h"
+#include "ui/gridcontrol.h"
+#include "ui/gridtranslate.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+QString T(int id) { return mdlParashot::GetResString(id); }
+int rtl(int flags) { return mdlGUI::MsgBoxRtlFlags(flags); }
+
+constexpr int kColumns = 17;
+constexpr int kDeletedColumn = 14;
+constexpr int kReceiptColumn = 15;
+constexpr int kManagedCommands[] = { 1034, 1035, 1036, 1037, 1093, 1094, 1095 };
+
+Dictionary& ownFilter()
+{
+    static Dictionary filter; // used only when no configuration object exists (tests of the window alone)
+    return filter;
+}
+
+mdlDBGridTranslate::SortMemory& sortMemory()
+{
+    static mdlDBGridTranslate::SortMemory own;
+    return g_oAppConf ? g_oAppConf->m_oGridsLastColumnOrder : own;
+}
+
+QList<RColInfo> columnTable()
+{
+    QList<RColInfo> table;
+    for (int i = 0; i < kColumns; ++i) {
+        RColInfo info;
+        info.fieldName = ledger::ledgerFieldNames().at(i);
+        info.caption = T(ledger::ledgerCaptionIds().at(i));
+        info.itemIndex = i;
+        table << info;
+    }
+    return table;
+}
+
+frmAccountacy::BulkDialog& bulkCharges()
+{
+    static frmAccountacy::BulkDialog dialog;
+    return dialog;
+}
+frmAccountacy::BulkDialog& bulkCredits()
+{
+    static frmAccountacy::BulkDialog dialog;
+    return dialog;
+}
+
+frmAccountacy::ReceiptsDialog& receiptsDialog()
+{
+    static frmAccountacy::ReceiptsDialog dialog;
+    return dialog;
+}
+
+QString dateText(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    return value.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+} // namespace
+
+frmAccountacy::frmAccountacy(QWidget* parent)
+    : QWidget(parent)
+    , m_grid(new GridControl(this))
+    , m_popup(new QMenu(this))
+{
+    setObjectName(QStringLiteral("frmAccountacy"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_grid);
+    m_grid->setObjectName(QStringLiteral("wndReportControl"));
+    m_grid->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    const QList<RColInfo> table = columnTable();
+    for (const RColInfo& info : table) {
+        GridColumn* column = m_grid->addColumn(info.itemIndex, info.caption);
+        column->setAllowEdit(false);
+        if (gblnRTL) {
+            column->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+            column->setHeaderAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+        }
+    }
+    for (int c : { 5, 7, 10 })
+        m_grid->findColumn(c)->setFormatter(dateText);
+    // Coded values shown as their texts.
+    const Dictionary funds = mdlDBGridTranslate::fundNamesDictionary();
+    mdlDBGridTranslate::TransSimpleGridColumnByList(
+        m_grid, m_grid->findColumn(12), 1720, 0, 4, 0, &funds, true, QStringLiteral(" "), -1);
+    mdlDBGridTranslate::TransSimpleGridColumnByList(
+        m_grid, m_grid->findColumn(3), 1900, 0, 8, 1, nullptr, true, QStringLiteral(" "), -1);
+    mdlDBGridTranslate::TransSimpleGridColumnByList(
+        m_grid, m_grid->findColumn(8), 1500, 0, 3, 0, nullptr, true, QStringLiteral(" "), -1);
+    mdlDBGridTranslate::TransGridBooleanColumn(m_grid->findColumn(kDeletedColumn), 1942, 1943, m_grid);
+    // Row colours come from the row's own cells: no database access while drawing.
+    m_grid->setRowTextColour([this](int record) {
+        const ledger::RowColour colour = ledger::ledgerRowColour(
+            m_grid->recordValue(record, kDeletedColumn), m_grid->recordValue(record, kReceiptColumn));
+        if (colour == ledger::RowColour::Default)
+            return QColor();
+        return QColor(QRgb(ledger::ledgerRowRgb(colour)));
+    });
+    if (gblnRTL)
+        setLayoutDirection(Qt::RightToLeft);
+
+    for (int id : { 1034, 1035, 1036, 1037, 1120, 1038, 0, 1041, 1040, 1042 }) {
+        if (id == 0) {
+            m_popup->addSeparator();
+            continue;
+        }
+        static const QHash<int, int> captions { { 1034, 1921 }, { 1035, 1920 }, { 1036, 1922 }, { 1037, 1771 },
+            { 1120, 3274 }, { 1038, 3066 }, { 1040, 3057 }, { 1041, 2193 }, { 1042, 3101 } };
+        QAction* a = m_popup->addAction(T(captions.value(id)));
+        a->setData(id);
+        connect(a, &QAction::triggered, this, [this, id] { executeCommand(id); });
+    }
+
+    connect(m_grid, &GridControl::rowDoubleClicked, this, [this](int row) {
+        m_grid->setFocusedRow(row);
+        viewAccRecord();
+    });
+    connect(m_grid, &GridControl::focusedRowChanged, this, [this] { UpdateCommandsForSelection(); });
+    connect(m_grid, &GridControl::selectionChanged, this, [this] { UpdateCommandsForSelection(); });
+    connect(m_grid, &GridControl::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Delete && isCommandEnabled(1036))
+            DeleteAccountancyRecord();
+    });
+    connect(m_grid, &GridControl::mouseUp, this, [this](Qt::MouseButton button, const QPoint& pos) {
+        if (button != Qt::RightButton)
+            return;
+        for (QAction* a : m_popup->actions())
+            if (a->data().isValid())
+                a->setEnabled(isCommandEnabled(a->data().toInt()));
+        m_popup->popup(m_grid->mapToGlobal(pos));
+    });
+    connect(m_grid, &GridControl::columnsChangedByUser, this, [this] {
+        if (m_loading || !g_oAppConf)
+            return;
+        mdlDBGridTranslate::GetGridColumnsByVisibility(
+            m_grid, g_oAppConf->m_oAccountacySelCol, g_oAppConf->m_oAccountacyAvCol);
+        try {
+            g_oAppConf->SaveTblColumnsSel(1);
+        } catch (const std::exception& e) {
+            mdlPublic::WriteLog(QStringLiteral("Ledger: ") + errorDescription(e));
+        }
+    });
+}
+
+frmAccountacy::~frmAccountacy() = default;
+
+void frmAccountacy::setBulkDialogs(BulkDialog charges, BulkDialog credits)
+{
+    bulkCharges() = std::move(charges);
+    bulkCredits() = std::move(credits);
+}
+
+void frmAccountacy::setReceiptsDialog(ReceiptsDialog dialog) { receiptsDialog() = std::move(dialog); }
+
+Dictionary* frmAccountacy::CurrentFilter() const
+{
+    return g_oAppConf ? &g_oAppConf->m_oAccountancyFilter : &ownFilter();
+}
+
+bool frmAccountacy::IsFiltered() const { return CurrentFilter()->Count() > 0; }
+
+void frmAccountacy::LoadData(bool keepSettings)
+{
+    m_loading = true;
+    if (keepSettings)
+        saveLayout();
+    try {
+        if (!gdbMain)
+            throw db::DbError(QStringLiteral("The main database is not open."));
+        const ledger::LedgerConditions conditions = ledger::ledgerConditions(CurrentFilter());
+        double balance = 0;
+        {
+            db::ReadTransaction burst(*gdbMain);
+            db::Recordset rows
+                = gdbMain->OpenSnapshot(ledger::ledgerBaseQuery() + QStringLiteral(" WHERE ") + conditions.grid);
+            m_grid->setRecords(rows);
+            balance = mdlDB::GetBalanceByFilter(conditions.balance);
+        }
+        QList<GridColumn*> nullSorted;
+        for (int c : { 10, 7, 5, 1, 15 })
+            nullSorted << m_grid->findColumn(c);
+        mdlDBGridTranslate::SetNULLValuesSortPriority(m_grid, nullSorted, -2, -1);
+        ApplyRColInfo(false);
+        restoreLayout();
+        m_grid->populate();
+        m_statusText = mdlGUI::FillTemplate(T(2528), QString::number(m_grid->recordCount()), 1);
+        emit statusTextChanged(m_statusText);
+        m_balanceSign = balance >= 0 ? 1 : 2;
+        m_balanceText = QString::number(balance, 'f', 2);
+        if (m_balanceText.endsWith(QLatin1String(".00")))
+            m_balanceText.chop(3);
+        else if (m_balanceText.contains(u'.') && m_balanceText.endsWith(u'0'))
+            m_balanceText.chop(1);
+        emit balanceChanged(m_balanceText, m_balanceSign);
+        if (m_grid->rowCount() > 0 && m_grid->focusedRow() < 0)
+            m_grid->setFocusedRow(0);
+        m_loading = false;
+    } catch (const std::exception& e) {
+        // The loading flag stays set, so that column changes made meanwhile are not saved.
+        mdlPublic::WriteLog(QStringLiteral("LoadData accountacy :") + errorDescription(e));
+        mdlGUI::MsgBoxEx(QStringLiteral("LoadData accountacy :") + errorDescription(e), mdlGUI::vbOKOnly, T(11));
+    }
+    UpdateCommandsForSelection();
+}
+
+void frmAccountacy::saveLayout()
+{
+    mdlDBGridTranslate::SaveGridSortOrder(m_grid, layoutKey(), sortMemory());
+    if (g_sProgramFolder.isEmpty())
+        return;
+    try {
+        mdlGUI::SaveReportControlSettings(m_grid->layoutText(), layoutKey());
+    } catch (const std::exception& e) {
+        mdlPublic::WriteLog(QStringLiteral("Ledger: ") + errorDescription(e));
+    }
+}
+
+void frmAccountacy::restoreLayout()
+{
+    if (!g_sProgramFolder.isEmpty()) {
+        const QString layout = mdlGUI::LoadReportControlSettings(layoutKey());
+        if (!layout.isEmpty() && !m_grid->loadLayout(layout))
+            mdlPublic::WriteLog(QStringLiteral("Ledger: the saved layout was not loaded"));
+    }
+    mdlDBGridTranslate::RestoreGridSortOrder(m_grid, layoutKey(), sortMemory());
+}
+
+void frmAccountacy::ApplyRColInfo(bool changedColumnsList)
+{
+    if (changedColumnsList) {
+        mdlDB::DeleteReportControlSettings(QStringLiteral("*"));
+        mdlDBGridTranslate::ClearGridSortOrder(m_grid, layoutKey(), sortMemory());
+    }
+    if (!g_oAppConf || g_oAppConf->m_oAccountacySelCol.isEmpty())
+        return;
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    mdlDBGridTranslate::ApplyGridColumnsSelection(m_grid, columnTable(), g_oAppConf->m_oAccountacySelCol);
+    m_loading = wasLoading;
+}
+
+QList<QPair<QString, QString>> frmAccountacy::ColumnsTitles() const
+{
+    QList<QPair<QString, QString>> titles;
+    for (int i = 0; i < kColumns; ++i)
+        titles << qMakePair(QString::number(i), T(ledger::ledgerCaptionIds().at(i)));
+    return titles;
+}
+
+void frmAccountacy::unload()
+{
+    saveLayout();
+    m_grid->clearRecords();
+}
+
+qint64 frmAccountacy::focusedRecordId() const
+{
+    const int row = m_grid->focusedRow();
+    return row < 0 ? 0 : m_grid->rowValue(row, 0).toLongLong();
+}
+
+void frmAccountacy::setCommand(int id, bool enabled) { m_enabled[id] = enabled; }
+
+void frmAccountacy::UpdateCommandsForSelection()
+{
+    for (int id : kManagedCommands)
+        setCommand(id, true);
+    if (m_grid->rowCount() == 0 || m_grid->focusedRow() < 0) {
+        // With an empty list only adding a record and bulk charges stay.
+        for (int id : { 1035, 1036, 1094, 1095 })
+            setCommand(id, false);
+        emit commandStatesChanged();
+        return;
+    }
+    try {
+        if (gdbMain && ledger::deleteRefusal(*gdbMain, focusedRecordId(), ledger::currentMoneyRules())) {
+            setCommand(1036, false);
+            setCommand(1095, false);
+        }
+    } catch (const std::exception& e) {
+        mdlPublic::WriteLog(QStringLiteral("Ledger: command states: ") + errorDescription(e));
+    }
+    emit commandStatesChanged();
+}
+
+void frmAccountacy::executeCommand(int id)
+{
+    switch (id) {
+    case 1034:
+    case 1093:
+        AddNewRecord();
+        break;
+    case 1035:
+    case 1094:
+        viewAccRecord();
+        break;
+    case 1036:
+    case 1095:
+        DeleteAccountancyRecord();
+        break;
+    case 1037:
+        OpenPersonalDuty();
+        break;
+    case 1120:
+        OpenPersonalCredit();
+        break;
+    case 1038:
+        OpenBanksExchange();
+        break;
+    case 1040:
+        OpenProduceReceipts(17);
+        break;
+    case 1041:
+        OpenProduceReceipts(16);
+        break;
+    case 1042:
+        OpenCancelReceipt();
+        break;
+    default:
+        break;
+    }
+}
+
+bool frmAccountacy::viewAccRecordEx(const QString& RecID, bool lockForOneMember, QWidget* parent)
+{
+    frmMoneyRecord editor(parent);
+    editor.setRecordID(RecID);
+    editor.m_bLockForOneMember = lockForOneMember;
+    if (!editor.Load())
+        return false;
+    editor.exec();
+    return editor.m_bIsChanged;
+}
+
+void frmAccountacy::AddNewRecord()
+{
+    frmMoneyRecord editor(this);
+    if (editor.Load())
+        editor.exec();
+    if (editor.m_bIsChanged)
+        LoadData(true);
+}
+
+void frmAccountacy::viewAccRecord()
+{
+    const int row = m_grid->focusedRow();
+    if (row < 0)
+        return;
+    const int top = m_grid->topRow();
+    if (!viewAccRecordEx(QString::number(focusedRecordId()), false, this))
+        return;
+    setUpdatesEnabled(false);
+    LoadData(true);
+    mdlDBGridTranslate::RecoverGridLineById(m_grid, row);
+    m_grid->setTopRow(top);
+    setUpdatesEnabled(true);
+}
+
+void frmAccountacy::DeleteAccountancyRecord()
+{
+    const QList<int> selected = m_grid->selectedRows();
+    const int row = !selected.isEmpty() ? selected.first() : m_grid->focusedRow();
+    if (row < 0)
+        return;
+    if (mdlGUI::MsgBoxEx(T(1949), rtl(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2), T(11)) != mdlGUI::vbYes)
+        return;
+    try {
+        ledger::softDeleteRecord(*gdbMain, m_grid->rowValue(row, 0).toLongLong(), ledger::currentMoneyRules());
+    } catch (const ledger::MoneyRefused& refused) {
+        mdlGUI::MsgBoxEx(refused.refusal().message, rtl(mdlGUI::vbOKOnly), T(11));
+        return;
+    } catch (const std::exception& e) {
+        mdlGUI::MsgBoxEx(QStringLiteral("Error happened: ") + errorDescription(e), mdlGUI::vbOKOnly, T(11));
+        return;
+    }
+    LoadData(true);
+    if (m_grid->rowCount() > 0) {
+        const int target = row > 0 ? row - 1 : 0;
+        m_grid->setFocusedRow(target);
+        m_grid->selectRow(target);
+    }
+}
+
+void frmAccountacy::OpenPersonalDuty()
+{
+    if (bulkCharges() && bulkCharges()(this))
+        LoadData(true);
+}
+
+void frmAccountacy::OpenPersonalCredit()
+{
+    if (bulkCredits() && bulkCredits()(this))
+        LoadData(true);
+}
+
+void frmAccountacy::OpenBanksExchange()
+{
+    setCursor(Qt::WaitCursor);
+    frmBanksExchange dialog(this);
+    unsetCursor();
+    dialog.exec();
+    if (dialog.m_bIsChanged)
+        LoadData(true);
+}
+
+void frmAccountacy::OpenProduceReceipts(int reportType)
+{
+    if (receiptsDialog())
+        receiptsDialog()(reportType, this);
+    LoadData(true);
+    activateWindow();
+}
+
+void frmAccountacy::OpenCancelReceipt()
+{
+    frmCancelReceipt dialog(this);
+    dialog.exec();
+    if (dialog.IsChanged)
+        LoadData(true);
+}
+
+void frmAccountacy::viewFilters(bool bClear)
+{
+    if (bClear) {
+        CurrentFilter()->RemoveAll();
+    } else {
+        frmFilterAccountancy dialog(this);
+        dialog.m_sHelpUrl = g_sHelpFile + QStringLiteral("::/HTML/TableFilteringAcc.htm#DocHeading");
+        dialog.exec();
+    }
+    emit filterStateChanged(IsFiltered());
+    LoadData(true);
+}
+
+void frmAccountacy::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete && isCommandEnabled(1036)) {
+        DeleteAccountancyRecord();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QHash>
+#include <QPair>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class Dictionary;
+class GridControl;
+class QMenu;
+
+// The accountancy list window: every Accountancy row in one grid, filtered by the ledger filter,
+// with its row count and balance, and the ledger's commands (view type 1).
+class frmAccountacy : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit frmAccountacy(QWidget* parent = nullptr);
+    ~frmAccountacy() override;
+
+    // ---- the list-window protocol ----
+    static constexpr int m_eViewType = 1;
+    // (Re)loads the grid; keepSettings first keeps the layout and sort order for the reload.
+    void LoadData(bool keepSettings = false);
+    // True empties the filter; False opens the filter dialog. Reloads in both cases.
+    void viewFilters(bool bClear);
+    bool IsFiltered() const;
+    Dictionary* CurrentFilter() const;
+    QString HelpTopicKey() const { return QStringLiteral("Accounting.htm#DocHeading"); }
+    // Shows the chosen columns (keys "0".."16") in their order; True first forgets every saved layout.
+    void ApplyRColInfo(bool changedColumnsList);
+    QList<QPair<QString, QString>> ColumnsTitles() const;
+    void executeCommand(int id);
+    bool isCommandEnabled(int id) const { return m_enabled.value(id, true); }
+    // Saves the layout and sort order for the run and empties the grid.
+    void unload();
+    static QString layoutKey() { return QStringLiteral("MACC"); }
+
+    // Opens the record editor on a row (or a new row for a RecID that is not a number) and tells
+    // whether a row was saved. Needs no open ledger.
+    static bool viewAccRecordEx(const QString& RecID, bool lockForOneMember, QWidget* parent = nullptr);
+
+    // The bulk charges and bulk credits dialogs of the member accounts (commands 1037 and 1120):
+    // each shows its dialog modally and tells whether rows were written.
+    using BulkDialog = std::function<bool(QWidget* parent)>;
+    static void setBulkDialogs(BulkDialog charges, BulkDialog credits);
+    // The receipts dialog (16 produce, 17 reprint), shown modally; the list reloads afterwards.
+    using ReceiptsDialog = std::function<void(int reportType, QWidget* parent)>;
+    static void setReceiptsDialog(ReceiptsDialog dialog);
+
+    GridControl* grid() const { return m_grid; }
+    QString statusText() const { return m_statusText; }
+    QString balanceText() const { return m_balanceText; }
+    int balanceSign() const { return m_balanceSign; } // 1: zero or more, 2: negative
+
+signals:
+    void statusTextChanged(const QString& text);
+    void balanceChanged(const QString& text, int sign);
+    void commandStatesChanged();
+    void filterStateChanged(bool filtered);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void AddNewRecord();
+    void viewAccRecord();
+    void DeleteAccountancyRecord();
+    void OpenPersonalDuty();
+    void OpenPersonalCredit();
+    void OpenBanksExchange();
+    void OpenProduceReceipts(int reportType);
+    void OpenCancelReceipt();
+    void UpdateCommandsForSelection();
+    void setCommand(int id, bool enabled);
+    void saveLayout();
+    void restoreLayout();
+    qint64 focusedRecordId() const;
+
+    GridControl* m_grid;
+    QMenu* m_popup;
+    QHash<int, bool> m_enabled;
+    bool m_loading = false;
+    QString m_statusText;
+    QString m_balanceText;
+    int m_balanceSign = 1;
+};

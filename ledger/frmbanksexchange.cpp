@@ -1,0 +1,254 @@
+#include "ledger/frmbanksexchange.h"
+
+#include "core/db/mdldb.h"
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "core/vberror.h"
+#include "ledger/funds.h"
+#include "platform/db/database.h"
+#include "ui/controlhelpers.h"
+#include "ui/gridcontrol.h"
+#include "ui/gridtranslate.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace ledger;
+
+namespace {
+QString T(int id) { return mdlParashot::GetResString(id); }
+
+QString plainNumber(double value) { return QString::number(value, 'g', 15); }
+} // namespace
+
+frmBanksExchange::frmBanksExchange(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmBanksExchange"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    if (gblnRTL)
+        setLayoutDirection(Qt::RightToLeft);
+    auto* caption = new QLabel(T(3068), this);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+
+    wndReportControl = new GridControl(this);
+    wndReportControl->setObjectName(QStringLiteral("wndReportControl"));
+    const int captions[] = { 1802, 1989, 1990, 2443 };
+    const int widths[] = { 500, 2600, 1200, 1200 };
+    for (int c = 0; c < 4; ++c)
+        wndReportControl->addColumn(c, T(captions[c]), widths[c] / 15)->setAllowEdit(false);
+    wndReportControl->findColumn(3)->setFormatter([](const QVariant& v) {
+        const double balance = v.toDouble();
+        return balance < 0 ? QStringLiteral("(") + plainNumber(-balance) + QStringLiteral(")") : plainNumber(balance);
+    });
+    wndReportControl->setMinimumHeight(170);
+
+    auto* fromBox = new QGroupBox(T(2439), this);
+    cboFromKupa = new QComboBox(fromBox);
+    cboFromKupa->setObjectName(QStringLiteral("cboFromKupa"));
+    lblSumInFromBnk = new QLabel(fromBox);
+    auto* fromLayout = new QFormLayout(fromBox);
+    fromLayout->addRow(cboFromKupa);
+    fromLayout->addRow(T(2443), lblSumInFromBnk);
+    auto* toBox = new QGroupBox(T(2440), this);
+    cboToKupa = new QComboBox(toBox);
+    cboToKupa->setObjectName(QStringLiteral("cboToKupa"));
+    lblSumToKupa = new QLabel(toBox);
+    auto* toLayout = new QFormLayout(toBox);
+    toLayout->addRow(cboToKupa);
+    toLayout->addRow(T(2443), lblSumToKupa);
+
+    auto* rest = new QGroupBox(T(2435), this);
+    txtAmount = new QLineEdit(rest);
+    txtAmount->setObjectName(QStringLiteral("txtAmount"));
+    dtDate = new QDateEdit(QDate::currentDate(), rest);
+    dtDate->setObjectName(QStringLiteral("dtDate"));
+    dtDate->setCalendarPopup(true);
+    dtDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    cboPaymentType = new QComboBox(rest);
+    cboPaymentType->setObjectName(QStringLiteral("cboPaymentType"));
+    lblCheckNumber = new QLabel(T(805), rest);
+    txtCheckNumber = new QLineEdit(rest);
+    txtCheckNumber->setObjectName(QStringLiteral("txtCheckNumber"));
+    txtComment = new QLineEdit(rest);
+    txtComment->setObjectName(QStringLiteral("txtComment"));
+    auto* restLayout = new QFormLayout(rest);
+    restLayout->addRow(T(801), txtAmount);
+    restLayout->addRow(T(306), dtDate);
+    restLayout->addRow(T(804), cboPaymentType);
+    restLayout->addRow(lblCheckNumber, txtCheckNumber);
+    restLayout->addRow(T(803), txtComment);
+
+    cmdApply = new QPushButton(T(3067), this);
+    cmdCancel = new QPushButton(T(1976), this);
+    cmdPrint = new QPushButton(T(2188), this);
+    cmdApply->setObjectName(QStringLiteral("cmdApply"));
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    auto* funds = new QHBoxLayout;
+    funds->addWidget(fromBox);
+    funds->addWidget(toBox);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdApply);
+    buttons->addWidget(cmdCancel);
+    buttons->addWidget(cmdPrint);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(caption);
+    layout->addWidget(wndReportControl);
+    layout->addLayout(funds);
+    layout->addWidget(rest);
+    layout->addLayout(buttons);
+
+    connect(cboFromKupa, &QComboBox::currentIndexChanged, this, [this] {
+        UpdateApplyState();
+        showBalance(cboFromKupa, lblSumInFromBnk);
+    });
+    connect(cboToKupa, &QComboBox::currentIndexChanged, this, [this] {
+        UpdateApplyState();
+        showBalance(cboToKupa, lblSumToKupa);
+    });
+    connect(cboPaymentType, &QComboBox::currentIndexChanged, this, [this] { applyPaymentMeans(); });
+    connect(cmdApply, &QPushButton::clicked, this, [this] {
+        if (!SaveFundTransfer())
+            return;
+        RefreshFundsGrid();
+        cboFromKupa->setCurrentIndex(0);
+        cboToKupa->setCurrentIndex(0);
+        txtAmount->clear();
+        txtCheckNumber->clear();
+        txtComment->clear();
+        cboPaymentType->setCurrentIndex(0);
+        dtDate->setDate(QDate::currentDate());
+        m_bIsChanged = true;
+    });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { printGrid(); });
+
+    // Starting values.
+    m_bLoaded = true;
+    mdlGUI::FillCashBoxCombo(cboFromKupa, true, 1938);
+    mdlGUI::FillCashBoxCombo(cboToKupa, true, 1938);
+    for (int means = 0; means < 4; ++means)
+        cboPaymentType->addItem(T(1500 + means), means);
+    cboPaymentType->setCurrentIndex(0);
+    applyPaymentMeans();
+    UpdateApplyState();
+    RefreshFundsGrid();
+}
+
+void frmBanksExchange::RefreshFundsGrid()
+{
+    std::vector<QVector<QVariant>> rows;
+    try {
+        for (const FundLine& line : fundLines(QDateTime::currentDateTime()))
+            rows.push_back({ line.defaultName, line.customName, line.account, line.balance });
+    } catch (const std::exception& e) {
+        mdlGUI::MsgBoxEx(errorDescription(e), mdlGUI::vbOKOnly, T(11));
+    }
+    wndReportControl->setRecords({ QStringLiteral("BankID"), QStringLiteral("BankName"), QStringLiteral("BankAccount"),
+                                     QStringLiteral("BankBalance") },
+        std::move(rows));
+    wndReportControl->setRowTextColour([this](int record) {
+        const double balance = wndReportControl->recordValue(record, 3).toDouble();
+        return balance > 0 ? QColor(0, 128, 0) : balance < 0 ? QColor(255, 0, 0) : QColor();
+    });
+    wndReportControl->populate();
+}
+
+void frmBanksExchange::UpdateApplyState()
+{
+    cmdApply->setEnabled(cboFromKupa->currentIndex() > 0 && cboToKupa->currentIndex() > 0);
+}
+
+void frmBanksExchange::showBalance(QComboBox* combo, QLabel* label)
+{
+    if (combo->currentIndex() <= 0) {
+        label->clear();
+        return;
+    }
+    const double balance = mdlDB::GetBankBalance(combo->currentData().toInt());
+    label->setText(plainNumber(std::abs(balance)));
+    label->setStyleSheet(balance >= 0 ? QStringLiteral("color: rgb(0,128,0)") : QStringLiteral("color: rgb(255,0,0)"));
+}
+
+void frmBanksExchange::applyPaymentMeans()
+{
+    if (!m_bLoaded || cboPaymentType->currentIndex() < 0)
+        return;
+    const int means = cboPaymentType->currentData().toInt();
+    txtCheckNumber->setEnabled(means != pmCash);
+    lblCheckNumber->setEnabled(means != pmCash);
+    if (means == pmCheck)
+        lblCheckNumber->setText(T(308));
+    else if (means == pmStandingOrder)
+        lblCheckNumber->setText(T(1970));
+    else if (means == pmCreditCard)
+        lblCheckNumber->setText(T(1969));
+}
+
+bool frmBanksExchange::SaveFundTransfer()
+{
+    TransferDraft d;
+    d.fromFund = cboFromKupa->currentIndex() > 0 ? cboFromKupa->currentData().toInt() : -1;
+    d.toFund = cboToKupa->currentIndex() > 0 ? cboToKupa->currentData().toInt() : -1;
+    d.amountText = txtAmount->text();
+    d.date = dtDate->date();
+    d.paymentMeans = cboPaymentType->currentData().toInt();
+    d.checkNumber = txtCheckNumber->text();
+    d.comment = txtComment->text();
+    const MoneyRules rules = currentMoneyRules();
+    if (auto refusal = validateFundTransfer(d, rules)) {
+        mdlGUI::MsgBoxEx(refusal->message, mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11));
+        if (refusal->field == MoneyField::Amount)
+            txtAmount->setFocus();
+        else if (refusal->field == MoneyField::CheckNumber)
+            txtCheckNumber->setFocus();
+        return false;
+    }
+    if (d.comment.trimmed().isEmpty())
+        txtComment->setText(defaultTransferComment(d.fromFund, d.toFund));
+    try {
+        saveFundTransfer(*gdbMain, d, rules);
+    } catch (const std::exception& e) {
+        mdlPublic::WriteLog(QStringLiteral("frmBanksExchange::SaveFundTransfer> ") + errorDescription(e));
+        mdlGUI::MsgBoxEx(errorDescription(e), mdlGUI::vbOKOnly, T(11));
+        return false;
+    }
+    return true;
+}
+
+void frmBanksExchange::printGrid()
+{
+    const QPixmap picture = wndReportControl->grab();
+    QPrinter printer;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        mdlGUI::MsgBoxEx(QStringLiteral("The printer cannot be opened."), mdlGUI::vbOKOnly, T(11));
+        return;
+    }
+    painter.drawPixmap(0, 0, picture);
+    painter.end();
+    accept();
+}
+
+void frmBanksExchange::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        return; // Esc does not close this dialog
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDialog>
+
+class GridControl;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The funds dialog: the five funds with their names, accounts and balances, and transfers of an
+// amount from one fund to another. It stays open after a transfer.
+class frmBanksExchange : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmBanksExchange(QWidget* parent = nullptr);
+
+    bool m_bIsChanged = false; // a transfer was saved
+
+    // Validates and saves the transfer of the controls; true when it was written.
+    bool SaveFundTransfer();
+
+    GridControl* wndReportControl;
+    QComboBox* cboFromKupa;
+    QComboBox* cboToKupa;
+    QLabel* lblSumInFromBnk;
+    QLabel* lblSumToKupa;
+    QLineEdit* txtAmount;
+    QDateEdit* dtDate;
+    QComboBox* cboPaymentType;
+    QLabel* lblCheckNumber;
+    QLineEdit* txtCheckNumber;
+    QLineEdit* txtComment;
+    QPushButton* cmdApply;
+    QPushButton* cmdCancel;
+    QPushButton* cmdPrint;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void RefreshFundsGrid();
+    void UpdateApplyState();
+    void showBalance(QComboBox* combo, QLabel* label);
+    void applyPaymentMeans();
+    void printGrid();
+
+    bool m_bLoaded = false;
+};

@@ -1,0 +1,84 @@
+#include "ledger/frmcancelreceipt.h"
+
+#include "core/db/mdldb.h"
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "core/vberror.h"
+#include "ledger/receipts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QString T(int id) { return mdlParashot::GetResString(id); }
+} // namespace
+
+frmCancelReceipt::frmCancelReceipt(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmCancelReceipt"));
+    setWindowTitle(T(11));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    if (gblnRTL)
+        setLayoutDirection(Qt::RightToLeft);
+    auto* caption = new QLabel(T(3098), this);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    auto* message = new QLabel(T(3099), this);
+    lstIDS = new QListWidget(this);
+    lstIDS->setObjectName(QStringLiteral("lstIDS"));
+    OKButton = new QPushButton(T(1911), this);
+    CancelButton = new QPushButton(T(1529), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKButton);
+    buttons->addWidget(CancelButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(caption);
+    layout->addWidget(message);
+    layout->addWidget(lstIDS);
+    layout->addLayout(buttons);
+    connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    OKButton->setEnabled(false);
+    try {
+        for (const auto& [number, name] : ledger::cancellableReceipts(*gdbMain)) {
+            lstIDS->addItem(number);
+            m_names.insert(number, name);
+        }
+        OKButton->setEnabled(lstIDS->count() > 0);
+    } catch (const std::exception& e) {
+        mdlPublic::WriteLog(QStringLiteral("frmCancelReceipt: ") + errorDescription(e));
+        mdlGUI::MsgBoxEx(errorDescription(e), mdlGUI::vbOKOnly, T(11));
+    }
+}
+
+void frmCancelReceipt::OKButton_Click()
+{
+    QListWidgetItem* item = lstIDS->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    const QString number = item->text();
+    QString question = mdlGUI::FillTemplate(T(3100), number, 1);
+    question = mdlGUI::FillTemplate(question, m_names.value(number), 2);
+    if (mdlGUI::MsgBoxEx(question, mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2), T(11))
+        != mdlGUI::vbYes)
+        return;
+    try {
+        ledger::cancelReceipt(*gdbMain, number);
+    } catch (const std::exception& e) {
+        mdlGUI::MsgBoxEx(errorDescription(e), mdlGUI::vbOKOnly, T(11));
+        return;
+    }
+    IsChanged = true;
+    accept();
+}

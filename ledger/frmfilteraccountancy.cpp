@@ -1,0 +1,495 @@
+#include "ledger/frmfilteraccountancy.h"
+
+#include "config/clsappconf.h"
+#include "core/db/mdldb.h"
+#include "core/dictionary.h"
+#include "core/globals.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "core/vbconv.h"
+#include "platform/db/database.h"
+#include "platform/db/jetdate.h"
+#include "platform/help/htmlhelp.h"
+#include "ui/controlhelpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QVBoxLayout>
+
+using mdlDB::NewFilterItem;
+
+namespace {
+
+QString T(int id) { return mdlParashot::GetResString(id); }
+
+std::function<QDate()>& todayFn()
+{
+    static std::function<QDate()> today = [] { return QDate::currentDate(); };
+    return today;
+}
+
+QString dateValue(const QDate& date) { return db::shortDateText(QDateTime(date, QTime(0, 0))); }
+
+// Chosen items of a list in list order: their item data and texts.
+void chosen(const QListWidget* list, QStringList& ids, QStringList& names)
+{
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected()) {
+            ids << list->item(i)->data(Qt::UserRole).toString();
+            names << list->item(i)->text();
+        }
+}
+
+QString quotedText(const QString& text)
+{
+    QString out = QStringLiteral("'");
+    for (QChar c : text) {
+        if (c == u'\'')
+            out += c;
+        out += c;
+    }
+    return out + u'\'';
+}
+
+} // namespace
+
+void frmFilterAccountancy::setToday(std::function<QDate()> today) { todayFn() = std::move(today); }
+
+frmFilterAccountancy::frmFilterAccountancy(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmFilterAccountancy"));
+    setWindowTitle(T(679));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    if (gblnRTL)
+        setLayoutDirection(Qt::RightToLeft);
+    const auto named = [](QWidget* w, const char* name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    txtSelMember = new QLineEdit(this);
+    lslEventPerPersonal = new QListWidget(this);
+    lslEventPerPersonal->setSelectionMode(QAbstractItemView::MultiSelection);
+    checkSelectGroup = new QCheckBox(T(2540), this);
+    chkNoKupotTransfer = new QCheckBox(T(3130), this);
+    chkNoKupotTransfer->hide();
+    lstActionType = new QListWidget(this);
+    lstActionType->setSelectionMode(QAbstractItemView::MultiSelection);
+    lstSources = new QListWidget(this);
+    lstSources->setSelectionMode(QAbstractItemView::MultiSelection);
+    cboTargetBank = new QComboBox(this);
+    chkBookNumberRange = new QCheckBox(T(3268), this);
+    txtFromBookNumber = new QLineEdit(QStringLiteral("1"), this);
+    txtToBookNumber = new QLineEdit(QStringLiteral("99999"), this);
+    FrameCType = new QGroupBox(T(2547), this);
+    OptionTax = new QRadioButton(T(2545), FrameCType);
+    OptionDonation = new QRadioButton(T(2546), FrameCType);
+    chkTakeCommDate = new QCheckBox(T(3018), this);
+    cboRangeType = new QComboBox(this);
+    FromDate3 = new QDateEdit(this);
+    ToDate3 = new QDateEdit(this);
+    for (QDateEdit* d : { FromDate3, ToDate3 }) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    }
+    chkShowDeletedRecords = new QCheckBox(T(1945), this);
+    cmdApply = new QPushButton(T(1911), this);
+    cmdClearAndClose = new QPushButton(T(1529), this);
+    cmdHelp = new QPushButton(T(1994), this);
+    named(txtSelMember, "txtSelMember");
+    named(lslEventPerPersonal, "lslEventPerPersonal");
+    named(checkSelectGroup, "checkSelectGroup");
+    named(chkNoKupotTransfer, "chkNoKupotTransfer");
+    named(lstActionType, "lstActionType");
+    named(lstSources, "lstSources");
+    named(cboTargetBank, "cboTargetBank");
+    named(chkBookNumberRange, "chkBookNumberRange");
+    named(txtFromBookNumber, "txtFromBookNumber");
+    named(txtToBookNumber, "txtToBookNumber");
+    named(FrameCType, "FrameCType");
+    named(OptionTax, "OptionTax");
+    named(OptionDonation, "OptionDonation");
+    named(chkTakeCommDate, "chkTakeCommDate");
+    named(cboRangeType, "cboRangeType");
+    named(FromDate3, "FromDate3");
+    named(ToDate3, "ToDate3");
+    named(chkShowDeletedRecords, "chkShowDeletedRecords");
+    named(cmdApply, "cmdApply");
+    named(cmdClearAndClose, "cmdClearAndClose");
+    named(cmdHelp, "cmdHelp");
+
+    auto* kind = new QVBoxLayout(FrameCType);
+    kind->addWidget(OptionTax);
+    kind->addWidget(OptionDonation);
+    auto* form = new QFormLayout;
+    form->addRow(T(672), txtSelMember);
+    form->addRow(QString(), lslEventPerPersonal);
+    form->addRow(chkNoKupotTransfer, checkSelectGroup);
+    form->addRow(T(1811), lstActionType);
+    form->addRow(T(3023), lstSources);
+    form->addRow(T(809), cboTargetBank);
+    auto* books = new QHBoxLayout;
+    books->addWidget(chkBookNumberRange);
+    books->addWidget(new QLabel(T(3058), this));
+    books->addWidget(txtFromBookNumber);
+    books->addWidget(new QLabel(T(3059), this));
+    books->addWidget(txtToBookNumber);
+    form->addRow(books);
+    auto* dates = new QGroupBox(this);
+    auto* dateForm = new QFormLayout(dates);
+    dateForm->addRow(chkTakeCommDate);
+    dateForm->addRow(T(3019), cboRangeType);
+    dateForm->addRow(T(1564), FromDate3);
+    dateForm->addRow(T(1565), ToDate3);
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(dates, 1);
+    lower->addWidget(FrameCType);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdApply);
+    buttons->addWidget(cmdClearAndClose);
+    buttons->addWidget(cmdHelp);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(lower);
+    layout->addWidget(chkShowDeletedRecords);
+    layout->addLayout(buttons);
+
+    connect(lstActionType, &QListWidget::itemSelectionChanged, this, [this] { onTypesChanged(); });
+    connect(lslEventPerPersonal, &QListWidget::itemSelectionChanged, this, [this] { onMembersChanged(); });
+    connect(chkTakeCommDate, &QCheckBox::toggled, this, [this](bool on) {
+        for (QWidget* w :
+            { static_cast<QWidget*>(cboRangeType), static_cast<QWidget*>(FromDate3), static_cast<QWidget*>(ToDate3) })
+            w->setEnabled(on);
+    });
+    connect(chkBookNumberRange, &QCheckBox::toggled, this, [this](bool on) {
+        txtFromBookNumber->setEnabled(on);
+        txtToBookNumber->setEnabled(on);
+    });
+    connect(txtSelMember, &QLineEdit::textChanged, this, [this](const QString& text) {
+        for (int i = 0; i < lslEventPerPersonal->count(); ++i)
+            if (lslEventPerPersonal->item(i)->text().startsWith(text, Qt::CaseInsensitive)) {
+                lslEventPerPersonal->scrollToItem(lslEventPerPersonal->item(i), QAbstractItemView::PositionAtTop);
+                return;
+            }
+    });
+    connect(cmdApply, &QPushButton::clicked, this, [this] {
+        if (Apply())
+            accept();
+    });
+    connect(cmdClearAndClose, &QPushButton::clicked, this, [this] {
+        dict().RemoveAll();
+        reject();
+    });
+    connect(cmdHelp, &QPushButton::clicked, this, [this] {
+        if (!m_sHelpUrl.trimmed().isEmpty())
+            platform::help::HtmlHelp(nullptr, m_sHelpUrl, 1, QString());
+    });
+}
+
+Dictionary& frmFilterAccountancy::dict()
+{
+    if (!filterDict) {
+        static Dictionary own;
+        filterDict = g_oAppConf ? &g_oAppConf->m_oAccountancyFilter : &own;
+    }
+    return *filterDict;
+}
+
+void frmFilterAccountancy::showEvent(QShowEvent* event)
+{
+    if (!m_loaded)
+        Load();
+    QDialog::showEvent(event);
+}
+
+void frmFilterAccountancy::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        dict().RemoveAll();
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmFilterAccountancy::Load()
+{
+    m_loaded = true;
+    bIsChanged = false;
+    m_bShowPersonalAccBalance = false;
+    dict();
+    if (m_bIsReportFilter)
+        chkShowDeletedRecords->hide();
+    if (m_bIsUsedForAccSumRep) {
+        for (QWidget* w : { static_cast<QWidget*>(lstActionType), static_cast<QWidget*>(cboTargetBank),
+                 static_cast<QWidget*>(cboRangeType), static_cast<QWidget*>(lstSources),
+                 static_cast<QWidget*>(chkBookNumberRange), static_cast<QWidget*>(txtFromBookNumber),
+                 static_cast<QWidget*>(txtToBookNumber) })
+            w->hide();
+        chkTakeCommDate->setChecked(true);
+        chkTakeCommDate->hide();
+        chkNoKupotTransfer->show();
+        chkNoKupotTransfer->setChecked(true);
+    } else if (m_bIsUsedForPersonalAccRep) {
+        lstSources->hide();
+    }
+    cboRangeType->clear();
+    cboRangeType->addItem(T(3017), 0);
+    if (!m_bIsUsedForAccSumRep)
+        cboRangeType->addItem(T(1804), 1);
+    cboRangeType->setCurrentIndex(0);
+    checkSelectGroup->setEnabled(false);
+    checkSelectGroup->setChecked(false);
+    const QDate today = todayFn()();
+    FromDate3->setDate(today);
+    ToDate3->setDate(today);
+    mdlGUI::FillCashBoxCombo(cboTargetBank, true, 1938);
+    lstActionType->clear();
+    for (int type = 1; type <= 9; ++type) {
+        if (m_bIsUsedForPersonalAccRep && type != 3 && type != 4 && type != 5 && type != 9)
+            continue;
+        auto* item = new QListWidgetItem(T(1899 + type), lstActionType);
+        item->setData(Qt::UserRole, type);
+    }
+    lstActionType->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    mdlGUI::FillMembersList(lslEventPerPersonal, nullptr, QString(), false);
+    lstSources->clear();
+    if (!m_bIsUsedForPersonalAccRep && !m_bIsUsedForAccSumRep && gdbMain) {
+        db::Recordset names = gdbMain->OpenSnapshot(
+            QStringLiteral("Select MemberName from Accountancy where MemberID Is Null And TransactionID IN (1,2,6)"));
+        QSet<QString> seen;
+        for (; !names.Eof(); names.MoveNext()) {
+            const QString name = mdlDB::strClearNull(names.value(0)).trimmed();
+            if (!name.isEmpty() && !seen.contains(name)) {
+                seen.insert(name);
+                lstSources->addItem(name);
+            }
+        }
+    }
+    if (m_bIsUsedForAccSumRep) {
+        FromDate3->setDate(QDate(today.year(), 1, 1));
+        ToDate3->setDate(QDate(today.year(), 12, 31));
+    }
+    m_dInitialToDate = ToDate3->date();
+    // The switches start off, with the controls they govern disabled.
+    const bool dates = chkTakeCommDate->isChecked();
+    for (QWidget* w :
+        { static_cast<QWidget*>(cboRangeType), static_cast<QWidget*>(FromDate3), static_cast<QWidget*>(ToDate3) })
+        w->setEnabled(dates);
+    txtFromBookNumber->setEnabled(false);
+    txtToBookNumber->setEnabled(false);
+    onTypesChanged();
+}
+
+void frmFilterAccountancy::onTypesChanged()
+{
+    FrameCType->setEnabled(false);
+    lstSources->setEnabled(false);
+    QStringList ids, names;
+    chosen(lstActionType, ids, names);
+    if (ids.contains(QStringLiteral("5")))
+        FrameCType->setEnabled(true);
+    if (ids.contains(QStringLiteral("1")) || ids.contains(QStringLiteral("2")) || ids.contains(QStringLiteral("6")))
+        lstSources->setEnabled(true);
+}
+
+void frmFilterAccountancy::onMembersChanged()
+{
+    checkSelectGroup->setEnabled(false);
+    checkSelectGroup->setChecked(false);
+    QStringList ids, names;
+    chosen(lslEventPerPersonal, ids, names);
+    if (ids.size() != 1 || !gdbMain)
+        return;
+    const auto head = gdbMain->lookup(
+        QStringLiteral("Select FemilyHead from Members where MemberID=?"), { ids.first().toLongLong() });
+    if (head && mdlDB::boolClearNull(*head, false))
+        checkSelectGroup->setEnabled(true);
+}
+
+bool frmFilterAccountancy::Apply()
+{
+    const auto refuse = [](int textId) {
+        mdlGUI::MsgBoxEx(T(textId), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11));
+        return false;
+    };
+    if (chkTakeCommDate->isChecked() && FromDate3->date() > ToDate3->date())
+        return refuse(1937);
+    if (chkBookNumberRange->isChecked()) {
+        if (!vb::IsNumeric(txtFromBookNumber->text())) {
+            txtFromBookNumber->setFocus();
+            return refuse(1971);
+        }
+        if (!vb::IsNumeric(txtToBookNumber->text())) {
+            txtToBookNumber->setFocus();
+            return refuse(1971);
+        }
+        if (vb::CLng(txtFromBookNumber->text()) > vb::CLng(txtToBookNumber->text()))
+            return refuse(3269);
+    }
+
+    Dictionary& d = dict();
+    d.RemoveAll();
+    const auto connector = [&d](const QString& key) { d.Add(key, NewFilterItem()); };
+    int unique = 0;
+    const auto uniqueKey
+        = [&unique](const QString& marker) { return marker + QStringLiteral("_") + QString::number(++unique); };
+
+    // Members, with the family of one chosen family head.
+    QStringList ids, names;
+    chosen(lslEventPerPersonal, ids, names);
+    if (!ids.isEmpty()) {
+        if (checkSelectGroup->isChecked() && ids.size() == 1 && gdbMain) {
+            db::Recordset family = gdbMain->OpenSnapshot(
+                QStringLiteral("Select MemberID, Family, FirstName, MidName from Members where FatherID=?"),
+                { ids.first().toLongLong() });
+            for (; !family.Eof(); family.MoveNext()) {
+                ids << family.value(0).toString();
+                names << (mdlDB::strClearNull(family.value(1)) + u' ' + mdlDB::strClearNull(family.value(2))).trimmed();
+            }
+        }
+        connector(QStringLiteral("___And"));
+        if (ids.size() == 1)
+            d.Add(QStringLiteral("MemberID"), NewFilterItem(QStringLiteral("="), ids.first(), names.join(", "), 4));
+        else
+            d.Add(QStringLiteral("MemberID"),
+                NewFilterItem(
+                    QStringLiteral(" IN "), u'(' + ids.join(QStringLiteral(", ")) + u')', names.join(", "), 8));
+    }
+
+    // Sources, each name quoted.
+    if (lstSources->isEnabled() && lstSources->isVisible()) {
+        QStringList sources;
+        for (int i = 0; i < lstSources->count(); ++i)
+            if (lstSources->item(i)->isSelected())
+                sources << lstSources->item(i)->text();
+        if (!sources.isEmpty()) {
+            connector(uniqueKey(QStringLiteral("___And")));
+            QStringList quoted;
+            for (const QString& s : sources)
+                quoted << quotedText(s);
+            d.Add(QStringLiteral("MemberName"),
+                NewFilterItem(
+                    QStringLiteral(" IN "), u'(' + quoted.join(QStringLiteral(", ")) + u')', sources.join(", "), 8));
+        }
+    }
+
+    // Transaction types, with the commitment kind.
+    QStringList types, captions;
+    chosen(lstActionType, types, captions);
+    if (!types.isEmpty()) {
+        const bool kindChosen = FrameCType->isEnabled() && (OptionTax->isChecked() || OptionDonation->isChecked());
+        if (kindChosen) {
+            const qsizetype at = types.indexOf(QStringLiteral("5"));
+            types.removeAt(at);
+            captions.removeAt(at);
+        }
+        connector(QStringLiteral("___AndTransactionID"));
+        connector(QStringLiteral("___BeginFilterBracketTransactionID"));
+        if (!types.isEmpty())
+            d.Add(QStringLiteral("TransactionID"),
+                NewFilterItem(
+                    QStringLiteral(" IN "), u'(' + types.join(QStringLiteral(", ")) + u')', captions.join(", "), 8));
+        if (kindChosen) {
+            if (!types.isEmpty())
+                connector(QStringLiteral("___OrDebtTypeOr"));
+            connector(QStringLiteral("___BeginFilterBracketTransactionID "));
+            d.Add(
+                QStringLiteral("TransactionID "), NewFilterItem(QStringLiteral("="), QStringLiteral("5"), T(1904), 4));
+            connector(QStringLiteral("___AndDebitTypeAnd"));
+            QRadioButton* option = OptionTax->isChecked() ? OptionTax : OptionDonation;
+            d.Add(QStringLiteral("HasReceipt"),
+                NewFilterItem(QStringLiteral("="), OptionTax->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"),
+                    option->text().remove(u'&'), 6));
+            connector(QStringLiteral("___EndFilterBracketTransactionID "));
+        }
+        connector(QStringLiteral("___EndFilterBracketTransactionID"));
+    }
+
+    // One fund.
+    if (cboTargetBank->isVisible() && cboTargetBank->currentIndex() > 0) {
+        connector(QStringLiteral("___And2"));
+        d.Add(QStringLiteral("BankID"),
+            NewFilterItem(
+                QStringLiteral("="), cboTargetBank->currentData().toString(), cboTargetBank->currentText(), 4));
+    }
+
+    m_bShowPersonalAccBalance = chkTakeCommDate->isChecked() && ToDate3->date() >= m_dInitialToDate;
+
+    // Dates: whole days, from the start of the from-date to the start of the day after the to-date.
+    if (chkTakeCommDate->isChecked()) {
+        const QString from = dateValue(FromDate3->date());
+        const QString to = dateValue(ToDate3->date().addDays(1));
+        if (cboRangeType->currentData().toInt() == 1) {
+            connector(QStringLiteral("___And3"));
+            d.Add(QStringLiteral("CheckExpirationDate"),
+                NewFilterItem(QStringLiteral(">="), from, T(2002) + ": " + from, 1));
+            connector(QStringLiteral("___And33"));
+            d.Add(
+                QStringLiteral("CheckExpirationDate "), NewFilterItem(QStringLiteral("<"), to, T(2003) + ": " + to, 1));
+        } else if (m_bIsReportFilter && !m_bIsUsedForAccSumRep) {
+            connector(QStringLiteral("___AndMovementDate"));
+            d.Add(QStringLiteral("MovementDate"), NewFilterItem(QStringLiteral(">="), from, T(3020) + ": " + from, 1));
+            connector(QStringLiteral("___AndMovementDate "));
+            d.Add(QStringLiteral("MovementDate "), NewFilterItem(QStringLiteral("<"), to, T(3021) + ": " + to, 1));
+        } else {
+            connector(QStringLiteral("___And1111"));
+            connector(QStringLiteral("___BeginFilterBracket1112"));
+            connector(QStringLiteral("___BeginFilterBracket1113"));
+            d.Add(
+                QStringLiteral("TransactionDate"), NewFilterItem(QStringLiteral(">="), from, T(3020) + ": " + from, 1));
+            connector(QStringLiteral("___And1114"));
+            d.Add(QStringLiteral("TransactionDate "), NewFilterItem(QStringLiteral("<"), to, T(3021) + ": " + to, 1));
+            connector(QStringLiteral("___EndFilterBracket1115"));
+            connector(QStringLiteral("___Or"));
+            connector(QStringLiteral("___BeginFilterBracket1116"));
+            d.Add(QStringLiteral("PayDate"), NewFilterItem(QStringLiteral(">="), from, QString(), 1));
+            connector(QStringLiteral("___And1117"));
+            d.Add(QStringLiteral("PayDate "), NewFilterItem(QStringLiteral("<"), to, QString(), 1));
+            connector(QStringLiteral("___EndFilterBracket1118"));
+            connector(QStringLiteral("___EndFilterBracket1119"));
+        }
+    }
+
+    if (chkShowDeletedRecords->isVisible() && chkShowDeletedRecords->isChecked()) {
+        connector(QStringLiteral("___And4"));
+        d.Add(QStringLiteral("IsDeleted"),
+            NewFilterItem(QStringLiteral("="), QStringLiteral("-1"), chkShowDeletedRecords->text(), 6));
+        connector(QStringLiteral("___And44"));
+        d.Add(QStringLiteral("AutoReceiptID "),
+            NewFilterItem(QStringLiteral("="), QStringLiteral("Null"), chkShowDeletedRecords->text(), 7));
+    }
+    if (m_bIsUsedForPersonalAccRep) {
+        connector(QStringLiteral("___And5"));
+        d.Add(QStringLiteral(" MemberID"), NewFilterItem(QStringLiteral("<>"), QStringLiteral("Null"), QString(), 7));
+    }
+    if (m_bIsUsedForAccSumRep && chkNoKupotTransfer->isChecked()) {
+        m_bNoKupotTransfers = true;
+        connector(QStringLiteral("___AndTransactionID   "));
+        d.Add(QStringLiteral("TransactionID    "),
+            NewFilterItem(QStringLiteral(" NOT IN "), QStringLiteral("(7,8)"), T(3130), 8));
+    }
+    if (chkBookNumberRange->isChecked() && chkBookNumberRange->isVisible()) {
+        // Whole numbers only reach the condition.
+        connector(QStringLiteral("___Andlng6"));
+        d.Add(QStringLiteral("lng6 "),
+            NewFilterItem(QStringLiteral(">="), QString::number(vb::CLng(txtFromBookNumber->text())), T(3268), 4));
+        connector(uniqueKey(QStringLiteral("___And")));
+        d.Add(QStringLiteral("lng6  "),
+            NewFilterItem(QStringLiteral("<="), QString::number(vb::CLng(txtToBookNumber->text())), QString(), 4));
+    }
+    bIsChanged = true;
+    return true;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+
+#include <functional>
+
+class Dictionary;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+// The ledger filter: members, sources, transaction types with the commitment kind, one fund, a
+// date range, deleted rows only and a receipt-book range, turned into a filter dictionary. Every
+// opening starts from the defaults; OK replaces the whole dictionary, Cancel empties it.
+class frmFilterAccountancy : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmFilterAccountancy(QWidget* parent = nullptr);
+
+    // The dictionary edited; none: the ledger's own filter.
+    Dictionary* filterDict = nullptr;
+    bool bIsChanged = false;
+    bool m_bIsReportFilter = false;
+    bool m_bIsUsedForPersonalAccRep = false;
+    bool m_bIsUsedForAccSumRep = false;
+    bool m_bNoKupotTransfers = false;
+    QString m_sHelpUrl;
+    bool ShowPersonalAccBalance() const { return m_bShowPersonalAccBalance; }
+
+    // Fills the controls for the mode; runs when the dialog is shown, tests call it directly.
+    void Load();
+    // Validates and rebuilds the dictionary; true when it was applied.
+    bool Apply();
+
+    QLineEdit* txtSelMember;
+    QListWidget* lslEventPerPersonal;
+    QCheckBox* checkSelectGroup;
+    QCheckBox* chkNoKupotTransfer;
+    QListWidget* lstActionType;
+    QListWidget* lstSources;
+    QComboBox* cboTargetBank;
+    QCheckBox* chkBookNumberRange;
+    QLineEdit* txtFromBookNumber;
+    QLineEdit* txtToBookNumber;
+    QGroupBox* FrameCType;
+    QRadioButton* OptionTax;
+    QRadioButton* OptionDonation;
+    QCheckBox* chkTakeCommDate;
+    QComboBox* cboRangeType;
+    QDateEdit* FromDate3;
+    QDateEdit* ToDate3;
+    QCheckBox* chkShowDeletedRecords;
+    QPushButton* cmdApply;
+    QPushButton* cmdClearAndClose;
+    QPushButton* cmdHelp;
+
+    // Today, for the defaults and the balance choice of the personal account report.
+    static void setToday(std::function<QDate()> today);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void onTypesChanged();
+    void onMembersChanged();
+    Dictionary& dict();
+    bool m_loaded = false;
+    bool m_bShowPersonalAccBalance = false;
+    QDate m_dInitialToDate;
+};

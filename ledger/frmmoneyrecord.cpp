@@ -1,0 +1,585 @@
+#include "ledger/frmmoneyrecord.h"
+
+#include "config/clsappconf.h"
+#include "core/db/mdldb.h"
+#include "core/db/memberscombo.h"
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "core/vbconv.h"
+#include "core/vberror.h"
+#include "platform/db/database.h"
+#include "ui/controlhelpers.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QVBoxLayout>
+
+using namespace ledger;
+
+namespace {
+
+QString T(int id) { return mdlParashot::GetResString(id); }
+int rtl(int flags) { return mdlGUI::MsgBoxRtlFlags(flags); }
+
+// Task items: caption text and the item's key.
+struct TaskItem
+{
+    int textId;
+    const char* key;
+};
+constexpr TaskItem kItems[] = { { 3151, "MemDebit" }, { 3152, "MemCredit" }, { 1900, "Income" }, { 1901, "Outcome" },
+    { 1905, "Investment" }, { 1906, "FromKupa" }, { 1907, "ToKupa" } };
+
+QDateEdit* newDate(QWidget* parent, const char* name)
+{
+    auto* d = new QDateEdit(QDate::currentDate(), parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return d;
+}
+
+QLineEdit* newEdit(QWidget* parent, const char* name, int maxLength)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
+}
+
+} // namespace
+
+frmMoneyRecord::frmMoneyRecord(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmMoneyRecord"));
+    setWindowTitle(T(11));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    if (gblnRTL)
+        setLayoutDirection(Qt::RightToLeft);
+
+    lblCaption = new QLabel(this);
+    lblCaption->setObjectName(QStringLiteral("lblCaption"));
+    QFont captionFont = lblCaption->font();
+    captionFont.setBold(true);
+    captionFont.setPointSize(captionFont.pointSize() + 2);
+    lblCaption->setFont(captionFont);
+
+    wndTaskPanel = new QListWidget(this);
+    wndTaskPanel->setObjectName(QStringLiteral("wndTaskPanel"));
+    wndTaskPanel->setMaximumWidth(190);
+    auto* taskTitle = new QLabel(T(1811), this);
+    taskTitle->setFont(captionFont);
+    for (int i = 0; i < 7; ++i) {
+        auto* item = new QListWidgetItem(T(kItems[i].textId), wndTaskPanel);
+        item->setData(Qt::UserRole, i + 1);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    connect(wndTaskPanel, &QListWidget::itemClicked, this,
+        [this](QListWidgetItem* item) { chooseItem(item->data(Qt::UserRole).toInt()); });
+
+    auto* frameSource = new QGroupBox(T(1812), this);
+    frameSource->setObjectName(QStringLiteral("FrameSource"));
+    lblSelectEntityTitle = new QLabel(frameSource);
+    cboMembers = new QComboBox(frameSource);
+    cboMembers->setObjectName(QStringLiteral("cboMembers"));
+    cboMembers->setEditable(true);
+    cboMembers->setInsertPolicy(QComboBox::NoInsert);
+    cboSourcefreeString = new QComboBox(frameSource);
+    cboSourcefreeString->setObjectName(QStringLiteral("cboSourcefreeString"));
+    cboSourcefreeString->setEditable(true);
+    cboSourcefreeString->setInsertPolicy(QComboBox::NoInsert);
+    auto* sourceLayout = new QVBoxLayout(frameSource);
+    sourceLayout->addWidget(lblSelectEntityTitle);
+    sourceLayout->addWidget(cboMembers);
+    sourceLayout->addWidget(cboSourcefreeString);
+
+    txtAmount = newEdit(this, "txtAmount", 15);
+    txtAmount->setLayoutDirection(Qt::LeftToRight); // an amount reads left to right
+    dtTransactionDate = newDate(this, "dtTransactionDate");
+    txtCommitmentReason = newEdit(this, "txtCommitmentReason", 0);
+    dtPayDate = newDate(this, "dtPayDate");
+    cboPaymentType = new QComboBox(this);
+    cboPaymentType->setObjectName(QStringLiteral("cboPaymentType"));
+    lblCheckNumber = new QLabel(T(805), this);
+    lblCheckNumber->setObjectName(QStringLiteral("lblCheckNumber"));
+    txtCheckNumber = newEdit(this, "txtCheckNumber", 0);
+    txtAccNumber = newEdit(this, "txtAccNumber", 9);
+    txtBranch = newEdit(this, "txtBranch", 3);
+    txtBank = newEdit(this, "txtBank", 2);
+    dtCheckExpirationDate = newDate(this, "dtCheckExpirationDate");
+    txtManualReceiptID = newEdit(this, "txtManualReceiptID", 0);
+    txtBookNumber = newEdit(this, "txtBookNumber", 5);
+    txtProof = newEdit(this, "txtProof", 0);
+    cboTargetBank = new QComboBox(this);
+    cboTargetBank->setObjectName(QStringLiteral("cboTargetBank"));
+    cboSubType = new QComboBox(this);
+    cboSubType->setObjectName(QStringLiteral("cboSubType"));
+
+    FrameCreditType = new QGroupBox(T(3153), this);
+    optMemFee = new QRadioButton(T(1903), FrameCreditType);
+    optMemPayment = new QRadioButton(T(1902), FrameCreditType);
+    optDonation = new QRadioButton(T(1908), FrameCreditType);
+    optMemFee->setObjectName(QStringLiteral("optMemFee"));
+    optMemPayment->setObjectName(QStringLiteral("optMemPayment"));
+    optDonation->setObjectName(QStringLiteral("optDonation"));
+    optMemPayment->setChecked(true);
+    auto* creditLayout = new QHBoxLayout(FrameCreditType);
+    for (QRadioButton* o : { optMemFee, optMemPayment, optDonation })
+        creditLayout->addWidget(o);
+    FrameCType = new QGroupBox(T(2547), this);
+    OptionTax = new QRadioButton(T(2545), FrameCType);
+    OptionDonation = new QRadioButton(T(2546), FrameCType);
+    OptionTax->setObjectName(QStringLiteral("OptionTax"));
+    OptionDonation->setObjectName(QStringLiteral("OptionDonation"));
+    OptionDonation->setChecked(true);
+    auto* kindLayout = new QHBoxLayout(FrameCType);
+    kindLayout->addWidget(OptionTax);
+    kindLayout->addWidget(OptionDonation);
+    connect(optMemFee, &QRadioButton::clicked, this, [this] { changeUIbyTransactionID(ttMemFee); });
+    connect(optMemPayment, &QRadioButton::clicked, this, [this] { changeUIbyTransactionID(ttMemPayment); });
+    connect(optDonation, &QRadioButton::clicked, this, [this] { changeUIbyTransactionID(ttMemDonation); });
+
+    auto* form = new QFormLayout;
+    const auto row = [&](int textId, QWidget* field) {
+        auto* label = new QLabel(T(textId), this);
+        label->setBuddy(field);
+        m_labels << label;
+        form->addRow(label, field);
+        return label;
+    };
+    row(801, txtAmount);
+    row(814, dtTransactionDate);
+    row(803, txtCommitmentReason);
+    row(306, dtPayDate);
+    row(804, cboPaymentType);
+    form->addRow(lblCheckNumber, txtCheckNumber);
+    row(3158, txtAccNumber);
+    auto* branchBank = new QWidget(this);
+    auto* bb = new QHBoxLayout(branchBank);
+    bb->setContentsMargins(0, 0, 0, 0);
+    bb->addWidget(new QLabel(T(3156), branchBank));
+    bb->addWidget(txtBranch);
+    bb->addWidget(new QLabel(T(3157), branchBank));
+    bb->addWidget(txtBank);
+    form->addRow(QString(), branchBank);
+    row(806, dtCheckExpirationDate);
+    row(807, txtManualReceiptID);
+    row(3268, txtBookNumber);
+    row(808, txtProof);
+    row(809, cboTargetBank);
+    row(3183, cboSubType);
+
+    cmdSave = new QPushButton(T(1911), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdBack = new QPushButton(T(1529), this);
+    cmdBack->setObjectName(QStringLiteral("cmdBack"));
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdBack, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(frameSource);
+    right->addLayout(form);
+    right->addWidget(FrameCreditType);
+    right->addWidget(FrameCType);
+    auto* left = new QVBoxLayout;
+    left->addWidget(taskTitle);
+    left->addWidget(wndTaskPanel);
+    auto* body = new QHBoxLayout;
+    body->addLayout(left);
+    body->addLayout(right, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdBack);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(lblCaption);
+    top->addLayout(body);
+    top->addLayout(buttons);
+
+    // The fixed lists: payment means, funds, sub types.
+    for (int means = 0; means < 4; ++means)
+        cboPaymentType->addItem(T(1500 + means), means);
+    cboPaymentType->setCurrentIndex(0);
+    mdlGUI::FillCashBoxCombo(cboTargetBank, false, 0);
+    cboTargetBank->setCurrentIndex(0);
+    mdlGUI::FillEntityTypesCombo(1, cboSubType, -1);
+    cboSubType->setCurrentIndex(-1);
+    connect(cboPaymentType, &QComboBox::currentIndexChanged, this, [this] { applyPaymentMeans(); });
+    connect(dtPayDate, &QDateEdit::dateChanged, this, [this] {
+        if (m_bControlsReady && cboPaymentType->currentData().toInt() == pmCash)
+            dtCheckExpirationDate->setDate(dtPayDate->date());
+    });
+}
+
+frmMoneyRecord::~frmMoneyRecord() = default;
+
+QString frmMoneyRecord::caption() const { return lblCaption->text(); }
+
+bool frmMoneyRecord::Load()
+{
+    m_bIsChanged = false;
+    m_bLimitedEdit = false;
+    try {
+        mdlDB::FillMembersCombo(cboMembers, false, -1, false, -1, -1, 0, QString());
+        cboSourcefreeString->clear();
+        {
+            db::Recordset names = gdbMain->OpenSnapshot(QStringLiteral(
+                "Select MemberName from Accountancy where MemberID Is Null And TransactionID IN (1,2,6)"));
+            QSet<QString> seen;
+            for (; !names.Eof(); names.MoveNext()) {
+                const QString name = mdlDB::strClearNull(names.value(0)).trimmed();
+                if (!name.isEmpty() && !seen.contains(name)) {
+                    seen.insert(name);
+                    cboSourcefreeString->addItem(name);
+                }
+            }
+        }
+        cboSourcefreeString->setCurrentIndex(-1);
+        cboSourcefreeString->setEditText(QString());
+        cboMembers->setCurrentIndex(-1);
+        cboMembers->setEditText(QString());
+        m_bControlsReady = true;
+        bool ok = false;
+        const qint64 id = m_recordId.trimmed().toLongLong(&ok);
+        if (ok && id > 0) {
+            loadRow(id);
+        } else {
+            lblCaption->setText(T(1980));
+            cmdSave->setText(T(3067));
+            setItemHidden(6, true);
+            setItemHidden(7, true);
+            chooseItem(1);
+        }
+        if (m_bLockForOneMember) {
+            for (int item : { 3, 4, 5, 6, 7 })
+                setItemHidden(item, true);
+            cboMembers->setEnabled(false);
+        }
+        // Text sizes of the table's columns.
+        db::Recordset empty = gdbMain->OpenRecordset(QStringLiteral("Select * from Accountancy where 1=2"));
+        txtCheckNumber->setMaxLength(empty.Fields(QStringLiteral("CheckNumber")).Size());
+        txtCommitmentReason->setMaxLength(empty.Fields(QStringLiteral("Comment")).Size());
+        txtManualReceiptID->setMaxLength(empty.Fields(QStringLiteral("ManualReceiptID")).Size());
+        txtProof->setMaxLength(empty.Fields(QStringLiteral("Proof")).Size());
+        return true;
+    } catch (const MoneyRefused& missing) {
+        mdlGUI::MsgBoxEx(missing.refusal().message, rtl(mdlGUI::vbOKOnly), T(11));
+    } catch (const std::exception& e) {
+        mdlGUI::MsgBoxEx(errorDescription(e), rtl(mdlGUI::vbOKOnly), T(11));
+    }
+    return false;
+}
+
+void frmMoneyRecord::loadRow(qint64 id)
+{
+    const LoadedMoneyRecord loaded = loadMoneyRecord(*gdbMain, id, currentMoneyRules());
+    const MoneyDraft& d = loaded.draft;
+    lblCaption->setText(T(1979));
+    if (vb::IsNull(d.memberId) && !isMemberType(d.transactionType)) {
+        cboSourcefreeString->setEditText(d.memberName);
+    } else {
+        const int index = cboMembers->findData(d.memberId.toInt());
+        cboMembers->setCurrentIndex(index >= 0 ? index : (cboMembers->count() > 0 ? 0 : -1));
+    }
+    txtAmount->setText(d.amountText);
+    txtCommitmentReason->setText(d.comment);
+    if (d.payDate.isValid())
+        dtPayDate->setDate(d.payDate);
+    cboPaymentType->setCurrentIndex(d.paymentMeans);
+    txtCheckNumber->setText(d.checkNumber);
+    if (d.dueDate.isValid())
+        dtCheckExpirationDate->setDate(d.dueDate);
+    txtManualReceiptID->setText(d.manualReceiptText);
+    txtBookNumber->setText(d.bookText);
+    txtProof->setText(d.proof);
+    txtAccNumber->setText(d.accountText);
+    txtBranch->setText(d.branchText);
+    txtBank->setText(d.bankText);
+    cboTargetBank->setCurrentIndex(qBound(0, d.fund, cboTargetBank->count() - 1));
+    const int type = d.transactionType;
+    static const QHash<int, int> itemOfType { { 1, 3 }, { 2, 4 }, { 5, 1 }, { 6, 5 }, { 7, 6 }, { 8, 7 } };
+    if (type == ttMemDonation)
+        optDonation->setChecked(true);
+    else if (type == ttMemPayment)
+        optMemPayment->setChecked(true);
+    else if (!itemOfType.contains(type))
+        optMemFee->setChecked(true);
+    chooseItem(itemOfType.value(type, 2));
+    (d.kind == CommitmentKind::Dues ? OptionTax : OptionDonation)->setChecked(true);
+    if (d.transactionDate.isValid())
+        dtTransactionDate->setDate(d.transactionDate);
+    cboSubType->setCurrentIndex(vb::IsNull(d.subType) ? -1 : cboSubType->findData(d.subType.toInt()));
+
+    m_scope = loaded.state.scope;
+    if (loaded.state.deleted) {
+        lblCaption->setText(lblCaption->text() + QStringLiteral("(") + T(1944) + QStringLiteral(")"));
+        EnableAllControls(false);
+        cmdBack->setEnabled(true);
+    } else if (loaded.state.lockedYear) {
+        lblCaption->setText(lblCaption->text() + QStringLiteral("(") + T(3084) + QStringLiteral(")"));
+        EnableAllControls(false);
+        cmdBack->setEnabled(true);
+    } else if (m_scope == EditScope::Receipt) {
+        lblCaption->setText(lblCaption->text() + QStringLiteral("(") + T(2543) + QStringLiteral(" - ")
+            + loaded.state.receiptNumber + QStringLiteral(")"));
+        EnableAllControls(false);
+        for (QWidget* w : { static_cast<QWidget*>(txtCommitmentReason), static_cast<QWidget*>(txtManualReceiptID),
+                 static_cast<QWidget*>(txtBookNumber), static_cast<QWidget*>(txtProof), static_cast<QWidget*>(cmdSave),
+                 static_cast<QWidget*>(cmdBack) })
+            w->setEnabled(true);
+        m_bLimitedEdit = true;
+    }
+    if (isTransferType(type)) {
+        EnableAllControls(false);
+        cmdBack->setEnabled(true);
+        cmdSave->setEnabled(true);
+        txtCommitmentReason->setEnabled(true);
+    } else {
+        setItemHidden(6, true);
+        setItemHidden(7, true);
+    }
+}
+
+void frmMoneyRecord::setItemHidden(int item, bool hidden) { wndTaskPanel->item(item - 1)->setHidden(hidden); }
+
+void frmMoneyRecord::chooseItem(int item)
+{
+    if (item < 1 || item > 7 || !wndTaskPanel->isEnabled())
+        return;
+    m_chosenItem = item;
+    for (int i = 0; i < wndTaskPanel->count(); ++i)
+        wndTaskPanel->item(i)->setCheckState(i + 1 == item ? Qt::Checked : Qt::Unchecked);
+    wndTaskPanel->setCurrentRow(item - 1);
+    changeUIbyTransactionID(GeTransactionType());
+}
+
+int frmMoneyRecord::GeTransactionType() const
+{
+    switch (m_chosenItem) {
+    case 3:
+        return ttIncome;
+    case 4:
+        return ttOutcome;
+    case 2:
+        return optMemPayment->isChecked() ? ttMemPayment : optMemFee->isChecked() ? ttMemFee : ttMemDonation;
+    case 1:
+        return ttMemDebit;
+    case 5:
+        return ttInvestment;
+    case 6:
+        return ttFromKupa;
+    default:
+        return ttToKupa;
+    }
+}
+
+void frmMoneyRecord::EnableCheckFields(bool on)
+{
+    for (QWidget* w : { static_cast<QWidget*>(dtCheckExpirationDate), static_cast<QWidget*>(txtCheckNumber),
+             static_cast<QWidget*>(lblCheckNumber), static_cast<QWidget*>(txtAccNumber), static_cast<QWidget*>(txtBank),
+             static_cast<QWidget*>(txtBranch) })
+        w->setEnabled(on);
+}
+
+void frmMoneyRecord::EnablePaymentFields(bool on)
+{
+    EnableCheckFields(on);
+    for (QWidget* w :
+        { static_cast<QWidget*>(dtPayDate), static_cast<QWidget*>(cboPaymentType), static_cast<QWidget*>(txtProof),
+            static_cast<QWidget*>(txtManualReceiptID), static_cast<QWidget*>(txtBookNumber),
+            static_cast<QWidget*>(cboTargetBank), static_cast<QWidget*>(dtTransactionDate),
+            static_cast<QWidget*>(FrameCType), static_cast<QWidget*>(FrameCreditType) })
+        w->setEnabled(on);
+}
+
+void frmMoneyRecord::EnableAllControls(bool on)
+{
+    EnablePaymentFields(on);
+    for (QWidget* w : { static_cast<QWidget*>(cboMembers), static_cast<QWidget*>(cboSourcefreeString),
+             static_cast<QWidget*>(txtAmount), static_cast<QWidget*>(txtCommitmentReason),
+             static_cast<QWidget*>(cmdSave), static_cast<QWidget*>(wndTaskPanel),
+             static_cast<QWidget*>(lblSelectEntityTitle), static_cast<QWidget*>(cboSubType) })
+        w->setEnabled(on);
+}
+
+void frmMoneyRecord::changeUIbyTransactionID(int type)
+{
+    if (!m_bControlsReady)
+        return;
+    const bool member = isMemberType(type);
+    EnablePaymentFields(type != ttMemDebit);
+    dtTransactionDate->setEnabled(type == ttMemDebit);
+    FrameCType->setEnabled(type == ttMemDebit);
+    FrameCType->setVisible(type == ttMemDebit);
+    FrameCreditType->setVisible(type == ttMemPayment || type == ttMemFee || type == ttMemDonation);
+    cboMembers->setVisible(member);
+    cboSourcefreeString->setVisible(!member);
+    cboSubType->setEnabled(type == ttMemPayment || type == ttMemFee || type == ttMemDebit);
+    if (member)
+        lblSelectEntityTitle->setText(T(1950));
+    else if (m_chosenItem >= 3 && m_chosenItem <= 5)
+        lblSelectEntityTitle->setText(mdlGUI::FillTemplate(T(3154), T(kItems[m_chosenItem - 1].textId), 1));
+    else
+        lblSelectEntityTitle->setText(T(3155));
+    if (cboPaymentType->isEnabled())
+        applyPaymentMeans();
+}
+
+void frmMoneyRecord::applyPaymentMeans()
+{
+    if (!m_bControlsReady || cboPaymentType->currentIndex() < 0 || !cboPaymentType->isEnabled())
+        return;
+    switch (cboPaymentType->currentData().toInt()) {
+    case pmCash:
+        dtCheckExpirationDate->setDate(dtPayDate->date());
+        EnableCheckFields(false);
+        break;
+    case pmCheck:
+        EnableCheckFields(true);
+        lblCheckNumber->setText(T(308));
+        break;
+    case pmStandingOrder:
+        EnableCheckFields(true);
+        lblCheckNumber->setEnabled(false);
+        txtCheckNumber->setEnabled(false);
+        break;
+    case pmCreditCard:
+        EnableCheckFields(true);
+        lblCheckNumber->setText(T(1969));
+        for (QWidget* w : { txtAccNumber, txtBranch, txtBank })
+            w->setEnabled(false);
+        break;
+    default:
+        break;
+    }
+}
+
+MoneyDraft frmMoneyRecord::draft() const
+{
+    MoneyDraft d;
+    bool ok = false;
+    d.recordId = m_recordId.trimmed().toLongLong(&ok);
+    if (!ok)
+        d.recordId = 0;
+    d.transactionType = GeTransactionType();
+    d.scope = d.recordId > 0 ? m_scope : EditScope::Full;
+    if (isMemberType(d.transactionType)) {
+        if (cboMembers->currentIndex() >= 0
+            && cboMembers->currentText() == cboMembers->itemText(cboMembers->currentIndex()))
+            d.memberId = cboMembers->currentData();
+        d.memberName = cboMembers->currentText();
+    } else {
+        d.memberName = cboSourcefreeString->currentText();
+    }
+    d.amountText = txtAmount->text();
+    d.transactionDate = dtTransactionDate->date();
+    d.payDate = dtPayDate->date();
+    d.dueDate = dtCheckExpirationDate->date();
+    d.paymentMeans = cboPaymentType->currentData().toInt();
+    d.checkNumber = txtCheckNumber->text();
+    d.accountText = txtAccNumber->text();
+    d.branchText = txtBranch->text();
+    d.bankText = txtBank->text();
+    d.fund = cboTargetBank->currentData().toInt();
+    d.comment = txtCommitmentReason->text();
+    d.manualReceiptText = txtManualReceiptID->text();
+    d.bookText = txtBookNumber->text();
+    d.proof = txtProof->text();
+    d.kind = OptionTax->isChecked() ? CommitmentKind::Dues : CommitmentKind::Donation;
+    if (cboSubType->isEnabled() && cboSubType->currentIndex() >= 0)
+        d.subType = cboSubType->currentData();
+    return d;
+}
+
+void frmMoneyRecord::focusRefusal(MoneyField field)
+{
+    QLineEdit* box = nullptr;
+    switch (field) {
+    case MoneyField::Source:
+        cboSourcefreeString->setFocus();
+        return;
+    case MoneyField::Amount:
+        box = txtAmount;
+        break;
+    case MoneyField::Account:
+        box = txtAccNumber;
+        break;
+    case MoneyField::Branch:
+        box = txtBranch;
+        break;
+    case MoneyField::Bank:
+        box = txtBank;
+        break;
+    case MoneyField::CheckNumber:
+        txtCheckNumber->setFocus();
+        return;
+    case MoneyField::ManualReceipt:
+        box = txtManualReceiptID;
+        break;
+    case MoneyField::Book:
+        box = txtBookNumber;
+        break;
+    default:
+        return;
+    }
+    mdlGUI::SelectAllText(box);
+}
+
+void frmMoneyRecord::cmdSave_Click()
+{
+    const MoneyDraft d = draft();
+    const MoneyRules rules = currentMoneyRules();
+    if (auto refusal = validateMoneyRecord(d, rules)) {
+        mdlGUI::MsgBoxEx(refusal->message, rtl(mdlGUI::vbOKOnly), T(11));
+        focusRefusal(refusal->field);
+        return;
+    }
+    try {
+        saveMoneyRecord(*gdbMain, d, rules);
+    } catch (const MoneyRefused& refused) {
+        mdlGUI::MsgBoxEx(refused.refusal().message, rtl(mdlGUI::vbOKOnly), T(11));
+        return;
+    } catch (const std::exception& e) {
+        mdlPublic::WriteLog(QStringLiteral("frmMoneyRecord::cmdSave_Click> ") + errorDescription(e));
+        mdlGUI::MsgBoxEx(errorDescription(e), rtl(mdlGUI::vbOKOnly), T(11));
+        return;
+    }
+    m_bIsChanged = true;
+    if (d.recordId > 0)
+        accept();
+    else
+        resetForNextRow();
+}
+
+void frmMoneyRecord::resetForNextRow()
+{
+    OptionDonation->setChecked(true);
+    cboSourcefreeString->setCurrentIndex(-1);
+    cboSourcefreeString->setEditText(QString());
+    cboPaymentType->setCurrentIndex(0);
+    cboTargetBank->setCurrentIndex(0);
+    for (QLineEdit* e : { txtAmount, txtCommitmentReason, txtCheckNumber, txtAccNumber, txtBranch, txtBank,
+             txtManualReceiptID, txtProof })
+        e->clear();
+    if (!m_bLockForOneMember) {
+        cboMembers->setCurrentIndex(-1);
+        cboMembers->setEditText(QString());
+    }
+    dtCheckExpirationDate->setDate(QDate::currentDate());
+    dtPayDate->setDate(QDate::currentDate());
+    applyPaymentMeans();
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "ledger/moneyrecord.h"
+
+#include <QDialog>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+// The money record editor: shows, adds or changes one Accountancy row of any type. The controls
+// are read into a MoneyDraft; the checks and the save are the money rules' own.
+class frmMoneyRecord : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmMoneyRecord(QWidget* parent = nullptr);
+    ~frmMoneyRecord() override;
+
+    // The AccountancyID of the row to show; a text that is not a number means a new row.
+    void setRecordID(const QString& id) { m_recordId = id; }
+    bool m_bLockForOneMember = false;
+    bool m_bIsChanged = false; // a row was stored during this opening
+
+    // Fills the controls and loads the row. False (after a message) when the row does not exist.
+    bool Load();
+    // The transaction type of the current choice.
+    int GeTransactionType() const;
+    // The draft of the current controls.
+    ledger::MoneyDraft draft() const;
+    // Chooses a task item 1-7 as a click does.
+    void chooseItem(int item);
+    QString caption() const;
+
+    // Controls, named as the form names them (tests drive them).
+    QListWidget* wndTaskPanel;
+    QLabel* lblCaption;
+    QLabel* lblSelectEntityTitle;
+    QComboBox* cboMembers;
+    QComboBox* cboSourcefreeString;
+    QLineEdit* txtAmount;
+    QDateEdit* dtTransactionDate;
+    QLineEdit* txtCommitmentReason;
+    QDateEdit* dtPayDate;
+    QComboBox* cboPaymentType;
+    QLabel* lblCheckNumber;
+    QLineEdit* txtCheckNumber;
+    QLineEdit* txtAccNumber;
+    QLineEdit* txtBranch;
+    QLineEdit* txtBank;
+    QDateEdit* dtCheckExpirationDate;
+    QLineEdit* txtManualReceiptID;
+    QLineEdit* txtBookNumber;
+    QLineEdit* txtProof;
+    QComboBox* cboTargetBank;
+    QGroupBox* FrameCreditType;
+    QRadioButton* optMemFee;
+    QRadioButton* optMemPayment;
+    QRadioButton* optDonation;
+    QGroupBox* FrameCType;
+    QRadioButton* OptionTax;
+    QRadioButton* OptionDonation;
+    QComboBox* cboSubType;
+    QPushButton* cmdSave;
+    QPushButton* cmdBack;
+
+private:
+    void changeUIbyTransactionID(int type);
+    void applyPaymentMeans();
+    void EnableCheckFields(bool on);
+    void EnablePaymentFields(bool on);
+    void EnableAllControls(bool on);
+    void setItemHidden(int item, bool hidden);
+    void loadRow(qint64 id);
+    void cmdSave_Click();
+    void resetForNextRow();
+    void focusRefusal(ledger::MoneyField field);
+
+    QString m_recordId;
+    bool m_bControlsReady = false;
+    bool m_bLimitedEdit = false;
+    ledger::EditScope m_scope = ledger::EditScope::Full;
+    int m_chosenItem = 1;
+    QList<QWidget*> m_labels;
+};

@@ -1,0 +1,243 @@
+#include "ledgerfixture.h"
+
+#include "ledger/funds.h"
+#include "ledger/ledgerlist.h"
+#include "ledger/receipts.h"
+
+using namespace ledger;
+
+namespace {
+
+QDateTime day(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)); }
+
+// A small ledger with a movement of every type: deleted rows, a transfer, a deferred cheque, a row
+// in a locked year and a cancelled receipt.
+class LedgerRulesTest : public LedgerTest
+{
+protected:
+    void SetUp() override
+    {
+        LedgerTest::SetUp();
+        dan = addMember(QStringLiteral("Cohen"), QStringLiteral("Dan"));
+        ruth = addMember(QStringLiteral("Levi"), QStringLiteral("Ruth"), false);
+        income = addMoney(QVariant(), ttIncome, 500, day(2024, 1, 10), false, 0);
+        addMoney(QVariant(), ttOutcome, 120.5, day(2024, 1, 11), false, 0);
+        addMoney(QVariant(), ttInvestment, 79.5, day(2024, 1, 12), false, 1);
+        danPayment = addMoney(dan, ttMemPayment, 100, day(2024, 2, 1), false, 0);
+        addMoney(dan, ttMemFee, 50, day(2024, 2, 2), false, 1);
+        addMoney(dan, ttMemDebit, 180, QVariant(), false, 0, QVariant(), QVariant(), false);
+        addMoney(dan, ttMemDonation, 18, day(2024, 2, 3), false, 2);
+        deferred = addMoney(ruth, ttMemPayment, 36, day(2031, 1, 1), false, 2); // a deferred cheque
+        deletedRow = addMoney(ruth, ttMemPayment, 1000, day(2024, 3, 1), true, 0);
+        cancelled = addMoney(ruth, ttMemFee, 70, day(2024, 3, 2), true, 0, QStringLiteral("000000041"));
+        numbered = addMoney(ruth, ttMemFee, 30, day(2024, 3, 3), false, 0, QStringLiteral("000000040"));
+        lockedRow = addMoney(dan, ttMemPayment, 5, day(2020, 6, 1), false, 0);
+        TransferDraft transfer;
+        transfer.fromFund = 0;
+        transfer.toFund = 2;
+        transfer.amountText = QStringLiteral("100");
+        transfer.date = QDate(2024, 4, 1);
+        saveFundTransfer(*gdbMain, transfer, rules());
+    }
+
+    int dan = 0, ruth = 0;
+    int income = 0, danPayment = 0, deferred = 0, deletedRow = 0, cancelled = 0, numbered = 0, lockedRow = 0;
+};
+
+} // namespace
+
+TEST_F(LedgerRulesTest, BalancesCountEachTypeWithItsSign)
+{
+    // Member: payments and dues less commitments; offerings, deleted rows and other members' rows apart.
+    EXPECT_DOUBLE_EQ(mdlDB::GetMemberBalance(dan, -1), 100 + 50 - 180 + 5);
+    EXPECT_DOUBLE_EQ(mdlDB::GetMemberBalance(ruth, -1), 36 + 30); // the deferred cheque counts at once
+    // Funds up to today: the transfer moves 100 from fund 0 to fund 2; the deferred cheque waits.
+    const QDateTime today = day(2025, 1, 1);
+    EXPECT_DOUBLE_EQ(mdlDB::GetBankBalance(0, today), 500 - 120.5 + 100 + 30 + 5 - 100);
+    EXPECT_DOUBLE_EQ(mdlDB::GetBankBalance(1, today), -79.5 + 50);
+    EXPECT_DOUBLE_EQ(mdlDB::GetBankBalance(2, today), 18 + 100);
+    EXPECT_DOUBLE_EQ(mdlDB::GetBankBalance(2, day(2031, 1, 1)), 18 + 100 + 36);
+    // The ledger without a filter: every live movement, transfers cancelling out.
+    const LedgerConditions all = ledgerConditions(nullptr);
+    EXPECT_DOUBLE_EQ(mdlDB::GetBalanceByFilter(all.balance), 500 - 120.5 - 79.5 + 100 + 50 + 18 + 36 + 30 + 5);
+}
+
+TEST_F(LedgerRulesTest, TheListShowsDeletedRowsOnlyWithAReceiptNumberUnlessTheFilterAsks)
+{
+    const auto listed = [](const QString& where) {
+        QList<qint64> ids;
+        db::Recordset rs = gdbMain->OpenSnapshot(ledgerBaseQuery() + QStringLiteral(" WHERE ") + where);
+        for (; !rs.Eof(); rs.MoveNext())
+            ids << rs.value(0).toLongLong();
+        return ids;
+    };
+    const LedgerConditions plain = ledgerConditions(nullptr);
+    EXPECT_TRUE(listed(plain.grid).contains(cancelled));
+    EXPECT_FALSE(listed(plain.grid).contains(deletedRow));
+    EXPECT_EQ(listed(plain.grid).size(), rowCount() - 1);
+
+    Dictionary deletedOnly;
+    deletedOnly.Add(QStringLiteral("___And4"), mdlDB::NewFilterItem());
+    deletedOnly.Add(QStringLiteral("IsDeleted"), mdlDB::NewFilterItem("=", "-1", "deleted", 6));
+    deletedOnly.Add(QStringLiteral("___And44"), mdlDB::NewFilterItem());
+    deletedOnly.Add(QStringLiteral("AutoReceiptID "), mdlDB::NewFilterItem("=", "Null", "deleted", 7));
+    const LedgerConditions deleted = ledgerConditions(&deletedOnly);
+    EXPECT_EQ(listed(deleted.grid), QList<qint64>({ deletedRow }));
+    EXPECT_DOUBLE_EQ(mdlDB::GetBalanceByFilter(deleted.balance), 1000);
+
+    Dictionary byMember;
+    byMember.Add(QStringLiteral("___And"), mdlDB::NewFilterItem());
+    byMember.Add(QStringLiteral("MemberID"), mdlDB::NewFilterItem("=", QString::number(ruth), "Ruth", 4));
+    const LedgerConditions member = ledgerConditions(&byMember);
+    EXPECT_EQ(listed(member.grid), QList<qint64>({ deferred, cancelled, numbered }));
+    EXPECT_DOUBLE_EQ(mdlDB::GetBalanceByFilter(member.balance), 66);
+}
+
+TEST_F(LedgerRulesTest, RowColoursAndDeletionFollowTheRowsState)
+{
+    const struct
+    {
+        QVariant deleted, receipt;
+        RowColour colour;
+    } colours[] = { { true, QStringLiteral("000000041"), RowColour::Orange },
+        { false, QStringLiteral("000000040"), RowColour::Blue }, { true, QVariant(), RowColour::Red },
+        { false, QVariant(), RowColour::Default }, { QVariant(), QStringLiteral("x"), RowColour::Default } };
+    for (const auto& c : colours)
+        EXPECT_EQ(ledgerRowColour(c.deleted, c.receipt), c.colour) << c.receipt.toString().toStdString();
+    EXPECT_EQ(ledgerRowRgb(RowColour::Orange), 0xFF8000u);
+
+    const int blankProof = addMoney(QVariant(), ttOutcome, 3, day(2024, 5, 1));
+    gdbMain->Execute(QStringLiteral("Update Accountancy set Proof='   ' where AccountancyID=?"), { blankProof });
+    const int withProof = addMoney(QVariant(), ttInvestment, 3, day(2024, 5, 1));
+    gdbMain->Execute(QStringLiteral("Update Accountancy set Proof='v-1' where AccountancyID=?"), { withProof });
+    const struct
+    {
+        int id;
+        bool refused;
+    } deletions[] = { { numbered, true }, { cancelled, true }, { lockedRow, true }, { withProof, true },
+        { blankProof, false }, { danPayment, false } };
+    for (const auto& c : deletions) {
+        EXPECT_EQ(deleteRefusal(*gdbMain, c.id, rules()).has_value(), c.refused) << c.id;
+        if (c.refused)
+            EXPECT_THROW(softDeleteRecord(*gdbMain, c.id, rules()), MoneyRefused);
+        else
+            EXPECT_TRUE(softDeleteRecord(*gdbMain, c.id, rules()));
+        EXPECT_EQ(field(c.id, "IsDeleted"), !c.refused || c.id == cancelled) << c.id;
+    }
+    // A Null date counts as 1890: locking it freezes undated rows.
+    m_locked.insert(1890);
+    EXPECT_TRUE(deleteRefusal(*gdbMain, income, rules()));
+}
+
+TEST_F(LedgerRulesTest, AFundTransferWritesBothRowsOrNeither)
+{
+    const int before = rowCount();
+    TransferDraft t;
+    t.fromFund = 0;
+    t.toFund = 1;
+    t.amountText = QStringLiteral("100");
+    t.date = QDate(2024, 5, 5);
+    t.paymentMeans = pmCheck;
+    t.checkNumber = QStringLiteral("00555");
+    const auto [out, in] = saveFundTransfer(*gdbMain, t, rules());
+    EXPECT_EQ(field(out, "TransactionID"), ttToKupa);
+    EXPECT_EQ(field(out, "BankID"), 0);
+    EXPECT_EQ(field(in, "TransactionID"), ttFromKupa);
+    EXPECT_EQ(field(in, "BankID"), 1);
+    for (qint64 id : { out, in }) {
+        EXPECT_EQ(field(id, "MemberID"), -1);
+        EXPECT_EQ(field(id, "CheckNumber"), QStringLiteral("555"));
+        EXPECT_EQ(field(id, "PayDate"), day(2024, 5, 5));
+        EXPECT_EQ(field(id, "CheckExpirationDate"), day(2024, 5, 5));
+        EXPECT_EQ(field(id, "Comment"), defaultTransferComment(0, 1));
+        EXPECT_EQ(field(id, "lng1"), QVariant()); // a transfer carries no Hebrew date
+    }
+    EXPECT_EQ(rowCount(), before + 2);
+
+    const struct
+    {
+        std::function<void(TransferDraft&)> change;
+        int textId;
+    } refusals[] = { { [](TransferDraft& d) { d.toFund = -1; }, 2445 },
+        { [](TransferDraft& d) { d.toFund = 0; }, 2444 }, { [](TransferDraft& d) { d.amountText = "0.004"; }, 1968 },
+        { [](TransferDraft& d) { d.checkNumber = ""; }, 1971 },
+        { [](TransferDraft& d) { d.date = QDate(2020, 1, 1); }, 3082 } };
+    for (const auto& r : refusals) {
+        TransferDraft d = t;
+        r.change(d);
+        ASSERT_TRUE(validateFundTransfer(d, rules()));
+        EXPECT_EQ(validateFundTransfer(d, rules())->textId, r.textId);
+        EXPECT_THROW(saveFundTransfer(*gdbMain, d, rules()), MoneyRefused);
+    }
+    // Cash leaves the number out, whatever the box holds.
+    t.paymentMeans = pmCash;
+    t.checkNumber = QStringLiteral("abc");
+    const auto cash = saveFundTransfer(*gdbMain, t, rules());
+    EXPECT_EQ(field(cash.first, "CheckNumber"), QVariant());
+
+    // A failure on the second row leaves no first row behind.
+    gdbMain->Execute(QStringLiteral("CREATE TRIGGER refuse_in BEFORE INSERT ON Accountancy WHEN NEW.TransactionID=7 "
+                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const int beforeFailure = rowCount();
+    EXPECT_THROW(saveFundTransfer(*gdbMain, t, rules()), db::DbError);
+    EXPECT_EQ(rowCount(), beforeFailure);
+}
+
+TEST_F(LedgerRulesTest, ReceiptsAreNumberedAfterTheLargestStoredNumberAndCancelledForGood)
+{
+    // Numbers up to 41 are stored, 41 on a cancelled receipt: the next is 42.
+    EXPECT_EQ(nextReceiptNumber(*gdbMain), 42);
+    ReceiptRun run;
+    run.allMembers = true;
+    const std::vector<qint64> rows = receiptRowIds(*gdbMain, run);
+    // Unnumbered, undeleted member payments of types 3, 4, 9 in AccountancyID order.
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows.front(), danPayment);
+    // The printed numbers must still be the next ones.
+    EXPECT_THROW(numberReceipts(*gdbMain, rows, 41), ReceiptNumberingError);
+    EXPECT_EQ(field(danPayment, "AutoReceiptID"), QVariant());
+    numberReceipts(*gdbMain, rows, 42);
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(field(rows[i], "AutoReceiptID"), mdlDB::GetFormattedReceiptNumber(42 + int(i)));
+    // Numbering the same rows again is refused as a whole.
+    EXPECT_THROW(numberReceipts(*gdbMain, rows, 47), ReceiptNumberingError);
+    EXPECT_EQ(field(rows.front(), "AutoReceiptID"), QStringLiteral("000000042"));
+    EXPECT_TRUE(receiptRowIds(*gdbMain, run).empty());
+
+    // Reprint selection by number range, deleted rows included, in number order.
+    ReceiptRun reprint;
+    reprint.reportType = kReprintReceipts;
+    reprint.allMembers = true;
+    reprint.numberRange = true;
+    reprint.fromNumber = 40;
+    reprint.toNumber = 42;
+    EXPECT_EQ(receiptRowIds(*gdbMain, reprint), std::vector<qint64>({ numbered, cancelled, danPayment }));
+
+    // Cancelling keeps the number; the next numbering still counts it.
+    const auto list = cancellableReceipts(*gdbMain);
+    EXPECT_EQ(list.size(), 6u); // 40 and 42-46
+    EXPECT_EQ(cancelReceipt(*gdbMain, QStringLiteral("000000046")), 1);
+    EXPECT_EQ(field(rows.back(), "IsDeleted"), true);
+    EXPECT_EQ(field(rows.back(), "AutoReceiptID"), QStringLiteral("000000046"));
+    EXPECT_EQ(nextReceiptNumber(*gdbMain), 47);
+    EXPECT_EQ(cancellableReceipts(*gdbMain).size(), 5u);
+}
+
+TEST_F(LedgerRulesTest, ReceiptSelectionsBindEveryValue)
+{
+    ReceiptRun run;
+    run.memberIds = { dan };
+    run.books = std::make_pair(12, 15);
+    const ReceiptSelection s = receiptSelection(run);
+    EXPECT_FALSE(s.where.contains(QString::number(dan)));
+    EXPECT_EQ(s.params, QVariantList({ qint64(dan), qint64(12), qint64(15) }));
+    gdbMain->Execute(QStringLiteral("Update Accountancy set lng6=13 where AccountancyID=?"), { danPayment });
+    EXPECT_EQ(receiptRowIds(*gdbMain, run), std::vector<qint64>({ danPayment }));
+    // Others: the selected Income rows.
+    ReceiptRun others;
+    others.membersTab = false;
+    others.rowIds = { income };
+    EXPECT_EQ(receiptRowIds(*gdbMain, others), std::vector<qint64>({ income }));
+    others.rowIds.clear();
+    EXPECT_TRUE(receiptRowIds(*gdbMain, others).empty());
+}
