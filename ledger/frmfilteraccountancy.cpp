@@ -370,7 +370,7 @@ bool frmFilterAccountancy::Apply()
     }
 
     // Sources, each name quoted.
-    if (lstSources->isEnabled() && lstSources->isVisible()) {
+    if (lstSources->isEnabled() && !lstSources->isHidden()) {
         QStringList sources;
         for (int i = 0; i < lstSources->count(); ++i)
             if (lstSources->item(i)->isSelected())
@@ -419,7 +419,7 @@ bool frmFilterAccountancy::Apply()
     }
 
     // One fund.
-    if (cboTargetBank->isVisible() && cboTargetBank->currentIndex() > 0) {
+    if (!cboTargetBank->isHidden() && cboTargetBank->currentIndex() > 0) {
         connector(QStringLiteral("___And2"));
         d.Add(QStringLiteral("BankID"),
             NewFilterItem(
@@ -463,7 +463,7 @@ bool frmFilterAccountancy::Apply()
         }
     }
 
-    if (chkShowDeletedRecords->isVisible() && chkShowDeletedRecords->isChecked()) {
+    if (!chkShowDeletedRecords->isHidden() && chkShowDeletedRecords->isChecked()) {
         connector(QStringLiteral("___And4"));
         d.Add(QStringLiteral("IsDeleted"),
             NewFilterItem(QStringLiteral("="), QStringLiteral("-1"), chkShowDeletedRecords->text(), 6));
@@ -481,7 +481,7 @@ bool frmFilterAccountancy::Apply()
         d.Add(QStringLiteral("TransactionID    "),
             NewFilterItem(QStringLiteral(" NOT IN "), QStringLiteral("(7,8)"), T(3130), 8));
     }
-    if (chkBookNumberRange->isChecked() && chkBookNumberRange->isVisible()) {
+    if (chkBookNumberRange->isChecked() && !chkBookNumberRange->isHidden()) {
         // Whole numbers only reach the condition.
         connector(QStringLiteral("___Andlng6"));
         d.Add(QStringLiteral("lng6 "),

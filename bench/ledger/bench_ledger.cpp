@@ -1,0 +1,207 @@
+// The accountancy ledger against plain SQLite on the generated synagogue (200,000 movements by
+// default): the ledger list showing its first screen (every listed row read, with its row count
+// and balance, the grid filled and painted) beside a plain connection reading the same rows and
+// summing the same balance; and numbering 1,000 printed receipts in one transaction beside plain
+// updates of the same rows. Prints the medians of five runs and their ratio.
+//
+//   bench_ledger [--members=N] [--benchmark_filter=...]
+
+#include "bench/common/synagogue.h"
+#include "bench/common/timing.h"
+#include "core/db/mdldb.h"
+#include "core/globals.h"
+#include "ledger/frmaccountacy.h"
+#include "ledger/ledgerlist.h"
+#include "ledger/receipts.h"
+#include "platform/db/database.h"
+#include "ui/gridcontrol.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+int g_members = 5000;
+QTemporaryDir* g_dir = nullptr;
+sqlite3* g_plain = nullptr;
+bench::Timings g_timings;
+std::vector<qint64> g_toNumber; // 1,000 unnumbered member payments
+qint64 g_firstNumber = 0;
+
+void check(int rc, sqlite3* db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+}
+
+void setUp()
+{
+    g_dir = new QTemporaryDir;
+    g_sProgramFolder = g_dir->path();
+    const bench::Synagogue synagogue = bench::generateSynagogue(g_dir->path(), bench::SynagogueSize::scaled(g_members));
+    std::printf("%d members, %d movements\n", synagogue.members, synagogue.movements);
+    if (!mdlDB::OpenDatabases()) {
+        std::fprintf(stderr, "cannot open the generated databases\n");
+        std::exit(1);
+    }
+    check(sqlite3_open_v2(mdlDB::DefaultMainDbPath().toUtf8().constData(), &g_plain,
+              SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
+        g_plain);
+    check(sqlite3_exec(g_plain,
+              "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-131072; "
+              "PRAGMA temp_store=MEMORY; PRAGMA mmap_size=268435456;",
+              nullptr, nullptr, nullptr),
+        g_plain);
+    ledger::ReceiptRun run;
+    run.allMembers = true;
+    g_toNumber = ledger::receiptRowIds(*gdbMain, run);
+    if (g_toNumber.size() > 1000)
+        g_toNumber.resize(1000);
+    g_firstNumber = ledger::nextReceiptNumber(*gdbMain);
+    std::printf("%zu receipts to number from %lld\n", g_toNumber.size(), static_cast<long long>(g_firstNumber));
+}
+
+// ---- the ledger list ------------------------------------------------------------------------
+
+void BM_LedgerList_Ours(benchmark::State& state)
+{
+    frmAccountacy list;
+    list.resize(1400, 800);
+    list.show();
+    bench::timed(state, g_timings, "ledger list of every movement, first screen/ours", [&] {
+        list.LoadData(false);
+        QPixmap screen = list.grab();
+        benchmark::DoNotOptimize(screen.width());
+    });
+    state.counters["rows"] = list.grid()->recordCount();
+}
+
+void BM_LedgerList_Plain(benchmark::State& state)
+{
+    const QByteArray sql
+        = (ledger::ledgerBaseQuery() + QStringLiteral(" WHERE ") + ledger::ledgerConditions(nullptr).grid).toUtf8();
+    bench::timed(state, g_timings, "ledger list of every movement, first screen/baseline", [&] {
+        sqlite3_stmt* stmt = nullptr;
+        // Plain SQLite has no IIF of the query dialect: the same columns with its own functions.
+        check(sqlite3_prepare_v2(g_plain,
+                  "SELECT AccountancyID, MemberID, IFNULL(MemberName,' '), IFNULL(TransactionID,-1), Amount, "
+                  "TransactionDate, IFNULL(Comment,' '), PayDate, IFNULL(PaymentTypeID,-1), IFNULL(CheckNumber,' '), "
+                  "CheckExpirationDate, IFNULL(ManualReceiptID,' '), IFNULL(BankID,-1), IFNULL(Proof,' '), IsDeleted, "
+                  "AutoReceiptID, IFNULL(lng6,' ') FROM Accountancy WHERE IsDeleted=0 Or AutoReceiptID Is Not NULL",
+                  -1, &stmt, nullptr),
+            g_plain);
+        check(sqlite3_exec(g_plain, "BEGIN", nullptr, nullptr, nullptr), g_plain);
+        std::vector<std::vector<QVariant>> rows;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::vector<QVariant> row(17);
+            for (int c = 0; c < 17; ++c) {
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER:
+                    row[c] = sqlite3_column_int64(stmt, c);
+                    break;
+                case SQLITE_FLOAT:
+                    row[c] = sqlite3_column_double(stmt, c);
+                    break;
+                case SQLITE_TEXT:
+                    row[c] = QString::fromUtf8(
+                        reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
+                    break;
+                default:
+                    break;
+                }
+            }
+            rows.push_back(std::move(row));
+        }
+        sqlite3_finalize(stmt);
+        check(sqlite3_prepare_v2(g_plain,
+                  "SELECT TransactionID, SUM(Amount) FROM Accountancy WHERE IsDeleted=0 AND Amount Is Not Null "
+                  "GROUP BY TransactionID",
+                  -1, &stmt, nullptr),
+            g_plain);
+        double balance = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const int type = sqlite3_column_int(stmt, 0);
+            const double sum = sqlite3_column_double(stmt, 1);
+            balance += (type == 2 || type == 6 || type == 8) ? -sum : (type == 5 ? 0 : sum);
+        }
+        sqlite3_finalize(stmt);
+        check(sqlite3_exec(g_plain, "COMMIT", nullptr, nullptr, nullptr), g_plain);
+        benchmark::DoNotOptimize(rows.size());
+        benchmark::DoNotOptimize(balance);
+    });
+}
+
+// ---- numbering receipts ---------------------------------------------------------------------
+
+void clearNumbers()
+{
+    db::Transaction txn(*gdbMain);
+    for (qint64 id : g_toNumber)
+        gdbMain->Execute(QStringLiteral("Update Accountancy set AutoReceiptID=Null where AccountancyID=?"), { id });
+    txn.commit();
+}
+
+void BM_NumberReceipts_Ours(benchmark::State& state)
+{
+    bench::timed(
+        state, g_timings, "numbering 1,000 printed receipts/ours",
+        [] { ledger::numberReceipts(*gdbMain, g_toNumber, g_firstNumber); }, clearNumbers);
+}
+
+void BM_NumberReceipts_Plain(benchmark::State& state)
+{
+    bench::timed(
+        state, g_timings, "numbering 1,000 printed receipts/baseline",
+        [] {
+            sqlite3_stmt* update = nullptr;
+            check(sqlite3_prepare_v2(g_plain,
+                      "UPDATE Accountancy SET AutoReceiptID=? WHERE AccountancyID=? AND AutoReceiptID IS NULL", -1,
+                      &update, nullptr),
+                g_plain);
+            check(sqlite3_exec(g_plain, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), g_plain);
+            qint64 number = g_firstNumber;
+            for (qint64 id : g_toNumber) {
+                char text[16];
+                std::snprintf(text, sizeof text, "%09lld", static_cast<long long>(number++));
+                sqlite3_bind_text(update, 1, text, -1, SQLITE_TRANSIENT);
+                sqlite3_bind_int64(update, 2, id);
+                check(sqlite3_step(update), g_plain);
+                sqlite3_reset(update);
+            }
+            check(sqlite3_exec(g_plain, "COMMIT", nullptr, nullptr, nullptr), g_plain);
+            sqlite3_finalize(update);
+        },
+        clearNumbers);
+}
+
+BENCHMARK(BM_LedgerList_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
+BENCHMARK(BM_LedgerList_Plain)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
+BENCHMARK(BM_NumberReceipts_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
+BENCHMARK(BM_NumberReceipts_Plain)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    g_members = bench::takeMemberCount(argc, argv, g_members);
+    std::printf("%s\n", qPrintable(bench::loadAverageText()));
+    benchmark::Initialize(&argc, argv);
+    setUp();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_timings.printComparison({ "ledger list of every movement, first screen", "numbering 1,000 printed receipts" });
+    mdlDB::CloseMainDatabase();
+    sqlite3_close(g_plain);
+    delete g_dir;
+    return 0;
+}

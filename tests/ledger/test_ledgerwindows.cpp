@@ -1,0 +1,297 @@
+#include "ledgerfixture.h"
+
+#include "calendar/testing/kadrix_test_registry.h"
+#include "ledger/frmaccountacy.h"
+#include "ledger/frmbanksexchange.h"
+#include "ledger/frmcancelreceipt.h"
+#include "ledger/frmfilteraccountancy.h"
+#include "ledger/frmmoneyrecord.h"
+#include "ledger/ledgerlist.h"
+#include "ui/gridcontrol.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace ledger;
+
+namespace {
+
+int argc = 1;
+char arg0[] = "test";
+char* argv[] = { arg0, nullptr };
+
+// Screenshots go to TAMREL_SCREENSHOTS when it names a folder.
+void screenshot(QWidget& w, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("TAMREL_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    w.grab().save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
+class LedgerWindowsTest : public LedgerTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        LedgerTest::SetUpTestSuite();
+        if (!qApp)
+            new QApplication(argc, argv);
+        ASSERT_TRUE(kadrix::testing::useTestRegistry());
+    }
+    void SetUp() override
+    {
+        LedgerTest::SetUp();
+        gblnRTL = true;
+    }
+    void TearDown() override
+    {
+        gblnRTL = false;
+        LedgerTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(LedgerWindowsTest, TheListShowsRowsCountBalanceAndColours)
+{
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    addMoney(QVariant(), ttIncome, 500, QDateTime(QDate(2024, 1, 10), QTime()));
+    addMoney(dan, ttMemPayment, 100, QDateTime(QDate(2024, 2, 1), QTime()), false, 1, QStringLiteral("000000001"));
+    addMoney(dan, ttMemFee, 70, QDateTime(QDate(2024, 2, 2), QTime()), true, 0, QStringLiteral("000000002"));
+    addMoney(dan, ttMemPayment, 1000, QDateTime(QDate(2024, 2, 3), QTime()), true); // deleted: not listed
+    addMoney(QVariant(), ttOutcome, 650.25, QDateTime(QDate(2024, 2, 4), QTime()));
+    frmAccountacy list;
+    list.resize(1200, 400);
+    list.LoadData(false);
+    EXPECT_EQ(list.grid()->rowCount(), 4);
+    EXPECT_EQ(list.balanceText(), QStringLiteral("-50.25"));
+    EXPECT_EQ(list.balanceSign(), 2);
+    EXPECT_TRUE(list.statusText().contains(QStringLiteral("4")));
+    QMap<qint64, QColor> colours;
+    for (int row = 0; row < list.grid()->rowCount(); ++row)
+        colours[list.grid()->rowValue(row, 0).toLongLong()] = list.grid()->rowTextColour(row);
+    EXPECT_EQ(colours.value(2), QColor(0, 0, 255));
+    EXPECT_EQ(colours.value(3), QColor(255, 128, 0));
+    EXPECT_FALSE(colours.value(1).isValid());
+    // A numbered row cannot be deleted; an income row can.
+    for (int row = 0; row < list.grid()->rowCount(); ++row) {
+        list.grid()->setFocusedRow(row);
+        const qint64 id = list.grid()->rowValue(row, 0).toLongLong();
+        EXPECT_EQ(list.isCommandEnabled(1036), id == 1 || id == 5) << id;
+    }
+    list.show();
+    screenshot(list, QStringLiteral("ledger-list"));
+}
+
+TEST_F(LedgerWindowsTest, TheEditorAddsACommitmentAndStaysOpenEmptied)
+{
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    frmMoneyRecord editor;
+    ASSERT_TRUE(editor.Load());
+    EXPECT_EQ(editor.GeTransactionType(), ttMemDebit);
+    EXPECT_FALSE(editor.dtPayDate->isEnabled());
+    EXPECT_TRUE(editor.dtTransactionDate->isEnabled());
+    EXPECT_TRUE(editor.wndTaskPanel->item(5)->isHidden());
+    editor.cboMembers->setCurrentIndex(editor.cboMembers->findData(dan));
+    editor.txtAmount->setText(QStringLiteral("180"));
+    editor.show();
+    screenshot(editor, QStringLiteral("ledger-editor-new"));
+    QTest::mouseClick(editor.cmdSave, Qt::LeftButton);
+    EXPECT_TRUE(editor.m_bIsChanged);
+    EXPECT_EQ(rowCount(), 1);
+    EXPECT_EQ(field(1, "TransactionID"), ttMemDebit);
+    EXPECT_EQ(field(1, "HasReceipt"), false);
+    EXPECT_EQ(field(1, "PayDate"), QVariant());
+    EXPECT_TRUE(editor.txtAmount->text().isEmpty());
+    EXPECT_TRUE(editor.isVisible());
+}
+
+TEST_F(LedgerWindowsTest, TheEditorArrangesItsFieldsByTypeAndMeans)
+{
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    frmMoneyRecord editor;
+    ASSERT_TRUE(editor.Load());
+    editor.chooseItem(2);
+    editor.cboMembers->setCurrentIndex(editor.cboMembers->findData(dan));
+    EXPECT_EQ(editor.GeTransactionType(), ttMemPayment);
+    editor.cboPaymentType->setCurrentIndex(pmCheck);
+    EXPECT_EQ(editor.lblCheckNumber->text(), mdlParashot::GetResString(308));
+    editor.cboPaymentType->setCurrentIndex(pmStandingOrder);
+    EXPECT_FALSE(editor.txtCheckNumber->isEnabled());
+    EXPECT_TRUE(editor.txtAccNumber->isEnabled());
+    editor.cboPaymentType->setCurrentIndex(pmCreditCard);
+    EXPECT_FALSE(editor.txtAccNumber->isEnabled());
+    EXPECT_EQ(editor.lblCheckNumber->text(), mdlParashot::GetResString(1969));
+    editor.cboPaymentType->setCurrentIndex(pmCash);
+    EXPECT_FALSE(editor.dtCheckExpirationDate->isEnabled());
+    EXPECT_EQ(editor.dtCheckExpirationDate->date(), editor.dtPayDate->date());
+    // An income: the source combo instead of the member combo.
+    editor.chooseItem(3);
+    EXPECT_EQ(editor.GeTransactionType(), ttIncome);
+    EXPECT_FALSE(editor.cboMembers->isVisibleTo(&editor));
+    EXPECT_TRUE(editor.cboSourcefreeString->isVisibleTo(&editor));
+    // Each credit kind gives its type.
+    editor.chooseItem(2);
+    editor.optDonation->click();
+    EXPECT_EQ(editor.GeTransactionType(), ttMemDonation);
+    EXPECT_FALSE(editor.cboSubType->isEnabled());
+    editor.optMemFee->click();
+    EXPECT_EQ(editor.GeTransactionType(), ttMemFee);
+    // A payment by cheque is saved with its Hebrew date.
+    editor.cboPaymentType->setCurrentIndex(pmCheck);
+    editor.txtAmount->setText(QStringLiteral("50"));
+    editor.txtCheckNumber->setText(QStringLiteral("123"));
+    editor.dtPayDate->setDate(QDate(2024, 4, 9)); // 1 Nisan 5784
+    editor.dtCheckExpirationDate->setDate(QDate(2024, 5, 1));
+    QTest::mouseClick(editor.cmdSave, Qt::LeftButton);
+    ASSERT_EQ(rowCount(), 1);
+    EXPECT_EQ(field(1, "TransactionID"), ttMemFee);
+    EXPECT_EQ(field(1, "lng1"), 5784);
+    EXPECT_EQ(field(1, "lng2"), 1);
+    EXPECT_EQ(field(1, "lng3"), 1);
+    EXPECT_EQ(field(1, "CheckNumber"), QStringLiteral("123"));
+}
+
+TEST_F(LedgerWindowsTest, ANumberedRowOpensWithOnlyFourFieldsOpen)
+{
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    const int id = addMoney(
+        dan, ttMemPayment, 100, QDateTime(QDate(2024, 2, 1), QTime()), false, 0, QStringLiteral("000000042"));
+    frmMoneyRecord editor;
+    editor.setRecordID(QString::number(id));
+    ASSERT_TRUE(editor.Load());
+    EXPECT_TRUE(editor.caption().endsWith(QStringLiteral("000000042)")));
+    EXPECT_FALSE(editor.txtAmount->isEnabled());
+    EXPECT_TRUE(editor.txtCommitmentReason->isEnabled());
+    EXPECT_TRUE(editor.txtProof->isEnabled());
+    editor.show();
+    screenshot(editor, QStringLiteral("ledger-editor-receipt"));
+    editor.txtAmount->setText(QStringLiteral("999"));
+    editor.txtCommitmentReason->setText(QStringLiteral("thanks"));
+    QTest::mouseClick(editor.cmdSave, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(field(id, "Amount").toDouble(), 100);
+    EXPECT_EQ(field(id, "Comment"), QStringLiteral("thanks"));
+    EXPECT_FALSE(editor.isVisible()); // an existing row closes the editor
+}
+
+TEST_F(LedgerWindowsTest, TheFundsDialogTransfersAndTheCancelDialogCancels)
+{
+    addMoney(QVariant(), ttIncome, 500, QDateTime(QDate(2024, 1, 10), QTime()), false, 0);
+    frmBanksExchange funds;
+    EXPECT_FALSE(funds.cmdApply->isEnabled());
+    funds.cboFromKupa->setCurrentIndex(1);
+    funds.cboToKupa->setCurrentIndex(3);
+    EXPECT_TRUE(funds.cmdApply->isEnabled());
+    funds.txtAmount->setText(QStringLiteral("100"));
+    funds.dtDate->setDate(QDate(2024, 5, 1));
+    funds.show();
+    screenshot(funds, QStringLiteral("ledger-funds"));
+    QTest::mouseClick(funds.cmdApply, Qt::LeftButton);
+    EXPECT_TRUE(funds.m_bIsChanged);
+    EXPECT_EQ(rowCount(), 3);
+    EXPECT_EQ(funds.cboFromKupa->currentIndex(), 0);
+    EXPECT_DOUBLE_EQ(mdlDB::GetBankBalance(2), 100);
+
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    const int id = addMoney(
+        dan, ttMemPayment, 100, QDateTime(QDate(2024, 2, 1), QTime()), false, 0, QStringLiteral("000000007"));
+    frmCancelReceipt cancel;
+    ASSERT_EQ(cancel.lstIDS->count(), 1);
+    QTest::mouseClick(cancel.OKButton, Qt::LeftButton); // nothing chosen: nothing happens
+    EXPECT_FALSE(cancel.IsChanged);
+    cancel.lstIDS->setCurrentRow(0);
+    m_previous = mdlGUI::setMsgBoxHandler([this](const QString& prompt, int, const QString&) {
+        m_messages << prompt;
+        return int(mdlGUI::vbYes);
+    });
+    QTest::mouseClick(cancel.OKButton, Qt::LeftButton);
+    EXPECT_TRUE(cancel.IsChanged);
+    EXPECT_EQ(field(id, "IsDeleted"), true);
+    EXPECT_EQ(field(id, "AutoReceiptID"), QStringLiteral("000000007"));
+}
+
+TEST_F(LedgerWindowsTest, TheFilterSelectsByDateMemberFundTypeAndBook)
+{
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    const int ruth = addMember(QStringLiteral("לוי"), QStringLiteral("רות"), false);
+    const int a = addMoney(dan, ttMemPayment, 10, QDateTime(QDate(2024, 3, 1), QTime()), false, 1);
+    const int b = addMoney(ruth, ttMemFee, 20, QDateTime(QDate(2024, 3, 2), QTime()), false, 2);
+    const int c = addMoney(QVariant(), ttIncome, 30, QDateTime(QDate(2024, 3, 3), QTime()), false, 1);
+    gdbMain->Execute(
+        QStringLiteral("Update Accountancy set MemberName='O''Brien', lng6=13 where AccountancyID=?"), { c });
+    const int d = addMoney(dan, ttMemDebit, 40, QVariant(), false, 0, QVariant(), QVariant(), true);
+    gdbMain->Execute(QStringLiteral("Update Accountancy set TransactionDate=? where AccountancyID=?"),
+        { QDateTime(QDate(2024, 3, 2), QTime()), d });
+
+    frmFilterAccountancy::setToday([] { return QDate(2024, 6, 1); });
+    const auto run = [&](const std::function<void(frmFilterAccountancy&)>& choose) {
+        Dictionary filter;
+        frmFilterAccountancy dialog;
+        dialog.filterDict = &filter;
+        dialog.Load();
+        choose(dialog);
+        EXPECT_TRUE(dialog.Apply());
+        QList<qint64> ids;
+        const LedgerConditions cond = ledgerConditions(&filter);
+        db::Recordset rs = gdbMain->OpenSnapshot(
+            ledgerBaseQuery() + QStringLiteral(" WHERE ") + cond.grid + QStringLiteral(" ORDER BY AccountancyID"));
+        for (; !rs.Eof(); rs.MoveNext())
+            ids << rs.value(0).toLongLong();
+        return ids;
+    };
+    const auto chooseData = [](QListWidget* list, const QVariant& data) {
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->data(Qt::UserRole) == data || list->item(i)->text() == data.toString())
+                list->item(i)->setSelected(true);
+    };
+    EXPECT_EQ(run([](frmFilterAccountancy&) {}), QList<qint64>({ a, b, c, d }));
+    EXPECT_EQ(run([&](frmFilterAccountancy& f) {
+        f.chkTakeCommDate->setChecked(true);
+        f.FromDate3->setDate(QDate(2024, 3, 2));
+        f.ToDate3->setDate(QDate(2024, 3, 2));
+    }),
+        QList<qint64>({ b, d }));
+    EXPECT_EQ(run([&](frmFilterAccountancy& f) { chooseData(f.lslEventPerPersonal, dan); }), QList<qint64>({ a, d }));
+    EXPECT_EQ(run([&](frmFilterAccountancy& f) { f.cboTargetBank->setCurrentIndex(2); }), QList<qint64>({ a, c }));
+    EXPECT_EQ(run([&](frmFilterAccountancy& f) {
+        chooseData(f.lstActionType, 1);
+        chooseData(f.lstSources, QStringLiteral("O'Brien"));
+    }),
+        QList<qint64>({ c }));
+    EXPECT_EQ(run([&](frmFilterAccountancy& f) {
+        chooseData(f.lstActionType, 3);
+        chooseData(f.lstActionType, 5);
+        f.OptionTax->setChecked(true);
+    }),
+        QList<qint64>({ a, d }));
+    EXPECT_EQ(run([&](frmFilterAccountancy& f) {
+        f.chkBookNumberRange->setChecked(true);
+        f.txtFromBookNumber->setText(QStringLiteral("12"));
+        f.txtToBookNumber->setText(QStringLiteral("15"));
+    }),
+        QList<qint64>({ c }));
+    // Refused input leaves the dictionary as it was.
+    Dictionary kept;
+    kept.Add(QStringLiteral("x"), QVariant());
+    frmFilterAccountancy dialog;
+    dialog.filterDict = &kept;
+    dialog.Load();
+    dialog.chkBookNumberRange->setChecked(true);
+    dialog.txtFromBookNumber->setText(QStringLiteral("12a"));
+    EXPECT_FALSE(dialog.Apply());
+    EXPECT_EQ(kept.Count(), 1);
+    dialog.show();
+    screenshot(dialog, QStringLiteral("ledger-filter"));
+    frmFilterAccountancy::setToday([] { return QDate::currentDate(); });
+}
