@@ -48,14 +48,15 @@ frmBanksExchange::frmBanksExchange(QWidget* parent)
     wndReportControl = new GridControl(this);
     wndReportControl->setObjectName(QStringLiteral("wndReportControl"));
     const int captions[] = { 1802, 1989, 1990, 2443 };
-    const int widths[] = { 500, 2600, 1200, 1200 };
+    const int widths[] = { 90, 200, 110, 100 }; // pixels
     for (int c = 0; c < 4; ++c)
-        wndReportControl->addColumn(c, T(captions[c]), widths[c] / 15)->setAllowEdit(false);
+        wndReportControl->addColumn(c, T(captions[c]), widths[c])->setAllowEdit(false);
     wndReportControl->findColumn(3)->setFormatter([](const QVariant& v) {
         const double balance = v.toDouble();
         return balance < 0 ? QStringLiteral("(") + plainNumber(-balance) + QStringLiteral(")") : plainNumber(balance);
     });
     wndReportControl->setMinimumHeight(170);
+    setMinimumWidth(540);
 
     auto* fromBox = new QGroupBox(T(2439), this);
     cboFromKupa = new QComboBox(fromBox);
