@@ -52,3 +52,20 @@ tmp="$store.new.$$"
   printf '[Software/TheTamrel2010/Path]\nPath="%s"\n' "$dest_abs"
 } > "$tmp"
 mv -f "$tmp" "$store"
+
+# Desktop entries of the program and of the backup tool, so that both start from the desktop's
+# menu. Each is written to a new file and renamed into place.
+apps="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
+mkdir -p "$apps"
+desktop_entry() { # <file name> <name> <comment> <executable>
+  local exec_path="${4//\\/\\\\}"
+  exec_path="${exec_path//\"/\\\"}"
+  {
+    printf '[Desktop Entry]\nType=Application\nVersion=1.0\n'
+    printf 'Name=%s\nComment=%s\n' "$2" "$3"
+    printf 'Exec="%s"\nPath=%s\nTerminal=false\nCategories=Office;\n' "$exec_path" "$dest_abs"
+  } > "$apps/$1.new.$$"
+  mv -f "$apps/$1.new.$$" "$apps/$1"
+}
+desktop_entry thetamrel.desktop "TheTamrel" "The synagogue office program" "$dest_abs/TheTamrel"
+desktop_entry thetamrelbackup.desktop "TheTamrelBackUp" "Back up the TheTamrel database" "$dest_abs/TheTamrelBackUp"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -117,12 +118,26 @@ public:
     // Closes the connection (and with it every database attached to it). Never throws.
     void close();
 
+    // Writes a consistent copy of this database's main file into a new file at path with the
+    // engine's online backup: one snapshot, even while another connection or process writes to
+    // the source (inside a ReadTransaction it is that transaction's snapshot). Throws when path
+    // exists or the copy fails; a failed copy leaves no file at path.
+    void backupTo(const QString& path);
+    // Writes a compacted copy of the main file into a new file at path (VACUUM INTO). Throws when
+    // path exists or compacting fails; a failed copy leaves no file at path. Not inside a transaction.
+    void compactInto(const QString& path);
+    // The problems the engine's integrity check finds in the main file; empty when it is sound.
+    QStringList integrityProblems();
+    // The number of rows of every table of this database, by table name.
+    QMap<QString, qint64> rowCounts();
+
     sqlite3* handle() const; // the raw connection, for work this layer does not cover
 
     Database(std::shared_ptr<Connection> connection, QString path, QString schema);
 
 private:
     friend class ReadTransaction;
+    QStringList rawColumn(const QString& sql);
     std::shared_ptr<Connection> m_connection;
     QString m_path;
     QString m_schema;

@@ -1,0 +1,147 @@
+#include "backup/backupjob.h"
+
+#include "platform/db/database.h"
+#include "platform/win/registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace backup {
+
+namespace {
+
+class StepFailed : public std::runtime_error
+{
+public:
+    StepFailed()
+        : std::runtime_error("backup step failed")
+    {
+    }
+};
+
+// Gives the checked file its final name without ever replacing a file of that name.
+// Throws when the name is taken or the file system refuses.
+void renameNoReplace(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return;
+    if (errno != EINVAL && errno != ENOSYS)
+        throw StepFailed();
+    // A file system without the no-replace rename: a hard link refuses an existing name as well.
+    if (::link(source.constData(), target.constData()) != 0)
+        throw StepFailed();
+    ::unlink(source.constData());
+}
+
+} // namespace
+
+QString stepMessage(Step step)
+{
+    switch (step) {
+    case Step::Names:
+        return QStringLiteral("The Tamrel is opened. Please, close it and than backup the database.");
+    case Step::Duplication:
+        return QStringLiteral("Error During Duplication.");
+    case Step::OpenTemp:
+        return QStringLiteral("Error During Open tmp db.");
+    case Step::Compacting:
+        return QStringLiteral("Error During Compacting db.");
+    case Step::Repairing:
+        return QStringLiteral("Error During Reparing db.");
+    }
+    return QString();
+}
+
+QString notInstalledMessage() { return QStringLiteral("The Tamrel is not properly installed in your computer."); }
+
+BackupNames backupNames(const QString& installFolder, const QDateTime& now, const QLocale& locale)
+{
+    BackupNames names;
+    names.database = QDir(installFolder.trimmed()).filePath(QStringLiteral("db/info1.tmr"));
+    // Only the file name's extension is cut: a dot in a folder name stays.
+    const QFileInfo file(names.database);
+    const QString fileName = file.fileName();
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    names.stem = file.dir().filePath(dot > 0 ? fileName.left(dot) : fileName);
+    names.tempCopy = names.stem + QStringLiteral("___tmp");
+    names.backupFile
+        = names.stem + locale.toString(now, QStringLiteral("MMMM dd yyyy, HH mm ss")) + QStringLiteral(".tmr");
+    return names;
+}
+
+QString readInstallFolder()
+{
+    using namespace platform::win;
+    return RegQueryValue(
+        RegistryScope::LocalMachine, QStringLiteral("Software/TheTamrel2010/Path"), QStringLiteral("Path"))
+        .trimmed();
+}
+
+BackupResult runBackup(const QString& installFolder, const QDateTime& now, const QLocale& locale)
+{
+    if (installFolder.trimmed().isEmpty())
+        return { false, notInstalledMessage(), QString() };
+
+    Step step = Step::Names;
+    const BackupNames names = backupNames(installFolder, now, locale);
+    // The compacted copy is checked under this name and takes the backup's name only when sound.
+    const QString unchecked = names.backupFile + QStringLiteral(".partial");
+    const auto removeOwnFiles = [&] {
+        for (const QString& file : { names.tempCopy, unchecked }) {
+            QFile::remove(file);
+            QFile::remove(file + QStringLiteral("-journal"));
+        }
+    };
+    try {
+        step = Step::Duplication;
+        // A temporary copy left by a failed run is replaced.
+        removeOwnFiles();
+        QMap<QString, qint64> sourceCounts;
+        {
+            auto source = db::Database::open(names.database);
+            // The counts and the copy read one snapshot of the source.
+            db::ReadTransaction snapshot(*source);
+            sourceCounts = source->rowCounts();
+            source->backupTo(names.tempCopy);
+        }
+
+        step = Step::OpenTemp;
+        auto temp = db::Database::open(names.tempCopy);
+
+        step = Step::Compacting;
+        if (QFileInfo::exists(names.backupFile))
+            throw StepFailed();
+        temp->compactInto(unchecked);
+        temp->close();
+
+        step = Step::Repairing;
+        {
+            auto copy = db::Database::open(unchecked, db::OpenMode::ReadOnly);
+            if (!copy->integrityProblems().isEmpty() || copy->rowCounts() != sourceCounts)
+                throw StepFailed();
+            copy->close();
+        }
+
+        step = Step::Compacting;
+        renameNoReplace(unchecked, names.backupFile);
+
+        step = Step::Repairing;
+        if (!QFile::remove(names.tempCopy))
+            throw StepFailed();
+    } catch (const std::exception&) {
+        removeOwnFiles();
+        return { false, stepMessage(step), QString() };
+    }
+    return { true, QStringLiteral("Database copy is saved as ") + names.backupFile.chopped(4), names.backupFile };
+}
+
+} // namespace backup

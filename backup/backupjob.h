@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+// The backup of the main database: a checked, compacted copy with the date and time in its name,
+// written beside the database in the installation's db folder. No widgets here.
+namespace backup {
+
+// The steps of a backup; a failed step is reported with its own message.
+enum class Step { Names, Duplication, OpenTemp, Compacting, Repairing };
+QString stepMessage(Step step);
+// The message shown when no installation folder is recorded.
+QString notInstalledMessage();
+
+struct BackupNames
+{
+    QString database; // <folder>/db/info1.tmr
+    QString stem; // the database path without the extension of its file name
+    QString tempCopy; // the stem followed by "___tmp"
+    QString backupFile; // the stem, the time stamp and ".tmr"
+};
+// The file names of a backup taken at now; the month name is the locale's.
+BackupNames backupNames(const QString& installFolder, const QDateTime& now, const QLocale& locale);
+
+// The installation folder the per-user install recorded in the machine-wide settings store (read
+// only); empty when none is recorded.
+QString readInstallFolder();
+
+struct BackupResult
+{
+    bool saved = false;
+    QString message; // the text to show: the saved name, or the message of the failed step
+    QString backupFile; // the written file when saved
+};
+
+// Backs up <installFolder>/db/info1.tmr: a consistent online copy into the temporary copy (also
+// while the main program writes), compacted into the backup file, whose integrity and row counts
+// are checked against the source before it takes its name. An existing backup file is never
+// replaced. On failure nothing of this run is left behind: neither the temporary copy nor a
+// partial backup.
+BackupResult runBackup(const QString& installFolder, const QDateTime& now, const QLocale& locale = QLocale::system());
+
+} // namespace backup

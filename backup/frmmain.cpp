@@ -1,0 +1,56 @@
+#include "backup/frmmain.h"
+
+#include "backup/backupjob.h"
+#include "core/msgbox.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace backup {
+
+namespace {
+// Places given in twips: 1440 to an inch, at the screen's logical resolution.
+int px(int twips, int dpi) { return (twips * dpi + 720) / 1440; }
+} // namespace
+
+frmMain::frmMain(Clock clock, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_clock(std::move(clock))
+{
+    setWindowTitle(QStringLiteral("Confirmation"));
+    const int dpi = logicalDpiX();
+    setFixedSize(px(4680, dpi), px(930, dpi));
+
+    m_label1 = new QLabel(QStringLiteral("Do you want to backup TheTamrel database?"), this);
+    m_label1->setGeometry(px(600, dpi), px(120, dpi), px(3375, dpi), px(255, dpi));
+    m_cmdOK = new QPushButton(QStringLiteral("Yes"), this);
+    m_cmdOK->setGeometry(px(960, dpi), px(480, dpi), px(1095, dpi), px(375, dpi));
+    m_cmdCancel = new QPushButton(QStringLiteral("No"), this);
+    m_cmdCancel->setGeometry(px(2280, dpi), px(480, dpi), px(1095, dpi), px(375, dpi));
+    // No is the default button; Esc (the dialog's reject) chooses No as well.
+    m_cmdOK->setAutoDefault(false);
+    m_cmdCancel->setDefault(true);
+    m_cmdCancel->setFocus();
+
+    connect(m_cmdOK, &QPushButton::clicked, this, &frmMain::cmdOK_Click);
+    connect(m_cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmMain::cmdOK_Click()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const BackupResult result = runBackup(readInstallFolder(), m_clock());
+    QApplication::restoreOverrideCursor();
+    mdlGUI::MsgBoxEx(
+        result.message, result.saved ? mdlGUI::vbInformation : mdlGUI::vbCritical, QStringLiteral("TheTamrelBackUp"));
+    if (result.saved)
+        accept();
+}
+
+} // namespace backup

@@ -1,0 +1,211 @@
+#include "fixture.h"
+
+#include "backup/backupjob.h"
+#include "platform/db/database.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace backup;
+
+namespace {
+
+const QDateTime kNoon(QDate(2024, 3, 5), QTime(14, 30, 15));
+const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
+
+QByteArray hashOf(const QString& file)
+{
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+TEST(BackupNames, StampAndStemFollowTheFileNameOnly)
+{
+    struct Case
+    {
+        QString folder;
+        QLocale locale;
+        QString backupFile;
+    } cases[] = {
+        { "/opt/Tamrel", kEnglish, "/opt/Tamrel/db/info1March 05 2024, 14 30 15.tmr" },
+        { "  /opt/Tamrel/  ", kEnglish, "/opt/Tamrel/db/info1March 05 2024, 14 30 15.tmr" },
+        { "/home/a.b/Tamrel.v2", kEnglish, "/home/a.b/Tamrel.v2/db/info1March 05 2024, 14 30 15.tmr" },
+        { "/opt/Tamrel", QLocale(QLocale::Hebrew, QLocale::Israel),
+            QString::fromUtf8("/opt/Tamrel/db/info1\u05de\u05e8\u05e5 05 2024, 14 30 15.tmr") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        const BackupNames names = backupNames(c.folder, kNoon, c.locale);
+        EXPECT_EQ(names.backupFile, c.backupFile);
+        EXPECT_TRUE(names.stem.endsWith("/db/info1"));
+        EXPECT_EQ(names.tempCopy, names.stem + "___tmp");
+        EXPECT_EQ(names.database, names.stem + ".tmr");
+    }
+    // Hours run 00-23.
+    EXPECT_TRUE(backupNames("/x", QDateTime(QDate(2024, 11, 30), QTime(23, 5, 9)), kEnglish)
+                    .backupFile.endsWith("info1November 30 2024, 23 05 09.tmr"));
+}
+
+TEST_F(BackupFixture, InstallFolderIsReadFromTheStoreTheInstallWrites)
+{
+    EXPECT_EQ(readInstallFolder(), m_install.path());
+    recordInstallFolder("   ");
+    EXPECT_EQ(readInstallFolder(), QString());
+    recordInstallFolder(QString());
+    EXPECT_EQ(readInstallFolder(), QString());
+}
+
+TEST_F(BackupFixture, WithoutAnInstallFolderNothingIsTouched)
+{
+    const QStringList before = dbFolderFiles();
+    for (const QString& folder : { QString(), QStringLiteral("  ") }) {
+        const BackupResult result = runBackup(folder, kNoon, kEnglish);
+        EXPECT_FALSE(result.saved);
+        EXPECT_EQ(result.message, "The Tamrel is not properly installed in your computer.");
+    }
+    EXPECT_EQ(dbFolderFiles(), before);
+}
+
+TEST_F(BackupFixture, BackupHoldsTheSameRowsAndLeavesNoTemporaryFile)
+{
+    const QByteArray sourceHash = hashOf(database());
+    // A temporary copy left by an earlier failed run is replaced and removed.
+    QFile stale(m_install.filePath("db/info1___tmp"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("left over");
+    stale.close();
+
+    const BackupResult result = runBackup(m_install.path(), kNoon, kEnglish);
+    ASSERT_TRUE(result.saved) << result.message.toStdString();
+    const QString expected = m_install.filePath("db/info1March 05 2024, 14 30 15");
+    EXPECT_EQ(result.message, "Database copy is saved as " + expected);
+    EXPECT_EQ(result.backupFile, expected + ".tmr");
+    EXPECT_EQ(dbFolderFiles(), QStringList({ "info1.tmr", "info1March 05 2024, 14 30 15.tmr" }));
+
+    for (const char* table : { "Members", "Accountancy" })
+        EXPECT_EQ(rowsOf(result.backupFile, table), rowsOf(database(), table)) << table;
+    auto copy = db::Database::open(result.backupFile, db::OpenMode::ReadOnly);
+    EXPECT_TRUE(copy->integrityProblems().isEmpty());
+    // The AutoNumber goes on where the source's does.
+    EXPECT_EQ(copy->lookup("SELECT seq FROM sqlite_sequence WHERE name='Accountancy'").value_or(0).toInt(), 9000);
+    copy->close();
+    EXPECT_EQ(hashOf(database()), sourceHash);
+}
+
+TEST_F(BackupFixture, ASecondBackupInTheSameSecondIsRefusedAndTheFirstKept)
+{
+    const BackupResult first = runBackup(m_install.path(), kNoon, kEnglish);
+    ASSERT_TRUE(first.saved);
+    const QByteArray firstHash = hashOf(first.backupFile);
+
+    // The source changes, and a second backup is started within the same second.
+    {
+        auto db = db::Database::open(database());
+        db->Execute("DELETE FROM Accountancy WHERE MemberID < 100");
+        db->close();
+    }
+    const BackupResult second = runBackup(m_install.path(), kNoon, kEnglish);
+    EXPECT_FALSE(second.saved);
+    EXPECT_EQ(second.message, "Error During Compacting db.");
+    EXPECT_EQ(hashOf(first.backupFile), firstHash);
+    EXPECT_EQ(dbFolderFiles(), QStringList({ "info1.tmr", "info1March 05 2024, 14 30 15.tmr" }));
+
+    // A second later it is taken.
+    EXPECT_TRUE(runBackup(m_install.path(), kNoon.addSecs(1), kEnglish).saved);
+}
+
+TEST_F(BackupFixture, AMissingDatabaseFailsAtDuplication)
+{
+    ASSERT_TRUE(QFile::remove(database()));
+    const BackupResult result = runBackup(m_install.path(), kNoon, kEnglish);
+    EXPECT_FALSE(result.saved);
+    EXPECT_EQ(result.message, "Error During Duplication.");
+    EXPECT_TRUE(dbFolderFiles().isEmpty());
+}
+
+TEST_F(BackupFixture, AWriteFailureIsReportedAndLeavesNoFile)
+{
+    // A file-size limit below the database's size: the copy's writes fail like a full disk.
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit limited = old;
+    limited.rlim_cur = 512 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const BackupResult result = runBackup(m_install.path(), kNoon, kEnglish);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(result.saved);
+    EXPECT_EQ(result.message, "Error During Duplication.");
+    EXPECT_EQ(dbFolderFiles(), QStringList({ "info1.tmr" }));
+}
+
+TEST_F(BackupFixture, AReadOnlyFolderIsReportedAndLeavesNoFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "a read-only folder does not stop the superuser";
+    const QString folder = m_install.filePath("db");
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const BackupResult result = runBackup(m_install.path(), kNoon, kEnglish);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(result.saved);
+    EXPECT_EQ(result.message, "Error During Duplication.");
+    EXPECT_EQ(dbFolderFiles(), QStringList({ "info1.tmr" }));
+}
+
+TEST_F(BackupFixture, ACopyTakenWhileAnotherProcessWritesIsConsistent)
+{
+    // Another process adds a member with a money row in each transaction, as fast as it can: in a
+    // consistent copy every member beyond the fixture has exactly one row.
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        int code = 0;
+        try {
+            auto db = db::Database::open(database());
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < 1500) {
+                db::Transaction txn(*db);
+                db->Execute("INSERT INTO Members (FirstName, LastName) VALUES ('W', 'W')");
+                db->Execute("INSERT INTO Accountancy (MemberID, Amount) SELECT max(ID), 1 FROM Members");
+                txn.commit();
+            }
+        } catch (...) {
+            code = 1;
+        }
+        _exit(code);
+    }
+    usleep(200 * 1000);
+    int saved = 0;
+    int lastMembers = 0;
+    for (int i = 0; i < 3; ++i) {
+        const BackupResult result = runBackup(m_install.path(), kNoon.addSecs(i), kEnglish);
+        ASSERT_TRUE(result.saved) << result.message.toStdString();
+        ++saved;
+        auto copy = db::Database::open(result.backupFile, db::OpenMode::ReadOnly);
+        EXPECT_TRUE(copy->integrityProblems().isEmpty());
+        const int members = copy->lookup("SELECT count(*) FROM Members").value_or(0).toInt();
+        const int rows = copy->lookup("SELECT count(*) FROM Accountancy").value_or(0).toInt();
+        EXPECT_EQ(rows - 9000, members - 3000);
+        lastMembers = members;
+        copy->close();
+    }
+    int status = 0;
+    waitpid(writer, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(saved, 3);
+    // The writer was at work while the copies were taken.
+    EXPECT_GT(lastMembers, 3000);
+}

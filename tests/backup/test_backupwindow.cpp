@@ -1,0 +1,102 @@
+#include "fixture.h"
+
+#include "backup/frmmain.h"
+#include "core/msgbox.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace {
+
+QApplication* ensureApp()
+{
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = { name, nullptr };
+    static QApplication* app = qApp ? static_cast<QApplication*>(qApp) : new QApplication(argc, argv);
+    return app;
+}
+
+const QDateTime kNoon(QDate(2024, 3, 5), QTime(14, 30, 15));
+
+// The backup window over the fixture's installation, with the messages it shows recorded.
+class BackupWindow : public BackupFixture
+{
+protected:
+    void SetUp() override
+    {
+        ensureApp();
+        BackupFixture::SetUp();
+        m_previous = mdlGUI::setMsgBoxHandler([this](const QString& prompt, int, const QString& title) {
+            m_shown << prompt;
+            EXPECT_EQ(title, "TheTamrelBackUp");
+            return int(mdlGUI::vbOK);
+        });
+        m_window = std::make_unique<backup::frmMain>([] { return kNoon; });
+        m_window->show();
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        mdlGUI::setMsgBoxHandler(m_previous);
+        BackupFixture::TearDown();
+    }
+
+    std::unique_ptr<backup::frmMain> m_window;
+    QStringList m_shown;
+    mdlGUI::MsgBoxHandler m_previous;
+};
+
+} // namespace
+
+TEST_F(BackupWindow, AsksOnceWithNoAsItsDefault)
+{
+    EXPECT_EQ(m_window->windowTitle(), "Confirmation");
+    EXPECT_EQ(m_window->cmdOK()->text(), "Yes");
+    EXPECT_EQ(m_window->cmdCancel()->text(), "No");
+    EXPECT_TRUE(m_window->cmdCancel()->isDefault());
+    EXPECT_FALSE(m_window->cmdOK()->isDefault());
+}
+
+TEST_F(BackupWindow, NoAndEscEndWithoutChangingAnything)
+{
+    m_window->cmdCancel()->click();
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_EQ(m_window->result(), QDialog::Rejected);
+
+    m_window->show();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(m_window.get(), &esc);
+    EXPECT_FALSE(m_window->isVisible());
+
+    EXPECT_TRUE(m_shown.isEmpty());
+    EXPECT_EQ(dbFolderFiles(), QStringList({ "info1.tmr" }));
+}
+
+TEST_F(BackupWindow, YesSavesTheBackupTellsItsNameAndEnds)
+{
+    m_window->cmdOK()->click();
+    const QString stem = m_install.filePath("db/info1") + QLocale::system().toString(kNoon, "MMMM dd yyyy, HH mm ss");
+    EXPECT_EQ(m_shown, QStringList({ "Database copy is saved as " + stem }));
+    EXPECT_TRUE(QFile::exists(stem + ".tmr"));
+    EXPECT_EQ(rowsOf(stem + ".tmr", "Accountancy"), rowsOf(database(), "Accountancy"));
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_EQ(m_window->result(), QDialog::Accepted);
+}
+
+TEST_F(BackupWindow, AFailureIsShownAndTheWindowWaitsForAnotherTry)
+{
+    recordInstallFolder(QString());
+    m_window->cmdOK()->click();
+    EXPECT_EQ(m_shown, QStringList({ "The Tamrel is not properly installed in your computer." }));
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_EQ(dbFolderFiles(), QStringList({ "info1.tmr" }));
+
+    // Installed now: the same window tries again and saves.
+    recordInstallFolder(m_install.path());
+    m_window->cmdOK()->click();
+    ASSERT_EQ(m_shown.size(), 2);
+    EXPECT_TRUE(m_shown[1].startsWith("Database copy is saved as "));
+    EXPECT_FALSE(m_window->isVisible());
+}
