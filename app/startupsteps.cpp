@@ -1,20 +1,38 @@
 #include "startupsteps.h"
 
+#include "calendar/vemora.h"
 #include "config/clsappconf.h"
 #include "config/dialogs/settingsdialogs.h"
 #include "core/db/mdldb.h"
+#include "core/globals.h"
 #include "core/inifilewrapper.h"
+#include "core/texts.h"
+#include "core/vberror.h"
 #include "ui/parashot/parashot.h"
 #include "ui/startupwindows.h"
 
 #include "listwindows.h"
+
+#include <QDir>
 
 // Each layer that brings a start-up step adds its include and its assignment here, and its library to
 // app/CMakeLists.txt. A step that is not assigned behaves as that step failing.
 
 void wireStartupSteps(mdlMain::StartupSteps& steps)
 {
-    steps.openDatabases = [] { return mdlDB::OpenDatabases(); };
+    steps.registerComponents = [] {
+        const QString bin = g_sProgramFolder + QStringLiteral("/bin");
+        if (!ensureCalendarRegistered(bin))
+            throw VbError(-1,
+                mdlGUI::FillTemplate(mdlParashot::GetResString(3956),
+                    QDir::toNativeSeparators(bin + u'/' + QString::fromLatin1(kCalendarLibraryFile)), 1));
+    };
+    steps.openDatabases = [] {
+        QString failure;
+        if (!mdlDB::OpenDatabases(&failure))
+            throw VbError(-1, failure);
+        return true;
+    };
     steps.closeMainDatabase = [] { mdlDB::CloseMainDatabase(); };
     steps.initParashOfYear = [] { mdlParashot::InitParashOfYear(); };
     steps.initAppConf = [] {

@@ -16,6 +16,9 @@ enum Weekday { Sunday = 1, Monday = 2, Tuesday = 3, Wednesday = 4, Thursday = 5,
 
 // The year the Independence Day rule moved a Monday 5 Iyar to Tuesday 6 Iyar.
 constexpr int kIndependenceDayMondayRuleFrom = 5764;
+// The first years of Independence Day and of Jerusalem Day: none is kept before them.
+constexpr int kIndependenceDayFrom = 5708;
+constexpr int kJerusalemDayFrom = 5727;
 
 } // namespace
 
@@ -41,7 +44,9 @@ int HebDateH::MoedIndex() const
             return 3;
         return 0;
     case 2:
-        if (hebrewYear >= kIndependenceDayMondayRuleFrom) {
+        if (hebrewYear < kIndependenceDayFrom) {
+            // no Independence Day yet
+        } else if (hebrewYear >= kIndependenceDayMondayRuleFrom) {
             if ((d == 3 && w == Thursday) || (d == 4 && w == Thursday)
                 || (d == 5 && w != Friday && w != Saturday && w != Monday) || (d == 6 && w == Tuesday))
                 return 4;
@@ -52,7 +57,7 @@ int HebDateH::MoedIndex() const
             return 5;
         if (d == 18)
             return 6;
-        if (d == 28)
+        if (d == 28 && hebrewYear >= kJerusalemDayFrom)
             return 7;
         return 0;
     case 3:

@@ -2,6 +2,9 @@
 
 #include "platform/com/runtime.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 QString takeText(com::BSTR text)
@@ -12,6 +15,17 @@ QString takeText(com::BSTR text)
 }
 
 } // namespace
+
+bool ensureCalendarRegistered(const QString& binFolder)
+{
+    const auto registered = com::classRegistration(kadrix::CLSID_Vemora2010);
+    if (registered && QFileInfo(QString::fromStdString(registered->libraryFile)).isFile())
+        return true;
+    const QString library = QDir(binFolder).absoluteFilePath(QString::fromLatin1(kCalendarLibraryFile));
+    if (!QFileInfo(library).isFile())
+        return false;
+    return com::succeeded(com::registerServer(library.toStdString()));
+}
 
 Vemora::Vemora(bool inIsrael)
 {

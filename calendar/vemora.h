@@ -31,6 +31,15 @@ private:
     com::HRESULT m_code;
 };
 
+// The file name of the calendar library in an installation's bin folder.
+inline constexpr const char* kCalendarLibraryFile = "Kadrix.so";
+
+// Registers the calendar library of binFolder in the component registry when the registry has no
+// registration of the calendar class whose library file exists (a copied or moved installation,
+// or a user for whom the installer never ran), as the installer does. True when the class is
+// registered to an existing library afterwards.
+bool ensureCalendarRegistered(const QString& binFolder);
+
 class Vemora
 {
 public:

@@ -1,5 +1,6 @@
 #include "config/clsappconf.h"
 
+#include "core/fileerror.h"
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
 #include "core/log.h"
@@ -213,8 +214,13 @@ void clsAppConf::SaveTblColumnsSel(int tableType)
     if (tableType < 0 || tableType > 3)
         return;
     const Grid& grid = grids[tableType];
-    iniWrite(kTblSelected, QString::fromLatin1(grid.keys.shown), grid.shown->toText());
-    iniWrite(kTblSelected, QString::fromLatin1(grid.keys.hidden), grid.hidden->toText());
+    const bool written = m_iniFile.bSetValue(kTblSelected, QString::fromLatin1(grid.keys.shown), grid.shown->toText())
+        && m_iniFile.bSetValue(kTblSelected, QString::fromLatin1(grid.keys.hidden), grid.hidden->toText());
+    if (!written) {
+        const QString file = m_iniFile.filePath();
+        throw FileError(
+            QStringLiteral("The column choice cannot be written to ") + file, file, FileError::causeOfWrite(file));
+    }
 }
 
 // --- Report column lists ---

@@ -197,6 +197,7 @@ public:
     // Replaces the user's column list of a report type with a column choice and writes it.
     void SaveRepColumnsSel(const QString& columns, int repType);
     // Writes the shown and hidden columns of a list grid: 0 members, 1 accountancy, 2 honours, 3 seats.
+    // Writes a view's column sets to the INI file; throws FileError when they cannot be written.
     void SaveTblColumnsSel(int tableType);
 
 private:

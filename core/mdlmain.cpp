@@ -204,13 +204,34 @@ bool InitTamrel()
         mdlPublic::WriteLog(QStringLiteral("Load library ") + libraryPath);
         platform::win::FreeLibrary(g_hLangDll);
         g_hLangDll = platform::win::LoadLibrary(libraryPath);
+        // Without its language library the program would show no menu and no text at all.
+        if (!g_hLangDll)
+            throw VbError(-1,
+                QStringLiteral("The language library %1 of the language code '%2' cannot be loaded. Set LanguageCode "
+                               "of section Installation in %3 to an installed language (HEB).")
+                    .arg(QDir::toNativeSeparators(libraryPath), g_sLanguageCode,
+                        QDir::toNativeSeparators(g_sProgramFolder + QStringLiteral("/conf/Tamrel.ini"))));
 
         if (IsAnotherInstanceRunning())
             return false;
 
+        if (steps.registerComponents) {
+            mdlPublic::WriteLog(QStringLiteral("InitTamrel: Register components"));
+            steps.registerComponents();
+        }
+
         mdlPublic::WriteLog(QStringLiteral("InitTamrel: Connecting to databases"));
-        if (!steps.openDatabases || !steps.openDatabases()) {
-            mdlGUI::MsgBoxEx(QStringLiteral("Error connecting to DB"), mdlGUI::vbCritical, QStringLiteral("TheTamrel"));
+        bool opened = false;
+        QString reason;
+        try {
+            opened = steps.openDatabases && steps.openDatabases();
+        } catch (const std::exception& e) {
+            reason = errorDescription(e);
+        }
+        if (!opened) {
+            mdlGUI::MsgBoxEx(QStringLiteral("Error connecting to DB")
+                    + (reason.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + reason),
+                mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical), QStringLiteral("TheTamrel"));
             return false;
         }
 
@@ -295,7 +316,7 @@ StartResult Main()
         const int number = vbError ? vbError->number() : -1;
         mdlGUI::MsgBoxEx(QStringLiteral("Run-time error '") + QString::number(number) + QStringLiteral("':\r\n\r\n")
                 + errorDescription(e),
-            mdlGUI::vbCritical, QStringLiteral("TheTamrel"));
+            mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical), QStringLiteral("TheTamrel"));
         return StartResult::Failed;
     }
 }

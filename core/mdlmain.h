@@ -18,8 +18,13 @@ namespace mdlMain {
 // throwing (VbError or any std::exception).
 struct StartupSteps
 {
-    std::function<bool()> openDatabases; // opens the main and the reports database; false on failure
+    // Opens the main and the reports database; false on failure, or throws the failure whose text
+    // (naming the file and the reason) is shown after "Error connecting to DB".
+    std::function<bool()> openDatabases;
     std::function<void()> closeMainDatabase;
+    // Registers the program's own components (the calendar library of bin/) where the component
+    // registry lacks them; throws when they cannot be registered. Left empty: nothing to register.
+    std::function<void()> registerComponents;
     std::function<void()> showSplash; // shows the splash window modeless and paints it at once
     std::function<void()> unloadSplash;
     std::function<void()> initParashOfYear; // the portion tables of the fourteen year types

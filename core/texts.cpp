@@ -32,6 +32,62 @@ QString GetResString(int id)
 
 namespace mdlGUI {
 
+QString IsolateLtrRuns(const QString& text)
+{
+    constexpr QChar kLri(0x2066), kPdi(0x2069);
+    if (text.contains(kLri))
+        return text;
+    const auto isStrongLtr = [](QChar c) { return c.direction() == QChar::DirL; };
+    const auto isAnchor = [](QChar c) {
+        const QChar::Direction d = c.direction();
+        return d == QChar::DirL || d == QChar::DirEN || d == QChar::DirAN;
+    };
+    const auto endsRun = [](QChar c) {
+        const QChar::Direction d = c.direction();
+        return d == QChar::DirR || d == QChar::DirAL || d == QChar::DirB || c == u'\n' || c == u'\r';
+    };
+    QString out;
+    out.reserve(text.size() + 8);
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        if (!isAnchor(text[i])) {
+            out += text[i++];
+            continue;
+        }
+        // The run: from this anchor, with the marks written against it ("/home", "(C"), to the last
+        // anchor before a right-to-left letter or line break.
+        qsizetype start = i;
+        while (start > 0 && !text[start - 1].isSpace() && !endsRun(text[start - 1]) && text[start - 1] != kPdi)
+            --start;
+        out.chop(i - start);
+        i = start;
+        qsizetype last = i;
+        bool latin = false;
+        qsizetype j = i;
+        for (; j < n && !endsRun(text[j]); ++j) {
+            if (isAnchor(text[j]))
+                last = j;
+            latin = latin || isStrongLtr(text[j]);
+        }
+        const QStringView run = QStringView(text).mid(i, last - i + 1);
+        if (latin) {
+            out += kLri;
+            out += run;
+            out += kPdi;
+        } else {
+            out += run;
+        }
+        i = last + 1;
+    }
+    return out;
+}
+
+QString PictureFileFilter(const QString& caption)
+{
+    return caption + QStringLiteral(" (*.jpg *.jpeg *.png *.bmp *.gif)");
+}
+
 QString FillTemplate(const QString& text, const QString& value, int n)
 {
     QString result = text;

@@ -14,6 +14,13 @@ QString GetResString(int id);
 } // namespace mdlParashot
 
 namespace mdlGUI {
+// text with every left-to-right run that holds a Latin letter ("10 Mar 2027", "C:\db\info1.tmr")
+// enclosed in a left-to-right isolate (U+2066 .. U+2069), so that it reads in its own order inside
+// a right-to-left text. A run starts and ends at a letter or digit and stops at a right-to-left letter
+// or a line break; runs already isolated and texts without a Latin letter are left as they are.
+QString IsolateLtrRuns(const QString& text);
+// The filter of a picture file dialog: caption and every picture type the program accepts.
+QString PictureFileFilter(const QString& caption);
 // Replaces every "%%%<n>" in text by value.
 QString FillTemplate(const QString& text, const QString& value, int n);
 // text with every occurrence of ch written twice.

@@ -1,5 +1,7 @@
 #include "frmenrollment.h"
 
+#include "core/db/errortext.h"
+
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/msgbox.h"
@@ -626,8 +628,7 @@ void frmEnrollment::onFamilyHeadClicked()
 
 void frmEnrollment::onAddPicture()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QString(), QString(), T(2428) + QStringLiteral(" (*.jpg *.bmp *.gif *.jpeg)"));
+    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), mdlGUI::PictureFileFilter(T(2428)));
     if (path.isEmpty())
         return;
     if (path.size() > kPicturePathLimit) {
@@ -796,7 +797,7 @@ bool frmEnrollment::save()
         m_memberId = QString::number(id);
     } catch (const std::exception& e) {
         ExitCode = 1;
-        mdlGUI::MsgBoxEx(QString::fromUtf8(e.what()), rtlFlags(mdlGUI::vbOKOnly | mdlGUI::vbCritical), T(11));
+        mdlGUI::MsgBoxEx(mdlDB::userErrorText(e), rtlFlags(mdlGUI::vbOKOnly | mdlGUI::vbCritical), T(11));
         return false;
     }
     m_bIsChanged = true;

@@ -10,8 +10,8 @@
 #include "core/vberror.h"
 #include "frmenrollment.h"
 #include "frmgrouping.h"
-#include "frmsendmail.h"
 #include "frmpriveteevent.h"
+#include "frmsendmail.h"
 #include "frmyortzite.h"
 #include "memberrecord.h"
 #include "sqlrun.h"
@@ -159,7 +159,7 @@ frmMembersList::frmMembersList(const MembersContext& context, QWidget* parent)
         dialog.strBody.clear();
         dialog.exec();
     };
-    openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     saveColumnChoice = [](const ColumnList& shown, const ColumnList& hidden) {
         if (!g_oAppConf)
             return;
@@ -538,7 +538,10 @@ void frmMembersList::OpenMailSender()
         QUrl url;
         url.setScheme(QStringLiteral("mailto"));
         url.setPath(address);
-        openUrl(url);
+        // A desktop without a mail program takes no mailto link: say so instead of doing nothing.
+        if (!openUrl(url))
+            mdlGUI::MsgBoxEx(mdlParashot::GetResString(3320), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation),
+                mdlParashot::GetResString(11));
         return;
     }
     QString list;

@@ -81,7 +81,7 @@ public:
     std::function<void()> clearFilter;
     std::function<void()> openFilterDialog;
     std::function<void(const QString& addressList)> openMailDialog; // e-mail to several members
-    std::function<void(const QUrl&)> openUrl; // the desktop's link handler
+    std::function<bool(const QUrl&)> openUrl; // the desktop's link handler; false when none took the link
     std::function<void(int command, long long memberId, const QString& caption)> openOtherWindow;
     // Runs the members query (SELECT text and bound values) and returns its rows; by default on the
     // context's database. A filter written in the program's query dialect needs the record-set layer.

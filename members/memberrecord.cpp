@@ -1,5 +1,6 @@
 #include "memberrecord.h"
 
+#include "core/fileerror.h"
 #include "core/log.h"
 #include "core/texts.h"
 #include "hebrewcalendar.h"
@@ -252,7 +253,8 @@ PicturePlan planPicture(const MemberDraft& d, const PictureStore& store)
     }
     if (!QFile::copy(chosen, target) || QFileInfo(target).size() != source.size()) {
         QFile::remove(target);
-        throw DbError(QStringLiteral("The picture could not be copied to %1").arg(target).toStdString());
+        throw FileError(QStringLiteral("The picture could not be copied to %1").arg(target), target,
+            FileError::causeOfWrite(target, source.size(), chosen));
     }
     plan.pathToStore = QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath());
     plan.newCopy = target;

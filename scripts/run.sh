@@ -3,7 +3,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$here/scripts/setup.sh"
-bash "$here/scripts/build.sh"
+# Only what the installation folder needs: no tests, no benchmarks.
+bash "$here/scripts/build.sh" tamrel_program
 dest="${TAMREL_HOME:-$HOME/.local/share/TheTamrel}"
 bash "$here/scripts/install-user.sh" "${TAMREL_BUILD_DIR:-$here/build}/dist" "$dest"
 exec "$dest/TheTamrel"

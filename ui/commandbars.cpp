@@ -1,6 +1,7 @@
 #include "commandbars.h"
 
 #include "commandids.h"
+#include "core/texts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -284,7 +285,8 @@ void CommandBars::setPaneText(int paneId, const QString& text)
 {
     for (auto& [id, label] : m_panes)
         if (id == paneId)
-            label->setText(text);
+            // A civil date or a Latin text in a right-to-left status bar keeps its own order.
+            label->setText(label->layoutDirection() == Qt::RightToLeft ? mdlGUI::IsolateLtrRuns(text) : text);
 }
 
 QString CommandBars::paneText(int paneId) const

@@ -4,6 +4,7 @@
 #include "commandbars.h"
 #include "commandids.h"
 #include "config/clsappconf.h"
+#include "core/db/errortext.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/msgbox.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -111,8 +113,13 @@ void frmMain::loadSkin()
 void frmMain::loadPosition()
 {
     QRect geometry(0, 0, mdlGUI::twipsToPixels(8880), mdlGUI::twipsToPixels(6180));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        geometry.moveCenter(screen->availableGeometry().center());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // With no saved position (a first start) the window takes the larger part of the screen, so
+        // that the list and the shortcut pane show without scrolling; never less than its design size.
+        const QRect available = screen->availableGeometry();
+        geometry.setSize(geometry.size().expandedTo(available.size() * 0.8).boundedTo(available.size()));
+        geometry.moveCenter(available.center());
+    }
     if (m_services.readPosition) {
         // Each value is used only when it is a number; anything else keeps the default.
         const auto read = [this](const char* key, int fallback) {
@@ -158,9 +165,11 @@ void frmMain::buildStatusBarAndPane()
     m_commandBars->setVisible(ID_SHOWHIDE, false);
     for (int pane = 1; pane <= 5; ++pane)
         m_commandBars->addStatusPane(pane);
-    const QLocale locale = QLocale::system();
-    m_commandBars->setPaneText(2, locale.toString(m_services.today(), QLocale::ShortFormat));
-    m_commandBars->setPaneText(3, locale.toString(m_services.now(), QLocale::ShortFormat));
+    refreshClock();
+    auto* clock = new QTimer(this);
+    clock->setObjectName(QStringLiteral("clockTimer"));
+    connect(clock, &QTimer::timeout, this, &frmMain::refreshClock);
+    clock->start(1000);
 
     m_shortCutPane = new QDockWidget(QStringLiteral("Shortcut Bar"), this);
     m_shortCutPane->setObjectName(QStringLiteral("ShortCutPane"));
@@ -209,6 +218,21 @@ void frmMain::SetToolbarTooltips()
 }
 
 void frmMain::setStatusPaneText(int pane, const QString& text) { m_commandBars->setPaneText(pane, text); }
+
+void frmMain::refreshClock()
+{
+    const QLocale locale = QLocale::system();
+    m_commandBars->setPaneText(3, locale.toString(m_services.now(), QLocale::ShortFormat));
+    const QDate today = m_services.today();
+    if (today == m_shownDay)
+        return;
+    const bool dayChanged = m_shownDay.isValid();
+    m_shownDay = today;
+    m_commandBars->setPaneText(2, locale.toString(today, QLocale::ShortFormat));
+    // The Hebrew date is first set with the window's texts; after that it follows the day.
+    if (dayChanged && m_services.hebrewToday)
+        m_commandBars->setPaneText(4, m_services.hebrewToday());
+}
 
 QString frmMain::statusPaneText(int pane) const { return m_commandBars->paneText(pane); }
 
@@ -279,7 +303,7 @@ void frmMain::ExecuteCommand(int id)
         if (m_active && m_active->m_eViewType() == static_cast<int>(def->owner))
             m_active->executeCommand(id);
     } catch (const std::exception& e) {
-        reportCommandError(describe(e));
+        reportCommandError(mdlDB::userErrorText(e));
     }
 }
 

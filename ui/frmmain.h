@@ -66,6 +66,9 @@ public:
     QDockWidget* ShortCutPane() const { return m_shortCutPane; }
     frmShortCutBar* shortCutBar() const { return m_oShortCutBar; }
     void setStatusPaneText(int pane, const QString& text);
+    // Brings the time pane, and at a change of day the civil and Hebrew date panes, up to the
+    // injected clock; the window's timer calls it every second.
+    void refreshClock();
     QString statusPaneText(int pane) const;
 
     // The open list window, nullptr during a switch or when none could be opened.
@@ -133,6 +136,7 @@ private:
     QWidget* m_client;
     std::unique_ptr<IListWindow> m_active;
     bool m_unloaded = false;
+    QDate m_shownDay;
 };
 
 extern QPointer<frmMain> g_frmMainForm;

@@ -1,5 +1,6 @@
 #include "gridcontrol.h"
 
+#include "core/texts.h"
 #include "platform/db/database.h"
 
 #include <QCollator>
@@ -90,7 +91,9 @@ public:
         const QVariant value = m_grid->rowValue(index.row(), column->itemIndex());
         switch (role) {
         case Qt::DisplayRole:
-            return column->displayText(value);
+            // A date or Latin text in a right-to-left grid keeps its own order.
+            return m_grid->layoutDirection() == Qt::RightToLeft ? mdlGUI::IsolateLtrRuns(column->displayText(value))
+                                                                : column->displayText(value);
         case Qt::UserRole:
             return value;
         case Qt::TextAlignmentRole:
@@ -192,9 +195,11 @@ void GridColumn::moveTo(int displayPosition)
 
 QString GridColumn::displayText(const QVariant& value) const
 {
+    // A Yes/No value is stored as -1 and 0, whatever form the snapshot gives it.
+    const bool yesNo = value.typeId() == QMetaType::Bool;
     if (!m_constraints.isEmpty() && !isEmptyValue(value)) {
-        bool ok = false;
-        const qint64 key = value.toLongLong(&ok);
+        bool ok = yesNo;
+        const qint64 key = yesNo ? (value.toBool() ? -1 : 0) : value.toLongLong(&ok);
         if (ok)
             for (const GridConstraint& c : m_constraints)
                 if (c.value == key)
@@ -206,6 +211,8 @@ QString GridColumn::displayText(const QVariant& value) const
         return m_formatter(value);
     if (isEmptyValue(value))
         return QString();
+    if (yesNo)
+        return mdlParashot::GetResString(value.toBool() ? 1942 : 1943);
     if (value.typeId() == QMetaType::QDateTime)
         return QLocale().toString(value.toDateTime().date(), QLocale::ShortFormat);
     if (value.typeId() == QMetaType::QDate)

@@ -2,14 +2,19 @@
 
 #include "calendar/vemora.h"
 #include "config/clsappconf.h"
+#include "core/db/errortext.h"
 #include "core/globals.h"
+#include "core/inifilewrapper.h"
 #include "core/log.h"
+#include "core/msgbox.h"
 #include "core/texts.h"
 #include "platform/help/htmlhelp.h"
 #include "platform/win/registry.h"
 #include "ui/controlhelpers.h"
 #include "ui/frmsplash.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 
 namespace uiStartup {
@@ -36,21 +41,39 @@ MainWindowServices defaultServices()
             QStringLiteral("Software/VB and VBA Program Settings/TamrelMDIProject/Settings"), key);
     };
     services.openHelp = [](const QString& helpPath) {
+        // Without an installed help file the help commands say so rather than do nothing.
+        const QString file = helpPath.section(QStringLiteral("::"), 0, 0);
+        if (!QFileInfo::exists(file)) {
+            mdlPublic::WriteLog(QStringLiteral("No help file: ") + file);
+            mdlGUI::MsgBoxEx(mdlGUI::FillTemplate(mdlParashot::GetResString(3958), QDir::toNativeSeparators(file), 1),
+                mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation), mdlParashot::GetResString(11));
+            return;
+        }
         platform::help::HtmlHelp(nullptr, helpPath, platform::help::HH_DISPLAY_TOPIC, QString());
     };
     services.aboutInfo = [] {
         AboutInfo info;
-        const QStringList version = QStringLiteral(TAMREL_VERSION).split(QLatin1Char('.'));
-        info.versionMajor = version.value(0);
-        info.versionMinor = version.value(1);
+        // The installation's version, as its settings state it.
+        info.versionMajor = g_sVersionMajor;
+        info.versionMinor = g_sVersionMinor;
         info.supportEmail = g_sSupportEmail;
         info.contactText = mdlGUI::MakerContactText();
         info.contactLabel = mdlGUI::MakerNameText();
         return info;
     };
     services.saveColumnChoice = [](int viewType) {
-        if (g_oAppConf)
+        if (!g_oAppConf)
+            return;
+        // The choice is in force for this run either way; a failure to keep it is shown.
+        try {
             g_oAppConf->SaveTblColumnsSel(viewType);
+        } catch (const std::exception& e) {
+            mdlPublic::WriteLog(QStringLiteral("SaveTblColumnsSel: ") + QString::fromUtf8(e.what()));
+            mdlGUI::MsgBoxEx(mdlGUI::FillTemplate(
+                                 mdlParashot::GetResString(3957), QDir::toNativeSeparators(g_oIniFile.filePath()), 1)
+                    + QStringLiteral("\r\n\r\n") + mdlDB::userErrorText(e),
+                mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation), mdlParashot::GetResString(11));
+        }
     };
     services.cleanupOnExit = [] { mdlMain::CleanupOnExit(); };
     return services;

@@ -1,6 +1,7 @@
 #include "appsettingsdraft.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -30,6 +31,16 @@ qint64 maxKey(const SettingList& entries, qint64 start, bool stopAtGap)
     return result;
 }
 } // namespace
+
+bool isValidMaxAmount(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return true;
+    bool ok = false;
+    const double value = trimmed.toDouble(&ok);
+    return ok && value >= 0 && std::isfinite(value);
+}
 
 QString nextHonourId(const SettingList& honours) { return QString::number(maxKey(honours, 10000, false) + 1); }
 

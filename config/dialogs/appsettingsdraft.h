@@ -21,7 +21,7 @@ struct AppSettingsDraft
     std::array<QString, 5> fundNames;
     std::array<QString, 5> fundAccounts;
     QString currencySign;
-    QString maxAmount; // as typed; not validated
+    QString maxAmount; // as typed; see isValidMaxAmount
     int signPosition = 0; // 0 the sign after the amount, 1 before it
     SettingList lockedYears; // key the civil year, name "0" open or "1" locked
     QString nickFontName;
@@ -39,6 +39,12 @@ struct AppSettingsDraft
 
 // The most roles and the most mailing lists.
 constexpr int kMaxFlagEntries = 30;
+// The longest name of a custom honour, role or mailing list: the size of the text columns that hold
+// them (an honour's name is also copied into the honour records' 50-character column).
+constexpr int kMaxListNameLength = 50;
+
+// Whether the maximum amount may be stored: empty (the default applies) or a number not below 0.
+bool isValidMaxAmount(const QString& text);
 
 // Id of a new custom honour: the largest id, at least 10000, plus one. Throws std::invalid_argument
 // when an id is not a number.

@@ -2,6 +2,7 @@
 
 #include "appsettingsstore.h"
 
+#include "core/db/errortext.h"
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
@@ -175,6 +176,7 @@ void frmAppSettings::buildPages()
         page.renameGroup = new QGroupBox(page.frame);
         page.renameGroup->setObjectName(QLatin1String(renameName));
         page.renameBox = new QLineEdit(page.renameGroup);
+        page.renameBox->setMaxLength(kMaxListNameLength);
         page.rename = new QPushButton(page.renameGroup);
         page.renameGroup->setEnabled(false);
         auto* renameLayout = new QHBoxLayout(page.renameGroup);
@@ -360,6 +362,8 @@ void frmAppSettings::loadControls()
         const int found = m_cboNickfont->findText(m_draft.nickFontName, Qt::MatchExactly);
         if (found >= 0)
             m_cboNickfont->setCurrentIndex(found);
+        m_nickFontShown = m_cboNickfont->currentIndex();
+        m_nickCharsetShown = m_cboNickcharset->currentIndex();
     } else {
         for (QWidget* w :
             std::initializer_list<QWidget*> { m_cboNickfont, m_cboNickcharset, m_lblNickFont, m_lblNickCharset })
@@ -718,18 +722,26 @@ void frmAppSettings::onOK()
     }
     result.currencySign = m_txtSign->text();
     result.maxAmount = m_txtMaxAmout->text();
+    if (!isValidMaxAmount(result.maxAmount)) {
+        mdlGUI::MsgBoxEx(text(3960), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation), text(kTitleText));
+        m_tabSettings->setCurrentIndex(1);
+        m_txtMaxAmout->setFocus();
+        m_txtMaxAmout->selectAll();
+        return;
+    }
     result.signPosition = m_cboSignPos->currentData().toInt();
     if (gblnRTL) {
-        result.nickFontName = m_cboNickfont->currentText();
-        result.nickFontCharset = m_cboNickcharset->currentData().toInt();
+        if (m_cboNickfont->currentIndex() != m_nickFontShown)
+            result.nickFontName = m_cboNickfont->currentText();
+        if (m_cboNickcharset->currentIndex() != m_nickCharsetShown)
+            result.nickFontCharset = m_cboNickcharset->currentData().toInt();
     }
     result.dbPath = m_txtDBPath->text();
     try {
         m_store.save(result);
     } catch (const std::exception& e) {
         // Nothing was put in force: the dialog stays open with the user's changes.
-        mdlGUI::MsgBoxEx(
-            QString::fromStdString(e.what()), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical), text(kTitleText));
+        mdlGUI::MsgBoxEx(mdlDB::userErrorText(e), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical), text(kTitleText));
         return;
     }
     m_draft = result;

@@ -136,6 +136,10 @@ private:
     QComboBox* m_cboNickfont = nullptr;
     QLabel* m_lblNickCharset = nullptr;
     QComboBox* m_cboNickcharset = nullptr;
+    // What the nickname font boxes showed when the settings were read: OK writes a box back only
+    // when the user changed it, so a stored value the boxes do not list is kept.
+    int m_nickFontShown = -1;
+    int m_nickCharsetShown = -1;
     // Pages 2, 4 and 5
     ListPage m_honours;
     ListPage m_roles;

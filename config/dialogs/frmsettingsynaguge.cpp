@@ -2,6 +2,7 @@
 
 #include "logostore.h"
 
+#include "core/db/errortext.h"
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
@@ -173,7 +174,7 @@ bool frmSettingSynaguge::showLogo(const QString& path)
 
 void frmSettingSynaguge::onBrowse()
 {
-    const QString chosen = m_chooseFile(this, text(2428) + QStringLiteral(" (*.jpg *.bmp *.gif *.jpeg);;* (*)"));
+    const QString chosen = m_chooseFile(this, mdlGUI::PictureFileFilter(text(2428)) + QStringLiteral(";;* (*)"));
     if (chosen.isEmpty())
         return;
     if (chosen.size() > kMaxPicturePath) {
@@ -215,7 +216,7 @@ void frmSettingSynaguge::onSave()
         accept();
     } catch (const std::exception& e) {
         mdlGUI::MsgBoxEx(
-            QStringLiteral("cmdSave_Click failed: ") + QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, QString());
+            QStringLiteral("cmdSave_Click failed: ") + mdlDB::userErrorText(e), mdlGUI::vbOKOnly, QString());
     }
 }
 

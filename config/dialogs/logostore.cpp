@@ -1,5 +1,7 @@
 #include "logostore.h"
 
+#include "core/fileerror.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +10,11 @@
 #include <stdexcept>
 
 namespace {
-std::runtime_error failure(const QString& text) { return std::runtime_error(text.toStdString()); }
+// A failure to write target, with its cause (missing source, read-only folder, full disk).
+FileError failure(const QString& text, const QString& target, const QString& source = QString())
+{
+    return FileError(text + target, target, FileError::causeOfWrite(target, QFileInfo(source).size(), source));
+}
 
 // The extension of a file name from its last ".", the dot included; "" when it has none.
 QString extensionOf(const QString& path)
@@ -51,14 +57,14 @@ LogoReplacement::LogoReplacement(const QString& storedPath, const QString& chose
     if (chosen.isEmpty())
         return;
     if (!QDir().mkpath(picFolder))
-        throw failure(QStringLiteral("The picture folder cannot be created: ") + picFolder);
+        throw failure(QStringLiteral("The picture folder cannot be created: "), picFolder);
     m_pathToStore = QDir(picFolder).filePath(QStringLiteral("Logo") + extensionOf(chosen));
     m_tempPath = m_pathToStore + QStringLiteral(".new");
     QFile::remove(m_tempPath);
     if (!QFile::copy(chosen, m_tempPath) || !sameContents(chosen, m_tempPath)) {
         QFile::remove(m_tempPath);
         m_tempPath.clear();
-        throw failure(QStringLiteral("The picture cannot be copied to ") + m_pathToStore);
+        throw failure(QStringLiteral("The picture cannot be copied to "), m_pathToStore, chosen);
     }
 }
 
@@ -75,7 +81,7 @@ void LogoReplacement::commit()
     if (!m_tempPath.isEmpty()) {
         // rename() replaces the target in one step, so a logo file of that name is never missing.
         if (std::rename(QFile::encodeName(m_tempPath).constData(), QFile::encodeName(m_pathToStore).constData()) != 0)
-            throw failure(QStringLiteral("The picture cannot be stored as ") + m_pathToStore);
+            throw failure(QStringLiteral("The picture cannot be stored as "), m_pathToStore);
         m_tempPath.clear();
     }
     m_committed = true;

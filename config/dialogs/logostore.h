@@ -10,8 +10,8 @@ class LogoReplacement
 {
 public:
     // storedPath: the logo path stored now ("" for none); chosenPath: the picture to show from now
-    // on ("" to have no logo); picFolder: the program's picture folder. Throws std::runtime_error
-    // when the chosen file cannot be copied whole.
+    // on ("" to have no logo); picFolder: the program's picture folder. Throws FileError when the
+    // chosen file cannot be copied whole.
     LogoReplacement(const QString& storedPath, const QString& chosenPath, const QString& picFolder);
     ~LogoReplacement();
     LogoReplacement(const LogoReplacement&) = delete;
@@ -20,8 +20,8 @@ public:
     // The path to store: the stored one when unchanged, "" for no logo, else the new file "Logo"
     // with the chosen file's extension inside the picture folder.
     QString pathToStore() const { return m_pathToStore; }
-    // Moves the checked copy to its final name and deletes the previous logo file. Throws
-    // std::runtime_error when the copy cannot be put in place.
+    // Moves the checked copy to its final name and deletes the previous logo file. Throws FileError
+    // when the copy cannot be put in place.
     void commit();
 
 private:

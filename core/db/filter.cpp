@@ -93,6 +93,12 @@ QString quoted(const QString& value, QChar quote)
     return out;
 }
 
+QString dateCondition(const QString& fieldAndOperator, const QString& value)
+{
+    return fieldAndOperator + QStringLiteral(" DateValue('") + db::shortDateText(vb::CDate(value))
+        + QStringLiteral("') ");
+}
+
 } // namespace
 
 QString ComposeSqlWhereClauseFromDictionary(const Dictionary* filter, const Dictionary* skip, const QString& prefix)
@@ -127,6 +133,10 @@ QString ComposeSqlWhereClauseFromDictionary(const Dictionary* filter, const Dict
                     + QStringLiteral("))");
             else
                 r += condition;
+        } else if (kind == fvkDate && vb::IsDate(v)) {
+            // Read as a date before any number test: under a locale whose short dates use the
+            // thousands separator ("01.01.2023" in German) the text also reads as a number.
+            r += dateCondition(prefix + key + op, v);
         } else if (vb::IsNumeric(v) && kind != fvkQuoted) {
             // A digits-only value for a text column is compared as text.
             if (IsMainTextField(key.section(u'.', -1)))
@@ -134,8 +144,7 @@ QString ComposeSqlWhereClauseFromDictionary(const Dictionary* filter, const Dict
             else
                 r += prefix + key + op + numberText(v);
         } else if (vb::IsDate(v)) {
-            r += prefix + key + op + QStringLiteral(" DateValue('") + db::shortDateText(vb::CDate(v))
-                + QStringLiteral("') ");
+            r += dateCondition(prefix + key + op, v);
         } else if (kind == fvkSelf) {
             r += prefix + key + op + key;
         } else if (kind == fvkQuoted) {

@@ -1,5 +1,8 @@
 #include "core/db/mdldb.h"
 
+#include "core/db/errortext.h"
+#include "core/fileerror.h"
+
 #include "calendar/vemora.h"
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
@@ -10,6 +13,7 @@
 #include "platform/db/jetdate.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 DbEngine gdbEngine;
 std::shared_ptr<db::Database> gdbMain;
@@ -55,8 +59,22 @@ QString DefaultMainDbPath() { return dbFolderFile(QStringLiteral("info1.tmr")); 
 
 QString ReportsDbPath() { return dbFolderFile(QStringLiteral("info2.tmr")); }
 
-bool OpenDatabases()
+namespace {
+// A database the program must write to: refused up front when it or its folder (where the engine
+// keeps its journal) cannot be written, rather than on the first save.
+void requireWritable(const QString& path)
 {
+    if (!QFileInfo(path).isFile())
+        return; // the engine reports the missing file itself
+    if (FileError::causeOfWrite(path) == FileError::Cause::ReadOnly)
+        throw FileError(
+            QStringLiteral("The database file or its folder is read-only: ") + path, path, FileError::Cause::ReadOnly);
+}
+} // namespace
+
+bool OpenDatabases(QString* failure)
+{
+    QString current;
     try {
         useProgramDateRules();
         const QString defaultPath = DefaultMainDbPath();
@@ -72,15 +90,29 @@ bool OpenDatabases()
             candidate = defaultPath;
         }
         mdlPublic::WriteLog(QStringLiteral("Open main database from location: ") + candidate);
+        current = candidate;
+        requireWritable(candidate);
         gdbMain = db::Database::open(candidate);
+        try {
+            gdbMain->lookup(QStringLiteral("Select Count(*) FROM Members"));
+        } catch (const db::DbError& e) {
+            // An empty or foreign database file opens, but holds none of the program's tables.
+            if ((e.code() & 0xff) == 1)
+                throw db::DbError(QStringLiteral("The file is no database of the program: ") + candidate, 26);
+            throw;
+        }
         g_sMainDbPath = gdbMain->path();
         const QString reports = ReportsDbPath();
         mdlPublic::WriteLog(QStringLiteral("Open reports database: ") + reports);
+        current = reports;
+        requireWritable(reports);
         gdbReports = gdbMain->attach(reports, QStringLiteral("reports"));
         RunStartupDataFixes();
         return true;
     } catch (const std::exception& e) {
         mdlPublic::WriteLog(QStringLiteral("mdlDB::OpenDatabases failed: ") + QString::fromUtf8(e.what()));
+        if (failure)
+            *failure = userErrorText(e, current);
         return false;
     }
 }

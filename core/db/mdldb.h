@@ -42,8 +42,9 @@ QString ReportsDbPath(); // <program folder>/db/info2.tmr
 
 // Opens the main database (DbPath of "General", or the default after UI text 3147) and attaches
 // the reports database, then runs the start-up data fix. False after any error; shows nothing
-// for that error.
-bool OpenDatabases();
+// for that error, but puts in *failure the text to show for it, naming the file and the reason
+// (missing, not a database or damaged, read-only, locked).
+bool OpenDatabases(QString* failure = nullptr);
 // True when the path names an existing database with a readable Members table; never creates a file.
 bool TryOpenDatabase(const QString& path);
 void RunStartupDataFixes(); // errors ignored

@@ -945,7 +945,8 @@ QVariant coerceForField(const FieldInfo& field, const QVariant& value)
             text = value.toString();
         if (field.type == FieldType::Text && field.size > 0 && text.size() > field.size)
             throw DbError(QStringLiteral("The field is too small to accept the amount of data you attempted to add. "
-                                         "Try inserting or pasting less data."));
+                                         "Try inserting or pasting less data. (%1)")
+                              .arg(field.name));
         return text;
     }
     case FieldType::Unknown:

@@ -2,6 +2,8 @@
 
 #include "formula.h"
 
+#include "core/texts.h"
+
 #include <QCollator>
 #include <QHash>
 #include <QPainter>
@@ -598,6 +600,9 @@ private:
     static void resolveAlignment(DrawItem& item, int align)
     {
         item.rtl = isRtlText(item.text);
+        // A date or Latin name inside a right-to-left text keeps its own order on the page.
+        if (item.rtl)
+            item.text = mdlGUI::IsolateLtrRuns(item.text);
         if (align == AlignLeft || align == AlignCenter || align == AlignRight)
             item.align = align;
         else

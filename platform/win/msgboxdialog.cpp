@@ -1,6 +1,7 @@
 #include "msgboxdialog.h"
 
 #include "core/msgbox.h"
+#include "core/texts.h"
 #include "platform/win/instanceguard.h"
 
 #include <QAbstractButton>
@@ -43,7 +44,8 @@ std::vector<ButtonSpec> buttonsOf(int kind)
 
 void setUpMessageBox(QMessageBox& box, const QString& prompt, int style, const QString& title)
 {
-    box.setText(prompt);
+    // Under right-to-left reading a date or a path inside the text keeps its own order.
+    box.setText(style & mdlGUI::vbMsgBoxRtlReading ? mdlGUI::IsolateLtrRuns(prompt) : prompt);
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
     switch (style & 0x70) {

@@ -135,8 +135,9 @@ frmReportView::frmReportView(QWidget* parent)
 
 frmReportView::~frmReportView()
 {
-    if (m_Report && m_noDataListener < m_Report->noDataListeners.size())
-        m_Report->noDataListeners[m_noDataListener] = [] {};
+    // The design may already be gone: only the shared link is touched, never the design.
+    if (m_noDataLink)
+        *m_noDataLink = nullptr;
 }
 
 QAction* frmReportView::addCommand(QMenu* menu, int id, int textId)
@@ -161,8 +162,13 @@ void frmReportView::SetReport(rpt::ReportDesign* report)
                 f.name() + QStringLiteral(" - ") + f.Text + QStringLiteral(" - ") + error, mdlGUI::vbOKOnly, QString());
     }
     m_Report = report;
-    m_noDataListener = report->noDataListeners.size();
-    report->noDataListeners.push_back([this] { m_Report_NoData(); });
+    if (m_noDataLink)
+        *m_noDataLink = nullptr;
+    m_noDataLink = std::make_shared<frmReportView*>(this);
+    report->noDataListeners.push_back([link = m_noDataLink] {
+        if (*link)
+            (*link)->m_Report_NoData();
+    });
 }
 
 void frmReportView::m_Report_NoData()

@@ -4,6 +4,7 @@
 #include <QMap>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMenuBar;
@@ -68,7 +69,9 @@ private:
     QAction* addCommand(QMenu* menu, int id, int textId);
 
     rpt::ReportDesign* m_Report = nullptr;
-    size_t m_noDataListener = size_t(-1);
+    // The design's no-data listener reaches this window through this link only; the window's
+    // destructor clears it, so that neither may outlive the other harmfully.
+    std::shared_ptr<frmReportView*> m_noDataLink;
     bool m_noData = false;
     bool m_loaded = false;
     int m_zoom = 95;

@@ -273,7 +273,10 @@ TEST_F(CalendarObject, IndependenceDayOfAMondayFifthOfIyarMovesToTuesdayFrom5764
         const int onFifth = cal.Moed();
         cal.IncreaseDay(1);
         const int onSixth = cal.Moed();
-        if (year >= 5764) {
+        if (year < 5708) {
+            EXPECT_EQ(onFifth, 0) << year << " is before the first Independence Day";
+            EXPECT_EQ(onSixth, 0) << year;
+        } else if (year >= 5764) {
             EXPECT_EQ(onFifth, 0) << year;
             EXPECT_EQ(onSixth, 4) << year;
         } else {
@@ -284,6 +287,23 @@ TEST_F(CalendarObject, IndependenceDayOfAMondayFifthOfIyarMovesToTuesdayFrom5764
     EXPECT_GT(checked, 10);
     cal.SetCivilDate(27, 4, 2004); // 6 Iyar 5764, a Tuesday
     EXPECT_EQ(cal.Moed(), 4);
+}
+
+TEST_F(CalendarObject, IndependenceAndJerusalemDaysOnlyFromTheirFirstYears)
+{
+    Vemora cal(true);
+    const auto festivalOfIyar = [&cal](int festival, int year) {
+        for (int day = 1; day <= 29; ++day) {
+            cal.SetHebrewDate(day, 2, year);
+            if (cal.Moed() == festival)
+                return true;
+        }
+        return false;
+    };
+    for (int year = 5690; year <= 5790; ++year) {
+        EXPECT_EQ(festivalOfIyar(4, year), year >= 5708) << "Independence Day in " << year;
+        EXPECT_EQ(festivalOfIyar(7, year), year >= 5727) << "Jerusalem Day in " << year;
+    }
 }
 
 TEST_F(CalendarObject, OmerCount)

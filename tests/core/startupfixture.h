@@ -46,6 +46,8 @@ protected:
         for (const char* sub : { "prog/bin", "prog/conf/ReportControlSettings", "prog/db", "prog/pic", "logs" })
             QDir(m_dir.path()).mkpath(sub);
         g_sProgramFolder = path("prog");
+        // Start-up refuses an installation without the library of its UI language.
+        ASSERT_TRUE(QFile::copy(TAMREL_DIST_DIR "/bin/HEB.dll", path("prog/bin/HEB.dll")));
         g_sLogFile.clear();
         g_sLanguageCode.clear();
         mdlMain::resetForTests();

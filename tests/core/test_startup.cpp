@@ -103,7 +103,7 @@ TEST_F(Startup, DatabaseFailureShowsTheMessageThenCleansUpAndEnds)
     EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Ended);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].prompt, "Error connecting to DB");
-    EXPECT_EQ(m_boxes[0].style, 16);
+    EXPECT_EQ(m_boxes[0].style, mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical)) << "right-to-left under the Hebrew UI";
     EXPECT_EQ(m_boxes[0].title, "TheTamrel");
     EXPECT_EQ(calls, QStringList({ "open", "close" }));
     EXPECT_EQ(logTexts(log).last(), "InitTamrel: Connecting to databases");
@@ -150,6 +150,7 @@ TEST_F(Startup, LanguageFlagsFollowTheTrimmedUpperCodeAndTheLibraryTheStoredOne)
     };
     for (const Case& c : cases) {
         mdlMain::resetForTests();
+        QFile::copy(path("prog/bin/HEB.dll"), path("prog/bin/") + c.stored + ".dll");
         writeIni("[Installation]\nLanguageCode='" + QByteArray(c.stored) + "'\n");
         g_oIniFile.Initialize(iniPath(), false, false);
         mdlMain::startupSteps().openDatabases = [] { return false; };
@@ -164,14 +165,19 @@ TEST_F(Startup, LanguageFlagsFollowTheTrimmedUpperCodeAndTheLibraryTheStoredOne)
     }
 }
 
-TEST_F(Startup, MissingLanguageLibraryGivesEmptyTextsAndStartUpGoesOn)
+TEST_F(Startup, UnknownLanguageCodeIsRefusedNamingTheMissingLibrary)
 {
     writeIni("[Installation]\nLanguageCode='XYZ'\n");
     QStringList calls;
     recordSteps(calls);
-    EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Running);
+    EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Failed);
     EXPECT_EQ(g_hLangDll, nullptr);
-    EXPECT_EQ(mdlParashot::GetResString(11), "");
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_TRUE(m_boxes[0].prompt.contains(QDir::toNativeSeparators(path("prog/bin/XYZ.dll"))))
+        << m_boxes[0].prompt.toStdString();
+    EXPECT_TRUE(m_boxes[0].prompt.contains("LanguageCode"));
+    EXPECT_FALSE(calls.contains("open")) << "nothing is opened without the UI texts";
+    EXPECT_FALSE(calls.contains("main"));
 }
 
 TEST_F(Startup, InstallationDefaultsAreHebrewInIsrael)
@@ -236,7 +242,6 @@ TEST_F(Startup, SecondCopyStopsSilentlyRaisesTheFirstAndKeepsItsLayouts)
         Qt::BlockingQueuedConnection);
     ASSERT_TRUE(first->ownsLock());
 
-    ASSERT_TRUE(QFile::copy(TAMREL_DIST_DIR "/bin/HEB.dll", path("prog/bin/HEB.dll")));
     const QString log = path("logs/second.log");
     writeIni("[General]\nLogFile=" + log.toUtf8() + "\n");
     touchLayout("running-copy.txt");

@@ -81,6 +81,10 @@ TEST_F(MembersListTest, CommandStatesFollowTheSelection)
     person("B", { { "Email", "b@x.org" }, { "FemilyHead", -1 } });
     list.LoadData();
     select(list, { 0 }); // a woman without an address who heads no family
+    // The gender column reads its text for men and women alike.
+    EXPECT_EQ(list.grid()->rowText(0, 7), mdlParashot::GetResString(112));
+    EXPECT_EQ(list.grid()->rowText(1, 7), mdlParashot::GetResString(111));
+    EXPECT_FALSE(list.grid()->rowText(1, 7).isEmpty());
     for (int id : { 1049, 1086, 1054, 1092, 1051, 1090 })
         EXPECT_FALSE(list.isCommandEnabled(id)) << id;
     EXPECT_TRUE(list.isCommandEnabled(1046));
@@ -178,7 +182,8 @@ TEST_F(MembersListTest, EmailGoesToAnEncodedLinkOrToTheListOfAddresses)
     frmMembersList list(context());
     QUrl opened;
     QString addresses;
-    list.openUrl = [&](const QUrl& url) { opened = url; };
+    bool mailProgram = true;
+    list.openUrl = [&](const QUrl& url) { return opened = url, mailProgram; };
     list.openMailDialog = [&](const QString& l) { addresses = l; };
     list.LoadData();
     select(list, { 0 });
@@ -186,6 +191,13 @@ TEST_F(MembersListTest, EmailGoesToAnEncodedLinkOrToTheListOfAddresses)
     EXPECT_EQ(opened.scheme(), "mailto");
     EXPECT_EQ(opened.path(), "a b@x.org?subject=hi");
     EXPECT_FALSE(opened.hasQuery()); // typed text cannot add headers to the message
+    EXPECT_TRUE(m_prompts.isEmpty());
+    // A desktop without a mail program says so.
+    mailProgram = false;
+    list.OpenMailSender();
+    ASSERT_EQ(m_prompts.size(), 1);
+    EXPECT_EQ(m_prompts[0], mdlParashot::GetResString(3320));
+    EXPECT_FALSE(m_prompts[0].isEmpty());
     select(list, { 0, 1, 2 });
     list.OpenMailSender();
     EXPECT_EQ(addresses, "a b@x.org?subject=hi;c@x.org");

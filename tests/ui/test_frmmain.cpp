@@ -1,16 +1,27 @@
 #include "qtapp.h"
 
+#include "config/clsappconf.h"
 #include "core/globals.h"
+#include "core/inifilewrapper.h"
 #include "core/msgbox.h"
+#include "core/texts.h"
+#include "platform/win/module.h"
 #include "ui/commandbars.h"
 #include "ui/commandids.h"
 #include "ui/frmmain.h"
 #include "ui/frmshortcutbar.h"
+#include "ui/mirror.h"
+#include "ui/startupwindows.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QDockWidget>
+#include <QFile>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -409,4 +420,99 @@ TEST_F(MainWindowTest, RightToLeftDocksTheShortcutPaneOnTheRight)
     ltr->show();
     QApplication::processEvents();
     EXPECT_LT(ltr->ShortCutPane()->geometry().center().x(), ltr->width() / 2);
+}
+
+TEST_F(MainWindowTest, StatusBarClockFollowsTheTimeAndTheDayChangesAtMidnight)
+{
+    QDate today(2026, 12, 14);
+    QTime now(23, 59);
+    int hebrewAsked = 0;
+    services.today = [&] { return today; };
+    services.now = [&] { return now; };
+    services.hebrewToday = [&] { return QStringLiteral("hebrew %1").arg(++hebrewAsked); };
+    auto main = loaded();
+    auto* timer = main->findChild<QTimer*>("clockTimer");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_LE(timer->interval(), 1000);
+    const QLocale locale = QLocale::system();
+    EXPECT_EQ(main->statusPaneText(3), locale.toString(QTime(23, 59), QLocale::ShortFormat));
+    const QString firstHebrew = main->statusPaneText(4);
+
+    main->refreshClock(); // the same minute: nothing changes
+    EXPECT_EQ(main->statusPaneText(4), firstHebrew);
+    now = QTime(0, 1);
+    today = today.addDays(1);
+    main->refreshClock();
+    EXPECT_EQ(main->statusPaneText(3), locale.toString(QTime(0, 1), QLocale::ShortFormat));
+    EXPECT_EQ(main->statusPaneText(2), locale.toString(QDate(2026, 12, 15), QLocale::ShortFormat));
+    EXPECT_NE(main->statusPaneText(4), firstHebrew) << "the Hebrew date follows the day";
+}
+
+TEST_F(MainWindowTest, FirstStartOpensOnTheLargerPartOfTheScreen)
+{
+    auto main = loaded(); // no saved position
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_GE(main->width(), int(available.width() * 0.75));
+    EXPECT_GE(main->height(), int(available.height() * 0.75));
+    EXPECT_GT(main->width(), 600) << "more than the design size";
+
+    services.readPosition = [](const QString& key) {
+        return QStringLiteral("%1").arg(key == "MainWidth" ? 9000 : key == "MainHeight" ? 6300 : 300);
+    };
+    auto saved = loaded();
+    EXPECT_EQ(saved->width(), mdlGUI::twipsToPixels(9000)) << "a saved size applies from then on";
+}
+
+class StartupServicesTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        if (!g_hLangDll)
+            g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
+        ASSERT_NE(g_hLangDll, nullptr);
+    }
+};
+
+TEST_F(StartupServicesTest, AboutShowsTheInstallationVersion)
+{
+    g_sVersionMajor = "3";
+    g_sVersionMinor = "07";
+    const AboutInfo info = uiStartup::defaultServices().aboutInfo();
+    EXPECT_EQ(info.versionMajor, "3");
+    EXPECT_EQ(info.versionMinor, "07");
+}
+
+TEST_F(StartupServicesTest, HelpWithoutAnInstalledHelpFileSaysWhichFileIsMissing)
+{
+    QTemporaryDir dir;
+    g_sHelpFile = dir.filePath("bin/HEB.chm");
+    uiStartup::defaultServices().openHelp(frmMain::helpPath("MembersMng.htm#DocHeading"));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], mdlGUI::FillTemplate(mdlParashot::GetResString(3958), g_sHelpFile, 1));
+    EXPECT_FALSE(mdlParashot::GetResString(3958).isEmpty());
+}
+
+TEST_F(StartupServicesTest, AColumnChoiceThatCannotBeSavedIsShown)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("conf/Tamrel.ini");
+    QDir(dir.path()).mkpath("conf");
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General]\r\n");
+    file.close();
+    g_oIniFile.Initialize(ini, false, true);
+    ASSERT_TRUE(g_oIniFile.bIsInitializedSuccessfully());
+    g_oAppConf = std::make_unique<clsAppConf>(g_oIniFile, nullptr);
+    // The INI file's folder is gone (no permission stops the tests' user): nothing can be written.
+    ASSERT_TRUE(QDir(dir.filePath("conf")).removeRecursively());
+    uiStartup::defaultServices().saveColumnChoice(vtMembers);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(mdlGUI::FillTemplate(mdlParashot::GetResString(3957), ini, 1)))
+        << boxes[0].toStdString();
+    g_oAppConf.reset();
+    g_oIniFile.Clear();
 }

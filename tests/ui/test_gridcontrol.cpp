@@ -1,5 +1,7 @@
 #include "qtapp.h"
 
+#include "core/texts.h"
+#include "platform/win/module.h"
 #include "ui/gridcontrol.h"
 
 #include <QHeaderView>
@@ -75,6 +77,42 @@ TEST(GridControl, ConstraintsTranslateValuesAndLeaveOthersAsText)
     EXPECT_EQ(grid.rowText(1, 1), "father");
     EXPECT_EQ(grid.rowText(2, 1), "2");
     EXPECT_EQ(grid.rowValue(0, 1).toInt(), 1) << "the stored value stays readable";
+}
+
+TEST(GridControl, YesNoValuesReadTheirTextsInEveryForm)
+{
+    ensureApp();
+    if (!g_hLangDll)
+        g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
+    ASSERT_NE(g_hLangDll, nullptr);
+    GridControl grid;
+    grid.addColumn(0, "man", 80);
+    grid.addColumn(1, "paid", 80);
+    grid.setRecords({ "Gender", "Paid" }, { { true, true }, { false, false }, { -1, QVariant() }, { 0, 1 } });
+    grid.findColumn(0)->addConstraint("male", -1);
+    grid.findColumn(0)->addConstraint("female", 0);
+    grid.populate();
+    const QStringList men = { grid.rowText(0, 0), grid.rowText(1, 0), grid.rowText(2, 0), grid.rowText(3, 0) };
+    EXPECT_EQ(men, (QStringList { "male", "female", "male", "female" }));
+    // Without texts of its own a Yes/No column reads the UI's yes and no, never "true".
+    EXPECT_EQ(grid.rowText(0, 1), mdlParashot::GetResString(1942));
+    EXPECT_EQ(grid.rowText(1, 1), mdlParashot::GetResString(1943));
+    EXPECT_NE(grid.rowText(0, 1), grid.rowText(1, 1));
+    EXPECT_EQ(grid.rowText(2, 1), "");
+}
+
+TEST(GridControl, LatinRunsOfARightToLeftGridKeepTheirOrder)
+{
+    ensureApp();
+    GridControl grid;
+    grid.addColumn(0, "date", 120);
+    grid.setRecords({ "Date" }, { { QStringLiteral("10 Mar 2027") } });
+    grid.populate();
+    const QAbstractItemModel* model = grid.view()->model();
+    EXPECT_EQ(model->index(0, 0).data().toString(), "10 Mar 2027");
+    grid.setLayoutDirection(Qt::RightToLeft);
+    EXPECT_EQ(model->index(0, 0).data().toString(), QChar(0x2066) + QStringLiteral("10 Mar 2027") + QChar(0x2069));
+    EXPECT_EQ(grid.rowText(0, 0), "10 Mar 2027") << "the text itself is unchanged";
 }
 
 TEST(GridControl, LayoutTextRoundTripsPositionsVisibilityWidthsAndSort)

@@ -293,13 +293,21 @@ TEST_F(FrmAppSettingsTest, OkHandsOverEveryValueAsTyped)
     EXPECT_EQ(dialog->maxAmountBox()->text(), "1.5.3");
     dialog->signPosition()->setCurrentIndex(0);
     dialog->okButton()->click();
+    // Not a number: refused with a message, the dialog stays open.
+    EXPECT_FALSE(dialog->m_bIsChanged);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(store.saves, 0);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], mdlParashot::GetResString(3960));
+    dialog->maxAmountBox()->setText("1.5");
+    dialog->okButton()->click();
 
     EXPECT_TRUE(dialog->m_bIsChanged);
     EXPECT_TRUE(dialog->isHidden());
     ASSERT_EQ(store.saves, 1);
     EXPECT_EQ(store.stored.fundNames[4], "building");
     EXPECT_EQ(store.stored.fundAccounts[4], "12-345");
-    EXPECT_EQ(store.stored.maxAmount, "1.5.3");
+    EXPECT_EQ(store.stored.maxAmount, "1.5");
     EXPECT_EQ(store.stored.signPosition, 0);
     EXPECT_EQ(store.stored.nickFontName, "Arial") << "kept as read outside the Hebrew UI";
     EXPECT_EQ(store.stored.nickFontCharset, 204);
@@ -332,8 +340,57 @@ TEST_F(FrmAppSettingsTest, HebrewUiSwapsSignCaptionsAndShowsTheNicknameFont)
     dialog->lockedYears()->item(1)->setCheckState(Qt::Checked);
     EXPECT_EQ(styles.last(), mdlGUI::vbYesNo | mdlGUI::vbMsgBoxRight | mdlGUI::vbMsgBoxRtlReading);
     dialog->okButton()->click();
-    EXPECT_EQ(store.stored.nickFontName, "Default");
+    EXPECT_EQ(store.stored.nickFontName, "Comic") << "OK keeps a face the box does not list when left alone";
     EXPECT_EQ(store.stored.nickFontCharset, 204);
+}
+
+TEST_F(FrmAppSettingsTest, OkWithoutTouchingTheNicknameFontKeepsWhatWasRead)
+{
+    gblnRTL = true;
+    store.stored.nickFontCharset = 177; // Hebrew, which the box does not offer
+    auto dialog = open();
+    dialog->okButton()->click();
+    ASSERT_EQ(store.saves, 1);
+    EXPECT_EQ(store.stored.nickFontCharset, 177);
+    EXPECT_EQ(store.stored.nickFontName, "Arial");
+
+    // A choice the user makes is written.
+    auto again = open();
+    again->nickCharset()->setCurrentIndex(again->nickCharset()->findData(204));
+    again->nickFont()->setCurrentIndex(again->nickFont()->findText("Century"));
+    again->okButton()->click();
+    EXPECT_EQ(store.stored.nickFontCharset, 204);
+    EXPECT_EQ(store.stored.nickFontName, "Century");
+}
+
+TEST_F(FrmAppSettingsTest, MaximumAmountMustBeANumberNotBelowZero)
+{
+    struct Case
+    {
+        const char* text;
+        bool valid;
+    } cases[] = { { "", true }, { " 2500 ", true }, { "0", true }, { "12.5", true }, { "abc", false }, { "-5", false },
+        { "1.5.3", false }, { "1e999", false } };
+    for (const Case& c : cases)
+        EXPECT_EQ(isValidMaxAmount(c.text), c.valid) << c.text;
+
+    auto dialog = open();
+    dialog->maxAmountBox()->setText("abc"); // pasted: the key filter never saw it
+    dialog->okButton()->click();
+    EXPECT_EQ(store.saves, 0);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(boxes, QStringList { mdlParashot::GetResString(3960) });
+}
+
+TEST_F(FrmAppSettingsTest, ListNameBoxesTakeNoMoreThanTheirColumn)
+{
+    auto dialog = open();
+    for (const auto* page : { &dialog->honours(), &dialog->roles(), &dialog->mailingLists() })
+        EXPECT_EQ(page->renameBox->maxLength(), kMaxListNameLength);
+    select(dialog->honours().list, 0);
+    dialog->honours().renameBox->setText(QString(80, QChar(0x05D0)));
+    dialog->honours().rename->click();
+    EXPECT_EQ(dialog->draft().honours[0].name.size(), kMaxListNameLength);
 }
 
 TEST_F(FrmAppSettingsTest, DatabasePathIsCheckedBeforeItIsTaken)

@@ -1,8 +1,13 @@
 #include "datafixture.h"
 
+#include "core/db/errortext.h"
+#include "core/fileerror.h"
 #include "core/inifilewrapper.h"
 
 #include <QFile>
+
+#include <functional>
+#include <stdexcept>
 
 using namespace mdlDB;
 
@@ -106,6 +111,90 @@ TEST_F(ConnectionTest, MissingOrDamagedDefaultFails)
     EXPECT_FALSE(OpenDatabases());
     EXPECT_FALSE(TryOpenDatabase(DefaultMainDbPath()));
     EXPECT_FALSE(TryOpenDatabase(QStringLiteral("  ")));
+}
+
+TEST_F(ConnectionTest, AFailedOpenNamesTheFileAndTheReasonInTheUiLanguage)
+{
+    const QString main = DefaultMainDbPath();
+    const auto reasonFor = [&](int textId, const QString& file) {
+        return mdlGUI::FillTemplate(mdlParashot::GetResString(textId), QDir::toNativeSeparators(file), 1);
+    };
+    const struct
+    {
+        const char* what;
+        QByteArray contents; // empty: no file at all
+        bool exists;
+        int textId;
+    } cases[] = {
+        { "missing", {}, false, 3950 },
+        { "not a database", QByteArray(8192, '\x7f'), true, 3951 },
+        { "truncated to nothing", {}, true, 3951 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DBConnection::CloseAdoConnection();
+        CloseMainDatabase();
+        QFile::remove(main);
+        if (c.exists) {
+            QFile file(main);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.contents);
+        }
+        QString failure;
+        EXPECT_FALSE(OpenDatabases(&failure));
+        EXPECT_TRUE(failure.startsWith(reasonFor(c.textId, main))) << failure.toStdString();
+        EXPECT_FALSE(mdlParashot::GetResString(c.textId).isEmpty());
+    }
+}
+
+TEST(UserErrorText, CommonCausesReadInTheUiLanguageAndKeepTheEngineText)
+{
+    if (!g_hLangDll)
+        g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
+    ASSERT_NE(g_hLangDll, nullptr);
+    g_sMainDbPath = QStringLiteral("/data/info1.tmr");
+    const auto ui = [](int textId, const QString& subject) {
+        return mdlGUI::FillTemplate(mdlParashot::GetResString(textId), subject, 1);
+    };
+    const struct
+    {
+        std::function<void()> raise;
+        QString expected; // the start of the shown text
+        QString engine; // what follows for the log
+    } cases[] = {
+        { [] { throw db::DbError("attempt to write a readonly database", 8); }, ui(3952, "/data/info1.tmr"),
+            "attempt to write a readonly database" },
+        { [] { throw db::DbError("database or disk is full", 13); }, ui(3954, "/data/info1.tmr"),
+            "database or disk is full" },
+        { [] { throw db::DbError("database is locked", 5); }, ui(3953, "/data/info1.tmr"), "database is locked" },
+        { [] { throw db::DbError("Could not find file '/x/info2.tmr'."); }, ui(3950, "/x/info2.tmr"),
+            "Could not find file" },
+        { [] {
+             throw db::DbError("The field is too small to accept the amount of data you attempted to add. Try "
+                               "inserting or pasting less data. (Family)");
+         },
+            ui(3955, "Family"), "The field is too small" },
+        { [] {
+             throw FileError("The picture could not be copied to /p/0.png", "/p/0.png", FileError::Cause::DiskFull);
+         },
+            ui(3954, "/p/0.png"), "The picture could not be copied" },
+        { [] { throw std::runtime_error("step: attempt to write a readonly database"); }, ui(3952, "/data/info1.tmr"),
+            "step: attempt to write" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        try {
+            c.raise();
+            FAIL() << "nothing thrown";
+        } catch (const std::exception& e) {
+            const QString shown = userErrorText(e);
+            EXPECT_TRUE(shown.startsWith(c.expected + "\r\n\r\n")) << shown.toStdString();
+            EXPECT_TRUE(shown.contains(c.engine)) << shown.toStdString();
+        }
+    }
+    // Anything else keeps its own text.
+    EXPECT_EQ(userErrorText(std::runtime_error("no list window is open")), "no list window is open");
+    g_sMainDbPath.clear();
 }
 
 TEST_F(ConnectionTest, StartupFixSetsTheAdarCustom)

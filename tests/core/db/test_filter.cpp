@@ -81,6 +81,23 @@ TEST(FilterBuilder, DatesAreWrittenInsideDateValue)
             + QStringLiteral("') "));
 }
 
+// Runs under every locale the build registers (Hebrew, English, German, French): a date condition
+// typed in the locale's short date is a date, never the number its digits and separators make.
+TEST(FilterBuilder, DateConditionsAreDatesUnderTheSystemLocale)
+{
+    const QDateTime newYear(QDate(2023, 1, 1), QTime(0, 0));
+    const QString expected
+        = QStringLiteral("PayDate>= DateValue('") + db::shortDateText(newYear) + QStringLiteral("') ");
+    QStringList typed { vb::CStr(newYear), QLocale::system().toString(newYear.date(), QLocale::ShortFormat) };
+    if (QLocale::system().language() == QLocale::German)
+        typed << QStringLiteral("01.01.2023");
+    for (const QString& text : typed)
+        EXPECT_EQ(where({ { "PayDate", ">=", text, fvkDate } }), expected)
+            << text.toStdString() << " under " << QLocale::system().name().toStdString();
+    // A number condition stays a number.
+    EXPECT_EQ(where({ { "Amount", ">", "1000", fvkPlain } }), QStringLiteral("Amount>1000"));
+}
+
 TEST(FilterBuilder, ValuesNeverChangeTheStatement)
 {
     // Numbers in any form the locale allows are written as plain numbers.

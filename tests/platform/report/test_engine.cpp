@@ -243,6 +243,7 @@ TEST(ReportEngine, RightToLeftTextIsRightAlignedAndNumbersStayLeftToRight)
     ReportFixtureDb db;
     db.exec("CREATE TABLE T (Name TEXT, Amount REAL)");
     db.insert("T", { "Name", "Amount" }, { QString::fromUtf8("\xd7\x9b\xd7\x94\xd7\x9f"), -250.0 });
+    db.insert("T", { "Name", "Amount" }, { QString::fromUtf8("\xd7\x9b\xd7\x94\xd7\x9f 10 Mar 2027"), 1.0 });
     ReportDesign d("rtl");
     d.addTable("T").setLocation(db.path());
     auto& s = d.addArea(AreaKind::Details, "D").addSection("detailsSection", 300);
@@ -257,7 +258,10 @@ TEST(ReportEngine, RightToLeftTextIsRightAlignedAndNumbersStayLeftToRight)
     QString error;
     ASSERT_TRUE(layoutReport(d, &out, &error));
     const auto& items = out.pages[0].items;
-    ASSERT_EQ(items.size(), 3u);
+    ASSERT_EQ(items.size(), 6u);
+    // A date inside a right-to-left text is isolated so that it reads in its own order.
+    EXPECT_EQ(
+        items[3].text, QString::fromUtf8("\xd7\x9b\xd7\x94\xd7\x9f ") + QChar(0x2066) + "10 Mar 2027" + QChar(0x2069));
     EXPECT_TRUE(items[0].rtl);
     EXPECT_EQ(items[0].align, AlignRight);
     EXPECT_FALSE(items[1].rtl);

@@ -1,0 +1,145 @@
+#include "errortext.h"
+
+#include "core/db/mdldb.h"
+#include "core/fileerror.h"
+#include "core/texts.h"
+#include "core/vberror.h"
+#include "platform/db/database.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace mdlDB {
+
+namespace {
+
+// The engine's primary result codes that DbError::code() carries in its low byte.
+enum EngineCode {
+    kEngine_PERM = 3,
+    kEngine_BUSY = 5,
+    kEngine_LOCKED = 6,
+    kEngine_READONLY = 8,
+    kEngine_CORRUPT = 11,
+    kEngine_FULL = 13,
+    kEngine_CANTOPEN = 14,
+    kEngine_NOTADB = 26,
+};
+
+enum TextId {
+    kMissing = 3950,
+    kNotADatabase = 3951,
+    kReadOnly = 3952,
+    kLocked = 3953,
+    kDiskFull = 3954,
+    kTooLong = 3955,
+};
+
+QString withSubject(int textId, const QString& subject)
+{
+    return mdlGUI::FillTemplate(mdlParashot::GetResString(textId), QDir::toNativeSeparators(subject), 1);
+}
+
+// The UI text of a data-layer failure, or 0 when its cause is none of the common ones. subject
+// receives the file or the field that the layer's own text names.
+int causeOfDbError(const db::DbError& e, QString& subject)
+{
+    const QString text = e.description();
+    static const QRegularExpression missingFile(QStringLiteral("^Could not find file '(.*)'\\.$"));
+    if (const auto m = missingFile.match(text); m.hasMatch()) {
+        subject = m.captured(1);
+        return kMissing;
+    }
+    static const QRegularExpression tooLong(QStringLiteral("^The field is too small .*\\((.+)\\)$"));
+    if (const auto m = tooLong.match(text); m.hasMatch()) {
+        subject = m.captured(1);
+        return kTooLong;
+    }
+    if (text.startsWith(QLatin1String("Cannot update. Database or object is read-only")))
+        return kReadOnly;
+    switch (e.code() & 0xff) {
+    case kEngine_READONLY:
+    case kEngine_PERM:
+        return kReadOnly;
+    case kEngine_FULL:
+        return kDiskFull;
+    case kEngine_BUSY:
+    case kEngine_LOCKED:
+        return kLocked;
+    case kEngine_NOTADB:
+    case kEngine_CORRUPT:
+        return kNotADatabase;
+    case kEngine_CANTOPEN:
+        return kReadOnly;
+    default:
+        return 0;
+    }
+}
+
+// The engine's own texts for the common causes, for failures that reach a window without their
+// result code.
+int causeOfEngineText(const QString& text)
+{
+    static const struct
+    {
+        const char* text;
+        int cause;
+    } known[] = {
+        { "readonly database", kReadOnly },
+        { "read-only", kReadOnly },
+        { "database or disk is full", kDiskFull },
+        { "database is locked", kLocked },
+        { "database table is locked", kLocked },
+        { "file is not a database", kNotADatabase },
+        { "database disk image is malformed", kNotADatabase },
+    };
+    for (const auto& k : known)
+        if (text.contains(QLatin1String(k.text), Qt::CaseInsensitive))
+            return k.cause;
+    return 0;
+}
+
+int causeOfFileError(const FileError& e)
+{
+    switch (e.cause()) {
+    case FileError::Cause::Missing:
+        return kMissing;
+    case FileError::Cause::ReadOnly:
+        return kReadOnly;
+    case FileError::Cause::DiskFull:
+        return kDiskFull;
+    case FileError::Cause::Other:
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
+QString userErrorText(const std::exception& e, const QString& file)
+{
+    const QString own = errorDescription(e);
+    QString subject = file;
+    int textId = 0;
+    if (const auto* dbError = dynamic_cast<const db::DbError*>(&e)) {
+        QString named;
+        textId = causeOfDbError(*dbError, named);
+        if (!named.isEmpty())
+            subject = named;
+        if (subject.isEmpty() && textId != kTooLong)
+            subject = g_sMainDbPath;
+    } else if (const auto* fileError = dynamic_cast<const FileError*>(&e)) {
+        textId = causeOfFileError(*fileError);
+        subject = fileError->path();
+    } else {
+        textId = causeOfEngineText(own);
+        if (subject.isEmpty())
+            subject = g_sMainDbPath;
+    }
+    const QString translated = textId ? withSubject(textId, subject) : QString();
+    // Without the language library the engine's text is all there is to say.
+    if (translated.trimmed().isEmpty() || translated.contains(QLatin1String("%%%")))
+        return own;
+    return translated + QStringLiteral("\r\n\r\n") + own;
+}
+
+} // namespace mdlDB

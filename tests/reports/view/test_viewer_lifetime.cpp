@@ -1,0 +1,45 @@
+// Built with AddressSanitizer together with the viewer window's own sources, so that a write into a
+// destroyed report design is caught where it happens.
+#include "platform/report/reportdesign.h"
+#include "reports/view/frmreportview.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+void ensureApp()
+{
+    static int argc = 1;
+    static char arg0[] = "test";
+    static char* argv[] = { arg0, nullptr };
+    if (!QApplication::instance())
+        new QApplication(argc, argv);
+}
+} // namespace
+
+TEST(ReportViewLifetime, DesignAndViewMayBeDestroyedInEitherOrder)
+{
+    ensureApp();
+    {
+        SCOPED_TRACE("the design first");
+        auto design = std::make_unique<rpt::ReportDesign>(QStringLiteral("first"));
+        auto view = std::make_unique<frmReportView>();
+        view->SetReport(design.get());
+        design.reset();
+        view.reset();
+    }
+    {
+        SCOPED_TRACE("the view first");
+        auto design = std::make_unique<rpt::ReportDesign>(QStringLiteral("second"));
+        auto view = std::make_unique<frmReportView>();
+        view->SetReport(design.get());
+        view.reset();
+        // The design's event after the view is gone reaches nobody.
+        for (const auto& listener : design->noDataListeners)
+            listener();
+        design.reset();
+    }
+}
