@@ -34,8 +34,10 @@ namespace mdlGUI {
 
 QString IsolateLtrRuns(const QString& text)
 {
-    constexpr QChar kLri(0x2066), kPdi(0x2069);
-    if (text.contains(kLri))
+    // Left-to-right marks rather than an embedding: the message boxes' text control lays an
+    // embedding out wrongly, a mark everywhere.
+    constexpr QChar kLrm(0x200E);
+    if (text.contains(kLrm))
         return text;
     const auto isStrongLtr = [](QChar c) { return c.direction() == QChar::DirL; };
     const auto isAnchor = [](QChar c) {
@@ -58,7 +60,7 @@ QString IsolateLtrRuns(const QString& text)
         // The run: from this anchor, with the marks written against it ("/home", "(C"), to the last
         // anchor before a right-to-left letter or line break.
         qsizetype start = i;
-        while (start > 0 && !text[start - 1].isSpace() && !endsRun(text[start - 1]) && text[start - 1] != kPdi)
+        while (start > 0 && !text[start - 1].isSpace() && !endsRun(text[start - 1]))
             --start;
         out.chop(i - start);
         i = start;
@@ -72,9 +74,9 @@ QString IsolateLtrRuns(const QString& text)
         }
         const QStringView run = QStringView(text).mid(i, last - i + 1);
         if (latin) {
-            out += kLri;
+            out += kLrm;
             out += run;
-            out += kPdi;
+            out += kLrm;
         } else {
             out += run;
         }

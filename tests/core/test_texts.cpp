@@ -76,7 +76,7 @@ TEST(MsgBoxRtlFlags, AddsBothFlagsOnlyUnderARightToLeftUi)
 
 TEST(IsolateLtrRuns, EnclosesEachLatinRunOnceAndLeavesTheRestAlone)
 {
-    const QString lri(QChar(0x2066)), pdi(QChar(0x2069));
+    const QString lri(QChar(0x200E)), pdi(QChar(0x200E));
     const struct
     {
         QString text;
@@ -88,6 +88,9 @@ TEST(IsolateLtrRuns, EnclosesEachLatinRunOnceAndLeavesTheRestAlone)
             QString::fromUtf8("הקובץ ") + lri + "/home/u/db/info1.tmr" + pdi + QString::fromUtf8(" אינו קיים") },
         { QString::fromUtf8("סכום 1,250.50 ש\"ח"), QString::fromUtf8("סכום 1,250.50 ש\"ח") }, // no Latin letter
         { "a\r\nb", lri + "a" + pdi + "\r\n" + lri + "b" + pdi },
+        { QString::fromUtf8("Error\r\n\r\nהקובץ /tmp/i.tmr אינו"),
+            lri + "Error" + pdi + QString::fromUtf8("\r\n\r\nהקובץ ") + lri + "/tmp/i.tmr" + pdi
+                + QString::fromUtf8(" אינו") },
         { lri + "done" + pdi, lri + "done" + pdi },
         { "", "" },
     };

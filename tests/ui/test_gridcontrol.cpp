@@ -111,7 +111,7 @@ TEST(GridControl, LatinRunsOfARightToLeftGridKeepTheirOrder)
     const QAbstractItemModel* model = grid.view()->model();
     EXPECT_EQ(model->index(0, 0).data().toString(), "10 Mar 2027");
     grid.setLayoutDirection(Qt::RightToLeft);
-    EXPECT_EQ(model->index(0, 0).data().toString(), QChar(0x2066) + QStringLiteral("10 Mar 2027") + QChar(0x2069));
+    EXPECT_EQ(model->index(0, 0).data().toString(), QChar(0x200E) + QStringLiteral("10 Mar 2027") + QChar(0x200E));
     EXPECT_EQ(grid.rowText(0, 0), "10 Mar 2027") << "the text itself is unchanged";
 }
 

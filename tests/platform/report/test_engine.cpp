@@ -261,7 +261,7 @@ TEST(ReportEngine, RightToLeftTextIsRightAlignedAndNumbersStayLeftToRight)
     ASSERT_EQ(items.size(), 6u);
     // A date inside a right-to-left text is isolated so that it reads in its own order.
     EXPECT_EQ(
-        items[3].text, QString::fromUtf8("\xd7\x9b\xd7\x94\xd7\x9f ") + QChar(0x2066) + "10 Mar 2027" + QChar(0x2069));
+        items[3].text, QString::fromUtf8("\xd7\x9b\xd7\x94\xd7\x9f ") + QChar(0x200E) + "10 Mar 2027" + QChar(0x200E));
     EXPECT_TRUE(items[0].rtl);
     EXPECT_EQ(items[0].align, AlignRight);
     EXPECT_FALSE(items[1].rtl);
