@@ -8,6 +8,10 @@
 #include "core/inifilewrapper.h"
 #include "core/texts.h"
 #include "core/vberror.h"
+#include "reports/engine/frmreportrunner.h"
+#include "reports/engine/reportlookups.h"
+#include "reports/engine/reporttranslate.h"
+#include "reports/view/reportdesigns.h"
 #include "ui/parashot/parashot.h"
 #include "ui/startupwindows.h"
 
@@ -38,10 +42,16 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
     steps.initAppConf = [] {
         mdlAppConf::InitAppConf(g_oIniFile, gdbMain);
         mdlDB::setLockedYearsSource([] { return g_oAppConf ? &g_oAppConf->m_oLockedYearsCache : nullptr; });
+        mdlReportFunctionality::installRepFieldTranslator();
+        reportDesigns::setLogoLoader(mdlReportFunctionality::UpdateLogoPath);
     };
     uiStartup::wireWindowSteps(steps, [](MainWindowServices& services) {
         registerListWindows();
         services.showSettings = [] { return mdlSettingsDialogs::ShowAppSettings(g_frmMainForm); };
         services.showSynagogueDetails = [] { mdlSettingsDialogs::ShowSynagogueDetails(g_frmMainForm); };
+        services.showReportWizard = [] {
+            frmReportRunner runner(g_frmMainForm);
+            runner.exec();
+        };
     });
 }

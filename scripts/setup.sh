@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libhdate-dev
   fonts-dejavu-core culmus
   xvfb xauth poppler-utils
-  python3
+  python3 python3-openpyxl
   clang libclang-rt-14-dev
 )
 

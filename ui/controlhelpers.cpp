@@ -352,16 +352,6 @@ QString DescribeFilter(const Dictionary* filter, const QString& separator, int r
     return parts.join(separator);
 }
 
-QString FormatHebrewDate(int day, int month, int year, bool noYear, bool html)
-{
-    QString text = mdlParashot::GetResString(1399 + day) + QLatin1Char(' ') + mdlParashot::GetResString(1299 + month);
-    if (!noYear)
-        text += QStringLiteral(" , ") + mdlParashot::GetHebNumber(year, false);
-    if (html)
-        text = QStringLiteral("<HTML><body><span>") + text + QStringLiteral("</span></body></HTML>");
-    return text;
-}
-
 // ---- pictures ----------------------------------------------------------------------------------
 
 QString pictureFolder() { return g_sProgramFolder + QStringLiteral("/pic"); }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "ui/parashot/parashot.h" // FormatHebrewDate
+
 class Dictionary;
 namespace db {
 class Field;
@@ -62,7 +64,6 @@ int GetMoedComboDayOffset(const QComboBox* combo, int index);
 
 // Texts.
 QString DescribeFilter(const Dictionary* filter, const QString& separator, int reportType);
-QString FormatHebrewDate(int day, int month, int year, bool noYear, bool html);
 
 // Pictures: keeps a picture file in the program's pic folder and returns the path to store.
 // The new file is copied and the copy checked before the old file is removed; only files inside

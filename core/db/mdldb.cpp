@@ -4,6 +4,7 @@
 #include "core/fileerror.h"
 
 #include "calendar/vemora.h"
+#include "core/db/schema.h"
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
 #include "core/log.h"
@@ -107,6 +108,7 @@ bool OpenDatabases(QString* failure)
         current = reports;
         requireWritable(reports);
         gdbReports = gdbMain->attach(reports, QStringLiteral("reports"));
+        AddMissingReportColumns(*gdbReports);
         RunStartupDataFixes();
         return true;
     } catch (const std::exception& e) {

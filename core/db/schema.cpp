@@ -259,7 +259,8 @@ std::vector<TableDef> ReportsDatabaseTables()
                 { "HowBeforeShabatotAlia", Long }, { "TransKoreTora", Text, 50 }, { "KoreTora", YesNo },
                 { "TransKoreAftra", Text, 50 }, { "KoreAftra", YesNo }, { "TransHazan", Text, 50 }, { "Hazan", YesNo },
                 { "TransFemilyHead", Text, 50 }, { "FemilyHead", YesNo }, { "FutureTillShabat", Long },
-                { "IsShabatYorzeit", Long }, { "SpouseMidName", Text, 50 } } },
+                { "IsShabatYorzeit", Long }, { "SpouseMidName", Text, 50 }, { "EventDate", Date },
+                { "TransEventDate", Text, 50 }, { "TransEventWeekDay", Text, 50 } } },
         { "AliyotMgmtReport",
             { { "AliyotMgmtID", Long }, { "MemberID", Long }, { "MemberName", Text, 50 },
                 { "TransParashaID", Text, 50 }, { "ParashaID", Long }, { "TransAliyaYear", Text, 50 },
@@ -275,11 +276,12 @@ std::vector<TableDef> ReportsDatabaseTables()
                 { "ShevetID", Long }, { "TransShevetID", Text, 50 }, { "NickName", Text, 30 } } },
         { "ParashiotReport",
             { { "RecordID", Long }, { "AliyaYear", Long }, { "ParashaID", Long }, { "ParashaDate", Date },
-                { "TransParashaDate", Text, 50 }, { "Comment", Text, 255 }, { "TransParashaID", Text, 50 } } },
+                { "TransParashaDate", Text, 50 }, { "Comment", Text, 255 }, { "TransParashaID", Text, 50 },
+                { "HebYear", Long } } },
         { "MoadimReport",
             { { "RecordID", Long }, { "AliyaYear", Long }, { "MoedID", Long }, { "MoedDate", Date },
                 { "TransMoedDate", Text, 50 }, { "Comment", Text, 255 }, { "TransMoedID", Text, 50 },
-                { "TransEventWeekDay", Text, 50 } } },
+                { "TransEventWeekDay", Text, 50 }, { "HebYear", Long } } },
         { "SeatReport",
             { { "SeatID", Long }, { "YearID", Long }, { "TransYearID", Text, 50 }, { "MinyanID", Long },
                 { "TransMinyanID", Text, 150 }, { "Hall_ID", Long }, { "TransHall_ID", Text, 50 }, { "MemID", Long },
@@ -304,6 +306,24 @@ std::vector<TableDef> ReportsDatabaseTables()
         out.push_back(def);
     }
     return out;
+}
+
+void AddMissingReportColumns(db::Database& reports)
+{
+    // The reports database holds only working tables: adding what a newer program writes touches
+    // nothing of the user's.
+    for (const TableDef& t : ReportsDatabaseTables()) {
+        if (!reports.tableExists(t.name)) {
+            reports.createTable(t);
+            continue;
+        }
+        const db::Recordset shape
+            = reports.OpenSnapshot(QStringLiteral("Select * from ") + t.name + QStringLiteral(" where 1=2"));
+        for (const FieldDef& f : t.fields) {
+            if (shape.fieldIndex(f.name) < 0)
+                reports.addColumn(t.name, f);
+        }
+    }
 }
 
 bool IsMainTextField(const QString& name)

@@ -14,6 +14,10 @@ std::vector<db::TableDef> MainDatabaseTables();
 // The report working tables of the reports database (info2.tmr).
 std::vector<db::TableDef> ReportsDatabaseTables();
 
+// Brings an existing reports database up to the working tables of this program: a missing table
+// is created, a missing column added. Throws db::DbError.
+void AddMissingReportColumns(db::Database& reports);
+
 // True when the name is a text column of a table of the main database (without regard to case).
 bool IsMainTextField(const QString& name);
 

@@ -1090,6 +1090,12 @@ void Database::createTable(const TableDef& def)
     m_connection->schemaChanged();
 }
 
+void Database::addColumn(const QString& table, const FieldDef& field)
+{
+    m_connection->execRaw(addColumnSql(table, field, m_schema).toUtf8().constData());
+    m_connection->schemaChanged();
+}
+
 void Database::dropTable(const QString& name)
 {
     if (!tableExists(name))

@@ -67,6 +67,8 @@ struct TableDef
 // The SQL text that creates a table with its indexes and the triggers that keep Yes/No columns
 // at -1/0 whatever a statement writes into them.
 QStringList createTableSql(const TableDef& def, const QString& schema = QStringLiteral("main"));
+// The SQL text that adds one column to an existing table.
+QString addColumnSql(const QString& table, const FieldDef& field, const QString& schema = QStringLiteral("main"));
 
 class Connection;
 struct RowStore;
@@ -104,6 +106,8 @@ public:
     QStringList tableNames() const;
     void createTable(const TableDef& def);
     void dropTable(const QString& name);
+    // Adds a column (not a Yes/No or AutoNumber one) to an existing table; its rows get Null.
+    void addColumn(const QString& table, const FieldDef& field);
 
     // Engine transactions on the connection, spanning every attached database. A nested
     // BeginTrans opens a savepoint. CommitTrans or Rollback without a transaction throws.

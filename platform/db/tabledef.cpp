@@ -39,6 +39,14 @@ QString declaration(const FieldDef& f)
 
 } // namespace
 
+QString addColumnSql(const QString& table, const FieldDef& field, const QString& schema)
+{
+    if (field.autoNumber || field.type == FieldType::YesNo)
+        throw DbError(QStringLiteral("A Yes/No or AutoNumber column cannot be added to an existing table."));
+    return QStringLiteral("ALTER TABLE %1.%2 ADD COLUMN %3 %4")
+        .arg(ident(schema), ident(table), ident(field.name), declaration(field));
+}
+
 QStringList createTableSql(const TableDef& def, const QString& schema)
 {
     QStringList out;

@@ -134,14 +134,11 @@ TEST_F(CatalogOnFreshDatabases, SqlTotalsRunOnTheReportsDatabase)
 
 TEST_F(CatalogOnFreshDatabases, CatalogFieldsAreColumnsOfTheWorkingTables)
 {
-    // Columns of the yearly-by-portion, portions and festivals reports that their composers fill
-    // in tables of their own making: the shared working tables do not hold them.
-    const QSet<QString> composed { "9:3", "9:4", "9:5", "12:4", "13:4" };
     for (const auto& [type, entry] : m_conf->m_oReportTables) {
         db::Database& database = entry.bBuildReportTable ? *gdbReports : *gdbMain;
         db::Recordset table = database.OpenRecordset("Select * from " + entry.sReportTable + " where 1=2");
         for (const auto& [index, def] : m_conf->GetReportFields(type)) {
-            if (def.sFieldName.isEmpty() || composed.contains(QStringLiteral("%1:%2").arg(type).arg(index)))
+            if (def.sFieldName.isEmpty())
                 continue;
             const QString field = def.bTranslated ? "Trans" + def.sFieldName : def.sFieldName;
             EXPECT_GE(table.fieldIndex(field), 0) << "type " << type << " column " << index << " "

@@ -231,3 +231,17 @@ void InitMoedNamesDictionaries()
 bool IsTwoDayMoed(qint32 moedType) { return moedType == 2 || moedType == 8 || moedType == 18 || moedType == 31; }
 
 } // namespace mdlMain
+
+namespace mdlGUI {
+
+QString FormatHebrewDate(int day, int month, int year, bool noYear, bool html)
+{
+    QString text = mdlParashot::GetResString(1399 + day) + QLatin1Char(' ') + mdlParashot::GetResString(1299 + month);
+    if (!noYear)
+        text += QStringLiteral(" , ") + mdlParashot::GetHebNumber(year, false);
+    if (html)
+        text = QStringLiteral("<HTML><body><span>") + text + QStringLiteral("</span></body></HTML>");
+    return text;
+}
+
+} // namespace mdlGUI

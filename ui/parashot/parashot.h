@@ -55,6 +55,12 @@ QString GetHebNumber(qint32 n, bool bForce);
 
 } // namespace mdlParashot
 
+namespace mdlGUI {
+// Day and month names of a Hebrew date ("<day> <month>"), then " , " and the year in Hebrew
+// letters unless noYear; wrapped in a minimal HTML body when html.
+QString FormatHebrewDate(int day, int month, int year, bool noYear, bool html);
+} // namespace mdlGUI
+
 namespace mdlMain {
 void InitJoinedParashotDictionary();
 void InitMoedNamesDictionaries();

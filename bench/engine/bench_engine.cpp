@@ -1,0 +1,234 @@
+// The report engine on a generated synagogue of 5,000 members and 200,000 movements: the fill of
+// each working table beside a bare INSERT INTO ... SELECT of the same source rows in plain SQLite,
+// and the spreadsheet of every ledger row beside the same cells written by libxlsxwriter straight
+// from a plain SQLite query. Each figure is the median of several runs; the program prints both
+// sides and their ratio.
+//
+//   bench_engine [runs]
+
+#include "bench/common/synagogue.h"
+#include "calendar/testing/kadrix_test_registry.h"
+#include "config/clsappconf.h"
+#include "core/db/mdldb.h"
+#include "core/globals.h"
+#include "core/inifilewrapper.h"
+#include "core/texts.h"
+#include "platform/win/module.h"
+#include "reports/engine/clsreportgenerator.h"
+#include "reports/engine/reporttranslate.h"
+#include "ui/parashot/parashot.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+double seconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void check(int rc, sqlite3* db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+}
+
+// The columns the working table shares with the rows of the source query.
+QStringList sharedColumns(const QString& sourceSql, const QString& table)
+{
+    const db::Recordset source = gdbMain->OpenSnapshot("Select * from (" + sourceSql + ") where 1=2");
+    const db::Recordset target = gdbReports->OpenSnapshot("Select * from " + table + " where 1=2");
+    QStringList out;
+    for (int i = 0; i < source.fieldCount(); ++i) {
+        const QString name = source.fieldInfo(i).name;
+        if (target.fieldIndex(name) >= 0 && !name.contains("tmp_", Qt::CaseInsensitive)
+            && !out.contains(name, Qt::CaseInsensitive))
+            out << name;
+    }
+    return out;
+}
+
+struct Case
+{
+    int type;
+    const char* name;
+    QString bareSource; // the plain SQL of the same source rows
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    QTemporaryDir dir;
+    std::printf("%s\n", bench::loadAverageText().toUtf8().constData());
+    const bench::Synagogue synagogue = bench::generateSynagogue(dir.path());
+    std::printf("synagogue: %d members, %d movements, %d memorial days\n", synagogue.members, synagogue.movements,
+        synagogue.memorials);
+
+    g_sProgramFolder = dir.path();
+    g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
+    if (!kadrix::testing::useTestRegistry() || !mdlDB::OpenDatabases()) {
+        std::fprintf(stderr, "cannot open the calendar or the databases\n");
+        return 1;
+    }
+    gblnRTL = true;
+    g_bExcelRightToLeft = true;
+    mdlParashot::InitParashOfYear();
+    IniFileWrapper ini;
+    ini.Initialize(dir.filePath("Tamrel.ini"), true, true);
+    g_oAppConf = std::make_unique<clsAppConf>(ini, gdbMain);
+    g_oAppConf->Initialize();
+    mdlReportFunctionality::installRepFieldTranslator();
+
+    sqlite3* plain = nullptr;
+    check(sqlite3_open(synagogue.mainDb.toUtf8().constData(), &plain), plain);
+    check(sqlite3_exec(plain, ("ATTACH '" + synagogue.reportsDb + "' AS reports").toUtf8().constData(), nullptr,
+              nullptr, nullptr),
+        plain);
+
+    const int year = synagogue.members > 0 ? 5785 : 5785;
+    const QString from = QStringLiteral("%1-01-01").arg(2024);
+    const QString to = QStringLiteral("%1-01-01").arg(2025);
+    std::printf("\n%-28s %12s %12s %8s %8s\n", "working table (type)", "ours s", "bare s", "ratio", "rows");
+    const std::vector<Case> cases = {
+        { 0, "members list", "select * from Members" },
+        { 1, "member cards", "select * from Members" },
+        { 2, "member details sheet", "select * from Members" },
+        { 3, "address labels", "select * from Members" },
+        { 4, "accountancy movements", "select * from Accountancy where IsDeleted=0" },
+        { 5, "personal accountancy", "select * from Accountancy where IsDeleted=0 and TransactionID not in (7, 8)" },
+        { 6, "accounting summary", "select * from Accountancy where IsDeleted=0" },
+        { 7, "aliya candidates", "select * from Members where Gender <> 0" },
+        { 8, "honours given", "select * from AliyotMgmt" },
+        { 9, "yearly list by portion", "select * from Members where Gender <> 0" },
+        { 10, "personal events", "select * from Members where MembershipTypeID <> 2" },
+        { 12, "portions of a year", "select * from Members where 1=2" },
+        { 13, "festivals of a year", "select * from Members where 1=2" },
+        { 14, "seats", "select * from Seat" },
+    };
+    for (const Case& c : cases) {
+        clsReportParams request;
+        request.setCurrentReportType(c.type);
+        if (c.type == 6) {
+            const auto item
+                = [](const char* op, const QString& v) { return mdlDB::NewFilterItem(op, v, v, mdlDB::fvkDate); };
+            Dictionary& f = request.Filter();
+            f.Add("___BeginFilterBracket1", mdlDB::NewFilterItem());
+            f.Add("TransactionDate", item(">=", from));
+            f.Add("___AndTransactionDate", mdlDB::NewFilterItem());
+            f.Add("TransactionDate ", item("<", to));
+            f.Add("___EndFilterBracket1", mdlDB::NewFilterItem());
+            f.Add("___Or", mdlDB::NewFilterItem());
+            f.Add("___BeginFilterBracket2", mdlDB::NewFilterItem());
+            f.Add("PayDate", item(">=", from));
+            f.Add("___AndPayDate", mdlDB::NewFilterItem());
+            f.Add("PayDate ", item("<", to));
+            f.Add("___EndFilterBracket2", mdlDB::NewFilterItem());
+        }
+        if (c.type == 7 || c.type == 9 || c.type == 12 || c.type == 13)
+            request.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", QString::number(year), "", mdlDB::fvkPlain));
+        if (c.type == 7)
+            request.Filter().Add("ParashaID", mdlDB::NewFilterItem("=", "10", "", mdlDB::fvkPlain));
+        const QString table = request.reportTableConf().sReportTable;
+
+        std::vector<double> ours;
+        for (int r = 0; r < runs; ++r) {
+            clsReportGenerator generator; // a fresh generator fills again
+            bool ok = false;
+            ours.push_back(seconds([&] { ok = generator.bPrepareGenRep(request, nullptr, true); }));
+            if (!ok && c.type != 2) {
+                std::fprintf(stderr, "type %d failed\n", c.type);
+                return 1;
+            }
+        }
+        const int rows = mdlDB::lngClearNull(*gdbReports->lookup("Select Count(*) from " + table), 0);
+
+        const QStringList columns = sharedColumns(c.bareSource, table);
+        const QString list = columns.isEmpty() ? QStringLiteral("RecordID") : columns.join(", ");
+        const QString selectList = columns.isEmpty() ? QStringLiteral("NULL") : columns.join(", ");
+        const QByteArray bare = ("BEGIN; DELETE FROM reports." + table + "; INSERT INTO reports." + table + " (" + list
+            + ") SELECT " + selectList + " FROM (" + c.bareSource + "); COMMIT;")
+                                    .toUtf8();
+        std::vector<double> plainTimes;
+        for (int r = 0; r < runs; ++r)
+            plainTimes.push_back(
+                seconds([&] { check(sqlite3_exec(plain, bare.constData(), nullptr, nullptr, nullptr), plain); }));
+        const double o = median(ours), b = median(plainTimes);
+        std::printf("%-22s (%2d) %12.3f %12.3f %8.1f %8d\n", c.name, c.type, o, b, b > 0 ? o / b : 0.0, rows);
+    }
+
+    // The spreadsheet of every ledger row, every column of the accountancy report.
+    clsReportParams ledger;
+    ledger.setCurrentReportType(4);
+    for (const auto& [index, def] : g_oAppConf->GetReportFields(4))
+        ledger.SelColumns().Add(index, index);
+    clsReportGenerator generator;
+    generator.bPrepareGenRep(ledger, nullptr, true);
+    const int ledgerRows = mdlDB::lngClearNull(*gdbReports->lookup("Select Count(*) from AccountancyReport"), 0);
+    std::vector<double> ours, bare;
+    for (int r = 0; r < runs; ++r) {
+        QString path;
+        ours.push_back(seconds([&] { path = generator.OpenRsInExcel(ledger, "ledger"); }));
+        QFile::remove(path);
+        bare.push_back(seconds([&] {
+            const QString file = dir.filePath("plain.xlsx");
+            lxw_workbook_options options {};
+            options.constant_memory = LXW_TRUE;
+            lxw_workbook* wb = workbook_new_opt(file.toUtf8().constData(), &options);
+            lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+            sqlite3_stmt* st = nullptr;
+            check(sqlite3_prepare_v2(plain, "select * from reports.AccountancyReport", -1, &st, nullptr), plain);
+            int row = 1;
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                    switch (sqlite3_column_type(st, c)) {
+                    case SQLITE_INTEGER:
+                    case SQLITE_FLOAT:
+                        worksheet_write_number(ws, row, c, sqlite3_column_double(st, c), nullptr);
+                        break;
+                    case SQLITE_TEXT:
+                        worksheet_write_string(
+                            ws, row, c, reinterpret_cast<const char*>(sqlite3_column_text(st, c)), nullptr);
+                        break;
+                    default:
+                        break;
+                    }
+                }
+                ++row;
+            }
+            sqlite3_finalize(st);
+            workbook_close(wb);
+            QFile::remove(file);
+        }));
+    }
+    std::printf("\n%-28s %12.3f %12.3f %8.1f %8d\n", "spreadsheet of the ledger", median(ours), median(bare),
+        median(ours) / median(bare), ledgerRows);
+    sqlite3_close(plain);
+    g_oAppConf.reset();
+    mdlDB::CloseMainDatabase();
+    return 0;
+}

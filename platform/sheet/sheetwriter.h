@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace sheet {
+
+// How a column's values are written.
+enum class ColumnKind {
+    Text, // as text; a number stays a number
+    Number, // as a number in the general format
+    Money, // as a number with two decimals
+    Date, // as a date value shown as a date (with the time of day when it has one)
+};
+
+struct Column
+{
+    QString title;
+    ColumnKind kind = ColumnKind::Text;
+};
+
+// Writes one worksheet: a bold title row, then one row per addRow, in order. Rows are streamed to
+// a temporary file beside the target, so memory stays flat for large tables; close() estimates the
+// column widths from the texts written, finishes the workbook and moves it into place. Nothing is
+// left at the target path unless close() returns true.
+class SheetWriter
+{
+public:
+    // rightToLeft: the sheet reads from right to left.
+    SheetWriter(const QString& path, const std::vector<Column>& columns, bool rightToLeft);
+    ~SheetWriter();
+    SheetWriter(const SheetWriter&) = delete;
+    SheetWriter& operator=(const SheetWriter&) = delete;
+
+    // One value per column; a Null or missing value leaves the cell empty. Dates are QDateTime or
+    // QDate; a text under a Number, Money or Date column is written as text.
+    void addRow(const std::vector<QVariant>& values);
+    int rowCount() const;
+
+    // Finishes the file. False with the reason when it cannot be written; the target is then
+    // untouched.
+    bool close(QString* error = nullptr);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace sheet

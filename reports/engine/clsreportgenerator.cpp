@@ -1,0 +1,573 @@
+#include "reports/engine/clsreportgenerator.h"
+
+#include "config/clsappconf.h"
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/log.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "core/vbconv.h"
+#include "platform/report/reportdesign.h"
+#include "reports/engine/engine_p.h"
+#include "reports/engine/reportlookups.h"
+#include "reports/engine/reporttranslate.h"
+
+#include <QHash>
+
+#include <cmath>
+#include <optional>
+
+namespace reportengine {
+
+QString filterValue(const Dictionary& filter, const QString& key)
+{
+    if (!filter.Exists(key))
+        throw ReportError(QStringLiteral("The filter has no condition \"%1\".").arg(key));
+    return filter.Item(key).toStringList().value(1);
+}
+
+} // namespace reportengine
+
+using namespace reportengine;
+using mdlPublic::WriteLog;
+
+namespace {
+
+// The progress of a run that has no window.
+std::unique_ptr<ReportProgress> silentProgress() { return std::make_unique<SilentProgress>(); }
+
+} // namespace
+
+clsReportGenerator::clsReportGenerator()
+    : m_progressFactory(silentProgress)
+{
+}
+
+clsReportGenerator::~clsReportGenerator() = default;
+
+void clsReportGenerator::setDesignSteps(DesignStep compose, DesignStep fixStyle)
+{
+    m_compose = std::move(compose);
+    m_fixStyle = std::move(fixStyle);
+}
+
+QDate clsReportGenerator::today() const { return m_today ? m_today() : QDate::currentDate(); }
+
+// ---- the pipeline ------------------------------------------------------------------------------
+
+bool clsReportGenerator::bPrepareGenRep(clsReportParams& opRepParams, rpt::ReportDesign* opRepDesign, bool closeRs)
+{
+    std::unique_ptr<ReportProgress> progress = m_progressFactory ? m_progressFactory() : silentProgress();
+    m_progress = progress.get();
+    bool result = true;
+    try {
+        progress->clearCancel();
+        progress->setRange(0, 1);
+        progress->setValue(0);
+        progress->show();
+        progress->processEvents();
+
+        mdlDB::ClearTmpReportTables();
+
+        WriteLog(QStringLiteral("Generate Generic Report Rec Set"));
+        GenerateGenRepRecSet(opRepParams, closeRs);
+        if (progress->cancelled()) {
+            result = false;
+        } else {
+            const reportTableConf conf = opRepParams.reportTableConf();
+            const int type = opRepParams.CurrentReportType();
+            if (opRepDesign) {
+                WriteLog(QStringLiteral("Setting Paper Size"));
+                opRepDesign->PaperSize = opRepParams.m_ePaperSize;
+                WriteLog(QStringLiteral("Setting Paper Orientation"));
+                opRepDesign->PaperOrientation = opRepParams.m_lPageOrientation;
+            }
+            QString location = gdbReports->path();
+            WriteLog(QStringLiteral("Table Full Path ") + location);
+            if (!conf.bBuildReportTable) {
+                location = g_sMainDbPath;
+                WriteLog(QStringLiteral("Is Direct Report, Table Full Path ") + location);
+            }
+            if (opRepDesign) {
+                for (const auto& table : opRepDesign->tables()) {
+                    WriteLog(QStringLiteral("Table Location=") + location);
+                    table->setLocation(location);
+                }
+            }
+
+            const std::shared_ptr<db::Recordset> rows = opRepParams.DataRS();
+            const bool empty = !rows || (rows->Bof() && rows->Eof());
+            if (empty && type != rtMemberSheet) {
+                mdlGUI::MsgBoxEx(mdlParashot::GetResString(2013), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly),
+                    mdlParashot::GetResString(11));
+                result = false;
+            } else {
+                if (closeRs)
+                    opRepParams.setDataRS(nullptr);
+                if (progress->step()) {
+                    result = false;
+                } else {
+                    if (opRepDesign) {
+                        WriteLog(QStringLiteral("Init Field Composer"));
+                        WriteLog(QStringLiteral("Compose by Field Composer"));
+                        if (m_compose)
+                            m_compose(opRepParams, *opRepDesign);
+                        WriteLog(QStringLiteral("Fix report style"));
+                        if (m_fixStyle)
+                            m_fixStyle(opRepParams, *opRepDesign);
+                    }
+                    if (progress->step()) {
+                        result = false;
+                    } else if (!conf.bAlwaysRebuild && !(type == rtMemberSheet && opRepParams.m_bIsEmptySheet)
+                        && !conf.sReportTable.isEmpty()) {
+                        m_filledTables.insert(conf.sReportTable);
+                    }
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        mdlGUI::MsgBoxEx(QStringLiteral("clsReportGenerator :: bPrepareGenRep: ") + errorDescription(e),
+            mdlGUI::vbOKOnly, QString());
+        result = false;
+    }
+    progress->close();
+    m_progress = nullptr;
+    return result;
+}
+
+int clsReportGenerator::progressMaximum(const clsReportParams& request, const QString& countSql) const
+{
+    switch (request.CurrentReportType()) {
+    case rtParashiot:
+        return 63;
+    case rtYearlyParashiot:
+    case rtMoadim:
+        return 393;
+    case rtAccountingSummary:
+        return 10;
+    case rtAliaPretenders: {
+        // One step per candidate at most: the members in turn of the four groups, or every man
+        // above the bar-mitzva age when there are fewer.
+        int candidates = 0;
+        if (g_oAppConf) {
+            for (int group = 0; group < 4; ++group)
+                candidates += g_oAppConf->PretendersWithoutHiuv(group);
+        }
+        const QString men = QStringLiteral("Select Count(MemberID) from Members where Gender=True And ")
+            + mdlDB::ComposeHebrewAgeLimitClause(today().startOfDay(), QStringLiteral("BirthdayDate"), true);
+        return std::min(candidates, int(mdlDB::GetLongFromSql(men))) + 10;
+    }
+    default: {
+        int maximum = mdlDB::GetLongFromSql(countSql) + 3;
+        if (request.CurrentReportType() == rtPersonalEvents || request.CurrentReportType() == rtGreetingCards)
+            maximum *= 2;
+        return maximum;
+    }
+    }
+}
+
+void clsReportGenerator::GenerateGenRepRecSet(clsReportParams& request, bool closeRs)
+{
+    WriteLog(QStringLiteral("clsReportGenerator::GenerateGenRepRecSet>Begins"));
+    const reportTableConf conf = request.reportTableConf();
+    const QString table = conf.sReportTable;
+    QString sourceSql;
+    QString countSql;
+    GenerateRepSourceQueries(request, sourceSql, countSql);
+    ReportProgress& progress = *m_progress;
+
+    // The rows the report reads, once the table holds them. A run that shows the report reads its
+    // table itself: one row tells whether it is empty.
+    auto openRows = [&]() {
+        const QString select = closeRs ? QStringLiteral("Select TOP 1 * from ") : QStringLiteral("Select * from ");
+        request.setDataRS(std::make_shared<db::Recordset>(gdbReports->OpenSnapshot(select + table)));
+    };
+
+    if (conf.bBuildReportTable && !m_filledTables.contains(table)) {
+        progress.setRange(0, progressMaximum(request, countSql));
+        progress.setValue(1);
+        progress.processEvents();
+        if (progress.cancelled())
+            return;
+        bool rowsComposed = false;
+        {
+            db::Transaction fill(*gdbMain); // spans the attached reports database
+            gdbReports->Execute(QStringLiteral("delete * from ") + table);
+            if (HasSpecialComposer(request.CurrentReportType())) {
+                rowsComposed = ComposeSpecialRS(request, sourceSql);
+            } else {
+                db::ReadTransaction burst(*gdbMain);
+                db::Recordset source = gdbMain->OpenSnapshot(sourceSql);
+                db::Recordset target = openForAppend(table);
+                if (!(source.Bof() && source.Eof()))
+                    TransformSourceRSToTargetRS(source, target, request);
+                rowsComposed = true;
+            }
+            if (progress.cancelled())
+                return; // the guard rolls the fill back
+            fill.commit();
+        }
+        if (rowsComposed)
+            openRows();
+    } else if (conf.bBuildReportTable) {
+        progress.setRange(0, 4);
+        progress.setValue(1);
+        progress.processEvents();
+        openRows();
+    } else {
+        progress.setRange(0, 4);
+        request.setDataRS(opComposeReceiptsRS(request));
+    }
+    WriteLog(QStringLiteral("clsReportGenerator::GenerateGenRepRecSet>Begins"));
+}
+
+bool clsReportGenerator::ComposeSpecialRS(clsReportParams& request, const QString& sourceSql)
+{
+    switch (request.CurrentReportType()) {
+    case rtMemberSheet:
+        return ComposeMemberDetailsSheetRS(request, sourceSql);
+    case rtAccountingSummary:
+        return opComposeAccSummaryRS(request, sourceSql);
+    case rtAliaPretenders:
+    case rtYearlyParashiot:
+        return ComposeAliaPretendersRS(request);
+    case rtPersonalEvents:
+    case rtGreetingCards:
+        return ComposePersonalEventsRS(request, sourceSql);
+    case rtParashiot:
+        return ComposeParashiotRS(request);
+    case rtMoadim:
+        return ComposeMoadimRS(request);
+    default:
+        return false;
+    }
+}
+
+// ---- source queries ----------------------------------------------------------------------------
+
+void clsReportGenerator::GenerateRepSourceQueries(const clsReportParams& request, QString& sourceSql, QString& countSql)
+{
+    try {
+        const reportTableConf conf = request.reportTableConf();
+        if (conf.sReportTable.isEmpty())
+            throw ReportError(QStringLiteral("Report type %1 has no source.").arg(request.CurrentReportType()));
+        const auto blank = [](const QString& text) { return text.trimmed().isEmpty(); };
+        const QString select = blank(conf.sSelectClause) ? QStringLiteral("Select * ") : conf.sSelectClause;
+        if (!blank(conf.sJoinClause) && !blank(conf.sJoinSelectField)) {
+            sourceSql = select + QStringLiteral(", ") + conf.sJoinSelectField + QStringLiteral(" from (")
+                + conf.sSourceTable + u' ' + conf.sJoinClause + QStringLiteral(") ");
+        } else {
+            sourceSql = select + QStringLiteral(" from ") + conf.sSourceTable;
+        }
+        countSql = blank(conf.sJoinClause) ? QStringLiteral("Select Count(*) from ") + conf.sSourceTable
+                                           : QStringLiteral("Select Count(*)  from (") + conf.sSourceTable + u' '
+                + conf.sJoinClause + QStringLiteral(") ");
+        QString condition = conf.sBaseWhere;
+        const QString countCondition = conf.sBaseWhere;
+
+        const bool personal = request.CurrentReportType() == rtPersonalAccountancy;
+        QString second;
+        QString secondCondition;
+        if (personal) {
+            const QString columns = QStringLiteral("AccountancyID,MemberID,MemberName,TransactionID,Amount,")
+                + QStringLiteral("TransactionDate,")
+                + QStringLiteral("Comment,Paid,PayDate,PaymentTypeID,CheckNumber,CheckExpirationDate,ManualReceiptID,")
+                + QStringLiteral("lng6") + QStringLiteral(",")
+                + QStringLiteral("AutoReceiptID , BankID, proof, HasReceipt, IsDeleted");
+            sourceSql = QStringLiteral("Select ") + columns + QStringLiteral(",PayDate as tmp_MovementDate From ")
+                + conf.sSourceTable;
+            condition = QStringLiteral(" IsDeleted=0 And Not TransactionID In (5, 7, 8)");
+            second = QStringLiteral("Select ") + columns + QStringLiteral(",TransactionDate as tmp_MovementDate From ")
+                + conf.sSourceTable;
+            secondCondition = QStringLiteral(" IsDeleted=0 And TransactionID = 5 ");
+        }
+        if (conf.bFilterInSourceSql) {
+            const QString filter = mdlDB::ComposeSqlWhereClauseFromDictionary(&request.Filter(), nullptr, QString());
+            if (!blank(filter)) {
+                // In brackets: the filter's own "Or" must not reach past the base condition (a
+                // deleted movement would otherwise pass through the second half of the period).
+                if (!blank(condition))
+                    condition += QStringLiteral(" And ");
+                condition += QStringLiteral(" (") + filter + u')';
+            }
+        }
+        if (!blank(condition)) {
+            sourceSql += QStringLiteral(" WHERE ") + condition;
+            if (personal)
+                second += QStringLiteral(" WHERE ") + secondCondition;
+            countSql += QStringLiteral(" WHERE ") + countCondition;
+        }
+        if (personal) {
+            sourceSql = QStringLiteral(" Select * from [") + sourceSql + QStringLiteral("\r\n UNION \r\n") + second
+                + QStringLiteral(" ]. AS Dataset Order By MemberID, Dataset.tmp_MovementDate Asc");
+        }
+    } catch (const std::exception& e) {
+        mdlGUI::MsgBoxEx(QStringLiteral("clsReportGenerator :: GenerateRepSourceQueries: ") + errorDescription(e),
+            mdlGUI::vbOKOnly, QString());
+        throw;
+    }
+}
+
+// ---- the row copier ----------------------------------------------------------------------------
+
+namespace {
+
+// What the copier was doing, for the log and for an error message.
+struct CopiedColumn
+{
+    int source;
+    int target;
+    db::FieldType type;
+    QString name;
+};
+
+struct CopyTrace
+{
+    QString row;
+    QString step = QStringLiteral("Initializing");
+    const CopiedColumn* copying = nullptr; // the column being copied, named only when asked
+
+    void set(const QString& text)
+    {
+        step = text;
+        copying = nullptr;
+    }
+    QString text() const { return row + (copying ? QStringLiteral("\r\n copying field ") + copying->name : step); }
+};
+
+struct TranslatedColumn
+{
+    QString field;
+    int source;
+    int target;
+    QString emptyText;
+    int displayMode;
+};
+
+bool isTextType(db::FieldType type) { return type == db::FieldType::Text; }
+bool isDateType(db::FieldType type) { return type == db::FieldType::Date; }
+
+} // namespace
+
+void clsReportGenerator::TransformSourceRSToTargetRS(
+    db::Recordset& source, db::Recordset& target, const clsReportParams& request)
+{
+    const int type = request.CurrentReportType();
+    const bool accounting = type == rtAccountancy || type == rtPersonalAccountancy;
+    const bool personal = type == rtPersonalAccountancy;
+    const bool membersReport = type == rtMembers || type == rtMemberCards || type == rtStickers;
+    const bool logging = !g_sLogFile.isEmpty();
+    CopyTrace trace;
+
+    try {
+        source.MoveFirst();
+        // The columns both sets share, matched once: the names do not change from row to row.
+        std::vector<CopiedColumn> copied;
+        for (int i = 0; i < source.fieldCount(); ++i) {
+            const QString name = source.fieldInfo(i).name;
+            if (name.contains(QLatin1String("tmp_"), Qt::CaseInsensitive))
+                continue;
+            const int t = target.fieldIndex(name);
+            if (t >= 0)
+                copied.push_back({ i, t, target.fieldInfo(t).type, name });
+        }
+        std::vector<TranslatedColumn> translated;
+        if (g_oAppConf) {
+            for (const auto& [index, def] : g_oAppConf->GetReportFields(type)) {
+                if (!def.bTranslated)
+                    continue;
+                trace.set(QStringLiteral("\r\n translating field ") + def.sFieldName);
+                const int s = source.fieldIndex(def.sFieldName);
+                const int t = target.fieldIndex(QStringLiteral("Trans") + def.sFieldName);
+                if (s < 0 || t < 0)
+                    throw ReportError(QStringLiteral("Item not found in this collection: ") + def.sFieldName);
+                translated.push_back({ def.sFieldName, s, t, def.sEmptyText, def.lDisplayMode });
+            }
+        }
+        const auto targetColumn = [&](const char* name) {
+            const int index = target.fieldIndex(QString::fromLatin1(name));
+            if (index < 0)
+                throw ReportError(QStringLiteral("Item not found in this collection: ") + QString::fromLatin1(name));
+            return index;
+        };
+        const auto sourceColumn = [&](const char* name) {
+            const int index = source.fieldIndex(QString::fromLatin1(name));
+            if (index < 0)
+                throw ReportError(QStringLiteral("Item not found in this collection: ") + QString::fromLatin1(name));
+            return index;
+        };
+
+        int prevMember = -1000000;
+        double runningBalance = 0;
+        QHash<int, double> balances;
+        QHash<int, QString> addresses;
+        QHash<int, QString> memberNames;
+        const auto memberName = [&](const QVariant& id) {
+            const int key = mdlDB::lngClearNull(id, -1);
+            auto found = memberNames.constFind(key);
+            if (found == memberNames.constEnd()) {
+                found = memberNames.insert(key,
+                    mdlReportFunctionality::TranslateRepFieldValue(QStringLiteral("MemberID"), id, QString(), 0)
+                        .toString());
+            }
+            return *found;
+        };
+
+        for (; !source.Eof(); source.MoveNext()) {
+            trace.row.clear();
+            trace.set(QStringLiteral("Start new iteration: "));
+            if (m_progress->step())
+                return;
+            target.AddNew();
+            if (accounting)
+                trace.row = QStringLiteral("\r\nAccounting Record ID = ")
+                    + mdlDB::strClearNull(source.value(sourceColumn("AccountancyID")));
+
+            for (const CopiedColumn& c : copied) {
+                trace.copying = &c;
+                const QVariant v = source.value(c.source);
+                if (isTextType(c.type)) {
+                    const QString text = v.isValid() && !v.isNull() ? vb::CStr(v) : kEmptyMark;
+                    target.setValue(c.target, text.trimmed().isEmpty() ? kEmptyMark : text);
+                } else if (isDateType(c.type)) {
+                    target.setValue(c.target, mdlPublic::ToDateOrNull(v));
+                } else {
+                    target.setValue(c.target, v);
+                }
+            }
+            for (const TranslatedColumn& c : translated) {
+                trace.set(QStringLiteral("\r\n translating field ") + c.field);
+                target.setValue(c.target,
+                    mdlReportFunctionality::TranslateRepFieldValue(
+                        c.field, source.value(c.source), c.emptyText, c.displayMode));
+            }
+
+            if (accounting) {
+                bool withMember = false;
+                if (personal) {
+                    const int m = mdlDB::lngClearNull(source.value(sourceColumn("MemberID")), -1);
+                    if (m <= 0) {
+                        prevMember = -1000000;
+                        runningBalance = 0;
+                    } else {
+                        withMember = true;
+                        auto address = addresses.constFind(m);
+                        if (address == addresses.constEnd())
+                            address = addresses.insert(m, mdlDB::GetMemberAddress(m));
+                        target.setValue(targetColumn("MemberSubTitle"), *address);
+                        if (m != prevMember) {
+                            runningBalance = 0;
+                            prevMember = m;
+                        }
+                    }
+                }
+                trace.set(QStringLiteral("\r\n calculating accounting calculations.\r\n manual receipt ID"));
+                for (const char* padded : { "ManualReceiptID", "CheckNumber" }) {
+                    const int column = targetColumn(padded);
+                    target.setValue(column,
+                        mdlPublic::FormatWithPadding(
+                            target.value(column), target.fieldInfo(column).size, QStringLiteral("0")));
+                    trace.set(QStringLiteral("\r\n Check Number"));
+                }
+                const int debts = targetColumn("DebtsAmount");
+                const int signedAmount = targetColumn("SignedAmount");
+                target.setValue(debts, 0.0);
+                target.setValue(signedAmount, 0.0);
+                const int t = mdlDB::lngClearNull(source.value(sourceColumn("TransactionID")), -1);
+                const double a = mdlDB::dblClearNull(source.value(sourceColumn("Amount")), 0);
+                if (t < 0 || t == 5) {
+                    trace.set(QStringLiteral("\r\n Movement date"));
+                    target.setValue(targetColumn("MovementDate"), source.value(sourceColumn("TransactionDate")));
+                    if (t == 5) {
+                        trace.set(QStringLiteral("\r\n Debt Amount"));
+                        target.setValue(debts, -a);
+                    }
+                } else {
+                    trace.set(QStringLiteral("\r\n Movement Date"));
+                    target.setValue(targetColumn("MovementDate"), source.value(sourceColumn("PayDate")));
+                    if (t == 2 || t == 6 || t == 8) {
+                        trace.set(QStringLiteral("\r\n Signed Amount"));
+                        target.setValue(signedAmount, -a);
+                        trace.set(QStringLiteral("\r\n Amount"));
+                        target.setValue(targetColumn("Amount"), -a);
+                    } else {
+                        trace.set(QStringLiteral("\r\n Signed Amount"));
+                        target.setValue(signedAmount, a);
+                        if (personal && t == 9)
+                            target.setValue(targetColumn("HowDonatPaid"), a);
+                    }
+                }
+                if (personal && withMember) {
+                    if (t == 3 || t == 4)
+                        runningBalance += a;
+                    else if (t == 5)
+                        runningBalance -= a;
+                    if (t == 3 || t == 4 || t == 5 || t == 9)
+                        target.setValue(targetColumn("RowBalance"), runningBalance);
+                }
+                const int nameColumn = targetColumn("MemberName");
+                const int memberColumn = targetColumn("MemberID");
+                QString s = mdlDB::strClearNull(target.value(nameColumn));
+                const QVariant workingMember = target.value(memberColumn);
+                if (workingMember.isValid() && !workingMember.isNull()) {
+                    if (s.isEmpty() || s == kEmptyMark)
+                        s = memberName(workingMember);
+                    if (s.trimmed().isEmpty())
+                        target.setValue(memberColumn, QVariant());
+                    else
+                        target.setValue(nameColumn, s);
+                }
+            }
+
+            if (membersReport) {
+                trace.set(QStringLiteral("\r\n calculating members reports calculations."));
+                target.setValue(targetColumn("Balance"),
+                    mdlDB::GetMemberBalance(mdlDB::lngClearNull(source.value(sourceColumn("MemberID")), 0), -1));
+                const int mobile = targetColumn("SpouseMobile");
+                const int email = targetColumn("SpouseEmail");
+                target.setValue(mobile, kEmptyMark);
+                target.setValue(email, kEmptyMark);
+                if ((type == rtMembers || type == rtStickers)
+                    && mdlDB::lngClearNull(source.value(sourceColumn("marrid")), 0) == 1) {
+                    const int spouse = mdlDB::lngClearNull(source.value(sourceColumn("SpouseID")), -1);
+                    db::Recordset sp = gdbMain->OpenSnapshot(
+                        QStringLiteral("Select MobilePhone, Email from Members where MemberID=?"), { spouse });
+                    if (!sp.Eof()) {
+                        const QString m = mdlDB::strClearNull(sp.value(0), kEmptyMark);
+                        const QString e = mdlDB::strClearNull(sp.value(1), kEmptyMark);
+                        if (!m.trimmed().isEmpty())
+                            target.setValue(mobile, m);
+                        if (!e.trimmed().isEmpty())
+                            target.setValue(email, e);
+                    }
+                }
+                if (type != rtStickers) {
+                    const int nick = sourceColumn("NickName");
+                    if (mdlDB::strClearNull(source.value(nick)).trimmed().isEmpty())
+                        target.setValue(targetColumn("NickName"), source.value(sourceColumn("FirstName")));
+                }
+            }
+
+            if (logging)
+                WriteLog(trace.text());
+
+            if (personal) {
+                const int m = mdlDB::lngClearNull(source.value(sourceColumn("MemberID")), 0);
+                auto balance = balances.constFind(m);
+                if (balance == balances.constEnd())
+                    balance = balances.insert(m, mdlDB::GetMemberBalance(m, -1));
+                target.setValue(targetColumn("Proof"), vb::CStr(*balance));
+            }
+            target.Update();
+            trace.step.clear();
+        }
+    } catch (const std::exception& e) {
+        if (target.editMode() != db::Recordset::EditMode::None)
+            target.CancelUpdate();
+        const QString message = QStringLiteral("clsReportGenerator :: TransformSourceRSToTargetRS: ") + trace.text()
+            + QStringLiteral(", Error Message: ") + errorDescription(e);
+        WriteLog(message);
+        // The whole fill is rolled back by the pipeline: a half-copied table is never shown.
+        throw ReportError(message);
+    }
+}

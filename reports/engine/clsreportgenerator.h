@@ -1,0 +1,121 @@
+#pragma once
+
+#include "reports/engine/clsreportparams.h"
+#include "reports/engine/reportprogress.h"
+
+#include <QDate>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace db {
+class Recordset;
+}
+namespace rpt {
+class ReportDesign;
+}
+
+// The report generator: turns one report request into rows and a design ready to show. The
+// wizard keeps one generator while its window is open, so that a working table filled once is
+// reused by later runs of the types that allow it; the receipts dialog makes one per run.
+//
+// Every fill of a working table runs in one transaction over both databases: a cancel or any
+// error rolls it back, so the table again holds the rows of its last complete fill.
+class clsReportGenerator
+{
+public:
+    // The steps that write a design's texts and lay it out (the field composer and the style
+    // fixer). Either may be empty; an exception from them fails the run.
+    using DesignStep = std::function<void(clsReportParams& request, rpt::ReportDesign& design)>;
+    using ProgressFactory = std::function<std::unique_ptr<ReportProgress>()>;
+
+    clsReportGenerator();
+    ~clsReportGenerator();
+
+    // Where a run shows its progress; a new progress for every run. Default: none shown.
+    void setProgressFactory(ProgressFactory factory) { m_progressFactory = std::move(factory); }
+    void setDesignSteps(DesignStep compose, DesignStep fixStyle);
+    // Today's date for the reports that depend on it (personal events, candidate ages).
+    void setClock(std::function<QDate()> today) { m_today = std::move(today); }
+    QDate today() const;
+
+    // Runs the request into the design: fills or reuses the type's working table, sets paper and
+    // orientation, points the design's tables at the database that holds the rows, refuses an
+    // empty report (UI text 2013) except the member details sheet, then composes and lays out
+    // the design. False when cancelled, empty or failed (a failure is shown once). With closeRs
+    // the request's DataRS is released after the emptiness test. design may be null (a run for
+    // the spreadsheet only).
+    bool bPrepareGenRep(clsReportParams& opRepParams, rpt::ReportDesign* opRepDesign, bool closeRs);
+
+    // The main database's Accountancy rows of a receipts request (types 16 and 17), updatable,
+    // unsorted; null after an error, which is shown.
+    std::shared_ptr<db::Recordset> opComposeReceiptsRS(const clsReportParams& opRepParams);
+
+    // Writes the working table's rows of a request that has run, with its filter, sort and chosen
+    // columns, to a new spreadsheet file in the reports folder and returns its path; empty after
+    // an error, which is shown. The caller opens the file.
+    QString OpenRsInExcel(const clsReportParams& opRepParams, const QString& caption);
+
+    // The source and count queries of a request (throws on an empty source entry, after showing it).
+    void GenerateRepSourceQueries(const clsReportParams& request, QString& sourceSql, QString& countSql);
+
+    // The candidates computation of the honours subsystem, as the candidates reports call it.
+    struct CandidatesCall
+    {
+        int reportType = 7; // 7 a week or festival, 9 the yearly list by portion
+        int year = 0; // Hebrew year
+        int parashaId = -1; // portion or festival id; -1 the whole year
+        bool festival = false;
+        QString minyanText; // "(0, 1)" or empty for every minyan
+    };
+    // Adds the rows to the candidates working table inside the fill's transaction, stepping the
+    // progress; false when the user cancelled; throws on failure.
+    using CandidatesComputation = std::function<bool(const CandidatesCall&, ReportProgress&, const QDate& today)>;
+    static void setCandidatesComputation(CandidatesComputation run);
+
+    // Working tables this generator has filled and will reuse.
+    const QSet<QString>& filledTables() const { return m_filledTables; }
+
+    // The folder where spreadsheets are kept (made when missing).
+    static QString spreadsheetFolder();
+
+private:
+    void GenerateGenRepRecSet(clsReportParams& request, bool closeRs);
+    bool ComposeSpecialRS(clsReportParams& request, const QString& sourceSql);
+    int progressMaximum(const clsReportParams& request, const QString& countSql) const;
+
+    // Row copier and composers: each returns false when it has no record set to give (nothing
+    // written, or cancelled); each throws on failure.
+    void TransformSourceRSToTargetRS(db::Recordset& source, db::Recordset& target, const clsReportParams& request);
+    bool opComposeAccSummaryRS(clsReportParams& request, const QString& sourceSql);
+    double GetAccSummaryBalanceInPeriodBefore(const clsReportParams& request);
+    bool ComposeMemberDetailsSheetRS(clsReportParams& request, const QString& sourceSql);
+    bool ComposePersonalEventsRS(clsReportParams& request, const QString& sourceSql);
+    bool ComposeMoadimRS(clsReportParams& request);
+    bool ComposeParashiotRS(clsReportParams& request);
+    bool ComposeAliaPretendersRS(clsReportParams& request);
+
+    ProgressFactory m_progressFactory;
+    DesignStep m_compose;
+    DesignStep m_fixStyle;
+    std::function<QDate()> m_today;
+    QSet<QString> m_filledTables;
+    ReportProgress* m_progress = nullptr; // the progress of the run in progress
+};
+
+// A failure of a report run, carrying the text shown to the user after the pipeline's prefix.
+class ReportError : public std::runtime_error
+{
+public:
+    explicit ReportError(const QString& description)
+        : std::runtime_error(description.toStdString())
+        , m_description(description)
+    {
+    }
+    QString description() const { return m_description; }
+
+private:
+    QString m_description;
+};

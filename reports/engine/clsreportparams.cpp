@@ -1,0 +1,37 @@
+#include "reports/engine/clsreportparams.h"
+
+#include "config/clsappconf.h"
+#include "platform/db/database.h"
+
+void clsReportParams::Clear()
+{
+    m_currentReportType = -1;
+    m_filter = Dictionary();
+    m_sortCriteria = Dictionary();
+    m_selColumns = Dictionary();
+    m_dataRS.reset();
+    m_sReportSubTitle.clear();
+    m_sReportSubTitle1.clear();
+    m_sReportBottomTitle.clear();
+    m_bIsAscendingSort = false;
+    m_lPageOrientation = 1;
+    m_bShowVerticalLines = false;
+    m_bShowHorizontalLines = false;
+    m_ePaperSize = 9;
+    m_bShowInsraelStateHolidays = true;
+    m_lFirstReceiptID = -1;
+    m_eAccSumTotalsShowHideConf = 127;
+    m_bIsEmptySheet = false;
+    m_bHalfPageReceipts = false;
+    m_sNickNameFieldName.clear();
+    m_bDisplayStickerTitles = false;
+    m_bNoKupotTransfers = true;
+    m_bMoedInFilterForAliyaPret = false;
+}
+
+::reportTableConf clsReportParams::reportTableConf() const
+{
+    if (!g_oAppConf)
+        return {};
+    return g_oAppConf->m_oReportTables.value(m_currentReportType);
+}

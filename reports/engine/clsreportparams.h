@@ -1,0 +1,81 @@
+#pragma once
+
+#include "config/reportcatalog.h"
+#include "core/dictionary.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace db {
+class Recordset;
+}
+
+// One report request: the report type and every choice that shapes one report, plus the rows
+// the engine produced for it. The report wizard keeps one for the life of its window; the
+// receipts dialog fills one afresh for every preview and print.
+class clsReportParams
+{
+public:
+    clsReportParams() { Clear(); }
+
+    // Back to a new request's values; leaves m_bGrayScale and the personal balance flag as they are.
+    void Clear();
+
+    QString m_sReportSubTitle;
+    QString m_sReportSubTitle1;
+    QString m_sReportBottomTitle;
+    bool m_bIsAscendingSort = false; // direction of sort entries whose direction is -1
+    int m_lPageOrientation = 1; // 1 portrait, 2 landscape
+    bool m_bShowVerticalLines = false;
+    bool m_bShowHorizontalLines = false;
+    int m_ePaperSize = 9; // 9 A4, 1 Letter
+    bool m_bShowInsraelStateHolidays = true; // the festivals report includes festival codes 4 and 7
+    int m_lFirstReceiptID = -1;
+    bool m_bGrayScale = false;
+    // Totals blocks of the accounting summary: 1 members, 2 synagogue, 4 opening balance, 16 activities.
+    int m_eAccSumTotalsShowHideConf = 127;
+    bool m_bIsEmptySheet = false; // the member details sheet as an empty form
+    bool m_bHalfPageReceipts = false;
+    QString m_sNickNameFieldName;
+    bool m_bDisplayStickerTitles = false;
+    bool m_bNoKupotTransfers = true; // the accounting summary hides transfers between funds
+    bool m_bMoedInFilterForAliyaPret = false; // the candidates filter names a festival
+    bool m_ShowPersonalAccBalance = false;
+
+    int CurrentReportType() const { return m_currentReportType; }
+    void setCurrentReportType(int type) { m_currentReportType = type; }
+
+    // The user's filter (key -> FilterItem); never missing.
+    Dictionary& Filter() { return m_filter; }
+    const Dictionary& Filter() const { return m_filter; }
+    void setFilter(const Dictionary& filter) { m_filter = filter; }
+
+    // Field name -> direction (-1 the request's default, 0 descending, other ascending), in priority order.
+    Dictionary& SortCriteria() { return m_sortCriteria; }
+    const Dictionary& SortCriteria() const { return m_sortCriteria; }
+
+    // Column indexes of the type's catalog, in display order.
+    Dictionary& SelColumns() { return m_selColumns; }
+    const Dictionary& SelColumns() const { return m_selColumns; }
+    void setSelColumns(const Dictionary* columns) { m_selColumns = columns ? *columns : Dictionary(); }
+
+    // The rows the engine produced: a cursor over the filled working table (or, for the receipt
+    // types, over the main database's rows); null when there are none.
+    std::shared_ptr<db::Recordset> DataRS() const { return m_dataRS; }
+    void setDataRS(std::shared_ptr<db::Recordset> rows) { m_dataRS = std::move(rows); }
+
+    bool ShowPersonalAccBalance() const { return m_ShowPersonalAccBalance; }
+    void setShowPersonalAccBalance(bool value) { m_ShowPersonalAccBalance = value; }
+
+    // The source entry of the current type, read afresh from the configuration object on every
+    // call; an empty entry for a type without one (-1, 15) or before start-up made the object.
+    ::reportTableConf reportTableConf() const;
+
+private:
+    int m_currentReportType = -1;
+    Dictionary m_filter;
+    Dictionary m_sortCriteria;
+    Dictionary m_selColumns;
+    std::shared_ptr<db::Recordset> m_dataRS;
+};

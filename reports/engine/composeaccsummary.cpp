@@ -1,0 +1,214 @@
+// The summary of financial activity: one line per member, per other source or payee, per fund
+// named in transfers, and a hidden line with the opening balance.
+#include "core/texts.h"
+#include "core/vbconv.h"
+#include "reports/engine/engine_p.h"
+#include "reports/engine/reporttranslate.h"
+
+using namespace reportengine;
+
+namespace {
+
+// The summary's sums start at 0 and are added to as the movements of a line are read.
+struct SummaryLine
+{
+    QVariant memberID;
+    QVariant transMemberID;
+    QVariant transactionID = -1000;
+    QVariant transTransactionID;
+    double balance = 0;
+    double donatDebit = 0, debitTax = 0, donatPaid = 0, taxPaid = 0, howDonatPaid = 0, howPaid = 0, howSuspend = 0;
+    double howIncome = 0, howOutcome = 0, howInvested = 0, signedBalance = 0, howRestBefore = 0;
+    int displayPriority = 0;
+    bool showThisRow = true;
+};
+
+void store(db::Recordset& target, const SummaryLine& line)
+{
+    target.AddNew();
+    target.setValue(QStringLiteral("MemberID"), line.memberID);
+    if (line.transMemberID.isValid())
+        target.setValue(QStringLiteral("TransMemberID"), line.transMemberID);
+    target.setValue(QStringLiteral("TransactionID"), line.transactionID);
+    if (line.transTransactionID.isValid())
+        target.setValue(QStringLiteral("TransTransactionID"), line.transTransactionID);
+    target.setValue(QStringLiteral("Balance"), line.balance);
+    target.setValue(QStringLiteral("DonatDebit"), line.donatDebit);
+    target.setValue(QStringLiteral("DebitTax"), line.debitTax);
+    target.setValue(QStringLiteral("DonatPaid"), line.donatPaid);
+    target.setValue(QStringLiteral("TaxPaid"), line.taxPaid);
+    target.setValue(QStringLiteral("HowDonatPaid"), line.howDonatPaid);
+    target.setValue(QStringLiteral("HowPaid"), line.howPaid);
+    target.setValue(QStringLiteral("HowSuspend"), line.howSuspend);
+    target.setValue(QStringLiteral("HowIncome"), line.howIncome);
+    target.setValue(QStringLiteral("HowOutcome"), line.howOutcome);
+    target.setValue(QStringLiteral("HowInvested"), line.howInvested);
+    target.setValue(QStringLiteral("SignedBalance"), line.signedBalance);
+    target.setValue(QStringLiteral("HowRestBefore"), line.howRestBefore);
+    target.setValue(QStringLiteral("DisplayPriority"), line.displayPriority);
+    target.setValue(QStringLiteral("ShowThisRow"), line.showThisRow);
+    target.Update();
+}
+
+QDateTime filterDate(const Dictionary& filter, const QString& key)
+{
+    const QString text = filterValue(filter, key);
+    if (!vb::IsDate(text))
+        throw ReportError(QStringLiteral("The filter's \"%1\" is not a date: %2").arg(key.trimmed(), text));
+    return vb::CDate(text);
+}
+
+} // namespace
+
+bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const QString& sourceSql)
+{
+    const reportTableConf conf = request.reportTableConf();
+    db::Recordset target = openForAppend(conf.sReportTable);
+    db::Recordset source
+        = gdbMain->OpenSnapshot(sourceSql + QStringLiteral(" Order By MemberID, MemberName, TransactionID"));
+    if (source.Bof() && source.Eof())
+        return false;
+    m_progress->setRange(0, source.RecordCount());
+    // The period's end is exclusive: the day after its last day.
+    const QDateTime periodEnd = filterDate(request.Filter(), QStringLiteral("PayDate "));
+    static const QDateTime noDate(QDate(1900, 1, 1), QTime(0, 0));
+
+    bool first = true;
+    QVariant currentKey; // the line's MemberID (Null for a source line)
+    QString currentName;
+    int previousType = 0;
+    int lastMember = -1;
+    SummaryLine line;
+    const auto keyOf = [](const QVariant& member) { return mdlDB::lngClearNull(member, -1000); };
+
+    for (source.MoveFirst(); !source.Eof(); source.MoveNext()) {
+        if (m_progress->step())
+            return false;
+        const int t = mdlDB::lngClearNull(source.value(QStringLiteral("TransactionID")), 0);
+        const QVariant member = source.value(QStringLiteral("MemberID"));
+        const int m = keyOf(member);
+        const QString n = mdlDB::strClearNull(source.value(QStringLiteral("MemberName")));
+        const bool noMember = !member.isValid() || member.isNull();
+        const bool newLine = first || m != keyOf(currentKey) || (n != currentName && (m == -1 || noMember))
+            || (n == currentName && noMember && t != previousType);
+        if (newLine) {
+            currentName.clear();
+            currentKey = noMember ? QVariant() : member;
+            previousType = t;
+            if (!first)
+                store(target, line);
+            line = SummaryLine();
+            line.memberID = currentKey;
+            line.transactionID = -1000;
+            if (!noMember)
+                line.balance = mdlDB::GetMemberBalance(m, -1);
+            if (noMember || m < 0) {
+                line.memberID = QVariant();
+                line.transMemberID = source.value(QStringLiteral("MemberName"));
+                currentName = mdlDB::strClearNull(line.transMemberID);
+                if (line.transMemberID.isNull() || !line.transMemberID.isValid())
+                    throw ReportError(QStringLiteral("A movement without member has no source at AccountancyID=")
+                        + mdlDB::strClearNull(source.value(QStringLiteral("AccountancyID"))));
+                line.transactionID = t;
+                line.transTransactionID = (t == 7 || t == 8)
+                    ? QVariant(mdlParashot::GetResString(3149))
+                    : mdlReportFunctionality::TranslateRepFieldValue(QStringLiteral("TransactionID"), t, kEmptyMark, 0);
+                line.displayPriority = 1;
+                if (request.m_bNoKupotTransfers && (t == 7 || t == 8)) {
+                    line.showThisRow = false;
+                    line.displayPriority = 10000;
+                }
+            }
+            first = false;
+        }
+
+        const int k = mdlDB::lngClearNull(currentKey, -1);
+        lastMember = k;
+        const double a = mdlDB::dblClearNull(source.value(QStringLiteral("Amount")), 0);
+        const QString id = mdlDB::strClearNull(source.value(QStringLiteral("AccountancyID")));
+        if (k < 0) {
+            switch (t) {
+            case 1:
+            case 8:
+                line.howIncome += a;
+                line.signedBalance += a;
+                break;
+            case 2:
+            case 7:
+                line.howOutcome += a;
+                line.signedBalance -= a;
+                break;
+            case 6:
+                line.howInvested += a;
+                line.signedBalance -= a;
+                break;
+            default:
+                throw ReportError(
+                    QStringLiteral("Invalid Payment Type for non member source in accounting at AccountancyID=") + id);
+            }
+        } else {
+            line.transMemberID
+                = mdlReportFunctionality::TranslateRepFieldValue(QStringLiteral("MemberID"), member, kEmptyMark, 0);
+            const QDateTime due = mdlDB::dateClearNull(source.value(QStringLiteral("CheckExpirationDate")), noDate);
+            const bool deferred = periodEnd <= due;
+            switch (t) {
+            case 3:
+            case 4:
+                (t == 3 ? line.donatPaid : line.taxPaid) += a;
+                line.howPaid += a;
+                if (deferred)
+                    line.howSuspend += a;
+                line.signedBalance += a;
+                break;
+            case 5:
+                if (mdlDB::boolClearNull(source.value(QStringLiteral("HasReceipt")), false))
+                    line.debitTax += a;
+                else
+                    line.donatDebit += a;
+                break;
+            case 9:
+                line.howDonatPaid += a;
+                line.howPaid += a;
+                line.signedBalance += a;
+                break;
+            default:
+                throw ReportError(
+                    QStringLiteral("Invalid Payment Type for member in accounting at AccountancyID=") + id);
+            }
+        }
+    }
+    store(target, line);
+
+    SummaryLine opening;
+    opening.memberID = lastMember < 0 ? QVariant() : QVariant(lastMember);
+    opening.showThisRow = false;
+    opening.displayPriority = 20000;
+    opening.transactionID = QVariant();
+    opening.howRestBefore = GetAccSummaryBalanceInPeriodBefore(request);
+    store(target, opening);
+    return true;
+}
+
+double clsReportGenerator::GetAccSummaryBalanceInPeriodBefore(const clsReportParams& request)
+{
+    const QDateTime start = filterDate(request.Filter(), QStringLiteral("PayDate"));
+    Dictionary skip;
+    for (const char* key : { "PayDate", "PayDate ", "TransactionDate", "TransactionDate " })
+        skip.Add(QString::fromLatin1(key), QString::fromLatin1(key));
+    const QString others = mdlDB::ComposeSqlWhereClauseFromDictionary(&request.Filter(), &skip, QString());
+    const QString period = mdlDB::ComposeSqlWhereClauseFromDictionary(&request.Filter(), nullptr, QString());
+    const auto orTrue
+        = [](const QString& condition) { return condition.trimmed().isEmpty() ? QStringLiteral(" 1=1 ") : condition; };
+    // Everything before the period that the period's own lines do not already count: a movement
+    // paid before the period but dated inside it (or the reverse) is in the lines, not here.
+    const QString q = QStringLiteral("Select Sum(Amount) from ") + request.reportTableConf().sSourceTable
+        + QStringLiteral(" WHERE IsDeleted=False And (") + orTrue(others)
+        + QStringLiteral(") And (PayDate < ? Or TransactionDate < ?) And Not IfNull((") + orTrue(period)
+        + QStringLiteral("), 0)");
+    const auto sum = [&](const QString& types) {
+        const std::optional<QVariant> v = gdbMain->lookup(q + types, { start, start });
+        return v ? mdlDB::dblClearNull(*v, 0) : 0.0;
+    };
+    return sum(QStringLiteral(" And TransactionID in (1 ,3 ,4,9)"))
+        - sum(QStringLiteral(" And TransactionID in(2 ,6)"));
+}

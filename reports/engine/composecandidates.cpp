@@ -1,0 +1,67 @@
+// The candidates for an aliya (type 7) and the yearly list by portion (type 9): the honours
+// subsystem's candidate computation writes the rows.
+#include "config/clsappconf.h"
+#include "core/helpers.h"
+#include "core/vbconv.h"
+#include "honours/candidates.h"
+#include "reports/engine/engine_p.h"
+#include "reports/engine/reporttranslate.h"
+
+using namespace reportengine;
+
+namespace {
+
+// The honours subsystem's computation, inside the fill's transaction; its progress range is its
+// own count of days and rows.
+bool runHonoursComputation(const clsReportGenerator::CandidatesCall& call, ReportProgress& progress, const QDate& today)
+{
+    honours::CandidatesRequest request;
+    request.reportType = call.reportType;
+    request.year = call.year;
+    request.parashaId = call.parashaId;
+    request.festival = call.festival;
+    request.minyanText = call.minyanText;
+    if (!g_oAppConf)
+        throw ReportError(QStringLiteral("The configuration is not loaded."));
+    const honours::CandidatesSettings settings = honours::candidatesSettings(*g_oAppConf, call.reportType);
+    progress.setRange(0, honours::candidatesStepCount(request, settings) + 2);
+    honours::CandidatesContext context;
+    context.today = today;
+    context.step = [&progress] { return !progress.step(); };
+    context.fieldText = [](const QString& field, const QVariant& value, const QString& defaultText) {
+        return mdlReportFunctionality::TranslateRepFieldValue(field, value, defaultText, 0).toString();
+    };
+    try {
+        return !honours::GetApplicantsForAliya(*gdbMain, *gdbReports, request, settings, context).cancelled;
+    } catch (const honours::CandidatesError& e) {
+        throw ReportError(e.description());
+    }
+}
+
+clsReportGenerator::CandidatesComputation& computation()
+{
+    static clsReportGenerator::CandidatesComputation installed;
+    return installed;
+}
+
+} // namespace
+
+void clsReportGenerator::setCandidatesComputation(CandidatesComputation run) { computation() = std::move(run); }
+
+bool clsReportGenerator::ComposeAliaPretendersRS(clsReportParams& request)
+{
+    // The request keeps its filter: a second run in the same wizard window still has its minyanim.
+    const Dictionary& filter = request.Filter();
+    if (!filter.Exists(QStringLiteral("AliyaYear")))
+        return false;
+    CandidatesCall call;
+    call.reportType = request.CurrentReportType();
+    call.festival = request.m_bMoedInFilterForAliyaPret;
+    call.year = vb::CLng(filterValue(filter, QStringLiteral("AliyaYear")));
+    call.parashaId
+        = filter.Exists(QStringLiteral("ParashaID")) ? vb::CLng(filterValue(filter, QStringLiteral("ParashaID"))) : -1;
+    call.minyanText
+        = filter.Exists(QStringLiteral("MinyanIndex")) ? filterValue(filter, QStringLiteral("MinyanIndex")) : QString();
+    const CandidatesComputation run = computation() ? computation() : CandidatesComputation(runHonoursComputation);
+    return run(call, *m_progress, today()); // false: cancelled
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// Helpers shared by the report generator's source files.
+
+#include "core/db/mdldb.h"
+#include "core/vberror.h"
+#include "platform/db/database.h"
+#include "reports/engine/clsreportgenerator.h"
+
+#include <QString>
+
+#include <exception>
+
+namespace reportengine {
+
+// The empty mark: what a report shows for an empty text.
+inline const QString kEmptyMark = QStringLiteral("  -  ");
+
+// A record set to append rows to a working table of the reports database.
+inline db::Recordset openForAppend(const QString& table)
+{
+    return gdbReports->OpenRecordset(QStringLiteral("Select * from ") + table + QStringLiteral(" where 1=2"));
+}
+
+// Item 1 (the value) of a filter entry; throws when the filter lacks the key.
+QString filterValue(const Dictionary& filter, const QString& key);
+
+} // namespace reportengine
+
+namespace reportengine {
+
+// The next free RecordID of a composer's working table: the key counts on across refills.
+inline int nextRecordID(const QString& table)
+{
+    const std::optional<QVariant> top = gdbReports->lookup(QStringLiteral("Select Max(RecordID) from ") + table);
+    return (top ? mdlDB::lngClearNull(*top, 0) : 0) + 1;
+}
+
+} // namespace reportengine

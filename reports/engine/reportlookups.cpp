@@ -1,0 +1,129 @@
+#include "reports/engine/reportlookups.h"
+
+#include "config/clsappconf.h"
+#include "core/helpers.h"
+#include "core/msgbox.h"
+#include "platform/report/reportdesign.h"
+
+#include <QImage>
+
+namespace mdlReportFunctionality {
+
+namespace {
+
+void showError(const char* procedure, const std::exception& e)
+{
+    mdlGUI::MsgBoxEx(QStringLiteral("mdlReportFunctionality :: %1: ").arg(QString::fromLatin1(procedure))
+            + QString::fromUtf8(e.what()),
+        mdlGUI::vbOKOnly, QString());
+}
+
+} // namespace
+
+ReportItem FindReportObjectByName(rpt::ReportDesign* report, const QString& name, bool sectionWanted, bool areaWanted)
+{
+    ReportItem found;
+    try {
+        if (!report)
+            return found;
+        const QString asked = name.toUpper();
+        const QString askedTrimmed = name.trimmed().toUpper();
+        for (const auto& area : report->areas()) {
+            for (const auto& section : area->sections()) {
+                if (section->name().toUpper() == asked && (sectionWanted || areaWanted)) {
+                    if (sectionWanted)
+                        found.section = section.get();
+                    else
+                        found.area = area.get();
+                    return found;
+                }
+                for (const auto& object : section->objects()) {
+                    if (object->name().toUpper() == askedTrimmed) {
+                        found.object = object.get();
+                        return found;
+                    }
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        showError("FindReportObjectByName", e);
+    }
+    return found;
+}
+
+const rpt::DatabaseField* opFindReportField(
+    rpt::ReportDesign* report, const QString& tableName, const QString& fieldName)
+{
+    if (!report)
+        return nullptr;
+    const QString wanted = (QStringLiteral("{") + tableName + u'.' + fieldName + u'}').trimmed().toUpper();
+    const QString table = tableName.trimmed().toUpper();
+    for (const auto& t : report->tables()) {
+        if (t->name().toUpper() != table)
+            continue;
+        for (const rpt::DatabaseField& f : t->fields()) {
+            if (f.name.toUpper() == wanted)
+                return &f;
+        }
+        return nullptr; // the first table of that name decides
+    }
+    return nullptr;
+}
+
+bool ReportFormulaExists(const QString& formulaName, const rpt::ReportDesign* report)
+{
+    return report && report->formula(formulaName) != nullptr;
+}
+
+void UpdateLogoPath(rpt::ReportDesign& report, const QString& suffix)
+{
+    try {
+        if (!g_oAppConf)
+            return;
+        const QString* path = g_oAppConf->m_oSynagogueSettings.find(QStringLiteral("LogoPath"));
+        if (!path || !mdlPublic::IsExistingFile(*path))
+            return;
+        ReportItem item = FindReportObjectByName(&report, QStringLiteral("LogoPict") + suffix, false, false);
+        if (!item.object)
+            return;
+        rpt::ReportObject& picture = *item.object;
+        const int left = picture.Left, top = picture.Top, width = picture.Width, height = picture.Height;
+        QImage image(*path);
+        if (!image.isNull()) {
+            picture.picture = image;
+            picture.picturePath = *path;
+        }
+        picture.Left = left;
+        picture.Top = top;
+        picture.Width = width;
+        picture.Height = height;
+    } catch (const std::exception& e) {
+        showError("UpdateLogoPath", e);
+    }
+}
+
+bool IsColumnSelectionReport(int reportType)
+{
+    return reportType != 1 && reportType != 2 && reportType != 9 && reportType != 11;
+}
+
+bool HasSpecialComposer(int reportType)
+{
+    switch (reportType) {
+    case 2:
+    case 6:
+    case 7:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 16:
+    case 17:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace mdlReportFunctionality

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+namespace rpt {
+class Area;
+class ReportDesign;
+class ReportObject;
+class Section;
+struct DatabaseField;
+} // namespace rpt
+
+// Finding things in a report design by name, the logo, and two tests on report type codes.
+namespace mdlReportFunctionality {
+
+// What FindReportObjectByName found: exactly one member is set, or none.
+struct ReportItem
+{
+    rpt::ReportObject* object = nullptr;
+    rpt::Section* section = nullptr;
+    rpt::Area* area = nullptr;
+    explicit operator bool() const { return object || section || area; }
+};
+
+// Walks areas, their sections and each section's objects in order. A section whose name equals
+// the given one (upper-cased, not trimmed) is returned, or its area, when either flag is set;
+// otherwise objects match the name trimmed and upper-cased. First match wins.
+ReportItem FindReportObjectByName(rpt::ReportDesign* report, const QString& name, bool sectionWanted, bool areaWanted);
+// The "{table.field}" field of the first table of that name; null when either is missing.
+const rpt::DatabaseField* opFindReportField(
+    rpt::ReportDesign* report, const QString& tableName, const QString& fieldName);
+bool ReportFormulaExists(const QString& formulaName, const rpt::ReportDesign* report);
+// Loads the organisation's logo (setting "LogoPath") into the picture "LogoPict" + suffix,
+// keeping the place and size the design gives it; nothing changes when there is no such file.
+void UpdateLogoPath(rpt::ReportDesign& report, const QString& suffix);
+
+// True unless the type's columns are fixed by its design (1, 2, 9, 11).
+bool IsColumnSelectionReport(int reportType);
+// True for the types whose rows a composer of their own builds: 2, 6, 7, 9, 10-13, 16, 17.
+bool HasSpecialComposer(int reportType);
+
+} // namespace mdlReportFunctionality
+
+using mdlReportFunctionality::HasSpecialComposer;

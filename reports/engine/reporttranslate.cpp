@@ -1,0 +1,304 @@
+#include "reports/engine/reporttranslate.h"
+
+#include "calendar/vemora.h"
+#include "config/clsappconf.h"
+#include "core/db/mdldb.h"
+#include "core/globals.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "core/vbconv.h"
+#include "core/vberror.h"
+#include "ui/parashot/parashot.h"
+
+#include <QHash>
+
+#include <exception>
+#include <memory>
+
+namespace mdlReportFunctionality {
+
+namespace {
+
+using mdlParashot::GetResString;
+
+const QDateTime& noDateMark()
+{
+    static const QDateTime mark(QDate(1000, 1, 1), QTime(0, 0));
+    return mark;
+}
+
+// One calendar object serves every call: creating one per value would cost a library call per
+// report cell. Its in-Israel setting is set again on every use.
+Vemora& calendar()
+{
+    static std::unique_ptr<Vemora> object;
+    if (!object)
+        object = std::make_unique<Vemora>(g_bInIsrael);
+    object->setInIsrael(g_bInIsrael);
+    return *object;
+}
+
+QString errorText(const std::exception& e)
+{
+    if (auto* vb = dynamic_cast<const VbError*>(&e))
+        return vb->description();
+    if (auto* dbe = dynamic_cast<const db::DbError*>(&e))
+        return dbe->description();
+    return QString::fromUtf8(e.what());
+}
+
+enum class DateRule { HebrewDayMonth, HebrewDayMonthYear, Weekday };
+
+QVariant dateText(const QVariant& value, const QString& defaultText, DateRule rule, bool nightfall)
+{
+    const QDateTime date = mdlDB::dateClearNull(value, noDateMark());
+    if (date == noDateMark())
+        return defaultText;
+    Vemora& cal = calendar();
+    cal.SetCivilDate(date.date().day(), date.date().month(), date.date().year());
+    if (rule == DateRule::Weekday)
+        return GetResString(1449 + cal.Weekday());
+    if (nightfall && date.time().hour() == 23)
+        cal.IncreaseDay(1);
+    return mdlGUI::FormatHebrewDate(
+        cal.HebrewDay(), cal.HebrewMonth(), cal.HebrewYear(), rule == DateRule::HebrewDayMonth, false);
+}
+
+QVariant inRange(qint32 n, qint32 first, qint32 last, int textBase, const QString& defaultText)
+{
+    if (n >= first && n <= last)
+        return GetResString(textBase + n);
+    return defaultText;
+}
+
+QVariant fundText(qint32 n, const QString& defaultText)
+{
+    if (n < 0)
+        return defaultText;
+    QString text = GetResString(1720 + n);
+    if (g_oAppConf) {
+        if (const FundName* fund = g_oAppConf->m_oBanksCustomNames.find(n)) {
+            if (!fund->sName.trimmed().isEmpty())
+                text += QStringLiteral(", ") + fund->sName;
+            if (!fund->sAccount.trimmed().isEmpty())
+                text += QStringLiteral(", ") + fund->sAccount;
+        }
+    }
+    return text;
+}
+
+QVariant portionText(const QVariant& value, const QString& defaultText)
+{
+    const qint32 n = mdlDB::lngClearNull(value, -1);
+    if (n >= 0 && n <= 59)
+        return GetResString(1000 + n);
+    const qint32 t = n - 100;
+    if (mdlParashot::IsMultiDayMoed(t)) {
+        const int entry = n - 99;
+        const int id = entry >= 0 && entry < int(std::size(g_aHagStringIDs)) ? g_aHagStringIDs[entry] : 0;
+        return GetResString(id);
+    }
+    if (g_oMoedNames && g_oMoedNames->Exists(t)) {
+        if (t == 13)
+            return GetResString(3004);
+        return GetResString(vb::CLng(g_oMoedNames->Item(t)));
+    }
+    return defaultText;
+}
+
+QVariant memberRow(const QVariant& value, const QString& defaultText, int displayMode, bool spouse)
+{
+    const qint32 id = mdlDB::lngClearNull(value, -1);
+    if (id < 0)
+        return defaultText;
+    db::Recordset rs = gdbMain->OpenSnapshot(QStringLiteral("select * from Members where MemberID=?"), { id });
+    if (rs.Eof())
+        return defaultText;
+    if (!spouse) {
+        return mdlDB::strClearNull(rs.value(QStringLiteral("Family"))) + QLatin1Char(' ')
+            + mdlDB::strClearNull(rs.value(QStringLiteral("FirstName")));
+    }
+    const QString father = mdlDB::strClearNull(rs.value(QStringLiteral("FatherName")));
+    if (displayMode != 1 && !father.trimmed().isEmpty()) {
+        const bool man = mdlDB::boolClearNull(rs.value(QStringLiteral("Gender")), false);
+        QString text = GetResString(man ? 2452 : 2453);
+        text = mdlGUI::FillTemplate(text, mdlDB::strClearNull(rs.value(QStringLiteral("FirstName"))), 1);
+        text = mdlGUI::FillTemplate(text, mdlDB::strClearNull(rs.value(QStringLiteral("MidName"))), 2);
+        return mdlGUI::FillTemplate(text, father, 3);
+    }
+    return mdlDB::strClearNull(rs.value(QStringLiteral("FirstName")));
+}
+
+enum class Rule {
+    Relation,
+    Gender,
+    Tribe,
+    Hall,
+    Minyan,
+    Weekday,
+    EventDate,
+    PlainDate,
+    YDate,
+    DateWithYear,
+    Honour,
+    PaymentType,
+    Transaction,
+    Fund,
+    HebrewYear,
+    Marital,
+    Portion,
+    MembershipType,
+    Flag,
+    Spouse,
+    Member,
+    SeatFestival,
+};
+
+const QHash<QString, Rule>& rules()
+{
+    static const QHash<QString, Rule> table = {
+        { QStringLiteral("RelationID"), Rule::Relation },
+        { QStringLiteral("Gender"), Rule::Gender },
+        { QStringLiteral("ShevetID"), Rule::Tribe },
+        { QStringLiteral("Hall_ID"), Rule::Hall },
+        { QStringLiteral("MinyanIndex"), Rule::Minyan },
+        { QStringLiteral("MinyanID"), Rule::Minyan },
+        { QStringLiteral("EventWeekDay"), Rule::Weekday },
+        { QStringLiteral("EventDate"), Rule::EventDate },
+        { QStringLiteral("ParashaDate"), Rule::PlainDate },
+        { QStringLiteral("MoedDate"), Rule::PlainDate },
+        { QStringLiteral("YDate"), Rule::YDate },
+        { QStringLiteral("BirthdayDate"), Rule::DateWithYear },
+        { QStringLiteral("MarriageDate"), Rule::DateWithYear },
+        { QStringLiteral("AliyaDate"), Rule::DateWithYear },
+        { QStringLiteral("AliyaTypeID"), Rule::Honour },
+        { QStringLiteral("PaymentTypeID"), Rule::PaymentType },
+        { QStringLiteral("TransactionID"), Rule::Transaction },
+        { QStringLiteral("BankID"), Rule::Fund },
+        { QStringLiteral("AliyaYear"), Rule::HebrewYear },
+        { QStringLiteral("YearID"), Rule::HebrewYear },
+        { QStringLiteral("marrid"), Rule::Marital },
+        { QStringLiteral("Parasha"), Rule::Portion },
+        { QStringLiteral("ParashaID"), Rule::Portion },
+        { QStringLiteral("MembershipTypeID"), Rule::MembershipType },
+        { QStringLiteral("FemilyHead"), Rule::Flag },
+        { QStringLiteral("AmotaMember"), Rule::Flag },
+        { QStringLiteral("VIP"), Rule::Flag },
+        { QStringLiteral("Hazan"), Rule::Flag },
+        { QStringLiteral("DevarTora"), Rule::Flag },
+        { QStringLiteral("KoreAftra"), Rule::Flag },
+        { QStringLiteral("KoreTora"), Rule::Flag },
+        { QStringLiteral("SpouseID"), Rule::Spouse },
+        { QStringLiteral("MemberID"), Rule::Member },
+        { QStringLiteral("HolidayID"), Rule::SeatFestival },
+    };
+    return table;
+}
+
+QVariant translate(Rule rule, const QVariant& value, const QString& defaultText, int displayMode)
+{
+    using mdlDB::boolClearNull;
+    using mdlDB::lngClearNull;
+    switch (rule) {
+    case Rule::Relation: {
+        const qint32 code = vb::CLng(mdlDB::strClearNull(value, QStringLiteral("-1")));
+        return code < 0 ? QVariant() : QVariant(GetResString(1200 + code));
+    }
+    case Rule::Gender:
+        return GetResString(boolClearNull(value, false) ? 111 : 112);
+    case Rule::Tribe:
+        return inRange(lngClearNull(value, -1), 0, 2, 1616, defaultText);
+    case Rule::Hall:
+        return inRange(lngClearNull(value, -1), 0, 9, 3229, defaultText);
+    case Rule::Minyan:
+        return inRange(lngClearNull(value, -1), 0, 3, 1700, defaultText);
+    case Rule::Weekday:
+        return dateText(value, defaultText, DateRule::Weekday, false);
+    case Rule::EventDate:
+    case Rule::YDate:
+        return dateText(value, defaultText, DateRule::HebrewDayMonth, true);
+    case Rule::PlainDate:
+        return dateText(value, defaultText, DateRule::HebrewDayMonth, false);
+    case Rule::DateWithYear:
+        return dateText(value, defaultText, DateRule::HebrewDayMonthYear, true);
+    case Rule::Honour: {
+        const qint32 n = lngClearNull(value, -1);
+        if (n >= 0 && n <= 38)
+            return GetResString(1100 + n);
+        if (g_oAppConf) {
+            if (const QString* name = g_oAppConf->m_oKibuddimCust.find(QString::number(n)))
+                return *name;
+        }
+        return defaultText;
+    }
+    case Rule::PaymentType:
+        return inRange(lngClearNull(value, -1), 0, 3, 1500, defaultText);
+    case Rule::Transaction:
+        return inRange(lngClearNull(value, -1), 1, 9, 1899, defaultText);
+    case Rule::Fund:
+        return fundText(lngClearNull(value, -1), defaultText);
+    case Rule::HebrewYear: {
+        const qint32 n = lngClearNull(value, -1);
+        return n < 1 ? QVariant(defaultText) : QVariant(mdlParashot::GetHebNumber(n, false));
+    }
+    case Rule::Marital:
+        return inRange(lngClearNull(value, -1), 0, 3, 1620, defaultText);
+    case Rule::Portion:
+        return portionText(value, defaultText);
+    case Rule::MembershipType:
+        return inRange(lngClearNull(value, -1), 0, 2, 1710, defaultText);
+    case Rule::Flag:
+        return GetResString(boolClearNull(value, false) ? 1942 : 1943);
+    case Rule::Spouse:
+        return memberRow(value, defaultText, displayMode, true);
+    case Rule::Member:
+        return memberRow(value, defaultText, displayMode, false);
+    case Rule::SeatFestival:
+        return TranslateMoedFieldValueForSeatsReport(value);
+    }
+    return QVariant();
+}
+
+} // namespace
+
+QVariant TranslateRepFieldValue(
+    const QString& fieldName, const QVariant& value, const QString& defaultText, int displayMode)
+{
+    const auto found = rules().constFind(fieldName);
+    if (found == rules().constEnd())
+        return QVariant();
+    try {
+        return translate(*found, value, defaultText, displayMode);
+    } catch (const std::exception& e) {
+        mdlGUI::MsgBoxEx(QStringLiteral("TranslateRepFieldValue() Translating field '") + fieldName
+                + QStringLiteral("' Exception: ") + errorText(e),
+            mdlGUI::vbOKOnly, QString());
+        return QString();
+    }
+}
+
+QString TranslateMoedFieldValueForSeatsReport(const QVariant& value)
+{
+    const QString allYear = GetResString(3252);
+    try {
+        const qint32 t = vb::CInt(value) - 100;
+        if (g_oMoedNames && g_oMoedNames->Exists(t))
+            return GetResString(t == 13 ? 3004 : vb::CLng(g_oMoedNames->Item(t)));
+        return allYear;
+    } catch (const std::exception& e) {
+        mdlGUI::MsgBoxEx(QStringLiteral("TranslateMoedFieldValueForSeatsReport() Translating moedID field  Exception: ")
+                + errorText(e),
+            mdlGUI::vbOKOnly, QString());
+        return allYear;
+    }
+}
+
+void installRepFieldTranslator()
+{
+    mdlAppConf::setRepFieldTranslator(
+        [](const QString& field, const QVariant& value, const QString& defaultText, int mode) {
+            return TranslateRepFieldValue(field, value, defaultText, mode).toString();
+        });
+}
+
+} // namespace mdlReportFunctionality

@@ -1,0 +1,142 @@
+// A report's rows as a spreadsheet: the chosen columns of the working table, with the request's
+// filter and sort, under their titles.
+#include "config/clsappconf.h"
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "platform/sheet/sheetwriter.h"
+#include "reports/engine/engine_p.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+using namespace reportengine;
+
+QString clsReportGenerator::spreadsheetFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    folder
+        = folder.isEmpty() ? g_sProgramFolder + QStringLiteral("/Spreadsheets") : folder + QStringLiteral("/TheTamrel");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+namespace {
+
+sheet::ColumnKind kindOf(const db::FieldInfo& field, const ReportColumnDef* def)
+{
+    switch (field.type) {
+    case db::FieldType::Date:
+        return sheet::ColumnKind::Date;
+    case db::FieldType::Money:
+        return sheet::ColumnKind::Money;
+    case db::FieldType::Single:
+    case db::FieldType::Double:
+        return def && (def->eFieldFormat == rffMoney || def->eFieldFormat == rffSignedMoney)
+            ? sheet::ColumnKind::Money
+            : sheet::ColumnKind::Number;
+    case db::FieldType::Long:
+    case db::FieldType::Integer:
+    case db::FieldType::Byte:
+        return sheet::ColumnKind::Number;
+    default:
+        return sheet::ColumnKind::Text;
+    }
+}
+
+QString fileNameFor(const QString& caption)
+{
+    QString base = caption;
+    base.replace(QRegularExpression(QStringLiteral(R"([\\/:*?"<>|\x00-\x1f])")), QStringLiteral("_"));
+    base = base.simplified();
+    if (base.isEmpty())
+        base = QStringLiteral("Report");
+    return base.left(80) + u'_' + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
+
+} // namespace
+
+QString clsReportGenerator::OpenRsInExcel(const clsReportParams& opRepParams, const QString& caption)
+{
+    try {
+        const QString table = opRepParams.reportTableConf().sReportTable;
+        if (table.isEmpty() || !g_oAppConf)
+            throw ReportError(
+                QStringLiteral("Report type %1 has no rows to export.").arg(opRepParams.CurrentReportType()));
+        const ReportColumns& catalog = g_oAppConf->GetReportFields(opRepParams.CurrentReportType());
+        const db::Recordset shape
+            = gdbReports->OpenSnapshot(QStringLiteral("Select * from ") + table + QStringLiteral(" where 1=2"));
+
+        // The sheet's columns: one per chosen column that the catalog knows.
+        std::vector<sheet::Column> columns;
+        std::vector<int> fields;
+        QHash<QString, QString> titles;
+        for (const QVariant& key : opRepParams.SelColumns().Keys()) {
+            const ReportColumnDef* def = catalog.find(key.toInt());
+            if (!def)
+                continue;
+            const QString name = def->bTranslated ? QStringLiteral("Trans") + def->sFieldName : def->sFieldName;
+            if (!titles.contains(name))
+                titles.insert(name, mdlParashot::GetResString(def->lCaptionID));
+            const int field = shape.fieldIndex(name);
+            fields.push_back(field);
+            columns.push_back(
+                { titles.value(name), field >= 0 ? kindOf(shape.fieldInfo(field), def) : sheet::ColumnKind::Text });
+        }
+
+        const QString folder = spreadsheetFolder();
+        QString path = folder + u'/' + fileNameFor(caption) + QStringLiteral(".xlsx");
+        for (int n = 2; QFileInfo::exists(path); ++n)
+            path = folder + u'/' + fileNameFor(caption) + QStringLiteral("-%1.xlsx").arg(n);
+        sheet::SheetWriter writer(path, columns, g_bExcelRightToLeft);
+
+        // The filter conditions on columns that this table lacks are left to the report's own
+        // source (the candidates' minyanim, for one): here they count as true.
+        Dictionary skip;
+        for (const QVariant& key : opRepParams.Filter().Keys()) {
+            const QString name = key.toString();
+            if (name.startsWith(QLatin1String("___")))
+                continue;
+            if (shape.fieldIndex(name.trimmed().section(u'.', -1)) < 0)
+                skip.Add(name, name);
+        }
+        QString sql = QStringLiteral("Select * from ") + table;
+        const QString where = mdlDB::ComposeSqlWhereClauseFromDictionary(&opRepParams.Filter(), &skip, QString());
+        if (!where.trimmed().isEmpty())
+            sql += QStringLiteral(" Where ") + where;
+        const QString order
+            = mdlDB::ComposeSqlOrderByClauseFromDictionary(opRepParams.SortCriteria(), opRepParams.m_bIsAscendingSort);
+        if (!order.trimmed().isEmpty())
+            sql += QStringLiteral(" Order By ") + order;
+
+        try {
+            db::ReadTransaction burst(*gdbReports);
+            db::Recordset rows = gdbReports->OpenSnapshot(sql);
+            std::vector<QVariant> values(fields.size());
+            const QString yes = mdlParashot::GetResString(1942);
+            const QString no = mdlParashot::GetResString(1943);
+            for (; !rows.Eof(); rows.MoveNext()) {
+                for (size_t c = 0; c < fields.size(); ++c) {
+                    const QVariant v = fields[c] >= 0 ? rows.value(fields[c]) : QVariant();
+                    values[c] = v.typeId() == QMetaType::Bool ? QVariant(v.toBool() ? yes : no) : v;
+                }
+                writer.addRow(values);
+            }
+        } catch (const db::DbError& e) {
+            // The sheet keeps its title row.
+            mdlPublic::WriteLog(QStringLiteral("clsReportGenerator :: OpenRsInExcel: ") + e.description());
+        }
+        QString error;
+        if (!writer.close(&error))
+            throw ReportError(error);
+        return path;
+    } catch (const std::exception& e) {
+        mdlGUI::MsgBoxEx(
+            QStringLiteral("clsReportGenerator :: OpenRsInExcel: ") + errorDescription(e), mdlGUI::vbOKOnly, QString());
+        return QString();
+    }
+}

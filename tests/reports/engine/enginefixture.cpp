@@ -1,0 +1,209 @@
+#include "enginefixture.h"
+
+#include "calendar/testing/kadrix_test_registry.h"
+#include "reports/engine/reporttranslate.h"
+#include "ui/parashot/parashot.h"
+
+void EngineTest::SetUpTestSuite()
+{
+    DataTest::SetUpTestSuite();
+    ASSERT_TRUE(kadrix::testing::useTestRegistry());
+}
+
+void EngineTest::SetUp()
+{
+    DataTest::SetUp();
+    g_bInIsrael = true;
+    g_bWomenInHonours = false;
+    gblnRTL = true;
+    g_bExcelRightToLeft = true;
+    mdlParashot::InitParashOfYear();
+    m_ini.Initialize(m_dir.filePath("Tamrel.ini"), true, true);
+    g_oAppConf = std::make_unique<clsAppConf>(m_ini, gdbMain);
+    g_oAppConf->Initialize();
+    mdlReportFunctionality::installRepFieldTranslator();
+    m_generator.setClock([] { return today(); });
+    m_generator.setProgressFactory([this] { return std::make_unique<ScriptedProgress>(m_progress); });
+    // The honours subsystem's computation stands in as one row per call, so that the candidates
+    // reports' own steps (the filter, the refill, the progress) are seen.
+    clsReportGenerator::setCandidatesComputation(
+        [this](const clsReportGenerator::CandidatesCall& call, ReportProgress& progress, const QDate&) {
+            ++m_candidateCalls;
+            if (progress.step())
+                return false;
+            db::Recordset rs = gdbReports->OpenRecordset("Select * from AliaPretendersReport where 1=2");
+            rs.AddNew();
+            rs.setValue("RecordID", m_candidateCalls);
+            rs.setValue("AliyaYear", call.year);
+            rs.setValue("ParashaID", call.parashaId);
+            rs.setValue("Cause", call.minyanText);
+            rs.setValue("FullName", call.festival ? QString("festival") : QString("week"));
+            rs.Update();
+            return true;
+        });
+}
+
+void EngineTest::TearDown()
+{
+    clsReportGenerator::setCandidatesComputation(nullptr);
+    mdlAppConf::setRepFieldTranslator(nullptr);
+    g_oAppConf.reset();
+    DataTest::TearDown();
+}
+
+int EngineTest::member(const QVariantMap& values)
+{
+    db::Recordset rs = gdbMain->OpenRecordset("Select * from Members where 1=2");
+    rs.AddNew();
+    const int id = rs.value("MemberID").toInt();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        rs.setValue(it.key(), it.value());
+    rs.Update();
+    return id;
+}
+
+int EngineTest::money(const QVariantMap& values)
+{
+    db::Recordset rs = gdbMain->OpenRecordset("Select * from Accountancy where 1=2");
+    rs.AddNew();
+    const int id = rs.value("AccountancyID").toInt();
+    rs.setValue("IsDeleted", false);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        rs.setValue(it.key(), it.value());
+    rs.Update();
+    return id;
+}
+
+void EngineTest::memorial(int memberID, int relation, const QVariant& date, const QString& comment)
+{
+    gdbMain->Execute("Insert into Yortzite (MemberID, RelationID, YDate, Comment) values (?, ?, ?, ?)",
+        { memberID, relation, date, comment.isNull() ? QVariant() : QVariant(comment) });
+}
+
+void EngineTest::buildSynagogue()
+{
+    m_cohen = member(
+        { { "Family", "Cohen" }, { "FirstName", "David" }, { "Gender", true }, { "ShevetID", 0 }, { "Marrid", 1 },
+            { "NickName", "  " }, { "BirthdayDate", day(1980, 3, 10, 23) }, { "MarriageDate", day(2005, 6, 1) },
+            { "MobilePhone", "050-1111111" }, { "FemilyHead", true }, { "MinyanIndex", 0 }, { "Parasha", 5 },
+            { "MembershipTypeID", 0 }, { "FatherName", "Avraham" }, { "lng2", 0 }, { "ID", "123456782" } });
+    m_sara = member({ { "Family", "Cohen" }, { "FirstName", "Sara" }, { "Gender", false }, { "Marrid", 1 },
+        { "SpouseID", m_cohen }, { "MobilePhone", "052-2222222" }, { "Email", "sara@example.org" },
+        { "FatherName", "Yaakov" }, { "BirthdayDate", day(1982, 1, 15) }, { "MarriageDate", day(2005, 6, 1) },
+        { "FatherID", m_cohen }, { "MembershipTypeID", 0 } });
+    gdbMain->Execute("Update Members set SpouseID = ? where MemberID = ?", { m_sara, m_cohen });
+    m_child = member({ { "Family", "Cohen" }, { "FirstName", "Yosef" }, { "Gender", true }, { "FatherID", m_cohen },
+        { "MembershipTypeID", 0 }, { "BirthdayDate", day(2010, 9, 1) } });
+    m_inactive = member({ { "Family", "Levi" }, { "FirstName", "Rivka" }, { "Gender", false },
+        { "MembershipTypeID", 2 }, { "MobilePhone", "053-3333333" } });
+    m_levi = member({ { "Family", "Levi" }, { "FirstName", "Moshe" }, { "Gender", true }, { "ShevetID", 1 },
+        { "Marrid", 3 }, { "SpouseID", m_inactive }, { "NickName", "Moshiko" }, { "MembershipTypeID", 1 },
+        { "MarriageDate", day(1990, 1, 1) } });
+    m_israel = member({ { "Family", "Israeli" }, { "FirstName", "Avi" }, { "Gender", true }, { "ShevetID", 2 },
+        { "Marrid", 2 }, { "SpouseID", m_inactive }, { "lng2", 2 }, { "MembershipTypeID", 0 } });
+
+    // Memorial days and private events: one in the Adar of a common year (5785), one in Tishrei,
+    // one private event, one without a date.
+    memorial(m_cohen, 0, day(2025, 3, 10), "Father");
+    memorial(m_cohen, 20, day(2020, 10, 1, 23), QString());
+    memorial(m_cohen, 14, QVariant(), "no date");
+    memorial(m_israel, 1, day(2025, 3, 10), "Mother");
+    memorial(m_levi, 2, day(2019, 10, 10), "Wife");
+
+    gdbMain->Execute("Insert into AliyotMgmt (MemberID, MemberName, ParashaID, AliyaYear, AliyaTypeID, AliyaDate) "
+                     "values (?, 'Cohen David', 1, 5785, 0, ?)",
+        { m_cohen, day(2024, 11, 2) });
+    gdbMain->Execute("Insert into Seat (SeatID, YearID, MemID, Hall_ID, MinyanID, HolidayID, lng2) "
+                     "values (12, 5785, ?, 0, 1, -1, 1), (13, 5785, ?, 1, 0, 118, 2)",
+        { m_cohen, m_levi });
+
+    // The movements of 2024, the period of the accounting summary, and some before it.
+    const auto m = [&](int member, int type, double amount, const QDateTime& pay, const QDateTime& dated,
+                       QVariantMap more = {}) {
+        more.insert("MemberID", member);
+        more.insert("TransactionID", type);
+        more.insert("Amount", amount);
+        more.insert("PayDate", pay.isValid() ? QVariant(pay) : QVariant());
+        more.insert("TransactionDate", dated);
+        return money(more);
+    };
+    m(m_cohen, 5, 500, QDateTime(), day(2024, 2, 1), { { "HasReceipt", false } });
+    m(m_cohen, 5, 300, QDateTime(), day(2024, 2, 1), { { "HasReceipt", true } });
+    m(m_cohen, 3, 200, day(2024, 3, 1), day(2024, 3, 1),
+        { { "PaymentTypeID", 1 }, { "CheckNumber", "77" }, { "CheckExpirationDate", day(2025, 1, 1) },
+            { "ManualReceiptID", "123" }, { "AutoReceiptID", "000000001" } });
+    m(m_cohen, 4, 100, day(2024, 4, 1), day(2024, 4, 1),
+        { { "PaymentTypeID", 1 }, { "CheckExpirationDate", day(2024, 12, 31) } });
+    m(m_cohen, 9, 50, day(2024, 5, 1), day(2024, 5, 1));
+    m(m_cohen, 3, 999, day(2024, 5, 2), day(2024, 5, 2), { { "IsDeleted", true } });
+    m(m_cohen, 3, 70, day(2023, 12, 15), day(2024, 1, 5)); // paid before the period, dated inside it
+    m(m_cohen, 3, 40, day(2023, 6, 1), day(2023, 6, 1));
+    m(m_levi, 3, 60, day(2024, 6, 1), day(2024, 6, 1), { { "AutoReceiptID", "000000002" } });
+    const auto source = [&](int type, double amount, const QString& name, const QDateTime& when, int fund = 0) {
+        return money({ { "MemberName", name }, { "TransactionID", type }, { "Amount", amount }, { "PayDate", when },
+            { "TransactionDate", when }, { "BankID", fund } });
+    };
+    source(1, 1000, "Rent", day(2024, 2, 1));
+    source(1, 500, "Rent", day(2024, 3, 1));
+    source(2, 300, "Rent", day(2024, 3, 1));
+    source(2, 200, "Electric", day(2024, 4, 1), 1);
+    source(6, 400, "Bank", day(2024, 5, 1));
+    source(1, 250, "Rent", day(2023, 5, 1));
+    source(2, 100, "Electric", day(2023, 7, 1));
+    money({ { "MemberID", -1 }, { "MemberName", "Transfer to fund 2" }, { "TransactionID", 8 }, { "Amount", 150 },
+        { "PayDate", day(2024, 6, 1) }, { "TransactionDate", day(2024, 6, 1) }, { "BankID", 0 } });
+    money({ { "MemberID", -1 }, { "MemberName", "Transfer from fund 1" }, { "TransactionID", 7 }, { "Amount", 150 },
+        { "PayDate", day(2024, 6, 1) }, { "TransactionDate", day(2024, 6, 1) }, { "BankID", 1 } });
+}
+
+clsReportParams EngineTest::request(int type)
+{
+    clsReportParams params;
+    params.setCurrentReportType(type);
+    return params;
+}
+
+bool EngineTest::run(clsReportParams& params, int cancelAfterEvents)
+{
+    m_progress = ProgressLog();
+    m_progress.cancelAfterEvents = cancelAfterEvents;
+    return m_generator.bPrepareGenRep(params, nullptr, true);
+}
+
+db::Recordset EngineTest::rows(const QString& table, const QString& order)
+{
+    return gdbReports->OpenSnapshot("Select * from " + table + (order.isEmpty() ? QString() : " Order By " + order));
+}
+
+double EngineTest::sum(const QString& table, const QString& column, const QString& where)
+{
+    const auto v = gdbReports->lookup(
+        "Select Sum(" + column + ") from " + table + (where.isEmpty() ? QString() : " where " + where));
+    return v ? v->toDouble() : 0;
+}
+
+int EngineTest::count(const QString& table, const QString& where)
+{
+    const auto v
+        = gdbReports->lookup("Select Count(*) from " + table + (where.isEmpty() ? QString() : " where " + where));
+    return v ? v->toInt() : 0;
+}
+
+Dictionary EngineTest::periodFilter(const QDate& first, const QDate& last)
+{
+    const QString from = first.toString(Qt::ISODate);
+    const QString to = last.addDays(1).toString(Qt::ISODate);
+    Dictionary f;
+    f.Add("___BeginFilterBracket1", mdlDB::NewFilterItem());
+    f.Add("TransactionDate", mdlDB::NewFilterItem(">=", from, from, mdlDB::fvkDate));
+    f.Add("___AndTransactionDate", mdlDB::NewFilterItem());
+    f.Add("TransactionDate ", mdlDB::NewFilterItem("<", to, to, mdlDB::fvkDate));
+    f.Add("___EndFilterBracket1", mdlDB::NewFilterItem());
+    f.Add("___Or", mdlDB::NewFilterItem());
+    f.Add("___BeginFilterBracket2", mdlDB::NewFilterItem());
+    f.Add("PayDate", mdlDB::NewFilterItem(">=", from, from, mdlDB::fvkDate));
+    f.Add("___AndPayDate", mdlDB::NewFilterItem());
+    f.Add("PayDate ", mdlDB::NewFilterItem("<", to, to, mdlDB::fvkDate));
+    f.Add("___EndFilterBracket2", mdlDB::NewFilterItem());
+    return f;
+}

@@ -1,0 +1,173 @@
+// The pipeline: one transaction per fill, reuse of filled tables, cancel, empty reports, errors,
+// the progress range, designs pointed at the right database, and older reports databases.
+#include "enginefixture.h"
+
+#include "core/db/schema.h"
+#include "core/texts.h"
+#include "reports/view/reportdesigns.h"
+
+namespace {
+
+class Pipeline : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        buildSynagogue();
+    }
+};
+
+TEST_F(Pipeline, AFilledTableIsReusedByTheSameGeneratorAndRefilledByAnother)
+{
+    clsReportParams r = request(rtMembers);
+    ASSERT_TRUE(run(r));
+    const int members = count("MembersReport");
+    EXPECT_EQ(members, 6);
+    ASSERT_FALSE(m_progress.ranges.empty());
+    EXPECT_EQ(m_progress.ranges.back(), std::make_pair(0, members + 3)) << "the count query plus 3";
+
+    member({ { "Family", "New" }, { "FirstName", "Member" } });
+    ASSERT_TRUE(run(r));
+    EXPECT_EQ(m_progress.ranges.back(), std::make_pair(0, 4)) << "a reuse";
+    EXPECT_EQ(count("MembersReport"), members) << "nothing deleted or written";
+
+    clsReportGenerator other;
+    ASSERT_TRUE(other.bPrepareGenRep(r, nullptr, true));
+    EXPECT_EQ(count("MembersReport"), members + 1);
+}
+
+TEST_F(Pipeline, AlwaysRebuiltTypesAndTheEmptySheetAreFilledEveryRun)
+{
+    clsReportParams r = request(rtMoadim);
+    r.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", "5785", "", mdlDB::fvkPlain));
+    ASSERT_TRUE(run(r));
+    const int festivals = count("MoadimReport");
+    ASSERT_TRUE(run(r));
+    EXPECT_EQ(count("MoadimReport"), festivals) << "refilled, not doubled";
+    EXPECT_EQ(m_progress.ranges.at(1), std::make_pair(0, 393));
+    EXPECT_FALSE(m_generator.filledTables().contains("MoadimReport"));
+
+    clsReportParams sheet = request(rtMemberSheet);
+    sheet.m_bIsEmptySheet = true;
+    EXPECT_TRUE(run(sheet)) << "the empty form is no empty report";
+    EXPECT_EQ(count("memberDetailsSheetWithDataReport"), 0);
+    EXPECT_TRUE(m_messages.isEmpty());
+    sheet.m_bIsEmptySheet = false;
+    ASSERT_TRUE(run(sheet));
+    EXPECT_EQ(count("memberDetailsSheetWithDataReport"), 6);
+}
+
+TEST_F(Pipeline, CancelDuringAFillLeavesThePreviousRows)
+{
+    clsReportParams r = request(rtAccountancy);
+    ASSERT_TRUE(run(r));
+    const int before = count("AccountancyReport");
+    money({ { "MemberID", m_cohen }, { "TransactionID", 3 }, { "Amount", 5 }, { "PayDate", day(2024, 8, 1) } });
+
+    clsReportGenerator fresh;
+    fresh.setProgressFactory([this] { return std::make_unique<ScriptedProgress>(m_progress); });
+    m_progress = ProgressLog();
+    m_progress.cancelAfterEvents = 4; // during the copy
+    EXPECT_FALSE(fresh.bPrepareGenRep(r, nullptr, true));
+    EXPECT_TRUE(m_messages.isEmpty()) << "a cancel shows nothing";
+    EXPECT_EQ(count("AccountancyReport"), before);
+    EXPECT_TRUE(fresh.filledTables().isEmpty());
+    EXPECT_EQ(gdbMain->transactionDepth(), 0);
+}
+
+TEST_F(Pipeline, AnEmptyReportIsRefusedWithTheNoDataMessage)
+{
+    clsReportParams r = request(rtParashiot); // no year in the filter: no rows
+    EXPECT_FALSE(run(r));
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages[0], mdlParashot::GetResString(2013));
+    EXPECT_EQ(m_titles[0], mdlParashot::GetResString(11));
+}
+
+TEST_F(Pipeline, ARowCopyErrorRollsTheWholeFillBackAndIsReported)
+{
+    clsReportParams r = request(rtAccountancy);
+    ASSERT_TRUE(run(r));
+    const int before = count("AccountancyReport");
+    // A fund that is no number cannot be stored in the working table's number column: the
+    // copy fails at the last row.
+    const int bad
+        = money({ { "MemberID", m_cohen }, { "TransactionID", 3 }, { "Amount", 1 }, { "PayDate", day(2024, 9, 1) } });
+    gdbMain->Execute("Update Accountancy set BankID = 'fund' where AccountancyID = ?", { bad });
+
+    clsReportGenerator fresh;
+    EXPECT_FALSE(fresh.bPrepareGenRep(r, nullptr, true));
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].startsWith("clsReportGenerator :: bPrepareGenRep: clsReportGenerator :: "
+                                         "TransformSourceRSToTargetRS: "))
+        << m_messages[0].toStdString();
+    EXPECT_TRUE(m_messages[0].contains("Accounting Record ID = "));
+    EXPECT_TRUE(m_messages[0].contains("copying field BankID"));
+    EXPECT_EQ(count("AccountancyReport"), before) << "the rows of the last complete fill, not half a new one";
+    EXPECT_EQ(gdbMain->transactionDepth(), 0);
+}
+
+TEST_F(Pipeline, TheDesignGetsPaperAndItsTablesPointAtTheDatabaseOfTheRows)
+{
+    std::vector<std::string> steps;
+    m_generator.setDesignSteps([&](clsReportParams&, rpt::ReportDesign&) { steps.push_back("compose"); },
+        [&](clsReportParams&, rpt::ReportDesign&) { steps.push_back("fix"); });
+    auto design = reportDesigns::dsrGenericReport();
+    clsReportParams r = request(rtSeats);
+    r.m_ePaperSize = 1;
+    r.m_lPageOrientation = 2;
+    ASSERT_TRUE(m_generator.bPrepareGenRep(r, design.get(), true));
+    EXPECT_EQ(design->PaperSize, 1);
+    EXPECT_EQ(design->PaperOrientation, 2);
+    for (const auto& t : design->tables())
+        EXPECT_EQ(t->location(), gdbReports->path());
+    EXPECT_EQ(steps, (std::vector<std::string> { "compose", "fix" }));
+    EXPECT_EQ(r.DataRS(), nullptr) << "released after the emptiness test";
+
+    auto receipts = reportDesigns::dsrReceiptsReport();
+    clsReportParams p = request(rtReprintReceipts);
+    ASSERT_TRUE(m_generator.bPrepareGenRep(p, receipts.get(), false));
+    for (const auto& t : receipts->tables())
+        EXPECT_EQ(t->location(), g_sMainDbPath);
+    ASSERT_NE(p.DataRS(), nullptr);
+    EXPECT_EQ(p.DataRS()->RecordCount(), 2) << "the two payments with a receipt number";
+}
+
+TEST_F(Pipeline, PersonalEventsProgressIsTwiceTheMembersPlusSix)
+{
+    clsReportParams r = request(rtPersonalEvents);
+    ASSERT_TRUE(run(r));
+    const int active = 5; // one member is inactive
+    EXPECT_EQ(m_progress.ranges.at(1), std::make_pair(0, 2 * (active + 3)));
+}
+
+TEST(ReportsDatabase, AnOlderFileGetsTheMissingWorkingColumnsWhenOpened)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("info2.tmr");
+    {
+        auto old = db::Database::create(path);
+        for (db::TableDef t : mdlDB::ReportsDatabaseTables()) {
+            if (t.name == "MoadimReport" || t.name == "AliaPretendersReport") {
+                std::erase_if(t.fields, [](const db::FieldDef& f) {
+                    return f.name == "HebYear" || f.name == "EventDate" || f.name.startsWith("TransEvent");
+                });
+            }
+            if (t.name != "SeatReport")
+                old->createTable(t);
+        }
+        old->Execute("Insert into MoadimReport (RecordID, AliyaYear) values (1, 5785)");
+        old->close();
+    }
+    auto reports = db::Database::open(path);
+    mdlDB::AddMissingReportColumns(*reports);
+    const db::Recordset moadim = reports->OpenSnapshot("Select * from MoadimReport");
+    EXPECT_GE(moadim.fieldIndex("HebYear"), 0);
+    EXPECT_EQ(moadim.RecordCount(), 1) << "the rows stay";
+    EXPECT_GE(reports->OpenSnapshot("Select * from AliaPretendersReport").fieldIndex("TransEventWeekDay"), 0);
+    EXPECT_TRUE(reports->tableExists("SeatReport"));
+    reports->close();
+}
+
+} // namespace

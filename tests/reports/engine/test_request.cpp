@@ -1,0 +1,111 @@
+// The report request, the type tests and design lookups, and the source queries.
+#include "enginefixture.h"
+
+#include "platform/report/reportdesign.h"
+#include "reports/engine/reportlookups.h"
+
+namespace {
+
+using namespace mdlReportFunctionality;
+
+TEST(ReportRequest, ANewOrClearedRequestHasTheDefaults)
+{
+    clsReportParams r;
+    EXPECT_EQ(r.CurrentReportType(), -1);
+    EXPECT_EQ(r.Filter().Count(), 0);
+    EXPECT_EQ(r.SortCriteria().Count(), 0);
+    EXPECT_EQ(r.SelColumns().Count(), 0);
+    EXPECT_EQ(r.m_ePaperSize, 9);
+    EXPECT_EQ(r.m_lPageOrientation, 1);
+    EXPECT_EQ(r.m_eAccSumTotalsShowHideConf, 127);
+    EXPECT_TRUE(r.m_bNoKupotTransfers);
+    EXPECT_TRUE(r.m_bShowInsraelStateHolidays);
+    EXPECT_EQ(r.m_lFirstReceiptID, -1);
+
+    r.setCurrentReportType(6);
+    r.Filter().Add("BankID", mdlDB::NewFilterItem("=", "1"));
+    r.m_ePaperSize = 1;
+    r.m_bGrayScale = true;
+    r.setShowPersonalAccBalance(true);
+    r.setSelColumns(nullptr);
+    EXPECT_EQ(r.SelColumns().Count(), 0);
+    r.Clear();
+    EXPECT_EQ(r.CurrentReportType(), -1);
+    EXPECT_EQ(r.Filter().Count(), 0);
+    EXPECT_EQ(r.m_ePaperSize, 9);
+    EXPECT_TRUE(r.m_bGrayScale) << "Clear leaves the grey scale";
+    EXPECT_TRUE(r.ShowPersonalAccBalance());
+    EXPECT_TRUE(r.reportTableConf().sReportTable.isEmpty()) << "no type, no source entry";
+}
+
+TEST(ReportLookups, TypeTests)
+{
+    for (int type = -1; type <= 18; ++type) {
+        SCOPED_TRACE(type);
+        const bool composer = type == 2 || type == 6 || type == 7 || type == 9 || (type >= 10 && type <= 13)
+            || type == 16 || type == 17;
+        EXPECT_EQ(HasSpecialComposer(type), composer);
+        EXPECT_EQ(IsColumnSelectionReport(type), type != 1 && type != 2 && type != 9 && type != 11);
+    }
+}
+
+TEST(ReportLookups, ObjectsSectionsFieldsAndFormulasByName)
+{
+    rpt::ReportDesign design("d");
+    rpt::Area& header = design.addArea(rpt::AreaKind::PageHeader, "PageHeaderArea");
+    rpt::Section& section = header.addSection("lblReportTitle", 300);
+    rpt::ReportObject& title = section.add(rpt::ObjectKind::Text, "lblReportTitle");
+    design.addFormula("frmTitle", "\"x\"");
+
+    EXPECT_EQ(FindReportObjectByName(&design, "  lblreporttitle ", false, false).object, &title);
+    EXPECT_EQ(FindReportObjectByName(&design, "lblreporttitle", true, false).section, &section);
+    EXPECT_EQ(FindReportObjectByName(&design, "lblreporttitle", false, true).area, &header);
+    EXPECT_EQ(FindReportObjectByName(&design, " lblreporttitle", true, false).object, &title)
+        << "a name with blanks finds no section, and the search goes on into the objects";
+    EXPECT_FALSE(FindReportObjectByName(&design, "nothing", true, true));
+    EXPECT_TRUE(ReportFormulaExists("FRMTITLE", &design));
+    EXPECT_FALSE(ReportFormulaExists("other", &design));
+    EXPECT_EQ(opFindReportField(&design, "MembersReport", "Family"), nullptr);
+}
+
+class SourceQueries : public EngineTest
+{
+};
+
+TEST_F(SourceQueries, TextsOfTheTypes)
+{
+    QString source, count;
+    clsReportParams r = request(rtAccountingSummary);
+    m_generator.GenerateRepSourceQueries(r, source, count);
+    EXPECT_EQ(source, "Select *  from Accountancy WHERE IsDeleted=0");
+    r.Filter().Add("BankID", mdlDB::NewFilterItem("=", "1", "", mdlDB::fvkPlain));
+    m_generator.GenerateRepSourceQueries(r, source, count);
+    EXPECT_EQ(source, "Select *  from Accountancy WHERE IsDeleted=0 And  (BankID=1)");
+    EXPECT_EQ(count, "Select Count(*) from Accountancy WHERE IsDeleted=0");
+
+    r = request(rtPersonalAccountancy);
+    m_generator.GenerateRepSourceQueries(r, source, count);
+    EXPECT_TRUE(source.startsWith(" Select * from [")) << source.toStdString();
+    EXPECT_TRUE(source.endsWith("Dataset.tmp_MovementDate Asc"));
+    EXPECT_TRUE(source.contains("\r\n UNION \r\n"));
+
+    r = request(rtMembers);
+    m_generator.GenerateRepSourceQueries(r, source, count);
+    EXPECT_TRUE(count.startsWith("Select Count(*)  from (")) << "a join: two blanks";
+    r = request(rtMemberCards);
+    m_generator.GenerateRepSourceQueries(r, source, count);
+    EXPECT_EQ(count, "Select Count(*) from Members");
+
+    g_bWomenInHonours = true;
+    g_oAppConf->Initialize();
+    r = request(rtAliaPretenders);
+    m_generator.GenerateRepSourceQueries(r, source, count);
+    EXPECT_FALSE(source.contains(" WHERE "));
+
+    r = request(rtNone);
+    EXPECT_ANY_THROW(m_generator.GenerateRepSourceQueries(r, source, count));
+    ASSERT_FALSE(m_messages.isEmpty());
+    EXPECT_TRUE(m_messages.last().startsWith("clsReportGenerator :: GenerateRepSourceQueries: "));
+}
+
+} // namespace

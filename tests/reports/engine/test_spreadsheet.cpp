@@ -1,0 +1,102 @@
+// The spreadsheet of every report type, read back by another program's reader.
+#include "enginefixture.h"
+
+#include "core/texts.h"
+#include "platform/sheet/xlsxreader.h"
+
+#include <QFile>
+
+namespace {
+
+class Spreadsheet : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        qputenv("HOME", m_dir.path().toUtf8()); // the spreadsheets folder lies in the test's folder
+        buildSynagogue();
+    }
+};
+
+TEST_F(Spreadsheet, EveryTypeOpensWithTheRowsAndTotalsOfItsWorkingTable)
+{
+    for (int type = 0; type <= 14; ++type) {
+        SCOPED_TRACE(type);
+        clsReportParams r = request(type);
+        for (const auto& [index, def] : g_oAppConf->GetReportFields(type))
+            r.SelColumns().Add(index, index);
+        if (type == rtAccountingSummary)
+            r.setFilter(periodFilter(QDate(2024, 1, 1), QDate(2024, 12, 31)));
+        if (type == rtAliaPretenders || type == rtYearlyParashiot || type == rtParashiot || type == rtMoadim)
+            r.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", "5785", "", mdlDB::fvkPlain));
+        r.SortCriteria().Add(type == rtSeats ? "lng2" : r.reportTableConf().sKeyField, -1);
+        ASSERT_TRUE(run(r)) << m_messages.join("\n").toStdString();
+        const QString path = m_generator.OpenRsInExcel(r, mdlParashot::GetResString(820 + type));
+        ASSERT_FALSE(path.isEmpty()) << m_messages.join("\n").toStdString();
+        EXPECT_TRUE(path.startsWith(clsReportGenerator::spreadsheetFolder()));
+
+        QString error;
+        const QJsonObject book = readXlsx(path, &error);
+        ASSERT_FALSE(book.isEmpty()) << error.toStdString();
+        EXPECT_TRUE(book["rtl"].toBool());
+        const QJsonArray sheetRows = book["rows"].toArray();
+        const QString table = r.reportTableConf().sReportTable;
+        const QString where = type == rtAccountingSummary
+            ? QString()
+            : mdlDB::ComposeSqlWhereClauseFromDictionary(&r.Filter(), nullptr, QString());
+        EXPECT_EQ(sheetRows.size() - 1, count(table, where)) << "a title row and the table's rows";
+        for (const QJsonValue& bold : book["bold"].toArray())
+            EXPECT_TRUE(bold.toBool());
+
+        // Every numeric sheet column adds up to the same total as its working column.
+        const QJsonArray titles = sheetRows[0].toArray();
+        int c = 0;
+        for (const auto& [index, def] : g_oAppConf->GetReportFields(type)) {
+            const QString field = def.bTranslated ? "Trans" + def.sFieldName : def.sFieldName;
+            const int column = c++;
+            if (def.bTranslated || field.isEmpty() || sheetRows.size() < 2
+                || !sheetRows[1].toArray()[column].isDouble())
+                continue;
+            double total = 0;
+            for (int i = 1; i < sheetRows.size(); ++i)
+                total += sheetRows[i].toArray()[column].toDouble();
+            EXPECT_NEAR(total, sum(table, "[" + field + "]", where), 0.005) << field.toStdString();
+        }
+        EXPECT_EQ(titles.size(), g_oAppConf->GetReportFields(type).count());
+    }
+}
+
+TEST_F(Spreadsheet, MoneyHasTwoDecimalsAndDatesAreDates)
+{
+    clsReportParams r = request(rtAccountancy);
+    for (const auto& [index, def] : g_oAppConf->GetReportFields(rtAccountancy))
+        r.SelColumns().Add(index, index);
+    r.Filter().Add("TransactionID", mdlDB::NewFilterItem("=", "2", "", mdlDB::fvkPlain));
+    r.SortCriteria().Add("Amount", 0);
+    ASSERT_TRUE(run(r));
+    const QString path = m_generator.OpenRsInExcel(r, "movements");
+    QString error;
+    const QJsonObject book = readXlsx(path, &error);
+    ASSERT_FALSE(book.isEmpty()) << error.toStdString();
+    const QJsonArray rows = book["rows"].toArray();
+    ASSERT_EQ(rows.size(), 4) << "the three expenses";
+    const QJsonArray titles = rows[0].toArray();
+    int amount = -1, date = -1;
+    int c = 0;
+    for (const auto& [index, def] : g_oAppConf->GetReportFields(rtAccountancy)) {
+        if (!def.bTranslated && def.sFieldName == "Amount")
+            amount = c;
+        if (!def.bTranslated && def.sFieldName == "MovementDate")
+            date = c;
+        ++c;
+    }
+    ASSERT_GE(amount, 0);
+    EXPECT_DOUBLE_EQ(rows[1].toArray()[amount].toDouble(), -100) << "descending: -100 first";
+    EXPECT_DOUBLE_EQ(rows[3].toArray()[amount].toDouble(), -300);
+    EXPECT_EQ(book["formats"].toArray()[amount].toString(), "#,##0.00");
+    if (date >= 0)
+        EXPECT_TRUE(rows[1].toArray()[date].toString().startsWith("2023-07-01"));
+}
+
+} // namespace

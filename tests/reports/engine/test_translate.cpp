@@ -1,0 +1,121 @@
+// The display texts of coded report values.
+#include "enginefixture.h"
+
+#include "calendar/vemora.h"
+#include "core/texts.h"
+#include "reports/engine/reporttranslate.h"
+#include "ui/parashot/parashot.h"
+
+namespace {
+
+using mdlParashot::GetResString;
+using mdlReportFunctionality::TranslateMoedFieldValueForSeatsReport;
+using mdlReportFunctionality::TranslateRepFieldValue;
+
+class Translation : public EngineTest
+{
+protected:
+    QString hebrewDate(const QDateTime& when, bool withYear)
+    {
+        Vemora cal(g_bInIsrael);
+        cal.setCivilDate(when.date());
+        return mdlGUI::FormatHebrewDate(cal.HebrewDay(), cal.HebrewMonth(), cal.HebrewYear(), !withYear, false);
+    }
+};
+
+TEST_F(Translation, CodedValuesByFieldName)
+{
+    const QString d = "  -  ";
+    struct Case
+    {
+        const char* field;
+        QVariant value;
+        QVariant expected; // invalid: Null
+    };
+    g_oAppConf->m_oKibuddimCust.set("10001", "Kiddush");
+    g_oAppConf->m_oBanksCustomNames.set(2, { "Building", "" });
+    g_oAppConf->m_oBanksCustomNames.set(3, { "   ", "12-345" });
+    const std::vector<Case> cases = {
+        { "Marrid", 1, QVariant() },
+        { "marrid", 1, GetResString(1621) },
+        { "RelationID", QVariant(), QVariant() },
+        { "RelationID", -1, QVariant() },
+        { "RelationID", 20, GetResString(1220) },
+        { "TransactionID", 0, d },
+        { "TransactionID", 10, d },
+        { "TransactionID", 5, GetResString(1904) },
+        { "AliyaTypeID", 38, GetResString(1138) },
+        { "AliyaTypeID", 39, d },
+        { "AliyaTypeID", 10001, "Kiddush" },
+        { "BankID", 2, GetResString(1722) + ", Building" },
+        { "BankID", 3, GetResString(1723) + ", 12-345" },
+        { "BankID", -1, d },
+        { "ParashaID", 53, GetResString(1053) },
+        { "ParashaID", 99, d },
+        { "ParashaID", 113, GetResString(3004) },
+        { "ParashaID", 102, GetResString(2302) },
+        { "ParashaID", 124, QString() },
+        { "Gender", true, GetResString(111) },
+        { "Gender", QVariant(), GetResString(112) },
+        { "ShevetID", 1, GetResString(1617) },
+        { "ShevetID", 5, d },
+        { "MinyanID", 3, GetResString(1703) },
+        { "Hall_ID", 9, GetResString(3238) },
+        { "MembershipTypeID", 2, GetResString(1712) },
+        { "VIP", true, GetResString(1942) },
+        { "KoreTora", false, GetResString(1943) },
+        { "AliyaYear", 0, d },
+        { "AliyaYear", 5785, mdlParashot::GetHebNumber(5785, false) },
+        { "BirthdayDate", QVariant(), d },
+        { "EventWeekDay", QDateTime(QDate(2024, 11, 2), QTime()), GetResString(1456) },
+        { "HolidayID", -1, GetResString(3252) },
+        { "HolidayID", 118, GetResString(2318) },
+        { "HolidayID", 113, GetResString(3004) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value.toString().toStdString());
+        const QVariant got = TranslateRepFieldValue(c.field, c.value, d, 0);
+        EXPECT_EQ(got.isValid(), c.expected.isValid());
+        EXPECT_EQ(got.toString(), c.expected.toString());
+    }
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+TEST_F(Translation, HebrewDatesMoveAfterNightfallExceptPortionDates)
+{
+    const QDateTime evening(QDate(2010, 3, 10), QTime(23, 0));
+    const QDateTime morning(QDate(2010, 3, 10), QTime(10, 0));
+    EXPECT_EQ(TranslateRepFieldValue("EventDate", evening, "", 0).toString(), hebrewDate(morning.addDays(1), false));
+    EXPECT_EQ(TranslateRepFieldValue("EventDate", morning, "", 0).toString(), hebrewDate(morning, false));
+    EXPECT_EQ(TranslateRepFieldValue("ParashaDate", evening, "", 0).toString(), hebrewDate(morning, false));
+    EXPECT_EQ(TranslateRepFieldValue("BirthdayDate", evening, "", 0).toString(), hebrewDate(morning.addDays(1), true));
+    EXPECT_TRUE(hebrewDate(morning, true).contains(" , "));
+}
+
+TEST_F(Translation, SpousesAndMembers)
+{
+    buildSynagogue();
+    const int nameless = member({ { "Family", "Katz" }, { "Gender", true } });
+    QString husband = GetResString(2452);
+    husband
+        = mdlGUI::FillTemplate(mdlGUI::FillTemplate(mdlGUI::FillTemplate(husband, "David", 1), "", 2), "Avraham", 3);
+    EXPECT_EQ(TranslateRepFieldValue("SpouseID", m_cohen, "-", 0).toString(), husband);
+    EXPECT_EQ(TranslateRepFieldValue("SpouseID", m_cohen, "-", 1).toString(), "David");
+    EXPECT_TRUE(TranslateRepFieldValue("SpouseID", m_sara, "-", 0).toString().contains("Yaakov"));
+    EXPECT_EQ(TranslateRepFieldValue("SpouseID", 99999, "-", 0).toString(), "-");
+    EXPECT_EQ(TranslateRepFieldValue("MemberID", nameless, "-", 0).toString(), "Katz ");
+    EXPECT_EQ(TranslateRepFieldValue("MemberID", m_levi, "-", 0).toString(), "Levi Moshe");
+}
+
+TEST_F(Translation, ErrorsAreShownOnceAndGiveAnEmptyText)
+{
+    EXPECT_EQ(TranslateRepFieldValue("RelationID", "abc", "-", 0).toString(), QString());
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].startsWith("TranslateRepFieldValue() Translating field 'RelationID' Exception: "));
+    EXPECT_EQ(TranslateMoedFieldValueForSeatsReport(QVariant()), GetResString(3252));
+    ASSERT_EQ(m_messages.size(), 2);
+    EXPECT_TRUE(
+        m_messages[1].startsWith("TranslateMoedFieldValueForSeatsReport() Translating moedID field  Exception: "));
+}
+
+} // namespace
