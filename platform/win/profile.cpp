@@ -65,9 +65,12 @@ QString unquote(const QString& value)
 
 } // namespace
 
-QString GetPrivateProfileString(
-    const QString& section, const QString& key, const QString& defaultValue, int bufferSize, const QString& filePath)
+QString GetPrivateProfileString(const QString& sectionName, const QString& keyName, const QString& defaultValue,
+    int bufferSize, const QString& filePath)
 {
+    // Names are compared without the blanks at their ends, as they are stored.
+    const QString section = sectionName.trimmed();
+    const QString key = keyName.trimmed();
     const int limit = bufferSize > 0 ? bufferSize - 1 : 0;
     QString result = defaultValue.trimmed();
     QFile file(filePath);
@@ -92,8 +95,10 @@ QString GetPrivateProfileString(
 }
 
 bool WritePrivateProfileString(
-    const QString& section, const QString& key, const QString& value, const QString& filePath)
+    const QString& sectionName, const QString& keyName, const QString& value, const QString& filePath)
 {
+    const QString section = sectionName.trimmed();
+    const QString key = keyName.trimmed();
     // A line break would start a line of its own choosing (another key, another section); such a
     // write is refused rather than let a value rewrite other settings.
     const auto breaksLine = [](const QString& text) { return text.contains(u'\n') || text.contains(u'\r'); };

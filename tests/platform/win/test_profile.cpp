@@ -78,3 +78,18 @@ TEST(ProfileWrite, ValuesCannotWriteLinesOfTheirOwn)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "[General]\nDbPath=db/info1.tmr\n");
 }
+
+// Blanks (spaces, tabs, form feeds) around a section or key name are not part of the name: a
+// value written under such a name reads back under it, and writing again replaces the line.
+TEST(ProfileWrite, NamesWithBlanksAroundThemReadBackAndAreReplaced)
+{
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, "[General]\nDbPath=db/info1.tmr\n");
+    ASSERT_TRUE(WritePrivateProfileString(" General\t", "\fLogFile ", "'first'", file));
+    ASSERT_TRUE(WritePrivateProfileString("General", " LogFile", "'second'", file));
+    EXPECT_EQ(GetPrivateProfileString("\tGeneral ", "\fLogFile", "none", 999, file), "second");
+    EXPECT_EQ(GetPrivateProfileString("General", "LogFile", "none", 999, file), "second");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "[General]\nDbPath=db/info1.tmr\nLogFile='second'\n");
+}
