@@ -86,9 +86,10 @@ std::optional<QString> entryStructure(const QString& key, const QString& op, con
     }
 }
 
-// Values that cannot change anything, one of each kind the builder tells apart: a list, a whole
+// Values that cannot change anything, one of each kind the builder tells apart: a list (or an
+// empty one), a whole
 // number of either sign, a text and a date.
-const char* const kHarmless[] = { "(1)", "1", "-1", "a", "01/01/2000", "2000-01-01", "1.5" };
+const char* const kHarmless[] = { "(1)", "()", "1", "-1", "a", "01/01/2000", "2000-01-01", "1.5" };
 
 } // namespace
 
