@@ -14,7 +14,9 @@ if command -v clang++ >/dev/null 2>&1; then
   # findings of the long runs are listed in the fuzzing issue until they are fixed.
   if ! bash "$here/scripts/fuzz.sh" "${TAMREL_FUZZ_SECONDS:-20}"; then
     echo "FUZZ FINDING: see the lines above and build-fuzz/findings/"
-    [ "${TAMREL_FUZZ_STRICT:-0}" = 1 ] && exit 1
+    if [ "${TAMREL_FUZZ_STRICT:-0}" = 1 ]; then
+      exit 1
+    fi
   fi
 else
   echo "clang is missing: the fuzz targets were not run"
