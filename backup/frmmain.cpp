@@ -1,5 +1,7 @@
 #include "backup/frmmain.h"
 
+#include <algorithm>
+
 #include "backup/backupjob.h"
 #include "core/msgbox.h"
 
@@ -25,7 +27,13 @@ frmMain::frmMain(Clock clock, QWidget* parent)
     setFixedSize(px(4680, dpi), px(930, dpi));
 
     m_label1 = new QLabel(QStringLiteral("Do you want to backup TheTamrel database?"), this);
-    m_label1->setGeometry(px(600, dpi), px(120, dpi), px(3375, dpi), px(255, dpi));
+    // The question keeps its place but is never cut: where the screen font is wider than the one the
+    // layout was drawn for, the label and the window grow to the text.
+    const int textWidth = m_label1->fontMetrics().horizontalAdvance(m_label1->text()) + 4;
+    const int labelWidth = std::max(px(3375, dpi), textWidth);
+    m_label1->setGeometry(px(600, dpi), px(120, dpi), labelWidth, std::max(px(255, dpi), m_label1->sizeHint().height()));
+    if (px(600, dpi) + labelWidth + px(120, dpi) > width())
+        setFixedSize(px(600, dpi) + labelWidth + px(600, dpi), height());
     m_cmdOK = new QPushButton(QStringLiteral("Yes"), this);
     m_cmdOK->setGeometry(px(960, dpi), px(480, dpi), px(1095, dpi), px(375, dpi));
     m_cmdCancel = new QPushButton(QStringLiteral("No"), this);
