@@ -172,25 +172,26 @@ public:
     // The Shabbat of a reading in a year; found false leaves the date where the search stopped.
     std::pair<bool, QDate> parashaDate(int year, int id)
     {
-        const qint64 key = (qint64(year) << 16) | (id & 0xffff);
-        auto it = m_parasha.find(key);
-        if (it != m_parasha.end())
-            return it->second;
-        const bool found = m_cal.GetParashaDate(year, id);
-        const std::pair<bool, QDate> result { found, m_cal.civilDate() };
-        m_parasha.emplace(key, result);
-        return result;
+        return remembered(m_parasha, year, id, [&] { return m_cal.GetParashaDate(year, id); });
     }
 
     std::pair<bool, QDate> moedDate(int year, int id)
     {
+        return remembered(m_moed, year, id, [&] { return m_cal.GetMoedDate(year, id); });
+    }
+
+    // A date search of the calendar, asked once per year and reading or festival.
+    template <typename Search>
+    std::pair<bool, QDate> remembered(
+        std::unordered_map<qint64, std::pair<bool, QDate>>& seen, int year, int id, Search search)
+    {
         const qint64 key = (qint64(year) << 16) | (id & 0xffff);
-        auto it = m_moed.find(key);
-        if (it != m_moed.end())
+        auto it = seen.find(key);
+        if (it != seen.end())
             return it->second;
-        const bool found = m_cal.GetMoedDate(year, id);
+        const bool found = search();
         const std::pair<bool, QDate> result { found, m_cal.civilDate() };
-        m_moed.emplace(key, result);
+        seen.emplace(key, result);
         return result;
     }
 
@@ -358,6 +359,9 @@ private:
     void marriage(int month, int day);
     void barMitzva(int month, int day);
     void birthday(int month, int day);
+    // Members whose Hebrew day (day * 100 + month) falls on the day, listed with the cause text.
+    void membersOfDay(
+        const std::unordered_map<int, std::vector<int>>& byDay, int month, int day, int causeText, int eventType);
     void relativesBirthdays(int month, int day);
     void memorials(int month, int day, bool extraDay);
     void memorialsOfAdarInAdarI(int day, bool extraDay);
@@ -743,21 +747,7 @@ void Run::writeRow(
     m_listed.insert(m.id);
 }
 
-void Run::marriage(int month, int day)
-{
-    const QDate date = m_cal.civilOfHebrew(day, month, m_request.year);
-    const QString cause = mdlParashot::GetResString(1550);
-    auto found = m_byWedding.find(day * 100 + month);
-    if (found == m_byWedding.end())
-        return;
-    for (int index : found->second) {
-        const Member& m = m_members[index];
-        if (!passesCommon(m, date))
-            continue;
-        step();
-        writeRow(m, cause, 3, 0, 0, false);
-    }
-}
+void Run::marriage(int month, int day) { membersOfDay(m_byWedding, month, day, 1550, 0); }
 
 void Run::barMitzva(int month, int day)
 {
@@ -782,19 +772,22 @@ void Run::barMitzva(int month, int day)
     }
 }
 
-void Run::birthday(int month, int day)
+void Run::birthday(int month, int day) { membersOfDay(m_byBirthday, month, day, 1549, 1); }
+
+void Run::membersOfDay(
+    const std::unordered_map<int, std::vector<int>>& byDay, int month, int day, int causeText, int eventType)
 {
-    const QDate date = m_cal.civilOfHebrew(day, month, m_request.year);
-    const QString cause = mdlParashot::GetResString(1549);
-    auto found = m_byBirthday.find(day * 100 + month);
-    if (found == m_byBirthday.end())
+    auto found = byDay.find(day * 100 + month);
+    if (found == byDay.end())
         return;
+    const QDate date = m_cal.civilOfHebrew(day, month, m_request.year);
+    const QString cause = mdlParashot::GetResString(causeText);
     for (int index : found->second) {
         const Member& m = m_members[index];
         if (!passesCommon(m, date))
             continue;
         step();
-        writeRow(m, cause, 3, 1, 0, false);
+        writeRow(m, cause, 3, eventType, 0, false);
     }
 }
 
