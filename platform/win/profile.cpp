@@ -102,8 +102,10 @@ bool WritePrivateProfileString(
     // A line break would start a line of its own choosing (another key, another section); such a
     // write is refused rather than let a value rewrite other settings.
     const auto breaksLine = [](const QString& text) { return text.contains(u'\n') || text.contains(u'\r'); };
+    // A key line that starts with "[" reads back as a section line and one that starts with ";" as a
+    // comment: the value would be lost, so such a key name is refused like any other invalid name.
     if (breaksLine(section) || breaksLine(key) || breaksLine(value) || section.contains(u']') || key.contains(u'=')
-        || key.trimmed().isEmpty())
+        || key.isEmpty() || key.startsWith(u'[') || key.startsWith(u';'))
         return false;
 
     QByteArray data;

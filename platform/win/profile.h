@@ -16,7 +16,8 @@ QString GetPrivateProfileString(
 
 // Writes "key=value" into section, creating the file, the section and the key as needed; the file is
 // replaced atomically. Returns false when the file cannot be read or written, and refuses (false) a
-// section, key or value that holds a line break, a section name with "]" and a key with "=".
+// section, key or value that holds a line break, a section name with "]", a key with "=" and a key
+// that starts with "[" or ";" (it would read back as a section line or a comment).
 bool WritePrivateProfileString(
     const QString& section, const QString& key, const QString& value, const QString& filePath);
 

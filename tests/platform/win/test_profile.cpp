@@ -70,9 +70,11 @@ TEST(ProfileWrite, ValuesCannotWriteLinesOfTheirOwn)
 {
     QTemporaryDir dir;
     const QString file = writeFile(dir, "[General]\nDbPath=db/info1.tmr\n");
-    for (auto [section, key, value] : { std::tuple { "General", "Name", "x\nDbPath=/elsewhere" },
-             std::tuple { "General", "Name", "x\r[General]" }, std::tuple { "General]\n[X", "k", "v" },
-             std::tuple { "General", "DbPath=", "v" }, std::tuple { "General", " ", "v" } })
+    for (auto [section, key, value] :
+        { std::tuple { "General", "Name", "x\nDbPath=/elsewhere" }, std::tuple { "General", "Name", "x\r[General]" },
+            std::tuple { "General]\n[X", "k", "v" }, std::tuple { "General", "DbPath=", "v" },
+            std::tuple { "General", " ", "v" }, std::tuple { "General", "[G", "v" },
+            std::tuple { "General", " [G]", "v" }, std::tuple { "General", ";k", "v" } })
         EXPECT_FALSE(WritePrivateProfileString(section, key, value, file)) << key;
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
