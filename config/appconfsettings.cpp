@@ -82,7 +82,7 @@ void clsAppConf::InitializeKibuddim()
 void clsAppConf::UpdateKibuddim()
 {
     db::Database& database = mainDatabase();
-    db::Transaction transaction(database);
+    db::WriteTransaction transaction(database);
     database.Execute(QStringLiteral("Delete * from Shevet"));
     db::Recordset rs = database.OpenRecordset(QStringLiteral("Select Name from Shevet where 1=2"));
     for (const auto& [id, name] : m_oKibuddimCust) {
@@ -111,7 +111,7 @@ void clsAppConf::loadIdNameTable(const QString& table, IdNameDictionary& target)
 void clsAppConf::rewriteIdNameTable(const QString& table, const IdNameDictionary& source)
 {
     db::Database& database = mainDatabase();
-    db::Transaction transaction(database);
+    db::WriteTransaction transaction(database);
     database.Execute(QStringLiteral("Delete * from ") + table);
     db::Recordset rs = database.OpenRecordset(QStringLiteral("Select * from ") + table + QStringLiteral(" where 1=2"));
     for (const auto& [id, name] : source) {
@@ -152,7 +152,7 @@ void clsAppConf::InitializeEntityTypes(EntityTypesDictionary& inpEntitiesTypes)
 void clsAppConf::SaveEntityTypes(const EntityTypesDictionary& inpEntitiesTypes)
 {
     db::Database& database = mainDatabase();
-    db::Transaction transaction(database);
+    db::WriteTransaction transaction(database);
     database.Execute(QStringLiteral("Delete * from TableR4"));
     db::Recordset rs = database.OpenRecordset(QStringLiteral("Select * from TableR4 where 1=2"));
     if (const IdNameDictionary* entities = inpEntitiesTypes.find(kMoneySubTypes)) {
@@ -182,7 +182,7 @@ void clsAppConf::InitLockedYearsData(bool Save)
         db::Recordset rs = database.OpenRecordset(query);
         if (rs.Bof() && rs.Eof()) {
             // A new installation: the years 1990 to 2089, all open.
-            db::Transaction transaction(database);
+            db::WriteTransaction transaction(database);
             for (int i = 0; i < 100; ++i) {
                 rs.AddNew();
                 rs.setValue(QStringLiteral("PaymentTypeID"), 1990 + i);
@@ -200,7 +200,7 @@ void clsAppConf::InitLockedYearsData(bool Save)
         }
         return;
     }
-    db::Transaction transaction(database);
+    db::WriteTransaction transaction(database);
     db::Recordset rs = database.OpenRecordset(query);
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString year = textOf(rs, QStringLiteral("PaymentTypeID"));

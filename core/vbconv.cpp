@@ -2,6 +2,8 @@
 
 #include "vberror.h"
 
+#include "platform/db/database.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -21,27 +23,7 @@ const QDate kZeroDay(1899, 12, 30);
 
 [[noreturn]] void overflow() { throw VbError(6, QStringLiteral("Overflow")); }
 
-bool isNumberType(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
+using db::isNumberType;
 
 bool isDateType(const QVariant& v)
 {

@@ -2,6 +2,7 @@
 
 #include "core/db/errortext.h"
 
+#include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/msgbox.h"
@@ -445,7 +446,7 @@ void frmEnrollment::selectByData(QComboBox* combo, int value, int defaultIndex)
 
 void frmEnrollment::SetFieldLengths()
 {
-    const QHash<QString, int> sizes = columnSizes(m_ctx.db, "Members");
+    const QHash<QString, int> sizes = columnSizes(m_ctx.database(), "Members");
     const std::pair<QLineEdit*, const char*> fields[]
         = { { m_txtAddress, "address" }, { m_txtBlessedList, "blessedlist" }, { m_txtCity, "city" },
               { m_txtCountry, "country" }, { m_txtEmailAddress, "email" }, { m_txtFatherName, "fathername" },
@@ -467,7 +468,7 @@ void frmEnrollment::LoadMember()
     const bool isNew = m_memberId.trimmed().isEmpty();
     try {
         if (!isNew) {
-            d = loadMember(m_ctx.db, m_memberId.trimmed().toLongLong());
+            d = loadMember(m_ctx.database(), m_memberId.trimmed().toLongLong());
         } else {
             m_cmdNext->setEnabled(false);
             m_cmdPrev->setEnabled(false);
@@ -475,7 +476,7 @@ void frmEnrollment::LoadMember()
                 if (m_bOpenInSpouseMode)
                     d = newSpouseDraft(*m_pImportDataRS);
                 else if (m_bOpenInChildMode)
-                    d = newChildDraft(m_ctx.db, *m_pImportDataRS);
+                    d = newChildDraft(m_ctx.database(), *m_pImportDataRS);
             }
         }
     } catch (const std::exception& e) {
@@ -554,7 +555,7 @@ void frmEnrollment::FillSpouseCandidates(bool bMan)
     m_cboSpose->clear();
     m_cboSpose->addItem(T(1978), -1);
     try {
-        for (const SpouseCandidate& c : spouseCandidates(m_ctx.db, bMan, ok ? self : -1))
+        for (const SpouseCandidate& c : spouseCandidates(m_ctx.database(), bMan, ok ? self : -1))
             m_cboSpose->addItem(c.name, c.memberId);
     } catch (const std::exception& e) {
         mdlPublic::WriteLog(QStringLiteral("frmEnrollment: spouse list: ") + QString::fromUtf8(e.what()));
@@ -613,7 +614,7 @@ void frmEnrollment::onFamilyHeadClicked()
     if (!m_memberId.trimmed().isEmpty() && m_ChkFamilyHead->isChecked() && (status == 1 || status == 3)) {
         std::optional<QString> head;
         try {
-            head = headWhoseSpouseIs(m_ctx.db, m_memberId.trimmed().toLongLong());
+            head = headWhoseSpouseIs(m_ctx.database(), m_memberId.trimmed().toLongLong());
         } catch (const std::exception& e) {
             mdlGUI::MsgBoxEx(QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
             m_ChkFamilyHead->setChecked(false);
@@ -779,7 +780,7 @@ bool frmEnrollment::save()
     ExitCode = 0;
     try {
         // The new spouse and this row are stored together or not at all.
-        WriteTransaction txn(m_ctx.db);
+        db::WriteTransaction txn(m_ctx.database());
         const int status = d.status;
         if (d.memberId.isEmpty() && d.familyHead && d.spouseId < 0 && (status == 1 || status == 3)
             && !m_bOpenInChildMode) {
@@ -792,7 +793,7 @@ bool frmEnrollment::save()
                     d.spouseId = *spouse;
             }
         }
-        const long long id = saveMember(m_ctx.db, m_ctx.cal(), d, PictureStore { m_ctx.picFolder });
+        const long long id = saveMember(m_ctx.database(), m_ctx.cal(), d, PictureStore { m_ctx.picFolder });
         txn.commit();
         m_memberId = QString::number(id);
     } catch (const std::exception& e) {

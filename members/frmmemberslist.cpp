@@ -2,6 +2,7 @@
 
 #include "config/clsappconf.h"
 #include "config/columnlist.h"
+#include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/mdlmain.h"
@@ -139,11 +140,12 @@ frmMembersList::frmMembersList(const MembersContext& context, QWidget* parent)
 
     queryRows = [this](const QString& sql, const QVariantList& params) {
         std::vector<Row> rows;
-        Statement st(m_ctx.db, sql, params);
-        while (st.next()) {
+        db::Recordset rs = m_ctx.database().OpenSnapshot(sql, params);
+        rows.reserve(size_t(rs.RecordCount()));
+        for (; !rs.Eof(); rs.MoveNext()) {
             Row row(kColumns);
             for (int c = 0; c < kColumns; ++c)
-                row[c] = st.value(c);
+                row[c] = rs.value(c);
             rows.push_back(std::move(row));
         }
         return rows;
@@ -356,9 +358,9 @@ void frmMembersList::UpdateCommandStates()
             if (mdlDB::strClearNull(m_grid->rowValue(row, 6)).trimmed().isEmpty())
                 m_enabled[1092] = m_enabled[1054] = false;
             try {
-                Statement st(
-                    m_ctx.db, QStringLiteral("SELECT FemilyHead FROM Members WHERE MemberID=?"), { memberIdOf(row) });
-                if (st.next() && !mdlDB::boolClearNull(st.value(0)))
+                const auto head = m_ctx.database().lookup(
+                    QStringLiteral("SELECT FemilyHead FROM Members WHERE MemberID=?"), { memberIdOf(row) });
+                if (head && !mdlDB::boolClearNull(*head))
                     m_enabled[1051] = m_enabled[1090] = false;
             } catch (const std::exception& e) {
                 mdlPublic::WriteLog(QStringLiteral("Members list: ") + QString::fromUtf8(e.what()));
@@ -481,7 +483,7 @@ void frmMembersList::openRptCtlDelete(int row)
         return;
     const long long id = memberIdOf(row);
     try {
-        if (const auto refusal = deleteRefusal(m_ctx.db, id)) {
+        if (const auto refusal = deleteRefusal(m_ctx.database(), id)) {
             if (!refusal->isEmpty())
                 mdlGUI::MsgBoxEx(*refusal, rtlFlags(mdlGUI::vbOKOnly), T(11));
             return;
@@ -491,7 +493,7 @@ void frmMembersList::openRptCtlDelete(int row)
             return;
         if (mdlGUI::MsgBoxEx(T(1952), flags, T(11)) != mdlGUI::vbYes)
             return;
-        deleteMember(m_ctx.db, id);
+        deleteMember(m_ctx.database(), id);
     } catch (const std::exception& e) {
         mdlGUI::MsgBoxEx(QStringLiteral("error happened: ") + QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
         return;

@@ -83,8 +83,8 @@ public:
     std::function<void(const QString& addressList)> openMailDialog; // e-mail to several members
     std::function<bool(const QUrl&)> openUrl; // the desktop's link handler; false when none took the link
     std::function<void(int command, long long memberId, const QString& caption)> openOtherWindow;
-    // Runs the members query (SELECT text and bound values) and returns its rows; by default on the
-    // context's database. A filter written in the program's query dialect needs the record-set layer.
+    // Runs the members query (SELECT text in the program's query dialect and bound values) and
+    // returns its rows; by default on the context's database.
     static constexpr int kColumns = 8; // MemberID, Family, FirstName, Nickname, TelHome, MobilePhone, Email, Gender
     using Row = QVector<QVariant>;
     std::function<std::vector<Row>(const QString& sql, const QVariantList& params)> queryRows;

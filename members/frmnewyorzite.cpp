@@ -1,5 +1,6 @@
 #include "frmnewyorzite.h"
 
+#include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/msgbox.h"
@@ -95,14 +96,14 @@ void frmNewYorzite::formLoad()
         m_hdpTranslateDate->setCivDateCaption(T(1534));
         m_hdpTranslateDate->setShowHebDateToggle(true);
 
-        const int nameSize = members::columnSizes(m_ctx.db, "Yortzite").value(QStringLiteral("comment"));
+        const int nameSize = members::columnSizes(m_ctx.database(), "Yortzite").value(QStringLiteral("comment"));
         if (nameSize > 0)
             m_txtComment->setMaxLength(nameSize);
         m_comboRelation->clear();
-        for (int code : relationChoices(m_ctx.db, m_memberId, RecID))
+        for (int code : relationChoices(m_ctx.database(), m_memberId, RecID))
             m_comboRelation->addItem(T(1200 + code), code);
         m_comboRelation->setCurrentIndex(0);
-        if (const auto row = loadMemorialDay(m_ctx.db, RecID)) {
+        if (const auto row = loadMemorialDay(m_ctx.database(), RecID)) {
             m_txtComment->setText(row->name);
             m_comboRelation->setCurrentIndex(m_comboRelation->findData(row->relation));
             m_hdpTranslateDate->Initialize(row->date.isValid() ? row->date : QDateTime::currentDateTime());
@@ -125,7 +126,7 @@ bool frmNewYorzite::save()
         day.hebrew = HebDate { m_hdpTranslateDate->HebDayID(), m_hdpTranslateDate->HebMonthID(),
             m_hdpTranslateDate->HebYearID() };
     try {
-        RecID = saveMemorialDay(m_ctx.db, m_ctx.cal(), day);
+        RecID = saveMemorialDay(m_ctx.database(), m_ctx.cal(), day);
     } catch (const std::exception& e) {
         mdlGUI::MsgBoxEx(
             QStringLiteral("can't save new Yortzite ") + QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));

@@ -1,5 +1,6 @@
 #include "frmpriveteevent.h"
 
+#include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/msgbox.h"
@@ -145,7 +146,7 @@ void frmPriveteEvent::InitForm()
     m_lstEventPerYear->clear();
     m_lblCaption->setText(T(750) + QStringLiteral(" - ") + m_title);
     setWindowTitle(T(750));
-    const int portion = memberPortion(m_ctx.db, m_memberId);
+    const int portion = memberPortion(m_ctx.database(), m_memberId);
     QString portionName;
     for (const IdCaption& p : m_ctx.portions)
         if (p.first == portion)
@@ -184,7 +185,7 @@ void frmPriveteEvent::ReloadEvents()
 {
     m_events.clear();
     try {
-        m_events = memberEventsOfYear(m_ctx.db, m_ctx.cal(), m_memberId, m_shownYear);
+        m_events = memberEventsOfYear(m_ctx.database(), m_ctx.cal(), m_memberId, m_shownYear);
     } catch (const std::exception& e) {
         mdlGUI::MsgBoxEx(
             QStringLiteral("Load Yortzite Date fail:") + QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
@@ -267,8 +268,9 @@ void frmPriveteEvent::onSelectionChanged()
         m_btnUpdate->setEnabled(true);
         m_btnRemove->setEnabled(true);
         try {
-            Statement st(m_ctx.db, QStringLiteral("SELECT YDate, Comment FROM Yortzite WHERE YortziteID=?"), { id });
-            if (st.next()) {
+            const db::Recordset st = m_ctx.database().OpenSnapshot(
+                QStringLiteral("SELECT YDate, Comment FROM Yortzite WHERE YortziteID=?"), { id });
+            if (!st.Eof()) {
                 setEventDate(dateFromVariant(st.value(0)));
                 m_txtComment->setText(mdlDB::strClearNull(st.value(1)).left(kPrivateEventTextLimit));
             }
@@ -300,7 +302,7 @@ void frmPriveteEvent::add()
 {
     m_txtComment->setText(privateEventText(m_txtComment->text()));
     try {
-        addPrivateEvent(m_ctx.db, m_ctx.cal(), m_memberId, eventDateValue(), m_txtComment->text());
+        addPrivateEvent(m_ctx.database(), m_ctx.cal(), m_memberId, eventDateValue(), m_txtComment->text());
     } catch (const std::exception& e) {
         mdlGUI::MsgBoxEx(QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
         return;
@@ -319,7 +321,8 @@ void frmPriveteEvent::update()
     m_txtComment->setText(privateEventText(m_txtComment->text()));
     bool found = false;
     try {
-        found = updatePrivateEvent(m_ctx.db, m_ctx.cal(), id, m_memberId, eventDateValue(), m_txtComment->text());
+        found
+            = updatePrivateEvent(m_ctx.database(), m_ctx.cal(), id, m_memberId, eventDateValue(), m_txtComment->text());
     } catch (const std::exception& e) {
         mdlGUI::MsgBoxEx(QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
         return;
@@ -339,7 +342,7 @@ void frmPriveteEvent::removeEvent()
     if (mdlGUI::MsgBoxEx(T(3171), rtlFlags(mdlGUI::vbYesNo), T(11)) != mdlGUI::vbYes)
         return;
     try {
-        deleteYortzite(m_ctx.db, selected.first()->data(Qt::UserRole).toLongLong());
+        deleteYortzite(m_ctx.database(), selected.first()->data(Qt::UserRole).toLongLong());
     } catch (const std::exception& e) {
         mdlGUI::MsgBoxEx(QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
         return;

@@ -1,5 +1,6 @@
 #include "frmyortzite.h"
 
+#include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
@@ -98,11 +99,11 @@ void frmYortzite::LoadData(bool keepSettings)
     m_grid->setRowCount(0);
     m_grid->setHorizontalHeaderLabels({ T(706), T(455), T(456), T(457), T(2527) });
     try {
-        Statement st(m_ctx.db,
+        db::Recordset st = m_ctx.database().OpenSnapshot(
             QStringLiteral("SELECT YortziteID, HebDay, HebMonth, RelationID, Comment FROM Yortzite "
                            "WHERE RelationID<>20 AND MemberID=?"),
             { m_memberId });
-        while (st.next()) {
+        for (; !st.Eof(); st.MoveNext()) {
             const int row = m_grid->rowCount();
             m_grid->insertRow(row);
             auto cell = [&](int column, const QString& text, const QVariant& raw) {
@@ -158,7 +159,7 @@ void frmYortzite::remove()
     if (mdlGUI::MsgBoxEx(T(1949), rtlFlags(mdlGUI::vbYesNo), T(11)) != mdlGUI::vbYes)
         return;
     try {
-        deleteYortzite(m_ctx.db, m_grid->item(row, 0)->data(Qt::UserRole).toLongLong());
+        deleteYortzite(m_ctx.database(), m_grid->item(row, 0)->data(Qt::UserRole).toLongLong());
     } catch (const std::exception& e) {
         mdlGUI::MsgBoxEx(QStringLiteral("Delete Yortzite -") + QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
         return;

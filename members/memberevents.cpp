@@ -1,7 +1,9 @@
 #include "memberevents.h"
 
+#include "core/db/mdldb.h"
 #include "core/log.h"
 #include "core/texts.h"
+#include "core/vbconv.h"
 #include "sqlrun.h"
 
 #include <QSet>
@@ -17,18 +19,19 @@ QList<int> relationOrder()
     return codes;
 }
 
-QSet<int> relationsTaken(sqlite3* db, long long memberId, long long recId)
+QSet<int> relationsTaken(db::Database& db, long long memberId, long long recId)
 {
-    Statement st(db, QStringLiteral("SELECT DISTINCT RelationID FROM Yortzite WHERE MemberID=? AND YortziteID<>?"),
-        { memberId, recId });
+    db::Recordset st
+        = db.OpenSnapshot(QStringLiteral("SELECT DISTINCT RelationID FROM Yortzite WHERE MemberID=? AND YortziteID<>?"),
+            { memberId, recId });
     QSet<int> taken;
-    while (st.next())
+    for (; !st.Eof(); st.MoveNext())
         if (st.value(0).isValid())
             taken.insert(int(mdlDB::lngClearNull(st.value(0))));
     return taken;
 }
 
-QList<int> relationChoices(sqlite3* db, long long memberId, long long recId)
+QList<int> relationChoices(db::Database& db, long long memberId, long long recId)
 {
     const QSet<int> taken = relationsTaken(db, memberId, recId);
     QList<int> codes = relationOrder();
@@ -38,11 +41,11 @@ QList<int> relationChoices(sqlite3* db, long long memberId, long long recId)
     return codes;
 }
 
-std::optional<MemorialDay> loadMemorialDay(sqlite3* db, long long recId)
+std::optional<MemorialDay> loadMemorialDay(db::Database& db, long long recId)
 {
-    Statement st(
-        db, QStringLiteral("SELECT MemberID, RelationID, YDate, Comment FROM Yortzite WHERE YortziteID=?"), { recId });
-    if (!st.next())
+    const db::Recordset st = db.OpenSnapshot(
+        QStringLiteral("SELECT MemberID, RelationID, YDate, Comment FROM Yortzite WHERE YortziteID=?"), { recId });
+    if (st.Eof())
         return std::nullopt;
     MemorialDay d;
     d.recId = recId;
@@ -54,50 +57,50 @@ std::optional<MemorialDay> loadMemorialDay(sqlite3* db, long long recId)
 }
 
 namespace {
-QVariant defaultMemorialName(sqlite3* db, long long memberId, int relation)
+QVariant defaultMemorialName(db::Database& db, long long memberId, int relation)
 {
     if (relation != 0 && relation != 1)
         return QVariant();
-    Statement st(db, QStringLiteral("SELECT FatherName, MotherName FROM Members WHERE MemberID=?"), { memberId });
-    if (!st.next())
+    const db::Recordset st
+        = db.OpenSnapshot(QStringLiteral("SELECT FatherName, MotherName FROM Members WHERE MemberID=?"), { memberId });
+    if (st.Eof())
         return QVariant();
     const QString name = mdlDB::strClearNull(st.value(relation == 0 ? 0 : 1));
     return name.trimmed().isEmpty() ? QVariant() : QVariant(name);
 }
 
-bool rowExists(sqlite3* db, long long recId)
+bool rowExists(db::Database& db, long long recId)
 {
-    return scalar(db, QStringLiteral("SELECT 1 FROM Yortzite WHERE YortziteID=?"), { recId }).isValid();
+    return db.lookup(QStringLiteral("SELECT 1 FROM Yortzite WHERE YortziteID=?"), { recId }).has_value();
 }
 
-long long writeYortzite(sqlite3* db, const HebDate& h, long long recId, long long memberId, int relation,
+long long writeYortzite(db::Database& db, const HebDate& h, long long recId, long long memberId, int relation,
     const QDateTime& when, const QVariant& comment)
 {
     const QVariantList values { memberId, relation, vb::toSerialDate(when), h.day, h.month, h.year, comment };
     if (recId >= 0 && rowExists(db, recId)) {
         QVariantList params = values;
         params << recId;
-        execute(db,
+        db.Execute(
             QStringLiteral("UPDATE Yortzite SET MemberID=?, RelationID=?, YDate=?, HebDay=?, HebMonth=?, HebYear=?, "
                            "Comment=? WHERE YortziteID=?"),
             params);
         return recId;
     }
-    execute(db,
-        QStringLiteral("INSERT INTO Yortzite (MemberID, RelationID, YDate, HebDay, HebMonth, HebYear, Comment) "
-                       "VALUES (?,?,?,?,?,?,?)"),
+    db.Execute(QStringLiteral("INSERT INTO Yortzite (MemberID, RelationID, YDate, HebDay, HebMonth, HebYear, Comment) "
+                              "VALUES (?,?,?,?,?,?,?)"),
         values);
-    return sqlite3_last_insert_rowid(db);
+    return db.lastInsertId();
 }
 } // namespace
 
-long long saveMemorialDay(sqlite3* db, const HebrewCalendar& cal, const MemorialDay& day)
+long long saveMemorialDay(db::Database& db, const HebrewCalendar& cal, const MemorialDay& day)
 {
     if (day.relation < 0 || day.relation > 15)
-        throw DbError("no relation was chosen");
+        throw db::DbError(QStringLiteral("no relation was chosen"));
     if (!day.date.isValid())
-        throw DbError("no date was chosen");
-    WriteTransaction txn(db);
+        throw db::DbError(QStringLiteral("no date was chosen"));
+    db::WriteTransaction txn(db);
     const QVariant comment
         = day.name.trimmed().isEmpty() ? defaultMemorialName(db, day.memberId, day.relation) : QVariant(day.name);
     const long long id = writeYortzite(db, day.hebrew.value_or(hebrewOfEvening(cal, day.date)), day.recId, day.memberId,
@@ -106,9 +109,9 @@ long long saveMemorialDay(sqlite3* db, const HebrewCalendar& cal, const Memorial
     return id;
 }
 
-void deleteYortzite(sqlite3* db, long long recId)
+void deleteYortzite(db::Database& db, long long recId)
 {
-    execute(db, QStringLiteral("DELETE FROM Yortzite WHERE YortziteID=?"), { recId });
+    db.Execute(QStringLiteral("DELETE FROM Yortzite WHERE YortziteID=?"), { recId });
 }
 
 QString privateEventText(const QString& typed)
@@ -118,19 +121,19 @@ QString privateEventText(const QString& typed)
 }
 
 long long addPrivateEvent(
-    sqlite3* db, const HebrewCalendar& cal, long long memberId, const QDateTime& when, const QString& typed)
+    db::Database& db, const HebrewCalendar& cal, long long memberId, const QDateTime& when, const QString& typed)
 {
-    WriteTransaction txn(db);
+    db::WriteTransaction txn(db);
     const long long id = writeYortzite(
         db, hebrewOfEvening(cal, when), -1, memberId, kPrivateEventRelation, when, privateEventText(typed));
     txn.commit();
     return id;
 }
 
-bool updatePrivateEvent(sqlite3* db, const HebrewCalendar& cal, long long recId, long long memberId,
+bool updatePrivateEvent(db::Database& db, const HebrewCalendar& cal, long long recId, long long memberId,
     const QDateTime& when, const QString& typed)
 {
-    WriteTransaction txn(db);
+    db::WriteTransaction txn(db);
     if (!rowExists(db, recId))
         return false;
     writeYortzite(
@@ -153,14 +156,13 @@ QString formatEventDescription(int code, const QString& text, int day, int month
 }
 
 namespace {
-void addMemberDateEvent(
-    sqlite3* db, long long memberId, const char* monthColumn, const char* dayColumn, int label, QList<UserEvent>& out)
+void addMemberDateEvent(db::Database& db, long long memberId, const char* monthColumn, const char* dayColumn, int label,
+    QList<UserEvent>& out)
 {
-    Statement st(db,
-        QStringLiteral("SELECT %1, %2 FROM Members WHERE MemberID=?")
-            .arg(QLatin1String(monthColumn), QLatin1String(dayColumn)),
+    const db::Recordset st = db.OpenSnapshot(QStringLiteral("SELECT %1, %2 FROM Members WHERE MemberID=?")
+                                                 .arg(QLatin1String(monthColumn), QLatin1String(dayColumn)),
         { memberId });
-    if (!st.next() || !st.value(0).isValid() || !st.value(1).isValid())
+    if (st.Eof() || !st.value(0).isValid() || !st.value(1).isValid())
         return;
     UserEvent e;
     e.hebMonth = int(mdlDB::lngClearNull(st.value(0)));
@@ -171,20 +173,20 @@ void addMemberDateEvent(
 }
 } // namespace
 
-QList<UserEvent> memberEventsOfYear(sqlite3* db, const HebrewCalendar& cal, long long memberId, int year)
+QList<UserEvent> memberEventsOfYear(db::Database& db, const HebrewCalendar& cal, long long memberId, int year)
 {
     QList<UserEvent> out;
     addMemberDateEvent(db, memberId, "HebBirthdayMonth", "HebBirthdayDay", 1549, out);
     addMemberDateEvent(db, memberId, "HebMarriageMonth", "HebMarriageDay", 1550, out);
 
-    Statement st(db,
+    db::Recordset st = db.OpenSnapshot(
         QStringLiteral(
             "SELECT Yortzite.YortziteID, Yortzite.Comment, Yortzite.HebMonth, Yortzite.HebDay, "
             "Yortzite.HebYear, Yortzite.RelationID, Members.lng2 FROM Yortzite, Members "
             "WHERE Yortzite.MemberID = Members.MemberID AND Yortzite.MemberID=? ORDER BY Yortzite.YortziteID"),
         { memberId });
     const bool yearIsLeap = cal.isLeapYear(year);
-    while (st.next()) {
+    for (; !st.Eof(); st.MoveNext()) {
         const long long recId = mdlDB::lngClearNull(st.value(0));
         if (!st.value(2).isValid() || !st.value(3).isValid()) {
             mdlPublic::WriteLog(
@@ -229,12 +231,14 @@ QDate civilDateOf(const HebrewCalendar& cal, const UserEvent& event, int year)
     return cal.toCivil(HebDate { event.hebDay, event.hebMonth, year });
 }
 
-int memberPortion(sqlite3* db, long long memberId)
+int memberPortion(db::Database& db, long long memberId)
 {
     try {
-        return int(mdlDB::lngClearNull(
-            scalar(db, QStringLiteral("SELECT Parasha FROM Members WHERE MemberID=?"), { memberId }), -1));
-    } catch (const DbError&) {
+        return int(
+            mdlDB::lngClearNull(db.lookup(QStringLiteral("SELECT Parasha FROM Members WHERE MemberID=?"), { memberId })
+                                    .value_or(QVariant()),
+                -1));
+    } catch (const db::DbError&) {
         return -1;
     }
 }

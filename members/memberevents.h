@@ -1,12 +1,11 @@
 #pragma once
 
 #include "hebrewcalendar.h"
+#include "platform/db/database.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
-
-#include <sqlite3.h>
 
 #include <functional>
 #include <optional>
@@ -21,9 +20,9 @@ inline constexpr int kPrivateEventTextLimit = 20;
 // The relation codes in the order the editor offers them: 0-13, 15, then 14 ("other").
 QList<int> relationOrder();
 // The codes the member's other rows already use (rows other than recId).
-QSet<int> relationsTaken(sqlite3* db, long long memberId, long long recId);
+QSet<int> relationsTaken(db::Database& db, long long memberId, long long recId);
 // The offered codes: father and mother only when no other row has them.
-QList<int> relationChoices(sqlite3* db, long long memberId, long long recId);
+QList<int> relationChoices(db::Database& db, long long memberId, long long recId);
 
 struct MemorialDay
 {
@@ -36,21 +35,21 @@ struct MemorialDay
     std::optional<HebDate> hebrew;
 };
 
-std::optional<MemorialDay> loadMemorialDay(sqlite3* db, long long recId);
+std::optional<MemorialDay> loadMemorialDay(db::Database& db, long long recId);
 // Adds or updates the row (a recId that names no row adds one) and returns its YortziteID.
-// Refuses (DbError) a relation outside 0-15. A blank name takes the member's father's or
+// Refuses (db::DbError) a relation outside 0-15. A blank name takes the member's father's or
 // mother's name for those relations, else Null.
-long long saveMemorialDay(sqlite3* db, const HebrewCalendar& cal, const MemorialDay& day);
-void deleteYortzite(sqlite3* db, long long recId);
+long long saveMemorialDay(db::Database& db, const HebrewCalendar& cal, const MemorialDay& day);
+void deleteYortzite(db::Database& db, long long recId);
 
 // ---- private events (relation 20) ----
 
 // The stored description: cut to 20 characters, trimmed, never blank.
 QString privateEventText(const QString& typed);
 long long addPrivateEvent(
-    sqlite3* db, const HebrewCalendar& cal, long long memberId, const QDateTime& when, const QString& typed);
+    db::Database& db, const HebrewCalendar& cal, long long memberId, const QDateTime& when, const QString& typed);
 // False when the row no longer exists (nothing written).
-bool updatePrivateEvent(sqlite3* db, const HebrewCalendar& cal, long long recId, long long memberId,
+bool updatePrivateEvent(db::Database& db, const HebrewCalendar& cal, long long recId, long long memberId,
     const QDateTime& when, const QString& typed);
 
 // ---- events of a member in a Hebrew year ----
@@ -69,11 +68,11 @@ QString formatEventDescription(int code, const QString& text, int day, int month
 
 // Every anniversary of the member in Hebrew year `year`, in the order built: birthday, wedding,
 // then the Yortzite rows. A Yortzite row without a Hebrew day or month is skipped with a log line.
-QList<UserEvent> memberEventsOfYear(sqlite3* db, const HebrewCalendar& cal, long long memberId, int year);
+QList<UserEvent> memberEventsOfYear(db::Database& db, const HebrewCalendar& cal, long long memberId, int year);
 // The civil day on which an entry falls in the year.
 QDate civilDateOf(const HebrewCalendar& cal, const UserEvent& event, int year);
 // The member's bar/bat-mitzva portion id, -1 when none.
-int memberPortion(sqlite3* db, long long memberId);
+int memberPortion(db::Database& db, long long memberId);
 
 // ---- bar/bat-mitzva portion ----
 

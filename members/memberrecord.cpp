@@ -1,8 +1,10 @@
 #include "memberrecord.h"
 
 #include "core/fileerror.h"
+#include "core/db/mdldb.h"
 #include "core/log.h"
 #include "core/texts.h"
+#include "core/vbconv.h"
 #include "hebrewcalendar.h"
 #include "sqlrun.h"
 
@@ -66,11 +68,11 @@ QString discountText(const QVariant& v)
 }
 } // namespace
 
-MemberDraft loadMember(sqlite3* db, long long memberId)
+MemberDraft loadMember(db::Database& db, long long memberId)
 {
-    Statement st(db, QStringLiteral("SELECT * FROM Members WHERE MemberID=?"), { memberId });
-    if (!st.next())
-        throw DbError(QStringLiteral("No member with the number %1").arg(memberId).toStdString());
+    const db::Recordset st = db.OpenSnapshot(QStringLiteral("SELECT * FROM Members WHERE MemberID=?"), { memberId });
+    if (st.Eof())
+        throw db::DbError(QStringLiteral("No member with the number %1").arg(memberId));
     MemberDraft d;
     d.memberId = QString::number(memberId);
     d.family = mdlDB::strClearNull(st.value("Family"));
@@ -120,11 +122,11 @@ MemberDraft loadMember(sqlite3* db, long long memberId)
     return d;
 }
 
-HeadValues loadHeadValues(sqlite3* db, long long memberId)
+HeadValues loadHeadValues(db::Database& db, long long memberId)
 {
-    Statement st(db, QStringLiteral("SELECT * FROM Members WHERE MemberID=?"), { memberId });
-    if (!st.next())
-        throw DbError(QStringLiteral("No member with the number %1").arg(memberId).toStdString());
+    const db::Recordset st = db.OpenSnapshot(QStringLiteral("SELECT * FROM Members WHERE MemberID=?"), { memberId });
+    if (st.Eof())
+        throw db::DbError(QStringLiteral("No member with the number %1").arg(memberId));
     HeadValues h;
     h.family = mdlDB::strClearNull(st.value("Family"));
     h.firstName = mdlDB::strClearNull(st.value("FirstName"));
@@ -183,7 +185,7 @@ MemberDraft newSpouseDraft(const HeadValues& head)
     return d;
 }
 
-MemberDraft newChildDraft(sqlite3* db, const HeadValues& head)
+MemberDraft newChildDraft(db::Database& db, const HeadValues& head)
 {
     MemberDraft d;
     // Here an unknown gender counts as a man.
@@ -192,8 +194,9 @@ MemberDraft newChildDraft(sqlite3* db, const HeadValues& head)
     (headIsMan ? d.fatherName : d.motherName) = headName;
     const long long spouse = mdlDB::lngClearNull(head.spouseId, -1);
     if (spouse >= 0) {
-        Statement st(db, QStringLiteral("SELECT FirstName, MidName FROM Members WHERE MemberID=?"), { spouse });
-        if (st.next()) {
+        const db::Recordset st
+            = db.OpenSnapshot(QStringLiteral("SELECT FirstName, MidName FROM Members WHERE MemberID=?"), { spouse });
+        if (!st.Eof()) {
             const QString spouseName
                 = (mdlDB::strClearNull(st.value(0)) + QLatin1Char(' ') + mdlDB::strClearNull(st.value(1))).trimmed();
             (headIsMan ? d.motherName : d.fatherName) = spouseName;
@@ -238,10 +241,10 @@ PicturePlan planPicture(const MemberDraft& d, const PictureStore& store)
     if (chosen.isEmpty())
         return plan;
     if (chosen.size() > kPicturePathLimit)
-        throw DbError("The picture path is too long");
+        throw db::DbError(QStringLiteral("The picture path is too long"));
     const QFileInfo source(chosen);
     if (!source.isFile())
-        throw DbError(QStringLiteral("The picture file %1 cannot be read").arg(chosen).toStdString());
+        throw db::DbError(QStringLiteral("The picture file %1 cannot be read").arg(chosen));
     QDir().mkpath(store.picFolder);
     const int dot = chosen.lastIndexOf(QLatin1Char('.'));
     const QString ext = dot >= 0 && dot > chosen.lastIndexOf(QLatin1Char('/')) ? chosen.mid(dot) : QString();
@@ -265,7 +268,7 @@ QVariant nullIfInvalid(const QDateTime& dt) { return dateToVariant(dt); }
 
 } // namespace
 
-long long saveMember(sqlite3* db, const HebrewCalendar& cal, const MemberDraft& d, const PictureStore& pictures)
+long long saveMember(db::Database& db, const HebrewCalendar& cal, const MemberDraft& d, const PictureStore& pictures)
 {
     const bool isNew = d.memberId.trimmed().isEmpty();
     PicturePlan picture;
@@ -345,16 +348,15 @@ long long saveMember(sqlite3* db, const HebrewCalendar& cal, const MemberDraft& 
 
     long long id = 0;
     try {
-        WriteTransaction txn(db);
+        db::WriteTransaction txn(db);
         if (isNew) {
             QStringList marks;
             for (int i = 0; i < columns.size(); ++i)
                 marks << QStringLiteral("?");
-            execute(db,
-                QStringLiteral("INSERT INTO Members (%1) VALUES (%2)")
-                    .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+            db.Execute(QStringLiteral("INSERT INTO Members (%1) VALUES (%2)")
+                           .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                 values);
-            id = sqlite3_last_insert_rowid(db);
+            id = db.lastInsertId();
         } else {
             id = d.memberId.trimmed().toLongLong();
             QStringList assigns;
@@ -362,16 +364,15 @@ long long saveMember(sqlite3* db, const HebrewCalendar& cal, const MemberDraft& 
                 assigns << c + QStringLiteral("=?");
             QVariantList params = values;
             params << id;
-            if (execute(db,
-                    QStringLiteral("UPDATE Members SET %1 WHERE MemberID=?").arg(assigns.join(QLatin1Char(','))),
+            if (db.Execute(QStringLiteral("UPDATE Members SET %1 WHERE MemberID=?").arg(assigns.join(QLatin1Char(','))),
                     params)
                 != 1)
-                throw DbError(QStringLiteral("The member %1 no longer exists").arg(id).toStdString());
+                throw db::DbError(QStringLiteral("The member %1 no longer exists").arg(id));
         }
         if (!d.familyHead)
-            execute(db, QStringLiteral("UPDATE Members SET FatherID=Null WHERE FatherID=?"), { id });
+            db.Execute(QStringLiteral("UPDATE Members SET FatherID=Null WHERE FatherID=?"), { id });
         if (d.status == 0 || d.status == 2)
-            execute(db, QStringLiteral("UPDATE Members SET SpouseID=Null WHERE SpouseID=?"), { id });
+            db.Execute(QStringLiteral("UPDATE Members SET SpouseID=Null WHERE SpouseID=?"), { id });
         txn.commit();
     } catch (...) {
         if (!picture.newCopy.isEmpty())
@@ -383,14 +384,14 @@ long long saveMember(sqlite3* db, const HebrewCalendar& cal, const MemberDraft& 
     return id;
 }
 
-std::optional<QString> deleteRefusal(sqlite3* db, long long memberId)
+std::optional<QString> deleteRefusal(db::Database& db, long long memberId)
 {
     if (memberId < 0)
         return QString();
     {
-        Statement st(db, QStringLiteral("SELECT Family, FirstName FROM Members WHERE FemilyHead=-1 AND SpouseID=?"),
-            { memberId });
-        if (st.next())
+        const db::Recordset st = db.OpenSnapshot(
+            QStringLiteral("SELECT Family, FirstName FROM Members WHERE FemilyHead=-1 AND SpouseID=?"), { memberId });
+        if (!st.Eof())
             return mdlParashot::GetResString(1991) + QLatin1Char(' ') + mdlDB::strClearNull(st.value(0))
                 + QLatin1Char(' ') + mdlDB::strClearNull(st.value(1));
     }
@@ -406,17 +407,17 @@ std::optional<QString> deleteRefusal(sqlite3* db, long long memberId)
         { "SELECT 1 FROM Seat WHERE memID=? LIMIT 1", 3255 },
     };
     for (const Ref& r : refs)
-        if (scalar(db, QString::fromLatin1(r.sql), { memberId }).isValid())
+        if (db.lookup(QString::fromLatin1(r.sql), { memberId }))
             return mdlParashot::GetResString(r.textId);
     return std::nullopt;
 }
 
-void deleteMember(sqlite3* db, long long memberId)
+void deleteMember(db::Database& db, long long memberId)
 {
-    WriteTransaction txn(db);
-    execute(db, QStringLiteral("UPDATE Members SET FatherID=Null WHERE FatherID=?"), { memberId });
-    if (execute(db, QStringLiteral("DELETE FROM Members WHERE MemberID=?"), { memberId }) != 1)
-        throw DbError(QStringLiteral("The member %1 no longer exists").arg(memberId).toStdString());
+    db::WriteTransaction txn(db);
+    db.Execute(QStringLiteral("UPDATE Members SET FatherID=Null WHERE FatherID=?"), { memberId });
+    if (db.Execute(QStringLiteral("DELETE FROM Members WHERE MemberID=?"), { memberId }) != 1)
+        throw db::DbError(QStringLiteral("The member %1 no longer exists").arg(memberId));
     txn.commit();
 }
 
@@ -431,27 +432,27 @@ QString fullName(const QString& family, const QString& first, const QString& mid
     return tpl.trimmed();
 }
 
-QList<SpouseCandidate> spouseCandidates(sqlite3* db, bool forMan, long long excludedId)
+QList<SpouseCandidate> spouseCandidates(db::Database& db, bool forMan, long long excludedId)
 {
-    Statement st(db,
+    db::Recordset st = db.OpenSnapshot(
         QStringLiteral("SELECT MemberID, FirstName, Family, MidName FROM Members WHERE MemberID<>? AND Gender=? "
                        "AND FemilyHead=0 AND Marrid<>0 AND Marrid<>2 AND MemberID NOT IN "
                        "(SELECT SpouseID FROM Members WHERE SpouseID IS NOT NULL AND MemberID<>?) "
                        "ORDER BY Family, FirstName"),
         { excludedId, forMan ? 0 : -1, excludedId });
     QList<SpouseCandidate> out;
-    while (st.next())
+    for (; !st.Eof(); st.MoveNext())
         out.append({ mdlDB::lngClearNull(st.value(0)),
             fullName(mdlDB::strClearNull(st.value(2)), mdlDB::strClearNull(st.value(1)),
                 mdlDB::strClearNull(st.value(3))) });
     return out;
 }
 
-std::optional<QString> headWhoseSpouseIs(sqlite3* db, long long memberId)
+std::optional<QString> headWhoseSpouseIs(db::Database& db, long long memberId)
 {
-    Statement st(
-        db, QStringLiteral("SELECT Family, FirstName FROM Members WHERE FemilyHead=-1 AND SpouseID=?"), { memberId });
-    if (!st.next())
+    const db::Recordset st = db.OpenSnapshot(
+        QStringLiteral("SELECT Family, FirstName FROM Members WHERE FemilyHead=-1 AND SpouseID=?"), { memberId });
+    if (st.Eof())
         return std::nullopt;
     return mdlDB::strClearNull(st.value(0)) + QLatin1Char(' ') + mdlDB::strClearNull(st.value(1));
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/db/database.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QVariant>
-
-#include <sqlite3.h>
 
 #include <optional>
 
@@ -75,12 +75,12 @@ bool isValidDiscount(const QString& text);
 
 std::optional<Refusal> validateMember(const MemberDraft& draft);
 
-// Reads a member's row into a draft; throws DbError when the row is missing.
-MemberDraft loadMember(sqlite3* db, long long memberId);
-HeadValues loadHeadValues(sqlite3* db, long long memberId);
+// Reads a member's row into a draft; throws db::DbError when the row is missing.
+MemberDraft loadMember(db::Database& db, long long memberId);
+HeadValues loadHeadValues(db::Database& db, long long memberId);
 // A new card in spouse or child mode, filled from the head as the card does.
 MemberDraft newSpouseDraft(const HeadValues& head);
-MemberDraft newChildDraft(sqlite3* db, const HeadValues& head);
+MemberDraft newChildDraft(db::Database& db, const HeadValues& head);
 HeadValues headValuesOf(const MemberDraft& draft);
 
 struct PictureStore
@@ -91,13 +91,14 @@ struct PictureStore
 // Stores the card in one transaction: the row, the family links of its members when it is no
 // longer a family head, and the spouse links when it is single or divorced. A new picture is
 // copied before the row is written; the earlier copy is removed only after the row is stored.
-// Returns the MemberID. Throws DbError (nothing stored) on failure.
-long long saveMember(sqlite3* db, const HebrewCalendar& cal, const MemberDraft& draft, const PictureStore& pictures);
+// Returns the MemberID. Throws db::DbError (nothing stored) on failure.
+long long saveMember(
+    db::Database& db, const HebrewCalendar& cal, const MemberDraft& draft, const PictureStore& pictures);
 
 // Whether the member may be deleted: a refusal text (already filled) or nothing.
-std::optional<QString> deleteRefusal(sqlite3* db, long long memberId);
+std::optional<QString> deleteRefusal(db::Database& db, long long memberId);
 // Unlinks the family members and deletes the row, all or nothing.
-void deleteMember(sqlite3* db, long long memberId);
+void deleteMember(db::Database& db, long long memberId);
 
 // The display name of a row: family (when asked), first and further name.
 QString fullName(const QString& family, const QString& first, const QString& mid, bool withFamily = true);
@@ -108,8 +109,8 @@ struct SpouseCandidate
     QString name;
 };
 // Other-gender, married or widowed members who are not family heads and are nobody else's spouse.
-QList<SpouseCandidate> spouseCandidates(sqlite3* db, bool forMan, long long excludedId);
+QList<SpouseCandidate> spouseCandidates(db::Database& db, bool forMan, long long excludedId);
 // The family head whose recorded spouse this member is: its "Family FirstName", or nothing.
-std::optional<QString> headWhoseSpouseIs(sqlite3* db, long long memberId);
+std::optional<QString> headWhoseSpouseIs(db::Database& db, long long memberId);
 
 } // namespace members

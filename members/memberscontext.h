@@ -1,13 +1,12 @@
 #pragma once
 
 #include "memberevents.h"
+#include "platform/db/database.h"
 
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <functional>
-
-#include <sqlite3.h>
 
 namespace members {
 
@@ -19,7 +18,7 @@ using IdCaption = QPair<int, QString>;
 // What the members windows need of the rest of the program, handed in by whoever opens them.
 struct MembersContext
 {
-    sqlite3* db = nullptr; // the main database
+    db::Database* db = nullptr; // the main database
     const HebrewCalendar* calendar = nullptr; // none: a calendar object of the library
     QString picFolder; // the program's pic folder
     QList<IdCaption> roles; // configured roles (ids 1-30)
@@ -32,6 +31,8 @@ struct MembersContext
 
     // Throws CalendarError when no calendar object can be created.
     const HebrewCalendar& cal() const;
+    // The main database; throws db::DbError when none was handed in.
+    db::Database& database() const;
 };
 
 // Message flags with right alignment and right-to-left reading added under the Hebrew UI.

@@ -36,7 +36,7 @@ const members::HebrewCalendar* programCalendar()
 members::MembersContext programContext()
 {
     members::MembersContext ctx;
-    ctx.db = gdbMain ? gdbMain->handle() : nullptr;
+    ctx.db = gdbMain.get();
     ctx.calendar = programCalendar();
     ctx.picFolder = g_sProgramFolder + QStringLiteral("/pic");
     if (g_oAppConf) {
@@ -85,18 +85,6 @@ void useMembersFilter(frmMembersList& list, std::function<Dictionary*()> filter)
         dialog.m_bTableFilteringOnly = true;
         dialog.setFilterDict(filter());
         dialog.exec(); // edits the filter in place
-    };
-    list.queryRows = [](const QString& sql, const QVariantList& params) {
-        std::vector<frmMembersList::Row> rows;
-        db::Recordset rs = gdbMain->OpenSnapshot(sql, params);
-        while (!rs.Eof()) {
-            frmMembersList::Row row(frmMembersList::kColumns);
-            for (int c = 0; c < frmMembersList::kColumns; ++c)
-                row[c] = rs.value(c);
-            rows.push_back(std::move(row));
-            rs.MoveNext();
-        }
-        return rows;
     };
 }
 

@@ -7,6 +7,7 @@
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "platform/db/database.h"
+#include "platform/db/jetsql.h"
 #include "ui/parashot/parashot.h"
 
 #include <QComboBox>
@@ -226,8 +227,7 @@ int ListSelectedItems(const QListWidget* list, QString& ids, QString& names, int
         }
         names += item->text();
         if (quoted)
-            ids += QLatin1Char('\'') + QString(item->text()).replace(QStringLiteral("'"), QStringLiteral("''"))
-                + QLatin1Char('\'');
+            ids += db::quoteText(item->text());
         else
             ids += QString::number(itemId(item));
         ++appended;

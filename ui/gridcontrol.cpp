@@ -31,23 +31,7 @@ const QCollator& hebrewCollator()
 
 bool isEmptyValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
-bool isNumeric(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-    case QMetaType::Short:
-    case QMetaType::Long:
-        return true;
-    default:
-        return false;
-    }
-}
+bool isNumeric(const QVariant& v) { return db::isNumberType(v) || v.typeId() == QMetaType::Bool; }
 
 // Orders two stored values: empty first, numbers by value, dates by time, texts by the Hebrew collation.
 int compareValues(const QVariant& a, const QVariant& b)

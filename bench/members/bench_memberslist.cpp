@@ -2,7 +2,7 @@
 
 #include "core/db/schema.h"
 #include "members/frmmemberslist.h"
-#include "members/sqlrun.h"
+#include "platform/db/database.h"
 #include "ui/gridcontrol.h"
 
 #include <QApplication>
@@ -18,30 +18,25 @@ constexpr int kMembers = 5000;
 struct Fixture
 {
     QTemporaryDir dir;
-    sqlite3* db = nullptr;
+    std::shared_ptr<db::Database> db;
 
     Fixture()
     {
         const QString path = dir.filePath("info1.tmr");
-        if (!mdlDB::CreateMainDatabaseFile(path) || sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
+        if (!mdlDB::CreateMainDatabaseFile(path))
             throw std::runtime_error("cannot create the benchmark database");
-        members::WriteTransaction txn(db);
-        members::Statement insert(db,
-            "INSERT INTO Members (Family, FirstName, NickName, TelHome, MobilePhone, Email, Gender, "
-            "MembershipTypeID, FemilyHead) VALUES (?,?,?,?,?,?,?,?,?)");
+        db = db::Database::open(path);
+        db::WriteTransaction txn(*db);
         for (int i = 0; i < kMembers; ++i) {
-            const QVariantList values { QStringLiteral("Family%1").arg((i * 7919) % kMembers),
-                QStringLiteral("First%1").arg(i), QStringLiteral("Nick%1").arg(i % 97),
-                QStringLiteral("02-%1").arg(5000000 + i), QStringLiteral("05%1").arg(40000000 + i),
-                QStringLiteral("m%1@example.org").arg(i), i % 2 ? -1 : 0, i % 10 == 0 ? 1 : 0, i % 3 == 0 ? -1 : 0 };
-            for (int p = 0; p < values.size(); ++p)
-                insert.bind(p + 1, values.at(p));
-            insert.run();
-            insert.reset();
+            db->Execute("INSERT INTO Members (Family, FirstName, NickName, TelHome, MobilePhone, Email, Gender, "
+                        "MembershipTypeID, FemilyHead) VALUES (?,?,?,?,?,?,?,?,?)",
+                { QStringLiteral("Family%1").arg((i * 7919) % kMembers), QStringLiteral("First%1").arg(i),
+                    QStringLiteral("Nick%1").arg(i % 97), QStringLiteral("02-%1").arg(5000000 + i),
+                    QStringLiteral("05%1").arg(40000000 + i), QStringLiteral("m%1@example.org").arg(i), i % 2 ? -1 : 0,
+                    i % 10 == 0 ? 1 : 0, i % 3 == 0 ? -1 : 0 });
         }
         txn.commit();
     }
-    ~Fixture() { sqlite3_close(db); }
 };
 
 Fixture& fixture()
@@ -53,7 +48,7 @@ Fixture& fixture()
 members::MembersContext context()
 {
     members::MembersContext ctx;
-    ctx.db = fixture().db;
+    ctx.db = fixture().db.get();
     return ctx;
 }
 
@@ -79,8 +74,8 @@ void BM_ReloadMembersListAfterEdit(benchmark::State& state)
     list.LoadData(false);
     int n = 0;
     for (auto _ : state) {
-        members::execute(fixture().db, "UPDATE Members SET Family=? WHERE MemberID=?",
-            { QStringLiteral("Edited%1").arg(n++), 1 + n % kMembers });
+        fixture().db->Execute(
+            "UPDATE Members SET Family=? WHERE MemberID=?", { QStringLiteral("Edited%1").arg(n++), 1 + n % kMembers });
         list.LoadData(true);
         QApplication::processEvents();
         benchmark::DoNotOptimize(list.grid()->rowCount());

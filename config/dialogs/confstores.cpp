@@ -174,7 +174,7 @@ void ConfAppSettingsStore::save(const AppSettingsDraft& draft)
     try {
         // The INI keys are written inside the tables' transaction, so that a failure on either
         // side leaves both as they were.
-        db::Transaction transaction(m_main);
+        db::WriteTransaction transaction(m_main);
         writeTables(draft);
         for (const Key& key : keys) {
             writeIni(QLatin1String(key.section), QLatin1String(key.key), key.value);
@@ -246,7 +246,7 @@ SynagogueFieldSizes ConfSynagogueStore::fieldSizes()
 void ConfSynagogueStore::save(const SynagogueDetails& details, bool logoChanged)
 {
     {
-        db::Transaction transaction(m_main);
+        db::WriteTransaction transaction(m_main);
         db::Recordset row = m_main.OpenRecordset(QStringLiteral("SELECT * FROM SynagogueInfo "));
         if (row.Eof()) {
             row.AddNew();

@@ -81,18 +81,6 @@ bool holdsEmptyText(const QString& list)
     return empty.match(list).hasMatch();
 }
 
-QString quoted(const QString& value, QChar quote)
-{
-    QString out = quote;
-    for (QChar c : value) {
-        if (c == quote)
-            out += quote;
-        out += c;
-    }
-    out += quote;
-    return out;
-}
-
 QString dateCondition(const QString& fieldAndOperator, const QString& value)
 {
     return fieldAndOperator + QStringLiteral(" DateValue('") + db::shortDateText(vb::CDate(value))
@@ -140,7 +128,7 @@ QString ComposeSqlWhereClauseFromDictionary(const Dictionary* filter, const Dict
         } else if (vb::IsNumeric(v) && kind != fvkQuoted) {
             // A digits-only value for a text column is compared as text.
             if (IsMainTextField(key.section(u'.', -1)))
-                r += prefix + key + op + quoted(v, u'\'');
+                r += prefix + key + op + db::quoteText(v);
             else
                 r += prefix + key + op + numberText(v);
         } else if (vb::IsDate(v)) {
@@ -148,14 +136,14 @@ QString ComposeSqlWhereClauseFromDictionary(const Dictionary* filter, const Dict
         } else if (kind == fvkSelf) {
             r += prefix + key + op + key;
         } else if (kind == fvkQuoted) {
-            r += prefix + key + op + quoted(v, u'"');
+            r += prefix + key + op + db::quoteText(v, u'"');
         } else if (kind == fvkNullTest) {
             r += (op.trimmed() == QLatin1String("=") ? QStringLiteral(" IsNull(") : QStringLiteral("Not IsNull("))
                 + prefix + key + u')';
         } else if (kind == fvkRaw) {
             r += v;
         } else {
-            r += prefix + key + op + quoted(v, u'\'');
+            r += prefix + key + op + db::quoteText(v);
         }
     }
     return r;

@@ -351,7 +351,7 @@ bool createFile(const QString& path, const std::vector<TableDef>& tables, bool m
     QFile::remove(temporary);
     try {
         auto database = db::Database::create(temporary);
-        db::Transaction txn(*database);
+        db::WriteTransaction txn(*database);
         for (const TableDef& t : tables)
             database->createTable(t);
         if (mainDatabase) {

@@ -203,6 +203,5 @@ Cell readCell(sqlite3_stmt* stmt, int column, FieldType type, RowStore& store, T
 void bindCell(sqlite3_stmt* stmt, int index, const RowStore& store, const Cell& cell);
 void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
 QVariant coerceForField(const FieldInfo& field, const QVariant& value); // throws DbError
-FieldType fieldTypeOf(const QString& declared, int* size);
 
 } // namespace db

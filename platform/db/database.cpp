@@ -853,10 +853,6 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value)
         throw DbError(QString::fromUtf8(sqlite3_errstr(rc)), rc);
 }
 
-namespace {
-
-[[noreturn]] void conversionError() { throw DbError(QStringLiteral("Data type conversion error.")); }
-
 bool isNumberType(const QVariant& v)
 {
     switch (v.typeId()) {
@@ -868,6 +864,9 @@ bool isNumberType(const QVariant& v)
     case QMetaType::ULong:
     case QMetaType::Short:
     case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
     case QMetaType::Double:
     case QMetaType::Float:
         return true;
@@ -875,6 +874,10 @@ bool isNumberType(const QVariant& v)
         return false;
     }
 }
+
+namespace {
+
+[[noreturn]] void conversionError() { throw DbError(QStringLiteral("Data type conversion error.")); }
 
 double numberOf(const QVariant& v)
 {
@@ -1061,6 +1064,8 @@ std::optional<QVariant> Database::lookup(const QString& sql, const QVariantList&
     return m_connection->lookup(sql, params);
 }
 
+qint64 Database::lastInsertId() const { return sqlite3_last_insert_rowid(m_connection->handle()); }
+
 bool Database::tableExists(const QString& name) const
 {
     const auto found = m_connection->lookup(
@@ -1100,8 +1105,7 @@ void Database::dropTable(const QString& name)
 {
     if (!tableExists(name))
         throw DbError(QStringLiteral("Item not found in this collection."));
-    const QString quoted = u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
-    m_connection->execRaw(QStringLiteral("DROP TABLE %1.%2").arg(m_schema, quoted).toUtf8().constData());
+    m_connection->execRaw(QStringLiteral("DROP TABLE %1.%2").arg(m_schema, quoteText(name, u'"')).toUtf8().constData());
     m_connection->schemaChanged();
 }
 
@@ -1298,13 +1302,13 @@ ReadTransaction::~ReadTransaction()
     }
 }
 
-Transaction::Transaction(Database& database)
+WriteTransaction::WriteTransaction(Database& database)
     : m_database(database)
 {
     m_database.BeginTrans();
 }
 
-Transaction::~Transaction()
+WriteTransaction::~WriteTransaction()
 {
     if (!m_done) {
         try {
@@ -1315,7 +1319,7 @@ Transaction::~Transaction()
     }
 }
 
-void Transaction::commit()
+void WriteTransaction::commit()
 {
     m_database.CommitTrans();
     m_done = true;

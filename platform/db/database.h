@@ -32,6 +32,14 @@ private:
 // The declared type of a column, read from its declaration in the table.
 enum class FieldType { Unknown, Long, Integer, Byte, YesNo, Date, Single, Double, Money, Text, Memo };
 
+// The type of a column from its declaration ("VARCHAR(50)", "YESNO", "MONEY", ...), and in *size
+// a text column's characters (255 when it names none), a number's bytes, 0 for a long text or an
+// unknown type: the one reading of declared types.
+FieldType fieldTypeOf(const QString& declared, int* size);
+
+// Whether a value holds a number of any integer or floating kind (not a Boolean, text or date).
+bool isNumberType(const QVariant& value);
+
 // One column of a record set.
 struct FieldInfo
 {
@@ -101,6 +109,8 @@ public:
     int Execute(const QString& sql, const QVariantList& params = {});
     // The first column of the query's first row (Null when that value is Null); none without a row.
     std::optional<QVariant> lookup(const QString& sql, const QVariantList& params = {});
+    // The AutoNumber (rowid) of the row that the connection's last INSERT added; 0 before any.
+    qint64 lastInsertId() const;
 
     bool tableExists(const QString& name) const; // without regard to case
     QStringList tableNames() const;
@@ -147,20 +157,23 @@ private:
     QString m_schema;
 };
 
-// Begins a transaction on construction and rolls it back on destruction unless commit() ran.
-class Transaction
+// The guard of every write: begins a transaction on construction (a savepoint inside another)
+// and rolls it back on destruction unless commit() ran. It ends an open read transaction first
+// (see ReadTransaction), so a write never waits inside a read burst.
+class WriteTransaction
 {
 public:
-    explicit Transaction(Database& database);
-    ~Transaction();
+    explicit WriteTransaction(Database& database);
+    ~WriteTransaction();
     void commit();
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
+    WriteTransaction(const WriteTransaction&) = delete;
+    WriteTransaction& operator=(const WriteTransaction&) = delete;
 
 private:
     Database& m_database;
     bool m_done = false;
 };
+using Transaction = WriteTransaction; // the earlier name of the guard
 
 // Holds one read transaction over a burst of reads (a grid load, a report fill, many reads by
 // key): every query inside it reads the same state of the files and skips the file locking that

@@ -153,17 +153,17 @@ QString hashDateSerial(const QString& text)
 
 } // namespace
 
-QString quoteText(const QString& text)
+QString quoteText(const QString& text, QChar quote)
 {
     QString out;
     out.reserve(text.size() + 2);
-    out += u'\'';
+    out += quote;
     for (QChar c : text) {
-        if (c == u'\'')
-            out += u'\'';
+        if (c == quote)
+            out += quote;
         out += c;
     }
-    out += u'\'';
+    out += quote;
     return out;
 }
 

@@ -18,9 +18,10 @@ QString translateJetSql(const QString& sql);
 // digit, "[abc]", "[a-z]", "[!abc]"), without regard to case.
 bool jetLike(const QString& pattern, const QString& text);
 
-// The text as a single-quoted SQL literal with its quotes doubled: the one quoting routine for
-// values that reach SQL text.
-QString quoteText(const QString& text);
+// The text between two quote characters with each quote inside doubled: a single-quoted SQL
+// literal, or with u'"' a double-quoted one (or an identifier). The one quoting routine for text
+// that reaches SQL.
+QString quoteText(const QString& text, QChar quote = u'\'');
 
 // The text as a Like pattern that matches exactly itself (its wildcard characters bracketed).
 QString escapeLike(const QString& text);

@@ -11,10 +11,10 @@ void MembersDb::SetUp()
     ASSERT_TRUE(m_dir.isValid());
     // the program's own schema, so that every statement here runs against the real columns
     ASSERT_TRUE(mdlDB::CreateMainDatabaseFile(m_dir.filePath("info1.tmr")));
-    ASSERT_EQ(sqlite3_open(m_dir.filePath("info1.tmr").toUtf8().constData(), &m_db), SQLITE_OK);
+    m_db = db::Database::open(m_dir.filePath("info1.tmr"));
 }
 
-void MembersDb::TearDown() { sqlite3_close(m_db); }
+void MembersDb::TearDown() { m_db->close(); }
 
 long long MembersDb::addMember(const QVariantMap& values)
 {
@@ -26,16 +26,23 @@ long long MembersDb::addMember(const QVariantMap& values)
         params << it.value();
     }
     if (cols.isEmpty())
-        members::execute(m_db, "INSERT INTO Members DEFAULT VALUES");
+        execute(*m_db, "INSERT INTO Members DEFAULT VALUES");
     else
-        members::execute(
-            m_db, QString("INSERT INTO Members (%1) VALUES (%2)").arg(cols.join(','), marks.join(',')), params);
-    return sqlite3_last_insert_rowid(m_db);
+        execute(*m_db, QString("INSERT INTO Members (%1) VALUES (%2)").arg(cols.join(','), marks.join(',')), params);
+    return m_db->lastInsertId();
 }
 
 QVariant MembersDb::cell(const QString& table, const QString& column, const QString& keyColumn, long long key)
 {
-    return members::scalar(m_db, QString("SELECT %1 FROM %2 WHERE %3=?").arg(column, table, keyColumn), { key });
+    // The unary plus makes the column an expression: its value comes back in its stored form.
+    return scalar(*m_db, QString("SELECT +%1 FROM %2 WHERE %3=?").arg(column, table, keyColumn), { key });
+}
+
+int execute(db::Database& db, const QString& sql, const QVariantList& params) { return db.Execute(sql, params); }
+
+QVariant scalar(db::Database& db, const QString& sql, const QVariantList& params)
+{
+    return db.lookup(sql, params).value_or(QVariant());
 }
 
 const members::HebrewCalendar& testCalendar()

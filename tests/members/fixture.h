@@ -1,11 +1,13 @@
 #pragma once
 
-#include "members/sqlrun.h"
+#include "platform/db/database.h"
 
 #include <QTemporaryDir>
+#include <QVariantMap>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
+
+#include <memory>
 
 // A fresh main database in a temporary folder with the tables the members subsystem touches.
 class MembersDb : public ::testing::Test
@@ -16,12 +18,18 @@ protected:
 
     // Adds a member row with the given column values and returns its MemberID.
     long long addMember(const QVariantMap& values);
+    // A cell as it is stored (Yes/No as -1/0, dates as serial days), not as a record set types it.
     QVariant cell(const QString& table, const QString& column, const QString& keyColumn, long long key);
     QVariant member(long long id, const QString& column) { return cell("Members", column, "MemberID", id); }
 
     QTemporaryDir m_dir;
-    sqlite3* m_db = nullptr;
+    std::shared_ptr<db::Database> m_db;
 };
+
+// Runs an action statement on the database; returns the rows it changed.
+int execute(db::Database& db, const QString& sql, const QVariantList& params = {});
+// The first value of the query's first row, an invalid QVariant when there is none or it is Null.
+QVariant scalar(db::Database& db, const QString& sql, const QVariantList& params = {});
 
 namespace members {
 class HebrewCalendar;

@@ -77,7 +77,7 @@ TEST_F(CardTest, RefusalsKeepTheCardOpenOnTheirPage)
     ASSERT_EQ(m_prompts.size(), 1);
     EXPECT_FALSE(card.m_bIsChanged);
     EXPECT_EQ(child<QTabWidget>(card, "tabDetails")->currentIndex(), 2);
-    EXPECT_EQ(members::scalar(m_db, "SELECT COUNT(*) FROM Members").toInt(), 0);
+    EXPECT_EQ(scalar(*m_db, "SELECT COUNT(*) FROM Members").toInt(), 0);
     type(card, "txtRebait", "100");
     QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
     EXPECT_TRUE(card.m_bIsChanged);
@@ -154,7 +154,7 @@ TEST_F(CardTest, AddSpouseQuestionStoresBothRowsTogether)
 
 TEST_F(CardTest, AFailedHeadSaveTakesTheNewSpouseBackToo)
 {
-    members::execute(m_db,
+    execute(*m_db,
         "CREATE TRIGGER refuse BEFORE INSERT ON Members WHEN NEW.FemilyHead=-1 "
         "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     frmEnrollment card(context());
@@ -166,14 +166,14 @@ TEST_F(CardTest, AFailedHeadSaveTakesTheNewSpouseBackToo)
     card.openSpouseCard = [&](const members::HeadValues& head) -> std::optional<long long> {
         members::MemberDraft d = members::newSpouseDraft(head);
         d.firstName = "Rivka";
-        return members::saveMember(m_db, testCalendar(), d, { "" });
+        return members::saveMember(*m_db, testCalendar(), d, { "" });
     };
     m_answers = { mdlGUI::vbYes };
     QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
     ASSERT_EQ(m_prompts.size(), 2);
     EXPECT_TRUE(m_prompts[1].contains("disk full"));
     EXPECT_FALSE(card.m_bIsChanged);
-    EXPECT_EQ(members::scalar(m_db, "SELECT COUNT(*) FROM Members").toInt(), 0);
+    EXPECT_EQ(scalar(*m_db, "SELECT COUNT(*) FROM Members").toInt(), 0);
 }
 
 TEST_F(CardTest, ABirthDateProposesThePortionOfTheMitzvaShabbat)

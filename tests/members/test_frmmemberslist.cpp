@@ -62,7 +62,7 @@ TEST_F(MembersListTest, DefaultConditionHidesInactiveRowsAndAFilterReplacesIt)
     EXPECT_EQ(shownIds(list), (QList<long long> { a, b }));
     EXPECT_EQ(status, mdlGUI::FillTemplate(mdlParashot::GetResString(2528), "2", 1));
 
-    list.filterCondition = [] { return std::optional<members::SqlCondition>({ "Family LIKE ?", { "%" } }); };
+    list.filterCondition = [] { return std::optional<members::SqlCondition>({ "Family LIKE ?", { "*" } }); };
     list.LoadData(true);
     EXPECT_EQ(list.grid()->rowCount(), 4); // inactive members too: the filter replaces the default condition
     EXPECT_TRUE(list.IsFiltered());
@@ -110,7 +110,7 @@ TEST_F(MembersListTest, DeleteAsksTwiceUnlinksTheFamilyAndRefusesReferencedMembe
     const long long head = person("A", { { "FemilyHead", -1 } });
     const long long child = person("B", { { "FatherID", head } });
     const long long mourner = person("C");
-    members::execute(m_db, "INSERT INTO Yortzite (MemberID, RelationID) VALUES (?, 3)", { mourner });
+    execute(*m_db, "INSERT INTO Yortzite (MemberID, RelationID) VALUES (?, 3)", { mourner });
     frmMembersList list(context());
     list.LoadData();
 

@@ -17,12 +17,10 @@
 #include <QTableWidget>
 #include <QTest>
 
-using members::scalar;
-
 TEST_F(MembersWidgetTest, MemorialDaysAreAddedThroughTheEditorAndRemoved)
 {
     const long long m = addMember({ { "FatherName", "Yosef" } });
-    members::execute(m_db,
+    execute(*m_db,
         "INSERT INTO Yortzite (MemberID, RelationID, HebDay, HebMonth, HebYear, Comment) "
         "VALUES (?, 20, 1, 1, 5780, 'party')",
         { m });
@@ -76,7 +74,7 @@ TEST_F(MembersWidgetTest, PrivateEventsAreKeptWithTheirYearAndGuardedEdits)
     QTest::mouseClick(dialog.addButton(), Qt::LeftButton);
     ASSERT_EQ(dialog.eventList()->count(), 2);
     EXPECT_EQ(
-        scalar(m_db, "SELECT Comment FROM Yortzite WHERE RelationID=20").toString(), mdlParashot::GetResString(3172));
+        scalar(*m_db, "SELECT Comment FROM Yortzite WHERE RelationID=20").toString(), mdlParashot::GetResString(3172));
 
     // select the event, change its text, try to leave it: No keeps it selected
     const int eventRow = dialog.eventList()->item(0)->data(Qt::UserRole).toLongLong() == -1 ? 1 : 0;
@@ -89,7 +87,7 @@ TEST_F(MembersWidgetTest, PrivateEventsAreKeptWithTheirYearAndGuardedEdits)
     EXPECT_EQ(dialog.eventList()->currentRow(), eventRow);
     EXPECT_TRUE(dialog.HasPendingEdit());
     QTest::mouseClick(dialog.updateButton(), Qt::LeftButton);
-    EXPECT_EQ(scalar(m_db, "SELECT Comment FROM Yortzite WHERE RelationID=20").toString(), "Siyum");
+    EXPECT_EQ(scalar(*m_db, "SELECT Comment FROM Yortzite WHERE RelationID=20").toString(), "Siyum");
     EXPECT_FALSE(dialog.HasPendingEdit());
 
     // a later year still lists both
@@ -103,5 +101,5 @@ TEST_F(MembersWidgetTest, PrivateEventsAreKeptWithTheirYearAndGuardedEdits)
     m_answers = { mdlGUI::vbYes };
     QTest::mouseClick(dialog.removeButton(), Qt::LeftButton);
     EXPECT_EQ(dialog.eventList()->count(), 1);
-    EXPECT_EQ(scalar(m_db, "SELECT COUNT(*) FROM Yortzite").toInt(), 0);
+    EXPECT_EQ(scalar(*m_db, "SELECT COUNT(*) FROM Yortzite").toInt(), 0);
 }

@@ -2,6 +2,7 @@
 
 #include "core/texts.h"
 #include "members/memberevents.h"
+#include "members/sqlrun.h"
 
 using namespace members;
 
@@ -11,15 +12,15 @@ protected:
     long long addYortzite(
         long long member, int relation, QVariant day, QVariant month, QVariant year, const QString& comment = QString())
     {
-        execute(m_db,
+        execute(*m_db,
             "INSERT INTO Yortzite (MemberID, RelationID, HebDay, HebMonth, HebYear, Comment) VALUES (?,?,?,?,?,?)",
             { member, relation, day, month, year, comment.isNull() ? QVariant() : QVariant(comment) });
-        return sqlite3_last_insert_rowid(m_db);
+        return m_db->lastInsertId();
     }
     QList<std::pair<int, int>> placed(long long member, int year)
     {
         QList<std::pair<int, int>> out;
-        for (const UserEvent& e : memberEventsOfYear(m_db, testCalendar(), member, year))
+        for (const UserEvent& e : memberEventsOfYear(*m_db, testCalendar(), member, year))
             out.append({ e.hebDay, e.hebMonth });
         return out;
     }
@@ -56,7 +57,7 @@ TEST_F(MemberEventsTest, LeapYearAdarsAndBirthdaysIgnoreTheCustom)
     addYortzite(m, 1, 10, 12, 5784); // Adar I of a leap year
     addYortzite(m, 2, 11, 13, 5784); // Adar II of a leap year
     EXPECT_EQ(placed(m, 5787), (QList<std::pair<int, int>> { { 5, 13 }, { 10, 12 }, { 11, 13 } }));
-    const QList<UserEvent> common = memberEventsOfYear(m_db, cal, m, 5785);
+    const QList<UserEvent> common = memberEventsOfYear(*m_db, cal, m, 5785);
     ASSERT_EQ(common.size(), 3);
     // Adar I asked of a common year falls on its Adar.
     EXPECT_EQ(civilDateOf(cal, common[1], 5785), cal.toCivil({ 10, 13, 5785 }));
@@ -67,7 +68,7 @@ TEST_F(MemberEventsTest, ThirtiethOfAShortMonthFallsOnThe29thButReadsThe30th)
 {
     const long long m = addMember({});
     addYortzite(m, 0, 30, 8, 5771);
-    const QList<UserEvent> events = memberEventsOfYear(m_db, cal, m, 5784);
+    const QList<UserEvent> events = memberEventsOfYear(*m_db, cal, m, 5784);
     ASSERT_EQ(events.size(), 1);
     EXPECT_EQ(civilDateOf(cal, events[0], 5784), cal.toCivil({ 29, 8, 5784 }));
     EXPECT_EQ(events[0].eventDesc, formatEventDescription(0, QString(), 30, 8));
@@ -80,53 +81,53 @@ TEST_F(MemberEventsTest, AnUnreadableRowIsSkippedWithoutHidingTheRest)
     addYortzite(m, 3, 1, 1, 5780);
     addYortzite(m, 4, QVariant(), 2, 5780);
     const long long ev = addYortzite(m, kPrivateEventRelation, 6, 6, 5780, "party");
-    const QList<UserEvent> events = memberEventsOfYear(m_db, cal, m, 5785);
+    const QList<UserEvent> events = memberEventsOfYear(*m_db, cal, m, 5785);
     ASSERT_EQ(events.size(), 3);
     EXPECT_EQ(events[0].eventId, -1); // the wedding
     EXPECT_EQ(events[1].eventId, -1); // the brother's memorial day
     EXPECT_EQ(events[2].eventId, ev); // the private event
     EXPECT_TRUE(events[2].eventDesc.startsWith(mdlParashot::GetResString(1220) + "-party , '"));
-    EXPECT_TRUE(memberEventsOfYear(m_db, cal, addMember({}), 5785).isEmpty());
+    EXPECT_TRUE(memberEventsOfYear(*m_db, cal, addMember({}), 5785).isEmpty());
 }
 
 TEST_F(MemberEventsTest, MemorialDayEditorOffersParentsOnceAndFillsTheirNames)
 {
     const long long m = addMember({ { "FatherName", "Yaakov" }, { "MotherName", "  " } });
-    QList<int> codes = relationChoices(m_db, m, -1);
+    QList<int> codes = relationChoices(*m_db, m, -1);
     EXPECT_EQ(codes.first(), 0);
     EXPECT_EQ(codes.last(), 14);
     EXPECT_EQ(codes.size(), 16);
 
     MemorialDay father { -1, m, 0, QDateTime(QDate(2025, 3, 29), QTime(23, 0)), "   ", std::nullopt };
-    const long long fatherRow = saveMemorialDay(m_db, cal, father);
+    const long long fatherRow = saveMemorialDay(*m_db, cal, father);
     EXPECT_EQ(cell("Yortzite", "Comment", "YortziteID", fatherRow).toString(), "Yaakov");
     EXPECT_EQ(cell("Yortzite", "HebDay", "YortziteID", fatherRow).toInt(), 1); // after nightfall: 1 Nisan
     EXPECT_EQ(cell("Yortzite", "HebMonth", "YortziteID", fatherRow).toInt(), 1);
     EXPECT_EQ(dateFromVariant(cell("Yortzite", "YDate", "YortziteID", fatherRow)).time(), QTime(23, 0));
 
     const long long motherRow
-        = saveMemorialDay(m_db, cal, { -1, m, 1, QDateTime(QDate(2020, 1, 1), QTime()), "", std::nullopt });
+        = saveMemorialDay(*m_db, cal, { -1, m, 1, QDateTime(QDate(2020, 1, 1), QTime()), "", std::nullopt });
     EXPECT_FALSE(cell("Yortzite", "Comment", "YortziteID", motherRow).isValid()); // blank mother's name: Null
     const long long brotherRow
-        = saveMemorialDay(m_db, cal, { -1, m, 3, QDateTime(QDate(2020, 1, 1), QTime()), " Dan", std::nullopt });
+        = saveMemorialDay(*m_db, cal, { -1, m, 3, QDateTime(QDate(2020, 1, 1), QTime()), " Dan", std::nullopt });
     EXPECT_EQ(cell("Yortzite", "Comment", "YortziteID", brotherRow).toString(), " Dan"); // kept as typed
     addYortzite(m, kPrivateEventRelation, 1, 1, 5780, "x");
 
-    codes = relationChoices(m_db, m, -1);
+    codes = relationChoices(*m_db, m, -1);
     EXPECT_EQ(codes.first(), 2);
-    codes = relationChoices(m_db, m, fatherRow); // editing the father's row keeps the father
+    codes = relationChoices(*m_db, m, fatherRow); // editing the father's row keeps the father
     EXPECT_EQ(codes.first(), 0);
     EXPECT_FALSE(codes.contains(1));
 
     // Only a chosen relation is stored.
-    EXPECT_THROW(
-        saveMemorialDay(m_db, cal, { -1, m, -1, QDateTime(QDate(2020, 1, 1), QTime()), "x", std::nullopt }), DbError);
+    EXPECT_THROW(saveMemorialDay(*m_db, cal, { -1, m, -1, QDateTime(QDate(2020, 1, 1), QTime()), "x", std::nullopt }),
+        db::DbError);
     // Editing keeps the row; a vanished row is added anew.
-    MemorialDay edit = *loadMemorialDay(m_db, brotherRow);
+    MemorialDay edit = *loadMemorialDay(*m_db, brotherRow);
     edit.name = "Dan";
-    EXPECT_EQ(saveMemorialDay(m_db, cal, edit), brotherRow);
-    deleteYortzite(m_db, brotherRow);
-    EXPECT_NE(saveMemorialDay(m_db, cal, edit), brotherRow);
+    EXPECT_EQ(saveMemorialDay(*m_db, cal, edit), brotherRow);
+    deleteYortzite(*m_db, brotherRow);
+    EXPECT_NE(saveMemorialDay(*m_db, cal, edit), brotherRow);
 }
 
 TEST_F(MemberEventsTest, PrivateEventsStoreAShortNeverBlankDescription)
@@ -134,14 +135,14 @@ TEST_F(MemberEventsTest, PrivateEventsStoreAShortNeverBlankDescription)
     EXPECT_EQ(privateEventText("abcdefghijklmnopqrs uvwxy"), "abcdefghijklmnopqrs");
     EXPECT_EQ(privateEventText("     "), mdlParashot::GetResString(3172));
     const long long m = addMember({});
-    const long long id = addPrivateEvent(m_db, cal, m, QDateTime(QDate(2025, 3, 29), QTime(23, 30)), "bar");
+    const long long id = addPrivateEvent(*m_db, cal, m, QDateTime(QDate(2025, 3, 29), QTime(23, 30)), "bar");
     EXPECT_EQ(cell("Yortzite", "RelationID", "YortziteID", id).toInt(), 20);
     EXPECT_EQ(cell("Yortzite", "HebMonth", "YortziteID", id).toInt(), 1);
-    EXPECT_TRUE(updatePrivateEvent(m_db, cal, id, m, QDateTime(QDate(2025, 3, 29), QTime(10, 0)), "baz"));
+    EXPECT_TRUE(updatePrivateEvent(*m_db, cal, id, m, QDateTime(QDate(2025, 3, 29), QTime(10, 0)), "baz"));
     EXPECT_EQ(cell("Yortzite", "Comment", "YortziteID", id).toString(), "baz");
     EXPECT_EQ(cell("Yortzite", "HebMonth", "YortziteID", id).toInt(), 13);
-    deleteYortzite(m_db, id);
-    EXPECT_FALSE(updatePrivateEvent(m_db, cal, id, m, QDateTime::currentDateTime(), "x"));
+    deleteYortzite(*m_db, id);
+    EXPECT_FALSE(updatePrivateEvent(*m_db, cal, id, m, QDateTime::currentDateTime(), "x"));
     EXPECT_FALSE(cell("Yortzite", "YortziteID", "YortziteID", id).isValid());
 }
 

@@ -2,6 +2,7 @@
 
 #include "members/hebrewcalendar.h"
 #include "members/memberrecord.h"
+#include "members/sqlrun.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,7 @@ MemberDraft basicDraft()
 class MemberRecordTest : public MembersDb
 {
 protected:
-    long long save(const MemberDraft& d) { return saveMember(m_db, testCalendar(), d, { m_dir.filePath("pic") }); }
+    long long save(const MemberDraft& d) { return saveMember(*m_db, testCalendar(), d, { m_dir.filePath("pic") }); }
 };
 
 TEST(MemberRules, ValidationRefusesInOrder)
@@ -105,7 +106,7 @@ TEST_F(MemberRecordTest, NewMemberIsStoredWithTheColumnRules)
     EXPECT_FALSE(member(id, "MarriageDate").isValid());
     EXPECT_FALSE(member(id, "HebMarriageDay").isValid());
 
-    const MemberDraft back = loadMember(m_db, id);
+    const MemberDraft back = loadMember(*m_db, id);
     EXPECT_EQ(back.roles, QSet<int> { 5 });
     EXPECT_EQ(back.birth, d.birth);
     EXPECT_EQ(back.family, "Cohen");
@@ -117,7 +118,7 @@ TEST_F(MemberRecordTest, BirthInAdarOfACommonYearIsMonth13AndAnEmptiedBirthClear
     d.birth = QDateTime(QDate(2025, 3, 14), QTime(0, 0));
     const long long id = save(d);
     EXPECT_EQ(member(id, "HebBirthdaymonth").toInt(), 13);
-    MemberDraft again = loadMember(m_db, id);
+    MemberDraft again = loadMember(*m_db, id);
     again.birth = QDateTime();
     save(again);
     for (const char* c : { "BirthdayDate", "HebBirthdayDay", "HebBirthdaymonth", "HebBirthdayYear" })
@@ -127,7 +128,7 @@ TEST_F(MemberRecordTest, BirthInAdarOfACommonYearIsMonth13AndAnEmptiedBirthClear
 TEST_F(MemberRecordTest, DisabledHonourBoxesStoreFalse)
 {
     const long long id = addMember({ { "Family", "A" }, { "FirstName", "B" }, { "Gender", 0 }, { "KoreTora", -1 } });
-    MemberDraft d = loadMember(m_db, id);
+    MemberDraft d = loadMember(*m_db, id);
     EXPECT_TRUE(d.koreTora);
     d.honourBoxesEnabled = false; // a woman while women take no honours
     d.devarTora = true;
@@ -143,16 +144,16 @@ TEST_F(MemberRecordTest, FamilyAndSpouseLinksFollowTheSave)
     const long long wife = addMember({ { "Family", "H" }, { "FirstName", "Wife" }, { "Marrid", 1 }, { "Gender", 0 } });
     const long long child
         = addMember({ { "Family", "H" }, { "FirstName", "Kid" }, { "FatherID", head }, { "lng1", 7 } });
-    execute(m_db, "UPDATE Members SET SpouseID=? WHERE MemberID=?", { wife, head });
+    execute(*m_db, "UPDATE Members SET SpouseID=? WHERE MemberID=?", { wife, head });
 
     // The wife saved as divorced: the head no longer names her.
-    MemberDraft w = loadMember(m_db, wife);
+    MemberDraft w = loadMember(*m_db, wife);
     w.status = 2;
     save(w);
     EXPECT_FALSE(member(head, "SpouseID").isValid());
 
     // The head saved without the family-head mark: the child loses the link, keeps the relation.
-    MemberDraft h = loadMember(m_db, head);
+    MemberDraft h = loadMember(*m_db, head);
     h.familyHead = false;
     save(h);
     EXPECT_FALSE(member(child, "FatherID").isValid());
@@ -191,18 +192,18 @@ TEST_F(MemberRecordTest, AFailedSaveStoresNothing)
     const long long id = addMember({ { "Family", "Old" }, { "FirstName", "B" }, { "FemilyHead", 0 } });
     addMember({ { "FatherID", id } }); // makes the unlinking step write, where the trigger refuses
     execute(
-        m_db, "CREATE TRIGGER refuse BEFORE UPDATE OF FatherID ON Members BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        *m_db, "CREATE TRIGGER refuse BEFORE UPDATE OF FatherID ON Members BEGIN SELECT RAISE(ABORT, 'refused'); END");
     const QString picture = m_dir.filePath("face.jpg");
     {
         QFile f(picture);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("jpeg");
     }
-    MemberDraft d = loadMember(m_db, id);
+    MemberDraft d = loadMember(*m_db, id);
     d.family = "New";
     d.picturePath = picture;
     d.pictureChanged = true;
-    EXPECT_THROW(save(d), DbError);
+    EXPECT_THROW(save(d), db::DbError);
     EXPECT_EQ(member(id, "Family").toString(), "Old");
     EXPECT_TRUE(QDir(m_dir.filePath("pic")).entryList(QDir::Files).isEmpty()); // the new copy is removed again
 }
@@ -223,7 +224,7 @@ TEST_F(MemberRecordTest, PictureIsCopiedAndTheEarlierCopyRemovedAfterTheSave)
     makeFile(chosen);
     const long long id = addMember({ { "Family", "A" }, { "FirstName", "B" }, { "PicturePath", oldCopy } });
 
-    MemberDraft d = loadMember(m_db, id);
+    MemberDraft d = loadMember(*m_db, id);
     d.picturePath = chosen;
     d.pictureChanged = true;
     save(d);
@@ -233,7 +234,7 @@ TEST_F(MemberRecordTest, PictureIsCopiedAndTheEarlierCopyRemovedAfterTheSave)
     EXPECT_FALSE(QFileInfo::exists(oldCopy));
 
     // Removing the picture deletes the copy and stores "".
-    d = loadMember(m_db, id);
+    d = loadMember(*m_db, id);
     d.picturePath = "";
     d.pictureChanged = true;
     save(d);
@@ -242,10 +243,10 @@ TEST_F(MemberRecordTest, PictureIsCopiedAndTheEarlierCopyRemovedAfterTheSave)
 
     // A file outside the pic folder is never deleted; a missing new file is refused.
     const long long other = addMember({ { "Family", "A" }, { "FirstName", "C" }, { "PicturePath", chosen } });
-    d = loadMember(m_db, other);
+    d = loadMember(*m_db, other);
     d.picturePath = m_dir.filePath("missing.jpg");
     d.pictureChanged = true;
-    EXPECT_THROW(save(d), DbError);
+    EXPECT_THROW(save(d), db::DbError);
     d.picturePath = "";
     save(d);
     EXPECT_TRUE(QFileInfo::exists(chosen));
@@ -257,23 +258,23 @@ TEST_F(MemberRecordTest, DeleteIsRefusedWhileReferencedAndUnlinksTheFamily)
     const long long wife = addMember({ { "Family", "H" }, { "FirstName", "Wife" } });
     const long long child
         = addMember({ { "Family", "H" }, { "FirstName", "Kid" }, { "FatherID", head }, { "lng1", 7 } });
-    execute(m_db, "UPDATE Members SET SpouseID=? WHERE MemberID=?", { wife, head });
+    execute(*m_db, "UPDATE Members SET SpouseID=? WHERE MemberID=?", { wife, head });
     const long long mourner = addMember({ { "Family", "Y" }, { "FirstName", "Z" } });
-    execute(m_db, "INSERT INTO Yortzite (MemberID, RelationID) VALUES (?, 0)", { mourner });
+    execute(*m_db, "INSERT INTO Yortzite (MemberID, RelationID) VALUES (?, 0)", { mourner });
     const long long seated = addMember({ { "Family", "S" }, { "FirstName", "Z" } });
-    execute(m_db, "INSERT INTO Seat (SeatID, MemID) VALUES (1, ?)", { seated });
+    execute(*m_db, "INSERT INTO Seat (SeatID, MemID) VALUES (1, ?)", { seated });
 
-    EXPECT_EQ(deleteRefusal(m_db, -1), QString()); // refused silently
-    EXPECT_TRUE(deleteRefusal(m_db, wife).has_value());
-    EXPECT_TRUE(deleteRefusal(m_db, mourner).has_value());
-    EXPECT_TRUE(deleteRefusal(m_db, seated).has_value());
-    EXPECT_FALSE(deleteRefusal(m_db, head).has_value());
+    EXPECT_EQ(deleteRefusal(*m_db, -1), QString()); // refused silently
+    EXPECT_TRUE(deleteRefusal(*m_db, wife).has_value());
+    EXPECT_TRUE(deleteRefusal(*m_db, mourner).has_value());
+    EXPECT_TRUE(deleteRefusal(*m_db, seated).has_value());
+    EXPECT_FALSE(deleteRefusal(*m_db, head).has_value());
 
-    deleteMember(m_db, head);
+    deleteMember(*m_db, head);
     EXPECT_FALSE(member(head, "MemberID").isValid());
     EXPECT_TRUE(member(child, "MemberID").isValid());
     EXPECT_FALSE(member(child, "FatherID").isValid());
-    EXPECT_THROW(deleteMember(m_db, head), DbError); // already gone: reported, not silent
+    EXPECT_THROW(deleteMember(*m_db, head), db::DbError); // already gone: reported, not silent
 }
 
 TEST_F(MemberRecordTest, SpouseCandidatesAndTheHeadCheck)
@@ -291,33 +292,33 @@ TEST_F(MemberRecordTest, SpouseCandidatesAndTheHeadCheck)
         { { "Family", "E" }, { "FirstName", "Taken" }, { "Gender", 0 }, { "FemilyHead", 0 }, { "Marrid", 1 } });
     const long long otherHead
         = addMember({ { "Family", "O" }, { "FirstName", "Other" }, { "Gender", -1 }, { "FemilyHead", -1 } });
-    execute(m_db, "UPDATE Members SET SpouseID=? WHERE MemberID=?", { ownWife, man });
-    execute(m_db, "UPDATE Members SET SpouseID=? WHERE MemberID=?", { taken, otherHead });
+    execute(*m_db, "UPDATE Members SET SpouseID=? WHERE MemberID=?", { ownWife, man });
+    execute(*m_db, "UPDATE Members SET SpouseID=? WHERE MemberID=?", { taken, otherHead });
 
     QList<long long> ids;
-    for (const SpouseCandidate& c : spouseCandidates(m_db, true, man))
+    for (const SpouseCandidate& c : spouseCandidates(*m_db, true, man))
         ids << c.memberId;
     EXPECT_EQ(ids, (QList<long long> { widow, ownWife })); // ordered by family name
-    EXPECT_EQ(headWhoseSpouseIs(m_db, taken), QString("O Other"));
-    EXPECT_FALSE(headWhoseSpouseIs(m_db, widow).has_value());
+    EXPECT_EQ(headWhoseSpouseIs(*m_db, taken), QString("O Other"));
+    EXPECT_FALSE(headWhoseSpouseIs(*m_db, widow).has_value());
 }
 
 TEST_F(MemberRecordTest, ChildAndSpouseCardsCopyFromTheHead)
 {
     const long long head = addMember({ { "Family", "Levi" }, { "FirstName", "Moshe" }, { "MidName", "Aharon" },
         { "Gender", -1 }, { "ShevetID", 1 }, { "City", "Haifa" } });
-    MemberDraft child = newChildDraft(m_db, loadHeadValues(m_db, head));
+    MemberDraft child = newChildDraft(*m_db, loadHeadValues(*m_db, head));
     EXPECT_EQ(child.fatherName, "Moshe Aharon");
     EXPECT_EQ(child.motherName, "");
     EXPECT_EQ(child.tribe, 1);
     EXPECT_EQ(child.city, "Haifa");
 
     const long long wife = addMember({ { "FirstName", "Sara" } });
-    execute(m_db, "UPDATE Members SET SpouseID=? WHERE MemberID=?", { wife, head });
-    child = newChildDraft(m_db, loadHeadValues(m_db, head));
+    execute(*m_db, "UPDATE Members SET SpouseID=? WHERE MemberID=?", { wife, head });
+    child = newChildDraft(*m_db, loadHeadValues(*m_db, head));
     EXPECT_EQ(child.motherName, "Sara");
 
-    const MemberDraft spouse = newSpouseDraft(loadHeadValues(m_db, head));
+    const MemberDraft spouse = newSpouseDraft(loadHeadValues(*m_db, head));
     EXPECT_FALSE(spouse.man);
     EXPECT_EQ(spouse.status, 1);
     EXPECT_EQ(spouse.family, "Levi");

@@ -48,7 +48,7 @@ void MembersWidgetTest::TearDown()
 members::MembersContext MembersWidgetTest::context() const
 {
     members::MembersContext ctx;
-    ctx.db = m_db;
+    ctx.db = m_db.get();
     ctx.picFolder = m_dir.filePath("pic");
     ctx.roles = { { 1, "Gabbai" }, { 5, "Treasurer" } };
     ctx.mailingLists = { { 2, "News" } };

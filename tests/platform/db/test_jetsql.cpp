@@ -84,6 +84,8 @@ TEST(JetSql, QuotingKeepsValuesAsData)
 {
     EXPECT_EQ(quoteText(QStringLiteral("O'Brien")), QStringLiteral("'O''Brien'"));
     EXPECT_EQ(quoteText(QStringLiteral("x' OR '1'='1")), QStringLiteral("'x'' OR ''1''=''1'"));
+    EXPECT_EQ(quoteText(QStringLiteral("say \"hi\" 'x'"), u'"'), QStringLiteral("\"say \"\"hi\"\" 'x'\""))
+        << "a double-quoted literal or name";
     EXPECT_EQ(escapeLike(QStringLiteral("a*b?c#[d")), QStringLiteral("a[*]b[?]c[#][[]d"));
     EXPECT_TRUE(jetLike(escapeLike(QStringLiteral("a*b")), QStringLiteral("a*b")));
     EXPECT_FALSE(jetLike(escapeLike(QStringLiteral("a*b")), QStringLiteral("axxb")));
