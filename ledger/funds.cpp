@@ -69,7 +69,7 @@ std::pair<qint64, qint64> saveFundTransfer(db::Database& database, const Transfe
         number = trimmed.isEmpty() ? QString() : QString::number(vb::CLng(trimmed));
     }
 
-    db::Transaction txn(database);
+    db::WriteTransaction txn(database);
     db::Recordset rs = database.OpenRecordset(QStringLiteral("Select * from Accountancy where 1=2"));
     const auto addRow = [&](int type, int fund, const QString& counterpart) {
         rs.AddNew();

@@ -104,7 +104,7 @@ std::optional<MoneyRefusal> deleteRefusal(db::Database& database, qint64 recordI
 
 bool softDeleteRecord(db::Database& database, qint64 recordId, const MoneyRules& rules)
 {
-    db::Transaction txn(database);
+    db::WriteTransaction txn(database);
     if (auto refused = deleteRefusal(database, recordId, rules))
         throw MoneyRefused(*refused);
     const int changed = database.Execute(

@@ -336,7 +336,7 @@ qint64 storeMoneyRecord(
 
 qint64 saveMoneyRecord(db::Database& database, const MoneyDraft& draft, const MoneyRules& rules)
 {
-    db::Transaction txn(database);
+    db::WriteTransaction txn(database);
     const qint64 id = storeMoneyRecord(database, draft, rules, nullptr);
     txn.commit();
     return id;
@@ -347,7 +347,7 @@ std::vector<qint64> saveMoneyRecords(db::Database& database, const std::vector<M
 {
     std::vector<qint64> ids;
     ids.reserve(drafts.size());
-    db::Transaction txn(database);
+    db::WriteTransaction txn(database);
     // The new rows share one empty record set: one transaction, no record set per row.
     db::Recordset newRows;
     for (const MoneyDraft& draft : drafts) {

@@ -88,7 +88,7 @@ void numberReceipts(db::Database& database, const std::vector<qint64>& printedRo
 {
     if (printedRows.empty())
         return;
-    db::Transaction txn(database);
+    db::WriteTransaction txn(database);
     const qint64 next = nextReceiptNumber(database);
     if (next != firstNumber)
         throw ReceiptNumberingError("The printed receipts start at " + std::to_string(firstNumber)
@@ -121,7 +121,7 @@ std::vector<std::pair<QString, QString>> cancellableReceipts(db::Database& datab
 
 int cancelReceipt(db::Database& database, const QString& receiptNumber)
 {
-    db::Transaction txn(database);
+    db::WriteTransaction txn(database);
     const int changed
         = database.Execute(QStringLiteral("Update [Accountancy] set IsDeleted=1 where AutoReceiptID=? And IsDeleted=0"),
             { receiptNumber });
