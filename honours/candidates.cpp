@@ -953,7 +953,7 @@ CandidatesResult Run::run()
             QStringLiteral("The Hebrew year is outside the calendar: ") + QString::number(m_request.year));
     CandidatesResult result;
     load();
-    db::Transaction txn(m_main);
+    db::WriteTransaction txn(m_main);
     m_rows = m_reports.OpenRecordset(QStringLiteral("Select * from AliaPretendersReport where 1=2"));
     for (int c = 0; c < cColumnCount; ++c) {
         m_column[c] = m_rows.fieldIndex(QLatin1String(kColumnNames[c]));

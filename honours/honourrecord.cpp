@@ -119,7 +119,7 @@ SavedHonour addHonour(db::Database& db, const HonourDraft& draft, bool withPledg
     saved.comment = draft.comment.isEmpty() ? defaultComment(draft, toHead) : draft.comment;
     saved.date = ComputeHonourDate(readingOf(draft), inIsrael);
 
-    db::Transaction txn(db);
+    db::WriteTransaction txn(db);
     db::Recordset honour = db.OpenRecordset(QStringLiteral("Select * from AliyotMgmt where 1=2"));
     honour.AddNew();
     saved.honourId = honour.value(QStringLiteral("AliyotMgmtID")).toInt();
@@ -158,7 +158,7 @@ SavedHonour updateHonour(db::Database& db, int honourId, const HonourDraft& draf
     saved.honourId = honourId;
     saved.comment = draft.comment.isEmpty() ? defaultComment(draft, false) : draft.comment;
     saved.date = ComputeHonourDate(readingOf(draft), inIsrael);
-    db::Transaction txn(db);
+    db::WriteTransaction txn(db);
     db::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * from AliyotMgmt where AliyotMgmtID=?"), { honourId });
     if (rs.Eof())
         throw HonourMissing();
@@ -171,7 +171,7 @@ SavedHonour updateHonour(db::Database& db, int honourId, const HonourDraft& draf
 
 bool deleteHonour(db::Database& db, int honourId)
 {
-    db::Transaction txn(db);
+    db::WriteTransaction txn(db);
     const int n = db.Execute(QStringLiteral("Delete * from AliyotMgmt where AliyotMgmtID=?"), { honourId });
     txn.commit();
     return n > 0;
@@ -179,7 +179,7 @@ bool deleteHonour(db::Database& db, int honourId)
 
 int deleteHonoursOfYear(db::Database& db, int year)
 {
-    db::Transaction txn(db);
+    db::WriteTransaction txn(db);
     const int n = db.Execute(QStringLiteral("delete from AliyotMgmt where AliyaYear=?"), { year });
     txn.commit();
     return n;
