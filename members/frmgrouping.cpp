@@ -356,7 +356,7 @@ void frmGrouping::cmdAddNew()
                 mainDb(), m_lMemberID, QStringLiteral("This group manager member id is not found in db"));
             frmEnrollment card(m_ctx, this);
             card.m_bOpenInChildMode = true;
-            card.m_pImportDataRS = members::loadHeadValues(m_ctx.db, m_lMemberID);
+            card.m_pImportDataRS = members::loadHeadValues(m_ctx.database(), m_lMemberID);
             runCard(card);
             if (card.m_bIsChanged)
                 newId = card.MemberID().toInt();
@@ -374,7 +374,7 @@ void frmGrouping::cmdAddNewSp()
                 mainDb(), m_lMemberID, QStringLiteral("This group manager member id is not found in db"));
             frmEnrollment card(m_ctx, this);
             card.m_bOpenInSpouseMode = true;
-            card.m_pImportDataRS = members::loadHeadValues(m_ctx.db, m_lMemberID);
+            card.m_pImportDataRS = members::loadHeadValues(m_ctx.database(), m_lMemberID);
             runCard(card);
             if (!card.m_bIsChanged)
                 return;

@@ -27,7 +27,7 @@ protected:
     members::MembersContext context() const
     {
         members::MembersContext ctx;
-        ctx.db = gdbMain->handle();
+        ctx.db = gdbMain.get();
         return ctx;
     }
     static QStringList texts(const QListWidget* list)
@@ -190,16 +190,6 @@ TEST_F(GroupingTest, ASingleHeadHasNoSpouseRowAndANewChildIsLinked)
 TEST_F(GroupingTest, TheMembersListOpensTheGroupOfAFamilyHeadAndReloads)
 {
     frmMembersList list(context());
-    list.queryRows = [](const QString& sql, const QVariantList& params) {
-        std::vector<frmMembersList::Row> rows;
-        for (db::Recordset rs = gdbMain->OpenSnapshot(sql, params); !rs.Eof(); rs.MoveNext()) {
-            frmMembersList::Row row(frmMembersList::kColumns);
-            for (int c = 0; c < frmMembersList::kColumns; ++c)
-                row[c] = rs.value(c);
-            rows.push_back(row);
-        }
-        return rows;
-    };
     int opened = 0;
     list.runGrouping = [&](frmGrouping& dialog) {
         opened = dialog.m_lMemberID;

@@ -263,7 +263,7 @@ TEST_F(MemberFilterDialogTest, TheMembersListShowsTheFilteredRows)
 {
     Dictionary filter;
     members::MembersContext context;
-    context.db = gdbMain->handle();
+    context.db = gdbMain.get();
     frmMembersList list(context);
     membersView::useMembersFilter(list, [&] { return &filter; });
     bool filteredShown = false;

@@ -38,7 +38,7 @@ TEST_F(SendMailTest, TheEmailCommandWritesAMessageToTheChosenMembersWithAnAddres
     addMember(
         { { "Family", "אבן" }, { "FirstName", "רות" }, { "Email", "ruth@example.com" }, { "MembershipTypeID", 0 } });
     members::MembersContext ctx;
-    ctx.db = gdbMain->handle();
+    ctx.db = gdbMain.get();
     frmMembersList list(ctx);
     list.LoadData();
     list.m_oSelectAll();
