@@ -78,7 +78,7 @@ QString spouseCandidateCondition(int headId)
 
 void setSpouse(db::Database& database, int headId, int spouseId)
 {
-    db::Transaction txn(database);
+    db::WriteTransaction txn(database);
     db::Recordset head = memberRow(database, headId,
         QStringLiteral(" m_lMemberID=") + QString::number(headId)
             + QStringLiteral(" is not existing in member database"));
@@ -100,7 +100,7 @@ std::optional<OtherHead> otherHeadOf(db::Database& database, int memberId)
 
 IdText linkRelative(db::Database& database, int headId, int memberId)
 {
-    db::Transaction txn(database);
+    db::WriteTransaction txn(database);
     db::Recordset head = memberRow(database, headId, QStringLiteral("This group manager member id is not found in db"));
     db::Recordset member = memberRow(database, memberId, QStringLiteral("New child is not found in db"));
     const QString name = mdlDB::GetGullName(member, true);
@@ -126,7 +126,7 @@ IdText linkRelative(db::Database& database, int headId, int memberId)
 
 QString unlinkRelative(db::Database& database, int memberId)
 {
-    db::Transaction txn(database);
+    db::WriteTransaction txn(database);
     db::Recordset member = memberRow(database, memberId, missingRelative(memberId));
     const QString name = mdlDB::GetGullName(member, true);
     member.Edit();
@@ -139,7 +139,7 @@ QString unlinkRelative(db::Database& database, int memberId)
 
 QString setRelation(db::Database& database, int memberId, int relation)
 {
-    db::Transaction txn(database);
+    db::WriteTransaction txn(database);
     db::Recordset member = memberRow(database, memberId, missingRelative(memberId));
     member.Edit();
     member.setValue(QStringLiteral("lng1"), relation);
