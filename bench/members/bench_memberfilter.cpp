@@ -61,7 +61,7 @@ Data& data()
 void BM_FilteredMembersList_Ours(benchmark::State& state)
 {
     members::MembersContext context;
-    context.db = gdbMain->handle();
+    context.db = gdbMain.get();
     frmMembersList list(context);
     membersView::useMembersFilter(list, [] { return &data().filter; });
     list.resize(1200, 800);
