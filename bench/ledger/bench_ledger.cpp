@@ -144,7 +144,7 @@ void BM_LedgerList_Plain(benchmark::State& state)
 
 void clearNumbers()
 {
-    db::Transaction txn(*gdbMain);
+    db::WriteTransaction txn(*gdbMain);
     for (qint64 id : g_toNumber)
         gdbMain->Execute(QStringLiteral("Update Accountancy set AutoReceiptID=Null where AccountancyID=?"), { id });
     txn.commit();

@@ -17,7 +17,7 @@ protected:
     std::vector<qint64> addPayments()
     {
         const int member = addMember(QStringLiteral("Cohen"), QStringLiteral("Dan"));
-        db::Transaction txn(*gdbMain);
+        db::WriteTransaction txn(*gdbMain);
         std::vector<qint64> ids;
         for (int i = 0; i < 1000; ++i)
             ids.push_back(addMoney(member, ttMemPayment, 10 + i, QDateTime(QDate(2024, 1, 1), QTime())));
