@@ -1,6 +1,6 @@
 #include "reportdesign.h"
 
-#include <sqlite3.h>
+#include "platform/db/database.h"
 
 namespace rpt {
 
@@ -33,29 +33,22 @@ bool DatabaseTable::setLocation(const QString& databaseFile)
 {
     m_location = databaseFile;
     m_fields.clear();
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(databaseFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return false;
-    }
-    sqlite3_stmt* stmt = nullptr;
-    // The table name comes from the design; it is bound as a value, never spliced into the SQL.
-    const char* sql = "SELECT name, type FROM pragma_table_info(?1)";
-    bool ok = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK;
-    if (ok) {
-        const QByteArray table = m_name.toUtf8();
-        sqlite3_bind_text(stmt, 1, table.constData(), table.size(), SQLITE_TRANSIENT);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
+    try {
+        const auto database = db::Database::open(databaseFile, db::OpenMode::ReadOnly);
+        // The table name comes from the design; it is bound as a value, never spliced into the SQL.
+        db::Recordset rs
+            = database->OpenSnapshot(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), { m_name });
+        for (; !rs.Eof(); rs.MoveNext()) {
             DatabaseField f;
-            f.column = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-            f.declaredType = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+            f.column = rs.value(0).toString();
+            f.declaredType = rs.value(1).toString();
             f.name = QLatin1Char('{') + m_name + QLatin1Char('.') + f.column + QLatin1Char('}');
             m_fields.push_back(f);
         }
+    } catch (const db::DbError&) {
+        return false;
     }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return ok && !m_fields.empty();
+    return !m_fields.empty();
 }
 
 const DatabaseField* DatabaseTable::field(const QString& column) const

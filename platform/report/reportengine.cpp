@@ -3,6 +3,8 @@
 #include "formula.h"
 
 #include "core/texts.h"
+#include "platform/db/database.h"
+#include "platform/db/jetdate.h"
 
 #include <QCollator>
 #include <QHash>
@@ -11,8 +13,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextLayout>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -32,75 +32,89 @@ struct TableData
 
 enum class ColumnKind { Plain, Date, Bool };
 
+// How a column's numbers read in formulas: as dates, as Booleans or as plain numbers. Besides the
+// types of the record-set layer, report tables also declare "DATE", "TIME" and "BIT" columns.
 ColumnKind kindOf(const QString& declared)
 {
+    int size = 0;
+    switch (db::fieldTypeOf(declared, &size)) {
+    case db::FieldType::Date:
+        return ColumnKind::Date;
+    case db::FieldType::YesNo:
+        return ColumnKind::Bool;
+    default:
+        break;
+    }
     const QString t = declared.toUpper();
     if (t.contains(QLatin1String("DATE")) || t.contains(QLatin1String("TIME")))
         return ColumnKind::Date;
-    if (t.contains(QLatin1String("BIT")) || t.contains(QLatin1String("BOOL")) || t.contains(QLatin1String("YESNO")))
+    if (t.contains(QLatin1String("BIT")) || t.contains(QLatin1String("BOOL")))
         return ColumnKind::Bool;
     return ColumnKind::Plain;
 }
 
+Value valueOf(const QVariant& v, ColumnKind kind)
+{
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        return Value();
+    case QMetaType::QString:
+        return Value::string(v.toString());
+    case QMetaType::QByteArray:
+        return Value::string(QString::fromUtf8(v.toByteArray()));
+    case QMetaType::QDateTime:
+        return Value::date(db::toSerial(v.toDateTime()));
+    case QMetaType::Bool:
+        return Value::boolean(v.toBool());
+    default: {
+        const double d = v.toDouble();
+        return kind == ColumnKind::Date ? Value::date(d)
+            : kind == ColumnKind::Bool  ? Value::boolean(d != 0)
+                                        : Value::number(d);
+    }
+    }
+}
+
+// Reads every row of the table in one read transaction on a read-only connection.
 bool readTable(const DatabaseTable& table, TableData* out, QString* error)
 {
     if (table.location().isEmpty()) {
         *error = QStringLiteral("The table %1 has no database location").arg(table.name());
         return false;
     }
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(table.location().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        *error = QStringLiteral("Cannot open %1: %2").arg(table.location(), QString::fromUtf8(sqlite3_errmsg(db)));
-        sqlite3_close(db);
+    std::shared_ptr<db::Database> database;
+    try {
+        database = db::Database::open(table.location(), db::OpenMode::ReadOnly);
+    } catch (const db::DbError& e) {
+        *error = QStringLiteral("Cannot open %1: %2").arg(table.location(), e.description());
         return false;
     }
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    // The table name is the design's own; it is quoted as an identifier.
-    QString name = table.name();
-    name.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    const QByteArray sql = QStringLiteral("SELECT * FROM \"%1\"").arg(name).toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
-        *error
-            = QStringLiteral("Cannot read the table %1: %2").arg(table.name(), QString::fromUtf8(sqlite3_errmsg(db)));
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        return false;
-    }
-    const int n = sqlite3_column_count(stmt);
-    std::vector<ColumnKind> kinds;
-    for (int i = 0; i < n; ++i) {
-        out->columns << QString::fromUtf8(sqlite3_column_name(stmt, i));
-        const char* decl = sqlite3_column_decltype(stmt, i);
-        kinds.push_back(kindOf(decl ? QString::fromUtf8(decl) : QString()));
-    }
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        std::vector<Value> row(n);
+    try {
+        // The table name is the design's own; it is bracketed as an identifier.
+        if (table.name().contains(u']'))
+            throw db::DbError(QStringLiteral("no such table: %1").arg(table.name()));
+        db::ReadTransaction burst(*database);
+        db::Recordset rs = database->OpenSnapshot(QStringLiteral("SELECT * FROM [%1]").arg(table.name()));
+        const int n = rs.fieldCount();
+        std::vector<ColumnKind> kinds;
         for (int i = 0; i < n; ++i) {
-            const int t = sqlite3_column_type(stmt, i);
-            if (t == SQLITE_NULL)
-                continue;
-            if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
-                const double d = sqlite3_column_double(stmt, i);
-                row[i] = kinds[i] == ColumnKind::Date ? Value::date(d)
-                    : kinds[i] == ColumnKind::Bool    ? Value::boolean(d != 0)
-                                                      : Value::number(d);
-            } else {
-                const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)));
-                row[i] = Value::string(s);
-            }
+            const QString column = rs.fieldInfo(i).name;
+            out->columns << column;
+            const DatabaseField* field = table.field(column);
+            kinds.push_back(kindOf(field ? field->declaredType : QString()));
         }
-        out->rows.push_back(std::move(row));
+        out->rows.reserve(size_t(rs.RecordCount()));
+        for (; !rs.Eof(); rs.MoveNext()) {
+            std::vector<Value> row(n);
+            for (int i = 0; i < n; ++i)
+                row[i] = valueOf(rs.value(i), kinds[i]);
+            out->rows.push_back(std::move(row));
+        }
+    } catch (const db::DbError& e) {
+        *error = QStringLiteral("Cannot read the table %1: %2").arg(table.name(), e.description());
+        return false;
     }
-    const bool ok = rc == SQLITE_DONE;
-    if (!ok)
-        *error
-            = QStringLiteral("Cannot read the table %1: %2").arg(table.name(), QString::fromUtf8(sqlite3_errmsg(db)));
-    sqlite3_finalize(stmt);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return ok;
+    return true;
 }
 
 // The table whose rows the report shows: the first of the design's tables that its texts name.
