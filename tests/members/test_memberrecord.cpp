@@ -208,6 +208,23 @@ TEST_F(MemberRecordTest, AFailedSaveStoresNothing)
     EXPECT_TRUE(QDir(m_dir.filePath("pic")).entryList(QDir::Files).isEmpty()); // the new copy is removed again
 }
 
+TEST_F(MemberRecordTest, AMemberSavedInsideAReadBurstIsCommittedAtOnce)
+{
+    // Another connection on the file sees only what is committed.
+    const auto other = db::Database::open(m_db->path(), db::OpenMode::ReadOnly);
+    const QString count = QStringLiteral("Select Count(*) from Members where Family='Cohen'");
+    db::ReadTransaction burst(*m_db);
+    EXPECT_EQ(scalar(*m_db, count).toInt(), 0);
+    const long long id = save(basicDraft());
+    EXPECT_EQ(other->lookup(count)->toInt(), 1) << "the new member is committed while the burst goes on";
+    MemberDraft d = loadMember(*m_db, id);
+    d.firstName = "Moshe";
+    save(d);
+    EXPECT_EQ(
+        other->lookup(QStringLiteral("Select FirstName from Members where MemberID=?"), { id })->toString(), "Moshe")
+        << "so is a change of a member";
+}
+
 TEST_F(MemberRecordTest, PictureIsCopiedAndTheEarlierCopyRemovedAfterTheSave)
 {
     const QString picFolder = m_dir.filePath("pic");
