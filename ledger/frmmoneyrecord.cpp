@@ -2,7 +2,6 @@
 
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
-#include "core/db/memberscombo.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/msgbox.h"
@@ -11,6 +10,7 @@
 #include "core/vberror.h"
 #include "platform/db/database.h"
 #include "ui/controlhelpers.h"
+#include "ui/memberscombo.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,7 +1,6 @@
 #include "frmfilterpersonalevents.h"
 
 #include "calendar/vemora.h"
-#include "core/db/memberscombo.h"
 #include "core/dictionary.h"
 #include "core/globals.h"
 #include "core/log.h"
@@ -10,9 +9,10 @@
 #include "core/vberror.h"
 #include "personaleventsfilter.h"
 #include "ui/controlhelpers.h"
-#include "ui/mirror.h"
 #include "ui/datectl/frmjewishcalendar.h"
 #include "ui/datectl/updown.h"
+#include "ui/memberscombo.h"
+#include "ui/mirror.h"
 #include "ui/parashot/parashot.h"
 #include "ui/parashot/parashotcombo.h"
 

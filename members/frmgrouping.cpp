@@ -1,7 +1,6 @@
 #include "frmgrouping.h"
 
 #include "core/db/mdldb.h"
-#include "core/db/memberscombo.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/msgbox.h"
@@ -12,6 +11,7 @@
 #include "memberrecord.h"
 #include "platform/help/htmlhelp.h"
 #include "ui/controlhelpers.h"
+#include "ui/memberscombo.h"
 #include "ui/mirror.h"
 
 #include <QComboBox>

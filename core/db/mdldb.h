@@ -77,7 +77,7 @@ struct MemberComboItem
     QString text;
     int itemData;
 };
-// The items FillMembersCombo (memberscombo.h) puts into a combo box. extraWhere is a condition
+// The items FillMembersCombo (ui/memberscombo.h) puts into a combo box. extraWhere is a condition
 // written by the program itself, never text typed by the user. Errors reach the caller.
 std::vector<MemberComboItem> MembersComboItems(bool bFamilyNameOnly, int gender, bool bAddEmpty, int familyHeadFilter,
     int excludeMemberID, int emptyTextID, const QString& extraWhere);

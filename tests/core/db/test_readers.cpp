@@ -1,9 +1,9 @@
 #include "datafixture.h"
 
 #include "calendar/testing/kadrix_test_registry.h"
-#include "core/db/memberscombo.h"
 #include "core/vberror.h"
 #include "platform/db/jetdate.h"
+#include "ui/memberscombo.h"
 
 #include <QApplication>
 
