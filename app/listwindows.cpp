@@ -12,6 +12,7 @@
 #include "members/frmmemberslist.h"
 #include "members/programservices.h"
 #include "platform/db/database.h"
+#include "seats/frmmngseats.h"
 #include "ui/commandbars.h"
 #include "ui/frmmain.h"
 #include "ui/parashot/parashotlists.h"
@@ -55,6 +56,8 @@ public:
                 openMoneyCard(&m_main, memberId, caption);
             else if (command == 1049 || command == 1086)
                 honoursView::openMemberHonours(&m_main, memberId, caption);
+            else if (command == 1089)
+                openMemberSeats(m_main, int(memberId));
         };
         QObject::connect(m_list, &frmMembersList::statusTextChanged, m_list,
             [this](const QString& text) { m_main.setStatusPaneText(1, text); });
@@ -204,6 +207,7 @@ void registerListWindows()
 {
     frmMain::registerListWindow(vtMembers, [](frmMain& main) { return std::make_unique<MembersListWindow>(main); });
     honoursView::registerHonoursListWindow();
+    registerSeatsListWindow();
     frmMain::registerListWindow(vtAccountancy, [](frmMain& main) { return std::make_unique<LedgerListWindow>(main); });
     // The ledger opens the bulk dialogs of the member accounts; the money card opens the ledger's editor.
     frmAccountacy::setBulkDialogs(accounts::openPersonalDuty, accounts::openPersonalCredit);

@@ -12,8 +12,10 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSaveFile>
@@ -318,6 +320,69 @@ void ComboMatchOnLeave(QComboBox* combo, bool& busy)
             return;
         }
 }
+
+int TypedComboIndex(const QComboBox* combo)
+{
+    if (!combo)
+        return -1;
+    const int index = combo->currentIndex();
+    if (index < 0)
+        return -1;
+    if (combo->isEditable() && combo->currentText() != combo->itemText(index))
+        return -1;
+    return index;
+}
+
+std::optional<int> TypedComboData(const QComboBox* combo)
+{
+    const int index = TypedComboIndex(combo);
+    if (index < 0)
+        return std::nullopt;
+    return combo->itemData(index).toInt();
+}
+
+namespace {
+
+class TypingHelp : public QObject
+{
+public:
+    explicit TypingHelp(QComboBox* combo)
+        : QObject(combo)
+        , m_combo(combo)
+    {
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setCompleter(nullptr);
+        combo->lineEdit()->installEventFilter(this);
+        connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this] { ComboAutoComplete(m_combo, m_busy); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool completion = m_combo->lineEdit()->hasSelectedText();
+            int code = (key->key() == Qt::Key_Backspace && completion)          ? 8
+                : (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) ? 13
+                                                                                : 0;
+            if (code)
+                ComboAutoCompleteKey(m_combo, m_busy, code);
+            return code != 0;
+        }
+        if (event->type() == QEvent::FocusOut)
+            ComboMatchOnLeave(m_combo, m_busy);
+        return false;
+    }
+
+private:
+    QComboBox* m_combo;
+    bool m_busy = false;
+};
+
+} // namespace
+
+void InstallComboTypingHelp(QComboBox* combo) { new TypingHelp(combo); }
 
 int GetMoedComboDayOffset(const QComboBox* combo, int index)
 {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 #include "ui/parashot/parashot.h" // FormatHebrewDate
 
 class Dictionary;
@@ -58,6 +60,13 @@ void NumericKeyFilter(int& keyCode, const QLineEdit* textBox = nullptr);
 void ComboAutoComplete(QComboBox* combo, bool& busy);
 void ComboAutoCompleteKey(QComboBox* combo, bool& busy, int& keyCode);
 void ComboMatchOnLeave(QComboBox* combo, bool& busy);
+// The typing help of a combo: completes typed text from the entries, drops the completion on
+// Backspace, and selects the matching entry on Enter or when the combo loses the focus.
+void InstallComboTypingHelp(QComboBox* combo);
+// The selected entry of a combo whose text the user may type: -1 when the text is not the entry's.
+int TypedComboIndex(const QComboBox* combo);
+// Its item data, or none.
+std::optional<int> TypedComboData(const QComboBox* combo);
 
 // The day offset of a Pesach entry in the festival combo of the honours dialogs.
 int GetMoedComboDayOffset(const QComboBox* combo, int index);

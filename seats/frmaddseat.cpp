@@ -1,0 +1,204 @@
+#include "seats/frmaddseat.h"
+
+#include "core/db/mdldb.h"
+#include "core/db/memberscombo.h"
+#include "core/globals.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "ui/controlhelpers.h"
+#include "ui/datectl/datetexts.h"
+#include "ui/datectl/updown.h"
+#include "ui/mirror.h"
+#include "ui/parashot/parashotcombo.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace seats;
+
+namespace {
+QString T(int id) { return mdlParashot::GetResString(id); }
+
+} // namespace
+
+frmAddSeat::frmAddSeat(SeatDialogServices services, QWidget* parent)
+    : QDialog(parent)
+    , m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("frmAddSeat"));
+    setWindowTitle(T(11));
+    if (gblnRTL)
+        setLayoutDirection(Qt::RightToLeft);
+
+    m_lblCaption = new QLabel(this);
+    QFont bold = m_lblCaption->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    m_lblCaption->setFont(bold);
+    m_lblHebYear = new QLabel(this);
+    m_upDownYear = newYearUpDown(this, m_lblHebYear);
+    m_cboMembers = new QComboBox(this);
+    m_cboHall = new QComboBox(this);
+    m_cboMinian = new QComboBox(this);
+    m_cboHoliday = new QComboBox(this);
+    // Typing completes the member, hall and validity; the minyan has no completion.
+    for (QComboBox* combo : { m_cboMembers, m_cboHall, m_cboHoliday })
+        mdlGUI::InstallComboTypingHelp(combo);
+    m_txtRow = new QLineEdit(this);
+    m_txtSeat = new QLineEdit(this);
+    m_txtRow->setMaxLength(4);
+    m_txtSeat->setMaxLength(4);
+    m_cmdSave = new QPushButton(T(1911), this);
+    m_cmdBack = new QPushButton(T(1976), this);
+    m_cmdHelp = new QPushButton(T(1994), this);
+    m_cmdSave->setAutoDefault(false);
+    m_cmdBack->setAutoDefault(false);
+    m_cmdHelp->setAutoDefault(false);
+
+    auto* year = new QHBoxLayout;
+    year->addWidget(m_lblHebYear, 1);
+    year->addWidget(m_upDownYear);
+    auto* form = new QFormLayout;
+    form->addRow(T(671), year);
+    form->addRow(T(672), m_cboMembers);
+    form->addRow(T(3245), m_cboHall);
+    form->addRow(T(1653), m_cboMinian);
+    form->addRow(T(3243), m_cboHoliday);
+    form->addRow(T(3246), m_txtRow);
+    form->addRow(T(3241), m_txtSeat);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_cmdSave);
+    buttons->addWidget(m_cmdBack);
+    buttons->addWidget(m_cmdHelp);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_lblCaption);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    setMinimumWidth(380);
+
+    fillHallCombo(m_cboHall, 0);
+    fillMinyanCombo(m_cboMinian, 0);
+    connect(m_upDownYear, &UpDown::valueChanged, this, &frmAddSeat::yearChanged);
+    connect(m_cmdSave, &QPushButton::clicked, this, &frmAddSeat::cmdSave_Click);
+    connect(m_cmdBack, &QPushButton::clicked, this, &frmAddSeat::reject);
+    connect(m_cmdHelp, &QPushButton::clicked, this, [this] {
+        if (m_services.openHelp)
+            m_services.openHelp(seatsHelpAddress(QStringLiteral("SeatsAddEdit.htm#DocHeading")));
+    });
+    mdlGUI::ApplyFormFonts(this);
+}
+
+void frmAddSeat::loadControls()
+{
+    m_lblCaption->setText(T(m_lngRecID >= 0 ? 3248 : 3247));
+    mdlDB::FillMembersCombo(m_cboMembers, false, -1, false, -1, -1, 0, QString());
+    m_cboMembers->setEditText(QString());
+    db::Recordset rs = gdbMain->OpenSnapshot(QStringLiteral("Select * from Seat where lng2=?"), { m_lngRecID });
+    if (rs.Eof()) {
+        // A new seat (or an edited row that is gone): the year of the last Saturday.
+        setYear(hebrewYearOfShabbat(m_services.today(), false));
+    } else {
+        mdlGUI::SelectComboByItemData(m_cboMembers, mdlDB::lngClearNull(rs.value(QStringLiteral("MemID"))), -1);
+        if (m_cboMembers->currentIndex() < 0)
+            m_cboMembers->setEditText(QString());
+        m_txtSeat->setText(QString::number(mdlDB::lngClearNull(rs.value(QStringLiteral("SeatID")))));
+        m_txtRow->setText(QString::number(mdlDB::lngClearNull(rs.value(QStringLiteral("lng1")))));
+        mdlGUI::SelectComboByItemData(m_cboMinian, mdlDB::lngClearNull(rs.value(QStringLiteral("MinyanID"))), -1);
+        mdlGUI::SelectComboByItemData(m_cboHall, mdlDB::lngClearNull(rs.value(QStringLiteral("Hall_ID"))), -1);
+        setYear(mdlDB::lngClearNull(rs.value(QStringLiteral("YearID"))));
+        // Two items can carry one festival identifier: the first of them is chosen.
+        m_cboHoliday->setCurrentIndex(
+            m_cboHoliday->findData(mdlDB::lngClearNull(rs.value(QStringLiteral("HolidayID")))));
+        if (m_cboHoliday->currentIndex() < 0)
+            m_cboHoliday->setEditText(QString());
+    }
+    m_bIsChanged = false;
+    m_loaded = true;
+}
+
+void frmAddSeat::setYear(int year)
+{
+    if (m_upDownYear->value() == year)
+        yearChanged(year);
+    else
+        m_upDownYear->setValue(year);
+}
+
+void frmAddSeat::yearChanged(int year)
+{
+    m_lblHebYear->setText(datectl::hebrewYearText(year, true));
+    // The festival list of the Hebrew year that 1 Tishrei of the chosen year falls in, with the
+    // regular validity selected again.
+    mdlParashot::FillMoadimCombobox(m_cboHoliday, hebrewYearOfTishrei(year), -1, true, 3252, true, true);
+}
+
+SeatDraft frmAddSeat::draft() const
+{
+    SeatDraft d;
+    d.recId = m_lngRecID;
+    // A typed text counts only when it is the selected entry's.
+    d.memberId = mdlGUI::TypedComboData(m_cboMembers);
+    d.year = m_upDownYear->value();
+    d.holidayId = mdlGUI::TypedComboData(m_cboHoliday);
+    d.minyanId = mdlGUI::TypedComboData(m_cboMinian).value_or(0);
+    d.hallId = mdlGUI::TypedComboData(m_cboHall);
+    d.row = m_txtRow->text();
+    d.seat = m_txtSeat->text();
+    return d;
+}
+
+void frmAddSeat::cmdSave_Click()
+{
+    const SeatDraft d = draft();
+    const int flags = mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly);
+    try {
+        if (const auto refusal = validateSeat(*gdbMain, d)) {
+            mdlGUI::MsgBoxEx(refusal->message, flags, T(11));
+            if (refusal->field == SeatField::Row)
+                m_txtRow->setFocus();
+            else if (refusal->field == SeatField::Seat)
+                m_txtSeat->setFocus();
+            return;
+        }
+        m_lngRecID = saveSeat(*gdbMain, d);
+    } catch (const SeatTaken& taken) {
+        mdlGUI::MsgBoxEx(taken.message(), flags, T(11));
+        return;
+    } catch (const std::exception& e) {
+        mdlGUI::MsgBoxEx(
+            QStringLiteral("can't save new Seat: ") + QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+        return;
+    }
+    m_bIsChanged = true;
+    accept();
+}
+
+int frmAddSeat::exec()
+{
+    if (!m_loaded)
+        loadControls();
+    return QDialog::exec();
+}
+
+void frmAddSeat::reject()
+{
+    if (!m_bIsChanged)
+        m_lngRecID = -1;
+    QDialog::reject();
+}
+
+void frmAddSeat::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        m_cmdHelp->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

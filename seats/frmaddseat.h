@@ -1,0 +1,68 @@
+#pragma once
+
+#include "seats/seatcontrols.h"
+#include "seats/seatrecord.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class UpDown;
+
+// The seat editor: adds one seat assignment or edits one of the main database. Set m_lngRecID
+// (the lng2 of the row, -1 for a new seat) before exec(); m_bIsChanged tells afterwards whether a
+// row was stored.
+class frmAddSeat : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmAddSeat(seats::SeatDialogServices services = {}, QWidget* parent = nullptr);
+
+    int m_lngRecID = -1;
+    bool m_bIsChanged = false;
+
+    // Loads the controls for m_lngRecID; exec() does it, tests may call it before showing.
+    void loadControls();
+    seats::SeatDraft draft() const;
+
+    UpDown* UpDownYear() const { return m_upDownYear; }
+    QLabel* lblHebYear() const { return m_lblHebYear; }
+    QLabel* lblCaption() const { return m_lblCaption; }
+    QComboBox* cboMembers() const { return m_cboMembers; }
+    QComboBox* cboHall() const { return m_cboHall; }
+    QComboBox* cboMinian() const { return m_cboMinian; }
+    QComboBox* cboHoliday() const { return m_cboHoliday; }
+    QLineEdit* txtRow() const { return m_txtRow; }
+    QLineEdit* txtSeat() const { return m_txtSeat; }
+    QPushButton* cmdSave() const { return m_cmdSave; }
+    QPushButton* cmdBack() const { return m_cmdBack; }
+    QPushButton* cmdHelp() const { return m_cmdHelp; }
+
+    int exec() override;
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void cmdSave_Click();
+    void yearChanged(int year);
+    void setYear(int year);
+
+    seats::SeatDialogServices m_services;
+    bool m_loaded = false;
+    QLabel* m_lblCaption;
+    QLabel* m_lblHebYear;
+    UpDown* m_upDownYear;
+    QComboBox* m_cboMembers;
+    QComboBox* m_cboHall;
+    QComboBox* m_cboMinian;
+    QComboBox* m_cboHoliday;
+    QLineEdit* m_txtRow;
+    QLineEdit* m_txtSeat;
+    QPushButton* m_cmdSave;
+    QPushButton* m_cmdBack;
+    QPushButton* m_cmdHelp;
+};

@@ -1,0 +1,360 @@
+#include "seats/frmmngseats.h"
+
+#include "config/clsappconf.h"
+#include "core/db/mdldb.h"
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/mdlmain.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "seats/frmaddseat.h"
+#include "seats/frmfilterseats.h"
+#include "seats/seatrecord.h"
+#include "ui/commandbars.h"
+#include "ui/controlhelpers.h"
+#include "ui/frmmain.h"
+#include "ui/gridcontrol.h"
+#include "ui/mirror.h"
+#include "ui/parashot/parashotlists.h"
+
+#include <QHash>
+#include <QMenu>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace seats;
+
+namespace {
+QString T(int id) { return mdlParashot::GetResString(id); }
+
+constexpr int kColumns = 8;
+const char* const kFields[kColumns]
+    = { "MemID", "YearID", "HolidayID", "MinyanID", "Hall_ID", "lng1", "seatID", "lng2" };
+const int kCaptions[kColumns] = { 3240, 3242, 3243, 3244, 3245, 3246, 3241, 3251 };
+constexpr int kRecIdColumn = 7;
+constexpr int kMenuCommands[] = { 1066, 1067, 1068 };
+constexpr int kToolbarCommands[] = { 1100, 1102, 1103 };
+
+mdlDBGridTranslate::SortMemory& gridSortMemory()
+{
+    if (g_oAppConf)
+        return g_oAppConf->m_oGridsLastColumnOrder;
+    static mdlDBGridTranslate::SortMemory memory;
+    return memory;
+}
+
+} // namespace
+
+frmMngSeats::frmMngSeats(frmMain* main, SeatDialogServices services, QWidget* parent)
+    : QWidget(parent)
+    , m_main(main)
+    , m_services(std::move(services))
+    , m_grid(new GridControl(this))
+    , m_popup(new QMenu(this))
+{
+    setObjectName(QStringLiteral("frmMngSeats"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_grid);
+    m_grid->setObjectName(QStringLiteral("wndReportControl"));
+    for (int c = 0; c < kColumns; ++c) {
+        m_columns.append(RColInfo { QString::fromLatin1(kFields[c]), T(kCaptions[c]), QString(), c, QString(), 100 });
+        m_grid->addColumn(c, T(kCaptions[c]))->setAllowEdit(false);
+    }
+    mdlDBGridTranslate::SetGridColumnsLayout(m_grid, m_columns, kColumns);
+    mdlDBGridTranslate::ApplyGridStyle(m_grid);
+    // Coded columns show their names; a value without a name shows its number.
+    mdlDBGridTranslate::TransSimpleGridColumnByList(
+        m_grid, m_grid->findColumn(4), 3229, 0, 9, 0, nullptr, false, QString(), 0);
+    mdlDBGridTranslate::TransSimpleGridColumnByList(
+        m_grid, m_grid->findColumn(3), 1700, 0, 3, 0, nullptr, false, QString(), 0);
+    mdlDBGridTranslate::FillHebrewYearColumnConstraints(m_grid->findColumn(1), m_services.today());
+    Dictionary validity;
+    mdlParashot::FillMoadimDictionary(&validity, 5770, -1, true, 3252, true);
+    mdlDBGridTranslate::TransSimpleGridColumnByDict(m_grid, m_grid->findColumn(2), &validity);
+    m_grid->findColumn(0)->setFormatter(
+        [this](const QVariant& value) { return m_memberNames.value(value.toInt(), value.toString()); });
+    if (gblnRTL)
+        setLayoutDirection(Qt::RightToLeft);
+
+    for (int id : kMenuCommands) {
+        auto* action = new QAction(T(3223 + (id - 1066)), this);
+        connect(action, &QAction::triggered, this, [this, id] { executeCommand(id); });
+        m_popup->addAction(action);
+        m_popupActions.insert(id, action);
+        if (id == 1066)
+            m_popup->addSeparator(); // edit begins a new group
+    }
+    connect(m_grid, &GridControl::rowDoubleClicked, this, [this](int row) {
+        m_grid->setFocusedRow(row);
+        EditSelectedSeat();
+    });
+    connect(m_grid, &GridControl::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Delete && isCommandEnabled(1068))
+            DeleteSelectedSeat();
+        else if (key == Qt::Key_F1 && m_main)
+            m_main->showHelp(HelpTopicKey());
+    });
+    connect(m_grid, &GridControl::mouseUp, this, [this](Qt::MouseButton button, const QPoint& pos) {
+        if (button == Qt::RightButton)
+            showPopup(pos);
+    });
+    connect(m_grid, &GridControl::selectionChanged, this, &frmMngSeats::UpdateCommandStates);
+    connect(m_grid, &GridControl::focusedRowChanged, this, &frmMngSeats::UpdateCommandStates);
+    connect(m_grid, &GridControl::columnsChangedByUser, this, &frmMngSeats::onColumnsChangedByUser);
+
+    runEditor = [](frmAddSeat& editor) { editor.exec(); };
+    runFilter = [](frmFilterSeats& filter) { filter.exec(); };
+    mdlGUI::ApplyFormFonts(this);
+}
+
+frmMngSeats::~frmMngSeats() = default;
+
+void frmMngSeats::load()
+{
+    if (m_main) {
+        m_main->commandBars().setVisible(1065, true);
+        m_main->ClearMainToolbarNonStaticButtons();
+        try {
+            const int tooltips[] = { 3226, 3228, 3227 };
+            for (int i = 0; i < 3; ++i) {
+                m_main->AddButton(m_main->standardToolbar(), 1, kToolbarCommands[i], i == 0, 0);
+                m_main->commandBars().setVisible(kToolbarCommands[i], true);
+                m_main->commandBars().setTooltip(kToolbarCommands[i], T(tooltips[i]));
+            }
+            m_main->updateFiltersMenu(IsFiltered());
+            m_main->updateFiltersTbButton(IsFiltered());
+        } catch (const std::exception& e) {
+            // The window opens all the same, perhaps without its buttons.
+            mdlGUI::MsgBoxEx(QStringLiteral("Load GUI error:") + QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+        }
+    }
+    ApplyRColInfo(false);
+    LoadData(false);
+    restoreLayout();
+}
+
+void frmMngSeats::unload()
+{
+    saveLayout();
+    if (m_main) {
+        m_main->commandBars().setVisible(1065, false);
+        m_main->ClearMainToolbarNonStaticButtons();
+    }
+    m_grid->clearRecords();
+}
+
+Dictionary& runSeatFilter()
+{
+    if (g_oAppConf)
+        return g_oAppConf->m_oSeatFilter;
+    static Dictionary filter;
+    return filter;
+}
+
+void openMemberSeats(frmMain& main, int memberId)
+{
+    runSeatFilter() = memberSeatFilter(memberId);
+    QTimer::singleShot(0, &main, [main = &main] { main->viewSeats(); });
+}
+
+Dictionary* frmMngSeats::CurrentFilter() { return &runSeatFilter(); }
+bool frmMngSeats::IsFiltered() { return CurrentFilter()->Count() > 0; }
+ColumnList* frmMngSeats::AvColumns() { return g_oAppConf ? &g_oAppConf->m_oSeatsAvCol : &m_ownAv; }
+ColumnList* frmMngSeats::SelColumns() { return g_oAppConf ? &g_oAppConf->m_oSeatsSelCol : &m_ownSel; }
+ColumnList frmMngSeats::DefaultColumns() { return g_oAppConf ? g_oAppConf->m_oSeatsDefSelCol : ColumnList(); }
+ColumnList frmMngSeats::ColumnsTitles() { return m_titles; }
+
+void frmMngSeats::LoadData(bool keepSettings)
+{
+    m_loading = true;
+    if (keepSettings)
+        saveLayout();
+    const Dictionary* filter = IsFiltered() ? CurrentFilter() : nullptr;
+    {
+        // One read transaction for the burst: the names, the rows and the count.
+        db::ReadTransaction burst(*gdbMain);
+        m_memberNames.clear();
+        db::Recordset members = gdbMain->OpenSnapshot(QStringLiteral("Select * From Members"));
+        for (; !members.Eof(); members.MoveNext())
+            m_memberNames.insert(
+                mdlDB::lngClearNull(members.value(QStringLiteral("MemberID"))), mdlDB::GetGullName(members, true));
+        db::Recordset rows = gdbMain->OpenSnapshot(seatsListQuery(filter));
+        m_grid->setRecords(rows);
+        const int count = mdlDB::lngClearNull(gdbMain->lookup(seatsCountQuery(filter)).value_or(0));
+        if (m_main) {
+            m_main->setStatusPaneText(1, mdlGUI::FillTemplate(T(2528), QString::number(count), 1));
+            m_main->setStatusPaneText(5, QString());
+        }
+    }
+    mdlDBGridTranslate::SetGridColumnsCaptions(m_grid, m_columns, kColumns);
+    m_titles.clear();
+    mdlDBGridTranslate::GetGridColumnsDict(m_grid, m_titles);
+    restoreLayout();
+    m_grid->populate();
+    if (m_grid->rowCount() > 0 && m_grid->focusedRow() < 0)
+        m_grid->setFocusedRow(0);
+    UpdateCommandStates();
+    m_loading = false;
+}
+
+void frmMngSeats::saveLayout()
+{
+    mdlDBGridTranslate::SaveGridSortOrder(m_grid, layoutKey(), gridSortMemory());
+    if (g_sProgramFolder.isEmpty())
+        return;
+    try {
+        mdlGUI::SaveReportControlSettings(m_grid->layoutText(), layoutKey());
+    } catch (const std::exception& e) {
+        mdlPublic::WriteLog(QStringLiteral("Seats list: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void frmMngSeats::restoreLayout()
+{
+    try {
+        const QString layout = mdlGUI::LoadReportControlSettings(layoutKey());
+        if (!layout.isEmpty() && !m_grid->loadLayout(layout))
+            mdlPublic::WriteLog(QStringLiteral("Seats list: the saved layout was not loaded"));
+    } catch (const std::exception& e) {
+        mdlPublic::WriteLog(QStringLiteral("Seats list: ") + QString::fromUtf8(e.what()));
+    }
+    mdlDBGridTranslate::RestoreGridSortOrder(m_grid, layoutKey(), gridSortMemory());
+}
+
+void frmMngSeats::ApplyRColInfo(bool changedColumnsList)
+{
+    if (changedColumnsList) {
+        mdlDB::DeleteReportControlSettings(QStringLiteral("*"));
+        mdlDBGridTranslate::ClearGridSortOrder(m_grid, layoutKey(), gridSortMemory());
+    }
+    if (!SelColumns()->isEmpty())
+        mdlDBGridTranslate::ApplyGridColumnsSelection(m_grid, m_columns, *SelColumns());
+}
+
+void frmMngSeats::onColumnsChangedByUser()
+{
+    if (m_loading)
+        return;
+    mdlDBGridTranslate::GetGridColumnsByVisibility(m_grid, *SelColumns(), *AvColumns());
+    if (g_oAppConf)
+        g_oAppConf->SaveTblColumnsSel(vtSeats);
+}
+
+void frmMngSeats::viewFilters(bool bClear)
+{
+    if (bClear) {
+        CurrentFilter()->RemoveAll();
+    } else {
+        frmFilterSeats dialog(m_services, this);
+        dialog.setFilterDict(CurrentFilter());
+        dialog.m_sHelpUrl = seatsHelpAddress(QStringLiteral("TableFilteringSeats.htm#DocHeading"));
+        runFilter(dialog);
+    }
+    if (m_main) {
+        m_main->updateFiltersMenu(IsFiltered());
+        m_main->updateFiltersTbButton(IsFiltered());
+    }
+    LoadData(true);
+    UpdateCommandStates();
+}
+
+bool frmMngSeats::isCommandEnabled(int id) const { return m_enabled.value(id, false); }
+
+void frmMngSeats::UpdateCommandStates()
+{
+    const bool any = m_grid->rowCount() > 0;
+    for (int id : { 1066, 1100 })
+        m_enabled[id] = true;
+    for (int id : { 1067, 1068, 1102, 1103 })
+        m_enabled[id] = any;
+    for (auto it = m_popupActions.cbegin(); it != m_popupActions.cend(); ++it)
+        it.value()->setEnabled(m_enabled.value(it.key()));
+    if (m_main)
+        for (auto it = m_enabled.cbegin(); it != m_enabled.cend(); ++it)
+            m_main->commandBars().setEnabled(it.key(), it.value());
+}
+
+void frmMngSeats::executeCommand(int id)
+{
+    switch (id) {
+    case 1066:
+    case 1100:
+        AddNewSeat();
+        break;
+    case 1067:
+    case 1103:
+        EditSelectedSeat();
+        break;
+    case 1068:
+    case 1102:
+        DeleteSelectedSeat();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMngSeats::AddNewSeat()
+{
+    frmAddSeat editor(m_services, this);
+    runEditor(editor);
+    if (!editor.m_bIsChanged)
+        return;
+    LoadData(true);
+    for (int row = 0; row < m_grid->rowCount(); ++row)
+        if (mdlDB::lngClearNull(m_grid->rowValue(row, kRecIdColumn)) == editor.m_lngRecID) {
+            m_grid->setFocusedRow(row);
+            break;
+        }
+}
+
+void frmMngSeats::EditSelectedSeat()
+{
+    const int row = m_grid->focusedRow();
+    if (m_grid->rowCount() == 0 || row < 0) {
+        AddNewSeat();
+        return;
+    }
+    frmAddSeat editor(m_services, this);
+    editor.m_lngRecID = mdlDB::lngClearNull(m_grid->rowValue(row, kRecIdColumn));
+    runEditor(editor);
+    if (!editor.m_bIsChanged)
+        return;
+    const int top = m_grid->topRow();
+    setUpdatesEnabled(false);
+    LoadData(true);
+    mdlDBGridTranslate::RecoverGridLineById(m_grid, std::min(row, m_grid->rowCount() - 1));
+    m_grid->setTopRow(top);
+    setUpdatesEnabled(true);
+}
+
+void frmMngSeats::DeleteSelectedSeat()
+{
+    const int row = m_grid->focusedRow();
+    if (m_grid->rowCount() == 0 || row < 0)
+        return;
+    const int flags = mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2);
+    if (mdlGUI::MsgBoxEx(T(1949), flags, T(11)) == mdlGUI::vbYes) {
+        try {
+            deleteSeat(*gdbMain, mdlDB::lngClearNull(m_grid->rowValue(row, kRecIdColumn)));
+        } catch (const std::exception& e) {
+            mdlGUI::MsgBoxEx(
+                QStringLiteral("error deleting : ") + QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+            return;
+        }
+        LoadData(true);
+        if (m_grid->rowCount() > 0)
+            m_grid->setFocusedRow(row > 0 ? row - 1 : 0);
+    }
+    UpdateCommandStates();
+}
+
+void frmMngSeats::showPopup(const QPoint& pos) { m_popup->popup(m_grid->view()->viewport()->mapToGlobal(pos)); }
+
+void registerSeatsListWindow(SeatDialogServices services)
+{
+    frmMain::registerListWindow(
+        vtSeats, [services](frmMain& main) { return std::make_unique<frmMngSeats>(&main, services); });
+}

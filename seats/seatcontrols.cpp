@@ -1,0 +1,75 @@
+#include "seats/seatcontrols.h"
+
+#include "calendar/vemora.h"
+#include "core/globals.h"
+#include "core/texts.h"
+#include "platform/help/htmlhelp.h"
+#include "ui/datectl/datetexts.h"
+#include "ui/datectl/updown.h"
+#include "ui/parashot/parashot.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QLabel>
+
+namespace seats {
+
+SeatDialogServices programSeatServices()
+{
+    SeatDialogServices services;
+    services.openHelp = [](const QString& address) {
+        if (!address.trimmed().isEmpty())
+            platform::help::HtmlHelp(nullptr, address, platform::help::HH_DISPLAY_TOPIC, QString());
+    };
+    return services;
+}
+
+QString seatsHelpAddress(const QString& page) { return g_sHelpFile + QStringLiteral("::/HTML/") + page; }
+
+int hebrewYearOfShabbat(const QDate& today, bool forward)
+{
+    const QDate shabbat = mdlParashot::GetShabbatOfWeek(QDateTime(today, QTime()), forward, true).date();
+    Vemora calendar(g_bInIsrael);
+    calendar.SetCivilDate(shabbat.day(), shabbat.month(), shabbat.year());
+    return calendar.HebrewYear();
+}
+
+int hebrewYearOfTishrei(int year)
+{
+    Vemora calendar(g_bInIsrael);
+    calendar.SetHebrewDate(1, 7, year);
+    return calendar.HebrewYear();
+}
+
+namespace {
+void fillNumbered(QComboBox* combo, int allTextId, int textBase, int count)
+{
+    combo->clear();
+    if (allTextId)
+        combo->addItem(mdlParashot::GetResString(allTextId), -1);
+    for (int i = 0; i < count; ++i)
+        combo->addItem(mdlParashot::GetResString(textBase + i), i);
+    combo->setCurrentIndex(0);
+}
+} // namespace
+
+void fillHallCombo(QComboBox* combo, int allTextId) { fillNumbered(combo, allTextId, 3229, 10); }
+void fillMinyanCombo(QComboBox* combo, int allTextId) { fillNumbered(combo, allTextId, 1700, 4); }
+
+UpDown* newYearUpDown(QWidget* parent, QLabel* display)
+{
+    auto* upDown = new UpDown(parent);
+    upDown->setObjectName(QStringLiteral("UpDownYear"));
+    upDown->setRange(1, 9999);
+    upDown->setFixedWidth(24);
+    display->setObjectName(QStringLiteral("lblHebYear"));
+    display->setFrameShape(QFrame::Panel);
+    display->setFrameShadow(QFrame::Sunken);
+    display->setMinimumWidth(80);
+    display->setAlignment(Qt::AlignCenter);
+    QObject::connect(upDown, &UpDown::valueChanged, display,
+        [display](int year) { display->setText(datectl::hebrewYearText(year, true)); });
+    return upDown;
+}
+
+} // namespace seats

@@ -1,0 +1,178 @@
+#include "seats/seatrecord.h"
+
+#include "core/db/mdldb.h"
+#include "core/texts.h"
+#include "platform/db/database.h"
+
+namespace seats {
+
+namespace {
+QString T(int id) { return mdlParashot::GetResString(id); }
+
+void addCriterion(Dictionary& filter, const QString& marker, const QString& key, const QString& op,
+    const QString& value, const QString& display, int kind)
+{
+    filter.Add(marker, mdlDB::NewFilterItem());
+    filter.Add(key, mdlDB::NewFilterItem(op, value, display, kind));
+}
+} // namespace
+
+std::optional<int> wholeNumber(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value <= 0)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QString> seatHolder(
+    db::Database& db, int year, int minyanId, int hallId, int holidayId, int row, int seat, int excludeRecId)
+{
+    // A seat whose holder has no member row any more is still taken: it shows as the number.
+    db::Recordset rs = db.OpenSnapshot(
+        QStringLiteral("Select Seat.MemID, Members.MemberID, Family, FirstName, MidName, NickName From Seat Left Join "
+                       "Members On (Seat.MemID=Members.MemberID) Where Seat.YearID=? And Seat.MinyanID=? And "
+                       "Seat.Hall_ID=? And Seat.HolidayID=? And Seat.SeatID=? And Seat.lng1=? And Seat.lng2<>?"),
+        { year, minyanId, hallId, holidayId, seat, row, excludeRecId });
+    if (rs.Eof())
+        return std::nullopt;
+    if (rs.value(QStringLiteral("MemberID")).isNull())
+        return mdlDB::strClearNull(rs.value(QStringLiteral("MemID")));
+    return mdlDB::GetGullName(rs, true);
+}
+
+std::optional<SeatRefusal> validateSeat(db::Database& db, const SeatDraft& draft)
+{
+    if (!draft.memberId)
+        return SeatRefusal { T(1950), SeatField::Member };
+    if (!draft.hallId)
+        return SeatRefusal { T(3249), SeatField::Hall };
+    if (!draft.holidayId)
+        return SeatRefusal { T(3250), SeatField::Validity };
+    const auto row = wholeNumber(draft.row);
+    if (!row)
+        return SeatRefusal { T(1971), SeatField::Row };
+    const auto seat = wholeNumber(draft.seat);
+    if (!seat)
+        return SeatRefusal { T(1971), SeatField::Seat };
+    if (const auto holder
+        = seatHolder(db, draft.year, draft.minyanId, *draft.hallId, *draft.holidayId, *row, *seat, draft.recId))
+        return SeatRefusal { mdlGUI::FillTemplate(T(3253), *holder, 1), SeatField::Seat };
+    return std::nullopt;
+}
+
+int saveSeat(db::Database& db, const SeatDraft& draft)
+{
+    const int row = wholeNumber(draft.row).value_or(0);
+    const int seat = wholeNumber(draft.seat).value_or(0);
+    db::Transaction txn(db);
+    // Checked again inside the transaction: another window may have given the seat meanwhile.
+    if (const auto holder = seatHolder(db, draft.year, draft.minyanId, draft.hallId.value_or(0),
+            draft.holidayId.value_or(-1), row, seat, draft.recId))
+        throw SeatTaken(mdlGUI::FillTemplate(T(3253), *holder, 1));
+    db::Recordset rs = db.OpenRecordset(QStringLiteral("Select * from Seat where lng2=?"), { draft.recId });
+    int recId = draft.recId;
+    if (!rs.Eof()) {
+        rs.Edit();
+    } else {
+        recId = mdlDB::lngClearNull(db.lookup(QStringLiteral("Select MAX(lng2) from Seat")).value_or(QVariant())) + 1;
+        rs.AddNew();
+        rs.setValue(QStringLiteral("lng2"), recId);
+    }
+    rs.setValue(QStringLiteral("MemID"), draft.memberId.value_or(0));
+    rs.setValue(QStringLiteral("YearID"), draft.year);
+    rs.setValue(QStringLiteral("HolidayID"), draft.holidayId.value_or(-1));
+    rs.setValue(QStringLiteral("SeatID"), seat);
+    rs.setValue(QStringLiteral("lng1"), row);
+    rs.setValue(QStringLiteral("MinyanID"), draft.minyanId);
+    rs.setValue(QStringLiteral("Hall_ID"), draft.hallId.value_or(0));
+    rs.Update();
+    txn.commit();
+    return recId;
+}
+
+void deleteSeat(db::Database& db, int recId)
+{
+    db::Transaction txn(db);
+    db.Execute(QStringLiteral("DELETE FROM Seat WHERE lng2=?"), { recId });
+    txn.commit();
+}
+
+std::optional<SeatField> validateSeatFilter(const SeatFilterDraft& draft)
+{
+    if (!draft.row.trimmed().isEmpty() && !wholeNumber(draft.row))
+        return SeatField::Row;
+    if (!draft.seat.trimmed().isEmpty() && !wholeNumber(draft.seat))
+        return SeatField::Seat;
+    return std::nullopt;
+}
+
+Dictionary composeSeatFilter(db::Database& db, const SeatFilterDraft& draft)
+{
+    Dictionary filter;
+    if (!draft.memberIds.isEmpty()) {
+        QStringList ids, names = draft.memberNames;
+        for (int id : draft.memberIds)
+            ids << QString::number(id);
+        if (draft.withFamily && draft.memberIds.size() == 1) {
+            db::Recordset rs = db.OpenSnapshot(
+                QStringLiteral("Select * from Members where FatherID=?"), { draft.memberIds.first() });
+            for (; !rs.Eof(); rs.MoveNext()) {
+                ids << QString::number(mdlDB::lngClearNull(rs.value(QStringLiteral("MemberID"))));
+                names << mdlDB::GetGullName(rs, true);
+            }
+        }
+        addCriterion(filter, QStringLiteral("___And"), QStringLiteral("MemID"), QStringLiteral(" IN "),
+            u'(' + ids.join(QStringLiteral(", ")) + u')', names.join(QStringLiteral(", ")), mdlDB::fvkIdList);
+    }
+    if (draft.holiday)
+        addCriterion(filter, QStringLiteral("___And1"), QStringLiteral("HolidayID"), QStringLiteral("="),
+            QString::number(draft.holiday->value), draft.holiday->text, mdlDB::fvkPlain);
+    if (draft.hall)
+        addCriterion(filter, QStringLiteral("___And2"), QStringLiteral("Hall_ID"), QStringLiteral("="),
+            QString::number(draft.hall->value), draft.hall->text, mdlDB::fvkPlain);
+    if (draft.minyan)
+        addCriterion(filter, QStringLiteral("___And3"), QStringLiteral("MinyanID"), QStringLiteral("="),
+            QString::number(draft.minyan->value), draft.minyan->text, mdlDB::fvkPlain);
+    if (const auto row = wholeNumber(draft.row))
+        addCriterion(filter, QStringLiteral("___And4"), QStringLiteral("lng1"), QStringLiteral("="),
+            QString::number(*row), draft.rowCaption, mdlDB::fvkPlain);
+    if (const auto seat = wholeNumber(draft.seat))
+        addCriterion(filter, QStringLiteral("___And5"), QStringLiteral("SeatID"), QStringLiteral("="),
+            QString::number(*seat), draft.seatCaption, mdlDB::fvkPlain);
+    addCriterion(filter, QStringLiteral("___And6"), QStringLiteral("YearID"), QStringLiteral("="),
+        QString::number(draft.year), draft.yearText, mdlDB::fvkPlain);
+    return filter;
+}
+
+Dictionary memberSeatFilter(int memberId)
+{
+    Dictionary filter;
+    filter.Add(QStringLiteral("MemID"),
+        mdlDB::NewFilterItem(QStringLiteral(" = "), QString::number(memberId), QString(), mdlDB::fvkPlain));
+    return filter;
+}
+
+namespace {
+QString whereOf(const Dictionary* filter)
+{
+    if (!filter || filter->Count() == 0)
+        return QString();
+    return QStringLiteral(" WHERE ") + mdlDB::ComposeSqlWhereClauseFromDictionary(filter, nullptr, QString());
+}
+} // namespace
+
+QString seatsListQuery(const Dictionary* filter)
+{
+    return QStringLiteral("SELECT S.MemID, S.YearID , S.HolidayID , S.MinyanID , S.Hall_ID , S.lng1 , S.seatID, lng2  "
+                          "FROM Seat S")
+        + whereOf(filter);
+}
+
+QString seatsCountQuery(const Dictionary* filter)
+{
+    return QStringLiteral("Select Count(*) from Seat ") + whereOf(filter);
+}
+
+} // namespace seats

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core/dictionary.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+namespace db {
+class Database;
+}
+
+// Seat assignments (table Seat): a member holds a seat (hall, row, seat number) at a minyan in a
+// Hebrew year, for the whole year (validity -1) or for one festival of it. No two rows share year,
+// minyan, hall, validity, row and seat number. The rules live here, without widgets.
+namespace seats {
+
+// The seat editor's fields as the user left them.
+struct SeatDraft
+{
+    int recId = -1; // lng2 of the row being edited; -1 for a new seat
+    std::optional<int> memberId;
+    int year = 0;
+    std::optional<int> holidayId; // -1 regular
+    int minyanId = 0;
+    std::optional<int> hallId;
+    QString row; // as typed
+    QString seat; // as typed
+};
+
+enum class SeatField { Member, Hall, Validity, Row, Seat };
+
+// Why a draft cannot be saved: the message to show and the field that takes the focus.
+struct SeatRefusal
+{
+    QString message;
+    SeatField field;
+};
+
+// A seat is already given: the message names its holder.
+class SeatTaken : public std::runtime_error
+{
+public:
+    explicit SeatTaken(const QString& message)
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {
+    }
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// A whole number greater than 0 (blanks around it ignored); none for anything else.
+std::optional<int> wholeNumber(const QString& text);
+
+// The full name of whoever holds the seat in that year, minyan, hall and validity, other than the
+// row excludeRecId; none when the seat is free. A holder without a member row shows as its number.
+std::optional<QString> seatHolder(
+    db::Database& db, int year, int minyanId, int hallId, int holidayId, int row, int seat, int excludeRecId);
+
+// The checks of the editor in their order: member, hall, validity, row, seat, and the seat taken.
+std::optional<SeatRefusal> validateSeat(db::Database& db, const SeatDraft& draft);
+
+// Stores a checked draft in one transaction and returns its lng2: the edited row, or a new row
+// with the highest lng2 plus 1. A seat taken meanwhile (another window) throws SeatTaken and
+// writes nothing; database failures throw db::DbError.
+int saveSeat(db::Database& db, const SeatDraft& draft);
+
+// Deletes the seat with that lng2; throws db::DbError.
+void deleteSeat(db::Database& db, int recId);
+
+// The seats filter's fields as the user left them. Hall, minyan and validity are none for "all".
+struct SeatFilterDraft
+{
+    struct Choice
+    {
+        int value;
+        QString text;
+    };
+    QList<int> memberIds;
+    QStringList memberNames; // as listed
+    bool withFamily = false; // one family head selected and its family asked for
+    std::optional<Choice> holiday;
+    std::optional<Choice> hall;
+    std::optional<Choice> minyan;
+    QString row, rowCaption;
+    QString seat, seatCaption;
+    int year = 0;
+    QString yearText;
+};
+
+// The first of the row and seat boxes that is neither blank nor a whole number above 0.
+std::optional<SeatField> validateSeatFilter(const SeatFilterDraft& draft);
+
+// The filter dictionary of a checked draft: one criterion per chosen field, each behind its And
+// marker, the year always. The family of a selected family head is read from the database.
+Dictionary composeSeatFilter(db::Database& db, const SeatFilterDraft& draft);
+
+// The seats filter of one member, as the members list's seats command sets it.
+Dictionary memberSeatFilter(int memberId);
+
+// The grid query of the seats list, with the filter's condition when there is one.
+QString seatsListQuery(const Dictionary* filter);
+QString seatsCountQuery(const Dictionary* filter);
+
+} // namespace seats

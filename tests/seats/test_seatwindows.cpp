@@ -1,0 +1,445 @@
+#include "seatsfixture.h"
+
+#include "config/clsappconf.h"
+#include "core/db/mdldb.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "platform/db/database.h"
+#include "seats/frmaddseat.h"
+#include "seats/frmfilterseats.h"
+#include "seats/frmmngseats.h"
+#include "seats/seatcontrols.h"
+#include "ui/commandbars.h"
+#include "ui/commandids.h"
+#include "ui/datectl/datetexts.h"
+#include "ui/datectl/updown.h"
+#include "ui/frmmain.h"
+#include "ui/gridcontrol.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+QString T(int id) { return mdlParashot::GetResString(id); }
+
+// Screenshots go to TAMREL_SCREENSHOTS when it names a folder.
+void screenshot(QWidget& w, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("TAMREL_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    w.grab().save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
+class SeatWindows : public SeatsTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "test_seat_windows";
+        static char* argv[] = { name, nullptr };
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+        SeatsTest::SetUpTestSuite();
+    }
+    void SetUp() override
+    {
+        SeatsTest::SetUp();
+        m_moshe = addMember("Moshe", "Cohen", true);
+        m_david = addMember("David", "Levi");
+        m_yaakov = addMember("Yaakov", "Cohen", false, m_moshe);
+        runSeatFilter().RemoveAll();
+    }
+    void TearDown() override
+    {
+        frmMain::unregisterListWindows();
+        SeatsTest::TearDown();
+    }
+
+    seats::SeatDialogServices services(QDate today = kElul5784) const
+    {
+        seats::SeatDialogServices s;
+        s.today = [today] { return today; };
+        return s;
+    }
+
+    // The seats list shown alone, over the configuration's filter of this test.
+    std::unique_ptr<frmMngSeats> list()
+    {
+        auto window = std::make_unique<frmMngSeats>(nullptr, services());
+        window->load();
+        return window;
+    }
+
+    static void selectData(QComboBox* combo, int value) { combo->setCurrentIndex(combo->findData(value)); }
+
+    int m_moshe = 0, m_david = 0, m_yaakov = 0;
+};
+} // namespace
+
+TEST_F(SeatWindows, ANewSeatOpensOnTheYearJustEndedAndIsSaved)
+{
+    // After Rosh Hashanah 5785 on a weekday, the last Saturday was still in 5784.
+    frmAddSeat editor(services(kAfterRoshHashanah5785));
+    editor.loadControls();
+    EXPECT_EQ(editor.lblCaption()->text(), T(3247));
+    EXPECT_EQ(editor.UpDownYear()->value(), 5784);
+    EXPECT_EQ(editor.cboHoliday()->currentData().toInt(), -1);
+    EXPECT_EQ(editor.cboHall()->currentIndex(), 0);
+    EXPECT_EQ(editor.cboMinian()->currentIndex(), 0);
+    EXPECT_EQ(editor.cboMembers()->currentIndex(), -1);
+    EXPECT_EQ(editor.txtRow()->maxLength(), 4);
+
+    selectData(editor.cboMembers(), m_david);
+    selectData(editor.cboHall(), 3);
+    editor.txtRow()->setText("12");
+    editor.txtSeat()->setText("4");
+    editor.cmdSave()->click();
+    EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join('\n').toStdString();
+    EXPECT_TRUE(editor.m_bIsChanged);
+    EXPECT_EQ(editor.m_lngRecID, 1);
+    EXPECT_EQ(seatCount("lng2=1 AND MemID=" + QString::number(m_david)
+                  + " AND YearID=5784 AND HolidayID=-1 AND Hall_ID=3 AND MinyanID=0 AND lng1=12 AND SeatID=4"),
+        1);
+}
+
+TEST_F(SeatWindows, EditingGivesAndMovesASeat)
+{
+    const int id = addSeat(m_moshe, 5784, -1, 1, 2, 3, 7);
+    const struct
+    {
+        const char* name;
+        std::function<void(frmAddSeat&)> change;
+        int member;
+        const char* stored;
+    } cases[] = {
+        { "unchanged passes its own clash check", [](frmAddSeat&) {}, m_moshe, "Hall_ID=2 AND lng1=3 AND SeatID=7" },
+        { "given to another member", [this](frmAddSeat& e) { selectData(e.cboMembers(), m_david); }, m_david,
+            "Hall_ID=2 AND lng1=3 AND SeatID=7" },
+        { "moved to another hall, row and seat",
+            [](frmAddSeat& e) {
+                selectData(e.cboHall(), 5);
+                e.txtRow()->setText("1");
+                e.txtSeat()->setText("2");
+            },
+            m_david, "Hall_ID=5 AND lng1=1 AND SeatID=2" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmAddSeat editor(services());
+        editor.m_lngRecID = id;
+        editor.loadControls();
+        EXPECT_EQ(editor.lblCaption()->text(), T(3248));
+        c.change(editor);
+        editor.cmdSave()->click();
+        EXPECT_TRUE(editor.m_bIsChanged);
+        EXPECT_EQ(
+            seatCount(QStringLiteral("MemID=%1 AND lng2=%2 AND YearID=5784 AND MinyanID=1 AND ").arg(c.member).arg(id)
+                + c.stored),
+            1);
+    }
+    EXPECT_EQ(seatCount(), 1);
+    EXPECT_TRUE(m_prompts.isEmpty());
+}
+
+TEST_F(SeatWindows, EditorLoadsEveryFieldAndChangingTheYearSelectsRegularAgain)
+{
+    const int id = addSeat(m_david, 5785, -1, 3, 9, 40, 12);
+    frmAddSeat editor(services());
+    editor.m_lngRecID = id;
+    editor.loadControls();
+    EXPECT_EQ(editor.cboMembers()->currentData().toInt(), m_david);
+    EXPECT_EQ(editor.cboMinian()->currentData().toInt(), 3);
+    EXPECT_EQ(editor.cboHall()->currentData().toInt(), 9);
+    EXPECT_EQ(editor.UpDownYear()->value(), 5785);
+    EXPECT_EQ(editor.lblHebYear()->text(), datectl::hebrewYearText(5785, true));
+    EXPECT_EQ(editor.txtRow()->text(), "40");
+    EXPECT_EQ(editor.txtSeat()->text(), "12");
+    editor.show();
+    screenshot(editor, "seat-editor");
+    ASSERT_GT(editor.cboHoliday()->count(), 2);
+    editor.cboHoliday()->setCurrentIndex(2);
+    editor.UpDownYear()->setValue(5786);
+    EXPECT_EQ(editor.cboHoliday()->currentData().toInt(), -1);
+}
+
+TEST_F(SeatWindows, ARefusedDuplicateLeavesTheDatabaseUnchanged)
+{
+    addSeat(m_moshe, 5784, -1, 0, 2, 3, 7);
+    frmAddSeat editor(services());
+    editor.loadControls();
+    selectData(editor.cboMembers(), m_david);
+    selectData(editor.cboHall(), 2);
+    editor.txtRow()->setText("3");
+    editor.txtSeat()->setText("7");
+    editor.cmdSave()->click();
+    EXPECT_EQ(m_prompts, QStringList({ mdlGUI::FillTemplate(T(3253), "Cohen Moshe", 1) }));
+    EXPECT_FALSE(editor.m_bIsChanged);
+    EXPECT_EQ(seatCount(), 1);
+
+    // A festival of that year is another seat.
+    ASSERT_GT(editor.cboHoliday()->count(), 1);
+    editor.cboHoliday()->setCurrentIndex(1);
+    editor.cmdSave()->click();
+    EXPECT_TRUE(editor.m_bIsChanged);
+    EXPECT_EQ(seatCount(), 2);
+}
+
+TEST_F(SeatWindows, ABadRowIsRefusedWithTheFocusOnIt)
+{
+    frmAddSeat editor(services());
+    editor.show();
+    editor.loadControls();
+    selectData(editor.cboMembers(), m_david);
+    editor.txtRow()->setText("abc");
+    editor.txtSeat()->setText("1");
+    editor.cmdSave()->click();
+    EXPECT_EQ(m_prompts, QStringList({ T(1971) }));
+    EXPECT_EQ(editor.focusWidget(), editor.txtRow());
+    EXPECT_EQ(seatCount(), 0);
+    // Esc closes without writing.
+    QTest::keyClick(&editor, Qt::Key_Escape);
+    EXPECT_FALSE(editor.m_bIsChanged);
+    EXPECT_EQ(editor.m_lngRecID, -1);
+}
+
+TEST_F(SeatWindows, TheListAddsEditsAndDeletesThroughItsCommands)
+{
+    addSeat(m_moshe, 5784, -1, 0, 2, 3, 7);
+    addSeat(m_david, 5784, 116, 1, 0, 1, 1);
+    addSeat(m_david, 5784, 199, 1, 0, 1, 2);
+    auto window = list();
+    GridControl* grid = window->grid();
+    ASSERT_EQ(grid->rowCount(), 3);
+    // Names instead of numbers; a festival without a name shows its number.
+    EXPECT_EQ(grid->rowText(0, 0), "Cohen Moshe");
+    EXPECT_EQ(grid->rowText(0, 4), T(3231));
+    EXPECT_EQ(grid->rowText(0, 3), T(1700));
+    EXPECT_EQ(grid->rowText(0, 2), T(3252));
+    EXPECT_EQ(grid->rowText(1, 3), T(1701));
+    EXPECT_FALSE(grid->rowText(1, 2).isEmpty());
+    EXPECT_NE(grid->rowText(1, 2), "116");
+    EXPECT_EQ(grid->rowText(2, 2), "199");
+    EXPECT_TRUE(window->isCommandEnabled(1102));
+
+    window->runEditor = [this](frmAddSeat& editor) {
+        editor.loadControls();
+        selectData(editor.cboMembers(), m_yaakov);
+        editor.txtRow()->setText("5");
+        editor.txtSeat()->setText("5");
+        editor.cmdSave()->click();
+    };
+    window->executeCommand(1100);
+    EXPECT_EQ(grid->rowCount(), 4);
+    EXPECT_EQ(grid->rowValue(grid->focusedRow(), 0).toInt(), m_yaakov);
+    window->resize(900, 300);
+    window->show();
+    screenshot(*window, "seats-list");
+
+    // Delete asks once, No keeps, Yes deletes that seat by its id.
+    grid->setFocusedRow(0);
+    const int first = grid->rowValue(0, 7).toInt();
+    m_answers = { mdlGUI::vbNo };
+    window->executeCommand(1102);
+    EXPECT_EQ(seatCount(), 4);
+    m_answers = { mdlGUI::vbYes };
+    window->executeCommand(1068);
+    EXPECT_EQ(m_prompts, QStringList({ T(1949), T(1949) }));
+    EXPECT_EQ(seatCount(), 3);
+    EXPECT_EQ(seatCount("lng2=" + QString::number(first)), 0);
+    EXPECT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->focusedRow(), 0);
+
+    // Edit opens the focused seat by its id; after the save the cursor stays on that row.
+    grid->setFocusedRow(2);
+    const int edited = grid->rowValue(2, 7).toInt();
+    window->runEditor = [edited](frmAddSeat& editor) {
+        EXPECT_EQ(editor.m_lngRecID, edited);
+        editor.loadControls();
+        editor.txtSeat()->setText("30");
+        editor.cmdSave()->click();
+    };
+    window->executeCommand(1103);
+    EXPECT_EQ(seatCount(QStringLiteral("SeatID=30 AND lng2=%1").arg(edited)), 1);
+    EXPECT_EQ(grid->focusedRow(), 2);
+    EXPECT_EQ(grid->rowValue(2, 6).toInt(), 30);
+
+    // Empty: only add stays enabled; edit opens a new seat.
+    gdbMain->Execute("DELETE FROM Seat");
+    window->LoadData(true);
+    EXPECT_TRUE(window->isCommandEnabled(1066));
+    EXPECT_FALSE(window->isCommandEnabled(1067));
+    EXPECT_FALSE(window->isCommandEnabled(1103));
+    int opened = -2;
+    window->runEditor = [&opened](frmAddSeat& editor) { opened = editor.m_lngRecID; };
+    window->executeCommand(1067);
+    EXPECT_EQ(opened, -1);
+}
+
+TEST_F(SeatWindows, TheFilterNarrowsTheListByYearHallRowAndMember)
+{
+    addSeat(m_moshe, 5784, -1, 0, 2, 3, 7);
+    addSeat(m_yaakov, 5784, -1, 0, 2, 4, 1);
+    addSeat(m_david, 5784, -1, 0, 5, 3, 7);
+    addSeat(m_moshe, 5783, -1, 0, 2, 3, 7);
+    addSeat(m_david, 5784, 101, 0, 2, 3, 8);
+    auto window = list();
+    ASSERT_EQ(window->grid()->rowCount(), 5);
+
+    const struct
+    {
+        const char* name;
+        std::function<void(frmFilterSeats&)> choose;
+        int rows;
+    } cases[] = {
+        { "at once: the regular seats of the coming Saturday's year", [](frmFilterSeats&) {}, 3 },
+        { "another year, no validity chosen", [](frmFilterSeats& f) { f.UpDownYear()->setValue(5783); }, 1 },
+        { "a hall", [](frmFilterSeats& f) { f.cboHall()->setCurrentIndex(f.cboHall()->findData(2)); }, 2 },
+        { "a row", [](frmFilterSeats& f) { f.txtRow()->setText("3"); }, 2 },
+        { "a member",
+            [this](frmFilterSeats& f) {
+                for (int i = 0; i < f.lslEventPerPersonal()->count(); ++i)
+                    if (f.lslEventPerPersonal()->item(i)->data(Qt::UserRole).toInt() == m_david)
+                        f.lslEventPerPersonal()->item(i)->setSelected(true);
+            },
+            1 },
+        { "a family head with the family",
+            [this](frmFilterSeats& f) {
+                for (int i = 0; i < f.lslEventPerPersonal()->count(); ++i)
+                    if (f.lslEventPerPersonal()->item(i)->data(Qt::UserRole).toInt() == m_moshe)
+                        f.lslEventPerPersonal()->item(i)->setSelected(true);
+                EXPECT_TRUE(f.checkSelectGroup()->isEnabled());
+                f.checkSelectGroup()->setChecked(true);
+            },
+            2 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->runFilter = [&c](frmFilterSeats& filter) {
+            filter.loadControls();
+            c.choose(filter);
+            filter.cmdApply()->click();
+        };
+        window->viewFilters(false);
+        EXPECT_TRUE(window->IsFiltered());
+        EXPECT_EQ(window->grid()->rowCount(), c.rows);
+    }
+
+    // A bad row number is refused and the filter in force stays.
+    const Dictionary before = *window->CurrentFilter();
+    frmFilterSeats filter(services());
+    filter.setFilterDict(window->CurrentFilter());
+    filter.loadControls();
+    filter.show();
+    screenshot(filter, "seats-filter");
+    filter.txtRow()->setText("1.5");
+    filter.cmdApply()->click();
+    EXPECT_EQ(m_prompts.value(0), T(1971));
+    EXPECT_FALSE(filter.bIsChanged);
+    EXPECT_TRUE(*window->CurrentFilter() == before);
+    // The close box changes nothing; cancel empties the filter of the list.
+    filter.close();
+    EXPECT_TRUE(*window->CurrentFilter() == before);
+    window->runFilter = [](frmFilterSeats& f) {
+        f.loadControls();
+        f.cmdClearAndClose()->click();
+    };
+    window->viewFilters(false);
+    EXPECT_FALSE(window->IsFiltered());
+    EXPECT_EQ(window->grid()->rowCount(), 5);
+
+    // The members list's seats command: one member, every year.
+    *window->CurrentFilter() = seats::memberSeatFilter(m_moshe);
+    window->LoadData(true);
+    EXPECT_EQ(window->grid()->rowCount(), 2);
+    window->viewFilters(true);
+    EXPECT_EQ(window->grid()->rowCount(), 5);
+}
+
+// The report wizard hands the dialog a copy of its report's filter and takes it back only when
+// bIsChanged; the seats list's filter is never touched.
+TEST_F(SeatWindows, AsTheWizardsFilterPageItEditsOnlyTheCopyItIsGiven)
+{
+    const Dictionary listFilter = seats::memberSeatFilter(m_moshe);
+    runSeatFilter() = listFilter;
+    const Dictionary report = seats::memberSeatFilter(m_david);
+    for (bool apply : { false, true }) {
+        SCOPED_TRACE(apply ? "apply" : "cancel");
+        Dictionary copy = report;
+        frmFilterSeats filter(services());
+        filter.setFilterDict(&copy);
+        filter.loadControls();
+        filter.cboHall()->setCurrentIndex(filter.cboHall()->findData(4));
+        (apply ? filter.cmdApply() : filter.cmdClearAndClose())->click();
+        EXPECT_EQ(filter.bIsChanged, apply);
+        const Dictionary taken = filter.bIsChanged ? copy : report;
+        EXPECT_EQ(taken.Exists("Hall_ID"), apply);
+        EXPECT_EQ(taken.Exists("YearID"), apply);
+        EXPECT_TRUE(runSeatFilter() == listFilter);
+    }
+}
+
+TEST_F(SeatWindows, TheMainWindowOpensTheSeatsViewWithItsCommandsFilterAndHelp)
+{
+    addSeat(m_moshe, 5784, -1, 0, 2, 3, 7);
+    addSeat(m_moshe, 5783, -1, 0, 2, 3, 7);
+    addSeat(m_david, 5784, -1, 0, 2, 4, 7);
+    QStringList helpOpened;
+    MainWindowServices mainServices;
+    mainServices.today = [] { return kElul5784; };
+    mainServices.openHelp = [&helpOpened](const QString& path) { helpOpened << path; };
+    registerSeatsListWindow(services());
+    frmMain main(mainServices);
+    main.Form_Load();
+
+    // The view command and the shortcut pane open the list through the list-window protocol.
+    main.ExecuteCommand(CommandID::ID_VIEW_SEATS);
+    ASSERT_EQ(main.activeViewType(), vtSeats);
+    auto* seatsList = dynamic_cast<frmMngSeats*>(main.activeListWindow());
+    ASSERT_NE(seatsList, nullptr);
+    EXPECT_TRUE(main.commandBars().isVisible(1065));
+    const QList<int> toolbar = main.commandBars().controlIds(main.standardToolbar());
+    EXPECT_EQ(toolbar.mid(toolbar.size() - 3), (QList<int> { 1100, 1102, 1103 }));
+    EXPECT_EQ(seatsList->grid()->rowCount(), 3);
+    EXPECT_TRUE(main.commandBars().isEnabled(1103));
+
+    // The main window's filter command opens the seats filter; again it clears the filter.
+    int filters = 0;
+    seatsList->runFilter = [&filters](frmFilterSeats& filter) {
+        ++filters;
+        filter.loadControls();
+        filter.cmdApply()->click();
+    };
+    main.ExecuteCommand(CommandID::ID_TOOLS_FILTER);
+    EXPECT_EQ(filters, 1);
+    EXPECT_EQ(seatsList->grid()->rowCount(), 2);
+    EXPECT_TRUE(seatsList->IsFiltered());
+    main.ExecuteCommand(CommandID::ID_TOOLS_FILTER);
+    EXPECT_EQ(filters, 1);
+    EXPECT_EQ(seatsList->grid()->rowCount(), 3);
+
+    // F1 in the grid opens the seats page of the help file.
+    emit seatsList->grid()->keyDown(Qt::Key_F1, Qt::NoModifier);
+    ASSERT_EQ(helpOpened.size(), 1);
+    EXPECT_TRUE(helpOpened.first().endsWith("SeatsAddEdit.htm#DocHeading")) << helpOpened.first().toStdString();
+
+    // The members list's seats command: that member's seats of every year.
+    main.ExecuteCommand(CommandID::ID_VIEW_MEMBERS);
+    openMemberSeats(main, m_moshe);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(main.activeViewType(), vtSeats);
+    seatsList = dynamic_cast<frmMngSeats*>(main.activeListWindow());
+    ASSERT_NE(seatsList, nullptr);
+    EXPECT_EQ(seatsList->grid()->rowCount(), 2);
+    EXPECT_TRUE(seatsList->IsFiltered());
+    main.close();
+}
