@@ -1,13 +1,13 @@
 #include "seats/frmaddseat.h"
 
 #include "core/db/mdldb.h"
-#include "core/db/memberscombo.h"
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "ui/controlhelpers.h"
 #include "ui/datectl/datetexts.h"
 #include "ui/datectl/updown.h"
+#include "ui/memberscombo.h"
 #include "ui/mirror.h"
 #include "ui/parashot/parashotcombo.h"
 
