@@ -13,12 +13,10 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace seats;
 
@@ -31,16 +29,7 @@ frmAddSeat::frmAddSeat(SeatDialogServices services, QWidget* parent)
     : QDialog(parent)
     , m_services(std::move(services))
 {
-    setObjectName(QStringLiteral("frmAddSeat"));
-    setWindowTitle(T(11));
-    if (gblnRTL)
-        setLayoutDirection(Qt::RightToLeft);
-
     m_lblCaption = new QLabel(this);
-    QFont bold = m_lblCaption->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    m_lblCaption->setFont(bold);
     m_lblHebYear = new QLabel(this);
     m_upDownYear = newYearUpDown(this, m_lblHebYear);
     m_cboMembers = new QComboBox(this);
@@ -50,37 +39,21 @@ frmAddSeat::frmAddSeat(SeatDialogServices services, QWidget* parent)
     // Typing completes the member, hall and validity; the minyan has no completion.
     for (QComboBox* combo : { m_cboMembers, m_cboHall, m_cboHoliday })
         mdlGUI::InstallComboTypingHelp(combo);
-    m_txtRow = new QLineEdit(this);
-    m_txtSeat = new QLineEdit(this);
-    m_txtRow->setMaxLength(4);
-    m_txtSeat->setMaxLength(4);
+    m_txtRow = newNumberBox(this);
+    m_txtSeat = newNumberBox(this);
     m_cmdSave = new QPushButton(T(1911), this);
     m_cmdBack = new QPushButton(T(1976), this);
     m_cmdHelp = new QPushButton(T(1994), this);
-    m_cmdSave->setAutoDefault(false);
-    m_cmdBack->setAutoDefault(false);
-    m_cmdHelp->setAutoDefault(false);
 
-    auto* year = new QHBoxLayout;
-    year->addWidget(m_lblHebYear, 1);
-    year->addWidget(m_upDownYear);
-    auto* form = new QFormLayout;
-    form->addRow(T(671), year);
+    QFormLayout* form
+        = layOutSeatDialog(this, QStringLiteral("frmAddSeat"), m_lblCaption, { m_cmdSave, m_cmdBack, m_cmdHelp });
+    addYearRow(form, m_lblHebYear, m_upDownYear);
     form->addRow(T(672), m_cboMembers);
     form->addRow(T(3245), m_cboHall);
     form->addRow(T(1653), m_cboMinian);
     form->addRow(T(3243), m_cboHoliday);
     form->addRow(T(3246), m_txtRow);
     form->addRow(T(3241), m_txtSeat);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_cmdSave);
-    buttons->addWidget(m_cmdBack);
-    buttons->addWidget(m_cmdHelp);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_lblCaption);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
     setMinimumWidth(380);
 
     fillHallCombo(m_cboHall, 0);

@@ -14,13 +14,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace seats;
 
@@ -32,16 +30,7 @@ frmFilterSeats::frmFilterSeats(SeatDialogServices services, QWidget* parent)
     : QDialog(parent)
     , m_services(std::move(services))
 {
-    setObjectName(QStringLiteral("frmFilterSeats"));
-    setWindowTitle(T(11));
-    if (gblnRTL)
-        setLayoutDirection(Qt::RightToLeft);
-
     auto* caption = new QLabel(T(3257), this);
-    QFont bold = caption->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    caption->setFont(bold);
     m_lblHebYear = new QLabel(this);
     m_upDownYear = newYearUpDown(this, m_lblHebYear);
     m_txtSelMember = new QLineEdit(this);
@@ -55,23 +44,17 @@ frmFilterSeats::frmFilterSeats(SeatDialogServices services, QWidget* parent)
     // Typing completes the hall and the validity; the minyan has no completion.
     mdlGUI::InstallComboTypingHelp(m_cboHall);
     mdlGUI::InstallComboTypingHelp(m_cboHoliday);
-    m_txtRow = new QLineEdit(this);
-    m_txtSeat = new QLineEdit(this);
-    m_txtRow->setMaxLength(4);
-    m_txtSeat->setMaxLength(4);
+    m_txtRow = newNumberBox(this);
+    m_txtSeat = newNumberBox(this);
     m_lblRow = new QLabel(T(3246), this);
     m_lblSeat = new QLabel(T(3241), this);
     m_cmdApply = new QPushButton(T(1911), this);
     m_cmdClearAndClose = new QPushButton(T(1529), this);
     m_cmdHelp = new QPushButton(T(1994), this);
-    for (QPushButton* b : { m_cmdApply, m_cmdClearAndClose, m_cmdHelp })
-        b->setAutoDefault(false);
 
-    auto* year = new QHBoxLayout;
-    year->addWidget(m_lblHebYear, 1);
-    year->addWidget(m_upDownYear);
-    auto* form = new QFormLayout;
-    form->addRow(T(671), year);
+    QFormLayout* form = layOutSeatDialog(
+        this, QStringLiteral("frmFilterSeats"), caption, { m_cmdApply, m_cmdClearAndClose, m_cmdHelp });
+    addYearRow(form, m_lblHebYear, m_upDownYear);
     form->addRow(T(672), m_txtSelMember);
     form->addRow(QString(), m_members);
     form->addRow(QString(), m_checkSelectGroup);
@@ -80,15 +63,6 @@ frmFilterSeats::frmFilterSeats(SeatDialogServices services, QWidget* parent)
     form->addRow(T(3243), m_cboHoliday);
     form->addRow(m_lblRow, m_txtRow);
     form->addRow(m_lblSeat, m_txtSeat);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_cmdApply);
-    buttons->addWidget(m_cmdClearAndClose);
-    buttons->addWidget(m_cmdHelp);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(caption);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
     setMinimumWidth(400);
 
     fillHallCombo(m_cboHall, 1936);

@@ -10,7 +10,13 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace seats {
 
@@ -55,6 +61,46 @@ void fillNumbered(QComboBox* combo, int allTextId, int textBase, int count)
 
 void fillHallCombo(QComboBox* combo, int allTextId) { fillNumbered(combo, allTextId, 3229, 10); }
 void fillMinyanCombo(QComboBox* combo, int allTextId) { fillNumbered(combo, allTextId, 1700, 4); }
+
+QFormLayout* layOutSeatDialog(
+    QDialog* dialog, const QString& objectName, QLabel* caption, const QList<QPushButton*>& buttons)
+{
+    dialog->setObjectName(objectName);
+    dialog->setWindowTitle(mdlParashot::GetResString(11));
+    if (gblnRTL)
+        dialog->setLayoutDirection(Qt::RightToLeft);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    caption->setFont(bold);
+    auto* form = new QFormLayout;
+    auto* buttonLine = new QHBoxLayout;
+    buttonLine->addStretch();
+    for (QPushButton* button : buttons) {
+        button->setAutoDefault(false);
+        buttonLine->addWidget(button);
+    }
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(caption);
+    layout->addLayout(form);
+    layout->addLayout(buttonLine);
+    return form;
+}
+
+QLineEdit* newNumberBox(QWidget* parent)
+{
+    auto* box = new QLineEdit(parent);
+    box->setMaxLength(4);
+    return box;
+}
+
+void addYearRow(QFormLayout* form, QLabel* display, UpDown* upDown)
+{
+    auto* year = new QHBoxLayout;
+    year->addWidget(display, 1);
+    year->addWidget(upDown);
+    form->addRow(mdlParashot::GetResString(671), year);
+}
 
 UpDown* newYearUpDown(QWidget* parent, QLabel* display)
 {

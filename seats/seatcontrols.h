@@ -6,7 +6,11 @@
 #include <functional>
 
 class QComboBox;
+class QDialog;
+class QFormLayout;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QWidget;
 class UpDown;
 
@@ -37,6 +41,16 @@ int hebrewYearOfTishrei(int year);
 // allTextId) when allTextId is not 0; selects the first item. The same for the four minyans.
 void fillHallCombo(QComboBox* combo, int allTextId);
 void fillMinyanCombo(QComboBox* combo, int allTextId);
+
+// The frame of a seats dialog: its name, the program's title and the UI's direction, a bold
+// caption across the top, the form of labelled fields, and the buttons in one line at the bottom
+// (none of them a default button). Returns the form to fill.
+QFormLayout* layOutSeatDialog(
+    QDialog* dialog, const QString& objectName, QLabel* caption, const QList<QPushButton*>& buttons);
+// A row or seat number box: at most 4 characters.
+QLineEdit* newNumberBox(QWidget* parent);
+// Adds the year row (the display, then the up-down) under UI text 671.
+void addYearRow(QFormLayout* form, QLabel* display, UpDown* upDown);
 
 // The year up-down (1-9999) and its framed display, which shows every value the up-down takes:
 // Hebrew letters with the Hebrew interface, digits otherwise.

@@ -5,7 +5,9 @@
 // of ours.
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QString>
+#include <QTableView>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -66,6 +68,31 @@ public:
 private:
     int m_columns;
     PlainRows m_rows;
+};
+
+// A shown view over a plain model, the size of a list window: the baseline of a grid load.
+class PlainTableView
+{
+public:
+    explicit PlainTableView(int columns)
+        : m_model(columns)
+    {
+        m_view.setModel(&m_model);
+        m_view.resize(1200, 800);
+        m_view.show();
+    }
+    // Shows the rows and lets the view paint them; returns how many it shows.
+    std::size_t show(PlainRows rows)
+    {
+        const std::size_t count = rows.size();
+        m_model.reset(std::move(rows));
+        QApplication::processEvents();
+        return count;
+    }
+
+private:
+    PlainTableModel m_model;
+    QTableView m_view;
 };
 
 } // namespace bench

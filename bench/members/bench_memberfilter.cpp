@@ -15,7 +15,6 @@
 #include "ui/gridcontrol.h"
 
 #include <QApplication>
-#include <QTableView>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -87,18 +86,11 @@ void BM_FilteredMembersList_Baseline(benchmark::State& state)
         "WHERE (Email NOT IN ('', '  -  ')) AND MembershipTypeID IN (0,1) AND Gender=-1 "
         "ORDER BY Family COLLATE NOCASE ASC",
         -1, &stmt, nullptr);
-    bench::PlainTableModel model(kColumns);
-    QTableView view;
-    view.setModel(&model);
-    view.resize(1200, 800);
-    view.show();
+    bench::PlainTableView view(kColumns);
     std::size_t shown = 0;
     bench::timed(state, g_timings, "members list reloaded under a three-condition filter/baseline", [&] {
         sqlite3_reset(stmt);
-        bench::PlainRows rows = bench::readPlainRows(stmt, kColumns);
-        shown = rows.size();
-        model.reset(std::move(rows));
-        QApplication::processEvents();
+        shown = view.show(bench::readPlainRows(stmt, kColumns));
     });
     state.counters["rows"] = double(shown);
     sqlite3_finalize(stmt);

@@ -18,7 +18,6 @@
 #include "ui/parashot/parashot.h"
 
 #include <QApplication>
-#include <QTableView>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -86,11 +85,7 @@ void BM_SeatsList_Baseline(benchmark::State& state)
     sqlite3_prepare_v2(
         db, "SELECT MemID, YearID, HolidayID, MinyanID, Hall_ID, lng1, SeatID, lng2 FROM Seat", -1, &seats, nullptr);
     constexpr int kColumns = 8;
-    bench::PlainTableModel model(kColumns);
-    QTableView view;
-    view.setModel(&model);
-    view.resize(1200, 800);
-    view.show();
+    bench::PlainTableView view(kColumns);
     std::size_t shown = 0;
     bench::timed(state, g_timings, "seats list loaded into its grid/baseline", [&] {
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -100,9 +95,7 @@ void BM_SeatsList_Baseline(benchmark::State& state)
         bench::PlainRows rows = bench::readPlainRows(seats, kColumns);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         benchmark::DoNotOptimize(members.size());
-        shown = rows.size();
-        model.reset(std::move(rows));
-        QApplication::processEvents();
+        shown = view.show(std::move(rows));
     });
     state.counters["rows"] = double(shown);
     sqlite3_finalize(names);

@@ -7,6 +7,7 @@
 #include "ledger/frmfilteraccountancy.h"
 #include "ledger/frmmoneyrecord.h"
 #include "ledger/ledgerlist.h"
+#include "tests/ui/screenshot.h"
 #include "ui/gridcontrol.h"
 
 #include <QApplication>
@@ -28,16 +29,6 @@ namespace {
 int argc = 1;
 char arg0[] = "test";
 char* argv[] = { arg0, nullptr };
-
-// Screenshots go to TAMREL_SCREENSHOTS when it names a folder.
-void screenshot(QWidget& w, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("TAMREL_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    w.grab().save(folder + u'/' + name + QStringLiteral(".png"));
-}
 
 class LedgerWindowsTest : public LedgerTest
 {

@@ -9,6 +9,7 @@
 #include "core/texts.h"
 #include "platform/db/database.h"
 #include "platform/win/module.h"
+#include "tests/ui/scriptedboxes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,14 +46,7 @@ protected:
         QDir(m_dir.path()).mkpath(QStringLiteral("db"));
         ASSERT_TRUE(mdlDB::CreateMainDatabaseFile(mdlDB::DefaultMainDbPath()));
         ASSERT_TRUE(mdlDB::CreateReportsDatabaseFile(mdlDB::ReportsDbPath()));
-        m_previous = mdlGUI::setMsgBoxHandler([this](const QString& prompt, int buttons, const QString&) {
-            m_prompts << prompt;
-            if (m_answers.empty())
-                return mdlGUI::defaultButtonOf(buttons);
-            const int answer = m_answers.front();
-            m_answers.pop_front();
-            return answer;
-        });
+        m_previous = mdlGUI::setMsgBoxHandler(scriptedMsgBoxes(m_prompts, m_answers));
         ASSERT_TRUE(mdlDB::OpenDatabases());
     }
 

@@ -5,6 +5,7 @@
 #include "core/texts.h"
 #include "members/hebrewcalendar.h"
 #include "platform/win/module.h"
+#include "tests/ui/scriptedboxes.h"
 
 #include <QApplication>
 
@@ -29,14 +30,7 @@ void MembersWidgetTest::SetUp()
 {
     ensureApplication();
     MembersDb::SetUp();
-    mdlGUI::setMsgBoxHandler([this](const QString& prompt, int buttons, const QString&) {
-        m_prompts << prompt;
-        if (m_answers.empty())
-            return mdlGUI::defaultButtonOf(buttons);
-        const int answer = m_answers.front();
-        m_answers.pop_front();
-        return answer;
-    });
+    mdlGUI::setMsgBoxHandler(scriptedMsgBoxes(m_prompts, m_answers));
 }
 
 void MembersWidgetTest::TearDown()

@@ -8,6 +8,7 @@
 #include "core/texts.h"
 #include "platform/db/database.h"
 #include "platform/win/module.h"
+#include "tests/ui/scriptedboxes.h"
 
 #include <QCoreApplication>
 
@@ -33,14 +34,7 @@ void SeatsTest::SetUp()
     const QString path = m_dir.filePath("info1.tmr");
     ASSERT_TRUE(mdlDB::CreateMainDatabaseFile(path));
     gdbMain = db::Database::open(path);
-    mdlGUI::setMsgBoxHandler([this](const QString& prompt, int buttons, const QString&) {
-        m_prompts << prompt;
-        if (m_answers.empty())
-            return mdlGUI::defaultButtonOf(buttons);
-        const int answer = m_answers.front();
-        m_answers.pop_front();
-        return answer;
-    });
+    mdlGUI::setMsgBoxHandler(scriptedMsgBoxes(m_prompts, m_answers));
 }
 
 void SeatsTest::TearDown()

@@ -9,6 +9,8 @@
 #include "seats/frmfilterseats.h"
 #include "seats/frmmngseats.h"
 #include "seats/seatcontrols.h"
+#include "tests/ui/qtapp.h"
+#include "tests/ui/screenshot.h"
 #include "ui/commandbars.h"
 #include "ui/commandids.h"
 #include "ui/datectl/datetexts.h"
@@ -19,7 +21,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,26 +30,12 @@
 namespace {
 QString T(int id) { return mdlParashot::GetResString(id); }
 
-// Screenshots go to TAMREL_SCREENSHOTS when it names a folder.
-void screenshot(QWidget& w, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("TAMREL_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    w.grab().save(folder + u'/' + name + QStringLiteral(".png"));
-}
-
 class SeatWindows : public SeatsTest
 {
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "test_seat_windows";
-        static char* argv[] = { name, nullptr };
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
+        ensureApp();
         SeatsTest::SetUpTestSuite();
     }
     void SetUp() override
