@@ -176,7 +176,8 @@ void frmMngSeats::LoadData(bool keepSettings)
         // One read transaction for the burst: the names, the rows and the count.
         db::ReadTransaction burst(*gdbMain);
         m_memberNames.clear();
-        db::Recordset members = gdbMain->OpenSnapshot(QStringLiteral("Select * From Members"));
+        db::Recordset members
+            = gdbMain->OpenSnapshot(QStringLiteral("Select MemberID, Family, FirstName, MidName From Members"));
         for (; !members.Eof(); members.MoveNext())
             m_memberNames.insert(
                 mdlDB::lngClearNull(members.value(QStringLiteral("MemberID"))), mdlDB::GetGullName(members, true));

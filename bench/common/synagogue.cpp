@@ -502,6 +502,9 @@ void addSeats(sqlite3* db, Random& rnd, const std::vector<Member>& members, cons
     Insert insert(db,
         "INSERT INTO Seat (SeatID, YearID, MinyanID, Hall_ID, MemID, HolidayID, lng1, lng2) VALUES (?,?,?,?,?,?,?,?)");
     const int perYear = std::max(1, size.seats / std::max(1, size.years));
+    // A festival seat stores 100 plus the festival's code: Pesach, Shavuot, Rosh Hashanah, Yom
+    // Kippur, Sukkot, Shemini Atzeret.
+    static const int festivals[] = { 102, 108, 113, 116, 118, 121 };
     int id = 0;
     for (int y = 0; y < size.years && id < size.seats; ++y) {
         const int year = size.lastHebrewYear - size.years + 1 + y;
@@ -511,7 +514,7 @@ void addSeats(sqlite3* db, Random& rnd, const std::vector<Member>& members, cons
             const int seat = 1 + (k / 3) % 20;
             insert.integer(1, seat).integer(2, year).integer(3, rnd.between(0, 3)).integer(4, hall);
             insert.integer(5, members[std::size_t(rnd.between(0, int(members.size()) - 1))].id);
-            insert.integer(6, rnd.chance(0.9) ? -1 : rnd.between(1, 8)).integer(7, row).integer(8, ++id);
+            insert.integer(6, rnd.chance(0.9) ? -1 : festivals[rnd.between(0, 5)]).integer(7, row).integer(8, ++id);
             insert.run();
         }
     }
