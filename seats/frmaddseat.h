@@ -18,7 +18,7 @@ class frmAddSeat : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmAddSeat(seats::SeatDialogServices services = {}, QWidget* parent = nullptr);
+    explicit frmAddSeat(seats::SeatDialogServices services = seats::programSeatServices(), QWidget* parent = nullptr);
 
     int m_lngRecID = -1;
     bool m_bIsChanged = false;

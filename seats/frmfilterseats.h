@@ -26,7 +26,9 @@ class frmFilterSeats : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmFilterSeats(seats::SeatDialogServices services = {}, QWidget* parent = nullptr);
+    // The services default to the running program's clock and help, as the report wizard uses them.
+    explicit frmFilterSeats(
+        seats::SeatDialogServices services = seats::programSeatServices(), QWidget* parent = nullptr);
 
     // The dictionary the dialog edits; when unset at load, the configuration's seats filter (or,
     // without a configuration, one of the dialog's own).

@@ -26,7 +26,8 @@ class frmMngSeats : public QWidget, public IListWindow
     Q_OBJECT
 public:
     // main: the main window whose menu, toolbar and status bar the list uses; none when shown alone.
-    explicit frmMngSeats(frmMain* main, seats::SeatDialogServices services = {}, QWidget* parent = nullptr);
+    explicit frmMngSeats(
+        frmMain* main, seats::SeatDialogServices services = seats::programSeatServices(), QWidget* parent = nullptr);
     ~frmMngSeats() override;
 
     static QString layoutKey() { return QStringLiteral("MSEATS"); }
