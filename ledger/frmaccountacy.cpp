@@ -13,6 +13,7 @@
 #include "ledger/frmcancelreceipt.h"
 #include "ledger/frmfilteraccountancy.h"
 #include "ledger/frmmoneyrecord.h"
+#include "ledger/frmproducereceipts.h"
 #include "ledger/ledgerlist.h"
 #include "platform/db/database.h"
 #include "ui/controlhelpers.h"
@@ -23,7 +24,10 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace {
 
@@ -34,6 +38,9 @@ constexpr int kColumns = 17;
 constexpr int kDeletedColumn = 14;
 constexpr int kReceiptColumn = 15;
 constexpr int kManagedCommands[] = { 1034, 1035, 1036, 1037, 1093, 1094, 1095 };
+// Rows of the first window (more than a screen) and of each later window.
+int kFirstWindow = 120;
+int kNextWindow = 20000;
 
 Dictionary& ownFilter()
 {
@@ -68,12 +75,6 @@ frmAccountacy::BulkDialog& bulkCharges()
 frmAccountacy::BulkDialog& bulkCredits()
 {
     static frmAccountacy::BulkDialog dialog;
-    return dialog;
-}
-
-frmAccountacy::ReceiptsDialog& receiptsDialog()
-{
-    static frmAccountacy::ReceiptsDialog dialog;
     return dialog;
 }
 
@@ -179,8 +180,6 @@ void frmAccountacy::setBulkDialogs(BulkDialog charges, BulkDialog credits)
     bulkCredits() = std::move(credits);
 }
 
-void frmAccountacy::setReceiptsDialog(ReceiptsDialog dialog) { receiptsDialog() = std::move(dialog); }
-
 Dictionary* frmAccountacy::CurrentFilter() const
 {
     return g_oAppConf ? &g_oAppConf->m_oAccountancyFilter : &ownFilter();
@@ -191,28 +190,38 @@ bool frmAccountacy::IsFiltered() const { return CurrentFilter()->Count() > 0; }
 void frmAccountacy::LoadData(bool keepSettings)
 {
     m_loading = true;
+    ++m_loadGeneration; // a load still under way stops here
+    m_fullyLoaded = false;
     if (keepSettings)
         saveLayout();
     try {
         if (!gdbMain)
             throw db::DbError(QStringLiteral("The main database is not open."));
         const ledger::LedgerConditions conditions = ledger::ledgerConditions(CurrentFilter());
+        // The rows come in windows in AccountancyID order: the first screen at once, the rest in
+        // the background. The count and the balance are of every row from the start.
+        m_windowQuery = ledger::ledgerBaseQuery() + QStringLiteral(" WHERE (") + conditions.grid
+            + QStringLiteral(") AND AccountancyID > ? ORDER BY AccountancyID LIMIT ?");
+        int count = 0;
         double balance = 0;
+        bool more = false;
         {
             db::ReadTransaction burst(*gdbMain);
             db::Recordset rows
-                = gdbMain->OpenSnapshot(ledger::ledgerBaseQuery() + QStringLiteral(" WHERE ") + conditions.grid);
-            m_grid->setRecords(rows);
+                = gdbMain->OpenSnapshot(m_windowQuery, { std::numeric_limits<qint64>::min(), kFirstWindow });
+            QStringList names;
+            std::vector<QVector<QVariant>> records = GridControl::readRecords(rows, &names);
+            more = static_cast<int>(records.size()) == kFirstWindow;
+            m_lastLoadedId = records.empty() ? 0 : records.back().at(0).toLongLong();
+            m_grid->setRecords(names, std::move(records));
+            count = mdlDB::GetLongFromSql(QStringLiteral("Select Count(*) from Accountancy  WHERE ") + conditions.grid);
             balance = mdlDB::GetBalanceByFilter(conditions.balance);
         }
-        QList<GridColumn*> nullSorted;
-        for (int c : { 10, 7, 5, 1, 15 })
-            nullSorted << m_grid->findColumn(c);
-        mdlDBGridTranslate::SetNULLValuesSortPriority(m_grid, nullSorted, -2, -1);
+        mdlDBGridTranslate::SetNULLValuesSortPriority(m_grid, nullSortedColumns(), -2, -1);
         ApplyRColInfo(false);
         restoreLayout();
         m_grid->populate();
-        m_statusText = mdlGUI::FillTemplate(T(2528), QString::number(m_grid->recordCount()), 1);
+        m_statusText = mdlGUI::FillTemplate(T(2528), QString::number(count), 1);
         emit statusTextChanged(m_statusText);
         m_balanceSign = balance >= 0 ? 1 : 2;
         m_balanceText = QString::number(balance, 'f', 2);
@@ -224,12 +233,84 @@ void frmAccountacy::LoadData(bool keepSettings)
         if (m_grid->rowCount() > 0 && m_grid->focusedRow() < 0)
             m_grid->setFocusedRow(0);
         m_loading = false;
+        if (more) {
+            const int generation = m_loadGeneration;
+            QTimer::singleShot(0, this, [this, generation] { loadNextWindow(generation); });
+        } else {
+            m_fullyLoaded = true;
+        }
     } catch (const std::exception& e) {
         // The loading flag stays set, so that column changes made meanwhile are not saved.
         mdlPublic::WriteLog(QStringLiteral("LoadData accountacy :") + errorDescription(e));
         mdlGUI::MsgBoxEx(QStringLiteral("LoadData accountacy :") + errorDescription(e), mdlGUI::vbOKOnly, T(11));
     }
     UpdateCommandsForSelection();
+}
+
+QList<GridColumn*> frmAccountacy::nullSortedColumns() const
+{
+    QList<GridColumn*> columns;
+    for (int c : { 10, 7, 5, 1, 15 })
+        columns << m_grid->findColumn(c);
+    return columns;
+}
+
+void frmAccountacy::loadNextWindow(int generation)
+{
+    if (generation != m_loadGeneration || m_fullyLoaded || !gdbMain)
+        return;
+    try {
+        std::vector<QVector<QVariant>> records;
+        {
+            db::ReadTransaction burst(*gdbMain);
+            db::Recordset rows = gdbMain->OpenSnapshot(m_windowQuery, { m_lastLoadedId, kNextWindow });
+            records = GridControl::readRecords(rows);
+        }
+        const bool more = static_cast<int>(records.size()) == kNextWindow;
+        if (!records.empty())
+            m_lastLoadedId = records.back().at(0).toLongLong();
+        const int first = m_grid->recordCount();
+        m_grid->appendRecords(std::move(records));
+        mdlDBGridTranslate::SetNULLValuesSortPriority(m_grid, nullSortedColumns(), -2, -1, first);
+        if (more) {
+            QTimer::singleShot(0, this, [this, generation] { loadNextWindow(generation); });
+            return;
+        }
+        m_fullyLoaded = true;
+        if (!m_grid->sortOrder().isEmpty()) {
+            // A sorted list takes its final order now, on the same focused record.
+            const int focused = m_grid->recordOfRow(m_grid->focusedRow());
+            const int top = m_grid->topRow();
+            m_grid->populate();
+            for (int row = 0; focused >= 0 && row < m_grid->rowCount(); ++row)
+                if (m_grid->recordOfRow(row) == focused) {
+                    m_grid->setFocusedRow(row);
+                    break;
+                }
+            m_grid->setTopRow(top);
+        }
+        emit loadFinished();
+    } catch (const std::exception& e) {
+        mdlPublic::WriteLog(QStringLiteral("LoadData accountacy :") + errorDescription(e));
+        mdlGUI::MsgBoxEx(QStringLiteral("LoadData accountacy :") + errorDescription(e), mdlGUI::vbOKOnly, T(11));
+    }
+}
+
+void frmAccountacy::setWindowSizes(int first, int next)
+{
+    kFirstWindow = std::max(1, first);
+    kNextWindow = std::max(1, next);
+}
+
+void frmAccountacy::loadRemaining()
+{
+    while (!m_fullyLoaded && !m_loading) {
+        const int generation = m_loadGeneration;
+        const int before = m_grid->recordCount();
+        loadNextWindow(generation);
+        if (m_grid->recordCount() == before && !m_fullyLoaded)
+            break; // the window failed (shown)
+    }
 }
 
 void frmAccountacy::saveLayout()
@@ -434,8 +515,11 @@ void frmAccountacy::OpenBanksExchange()
 
 void frmAccountacy::OpenProduceReceipts(int reportType)
 {
-    if (receiptsDialog())
-        receiptsDialog()(reportType, this);
+    {
+        frmProduceReceipts dialog(this);
+        dialog.m_eReceiptReportType = reportType;
+        dialog.exec();
+    }
     LoadData(true);
     activateWindow();
 }

@@ -8,6 +8,7 @@
 #include <functional>
 
 class Dictionary;
+class GridColumn;
 class GridControl;
 class QMenu;
 
@@ -22,8 +23,15 @@ public:
 
     // ---- the list-window protocol ----
     static constexpr int m_eViewType = 1;
-    // (Re)loads the grid; keepSettings first keeps the layout and sort order for the reload.
+    // (Re)loads the grid; keepSettings first keeps the layout and sort order for the reload. The
+    // first screen of rows, the row count and the balance come at once; the other rows follow in
+    // windows from the event loop (loadFinished when the last one is in).
     void LoadData(bool keepSettings = false);
+    bool isFullyLoaded() const { return m_fullyLoaded; }
+    // Reads the rows still to come now.
+    void loadRemaining();
+    // Rows of the first window and of each later one (default 120 and 20,000).
+    static void setWindowSizes(int first, int next);
     // True empties the filter; False opens the filter dialog. Reloads in both cases.
     void viewFilters(bool bClear);
     bool IsFiltered() const;
@@ -46,9 +54,6 @@ public:
     // each shows its dialog modally and tells whether rows were written.
     using BulkDialog = std::function<bool(QWidget* parent)>;
     static void setBulkDialogs(BulkDialog charges, BulkDialog credits);
-    // The receipts dialog (16 produce, 17 reprint), shown modally; the list reloads afterwards.
-    using ReceiptsDialog = std::function<void(int reportType, QWidget* parent)>;
-    static void setReceiptsDialog(ReceiptsDialog dialog);
 
     GridControl* grid() const { return m_grid; }
     QString statusText() const { return m_statusText; }
@@ -60,6 +65,7 @@ signals:
     void balanceChanged(const QString& text, int sign);
     void commandStatesChanged();
     void filterStateChanged(bool filtered);
+    void loadFinished();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -78,11 +84,17 @@ private:
     void saveLayout();
     void restoreLayout();
     qint64 focusedRecordId() const;
+    void loadNextWindow(int generation);
+    QList<GridColumn*> nullSortedColumns() const;
 
     GridControl* m_grid;
     QMenu* m_popup;
     QHash<int, bool> m_enabled;
     bool m_loading = false;
+    int m_loadGeneration = 0;
+    bool m_fullyLoaded = true;
+    qint64 m_lastLoadedId = 0;
+    QString m_windowQuery;
     QString m_statusText;
     QString m_balanceText;
     int m_balanceSign = 1;

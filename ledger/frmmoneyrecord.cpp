@@ -10,10 +10,12 @@
 #include "core/vberror.h"
 #include "platform/db/database.h"
 #include "ui/controlhelpers.h"
+#include "ui/datectl/frmjewishcalendar.h"
 #include "ui/memberscombo.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -41,9 +43,15 @@ struct TaskItem
 constexpr TaskItem kItems[] = { { 3151, "MemDebit" }, { 3152, "MemCredit" }, { 1900, "Income" }, { 1901, "Outcome" },
     { 1905, "Investment" }, { 1906, "FromKupa" }, { 1907, "ToKupa" } };
 
+std::function<QDate()>& todayClock()
+{
+    static std::function<QDate()> today = [] { return QDate::currentDate(); };
+    return today;
+}
+
 QDateEdit* newDate(QWidget* parent, const char* name)
 {
-    auto* d = new QDateEdit(QDate::currentDate(), parent);
+    auto* d = new QDateEdit(todayClock()(), parent);
     d->setObjectName(QString::fromLatin1(name));
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
@@ -59,7 +67,31 @@ QLineEdit* newEdit(QWidget* parent, const char* name, int maxLength)
     return e;
 }
 
+// Keeps a Hebrew calendar button usable exactly while its date picker is.
+class FollowEnabled : public QObject
+{
+public:
+    FollowEnabled(QWidget* picker, QWidget* button)
+        : QObject(button)
+        , m_button(button)
+    {
+        picker->installEventFilter(this);
+        button->setEnabled(picker->isEnabled());
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange)
+            m_button->setEnabled(static_cast<QWidget*>(watched)->isEnabled());
+        return false;
+    }
+
+private:
+    QWidget* m_button;
+};
+
 } // namespace
+
+void frmMoneyRecord::setClock(std::function<QDate()> today) { todayClock() = std::move(today); }
 
 frmMoneyRecord::frmMoneyRecord(QWidget* parent)
     : QDialog(parent)
@@ -153,6 +185,24 @@ frmMoneyRecord::frmMoneyRecord(QWidget* parent)
     connect(optMemPayment, &QRadioButton::clicked, this, [this] { changeUIbyTransactionID(ttMemPayment); });
     connect(optDonation, &QRadioButton::clicked, this, [this] { changeUIbyTransactionID(ttMemDonation); });
 
+    // Each date has its Hebrew calendar button beside it.
+    const auto withCalendar = [this](QDateEdit* date, QPushButton*& button, const char* name) {
+        button = new QPushButton(T(121), this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setAutoDefault(false);
+        new FollowEnabled(date, button);
+        connect(button, &QPushButton::clicked, this, [date] { mdlPublic::PickDateFromJewishCalendar(date); });
+        auto* box = new QWidget(this);
+        auto* line = new QHBoxLayout(box);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(date, 1);
+        line->addWidget(button);
+        return box;
+    };
+    QWidget* transactionDateBox = withCalendar(dtTransactionDate, cmdJCTransDate, "cmdJCTransDate");
+    QWidget* payDateBox = withCalendar(dtPayDate, cmdJCPayDate, "cmdJCPayDate");
+    QWidget* dueDateBox = withCalendar(dtCheckExpirationDate, cmdJCExpDate, "cmdJCExpDate");
+
     auto* form = new QFormLayout;
     const auto row = [&](int textId, QWidget* field) {
         auto* label = new QLabel(T(textId), this);
@@ -162,9 +212,9 @@ frmMoneyRecord::frmMoneyRecord(QWidget* parent)
         return label;
     };
     row(801, txtAmount);
-    row(814, dtTransactionDate);
+    row(814, transactionDateBox)->setBuddy(dtTransactionDate);
     row(803, txtCommitmentReason);
-    row(306, dtPayDate);
+    row(306, payDateBox)->setBuddy(dtPayDate);
     row(804, cboPaymentType);
     form->addRow(lblCheckNumber, txtCheckNumber);
     row(3158, txtAccNumber);
@@ -176,7 +226,7 @@ frmMoneyRecord::frmMoneyRecord(QWidget* parent)
     bb->addWidget(new QLabel(T(3157), branchBank));
     bb->addWidget(txtBank);
     form->addRow(QString(), branchBank);
-    row(806, dtCheckExpirationDate);
+    row(806, dueDateBox)->setBuddy(dtCheckExpirationDate);
     row(807, txtManualReceiptID);
     row(3268, txtBookNumber);
     row(808, txtProof);
@@ -579,7 +629,7 @@ void frmMoneyRecord::resetForNextRow()
         cboMembers->setCurrentIndex(-1);
         cboMembers->setEditText(QString());
     }
-    dtCheckExpirationDate->setDate(QDate::currentDate());
-    dtPayDate->setDate(QDate::currentDate());
+    dtCheckExpirationDate->setDate(todayClock()());
+    dtPayDate->setDate(todayClock()());
     applyPaymentMeans();
 }

@@ -2,7 +2,10 @@
 
 #include "ledger/moneyrecord.h"
 
+#include <QDate>
 #include <QDialog>
+
+#include <functional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -38,6 +41,8 @@ public:
     // Chooses a task item 1-7 as a click does.
     void chooseItem(int item);
     QString caption() const;
+    // Today's date of the new rows' pickers (default: the real clock).
+    static void setClock(std::function<QDate()> today);
 
     // Controls, named as the form names them (tests drive them).
     QListWidget* wndTaskPanel;
@@ -56,6 +61,9 @@ public:
     QLineEdit* txtBranch;
     QLineEdit* txtBank;
     QDateEdit* dtCheckExpirationDate;
+    QPushButton* cmdJCTransDate; // the Hebrew calendar of each date
+    QPushButton* cmdJCPayDate;
+    QPushButton* cmdJCExpDate;
     QLineEdit* txtManualReceiptID;
     QLineEdit* txtBookNumber;
     QLineEdit* txtProof;

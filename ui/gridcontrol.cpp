@@ -113,6 +113,8 @@ public:
         beginInsertColumns({}, first, last);
         endInsertColumns();
     }
+    void beginAppend(int first, int last) { beginInsertRows({}, first, last); }
+    void endAppend() { endInsertRows(); }
     void headerChanged(int section) { emit headerDataChanged(Qt::Horizontal, section, section); }
     void columnDataChanged(int section)
     {
@@ -301,12 +303,14 @@ void GridControl::setRecords(const QStringList& fieldNames, std::vector<QVector<
     m_model->reset();
 }
 
-void GridControl::setRecords(db::Recordset& rows)
+std::vector<QVector<QVariant>> GridControl::readRecords(db::Recordset& rows, QStringList* fieldNames)
 {
-    QStringList names;
     const int fields = rows.fieldCount();
-    for (int f = 0; f < fields; ++f)
-        names.append(rows.fieldInfo(f).name);
+    if (fieldNames) {
+        fieldNames->clear();
+        for (int f = 0; f < fields; ++f)
+            fieldNames->append(rows.fieldInfo(f).name);
+    }
     std::vector<QVector<QVariant>> records;
     records.reserve(std::max(0, rows.RecordCount()));
     if (!rows.Eof() || !rows.Bof()) {
@@ -320,7 +324,32 @@ void GridControl::setRecords(db::Recordset& rows)
             rows.MoveNext();
         }
     }
+    return records;
+}
+
+void GridControl::setRecords(db::Recordset& rows)
+{
+    QStringList names;
+    std::vector<QVector<QVariant>> records = readRecords(rows, &names);
     setRecords(names, std::move(records));
+}
+
+void GridControl::appendRecords(std::vector<QVector<QVariant>> rows)
+{
+    if (rows.empty())
+        return;
+    const int first = recordCount();
+    const bool shownInRecordOrder = m_sortOrder.isEmpty() && rowCount() == first;
+    m_records.insert(m_records.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    if (!m_priorities.empty())
+        m_priorities.resize(m_records.size());
+    if (!shownInRecordOrder)
+        return;
+    m_model->beginAppend(first, recordCount() - 1);
+    m_rowOrder.reserve(m_records.size());
+    for (int r = first; r < recordCount(); ++r)
+        m_rowOrder.push_back(r);
+    m_model->endAppend();
 }
 
 void GridControl::clearRecords() { setRecords(m_fieldNames, {}); }

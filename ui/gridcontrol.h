@@ -130,6 +130,11 @@ public:
     // Takes every row of a record set (from its first row on), the item index being the field's
     // position in the query. The record set's cursor ends past its last row.
     void setRecords(db::Recordset& rows);
+    // Adds records after the last one. A grid without a sort order shows them at once in that
+    // order; a sorted grid shows them at its next populate().
+    void appendRecords(std::vector<QVector<QVariant>> rows);
+    // Every row of a record set from its first row on, and the field names when asked.
+    static std::vector<QVector<QVariant>> readRecords(db::Recordset& rows, QStringList* fieldNames = nullptr);
     void clearRecords();
     int recordCount() const { return static_cast<int>(m_records.size()); }
     QVariant recordValue(int record, int itemIndex) const;

@@ -155,12 +155,13 @@ void FillHebrewYearColumnConstraints(GridColumn* column, const QDate& today)
     constraintMode(column);
 }
 
-void SetNULLValuesSortPriority(GridControl* grid, const QList<GridColumn*>& columns, int prioNull, int prioValue)
+void SetNULLValuesSortPriority(
+    GridControl* grid, const QList<GridColumn*>& columns, int prioNull, int prioValue, int fromRecord)
 {
     try {
         if (!grid)
             throw std::runtime_error("Object variable not set");
-        for (int r = 0; r < grid->recordCount(); ++r)
+        for (int r = std::max(0, fromRecord); r < grid->recordCount(); ++r)
             for (GridColumn* column : columns) {
                 if (!column)
                     throw std::runtime_error("Object variable not set");

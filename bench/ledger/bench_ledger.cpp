@@ -1,8 +1,10 @@
 // The accountancy ledger against plain SQLite on the generated synagogue (200,000 movements by
-// default): the ledger list showing its first screen (every listed row read, with its row count
-// and balance, the grid filled and painted) beside a plain connection reading the same rows and
-// summing the same balance; and numbering 1,000 printed receipts in one transaction beside plain
-// updates of the same rows. Prints the medians of five runs and their ratio.
+// default): the ledger list showing its first screen (the first window of rows, the row count and
+// the balance of every row, the grid filled and painted) beside a plain connection reading the
+// same window, count and balance; the whole list (every window read in the background until the
+// last, then painted) beside the plain connection reading every listed row and the balance; and
+// numbering 1,000 printed receipts in one transaction beside plain updates of the same rows.
+// Prints the medians of five runs and their ratio.
 //
 //   bench_ledger [--members=N] [--benchmark_filter=...]
 
@@ -17,6 +19,7 @@
 #include "ui/gridcontrol.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QPixmap>
 #include <QTemporaryDir>
 
@@ -72,71 +75,119 @@ void setUp()
 
 // ---- the ledger list ------------------------------------------------------------------------
 
-void BM_LedgerList_Ours(benchmark::State& state)
+constexpr const char* kPlainColumns
+    = "SELECT AccountancyID, MemberID, IFNULL(MemberName,' '), IFNULL(TransactionID,-1), Amount, "
+      "TransactionDate, IFNULL(Comment,' '), PayDate, IFNULL(PaymentTypeID,-1), IFNULL(CheckNumber,' '), "
+      "CheckExpirationDate, IFNULL(ManualReceiptID,' '), IFNULL(BankID,-1), IFNULL(Proof,' '), IsDeleted, "
+      "AutoReceiptID, IFNULL(lng6,' ') FROM Accountancy WHERE (IsDeleted=0 Or AutoReceiptID Is Not NULL)";
+
+// Plain reading of the listed rows (all, or the first window in AccountancyID order) into rows of
+// variants, as the plain table model of the other benchmarks holds them.
+std::size_t plainRows(const char* tail)
+{
+    sqlite3_stmt* stmt = nullptr;
+    check(sqlite3_prepare_v2(g_plain, (std::string(kPlainColumns) + tail).c_str(), -1, &stmt, nullptr), g_plain);
+    std::vector<std::vector<QVariant>> rows;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        std::vector<QVariant> row(17);
+        for (int c = 0; c < 17; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                row[c] = sqlite3_column_int64(stmt, c);
+                break;
+            case SQLITE_FLOAT:
+                row[c] = sqlite3_column_double(stmt, c);
+                break;
+            case SQLITE_TEXT:
+                row[c] = QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
+                break;
+            default:
+                break;
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(stmt);
+    return rows.size();
+}
+
+double plainBalance()
+{
+    sqlite3_stmt* stmt = nullptr;
+    check(sqlite3_prepare_v2(g_plain,
+              "SELECT TransactionID, SUM(Amount) FROM Accountancy WHERE IsDeleted=0 AND Amount Is Not Null "
+              "GROUP BY TransactionID",
+              -1, &stmt, nullptr),
+        g_plain);
+    double balance = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const int type = sqlite3_column_int(stmt, 0);
+        const double sum = sqlite3_column_double(stmt, 1);
+        balance += (type == 2 || type == 6 || type == 8) ? -sum : (type == 5 ? 0 : sum);
+    }
+    sqlite3_finalize(stmt);
+    return balance;
+}
+
+qint64 plainCount()
+{
+    sqlite3_stmt* stmt = nullptr;
+    check(sqlite3_prepare_v2(g_plain,
+              "SELECT COUNT(*) FROM Accountancy WHERE (IsDeleted=0 Or AutoReceiptID Is Not NULL)", -1, &stmt, nullptr),
+        g_plain);
+    sqlite3_step(stmt);
+    const qint64 count = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return count;
+}
+
+void BM_LedgerFirstScreen_Ours(benchmark::State& state)
 {
     frmAccountacy list;
     list.resize(1400, 800);
     list.show();
-    bench::timed(state, g_timings, "ledger list of every movement, first screen/ours", [&] {
+    bench::timed(state, g_timings, "ledger list, first screen/ours", [&] {
         list.LoadData(false);
+        QPixmap screen = list.grab();
+        benchmark::DoNotOptimize(screen.width());
+    });
+    state.counters["rows shown"] = list.grid()->recordCount();
+}
+
+void BM_LedgerFirstScreen_Plain(benchmark::State& state)
+{
+    bench::timed(state, g_timings, "ledger list, first screen/baseline", [&] {
+        check(sqlite3_exec(g_plain, "BEGIN", nullptr, nullptr, nullptr), g_plain);
+        benchmark::DoNotOptimize(plainRows(" ORDER BY AccountancyID LIMIT 120"));
+        benchmark::DoNotOptimize(plainCount());
+        benchmark::DoNotOptimize(plainBalance());
+        check(sqlite3_exec(g_plain, "COMMIT", nullptr, nullptr, nullptr), g_plain);
+    });
+}
+
+void BM_LedgerWholeList_Ours(benchmark::State& state)
+{
+    frmAccountacy list;
+    list.resize(1400, 800);
+    list.show();
+    bench::timed(state, g_timings, "ledger list of every movement, whole list/ours", [&] {
+        list.LoadData(false);
+        while (!list.isFullyLoaded())
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
         QPixmap screen = list.grab();
         benchmark::DoNotOptimize(screen.width());
     });
     state.counters["rows"] = list.grid()->recordCount();
 }
 
-void BM_LedgerList_Plain(benchmark::State& state)
+void BM_LedgerWholeList_Plain(benchmark::State& state)
 {
-    const QByteArray sql
-        = (ledger::ledgerBaseQuery() + QStringLiteral(" WHERE ") + ledger::ledgerConditions(nullptr).grid).toUtf8();
-    bench::timed(state, g_timings, "ledger list of every movement, first screen/baseline", [&] {
-        sqlite3_stmt* stmt = nullptr;
-        // Plain SQLite has no IIF of the query dialect: the same columns with its own functions.
-        check(sqlite3_prepare_v2(g_plain,
-                  "SELECT AccountancyID, MemberID, IFNULL(MemberName,' '), IFNULL(TransactionID,-1), Amount, "
-                  "TransactionDate, IFNULL(Comment,' '), PayDate, IFNULL(PaymentTypeID,-1), IFNULL(CheckNumber,' '), "
-                  "CheckExpirationDate, IFNULL(ManualReceiptID,' '), IFNULL(BankID,-1), IFNULL(Proof,' '), IsDeleted, "
-                  "AutoReceiptID, IFNULL(lng6,' ') FROM Accountancy WHERE IsDeleted=0 Or AutoReceiptID Is Not NULL",
-                  -1, &stmt, nullptr),
-            g_plain);
+    bench::timed(state, g_timings, "ledger list of every movement, whole list/baseline", [&] {
         check(sqlite3_exec(g_plain, "BEGIN", nullptr, nullptr, nullptr), g_plain);
-        std::vector<std::vector<QVariant>> rows;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            std::vector<QVariant> row(17);
-            for (int c = 0; c < 17; ++c) {
-                switch (sqlite3_column_type(stmt, c)) {
-                case SQLITE_INTEGER:
-                    row[c] = sqlite3_column_int64(stmt, c);
-                    break;
-                case SQLITE_FLOAT:
-                    row[c] = sqlite3_column_double(stmt, c);
-                    break;
-                case SQLITE_TEXT:
-                    row[c] = QString::fromUtf8(
-                        reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
-                    break;
-                default:
-                    break;
-                }
-            }
-            rows.push_back(std::move(row));
-        }
-        sqlite3_finalize(stmt);
-        check(sqlite3_prepare_v2(g_plain,
-                  "SELECT TransactionID, SUM(Amount) FROM Accountancy WHERE IsDeleted=0 AND Amount Is Not Null "
-                  "GROUP BY TransactionID",
-                  -1, &stmt, nullptr),
-            g_plain);
-        double balance = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            const int type = sqlite3_column_int(stmt, 0);
-            const double sum = sqlite3_column_double(stmt, 1);
-            balance += (type == 2 || type == 6 || type == 8) ? -sum : (type == 5 ? 0 : sum);
-        }
-        sqlite3_finalize(stmt);
+        benchmark::DoNotOptimize(plainRows(""));
+        benchmark::DoNotOptimize(plainBalance());
         check(sqlite3_exec(g_plain, "COMMIT", nullptr, nullptr, nullptr), g_plain);
-        benchmark::DoNotOptimize(rows.size());
-        benchmark::DoNotOptimize(balance);
     });
 }
 
@@ -183,8 +234,10 @@ void BM_NumberReceipts_Plain(benchmark::State& state)
         clearNumbers);
 }
 
-BENCHMARK(BM_LedgerList_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
-BENCHMARK(BM_LedgerList_Plain)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
+BENCHMARK(BM_LedgerFirstScreen_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
+BENCHMARK(BM_LedgerFirstScreen_Plain)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
+BENCHMARK(BM_LedgerWholeList_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
+BENCHMARK(BM_LedgerWholeList_Plain)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
 BENCHMARK(BM_NumberReceipts_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
 BENCHMARK(BM_NumberReceipts_Plain)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
 
@@ -199,7 +252,8 @@ int main(int argc, char** argv)
     setUp();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    g_timings.printComparison({ "ledger list of every movement, first screen", "numbering 1,000 printed receipts" });
+    g_timings.printComparison({ "ledger list, first screen", "ledger list of every movement, whole list",
+        "numbering 1,000 printed receipts" });
     mdlDB::CloseMainDatabase();
     sqlite3_close(g_plain);
     delete g_dir;

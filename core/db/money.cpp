@@ -127,18 +127,36 @@ double GetTransactionSumByFilter(const QString& condition, int transactionType)
 
 double GetBalanceByFilter(const QString& condition)
 {
-    std::optional<db::ReadTransaction> burst;
-    beginReadBurst(burst);
-    double total = 0;
-    total += GetTransactionSumByFilter(condition, 1);
-    total -= GetTransactionSumByFilter(condition, 2);
-    total -= GetTransactionSumByFilter(condition, 6);
-    total += GetTransactionSumByFilter(condition, 4);
-    total += GetTransactionSumByFilter(condition, 3);
-    total += GetTransactionSumByFilter(condition, 7);
-    total += GetTransactionSumByFilter(condition, 9);
-    total -= GetTransactionSumByFilter(condition, 8);
-    return cents(total);
+    // One pass over the rows: the sum of each type, rounded, with the type's sign in the ledger.
+    try {
+        const QString where = condition.trimmed().isEmpty() ? QStringLiteral("1=1") : condition;
+        db::Recordset sums = mainDb().OpenSnapshot(QStringLiteral("SELECT TransactionID, SUM(Amount) FROM Accountancy ")
+            + QStringLiteral("WHERE (") + where + QStringLiteral(") AND Amount is not Null GROUP BY TransactionID"));
+        double total = 0;
+        for (; !sums.Eof(); sums.MoveNext()) {
+            const double sum = cents(dblClearNull(sums.value(1), 0));
+            switch (sums.value(0).toInt()) {
+            case 1:
+            case 3:
+            case 4:
+            case 7:
+            case 9:
+                total += sum;
+                break;
+            case 2:
+            case 6:
+            case 8:
+                total -= sum;
+                break;
+            default: // commitments and unknown types move no money
+                break;
+            }
+        }
+        return cents(total);
+    } catch (const std::exception& e) {
+        showError(QStringLiteral("GetBalanceByFilter(): error happened: "), e, errorTitle());
+        return 0;
+    }
 }
 
 double GetBankTransactionSum(int fund, int transactionType, const QDateTime& dateLimit)

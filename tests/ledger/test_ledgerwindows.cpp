@@ -7,7 +7,10 @@
 #include "ledger/frmfilteraccountancy.h"
 #include "ledger/frmmoneyrecord.h"
 #include "ledger/ledgerlist.h"
+#include "platform/db/database.h"
 #include "tests/ui/screenshot.h"
+#include "ui/datectl/frmjewishcalendar.h"
+#include "ui/datectl/hebdatepicker.h"
 #include "ui/gridcontrol.h"
 
 #include <QApplication>
@@ -20,7 +23,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace ledger;
 
@@ -85,6 +90,66 @@ TEST_F(LedgerWindowsTest, TheListShowsRowsCountBalanceAndColours)
     screenshot(list, QStringLiteral("ledger-list"));
 }
 
+TEST_F(LedgerWindowsTest, TheListInWindowsHoldsTheRowsAndBalanceOfAFullLoad)
+{
+    // Movements of every type, some deleted, some numbered, some cancelled, in several windows.
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    {
+        db::Transaction txn(*gdbMain);
+        for (int i = 0; i < 230; ++i) {
+            const int type = 1 + i % 9;
+            const bool member = type >= 3 && type != 6 && type != 7 && type != 8;
+            addMoney(member ? QVariant(dan) : QVariant(), type, 10 + (i * 37) % 500 + 0.25 * (i % 4),
+                QDateTime(QDate(2024, 1 + i % 12, 1 + i % 28), QTime()), i % 7 == 0, i % 5,
+                i % 11 == 0 ? QVariant(QStringLiteral("%1").arg(i, 9, 10, QChar(u'0'))) : QVariant());
+        }
+        txn.commit();
+    }
+    const ledger::LedgerConditions conditions = ledger::ledgerConditions(nullptr);
+    db::Recordset all = gdbMain->OpenSnapshot(ledger::ledgerBaseQuery() + QStringLiteral(" WHERE ") + conditions.grid
+        + QStringLiteral(" ORDER BY AccountancyID"));
+    const std::vector<QVector<QVariant>> expected = GridControl::readRecords(all);
+    ASSERT_GT(expected.size(), 150u);
+
+    frmAccountacy::setWindowSizes(40, 50);
+    frmAccountacy list;
+    list.LoadData();
+    EXPECT_EQ(list.grid()->recordCount(), 40);
+    EXPECT_FALSE(list.isFullyLoaded());
+    // The count and the balance are of every row from the first screen on.
+    EXPECT_EQ(
+        list.statusText(), mdlGUI::FillTemplate(mdlParashot::GetResString(2528), QString::number(expected.size()), 1));
+    const double balance = mdlDB::GetBalanceByFilter(conditions.balance);
+    EXPECT_EQ(list.balanceText().toDouble(), balance);
+    QSignalSpy finished(&list, &frmAccountacy::loadFinished);
+    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(list.isFullyLoaded());
+    ASSERT_EQ(list.grid()->rowCount(), static_cast<int>(expected.size()));
+    double sum = 0;
+    for (int row = 0; row < list.grid()->rowCount(); ++row) {
+        for (int c = 0; c < 17; ++c)
+            ASSERT_EQ(list.grid()->rowValue(row, c), expected[size_t(row)][c]) << row << " " << c;
+        if (!list.grid()->rowValue(row, 14).toBool()) {
+            const int type = list.grid()->rowValue(row, 3).toInt();
+            const double amount = list.grid()->rowValue(row, 4).toDouble();
+            sum += (type == 2 || type == 6 || type == 8) ? -amount : (type == 5 ? 0 : amount);
+        }
+    }
+    EXPECT_NEAR(sum, balance, 0.005);
+
+    // Sorted by amount, the list takes its full order when the last window is in; a reload in the
+    // middle of a load starts again and ends with the same rows.
+    list.grid()->clearSortOrder();
+    list.grid()->addSortColumn(list.grid()->findColumn(4));
+    list.LoadData(true);
+    list.LoadData(true);
+    ASSERT_TRUE(QSignalSpy(&list, &frmAccountacy::loadFinished).wait(5000));
+    ASSERT_EQ(list.grid()->rowCount(), static_cast<int>(expected.size()));
+    for (int row = 1; row < list.grid()->rowCount(); ++row)
+        ASSERT_LE(list.grid()->rowValue(row - 1, 4).toDouble(), list.grid()->rowValue(row, 4).toDouble());
+    frmAccountacy::setWindowSizes(120, 20000);
+}
+
 TEST_F(LedgerWindowsTest, TheEditorAddsACommitmentAndStaysOpenEmptied)
 {
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
@@ -106,6 +171,37 @@ TEST_F(LedgerWindowsTest, TheEditorAddsACommitmentAndStaysOpenEmptied)
     EXPECT_EQ(field(1, "PayDate"), QVariant());
     EXPECT_TRUE(editor.txtAmount->text().isEmpty());
     EXPECT_TRUE(editor.isVisible());
+}
+
+TEST_F(LedgerWindowsTest, TheEditorsDatesComeFromItsClockAndItsHebrewCalendar)
+{
+    frmMoneyRecord::setClock([] { return QDate(2024, 5, 6); });
+    frmMoneyRecord editor;
+    frmMoneyRecord::setClock([] { return QDate::currentDate(); });
+    ASSERT_TRUE(editor.Load());
+    for (QDateEdit* date : { editor.dtTransactionDate, editor.dtPayDate, editor.dtCheckExpirationDate })
+        EXPECT_EQ(date->date(), QDate(2024, 5, 6));
+    // A commitment has no payment date: its calendar button goes with the picker.
+    EXPECT_TRUE(editor.cmdJCTransDate->isEnabled());
+    EXPECT_FALSE(editor.cmdJCPayDate->isEnabled());
+    editor.chooseItem(3);
+    EXPECT_TRUE(editor.cmdJCPayDate->isEnabled());
+    EXPECT_FALSE(editor.cmdJCExpDate->isEnabled()); // cash has no due date
+    EXPECT_EQ(editor.cmdJCPayDate->text(), mdlParashot::GetResString(121));
+
+    // The payment date's button opens the Hebrew calendar on 28 Nisan 5784; its first day is chosen.
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<frmJewishCalendar*>(w); dialog && dialog->isVisible()) {
+                QComboBox* day = dialog->picker()->dayCombo();
+                day->setCurrentIndex(0);
+                emit day->activated(0);
+                dialog->okButton()->click();
+            }
+    });
+    QTest::mouseClick(editor.cmdJCPayDate, Qt::LeftButton);
+    EXPECT_EQ(editor.dtPayDate->date(), QDate(2024, 4, 9));
+    EXPECT_EQ(editor.dtCheckExpirationDate->date(), QDate(2024, 4, 9)); // cash: the due date follows
 }
 
 TEST_F(LedgerWindowsTest, TheEditorArrangesItsFieldsByTypeAndMeans)

@@ -105,7 +105,7 @@ TEST_F(MoneyTest, BalancesLeaveTheFileFreeForWriters)
     other->Execute(QStringLiteral("UPDATE Accountancy SET Amount=30"));
     EXPECT_DOUBLE_EQ(GetBankBalance(0, at(2030, 1, 1)), 30.0);
     EXPECT_DOUBLE_EQ(GetBalanceByFilter(QString()), 30.0);
-    EXPECT_EQ(m_messages.size(), 8) << "each failing sum reports itself";
+    EXPECT_EQ(m_messages.size(), 1) << "a failing balance reports once";
 }
 
 TEST_F(MoneyTest, FundBalanceCountsRowsPaidUpToTheEndOfToday)

@@ -1,0 +1,612 @@
+#include "ledger/frmproducereceipts.h"
+
+#include "config/clsappconf.h"
+#include "core/db/mdldb.h"
+#include "core/globals.h"
+#include "core/inifilewrapper.h"
+#include "core/log.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "core/vberror.h"
+#include "platform/db/database.h"
+#include "platform/help/htmlhelp.h"
+#include "platform/report/reportengine.h"
+#include "platform/report/widgets/reportviewercontrol.h"
+#include "reports/engine/clsreportgenerator.h"
+#include "reports/engine/reportprogressdialog.h"
+#include "reports/view/frmreportview.h"
+#include "ui/controlhelpers.h"
+#include "ui/frmmain.h"
+#include "ui/frmprogressdlg.h"
+#include "ui/gridcontrol.h"
+#include "ui/gridtranslate.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using mdlPublic::WriteLog;
+
+namespace {
+
+QString T(int id) { return mdlParashot::GetResString(id); }
+int rtl(int flags) { return mdlGUI::MsgBoxRtlFlags(flags); }
+
+const QString kSection = QStringLiteral("ReportCustomization");
+const QString kGridKey = QStringLiteral("PRRE");
+const QString kLog = QStringLiteral("frmProduceReceipts::CloseReceipts>");
+
+QString iniValue(const QString& key)
+{
+    QString value;
+    g_oIniFile.bGetValue(kSection, key, value);
+    return value;
+}
+void setIniValue(const QString& key, const QString& value) { g_oIniFile.bSetValue(kSection, key, value); }
+
+std::optional<qint64> wholeNumber(const QString& text)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+frmProduceReceipts::DirectPrinter& directPrinter()
+{
+    static frmProduceReceipts::DirectPrinter printer = [](const rpt::LaidOutReport& report) {
+        QPrinter device(QPrinter::HighResolution);
+        return rpt::printLaidOutReport(report, device);
+    };
+    return printer;
+}
+
+std::function<QDate()>& todayClock()
+{
+    static std::function<QDate()> today = [] { return QDate::currentDate(); };
+    return today;
+}
+
+using DesignStep = std::function<void(clsReportParams&, rpt::ReportDesign&)>;
+DesignStep& sharedCompose()
+{
+    static DesignStep step;
+    return step;
+}
+DesignStep& sharedFixStyle()
+{
+    static DesignStep step;
+    return step;
+}
+
+mdlDBGridTranslate::SortMemory& sortMemory()
+{
+    static mdlDBGridTranslate::SortMemory own;
+    return g_oAppConf ? g_oAppConf->m_oGridsLastColumnOrder : own;
+}
+
+} // namespace
+
+frmProduceReceipts::DirectPrinter frmProduceReceipts::setDirectPrinter(DirectPrinter printer)
+{
+    DirectPrinter old = directPrinter();
+    directPrinter() = std::move(printer);
+    return old;
+}
+
+void frmProduceReceipts::setClock(std::function<QDate()> today) { todayClock() = std::move(today); }
+
+void frmProduceReceipts::setDesignSteps(DesignStep compose, DesignStep fixStyle)
+{
+    sharedCompose() = std::move(compose);
+    sharedFixStyle() = std::move(fixStyle);
+}
+
+frmProduceReceipts::frmProduceReceipts(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmProduceReceipts"));
+    setWindowTitle(T(11));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    if (gblnRTL)
+        setLayoutDirection(Qt::RightToLeft);
+
+    lblCaption = new QLabel(this);
+    QFont bold = lblCaption->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() + 2);
+    lblCaption->setFont(bold);
+
+    RecTrgTabs = new QTabWidget(this);
+    auto* members = new QWidget;
+    cboMinian = new QComboBox;
+    optSelAll = new QCheckBox;
+    lslEventPerPersonal = new QListWidget;
+    lslEventPerPersonal->setSelectionMode(QAbstractItemView::MultiSelection);
+    auto* minyanRow = new QHBoxLayout;
+    minyanRow->addWidget(new QLabel(T(1653)));
+    minyanRow->addWidget(cboMinian, 1);
+    minyanRow->addSpacing(20);
+    minyanRow->addWidget(optSelAll);
+    minyanRow->addStretch(1);
+    auto* membersLayout = new QVBoxLayout(members);
+    membersLayout->addLayout(minyanRow);
+    membersLayout->addWidget(lslEventPerPersonal);
+    RecTrgTabs->addTab(members, T(3088));
+
+    auto* others = new QWidget;
+    selectAllGrid = new QCheckBox;
+    wndReportControl = new GridControl;
+    wndReportControl->setObjectName(QStringLiteral("wndReportControl"));
+    wndReportControl->view()->setSelectionMode(QAbstractItemView::MultiSelection);
+    for (const auto& [field, caption] : std::initializer_list<std::pair<int, int>> {
+             { 0, 1814 }, { 1, 1812 }, { 2, 1810 }, { 3, 1808 }, { 4, 1807 }, { 5, 2543 } }) {
+        GridColumn* column = wndReportControl->addColumn(field, T(caption), field == 3 ? 200 : 110);
+        column->setAllowEdit(false);
+    }
+    wndReportControl->findColumn(4)->setFormatter([](const QVariant& value) {
+        return value.isNull() ? QString() : value.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+    });
+    auto* othersLayout = new QVBoxLayout(others);
+    othersLayout->addWidget(selectAllGrid);
+    othersLayout->addWidget(wndReportControl);
+    RecTrgTabs->addTab(others, T(3089));
+
+    auto* frameMode = new QGroupBox(T(3085), this);
+    OptionSmall = new QRadioButton(T(2502));
+    OptionMedium = new QRadioButton(T(2501));
+    OptionLarge = new QRadioButton(T(3086));
+    CheckHalfPage = new QCheckBox(T(3091));
+    auto* modeLayout = new QHBoxLayout(frameMode);
+    for (QWidget* w : std::initializer_list<QWidget*> { OptionSmall, OptionMedium, OptionLarge })
+        modeLayout->addWidget(w);
+    modeLayout->addStretch(1);
+    modeLayout->addWidget(CheckHalfPage);
+
+    auto* frameNumbers = new QGroupBox(T(3060), this);
+    FrameRecNumbers = frameNumbers;
+    checkRecNumbers = new QCheckBox;
+    txtFrom = new QLineEdit;
+    txtTo = new QLineEdit;
+    auto* numbersLayout = new QHBoxLayout(frameNumbers);
+    numbersLayout->addWidget(checkRecNumbers);
+    numbersLayout->addWidget(new QLabel(T(3058)));
+    numbersLayout->addWidget(txtFrom);
+    numbersLayout->addWidget(new QLabel(T(3059)));
+    numbersLayout->addWidget(txtTo);
+    for (QLineEdit* box : { txtFrom, txtTo }) {
+        box->setMaxLength(9);
+        box->setValidator(new QIntValidator(0, 999999999, box));
+        box->setLayoutDirection(Qt::LeftToRight);
+    }
+
+    auto* books = new QGroupBox(this);
+    chkBookNumberRange = new QCheckBox(T(3268));
+    txtFromBookNumber = new QSpinBox;
+    txtToBookNumber = new QSpinBox;
+    for (QSpinBox* box : { txtFromBookNumber, txtToBookNumber }) {
+        box->setRange(0, 99999);
+        box->setLayoutDirection(Qt::LeftToRight);
+    }
+    txtFromBookNumber->setValue(1);
+    txtToBookNumber->setValue(99999);
+    auto* booksLayout = new QGridLayout(books);
+    booksLayout->addWidget(chkBookNumberRange, 0, 0, 1, 2);
+    booksLayout->addWidget(new QLabel(T(3058)), 1, 0);
+    booksLayout->addWidget(txtFromBookNumber, 1, 1);
+    booksLayout->addWidget(new QLabel(T(3059)), 2, 0);
+    booksLayout->addWidget(txtToBookNumber, 2, 1);
+
+    chkGrayScale = new QCheckBox(T(2549), this);
+    lblCustomizeFooterTitle = new QLabel(T(2008), this);
+    txtCustRepFooter = new QLineEdit(this);
+    txtCustRepFooter1 = new QLineEdit(this);
+
+    cmdPreview = new QPushButton(T(2187), this);
+    cmdSubmit = new QPushButton(T(2188), this);
+    cmdBack = new QPushButton(T(1529), this);
+    cmdHelp = new QPushButton(T(1994), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* b : { cmdPreview, cmdSubmit, cmdBack, cmdHelp })
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+
+    auto* ranges = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(frameNumbers);
+    left->addWidget(chkGrayScale);
+    left->addStretch(1);
+    ranges->addLayout(left, 1);
+    ranges->addWidget(books);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblCaption);
+    layout->addWidget(RecTrgTabs, 1);
+    layout->addWidget(frameMode);
+    layout->addLayout(ranges);
+    layout->addWidget(lblCustomizeFooterTitle);
+    layout->addWidget(txtCustRepFooter);
+    layout->addWidget(txtCustRepFooter1);
+    layout->addLayout(buttons);
+    resize(640, 640);
+
+    connect(OptionSmall, &QRadioButton::toggled, this, [this] { sizeChanged(); });
+    connect(OptionMedium, &QRadioButton::toggled, this, [this] { sizeChanged(); });
+    connect(OptionLarge, &QRadioButton::toggled, this, [this] { sizeChanged(); });
+    connect(chkBookNumberRange, &QCheckBox::toggled, this, [this](bool on) {
+        txtFromBookNumber->setEnabled(on);
+        txtToBookNumber->setEnabled(on);
+    });
+    connect(checkRecNumbers, &QCheckBox::toggled, this, [this] { numberRangeChanged(); });
+    connect(cboMinian, &QComboBox::currentIndexChanged, this, [this] { minyanChanged(); });
+    connect(optSelAll, &QCheckBox::toggled, this, [this](bool on) { selectAllMembers(on); });
+    connect(selectAllGrid, &QCheckBox::toggled, this, [this](bool on) {
+        selectAllGrid->setText(T(on ? 1975 : 1974));
+        if (on)
+            wndReportControl->selectAll();
+        else
+            wndReportControl->view()->clearSelection();
+    });
+    connect(cmdPreview, &QPushButton::clicked, this, [this] { cmdPreview_Click(); });
+    connect(cmdSubmit, &QPushButton::clicked, this, [this] { cmdSubmit_Click(); });
+    connect(cmdBack, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdHelp, &QPushButton::clicked, this, [this] { showHelp(); });
+}
+
+frmProduceReceipts::~frmProduceReceipts() = default;
+
+void frmProduceReceipts::showEvent(QShowEvent* event)
+{
+    WriteLog(QStringLiteral("frmProduceReceipts::Form_Activate>Beginning"));
+    if (!m_bIsLoaded) {
+        WriteLog(QStringLiteral("frmProduceReceipts::Form_Activate>Before m_bIsLoaded = False"));
+        m_minyanReady = false;
+        RecTrgTabs->setCurrentIndex(0);
+        LoadGUI();
+        LoadData(true, false);
+        m_bIsLoaded = true;
+        m_minyanReady = true;
+    }
+    WriteLog(QStringLiteral("frmProduceReceipts::Form_Activate>Finishing"));
+    QDialog::showEvent(event);
+}
+
+void frmProduceReceipts::LoadGUI()
+{
+    const bool reprint = m_eReceiptReportType == ledger::kReprintReceipts;
+    lblCaption->setText(T(reprint ? 3056 : 2179));
+    FrameRecNumbers->setVisible(reprint);
+    checkRecNumbers->setVisible(reprint);
+    chkGrayScale->setVisible(reprint);
+    chkGrayScale->setChecked(false);
+    lblCustomizeFooterTitle->setVisible(true);
+    txtCustRepFooter->setVisible(true);
+    txtCustRepFooter1->setVisible(true);
+    optSelAll->setText(T(1974));
+    selectAllGrid->setText(T(1974));
+    numberRangeChanged();
+    chkBookNumberRange->setChecked(false);
+    txtFromBookNumber->setEnabled(false);
+    txtToBookNumber->setEnabled(false);
+}
+
+void frmProduceReceipts::LoadData(bool resetAll, bool keepSettings)
+{
+    const bool reprint = m_eReceiptReportType == ledger::kReprintReceipts;
+    if (keepSettings)
+        saveGridLayout();
+    try {
+        if (resetAll) {
+            const bool ready = m_minyanReady;
+            m_minyanReady = false;
+            cboMinian->clear();
+            cboMinian->addItem(T(1935), -1);
+            for (int i = 0; i <= 3; ++i)
+                cboMinian->addItem(T(1700 + i), i);
+            cboMinian->setCurrentIndex(0);
+            mdlGUI::FillMembersList(lslEventPerPersonal, nullptr, QString(), false);
+            optSelAll->setChecked(false);
+            if (reprint)
+                optSelAll->setChecked(true);
+            txtCustRepFooter->setText(iniValue(QStringLiteral("ReceiptsTitle1")));
+            txtCustRepFooter1->setText(iniValue(QStringLiteral("ReceiptsTitle2")));
+            OptionSmall->setChecked(true);
+            const QString size = iniValue(QStringLiteral("SelReceiptsType"));
+            if (size == QLatin1String("1")) {
+                OptionLarge->setChecked(true);
+                if (const auto half = wholeNumber(iniValue(QStringLiteral("SelHalfPage"))))
+                    CheckHalfPage->setChecked(*half != 0);
+            } else if (size == QLatin1String("2")) {
+                OptionMedium->setChecked(true);
+            }
+            sizeChanged();
+            m_minyanReady = ready;
+        }
+        QString sql = QStringLiteral("SELECT AccountancyID, MemberName , Amount , Comment , PayDate, AutoReceiptID  "
+                                     "FROM Accountancy");
+        sql += reprint ? QStringLiteral(" WHERE MemberID IS NULL And TransactionID = 1 And (AutoReceiptID IS NOT NULL "
+                                        "Or AutoReceiptID='')")
+                       : QStringLiteral(" WHERE IsDeleted=0 And MemberID IS NULL And TransactionID = 1 And "
+                                        "AutoReceiptID IS NULL");
+        db::Recordset rows = gdbMain->OpenSnapshot(sql);
+        wndReportControl->setRecords(rows);
+        wndReportControl->findColumn(5)->setVisible(reprint);
+        mdlDBGridTranslate::RestoreGridSortOrder(wndReportControl, kGridKey, sortMemory());
+        wndReportControl->populate();
+    } catch (const std::exception& e) {
+        WriteLog(QStringLiteral("frmProduceReceipts::LoadData: ") + errorDescription(e));
+        mdlGUI::MsgBoxEx(errorDescription(e), mdlGUI::vbOKOnly, QString());
+    }
+}
+
+void frmProduceReceipts::saveGridLayout()
+{
+    mdlDBGridTranslate::SaveGridSortOrder(wndReportControl, kGridKey, sortMemory());
+}
+
+void frmProduceReceipts::sizeChanged()
+{
+    const bool large = OptionLarge->isChecked();
+    for (QWidget* w :
+        std::initializer_list<QWidget*> { lblCustomizeFooterTitle, txtCustRepFooter, txtCustRepFooter1, CheckHalfPage })
+        w->setEnabled(large);
+}
+
+void frmProduceReceipts::minyanChanged()
+{
+    if (!m_minyanReady)
+        return;
+    const int minyan = cboMinian->currentData().toInt();
+    const QString condition = minyan < 0 ? QString() : QStringLiteral("WHERE MinyanIndex=%1").arg(minyan);
+    try {
+        mdlGUI::FillMembersList(lslEventPerPersonal, nullptr, condition, false);
+    } catch (const std::exception& e) {
+        mdlGUI::MsgBoxEx(errorDescription(e), mdlGUI::vbOKOnly, QString());
+    }
+    optSelAll->setChecked(false);
+    selectAllMembers(false);
+}
+
+void frmProduceReceipts::selectAllMembers(bool on)
+{
+    optSelAll->setText(T(on ? 1975 : 1974));
+    for (int i = 0; i < lslEventPerPersonal->count(); ++i)
+        lslEventPerPersonal->item(i)->setSelected(on);
+    lslEventPerPersonal->setEnabled(!on);
+}
+
+void frmProduceReceipts::numberRangeChanged()
+{
+    const bool on = checkRecNumbers->isChecked();
+    txtFrom->setEnabled(on);
+    txtTo->setEnabled(on);
+    wndReportControl->setEnabled(!on);
+    selectAllGrid->setEnabled(!on);
+}
+
+ledger::ReceiptsChoice frmProduceReceipts::choice() const
+{
+    ledger::ReceiptsChoice c;
+    ledger::ReceiptRun& run = c.run;
+    run.reportType = m_eReceiptReportType;
+    run.membersTab = RecTrgTabs->currentIndex() == 0;
+    run.allMembers = optSelAll->isChecked() && cboMinian->currentIndex() == 0;
+    for (int i = 0; i < lslEventPerPersonal->count(); ++i)
+        if (lslEventPerPersonal->item(i)->isSelected())
+            run.memberIds << lslEventPerPersonal->item(i)->data(Qt::UserRole).toLongLong();
+    for (int row : wndReportControl->selectedRows())
+        run.rowIds << wndReportControl->rowValue(row, 0).toLongLong();
+    if (chkBookNumberRange->isChecked())
+        run.books = std::make_pair(qint64(txtFromBookNumber->value()), qint64(txtToBookNumber->value()));
+    run.numberRange = m_eReceiptReportType == ledger::kReprintReceipts && checkRecNumbers->isChecked();
+    if (run.numberRange) {
+        run.fromNumber = wholeNumber(txtFrom->text());
+        run.toNumber = wholeNumber(txtTo->text());
+    }
+    c.size = OptionLarge->isChecked() ? ledger::ReceiptSize::Large
+        : OptionMedium->isChecked()   ? ledger::ReceiptSize::Medium
+                                      : ledger::ReceiptSize::Small;
+    c.halfPage = CheckHalfPage->isEnabled() && CheckHalfPage->isChecked();
+    c.grayScale = m_eReceiptReportType == ledger::kReprintReceipts && chkGrayScale->isChecked();
+    c.title1 = txtCustRepFooter->text();
+    c.title2 = txtCustRepFooter1->text();
+    c.pageSize = iniValue(QStringLiteral("PageSize"));
+    return c;
+}
+
+bool frmProduceReceipts::ValidateReceiptsRequest()
+{
+    const auto refuse = [](int text, QWidget* focus) {
+        mdlGUI::MsgBoxEx(T(text), rtl(mdlGUI::vbOKOnly), T(11));
+        if (focus && focus->isEnabled())
+            focus->setFocus();
+        return false;
+    };
+    if (chkBookNumberRange->isChecked() && txtToBookNumber->value() < txtFromBookNumber->value())
+        return refuse(3269, nullptr);
+    if (RecTrgTabs->currentIndex() == 0 && lslEventPerPersonal->selectedItems().isEmpty())
+        return refuse(1950, lslEventPerPersonal);
+    if (RecTrgTabs->currentIndex() == 1 && wndReportControl->isEnabled() && wndReportControl->selectedRows().isEmpty())
+        return refuse(3090, wndReportControl);
+    if (m_eReceiptReportType == ledger::kReprintReceipts && checkRecNumbers->isChecked()) {
+        const auto from = wholeNumber(txtFrom->text());
+        const auto to = wholeNumber(txtTo->text());
+        if (from && to && *from > *to)
+            return refuse(3062, checkRecNumbers);
+    }
+    return true;
+}
+
+void frmProduceReceipts::cmdPreview_Click() { run(RunKind::Preview); }
+
+void frmProduceReceipts::cmdSubmit_Click() { run(RunKind::Print); }
+
+void frmProduceReceipts::run(RunKind kind)
+{
+    if (!ValidateReceiptsRequest())
+        return;
+    const bool produce = m_eReceiptReportType == ledger::kProduceReceipts;
+    if (kind == RunKind::Print && produce
+        && mdlGUI::MsgBoxEx(T(2186), rtl(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2), T(11)) != mdlGUI::vbYes)
+        return;
+    QWidget* main = g_frmMainForm.data();
+    if (main)
+        main->setEnabled(false);
+    try {
+        const ledger::ReceiptsChoice c = choice();
+        std::unique_ptr<rpt::ReportDesign> design = ledger::receiptsDesign(c.size);
+        if (PrepareReceiptsReport(*design)) {
+            if (kind == RunKind::Preview) {
+                frmReportView viewer(this);
+                viewer.SetReport(design.get());
+                viewer.m_eReportType = m_oRepParams.CurrentReportType();
+                viewer.exec();
+                if (viewer.IsEmpty) {
+                    mdlGUI::MsgBoxEx(T(2013), rtl(mdlGUI::vbOKOnly), T(11));
+                } else if (viewer.m_bIsPrinted && m_oRepParams.CurrentReportType() == ledger::kProduceReceipts) {
+                    WriteLog(QStringLiteral("frmProduceReceipts : before calling CloseReceipts"));
+                    CloseReceipts(viewer.CRViewer1->laidOut().recordCount);
+                    WriteLog(QStringLiteral("frmProduceReceipts : after calling CloseReceipts"));
+                    LoadData(false, true);
+                }
+            } else {
+                rpt::LaidOutReport laidOut;
+                QString error;
+                if (!rpt::layoutReport(*design, &laidOut, &error))
+                    throw std::runtime_error(error.toStdString());
+                if (laidOut.recordCount == 0) {
+                    mdlGUI::MsgBoxEx(T(2013), rtl(mdlGUI::vbOKOnly), T(11));
+                } else if (!directPrinter()(laidOut)) {
+                    // Nothing is numbered on a print that did not finish.
+                    throw std::runtime_error("The receipts could not be printed.");
+                } else if (m_oRepParams.CurrentReportType() == ledger::kProduceReceipts) {
+                    WriteLog(QStringLiteral("frmProduceReceipts : before calling CloseReceipts"));
+                    CloseReceipts(laidOut.recordCount);
+                    WriteLog(QStringLiteral("frmProduceReceipts : after calling CloseReceipts"));
+                    LoadData(false, true);
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        WriteLog(QStringLiteral("frmProduceReceipts: ") + errorDescription(e));
+        mdlGUI::MsgBoxEx(errorDescription(e), mdlGUI::vbOKOnly, QString());
+    }
+    if (main)
+        main->setEnabled(true);
+}
+
+bool frmProduceReceipts::PrepareReceiptsReport(rpt::ReportDesign& design)
+{
+    const ledger::ReceiptsChoice c = choice();
+    if (c.size == ledger::ReceiptSize::Large && CheckHalfPage->isEnabled())
+        setIniValue(
+            QStringLiteral("SelHalfPage"), CheckHalfPage->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    // A failed look-up throws: the run stops before anything is printed.
+    m_firstNumber = ledger::nextReceiptNumber(*gdbMain);
+    m_rows = ledger::receiptRowIds(*gdbMain, c.run);
+    ledger::fillReceiptsRequest(m_oRepParams, c, m_firstNumber);
+    setIniValue(QStringLiteral("ReceiptsTitle1"), c.title1);
+    setIniValue(QStringLiteral("ReceiptsTitle2"), c.title2);
+    setIniValue(QStringLiteral("SelReceiptsType"),
+        c.size == ledger::ReceiptSize::Large        ? QStringLiteral("1")
+            : c.size == ledger::ReceiptSize::Medium ? QStringLiteral("2")
+                                                    : QStringLiteral("3"));
+
+    clsReportGenerator generator;
+    generator.setProgressFactory([this] { return std::make_unique<ReportProgressDialog>(this); });
+    generator.setClock(todayClock());
+    if (sharedCompose() || sharedFixStyle()) {
+        generator.setDesignSteps(sharedCompose(), sharedFixStyle());
+    } else {
+        const QDate today = todayClock()();
+        generator.setDesignSteps([today](clsReportParams& request,
+                                     rpt::ReportDesign& d) { ledger::composeReceiptFields(request, d, today); },
+            ledger::fixReceiptStyle);
+    }
+    if (!generator.bPrepareGenRep(m_oRepParams, &design, true))
+        return false;
+    if (m_rows.empty()) { // the book or number range left nothing
+        mdlGUI::MsgBoxEx(T(2013), rtl(mdlGUI::vbOKOnly), T(11));
+        return false;
+    }
+    ledger::pinReceiptRows(design, m_oRepParams, m_rows);
+    return true;
+}
+
+void frmProduceReceipts::CloseReceipts(int printedCount)
+{
+    WriteLog(kLog + QStringLiteral(" Beginning"));
+    if (printedCount != static_cast<int>(m_rows.size())) {
+        mdlGUI::MsgBoxEx(QStringLiteral("CloseReceipts() Exception: %1 receipts were printed for %2 chosen rows; "
+                                        "nothing was numbered.")
+                             .arg(printedCount)
+                             .arg(m_rows.size()),
+            mdlGUI::vbOKOnly, QString());
+        return;
+    }
+    WriteLog(kLog + QStringLiteral("Before confirmation"));
+    if (mdlGUI::MsgBoxEx(T(2189), rtl(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2), T(11)) != mdlGUI::vbYes) {
+        WriteLog(kLog + QStringLiteral("Finished successfully"));
+        return;
+    }
+    WriteLog(kLog + QStringLiteral("Before progress dialog"));
+    frmProgressDlg dlg(g_frmMainForm ? static_cast<QWidget*>(g_frmMainForm.data()) : this);
+    dlg.show();
+    try {
+        WriteLog(kLog + QStringLiteral("Before numbering"));
+        ledger::numberReceipts(*gdbMain, m_rows, m_firstNumber, [&dlg](int done, int total) {
+            if (done == 1) {
+                dlg.ProgressBar1()->setMaximum(total);
+                WriteLog(kLog + QStringLiteral("RecSet.RecordCount=%1").arg(total));
+            }
+            dlg.ProgressBar1()->setValue(done);
+            WriteLog(kLog + QStringLiteral(" dlg.ProgressBar1.value=%1; dlg.ProgressBar1.Max=%2").arg(done).arg(total));
+        });
+        dlg.close();
+    } catch (const std::exception& e) {
+        WriteLog(kLog + QStringLiteral("Crashed: Unload dlg"));
+        dlg.close();
+        WriteLog(kLog + QStringLiteral("Crashed: gdbEngine.Rollback"));
+        WriteLog(kLog + QStringLiteral("Crashed: MsgBoxEx"));
+        mdlGUI::MsgBoxEx(
+            QStringLiteral("CloseReceipts() Exception: ") + errorDescription(e), mdlGUI::vbOKOnly, QString());
+        return;
+    }
+    WriteLog(kLog + QStringLiteral("Finished successfully"));
+}
+
+void frmProduceReceipts::showHelp()
+{
+    platform::help::HtmlHelp(nullptr, g_sHelpFile + QStringLiteral("::\\HTML\\Receipts.htm#DocHeading"),
+        platform::help::HH_DISPLAY_TOPIC, QString());
+}
+
+void frmProduceReceipts::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        showHelp();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmProduceReceipts::done(int result)
+{
+    saveGridLayout();
+    QDialog::done(result);
+}

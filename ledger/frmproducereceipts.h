@@ -1,0 +1,118 @@
+#pragma once
+
+#include "ledger/receiptsprint.h"
+#include "reports/engine/clsreportparams.h"
+
+#include <QDate>
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class GridControl;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class frmReportView;
+namespace rpt {
+class ReportDesign;
+struct LaidOutReport;
+} // namespace rpt
+
+// The receipts dialog: chooses whose receipts to print, their size and ranges, previews them in
+// the report viewer or prints them at once, and after a confirmed production print gives the
+// printed rows their numbers. The dialog stays open for further runs; the caller reloads after it.
+class frmProduceReceipts : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmProduceReceipts(QWidget* parent = nullptr);
+    ~frmProduceReceipts() override;
+
+    int m_eReceiptReportType = ledger::kProduceReceipts; // 16 produce, 17 reprint; set before showing
+
+    // (Re)loads the minyan and member lists (resetAll) and the grid of other receipts; keepSettings
+    // first keeps the grid's layout.
+    void LoadData(bool resetAll, bool keepSettings);
+    void LoadGUI();
+    // The first showing loads the dialog.
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+    // The choices of the dialog as one run.
+    ledger::ReceiptsChoice choice() const;
+    // The six checks before a run; false after showing the refusal.
+    bool ValidateReceiptsRequest();
+
+    void cmdPreview_Click();
+    void cmdSubmit_Click();
+
+    // Prints laid-out receipts at once, without a printer dialog (default: the default printer);
+    // true when printing finished. Tests replace it.
+    using DirectPrinter = std::function<bool(const rpt::LaidOutReport& report)>;
+    static DirectPrinter setDirectPrinter(DirectPrinter printer);
+    // Today's date printed on the receipts (default: the real clock).
+    static void setClock(std::function<QDate()> today);
+    // The shared field composer and style fixer of the report designs, when the report layer
+    // offers them; without them the receipts compose their own texts and style.
+    static void setDesignSteps(std::function<void(clsReportParams&, rpt::ReportDesign&)> compose,
+        std::function<void(clsReportParams&, rpt::ReportDesign&)> fixStyle);
+
+    QLabel* lblCaption;
+    QTabWidget* RecTrgTabs;
+    QComboBox* cboMinian;
+    QCheckBox* optSelAll;
+    QListWidget* lslEventPerPersonal;
+    QCheckBox* selectAllGrid;
+    GridControl* wndReportControl;
+    QRadioButton* OptionSmall;
+    QRadioButton* OptionMedium;
+    QRadioButton* OptionLarge;
+    QCheckBox* CheckHalfPage;
+    QWidget* FrameRecNumbers;
+    QCheckBox* checkRecNumbers;
+    QLineEdit* txtFrom;
+    QLineEdit* txtTo;
+    QCheckBox* chkBookNumberRange;
+    QSpinBox* txtFromBookNumber;
+    QSpinBox* txtToBookNumber;
+    QCheckBox* chkGrayScale;
+    QLabel* lblCustomizeFooterTitle;
+    QLineEdit* txtCustRepFooter;
+    QLineEdit* txtCustRepFooter1;
+    QPushButton* cmdPreview;
+    QPushButton* cmdSubmit;
+    QPushButton* cmdBack;
+    QPushButton* cmdHelp;
+
+    // The rows and first number of the last run, and whether it was numbered.
+    const std::vector<qint64>& lastRunRows() const { return m_rows; }
+    qint64 lastFirstNumber() const { return m_firstNumber; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    enum class RunKind { Preview, Print };
+    void run(RunKind kind);
+    bool PrepareReceiptsReport(rpt::ReportDesign& design);
+    void CloseReceipts(int printedCount);
+    void sizeChanged();
+    void minyanChanged();
+    void selectAllMembers(bool on);
+    void numberRangeChanged();
+    void saveGridLayout();
+    void showHelp();
+
+    clsReportParams m_oRepParams;
+    std::vector<qint64> m_rows; // the rows of the last run, in print order
+    qint64 m_firstNumber = 0;
+    bool m_bIsLoaded = false;
+    bool m_minyanReady = false;
+};

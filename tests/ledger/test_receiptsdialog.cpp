@@ -1,0 +1,380 @@
+// The receipts dialog driven as a user would: choose, preview, print through the viewer or at
+// once, confirm; the printed receipts show the numbers the rows then carry.
+#include "ledgerfixture.h"
+
+#include "calendar/testing/kadrix_test_registry.h"
+#include "config/clsappconf.h"
+#include "core/inifilewrapper.h"
+#include "ledger/frmproducereceipts.h"
+#include "platform/report/reportengine.h"
+#include "platform/report/widgets/reportviewercontrol.h"
+#include "reports/view/frmreportview.h"
+#include "ui/gridcontrol.h"
+#include "ui/parashot/parashot.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+using namespace ledger;
+
+namespace {
+
+int argc = 1;
+char arg0[] = "test";
+char* argv[] = { arg0, nullptr };
+
+constexpr int kPrintCommand = 1023;
+
+class ReceiptsDialogTest : public LedgerTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        LedgerTest::SetUpTestSuite();
+        if (!qApp)
+            new QApplication(argc, argv);
+        ASSERT_TRUE(kadrix::testing::useTestRegistry());
+    }
+
+    void SetUp() override
+    {
+        LedgerTest::SetUp();
+        gblnRTL = true;
+        g_bInIsrael = true;
+        mdlParashot::InitParashOfYear();
+        m_ini.Initialize(m_dir.filePath("Tamrel.ini"), true, true);
+        g_oAppConf = std::make_unique<clsAppConf>(m_ini, gdbMain);
+        g_oAppConf->Initialize();
+        frmProduceReceipts::setClock([] { return QDate(2026, 12, 14); });
+        m_oldDialog = rpt::setPrintDialogHandler([this](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(m_dir.filePath(QStringLiteral("viewer%1.pdf").arg(++m_prints)));
+            return m_printerAccepts;
+        });
+        m_oldDirect = frmProduceReceipts::setDirectPrinter([this](const rpt::LaidOutReport& report) {
+            m_printed = std::make_shared<rpt::LaidOutReport>(report);
+            m_printedTexts = texts(report);
+            QString error;
+            return m_printerAccepts
+                && rpt::writePdf(report, m_dir.filePath(QStringLiteral("direct%1.pdf").arg(++m_prints)), &error);
+        });
+        mdlGUI::setMsgBoxHandler([this](const QString& prompt, int buttons, const QString&) {
+            m_messages << prompt;
+            if (prompt == T(2189) && m_beforeConfirm)
+                m_beforeConfirm();
+            if (prompt == T(2189))
+                return int(m_confirm ? mdlGUI::vbYes : mdlGUI::vbNo);
+            if ((buttons & 7) == mdlGUI::vbYesNo)
+                return int(mdlGUI::vbYes);
+            return mdlGUI::defaultButtonOf(buttons);
+        });
+
+        m_cohen = addMember(QStringLiteral("כהן"), QStringLiteral("דוד"));
+        m_levi = addMember(QStringLiteral("לוי"), QStringLiteral("משה"));
+        // An earlier receipt, cancelled: the next number is 42.
+        m_cancelled = addMoney(m_levi, ttMemPayment, 70, day(2024, 1, 5), true, 0, QStringLiteral("000000041"));
+        m_dues = addMoney(m_cohen, ttMemFee, 100, day(2024, 2, 1));
+        m_offering = addMoney(m_cohen, ttMemDonation, 36, day(2024, 2, 2));
+        addMoney(m_cohen, ttMemDebit, 500, day(2024, 2, 3)); // a commitment: never a receipt
+        m_payment = addMoney(m_cohen, ttMemPayment, 250.5, day(2024, 2, 4));
+        m_other = addMoney(m_levi, ttMemPayment, 18, day(2024, 2, 5));
+        m_income = addMoney(QVariant(), ttIncome, 1000, day(2024, 3, 1));
+        gdbMain->Execute(QStringLiteral("Update Accountancy set MemberName=? where AccountancyID=?"),
+            { QStringLiteral("קהילת ירושלים"), m_income });
+    }
+
+    void TearDown() override
+    {
+        rpt::setPrintDialogHandler(m_oldDialog);
+        frmProduceReceipts::setDirectPrinter(m_oldDirect);
+        frmProduceReceipts::setClock([] { return QDate::currentDate(); });
+        g_oAppConf.reset();
+        gblnRTL = false;
+        LedgerTest::TearDown();
+    }
+
+    static QString T(int id) { return mdlParashot::GetResString(id); }
+    static QDateTime day(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime()); }
+
+    static QStringList texts(const rpt::LaidOutReport& report)
+    {
+        QStringList all;
+        for (const rpt::LaidOutPage& page : report.pages)
+            for (const rpt::DrawItem& item : page.items)
+                if (item.type == rpt::DrawItem::Text)
+                    all << item.text;
+        return all;
+    }
+
+    // Chooses the members whose MemberIDs are given on the members tab.
+    static void chooseMembers(frmProduceReceipts& dialog, const QList<int>& ids)
+    {
+        for (int i = 0; i < dialog.lslEventPerPersonal->count(); ++i) {
+            QListWidgetItem* item = dialog.lslEventPerPersonal->item(i);
+            item->setSelected(ids.contains(item->data(Qt::UserRole).toInt()));
+        }
+    }
+
+    // Answers the viewer that the run opens: remembers what it shows, prints it through the menu
+    // command and closes it when it stays open.
+    void answerViewer(int tries = 50)
+    {
+        QTimer::singleShot(10, qApp, [this, tries] {
+            auto* viewer = qobject_cast<frmReportView*>(QApplication::activeModalWidget());
+            if (!viewer) {
+                if (tries > 0)
+                    answerViewer(tries - 1); // not shown yet
+                return;
+            }
+            m_viewerTexts = texts(viewer->CRViewer1->laidOut());
+            m_viewerPages = viewer->CRViewer1->pageCount();
+            if (m_printInViewer)
+                viewer->runCommand(kPrintCommand);
+            if (viewer->isVisible())
+                viewer->close();
+        });
+    }
+
+    QString number(qint64 id) { return field(id, "AutoReceiptID").toString(); }
+
+    IniFileWrapper m_ini;
+    rpt::PrintDialogHandler m_oldDialog;
+    frmProduceReceipts::DirectPrinter m_oldDirect;
+    bool m_printerAccepts = true;
+    bool m_confirm = true;
+    bool m_printInViewer = true;
+    std::function<void()> m_beforeConfirm;
+    int m_prints = 0;
+    std::shared_ptr<rpt::LaidOutReport> m_printed;
+    QStringList m_printedTexts, m_viewerTexts;
+    int m_viewerPages = 0;
+    int m_cohen = 0, m_levi = 0, m_cancelled = 0, m_dues = 0, m_offering = 0, m_payment = 0, m_other = 0, m_income = 0;
+};
+
+} // namespace
+
+TEST_F(ReceiptsDialogTest, APreviewPrintedAndConfirmedNumbersExactlyThePrintedRows)
+{
+    frmProduceReceipts dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.lblCaption->text(), T(2179));
+    EXPECT_FALSE(dialog.chkGrayScale->isVisible());
+    chooseMembers(dialog, { m_cohen });
+    answerViewer();
+    QTest::mouseClick(dialog.cmdPreview, Qt::LeftButton);
+
+    // The receipts shown carry 42, 43 and 44 in AccountancyID order, and the rows now carry them.
+    for (const char* shown : { "000000042", "000000043", "000000044" })
+        EXPECT_TRUE(m_viewerTexts.contains(QString::fromLatin1(shown))) << shown;
+    EXPECT_FALSE(m_viewerTexts.contains(QStringLiteral("000000045")));
+    EXPECT_EQ(m_viewerPages, 3);
+    EXPECT_TRUE(m_messages.contains(T(2186)));
+    EXPECT_TRUE(m_messages.contains(T(2189)));
+    EXPECT_TRUE(QFileInfo(m_dir.filePath("viewer1.pdf")).size() > 0);
+    EXPECT_EQ(number(m_dues), QStringLiteral("000000042"));
+    EXPECT_EQ(number(m_offering), QStringLiteral("000000043"));
+    EXPECT_EQ(number(m_payment), QStringLiteral("000000044"));
+    EXPECT_TRUE(field(m_other, "AutoReceiptID").isNull());
+    EXPECT_TRUE(field(m_income, "AutoReceiptID").isNull());
+    EXPECT_EQ(number(m_cancelled), QStringLiteral("000000041"));
+
+    // The same members again: nothing is left to print and nothing more is numbered.
+    m_messages.clear();
+    QTest::mouseClick(dialog.cmdPreview, Qt::LeftButton);
+    EXPECT_TRUE(m_messages.contains(T(2013)));
+    EXPECT_EQ(
+        mdlDB::GetLongFromSql(QStringLiteral("Select Count(*) from Accountancy where AutoReceiptID Is Not Null")), 4);
+}
+
+TEST_F(ReceiptsDialogTest, ACancelledOrUnconfirmedPrintNumbersNothing)
+{
+    frmProduceReceipts dialog;
+    dialog.show();
+    chooseMembers(dialog, { m_cohen, m_levi });
+
+    struct Case
+    {
+        const char* name;
+        bool printerAccepts;
+        bool confirm;
+        bool printInViewer;
+    };
+    for (const Case& c :
+        { Case { "print dialog cancelled", false, true, true }, Case { "printed, not confirmed", true, false, true },
+            Case { "viewer closed unprinted", true, true, false } }) {
+        SCOPED_TRACE(c.name);
+        m_printerAccepts = c.printerAccepts;
+        m_confirm = c.confirm;
+        m_printInViewer = c.printInViewer;
+        answerViewer();
+        QTest::mouseClick(dialog.cmdPreview, Qt::LeftButton);
+        EXPECT_TRUE(m_viewerTexts.contains(QStringLiteral("000000042")));
+        EXPECT_EQ(
+            mdlDB::GetLongFromSql(QStringLiteral("Select Count(*) from Accountancy where AutoReceiptID Is Not Null")),
+            1);
+    }
+
+    // Printed at once by the print button: a printer that fails numbers nothing either.
+    m_printerAccepts = false;
+    m_confirm = true;
+    m_messages.clear();
+    QTest::mouseClick(dialog.cmdSubmit, Qt::LeftButton);
+    EXPECT_EQ(
+        mdlDB::GetLongFromSql(QStringLiteral("Select Count(*) from Accountancy where AutoReceiptID Is Not Null")), 1);
+    EXPECT_FALSE(m_messages.contains(T(2189)));
+}
+
+TEST_F(ReceiptsDialogTest, PrintedAtOnceTheOthersTabNumbersTheSelectedRows)
+{
+    frmProduceReceipts dialog;
+    dialog.show();
+    dialog.RecTrgTabs->setCurrentIndex(1);
+    ASSERT_EQ(dialog.wndReportControl->rowCount(), 1);
+    QTest::mouseClick(dialog.cmdSubmit, Qt::LeftButton);
+    EXPECT_TRUE(m_messages.contains(T(3090))); // no row chosen
+    dialog.wndReportControl->selectRow(0);
+    m_messages.clear();
+    QTest::mouseClick(dialog.cmdSubmit, Qt::LeftButton);
+    ASSERT_EQ(m_messages.value(0), T(2186));
+    EXPECT_TRUE(m_printedTexts.contains(QStringLiteral("000000042")));
+    EXPECT_TRUE(m_printedTexts.contains(QStringLiteral("קהילת ירושלים")));
+    EXPECT_EQ(number(m_income), QStringLiteral("000000042"));
+    EXPECT_EQ(dialog.wndReportControl->rowCount(), 0); // the numbered row leaves the grid
+}
+
+TEST_F(ReceiptsDialogTest, ANumberTakenMeanwhileStopsTheNumberingWithAMessage)
+{
+    frmProduceReceipts dialog;
+    dialog.show();
+    chooseMembers(dialog, { m_cohen });
+    // Between the print and the confirmation another run numbered a row: the printed numbers are
+    // no longer free, so none is stored.
+    m_beforeConfirm = [this] {
+        gdbMain->Execute(
+            QStringLiteral("Update Accountancy set AutoReceiptID='000000042' where AccountancyID=?"), { m_other });
+    };
+    QTest::mouseClick(dialog.cmdSubmit, Qt::LeftButton);
+    EXPECT_TRUE(m_messages.last().startsWith(QStringLiteral("CloseReceipts() Exception: ")));
+    for (int id : { m_dues, m_offering, m_payment })
+        EXPECT_TRUE(field(id, "AutoReceiptID").isNull());
+}
+
+TEST_F(ReceiptsDialogTest, AReprintKeepsTheNumbersAndMarksCancelledReceipts)
+{
+    gdbMain->Execute(
+        QStringLiteral("Update Accountancy set AutoReceiptID='000000009' where AccountancyID=?"), { m_dues });
+    gdbMain->Execute(
+        QStringLiteral("Update Accountancy set AutoReceiptID='000000010' where AccountancyID=?"), { m_other });
+    frmProduceReceipts dialog;
+    dialog.m_eReceiptReportType = 17;
+    dialog.show();
+    EXPECT_EQ(dialog.lblCaption->text(), T(3056));
+    EXPECT_TRUE(dialog.optSelAll->isChecked());
+    EXPECT_FALSE(dialog.lslEventPerPersonal->isEnabled());
+    dialog.chkGrayScale->setChecked(true);
+    answerViewer();
+    QTest::mouseClick(dialog.cmdPreview, Qt::LeftButton);
+    for (const char* shown : { "000000009", "000000010", "000000041" })
+        EXPECT_TRUE(m_viewerTexts.contains(QString::fromLatin1(shown))) << shown;
+    EXPECT_EQ(m_viewerTexts.count(T(3102)), 2); // the cancelled receipt and its copy
+    EXPECT_FALSE(m_messages.contains(T(2189)));
+    EXPECT_FALSE(m_messages.contains(T(2186)));
+    EXPECT_EQ(number(m_dues), QStringLiteral("000000009"));
+    EXPECT_EQ(number(m_cancelled), QStringLiteral("000000041"));
+    EXPECT_TRUE(field(m_payment, "AutoReceiptID").isNull());
+
+    // A number range replaces the choice of rows; 10 to 9 is refused.
+    dialog.checkRecNumbers->setChecked(true);
+    dialog.txtFrom->setText(QStringLiteral("10"));
+    dialog.txtTo->setText(QStringLiteral("9"));
+    m_messages.clear();
+    QTest::mouseClick(dialog.cmdSubmit, Qt::LeftButton);
+    EXPECT_EQ(m_messages, QStringList { T(3062) });
+    dialog.txtFrom->setText(QStringLiteral("9"));
+    dialog.txtTo->setText(QStringLiteral("10"));
+    QTest::mouseClick(dialog.cmdSubmit, Qt::LeftButton);
+    EXPECT_TRUE(m_printedTexts.contains(QStringLiteral("000000009")));
+    EXPECT_TRUE(m_printedTexts.contains(QStringLiteral("000000010")));
+    EXPECT_FALSE(m_printedTexts.contains(QStringLiteral("000000041")));
+}
+
+TEST_F(ReceiptsDialogTest, RefusedChoicesAndTheSizes)
+{
+    frmProduceReceipts dialog;
+    dialog.show();
+    QTest::mouseClick(dialog.cmdPreview, Qt::LeftButton);
+    EXPECT_EQ(m_messages, QStringList { T(1950) });
+    chooseMembers(dialog, { m_cohen });
+    dialog.chkBookNumberRange->setChecked(true);
+    dialog.txtFromBookNumber->setValue(15);
+    dialog.txtToBookNumber->setValue(12);
+    m_messages.clear();
+    QTest::mouseClick(dialog.cmdPreview, Qt::LeftButton);
+    EXPECT_EQ(m_messages, QStringList { T(3269) });
+
+    // Half pages belong to the large size only.
+    dialog.OptionLarge->setChecked(true);
+    EXPECT_TRUE(dialog.CheckHalfPage->isEnabled());
+    dialog.CheckHalfPage->setChecked(true);
+    EXPECT_TRUE(dialog.choice().halfPage);
+    dialog.OptionMedium->setChecked(true);
+    EXPECT_FALSE(dialog.CheckHalfPage->isEnabled());
+    EXPECT_FALSE(dialog.choice().halfPage);
+    EXPECT_EQ(ledger::receiptPaperSize(dialog.choice()), 9);
+    dialog.OptionSmall->setChecked(true);
+    EXPECT_EQ(ledger::receiptPaperSize(dialog.choice()), 1);
+}
+
+// The three sizes, a half page and a gray reprint, written as PDF files to TAMREL_SCREENSHOTS.
+TEST_F(ReceiptsDialogTest, ReceiptsRenderInEverySize)
+{
+    const QString folder = qEnvironmentVariable("TAMREL_SCREENSHOTS");
+    m_confirm = false;
+    struct Case
+    {
+        const char* name;
+        int type;
+        QRadioButton* frmProduceReceipts::*size;
+        bool half;
+    };
+    for (const Case& c : { Case { "receipt-small", 16, &frmProduceReceipts::OptionSmall, false },
+             Case { "receipt-medium", 16, &frmProduceReceipts::OptionMedium, false },
+             Case { "receipt-large", 16, &frmProduceReceipts::OptionLarge, false },
+             Case { "receipt-large-half", 16, &frmProduceReceipts::OptionLarge, true },
+             Case { "receipt-reprint-gray", 17, &frmProduceReceipts::OptionLarge, false } }) {
+        SCOPED_TRACE(c.name);
+        m_printed.reset();
+        frmProduceReceipts dialog;
+        dialog.m_eReceiptReportType = c.type;
+        dialog.show();
+        if (c.type == 16)
+            chooseMembers(dialog, { m_cohen });
+        (dialog.*c.size)->setChecked(true);
+        dialog.CheckHalfPage->setChecked(c.half);
+        dialog.chkGrayScale->setChecked(c.type == 17);
+        dialog.txtCustRepFooter->setText(QStringLiteral("קבלה על תרומה"));
+        dialog.txtCustRepFooter1->setText(QStringLiteral("העתק"));
+        QTest::mouseClick(dialog.cmdSubmit, Qt::LeftButton);
+        ASSERT_TRUE(m_printed);
+        EXPECT_EQ(m_printed->recordCount, c.type == 17 ? 1 : 3);
+        EXPECT_EQ(m_printed->pages.size(), c.type == 17 ? 1u : 3u);
+        if (!folder.isEmpty()) {
+            QString error;
+            QDir().mkpath(folder);
+            EXPECT_TRUE(rpt::writePdf(*m_printed, folder + u'/' + QString::fromLatin1(c.name) + ".pdf", &error));
+        }
+    }
+}
