@@ -4,6 +4,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <vector>
 
 namespace db {
@@ -15,18 +16,46 @@ enum class Tok { Space, Ident, Number, String, Bracket, Punct, Hash };
 struct Token
 {
     Tok kind;
-    QString text; // String: the literal's value (unquoted); Bracket: the inner text
+    QString text; // String: the literal's value (unquoted); Bracket: empty
+    qsizetype begin = 0; // Bracket: where its inner text starts and ends in the statement
+    qsizetype end = 0;
 };
 
 bool isIdentStart(QChar c) { return c.isLetter() || c == u'_'; }
 
 bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
 
-std::vector<Token> tokenize(const QString& s)
+// The position of the bracket that closes the one at open, or end when none does. Every bracket met
+// on the way is remembered in closes, so that the brackets of derived tables nested in one another
+// are scanned once in all rather than once per level.
+qsizetype closingBracket(const QString& s, qsizetype open, qsizetype end, std::vector<qsizetype>& closes)
+{
+    if (closes[size_t(open)] < 0) {
+        std::vector<qsizetype> opened;
+        for (qsizetype j = open; j < end; ++j) {
+            const QChar c = s[j];
+            if (c == u'[') {
+                opened.push_back(j);
+            } else if (c == u']') {
+                closes[size_t(opened.back())] = j;
+                opened.pop_back();
+                if (opened.empty())
+                    break;
+            } else if (c == u'\'' || c == u'"') {
+                for (++j; j < end && s[j] != c; ++j) { }
+            }
+        }
+        for (qsizetype p : opened)
+            closes[size_t(p)] = end;
+    }
+    return std::min(closes[size_t(open)], end);
+}
+
+// The tokens of s[begin, end).
+std::vector<Token> tokenize(const QString& s, qsizetype begin, qsizetype n, std::vector<qsizetype>& closes)
 {
     std::vector<Token> out;
-    const qsizetype n = s.size();
-    qsizetype i = 0;
+    qsizetype i = begin;
     while (i < n) {
         const QChar c = s[i];
         if (c.isSpace()) {
@@ -53,19 +82,8 @@ std::vector<Token> tokenize(const QString& s)
             i = j + 1;
         } else if (c == u'[') {
             // Bracketed identifier or derived table: find the matching bracket.
-            int depth = 0;
-            qsizetype j = i;
-            for (; j < n; ++j) {
-                if (s[j] == u'[')
-                    ++depth;
-                else if (s[j] == u']' && --depth == 0)
-                    break;
-                else if (s[j] == u'\'' || s[j] == u'"') {
-                    const QChar q = s[j];
-                    for (++j; j < n && s[j] != q; ++j) { }
-                }
-            }
-            out.push_back({ Tok::Bracket, s.mid(i + 1, j - i - 1) });
+            const qsizetype j = closingBracket(s, i, n, closes);
+            out.push_back({ Tok::Bracket, QString(), i + 1, j });
             i = j + 1;
         } else if (c == u'#' && i + 1 < n && s[i + 1].isDigit()) {
             const qsizetype j = s.indexOf(u'#', i + 1);
@@ -126,9 +144,14 @@ size_t nextSignificant(const std::vector<Token>& toks, size_t i)
     return i;
 }
 
-bool startsWithSelect(const QString& text)
+QString bracketText(const QString& s, const Token& t) { return s.mid(t.begin, t.end - t.begin); }
+
+bool startsWithSelect(const QString& s, const Token& t)
 {
-    return text.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive);
+    qsizetype i = t.begin;
+    while (i < t.end && s[i].isSpace())
+        ++i;
+    return QStringView(s).mid(i, t.end - i).startsWith(QLatin1String("select"), Qt::CaseInsensitive);
 }
 
 // #m/d/yyyy# literals carry the month first.
@@ -182,11 +205,18 @@ QString escapeLike(const QString& text)
     return out;
 }
 
-QString translateJetSql(const QString& sql)
+namespace {
+
+// Derived tables nested deeper than this are left as bracketed names, which the engine refuses; no
+// query of the program comes near it, and the translation's own depth stays bounded.
+constexpr int kMaxDerivedDepth = 64;
+
+// Appends the translation of sql[begin, end) to out; a derived table is translated in place.
+void translateRange(
+    const QString& sql, qsizetype begin, qsizetype end, std::vector<qsizetype>& closes, QString& out, int level)
 {
-    const std::vector<Token> toks = tokenize(sql);
-    QString out;
-    out.reserve(sql.size() + 16);
+    const std::vector<Token> toks = tokenize(sql, begin, end, closes);
+    const qsizetype start = out.size();
     std::vector<QString> pendingLimit(1); // per parenthesis depth
     int depth = 0;
     bool lastWasString = false; // the last significant token written was a string literal
@@ -210,11 +240,14 @@ QString translateJetSql(const QString& sql)
             break;
         case Tok::Bracket: {
             const size_t next = nextSignificant(toks, i + 1);
-            if (startsWithSelect(t.text) && next < toks.size() && isPunct(toks[next], u'.')) {
-                out += u'(' + translateJetSql(t.text) + u')';
+            if (level < kMaxDerivedDepth && startsWithSelect(sql, t) && next < toks.size()
+                && isPunct(toks[next], u'.')) {
+                out += u'(';
+                translateRange(sql, t.begin, t.end, closes, out, level + 1);
+                out += u')';
                 i = next; // drop the dot
             } else {
-                out += u'[' + t.text + u']';
+                out += u'[' + bracketText(sql, t) + u']';
             }
             break;
         }
@@ -253,7 +286,7 @@ QString translateJetSql(const QString& sql)
             const size_t next = nextSignificant(toks, i + 1);
             const bool callFollows = next < toks.size() && isPunct(toks[next], u'(');
             bool afterDot = false;
-            for (qsizetype k = out.size() - 1; k >= 0; --k) {
+            for (qsizetype k = out.size() - 1; k >= start; --k) {
                 if (out[k].isSpace())
                     continue;
                 afterDot = out[k] == u'.';
@@ -273,15 +306,16 @@ QString translateJetSql(const QString& sql)
                     && (is(toks[prev - 1], "Not") || is(toks[prev - 1], "Where") || is(toks[prev - 1], "And")
                         || is(toks[prev - 1], "Or") || is(toks[prev - 1], "On") || is(toks[prev - 1], "When")
                         || is(toks[prev - 1], "Having"));
-                size_t k = nextSignificant(toks, next + 1);
-                QString column;
+                const size_t first = nextSignificant(toks, next + 1);
+                size_t k = first;
                 while (k < toks.size()
-                    && (toks[k].kind == Tok::Ident || toks[k].kind == Tok::Bracket || isPunct(toks[k], u'.'))) {
-                    column += toks[k].kind == Tok::Bracket ? u'[' + toks[k].text + u']' : toks[k].text;
+                    && (toks[k].kind == Tok::Ident || toks[k].kind == Tok::Bracket || isPunct(toks[k], u'.')))
                     k = nextSignificant(toks, k + 1);
-                }
-                if (condition && !column.isEmpty() && k < toks.size() && isPunct(toks[k], u')')) {
-                    out += u'(' + column + QStringLiteral(" IS NULL)");
+                if (condition && k > first && k < toks.size() && isPunct(toks[k], u')')) {
+                    out += u'(';
+                    for (size_t c = first; c < k; c = nextSignificant(toks, c + 1))
+                        out += toks[c].kind == Tok::Bracket ? u'[' + bracketText(sql, toks[c]) + u']' : toks[c].text;
+                    out += QStringLiteral(" IS NULL)");
                     i = k;
                 } else {
                     out += QStringLiteral("jet_isnull");
@@ -321,6 +355,16 @@ QString translateJetSql(const QString& sql)
     }
     if (!pendingLimit[0].isEmpty())
         out += QStringLiteral(" LIMIT ") + pendingLimit[0];
+}
+
+} // namespace
+
+QString translateJetSql(const QString& sql)
+{
+    std::vector<qsizetype> closes(size_t(sql.size()), -1);
+    QString out;
+    out.reserve(sql.size() + 16);
+    translateRange(sql, 0, sql.size(), closes, out, 0);
     return out;
 }
 

@@ -48,6 +48,25 @@ TEST(JetSql, TranslatesTheDialect)
         EXPECT_EQ(translateJetSql(QString::fromUtf8(c.jet)), QString::fromUtf8(c.sqlite)) << c.jet;
 }
 
+TEST(JetSql, DerivedTablesNestedInOneAnother)
+{
+    EXPECT_EQ(translateJetSql("Select * from [Select Top 2 * from [Select Top 1 a from t where b=True]. AS X]. AS Y "
+                              "where c=\"z\""),
+        "Select * from (Select * from (Select a from t where b=-1 LIMIT 1) AS X LIMIT 2) AS Y where c='z'");
+
+    // Each level is translated in place, once: a deep nest takes time in proportion to its length.
+    // Past a depth no query comes near, the inner tables stay bracketed names that the engine refuses.
+    const int levels = 20000;
+    const QString deep = QStringLiteral("select * from ") + QStringLiteral("[select * from ").repeated(levels)
+        + QStringLiteral("t") + QStringLiteral("]. as t").repeated(levels);
+    const QString out = translateJetSql(deep);
+    EXPECT_EQ(out.count(QStringLiteral("(select * from ")), 64);
+    EXPECT_TRUE(out.startsWith(QStringLiteral("select * from (select * from (select")));
+    EXPECT_TRUE(out.contains(QStringLiteral("(select * from [select * from [select")));
+    EXPECT_TRUE(out.contains(QStringLiteral("t]. as t]. as t")));
+    EXPECT_TRUE(out.endsWith(QStringLiteral("t]. as t") + QStringLiteral(") as t").repeated(64)));
+}
+
 TEST(JetSql, LikePatterns)
 {
     struct Case
