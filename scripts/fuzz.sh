@@ -3,7 +3,8 @@
 # build-fuzz/ and runs each for the given number of seconds, all at once. The locale-dependent
 # targets run once per locale. New inputs go to build-fuzz/corpus/, findings to
 # build-fuzz/findings/; a finding fails the run: copy it into tests/fuzz/regressions/<target>/
-# once it is fixed, so that the ordinary test run replays it.
+# once it is fixed, so that the ordinary test run replays it. A timeout that does not recur when
+# its input runs alone is a stall of the machine, kept under findings/<run>/stalls/.
 #
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]     (default 20 seconds, every target)
 set -euo pipefail
@@ -39,11 +40,33 @@ for run in "${runs[@]}"; do
   mkdir -p "$build/corpus/$run" "$build/findings/$run"
   (
     cd "$build/findings/$run"
-    # Qt reads the locale's name from the environment; the C library need not have it.
-    env QT_QPA_PLATFORM=offscreen LC_ALL="$locale" LANG="$locale" ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" \
-      UBSAN_OPTIONS="print_stacktrace=1" "$build/fuzz-bin/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
-      -artifact_prefix="$build/findings/$run/" "$build/corpus/$run" "$here/tests/fuzz/corpus/$t" \
-      >"$build/findings/$run/log.txt" 2>&1
+    rm -f log.txt
+    # Qt reads the locale's name from the environment; the C library need not have it. The
+    # sanitizer keeps freed memory rather than give it back to the system at intervals, which can
+    # stall a run on a loaded machine.
+    fuzz() {
+      env QT_QPA_PLATFORM=offscreen LC_ALL="$locale" LANG="$locale" \
+        ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:allocator_release_to_os_interval_ms=-1" \
+        UBSAN_OPTIONS="print_stacktrace=1" "$build/fuzz-bin/fuzz_$t" -timeout=10 -rss_limit_mb=4096 "$@"
+    }
+    end=$((SECONDS + seconds))
+    while [ $((end - SECONDS)) -gt 0 ]; do
+      known=$(ls timeout-* 2>/dev/null || true)
+      if fuzz -max_total_time=$((end - SECONDS)) -print_final_stats=1 -artifact_prefix="$build/findings/$run/" \
+        "$build/corpus/$run" "$here/tests/fuzz/corpus/$t" >>log.txt 2>&1; then
+        exit 0
+      fi
+      # A timeout whose input runs in time when run alone was the machine stalling the run, not a
+      # slow path: its input is kept under stalls/ and the run goes on for the time left.
+      timeout=$(ls -t timeout-* 2>/dev/null | grep -vxF "$known" | head -n 1 || true)
+      if [ -n "$timeout" ] && fuzz "$timeout" >>stalls.log 2>&1; then
+        mkdir -p stalls
+        mv "$timeout" stalls/
+        echo "STALL: $timeout ran in time alone; the run goes on" >>log.txt
+        continue
+      fi
+      exit 1
+    done
   ) &
   pids+=($!)
 done
@@ -54,7 +77,8 @@ for i in "${!pids[@]}"; do
   if wait "${pids[$i]}"; then
     stats=$(grep -E "stat::number_of_executed_units|stat::average_exec_per_sec|cov: " "$build/findings/$run/log.txt" \
       | tail -n 3 | tr '\n' ' ')
-    echo "fuzz $run: no finding in $seconds s ($stats)"
+    stalls=$(grep -c '^STALL:' "$build/findings/$run/log.txt" || true)
+    echo "fuzz $run: no finding in $seconds s ($stats; stalls: $stalls)"
   else
     failed=1
     echo "fuzz $run: FINDING, see $build/findings/$run/"
