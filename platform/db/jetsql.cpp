@@ -400,47 +400,58 @@ bool classMatches(const QString& pattern, qsizetype& p, QChar c)
     return found != negate;
 }
 
-bool likeFrom(const QString& pattern, qsizetype p, const QString& text, qsizetype t)
+// True when the element of the pattern at p (anything but "*") matches c; p then indexes the
+// element after it.
+bool elementMatches(const QString& pattern, qsizetype& p, QChar c)
 {
-    while (p < pattern.size()) {
-        const QChar pc = pattern[p];
-        if (pc == u'*') {
-            while (p < pattern.size() && pattern[p] == u'*')
-                ++p;
-            if (p == pattern.size())
-                return true;
-            for (qsizetype k = t; k <= text.size(); ++k) {
-                if (likeFrom(pattern, p, text, k))
-                    return true;
-            }
-            return false;
-        }
-        if (t >= text.size())
-            return false;
-        const QChar tc = text[t];
-        if (pc == u'?') {
-            ++p;
-        } else if (pc == u'#') {
-            if (!tc.isDigit())
-                return false;
-            ++p;
-        } else if (pc == u'[') {
-            qsizetype q = p;
-            if (!classMatches(pattern, q, tc))
-                return false;
-            p = q + 1;
-        } else {
-            if (pc != tc && pc.toCaseFolded() != tc.toCaseFolded())
-                return false;
-            ++p;
-        }
-        ++t;
+    const QChar pc = pattern[p];
+    bool matches = false;
+    if (pc == u'?') {
+        matches = true;
+    } else if (pc == u'#') {
+        matches = c.isDigit();
+    } else if (pc == u'[') {
+        matches = classMatches(pattern, p, c); // an unclosed class takes the rest of the pattern
+    } else {
+        matches = pc == c || pc.toCaseFolded() == c.toCaseFolded();
     }
-    return t == text.size();
+    p = std::min(p + 1, pattern.size());
+    return matches;
 }
 
 } // namespace
 
-bool jetLike(const QString& pattern, const QString& text) { return likeFrom(pattern, 0, text, 0); }
+bool jetLike(const QString& pattern, const QString& text)
+{
+    // Every element but "*" matches one character, so on a mismatch it is enough to let the last
+    // "*" take one character more: time in proportion to the pattern's length times the text's,
+    // whatever the number of stars.
+    const qsizetype np = pattern.size();
+    const qsizetype nt = text.size();
+    qsizetype p = 0;
+    qsizetype t = 0;
+    qsizetype afterStar = -1; // the pattern after the last "*" met, or -1
+    qsizetype starText = 0; // where the text stood when that "*" was met, plus what it took since
+    while (t < nt) {
+        if (p < np && pattern[p] == u'*') {
+            afterStar = ++p;
+            starText = t;
+            continue;
+        }
+        qsizetype next = p;
+        if (p < np && elementMatches(pattern, next, text[t])) {
+            p = next;
+            ++t;
+            continue;
+        }
+        if (afterStar < 0)
+            return false;
+        p = afterStar;
+        t = ++starText;
+    }
+    while (p < np && pattern[p] == u'*')
+        ++p;
+    return p == np;
+}
 
 } // namespace db

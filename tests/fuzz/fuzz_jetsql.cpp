@@ -1,6 +1,6 @@
 // The dialect translator: any text is translated without harm, and a statement that SQLite's
 // parser accepts before translation is still accepted after it, on a database with the
-// program's tables and the layer's functions.
+// program's tables and the layer's functions. The Like matcher takes any pattern.
 
 #include "core/db/schema.h"
 #include "fuzzcheck.h"
@@ -49,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::exception&) {
         return 0; // refused with a typed error: fine
     }
+    // The same text as a Like pattern and a value to match, in halves: any pattern is matched in time.
+    db::jetLike(input.left(input.size() / 2), input.mid(input.size() / 2));
     sqlite3* handle = schemaHandle();
     if (accepted(handle, input.toUtf8()))
         FUZZ_CHECK(accepted(handle, translated.toUtf8()), "'%s' became '%s': %s", original.constData(),

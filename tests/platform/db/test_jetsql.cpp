@@ -93,6 +93,15 @@ TEST(JetSql, LikePatterns)
         { "50%", "500", false },
         { "", "", true },
         { "*", "", true },
+        { "*a*b*c", "xxAxxbxxc", true },
+        { "*a*b*c", "xxaxxcxxb", false },
+        { "a*[0-9]#*", "ab1x23z", true },
+        { "*[ab", "xa", true }, // an unclosed class takes the rest of the pattern
+        // Many stars against a long text that nearly matches: each star is tried once per place.
+        { "*a*a*a*a*a*a*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+            false },
+        { "*a*a*a*a*a*a*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab",
+            true },
     };
     for (const Case& c : cases)
         EXPECT_EQ(jetLike(QString::fromUtf8(c.pattern), QString::fromUtf8(c.text)), c.match)
