@@ -450,6 +450,7 @@ void clsAppConf::ReInitializeStickersReportSettings()
     m_sStickRepLeftOffset = iniText(kCustomization, QStringLiteral("StickRepLeftOffset"));
     m_sStickRepVertDist = iniText(kCustomization, QStringLiteral("StickRepHeight"));
     m_sStickRepInternalTopOffset = iniText(kCustomization, QStringLiteral("StickRepInternalTopOffset"));
+    m_sStickRepHorDist = iniText(kCustomization, QStringLiteral("StickRepWidth"));
 }
 
 void clsAppConf::SaveStickersReportSettings()
@@ -458,6 +459,7 @@ void clsAppConf::SaveStickersReportSettings()
     iniWrite(kCustomization, QStringLiteral("StickRepLeftOffset"), m_sStickRepLeftOffset);
     iniWrite(kCustomization, QStringLiteral("StickRepHeight"), m_sStickRepVertDist);
     iniWrite(kCustomization, QStringLiteral("StickRepInternalTopOffset"), m_sStickRepInternalTopOffset);
+    iniWrite(kCustomization, QStringLiteral("StickRepWidth"), m_sStickRepHorDist);
 }
 
 namespace mdlAppConf {

@@ -172,6 +172,16 @@ public:
     void setStickRepInternalTopOffset(const QString& value) { m_sStickRepInternalTopOffset = value; }
     QString StickRepVertDist() const { return m_sStickRepVertDist; }
     void setStickRepVertDist(const QString& value) { m_sStickRepVertDist = value; }
+    QString StickRepHorDist() const { return m_sStickRepHorDist; }
+    void setStickRepHorDist(const QString& value) { m_sStickRepHorDist = value; }
+
+    // --- The printer last chosen in the report viewer's printer set-up; kept for the run only ---
+    QString PrinterName() const { return m_sPrinterName; }
+    void setPrinterName(const QString& value) { m_sPrinterName = value; }
+    QString PrinterDriver() const { return m_sPrinterDriver; }
+    void setPrinterDriver(const QString& value) { m_sPrinterDriver = value; }
+    QString PrinterPort() const { return m_sPrinterPort; }
+    void setPrinterPort(const QString& value) { m_sPrinterPort = value; }
 
     // --- Currency (INI CurrencySettings) ---
     void InitializeCurrencySettings();
@@ -239,6 +249,10 @@ private:
     QString m_sStickRepLeftOffset;
     QString m_sStickRepVertDist;
     QString m_sStickRepInternalTopOffset;
+    QString m_sStickRepHorDist;
+    QString m_sPrinterName;
+    QString m_sPrinterDriver;
+    QString m_sPrinterPort;
 };
 
 // The configuration object of the process; null until start-up creates it.

@@ -7,6 +7,7 @@
 #include "core/texts.h"
 #include "platform/win/shell.h"
 #include "reports/engine/reportprogressdialog.h"
+#include "reports/layout/clsrepstylefixer.h"
 #include "reports/view/frmreportview.h"
 #include "reports/view/reportdesigns.h"
 
@@ -52,6 +53,7 @@ frmReportRunner::frmReportRunner(QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     m_generator.setProgressFactory([this] { return std::make_unique<ReportProgressDialog>(this); });
+    m_generator.setDesignSteps({}, reportLayout::FixReportStyle);
     openFile = [](const QString& path) { platform::win::ShellExecuteOpen(path); };
     showReport = [this](rpt::ReportDesign& design, int reportType) {
         frmReportView viewer(this);

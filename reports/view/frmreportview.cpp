@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -62,6 +63,29 @@ enum Command {
     cmdAbout = 1036,
 };
 constexpr int kRegularZoom = 95;
+
+// The printer's name, its driver (make and model, or the file format when it writes a file) and its
+// port (the file it writes, or where the printer stands).
+struct PrinterChoice
+{
+    QString name;
+    QString driver;
+    QString port;
+};
+PrinterChoice printerChoiceOf(const QPrinter& printer)
+{
+    PrinterChoice choice;
+    choice.name = printer.printerName();
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        choice.driver = QStringLiteral("PDF");
+        choice.port = printer.outputFileName();
+        return choice;
+    }
+    const QPrinterInfo info = QPrinterInfo::printerInfo(choice.name);
+    choice.driver = info.makeAndModel();
+    choice.port = printer.outputFileName().isEmpty() ? info.location() : printer.outputFileName();
+    return choice;
+}
 constexpr int kReceiptsToProduce = 16;
 } // namespace
 
@@ -193,6 +217,9 @@ bool frmReportView::Load()
     setWindowTitle(GetResString(2191).remove(QLatin1Char('&')));
     CRViewer1->setPrintButtonText(GetResString(2191));
 
+    // The printer chosen earlier in this run prints this report too.
+    if (g_oAppConf && !g_oAppConf->PrinterName().isEmpty())
+        CRViewer1->printer().setPrinterName(g_oAppConf->PrinterName());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_noData = false;
     CRViewer1->setReportSource(m_Report);
@@ -259,8 +286,16 @@ void frmReportView::runCommand(int id)
         break;
     }
     case cmdPrinterSettings:
-        if (printerSetupHandler()(CRViewer1->printer(), this) && printerChoiceStore())
-            printerChoiceStore()(CRViewer1->printer().printerName(), QString(), QString());
+        if (printerSetupHandler()(CRViewer1->printer(), this)) {
+            const PrinterChoice choice = printerChoiceOf(CRViewer1->printer());
+            if (printerChoiceStore())
+                printerChoiceStore()(choice.name, choice.driver, choice.port);
+            else if (g_oAppConf) {
+                g_oAppConf->setPrinterName(choice.name);
+                g_oAppConf->setPrinterDriver(choice.driver);
+                g_oAppConf->setPrinterPort(choice.port);
+            }
+        }
         break;
     case cmdPrint:
         printReport();

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -271,18 +272,22 @@ TEST_F(ViewerTest, PrinterSettingsKeepTheChosenPrinter)
     view.SetReport(d.get());
     ASSERT_TRUE(view.Load());
     QStringList stored;
-    frmReportView::setPrinterChoiceStore(
-        [&stored](const QString& name, const QString&, const QString&) { stored << name; });
+    frmReportView::setPrinterChoiceStore([&stored](const QString& name, const QString& driver, const QString& port) {
+        stored << name << driver << port;
+    });
     bool accept = false;
-    auto old = frmReportView::setPrinterSetupHandler([&accept](QPrinter& p, QWidget*) {
+    const QString file = QDir::temp().filePath(QStringLiteral("chosen-printer.pdf"));
+    auto old = frmReportView::setPrinterSetupHandler([&accept, &file](QPrinter& p, QWidget*) {
         p.setPrinterName(QString());
+        p.setOutputFileName(file);
         return accept;
     });
     view.runCommand(1022);
     EXPECT_TRUE(stored.isEmpty()) << "a cancelled set-up keeps nothing";
     accept = true;
     view.runCommand(1022);
-    EXPECT_EQ(stored.size(), 1);
+    // Name, driver and port of the chosen printer (here the file writer and its file).
+    EXPECT_EQ(stored, (QStringList { QString(), QStringLiteral("PDF"), file }));
     frmReportView::setPrinterSetupHandler(old);
     frmReportView::setPrinterChoiceStore(nullptr);
 }

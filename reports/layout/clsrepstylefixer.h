@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class clsReportParams;
+namespace rpt {
+class ReportDesign;
+class ReportObject;
+} // namespace rpt
+
+// The layout pass of a report run, after its rows are ready and its texts composed: spreads the
+// chosen columns over the page (portrait or landscape) with their divider lines, lays out label
+// sheets with the user's sheet offsets, mirrors the whole report for the right-to-left interface,
+// gives it the report fonts, prints it in grey when asked and folds an empty organisation title.
+//
+// Objects are addressed by name; an object that a design lacks is skipped, so one fixer serves
+// every design. Each step shows its own failure once (an OK box with an empty title, text
+// "clsRepStyleFixer :: <step>: <reason>") and the pass goes on as far as it can: the report is
+// always shown. FixReport changes the design in place and must run once per design.
+class clsRepStyleFixer
+{
+public:
+    // Keeps both references (owns neither); false, keeping nothing, when either is null.
+    bool Initialize(clsReportParams* request, rpt::ReportDesign* design);
+    void Clear();
+    // The whole layout pass.
+    void FixReport();
+    // Suppresses (show false) or shows the object of that name, of any kind; nothing when absent.
+    void ShowBox(const QString& name, bool show);
+
+private:
+    void FlipReport();
+    void SwapOrgAndSynagogueTitles();
+    void UpdateOrientation();
+    QString GetLandscapeFlipperPointName() const;
+    void ShowVerticalLines(bool show);
+    void ShowHorizontalLines(bool show);
+    void ShowInGrayScale(bool gray);
+    void ApplyStickersOffsets();
+    void LayoutStickers();
+    void UpdateFieldsLocations();
+    void DistributeFields(const QString& prefix, int fldMax, int columns, const QString& dividerPrefix, int gap);
+
+    // Object setters: nothing when the object is absent; an object of another kind than the
+    // setter needs is an error of the calling step.
+    void SetBoxFillColor(const QString& name, const QColor& color);
+    void SetLineColor(const QString& name, const QColor& color);
+    void DivideLineThickness(const QString& name, int divisor);
+    void SetTextColor(const QString& name, const QColor& color);
+    void SetBackColor(const QString& name, const QColor& color);
+    void SetFontUnderline(const QString& name, bool underline);
+    void SetHorAlignment(const QString& name, int alignment);
+    void AddFontSize(const QString& name, int points);
+    // With topAndHeight the target takes the source's Top and Height, else its Left and Width.
+    void CopyPlacement(const QString& source, const QString& target, bool topAndHeight);
+    void SetBoxRight(const QString& name, int right);
+    void SetWidth(const QString& name, int width);
+    void SetLeft(const QString& name, int left);
+    void StretchRightTo(const QString& name, int right);
+    void SetLineRight(const QString& name, int right);
+    // With vertical the object moves down by delta, else right.
+    void MoveBy(const QString& name, int delta, bool vertical);
+
+    rpt::ReportObject* find(const QString& name) const;
+    int reportType() const;
+    int chosenColumnCount() const;
+
+    clsReportParams* m_request = nullptr;
+    rpt::ReportDesign* m_design = nullptr;
+};
+
+namespace reportLayout {
+
+// The style step of a report run as the report generator takes it (clsReportGenerator::setDesignSteps):
+// one fixer, initialised with the request and the design, fixes the report.
+void FixReportStyle(clsReportParams& request, rpt::ReportDesign& design);
+
+// Rounds to a whole number with halves to the even neighbour, as the report engine rounds twips.
+int roundTwips(double value);
+
+} // namespace reportLayout

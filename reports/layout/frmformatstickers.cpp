@@ -1,0 +1,258 @@
+#include "reports/layout/frmformatstickers.h"
+
+#include "config/clsappconf.h"
+#include "core/globals.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "core/vbconv.h"
+#include "core/vberror.h"
+#include "ui/mirror.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+
+#include <cstdlib>
+
+using mdlGUI::placeTwips;
+using mdlParashot::GetResString;
+
+namespace {
+constexpr int kPreviewWidth = 3015;
+constexpr int kPreviewHeight = 1680;
+constexpr int kStickerWidth = 855;
+constexpr int kStickerHeight = 255;
+
+// A stored label value as a whole number; a text that is not a number shows the value the labels
+// layout would use for it.
+int wholeValue(const QString& text, int fallback)
+{
+    if (!vb::IsNumeric(text))
+        return fallback;
+    try {
+        return vb::CLng(text);
+    } catch (const VbError&) {
+        return fallback; // out of range
+    }
+}
+
+QPushButton* button(QWidget* parent, const char* name)
+{
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QLabel* label(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+QSpinBox* upDown(QWidget* parent, const char* name, int minimum, int maximum)
+{
+    auto* s = new QSpinBox(parent);
+    s->setObjectName(QLatin1String(name));
+    s->setRange(minimum, maximum);
+    return s;
+}
+} // namespace
+
+frmFormatStickers::frmFormatStickers(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmFormatStickers"));
+    setModal(true);
+    setFixedSize(mdlGUI::twipsToPixels(5640), mdlGUI::twipsToPixels(3960));
+    m_previewReady = false;
+
+    m_lblCaption = label(this, "lblCaption");
+    placeTwips(m_lblCaption, 0, 0, 5640, 345);
+    m_lblCaption->setAutoFillBackground(true);
+    m_lblCaption->setStyleSheet(QStringLiteral("QLabel { background-color: #1f4e9c; }"));
+
+    m_frameStick = new QGroupBox(this);
+    m_frameStick->setObjectName(QStringLiteral("frameStick"));
+    placeTwips(m_frameStick, 120, 480, kPreviewWidth, kPreviewHeight);
+    for (int i = 0; i < 8; ++i) {
+        auto* sticker = new QFrame(m_frameStick);
+        sticker->setObjectName(QStringLiteral("Sticker_%1").arg(i));
+        sticker->setProperty("tamrelControlClass", QStringLiteral("Shape"));
+        sticker->setFrameShape(QFrame::Box);
+        sticker->setAutoFillBackground(true);
+        sticker->setStyleSheet(QStringLiteral("QFrame { background-color: white; border: 1px solid #606060; }"));
+        m_sticker[i] = sticker;
+        m_stickerLaidOut[i] = QRect(i % 2 == 0 ? 600 : 1560, 120 + (i / 2) * 360, kStickerWidth, kStickerHeight);
+        placeTwips(sticker, m_stickerLaidOut[i].x(), m_stickerLaidOut[i].y(), kStickerWidth, kStickerHeight);
+    }
+    for (int k = 0; k < 4; ++k) {
+        auto* line = new QFrame(m_frameStick);
+        line->setObjectName(QStringLiteral("intHeight_%1").arg(k));
+        line->setProperty("tamrelControlClass", QStringLiteral("Shape"));
+        line->setStyleSheet(QStringLiteral("QFrame { background-color: #c03030; }"));
+        line->setAutoFillBackground(true);
+        m_intHeight[k] = line;
+    }
+
+    m_positionFrame = new QGroupBox(this);
+    m_positionFrame->setObjectName(QStringLiteral("positionFrame"));
+    placeTwips(m_positionFrame, 3300, 480, 2220, kPreviewHeight);
+    m_cmdStickUp = button(m_positionFrame, "cmdStickUp");
+    placeTwips(m_cmdStickUp, 870, 300, 480, 420);
+    m_cmdStickLeft = button(m_positionFrame, "cmdStickLeft");
+    placeTwips(m_cmdStickLeft, 300, 740, 480, 420);
+    m_cmdStickRight = button(m_positionFrame, "cmdStickRight");
+    placeTwips(m_cmdStickRight, 1440, 740, 480, 420);
+    m_cmdStickDown = button(m_positionFrame, "cmdStickDown");
+    placeTwips(m_cmdStickDown, 870, 1180, 480, 420);
+    m_cmdStickUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    m_cmdStickDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    m_cmdStickLeft->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
+    m_cmdStickRight->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+
+    m_lblHeight = label(this, "lblHeight");
+    placeTwips(m_lblHeight, 120, 2340, 1320, 315);
+    m_upDownHeight = upDown(this, "UpDownHeight", -5000, 5000);
+    placeTwips(m_upDownHeight, 1500, 2300, 960, 375);
+    m_lblHeightNumber = label(this, "lblHeightNumber");
+    placeTwips(m_lblHeightNumber, 2520, 2340, 660, 315);
+    m_lblIntHeight = label(this, "lblIntHeight");
+    placeTwips(m_lblIntHeight, 120, 2820, 1320, 315);
+    m_upDownIntHeight = upDown(this, "UpDownIntHeight", -5000, 5000);
+    placeTwips(m_upDownIntHeight, 1500, 2780, 960, 375);
+    m_lblIntHeightNumber = label(this, "lblIntHeightNumber");
+    placeTwips(m_lblIntHeightNumber, 2520, 2820, 660, 315);
+    m_cmdReset1 = button(this, "cmdReset1");
+    placeTwips(m_cmdReset1, 3300, 2300, 1050, 375);
+    m_cmdReset2 = button(this, "cmdReset2");
+    placeTwips(m_cmdReset2, 4470, 2300, 1050, 375);
+    m_okButton = button(this, "OKButton");
+    placeTwips(m_okButton, 1500, 3420, 1215, 360);
+    m_cancelButton = button(this, "CancelButton");
+    placeTwips(m_cancelButton, 2940, 3420, 1215, 360);
+
+    connect(m_cmdStickUp, &QPushButton::clicked, this, [this] {
+        --m_top;
+        redraw();
+    });
+    connect(m_cmdStickDown, &QPushButton::clicked, this, [this] {
+        ++m_top;
+        redraw();
+    });
+    connect(m_cmdStickLeft, &QPushButton::clicked, this, [this] {
+        --m_left;
+        redraw();
+    });
+    connect(m_cmdStickRight, &QPushButton::clicked, this, [this] {
+        ++m_left;
+        redraw();
+    });
+    connect(m_upDownHeight, &QSpinBox::valueChanged, this, [this](int value) {
+        m_lblHeightNumber->setText(QString::number(value));
+        m_pitch = value;
+        redraw();
+    });
+    connect(m_upDownIntHeight, &QSpinBox::valueChanged, this, [this](int value) {
+        m_lblIntHeightNumber->setText(QString::number(value));
+        m_internal = value;
+        redraw();
+    });
+    connect(m_cmdReset1, &QPushButton::clicked, this, [this] { applyPreset(640, 312, 0, 282); });
+    connect(m_cmdReset2, &QPushButton::clicked, this, [this] { applyPreset(128, 280, 0, 174); });
+    connect(m_okButton, &QPushButton::clicked, this, &frmFormatStickers::confirm);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Load: texts, direction, fonts, the stored values, then the preview.
+    setWindowTitle(GetResString(3010));
+    m_cmdReset1->setText(GetResString(1930) + QStringLiteral("- 8"));
+    m_cmdReset2->setText(GetResString(1930) + QStringLiteral("- 10"));
+    m_okButton->setText(GetResString(1911));
+    m_cancelButton->setText(GetResString(1529));
+    m_positionFrame->setTitle(GetResString(3009));
+    m_lblHeight->setText(GetResString(3011));
+    m_lblIntHeight->setText(GetResString(3012));
+    if (gblnRTL) {
+        mdlGUI::FlipControls(this);
+        // After mirroring each arrow points the way the preview moves.
+        const QIcon left = m_cmdStickLeft->icon();
+        m_cmdStickLeft->setIcon(m_cmdStickRight->icon());
+        m_cmdStickRight->setIcon(left);
+    }
+    mdlGUI::ApplyFormFonts(this);
+    if (g_oAppConf) {
+        m_pitch = wholeValue(g_oAppConf->StickRepVertDist(), 0);
+        m_top = wholeValue(g_oAppConf->StickRepTopOffset(), 301);
+        m_left = wholeValue(g_oAppConf->StickRepLeftOffset(), 120);
+        m_internal = wholeValue(g_oAppConf->StickRepInternalTopOffset(), 100);
+    }
+    const int pitch = m_pitch, internal = m_internal;
+    m_upDownHeight->setValue(pitch);
+    m_upDownIntHeight->setValue(internal);
+    m_lblHeightNumber->setText(QString::number(pitch));
+    m_lblIntHeightNumber->setText(QString::number(internal));
+    if (gblnRTL) // the preview's laid-out places are mirrored inside it
+        for (QRect& r : m_stickerLaidOut)
+            r.moveLeft(kPreviewWidth - r.x() - r.width());
+    m_previewReady = true;
+    redraw();
+}
+
+void frmFormatStickers::redraw()
+{
+    if (!m_previewReady)
+        return;
+    for (int i = 0; i < 8; ++i) {
+        const QRect& laidOut = m_stickerLaidOut[i];
+        const int left = gblnRTL ? laidOut.x() - m_left : laidOut.x() + m_left;
+        m_stickerNow[i] = QRect(left, laidOut.y() + m_top, laidOut.width(), std::abs(m_pitch));
+        placeTwips(
+            m_sticker[i], m_stickerNow[i].x(), m_stickerNow[i].y(), m_stickerNow[i].width(), m_stickerNow[i].height());
+    }
+    for (int k = 0; k < 4; ++k) {
+        m_lineTop[k] = m_stickerNow[2 * k].y() + m_internal;
+        placeTwips(m_intHeight[k], 0, m_lineTop[k], kPreviewWidth, 15);
+    }
+}
+
+void frmFormatStickers::applyPreset(int pitch, int top, int left, int internal)
+{
+    m_pitch = pitch;
+    m_top = top;
+    m_left = left;
+    m_internal = internal;
+    m_upDownHeight->setValue(pitch);
+    m_upDownIntHeight->setValue(internal);
+    redraw();
+}
+
+void frmFormatStickers::confirm()
+{
+    if (g_oAppConf) {
+        g_oAppConf->setStickRepVertDist(QString::number(m_pitch));
+        g_oAppConf->setStickRepTopOffset(QString::number(m_top));
+        g_oAppConf->setStickRepLeftOffset(QString::number(m_left));
+        g_oAppConf->setStickRepInternalTopOffset(QString::number(m_internal));
+        try {
+            g_oAppConf->SaveStickersReportSettings();
+        } catch (const std::exception& e) {
+            mdlGUI::MsgBoxEx(
+                QStringLiteral("frmFormatStickers :: OKButton: ") + errorDescription(e), mdlGUI::vbOKOnly, QString());
+            return; // the dialog stays open: nothing was stored
+        }
+    }
+    accept();
+}
+
+void frmFormatStickers::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept(); // closes only through its buttons
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

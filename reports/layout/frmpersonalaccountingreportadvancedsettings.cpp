@@ -1,0 +1,87 @@
+#include "reports/layout/frmpersonalaccountingreportadvancedsettings.h"
+
+#include "config/clsappconf.h"
+#include "core/globals.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "core/vberror.h"
+#include "ui/mirror.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+using mdlGUI::placeTwips;
+using mdlParashot::GetResString;
+
+frmPersonalAccountingReportAdvancedSettings::frmPersonalAccountingReportAdvancedSettings(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmPersonalAccountingReportAdvancedSettings"));
+    setModal(true);
+    setFixedSize(mdlGUI::twipsToPixels(4800), mdlGUI::twipsToPixels(2940));
+    m_lblCaption = new QLabel(this);
+    m_lblCaption->setObjectName(QStringLiteral("lblCaption"));
+    placeTwips(m_lblCaption, 0, 0, 4800, 345);
+    m_lblCaption->setAutoFillBackground(true);
+    m_lblCaption->setStyleSheet(QStringLiteral("QLabel { background-color: #1f4e9c; color: white; }"));
+    m_grpTitleOptions = new QGroupBox(this);
+    m_grpTitleOptions->setObjectName(QStringLiteral("grpTitleOptions"));
+    placeTwips(m_grpTitleOptions, 240, 480, 4320, 1080);
+    m_optRegular = new QRadioButton(m_grpTitleOptions);
+    m_optRegular->setObjectName(QStringLiteral("optRegular"));
+    placeTwips(m_optRegular, 240, 300, 3900, 315);
+    m_optFullAddress = new QRadioButton(m_grpTitleOptions);
+    m_optFullAddress->setObjectName(QStringLiteral("optFullAddress"));
+    placeTwips(m_optFullAddress, 240, 660, 3900, 315);
+    m_chkHideSubtotals = new QCheckBox(this);
+    m_chkHideSubtotals->setObjectName(QStringLiteral("chkHideSubtotals"));
+    placeTwips(m_chkHideSubtotals, 480, 1680, 4080, 315);
+    m_cmdOK = new QPushButton(this);
+    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    placeTwips(m_cmdOK, 1080, 2340, 1215, 360);
+    m_cmdOK->setDefault(true);
+    m_cmdCancel = new QPushButton(this);
+    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    placeTwips(m_cmdCancel, 2520, 2340, 1215, 360);
+    connect(m_cmdOK, &QPushButton::clicked, this, &frmPersonalAccountingReportAdvancedSettings::confirm);
+    connect(m_cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Load: texts, direction, fonts, then the stored values.
+    setWindowTitle(GetResString(3206));
+    m_lblCaption->setText(GetResString(3206));
+    m_grpTitleOptions->setTitle(GetResString(3207));
+    m_optRegular->setText(GetResString(3208));
+    m_optFullAddress->setText(GetResString(3209));
+    m_chkHideSubtotals->setText(GetResString(3267));
+    m_cmdOK->setText(GetResString(1911));
+    m_cmdCancel->setText(GetResString(1529));
+    if (gblnRTL)
+        mdlGUI::FlipControls(this);
+    mdlGUI::ApplyFormFonts(this);
+    m_optRegular->setChecked(true);
+    if (g_oAppConf) {
+        if (g_oAppConf->m_ePersAccTitleOption == 1)
+            m_optFullAddress->setChecked(true);
+        m_chkHideSubtotals->setChecked(g_oAppConf->m_bPersAccHideSubtotals);
+    }
+}
+
+void frmPersonalAccountingReportAdvancedSettings::confirm()
+{
+    if (g_oAppConf) {
+        g_oAppConf->m_ePersAccTitleOption = m_optFullAddress->isChecked() ? 1 : (m_optRegular->isChecked() ? 0 : -1);
+        g_oAppConf->m_bPersAccHideSubtotals = m_chkHideSubtotals->isChecked();
+        try {
+            g_oAppConf->SaveReportCustomizations(5);
+        } catch (const std::exception& e) {
+            // The settings stay in memory for this run; the user hears that they were not stored.
+            mdlGUI::MsgBoxEx(
+                QStringLiteral("frmPersonalAccountingReportAdvancedSettings :: cmdOK: ") + errorDescription(e),
+                mdlGUI::vbOKOnly, QString());
+        }
+    }
+    accept();
+}

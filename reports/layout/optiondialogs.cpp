@@ -1,0 +1,44 @@
+#include "reports/layout/optiondialogs.h"
+
+#include "reports/layout/frmaccsumadvsettings.h"
+#include "reports/layout/frmformatstickers.h"
+#include "reports/layout/frmpersonalaccountingreportadvancedsettings.h"
+#include "reports/layout/frmstickersubtypes.h"
+
+namespace reportLayout {
+
+int showLabelSubType(QWidget* parent, bool* displayTitles)
+{
+    frmStickerSubTypes dialog(parent);
+    dialog.exec();
+    if (displayTitles)
+        *displayTitles = dialog.m_bDisplayTitles;
+    return dialog.m_eSelectedReportType;
+}
+
+void showLabelOffsets(QWidget* parent)
+{
+    frmFormatStickers dialog(parent);
+    dialog.exec();
+}
+
+void showPersonalAccountancyOptions(QWidget* parent)
+{
+    frmPersonalAccountingReportAdvancedSettings dialog(parent);
+    dialog.exec();
+}
+
+bool showAccSummaryOptions(QWidget* parent, int* mask)
+{
+    frmAccSumAdvSettings dialog(parent);
+    if (mask)
+        dialog.m_eResults = *mask;
+    dialog.exec();
+    if (!dialog.m_bIsChanged)
+        return false;
+    if (mask)
+        *mask = dialog.m_eResults;
+    return true;
+}
+
+} // namespace reportLayout

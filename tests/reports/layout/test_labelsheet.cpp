@@ -1,0 +1,176 @@
+// Label sheets and the report command's runs, laid out on pages: where the first labels land for
+// the user's sheet offsets and label sub-type, in both reading directions.
+#include "layoutfixture.h"
+
+#include "core/globals.h"
+#include "platform/report/reportengine.h"
+#include "platform/report/widgets/reportviewercontrol.h"
+#include "reports/engine/frmreportrunner.h"
+#include "reports/layout/clsrepstylefixer.h"
+#include "reports/view/frmreportview.h"
+#include "reports/view/reportdesigns.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QPrinter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LabelSheetTest : public LayoutTest
+{
+protected:
+    void SetUp() override
+    {
+        LayoutTest::SetUp();
+        buildSynagogue();
+        // The first value line of every label names its record; the layout pass is the program's.
+        m_generator.setDesignSteps(
+            [](clsReportParams&, rpt::ReportDesign& design) {
+                design.setFormulaText(
+                    QStringLiteral("lblFieldData1"), QStringLiteral("\"L\" & CStr(RecordNumber, \"0\")"));
+            },
+            reportLayout::FixReportStyle);
+    }
+
+    void setOffsets(const char* top, const char* left, const char* pitch, const char* internal)
+    {
+        g_oAppConf->setStickRepTopOffset(QLatin1String(top));
+        g_oAppConf->setStickRepLeftOffset(QLatin1String(left));
+        g_oAppConf->setStickRepVertDist(QLatin1String(pitch));
+        g_oAppConf->setStickRepInternalTopOffset(QLatin1String(internal));
+        g_oAppConf->SaveStickersReportSettings();
+    }
+
+    // Runs a label sheet with the chosen columns and lays it out.
+    rpt::LaidOutReport sheet(const QList<int>& columns)
+    {
+        clsReportParams params = request(3);
+        for (int c : columns)
+            params.SelColumns().Add(c, c);
+        auto design = reportDesigns::dsrStickersReport();
+        m_progress = ProgressLog();
+        EXPECT_TRUE(m_generator.bPrepareGenRep(params, design.get(), true)) << m_messages.join("\n").toStdString();
+        rpt::LaidOutReport out;
+        QString error;
+        EXPECT_TRUE(rpt::layoutReport(*design, &out, &error)) << error.toStdString();
+        const QString folder = qEnvironmentVariable("TAMREL_RENDER_DIR");
+        if (!folder.isEmpty())
+            rpt::writePdf(
+                out, QDir(folder).filePath(QStringLiteral("labels-%1.pdf").arg(gblnRTL ? "rtl" : "ltr")), &error);
+        return out;
+    }
+
+    static QRect label(const rpt::LaidOutReport& out, int record)
+    {
+        const QString text = QStringLiteral("L%1").arg(record);
+        for (const rpt::DrawItem& item : out.pages.front().items)
+            if (item.type == rpt::DrawItem::Text && item.text == text)
+                return item.rect;
+        ADD_FAILURE() << "no label " << record;
+        return QRect();
+    }
+};
+
+TEST_F(LabelSheetTest, FirstLabelsLandWhereTheOffsetsPutThem)
+{
+    ASSERT_GE(count("Members"), 4);
+    const int labelWidth = 3969, labelHeight = 2098, valueLineTop = 280, valueWidth = 3569, groupWidth = 3969;
+    struct Case
+    {
+        const char* top;
+        const char* left;
+        const char* pitch;
+        const char* internal;
+        int headerHeight; // the sheet's top margin
+        int leftOffset;
+        int pitchAdded;
+        int internalOffset;
+    } cases[] = {
+        { "", "", "", "", 301, 120, 0, 100 }, // a fresh installation
+        { "0", "0", "0", "0", 0, 0, 0, 0 }, { "500", "200", "100", "50", 500, 200, 100, 50 },
+        { "abc", "-40", " ", "12.6", 301, -40, 0, 13 }, // words and blanks take the defaults
+    };
+    for (bool rtl : { false, true }) {
+        gblnRTL = rtl;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << rtl << " top " << c.top << " left " << c.left);
+            setOffsets(c.top, c.left, c.pitch, c.internal);
+            const rpt::LaidOutReport out = sheet({ 0, 1, 2, 3, 4 });
+            // Inside a label the right-to-left layout mirrors against the label's own width.
+            const int x = rtl ? groupWidth - (c.leftOffset + valueWidth) : c.leftOffset;
+            const int y = c.headerHeight + valueLineTop + c.internalOffset;
+            EXPECT_EQ(label(out, 1).topLeft(), QPoint(x, y));
+            EXPECT_EQ(label(out, 2).topLeft(), QPoint(labelWidth + x, y));
+            EXPECT_EQ(label(out, 3).topLeft(), QPoint(2 * labelWidth + x, y));
+            EXPECT_EQ(label(out, 4).topLeft(), QPoint(x, y + labelHeight + c.pitchAdded));
+        }
+    }
+}
+
+TEST_F(LabelSheetTest, OneNameLabelsCentreTheNameInLargeType)
+{
+    setOffsets("500", "200", "0", "50");
+    for (bool rtl : { false, true }) {
+        gblnRTL = rtl;
+        auto plain = reportDesigns::dsrStickersReport();
+        const rpt::ReportObject& frame = *plain->object(QStringLiteral("lblCenter"));
+        const double size = plain->object(QStringLiteral("lblFieldData1"))->Font.size;
+        // The sub-type "family name" chooses the family name column alone.
+        const rpt::LaidOutReport out = sheet({ 1 });
+        const QRect first = label(out, 1);
+        const int x = rtl ? 3969 - (200 + frame.Width) : 200;
+        EXPECT_EQ(first, QRect(x, 500 + frame.Top + 50, frame.Width, frame.Height)) << rtl;
+        for (const rpt::DrawItem& item : out.pages.front().items)
+            if (item.text == QLatin1String("L1")) {
+                EXPECT_EQ(item.font.size, size + 12 - 2);
+            }
+    }
+}
+
+TEST_F(LabelSheetTest, TheReportCommandLaysOutWhatItShows)
+{
+    gblnRTL = true;
+    frmReportRunner runner;
+    QString rtl;
+    QString font;
+    runner.showReport = [&](rpt::ReportDesign& design, int) {
+        rtl = design.formula(QStringLiteral("bIsRtl"))->Text;
+        font = design.object(QStringLiteral("lblFieldData1"))->Font.name;
+    };
+    runner.cboReportType()->setCurrentIndex(rtMembers);
+    ASSERT_TRUE(runner.runReport()) << m_messages.join("\n").toStdString();
+    EXPECT_EQ(rtl, QStringLiteral("True"));
+    EXPECT_EQ(font, g_sRepFontName);
+}
+
+} // namespace
+
+namespace {
+
+using PrinterChoiceTest = LayoutTest;
+
+TEST_F(PrinterChoiceTest, PrinterSetUpKeepsNameDriverAndPortForTheRun)
+{
+    buildSynagogue();
+    clsReportParams params = request(rtMembers);
+    params.SelColumns().Add(1, 1);
+    auto design = reportDesigns::dsrGenericReport();
+    ASSERT_TRUE(m_generator.bPrepareGenRep(params, design.get(), true));
+    frmReportView view;
+    view.SetReport(design.get());
+    ASSERT_TRUE(view.Load());
+    const QString file = m_dir.filePath(QStringLiteral("report.pdf"));
+    auto old = frmReportView::setPrinterSetupHandler([&file](QPrinter& printer, QWidget*) {
+        printer.setOutputFileName(file);
+        return true;
+    });
+    view.runCommand(1022);
+    frmReportView::setPrinterSetupHandler(old);
+    EXPECT_EQ(g_oAppConf->PrinterDriver(), QStringLiteral("PDF"));
+    EXPECT_EQ(g_oAppConf->PrinterPort(), file);
+    EXPECT_EQ(g_oAppConf->PrinterName(), view.CRViewer1->printer().printerName());
+}
+
+} // namespace

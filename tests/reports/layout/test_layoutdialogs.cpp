@@ -1,0 +1,177 @@
+#include "layoutfixture.h"
+
+#include "core/globals.h"
+#include "reports/layout/frmaccsumadvsettings.h"
+#include "reports/layout/frmformatstickers.h"
+#include "reports/layout/frmpersonalaccountingreportadvancedsettings.h"
+#include "reports/layout/frmstickersubtypes.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using LayoutDialogsTest = LayoutTest;
+
+TEST_F(LayoutDialogsTest, LabelSubTypeAnswersTheChosenTypeAndTitles)
+{
+    for (bool rtl : { false, true }) {
+        SCOPED_TRACE(rtl);
+        gblnRTL = rtl;
+        struct Case
+        {
+            int option;
+            bool checkFirst;
+            bool ok;
+            int type;
+            bool titles;
+        } cases[] = {
+            { 3, true, true, 3, !rtl }, // the box is hidden in the right-to-left interface
+            { 3, false, true, 3, false },
+            { 1, true, true, 1, false }, // checked under "all fields", then another option
+            { 0, false, true, 0, false }, { 2, true, false, -1, false }, // Cancel
+        };
+        for (const Case& c : cases) {
+            frmStickerSubTypes dialog;
+            EXPECT_EQ(dialog.m_eSelectedReportType, -1);
+            EXPECT_TRUE(dialog.Option(3)->isChecked()) << "every opening starts from all fields";
+            EXPECT_EQ(dialog.chkDisplayTtls()->isHidden(), rtl);
+            if (c.checkFirst && !rtl)
+                dialog.chkDisplayTtls()->setChecked(true);
+            dialog.Option(c.option)->setChecked(true);
+            EXPECT_EQ(dialog.chkDisplayTtls()->isEnabled(), c.option == 3);
+            dialog.show();
+            if (c.ok)
+                dialog.cmdOK()->click();
+            else
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            EXPECT_FALSE(dialog.isVisible());
+            EXPECT_EQ(dialog.m_eSelectedReportType, c.type) << c.option;
+            EXPECT_EQ(dialog.m_bDisplayTitles, c.titles) << c.option;
+        }
+    }
+}
+
+TEST_F(LayoutDialogsTest, LabelOffsetsMoveThePreviewAndOkStoresThem)
+{
+    g_oAppConf->setStickRepTopOffset(QStringLiteral("2"));
+    g_oAppConf->setStickRepLeftOffset(QStringLiteral("1"));
+    g_oAppConf->setStickRepVertDist(QStringLiteral("-300"));
+    g_oAppConf->setStickRepInternalTopOffset(QStringLiteral("40"));
+    g_oAppConf->setStickRepHorDist(QStringLiteral("77"));
+    for (bool rtl : { false, true }) {
+        SCOPED_TRACE(rtl);
+        gblnRTL = rtl;
+        frmFormatStickers dialog;
+        EXPECT_EQ(dialog.UpDownHeight()->value(), -300);
+        EXPECT_EQ(dialog.UpDownIntHeight()->value(), 40);
+        const QRect before = dialog.stickerTwips(0);
+        EXPECT_EQ(before.height(), 300) << "a negative pitch is drawn by its size";
+        EXPECT_EQ(dialog.intHeightTopTwips(0), before.top() + 40);
+        for (int i = 0; i < 3; ++i) {
+            dialog.cmdStickLeft()->click();
+            dialog.cmdStickUp()->click();
+        }
+        EXPECT_EQ(dialog.leftOffset(), -2);
+        EXPECT_EQ(dialog.topOffset(), -1);
+        const QRect after = dialog.stickerTwips(0);
+        // Subtracting from the left offset moves the preview left, or right in right-to-left.
+        EXPECT_EQ(after.left() - before.left(), rtl ? 3 : -3);
+        EXPECT_EQ(after.top() - before.top(), -3);
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_TRUE(dialog.isVisible()) << "only the buttons close it";
+        dialog.CancelButton()->click();
+        EXPECT_EQ(g_oAppConf->StickRepTopOffset(), QStringLiteral("2"));
+    }
+    gblnRTL = true;
+
+    // A preset then Cancel stores nothing; a preset then OK stores its four values and keeps the fifth.
+    {
+        frmFormatStickers dialog;
+        dialog.cmdReset1()->click();
+        dialog.CancelButton()->click();
+        EXPECT_EQ(g_oAppConf->StickRepVertDist(), QStringLiteral("-300"));
+    }
+    frmFormatStickers dialog;
+    dialog.cmdReset2()->click();
+    EXPECT_EQ(dialog.UpDownHeight()->value(), 128);
+    dialog.cmdStickLeft()->click();
+    dialog.OKButton()->click();
+    EXPECT_EQ(ini("StickRepHeight"), QStringLiteral("128"));
+    EXPECT_EQ(ini("StickRepTopOffset"), QStringLiteral("280"));
+    EXPECT_EQ(ini("StickRepLeftOffset"), QStringLiteral("-1"));
+    EXPECT_EQ(ini("StickRepInternalTopOffset"), QStringLiteral("174"));
+    EXPECT_EQ(ini("StickRepWidth"), QStringLiteral("77"));
+}
+
+TEST_F(LayoutDialogsTest, AccountingSummaryOptionsKeepOnlyTheFourBlocks)
+{
+    struct Case
+    {
+        int mask;
+        bool ok;
+        int result;
+        bool changed;
+    } cases[] = { { 127, true, 23, true }, { 127 & ~4, true, 19, true }, { 127, false, 127, false } };
+    for (const Case& c : cases) {
+        frmAccSumAdvSettings dialog;
+        EXPECT_EQ(dialog.m_eResults, 127);
+        dialog.m_eResults = c.mask;
+        dialog.show();
+        EXPECT_TRUE(dialog.CheckActionsTot()->isHidden());
+        if (c.ok)
+            dialog.cmdOK()->click();
+        else
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_EQ(dialog.m_eResults, c.result) << c.mask;
+        EXPECT_EQ(dialog.m_bIsChanged, c.changed) << c.mask;
+    }
+}
+
+TEST_F(LayoutDialogsTest, PersonalAccountancyOptionsAreStoredOnOkOnly)
+{
+    struct Case
+    {
+        int stored;
+        bool hide;
+        bool fullAddress; // what the user picks
+        bool ok;
+        int option;
+        const char* iniOption;
+    } cases[] = {
+        { -1, false, false, true, 0, "0" }, // any stored value but 1 opens as regular
+        { 1, true, true, true, 1, "1" }, { 7, false, true, false, 7, "" }, // Cancel: nothing changes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        m_ini.bSetValue(
+            QStringLiteral("ReportCustomization"), QStringLiteral("PersAccountancy_TitleOption"), QString());
+        g_oAppConf->m_ePersAccTitleOption = c.stored;
+        g_oAppConf->m_bPersAccHideSubtotals = c.hide;
+        frmPersonalAccountingReportAdvancedSettings dialog;
+        EXPECT_EQ(dialog.optFullAddress()->isChecked(), c.stored == 1);
+        EXPECT_EQ(dialog.optRegular()->isChecked(), c.stored != 1);
+        EXPECT_EQ(dialog.chkHideSubtotals()->isChecked(), c.hide);
+        if (c.fullAddress)
+            dialog.optFullAddress()->setChecked(true);
+        dialog.show();
+        if (c.ok)
+            dialog.cmdOK()->click();
+        else
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(g_oAppConf->m_ePersAccTitleOption, c.option);
+        EXPECT_EQ(ini("PersAccountancy_TitleOption"), QLatin1String(c.iniOption));
+        if (c.ok) {
+            EXPECT_EQ(ini("PersAccountancy_HideSubtotals"), c.hide ? QStringLiteral("True") : QStringLiteral("False"));
+        }
+    }
+}
+
+} // namespace

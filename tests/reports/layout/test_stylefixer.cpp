@@ -1,0 +1,477 @@
+#include "config/clsappconf.h"
+#include "core/globals.h"
+#include "core/msgbox.h"
+#include "platform/report/reportdesign.h"
+#include "reports/engine/clsreportparams.h"
+#include "reports/layout/clsrepstylefixer.h"
+#include "reports/view/reportdesigns.h"
+
+#include <gtest/gtest.h>
+
+using namespace rpt;
+
+namespace {
+
+// A small column design: markers, titles and values of six columns with their dividers, and the
+// page furniture that a landscape page widens or moves.
+struct ColumnDesign
+{
+    std::unique_ptr<ReportDesign> design = std::make_unique<ReportDesign>(QStringLiteral("test"));
+    Section* header = nullptr;
+    Section* details = nullptr;
+
+    ColumnDesign(int fldMax, int firstLeft, bool titlesBox)
+    {
+        design->addFormula(QStringLiteral("bIsRtl"), QStringLiteral("False"));
+        header = &design->addArea(AreaKind::PageHeader, QStringLiteral("PH")).addSection(QStringLiteral("PHS"), 600);
+        details = &design->addArea(AreaKind::Details, QStringLiteral("D"))
+                       .addSection(QStringLiteral("detailsSection"), 300);
+        add(*header, ObjectKind::Box, "flipperPoint", 11000, 100);
+        add(*header, ObjectKind::Box, "titlesPoint", fldMax, 100);
+        add(*header, ObjectKind::Box, "landscapeA4FlipperPoint", 16000, 100);
+        add(*header, ObjectKind::Box, "landscapeLetterFlipperPoint", 15000, 100);
+        if (titlesBox)
+            add(*header, ObjectKind::Box, "TitlesBox", 0, fldMax - 500);
+        add(*header, ObjectKind::Line, "DividerFirst", firstLeft - 30, 0);
+        for (int i = 1; i <= 6; ++i) {
+            add(*header, ObjectKind::Field, QStringLiteral("lblFieldTtl%1").arg(i), firstLeft + (i - 1) * 1000, 900);
+            add(*details, ObjectKind::Field, QStringLiteral("lblFieldData%1").arg(i), firstLeft + (i - 1) * 1000, 900);
+            add(*header, ObjectKind::Line, QStringLiteral("divider%1").arg(i), firstLeft + i * 1000 - 30, 0);
+        }
+        add(*details, ObjectKind::Line, "dividerHoriz", 0, fldMax - 500);
+        add(*header, ObjectKind::Picture, "LogoPict", 9000, 1200);
+        add(*header, ObjectKind::Field, "lblReportTitle", 3000, 4000);
+        add(*header, ObjectKind::Field, "lblFormattedPageNumber", 100, 1000);
+        add(*header, ObjectKind::Line, "bottomLine", 0, fldMax - 500);
+    }
+    static ReportObject& add(Section& s, ObjectKind kind, const QString& name, int left, int width)
+    {
+        ReportObject& o = s.add(kind, name);
+        o.Left = left;
+        o.Top = 10;
+        o.Width = width;
+        o.Height = 200;
+        return o;
+    }
+    ReportObject& operator[](const char* name) const { return *design->object(QLatin1String(name)); }
+    ReportObject& operator[](const QString& name) const { return *design->object(name); }
+};
+
+class StyleFixerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gblnRTL = false;
+        g_sLanguageCode = QStringLiteral("ENG");
+        g_bReduceReportFont = false;
+        g_bUseNickFont = false;
+        g_lRepFontSizeDelta = 0;
+        g_sRepFontName = QStringLiteral("David");
+        g_lCharSet = 1;
+        m_oldBox = mdlGUI::setMsgBoxHandler([this](const QString& prompt, int, const QString&) {
+            m_boxes << prompt;
+            return int(mdlGUI::vbOK);
+        });
+    }
+    void TearDown() override
+    {
+        mdlGUI::setMsgBoxHandler(m_oldBox);
+        gblnRTL = false;
+        g_sLanguageCode = QStringLiteral("HEB");
+    }
+
+    clsReportParams request(int type, int columns)
+    {
+        clsReportParams r;
+        r.setCurrentReportType(type);
+        for (int i = 0; i < columns; ++i)
+            r.SelColumns().Add(i, i);
+        return r;
+    }
+    static void fix(clsReportParams& r, ReportDesign& d) { reportLayout::FixReportStyle(r, d); }
+
+    QStringList m_boxes;
+    mdlGUI::MsgBoxHandler m_oldBox;
+};
+
+TEST_F(StyleFixerTest, ChosenColumnsShareTheWidthUpToTheLimit)
+{
+    struct Case
+    {
+        int fldMax;
+        int firstLeft;
+        int columns;
+        int pitch;
+        std::vector<int> dividers;
+    } cases[] = {
+        { 900, 100, 4, 200, { 270, 470, 670, 900 } }, { 901, 100, 4, 200, { 270, 470, 670, 900 } }, // 200.25
+        { 902, 100, 4, 200, { 270, 470, 670, 900 } }, // 200.5 rounds to the even 200
+        { 906, 100, 4, 202, { 272, 474, 676, 908 } }, // 201.5 rounds to the even 202
+        { 10000, 100, 1, 9900, { 10000 - 30 } }, // one column: half a gap short of the limit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fldMax << " " << c.columns);
+        ColumnDesign d(c.fldMax, c.firstLeft, false);
+        clsReportParams r = request(0, c.columns);
+        fix(r, *d.design);
+        for (int i = 1; i <= c.columns; ++i) {
+            for (const char* prefix : { "lblFieldTtl", "lblFieldData" }) {
+                const ReportObject& o = d[QLatin1String(prefix) + QString::number(i)];
+                EXPECT_EQ(o.Left, c.firstLeft + (i - 1) * c.pitch) << prefix << i;
+                EXPECT_EQ(o.Width, c.pitch - 60) << prefix << i;
+            }
+            EXPECT_EQ(d[QStringLiteral("divider%1").arg(i)].Left, c.dividers[i - 1]) << i;
+        }
+        // Columns beyond the chosen ones keep their place.
+        EXPECT_EQ(d["lblFieldTtl6"].Left, c.firstLeft + 5000);
+    }
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+}
+
+TEST_F(StyleFixerTest, DividerLinesFollowTheChoiceAndLaterOnesKeepTheirDesign)
+{
+    ColumnDesign d(12000, 100, false);
+    d["divider6"].Suppress = false;
+    ReportObject& ex = ColumnDesign::add(*d.details, ObjectKind::Line, "dividerEx2", 50, 0);
+    clsReportParams r = request(0, 5);
+    r.m_bShowVerticalLines = false;
+    r.m_bShowHorizontalLines = false;
+    fix(r, *d.design);
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_TRUE(d[QStringLiteral("divider%1").arg(i)].Suppress) << i;
+        EXPECT_FALSE(d[QStringLiteral("divider%1").arg(i)].keepTogether) << i;
+    }
+    EXPECT_FALSE(d["divider6"].Suppress);
+    EXPECT_TRUE(d["DividerFirst"].Suppress);
+    EXPECT_TRUE(d["dividerHoriz"].Suppress);
+    EXPECT_FALSE(ex.Suppress) << "only the accounting summary has further lines";
+
+    ColumnDesign summary(12000, 100, false);
+    ReportObject& ex6 = ColumnDesign::add(*summary.details, ObjectKind::Line, "dividerEx2", 50, 0);
+    ex6.Suppress = true;
+    clsReportParams r6 = request(6, 3);
+    r6.m_bShowVerticalLines = true;
+    fix(r6, *summary.design);
+    EXPECT_FALSE(ex6.Suppress);
+    EXPECT_FALSE(summary["divider3"].Suppress);
+}
+
+TEST_F(StyleFixerTest, LandscapeMovesTheMarkersAndWidensThePage)
+{
+    struct Case
+    {
+        int paper;
+        bool titlesBox;
+        int shift; // of the logo; the title moves half of it, halves to even
+        int titleShift;
+        int limit;
+    } cases[] = {
+        { PaperA4, false, 3300, 1650, 16000 }, { PaperLetter, false, 3300, 1650, 15000 },
+        { PaperA4, true, 500, 250, 16000 }, // TitlesBox ends 500 short of the portrait limit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paper);
+        ColumnDesign d(10500, 100, c.titlesBox);
+        clsReportParams r = request(0, 4);
+        r.m_lPageOrientation = Landscape;
+        r.m_ePaperSize = c.paper;
+        fix(r, *d.design);
+        EXPECT_EQ(d["titlesPoint"].Left, c.limit);
+        EXPECT_EQ(d["titlesPoint"].right(), c.limit + 100);
+        EXPECT_EQ(d["flipperPoint"].Left, c.limit);
+        EXPECT_EQ(d["LogoPict"].Left, 9000 + (c.titlesBox ? c.limit - 10000 : c.shift));
+        EXPECT_EQ(d["lblReportTitle"].Left, 3000 + (c.titlesBox ? (c.limit - 10000) / 2 : c.titleShift));
+        EXPECT_EQ(d["bottomLine"].right(), c.limit);
+        EXPECT_EQ(d["lblFormattedPageNumber"].right(), c.limit);
+        EXPECT_EQ(d["lblFieldTtl4"].right(), c.limit - 60);
+        if (c.titlesBox) {
+            EXPECT_EQ(d["TitlesBox"].right(), c.limit);
+        }
+    }
+    // Odd shifts: 5 moves the titles by 2, 7 by 4.
+    for (const auto& [shift, half] : { std::pair { 5, 2 }, std::pair { 7, 4 } }) {
+        ColumnDesign d(10500, 100, true);
+        d["TitlesBox"].Width = 16000 - shift;
+        clsReportParams r = request(0, 2);
+        r.m_lPageOrientation = Landscape;
+        fix(r, *d.design);
+        EXPECT_EQ(d["lblReportTitle"].Left, 3000 + half) << shift;
+    }
+    EXPECT_TRUE(m_boxes.isEmpty());
+}
+
+TEST_F(StyleFixerTest, FailuresAreShownOnceAndTheRestStillRuns)
+{
+    // An unknown paper: the markers stay, the columns spread to the portrait limit.
+    ColumnDesign d(10500, 100, false);
+    clsReportParams r = request(0, 2);
+    r.m_lPageOrientation = Landscape;
+    r.m_ePaperSize = 5;
+    fix(r, *d.design);
+    ASSERT_EQ(m_boxes.size(), 1);
+    EXPECT_EQ(m_boxes[0], QStringLiteral("clsRepStyleFixer :: UpdateOrientation: Error: Not supported Page Size"));
+    EXPECT_EQ(d["titlesPoint"].Left, 10500);
+    EXPECT_EQ(d["lblFieldTtl2"].right(), 10500 - 60);
+    EXPECT_EQ(d["LogoPict"].Left, 9000 + 3300);
+    EXPECT_EQ(d["lblFieldTtl1"].Font.name, QStringLiteral("David")) << "the fonts still run";
+
+    // A missing first column: the distribution's box and the column layout's box with its step.
+    m_boxes.clear();
+    clsReportParams r2 = request(0, 2);
+    ReportDesign empty;
+    empty.addFormula(QStringLiteral("bIsRtl"));
+    Section& s = empty.addArea(AreaKind::PageHeader, QStringLiteral("PH")).addSection(QStringLiteral("S"), 100);
+    ColumnDesign::add(s, ObjectKind::Box, "flipperPoint", 11000, 100);
+    ColumnDesign::add(s, ObjectKind::Box, "titlesPoint", 10000, 100);
+    fix(r2, empty);
+    ASSERT_EQ(m_boxes.size(), 2);
+    EXPECT_TRUE(m_boxes[0].startsWith(QStringLiteral("clsRepStyleFixer :: DistributeFields: ")));
+    EXPECT_TRUE(m_boxes[1].startsWith(
+        QStringLiteral("clsRepStyleFixer :: UpdateFieldsLocations: DistributeFields lblFieldTtl - ")));
+
+    // A request-less fixer fails on its first access and changes nothing.
+    m_boxes.clear();
+    clsRepStyleFixer fixer;
+    EXPECT_FALSE(fixer.Initialize(nullptr, d.design.get()));
+    fixer.FixReport();
+    ASSERT_EQ(m_boxes.size(), 1);
+    EXPECT_TRUE(m_boxes[0].startsWith(QStringLiteral("clsRepStyleFixer :: FixReport: ")));
+}
+
+TEST_F(StyleFixerTest, ReportFontsTakeTheDeltaOfLanguageAndType)
+{
+    struct Case
+    {
+        const char* language;
+        bool reduce;
+        int type;
+        int installationDelta;
+        int expected;
+    } cases[] = {
+        { "RUS", false, 11, 0, -4 },
+        { "SPA", true, 11, 0, -1 },
+        { "HEB", false, 2, 0, -3 },
+        { "HEB", false, 3, 2, 0 },
+        { "HEB", false, 0, 1, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        g_sLanguageCode = QLatin1String(c.language);
+        g_bReduceReportFont = c.reduce;
+        g_lRepFontSizeDelta = c.installationDelta;
+        ReportDesign d;
+        Section& s = d.addArea(AreaKind::Details, QStringLiteral("D")).addSection(QStringLiteral("S"), 300);
+        ReportObject& field = s.add(ObjectKind::Field, QStringLiteral("value"));
+        field.Font.size = 10;
+        ReportObject& fixed = s.add(ObjectKind::Text, QStringLiteral("noresizeCaption"));
+        fixed.Font.size = 10;
+        ReportObject& line = s.add(ObjectKind::Line, QStringLiteral("line"));
+        clsReportParams r = request(c.type, 0);
+        fix(r, d);
+        EXPECT_EQ(field.Font.size, 10 + c.expected);
+        EXPECT_EQ(field.Font.name, QStringLiteral("David"));
+        EXPECT_EQ(fixed.Font.size, 10);
+        EXPECT_EQ(fixed.Font.name, QStringLiteral("David"));
+        EXPECT_NE(line.Font.name, QStringLiteral("David"));
+    }
+}
+
+TEST_F(StyleFixerTest, NicknameColumnTakesItsOwnFontInHebrewOnly)
+{
+    g_sNickFontName = QStringLiteral("Nick Face");
+    g_lNickFontCharset = 177;
+    for (bool hebrew : { true, false }) {
+        for (const char* face : { "Nick Face", "Default" }) {
+            g_bUseNickFont = hebrew;
+            g_sNickFontName = QLatin1String(face);
+            ColumnDesign d(10500, 100, false);
+            clsReportParams r = request(0, 3);
+            r.m_sNickNameFieldName = QStringLiteral("lblFieldData2");
+            fix(r, *d.design);
+            const FontSpec& font = d["lblFieldData2"].Font;
+            EXPECT_EQ(font.name,
+                hebrew && QLatin1String(face) != QLatin1String("Default") ? QString("Nick Face") : QString("David"));
+            EXPECT_EQ(font.charset, hebrew ? 177 : 1);
+        }
+    }
+    g_bUseNickFont = false;
+}
+
+TEST_F(StyleFixerTest, RightToLeftMirrorsAgainstTheAxisAfterTheColumns)
+{
+    gblnRTL = true;
+    ColumnDesign d(10500, 100, false);
+    clsReportParams r = request(0, 2);
+    fix(r, *d.design);
+    EXPECT_EQ(d.design->formula(QStringLiteral("bIsRtl"))->Text, QStringLiteral("True"));
+    // Columns are spread first (pitch 5200, width 5140), then mirrored against flipperPoint's right 11100.
+    EXPECT_EQ(d["lblFieldTtl1"].Left, 11100 - 100 - 5140);
+    EXPECT_EQ(d["lblFieldTtl2"].Left, 11100 - 5300 - 5140);
+    EXPECT_EQ(d["titlesPoint"].Left, 10500) << "markers stay";
+
+    // A design without the axis: right-to-left formulas, objects unmirrored, one box.
+    m_boxes.clear();
+    ReportDesign bare;
+    bare.addFormula(QStringLiteral("bIsRtl"), QStringLiteral("False"));
+    Section& s = bare.addArea(AreaKind::Details, QStringLiteral("D")).addSection(QStringLiteral("S"), 300);
+    ReportObject& o = ColumnDesign::add(s, ObjectKind::Field, "x", 100, 100);
+    clsReportParams r1 = request(1, 0);
+    fix(r1, bare);
+    EXPECT_EQ(bare.formula(QStringLiteral("bIsRtl"))->Text, QStringLiteral("True"));
+    EXPECT_EQ(o.Left, 100);
+    ASSERT_EQ(m_boxes.size(), 1);
+    EXPECT_TRUE(m_boxes[0].startsWith(QStringLiteral("clsRepStyleFixer :: FlipReport: ")));
+}
+
+TEST_F(StyleFixerTest, ReceiptAmountsAlignByDirection)
+{
+    for (bool rtl : { true, false }) {
+        gblnRTL = rtl;
+        auto d = reportDesigns::dsrReceiptsReportA4();
+        clsReportParams r = request(16, 0);
+        fix(r, *d);
+        for (const char* name : { "fldAmount1", "fldAmount2", "lblFieldData5" })
+            EXPECT_EQ(d->object(QLatin1String(name))->HorAlignment, rtl ? AlignLeft : AlignRight) << name;
+    }
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+}
+
+TEST_F(StyleFixerTest, GreyScaleRecoloursAndThinsOnlyWhenAsked)
+{
+    for (bool gray : { false, true }) {
+        auto d = reportDesigns::dsrGenericReport();
+        d->object(QStringLiteral("bottomLine"))->LineThickness = 15;
+        d->object(QStringLiteral("totalsBox"))->LineThickness = 25;
+        const QColor titleColour = d->object(QStringLiteral("lblFieldTtl13"))->TextColor;
+        clsReportParams r = request(0, 3);
+        r.m_bGrayScale = gray;
+        fix(r, *d);
+        EXPECT_EQ(d->object(QStringLiteral("bottomLine"))->LineThickness, gray ? 8 : 15);
+        EXPECT_EQ(d->object(QStringLiteral("totalsBox"))->LineThickness, gray ? 12 : 25);
+        EXPECT_EQ(
+            d->object(QStringLiteral("TitlesBox"))->FillColor, gray ? QColor(Qt::white) : QColor(0xDD, 0xE6, 0xF0));
+        EXPECT_EQ(d->object(QStringLiteral("lblFieldTtl13"))->TextColor, gray ? QColor(Qt::black) : titleColour);
+    }
+    auto cards = reportDesigns::dsrGreetingsReport();
+    clsReportParams r = request(11, 0);
+    r.m_bGrayScale = true;
+    fix(r, *cards);
+    EXPECT_TRUE(cards->object(QStringLiteral("Picture1"))->Suppress);
+    EXPECT_TRUE(cards->object(QStringLiteral("Picture2"))->Suppress);
+    for (const char* name : { "Box1", "Box2", "Line1", "Line5" })
+        EXPECT_FALSE(cards->object(QLatin1String(name))->Suppress) << name;
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+}
+
+TEST_F(StyleFixerTest, EmptyOrganisationTitleGivesItsPlaceToTheSynagogue)
+{
+    auto d = reportDesigns::dsrGenericReport();
+    const ReportObject org = *d->object(QStringLiteral("lblOrgName"));
+    const int synagogueHeight = d->object(QStringLiteral("lblSynagogue"))->Height;
+    clsReportParams r = request(1, 0);
+    fix(r, *d);
+    const ReportObject& synagogue = *d->object(QStringLiteral("lblSynagogue"));
+    EXPECT_EQ(synagogue.Top, org.Top);
+    EXPECT_EQ(synagogue.Height, synagogueHeight + org.Height);
+    EXPECT_TRUE(d->object(QStringLiteral("lblOrgName"))->Suppress);
+}
+
+// ---- Label sheets -----------------------------------------------------------------------------
+
+class LabelLayoutTest : public StyleFixerTest
+{
+protected:
+    std::unique_ptr<ReportDesign> labels(const QList<int>& columns, bool titles = false)
+    {
+        auto d = reportDesigns::dsrStickersReport();
+        clsReportParams r;
+        r.setCurrentReportType(3);
+        for (int c : columns)
+            r.SelColumns().Add(c, c);
+        r.m_bDisplayStickerTitles = titles;
+        fix(r, *d);
+        return d;
+    }
+    static const ReportObject& at(const std::unique_ptr<ReportDesign>& d, const char* name)
+    {
+        return *d->object(QLatin1String(name));
+    }
+};
+
+TEST_F(LabelLayoutTest, FreshInstallationOffsetsTheSheetAndEveryLabelObject)
+{
+    auto plain = reportDesigns::dsrStickersReport();
+    auto d = labels({ 0, 1, 2, 3, 4 });
+    EXPECT_EQ(d->section(QStringLiteral("PageHeaderSect"))->Height,
+        plain->section(QStringLiteral("PageHeaderSect"))->Height + 301);
+    EXPECT_EQ(
+        d->section(QStringLiteral("detailsSection"))->Height, plain->section(QStringLiteral("detailsSection"))->Height);
+    for (const auto& o : plain->section(QStringLiteral("detailsSection"))->objects()) {
+        const ReportObject& moved = *d->object(o->name());
+        if (o->name() == QLatin1String("lblFieldData4") || o->name() == QLatin1String("lblAnd"))
+            continue; // placed by the column rules
+        EXPECT_EQ(moved.Left, o->Left + 120) << o->name().toStdString();
+        EXPECT_EQ(moved.Top, o->Top + 100) << o->name().toStdString();
+    }
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+}
+
+TEST_F(LabelLayoutTest, ColumnsDecideTitlesJoinerAndCentring)
+{
+    auto plain = reportDesigns::dsrStickersReport();
+    const ReportObject& center = *plain->object(QStringLiteral("lblCenter"));
+    const double dataSize = plain->object(QStringLiteral("lblFieldData1"))->Font.size;
+
+    auto notFirst = labels({ 1, 0, 4 });
+    EXPECT_TRUE(at(notFirst, "lblFieldTtl1").Suppress);
+    EXPECT_TRUE(at(notFirst, "lblFieldTtl111").Suppress);
+    EXPECT_TRUE(at(notFirst, "lblAnd").Suppress);
+
+    auto all = labels({ 0, 1, 2, 3 });
+    EXPECT_FALSE(at(all, "lblFieldTtl1").Suppress);
+    EXPECT_FALSE(at(all, "lblAnd").Suppress);
+    EXPECT_EQ(at(all, "lblAnd").HorAlignment, AlignCenter);
+    EXPECT_EQ(at(all, "lblFieldData4").Left, at(all, "lblAnd").Left + at(all, "lblAnd").Width);
+
+    auto withTitles = labels({ 0, 1, 2, 3 }, true);
+    EXPECT_TRUE(at(withTitles, "lblAnd").Suppress);
+    EXPECT_TRUE(at(withTitles, "lblFieldData4").Suppress);
+
+    // One line: the frame's place, 12 points larger (then the labels' -2).
+    auto one = labels({ 1 });
+    EXPECT_EQ(at(one, "lblFieldData1").Left, center.Left + 120);
+    EXPECT_EQ(at(one, "lblFieldData1").Top, center.Top + 100);
+    EXPECT_EQ(at(one, "lblFieldData1").Width, center.Width);
+    EXPECT_EQ(at(one, "lblFieldData1").Height, center.Height);
+    EXPECT_EQ(at(one, "lblFieldData1").Font.size, dataSize + 12 - 2);
+
+    // Two lines: one above the other around the frame's middle.
+    for (const QList<int>& columns : { QList<int> { 1, 2 }, QList<int> { 0, 1 } }) {
+        auto two = labels(columns);
+        const int half = center.Height / 2;
+        EXPECT_EQ(at(two, "lblFieldData1").Top, center.Top + 100 - half);
+        EXPECT_EQ(at(two, "lblFieldData2").Top, center.Top + 100 + half);
+        EXPECT_EQ(at(two, "lblFieldData2").Left, center.Left + 120);
+    }
+
+    // Three or more: the block stays as designed.
+    auto three = labels({ 1, 2, 4 });
+    EXPECT_EQ(at(three, "lblFieldData1").Top, plain->object(QStringLiteral("lblFieldData1"))->Top + 100);
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+}
+
+TEST_F(LabelLayoutTest, RightToLeftNarrowsTheJoinerAndMirrorsInsideTheLabel)
+{
+    gblnRTL = true;
+    auto d = labels({ 0, 1, 2, 3 });
+    const ReportObject& joiner = at(d, "lblAnd");
+    EXPECT_EQ(joiner.Width, 100);
+    const int groupWidth = d->object(QStringLiteral("groupFlipperPoint"))->right();
+    // Before mirroring the spouse's name followed the joiner; mirrored it precedes it.
+    EXPECT_EQ(at(d, "lblFieldData4").right(), joiner.Left);
+    EXPECT_EQ(at(d, "lblFieldData1").Left, groupWidth - (120 + at(d, "lblFieldData1").Width));
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+}
+
+} // namespace
