@@ -4,7 +4,7 @@
 // from a plain SQLite query. Each figure is the median of several runs; the program prints both
 // sides and their ratio.
 //
-//   bench_engine [runs]
+//   bench_engine [runs] [report type ...] [sheet]
 
 #include "bench/common/synagogue.h"
 #include "calendar/testing/kadrix_test_registry.h"
@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -82,7 +83,16 @@ struct Case
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    // The report types (and "sheet" for the spreadsheet) named after the runs; everything when none is.
+    std::vector<int> only;
+    bool sheet = argc <= 2;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "sheet") == 0)
+            sheet = true;
+        else
+            only.push_back(atoi(argv[i]));
+    }
     QTemporaryDir dir;
     std::printf("%s\n", bench::loadAverageText().toUtf8().constData());
     const bench::Synagogue synagogue = bench::generateSynagogue(dir.path());
@@ -131,6 +141,8 @@ int main(int argc, char** argv)
         { 14, "seats", "select * from Seat" },
     };
     for (const Case& c : cases) {
+        if ((!only.empty() || sheet) && std::find(only.begin(), only.end(), c.type) == only.end())
+            continue;
         clsReportParams request;
         request.setCurrentReportType(c.type);
         if (c.type == 6) {
@@ -181,6 +193,12 @@ int main(int argc, char** argv)
         std::printf("%-22s (%2d) %12.3f %12.3f %8.1f %8d\n", c.name, c.type, o, b, b > 0 ? o / b : 0.0, rows);
     }
 
+    if (!sheet) {
+        sqlite3_close(plain);
+        g_oAppConf.reset();
+        mdlDB::CloseMainDatabase();
+        return 0;
+    }
     // The spreadsheet of every ledger row, every column of the accountancy report.
     clsReportParams ledger;
     ledger.setCurrentReportType(4);

@@ -72,6 +72,23 @@ public:
         return index < kBlock ? m_first[index] : m_more[index / kBlock - 1][index % kBlock];
     }
     size_t size() const { return m_size; }
+    // Drops the cells from index size on (the cells of a row whose writing failed).
+    void truncate(size_t size)
+    {
+        while (m_size > size) {
+            if (m_size <= kBlock) {
+                m_first.resize(size);
+                m_size = size;
+            } else {
+                std::vector<Cell>& last = m_more.back();
+                const size_t keep = std::max(size, m_size - last.size());
+                last.resize(last.size() - (m_size - keep));
+                m_size = keep;
+                if (last.empty())
+                    m_more.pop_back();
+            }
+        }
+    }
     // Empties the cells, keeping the first block's memory.
     void clear()
     {
@@ -116,6 +133,11 @@ struct RowStore
     QVariant value(size_t index) const; // the cell as the record set hands it out
     void store(size_t index, const QVariant& value);
     Cell cellOf(const QVariant& value);
+    // The INSERT text for the columns last set on a new row: rows added one after another set the
+    // same columns, and the text is made once for them.
+    std::vector<bool> insertColumns;
+    QString insertSql;
+    bool appendOnly = false; // new rows are written and not kept
     std::vector<qint64> rowids; // of an updatable set only
     std::vector<char> deleted; // sized when the first row is deleted
     int count = 0;

@@ -757,6 +757,9 @@ void RowStore::clearRows()
     others.clear();
     rowids.clear();
     deleted.clear();
+    insertColumns.clear();
+    insertSql.clear();
+    appendOnly = false;
     count = 0;
     live = 0;
 }
@@ -1050,6 +1053,16 @@ QString queryText(const QString& sqlOrTable)
 Recordset Database::OpenRecordset(const QString& sql, const QVariantList& params)
 {
     return Recordset(m_connection->query(queryText(sql), params, false));
+}
+
+Recordset Database::OpenAppendOnly(const QString& table)
+{
+    std::shared_ptr<RowStore> store
+        = m_connection->query(QStringLiteral("SELECT * FROM [%1] WHERE 1=2").arg(table), {}, false);
+    if (store->shape->rowidColumn < 0)
+        throw DbError(QStringLiteral("Cannot update. Database or object is read-only."));
+    store->appendOnly = true;
+    return Recordset(std::move(store));
 }
 
 Recordset Database::OpenSnapshot(const QString& sql, const QVariantList& params)

@@ -103,6 +103,10 @@ public:
     // An updatable record set over the query's rows (read-only when it reads more than one table,
     // groups, or uses DISTINCT or UNION), or over a whole table named alone. The rows are read at once.
     Recordset OpenRecordset(const QString& sql, const QVariantList& params = {});
+    // A record set that only adds rows to a table (a working table filled row by row): AddNew
+    // and Update write each row without keeping it, so that any number of rows costs no memory.
+    // It holds no rows and has no current row; a new row's values read back only until Update.
+    Recordset OpenAppendOnly(const QString& table);
     // A read-only static copy of the query's rows, for grids and reports.
     Recordset OpenSnapshot(const QString& sql, const QVariantList& params = {});
     // Runs an action statement; returns the number of rows it changed. A SELECT is refused.

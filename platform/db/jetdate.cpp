@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace db {
 
@@ -22,7 +24,9 @@ double toSerial(const QDateTime& value)
     return days + (days < 0 ? -seconds : seconds) / kSecondsPerDay;
 }
 
-QDateTime fromSerial(double serial)
+namespace {
+
+QDateTime convertSerial(double serial)
 {
     const double whole = std::trunc(serial);
     const double fraction = std::fabs(serial - whole);
@@ -35,6 +39,33 @@ QDateTime fromSerial(double serial)
         msecs = 0;
     }
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs)));
+}
+
+} // namespace
+
+QDateTime fromSerial(double serial)
+{
+    // A local date and time asks the C library for the time zone on every construction, which
+    // reads the zone file's status each time; the rows of a large result share a few thousand
+    // days, so the values last made are kept by their serial (per thread, as a value is not
+    // shared between threads).
+    struct Slot
+    {
+        quint64 bits = 0;
+        bool used = false;
+        QDateTime value;
+    };
+    static constexpr size_t kSlots = 4096;
+    thread_local std::vector<Slot> made(kSlots);
+    quint64 bits;
+    std::memcpy(&bits, &serial, sizeof bits);
+    Slot& slot = made[size_t((bits ^ (bits >> 29) ^ (bits >> 41)) * 0x9E3779B97F4A7C15ull >> 52) & (kSlots - 1)];
+    if (!slot.used || slot.bits != bits) {
+        slot.value = convertSerial(serial);
+        slot.bits = bits;
+        slot.used = true;
+    }
+    return slot.value;
 }
 
 namespace {

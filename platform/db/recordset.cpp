@@ -281,45 +281,98 @@ void Recordset::Update()
     const QueryShape& shape = *m_store->shape;
     Connection& conn = *m_store->connection;
     const QString target = quotedName(shape.schema) + u'.' + quotedName(shape.table);
-    QStringList names;
-    QVariantList values;
-    for (int c = 0; c < m_store->columns; ++c) {
-        if (!m_changed[c])
-            continue;
-        names << quotedName(shape.fields[c].column);
-        values << m_buffer[c];
-    }
     const int n = m_store->columns;
     if (m_mode == EditMode::AddNew) {
-        QString sql;
-        if (names.isEmpty()) {
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(target);
-        } else {
+        RowStore& store = *m_store;
+        if (store.insertSql.isEmpty() || store.insertColumns != m_changed) {
+            QStringList names;
             QStringList marks;
-            for (int i = 0; i < names.size(); ++i)
-                marks << QStringLiteral("?");
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(target, names.join(u','), marks.join(u','));
+            for (int c = 0; c < n; ++c) {
+                if (m_changed[c]) {
+                    names << quotedName(shape.fields[c].column);
+                    marks << QStringLiteral("?");
+                }
+            }
+            store.insertSql = names.isEmpty()
+                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(target)
+                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(target, names.join(u','), marks.join(u','));
+            store.insertColumns = m_changed;
         }
-        const auto prepared = conn.prepare(sql, false, true);
+        const auto prepared = conn.prepare(store.insertSql, false, true);
         conn.endRead();
-        {
+        if (store.appendOnly) {
             sqlite3_stmt* stmt = prepared->stmt;
-            conn.bind(stmt, values);
-            const int rc = sqlite3_step(stmt);
+            int parameter = 0;
+            int rc = SQLITE_DONE;
+            try {
+                for (int c = 0; c < n; ++c) {
+                    if (m_changed[c])
+                        bindValue(stmt, ++parameter, m_buffer[c]);
+                }
+                rc = sqlite3_step(stmt);
+            } catch (...) {
+                sqlite3_reset(stmt);
+                sqlite3_clear_bindings(stmt);
+                throw;
+            }
             sqlite3_reset(stmt);
             sqlite3_clear_bindings(stmt);
             if (rc != SQLITE_DONE)
                 conn.fail(rc);
+            m_mode = EditMode::None;
+            m_buffer.clear();
+            m_changed.clear();
+            return;
         }
-        const qint64 rowid = sqlite3_last_insert_rowid(conn.handle());
-        for (const QVariant& v : m_buffer)
-            m_store->cells.push_back(m_store->cellOf(v));
-        m_store->rowids.push_back(rowid);
-        ++m_store->count;
-        ++m_store->live;
-        m_pos = m_store->rows() - 1;
+        // The new row's cells first: the statement reads its values from them, so that a text is
+        // converted once. A row that cannot be written leaves them out again.
+        const size_t firstCell = store.cells.size();
+        const size_t textBytes = store.textBytes.size();
+        const size_t texts = store.texts.size();
+        const size_t others = store.others.size();
+        const auto dropRow = [&] {
+            store.cells.truncate(firstCell);
+            store.textBytes.resize(textBytes);
+            store.texts.resize(texts);
+            store.others.resize(others);
+        };
+        sqlite3_stmt* stmt = prepared->stmt;
+        int rc = SQLITE_DONE;
+        try {
+            for (const QVariant& v : m_buffer)
+                store.cells.push_back(store.cellOf(v));
+            int parameter = 0;
+            for (int c = 0; c < n; ++c) {
+                if (m_changed[c])
+                    bindCell(stmt, ++parameter, store, store.cells[firstCell + size_t(c)]);
+            }
+            rc = sqlite3_step(stmt);
+        } catch (...) {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+            dropRow();
+            throw;
+        }
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (rc != SQLITE_DONE) {
+            dropRow();
+            conn.fail(rc);
+        }
+        store.rowids.push_back(sqlite3_last_insert_rowid(conn.handle()));
+        ++store.count;
+        ++store.live;
+        m_pos = store.rows() - 1;
     } else {
         const int row = requireCurrent();
+        QStringList names;
+        QVariantList values;
+        for (int c = 0; c < n; ++c) {
+            if (!m_changed[c])
+                continue;
+            names << quotedName(shape.fields[c].column);
+            values << m_buffer[c];
+        }
         if (!names.isEmpty()) {
             QStringList sets;
             for (const QString& name : names)

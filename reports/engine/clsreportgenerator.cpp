@@ -430,7 +430,8 @@ void clsReportGenerator::TransformSourceRSToTargetRS(
                     const QString text = v.isValid() && !v.isNull() ? vb::CStr(v) : kEmptyMark;
                     target.setValue(c.target, text.trimmed().isEmpty() ? kEmptyMark : text);
                 } else if (isDateType(c.type)) {
-                    target.setValue(c.target, mdlPublic::ToDateOrNull(v));
+                    // A date read from a date column is one already; only other values are converted.
+                    target.setValue(c.target, v.typeId() == QMetaType::QDateTime ? v : mdlPublic::ToDateOrNull(v));
                 } else {
                     target.setValue(c.target, v);
                 }

@@ -16,11 +16,9 @@ namespace reportengine {
 // The empty mark: what a report shows for an empty text.
 inline const QString kEmptyMark = QStringLiteral("  -  ");
 
-// A record set to append rows to a working table of the reports database.
-inline db::Recordset openForAppend(const QString& table)
-{
-    return gdbReports->OpenRecordset(QStringLiteral("Select * from ") + table + QStringLiteral(" where 1=2"));
-}
+// A record set to append rows to a working table of the reports database; the rows are written
+// and not kept, as a fill only adds them.
+inline db::Recordset openForAppend(const QString& table) { return gdbReports->OpenAppendOnly(table); }
 
 // Item 1 (the value) of a filter entry; throws when the filter lacks the key.
 QString filterValue(const Dictionary& filter, const QString& key);

@@ -379,6 +379,74 @@ TEST_F(DbTest, LargeResultsKeepEveryRow)
     EXPECT_EQ(rs.value(0).toInt(), 40001);
 }
 
+// Rows added one after another, setting different columns, are written and read back as set; a
+// row the database refuses (a key already taken) leaves neither the table nor the set changed.
+TEST_F(RecordsetTest, AddedRowsAreWrittenAsSetAndARefusedRowLeavesNoTrace)
+{
+    m_db->Execute(QStringLiteral("CREATE UNIQUE INDEX People_Age ON People (Age)"));
+    Recordset rs = m_db->OpenRecordset(QStringLiteral("Select * from People where 1=2"));
+    const auto add = [&rs](const QString& family, const QVariant& age, const QVariant& notes) {
+        rs.AddNew();
+        rs.setValue(QStringLiteral("Family"), family);
+        if (age.isValid())
+            rs.setValue(QStringLiteral("Age"), age);
+        if (notes.isValid())
+            rs.setValue(QStringLiteral("Notes"), notes);
+        rs.Update();
+    };
+    add(QStringLiteral("כהן"), 1, QStringLiteral("ראשון"));
+    add(QStringLiteral("Levi"), 2, QVariant());
+    EXPECT_THROW(add(QStringLiteral("Dup"), 1, QStringLiteral("refused")), DbError);
+    rs.CancelUpdate();
+    add(QStringLiteral("Katz"), QVariant(), QStringLiteral("שלישי"));
+    EXPECT_EQ(rs.RecordCount(), 3);
+    EXPECT_EQ(m_db->lookup(QStringLiteral("Select Count(*) from People where Family='Dup'"))->toInt(), 0);
+    const QStringList expected[] = { { QStringLiteral("כהן"), QStringLiteral("1"), QStringLiteral("ראשון") },
+        { QStringLiteral("Levi"), QStringLiteral("2"), QString() },
+        { QStringLiteral("Katz"), QString(), QStringLiteral("שלישי") } };
+    rs.MoveFirst();
+    for (const QStringList& row : expected) {
+        ASSERT_FALSE(rs.Eof());
+        EXPECT_EQ(rs.value(QStringLiteral("Family")).toString(), row[0]);
+        EXPECT_EQ(rs.value(QStringLiteral("Age")).toString(), row[1]);
+        EXPECT_EQ(rs.value(QStringLiteral("Notes")).toString(), row[2]);
+        EXPECT_EQ(rs.value(QStringLiteral("Gender")), QVariant(false)) << "a Yes/No column not set is False";
+        rs.MoveNext();
+    }
+    EXPECT_TRUE(rs.Eof());
+}
+
+// An append-only set writes every new row and keeps none; a refused row is reported and the
+// next one is written.
+TEST_F(RecordsetTest, AppendOnlySetsWriteRowsWithoutKeepingThem)
+{
+    m_db->Execute(QStringLiteral("CREATE UNIQUE INDEX People_Age ON People (Age)"));
+    Recordset rs = m_db->OpenAppendOnly(QStringLiteral("People"));
+    const auto add = [&rs](const QString& family, int age) {
+        rs.AddNew();
+        rs.setValue(QStringLiteral("Family"), family);
+        rs.setValue(QStringLiteral("Age"), age);
+        rs.setValue(QStringLiteral("Born"), QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+        EXPECT_EQ(rs.value(QStringLiteral("Family")).toString(), family) << "the new row reads back until Update";
+        rs.Update();
+    };
+    add(QStringLiteral("שמעון"), 7);
+    EXPECT_THROW(add(QStringLiteral("Dup"), 7), DbError);
+    rs.CancelUpdate();
+    add(QStringLiteral("Ruben"), 8);
+    EXPECT_EQ(rs.RecordCount(), 0);
+    EXPECT_TRUE(rs.Eof() && rs.Bof());
+    Recordset back
+        = m_db->OpenSnapshot(QStringLiteral("Select Family, Born, Gender from People where Age >= 7 order by Age"));
+    ASSERT_EQ(back.RecordCount(), 2);
+    EXPECT_EQ(back.value(0).toString(), QStringLiteral("שמעון"));
+    EXPECT_EQ(back.value(1).toDateTime(), QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+    EXPECT_EQ(back.value(2), QVariant(false));
+    back.MoveNext();
+    EXPECT_EQ(back.value(0).toString(), QStringLiteral("Ruben"));
+    EXPECT_THROW(m_db->OpenAppendOnly(QStringLiteral("NoSuchTable")), DbError);
+}
+
 // Small results reuse the memory of earlier ones whose record sets are gone: a record set still
 // open keeps its own rows, texts read back as written (Hebrew, empty, repeated), and a text put
 // into a row by an edit is stored as typed.
