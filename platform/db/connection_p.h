@@ -103,6 +103,12 @@ private:
     size_t m_size = 0;
 };
 
+// The last text read from one column: a repeated value (a city, a blank) shares one span.
+struct TextReuse
+{
+    qint64 index = -1;
+};
+
 struct RowStore
 {
     std::shared_ptr<Connection> connection;
@@ -130,6 +136,7 @@ struct RowStore
     QString text(size_t index) const { return QString::fromUtf8(textData(index), qsizetype(texts[index].size)); }
     // Empties the rows for another result of the same connection, keeping the memory.
     void clearRows();
+    void clearRowsOnly(); // the values alone: a forward-only cursor's row before the next one
     QVariant value(size_t index) const; // the cell as the record set hands it out
     void store(size_t index, const QVariant& value);
     Cell cellOf(const QVariant& value);
@@ -138,6 +145,11 @@ struct RowStore
     std::vector<bool> insertColumns;
     QString insertSql;
     bool appendOnly = false; // new rows are written and not kept
+    // A forward-only cursor: its own statement, stepped as the cursor moves; the store holds the
+    // current row only, and reached counts the rows read so far.
+    std::shared_ptr<Prepared> forward;
+    std::vector<TextReuse> forwardReuse;
+    int reached = 0;
     std::vector<qint64> rowids; // of an updatable set only
     std::vector<char> deleted; // sized when the first row is deleted
     int count = 0;
@@ -150,12 +162,6 @@ struct RowStore
         deleted[size_t(row)] = 1;
         --live;
     }
-};
-
-// The last text read from one column: a repeated value (a city, a blank) shares one span.
-struct TextReuse
-{
-    qint64 index = -1;
 };
 
 class Connection : public std::enable_shared_from_this<Connection>
@@ -172,6 +178,9 @@ public:
     std::shared_ptr<Prepared> prepare(const QString& sql, bool forRecordset, bool readOnly);
     void bind(sqlite3_stmt* stmt, const QVariantList& params);
     std::shared_ptr<RowStore> query(const QString& sql, const QVariantList& params, bool readOnly);
+    std::shared_ptr<RowStore> queryForward(const QString& sql, const QVariantList& params);
+    // Reads the next row of a forward-only store in place of the current one; false at the end.
+    bool fetchNext(RowStore& store);
     int execute(const QString& sql, const QVariantList& params);
     std::optional<QVariant> lookup(const QString& sql, const QVariantList& params);
     void execRaw(const char* sql); // internal statements without values

@@ -500,6 +500,56 @@ std::shared_ptr<RowStore> Connection::query(const QString& sql, const QVariantLi
     return store;
 }
 
+std::shared_ptr<RowStore> Connection::queryForward(const QString& sql, const QVariantList& params)
+{
+    const auto shared = prepare(sql, true, true);
+    // A statement of its own: the cached one may run again while this cursor is still reading.
+    auto own = std::make_shared<Prepared>();
+    const int rc = sqlite3_prepare_v3(m_handle, sqlite3_sql(shared->stmt), -1, 0, &own->stmt, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    own->shape = shared->shape;
+    bind(own->stmt, params);
+    RowStore* fresh = m_spare ? m_spare.release() : new RowStore;
+    fresh->connection = shared_from_this();
+    std::shared_ptr<RowStore> store(fresh, &Connection::recycle);
+    store->shape = own->shape;
+    store->columns = static_cast<int>(own->shape->fields.size());
+    store->forward = std::move(own);
+    store->forwardReuse.resize(size_t(store->columns));
+    fetchNext(*store);
+    return store;
+}
+
+bool Connection::fetchNext(RowStore& store)
+{
+    store.clearRowsOnly();
+    if (!store.forward || !store.forward->stmt)
+        return false;
+    if (!m_handle)
+        throw DbError(QStringLiteral("The database is closed."));
+    sqlite3_stmt* stmt = store.forward->stmt;
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) {
+        store.forward.reset(); // the statement is finished with
+        return false;
+    }
+    if (rc != SQLITE_ROW) {
+        store.forward.reset();
+        fail(rc);
+    }
+    const QueryShape& shape = *store.shape;
+    for (int c = 0; c < store.columns; ++c) {
+        TextReuse& reuse = store.forwardReuse[size_t(c)];
+        reuse.index = -1;
+        store.cells.push_back(readCell(stmt, shape.sourceColumn[c], shape.fields[c].type, store, reuse));
+    }
+    store.count = 1;
+    store.live = 1;
+    ++store.reached;
+    return true;
+}
+
 void Connection::recycle(RowStore* store)
 {
     std::shared_ptr<Connection> connection = std::move(store->connection);
@@ -749,6 +799,16 @@ Cell RowStore::cellOf(const QVariant& value)
 
 void RowStore::store(size_t index, const QVariant& value) { cells[index] = cellOf(value); }
 
+void RowStore::clearRowsOnly()
+{
+    cells.clear();
+    textBytes.clear();
+    texts.clear();
+    others.clear();
+    count = 0;
+    live = 0;
+}
+
 void RowStore::clearRows()
 {
     cells.clear();
@@ -760,6 +820,9 @@ void RowStore::clearRows()
     insertColumns.clear();
     insertSql.clear();
     appendOnly = false;
+    forward.reset();
+    forwardReuse.clear();
+    reached = 0;
     count = 0;
     live = 0;
 }
@@ -1063,6 +1126,11 @@ Recordset Database::OpenAppendOnly(const QString& table)
         throw DbError(QStringLiteral("Cannot update. Database or object is read-only."));
     store->appendOnly = true;
     return Recordset(std::move(store));
+}
+
+Recordset Database::OpenForwardOnly(const QString& sql, const QVariantList& params)
+{
+    return Recordset(m_connection->queryForward(queryText(sql), params));
 }
 
 Recordset Database::OpenSnapshot(const QString& sql, const QVariantList& params)

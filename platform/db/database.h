@@ -107,6 +107,10 @@ public:
     // and Update write each row without keeping it, so that any number of rows costs no memory.
     // It holds no rows and has no current row; a new row's values read back only until Update.
     Recordset OpenAppendOnly(const QString& table);
+    // A read-only cursor that reads the query's rows one at a time as it moves on (a report fill
+    // reading a large result once): it costs the memory of one row. Only MoveNext moves it (and
+    // MoveFirst while it is on its first row); RecordCount counts the rows it has reached.
+    Recordset OpenForwardOnly(const QString& sql, const QVariantList& params = {});
     // A read-only static copy of the query's rows, for grids and reports.
     Recordset OpenSnapshot(const QString& sql, const QVariantList& params = {});
     // Runs an action statement; returns the number of rows it changed. A SELECT is refused.
@@ -267,6 +271,7 @@ private:
     friend class SnapshotModel;
     explicit Recordset(std::shared_ptr<RowStore> store);
     void requireOpen() const;
+    bool forwardOnly() const;
     int requireCurrent() const;
     int firstLive(int from) const;
     int lastLive(int from) const;

@@ -6,6 +6,11 @@ namespace {
 
 [[noreturn]] void noCurrentRecord() { throw DbError(QStringLiteral("No current record.")); }
 
+[[noreturn]] void notForwardOnly()
+{
+    throw DbError(QStringLiteral("Operation is not supported for this type of object."));
+}
+
 QString quotedName(const QString& name)
 {
     // Brackets: generated statements pass through the dialect translator, which reads double
@@ -68,18 +73,27 @@ bool Recordset::Eof() const
 bool Recordset::Bof() const
 {
     requireOpen();
+    if (m_store->reached > 0 || m_store->forward)
+        return m_store->reached == 0;
     return m_store->live == 0 || m_pos < 0;
 }
 
 int Recordset::RecordCount() const
 {
     requireOpen();
+    if (forwardOnly())
+        return m_store->reached;
     return m_store->live;
 }
 
 void Recordset::MoveFirst()
 {
     requireOpen();
+    if (forwardOnly()) {
+        if (m_store->reached != 1 || m_store->live == 0)
+            notForwardOnly();
+        return;
+    }
     if (m_store->live == 0)
         noCurrentRecord();
     m_mode = EditMode::None;
@@ -89,6 +103,8 @@ void Recordset::MoveFirst()
 void Recordset::MoveLast()
 {
     requireOpen();
+    if (forwardOnly())
+        notForwardOnly();
     if (m_store->live == 0)
         noCurrentRecord();
     m_mode = EditMode::None;
@@ -99,12 +115,20 @@ void Recordset::MoveNext()
 {
     if (Eof())
         noCurrentRecord();
+    if (forwardOnly()) {
+        m_mode = EditMode::None;
+        m_store->connection->fetchNext(*m_store);
+        m_pos = m_store->live ? 0 : 1;
+        return;
+    }
     m_mode = EditMode::None;
     m_pos = firstLive(m_pos + 1);
 }
 
 void Recordset::MovePrevious()
 {
+    if (isOpen() && forwardOnly())
+        notForwardOnly();
     if (Bof())
         noCurrentRecord();
     m_mode = EditMode::None;
@@ -208,9 +232,11 @@ void Recordset::setValue(const QString& name, const QVariant& value)
     setValue(index, value);
 }
 
+bool Recordset::forwardOnly() const { return m_store->reached > 0 || m_store->forward; }
+
 bool Recordset::isUpdatable() const
 {
-    return m_store && m_store->shape->rowidColumn >= 0 && m_store->connection->isOpen();
+    return m_store && !forwardOnly() && m_store->shape->rowidColumn >= 0 && m_store->connection->isOpen();
 }
 
 QString Recordset::tableName() const
@@ -406,6 +432,8 @@ void Recordset::Delete()
 bool Recordset::find(const QString& criteria, int from)
 {
     requireOpen();
+    if (forwardOnly())
+        notForwardOnly();
     const QueryShape& shape = *m_store->shape;
     Connection& conn = *m_store->connection;
     // The criteria run against one row at a time, its values bound under the set's column names.
@@ -458,6 +486,8 @@ bool Recordset::FindNext(const QString& criteria)
 Recordset Recordset::Clone() const
 {
     requireOpen();
+    if (forwardOnly())
+        notForwardOnly();
     return Recordset(m_store);
 }
 

@@ -197,7 +197,8 @@ void clsReportGenerator::GenerateGenRepRecSet(clsReportParams& request, bool clo
                 rowsComposed = ComposeSpecialRS(request, sourceSql);
             } else {
                 db::ReadTransaction burst(*gdbMain);
-                db::Recordset source = gdbMain->OpenSnapshot(sourceSql);
+                // The source rows are read as they are copied: a ledger of any size costs one row.
+                db::Recordset source = gdbMain->OpenForwardOnly(sourceSql);
                 db::Recordset target = openForAppend(table);
                 if (!(source.Bof() && source.Eof()))
                     TransformSourceRSToTargetRS(source, target, request);

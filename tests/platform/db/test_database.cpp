@@ -447,6 +447,42 @@ TEST_F(RecordsetTest, AppendOnlySetsWriteRowsWithoutKeepingThem)
     EXPECT_THROW(m_db->OpenAppendOnly(QStringLiteral("NoSuchTable")), DbError);
 }
 
+// A forward-only cursor reads the rows in order one at a time, while other queries (the same
+// text among them) and writes run between its moves; it refuses to go back or be written.
+TEST_F(RecordsetTest, ForwardOnlyCursorsReadEveryRowOnceInOrder)
+{
+    m_db->Execute(QStringLiteral("UPDATE People SET Notes=?, Born=? WHERE Family='Levi'"),
+        { QStringLiteral("שלום"), QDateTime(QDate(1990, 5, 6), QTime(0, 0)) });
+    const QString sql
+        = QStringLiteral("Select Family, Notes, Born, Gender from People where Amount >= ? order by Amount");
+    Recordset rs = m_db->OpenForwardOnly(sql, { 10 });
+    EXPECT_FALSE(rs.Bof());
+    rs.MoveFirst(); // still on the first row
+    QStringList families;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        families << rs.value(0).toString();
+        if (families.size() == 2) {
+            EXPECT_EQ(rs.value(1).toString(), QStringLiteral("שלום"));
+            EXPECT_EQ(rs.value(2).toDateTime(), QDateTime(QDate(1990, 5, 6), QTime(0, 0)));
+            EXPECT_EQ(rs.value(3), QVariant(false));
+            EXPECT_THROW(rs.MoveFirst(), DbError);
+            EXPECT_THROW(rs.MovePrevious(), DbError);
+            EXPECT_THROW(rs.Clone(), DbError);
+            EXPECT_THROW(rs.Edit(), DbError);
+            EXPECT_EQ(m_db->OpenSnapshot(sql, { 30 }).RecordCount(), 1);
+            m_db->Execute(QStringLiteral("INSERT INTO People (Family, Amount) VALUES ('Katz', 1)"));
+        }
+    }
+    EXPECT_EQ(families, (QStringList { QStringLiteral("Cohen"), QStringLiteral("Levi"), QStringLiteral("Mizrahi") }));
+    EXPECT_EQ(rs.RecordCount(), 3);
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_FALSE(rs.Bof());
+    EXPECT_THROW(rs.MoveNext(), DbError);
+    Recordset none = m_db->OpenForwardOnly(sql, { 1000 });
+    EXPECT_TRUE(none.Bof() && none.Eof());
+    EXPECT_EQ(none.RecordCount(), 0);
+}
+
 // Small results reuse the memory of earlier ones whose record sets are gone: a record set still
 // open keeps its own rows, texts read back as written (Hebrew, empty, repeated), and a text put
 // into a row by an edit is stored as typed.
