@@ -8,15 +8,13 @@
 
 #include "accounts/memberentries.h"
 #include "accounts/moneycard.h"
-#include "bench/common/synagogue.h"
-#include "bench/common/timing.h"
+#include "bench/common/setup.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "platform/db/database.h"
 #include "platform/db/jetdate.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -33,20 +31,14 @@ int g_members = 5000;
 constexpr int kCardMovements = 2000;
 const char* const kChargeComment = "Dues 5786 (bench)";
 
-QTemporaryDir* g_dir = nullptr;
+bench::OpenSynagogue* g_synagogue = nullptr;
 sqlite3* g_plain = nullptr; // a second, plain connection on the same file
 bench::Timings g_timings;
 std::vector<accounts::BulkMember> g_everyone; // every member, as the bulk list shows them
 int g_cardMember = 0;
 IdNameDictionary g_subTypes;
 
-void check(int rc, sqlite3* db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
+using bench::check;
 
 ledger::MoneyRules rules()
 {
@@ -58,23 +50,8 @@ ledger::MoneyRules rules()
 
 void setUp()
 {
-    g_dir = new QTemporaryDir;
-    g_sProgramFolder = g_dir->path();
-    const bench::Synagogue synagogue = bench::generateSynagogue(g_dir->path(), bench::SynagogueSize::scaled(g_members));
-    std::printf("%d members, %d movements\n", synagogue.members, synagogue.movements);
-    if (!mdlDB::OpenDatabases()) {
-        std::fprintf(stderr, "cannot open the generated databases\n");
-        std::exit(1);
-    }
-    check(sqlite3_open_v2(mdlDB::DefaultMainDbPath().toUtf8().constData(), &g_plain,
-              SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
-        g_plain);
-    // The terms of the layer's connection.
-    check(sqlite3_exec(g_plain,
-              "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-131072; "
-              "PRAGMA temp_store=MEMORY; PRAGMA mmap_size=268435456;",
-              nullptr, nullptr, nullptr),
-        g_plain);
+    g_synagogue = new bench::OpenSynagogue(g_members);
+    g_plain = g_synagogue->plain();
 
     db::Recordset members
         = gdbMain->OpenSnapshot(QStringLiteral("SELECT MemberID, Family, FirstName, Percent FROM Members "
@@ -257,15 +234,8 @@ BENCHMARK(BM_MoneyCard_Plain)->Unit(benchmark::kMillisecond)->Repetitions(5);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    g_members = bench::takeMemberCount(argc, argv, g_members);
-    std::printf("%s\n", qPrintable(bench::loadAverageText()));
-    benchmark::Initialize(&argc, argv);
-    setUp();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_timings.printComparison({ "bulk charge to every member", "money card of a member with 2,000 movements" });
-    mdlDB::CloseMainDatabase();
-    sqlite3_close(g_plain);
-    delete g_dir;
-    return 0;
+    const int code = bench::runBenchmarks(argc, argv, g_members, setUp, g_timings,
+        { { "bulk charge to every member", "money card of a member with 2,000 movements" } });
+    delete g_synagogue;
+    return code;
 }

@@ -5,8 +5,7 @@
 //
 //   bench_db [--members=N] [--benchmark_filter=...]
 
-#include "bench/common/synagogue.h"
-#include "bench/common/timing.h"
+#include "bench/common/setup.h"
 #include "core/db/mdldb.h"
 #include "core/db/schema.h"
 #include "core/globals.h"
@@ -14,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -35,36 +33,16 @@ namespace {
 int g_members = 5000;
 constexpr int kKeyReads = 100000;
 
-QTemporaryDir* g_dir = nullptr;
+bench::OpenSynagogue* g_synagogue = nullptr;
 sqlite3* g_plain = nullptr; // a second, plain connection on the same file
 bench::Timings g_timings;
 
-void check(int rc, sqlite3* db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
+using bench::check;
 
 void setUp()
 {
-    g_dir = new QTemporaryDir;
-    g_sProgramFolder = g_dir->path();
-    const bench::Synagogue synagogue = bench::generateSynagogue(g_dir->path(), bench::SynagogueSize::scaled(g_members));
-    std::printf("%d members, %d movements, %d honours, %d memorial days\n", synagogue.members, synagogue.movements,
-        synagogue.honours, synagogue.memorials);
-    if (!mdlDB::OpenDatabases()) {
-        std::fprintf(stderr, "cannot open the generated databases\n");
-        std::exit(1);
-    }
-    // The same terms as the layer's connection: no per-call mutex, the same cache, map and temp store.
-    check(sqlite3_open_v2(mdlDB::DefaultMainDbPath().toUtf8().constData(), &g_plain,
-              SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
-        g_plain);
-    check(sqlite3_exec(g_plain, "PRAGMA cache_size=-131072; PRAGMA mmap_size=268435456; PRAGMA temp_store=MEMORY;",
-              nullptr, nullptr, nullptr),
-        g_plain);
+    g_synagogue = new bench::OpenSynagogue(g_members);
+    g_plain = g_synagogue->plain();
 }
 
 template <typename Work> void timed(benchmark::State& state, const char* name, Work work)
@@ -141,12 +119,7 @@ PlainTable plainRows(sqlite3_stmt* stmt)
     return plainRows(stmt, [] {});
 }
 
-sqlite3_stmt* prepare(const char* sql)
-{
-    sqlite3_stmt* stmt = nullptr;
-    check(sqlite3_prepare_v2(g_plain, sql, -1, &stmt, nullptr), g_plain);
-    return stmt;
-}
+sqlite3_stmt* prepare(const char* sql) { return g_synagogue->prepare(sql); }
 
 double signOf(int type)
 {
@@ -437,26 +410,17 @@ BENCHMARK(BM_AllBalancesBurst_Plain)->Unit(benchmark::kMillisecond)->Repetitions
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    g_members = bench::takeMemberCount(argc, argv, g_members);
-    std::printf("%s\n", qPrintable(bench::loadAverageText()));
-    benchmark::Initialize(&argc, argv);
-    setUp();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    g_timings.printComparison(
-        { "100,000 reads by key, one read transaction", "100,000 reads by key", "members list snapshot",
-            "every member's balance", "every member's balance, one read transaction",
-            "ledger snapshot with running balance", "five fund balances", "next receipt number" },
-        "layer", "plain");
+    const int code = bench::runBenchmarks(argc, argv, g_members, setUp, g_timings,
+        { { "100,000 reads by key, one read transaction", "100,000 reads by key", "members list snapshot",
+              "every member's balance", "every member's balance, one read transaction",
+              "ledger snapshot with running balance", "five fund balances", "next receipt number" },
+            "layer", "plain" });
     for (const char* name : { "100,000 reads by key, one read transaction", "100,000 reads by key" }) {
         const double layer = g_timings.median(std::string(name) + "/ours");
         const double plain = g_timings.median(std::string(name) + "/baseline");
         std::printf("one read by key (%s): layer %.3f us, plain %.3f us\n", name, layer / kKeyReads * 1e6,
             plain / kKeyReads * 1e6);
     }
-    mdlDB::CloseMainDatabase();
-    sqlite3_close(g_plain);
-    delete g_dir;
-    return 0;
+    delete g_synagogue;
+    return code;
 }

@@ -6,8 +6,7 @@
 //
 //   bench_honours [--members=N] [--benchmark_filter=...]
 
-#include "bench/common/synagogue.h"
-#include "bench/common/timing.h"
+#include "bench/common/setup.h"
 #include "calendar/testing/kadrix_test_registry.h"
 #include "calendar/vemora.h"
 #include "core/db/mdldb.h"
@@ -19,7 +18,6 @@
 #include "ui/parashot/parashot.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -30,19 +28,13 @@ namespace {
 
 int g_members = 5000;
 constexpr int kYear = 5786;
-QTemporaryDir* g_dir = nullptr;
+bench::OpenSynagogue* g_synagogue = nullptr;
 sqlite3* g_plain = nullptr;
 bench::Timings g_timings;
 int g_weekPortion = 0;
 int g_lastRows = 0;
 
-void check(int rc, sqlite3* db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
+using bench::check;
 
 void setUp()
 {
@@ -53,24 +45,9 @@ void setUp()
     g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
     g_bInIsrael = true;
     mdlParashot::InitParashOfYear();
-    g_dir = new QTemporaryDir;
-    g_sProgramFolder = g_dir->path();
-    const bench::Synagogue synagogue = bench::generateSynagogue(g_dir->path(), bench::SynagogueSize::scaled(g_members));
-    std::printf("%d members, %d honours, %d memorial days, %d private events\n", synagogue.members, synagogue.honours,
-        synagogue.memorials, synagogue.privateEvents);
-    if (!mdlDB::OpenDatabases()) {
-        std::fprintf(stderr, "cannot open the generated databases\n");
-        std::exit(1);
-    }
+    g_synagogue = new bench::OpenSynagogue(g_members);
+    g_plain = g_synagogue->plain();
     mdlDB::ClearTmpReportTables();
-    check(sqlite3_open_v2(mdlDB::DefaultMainDbPath().toUtf8().constData(), &g_plain,
-              SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
-        g_plain);
-    check(sqlite3_exec(g_plain,
-              "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-131072; "
-              "PRAGMA temp_store=MEMORY; PRAGMA mmap_size=268435456;",
-              nullptr, nullptr, nullptr),
-        g_plain);
     // The week of the Shabbat nearest the middle of the year.
     Vemora cal(true);
     cal.SetHebrewDate(1, 1, kYear); // 1 Nisan
@@ -168,15 +145,8 @@ BENCHMARK(BM_Year_Plain)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterati
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    g_members = bench::takeMemberCount(argc, argv, g_members);
-    std::printf("%s\n", qPrintable(bench::loadAverageText()));
-    benchmark::Initialize(&argc, argv);
-    setUp();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_timings.printComparison({ "candidates of a week", "candidates of a whole year" });
-    mdlDB::CloseMainDatabase();
-    sqlite3_close(g_plain);
-    delete g_dir;
-    return 0;
+    const int code = bench::runBenchmarks(
+        argc, argv, g_members, setUp, g_timings, { { "candidates of a week", "candidates of a whole year" } });
+    delete g_synagogue;
+    return code;
 }

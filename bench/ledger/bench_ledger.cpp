@@ -8,8 +8,7 @@
 //
 //   bench_ledger [--members=N] [--benchmark_filter=...]
 
-#include "bench/common/synagogue.h"
-#include "bench/common/timing.h"
+#include "bench/common/setup.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "ledger/frmaccountacy.h"
@@ -21,7 +20,6 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QPixmap>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -32,38 +30,18 @@
 namespace {
 
 int g_members = 5000;
-QTemporaryDir* g_dir = nullptr;
+bench::OpenSynagogue* g_synagogue = nullptr;
 sqlite3* g_plain = nullptr;
 bench::Timings g_timings;
 std::vector<qint64> g_toNumber; // 1,000 unnumbered member payments
 qint64 g_firstNumber = 0;
 
-void check(int rc, sqlite3* db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
+using bench::check;
 
 void setUp()
 {
-    g_dir = new QTemporaryDir;
-    g_sProgramFolder = g_dir->path();
-    const bench::Synagogue synagogue = bench::generateSynagogue(g_dir->path(), bench::SynagogueSize::scaled(g_members));
-    std::printf("%d members, %d movements\n", synagogue.members, synagogue.movements);
-    if (!mdlDB::OpenDatabases()) {
-        std::fprintf(stderr, "cannot open the generated databases\n");
-        std::exit(1);
-    }
-    check(sqlite3_open_v2(mdlDB::DefaultMainDbPath().toUtf8().constData(), &g_plain,
-              SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
-        g_plain);
-    check(sqlite3_exec(g_plain,
-              "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-131072; "
-              "PRAGMA temp_store=MEMORY; PRAGMA mmap_size=268435456;",
-              nullptr, nullptr, nullptr),
-        g_plain);
+    g_synagogue = new bench::OpenSynagogue(g_members);
+    g_plain = g_synagogue->plain();
     ledger::ReceiptRun run;
     run.allMembers = true;
     g_toNumber = ledger::receiptRowIds(*gdbMain, run);
@@ -246,16 +224,9 @@ BENCHMARK(BM_NumberReceipts_Plain)->Unit(benchmark::kMillisecond)->Repetitions(5
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    g_members = bench::takeMemberCount(argc, argv, g_members);
-    std::printf("%s\n", qPrintable(bench::loadAverageText()));
-    benchmark::Initialize(&argc, argv);
-    setUp();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_timings.printComparison({ "ledger list, first screen", "ledger list of every movement, whole list",
-        "numbering 1,000 printed receipts" });
-    mdlDB::CloseMainDatabase();
-    sqlite3_close(g_plain);
-    delete g_dir;
-    return 0;
+    const int code = bench::runBenchmarks(argc, argv, g_members, setUp, g_timings,
+        { { "ledger list, first screen", "ledger list of every movement, whole list",
+            "numbering 1,000 printed receipts" } });
+    delete g_synagogue;
+    return code;
 }

@@ -1,95 +1,128 @@
-// Loading the members list of 5,000 members into its grid, and reloading it after an edit.
+// The members list of the generated synagogue loaded into its grid and painted, and reloaded
+// after an edit of one member, beside a baseline that does the same work with the plain SQLite
+// library and a plain table model in a view: the same rows read, sorted by family and shown.
+//
+//   bench_members [--members=N] [benchmark options]
 
-#include "core/db/schema.h"
+#include "bench/common/plaintable.h"
+#include "bench/common/setup.h"
+#include "core/db/mdldb.h"
 #include "members/frmmemberslist.h"
 #include "platform/db/database.h"
 #include "ui/gridcontrol.h"
 
 #include <QApplication>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 namespace {
 
-constexpr int kMembers = 5000;
-
-struct Fixture
-{
-    QTemporaryDir dir;
-    std::shared_ptr<db::Database> db;
-
-    Fixture()
-    {
-        const QString path = dir.filePath("info1.tmr");
-        if (!mdlDB::CreateMainDatabaseFile(path))
-            throw std::runtime_error("cannot create the benchmark database");
-        db = db::Database::open(path);
-        db::WriteTransaction txn(*db);
-        for (int i = 0; i < kMembers; ++i) {
-            db->Execute("INSERT INTO Members (Family, FirstName, NickName, TelHome, MobilePhone, Email, Gender, "
-                        "MembershipTypeID, FemilyHead) VALUES (?,?,?,?,?,?,?,?,?)",
-                { QStringLiteral("Family%1").arg((i * 7919) % kMembers), QStringLiteral("First%1").arg(i),
-                    QStringLiteral("Nick%1").arg(i % 97), QStringLiteral("02-%1").arg(5000000 + i),
-                    QStringLiteral("05%1").arg(40000000 + i), QStringLiteral("m%1@example.org").arg(i), i % 2 ? -1 : 0,
-                    i % 10 == 0 ? 1 : 0, i % 3 == 0 ? -1 : 0 });
-        }
-        txn.commit();
-    }
-};
-
-Fixture& fixture()
-{
-    static Fixture f;
-    return f;
-}
+int g_members = 5000;
+bench::Timings g_timings;
+bench::OpenSynagogue* g_synagogue = nullptr;
+constexpr int kColumns = 8;
+const char* const kList
+    = "SELECT MemberID, Family, FirstName, Nickname, TelHome, MobilePhone, Email, Gender FROM Members "
+      "ORDER BY Family COLLATE NOCASE ASC";
 
 members::MembersContext context()
 {
     members::MembersContext ctx;
-    ctx.db = fixture().db.get();
+    ctx.db = gdbMain.get();
     return ctx;
 }
 
-void BM_LoadMembersList(benchmark::State& state)
+void BM_LoadMembersList_Ours(benchmark::State& state)
 {
     frmMembersList list(context());
     list.resize(1200, 800);
     list.show();
-    for (auto _ : state) {
+    bench::timed(state, g_timings, "members list loaded and painted/ours", [&] {
         list.LoadData(false);
         QApplication::processEvents(); // the grid paints its rows
-        benchmark::DoNotOptimize(list.grid()->rowCount());
-    }
+    });
     state.counters["rows"] = list.grid()->rowCount();
 }
-BENCHMARK(BM_LoadMembersList)->Unit(benchmark::kMillisecond);
 
-void BM_ReloadMembersListAfterEdit(benchmark::State& state)
+void BM_ReloadAfterEdit_Ours(benchmark::State& state)
 {
     frmMembersList list(context());
     list.resize(1200, 800);
     list.show();
     list.LoadData(false);
     int n = 0;
-    for (auto _ : state) {
-        fixture().db->Execute(
-            "UPDATE Members SET Family=? WHERE MemberID=?", { QStringLiteral("Edited%1").arg(n++), 1 + n % kMembers });
+    bench::timed(state, g_timings, "members list reloaded after an edit/ours", [&] {
+        ++n;
+        gdbMain->Execute(QStringLiteral("UPDATE Members SET Family=? WHERE MemberID=?"),
+            { QStringLiteral("Edited%1").arg(n), 1 + n % g_members });
         list.LoadData(true);
         QApplication::processEvents();
-        benchmark::DoNotOptimize(list.grid()->rowCount());
-    }
+    });
 }
-BENCHMARK(BM_ReloadMembersListAfterEdit)->Unit(benchmark::kMillisecond);
+
+// The plain side: the same rows read into a plain model shown in a table view.
+struct PlainList
+{
+    sqlite3_stmt* stmt = g_synagogue->prepare(kList);
+    bench::PlainTableModel model { kColumns };
+    QTableView view;
+    PlainList()
+    {
+        view.setModel(&model);
+        view.resize(1200, 800);
+        view.show();
+    }
+    ~PlainList() { sqlite3_finalize(stmt); }
+    void load()
+    {
+        sqlite3_reset(stmt);
+        model.reset(bench::readPlainRows(stmt, kColumns));
+        QApplication::processEvents();
+    }
+};
+
+void BM_LoadMembersList_Baseline(benchmark::State& state)
+{
+    PlainList list;
+    bench::timed(state, g_timings, "members list loaded and painted/baseline", [&] { list.load(); });
+    state.counters["rows"] = list.model.rowCount();
+}
+
+void BM_ReloadAfterEdit_Baseline(benchmark::State& state)
+{
+    PlainList list;
+    list.load();
+    sqlite3_stmt* update = g_synagogue->prepare("UPDATE Members SET Family=? WHERE MemberID=?");
+    int n = 0;
+    bench::timed(state, g_timings, "members list reloaded after an edit/baseline", [&] {
+        ++n;
+        const QByteArray family = QStringLiteral("Edited%1").arg(n).toUtf8();
+        sqlite3_bind_text(update, 1, family.constData(), int(family.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(update, 2, 1 + n % g_members);
+        bench::check(sqlite3_step(update), g_synagogue->plain());
+        sqlite3_reset(update);
+        list.load();
+    });
+    sqlite3_finalize(update);
+}
+
+BENCHMARK(BM_LoadMembersList_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_LoadMembersList_Baseline)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ReloadAfterEdit_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ReloadAfterEdit_Baseline)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const int code
+        = bench::runBenchmarks(argc, argv, g_members, [] { g_synagogue = new bench::OpenSynagogue(g_members); },
+            g_timings, { { "members list loaded and painted", "members list reloaded after an edit" } });
+    delete g_synagogue;
+    return code;
 }

@@ -1,7 +1,8 @@
 // From start to the main window painted with its first list, on a generated synagogue of 5,000
 // members: the main window's load (command bars, texts, status bar, shortcut pane), a members list
 // that reads the members from the main database into the grid and sorts them by family name, and
-// one full paint of the window. The databases are created once, outside the measured time.
+// one full paint of the window. The synagogue is generated once, outside the measured time.
+#include "bench/common/setup.h"
 #include "core/db/mdldb.h"
 #include "core/db/schema.h"
 #include "core/globals.h"
@@ -12,11 +13,8 @@
 #include "ui/listwindow.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QPixmap>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
@@ -24,26 +22,6 @@
 #include <cstdio>
 
 namespace {
-void generateMembers(int count)
-{
-    static const char* const families[] = { "כהן", "לוי", "מזרחי", "פרץ", "ביטון", "דהן", "אברהם", "פרידמן", "אזולאי",
-        "מלכה", "חדד", "גבאי", "שפירא", "קליין", "רוזנברג", "אשכנזי" };
-    static const char* const firsts[] = { "משה", "דוד", "יוסף", "אברהם", "יעקב", "שרה", "רחל", "לאה", "מרים", "חנה",
-        "יצחק", "שמואל", "אליהו", "רבקה", "נחום", "אסתר" };
-    QRandomGenerator rng(5000);
-    gdbMain->BeginTrans();
-    db::Recordset rs = gdbMain->OpenRecordset(QStringLiteral("Select * from Members where 1=2"));
-    for (int i = 0; i < count; ++i) {
-        rs.AddNew();
-        rs.setValue(QStringLiteral("Family"), QString::fromUtf8(families[rng.bounded(16)]));
-        rs.setValue(QStringLiteral("FirstName"), QString::fromUtf8(firsts[rng.bounded(16)]));
-        rs.setValue(QStringLiteral("Gender"), rng.bounded(2) == 1);
-        rs.setValue(QStringLiteral("Email"), QStringLiteral("m%1@example.org").arg(i));
-        rs.Update();
-    }
-    gdbMain->CommitTrans();
-}
-
 // A members list as a list window loads it: the rows read from the main database into the grid,
 // sorted by family name, the row count in the status bar.
 class MembersFromDatabase : public IListWindow
@@ -105,15 +83,7 @@ private:
 
 void BM_StartToMainWindowPainted(benchmark::State& state)
 {
-    QTemporaryDir folder;
-    g_sProgramFolder = folder.path();
-    QDir(folder.path()).mkpath(QStringLiteral("db"));
-    if (!mdlDB::CreateMainDatabaseFile(mdlDB::DefaultMainDbPath())
-        || !mdlDB::CreateReportsDatabaseFile(mdlDB::ReportsDbPath()) || !mdlDB::OpenDatabases()) {
-        state.SkipWithError("cannot create the databases");
-        return;
-    }
-    generateMembers(5000);
+    bench::OpenSynagogue synagogue(5000);
     frmMain::registerListWindow(vtMembers, [](frmMain& main) { return std::make_unique<MembersFromDatabase>(main); });
     double totalMs = 0;
     int runs = 0;
@@ -138,9 +108,6 @@ void BM_StartToMainWindowPainted(benchmark::State& state)
     std::printf("start to main window painted with its first list of %s members: %.1f ms (mean of %d runs)\n",
         qPrintable(shownRows), totalMs / runs, runs);
     frmMain::unregisterListWindows();
-    mdlDB::CloseMainDatabase();
-    gdbMain.reset();
-    gdbReports.reset();
 }
 BENCHMARK(BM_StartToMainWindowPainted)->Unit(benchmark::kMillisecond)->Iterations(10);
 } // namespace
@@ -150,6 +117,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::printf("%s\n", qPrintable(bench::loadAverageText()));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
