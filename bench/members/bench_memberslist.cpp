@@ -12,7 +12,6 @@
 #include "ui/gridcontrol.h"
 
 #include <QApplication>
-#include <QTableView>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -66,20 +65,13 @@ void BM_ReloadAfterEdit_Ours(benchmark::State& state)
 struct PlainList
 {
     sqlite3_stmt* stmt = g_synagogue->prepare(kList);
-    bench::PlainTableModel model { kColumns };
-    QTableView view;
-    PlainList()
-    {
-        view.setModel(&model);
-        view.resize(1200, 800);
-        view.show();
-    }
+    bench::PlainTableView view { kColumns };
+    std::size_t rows = 0;
     ~PlainList() { sqlite3_finalize(stmt); }
     void load()
     {
         sqlite3_reset(stmt);
-        model.reset(bench::readPlainRows(stmt, kColumns));
-        QApplication::processEvents();
+        rows = view.show(bench::readPlainRows(stmt, kColumns));
     }
 };
 
@@ -87,7 +79,7 @@ void BM_LoadMembersList_Baseline(benchmark::State& state)
 {
     PlainList list;
     bench::timed(state, g_timings, "members list loaded and painted/baseline", [&] { list.load(); });
-    state.counters["rows"] = list.model.rowCount();
+    state.counters["rows"] = double(list.rows);
 }
 
 void BM_ReloadAfterEdit_Baseline(benchmark::State& state)
