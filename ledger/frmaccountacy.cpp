@@ -207,10 +207,9 @@ void frmAccountacy::LoadData(bool keepSettings)
         bool more = false;
         {
             db::ReadTransaction burst(*gdbMain);
-            db::Recordset rows
-                = gdbMain->OpenSnapshot(m_windowQuery, { std::numeric_limits<qint64>::min(), kFirstWindow });
             QStringList names;
-            std::vector<QVector<QVariant>> records = GridControl::readRecords(rows, &names);
+            std::vector<QVector<QVariant>> records
+                = gdbMain->readRows(m_windowQuery, { std::numeric_limits<qint64>::min(), kFirstWindow }, &names);
             more = static_cast<int>(records.size()) == kFirstWindow;
             m_lastLoadedId = records.empty() ? 0 : records.back().at(0).toLongLong();
             m_grid->setRecords(names, std::move(records));
@@ -260,12 +259,7 @@ void frmAccountacy::loadNextWindow(int generation)
     if (generation != m_loadGeneration || m_fullyLoaded || !gdbMain)
         return;
     try {
-        std::vector<QVector<QVariant>> records;
-        {
-            db::ReadTransaction burst(*gdbMain);
-            db::Recordset rows = gdbMain->OpenSnapshot(m_windowQuery, { m_lastLoadedId, kNextWindow });
-            records = GridControl::readRecords(rows);
-        }
+        std::vector<QVector<QVariant>> records = gdbMain->readRows(m_windowQuery, { m_lastLoadedId, kNextWindow });
         const bool more = static_cast<int>(records.size()) == kNextWindow;
         if (!records.empty())
             m_lastLoadedId = records.back().at(0).toLongLong();

@@ -181,6 +181,7 @@ public:
     std::shared_ptr<RowStore> queryForward(const QString& sql, const QVariantList& params);
     // Reads the next row of a forward-only store in place of the current one; false at the end.
     bool fetchNext(RowStore& store);
+    std::vector<QVector<QVariant>> readRows(const QString& sql, const QVariantList& params, QStringList* names);
     int execute(const QString& sql, const QVariantList& params);
     std::optional<QVariant> lookup(const QString& sql, const QVariantList& params);
     void execRaw(const char* sql); // internal statements without values

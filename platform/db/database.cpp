@@ -468,6 +468,47 @@ constexpr size_t kSpareCells = 4096;
 constexpr size_t kSpareTextBytes = 64 * 1024;
 } // namespace
 
+std::vector<QVector<QVariant>> Connection::readRows(const QString& sql, const QVariantList& params, QStringList* names)
+{
+    const auto prepared = prepare(sql, true, true);
+    sqlite3_stmt* stmt = prepared->stmt;
+    StatementUse use { stmt };
+    bind(stmt, params);
+    const QueryShape& shape = *prepared->shape;
+    const int columns = static_cast<int>(shape.fields.size());
+    if (names) {
+        names->clear();
+        for (const FieldInfo& field : shape.fields)
+            names->append(field.name);
+    }
+    // A local date-time asks the time zone each time it is made; the rows of one read share their
+    // dates, so each stored date is made once.
+    QHash<double, QVariant> dates;
+    std::vector<QVector<QVariant>> rows;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        QVector<QVariant> row(columns);
+        for (int c = 0; c < columns; ++c) {
+            const int column = shape.sourceColumn[c];
+            const FieldType type = shape.fields[c].type;
+            const int storage = sqlite3_column_type(stmt, column);
+            if (type == FieldType::Date && (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)) {
+                const double serial = sqlite3_column_double(stmt, column);
+                auto found = dates.constFind(serial);
+                if (found == dates.constEnd())
+                    found = dates.insert(serial, fromSerial(serial));
+                row[c] = *found;
+            } else {
+                row[c] = readColumn(stmt, column, type);
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        fail(rc);
+    return rows;
+}
+
 std::shared_ptr<RowStore> Connection::query(const QString& sql, const QVariantList& params, bool readOnly)
 {
     const auto prepared = prepare(sql, true, readOnly);
@@ -1136,6 +1177,12 @@ Recordset Database::OpenForwardOnly(const QString& sql, const QVariantList& para
 Recordset Database::OpenSnapshot(const QString& sql, const QVariantList& params)
 {
     return Recordset(m_connection->query(queryText(sql), params, true));
+}
+
+std::vector<QVector<QVariant>> Database::readRows(
+    const QString& sql, const QVariantList& params, QStringList* fieldNames)
+{
+    return m_connection->readRows(queryText(sql), params, fieldNames);
 }
 
 int Database::Execute(const QString& sql, const QVariantList& params) { return m_connection->execute(sql, params); }

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <QVector>
 
 #include <memory>
 #include <optional>
@@ -114,6 +115,11 @@ public:
     // A read-only static copy of the query's rows, for grids and reports.
     Recordset OpenSnapshot(const QString& sql, const QVariantList& params = {});
     // Runs an action statement; returns the number of rows it changed. A SELECT is refused.
+    // Every row of a read-only query as the values a snapshot's value() gives, without keeping a
+    // record set: for a window that holds its own copy of many rows. fieldNames, when given,
+    // receives the columns' names. Throws DbError.
+    std::vector<QVector<QVariant>> readRows(
+        const QString& sql, const QVariantList& params = {}, QStringList* fieldNames = nullptr);
     int Execute(const QString& sql, const QVariantList& params = {});
     // The first column of the query's first row (Null when that value is Null); none without a row.
     std::optional<QVariant> lookup(const QString& sql, const QVariantList& params = {});
