@@ -1,6 +1,8 @@
 #include "msgbox.h"
 
 #include "globals.h"
+#include "log.h"
+#include "vberror.h"
 
 #include <utility>
 
@@ -39,6 +41,17 @@ int MsgBoxEx(const QString& prompt, int buttons, const QString& title)
 }
 
 int MsgBoxRtlFlags(int style) { return gblnRTL ? (style | vbMsgBoxRight | vbMsgBoxRtlReading) : style; }
+
+int ShowFailure(const QString& text, int style, const QString& title)
+{
+    mdlPublic::WriteLog(text);
+    return MsgBoxEx(text, MsgBoxRtlFlags(style), title);
+}
+
+int ShowFailure(const QString& prefix, const std::exception& e, int style, const QString& title)
+{
+    return ShowFailure(prefix + errorDescription(e), style, title);
+}
 
 MsgBoxHandler setMsgBoxHandler(MsgBoxHandler handler) { return std::exchange(handlerSlot(), std::move(handler)); }
 

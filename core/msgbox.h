@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 namespace mdlGUI {
@@ -40,6 +41,13 @@ MsgBoxHandler setMsgBoxHandler(MsgBoxHandler handler);
 // style with the right-to-left flags (right-aligned text, right-to-left reading) added when the UI is
 // right-to-left (gblnRTL); unchanged otherwise.
 int MsgBoxRtlFlags(int style);
+
+// Shows a caught failure once, where a command or window reports it: writes text to the log and
+// shows it in a message box with style, to which the right-to-left flags are added under a
+// right-to-left UI. The one way a failure reaches the user; returns the button code.
+int ShowFailure(const QString& text, int style = vbOKOnly, const QString& title = QString());
+// The same for prefix followed by the error's description.
+int ShowFailure(const QString& prefix, const std::exception& e, int style = vbOKOnly, const QString& title = QString());
 
 // The button a box with this style returns when nobody chooses (its default button).
 int defaultButtonOf(int buttons);

@@ -49,8 +49,7 @@ template <class F> bool guarded(const QString& prefix, F&& action)
         action();
         return true;
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(prefix + errorDescription(e));
-        mdlGUI::MsgBoxEx(prefix + errorDescription(e), mdlGUI::vbOKOnly, QString());
+        mdlGUI::ShowFailure(prefix, e);
         return false;
     }
 }

@@ -27,11 +27,6 @@ void constraintMode(GridColumn* column)
     column->setDropDownButton(true);
 }
 
-void showError(const char* prefix, const std::exception& e)
-{
-    mdlGUI::MsgBoxEx(QString::fromLatin1(prefix) + QString::fromUtf8(e.what()), 0, QString());
-}
-
 QString itemText(const QVariant& item)
 {
     if (item.typeId() == QMetaType::QStringList || item.typeId() == QMetaType::QVariantList) {
@@ -71,7 +66,7 @@ void TransSimpleGridColumnByList(GridControl*, GridColumn* column, int textBase,
             column->addConstraint(extraCaption, extraValue);
         constraintMode(column);
     } catch (const std::exception& e) {
-        showError("error in TransSimpleGridColumnByList: ", e);
+        mdlGUI::ShowFailure(QStringLiteral("error in TransSimpleGridColumnByList: "), e);
     }
 }
 
@@ -92,7 +87,7 @@ void TransSimpleGridColumnByDict(GridControl*, GridColumn* column, const Diction
         }
         constraintMode(column);
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QString::fromUtf8(e.what()), 0, QString());
+        mdlGUI::ShowFailure(QString(), e);
     }
 }
 
@@ -105,7 +100,7 @@ void TransGridBooleanColumn(GridColumn* column, int trueTextID, int falseTextID,
         column->addConstraint(mdlParashot::GetResString(falseTextID), 0);
         constraintMode(column);
     } catch (const std::exception& e) {
-        showError("error in TransGridBooleanColumn: ", e);
+        mdlGUI::ShowFailure(QStringLiteral("error in TransGridBooleanColumn: "), e);
     }
 }
 
@@ -136,7 +131,7 @@ void TranslateGridParashotColumn(GridColumn* column, GridControl* grid, const QD
         }
         TransSimpleGridColumnByList(grid, column, 1000, 0, 59, 0, nullptr, false, QString(), 0);
     } catch (const std::exception& e) {
-        showError("error in TranslateGridParashotColumn: ", e);
+        mdlGUI::ShowFailure(QStringLiteral("error in TranslateGridParashotColumn: "), e);
     }
 }
 
@@ -169,7 +164,7 @@ void SetNULLValuesSortPriority(
                 grid->setSortPriority(r, column->itemIndex(), value.isNull() ? prioNull : prioValue);
             }
     } catch (const std::exception& e) {
-        showError("error in SetNULLValuesSortPriority: ", e);
+        mdlGUI::ShowFailure(QStringLiteral("error in SetNULLValuesSortPriority: "), e);
     }
 }
 
@@ -181,7 +176,7 @@ void RecoverGridLineById(GridControl* grid, int rowIndex)
         if (grid->recordCount() != 0)
             grid->setFocusedRow(rowIndex);
     } catch (const std::exception& e) {
-        showError("mdlDBGridTranslate::RecoverGridLineById()", e);
+        mdlGUI::ShowFailure(QStringLiteral("mdlDBGridTranslate::RecoverGridLineById()"), e);
     }
 }
 

@@ -37,13 +37,6 @@ double cents(double value)
     return std::nearbyint(scaled) / scale;
 }
 
-void showError(const QString& prefix, const std::exception& e, const QString& title)
-{
-    const QString text = prefix + errorDescription(e);
-    mdlPublic::WriteLog(text);
-    mdlGUI::MsgBoxEx(text, mdlGUI::vbOKOnly, title);
-}
-
 QString errorTitle() { return mdlParashot::GetResString(11); }
 
 // The several sums of one balance read the same state of the file, and the file locking is paid
@@ -79,7 +72,7 @@ double GetTransactionSum(int memberID, int transactionType, int subType, int com
         const auto value = mainDb().lookup(sql, params);
         return value ? cents(dblClearNull(*value, 0)) : 0.0;
     } catch (const std::exception& e) {
-        showError(QStringLiteral("GetTransactionSum(): error happened: "), e, errorTitle());
+        mdlGUI::ShowFailure(QStringLiteral("GetTransactionSum(): error happened: "), e, mdlGUI::vbOKOnly, errorTitle());
         return 0;
     }
 }
@@ -106,7 +99,7 @@ double GetMemberBalance(int memberID, int subType)
         }
         return cents(total);
     } catch (const std::exception& e) {
-        showError(QStringLiteral("GetTransactionSum(): error happened: "), e, errorTitle());
+        mdlGUI::ShowFailure(QStringLiteral("GetTransactionSum(): error happened: "), e, mdlGUI::vbOKOnly, errorTitle());
         return 0;
     }
 }
@@ -120,7 +113,8 @@ double GetTransactionSumByFilter(const QString& condition, int transactionType)
         const auto value = mainDb().lookup(sql, { transactionType });
         return value ? cents(dblClearNull(*value, 0)) : 0.0;
     } catch (const std::exception& e) {
-        showError(QStringLiteral("GetTransactionSumByFilter(): error happened: "), e, errorTitle());
+        mdlGUI::ShowFailure(
+            QStringLiteral("GetTransactionSumByFilter(): error happened: "), e, mdlGUI::vbOKOnly, errorTitle());
         return 0;
     }
 }
@@ -196,7 +190,7 @@ qint32 GetFirstReceiptNumber()
             throw VbError(6, QStringLiteral("Overflow"));
         return static_cast<qint32>(largest + 1);
     } catch (const std::exception& e) {
-        showError(QStringLiteral("GetFirstReceiptNumber(): error happened: "), e, QString());
+        mdlGUI::ShowFailure(QStringLiteral("GetFirstReceiptNumber(): error happened: "), e);
         return -1;
     }
 }
@@ -238,7 +232,8 @@ bool IsRecordInLockedYear(const db::Recordset* row)
         return false;
     } catch (const std::exception& e) {
         // A test that cannot be made refuses the write.
-        showError(QStringLiteral("IsRecordInLockedYear(): error happened: "), e, errorTitle());
+        mdlGUI::ShowFailure(
+            QStringLiteral("IsRecordInLockedYear(): error happened: "), e, mdlGUI::vbOKOnly, errorTitle());
         return true;
     }
 }

@@ -9,17 +9,6 @@
 
 namespace mdlReportFunctionality {
 
-namespace {
-
-void showError(const char* procedure, const std::exception& e)
-{
-    mdlGUI::MsgBoxEx(QStringLiteral("mdlReportFunctionality :: %1: ").arg(QString::fromLatin1(procedure))
-            + QString::fromUtf8(e.what()),
-        mdlGUI::vbOKOnly, QString());
-}
-
-} // namespace
-
 ReportItem FindReportObjectByName(rpt::ReportDesign* report, const QString& name, bool sectionWanted, bool areaWanted)
 {
     ReportItem found;
@@ -46,7 +35,7 @@ ReportItem FindReportObjectByName(rpt::ReportDesign* report, const QString& name
             }
         }
     } catch (const std::exception& e) {
-        showError("FindReportObjectByName", e);
+        mdlGUI::ShowFailure(QStringLiteral("mdlReportFunctionality :: FindReportObjectByName: "), e);
     }
     return found;
 }
@@ -98,7 +87,7 @@ void UpdateLogoPath(rpt::ReportDesign& report, const QString& suffix)
         picture.Width = width;
         picture.Height = height;
     } catch (const std::exception& e) {
-        showError("UpdateLogoPath", e);
+        mdlGUI::ShowFailure(QStringLiteral("mdlReportFunctionality :: UpdateLogoPath: "), e);
     }
 }
 

@@ -1,5 +1,11 @@
 #include "core/msgbox.h"
 
+#include "core/globals.h"
+#include "core/vberror.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace mdlGUI;
@@ -39,4 +45,42 @@ TEST(MsgBoxEx, InstalledHandlerSeesTheThreeValuesAndAnswers)
     EXPECT_EQ(seenStyle, 260);
     EXPECT_EQ(seenTitle, "TheTamrel");
     setMsgBoxHandler(previous);
+}
+
+TEST(ShowFailure, WritesTheLogLineAndShowsTheBoxOnceRightToLeftUnderAHebrewUi)
+{
+    QTemporaryDir dir;
+    const QString savedLog = g_sLogFile;
+    const bool savedRtl = gblnRTL;
+    g_sLogFile = dir.filePath("log.txt");
+    gblnRTL = true;
+    struct Box
+    {
+        QString prompt;
+        int style;
+        QString title;
+    };
+    QList<Box> boxes;
+    auto previous = setMsgBoxHandler([&](const QString& p, int s, const QString& t) {
+        boxes.push_back({ p, s, t });
+        return defaultButtonOf(s);
+    });
+    EXPECT_EQ(
+        ShowFailure("GetTransactionSum(): error happened: ", VbError(3, "disk I/O error"), vbOKOnly, "Error"), vbOK);
+    gblnRTL = false;
+    ShowFailure("plain text");
+    setMsgBoxHandler(previous);
+    g_sLogFile = savedLog;
+    gblnRTL = savedRtl;
+
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0].prompt, "GetTransactionSum(): error happened: disk I/O error");
+    EXPECT_EQ(boxes[0].style, vbOKOnly | vbMsgBoxRight | vbMsgBoxRtlReading);
+    EXPECT_EQ(boxes[0].title, "Error");
+    EXPECT_EQ(boxes[1].style, vbOKOnly);
+    QFile log(dir.filePath("log.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString lines = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(lines.count("GetTransactionSum(): error happened: disk I/O error\r\n"), 1);
+    EXPECT_EQ(lines.count("plain text\r\n"), 1);
 }

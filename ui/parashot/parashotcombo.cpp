@@ -11,11 +11,6 @@ namespace mdlParashot {
 
 namespace {
 
-void showFailure(const QString& prefix, const std::exception& e)
-{
-    mdlGUI::MsgBoxEx(prefix + errorDescription(e), mdlGUI::vbOKOnly, GetResString(11));
-}
-
 const VbError missingList() { return VbError(13, QStringLiteral("Type mismatch")); }
 
 } // namespace
@@ -48,7 +43,8 @@ void FillParashotCombobox(
         }
         combo->setCurrentIndex(selected);
     } catch (const std::exception& e) {
-        showFailure(QStringLiteral("FillParashotCombobox(): Failed to Load Parashot Combobox by Year: "), e);
+        mdlGUI::ShowFailure(QStringLiteral("FillParashotCombobox(): Failed to Load Parashot Combobox by Year: "), e,
+            mdlGUI::vbOKOnly, GetResString(11));
     }
 }
 
@@ -70,7 +66,8 @@ void FillMoadimCombobox(QComboBox* combo, qint32 hebrewYear, qint32 selectedID, 
         }
         combo->setCurrentIndex(selected);
     } catch (const std::exception& e) {
-        showFailure(QStringLiteral("FillMoadimCombobox(): Failed to Load Moadim Combobox by Year: "), e);
+        mdlGUI::ShowFailure(QStringLiteral("FillMoadimCombobox(): Failed to Load Moadim Combobox by Year: "), e,
+            mdlGUI::vbOKOnly, GetResString(11));
     }
 }
 

@@ -15,18 +15,13 @@ namespace {
 
 const QString kInputNotValid = QStringLiteral("Input is not valid");
 
-void showFailure(const QString& prefix, const QString& description)
-{
-    mdlGUI::MsgBoxEx(prefix + description, mdlGUI::vbOKOnly, GetResString(11));
-}
-
 // Runs body; a failure shows prefix + description and gives nullopt.
 template <class Body> auto guarded(const QString& prefix, Body body) -> decltype(body())
 {
     try {
         return body();
     } catch (const std::exception& e) {
-        showFailure(prefix, errorDescription(e));
+        mdlGUI::ShowFailure(prefix, e, mdlGUI::vbOKOnly, GetResString(11));
     }
     return std::nullopt;
 }
