@@ -2,6 +2,8 @@
 
 #include "core/globals.h"
 #include "core/vberror.h"
+#include "tests/support/globalsguard.h"
+#include "tests/support/scriptedmsgbox.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -50,37 +52,54 @@ TEST(MsgBoxEx, InstalledHandlerSeesTheThreeValuesAndAnswers)
 TEST(ShowFailure, WritesTheLogLineAndShowsTheBoxOnceRightToLeftUnderAHebrewUi)
 {
     QTemporaryDir dir;
-    const QString savedLog = g_sLogFile;
-    const bool savedRtl = gblnRTL;
+    const testsupport::GlobalsGuard keep(g_sLogFile, gblnRTL);
     g_sLogFile = dir.filePath("log.txt");
     gblnRTL = true;
-    struct Box
     {
-        QString prompt;
-        int style;
-        QString title;
-    };
-    QList<Box> boxes;
-    auto previous = setMsgBoxHandler([&](const QString& p, int s, const QString& t) {
-        boxes.push_back({ p, s, t });
-        return defaultButtonOf(s);
-    });
-    EXPECT_EQ(
-        ShowFailure("GetTransactionSum(): error happened: ", VbError(3, "disk I/O error"), vbOKOnly, "Error"), vbOK);
-    gblnRTL = false;
-    ShowFailure("plain text");
-    setMsgBoxHandler(previous);
-    g_sLogFile = savedLog;
-    gblnRTL = savedRtl;
-
-    ASSERT_EQ(boxes.size(), 2);
-    EXPECT_EQ(boxes[0].prompt, "GetTransactionSum(): error happened: disk I/O error");
-    EXPECT_EQ(boxes[0].style, vbOKOnly | vbMsgBoxRight | vbMsgBoxRtlReading);
-    EXPECT_EQ(boxes[0].title, "Error");
-    EXPECT_EQ(boxes[1].style, vbOKOnly);
+        testsupport::ScriptedMsgBox boxes;
+        EXPECT_EQ(ShowFailure("GetTransactionSum(): error happened: ", VbError(3, "disk I/O error"), vbOKOnly, "Error"),
+            vbOK);
+        gblnRTL = false;
+        ShowFailure("plain text");
+        ASSERT_EQ(boxes.count(), 2);
+        EXPECT_EQ(boxes.prompts[0], "GetTransactionSum(): error happened: disk I/O error");
+        EXPECT_EQ(boxes.styles[0], vbOKOnly | vbMsgBoxRight | vbMsgBoxRtlReading);
+        EXPECT_EQ(boxes.titles[0], "Error");
+        EXPECT_EQ(boxes.styles[1], vbOKOnly);
+    }
     QFile log(dir.filePath("log.txt"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString lines = QString::fromUtf8(log.readAll());
     EXPECT_EQ(lines.count("GetTransactionSum(): error happened: disk I/O error\r\n"), 1);
     EXPECT_EQ(lines.count("plain text\r\n"), 1);
+}
+
+TEST(TestSupport, TheScriptedBoxAnswersFromItsQueueAndTheGuardsRestoreWhatWasThere)
+{
+    int outer = 0;
+    const MsgBoxHandler before = setMsgBoxHandler([&](const QString&, int, const QString&) {
+        ++outer;
+        return int(vbCancel);
+    });
+    {
+        testsupport::ScriptedMsgBox boxes;
+        boxes.answers = { vbNo };
+        EXPECT_EQ(MsgBoxEx("Delete?", vbYesNo, "t"), vbNo);
+        EXPECT_EQ(MsgBoxEx("Again?", vbYesNo | vbDefaultButton2, "t"), vbNo)
+            << "the default button once the queue is empty";
+        EXPECT_EQ(boxes.prompts, QStringList({ "Delete?", "Again?" }));
+    }
+    EXPECT_EQ(MsgBoxEx("q", vbOKCancel, "t"), vbCancel) << "the earlier handler answers again";
+    EXPECT_EQ(outer, 1);
+    setMsgBoxHandler(before);
+
+    QString text = "kept";
+    bool flag = true;
+    {
+        const testsupport::GlobalsGuard keep(text, flag);
+        text = "changed";
+        flag = false;
+    }
+    EXPECT_EQ(text, "kept");
+    EXPECT_TRUE(flag);
 }

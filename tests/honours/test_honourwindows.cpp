@@ -4,7 +4,7 @@
 #include "honours/frmmngaliyotforall.h"
 #include "honours/honourdialogs.h"
 #include "honours/honourfilters.h"
-#include "tests/ui/qtapp.h"
+#include "tests/support/application.h"
 #include "ui/datectl/updown.h"
 #include "ui/gridcontrol.h"
 
@@ -37,7 +37,7 @@ protected:
     static void SetUpTestSuite()
     {
         HonoursDb::SetUpTestSuite();
-        ensureApp();
+        testsupport::ensureApp();
     }
     void SetUp() override
     {

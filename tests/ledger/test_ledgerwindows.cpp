@@ -298,7 +298,7 @@ TEST_F(LedgerWindowsTest, TheFundsDialogTransfersAndTheCancelDialogCancels)
     QTest::mouseClick(cancel.OKButton, Qt::LeftButton); // nothing chosen: nothing happens
     EXPECT_FALSE(cancel.IsChanged);
     cancel.lstIDS->setCurrentRow(0);
-    m_previous = mdlGUI::setMsgBoxHandler([this](const QString& prompt, int, const QString&) {
+    mdlGUI::setMsgBoxHandler([this](const QString& prompt, int, const QString&) {
         m_messages << prompt;
         return int(mdlGUI::vbYes);
     });

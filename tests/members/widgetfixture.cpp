@@ -5,7 +5,7 @@
 #include "core/texts.h"
 #include "members/hebrewcalendar.h"
 #include "platform/win/module.h"
-#include "tests/ui/scriptedboxes.h"
+#include "tests/support/scriptedmsgbox.h"
 
 #include <QApplication>
 

@@ -8,7 +8,7 @@
 #include "core/texts.h"
 #include "platform/db/database.h"
 #include "platform/win/module.h"
-#include "tests/ui/scriptedboxes.h"
+#include "tests/support/scriptedmsgbox.h"
 
 #include <QCoreApplication>
 

@@ -9,7 +9,7 @@
 #include "seats/frmfilterseats.h"
 #include "seats/frmmngseats.h"
 #include "seats/seatcontrols.h"
-#include "tests/ui/qtapp.h"
+#include "tests/support/application.h"
 #include "tests/ui/screenshot.h"
 #include "ui/commandbars.h"
 #include "ui/commandids.h"
@@ -35,7 +35,7 @@ class SeatWindows : public SeatsTest
 protected:
     static void SetUpTestSuite()
     {
-        ensureApp();
+        testsupport::ensureApp();
         SeatsTest::SetUpTestSuite();
     }
     void SetUp() override

@@ -1,4 +1,4 @@
-#include "qtapp.h"
+#include "tests/support/application.h"
 
 #include "core/globals.h"
 #include "core/msgbox.h"
@@ -38,7 +38,7 @@ class ChooserTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ensureApp();
+        testsupport::ensureApp();
         m_previous = mdlGUI::setMsgBoxHandler([this](const QString& prompt, int, const QString&) {
             boxes << prompt;
             return int(mdlGUI::vbOK);
@@ -136,7 +136,7 @@ TEST_F(ChooserTest, CancelRestoresTheChoiceAsItWasWhenTheDialogOpened)
 
 TEST(SmallWindows, SplashClosesOnClickOrEscOnlyWhenNotShownAsSplash)
 {
-    ensureApp();
+    testsupport::ensureApp();
     frmSplash splash;
     splash.setShowAsSplash(true);
     splash.show();
@@ -153,7 +153,7 @@ TEST(SmallWindows, SplashClosesOnClickOrEscOnlyWhenNotShownAsSplash)
 
 TEST(SmallWindows, ProgressCancelOnlySetsTheFlag)
 {
-    ensureApp();
+    testsupport::ensureApp();
     g_bProgressCancelled = false;
     frmProgressDlg dialog;
     dialog.show();
@@ -180,7 +180,7 @@ public slots:
 
 TEST(SmallWindows, RedrawGuardSuspendsDrawingAndRefreshesOnce)
 {
-    ensureApp();
+    testsupport::ensureApp();
     QWidget window;
     Refreshable ctrl;
     {
@@ -194,7 +194,7 @@ TEST(SmallWindows, RedrawGuardSuspendsDrawingAndRefreshesOnce)
 
 TEST(SmallWindows, AboutBoxShowsItsValuesAndOpensTheAddressAsMailLink)
 {
-    ensureApp();
+    testsupport::ensureApp();
     QStringList opened;
     frmAbout::setLinkOpener([&](const QString& url) { opened << url; });
     gblnRTL = true;
@@ -217,7 +217,7 @@ TEST(SmallWindows, AboutBoxShowsItsValuesAndOpensTheAddressAsMailLink)
 
 TEST(SmallWindows, ShortcutBarHighlightsWithoutSwitching)
 {
-    ensureApp();
+    testsupport::ensureApp();
     QString title;
     QList<int> switched;
     frmShortCutBar bar([&](const QString& t) { title = t; }, [&](int id) { switched << id; });

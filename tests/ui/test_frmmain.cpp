@@ -1,4 +1,4 @@
-#include "qtapp.h"
+#include "tests/support/application.h"
 
 #include "config/clsappconf.h"
 #include "core/globals.h"
@@ -127,7 +127,7 @@ class MainWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ensureApp();
+        testsupport::ensureApp();
         g_sHelpFile = "/opt/tamrel/bin/HEB.chm";
         mdlGUI::setMsgBoxHandler([this](const QString& prompt, int, const QString&) {
             boxes << prompt;

@@ -1,4 +1,4 @@
-#include "qtapp.h"
+#include "tests/support/application.h"
 
 #include "core/texts.h"
 #include "platform/win/module.h"
@@ -36,7 +36,7 @@ QStringList namesInOrder(const GridControl& grid)
 
 TEST(GridControl, SortsTextsInHebrewOrderAndNumbersByValue)
 {
-    ensureApp();
+    testsupport::ensureApp();
     GridControl grid;
     fill(grid);
     grid.addSortColumn(grid.findColumn(0));
@@ -52,7 +52,7 @@ TEST(GridControl, SortsTextsInHebrewOrderAndNumbersByValue)
 
 TEST(GridControl, SortPriorityComesBeforeTheValue)
 {
-    ensureApp();
+    testsupport::ensureApp();
     GridControl grid;
     fill(grid);
     // Empty cells as one block apart from the filled ones (priority -2 for Null, -1 for a value).
@@ -66,7 +66,7 @@ TEST(GridControl, SortPriorityComesBeforeTheValue)
 
 TEST(GridControl, ConstraintsTranslateValuesAndLeaveOthersAsText)
 {
-    ensureApp();
+    testsupport::ensureApp();
     GridControl grid;
     fill(grid);
     GridColumn* relation = grid.findColumn(1);
@@ -81,7 +81,7 @@ TEST(GridControl, ConstraintsTranslateValuesAndLeaveOthersAsText)
 
 TEST(GridControl, YesNoValuesReadTheirTextsInEveryForm)
 {
-    ensureApp();
+    testsupport::ensureApp();
     if (!g_hLangDll)
         g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
     ASSERT_NE(g_hLangDll, nullptr);
@@ -103,7 +103,7 @@ TEST(GridControl, YesNoValuesReadTheirTextsInEveryForm)
 
 TEST(GridControl, LatinRunsOfARightToLeftGridKeepTheirOrder)
 {
-    ensureApp();
+    testsupport::ensureApp();
     GridControl grid;
     grid.addColumn(0, "date", 120);
     grid.setRecords({ "Date" }, { { QStringLiteral("10 Mar 2027") } });
@@ -117,7 +117,7 @@ TEST(GridControl, LatinRunsOfARightToLeftGridKeepTheirOrder)
 
 TEST(GridControl, LayoutTextRoundTripsPositionsVisibilityWidthsAndSort)
 {
-    ensureApp();
+    testsupport::ensureApp();
     GridControl a;
     fill(a);
     a.findColumn(2)->moveTo(0);
@@ -141,7 +141,7 @@ TEST(GridControl, LayoutTextRoundTripsPositionsVisibilityWidthsAndSort)
 
 TEST(GridControl, FocusClampsToTheLastRowAndHeaderClickKeepsTheFocusedRecord)
 {
-    ensureApp();
+    testsupport::ensureApp();
     GridControl grid;
     fill(grid);
     grid.populate();

@@ -1,4 +1,4 @@
-#include "qtapp.h"
+#include "tests/support/application.h"
 
 #include "calendar/testing/kadrix_test_registry.h"
 #include "config/clsappconf.h"
@@ -32,7 +32,7 @@ class GridHelpers : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        ensureApp();
+        testsupport::ensureApp();
         ASSERT_TRUE(kadrix::testing::useTestRegistry());
         if (!g_hLangDll)
             g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));

@@ -1,4 +1,4 @@
-#include "qtapp.h"
+#include "tests/support/application.h"
 
 #include "tests/core/db/datafixture.h"
 #include "ui/controlhelpers.h"
@@ -12,7 +12,7 @@ class MembersFiller : public DataTest
 protected:
     static void SetUpTestSuite()
     {
-        ensureApp();
+        testsupport::ensureApp();
         DataTest::SetUpTestSuite();
     }
 };

@@ -1,4 +1,4 @@
-#include "qtapp.h"
+#include "tests/support/application.h"
 
 #include "core/globals.h"
 #include "core/msgbox.h"
@@ -22,7 +22,7 @@ class MirrorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ensureApp();
+        testsupport::ensureApp();
         gblnRTL = true;
         m_form = std::make_unique<QWidget>();
         m_form->resize(6000, 4000);
@@ -181,7 +181,7 @@ TEST_F(MirrorTest, FlipControlsWalksNestedControlsAndDateControlsOnce)
 
 TEST(FormFonts, AddsTheSizeDeltaOncePerCallToEveryControl)
 {
-    ensureApp();
+    testsupport::ensureApp();
     QWidget form;
     auto* group = new QGroupBox(&form);
     auto* label = new QLabel(group);

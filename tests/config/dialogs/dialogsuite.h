@@ -2,7 +2,7 @@
 
 #include "core/texts.h"
 #include "platform/win/module.h"
-#include "tests/ui/qtapp.h"
+#include "tests/support/application.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ class DialogSuite : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        ensureApp();
+        testsupport::ensureApp();
         g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
     }
     static void TearDownTestSuite()

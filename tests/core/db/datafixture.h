@@ -7,6 +7,7 @@
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "platform/win/module.h"
+#include "tests/support/scriptedmsgbox.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -31,12 +32,6 @@ protected:
         QDir(m_dir.path()).mkpath(QStringLiteral("db"));
         ASSERT_TRUE(mdlDB::CreateMainDatabaseFile(mdlDB::DefaultMainDbPath()));
         ASSERT_TRUE(mdlDB::CreateReportsDatabaseFile(mdlDB::ReportsDbPath()));
-        m_previous = mdlGUI::setMsgBoxHandler([this](const QString& prompt, int buttons, const QString& title) {
-            m_messages << prompt;
-            m_buttons << buttons;
-            m_titles << title;
-            return mdlGUI::defaultButtonOf(buttons);
-        });
         if (m_open) {
             ASSERT_TRUE(mdlDB::OpenDatabases());
         }
@@ -49,7 +44,6 @@ protected:
         gdbMain.reset();
         gdbReports.reset();
         g_sMainDbPath.clear();
-        mdlGUI::setMsgBoxHandler(m_previous);
     }
 
     // Adds a member and returns its MemberID.
@@ -89,8 +83,8 @@ protected:
 
     QTemporaryDir m_dir;
     bool m_open = true;
-    QStringList m_messages;
-    QList<int> m_buttons;
-    QStringList m_titles;
-    mdlGUI::MsgBoxHandler m_previous;
+    testsupport::ScriptedMsgBox m_boxes;
+    QStringList& m_messages = m_boxes.prompts;
+    QList<int>& m_buttons = m_boxes.styles;
+    QStringList& m_titles = m_boxes.titles;
 };

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 
-// The one application object of a widget test program, created on first use.
+namespace testsupport {
+
+// The one application object of a widget test program, created on first use (or the one that
+// already exists).
 inline QApplication* ensureApp()
 {
     static int argc = 1;
@@ -11,3 +14,5 @@ inline QApplication* ensureApp()
     static QApplication* app = qApp ? static_cast<QApplication*>(qApp) : new QApplication(argc, argv);
     return app;
 }
+
+} // namespace testsupport

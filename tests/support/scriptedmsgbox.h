@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/msgbox.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+
+// A message-box handler for tests: records every prompt shown, in order (and, when asked, each
+// box's style and title), and answers with the next scripted answer, or with the box's default
+// button when none is left.
+inline mdlGUI::MsgBoxHandler scriptedMsgBoxes(
+    QStringList& prompts, std::deque<int>& answers, QList<int>* styles = nullptr, QStringList* titles = nullptr)
+{
+    return [&prompts, &answers, styles, titles](const QString& prompt, int buttons, const QString& title) {
+        prompts << prompt;
+        if (styles)
+            *styles << buttons;
+        if (titles)
+            *titles << title;
+        if (answers.empty())
+            return mdlGUI::defaultButtonOf(buttons);
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    };
+}
+
+namespace testsupport {
+
+// Answers every message box while it lives (see scriptedMsgBoxes); the handler that was installed
+// before comes back when it ends.
+class ScriptedMsgBox
+{
+public:
+    ScriptedMsgBox()
+        : m_previous(mdlGUI::setMsgBoxHandler(scriptedMsgBoxes(prompts, answers, &styles, &titles)))
+    {
+    }
+    ~ScriptedMsgBox() { mdlGUI::setMsgBoxHandler(m_previous); }
+    ScriptedMsgBox(const ScriptedMsgBox&) = delete;
+    ScriptedMsgBox& operator=(const ScriptedMsgBox&) = delete;
+
+    int count() const { return int(prompts.size()); }
+
+    QStringList prompts; // every box shown, in order
+    QList<int> styles;
+    QStringList titles;
+    std::deque<int> answers; // answers to the next boxes
+
+private:
+    mdlGUI::MsgBoxHandler m_previous;
+};
+
+} // namespace testsupport
