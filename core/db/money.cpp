@@ -148,7 +148,8 @@ double GetBalanceByFilter(const QString& condition)
         }
         return cents(total);
     } catch (const std::exception& e) {
-        showError(QStringLiteral("GetBalanceByFilter(): error happened: "), e, errorTitle());
+        mdlGUI::ShowFailure(
+            QStringLiteral("GetBalanceByFilter(): error happened: "), e, mdlGUI::vbOKOnly, errorTitle());
         return 0;
     }
 }
