@@ -8,10 +8,11 @@
 #include "core/inifilewrapper.h"
 #include "core/texts.h"
 #include "core/vberror.h"
-#include "reports/engine/frmreportrunner.h"
 #include "reports/engine/reportlookups.h"
 #include "reports/engine/reporttranslate.h"
+#include "reports/view/frmreportview.h"
 #include "reports/view/reportdesigns.h"
+#include "reports/wizard/frmwizard.h"
 #include "ui/parashot/parashot.h"
 #include "ui/startupwindows.h"
 
@@ -49,9 +50,12 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
         registerListWindows();
         services.showSettings = [] { return mdlSettingsDialogs::ShowAppSettings(g_frmMainForm); };
         services.showSynagogueDetails = [] { mdlSettingsDialogs::ShowSynagogueDetails(g_frmMainForm); };
+        frmReportView::setPositionReader(services.readPosition);
         services.showReportWizard = [] {
-            frmReportRunner runner(g_frmMainForm);
-            runner.exec();
+            frmWizard wizard(g_frmMainForm);
+            wizard.exec();
+            if (g_frmMainForm)
+                g_frmMainForm->activateWindow();
         };
     });
 }

@@ -7,6 +7,7 @@ QString g_sLanguageCode;
 bool g_bInIsrael = false;
 bool gblnRTL = false;
 bool g_bExcelRightToLeft = false;
+bool g_bReportInProgress = false;
 bool g_bReduceReportFont = false;
 bool g_bUseNickFont = false;
 QString g_hKeyboardLayout;

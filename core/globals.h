@@ -10,6 +10,7 @@ extern QString g_sLanguageCode; // UI language code as stored, e.g. "HEB"
 extern bool g_bInIsrael;
 extern bool gblnRTL; // right-to-left UI
 extern bool g_bExcelRightToLeft;
+extern bool g_bReportInProgress; // a report wizard is open, or receipts are being previewed or printed
 extern bool g_bReduceReportFont;
 extern bool g_bUseNickFont;
 extern QString g_hKeyboardLayout; // keyboard layout name chosen for the UI language

@@ -1,9 +1,12 @@
 #include "texts.h"
 
+#include "dictionary.h"
 #include "globals.h"
 #include "vbconv.h"
 
 #include "platform/win/module.h"
+
+#include <QStringList>
 
 void* g_hLangDll = nullptr;
 
@@ -133,6 +136,24 @@ QString MakerContactText()
             + crlf + g_sProviderPostalCodeHeb;
     return g_sProviderNameEng + QStringLiteral(" ©") + crlf + g_sProviderPostBoxEng + crlf + g_sProviderCityEng + crlf
         + g_sProviderPostalCodeEng;
+}
+
+QString DescribeFilter(const Dictionary* filter, const QString& separator, int reportType)
+{
+    if (!filter || filter->Count() == 0)
+        return mdlParashot::GetResString(1999);
+    QStringList parts;
+    for (int i = 0; i < filter->Count(); ++i) {
+        const QString key = filter->Keys().at(i).toString();
+        const QStringList item = filter->Items().at(i).toStringList();
+        const QString display = item.value(2);
+        if (reportType == 5 && item.value(4).trimmed() == QStringLiteral("8")
+            && (key.contains(QStringLiteral("MemberName")) || key.contains(QStringLiteral("MemberID"))))
+            continue;
+        if (!display.trimmed().isEmpty())
+            parts.append(display);
+    }
+    return parts.join(separator);
 }
 
 } // namespace mdlGUI

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+class Dictionary;
+
 // The language library of the UI language: loaded by start-up from bin/ and freed by the shut-down
 // clean-up; nullptr when none is loaded.
 extern void* g_hLangDll;
@@ -35,4 +37,7 @@ QString FormatNameWithRelation(const QVariant& firstName, const QVariant& family
 QString MakerNameText();
 // The provider's contact block: name and "©", postal box, city, postal code; lines joined by CR LF.
 QString MakerContactText();
+// The display texts of a filter's criteria joined by separator (UI text 1999 for an empty
+// filter); the personal accountancy report (5) leaves out its member lists.
+QString DescribeFilter(const Dictionary* filter, const QString& separator, int reportType);
 } // namespace mdlGUI

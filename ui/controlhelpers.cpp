@@ -399,24 +399,6 @@ int GetMoedComboDayOffset(const QComboBox* combo, int index)
 
 // ---- texts -------------------------------------------------------------------------------------
 
-QString DescribeFilter(const Dictionary* filter, const QString& separator, int reportType)
-{
-    if (!filter || filter->Count() == 0)
-        return mdlParashot::GetResString(1999);
-    QStringList parts;
-    for (int i = 0; i < filter->Count(); ++i) {
-        const QString key = filter->Keys().at(i).toString();
-        const QStringList item = filter->Items().at(i).toStringList();
-        const QString display = item.value(2);
-        if (reportType == 5 && item.value(4).trimmed() == QStringLiteral("8")
-            && (key.contains(QStringLiteral("MemberName")) || key.contains(QStringLiteral("MemberID"))))
-            continue;
-        if (!display.trimmed().isEmpty())
-            parts.append(display);
-    }
-    return parts.join(separator);
-}
-
 // ---- pictures ----------------------------------------------------------------------------------
 
 QString pictureFolder() { return g_sProgramFolder + QStringLiteral("/pic"); }

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "core/texts.h" // DescribeFilter
 #include "ui/parashot/parashot.h" // FormatHebrewDate
 
 class Dictionary;
@@ -70,9 +71,6 @@ std::optional<int> TypedComboData(const QComboBox* combo);
 
 // The day offset of a Pesach entry in the festival combo of the honours dialogs.
 int GetMoedComboDayOffset(const QComboBox* combo, int index);
-
-// Texts.
-QString DescribeFilter(const Dictionary* filter, const QString& separator, int reportType);
 
 // Pictures: keeps a picture file in the program's pic folder and returns the path to store.
 // The new file is copied and the copy checked before the old file is removed; only files inside

@@ -1,5 +1,7 @@
 #include "reportengine.h"
 
+#include <limits>
+
 #include "formula.h"
 
 #include "core/texts.h"
@@ -348,11 +350,9 @@ public:
         return true;
     }
 
-    void run()
+    // Starts the first page with the report header; the rows follow through layoutRows.
+    void begin()
     {
-        const int rows = m_ctx.rowCount();
-        const Area* details = m_design.area(AreaKind::Details);
-        const int groups = int(m_design.groups().size());
         m_pageFooterHeight = 0;
         for (const auto& area : m_design.areas())
             if (area->kind() == AreaKind::PageFooter)
@@ -362,7 +362,18 @@ public:
         startPage(0);
         placeArea(AreaKind::ReportHeader, 0);
         m_firstPageStarted = true;
-        for (int row = 0; row < rows; ++row) {
+        m_row = 0;
+    }
+
+    // Lays out at most count more rows; at the last row the report's end follows. True when the
+    // whole report is laid out.
+    bool layoutRows(int count)
+    {
+        const int rows = m_ctx.rowCount();
+        const Area* details = m_design.area(AreaKind::Details);
+        const int groups = int(m_design.groups().size());
+        for (; m_row < rows && count > 0; ++m_row, --count) {
+            const int row = m_row;
             int changedLevel = groups;
             for (int level = 0; level < groups; ++level)
                 if (row == 0 || m_ctx.m_groupStart[level][row] == row) {
@@ -377,14 +388,28 @@ public:
             if (details)
                 placeDetails(*details, row);
         }
-        finishColumns();
-        if (rows > 0)
-            for (int level = groups - 1; level >= 0; --level)
-                placeGroupArea(AreaKind::GroupFooter, level, rows - 1);
-        placeArea(AreaKind::ReportFooter, rows - 1);
-        endPage(qMax(0, rows - 1));
-        resolveDeferred();
+        if (m_row < rows)
+            return false;
+        if (!m_finished) {
+            finishColumns();
+            if (rows > 0)
+                for (int level = groups - 1; level >= 0; --level)
+                    placeGroupArea(AreaKind::GroupFooter, level, rows - 1);
+            placeArea(AreaKind::ReportFooter, rows - 1);
+            endPage(qMax(0, rows - 1));
+            resolveDeferred();
+            m_finished = true;
+        }
+        return true;
     }
+
+    void run()
+    {
+        begin();
+        layoutRows(m_ctx.rowCount());
+    }
+
+    bool finished() const { return m_finished; }
 
 private:
     struct Deferred
@@ -658,6 +683,8 @@ private:
     int m_rowTop = 0;
     int m_rowHeight = 0;
     bool m_columnsOpen = false;
+    int m_row = 0;
+    bool m_finished = false;
 };
 
 } // namespace
@@ -684,20 +711,31 @@ bool checkFormula(const ReportDesign& design, const FormulaField& formula, QStri
     return ok;
 }
 
-bool layoutReport(ReportDesign& design, LaidOutReport* out, QString* error)
+// What a layout in progress holds: the rows, their evaluation context and the layouter.
+struct LayoutJob::State
 {
+    TableData data;
+    std::unique_ptr<ReportContext> ctx;
+    std::unique_ptr<Layouter> layouter;
+    LaidOutReport* out = nullptr;
+};
+
+bool LayoutJob::start(ReportDesign& design, LaidOutReport* out, QString* error)
+{
+    m = std::make_unique<State>();
+    TableData& data = m->data;
     *out = LaidOutReport();
     out->pageWidth = design.pageWidth();
     out->pageHeight = design.pageHeight();
     QString err;
-    TableData data;
     const DatabaseTable* table = drivingTable(design);
     if (table && !readTable(*table, &data, &err)) {
         if (error)
             *error = err;
         return false;
     }
-    ReportContext ctx(design, table, data);
+    m->ctx = std::make_unique<ReportContext>(design, table, data);
+    ReportContext& ctx = *m->ctx;
     // Every formula field must compile before a row is read through it.
     for (const auto& f : design.formulas())
         if (!ctx.formulaField(f->name(), &err)) {
@@ -787,13 +825,33 @@ bool layoutReport(ReportDesign& design, LaidOutReport* out, QString* error)
         for (const auto& listener : design.noDataListeners)
             listener();
 
-    Layouter layouter(design, ctx, *out);
-    if (!layouter.prepare(&err)) {
+    m->layouter = std::make_unique<Layouter>(design, ctx, *out);
+    m->out = out;
+    if (!m->layouter->prepare(&err)) {
         if (error)
             *error = err;
+        m.reset();
         return false;
     }
-    layouter.run();
+    m->layouter->begin();
+    return true;
+}
+
+bool LayoutJob::advance(int rows) { return !m || m->layouter->layoutRows(rows); }
+
+bool LayoutJob::finished() const { return !m || m->layouter->finished(); }
+
+bool LayoutJob::firstPageReady() const { return finished() || m->out->pages.size() > 1; }
+
+LayoutJob::LayoutJob() = default;
+LayoutJob::~LayoutJob() = default;
+
+bool layoutReport(ReportDesign& design, LaidOutReport* out, QString* error)
+{
+    LayoutJob job;
+    if (!job.start(design, out, error))
+        return false;
+    job.advance(std::numeric_limits<int>::max());
     return true;
 }
 

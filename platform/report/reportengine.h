@@ -66,6 +66,27 @@ bool checkFormula(const ReportDesign& design, const FormulaField& formula, QStri
 // compile.
 bool layoutReport(ReportDesign& design, LaidOutReport* out, QString* error);
 
+// A layout done in steps, so that a viewer shows the first page while the rest is laid out:
+// start reads, selects and sorts the rows (false with the error, as layoutReport), advance lays
+// out more rows. Page totals (TotalPageCount) are filled in when the last row is laid out. The
+// design and the output must outlive the job.
+class LayoutJob
+{
+public:
+    LayoutJob();
+    ~LayoutJob();
+    bool start(ReportDesign& design, LaidOutReport* out, QString* error);
+    // Lays out at most rows more rows; true once the whole report is laid out.
+    bool advance(int rows);
+    bool finished() const;
+    // The first page is complete (a second one begun, or the report finished).
+    bool firstPageReady() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m;
+};
+
 // Paints one page into target (device coordinates of the painter).
 void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, const QRectF& target);
 

@@ -37,6 +37,11 @@ frmReportView::PrinterChoiceStore& printerChoiceStore()
     static frmReportView::PrinterChoiceStore store;
     return store;
 }
+std::function<QString(const QString&)>& positionReader()
+{
+    static std::function<QString(const QString&)> reader;
+    return reader;
+}
 std::function<void(QWidget*)>& aboutHandler()
 {
     static std::function<void(QWidget*)> handler;
@@ -97,6 +102,29 @@ frmReportView::PrinterSetupHandler frmReportView::setPrinterSetupHandler(Printer
 }
 
 void frmReportView::setPrinterChoiceStore(PrinterChoiceStore store) { printerChoiceStore() = std::move(store); }
+
+void frmReportView::setPositionReader(std::function<QString(const QString&)> reader)
+{
+    positionReader() = std::move(reader);
+}
+
+void frmReportView::restorePosition()
+{
+    if (!positionReader())
+        return;
+    // Each value is used only when it is a number; the window's current place is the default.
+    QRect geometry = this->geometry();
+    const int dpi = logicalDpiX();
+    const auto read = [dpi](const char* key, int fallback) {
+        bool ok = false;
+        const float twips = positionReader()(QString::fromLatin1(key)).trimmed().toFloat(&ok);
+        return ok ? qRound(twips * dpi / 1440.0) : fallback;
+    };
+    const QRect stored(read("MainLeft", geometry.left()), read("MainTop", geometry.top()),
+        read("MainWidth", geometry.width()), read("MainHeight", geometry.height()));
+    if (stored.width() > 100 && stored.height() > 100)
+        setGeometry(stored);
+}
 
 void frmReportView::setAboutHandler(std::function<void(QWidget*)> handler) { aboutHandler() = std::move(handler); }
 
@@ -178,12 +206,15 @@ void frmReportView::SetReport(rpt::ReportDesign* report)
     if (!report)
         return;
     const size_t count = report->formulas().size();
+    m_formulaErrors = 0;
     for (size_t i = 0; i < count; ++i) {
         const rpt::FormulaField& f = *report->formulas()[i];
         QString error;
-        if (!rpt::checkFormula(*report, f, &error))
+        if (!rpt::checkFormula(*report, f, &error)) {
+            ++m_formulaErrors;
             mdlGUI::MsgBoxEx(
                 f.name() + QStringLiteral(" - ") + f.Text + QStringLiteral(" - ") + error, mdlGUI::vbOKOnly, QString());
+        }
     }
     m_Report = report;
     if (m_noDataLink)
@@ -206,6 +237,7 @@ void frmReportView::m_Report_NoData()
 
 bool frmReportView::Load()
 {
+    restorePosition();
     // Command captions.
     m_actions[cmdFile]->setText(GetResString(2148));
     m_actions[cmdDisplay]->setText(GetResString(1514));
@@ -228,7 +260,9 @@ bool frmReportView::Load()
     m_actions[cmdPrint]->setVisible(m_bShowPrintButton);
     CRViewer1->setZoom(m_zoom);
     QApplication::restoreOverrideCursor();
-    if (!shown && m_Report)
+    // A report that cannot be laid out is told once: by its faulty formulas when SetReport named
+    // them, else by the layout's reason. The window then does not open.
+    if (!shown && m_Report && m_formulaErrors == 0)
         mdlGUI::MsgBoxEx(CRViewer1->lastError(), mdlGUI::vbOKOnly, QString());
 
     if (gblnRTL) {
@@ -240,6 +274,8 @@ bool frmReportView::Load()
     IsEmpty = false;
     refreshCommandStates();
     m_loaded = true;
+    if (!shown && m_Report)
+        return false;
     // The layout reports a report without rows while it runs, before loading ends.
     if (m_noData && !m_bShowEmptyReport) {
         IsEmpty = true;

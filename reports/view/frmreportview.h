@@ -37,7 +37,7 @@ public:
     void SetReport(rpt::ReportDesign* report);
 
     // Loads the window: lays the report out and sets the commands. False when the report had no
-    // rows and the window is to close (IsEmpty is then true).
+    // rows and the window is to close (IsEmpty is then true), or could not be laid out (told once).
     bool Load();
     // Loads, then shows the window maximised and modally; returns at once when it closed itself.
     int exec() override;
@@ -54,6 +54,9 @@ public:
     // Where the chosen printer's name, driver and port are kept; set by the configuration.
     using PrinterChoiceStore = std::function<void(const QString& name, const QString& driver, const QString& port)>;
     static void setPrinterChoiceStore(PrinterChoiceStore store);
+    // Reads the main window's stored position ("MainLeft", "MainTop", "MainWidth", "MainHeight",
+    // twips as text); the viewer restores to it. Set by the main window's layer; nothing is written.
+    static void setPositionReader(std::function<QString(const QString& key)> reader);
     // Shows the about picture; set by the main window's layer.
     static void setAboutHandler(std::function<void(QWidget* parent)> handler);
 
@@ -66,6 +69,7 @@ private:
     void printReport();
     void showHelp();
     void setZoom(int zoom);
+    void restorePosition();
     QAction* addCommand(QMenu* menu, int id, int textId);
 
     rpt::ReportDesign* m_Report = nullptr;
@@ -73,6 +77,7 @@ private:
     // destructor clears it, so that neither may outlive the other harmfully.
     std::shared_ptr<frmReportView*> m_noDataLink;
     bool m_noData = false;
+    int m_formulaErrors = 0; // formulas SetReport found faulty and reported
     bool m_loaded = false;
     int m_zoom = 95;
     QMenuBar* m_menuBar;

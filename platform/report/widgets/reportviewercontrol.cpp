@@ -7,12 +7,18 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace rpt {
 
 namespace {
+// Rows laid out between two looks at the window's events while the rest of a report is laid out.
+constexpr int kRowsPerStep = 200;
+
 PrintDialogHandler& printDialogHandler()
 {
     static PrintDialogHandler handler = [](QPrinter& printer, QWidget* parent) {
@@ -69,7 +75,7 @@ public:
     }
     QSize pageSizePx() const
     {
-        const LaidOutReport& r = m_owner->laidOut();
+        const LaidOutReport& r = m_owner->m_report;
         const double scale = m_owner->zoom() / 100.0 * logicalDpiX() / 1440.0;
         return QSize(qMax(1, int(r.pageWidth * scale)), qMax(1, int(r.pageHeight * scale)));
     }
@@ -79,16 +85,17 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), QColor(0x80, 0x80, 0x80));
-        if (m_owner->pageCount() == 0)
+        if (m_owner->pagesSoFar() == 0)
             return;
+        const LaidOutReport& report = m_owner->m_report;
         const QSize s = pageSizePx();
         const QRectF target((width() - s.width()) / 2.0, 10, s.width(), s.height());
         p.fillRect(target, Qt::white);
-        paintPage(p, m_owner->laidOut(), m_owner->currentPage() - 1, target);
+        paintPage(p, report, m_owner->currentPage() - 1, target);
         const QRect mark = m_owner->marked();
         if (!mark.isEmpty()) {
-            const double sx = target.width() / m_owner->laidOut().pageWidth;
-            const double sy = target.height() / m_owner->laidOut().pageHeight;
+            const double sx = target.width() / report.pageWidth;
+            const double sy = target.height() / report.pageHeight;
             QRectF r(target.left() + mark.left() * sx, target.top() + mark.top() * sy, mark.width() * sx,
                 mark.height() * sy);
             p.setPen(QPen(QColor(0, 90, 200), 2));
@@ -151,15 +158,59 @@ bool ReportViewerControl::viewReport()
     m_page = 0;
     m_matchPage = m_matchItem = -1;
     bool ok = false;
+    m_job.reset();
     if (m_design) {
         m_busy = true;
-        ok = layoutReport(*m_design, &m_report, &m_error);
+        auto job = std::make_unique<LayoutJob>();
+        ok = job->start(*m_design, &m_report, &m_error);
+        if (ok) {
+            while (!job->firstPageReady())
+                job->advance(kRowsPerStep);
+            if (!job->finished()) {
+                m_job = std::move(job);
+                QTimer::singleShot(0, this, &ReportViewerControl::continueLayout);
+            }
+        }
         m_busy = false;
     } else {
         m_error = QStringLiteral("No report to show");
     }
     updatePage();
     return ok;
+}
+
+void ReportViewerControl::continueLayout()
+{
+    if (!m_job)
+        return;
+    if (m_job->advance(kRowsPerStep * 10)) {
+        m_job.reset();
+        updatePage();
+        m_pageWidget->update();
+        return;
+    }
+    updatePage();
+    QTimer::singleShot(0, this, &ReportViewerControl::continueLayout);
+}
+
+void ReportViewerControl::finishLayout() const
+{
+    if (!m_job)
+        return;
+    m_job->advance(std::numeric_limits<int>::max());
+    m_job.reset();
+}
+
+const LaidOutReport& ReportViewerControl::laidOut() const
+{
+    finishLayout();
+    return m_report;
+}
+
+int ReportViewerControl::pageCount() const
+{
+    finishLayout();
+    return int(m_report.pages.size());
 }
 
 void ReportViewerControl::setZoom(int percent)
@@ -171,18 +222,24 @@ void ReportViewerControl::setZoom(int percent)
 void ReportViewerControl::showFirstPage() { showPage(1); }
 void ReportViewerControl::showNextPage() { showPage(currentPage() + 1); }
 void ReportViewerControl::showPreviousPage() { showPage(currentPage() - 1); }
-void ReportViewerControl::showLastPage() { showPage(pageCount()); }
+void ReportViewerControl::showLastPage() { showPage(pageCount()); } // pageCount finishes the layout
 
 void ReportViewerControl::showPage(int page)
 {
-    if (pageCount() == 0)
+    // A page is complete once the next one has begun: lay out as far as that.
+    while (m_job && pagesSoFar() <= page && !m_job->finished())
+        m_job->advance(kRowsPerStep);
+    if (m_job && m_job->finished())
+        m_job.reset();
+    if (pagesSoFar() == 0)
         return;
-    m_page = qBound(1, page, pageCount()) - 1;
+    m_page = qBound(1, page, pagesSoFar()) - 1;
     updatePage();
 }
 
 bool ReportViewerControl::searchForText(const QString& text)
 {
+    finishLayout();
     if (text != m_lastSearch) {
         m_lastSearch = text;
         m_matchPage = m_page;
@@ -205,7 +262,7 @@ bool ReportViewerControl::searchForText(const QString& text)
 
 QRect ReportViewerControl::marked() const
 {
-    if (m_matchPage != m_page || m_matchItem < 0 || m_page >= pageCount())
+    if (m_matchPage != m_page || m_matchItem < 0 || m_page >= pagesSoFar())
         return QRect();
     return m_report.pages[m_page].items[m_matchItem].rect;
 }
@@ -231,7 +288,12 @@ void ReportViewerControl::updatePage()
 {
     m_pageWidget->resize(m_pageWidget->pageSizePx() + QSize(40, 20));
     m_pageWidget->update();
-    m_pageLabel->setText(pageCount() ? QStringLiteral("%1 / %2").arg(currentPage()).arg(pageCount()) : QString());
+    // While the report is still being laid out the page count so far is followed by an ellipsis.
+    m_pageLabel->setText(pagesSoFar() ? QStringLiteral("%1 / %2%3")
+                                            .arg(currentPage())
+                                            .arg(pagesSoFar())
+                                            .arg(isLayingOut() ? QStringLiteral("\u2026") : QString())
+                                      : QString());
     // A level between the listed ones shows as the box's placeholder.
     m_zoomBox->setPlaceholderText(QStringLiteral("%1%").arg(m_zoom));
     m_zoomBox->setCurrentIndex(m_zoomBox->findData(m_zoom));

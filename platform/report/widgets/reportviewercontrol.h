@@ -34,12 +34,22 @@ public:
     explicit ReportViewerControl(QWidget* parent = nullptr);
     ~ReportViewerControl() override;
 
-    void setReportSource(ReportDesign* design) { m_design = design; }
+    void setReportSource(ReportDesign* design)
+    {
+        m_job.reset();
+        m_design = design;
+    }
     ReportDesign* reportSource() const { return m_design; }
-    // Lays the report out and shows its first page; false with lastError() when it cannot.
+    // Lays the report out as far as its first page and shows it; the rest is laid out while the
+    // user reads. False with lastError() when it cannot.
     bool viewReport();
     const QString& lastError() const { return m_error; }
-    const LaidOutReport& laidOut() const { return m_report; }
+    // The whole laid-out report (finishes the layout first).
+    const LaidOutReport& laidOut() const;
+    // True while pages after the first are still being laid out.
+    bool isLayingOut() const { return m_job && !m_job->finished(); }
+    // Lays out the rest of the report now.
+    void finishLayout() const;
 
     bool isBusy() const { return m_busy; }
     int zoom() const { return m_zoom; }
@@ -47,7 +57,7 @@ public:
     void setZoom(int percent);
 
     int currentPage() const { return m_page + 1; }
-    int pageCount() const { return int(m_report.pages.size()); }
+    int pageCount() const; // of the whole report (finishes the layout first)
     void showFirstPage();
     void showNextPage();
     void showPreviousPage();
@@ -72,10 +82,14 @@ signals:
     void printClicked(); // the control's own print button
 
 private:
+    friend class PageWidget;
     void updatePage();
+    void continueLayout();
+    int pagesSoFar() const { return int(m_report.pages.size()); }
 
     ReportDesign* m_design = nullptr;
     LaidOutReport m_report;
+    mutable std::unique_ptr<LayoutJob> m_job; // the layout still in progress
     QString m_error;
     bool m_busy = false;
     int m_zoom = 100;

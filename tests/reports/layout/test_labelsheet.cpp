@@ -5,7 +5,9 @@
 #include "core/globals.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
-#include "reports/engine/frmreportrunner.h"
+#include "platform/report/widgets/reportviewercontrol.h"
+#include "reports/view/frmreportview.h"
+#include "reports/wizard/frmwizard.h"
 #include "reports/layout/clsrepstylefixer.h"
 #include "reports/view/frmreportview.h"
 #include "reports/view/reportdesigns.h"
@@ -132,15 +134,20 @@ TEST_F(LabelSheetTest, OneNameLabelsCentreTheNameInLargeType)
 TEST_F(LabelSheetTest, TheReportCommandLaysOutWhatItShows)
 {
     gblnRTL = true;
-    frmReportRunner runner;
+    frmWizard wizard;
     QString rtl;
     QString font;
-    runner.showReport = [&](rpt::ReportDesign& design, int) {
-        rtl = design.formula(QStringLiteral("bIsRtl"))->Text;
-        font = design.object(QStringLiteral("lblFieldData1"))->Font.name;
+    wizard.execDialog = [&](QDialog& dialog) {
+        if (auto* viewer = qobject_cast<frmReportView*>(&dialog)) {
+            viewer->Load();
+            rpt::ReportDesign& design = *viewer->CRViewer1->reportSource();
+            rtl = design.formula(QStringLiteral("bIsRtl"))->Text;
+            font = design.object(QStringLiteral("lblFieldData1"))->Font.name;
+        }
+        return int(QDialog::Accepted);
     };
-    runner.cboReportType()->setCurrentIndex(rtMembers);
-    ASSERT_TRUE(runner.runReport()) << m_messages.join("\n").toStdString();
+    wizard.RunReport();
+    ASSERT_FALSE(rtl.isEmpty()) << m_messages.join("\n").toStdString();
     EXPECT_EQ(rtl, QStringLiteral("True"));
     EXPECT_EQ(font, g_sRepFontName);
 }

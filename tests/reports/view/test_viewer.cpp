@@ -227,9 +227,11 @@ TEST_F(ViewerTest, FaultyFormulasAreReportedOneBoxEachWithTheirName)
     EXPECT_TRUE(boxes[0].startsWith("bad1 - CStr( - ")) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[1].startsWith("bad2 - {N.Missing} - ")) << boxes[1].toStdString();
     EXPECT_TRUE(boxTitles[0].isEmpty());
-    // The report is attached all the same; its layout then fails with a message instead of a crash.
-    EXPECT_TRUE(view.Load());
-    EXPECT_EQ(boxes.size(), 3);
+    // The report is attached all the same; its layout then fails without a crash, and the
+    // failure is not told a second time: the window does not open.
+    EXPECT_FALSE(view.Load());
+    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_FALSE(view.IsEmpty);
 }
 
 TEST_F(ViewerTest, SearchDialogFindsPageByPageAndClosesOnEsc)

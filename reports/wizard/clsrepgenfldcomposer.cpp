@@ -1,0 +1,392 @@
+#include "reports/wizard/clsrepgenfldcomposer.h"
+
+#include "calendar/vemora.h"
+#include "config/clsappconf.h"
+#include "core/globals.h"
+#include "core/inifilewrapper.h"
+#include "core/log.h"
+#include "core/texts.h"
+#include "platform/db/jetdate.h"
+#include "platform/report/reportdesign.h"
+#include "reports/engine/clsreportparams.h"
+#include "reports/engine/reportlookups.h"
+#include "ui/parashot/parashot.h"
+
+using mdlParashot::GetResString;
+using mdlReportFunctionality::FindReportObjectByName;
+using mdlReportFunctionality::ReportFormulaExists;
+
+namespace {
+
+constexpr QChar Q = u'"';
+
+QString quotedText(const QString& text) { return Q + text + Q; }
+
+// The receipt-number column of the receipts to produce.
+bool isReceiptNumber(const ReportColumnDef& def)
+{
+    return def.sFieldName.trimmed().compare(QLatin1String("AutoReceiptID"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+namespace mdlReportComposer {
+
+QString formulaString(const QString& text)
+{
+    const QString value = text.trimmed().isEmpty() ? QStringLiteral(" ") : text;
+    return mdlGUI::ConvertLineBreaks(quotedText(mdlGUI::DoubleChar(value, QStringLiteral("\""))), true);
+}
+
+void composeDesign(clsReportParams& request, rpt::ReportDesign& design, const std::function<QDate()>& today)
+{
+    clsRepGenFldComposer composer(today);
+    if (!composer.Initialize(&request, &design))
+        return;
+    composer.Compose();
+    composer.Clear();
+}
+
+} // namespace mdlReportComposer
+
+clsRepGenFldComposer::clsRepGenFldComposer(std::function<QDate()> today)
+    : m_today(std::move(today))
+{
+}
+
+QDate clsRepGenFldComposer::today() const { return m_today ? m_today() : QDate::currentDate(); }
+
+bool clsRepGenFldComposer::Initialize(clsReportParams* request, rpt::ReportDesign* design)
+{
+    Clear();
+    m_request = request;
+    m_design = design;
+    if (!m_request || !m_design) {
+        Clear();
+        return false;
+    }
+    return true;
+}
+
+void clsRepGenFldComposer::Clear()
+{
+    m_request = nullptr;
+    m_design = nullptr;
+}
+
+void clsRepGenFldComposer::Compose()
+{
+    ComposeReportHeaders();
+    ComposePageHeaders();
+    ComposePageDetails();
+    ComposePageFooters();
+    ComposeReportFooters();
+    if (!m_request->reportTableConf().bNoSelectionFormula) {
+        // Written without the existence test: a filtered design must carry its selection.
+        if (!m_design->setFormulaText(QStringLiteral("Filter"), GenerateRepFilter(m_request->Filter())))
+            throw std::runtime_error("The report design has no formula named Filter.");
+    }
+    GenerateSorting();
+}
+
+// ---- the writers ---------------------------------------------------------------------------------
+
+void clsRepGenFldComposer::SetFormulaString(const QString& name, const QString& text)
+{
+    if (!ReportFormulaExists(name, m_design))
+        return;
+    m_design->setFormulaText(name, mdlReportComposer::formulaString(text));
+}
+
+void clsRepGenFldComposer::SetFormula(const QString& name, const QString& text)
+{
+    if (ReportFormulaExists(name, m_design))
+        m_design->setFormulaText(name, text);
+}
+
+QString clsRepGenFldComposer::GetFormula(const QString& name) const
+{
+    const rpt::FormulaField* f = m_design->formula(name);
+    return f ? f->Text : QString();
+}
+
+QString clsRepGenFldComposer::valueFormula(
+    int format, const QString& wrapper, const QString& emptyText, int displayMode, const QString& field) const
+{
+    const QString E = emptyText;
+    if (field.trimmed().isEmpty())
+        return quotedText(E);
+    QString V;
+    if (wrapper.trimmed().isEmpty()) {
+        V = u'{' + field + u'}';
+    } else {
+        const QStringList pieces = wrapper.split(u',');
+        V = pieces.first() + QStringLiteral("({") + field + u'}';
+        for (qsizetype i = 1; i < pieces.size(); ++i)
+            V += u',' + pieces[i].trimmed();
+        V += u')';
+        V += QString(wrapper.count(u'('), u')');
+    }
+    const QString M
+        = QStringLiteral("CStr(Abs(") + V + QStringLiteral("), ") + quotedText(clsAppConf::GetCurrencyBaseFmt()) + u')';
+    switch (format) {
+    case rffDate:
+        return QStringLiteral("If (IsDate(CStr(") + V + QStringLiteral(")))then ") + QStringLiteral(" CStr(DateValue(")
+            + V + QStringLiteral(")) else ") + quotedText(E);
+    case rffSignedMoney:
+        if (m_request && m_request->CurrentReportType() == rtPersonalAccountancy)
+            return QStringLiteral("IIF(") + V + QStringLiteral(">= 0, ") + M + QStringLiteral(", ") + quotedText("-")
+                + QStringLiteral(" & ") + M + QStringLiteral(" & ") + Q + Q + u')';
+        return QStringLiteral("IIF(") + V + QStringLiteral(">= 0, ") + M + QStringLiteral(", ") + quotedText("(")
+            + QStringLiteral(" & ") + M + QStringLiteral(" & ") + quotedText(")") + u')';
+    case rffMoney:
+        return M;
+    case rffNumber:
+        if (displayMode == rdmNeverAsEmpty)
+            return QStringLiteral("If(IsNull(") + V + QStringLiteral(") Or ") + V + QStringLiteral("=999999) then ")
+                + quotedText(E) + QStringLiteral(" Else CStr(") + V + QStringLiteral(", ") + quotedText("#") + u')';
+        return QStringLiteral("If(IsNull(") + V + QStringLiteral(")) then ") + quotedText(E)
+            + QStringLiteral(" Else CStr(") + V + QStringLiteral(", ") + quotedText("#") + u')';
+    case rffPercent:
+        return QStringLiteral("CStr(") + V + QStringLiteral(", '###.##') & '%' ");
+    case rffNumericText:
+        return QStringLiteral("If( IsNumeric( ") + V + QStringLiteral(" )) then ") + QStringLiteral(" CStr(ToNumber(")
+            + V + QStringLiteral("), ") + quotedText("#") + QStringLiteral(") else ") + QStringLiteral(" CStr(") + V
+            + QStringLiteral(")");
+    default:
+        return QStringLiteral("CStr(") + V + u')';
+    }
+}
+
+void clsRepGenFldComposer::BuildValueFormula(const QString& name, int format, const QString& wrapper,
+    const QString& emptyText, int displayMode, const QString& field)
+{
+    if (!ReportFormulaExists(name, m_design))
+        return;
+    m_design->setFormulaText(name, valueFormula(format, wrapper, emptyText, displayMode, field));
+}
+
+std::vector<std::pair<int, const ReportColumnDef*>> clsRepGenFldComposer::chosenColumns() const
+{
+    std::vector<std::pair<int, const ReportColumnDef*>> result;
+    if (!g_oAppConf)
+        return result;
+    const int type = m_request->CurrentReportType();
+    const ReportColumns& catalog = g_oAppConf->GetReportFields(type);
+    const int maximum = g_oAppConf->m_oMaxReportColumns.value(type);
+    const QList<QVariant>& keys = m_request->SelColumns().Keys();
+    for (qsizetype i = 0; i < keys.size() && i < maximum; ++i) {
+        // A chosen column the catalog lacks keeps its number: the next column takes the next one.
+        bool isNumber = false;
+        const int key = keys[i].toString().trimmed().toInt(&isNumber);
+        const ReportColumnDef* def = isNumber ? catalog.find(key) : nullptr;
+        result.emplace_back(int(i + 1), def);
+    }
+    return result;
+}
+
+// ---- report header -------------------------------------------------------------------------------
+
+void clsRepGenFldComposer::ComposeReportHeaders()
+{
+    const QDate day = today();
+    SetFormulaString(QStringLiteral("lblCivilDate"), db::shortDateText(day.startOfDay()));
+    if (ReportFormulaExists(QStringLiteral("lblHebDate"), m_design)) {
+        Vemora calendar(g_bInIsrael);
+        calendar.SetCivilDate(day.day(), day.month(), day.year());
+        SetFormulaString(QStringLiteral("lblHebDate"),
+            mdlGUI::FormatHebrewDate(
+                calendar.HebrewDay(), calendar.HebrewMonth(), calendar.HebrewYear(), false, false));
+    }
+    SetFormulaString(QStringLiteral("lblCompanyTitle"), gblnRTL ? g_sProviderNameHeb : g_sProviderNameEng);
+    SetFormulaString(QStringLiteral("lblCompanyLink"), g_sUrl);
+    if (m_request->CurrentReportType() == rtPersonalAccountancy) {
+        QString hideLink;
+        if (g_oIniFile.bGetValue(
+                QStringLiteral("ReportCustomization"), QStringLiteral("PersAccountancy_HideWebLink"), hideLink)
+            && hideLink.trimmed() == QLatin1String("1"))
+            SetFormulaString(QStringLiteral("lblCompanyLink"), QString());
+        rpt::Section* regular
+            = FindReportObjectByName(m_design, QStringLiteral("GroupTtlRegular"), true, false).section;
+        rpt::Section* full = FindReportObjectByName(m_design, QStringLiteral("GroupTtlFullAddr"), true, false).section;
+        if (!regular || !full)
+            throw std::runtime_error("The personal accountancy design lacks its group title sections.");
+        const bool withAddress = g_oAppConf && g_oAppConf->m_ePersAccTitleOption == 1;
+        regular->Suppress = withAddress;
+        full->Suppress = !withAddress;
+    }
+    SetFormulaString(QStringLiteral("lblCompanyTel"), g_bInIsrael ? g_sProviderPhone : g_sProviderPhoneIntl);
+}
+
+// ---- page header ---------------------------------------------------------------------------------
+
+void clsRepGenFldComposer::ComposePageHeaders()
+{
+    const auto setting = [](const char* key) {
+        return g_oAppConf ? g_oAppConf->m_oSynagogueSettings.value(QString::fromLatin1(key)) : QString();
+    };
+    SetFormulaString(QStringLiteral("lblOrgName"), setting("OrgTitle"));
+    SetFormulaString(QStringLiteral("lblSynagogue"), setting("Name"));
+    SetFormulaString(QStringLiteral("lblSynagogueDetailsAddrTtl"), GetResString(2011));
+    SetFormulaString(QStringLiteral("lblSynagogueDetailsAssTtl"), GetResString(2019));
+    SetFormulaString(QStringLiteral("lblSynagogueDetailsMalKarTtl"), GetResString(2020));
+    SetFormulaString(QStringLiteral("lblSynagogueDetailsTelTtl"), GetResString(2021));
+    SetFormulaString(QStringLiteral("lblSynagogueDetailsFaxTtl"), GetResString(2022));
+    SetFormulaString(QStringLiteral("lblSynagogueDetailsAddr"), setting("Address"));
+    SetFormulaString(QStringLiteral("lblSynagogueDetailsAssNum"), setting("AmotaID"));
+    SetFormulaString(QStringLiteral("lblSynagogueDetailsMalKar"), setting("MalkarID"));
+    SetFormulaString(QStringLiteral("lblSynagogueDetailsTel"), setting("Telephone"));
+    SetFormulaString(QStringLiteral("lblSynagogueDetailsFax"), setting("Fax"));
+
+    const int type = m_request->CurrentReportType();
+    SetFormulaString(QStringLiteral("lblReportTitle"), GetResString(820 + type));
+    if (type == rtProduceReceipts || type == rtReprintReceipts) {
+        SetFormulaString(QStringLiteral("lblUserSubTitle"), m_request->m_sReportSubTitle);
+        SetFormulaString(QStringLiteral("lblUserSubTitle1"), m_request->m_sReportSubTitle1);
+        if (type == rtReprintReceipts)
+            SetFormulaString(QStringLiteral("IsCancelled"), GetResString(3102));
+    } else if (!m_request->m_sReportSubTitle.trimmed().isEmpty()) {
+        SetFormulaString(QStringLiteral("lblUserSubTitle"), m_request->m_sReportSubTitle);
+    } else {
+        SetFormulaString(QStringLiteral("lblUserSubTitle"),
+            mdlGUI::DescribeFilter(&m_request->Filter(), QStringLiteral(", "), type).left(200));
+    }
+
+    if (type == rtAccountingSummary) {
+        SetFormulaString(QStringLiteral("lblFieldTtlEx1"), GetResString(1811));
+        SetFormulaString(QStringLiteral("lblFieldTtlEx2"), GetResString(3133));
+        SetFormulaString(QStringLiteral("lblFieldTtlEx3"), GetResString(1810));
+    }
+    if (type == rtGreetingCards) {
+        ComposeGreetingTitles();
+        return;
+    }
+    if (type == rtMemberSheet) {
+        const std::pair<const char*, int> captions[]
+            = { { "lblMyFamily", 3070 }, { "lblCommunity", 3073 }, { "lblSpouse", 3071 }, { "lblFamilyHead", 3069 },
+                  { "lblMemoryTable", 3072 }, { "lblGrName", 3074 }, { "lblGrDate", 3076 }, { "lblGrNumber", 3075 },
+                  { "lblMemName", 3078 }, { "lblMemDate", 3077 }, { "lblMemRelation", 3079 } };
+        for (const auto& [name, text] : captions)
+            SetFormulaString(QString::fromLatin1(name), GetResString(text));
+        if (m_request->m_bIsEmptySheet) {
+            const std::pair<const char*, int> masks[] = { { "lblFamilyStatusMask", 2138 }, { "lblGenderMask", 2135 },
+                { "lblYesNoMask", 2132 }, { "lblShevetMask", 2136 } };
+            for (const auto& [name, text] : masks)
+                SetFormulaString(QString::fromLatin1(name), GetResString(text));
+        }
+    }
+    if (type == rtStickers)
+        SetFormulaString(QStringLiteral("lblAnd"), GetResString(2551));
+    if (type == rtProduceReceipts || type == rtReprintReceipts) {
+        SetFormulaString(QStringLiteral("TodaysDate"), db::shortDateText(today().startOfDay()));
+        SetFormula(QStringLiteral("IsHalfPage"),
+            m_request->m_bHalfPageReceipts ? QStringLiteral("True") : QStringLiteral("False"));
+    }
+    if (m_request->SelColumns().Count() == 0)
+        return;
+    for (const auto& [n, def] : chosenColumns())
+        if (def)
+            SetFormulaString(
+                QStringLiteral("lblFieldTtl%1").arg(n), GetResString(def->lCaptionID) + def->sCaptionSuffix);
+}
+
+void clsRepGenFldComposer::ComposeGreetingTitles()
+{
+    SetFormulaString(QStringLiteral("lblFieldTtl1"), GetResString(1547));
+    SetFormulaString(QStringLiteral("lblFieldTtl3"), GetResString(2127));
+}
+
+// ---- page details --------------------------------------------------------------------------------
+
+void clsRepGenFldComposer::ComposePageDetails()
+{
+    m_request->m_sNickNameFieldName.clear();
+    const int type = m_request->CurrentReportType();
+    if (type == rtGreetingCards) {
+        ComposeGreetingDetails();
+        return;
+    }
+    if (type == rtMemberSheet && m_request->m_bIsEmptySheet)
+        return;
+    if (m_request->SelColumns().Count() == 0)
+        return;
+    const QString table = m_request->reportTableConf().sReportTable;
+    for (const auto& [n, def] : chosenColumns()) {
+        if (!def)
+            continue;
+        const QString data = QStringLiteral("lblFieldData%1").arg(n);
+        if (type == rtProduceReceipts && isReceiptNumber(*def)) {
+            SetFormula(data,
+                QStringLiteral("CStr(RecordNumber - 1 + ") + QString::number(m_request->m_lFirstReceiptID)
+                    + QStringLiteral(", ") + quotedText(QStringLiteral("000000000")) + u')');
+        } else {
+            const QString field = def->sFieldName.trimmed().isEmpty()
+                ? QString()
+                : table + u'.' + (def->bTranslated ? QStringLiteral("Trans") : QString()) + def->sFieldName;
+            BuildValueFormula(data, def->eFieldFormat, QString(), def->sEmptyText, def->lDisplayMode, field);
+        }
+        if (gblnRTL && m_request->m_sNickNameFieldName.isEmpty()
+            && def->sFieldName.compare(QLatin1String("Nickname"), Qt::CaseInsensitive) == 0)
+            m_request->m_sNickNameFieldName = data;
+    }
+    if (type == rtPersonalAccountancy)
+        ComposeGroupTotals();
+    if (type == rtStickers && m_request->m_bDisplayStickerTitles) {
+        SetFormulaString(QStringLiteral("lblFieldTtl1"), GetResString(3128));
+        SetFormula(QStringLiteral("bUserTitlesRules"), QStringLiteral("True"));
+    }
+    if (type == rtAliaPretenders) {
+        SetFormula(QStringLiteral("HideRedStar"), QStringLiteral("ToNumber({AliaPretendersReport.IsShabatYorzeit})=0"));
+        SetFormula(QStringLiteral("RedStar"),
+            QStringLiteral("IIF(ToNumber({AliaPretendersReport.IsShabatYorzeit})=1,") + quotedText("*") + u','
+                + quotedText("**") + u')');
+    }
+    if (type == rtProduceReceipts || type == rtReprintReceipts)
+        ComposeReceiptPaymentCaptions();
+}
+
+void clsRepGenFldComposer::ComposeGreetingDetails()
+{
+    const QString table = m_request->reportTableConf().sReportTable;
+    const char* fields[] = { "FullName", "TransBlessingString", "TransEventWeekDay", "TransEventDate" };
+    for (int i = 0; i < 8; ++i)
+        BuildValueFormula(QStringLiteral("lblFieldData%1").arg(i + 1), rffText,
+            i < 4 ? QString() : QStringLiteral("Next"), QStringLiteral("  -  "), rdmNormal,
+            table + u'.' + QString::fromLatin1(fields[i % 4]));
+}
+
+void clsRepGenFldComposer::ComposeReceiptPaymentCaptions()
+{
+    QString title = GetFormula(QStringLiteral("lblPaymentTypeTitle"));
+    m_design->FormulaSyntax = rpt::BasicSyntax;
+    SetFormula(QStringLiteral("lblPaymentTypeTitle"), title.replace(QStringLiteral("@ReplaceMe1"), GetResString(804)));
+    QString data = GetFormula(QStringLiteral("lblPaymentTypeData"));
+    QString details = GetFormula(QStringLiteral("lblPaymentTypeDetails"));
+    for (int i = 0; i <= 3; ++i) {
+        data.replace(QStringLiteral("@ReplaceMe") + QString::number(i), GetResString(1500 + i));
+        if (i == 1)
+            details.replace(QStringLiteral("@ReplaceMe1Title2"), GetResString(806));
+        if (i == 3)
+            details.replace(QStringLiteral("@ReplaceMe3Title1"), GetResString(3266));
+    }
+    m_design->FormulaSyntax = rpt::BasicSyntax;
+    SetFormula(QStringLiteral("lblPaymentTypeData"), data);
+    m_design->FormulaSyntax = rpt::BasicSyntax;
+    SetFormula(QStringLiteral("lblPaymentTypeDetails"), details);
+    m_design->FormulaSyntax = rpt::CrystalSyntax;
+}
+
+// ---- page footer ---------------------------------------------------------------------------------
+
+void clsRepGenFldComposer::ComposePageFooters()
+{
+    SetFormulaString(QStringLiteral("lblUserBottomTitle"), m_request->m_sReportBottomTitle);
+    SetFormulaString(QStringLiteral("lblProductionString"), g_sProductionString);
+    SetFormulaString(QStringLiteral("lblShortProductionString"), g_sShortProductionString);
+    SetFormulaString(QStringLiteral("lblURL"), g_sUrl);
+    if (g_oAppConf) {
+        SetFormulaString(g_oAppConf->CurrencySignPos() != 0 ? QStringLiteral("lblCurrencyBefore")
+                                                            : QStringLiteral("lblCurrencyAfter"),
+            g_oAppConf->CurrencySign());
+    }
+}

@@ -1,0 +1,198 @@
+// The totals of a report: the report-footer totals of the catalog, the member group totals of the
+// personal accountancy report and the captions and block switches of the accounting summary.
+#include "reports/wizard/clsrepgenfldcomposer.h"
+
+#include "config/clsappconf.h"
+#include "core/db/mdldb.h"
+#include "core/helpers.h"
+#include "core/log.h"
+#include "core/texts.h"
+#include "core/vbconv.h"
+#include "platform/db/database.h"
+#include "platform/report/reportdesign.h"
+#include "reports/engine/clsreportparams.h"
+#include "reports/engine/reportlookups.h"
+
+using mdlParashot::GetResString;
+using mdlPublic::WriteLog;
+
+namespace {
+
+bool isChosen(const Dictionary& columns, int index)
+{
+    return columns.Exists(index) || columns.Exists(QString::number(index));
+}
+
+QString requiredFilterValue(const Dictionary& filter, const QString& key)
+{
+    if (!filter.Exists(key))
+        throw std::runtime_error(QStringLiteral("The filter has no condition \"%1\".").arg(key).toStdString());
+    return filter.Item(key).toStringList().value(1);
+}
+
+void removeRequired(Dictionary& filter, const QString& key)
+{
+    if (!filter.Exists(key))
+        throw std::runtime_error(QStringLiteral("The report period lacks \"%1\".").arg(key).toStdString());
+    filter.Remove(key);
+}
+
+// An SQL total as the report prints it: rounded to cents, a negative one in parentheses.
+QString sqlTotalText(const QString& value)
+{
+    if (!vb::IsNumeric(value))
+        return value;
+    const double rounded = vb::Round(vb::CDbl(value), 2);
+    const QString text = vb::CStr(std::fabs(rounded));
+    return rounded < 0 ? u'(' + text + u')' : text;
+}
+
+} // namespace
+
+void clsRepGenFldComposer::ComposeReportFooters()
+{
+    const int type = m_request->CurrentReportType();
+    if (type == rtAccountingSummary)
+        ComposeAccSummaryTitles();
+    if (!g_oAppConf)
+        return;
+    const ReportColumns& catalog = g_oAppConf->GetReportFields(type);
+    if (catalog.isEmpty())
+        return;
+    const reportTableConf conf = m_request->reportTableConf();
+    int written = 0;
+    for (const auto& [index, def] : catalog) {
+        int kind = def.eSummaryKind;
+        if (def.bSelectable && !isChosen(m_request->SelColumns(), index))
+            kind = rskNone;
+        if (kind == rskNone)
+            continue;
+        const int n = written + 1;
+        int caption = def.lCaptionID;
+        if (type == rtAccountingSummary && m_request->m_bNoKupotTransfers) {
+            if (caption == 3032)
+                caption = 3131;
+            else if (caption == 3033)
+                caption = 3132;
+        }
+        const QString title = QStringLiteral("lblTotalsTitle%1").arg(n);
+        const QString data = QStringLiteral("lblTotalsData%1").arg(n);
+        if (kind == rskFooter) {
+            SetFormulaString(title, GetResString(caption));
+            if (def.sFieldName.trimmed().isEmpty())
+                SetFormula(data, def.sSummaryExpr);
+            else
+                BuildValueFormula(data, def.eFieldFormat, def.sSummaryExpr, def.sEmptyText, rdmNormal,
+                    conf.sReportTable + u'.' + def.sFieldName);
+        } else if (kind == 1) {
+            SetFormulaString(title, GetResString(caption));
+        } else {
+            QString total;
+            if (!InsertSQLQueryTotals(def, total))
+                continue;
+            SetFormulaString(title, GetResString(caption));
+            SetFormula(data, u'\'' + sqlTotalText(total) + u'\'');
+        }
+        written = n;
+        if (def.eFieldFormat == rffSignedMoney || def.eFieldFormat == rffMoney)
+            SetFormulaString((g_oAppConf->CurrencySignPos() != 0 ? QStringLiteral("lblCurrencyBefore%1")
+                                                                 : QStringLiteral("lblCurrencyAfter%1"))
+                                 .arg(n),
+                g_oAppConf->CurrencySign());
+    }
+    if (written == 0) {
+        SetFormulaString(QStringLiteral("lblTotalsTitle1"), GetResString(2012));
+        BuildValueFormula(QStringLiteral("lblTotalsData1"), rffNumber, QStringLiteral("Count"), QStringLiteral("0"),
+            rdmNormal, conf.sReportTable + u'.' + conf.sKeyField);
+    }
+}
+
+bool clsRepGenFldComposer::InsertSQLQueryTotals(const ReportColumnDef& column, QString& total) const
+{
+    WriteLog(QStringLiteral("clsRepGenFldComposer::InsertSQLQueryTotals> Beginning"));
+    total.clear();
+    QString sql = column.sSummaryExpr;
+    const int type = m_request->CurrentReportType();
+    if (column.lDisplayMode == rdmBalanceBefore || column.lDisplayMode == rdmBalanceAtEnd) {
+        Dictionary filter = mdlPublic::CopyDictionary(m_request->Filter());
+        const QString lower = QStringLiteral("MovementDate");
+        const QString upper = QStringLiteral("MovementDate ");
+        if (!filter.Exists(lower))
+            return false;
+        if (type == rtPersonalAccountancy) {
+            const QString member = QStringLiteral("MemberID");
+            if (!filter.Exists(member) || filter.Item(member).toStringList().value(1).contains(u','))
+                return false;
+        }
+        const QString boundKey = column.lDisplayMode == rdmBalanceBefore ? lower : upper;
+        if (!filter.Exists(boundKey))
+            throw std::runtime_error("The report period lacks its end.");
+        QStringList bound = filter.Item(boundKey).toStringList();
+        bound[0] = QStringLiteral("<");
+        for (const QString& key : { lower, upper, QStringLiteral("___And") + lower, QStringLiteral("___And") + upper })
+            removeRequired(filter, key);
+        for (const char* key : { "TransactionID", "TransactionID ", "HasReceipt", "___AndTransactionID",
+                 "___BeginFilterBracketTransactionID", "___EndFilterBracketTransactionID",
+                 "___BeginFilterBracketTransactionID ", "___EndFilterBracketTransactionID ", "___OrDebtTypeOr",
+                 "___AndDebitTypeAnd" })
+            mdlPublic::RemoveDictionaryKey(filter, QString::fromLatin1(key));
+        filter.setItem(QStringLiteral("___And") + lower, mdlDB::NewFilterItem());
+        filter.setItem(lower, bound);
+        filter.setItem(QStringLiteral("___AndTransactionID"), mdlDB::NewFilterItem());
+        QStringList kinds = bound;
+        // The transaction types are a number condition, whatever kind the copied bound had.
+        kinds[4] = QString::number(mdlDB::fvkPlain);
+        if (type == rtPersonalAccountancy) {
+            kinds[0] = QStringLiteral(" IN ");
+            kinds[1] = QStringLiteral("(3, 4, 5)");
+        } else {
+            kinds[0] = QStringLiteral(" <> ");
+            kinds[1] = QStringLiteral("5");
+        }
+        filter.setItem(QStringLiteral("TransactionID  "), kinds);
+        sql += QStringLiteral(" WHERE ") + mdlDB::ComposeSqlWhereClauseFromDictionary(&filter, nullptr, QString());
+    }
+    if (sql.trimmed().isEmpty())
+        return false;
+    db::Recordset rows = gdbReports->OpenSnapshot(sql);
+    if (!rows.Eof())
+        total = mdlDB::strClearNull(rows.value(0), QStringLiteral("0"));
+    WriteLog(QStringLiteral("clsRepGenFldComposer::InsertSQLQueryTotals> Finished"));
+    return true;
+}
+
+void clsRepGenFldComposer::ComposeGroupTotals()
+{
+    const std::pair<const char*, int> captions[] = { { "GroupTotalsTitle6", 3259 }, { "GroupTotalsTitle4", 3262 },
+        { "GroupTotalsTitle1", 2178 }, { "GroupTotalsTitle2", 3143 }, { "GroupTotalsTitle3", 3141 },
+        { "GroupTotalsTitle5", 3142 }, { "GroupTotalsTitle7", 2175 } };
+    for (const auto& [name, text] : captions)
+        SetFormulaString(QString::fromLatin1(name), GetResString(text));
+    if (g_oAppConf) {
+        const QString family = g_oAppConf->CurrencySignPos() != 0 ? QStringLiteral("lblCurrencyBefore")
+                                                                  : QStringLiteral("lblCurrencyAfter");
+        for (int i = 1; i <= 7; ++i)
+            SetFormulaString(family + QString::number(i), g_oAppConf->CurrencySign());
+    }
+    SetFormula(QStringLiteral("bHideSubtotals"),
+        g_oAppConf && g_oAppConf->m_bPersAccHideSubtotals ? QStringLiteral("True") : QStringLiteral("False"));
+    if (m_request->ShowPersonalAccBalance()) {
+        if (!m_design->setFormulaText(QStringLiteral("lblIsTimeFilterUsed"), QStringLiteral("True")))
+            throw std::runtime_error("The personal accountancy design has no formula named lblIsTimeFilterUsed.");
+    }
+}
+
+void clsRepGenFldComposer::ComposeAccSummaryTitles()
+{
+    const QString from = requiredFilterValue(m_request->Filter(), QStringLiteral("PayDate"));
+    const QString to = requiredFilterValue(m_request->Filter(), QStringLiteral("PayDate "));
+    const auto range
+        = [&](int text) { return mdlGUI::FillTemplate(mdlGUI::FillTemplate(GetResString(text), from, 1), to, 2); };
+    SetFormulaString(QStringLiteral("lblTotalMemTtl"), range(3039));
+    SetFormulaString(QStringLiteral("lblTotalActTtl"), range(3044));
+    const int mask = m_request->m_eAccSumTotalsShowHideConf;
+    const std::pair<const char*, int> blocks[] = { { "lblHideActivityTotals", 1 }, { "lblHideSynActivityTotals", 2 },
+        { "lblHideKupotActivityTotals", 4 }, { "lblHideActActivity", 16 } };
+    for (const auto& [name, bit] : blocks)
+        SetFormula(QString::fromLatin1(name), (mask & bit) ? QStringLiteral("False") : QStringLiteral("True"));
+}

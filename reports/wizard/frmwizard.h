@@ -1,0 +1,160 @@
+#pragma once
+
+#include "core/dictionary.h"
+#include "honours/honoursenv.h"
+#include "reports/engine/clsreportgenerator.h"
+#include "reports/engine/clsreportparams.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+// The report wizard: the modal dialog in which the user builds a report of the types 0 to 14 in
+// five steps (type and spreadsheet option; sort and filter; sub-title and footer; columns; page
+// layout) and shows it in the report viewer or sends it to a spreadsheet. Each control writes its
+// value into the wizard's report request as it changes; the run reads the rest. After a run the
+// wizard shows again with every choice as it was; it ends only through Cancel, Esc or the close
+// box, after the user confirms.
+class frmWizard : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmWizard(QWidget* parent = nullptr);
+    ~frmWizard() override;
+
+    // What the wizard reaches outside itself; tests replace these.
+    // Shows a dialog modally (a filter dialog, an option dialog, the report viewer).
+    std::function<int(QDialog& dialog)> execDialog;
+    // Opens a finished spreadsheet (default: the desktop's handler).
+    std::function<void(const QString& path)> openFile;
+    // Today's date for the default filters, the filter dialogs and the report run.
+    std::function<QDate()> today;
+    // The main database and the help of the honours filters (their clock is today above).
+    honours::HonoursEnv honoursEnv;
+
+    // The layout pass and option dialogs of the report types that have them; the program sets
+    // them once at start-up. Each option dialog is shown modally over the wizard.
+    struct LayoutHooks
+    {
+        clsReportGenerator::DesignStep fixStyle;
+        // Label sub-type: the chosen sub-type 0-3 (-1 when cancelled) and whether titles print.
+        std::function<int(QWidget* parent, bool* displayTitles)> labelSubType;
+        std::function<void(QWidget* parent)> labelOffsets;
+        std::function<void(QWidget* parent)> personalAccountancyOptions;
+        // Accounting summary totals: true with the new mask when the user changed it.
+        std::function<bool(QWidget* parent, int* mask)> accSummaryOptions;
+        // The seats filter in its wizard role: true when applied (the filter is then changed).
+        std::function<bool(QWidget* parent, Dictionary* filter)> seatsFilter;
+    };
+    static void setLayoutHooks(LayoutHooks hooks);
+    static const LayoutHooks& layoutHooks();
+
+    // The request and the engine, for the run and for tests.
+    clsReportParams& request() { return m_oReportParams; }
+    clsReportGenerator& generator() { return m_oReportGenerator; }
+    const Dictionary& selectedColumns() const { return m_oSelColumns; }
+    int currentStep() const { return m_lCurrentStep; }
+    // The path of the last spreadsheet written, for tests.
+    QString lastSpreadsheet() const { return m_lastSpreadsheet; }
+
+    // Navigation and commands, as the buttons run them.
+    void ShowStep(int step);
+    void goNext();
+    void goPrevious();
+    void RunReport();
+    void openFilter();
+    void clearFilter();
+    void moveColumn(int delta);
+    void resetColumns();
+    void showAdvanced();
+    void showAdvancedFormat();
+    // True when the user confirms leaving the wizard.
+    bool ConfirmCancel();
+
+    // Shows the wizard modally; after each run it is shown again until the user leaves it.
+    int exec() override;
+
+    QLabel* lblCaption;
+    QGroupBox* fraStep[5];
+    QLabel* imgStep[5];
+    QLabel* lblSelectReport;
+    QListWidget* lstReportTypes;
+    QCheckBox* chkOpenAsExcel;
+    QLabel* lblSortBy;
+    QComboBox* cboAscDesc;
+    QComboBox* cboSortingCriteria;
+    QLabel* lblCurrentFilter;
+    QPlainTextEdit* txtFilter;
+    QPushButton* cmdFilter;
+    QPushButton* cmdClearFilter;
+    QLabel* lblReportSubTitle;
+    QLineEdit* txtReportSubTitle;
+    QLabel* lblCustomizeFooterTitle;
+    QLineEdit* txtCustRepFooter;
+    QLabel* lblColumns;
+    QListWidget* lstReportColumns;
+    QPushButton* cmdMoveUp;
+    QPushButton* cmdMoveDown;
+    QPushButton* cmdReset;
+    QPushButton* cmdAdvanced;
+    QGroupBox* FramePageShape;
+    QRadioButton* optPortrait;
+    QRadioButton* optLandscape;
+    QPushButton* cmdAdvFormat;
+    QCheckBox* chkVerLines;
+    QCheckBox* chkHorLines;
+    QCheckBox* chkGrayScale;
+    QLabel* lblPaperSize;
+    QComboBox* cboPaperSize;
+    QPushButton* cmdNav[5];
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void buildControls();
+    void Form_Load();
+    void onReportTypeClicked(int row);
+    void applyTypeRules();
+    void rebuildSortList();
+    void onSortChosen(int index);
+    void onDirectionChosen(int index);
+    void LoadDefaultFilter(bool bReset);
+    void refreshFilterText();
+    void FillColumnsList(bool bDefault);
+    void onColumnChanged(QListWidgetItem* item);
+    void rebuildSelColumns();
+    void ApplyLabelSubType(int subType);
+    void ShowWizardHelp();
+    bool skipsTitleSteps() const;
+    int selectedType() const;
+
+    int m_lCurrentStep = 0;
+    clsReportParams m_oReportParams;
+    clsReportGenerator m_oReportGenerator;
+    Dictionary m_oSelColumns; // column index -> column index, in display order
+    Dictionary m_oSortColumns; // sort entry position -> column index
+    bool m_bApplyingLabelSubType = false;
+    bool m_fillingColumns = false;
+    bool m_fillingSort = false;
+    bool m_fillingDirection = false;
+    bool m_fillingTypes = false;
+    bool m_inExec = false;
+    bool m_showAgain = false;
+    bool m_closing = false;
+    QString m_lastSpreadsheet;
+};

@@ -1,0 +1,357 @@
+// The field composer: texts as formula literals, value formulas, totals, the record selection and
+// the sort fields, and the agreement of the selection formula with the SQL condition of the same
+// filter on every report type's working table.
+#include "../engine/enginefixture.h"
+
+#include "core/vbconv.h"
+#include "platform/report/reportdesign.h"
+#include "platform/report/reportengine.h"
+#include "reports/engine/reportlookups.h"
+#include "reports/view/reportdesigns.h"
+#include "reports/wizard/clsrepgenfldcomposer.h"
+
+#include <QRegularExpression>
+
+using mdlDB::NewFilterItem;
+using mdlReportComposer::formulaString;
+
+namespace {
+
+TEST(ComposerTexts, TextsBecomeFormulaLiterals)
+{
+    const struct
+    {
+        QString text;
+        QString literal;
+    } cases[] = {
+        { "", "\" \"" },
+        { "   ", "\" \"" },
+        { "Cohen", "\"Cohen\"" },
+        { "say \"hi\"", "\"say \"\"hi\"\"\"" },
+        { "one\ntwo", "\"one\" & Chr(10) & Chr(13) & \"two\"" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(formulaString(c.text), c.literal);
+    }
+}
+
+class Composer : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        buildSynagogue();
+    }
+
+    // Runs the request into a new design of its type with the composer, as the wizard's run does.
+    std::unique_ptr<rpt::ReportDesign> prepare(clsReportParams& params)
+    {
+        auto design = reportDesigns::createDesign(reportDesigns::designNameForReportType(params.CurrentReportType()));
+        m_generator.setDesignSteps(
+            [](clsReportParams& r, rpt::ReportDesign& d) {
+                mdlReportComposer::composeDesign(r, d, [] { return today(); });
+            },
+            nullptr);
+        m_progress = ProgressLog();
+        const bool ok = m_generator.bPrepareGenRep(params, design.get(), true);
+        EXPECT_TRUE(ok) << m_messages.join("\n").toStdString();
+        return design;
+    }
+
+    static QString formula(const rpt::ReportDesign& d, const QString& name)
+    {
+        const rpt::FormulaField* f = d.formula(name);
+        return f ? f->Text : QString("<none>");
+    }
+
+    static void choose(clsReportParams& params, std::initializer_list<int> columns)
+    {
+        Dictionary chosen;
+        for (int c : columns)
+            chosen.Add(c, c);
+        params.setSelColumns(&chosen);
+    }
+
+    static rpt::LaidOutReport layout(rpt::ReportDesign& design)
+    {
+        rpt::LaidOutReport out;
+        QString error;
+        EXPECT_TRUE(rpt::layoutReport(design, &out, &error)) << error.toStdString();
+        return out;
+    }
+};
+
+TEST_F(Composer, ValueFormulasByFormat)
+{
+    clsRepGenFldComposer composer;
+    clsReportParams params = request(rtAccountancy);
+    auto design = reportDesigns::dsrGenericReport();
+    ASSERT_TRUE(composer.Initialize(&params, design.get()));
+    const QString V = "{T.F}";
+    const QString M = "CStr(Abs({T.F}), \"###,##0.0#\")";
+    const struct
+    {
+        int format;
+        QString wrapper;
+        int mode;
+        QString formula;
+    } cases[] = {
+        { rffText, "", 0, "CStr({T.F})" },
+        { rffDate, "", 0, "If (IsDate(CStr({T.F})))then  CStr(DateValue({T.F})) else \"-\"" },
+        { rffSignedMoney, "", 0, "IIF({T.F}>= 0, " + M + ", \"(\" & " + M + " & \")\")" },
+        { rffMoney, "", 0, M },
+        { rffNumber, "", 0, "If(IsNull({T.F})) then \"-\" Else CStr({T.F}, \"#\")" },
+        { rffNumber, "", rdmNeverAsEmpty, "If(IsNull({T.F}) Or {T.F}=999999) then \"-\" Else CStr({T.F}, \"#\")" },
+        { rffPercent, "", 0, "CStr({T.F}, '###.##') & '%' " },
+        { rffNumericText, "", 0, "If( IsNumeric( {T.F} )) then  CStr(ToNumber({T.F}), \"#\") else  CStr({T.F})" },
+        { rffText, "Sum", 0, "CStr(Sum({T.F}))" },
+        { rffText, "Round,2", 0, "CStr(Round({T.F},2))" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula.toStdString());
+        EXPECT_EQ(composer.valueFormula(c.format, c.wrapper, "-", c.mode, "T.F"), c.formula);
+    }
+    EXPECT_EQ(composer.valueFormula(rffText, "", "  -  ", 0, " "), "\"  -  \"");
+    (void)V;
+}
+
+TEST_F(Composer, SelectionFormulaPieces)
+{
+    clsRepGenFldComposer composer;
+    clsReportParams params = request(rtMembers);
+    auto design = reportDesigns::dsrGenericReport();
+    ASSERT_TRUE(composer.Initialize(&params, design.get()));
+
+    Dictionary empty;
+    EXPECT_EQ(composer.GenerateRepFilter(empty), "True");
+    Dictionary connectors;
+    connectors.Add("___And", NewFilterItem());
+    connectors.Add("___Or", NewFilterItem());
+    EXPECT_EQ(composer.GenerateRepFilter(connectors), "True");
+
+    Dictionary f;
+    f.Add("MembershipTypeID", NewFilterItem(" IN ", "(0, 1)", "", mdlDB::fvkIdList));
+    f.Add("___AndA", NewFilterItem());
+    f.Add("MembershipTypeID ", NewFilterItem(" NOT IN ", "(2)", "", mdlDB::fvkIdList));
+    f.Add("___AndB", NewFilterItem());
+    f.Add("Family", NewFilterItem("=", "say \"x\"", "", mdlDB::fvkQuoted));
+    f.Add("___AndC", NewFilterItem());
+    f.Add("BirthdayDate", NewFilterItem(">=", "2024-03-05", "", mdlDB::fvkDate));
+    f.Add("___AndD", NewFilterItem());
+    f.Add("Email", NewFilterItem("=", "", "", mdlDB::fvkNullTest));
+    f.Add("___AndE", NewFilterItem());
+    f.Add("R", NewFilterItem("", "Mid(text60_3, 2, 1) Like '1'", "", mdlDB::fvkRaw));
+    EXPECT_EQ(composer.GenerateRepFilter(f),
+        "{MembersReport.MembershipTypeID} In [0, 1] And Not ({MembersReport.MembershipTypeID } In [2]) And "
+        "{MembersReport.Family}=\"say \"\"x\"\"\" And ({MembersReport.BirthdayDate}>=DateValue(2024,3,5) And Not "
+        "IsNull({MembersReport.BirthdayDate})) And IsNull({MembersReport.Email}) And Mid({MembersReport.text60_3}, 2, "
+        "1) Like '1'");
+}
+
+TEST_F(Composer, MembersListTitlesColumnsTotalsAndSort)
+{
+    clsReportParams params = request(rtMembers);
+    choose(params, { 1, 2 });
+    params.SortCriteria().Add("FirstName", 0);
+    params.SortCriteria().Add("NoSuchColumn", -1);
+    params.m_sReportSubTitle = "";
+    params.m_sReportBottomTitle = "bottom \"line\"";
+    params.Filter().Add("MembershipTypeID", NewFilterItem(" IN ", "(0)", "active only", mdlDB::fvkIdList));
+    auto design = prepare(params);
+    ASSERT_TRUE(design);
+    EXPECT_EQ(formula(*design, "lblReportTitle"), formulaString(mdlParashot::GetResString(820)));
+    EXPECT_EQ(formula(*design, "lblUserSubTitle"), "\"active only\"");
+    EXPECT_EQ(formula(*design, "lblUserBottomTitle"), "\"bottom \"\"line\"\"\"");
+    EXPECT_EQ(formula(*design, "lblFieldData1"), "CStr({MembersReport.Family})");
+    EXPECT_EQ(formula(*design, "Filter"), "{MembersReport.MembershipTypeID} In [0]");
+    ASSERT_EQ(design->RecordSortFields.size(), 1u);
+    EXPECT_EQ(design->RecordSortFields[0].field, "{MembersReport.FirstName}");
+    EXPECT_EQ(design->RecordSortFields[0].direction, rpt::SortDescending);
+    // The balance column is not chosen: the member count is the first total.
+    EXPECT_TRUE(formula(*design, "lblTotalsData1").contains("Count({MembersReport."))
+        << formula(*design, "lblTotalsData1").toStdString();
+    rpt::LaidOutReport out = layout(*design);
+    EXPECT_EQ(out.recordCount, 4); // the members of membership type 0
+}
+
+TEST_F(Composer, AccountancyTotalsSkipTheOpeningBalanceWithoutAPeriod)
+{
+    clsReportParams params = request(rtAccountancy);
+    bool defaults = true;
+    Dictionary chosen;
+    for (const QString& key : g_oAppConf->GetReportColSelection(rtAccountancy, defaults)->keys())
+        chosen.Add(key.toInt(), key.toInt());
+    params.setSelColumns(&chosen);
+    auto design = prepare(params);
+    ASSERT_TRUE(design);
+    // Every written total has a caption; the numbers run without a gap.
+    int totals = 0;
+    while (formula(*design, QString("lblTotalsTitle%1").arg(totals + 1)) != "\"\""
+        && formula(*design, QString("lblTotalsTitle%1").arg(totals + 1)) != "<none>")
+        ++totals;
+    EXPECT_GE(totals, 1);
+    rpt::LaidOutReport out = layout(*design);
+    EXPECT_GT(out.recordCount, 0);
+}
+
+TEST_F(Composer, AccountingSummarySwitchesFollowTheMask)
+{
+    clsReportParams params = request(rtAccountingSummary);
+    params.setFilter(periodFilter(QDate(2024, 1, 1), QDate(2024, 12, 31)));
+    params.m_eAccSumTotalsShowHideConf = 1 | 16;
+    auto design = prepare(params);
+    ASSERT_TRUE(design);
+    EXPECT_EQ(formula(*design, "lblHideActivityTotals"), "False");
+    EXPECT_EQ(formula(*design, "lblHideSynActivityTotals"), "True");
+    EXPECT_EQ(formula(*design, "lblHideKupotActivityTotals"), "True");
+    EXPECT_EQ(formula(*design, "lblHideActActivity"), "False");
+    EXPECT_TRUE(formula(*design, "lblTotalMemTtl").contains("2024-01-01"));
+}
+
+// ---- the selection formula and the SQL condition pick the same rows --------------------------
+
+struct ColumnShape
+{
+    QString name;
+    QString type;
+};
+
+class SelectionAgreement : public Composer
+{
+protected:
+    // The working table's columns by declared type.
+    std::vector<ColumnShape> columns(const QString& table)
+    {
+        std::vector<ColumnShape> out;
+        db::Recordset rs = gdbReports->OpenSnapshot("Select * from " + table + " where 1=2");
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            out.push_back({ rs.fieldInfo(i).name, QString() });
+        db::Recordset info = gdbReports->OpenSnapshot("Select name, type from pragma_table_info('" + table + "')");
+        for (; !info.Eof(); info.MoveNext())
+            for (auto& c : out)
+                if (c.name.compare(info.value(0).toString(), Qt::CaseInsensitive) == 0)
+                    c.type = info.value(1).toString().toUpper();
+        return out;
+    }
+
+    // The values of a column in the table, without Nulls.
+    QVariantList values(const QString& table, const QString& column)
+    {
+        QVariantList out;
+        db::Recordset rs = gdbReports->OpenSnapshot(
+            "Select Distinct [" + column + "] from " + table + " where Not IsNull([" + column + "])");
+        for (; !rs.Eof(); rs.MoveNext())
+            out << rs.value(0);
+        return out;
+    }
+
+    // Filters that reach the cases where the two readings could part: Nulls, an exclusive date
+    // end, lists with and without the empty text, wildcards and keys with trailing blanks.
+    std::vector<std::pair<QString, Dictionary>> filters(const QString& table)
+    {
+        std::vector<std::pair<QString, Dictionary>> out;
+        for (const ColumnShape& c : columns(table)) {
+            const QVariantList vs = values(table, c.name);
+            const bool text = c.type.contains("CHAR") || c.type.contains("TEXT") || c.type.contains("MEMO");
+            const bool date = c.type.contains("DATE");
+            const bool flag = c.type.contains("BIT") || c.type.contains("BOOL") || c.type.contains("YESNO");
+            const bool number = !text && !date && !flag;
+            if (flag) {
+                // Yes/No columns are filtered as flags, as the member filter does.
+                for (const char* v : { "-1", "0" }) {
+                    Dictionary f;
+                    f.Add(c.name + " ", NewFilterItem("=", v, "", mdlDB::fvkFlag));
+                    out.push_back({ c.name + " flag " + v, f });
+                }
+            }
+            if (date && !vs.isEmpty()) {
+                const QDate d = vb::fromSerialDate(vs.first().toDouble()).date();
+                Dictionary f;
+                f.Add(c.name, NewFilterItem(">=", d.toString(Qt::ISODate), "", mdlDB::fvkDate));
+                f.Add("___And" + c.name, NewFilterItem());
+                f.Add(c.name + " ", NewFilterItem("<", d.addDays(1).toString(Qt::ISODate), "", mdlDB::fvkDate));
+                out.push_back({ c.name + " one day", f });
+                Dictionary before;
+                before.Add(c.name + "  ", NewFilterItem("<", d.toString(Qt::ISODate), "", mdlDB::fvkDate));
+                out.push_back({ c.name + " before", before });
+            }
+            if (text && !vs.isEmpty()) {
+                const QString v = vs.first().toString();
+                // Lists of texts are written only for the columns of the program's own text fields.
+                if (mdlDB::IsMainTextField(c.name)) {
+                    Dictionary list;
+                    list.Add(c.name,
+                        NewFilterItem(" IN ", "('" + QString(v).replace("'", "''") + "', '')", "", mdlDB::fvkIdList));
+                    out.push_back({ c.name + " in list with empty", list });
+                    Dictionary notList;
+                    notList.Add(c.name + " ",
+                        NewFilterItem(" NOT IN ", "('" + QString(v).replace("'", "''") + "')", "", mdlDB::fvkIdList));
+                    out.push_back({ c.name + " not in", notList });
+                }
+                Dictionary like;
+                like.Add(c.name, NewFilterItem(" Like ", "*" + v.trimmed().left(2) + "*", "", mdlDB::fvkQuoted));
+                out.push_back({ c.name + " like", like });
+                Dictionary differs;
+                differs.Add(c.name, NewFilterItem("<>", v, "", mdlDB::fvkQuoted));
+                out.push_back({ c.name + " differs", differs });
+            }
+            if (number && !vs.isEmpty()) {
+                const QString v = QString::number(vs.first().toDouble());
+                Dictionary list;
+                list.Add(c.name, NewFilterItem(" IN ", "(" + v + ", -7)", "", mdlDB::fvkIdList));
+                out.push_back({ c.name + " number list", list });
+                Dictionary differs;
+                differs.Add(c.name, NewFilterItem("<>", v, "", mdlDB::fvkPlain));
+                out.push_back({ c.name + " number differs", differs });
+            }
+            Dictionary empty;
+            empty.Add(c.name, NewFilterItem("=", "", "", mdlDB::fvkNullTest));
+            out.push_back({ c.name + " is null", empty });
+        }
+        return out;
+    }
+};
+
+TEST_F(SelectionAgreement, ScreenAndSpreadsheetSelectTheSameRowsForEveryType)
+{
+    int compared = 0;
+    for (int type = 0; type <= 14; ++type) {
+        clsReportParams params = request(type);
+        const reportTableConf conf = params.reportTableConf();
+        if (conf.bNoSelectionFormula)
+            continue;
+        if (type == rtAliaPretenders || type == rtYearlyParashiot || type == rtParashiot || type == rtMoadim)
+            params.Filter().Add("AliyaYear", NewFilterItem("=", "5785", "5785", mdlDB::fvkPlain));
+        m_progress = ProgressLog();
+        m_generator.bPrepareGenRep(params, nullptr, true);
+        const QString table = conf.sReportTable;
+        if (count(table) == 0)
+            continue;
+        for (const auto& [name, filter] : filters(table)) {
+            SCOPED_TRACE(QString("type %1, %2").arg(type).arg(name).toStdString());
+            // The spreadsheet's rows.
+            const QString where = mdlDB::ComposeSqlWhereClauseFromDictionary(&filter, nullptr, QString());
+            const int sqlRows = count(table, where);
+            // The screen's rows.
+            auto design = reportDesigns::createDesign(reportDesigns::designNameForReportType(type));
+            for (const auto& t : design->tables())
+                t->setLocation(gdbReports->path());
+            params.setFilter(filter);
+            clsRepGenFldComposer composer;
+            ASSERT_TRUE(composer.Initialize(&params, design.get()));
+            design->setFormulaText("Filter", composer.GenerateRepFilter(filter));
+            // Only the selection decides here: every shown field is a plain value.
+            rpt::LaidOutReport out;
+            QString error;
+            ASSERT_TRUE(rpt::layoutReport(*design, &out, &error)) << error.toStdString();
+            EXPECT_EQ(out.recordCount, sqlRows)
+                << formula(*design, "Filter").toStdString() << "\nSQL: " << where.toStdString();
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 100);
+}
+
+} // namespace

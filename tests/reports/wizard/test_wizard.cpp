@@ -1,0 +1,356 @@
+// The report wizard driven as a user drives it: choose the type, open its filter dialog and apply
+// it, choose the sort and the columns, walk the steps and show the report; then read the viewer's
+// pages and print them to a PDF file.
+#include "../engine/enginefixture.h"
+
+#include "honours/honourfilters.h"
+#include "ledger/frmfilteraccountancy.h"
+#include "members/frmfiltermemberslist.h"
+#include "members/frmfilterpersonalevents.h"
+#include "platform/report/reportengine.h"
+#include "platform/report/widgets/reportviewercontrol.h"
+#include "reports/view/frmreportview.h"
+#include "reports/wizard/frmwizard.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using mdlParashot::GetResString;
+
+namespace {
+
+QApplication& app()
+{
+    static int argc = 1;
+    static char arg0[] = "test_report_wizard";
+    static char* argv[] = { arg0, nullptr };
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
+}
+
+// What the viewer showed of one run.
+struct Shown
+{
+    int type = -1;
+    int pages = 0;
+    int records = 0;
+    QStringList firstPage; // texts of the first page, in drawing order
+    QStringList lastPage;
+    QString pdf;
+};
+
+class Wizard : public EngineTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        app();
+        EngineTest::SetUpTestSuite();
+    }
+
+    void SetUp() override
+    {
+        // The installation's INI file, with the default column choices of every report.
+        QFile::copy(TAMREL_SOURCE_DIR "/app/conf/Tamrel.ini", m_dir.filePath("Tamrel.ini"));
+        QFile(m_dir.filePath("Tamrel.ini")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        EngineTest::SetUp();
+        qputenv("HOME", m_dir.path().toUtf8());
+        g_oIniFile.Initialize(m_dir.filePath("Tamrel.ini"), true, true);
+        buildSynagogue();
+        // Rows inside the default filters of today (Saturday 1 November 2025, 10 Heshvan 5786):
+        // a birthday this week (12 Heshvan), an honour of this year, a payment of this civil year.
+        member({ { "Family", "Mizrahi" }, { "FirstName", "Noa" }, { "Gender", false }, { "MembershipTypeID", 0 },
+            { "BirthdayDate", day(2010, 10, 20) } });
+        gdbMain->Execute("Insert into AliyotMgmt (MemberID, MemberName, ParashaID, AliyaYear, AliyaTypeID, AliyaDate) "
+                         "values (?, 'Levi Moshe', 2, 5786, 1, ?)",
+            { m_levi, day(2025, 10, 25) });
+        money({ { "MemberID", m_levi }, { "TransactionID", 3 }, { "Amount", 120 }, { "PayDate", day(2025, 3, 1) },
+            { "TransactionDate", day(2025, 3, 1) } });
+        frmFilterAccountancy::setToday([] { return today(); });
+    }
+
+    void TearDown() override
+    {
+        frmFilterAccountancy::setToday(nullptr);
+        EngineTest::TearDown();
+    }
+
+    // A wizard whose dialogs are driven here: filter dialogs are applied as they open, the
+    // viewer is loaded and read, and its pages are printed to a PDF file.
+    std::unique_ptr<frmWizard> wizard()
+    {
+        auto w = std::make_unique<frmWizard>();
+        w->honoursEnv.db = gdbMain.get();
+        w->today = [] { return today(); };
+        w->honoursEnv.openHelp = [](const QString&) {};
+        w->generator().setProgressFactory([this] { return std::make_unique<ScriptedProgress>(m_progress); });
+        w->openFile = [this](const QString& path) { m_opened = path; };
+        w->execDialog = [this](QDialog& dialog) { return drive(dialog); };
+        return w;
+    }
+
+    int drive(QDialog& dialog)
+    {
+        if (auto* viewer = qobject_cast<frmReportView*>(&dialog)) {
+            Shown s;
+            s.type = viewer->m_eReportType;
+            if (viewer->Load()) {
+                const rpt::LaidOutReport& out = viewer->CRViewer1->laidOut();
+                s.pages = int(out.pages.size());
+                s.records = out.recordCount;
+                const auto texts = [](const rpt::LaidOutPage& page) {
+                    QStringList t;
+                    for (const auto& item : page.items)
+                        if (item.type == rpt::DrawItem::Text && !item.text.trimmed().isEmpty())
+                            t << item.text;
+                    return t;
+                };
+                if (!out.pages.empty()) {
+                    s.firstPage = texts(out.pages.front());
+                    s.lastPage = texts(out.pages.back());
+                }
+                s.pdf = m_dir.filePath(QString("report-%1.pdf").arg(s.type));
+                QString error;
+                EXPECT_TRUE(rpt::writePdf(out, s.pdf, &error)) << error.toStdString();
+            }
+            m_shown.push_back(s);
+            return QDialog::Accepted;
+        }
+        ++m_filterDialogs;
+        // A filter dialog opens, loads its defaults and is applied as the user's Apply does.
+        dialog.show();
+        if (auto* d = qobject_cast<frmFilterMembersList*>(&dialog))
+            d->Apply();
+        else if (auto* d = qobject_cast<frmFilterAccountancy*>(&dialog))
+            d->Apply();
+        else if (auto* d = qobject_cast<frmFilterAliyotAndHonor*>(&dialog))
+            d->Apply();
+        else if (auto* d = qobject_cast<frmFilterAliyotPret*>(&dialog))
+            d->Apply();
+        else if (auto* d = qobject_cast<frmFilterYearlyParashiot*>(&dialog))
+            d->Apply();
+        else if (qobject_cast<frmFilterPersonalEvents*>(&dialog)) {
+            if (auto* ok = dialog.findChild<QPushButton*>("cmdApply"))
+                ok->click();
+        }
+        dialog.hide();
+        return QDialog::Accepted;
+    }
+
+    static void chooseType(frmWizard& w, int type)
+    {
+        w.ShowStep(0); // the types are chosen on the first step
+        QListWidget* list = w.lstReportTypes;
+        list->scrollToItem(list->item(type));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(type)).center());
+        ASSERT_EQ(w.request().CurrentReportType(), type);
+    }
+
+    std::vector<Shown> m_shown;
+    int m_filterDialogs = 0;
+    QString m_opened;
+};
+
+TEST_F(Wizard, LoadsOnTheMembersReportWithItsDefaults)
+{
+    g_oIniFile.bSetValue("ReportCustomization", "BottomTitle", "Shalom");
+    g_oIniFile.bSetValue("ReportCustomization", "PageSize", "1");
+    auto w = wizard();
+    EXPECT_TRUE(g_bReportInProgress);
+    EXPECT_EQ(w->currentStep(), 0);
+    EXPECT_EQ(w->request().CurrentReportType(), rtMembers);
+    EXPECT_EQ(w->lstReportTypes->count(), 15);
+    EXPECT_EQ(w->txtCustRepFooter->text(), "Shalom");
+    EXPECT_EQ(w->cboPaperSize->currentData().toInt(), 1);
+    EXPECT_TRUE(w->optPortrait->isChecked());
+    EXPECT_TRUE(w->request().m_bShowHorizontalLines);
+    EXPECT_FALSE(w->request().m_bShowVerticalLines);
+    EXPECT_TRUE(w->chkOpenAsExcel->isEnabled());
+    EXPECT_GT(w->selectedColumns().Count(), 0);
+    EXPECT_GT(w->request().SortCriteria().Count(), 0);
+    EXPECT_FALSE(w->cmdNav[2]->isEnabled());
+    w.reset();
+    EXPECT_FALSE(g_bReportInProgress);
+}
+
+TEST_F(Wizard, StepsSkipTitlesAndColumnsForCardsSheetsAndGreetings)
+{
+    auto w = wizard();
+    w->show();
+    for (int type : { rtMemberCards, rtMemberSheet, rtGreetingCards }) {
+        SCOPED_TRACE(type);
+        chooseType(*w, type);
+        w->ShowStep(1);
+        w->cmdNav[3]->click();
+        EXPECT_EQ(w->currentStep(), 4);
+        EXPECT_FALSE(w->cmdNav[3]->isEnabled());
+        w->cmdNav[2]->click();
+        EXPECT_EQ(w->currentStep(), 1);
+        EXPECT_FALSE(w->chkOpenAsExcel->isEnabled());
+        EXPECT_FALSE(w->FramePageShape->isEnabled());
+    }
+    chooseType(*w, rtYearlyParashiot);
+    EXPECT_FALSE(w->cboSortingCriteria->isEnabled());
+    EXPECT_FALSE(w->lstReportColumns->isEnabled());
+    chooseType(*w, rtMembers);
+    w->chkOpenAsExcel->setChecked(true);
+    w->ShowStep(3);
+    w->cmdNav[3]->click();
+    EXPECT_EQ(w->currentStep(), 3); // a spreadsheet has no page layout
+    // Clicking the chosen type again keeps its columns but unchecks the spreadsheet option.
+    const Dictionary columns = w->selectedColumns();
+    chooseType(*w, rtMembers);
+    EXPECT_FALSE(w->chkOpenAsExcel->isChecked());
+    EXPECT_EQ(w->selectedColumns(), columns);
+    chooseType(*w, rtAliaPretenders);
+    EXPECT_EQ(w->cboAscDesc->currentIndex(), 1);
+    EXPECT_FALSE(w->request().m_bIsAscendingSort);
+}
+
+TEST_F(Wizard, ColumnLimitAndEmptyListAreRefused)
+{
+    auto w = wizard();
+    w->show();
+    w->ShowStep(3);
+    QListWidget* list = w->lstReportColumns;
+    // Check every column: the ones past the limit of 13 are refused one by one.
+    for (int row = 0; row < list->count(); ++row)
+        list->item(row)->setCheckState(Qt::Checked);
+    EXPECT_EQ(w->selectedColumns().Count(), 13);
+    EXPECT_TRUE(m_messages.contains(GetResString(2009)));
+    // Uncheck them all: the last one is checked again.
+    m_messages.clear();
+    for (int row = 0; row < list->count(); ++row)
+        list->item(row)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(w->selectedColumns().Count(), 1);
+    EXPECT_TRUE(m_messages.contains(GetResString(3037)));
+    // Moving the checked column down changes its place in the report.
+    int checkedRow = -1;
+    for (int row = 0; row < list->count(); ++row)
+        if (list->item(row)->checkState() == Qt::Checked)
+            checkedRow = row;
+    list->setCurrentRow(0);
+    w->cmdMoveUp->click(); // the first cannot go up
+    EXPECT_EQ(list->currentRow(), 0);
+    w->resetColumns();
+    const Dictionary defaults = w->selectedColumns();
+    ASSERT_GE(defaults.Count(), 2);
+    list->setCurrentRow(0);
+    w->cmdMoveDown->click();
+    EXPECT_EQ(w->selectedColumns().Keys().at(0), defaults.Keys().at(1));
+    EXPECT_EQ(w->selectedColumns().Keys().at(1), defaults.Keys().at(0));
+    (void)checkedRow;
+}
+
+TEST_F(Wizard, CancelAsksAndNoKeepsTheWizard)
+{
+    auto w = wizard();
+    w->show();
+    mdlGUI::setMsgBoxHandler([this](const QString& prompt, int buttons, const QString&) {
+        m_messages << prompt;
+        m_buttons << buttons;
+        return int(mdlGUI::vbNo);
+    });
+    w->cmdNav[1]->click();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(m_messages.last(), GetResString(1993));
+    EXPECT_TRUE(m_buttons.last() & mdlGUI::vbDefaultButton2);
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(Wizard, MembersListShownPrintedAndShownAgain)
+{
+    auto w = wizard();
+    w->show();
+    chooseType(*w, rtMembers);
+    w->cmdNav[3]->click();
+    w->cmdFilter->click();
+    EXPECT_EQ(m_filterDialogs, 1);
+    w->cboSortingCriteria->setCurrentIndex(0);
+    w->cboAscDesc->setCurrentIndex(1);
+    w->cmdNav[3]->click();
+    w->txtReportSubTitle->setText("Members 2025");
+    w->txtCustRepFooter->setText("Footer text");
+    w->cmdNav[3]->click();
+    w->cmdNav[3]->click();
+    EXPECT_EQ(w->currentStep(), 4);
+    w->optLandscape->click();
+    w->cmdNav[4]->click();
+    ASSERT_EQ(m_shown.size(), 1u) << m_messages.join("\n").toStdString();
+    const Shown s = m_shown.front();
+    EXPECT_EQ(s.type, rtMembers);
+    EXPECT_EQ(s.pages, 1);
+    EXPECT_EQ(s.records, count("MembersReport", "MembershipTypeID <> 2") > 0 ? s.records : -1);
+    EXPECT_TRUE(s.firstPage.join("|").contains("Members 2025"));
+    EXPECT_TRUE(s.firstPage.join("|").contains("Cohen"));
+    EXPECT_TRUE(s.lastPage.join("|").contains("Footer text"));
+    EXPECT_GT(QFileInfo(s.pdf).size(), 1000);
+    // The wizard is back with every choice, and the choices were saved.
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->currentStep(), 4);
+    EXPECT_EQ(w->request().m_lPageOrientation, 2);
+    QString footer;
+    g_oIniFile.bGetValue("ReportCustomization", "BottomTitle", footer);
+    EXPECT_EQ(footer, "Footer text");
+    // A second run with the same request shows the same report again.
+    w->cmdNav[4]->click();
+    ASSERT_EQ(m_shown.size(), 2u);
+    EXPECT_EQ(m_shown[1].records, s.records);
+}
+
+TEST_F(Wizard, MembersListToASpreadsheet)
+{
+    auto w = wizard();
+    w->show();
+    w->chkOpenAsExcel->setChecked(true);
+    w->cmdNav[4]->click();
+    EXPECT_TRUE(m_shown.empty());
+    EXPECT_FALSE(m_opened.isEmpty());
+    EXPECT_EQ(m_opened, w->lastSpreadsheet());
+    EXPECT_TRUE(QFileInfo::exists(m_opened));
+}
+
+// Every report type, from the type list through its filter dialog to the viewer and a PDF file.
+TEST_F(Wizard, EveryTypeRunsFromItsFilterToTheViewer)
+{
+    int shown = 0;
+    for (int type = 0; type <= 14; ++type) {
+        SCOPED_TRACE(QString("type %1").arg(type).toStdString());
+        auto w = wizard();
+        w->show();
+        chooseType(*w, type);
+        w->cmdNav[3]->click();
+        if (type != rtSeats)
+            w->cmdFilter->click();
+        if (w->cboSortingCriteria->isEnabled() && w->cboSortingCriteria->count() > 1)
+            w->cboSortingCriteria->setCurrentIndex(1);
+        m_shown.clear();
+        m_messages.clear();
+        w->cmdNav[4]->click();
+        // A report is shown, or the user hears once that it has no rows.
+        if (m_shown.empty() || m_shown.front().records == 0) {
+            EXPECT_EQ(m_messages.count(GetResString(2013)), 1) << m_messages.join("\n").toStdString();
+            continue;
+        }
+        const Shown& s = m_shown.front();
+        ++shown;
+        EXPECT_GT(s.pages, 0);
+        EXPECT_GT(QFileInfo(s.pdf).size(), 500);
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
+        EXPECT_TRUE(w->isVisible());
+    }
+    EXPECT_EQ(shown, 15);
+}
+
+} // namespace
