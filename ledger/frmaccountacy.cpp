@@ -120,6 +120,9 @@ frmAccountacy::frmAccountacy(QWidget* parent)
     mdlDBGridTranslate::TransGridBooleanColumn(m_grid->findColumn(kDeletedColumn), 1942, 1943, m_grid);
     // Row colours come from the row's own cells: no database access while drawing.
     m_grid->setRowTextColour([this](int record) {
+        // While a report is being made the rows keep their plain colour.
+        if (g_bReportInProgress)
+            return QColor();
         const ledger::RowColour colour = ledger::ledgerRowColour(
             m_grid->recordValue(record, kDeletedColumn), m_grid->recordValue(record, kReceiptColumn));
         if (colour == ledger::RowColour::Default)

@@ -309,6 +309,26 @@ TEST_F(Wizard, MembersListShownPrintedAndShownAgain)
     EXPECT_EQ(m_shown[1].records, s.records);
 }
 
+TEST_F(Wizard, AReportThatFailsIsToldOnceAndTheWizardKeepsItsChoices)
+{
+    auto w = wizard();
+    w->show();
+    w->txtReportSubTitle->setText("kept");
+    // A filter condition whose date does not read as a date cannot become a selection.
+    w->request().Filter().Add("BirthdayDate", mdlDB::NewFilterItem(">=", "not a date", "", mdlDB::fvkDate));
+    const Dictionary filter = w->request().Filter();
+    const Dictionary columns = w->selectedColumns();
+    m_messages.clear();
+    w->cmdNav[4]->click();
+    EXPECT_TRUE(m_shown.empty());
+    ASSERT_EQ(m_messages.size(), 1) << m_messages.join("\n").toStdString();
+    EXPECT_TRUE(m_messages.first().contains("not a date")) << m_messages.first().toStdString();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->request().Filter(), filter);
+    EXPECT_EQ(w->selectedColumns(), columns);
+    EXPECT_EQ(w->txtReportSubTitle->text(), "kept");
+}
+
 TEST_F(Wizard, MembersListToASpreadsheet)
 {
     auto w = wizard();
