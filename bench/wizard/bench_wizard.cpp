@@ -24,6 +24,7 @@
 #include "ui/parashot/parashot.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QListWidget>
 #include <QPainter>
@@ -72,6 +73,7 @@ Measure runWizard(int type)
     Measure m;
     frmWizard wizard;
     wizard.lstReportTypes->setCurrentRow(type);
+    wizard.request().Filter().RemoveAll(); // every row of the type
     Clock::time_point start;
     wizard.execDialog = [&](QDialog& dialog) {
         if (auto* viewer = qobject_cast<frmReportView*>(&dialog)) {
@@ -142,6 +144,9 @@ int main(int argc, char** argv)
     }
     gblnRTL = true;
     mdlParashot::InitParashOfYear();
+    // The installation's INI file, with the default column choices of every report.
+    QFile::copy(QStringLiteral(TAMREL_DIST_DIR "/conf/Tamrel.ini"), dir.filePath("Tamrel.ini"));
+    QFile(dir.filePath("Tamrel.ini")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     g_oIniFile.Initialize(dir.filePath("Tamrel.ini"), true, true);
     g_oAppConf = std::make_unique<clsAppConf>(g_oIniFile, gdbMain);
     g_oAppConf->Initialize();

@@ -286,6 +286,13 @@ TEST_F(Wizard, MembersListShownPrintedAndShownAgain)
     w->cmdNav[3]->click();
     EXPECT_EQ(w->currentStep(), 4);
     w->optLandscape->click();
+    const QString shots = qEnvironmentVariable("TAMREL_SCREENSHOTS");
+    if (!shots.isEmpty()) {
+        for (int step : { 0, 1, 2, 3, 4 }) {
+            w->ShowStep(step);
+            w->grab().save(shots + QString("/wizard-step%1.png").arg(step));
+        }
+    }
     w->cmdNav[4]->click();
     ASSERT_EQ(m_shown.size(), 1u) << m_messages.join("\n").toStdString();
     const Shown s = m_shown.front();
@@ -296,6 +303,8 @@ TEST_F(Wizard, MembersListShownPrintedAndShownAgain)
     EXPECT_TRUE(s.firstPage.join("|").contains("Cohen"));
     EXPECT_TRUE(s.lastPage.join("|").contains("Footer text"));
     EXPECT_GT(QFileInfo(s.pdf).size(), 1000);
+    if (!shots.isEmpty())
+        QFile::copy(s.pdf, shots + "/members-list.pdf");
     // The wizard is back with every choice, and the choices were saved.
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->currentStep(), 4);
