@@ -20,6 +20,7 @@
 #include "reports/view/frmreportview.h"
 #include "reports/view/reportdesigns.h"
 #include "reports/wizard/clsrepgenfldcomposer.h"
+#include "seats/frmfilterseats.h"
 #include "ui/controlhelpers.h"
 #include "ui/frmmain.h"
 #include "ui/mirror.h"
@@ -653,10 +654,15 @@ void frmWizard::openFilter()
         applied = dialog.bIsChanged;
         break;
     }
-    case rtSeats:
-        if (hooks().seatsFilter)
-            applied = hooks().seatsFilter(this, &copy);
+    case rtSeats: {
+        seats::SeatDialogServices services = seats::programSeatServices();
+        services.today = today;
+        frmFilterSeats dialog(services, this);
+        dialog.setFilterDict(&copy);
+        execDialog(dialog);
+        applied = dialog.bIsChanged;
         break;
+    }
     default:
         break;
     }

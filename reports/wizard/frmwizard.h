@@ -55,8 +55,6 @@ public:
         std::function<void(QWidget* parent)> personalAccountancyOptions;
         // Accounting summary totals: true with the new mask when the user changed it.
         std::function<bool(QWidget* parent, int* mask)> accSummaryOptions;
-        // The seats filter in its wizard role: true when applied (the filter is then changed).
-        std::function<bool(QWidget* parent, Dictionary* filter)> seatsFilter;
     };
     static void setLayoutHooks(LayoutHooks hooks);
     static const LayoutHooks& layoutHooks();

@@ -11,6 +11,7 @@
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "reports/view/frmreportview.h"
 #include "reports/wizard/frmwizard.h"
+#include "seats/frmfilterseats.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -68,12 +69,16 @@ protected:
         g_oIniFile.Initialize(m_dir.filePath("Tamrel.ini"), true, true);
         buildSynagogue();
         // Rows inside the default filters of today (Saturday 1 November 2025, 10 Heshvan 5786):
-        // a birthday this week (12 Heshvan), an honour of this year, a payment of this civil year.
+        // a birthday this week (12 Heshvan), an honour and a seat of this year, a payment of this civil
+        // year.
         member({ { "Family", "Mizrahi" }, { "FirstName", "Noa" }, { "Gender", false }, { "MembershipTypeID", 0 },
             { "BirthdayDate", day(2010, 10, 20) } });
         gdbMain->Execute("Insert into AliyotMgmt (MemberID, MemberName, ParashaID, AliyaYear, AliyaTypeID, AliyaDate) "
                          "values (?, 'Levi Moshe', 2, 5786, 1, ?)",
             { m_levi, day(2025, 10, 25) });
+        gdbMain->Execute("Insert into Seat (SeatID, YearID, MemID, Hall_ID, MinyanID, HolidayID, lng2) "
+                         "values (21, 5786, ?, 0, 1, -1, 3)",
+            { m_israel });
         money({ { "MemberID", m_levi }, { "TransactionID", 3 }, { "Amount", 120 }, { "PayDate", day(2025, 3, 1) },
             { "TransactionDate", day(2025, 3, 1) } });
         frmFilterAccountancy::setToday([] { return today(); });
@@ -139,7 +144,10 @@ protected:
             d->Apply();
         else if (auto* d = qobject_cast<frmFilterYearlyParashiot*>(&dialog))
             d->Apply();
-        else if (qobject_cast<frmFilterPersonalEvents*>(&dialog)) {
+        else if (auto* d = qobject_cast<frmFilterSeats*>(&dialog)) {
+            d->loadControls();
+            d->cmdApply()->click();
+        } else if (qobject_cast<frmFilterPersonalEvents*>(&dialog)) {
             if (auto* ok = dialog.findChild<QPushButton*>("cmdApply"))
                 ok->click();
         }
@@ -360,8 +368,7 @@ TEST_F(Wizard, EveryTypeRunsFromItsFilterToTheViewer)
         w->show();
         chooseType(*w, type);
         w->cmdNav[3]->click();
-        if (type != rtSeats)
-            w->cmdFilter->click();
+        w->cmdFilter->click();
         if (w->cboSortingCriteria->isEnabled() && w->cboSortingCriteria->count() > 1)
             w->cboSortingCriteria->setCurrentIndex(1);
         m_shown.clear();
