@@ -15,6 +15,7 @@
 #include "seats/frmmngseats.h"
 #include "ui/commandbars.h"
 #include "ui/frmmain.h"
+#include "ui/listwindowsignals.h"
 #include "ui/parashot/parashotlists.h"
 
 #include <QApplication>
@@ -59,13 +60,7 @@ public:
             else if (command == 1089)
                 openMemberSeats(m_main, int(memberId));
         };
-        QObject::connect(m_list, &frmMembersList::statusTextChanged, m_list,
-            [this](const QString& text) { m_main.setStatusPaneText(1, text); });
-        QObject::connect(m_list, &frmMembersList::commandStatesChanged, m_list, [this] { showCommandStates(); });
-        QObject::connect(m_list, &frmMembersList::filterStateChanged, m_list, [this](bool filtered) {
-            m_main.updateFiltersMenu(filtered);
-            m_main.updateFiltersTbButton(filtered);
-        });
+        followListWindow(m_main, m_list, [this] { showCommandStates(); });
     }
     ~MembersListWindow() override { delete m_list; }
 
@@ -135,15 +130,9 @@ public:
         : m_main(main)
         , m_list(new frmAccountacy)
     {
-        QObject::connect(m_list, &frmAccountacy::statusTextChanged, m_list,
-            [this](const QString& text) { m_main.setStatusPaneText(1, text); });
         QObject::connect(m_list, &frmAccountacy::balanceChanged, m_list,
             [this](const QString& text, int) { m_main.setStatusPaneText(5, text); });
-        QObject::connect(m_list, &frmAccountacy::commandStatesChanged, m_list, [this] { showCommandStates(); });
-        QObject::connect(m_list, &frmAccountacy::filterStateChanged, m_list, [this](bool filtered) {
-            m_main.updateFiltersMenu(filtered);
-            m_main.updateFiltersTbButton(filtered);
-        });
+        followListWindow(m_main, m_list, [this] { showCommandStates(); });
     }
     ~LedgerListWindow() override { delete m_list; }
 

@@ -20,6 +20,7 @@
 #include "ui/gridcontrol.h"
 #include "ui/gridtranslate.h"
 #include "ui/listwindow.h"
+#include "ui/listwindowsignals.h"
 #include "ui/mirror.h"
 
 #include <QKeyEvent>
@@ -382,13 +383,7 @@ public:
         : m_main(main)
         , m_list(new frmMngAliyotForAll(programEnv()))
     {
-        QObject::connect(m_list, &frmMngAliyotForAll::statusTextChanged, m_list,
-            [this](const QString& text) { m_main.setStatusPaneText(1, text); });
-        QObject::connect(m_list, &frmMngAliyotForAll::commandStatesChanged, m_list, [this] { showCommandStates(); });
-        QObject::connect(m_list, &frmMngAliyotForAll::filterStateChanged, m_list, [this](bool filtered) {
-            m_main.updateFiltersMenu(filtered);
-            m_main.updateFiltersTbButton(filtered);
-        });
+        followListWindow(m_main, m_list, [this] { showCommandStates(); });
     }
     ~HonoursListWindow() override { delete m_list; }
 

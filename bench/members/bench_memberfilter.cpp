@@ -5,6 +5,7 @@
 //   bench_memberfilter [--members=N] [benchmark options]
 
 #include "bench/common/plaintable.h"
+#include "bench/common/setup.h"
 #include "bench/common/synagogue.h"
 #include "bench/common/timing.h"
 #include "core/db/mdldb.h"
@@ -102,18 +103,17 @@ void BM_FilteredMembersList_Baseline(benchmark::State& state)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    g_members = bench::takeMemberCount(argc, argv, 5000);
-    benchmark::Initialize(&argc, argv);
-    std::printf("%s, %d members\n", qPrintable(bench::loadAverageText()), g_members);
-    data();
-    benchmark::RegisterBenchmark("FilteredMembersList/ours", BM_FilteredMembersList_Ours)
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(5);
-    benchmark::RegisterBenchmark("FilteredMembersList/baseline", BM_FilteredMembersList_Baseline)
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(5);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_timings.printComparison({ "members list reloaded under a three-condition filter" });
-    return 0;
+    const int code = bench::runBenchmarks(argc, argv, g_members,
+        [] {
+            std::printf("%d members\n", g_members);
+            data();
+            benchmark::RegisterBenchmark("FilteredMembersList/ours", BM_FilteredMembersList_Ours)
+                ->Unit(benchmark::kMillisecond)
+                ->Repetitions(5);
+            benchmark::RegisterBenchmark("FilteredMembersList/baseline", BM_FilteredMembersList_Baseline)
+                ->Unit(benchmark::kMillisecond)
+                ->Repetitions(5);
+        },
+        g_timings, { { "members list reloaded under a three-condition filter" } });
+    return code;
 }

@@ -5,6 +5,7 @@
 //   bench_seats [--members=N] [benchmark options]
 
 #include "bench/common/plaintable.h"
+#include "bench/common/setup.h"
 #include "bench/common/synagogue.h"
 #include "bench/common/timing.h"
 #include "calendar/testing/kadrix_test_registry.h"
@@ -108,17 +109,18 @@ void BM_SeatsList_Baseline(benchmark::State& state)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    g_members = bench::takeMemberCount(argc, argv, 5000);
-    benchmark::Initialize(&argc, argv);
-    std::printf("%s, %d members\n", qPrintable(bench::loadAverageText()), g_members);
-    data();
-    benchmark::RegisterBenchmark("SeatsList/ours", BM_SeatsList_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5);
-    benchmark::RegisterBenchmark("SeatsList/baseline", BM_SeatsList_Baseline)
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(5);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_timings.printComparison({ "seats list loaded into its grid" });
+    const int code = bench::runBenchmarks(argc, argv, g_members,
+        [] {
+            std::printf("%d members\n", g_members);
+            data();
+            benchmark::RegisterBenchmark("SeatsList/ours", BM_SeatsList_Ours)
+                ->Unit(benchmark::kMillisecond)
+                ->Repetitions(5);
+            benchmark::RegisterBenchmark("SeatsList/baseline", BM_SeatsList_Baseline)
+                ->Unit(benchmark::kMillisecond)
+                ->Repetitions(5);
+        },
+        g_timings, { { "seats list loaded into its grid" } });
     mdlDB::CloseMainDatabase();
-    return 0;
+    return code;
 }
