@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <vector>
@@ -168,6 +169,7 @@ struct Node
     Op op = Op::Add;
     QString name; // function or formula name
     int column = -1;
+    int depth = 1; // levels of the tree from this node down
     std::vector<std::unique_ptr<Node>> kids;
     explicit Node(Kind k)
         : kind(k)
@@ -176,6 +178,12 @@ struct Node
 };
 
 namespace {
+
+// How deep a formula may nest: brackets, unary signs, Not, If, function arguments and chains of
+// operators each add a level. Parsing, evaluating and freeing a formula recurse once per level, so
+// a damaged design's formula nested far deeper than any real one is refused as a syntax error
+// rather than run the program out of stack.
+constexpr int kMaxNesting = 256;
 
 struct Token
 {
@@ -229,6 +237,36 @@ private:
     [[noreturn]] void fail(const QString& message)
     {
         throw Error { message + QStringLiteral(" (at position %1)").arg(m_tok.pos + 1) };
+    }
+
+    [[noreturn]] void failTooDeep() { fail(QStringLiteral("the formula is nested too deeply")); }
+
+    // Counts one level of the parser's recursion while it lives.
+    class Nesting
+    {
+    public:
+        explicit Nesting(Parser& parser)
+            : m_parser(parser)
+        {
+            if (++m_parser.m_nesting > kMaxNesting)
+                m_parser.failTooDeep();
+        }
+        ~Nesting() { --m_parser.m_nesting; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& m_parser;
+    };
+
+    // A finished node above its kids: refused when the tree below it is too deep.
+    std::unique_ptr<Node> nested(std::unique_ptr<Node> n)
+    {
+        for (const auto& kid : n->kids)
+            n->depth = std::max(n->depth, kid->depth + 1);
+        if (n->depth > kMaxNesting)
+            failTooDeep();
+        return n;
     }
 
     bool isWord(const char* w) const
@@ -340,11 +378,12 @@ private:
         n->op = op;
         n->kids.push_back(std::move(a));
         n->kids.push_back(std::move(b));
-        return n;
+        return nested(std::move(n));
     }
 
     std::unique_ptr<Node> parseOr()
     {
+        const Nesting level(*this);
         auto left = parseAnd();
         while (isWord("or")) {
             advance();
@@ -366,11 +405,12 @@ private:
     std::unique_ptr<Node> parseNot()
     {
         if (isWord("not")) {
+            const Nesting level(*this);
             advance();
             auto n = std::make_unique<Node>(Node::Unary);
             n->op = Op::Not;
             n->kids.push_back(parseNot());
-            return n;
+            return nested(std::move(n));
         }
         return parseComparison();
     }
@@ -417,7 +457,7 @@ private:
                 if (!isSymbol("]"))
                     fail(QStringLiteral("the ] is missing"));
                 advance();
-                left = binary(Op::In, std::move(left), std::move(list));
+                left = binary(Op::In, std::move(left), nested(std::move(list)));
             } else {
                 left = binary(op, std::move(left), parseConcat());
             }
@@ -459,13 +499,15 @@ private:
     std::unique_ptr<Node> parseUnary()
     {
         if (isSymbol("-")) {
+            const Nesting level(*this);
             advance();
             auto n = std::make_unique<Node>(Node::Unary);
             n->op = Op::Neg;
             n->kids.push_back(parseUnary());
-            return n;
+            return nested(std::move(n));
         }
         if (isSymbol("+")) {
+            const Nesting level(*this);
             advance();
             return parseUnary();
         }
@@ -566,7 +608,7 @@ private:
             advance();
             n->kids.push_back(parseOr());
         }
-        return n;
+        return nested(std::move(n));
     }
 
     std::unique_ptr<Node> parseCall()
@@ -644,7 +686,7 @@ private:
         if (aggregate && argc == 2 && n->kids[1]->kind != Node::Field)
             fail(QStringLiteral("a group field is expected as the second argument of %1").arg(QLatin1String(fn->name)));
         advance();
-        return n;
+        return nested(std::move(n));
     }
 
     QString m_text;
@@ -653,6 +695,7 @@ private:
     const FormulaExists& m_formulas;
     qsizetype m_pos = 0;
     Token m_tok;
+    int m_nesting = 0; // levels of recursion the parser is in
     bool m_usesTotal = false;
     bool m_usesPage = false;
 };

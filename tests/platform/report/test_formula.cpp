@@ -254,6 +254,41 @@ TEST(FormulaLanguage, BadTextGivesAnErrorNeverACrash)
     }
 }
 
+// A damaged design's formula may nest far deeper than any real one: every way of nesting is refused
+// with the syntax error at 100,000 levels (it once ran the parser out of stack), and the same
+// nesting at an ordinary depth still evaluates.
+TEST(FormulaLanguage, DeepNestingIsASyntaxErrorOrdinaryNestingEvaluates)
+{
+    struct Nest
+    {
+        const char* name;
+        QString open; // repeated before the operand
+        QString close; // repeated after it
+        QString operand;
+        const char* ordinary; // the value at 40 levels
+    } nests[] = {
+        { "brackets", "(", ")", "7", "7" },
+        { "minus signs", "-", "", "7", "7" },
+        { "plus signs", "+", "", "7", "7" },
+        { "Not", "Not ", "", "True", "True" },
+        { "functions", "Abs(", ")", "-7", "7" },
+        { "IIF arguments", "IIF(True, ", ", 0)", "7", "7" },
+        { "If", "If True Then ", "", "7", "7" },
+        { "In lists", "7 In [(", ")]", "7", "True" },
+        { "a chain of +", "", " + 1", "7", "47" },
+        { "a chain of Or", "", " Or False", "True", "True" },
+    };
+    TableContext ctx = fixture();
+    for (const Nest& n : nests) {
+        const auto nest = [&](int levels) { return n.open.repeated(levels) + n.operand + n.close.repeated(levels); };
+        EXPECT_EQ(run(ctx, nest(40), 0), n.ordinary) << n.name;
+        QString error;
+        EXPECT_FALSE(Formula::compile(nest(100000), CrystalSyntax, resolver(), formulas(), &error)) << n.name;
+        EXPECT_TRUE(error.startsWith("the formula is nested too deeply (at position "))
+            << n.name << ": " << qPrintable(error);
+    }
+}
+
 TEST(FormulaLanguage, NumberMasks)
 {
     struct Row
