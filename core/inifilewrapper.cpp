@@ -109,17 +109,42 @@ bool IniFileWrapper::bGetValuesList(const QString& a_sSectionName, const QVarian
     a_srValues = QStringList { QString() };
     if (!isUsable())
         return false;
+    // The section is read once, and each key is looked up the way bGetValue looks it up: names
+    // without case or blanks at their ends, the first of a name counts, values cut to 998 characters.
+    const QList<std::pair<QString, QString>> keys
+        = platform::win::GetPrivateProfileSection(a_sSectionName, m_sFilePath);
+    const auto sameName = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    const QString countName = vb::CStr(a_sCountFieldName).trimmed();
     QString countText;
-    if (!bGetValue(a_sSectionName, vb::CStr(a_sCountFieldName), countText))
-        return false;
+    for (const auto& [name, value] : keys)
+        if (sameName(name, countName)) {
+            countText = value.left(kReadBufferSize - 1);
+            break;
+        }
     if (!vb::IsNumeric(countText))
         return false;
-    const int count = vb::CLng(countText);
-    a_srValues = QStringList(qMax(count, 0) + 1);
-    for (int i = 1; i <= count; ++i) {
-        QString item;
-        if (bGetValue(a_sSectionName, a_sBasicFieldName + QString::number(i), item))
-            a_srValues[i] = item;
+    // A section of n keys holds at most n items: a larger count (a damaged file) is cut to it
+    // rather than make a list of millions of missing items.
+    double count = vb::Round(vb::CDbl(countText), 0);
+    if (!(count > 0))
+        count = 0;
+    a_srValues = QStringList(qsizetype(qMin(count, double(keys.size()))) + 1);
+    // Item i is the key base + i, named as bGetValue would name it.
+    qsizetype start = 0;
+    while (start < a_sBasicFieldName.size() && a_sBasicFieldName[start].isSpace())
+        ++start;
+    const QString base = a_sBasicFieldName.mid(start);
+    QList<bool> found(a_srValues.size(), false);
+    for (const auto& [name, value] : keys) {
+        if (name.size() <= base.size() || !name.startsWith(base, Qt::CaseInsensitive))
+            continue;
+        const QString number = name.mid(base.size());
+        bool ok = false;
+        const int i = number.toInt(&ok);
+        if (!ok || i < 1 || i >= a_srValues.size() || found[i] || number != QString::number(i))
+            continue;
+        found[i] = true;
+        a_srValues[i] = value.left(kReadBufferSize - 1);
     }
     return true;
 }

@@ -63,35 +63,55 @@ QString unquote(const QString& value)
     return value;
 }
 
+// Hands each key line of the section (name and unquoted value, in file order) to visit until it
+// returns false. Only the first section of the name counts, as on writing; names are compared
+// without the blanks at their ends, as they are stored.
+template <typename Visit> void visitSection(const QString& sectionName, const QString& filePath, Visit visit)
+{
+    const QString section = sectionName.trimmed();
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QByteArray eol;
+    const QList<QByteArray> lines = splitLines(file.readAll(), eol);
+    bool inSection = false;
+    for (const QByteArray& raw : lines) {
+        const ParsedLine line = parseLine(raw);
+        if (line.kind == ParsedLine::Section) {
+            if (inSection)
+                return;
+            inSection = sameName(line.name, section);
+        } else if (inSection && line.kind == ParsedLine::Key && !visit(line.name, unquote(line.value))) {
+            return;
+        }
+    }
+}
+
 } // namespace
 
 QString GetPrivateProfileString(const QString& sectionName, const QString& keyName, const QString& defaultValue,
     int bufferSize, const QString& filePath)
 {
-    // Names are compared without the blanks at their ends, as they are stored.
-    const QString section = sectionName.trimmed();
     const QString key = keyName.trimmed();
     const int limit = bufferSize > 0 ? bufferSize - 1 : 0;
     QString result = defaultValue.trimmed();
-    QFile file(filePath);
-    if (file.open(QIODevice::ReadOnly)) {
-        QByteArray eol;
-        const QList<QByteArray> lines = splitLines(file.readAll(), eol);
-        // Only the first section of the name counts, as on writing.
-        bool inSection = false;
-        for (const QByteArray& raw : lines) {
-            const ParsedLine line = parseLine(raw);
-            if (line.kind == ParsedLine::Section) {
-                if (inSection)
-                    break;
-                inSection = sameName(line.name, section);
-            } else if (inSection && line.kind == ParsedLine::Key && sameName(line.name, key)) {
-                result = unquote(line.value);
-                break;
-            }
-        }
-    }
+    visitSection(sectionName, filePath, [&](const QString& name, const QString& value) {
+        if (!sameName(name, key))
+            return true;
+        result = value;
+        return false;
+    });
     return result.left(limit);
+}
+
+QList<std::pair<QString, QString>> GetPrivateProfileSection(const QString& sectionName, const QString& filePath)
+{
+    QList<std::pair<QString, QString>> keys;
+    visitSection(sectionName, filePath, [&](const QString& name, const QString& value) {
+        keys.append({ name, value });
+        return true;
+    });
+    return keys;
 }
 
 bool WritePrivateProfileString(

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 // Profile (INI) files with the semantics of the classic profile API: sections in square brackets,
 // "key=value" lines, section and key names matched without regard to case, blanks around names and
@@ -13,6 +16,11 @@ namespace platform::win {
 // At most bufferSize - 1 characters are returned.
 QString GetPrivateProfileString(
     const QString& section, const QString& key, const QString& defaultValue, int bufferSize, const QString& filePath);
+
+// Every key line of section in file order: the key's name and its value as GetPrivateProfileString
+// reads it, uncut. A name that appears twice is listed twice; GetPrivateProfileString reads the first.
+// Empty when the file or the section is missing.
+QList<std::pair<QString, QString>> GetPrivateProfileSection(const QString& section, const QString& filePath);
 
 // Writes "key=value" into section, creating the file, the section and the key as needed; the file is
 // replaced atomically. Returns false when the file cannot be read or written, and refuses (false) a

@@ -90,6 +90,34 @@ TEST_F(IniFile, ListsAreNumberedFromOne)
     EXPECT_EQ(values, QStringList({ "" }));
 }
 
+// The list reader reads its section once and takes no count beyond the keys the section holds: a
+// damaged count of millions once made it re-read the file for every missing item. Items are found
+// as bGetValue finds them, and a missing one reads "".
+TEST_F(IniFile, ListCountIsCutToWhatTheSectionHolds)
+{
+    struct Case
+    {
+        const char* section;
+        QStringList expected;
+    } cases[] = {
+        { "Count=7777772\r\nItem1='a'\r\n item3 = c \r\n", { "", "a", "", "c" } },
+        { "Count=3\r\nItem2=b\r\nITEM2=second\r\nItem01=x\r\nItem4=d\r\n", { "", "", "b", "" } },
+        { "Count=2.5\r\nItem1=a\r\nItem2=b\r\nItem3=c\r\n", { "", "a", "b" } },
+        { "Count=-4\r\nItem1=a\r\n", { "" } },
+        { "Count=1e300\r\nItem2=b\r\n", { "", "", "b" } },
+    };
+    for (const Case& c : cases) {
+        writeIni("[Other]\r\nItem1=other\r\n[Lists]\r\n" + QByteArray(c.section) + "[Lists]\r\nItem1=later\r\n");
+        QStringList values;
+        EXPECT_TRUE(m_ini.bGetValuesList("lists", " Count", "Item", values)) << c.section;
+        EXPECT_EQ(values, c.expected) << c.section;
+    }
+    writeIni("[Lists]\r\nCount=2\r\nItem1=" + QByteArray(1200, 'x') + "\r\n");
+    QStringList values;
+    ASSERT_TRUE(m_ini.bGetValuesList("Lists", "Count", "Item", values));
+    EXPECT_EQ(values, QStringList({ "", QString(998, u'x'), "" }));
+}
+
 TEST_F(IniFile, MissingFileIsReportedOnEveryAccessUnlessSilent)
 {
     QFile::remove(iniPath());
