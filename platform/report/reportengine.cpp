@@ -322,6 +322,104 @@ QString normaliseBreaks(QString s)
     return s;
 }
 
+// The three steps that order a report's rows before they are laid out: select them, sort them
+// and find where each group begins and ends. Each works on the context's row order.
+
+// Selection: the rows that the record selection formula keeps, evaluated over every row in table
+// order (every row without one). False with the error when the formula does not compile.
+bool selectRows(ReportContext& ctx, QString* error)
+{
+    const TableData& data = ctx.m_data;
+    ctx.m_order.resize(data.rows.size());
+    for (size_t i = 0; i < data.rows.size(); ++i)
+        ctx.m_order[i] = int(i);
+    const QString& formula = ctx.m_design.RecordSelectionFormula;
+    if (formula.trimmed().isEmpty())
+        return true;
+    QString err;
+    auto selection = ctx.compile(formula, CrystalSyntax, &err);
+    if (!selection) {
+        if (error)
+            *error = QStringLiteral("Record selection: %1").arg(err);
+        return false;
+    }
+    std::vector<int> kept;
+    for (size_t i = 0; i < data.rows.size(); ++i)
+        if (selection->evaluate(ctx, int(i)).truthy())
+            kept.push_back(int(i));
+    ctx.m_order = std::move(kept);
+    return true;
+}
+
+// Sort: the groups' fields first, then the record sort fields, stable; fields that the table
+// lacks are left out.
+void sortRows(ReportContext& ctx)
+{
+    const ReportDesign& design = ctx.m_design;
+    const TableData& data = ctx.m_data;
+    struct Key
+    {
+        int column;
+        bool descending;
+    };
+    std::vector<Key> keys;
+    for (const auto& g : design.groups())
+        keys.push_back({ ctx.columnOf(g.conditionField), g.direction == SortDescending });
+    for (const auto& s : design.RecordSortFields)
+        keys.push_back({ ctx.columnOf(s.field), s.direction == SortDescending });
+    keys.erase(std::remove_if(keys.begin(), keys.end(), [](const Key& k) { return k.column < 0; }), keys.end());
+    if (keys.empty())
+        return;
+    QCollator collator { QLocale(QLocale::Hebrew, QLocale::Israel) };
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(ctx.m_order.begin(), ctx.m_order.end(), [&](int a, int b) {
+        for (const Key& k : keys) {
+            int c = compareForSort(data.rows[a][k.column], data.rows[b][k.column], collator);
+            if (c != 0)
+                return k.descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+}
+
+// Group ranges: for every group level and sorted row, the first row of its group and the row
+// after its last. A group ends where its field or an outer group's field changes.
+void findGroupRanges(ReportContext& ctx)
+{
+    const TableData& data = ctx.m_data;
+    const int rows = ctx.rowCount();
+    for (const auto& g : ctx.m_design.groups()) {
+        const int level = int(ctx.m_groupColumns.size());
+        const int column = ctx.columnOf(g.conditionField);
+        ctx.m_groupColumns.push_back(column);
+        std::vector<int> start(rows), end(rows);
+        int begin = 0;
+        for (int r = 0; r < rows; ++r) {
+            bool change = r == 0;
+            if (!change && level > 0 && ctx.m_groupStart[level - 1][r] == r)
+                change = true;
+            if (!change && column >= 0) {
+                const Value& a = data.rows[ctx.m_order[r]][column];
+                const Value& b = data.rows[ctx.m_order[r - 1]][column];
+                change = a.isNull() != b.isNull()
+                    || (!a.isNull()
+                        && (a.type != b.type || (a.type == Value::String ? a.str != b.str : a.num != b.num)));
+            }
+            if (change)
+                begin = r;
+            start[r] = begin;
+        }
+        int stop = rows;
+        for (int r = rows - 1; r >= 0; --r) {
+            end[r] = stop;
+            if (start[r] == r)
+                stop = r;
+        }
+        ctx.m_groupStart.push_back(std::move(start));
+        ctx.m_groupEnd.push_back(std::move(end));
+    }
+}
+
 class Layouter
 {
 public:
@@ -723,116 +821,40 @@ struct LayoutJob::State
 bool LayoutJob::start(ReportDesign& design, LaidOutReport* out, QString* error)
 {
     m = std::make_unique<State>();
-    TableData& data = m->data;
     *out = LaidOutReport();
     out->pageWidth = design.pageWidth();
     out->pageHeight = design.pageHeight();
+    auto fail = [this, error](const QString& why) {
+        if (error)
+            *error = why;
+        m.reset();
+        return false;
+    };
     QString err;
     const DatabaseTable* table = drivingTable(design);
-    if (table && !readTable(*table, &data, &err)) {
-        if (error)
-            *error = err;
-        return false;
-    }
-    m->ctx = std::make_unique<ReportContext>(design, table, data);
+    if (table && !readTable(*table, &m->data, &err))
+        return fail(err);
+    m->ctx = std::make_unique<ReportContext>(design, table, m->data);
     ReportContext& ctx = *m->ctx;
     // Every formula field must compile before a row is read through it.
     for (const auto& f : design.formulas())
-        if (!ctx.formulaField(f->name(), &err)) {
-            if (error)
-                *error = err;
-            return false;
-        }
+        if (!ctx.formulaField(f->name(), &err))
+            return fail(err);
 
-    // Selection: evaluated over every row in table order.
-    ctx.m_order.resize(data.rows.size());
-    for (size_t i = 0; i < data.rows.size(); ++i)
-        ctx.m_order[i] = int(i);
-    if (!design.RecordSelectionFormula.trimmed().isEmpty()) {
-        auto selection = ctx.compile(design.RecordSelectionFormula, CrystalSyntax, &err);
-        if (!selection) {
-            if (error)
-                *error = QStringLiteral("Record selection: %1").arg(err);
-            return false;
-        }
-        std::vector<int> kept;
-        for (size_t i = 0; i < data.rows.size(); ++i)
-            if (selection->evaluate(ctx, int(i)).truthy())
-                kept.push_back(int(i));
-        ctx.m_order = std::move(kept);
-    }
-
-    // Sort: the groups' fields first, then the record sort fields, stable.
-    struct Key
-    {
-        int column;
-        bool descending;
-    };
-    std::vector<Key> keys;
-    for (const auto& g : design.groups())
-        keys.push_back({ ctx.columnOf(g.conditionField), g.direction == SortDescending });
-    for (const auto& s : design.RecordSortFields)
-        keys.push_back({ ctx.columnOf(s.field), s.direction == SortDescending });
-    keys.erase(std::remove_if(keys.begin(), keys.end(), [](const Key& k) { return k.column < 0; }), keys.end());
-    if (!keys.empty()) {
-        QCollator collator { QLocale(QLocale::Hebrew, QLocale::Israel) };
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::stable_sort(ctx.m_order.begin(), ctx.m_order.end(), [&](int a, int b) {
-            for (const Key& k : keys) {
-                int c = compareForSort(data.rows[a][k.column], data.rows[b][k.column], collator);
-                if (c != 0)
-                    return k.descending ? c > 0 : c < 0;
-            }
-            return false;
-        });
-    }
-
-    // Group ranges: a group ends where its field or an outer group's field changes.
-    const int rows = int(ctx.m_order.size());
-    for (const auto& g : design.groups()) {
-        const int level = int(ctx.m_groupColumns.size());
-        const int column = ctx.columnOf(g.conditionField);
-        ctx.m_groupColumns.push_back(column);
-        std::vector<int> start(rows), end(rows);
-        int begin = 0;
-        for (int r = 0; r < rows; ++r) {
-            bool change = r == 0;
-            if (!change && level > 0 && ctx.m_groupStart[level - 1][r] == r)
-                change = true;
-            if (!change && column >= 0) {
-                const Value& a = data.rows[ctx.m_order[r]][column];
-                const Value& b = data.rows[ctx.m_order[r - 1]][column];
-                change = a.isNull() != b.isNull()
-                    || (!a.isNull()
-                        && (a.type != b.type || (a.type == Value::String ? a.str != b.str : a.num != b.num)));
-            }
-            if (change)
-                begin = r;
-            start[r] = begin;
-        }
-        int stop = rows;
-        for (int r = rows - 1; r >= 0; --r) {
-            end[r] = stop;
-            if (start[r] == r)
-                stop = r;
-        }
-        ctx.m_groupStart.push_back(std::move(start));
-        ctx.m_groupEnd.push_back(std::move(end));
-    }
-
-    out->recordCount = rows;
-    if (rows == 0)
+    if (!selectRows(ctx, &err))
+        return fail(err);
+    sortRows(ctx);
+    findGroupRanges(ctx);
+    out->recordCount = ctx.rowCount();
+    if (ctx.rowCount() == 0)
         for (const auto& listener : design.noDataListeners)
             listener();
 
+    // The rows are laid out through advance, the first page first.
     m->layouter = std::make_unique<Layouter>(design, ctx, *out);
     m->out = out;
-    if (!m->layouter->prepare(&err)) {
-        if (error)
-            *error = err;
-        m.reset();
-        return false;
-    }
+    if (!m->layouter->prepare(&err))
+        return fail(err);
     m->layouter->begin();
     return true;
 }
