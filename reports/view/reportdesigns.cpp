@@ -151,15 +151,6 @@ void addHeading(Builder& b, Section& s, int width = kA4Width)
     b.expr(s, QStringLiteral("companyLink"), QStringLiteral("{@lblCompanyLink}"), 0, 1450, 1400, 200, 6);
 }
 
-void addSynagogueDetails(Builder& b)
-{
-    b.formulas({ QStringLiteral("lblSynagogueDetailsAddr"), QStringLiteral("lblSynagogueDetailsAddrTtl"),
-        QStringLiteral("lblSynagogueDetailsAssNum"), QStringLiteral("lblSynagogueDetailsAssTtl"),
-        QStringLiteral("lblSynagogueDetailsTel"), QStringLiteral("lblSynagogueDetailsTelTtl"),
-        QStringLiteral("lblSynagogueDetailsFax"), QStringLiteral("lblSynagogueDetailsFaxTtl"),
-        QStringLiteral("lblSynagogueDetailsMalKar"), QStringLiteral("lblSynagogueDetailsMalKarTtl") });
-}
-
 // The page footer: line, page N of M, the user's footer, the credit line and the link.
 void addPageFooter(Builder& b, ReportDesign& d, int width = kA4Width)
 {
@@ -215,12 +206,73 @@ void addTotals(Builder& b, Section& s, int count, int width = kA4Width)
             = true;
 }
 
-// Shared start of a design: paper, the switches every design carries, the page-layout markers.
-void addCommonFormulas(Builder& b)
+// What every design starts from: its tables, the right-to-left switch, the record selection
+// through the formula Filter (for the types that have one), the heading with the synagogue's
+// details and logo, and the page header with the layout markers. Each design then adds what is
+// its own through the builder and takes the finished design.
+class Skeleton
 {
-    b.formulas({ QStringLiteral("bIsRtl") }, QStringLiteral("False"));
-    b.formulas({ QStringLiteral("Filter") }, QStringLiteral("True"));
-}
+public:
+    enum class Selection { ByFilter, None };
+    Skeleton(const QString& name, const QStringList& tables, Selection selection = Selection::ByFilter)
+        : m_design(std::make_unique<ReportDesign>(name))
+        , m_builder(*m_design)
+    {
+        for (const QString& t : tables)
+            m_design->addTable(t);
+        m_builder.formulas({ QStringLiteral("bIsRtl") }, QStringLiteral("False"));
+        if (selection == Selection::ByFilter) {
+            m_builder.formulas({ QStringLiteral("Filter") }, QStringLiteral("True"));
+            m_design->RecordSelectionFormula = QStringLiteral("{@Filter}");
+        }
+    }
+
+    ReportDesign& design() { return *m_design; }
+    Builder& builder() { return m_builder; }
+    std::unique_ptr<ReportDesign> take() { return std::move(m_design); }
+
+    enum class Heading { FirstPage, FirstPageWithoutLogo, EveryPage };
+    // The heading section "Section1" with the synagogue's details: on the first page (the report
+    // header) or on every page (the page header, which then also carries the markers). The logo
+    // loads each time the section is laid out.
+    Section& heading(Heading where)
+    {
+        const bool everyPage = where == Heading::EveryPage;
+        Area& area = everyPage ? m_design->addArea(AreaKind::PageHeader, QStringLiteral("PageHeaderArea"))
+                               : m_design->addArea(AreaKind::ReportHeader, QStringLiteral("ReportHeaderArea"));
+        Section& s = area.addSection(QStringLiteral("Section1"), 1800);
+        addHeading(m_builder, s);
+        synagogueDetails();
+        if (everyPage)
+            addMarkers(m_builder, s);
+        if (where != Heading::FirstPageWithoutLogo)
+            loadLogoOnFormat(s, { QString() });
+        return s;
+    }
+
+    // The formulas of the synagogue's address, numbers and their captions.
+    void synagogueDetails()
+    {
+        m_builder.formulas({ QStringLiteral("lblSynagogueDetailsAddr"), QStringLiteral("lblSynagogueDetailsAddrTtl"),
+            QStringLiteral("lblSynagogueDetailsAssNum"), QStringLiteral("lblSynagogueDetailsAssTtl"),
+            QStringLiteral("lblSynagogueDetailsTel"), QStringLiteral("lblSynagogueDetailsTelTtl"),
+            QStringLiteral("lblSynagogueDetailsFax"), QStringLiteral("lblSynagogueDetailsFaxTtl"),
+            QStringLiteral("lblSynagogueDetailsMalKar"), QStringLiteral("lblSynagogueDetailsMalKarTtl") });
+    }
+
+    // The page header "PageHeaderSect" with the markers of the mirroring and column layout.
+    Section& pageHeader(int height)
+    {
+        Section& s = m_design->addArea(AreaKind::PageHeader, QStringLiteral("PageHeaderArea"))
+                         .addSection(QStringLiteral("PageHeaderSect"), height);
+        addMarkers(m_builder, s);
+        return s;
+    }
+
+private:
+    std::unique_ptr<ReportDesign> m_design;
+    Builder m_builder;
+};
 
 // One packed value of the member details sheet (parts joined by the characters 28 and 29) in
 // three columns under the block's captions: name, date, and relation or mobile number.
@@ -248,21 +300,14 @@ void setLogoLoader(LogoLoader loader) { logoLoader() = std::move(loader); }
 
 std::unique_ptr<ReportDesign> dsrGenericReport()
 {
-    auto d = std::make_unique<ReportDesign>(QStringLiteral("dsrGenericReport"));
-    for (const char* t : { "MembersReport", "AccountancyReport", "AliaPretendersReport", "AliyotMgmtReport",
-             "PersonalEventsReport", "ParashiotReport", "MoadimReport", "SeatReport" })
-        d->addTable(QLatin1String(t));
-    Builder b(*d);
-    addCommonFormulas(b);
-    d->RecordSelectionFormula = QStringLiteral("{@Filter}");
-    Section& rh = d->addArea(AreaKind::ReportHeader, QStringLiteral("ReportHeaderArea"))
-                      .addSection(QStringLiteral("Section1"), 1800);
-    addHeading(b, rh);
-    addSynagogueDetails(b);
-    loadLogoOnFormat(rh, { QString() });
-    Section& ph = d->addArea(AreaKind::PageHeader, QStringLiteral("PageHeaderArea"))
-                      .addSection(QStringLiteral("PageHeaderSect"), 480);
-    addMarkers(b, ph);
+    Skeleton k(QStringLiteral("dsrGenericReport"),
+        { QStringLiteral("MembersReport"), QStringLiteral("AccountancyReport"), QStringLiteral("AliaPretendersReport"),
+            QStringLiteral("AliyotMgmtReport"), QStringLiteral("PersonalEventsReport"),
+            QStringLiteral("ParashiotReport"), QStringLiteral("MoadimReport"), QStringLiteral("SeatReport") });
+    ReportDesign* d = &k.design();
+    Builder& b = k.builder();
+    k.heading(Skeleton::Heading::FirstPage);
+    Section& ph = k.pageHeader(480);
     Section& details = d->addArea(AreaKind::Details, QStringLiteral("DetailsArea"))
                            .addSection(QStringLiteral("detailsSection"), 300);
     addColumns(b, ph, 60, details, 13, 100, kA4Width - 100);
@@ -275,24 +320,17 @@ std::unique_ptr<ReportDesign> dsrGenericReport()
                       .addSection(QStringLiteral("ReportFooterSect"), 1500);
     addTotals(b, rf, 6);
     addPageFooter(b, *d);
-    return d;
+    return k.take();
 }
 
 std::unique_ptr<ReportDesign> dsrMemberCardsReport()
 {
-    auto d = std::make_unique<ReportDesign>(QStringLiteral("dsrMemberCardsReport"));
-    d->addTable(QStringLiteral("MemberCardsReport"));
-    Builder b(*d);
-    addCommonFormulas(b);
-    d->RecordSelectionFormula = QStringLiteral("{@Filter}");
+    Skeleton k(QStringLiteral("dsrMemberCardsReport"), { QStringLiteral("MemberCardsReport") });
+    ReportDesign* d = &k.design();
+    Builder& b = k.builder();
     d->RecordSortFields.push_back({ QStringLiteral("{MemberCardsReport.Family}"), SortAscending });
-    Section& rh = d->addArea(AreaKind::ReportHeader, QStringLiteral("ReportHeaderArea"))
-                      .addSection(QStringLiteral("Section1"), 1800);
-    addHeading(b, rh);
-    addSynagogueDetails(b);
-    Section& ph = d->addArea(AreaKind::PageHeader, QStringLiteral("PageHeaderArea"))
-                      .addSection(QStringLiteral("PageHeaderSect"), 100);
-    addMarkers(b, ph);
+    k.heading(Skeleton::Heading::FirstPageWithoutLogo);
+    k.pageHeader(100);
     // One card per member: 33 caption and value pairs in three columns of eleven lines.
     Section& card = d->addArea(AreaKind::Details, QStringLiteral("DetailsArea"))
                         .addSection(QStringLiteral("detailsSection"), 3900);
@@ -310,22 +348,15 @@ std::unique_ptr<ReportDesign> dsrMemberCardsReport()
         b.formula(card, QStringLiteral("lblFieldData%1").arg(i), x + 1350, y, colWidth - 1450, 260, 8);
     }
     addPageFooter(b, *d);
-    return d;
+    return k.take();
 }
 
 std::unique_ptr<ReportDesign> dsrMemberDetailsSheet()
 {
-    auto d = std::make_unique<ReportDesign>(QStringLiteral("dsrMemberDetailsSheet"));
-    d->addTable(QStringLiteral("MemberDetailsSheetWithDataReport"));
-    Builder b(*d);
-    addCommonFormulas(b);
-    d->RecordSelectionFormula = QStringLiteral("{@Filter}");
-    Section& ph = d->addArea(AreaKind::PageHeader, QStringLiteral("PageHeaderArea"))
-                      .addSection(QStringLiteral("Section1"), 1800);
-    addHeading(b, ph);
-    addSynagogueDetails(b);
-    addMarkers(b, ph);
-    loadLogoOnFormat(ph, { QString() });
+    Skeleton k(QStringLiteral("dsrMemberDetailsSheet"), { QStringLiteral("MemberDetailsSheetWithDataReport") });
+    ReportDesign* d = &k.design();
+    Builder& b = k.builder();
+    k.heading(Skeleton::Heading::EveryPage);
     // One sheet per member: 41 caption and value pairs, the family, memorial days and the group.
     Section& sheet = d->addArea(AreaKind::Details, QStringLiteral("DetailsArea"))
                          .addSection(QStringLiteral("detailsSection"), 13400);
@@ -362,22 +393,20 @@ std::unique_ptr<ReportDesign> dsrMemberDetailsSheet()
     for (int i = 1; i <= 13; ++i)
         addPackedLine(b, sheet, QStringLiteral("GroupingStuff%1").arg(i), y + 300 + i * 230, 220);
     addPageFooter(b, *d);
-    return d;
+    return k.take();
 }
 
 std::unique_ptr<ReportDesign> dsrStickersReport()
 {
-    auto d = std::make_unique<ReportDesign>(QStringLiteral("dsrStickersReport"));
-    d->addTable(QStringLiteral("StickersReport"));
+    Skeleton k(QStringLiteral("dsrStickersReport"), { QStringLiteral("StickersReport") });
+    ReportDesign* d = &k.design();
     // A sheet of 3 by 8 labels of 70 by 37 mm with no page margins; the user's label offsets
     // move the sheet.
     d->leftMargin = d->rightMargin = d->topMargin = d->bottomMargin = 0;
     constexpr int labelWidth = 3969;
     constexpr int labelHeight = 2098;
-    Builder b(*d);
-    addCommonFormulas(b);
+    Builder& b = k.builder();
     b.formulas({ QStringLiteral("bUserTitlesRules") }, QStringLiteral("False"));
-    d->RecordSelectionFormula = QStringLiteral("{@Filter}");
     d->RecordSortFields.push_back({ QStringLiteral("{StickersReport.Family}"), SortAscending });
     Section& ph = d->addArea(AreaKind::PageHeader, QStringLiteral("PageHeaderArea"))
                       .addSection(QStringLiteral("PageHeaderSect"), 0);
@@ -402,26 +431,18 @@ std::unique_ptr<ReportDesign> dsrStickersReport()
         b.formula(label, QStringLiteral("lblFieldData%1").arg(i), 0, 880 + (i - 4) * 260, w, 250, 9);
     // The frame that one or two centred lines take.
     b.text(label, QStringLiteral("lblCenter"), QString(), 0, 500, w, 900).Suppress = true;
-    return d;
+    return k.take();
 }
 
 std::unique_ptr<ReportDesign> dsrPersonalAccountancyReport()
 {
-    auto d = std::make_unique<ReportDesign>(QStringLiteral("dsrPersonalAccountancyReport"));
-    d->addTable(QStringLiteral("PersonalAccountancyReport"));
-    Builder b(*d);
-    addCommonFormulas(b);
+    Skeleton k(QStringLiteral("dsrPersonalAccountancyReport"), { QStringLiteral("PersonalAccountancyReport") });
+    ReportDesign* d = &k.design();
+    Builder& b = k.builder();
     b.formulas({ QStringLiteral("bHideSubtotals"), QStringLiteral("lblIsTimeFilterUsed") }, QStringLiteral("False"));
-    d->RecordSelectionFormula = QStringLiteral("{@Filter}");
     d->RecordSortFields.push_back({ QStringLiteral("{PersonalAccountancyReport.MovementDate}"), SortAscending });
-    Section& rh = d->addArea(AreaKind::ReportHeader, QStringLiteral("ReportHeaderArea"))
-                      .addSection(QStringLiteral("Section1"), 1800);
-    addHeading(b, rh);
-    addSynagogueDetails(b);
-    loadLogoOnFormat(rh, { QString() });
-    Section& ph = d->addArea(AreaKind::PageHeader, QStringLiteral("PageHeaderArea"))
-                      .addSection(QStringLiteral("PageHeaderSect"), 480);
-    addMarkers(b, ph);
+    k.heading(Skeleton::Heading::FirstPage);
+    Section& ph = k.pageHeader(480);
     Section& details = d->addArea(AreaKind::Details, QStringLiteral("DetailsArea"))
                            .addSection(QStringLiteral("detailsSection"), 300);
     addColumns(b, ph, 60, details, 13, 100, kA4Width - 100);
@@ -490,28 +511,23 @@ std::unique_ptr<ReportDesign> dsrPersonalAccountancyReport()
                       .addSection(QStringLiteral("ReportFooterSect"), 1500);
     addTotals(b, rf, 6);
     addPageFooter(b, *d);
-    return d;
+    return k.take();
 }
 
 std::unique_ptr<ReportDesign> dsrAccountingSummaryReport()
 {
-    auto d = std::make_unique<ReportDesign>(QStringLiteral("dsrAccountingSummaryReport"));
-    d->addTable(QStringLiteral("AccountingSummaryReport"));
-    Builder b(*d);
-    b.formulas({ QStringLiteral("bIsRtl") }, QStringLiteral("False"));
+    // No record selection: the summary shows the rows that are flagged to be shown.
+    Skeleton k(QStringLiteral("dsrAccountingSummaryReport"), { QStringLiteral("AccountingSummaryReport") },
+        Skeleton::Selection::None);
+    ReportDesign* d = &k.design();
+    Builder& b = k.builder();
     b.formulas({ QStringLiteral("lblHideActivityTotals"), QStringLiteral("lblHideSynActivityTotals"),
                    QStringLiteral("lblHideKupotActivityTotals"), QStringLiteral("lblHideActActivity") },
         QStringLiteral("False"));
     d->RecordSortFields.push_back({ QStringLiteral("{AccountingSummaryReport.DisplayPriority}"), SortAscending });
     d->RecordSortFields.push_back({ QStringLiteral("{AccountingSummaryReport.ID}"), SortAscending });
-    Section& rh = d->addArea(AreaKind::ReportHeader, QStringLiteral("ReportHeaderArea"))
-                      .addSection(QStringLiteral("Section1"), 1800);
-    addHeading(b, rh);
-    addSynagogueDetails(b);
-    loadLogoOnFormat(rh, { QString() });
-    Section& ph = d->addArea(AreaKind::PageHeader, QStringLiteral("PageHeaderArea"))
-                      .addSection(QStringLiteral("PageHeaderSect"), 860);
-    addMarkers(b, ph);
+    k.heading(Skeleton::Heading::FirstPage);
+    Section& ph = k.pageHeader(860);
     b.formula(ph, QStringLiteral("lblTotalMemTtl"), 0, 0, kA4Width - 100, 300, 10, true, AlignCenter);
     // The three fixed columns of the summary lines (activity, type, amount), then the chosen ones.
     b.box(ph, QStringLiteral("TitlesBox1"), 0, 380, kA4Width - 100, 360, kTitleFill);
@@ -572,25 +588,17 @@ std::unique_ptr<ReportDesign> dsrAccountingSummaryReport()
     }
     b.formulas({ QStringLiteral("lblTotalActTtl") });
     addPageFooter(b, *d);
-    return d;
+    return k.take();
 }
 
 std::unique_ptr<ReportDesign> dsrYearlyParashiot()
 {
-    auto d = std::make_unique<ReportDesign>(QStringLiteral("dsrYearlyParashiot"));
-    d->addTable(QStringLiteral("AliaPretendersReport"));
-    Builder b(*d);
-    addCommonFormulas(b);
-    d->RecordSelectionFormula = QStringLiteral("{@Filter}");
+    Skeleton k(QStringLiteral("dsrYearlyParashiot"), { QStringLiteral("AliaPretendersReport") });
+    ReportDesign* d = &k.design();
+    Builder& b = k.builder();
     d->RecordSortFields.push_back({ QStringLiteral("{AliaPretendersReport.PriorityID}"), SortAscending });
-    Section& rh = d->addArea(AreaKind::ReportHeader, QStringLiteral("ReportHeaderArea"))
-                      .addSection(QStringLiteral("Section1"), 1800);
-    addHeading(b, rh);
-    addSynagogueDetails(b);
-    loadLogoOnFormat(rh, { QString() });
-    Section& ph = d->addArea(AreaKind::PageHeader, QStringLiteral("PageHeaderArea"))
-                      .addSection(QStringLiteral("PageHeaderSect"), 420);
-    addMarkers(b, ph);
+    k.heading(Skeleton::Heading::FirstPage);
+    Section& ph = k.pageHeader(420);
     b.marker(ph, QStringLiteral("groupFlipperPoint"), kA4Width - 100, 100);
     const int half = (kA4Width - 200) / 2;
     b.box(ph, QStringLiteral("TitlesBox"), 0, 40, kA4Width - 100, 340, kTitleFill);
@@ -612,20 +620,16 @@ std::unique_ptr<ReportDesign> dsrYearlyParashiot()
         = kTitleText;
     gf->addSection(QStringLiteral("groupFooter"), 120);
     addPageFooter(b, *d);
-    return d;
+    return k.take();
 }
 
 std::unique_ptr<ReportDesign> dsrGreetingsReport()
 {
-    auto d = std::make_unique<ReportDesign>(QStringLiteral("dsrGreetingsReport"));
-    d->addTable(QStringLiteral("PersonalEventsReport"));
-    Builder b(*d);
-    addCommonFormulas(b);
-    d->RecordSelectionFormula = QStringLiteral("{@Filter}");
+    Skeleton k(QStringLiteral("dsrGreetingsReport"), { QStringLiteral("PersonalEventsReport") });
+    ReportDesign* d = &k.design();
+    Builder& b = k.builder();
     d->RecordSortFields.push_back({ QStringLiteral("{PersonalEventsReport.EventDate}"), SortAscending });
-    Section& ph = d->addArea(AreaKind::PageHeader, QStringLiteral("PageHeaderArea"))
-                      .addSection(QStringLiteral("PageHeaderSect"), 100);
-    addMarkers(b, ph);
+    k.pageHeader(100);
     // Two cards side by side: the row's card on the left, the next row's on the right; every
     // second row is printed by the row before it.
     Section& cards = d->addArea(AreaKind::Details, QStringLiteral("DetailsArea"))
@@ -661,7 +665,7 @@ std::unique_ptr<ReportDesign> dsrGreetingsReport()
     for (int i = 1; i <= 5; ++i)
         b.line(cards, QStringLiteral("Line%1").arg(i), 200, 400 + i * 600, w - 400, 0, 5).Suppress = true;
     b.formulas({ QStringLiteral("lblFieldTtl1"), QStringLiteral("lblFieldTtl3") });
-    return d;
+    return k.take();
 }
 
 namespace {
@@ -732,18 +736,17 @@ void addReceipt(Builder& b, Section& s, int top, int width, const QString& suffi
 
 std::unique_ptr<ReportDesign> receiptDesign(const QString& name, int paper, bool large)
 {
-    auto d = std::make_unique<ReportDesign>(name);
+    Skeleton k(name, { QStringLiteral("Accountancy") });
+    ReportDesign* d = &k.design();
     d->PaperSize = paper;
-    d->addTable(QStringLiteral("Accountancy"));
-    Builder b(*d);
-    addCommonFormulas(b);
+    Builder& b = k.builder();
     b.formulas({ QStringLiteral("IsHalfPage") }, QStringLiteral("False"));
     b.formulas({ QStringLiteral("IsCancelled"), QStringLiteral("TodaysDate"), QStringLiteral("lblUserSubTitle"),
         QStringLiteral("lblUserSubTitle1"), QStringLiteral("lblOrgName"), QStringLiteral("lblSynagogue"),
         QStringLiteral("lblCurrencyBefore"), QStringLiteral("lblCurrencyAfter"), QStringLiteral("lblCompanyTitle"),
         QStringLiteral("lblCompanyLink"), QStringLiteral("lblCompanyTel"),
         QStringLiteral("lblShortProductionString") });
-    addSynagogueDetails(b);
+    k.synagogueDetails();
     // The payment captions are Basic formulas whose placeholders the program replaces with the
     // names of the payment means and the captions of their details.
     d->FormulaSyntax = BasicSyntax;
@@ -763,7 +766,6 @@ std::unique_ptr<ReportDesign> receiptDesign(const QString& name, int paper, bool
                        "IIF({Accountancy.PaymentTypeID} = 3, \"@ReplaceMe3Title1 \" & "
                        "IIF(IsNull({Accountancy.CheckNumber}), \"\", CStr({Accountancy.CheckNumber})), \"\"))"));
     d->FormulaSyntax = CrystalSyntax;
-    d->RecordSelectionFormula = QStringLiteral("{@Filter}");
     d->RecordSortFields.push_back({ QStringLiteral("{Accountancy.AccountancyID}"), SortAscending });
     const int width = d->pageWidth() - d->leftMargin - d->rightMargin;
     Section& ph = d->addArea(AreaKind::PageHeader, QStringLiteral("PageHeaderArea"))
@@ -798,7 +800,7 @@ std::unique_ptr<ReportDesign> receiptDesign(const QString& name, int paper, bool
                       .addSection(QStringLiteral("PageFooterSect"), 300);
     b.expr(pf, QStringLiteral("lblShortProductionStringFld"), QStringLiteral("{@lblShortProductionString}"), 0, 40,
         width, 220, 6, false, AlignCenter);
-    return d;
+    return k.take();
 }
 
 } // namespace
