@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace rpt;
 
 namespace {
@@ -312,104 +314,176 @@ TEST(ReportEngine, FindTextWalksPageByPage)
     EXPECT_GT(pages.back(), pages.front());
 }
 
-// A wrapped text is painted exactly as the painter's own wrapping text drawing paints it, on the
-// first page that shows it and again on a later page that shows it once more.
-TEST(ReportEngine, WrappedTextPaintsAsThePaintersOwnWrapping)
+// The report's items keep the rectangles their sections and objects give them, in the objects'
+// fonts, and the report takes as many pages as its rows need.
+TEST(ReportEngine, LaidOutItemsKeepTheirRectanglesAndFonts)
 {
-    static int argc = 1;
-    static char arg0[] = "test";
-    static char* argv[] = { arg0, nullptr };
-    static QGuiApplication app(argc, argv);
-    struct Case
+    ReportFixtureDb db;
+    fillLedger(db);
+    auto design = ledgerDesign(db.path());
+    ReportObject& title = *design->object("title");
+    title.Font.name = "DejaVu Serif";
+    title.Font.size = 14;
+    title.Font.bold = true;
+    title.HorAlignment = AlignCenter;
+    LaidOutReport out;
+    QString error;
+    ASSERT_TRUE(layoutReport(*design, &out, &error)) << error.toStdString();
+    EXPECT_EQ(out.pageWidth, 11906);
+    EXPECT_EQ(out.pageHeight, 16838);
+    ASSERT_EQ(out.pages.size(), 1u);
+    // Margins of 360 twips; report header 400, page header 300, group header and rows 300 each.
+    struct Expected
     {
         QString text;
-        int align;
-    } cases[] = {
-        { "FirstName 43 and a few more words", AlignLeft }, // runs over the box: clipped
-        { "Family 7 Levi", AlignLeft }, // two lines that fit
-        { "Family 7 Levi and more", AlignRight },
-        { QString::fromUtf8("משפחת לוי מרחוב הרצל 12"), AlignRight },
+        QRect rect;
+    } expected[] = {
+        { "Ledger", QRect(360, 360, 5000, 250) },
+        { "group Cohen", QRect(360, 1060, 5000, 250) },
+        { "Cohen", QRect(360, 1360, 2000, 250) },
+        { "amt 25.5", QRect(3360, 1360, 2000, 250) },
+        { "Cohen", QRect(360, 1660, 2000, 250) },
+        { "total 75.50", QRect(360, 1960, 5000, 250) },
+        { "group Levi", QRect(360, 2260, 5000, 250) },
+        { "grand 145.50 n4", QRect(360, 3460, 5000, 250) },
+        { "p1/1", QRect(360, 16838 - 360 - 300, 5000, 250) },
     };
-    for (const Case& c : cases) {
-        LaidOutReport report;
-        report.pageWidth = 6000; // 600 pixels at 96 dpi: a tenth of a pixel per twip
-        report.pageHeight = 6000;
-        DrawItem item;
-        item.rect = QRect(600, 600, 1000, 420);
-        item.text = c.text;
-        item.align = c.align;
-        item.rtl = c.text.front().direction() == QChar::DirR;
-        report.pages.resize(2);
-        report.pages[0].items.push_back(item);
-        report.pages[1].items.push_back(item);
-
-        auto paint = [&](int page) {
-            QImage image(600, 600, QImage::Format_RGB32);
-            image.fill(Qt::white);
-            QPainter p(&image);
-            paintPage(p, report, page, QRectF(0, 0, 600, 600));
-            return image;
-        };
-        QImage expected(600, 600, QImage::Format_RGB32);
-        expected.fill(Qt::white);
-        {
-            QPainter p(&expected);
-            QFont f(item.font.name);
-            f.setPointSizeF(item.font.size * 20 * 0.1 * 72.0 / expected.logicalDpiY());
-            p.setFont(f);
-            p.setPen(Qt::black);
-            p.setLayoutDirection(item.rtl ? Qt::RightToLeft : Qt::LeftToRight);
-            p.drawText(QRectF(60, 60, 100, 42),
-                Qt::AlignTop | Qt::AlignAbsolute | Qt::TextWordWrap
-                    | (c.align == AlignRight ? Qt::AlignRight : Qt::AlignLeft),
-                c.text);
-        }
-        EXPECT_EQ(paint(0), expected) << c.text.toStdString();
-        EXPECT_EQ(paint(1), expected) << c.text.toStdString();
+    const auto& items = out.pages[0].items;
+    size_t at = 0;
+    for (const Expected& e : expected) {
+        while (at < items.size() && items[at].text != e.text)
+            ++at;
+        ASSERT_LT(at, items.size()) << e.text.toStdString();
+        EXPECT_EQ(items[at].rect, e.rect) << e.text.toStdString();
+        ++at;
     }
+    for (const DrawItem& i : items) {
+        const bool isTitle = i.text == "Ledger";
+        EXPECT_EQ(i.font.name, isTitle ? "DejaVu Serif" : "DejaVu Sans") << i.text.toStdString();
+        EXPECT_EQ(i.font.size, isTitle ? 14 : 10) << i.text.toStdString();
+        EXPECT_EQ(i.font.bold, isTitle) << i.text.toStdString();
+        EXPECT_EQ(i.align, isTitle ? AlignCenter : AlignLeft) << i.text.toStdString();
+    }
+
+    // Rows of 6,000 twips: Cohen's two rows fit on the first page with the group furniture, Levi's
+    // rows start the second page under its (empty) page header.
+    auto tall = ledgerDesign(db.path(), 6000);
+    ASSERT_TRUE(layoutReport(*tall, &out, &error)) << error.toStdString();
+    ASSERT_EQ(out.pages.size(), 2u);
+    ASSERT_FALSE(out.pages[1].items.empty());
+    EXPECT_EQ(out.pages[1].items[0].text, "Levi");
+    EXPECT_EQ(out.pages[1].items[0].rect, QRect(360, 660, 2000, 250));
 }
 
-// A text that fits on its line is painted as the painter draws it at its baseline, on the first
-// page that shows it and again on a later page.
-TEST(ReportEngine, OneLineTextPaintsAsThePainterDrawsIt)
+namespace {
+
+// A page of 6,000 by 6,000 twips with one item of every kind and every way of placing a text:
+// one line left, right and centred, a text wrapped and clipped to its box, a right-to-left text
+// that wraps, broken lines, a line, a filled box with a text on a background, and a picture.
+LaidOutReport referencePage()
+{
+    LaidOutReport report;
+    report.pageWidth = 6000;
+    report.pageHeight = 6000;
+    report.pages.resize(1);
+    auto& items = report.pages[0].items;
+    auto text
+        = [&items](const QRect& r, const QString& s, int align, double size = 10, bool bold = false) -> DrawItem& {
+        DrawItem& i = items.emplace_back();
+        i.type = DrawItem::Text;
+        i.rect = r;
+        i.text = s;
+        i.align = align;
+        i.font.size = size;
+        i.font.bold = bold;
+        i.rtl = s.front().direction() == QChar::DirR;
+        return i;
+    };
+    text(QRect(300, 300, 3600, 300), "City 43 (80.0)", AlignLeft);
+    text(QRect(300, 650, 3600, 300), "1,250.00", AlignRight);
+    text(QRect(300, 1000, 5400, 450), "Centred title", AlignCenter, 14, true).color = QColor(0x1F, 0x3A, 0x60);
+    text(QRect(300, 1600, 1600, 620), "FirstName 43 and a few more words", AlignLeft);
+    text(QRect(2100, 1600, 1800, 620), "Family 7 Levi and more", AlignRight);
+    text(QRect(4000, 1600, 1700, 900), "line one\nline two", AlignLeft, 9);
+    text(QRect(300, 2400, 2600, 700), QString::fromUtf8("משפחת לוי מרחוב הרצל 12"), AlignRight);
+    DrawItem& line = items.emplace_back();
+    line.type = DrawItem::Line;
+    line.rect = QRect(300, 3300, 5400, 0);
+    line.lineThickness = 30;
+    DrawItem& box = items.emplace_back();
+    box.type = DrawItem::Box;
+    box.rect = QRect(300, 3500, 5400, 1300);
+    box.back = QColor(0xDD, 0xE6, 0xF0);
+    text(QRect(600, 3800, 3000, 400), "On a background", AlignLeft, 12).back = QColor(0xFF, 0xF0, 0xC0);
+    DrawItem& picture = items.emplace_back();
+    picture.type = DrawItem::Picture;
+    picture.rect = QRect(4300, 3700, 900, 900);
+    picture.image = QImage(4, 4, QImage::Format_RGB32);
+    picture.image.fill(QColor(0xC0, 0x30, 0x30));
+    return report;
+}
+
+QImage painted(const LaidOutReport& report, int page)
+{
+    QImage image(400, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    paintPage(p, report, page, QRectF(0, 0, 400, 400));
+    return image;
+}
+
+// Two images are alike when the mean grey of every 4 by 4 block of one is within 40 of 255 of the
+// same block of the other, or of that block moved by one pixel: text hinted or placed a pixel
+// apart passes, a missing, misplaced or resized word does not.
+testing::AssertionResult alike(const QImage& actual, const QImage& expected)
+{
+    if (actual.size() != expected.size())
+        return testing::AssertionFailure() << "sizes differ";
+    const QImage a = actual.convertToFormat(QImage::Format_Grayscale8);
+    const QImage b = expected.convertToFormat(QImage::Format_Grayscale8);
+    auto blockMean = [](const QImage& image, int x, int y) {
+        int sum = 0;
+        for (int dy = 0; dy < 4; ++dy)
+            for (int dx = 0; dx < 4; ++dx)
+                sum += image.constScanLine(qBound(0, y + dy, image.height() - 1))[qBound(0, x + dx, image.width() - 1)];
+        return sum / 16;
+    };
+    for (int y = 0; y + 4 <= a.height(); y += 4)
+        for (int x = 0; x + 4 <= a.width(); x += 4) {
+            const int mean = blockMean(a, x, y);
+            int best = 255;
+            for (int sy = -1; sy <= 1; ++sy)
+                for (int sx = -1; sx <= 1; ++sx)
+                    best = qMin(best, std::abs(mean - blockMean(b, x + sx, y + sy)));
+            if (best > 40)
+                return testing::AssertionFailure() << "the block at " << x << "," << y << " differs by " << best;
+        }
+    return testing::AssertionSuccess();
+}
+
+} // namespace
+
+// A page paints as its stored reference image shows it, and a later page that shows the same
+// items (painted from what the first one measured) paints exactly the same.
+TEST(ReportEngine, PaintedPageMatchesItsReferenceImage)
 {
     static int argc = 1;
     static char arg0[] = "test";
     static char* argv[] = { arg0, nullptr };
     static QGuiApplication app(argc, argv);
-    for (int align : { AlignLeft, AlignRight, AlignCenter }) {
-        LaidOutReport report;
-        report.pageWidth = 6000;
-        report.pageHeight = 6000;
-        DrawItem item;
-        item.rect = QRect(600, 600, 3000, 420);
-        item.text = "City 43 (80.0)";
-        item.align = align;
-        report.pages.resize(2);
-        report.pages[0].items.push_back(item);
-        report.pages[1].items.push_back(item);
-
-        auto paint = [&](int page) {
-            QImage image(600, 600, QImage::Format_RGB32);
-            image.fill(Qt::white);
-            QPainter p(&image);
-            paintPage(p, report, page, QRectF(0, 0, 600, 600));
-            return image;
-        };
-        QImage expected(600, 600, QImage::Format_RGB32);
-        expected.fill(Qt::white);
-        {
-            QPainter p(&expected);
-            QFont f(item.font.name);
-            f.setPointSizeF(item.font.size * 20 * 0.1 * 72.0 / expected.logicalDpiY());
-            p.setFont(f);
-            p.setPen(Qt::black);
-            const QFontMetricsF m = p.fontMetrics();
-            const double advance = m.horizontalAdvance(item.text);
-            const double x = align == AlignLeft ? 60 : align == AlignRight ? 360 - advance : 60 + (300 - advance) / 2;
-            p.drawText(QPointF(x, 60 + m.ascent()), item.text);
-        }
-        EXPECT_EQ(paint(0), expected) << align;
-        EXPECT_EQ(paint(1), expected) << align;
-    }
+    LaidOutReport report = referencePage();
+    report.pages.push_back(report.pages[0]);
+    const QImage first = painted(report, 0);
+    EXPECT_EQ(painted(report, 1), first);
+    const QString reference = QStringLiteral(TAMREL_SOURCE_DIR "/tests/platform/report/reference/painted-page.png");
+    // TAMREL_WRITE_REFERENCE=1 stores a new reference after a deliberate change of painting.
+    if (qEnvironmentVariableIntValue("TAMREL_WRITE_REFERENCE") == 1)
+        ASSERT_TRUE(first.save(reference));
+    const QImage expected(reference);
+    ASSERT_FALSE(expected.isNull()) << reference.toStdString();
+    EXPECT_TRUE(alike(first, expected));
+    // The check itself tells a missing word.
+    LaidOutReport without = referencePage();
+    without.pages[0].items[1].text.clear();
+    EXPECT_FALSE(alike(painted(without, 0), expected));
 }
