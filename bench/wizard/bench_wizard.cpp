@@ -62,6 +62,7 @@ void check(int rc, sqlite3* db)
 struct Measure
 {
     double firstPage = 0; // finish to the first page shown
+    double prepared = 0; // finish to the report ready for the viewer (fill, compose, style)
     int pages = 0;
     int records = 0;
 };
@@ -77,6 +78,7 @@ Measure runWizard(int type)
     Clock::time_point start;
     wizard.execDialog = [&](QDialog& dialog) {
         if (auto* viewer = qobject_cast<frmReportView*>(&dialog)) {
+            m.prepared = since(start);
             viewer->Load();
             m.firstPage = since(start);
             // The rest of the pages are laid out while the user reads the first.
@@ -174,16 +176,16 @@ int main(int argc, char** argv)
     };
     const std::vector<Case> cases = {
         { 0, "members list", "select * from Members", "MembersReport",
-            { "MemberID", "Family", "FirstName", "Address", "City", "HomePhone", "MobilePhone", "Email" }, "1 s" },
+            { "MemberID", "Family", "FirstName", "Address", "City", "TelHome", "MobilePhone", "Email" }, "1 s" },
         { 4, "ledger report", "select * from Accountancy where IsDeleted=0", "AccountancyReport",
             { "AccountancyID", "MemberID", "MemberName", "TransactionID", "Amount", "PayDate", "TransactionDate",
                 "Comment" },
             "2 s" },
     };
-    std::printf("\n%-16s %10s %10s %8s %8s %9s %6s\n", "finish to page 1", "ours s", "plain s", "ratio", "pages",
-        "rows", "goal");
+    std::printf("\n%-16s %10s %10s %8s %10s %8s %9s %6s\n", "finish to page 1", "ours s", "plain s", "ratio",
+        "prepared s", "pages", "rows", "goal");
     for (const Case& c : cases) {
-        std::vector<double> ours, bare;
+        std::vector<double> ours, bare, prepared;
         Measure last;
         for (int r = 0; r < runs; ++r) {
             messages.clear();
@@ -193,11 +195,12 @@ int main(int argc, char** argv)
                 return 1;
             }
             ours.push_back(last.firstPage);
+            prepared.push_back(last.prepared);
             bare.push_back(baseline(plain, c.source, c.table, c.columns));
         }
         const double o = median(ours), b = median(bare);
-        std::printf("%-16s %10.3f %10.3f %8.1f %8d %9d %6s\n", c.name, o, b, b > 0 ? o / b : 0.0, last.pages,
-            last.records, c.goal);
+        std::printf("%-16s %10.3f %10.3f %8.1f %10.3f %8d %9d %6s\n", c.name, o, b, b > 0 ? o / b : 0.0,
+            median(prepared), last.pages, last.records, c.goal);
     }
     sqlite3_close(plain);
     g_oAppConf.reset();

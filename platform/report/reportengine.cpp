@@ -14,6 +14,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -77,8 +78,48 @@ Value valueOf(const QVariant& v, ColumnKind kind)
     }
 }
 
-// Reads every row of the table in one read transaction on a read-only connection.
-bool readTable(const DatabaseTable& table, TableData* out, QString* error)
+// The columns of the table that the design names anywhere ("{table.column}" in its selection, sort,
+// groups, formulas, object texts and suppression conditions), in the table's order; empty when
+// the table's columns are not known, and then every column is read. A report of a wide table
+// reads only what it shows, filters, sorts or groups by.
+QStringList referencedColumns(const ReportDesign& design, const DatabaseTable& table)
+{
+    if (table.fields().empty())
+        return {};
+    QString all = design.RecordSelectionFormula;
+    for (const auto& f : design.formulas())
+        all += f->Text;
+    for (const auto& s : design.RecordSortFields)
+        all += s.field;
+    for (const auto& g : design.groups())
+        all += g.conditionField;
+    for (const auto& area : design.areas())
+        for (const auto& section : area->sections()) {
+            all += section->suppressFormula;
+            for (const auto& o : section->objects())
+                all += o->text + o->suppressFormula;
+        }
+    static const QRegularExpression ref(QStringLiteral("\\{\\s*([^@}.][^}.]*)\\.([^}]*)\\}"));
+    QSet<QString> named;
+    auto it = ref.globalMatch(all);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(1).trimmed().compare(table.name(), Qt::CaseInsensitive) == 0)
+            named.insert(m.captured(2).trimmed().toLower());
+    }
+    QStringList columns;
+    for (const DatabaseField& f : table.fields())
+        if (named.contains(f.column.toLower()))
+            columns << f.column;
+    // A report that names no column of its table still counts its rows.
+    if (columns.isEmpty())
+        columns << table.fields().front().column;
+    return columns;
+}
+
+// Reads the rows of the table in one read transaction on a read-only connection: the columns the
+// design names (every column when they are not known), each row converted once as it is read.
+bool readTable(const ReportDesign& design, const DatabaseTable& table, TableData* out, QString* error)
 {
     if (table.location().isEmpty()) {
         *error = QStringLiteral("The table %1 has no database location").arg(table.name());
@@ -92,11 +133,23 @@ bool readTable(const DatabaseTable& table, TableData* out, QString* error)
         return false;
     }
     try {
-        // The table name is the design's own; it is bracketed as an identifier.
+        // The table and column names are the design's own and the table's; they are bracketed as
+        // identifiers.
+        const QStringList wanted = referencedColumns(design, table);
         if (table.name().contains(u']'))
             throw db::DbError(QStringLiteral("no such table: %1").arg(table.name()));
+        QString list = QStringLiteral("*");
+        if (!wanted.isEmpty()) {
+            QStringList bracketed;
+            for (const QString& column : wanted) {
+                if (column.contains(u']'))
+                    throw db::DbError(QStringLiteral("no such column: %1").arg(column));
+                bracketed << QLatin1Char('[') + column + QLatin1Char(']');
+            }
+            list = bracketed.join(QStringLiteral(", "));
+        }
         db::ReadTransaction burst(*database);
-        db::Recordset rs = database->OpenSnapshot(QStringLiteral("SELECT * FROM [%1]").arg(table.name()));
+        db::Recordset rs = database->OpenForwardOnly(QStringLiteral("SELECT %1 FROM [%2]").arg(list, table.name()));
         const int n = rs.fieldCount();
         std::vector<ColumnKind> kinds;
         for (int i = 0; i < n; ++i) {
@@ -105,7 +158,6 @@ bool readTable(const DatabaseTable& table, TableData* out, QString* error)
             const DatabaseField* field = table.field(column);
             kinds.push_back(kindOf(field ? field->declaredType : QString()));
         }
-        out->rows.reserve(size_t(rs.RecordCount()));
         for (; !rs.Eof(); rs.MoveNext()) {
             std::vector<Value> row(n);
             for (int i = 0; i < n; ++i)
@@ -832,7 +884,7 @@ bool LayoutJob::start(ReportDesign& design, LaidOutReport* out, QString* error)
     };
     QString err;
     const DatabaseTable* table = drivingTable(design);
-    if (table && !readTable(*table, &m->data, &err))
+    if (table && !readTable(design, *table, &m->data, &err))
         return fail(err);
     m->ctx = std::make_unique<ReportContext>(design, table, m->data);
     ReportContext& ctx = *m->ctx;

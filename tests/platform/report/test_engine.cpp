@@ -197,6 +197,27 @@ TEST(ReportEngine, ConditionalSuppressionAndNewPageAfter)
     EXPECT_EQ(texts(out.pages[2], "grand").size(), 1u);
 }
 
+// A report reads only the columns its design names: a column named only in a suppression
+// condition, or with blanks inside its braces, is still read.
+TEST(ReportEngine, ColumnsNamedAnywhereInTheDesignAreRead)
+{
+    ReportFixtureDb db;
+    fillLedger(db);
+    db.exec("ALTER TABLE Ledger ADD COLUMN Hidden TEXT(10)");
+    db.exec("UPDATE Ledger SET Hidden = 'x' WHERE Member = 'Levi'");
+    auto design = ledgerDesign(db.path());
+    design->object("amount")->suppressFormula = "{Ledger.Hidden} = \"x\"";
+    design->section("groupHeader")->suppressFormula = "{ Ledger.Hidden } = \"x\"";
+    LaidOutReport out;
+    QString error;
+    ASSERT_TRUE(layoutReport(*design, &out, &error)) << error.toStdString();
+    const QStringList all = allTexts(out);
+    EXPECT_FALSE(all.contains("amt 100.0"));
+    EXPECT_FALSE(all.contains("group Levi"));
+    EXPECT_TRUE(all.contains("amt 50.0"));
+    EXPECT_TRUE(all.contains("group Cohen"));
+}
+
 TEST(ReportEngine, ErrorsAreReportedNotThrown)
 {
     ReportFixtureDb db;
