@@ -1,7 +1,7 @@
 // Lays out and renders a 13-column member list of the generated synagogue (5,000 members with
-// Hebrew and Latin names, about 100 A4 pages) through the report runtime into a PDF, beside the
-// limit of that output path: the same laid-out cells, in the same fonts and page geometry, drawn
-// with plain QPainter calls into the same kind of QPdfWriter. Both print the same pages; the
+// Hebrew and Latin names, about 100 A4 pages) through the report runtime into a PDF file, beside
+// the limit of that output path: the same laid-out cells, in the same fonts and page geometry,
+// drawn with plain QPainter calls into the same kind of QPdfWriter. Both print the same pages; the
 // program prints the medians of five runs, their ratio, the pages and the PDF's size.
 #include "bench/common/synagogue.h"
 #include "bench/common/timing.h"
@@ -9,6 +9,8 @@
 #include "reports/view/reportdesigns.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
@@ -97,20 +99,13 @@ void BM_ReportRuntime(benchmark::State& state)
         auto d = composedMemberList();
         rpt::LaidOutReport out;
         QString error;
-        if (!rpt::layoutReport(*d, &out, &error)) {
-            std::fprintf(stderr, "layout failed: %s\n", qPrintable(error));
+        const QString pdf = QFileInfo(g_dbPath).dir().filePath(QStringLiteral("report.pdf"));
+        if (!rpt::layoutReport(*d, &out, &error) || !rpt::writePdf(out, pdf, &error)) {
+            std::fprintf(stderr, "report failed: %s\n", qPrintable(error));
             std::exit(1);
         }
-        PdfSink sink;
-        QPainter painter(&sink.writer);
-        for (int p = 0; p < int(out.pages.size()); ++p) {
-            if (p)
-                sink.writer.newPage();
-            rpt::paintPage(painter, out, p, QRectF(0, 0, sink.writer.width(), sink.writer.height()));
-        }
-        painter.end();
         g_pages = int(out.pages.size());
-        g_pdfBytes = sink.buffer.size();
+        g_pdfBytes = QFileInfo(pdf).size();
     });
 }
 

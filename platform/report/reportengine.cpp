@@ -1187,6 +1187,12 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
     painter.restore();
 }
 
+QRectF printTarget(const LaidOutReport& report, const QPaintDevice& device)
+{
+    return QRectF(
+        0, 0, report.pageWidth * device.logicalDpiX() / 1440.0, report.pageHeight * device.logicalDpiY() / 1440.0);
+}
+
 bool writePdf(const LaidOutReport& report, const QString& path, QString* error)
 {
     QSaveFile file(path);
@@ -1197,7 +1203,7 @@ bool writePdf(const LaidOutReport& report, const QString& path, QString* error)
     }
     {
         QPdfWriter writer(&file);
-        writer.setResolution(600);
+        writer.setResolution(kPrintResolution);
         writer.setPageSize(QPageSize(QSizeF(report.pageWidth / 1440.0, report.pageHeight / 1440.0), QPageSize::Inch));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter painter;
@@ -1207,7 +1213,7 @@ bool writePdf(const LaidOutReport& report, const QString& path, QString* error)
             file.cancelWriting();
             return false;
         }
-        const QRectF target(0, 0, writer.width(), writer.height());
+        const QRectF target = printTarget(report, writer);
         for (int i = 0; i < int(report.pages.size()); ++i) {
             if (i > 0)
                 writer.newPage();

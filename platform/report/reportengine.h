@@ -11,6 +11,7 @@
 #include <vector>
 
 class QPainter;
+class QPaintDevice;
 
 namespace rpt {
 
@@ -89,6 +90,14 @@ private:
 
 // Paints one page into target (device coordinates of the painter).
 void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, const QRectF& target);
+
+// The resolution that printers and PDF files are set to: one device unit per twip, so that every
+// position and line width of a page is written as a whole number, which keeps the files small.
+constexpr int kPrintResolution = 1440;
+
+// Where a page is painted on a printer or PDF writer: the laid-out page at its true size from the
+// paper's corner, one device unit per twip at kPrintResolution.
+QRectF printTarget(const LaidOutReport& report, const QPaintDevice& device);
 
 // Writes every page to a PDF file, replacing it atomically.
 bool writePdf(const LaidOutReport& report, const QString& path, QString* error);

@@ -43,6 +43,7 @@ bool printLaidOutReport(const LaidOutReport& report, QPrinter& printer)
     printer.setFullPage(true);
     printer.setPageSize(QPageSize(QSizeF(report.pageWidth / 1440.0, report.pageHeight / 1440.0), QPageSize::Inch));
     printer.setPageOrientation(QPageLayout::Portrait); // the laid-out size already holds the orientation
+    printer.setResolution(kPrintResolution);
     int first = 1, last = int(report.pages.size());
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
         first = qMax(1, printer.fromPage());
@@ -53,13 +54,13 @@ bool printLaidOutReport(const LaidOutReport& report, QPrinter& printer)
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    const QRectF target = printer.paperRect(QPrinter::DevicePixel);
+    const QRectF target = printTarget(report, printer);
     for (int p = first; p <= last; ++p) {
         if (p > first && !printer.newPage()) {
             painter.end();
             return false;
         }
-        paintPage(painter, report, p - 1, QRectF(0, 0, target.width(), target.height()));
+        paintPage(painter, report, p - 1, target);
     }
     return painter.end() && printer.printerState() != QPrinter::Error;
 }
