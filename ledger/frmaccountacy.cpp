@@ -195,18 +195,18 @@ void frmAccountacy::LoadData(bool keepSettings)
     m_loading = true;
     ++m_loadGeneration; // a load still under way stops here
     m_fullyLoaded = false;
+    m_totalsKnown = false;
     if (keepSettings)
         saveLayout();
     try {
         if (!gdbMain)
             throw db::DbError(QStringLiteral("The main database is not open."));
-        const ledger::LedgerConditions conditions = ledger::ledgerConditions(CurrentFilter());
+        m_conditions = ledger::ledgerConditions(CurrentFilter());
         // The rows come in windows in AccountancyID order: the first screen at once, the rest in
-        // the background. The count and the balance are of every row from the start.
-        m_windowQuery = ledger::ledgerBaseQuery() + QStringLiteral(" WHERE (") + conditions.grid
+        // the background. The count and the balance of every row come with the first screen when
+        // it holds every row, and otherwise from the first step after it has been drawn.
+        m_windowQuery = ledger::ledgerBaseQuery() + QStringLiteral(" WHERE (") + m_conditions.grid
             + QStringLiteral(") AND AccountancyID > ? ORDER BY AccountancyID LIMIT ?");
-        int count = 0;
-        double balance = 0;
         bool more = false;
         {
             db::ReadTransaction burst(*gdbMain);
@@ -216,28 +216,21 @@ void frmAccountacy::LoadData(bool keepSettings)
             more = static_cast<int>(records.size()) == kFirstWindow;
             m_lastLoadedId = records.empty() ? 0 : records.back().at(0).toLongLong();
             m_grid->setRecords(names, std::move(records));
-            count = mdlDB::GetLongFromSql(QStringLiteral("Select Count(*) from Accountancy  WHERE ") + conditions.grid);
-            balance = mdlDB::GetBalanceByFilter(conditions.balance);
+            if (!more)
+                readTotals();
         }
         mdlDBGridTranslate::SetNULLValuesSortPriority(m_grid, nullSortedColumns(), -2, -1);
         ApplyRColInfo(false);
         restoreLayout();
         m_grid->populate();
-        m_statusText = mdlGUI::FillTemplate(T(2528), QString::number(count), 1);
-        emit statusTextChanged(m_statusText);
-        m_balanceSign = balance >= 0 ? 1 : 2;
-        m_balanceText = QString::number(balance, 'f', 2);
-        if (m_balanceText.endsWith(QLatin1String(".00")))
-            m_balanceText.chop(3);
-        else if (m_balanceText.contains(u'.') && m_balanceText.endsWith(u'0'))
-            m_balanceText.chop(1);
-        emit balanceChanged(m_balanceText, m_balanceSign);
         if (m_grid->rowCount() > 0 && m_grid->focusedRow() < 0)
             m_grid->setFocusedRow(0);
         m_loading = false;
+        const int generation = m_loadGeneration;
         if (more) {
-            const int generation = m_loadGeneration;
-            QTimer::singleShot(0, this, [this, generation] { loadNextWindow(generation); });
+            // A timer rather than a queued call, so that the first screen is drawn before the
+            // totals are counted.
+            QTimer::singleShot(1, this, [this, generation] { loadTotals(generation); });
         } else {
             m_fullyLoaded = true;
         }
@@ -247,6 +240,38 @@ void frmAccountacy::LoadData(bool keepSettings)
         mdlGUI::MsgBoxEx(QStringLiteral("LoadData accountacy :") + errorDescription(e), mdlGUI::vbOKOnly, T(11));
     }
     UpdateCommandsForSelection();
+}
+
+void frmAccountacy::readTotals()
+{
+    const int count
+        = mdlDB::GetLongFromSql(QStringLiteral("Select Count(*) from Accountancy  WHERE ") + m_conditions.grid);
+    const double balance = mdlDB::GetBalanceByFilter(m_conditions.balance);
+    m_totalsKnown = true;
+    m_statusText = mdlGUI::FillTemplate(T(2528), QString::number(count), 1);
+    emit statusTextChanged(m_statusText);
+    m_balanceSign = balance >= 0 ? 1 : 2;
+    m_balanceText = QString::number(balance, 'f', 2);
+    if (m_balanceText.endsWith(QLatin1String(".00")))
+        m_balanceText.chop(3);
+    else if (m_balanceText.contains(u'.') && m_balanceText.endsWith(u'0'))
+        m_balanceText.chop(1);
+    emit balanceChanged(m_balanceText, m_balanceSign);
+}
+
+void frmAccountacy::loadTotals(int generation)
+{
+    if (generation != m_loadGeneration || m_totalsKnown || !gdbMain)
+        return;
+    try {
+        db::ReadTransaction burst(*gdbMain);
+        readTotals();
+    } catch (const std::exception& e) {
+        mdlPublic::WriteLog(QStringLiteral("LoadData accountacy :") + errorDescription(e));
+        mdlGUI::MsgBoxEx(QStringLiteral("LoadData accountacy :") + errorDescription(e), mdlGUI::vbOKOnly, T(11));
+        return;
+    }
+    QTimer::singleShot(0, this, [this, generation] { loadNextWindow(generation); });
 }
 
 QList<GridColumn*> frmAccountacy::nullSortedColumns() const
@@ -301,7 +326,9 @@ void frmAccountacy::setWindowSizes(int first, int next)
 
 void frmAccountacy::loadRemaining()
 {
-    while (!m_fullyLoaded && !m_loading) {
+    if (!m_totalsKnown && !m_loading)
+        loadTotals(m_loadGeneration);
+    while (m_totalsKnown && !m_fullyLoaded && !m_loading) {
         const int generation = m_loadGeneration;
         const int before = m_grid->recordCount();
         loadNextWindow(generation);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ledger/ledgerlist.h"
+
 #include <QHash>
 #include <QPair>
 #include <QString>
@@ -24,11 +26,14 @@ public:
     // ---- the list-window protocol ----
     static constexpr int m_eViewType = 1;
     // (Re)loads the grid; keepSettings first keeps the layout and sort order for the reload. The
-    // first screen of rows, the row count and the balance come at once; the other rows follow in
-    // windows from the event loop (loadFinished when the last one is in).
+    // first screen of rows comes at once, with the row count and the balance when it holds every
+    // row; otherwise the count and the balance come from the event loop once the first screen is
+    // drawn (statusTextChanged, balanceChanged), and the other rows follow in windows (loadFinished
+    // when the last one is in).
     void LoadData(bool keepSettings = false);
     bool isFullyLoaded() const { return m_fullyLoaded; }
-    // Reads the rows still to come now.
+    bool areTotalsKnown() const { return m_totalsKnown; }
+    // Reads the count, the balance and the rows still to come now.
     void loadRemaining();
     // Rows of the first window and of each later one (default 120 and 20,000).
     static void setWindowSizes(int first, int next);
@@ -85,6 +90,8 @@ private:
     void restoreLayout();
     qint64 focusedRecordId() const;
     void loadNextWindow(int generation);
+    void loadTotals(int generation);
+    void readTotals(); // the row count and the balance of the current conditions, shown
     QList<GridColumn*> nullSortedColumns() const;
 
     GridControl* m_grid;
@@ -93,6 +100,8 @@ private:
     bool m_loading = false;
     int m_loadGeneration = 0;
     bool m_fullyLoaded = true;
+    bool m_totalsKnown = false;
+    ledger::LedgerConditions m_conditions;
     qint64 m_lastLoadedId = 0;
     QString m_windowQuery;
     QString m_statusText;

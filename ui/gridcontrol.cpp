@@ -341,8 +341,9 @@ void GridControl::appendRecords(std::vector<QVector<QVariant>> rows)
     const int first = recordCount();
     const bool shownInRecordOrder = m_sortOrder.isEmpty() && rowCount() == first;
     m_records.insert(m_records.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-    if (!m_priorities.empty())
-        m_priorities.resize(m_records.size());
+    for (std::vector<int>& column : m_priorities)
+        if (!column.empty())
+            column.resize(m_records.size());
     if (!shownInRecordOrder)
         return;
     m_model->beginAppend(first, recordCount() - 1);
@@ -372,22 +373,40 @@ int GridControl::fieldIndex(const QString& fieldName) const
 
 int GridControl::sortPriority(int record, int itemIndex) const
 {
-    if (m_priorities.empty() || record < 0 || record >= recordCount())
+    if (itemIndex < 0 || itemIndex >= static_cast<int>(m_priorities.size()) || record < 0)
         return 0;
-    const QVector<int>& row = m_priorities[record];
-    return itemIndex >= 0 && itemIndex < row.size() ? row[itemIndex] : 0;
+    const std::vector<int>& column = m_priorities[itemIndex];
+    return record < static_cast<int>(column.size()) ? column[record] : 0;
+}
+
+std::vector<int>* GridControl::priorityColumn(int itemIndex)
+{
+    if (itemIndex < 0)
+        return nullptr;
+    if (static_cast<int>(m_priorities.size()) <= itemIndex)
+        m_priorities.resize(itemIndex + 1);
+    std::vector<int>& column = m_priorities[itemIndex];
+    column.resize(m_records.size());
+    return &column;
 }
 
 void GridControl::setSortPriority(int record, int itemIndex, int priority)
 {
-    if (record < 0 || record >= recordCount() || itemIndex < 0)
+    if (record < 0 || record >= recordCount())
         return;
-    if (m_priorities.empty())
-        m_priorities.resize(m_records.size());
-    QVector<int>& row = m_priorities[record];
-    if (row.size() <= itemIndex)
-        row.resize(std::max<qsizetype>(itemIndex + 1, m_fieldNames.size()));
-    row[itemIndex] = priority;
+    if (std::vector<int>* column = priorityColumn(itemIndex))
+        (*column)[record] = priority;
+}
+
+void GridControl::setNullSortPriorities(int itemIndex, int prioNull, int prioValue, int fromRecord)
+{
+    std::vector<int>* column = priorityColumn(itemIndex);
+    if (!column)
+        return;
+    for (int r = std::max(0, fromRecord); r < recordCount(); ++r) {
+        const QVector<QVariant>& row = m_records[r];
+        (*column)[r] = itemIndex < row.size() && !row[itemIndex].isNull() ? prioValue : prioNull;
+    }
 }
 
 QList<GridColumn*> GridControl::sortOrder() const

@@ -142,6 +142,9 @@ public:
     QStringList fieldNames() const { return m_fieldNames; }
     int sortPriority(int record, int itemIndex) const;
     void setSortPriority(int record, int itemIndex, int priority);
+    // Gives the records from fromRecord on the priority prioNull where their value of the item is
+    // Null and prioValue elsewhere.
+    void setNullSortPriorities(int itemIndex, int prioNull, int prioValue, int fromRecord = 0);
 
     // Sort order: the columns that sort the rows, first one first.
     QList<GridColumn*> sortOrder() const;
@@ -200,13 +203,15 @@ private:
     void columnChanged(GridColumn* column);
     void onHeaderClicked(int logicalIndex);
     bool lessRecord(int a, int b) const;
+    // The priorities of one item, one per record, made (all 0) when the item had none.
+    std::vector<int>* priorityColumn(int itemIndex);
 
     QTableView* m_view;
     GridModel* m_model;
     std::vector<std::unique_ptr<GridColumn>> m_columns;
     QStringList m_fieldNames;
     std::vector<QVector<QVariant>> m_records;
-    std::vector<QVector<int>> m_priorities; // empty until a priority is set
+    std::vector<std::vector<int>> m_priorities; // by item index; an item's stays empty until one is set
     QList<int> m_sortOrder; // logical column indexes
     std::vector<int> m_rowOrder;
     GridPaintSettings m_paint;

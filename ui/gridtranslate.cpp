@@ -156,13 +156,13 @@ void SetNULLValuesSortPriority(
     try {
         if (!grid)
             throw std::runtime_error("Object variable not set");
-        for (int r = std::max(0, fromRecord); r < grid->recordCount(); ++r)
-            for (GridColumn* column : columns) {
-                if (!column)
-                    throw std::runtime_error("Object variable not set");
-                const QVariant value = grid->recordValue(r, column->itemIndex());
-                grid->setSortPriority(r, column->itemIndex(), value.isNull() ? prioNull : prioValue);
-            }
+        if (fromRecord >= grid->recordCount())
+            return;
+        for (GridColumn* column : columns) {
+            if (!column)
+                throw std::runtime_error("Object variable not set");
+            grid->setNullSortPriorities(column->itemIndex(), prioNull, prioValue, fromRecord);
+        }
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(QStringLiteral("error in SetNULLValuesSortPriority: "), e);
     }

@@ -1,8 +1,9 @@
 // The accountancy ledger against plain SQLite on the generated synagogue (200,000 movements by
-// default): the ledger list showing its first screen (the first window of rows, the row count and
-// the balance of every row, the grid filled and painted) beside a plain connection reading the
-// same window, count and balance; the whole list (every window read in the background until the
-// last, then painted) beside the plain connection reading every listed row and the balance; and
+// default): the ledger list showing its first screen (the first window of rows, the grid filled
+// and painted) beside a plain connection reading the same window; the same until the row count and
+// the balance of every row are shown too, beside the plain connection reading the window, the count
+// and the balance; the whole list (every window read in the background until the
+// last, then painted) beside the plain connection reading every listed row, count and balance; and
 // numbering 1,000 printed receipts in one transaction beside plain updates of the same rows.
 // Prints the medians of five runs and their ratio.
 //
@@ -24,6 +25,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -90,22 +92,29 @@ std::size_t plainRows(const char* tail)
     return rows.size();
 }
 
+// The balance as the list reads it: the rows that are not deleted summed by fund and type in the
+// order of the fund index, each type's sum rounded to the cent.
 double plainBalance()
 {
     sqlite3_stmt* stmt = nullptr;
     check(sqlite3_prepare_v2(g_plain,
-              "SELECT TransactionID, SUM(Amount) FROM Accountancy WHERE IsDeleted=0 AND Amount Is Not Null "
-              "GROUP BY TransactionID",
+              "SELECT BankID, TransactionID, SUM(Amount) FROM Accountancy WHERE IsDeleted=0 AND Amount Is Not Null "
+              "GROUP BY BankID, TransactionID",
               -1, &stmt, nullptr),
         g_plain);
-    double balance = 0;
+    double byType[10] = {};
     while (sqlite3_step(stmt) == SQLITE_ROW) {
-        const int type = sqlite3_column_int(stmt, 0);
-        const double sum = sqlite3_column_double(stmt, 1);
-        balance += (type == 2 || type == 6 || type == 8) ? -sum : (type == 5 ? 0 : sum);
+        const int type = sqlite3_column_int(stmt, 1);
+        if (type >= 0 && type < 10)
+            byType[type] += sqlite3_column_double(stmt, 2);
     }
     sqlite3_finalize(stmt);
-    return balance;
+    double balance = 0;
+    for (int type = 0; type < 10; ++type) {
+        const double sum = std::nearbyint(byType[type] * 100) / 100;
+        balance += (type == 2 || type == 6 || type == 8) ? -sum : (type == 5 || type == 0 ? 0 : sum);
+    }
+    return std::nearbyint(balance * 100) / 100;
 }
 
 qint64 plainCount()
@@ -120,6 +129,8 @@ qint64 plainCount()
     return count;
 }
 
+// The first screen: the first window of rows in the grid, painted; the count and the balance
+// follow from the event loop.
 void BM_LedgerFirstScreen_Ours(benchmark::State& state)
 {
     frmAccountacy list;
@@ -138,6 +149,33 @@ void BM_LedgerFirstScreen_Plain(benchmark::State& state)
     bench::timed(state, g_timings, "ledger list, first screen/baseline", [&] {
         check(sqlite3_exec(g_plain, "BEGIN", nullptr, nullptr, nullptr), g_plain);
         benchmark::DoNotOptimize(plainRows(" ORDER BY AccountancyID LIMIT 120"));
+        check(sqlite3_exec(g_plain, "COMMIT", nullptr, nullptr, nullptr), g_plain);
+    });
+}
+
+// The first screen until its row count and balance are shown too.
+void BM_LedgerFirstScreenTotals_Ours(benchmark::State& state)
+{
+    frmAccountacy list;
+    list.resize(1400, 800);
+    list.show();
+    bench::timed(state, g_timings, "ledger list, first screen with count and balance/ours", [&] {
+        list.LoadData(false);
+        QPixmap screen = list.grab();
+        while (!list.areTotalsKnown())
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        benchmark::DoNotOptimize(screen.width());
+        benchmark::DoNotOptimize(list.balanceText().size());
+    });
+}
+
+void BM_LedgerFirstScreenTotals_Plain(benchmark::State& state)
+{
+    bench::timed(state, g_timings, "ledger list, first screen with count and balance/baseline", [&] {
+        check(sqlite3_exec(g_plain, "BEGIN", nullptr, nullptr, nullptr), g_plain);
+        benchmark::DoNotOptimize(plainRows(" ORDER BY AccountancyID LIMIT 120"));
+        check(sqlite3_exec(g_plain, "COMMIT", nullptr, nullptr, nullptr), g_plain);
+        check(sqlite3_exec(g_plain, "BEGIN", nullptr, nullptr, nullptr), g_plain);
         benchmark::DoNotOptimize(plainCount());
         benchmark::DoNotOptimize(plainBalance());
         check(sqlite3_exec(g_plain, "COMMIT", nullptr, nullptr, nullptr), g_plain);
@@ -164,6 +202,7 @@ void BM_LedgerWholeList_Plain(benchmark::State& state)
     bench::timed(state, g_timings, "ledger list of every movement, whole list/baseline", [&] {
         check(sqlite3_exec(g_plain, "BEGIN", nullptr, nullptr, nullptr), g_plain);
         benchmark::DoNotOptimize(plainRows(""));
+        benchmark::DoNotOptimize(plainCount());
         benchmark::DoNotOptimize(plainBalance());
         check(sqlite3_exec(g_plain, "COMMIT", nullptr, nullptr, nullptr), g_plain);
     });
@@ -214,6 +253,8 @@ void BM_NumberReceipts_Plain(benchmark::State& state)
 
 BENCHMARK(BM_LedgerFirstScreen_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
 BENCHMARK(BM_LedgerFirstScreen_Plain)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
+BENCHMARK(BM_LedgerFirstScreenTotals_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
+BENCHMARK(BM_LedgerFirstScreenTotals_Plain)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
 BENCHMARK(BM_LedgerWholeList_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
 BENCHMARK(BM_LedgerWholeList_Plain)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
 BENCHMARK(BM_NumberReceipts_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
@@ -225,8 +266,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const int code = bench::runBenchmarks(argc, argv, g_members, setUp, g_timings,
-        { { "ledger list, first screen", "ledger list of every movement, whole list",
-            "numbering 1,000 printed receipts" } });
+        { { "ledger list, first screen", "ledger list, first screen with count and balance",
+            "ledger list of every movement, whole list", "numbering 1,000 printed receipts" } });
     delete g_synagogue;
     return code;
 }

@@ -7,6 +7,8 @@
 #include "core/vberror.h"
 #include "platform/db/jetdate.h"
 
+#include <QMap>
+
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -38,6 +40,26 @@ double cents(double value)
 }
 
 QString errorTitle() { return mdlParashot::GetResString(11); }
+
+// The sign of a transaction type in the ledger balance: income and the payments add, expenses,
+// investments and transfers out subtract; commitments and unknown types move no money.
+int ledgerSign(int transactionType)
+{
+    switch (transactionType) {
+    case 1:
+    case 3:
+    case 4:
+    case 7:
+    case 9:
+        return 1;
+    case 2:
+    case 6:
+    case 8:
+        return -1;
+    default:
+        return 0;
+    }
+}
 
 // The several sums of one balance read the same state of the file, and the file locking is paid
 // once for all of them. Without it (no database, or it cannot begin) each sum reads on its own.
@@ -122,30 +144,20 @@ double GetTransactionSumByFilter(const QString& condition, int transactionType)
 double GetBalanceByFilter(const QString& condition)
 {
     // One pass over the rows: the sum of each type, rounded, with the type's sign in the ledger.
+    // Grouped by fund first, in the order of the fund index, the rows are summed as the index is
+    // read, where grouping by type alone would sort every row first; the funds' sums of a type are
+    // added before the type's sum is rounded.
     try {
         const QString where = condition.trimmed().isEmpty() ? QStringLiteral("1=1") : condition;
-        db::Recordset sums = mainDb().OpenSnapshot(QStringLiteral("SELECT TransactionID, SUM(Amount) FROM Accountancy ")
-            + QStringLiteral("WHERE (") + where + QStringLiteral(") AND Amount is not Null GROUP BY TransactionID"));
+        db::Recordset sums
+            = mainDb().OpenSnapshot(QStringLiteral("SELECT BankID, TransactionID, SUM(Amount) FROM Accountancy WHERE (")
+                + where + QStringLiteral(") AND Amount is not Null GROUP BY BankID, TransactionID"));
+        QMap<int, double> byType;
+        for (; !sums.Eof(); sums.MoveNext())
+            byType[sums.value(1).toInt()] += dblClearNull(sums.value(2), 0);
         double total = 0;
-        for (; !sums.Eof(); sums.MoveNext()) {
-            const double sum = cents(dblClearNull(sums.value(1), 0));
-            switch (sums.value(0).toInt()) {
-            case 1:
-            case 3:
-            case 4:
-            case 7:
-            case 9:
-                total += sum;
-                break;
-            case 2:
-            case 6:
-            case 8:
-                total -= sum;
-                break;
-            default: // commitments and unknown types move no money
-                break;
-            }
-        }
+        for (auto it = byType.constBegin(); it != byType.constEnd(); ++it)
+            total += ledgerSign(it.key()) * cents(it.value());
         return cents(total);
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(

@@ -6,6 +6,7 @@
 #include "ledger/frmcancelreceipt.h"
 #include "ledger/frmfilteraccountancy.h"
 #include "ledger/frmmoneyrecord.h"
+#include "ledger/funds.h"
 #include "ledger/ledgerlist.h"
 #include "platform/db/database.h"
 #include "tests/ui/screenshot.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCollator>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -116,13 +118,15 @@ TEST_F(LedgerWindowsTest, TheListInWindowsHoldsTheRowsAndBalanceOfAFullLoad)
     list.LoadData();
     EXPECT_EQ(list.grid()->recordCount(), 40);
     EXPECT_FALSE(list.isFullyLoaded());
-    // The count and the balance are of every row from the first screen on.
+    // The count and the balance of every row come from the first step after the first screen.
+    EXPECT_FALSE(list.areTotalsKnown());
+    QSignalSpy finished(&list, &frmAccountacy::loadFinished);
+    ASSERT_TRUE(QSignalSpy(&list, &frmAccountacy::balanceChanged).wait(5000));
     EXPECT_EQ(
         list.statusText(), mdlGUI::FillTemplate(mdlParashot::GetResString(2528), QString::number(expected.size()), 1));
     const double balance = mdlDB::GetBalanceByFilter(conditions.balance);
     EXPECT_EQ(list.balanceText().toDouble(), balance);
-    QSignalSpy finished(&list, &frmAccountacy::loadFinished);
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(5000));
     ASSERT_TRUE(list.isFullyLoaded());
     ASSERT_EQ(list.grid()->rowCount(), static_cast<int>(expected.size()));
     double sum = 0;
@@ -148,6 +152,67 @@ TEST_F(LedgerWindowsTest, TheListInWindowsHoldsTheRowsAndBalanceOfAFullLoad)
     for (int row = 1; row < list.grid()->rowCount(); ++row)
         ASSERT_LE(list.grid()->rowValue(row - 1, 4).toDouble(), list.grid()->rowValue(row, 4).toDouble());
     frmAccountacy::setWindowSizes(120, 20000);
+}
+
+TEST_F(LedgerWindowsTest, TheListInWindowsKeepsItsBalanceToTheCentAndSortsEqualDatesInOrder)
+{
+    // Deleted rows with and without a receipt, a transfer between funds, equal and empty payment
+    // dates, amounts in cents, read three rows at a time.
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    const QDateTime d1(QDate(2024, 3, 1), QTime()), d2(QDate(2024, 3, 2), QTime());
+    const int income = addMoney(QVariant(), ttIncome, 1000.10, d2);
+    const int payment = addMoney(dan, ttMemPayment, 0.07, d1, false, 1, QStringLiteral("000000007"));
+    addMoney(dan, ttMemPayment, 500, d1, true); // deleted: neither listed nor counted
+    const int cancelled = addMoney(dan, ttMemFee, 33.33, d2, true, 0, QStringLiteral("000000008")); // listed only
+    const int debit = addMoney(dan, ttMemDebit, 99.99, QVariant());
+    const int expense = addMoney(QVariant(), ttOutcome, 0.3, d1);
+    TransferDraft transfer;
+    transfer.fromFund = 0;
+    transfer.toFund = 3;
+    transfer.amountText = QStringLiteral("250.55");
+    transfer.date = d1.date();
+    const auto [out, in] = saveFundTransfer(*gdbMain, transfer, rules());
+    const int offering = addMoney(dan, ttMemDonation, 0.01, d2, false, 2);
+
+    frmAccountacy::setWindowSizes(3, 3);
+    frmAccountacy list;
+    list.LoadData();
+    ASSERT_TRUE(QSignalSpy(&list, &frmAccountacy::loadFinished).wait(5000));
+    frmAccountacy::setWindowSizes(120, 20000);
+    ASSERT_TRUE(list.areTotalsKnown());
+    EXPECT_EQ(list.statusText(), mdlGUI::FillTemplate(mdlParashot::GetResString(2528), QStringLiteral("8"), 1));
+    EXPECT_EQ(list.balanceText(), QStringLiteral("999.88")); // 1000.10 + 0.07 - 0.30 + 0.01, the transfer even
+    EXPECT_EQ(list.balanceSign(), 1);
+
+    GridControl* grid = list.grid();
+    const auto shownIds = [grid] {
+        QList<qint64> ids;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            ids << grid->rowValue(row, 0).toLongLong();
+        return ids;
+    };
+    ASSERT_EQ(shownIds(), QList<qint64>({ income, payment, cancelled, debit, expense, out, in, offering }));
+    // By payment date: the empty date apart before the others, equal dates in the order they were
+    // read; descending puts the empty date last and keeps equal dates in their order.
+    grid->clearSortOrder();
+    grid->findColumn(7)->setSortAscending(true);
+    grid->addSortColumn(grid->findColumn(7));
+    grid->populate();
+    EXPECT_EQ(shownIds(), QList<qint64>({ debit, payment, expense, out, in, income, cancelled, offering }));
+    grid->findColumn(7)->setSortAscending(false);
+    grid->populate();
+    EXPECT_EQ(shownIds(), QList<qint64>({ income, cancelled, offering, payment, expense, out, in, debit }));
+    // By activity, in the order of the texts shown, not of the stored codes.
+    grid->clearSortOrder();
+    grid->findColumn(3)->setSortAscending(true);
+    grid->addSortColumn(grid->findColumn(3));
+    grid->populate();
+    for (int row = 1; row < grid->rowCount(); ++row)
+        EXPECT_LE(QCollator(QLocale(QLocale::Hebrew, QLocale::Israel))
+                      .compare(grid->rowText(row - 1, 3), grid->rowText(row, 3)),
+            0)
+            << row;
+    EXPECT_EQ(grid->rowCount(), 8);
 }
 
 TEST_F(LedgerWindowsTest, TheEditorAddsACommitmentAndStaysOpenEmptied)
