@@ -399,8 +399,9 @@ TEST(ReportEngine, LaidOutItemsKeepTheirRectanglesAndFonts)
 namespace {
 
 // A page of 6,000 by 6,000 twips with one item of every kind and every way of placing a text:
-// one line left, right and centred, a text wrapped and clipped to its box, a right-to-left text
-// that wraps, broken lines, a line, a filled box with a text on a background, and a picture.
+// one line left, right and centred, texts wrapped and clipped to their boxes, right-to-left texts
+// on one line and wrapped, broken lines, a line, a filled box with a text on a background, a
+// picture, and texts that run over their boxes.
 LaidOutReport referencePage()
 {
     LaidOutReport report;
@@ -441,6 +442,13 @@ LaidOutReport referencePage()
     picture.rect = QRect(4300, 3700, 900, 900);
     picture.image = QImage(4, 4, QImage::Format_RGB32);
     picture.image.fill(QColor(0xC0, 0x30, 0x30));
+    // Right-to-left texts on one line, and texts that run over their boxes on either side.
+    text(QRect(3100, 2400, 2600, 300), QString::fromUtf8("שלום 5786"), AlignRight);
+    text(QRect(3100, 2750, 2600, 300), QString::fromUtf8("כהן משה"), AlignLeft);
+    text(QRect(4300, 300, 900, 300), "0521234567", AlignRight);
+    text(QRect(300, 5000, 1500, 600), "Centred and wrapped words", AlignCenter);
+    text(QRect(2100, 5000, 800, 300), "-12,345.67", AlignRight);
+    text(QRect(3200, 5000, 2400, 600), "Right and wrapped words", AlignRight);
     return report;
 }
 
