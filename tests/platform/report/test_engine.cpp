@@ -249,6 +249,49 @@ TEST(ReportEngine, ErrorsAreReportedNotThrown)
     }
 }
 
+// A layout done a row at a time gives the same pages as one done at once, and tells the first
+// page ready before the rest is laid out; a layout that cannot start is finished and stays so.
+TEST(ReportEngine, StepwiseLayoutGivesTheSamePages)
+{
+    ReportFixtureDb db;
+    fillLedger(db);
+    auto design = ledgerDesign(db.path(), 6000);
+    LaidOutReport whole;
+    QString error;
+    ASSERT_TRUE(layoutReport(*design, &whole, &error)) << error.toStdString();
+    ASSERT_EQ(whole.pages.size(), 2u);
+
+    LaidOutReport stepwise;
+    LayoutJob job;
+    ASSERT_TRUE(job.start(*design, &stepwise, &error)) << error.toStdString();
+    EXPECT_FALSE(job.firstPageReady());
+    int steps = 0;
+    bool firstPageBeforeTheEnd = false;
+    while (!job.advance(1)) {
+        ++steps;
+        firstPageBeforeTheEnd = firstPageBeforeTheEnd || job.firstPageReady();
+    }
+    EXPECT_TRUE(job.finished());
+    EXPECT_GE(steps, 3);
+    EXPECT_TRUE(firstPageBeforeTheEnd);
+    EXPECT_EQ(stepwise.recordCount, whole.recordCount);
+    ASSERT_EQ(stepwise.pages.size(), whole.pages.size());
+    for (size_t p = 0; p < whole.pages.size(); ++p) {
+        ASSERT_EQ(stepwise.pages[p].items.size(), whole.pages[p].items.size());
+        for (size_t i = 0; i < whole.pages[p].items.size(); ++i) {
+            EXPECT_EQ(stepwise.pages[p].items[i].text, whole.pages[p].items[i].text);
+            EXPECT_EQ(stepwise.pages[p].items[i].rect, whole.pages[p].items[i].rect);
+        }
+    }
+
+    design->formula("Filter")->Text = "{Ledger.Nope} = 1";
+    LayoutJob failed;
+    EXPECT_FALSE(failed.start(*design, &stepwise, &error));
+    EXPECT_TRUE(error.contains("Nope")) << error.toStdString();
+    EXPECT_TRUE(failed.finished());
+    EXPECT_TRUE(failed.advance(1));
+}
+
 TEST(ReportEngine, CheckFormulaUsesTheTablesFields)
 {
     ReportFixtureDb db;
