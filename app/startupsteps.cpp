@@ -10,11 +10,10 @@
 #include "core/vberror.h"
 #include "reports/engine/reportlookups.h"
 #include "reports/engine/reporttranslate.h"
-#include "reports/layout/clsrepstylefixer.h"
-#include "reports/layout/optiondialogs.h"
 #include "reports/view/frmreportview.h"
 #include "reports/view/reportdesigns.h"
 #include "reports/wizard/frmwizard.h"
+#include "reports/wizard/reportsteps.h"
 #include "ui/parashot/parashot.h"
 #include "ui/startupwindows.h"
 
@@ -53,10 +52,8 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
         services.showSettings = [] { return mdlSettingsDialogs::ShowAppSettings(g_frmMainForm); };
         services.showSynagogueDetails = [] { mdlSettingsDialogs::ShowSynagogueDetails(g_frmMainForm); };
         frmReportView::setPositionReader(services.readPosition);
-        // The wizard's reports take the shared style fixer and open the layout's option dialogs.
-        frmWizard::setLayoutHooks(
-            { reportLayout::FixReportStyle, reportLayout::showLabelSubType, reportLayout::showLabelOffsets,
-                reportLayout::showPersonalAccountancyOptions, reportLayout::showAccSummaryOptions });
+        // The wizard's reports and the ledger's receipts take the shared composer and style fixer.
+        mdlReportSteps::install();
         services.showReportWizard = [] {
             frmWizard wizard(g_frmMainForm);
             wizard.exec();

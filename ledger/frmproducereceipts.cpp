@@ -109,6 +109,7 @@ frmProduceReceipts::DirectPrinter frmProduceReceipts::setDirectPrinter(DirectPri
 }
 
 void frmProduceReceipts::setClock(std::function<QDate()> today) { todayClock() = std::move(today); }
+QDate frmProduceReceipts::today() { return todayClock()(); }
 
 void frmProduceReceipts::setDesignSteps(DesignStep compose, DesignStep fixStyle)
 {

@@ -59,6 +59,7 @@ public:
     static DirectPrinter setDirectPrinter(DirectPrinter printer);
     // Today's date printed on the receipts (default: the real clock).
     static void setClock(std::function<QDate()> today);
+    static QDate today();
     // The shared field composer and style fixer of the report designs, when the report layer
     // offers them; without them the receipts compose their own texts and style.
     static void setDesignSteps(std::function<void(clsReportParams&, rpt::ReportDesign&)> compose,

@@ -390,3 +390,51 @@ TEST_F(Wizard, EveryTypeRunsFromItsFilterToTheViewer)
 }
 
 } // namespace
+
+namespace {
+
+// A money total as the report prints it: thousands grouped, one or two decimals; a signed total
+// shows a negative value in parentheses, a plain money total shows its size.
+QString printedMoney(double value, bool isSigned)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions({});
+    QString text = c.toString(std::round(std::fabs(value) * 100) / 100, 'f', 2);
+    if (text.endsWith(u'0'))
+        text.chop(1);
+    return isSigned && value < 0 ? u'(' + text + u')' : text;
+}
+
+// The ledger report through the wizard, long enough for several pages: the totals on its last
+// page count and sum every row shown on every page, as the working table holds them.
+TEST_F(Wizard, LedgerTotalsOnTheLastPageCountAndSumEveryPage)
+{
+    for (int i = 0; i < 90; ++i)
+        money({ { "MemberID", i % 2 ? m_levi : m_cohen }, { "TransactionID", i % 3 == 0 ? 4 : 3 },
+            { "Amount", 10.25 * (i % 7) + 1000.5 * (i % 2) }, { "PayDate", day(2025, 1 + i % 10, 1 + i % 27) },
+            { "TransactionDate", day(2025, 1 + i % 10, 1 + i % 27) } });
+    auto w = wizard();
+    w->show();
+    chooseType(*w, rtAccountancy);
+    w->cmdNav[3]->click();
+    w->cmdFilter->click();
+    w->cmdNav[4]->click();
+    ASSERT_EQ(m_shown.size(), 1u) << m_messages.join("\n").toStdString();
+    const Shown& s = m_shown.front();
+    ASSERT_GT(s.pages, 1);
+    const int rows = count("AccountancyReport");
+    EXPECT_EQ(s.records, rows);
+    const QStringList last = s.lastPage;
+    EXPECT_TRUE(last.contains(GetResString(2012))) << last.join("|").toStdString();
+    EXPECT_TRUE(last.contains(QString::number(rows))) << last.join("|").toStdString();
+    EXPECT_TRUE(last.contains(GetResString(2173)));
+    const QString balance = printedMoney(sum("AccountancyReport", "SignedAmount"), true);
+    EXPECT_TRUE(last.contains(balance)) << balance.toStdString() << " in " << last.join("|").toStdString();
+    EXPECT_TRUE(last.contains(GetResString(2174)));
+    const QString debts = printedMoney(sum("AccountancyReport", "DebtsAmount"), false);
+    EXPECT_TRUE(last.contains(debts)) << debts.toStdString() << " in " << last.join("|").toStdString();
+    // The totals stand on the last page only.
+    EXPECT_FALSE(s.firstPage.contains(GetResString(2173)));
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+// The report steps the program installs at start-up: a receipt preview of the ledger's receipts
+// dialog goes through the shared field composer and style fixer, mirrored for the Hebrew interface
+// and in the report fonts, with the same texts and numbers as the receipts' own steps print.
+#include "../engine/enginefixture.h"
+
+#include "config/clsappconf.h"
+#include "ledger/frmproducereceipts.h"
+#include "platform/db/jetdate.h"
+#include "platform/report/reportengine.h"
+#include "platform/report/widgets/reportviewercontrol.h"
+#include "reports/view/frmreportview.h"
+#include "reports/wizard/frmwizard.h"
+#include "reports/wizard/reportsteps.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+QApplication& app()
+{
+    static int argc = 1;
+    static char arg0[] = "test_report_wizard";
+    static char* argv[] = { arg0, nullptr };
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
+}
+
+class ReportSteps : public EngineTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        app();
+        EngineTest::SetUpTestSuite();
+    }
+
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        buildSynagogue();
+        frmProduceReceipts::setClock([] { return today(); });
+        m_fontName = g_sRepFontName;
+    }
+
+    void TearDown() override
+    {
+        frmProduceReceipts::setDesignSteps({}, {});
+        frmWizard::setLayoutHooks({});
+        frmProduceReceipts::setClock([] { return QDate::currentDate(); });
+        g_sRepFontName = m_fontName;
+        EngineTest::TearDown();
+    }
+
+    // Previews the receipts of every member in the receipts dialog and returns what the viewer
+    // laid out; the viewer closes without printing, so nothing is numbered.
+    rpt::LaidOutReport preview()
+    {
+        rpt::LaidOutReport shown;
+        m_firstNumber = 0;
+        frmProduceReceipts dialog;
+        dialog.show();
+        for (int i = 0; i < dialog.lslEventPerPersonal->count(); ++i)
+            dialog.lslEventPerPersonal->item(i)->setSelected(true);
+        bool answered = false;
+        std::function<void(int)> answer = [&](int tries) {
+            QTimer::singleShot(10, qApp, [&, tries] {
+                auto* viewer = qobject_cast<frmReportView*>(QApplication::activeModalWidget());
+                if (!viewer) {
+                    if (tries > 0)
+                        answer(tries - 1);
+                    return;
+                }
+                shown = viewer->CRViewer1->laidOut();
+                answered = true;
+                viewer->close();
+            });
+        };
+        answer(100);
+        QTest::mouseClick(dialog.cmdPreview, Qt::LeftButton);
+        EXPECT_TRUE(answered) << m_messages.join("\n").toStdString();
+        m_firstNumber = dialog.lastFirstNumber();
+        return shown;
+    }
+
+    static std::vector<const rpt::DrawItem*> textItems(const rpt::LaidOutReport& report)
+    {
+        std::vector<const rpt::DrawItem*> items;
+        for (const rpt::LaidOutPage& page : report.pages)
+            for (const rpt::DrawItem& item : page.items)
+                if (item.type == rpt::DrawItem::Text && !item.text.trimmed().isEmpty())
+                    items.push_back(&item);
+        return items;
+    }
+
+    // The texts of a report as a reader compares two receipts: blanks folded, amounts as their
+    // values to the cent, today's date as a date, and the empty mark of a blank column left out.
+    // The shared composer writes money in the program's money format and today's date in its short
+    // date format, where the receipts' own texts wrote two decimals and day/month/year.
+    static QStringList readTexts(const rpt::LaidOutReport& report)
+    {
+        QStringList texts;
+        for (const rpt::DrawItem* item : textItems(report)) {
+            QString text = item->text.simplified();
+            if (text == QStringLiteral("-"))
+                continue;
+            bool number = false;
+            const double value = QString(text).remove(u',').toDouble(&number);
+            if (number)
+                text = QString::number(value, 'f', 2);
+            else if (text == QStringLiteral("01/11/2025") || text == db::shortDateText(today().startOfDay()))
+                text = QStringLiteral("today");
+            texts << text;
+        }
+        texts.sort();
+        return texts;
+    }
+
+    // The first text item that reads exactly text.
+    static const rpt::DrawItem* itemOf(const rpt::LaidOutReport& report, const QString& text)
+    {
+        for (const rpt::DrawItem* item : textItems(report))
+            if (item->text == text)
+                return item;
+        return nullptr;
+    }
+
+    QString m_fontName;
+    qint64 m_firstNumber = 0; // the number the last preview's first receipt shows
+};
+
+TEST_F(ReportSteps, AReceiptPreviewGoesThroughTheSharedComposerAndStyleFixer)
+{
+    const rpt::LaidOutReport own = preview();
+    ASSERT_FALSE(own.pages.empty());
+
+    mdlReportSteps::install();
+    g_sRepFontName = QStringLiteral("DejaVu Serif");
+    m_messages.clear();
+    const rpt::LaidOutReport shared = preview();
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString(); // no step failed
+    ASSERT_EQ(shared.pages.size(), own.pages.size());
+    EXPECT_EQ(shared.recordCount, own.recordCount);
+    // The same texts and numbers: names, amounts, dates, receipt numbers, captions.
+    EXPECT_EQ(readTexts(shared).join(u'|').toStdString(), readTexts(own).join(u'|').toStdString());
+    // In the report fonts.
+    for (const rpt::DrawItem* item : textItems(shared))
+        EXPECT_EQ(item->font.name, QStringLiteral("DejaVu Serif")) << item->text.toStdString();
+
+    // Mirrored for the Hebrew interface: the receipt number stands where the receipts' own
+    // mirroring puts it, and elsewhere than on a left-to-right receipt.
+    const QString number = QStringLiteral("%1").arg(m_firstNumber, 9, 10, QLatin1Char('0'));
+    const rpt::DrawItem* ownNumber = itemOf(own, number);
+    const rpt::DrawItem* sharedNumber = itemOf(shared, number);
+    ASSERT_TRUE(ownNumber && sharedNumber) << number.toStdString();
+    EXPECT_EQ(sharedNumber->rect, ownNumber->rect);
+    gblnRTL = false;
+    const rpt::LaidOutReport leftToRight = preview();
+    const rpt::DrawItem* ltrNumber = itemOf(leftToRight, number);
+    ASSERT_TRUE(ltrNumber);
+    EXPECT_NE(ltrNumber->rect.left(), sharedNumber->rect.left());
+    EXPECT_EQ(readTexts(leftToRight).join(u'|').toStdString(), readTexts(shared).join(u'|').toStdString());
+}
+
+} // namespace
