@@ -68,9 +68,10 @@ bool checkFormula(const ReportDesign& design, const FormulaField& formula, QStri
 bool layoutReport(ReportDesign& design, LaidOutReport* out, QString* error);
 
 // A layout done in steps, so that a viewer shows the first page while the rest is laid out:
-// start reads, selects and sorts the rows (false with the error, as layoutReport), advance lays
-// out more rows. Page totals (TotalPageCount) are filled in when the last row is laid out. The
-// design and the output must outlive the job.
+// start reads, selects and sorts the rows and finds their groups (false with the error, as
+// layoutReport, and the job is then finished), advance lays out more rows. Page totals
+// (TotalPageCount) are filled in when the last row is laid out. The design and the output must
+// outlive the job.
 class LayoutJob
 {
 public:
