@@ -17,8 +17,7 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QToolBar>
-#include <QToolButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 using mdlParashot::GetResString;
@@ -110,10 +109,15 @@ void frmReportView::setPositionReader(std::function<QString(const QString&)> rea
 
 void frmReportView::restorePosition()
 {
+    // Without a stored place the window covers the screen's free area: a desktop without a window
+    // manager does not maximise a window, and the report is then still shown at full size.
+    QRect geometry = this->geometry();
+    if (const QScreen* s = screen())
+        geometry = s->availableGeometry();
+    setGeometry(geometry);
     if (!positionReader())
         return;
-    // Each value is used only when it is a number; the window's current place is the default.
-    QRect geometry = this->geometry();
+    // Each value is used only when it is a number; the free area is the default.
     const int dpi = logicalDpiX();
     const auto read = [dpi](const char* key, int fallback) {
         bool ok = false;
@@ -138,11 +142,9 @@ frmReportView::frmReportView(QWidget* parent)
     layout->setSpacing(0);
     m_menuBar = new QMenuBar(this);
     m_menuBar->setObjectName(QStringLiteral("CBReportView"));
-    m_toolBar = new QToolBar(this);
     CRViewer1 = new rpt::ReportViewerControl(this);
     CRViewer1->setObjectName(QStringLiteral("CRViewer1"));
     layout->setMenuBar(m_menuBar);
-    layout->addWidget(m_toolBar);
     layout->addWidget(CRViewer1, 1);
 
     QMenu* file = m_menuBar->addMenu(QString());
@@ -166,14 +168,6 @@ frmReportView::frmReportView(QWidget* parent)
     m_actions.insert(cmdHelpMenu, help->menuAction());
     addCommand(help, cmdHelp, 1516);
     addCommand(help, cmdAbout, 1515);
-    // The toolbar repeats the three menus as drop-down buttons.
-    for (QMenu* menu : { file, display, help }) {
-        auto* button = new QToolButton(m_toolBar);
-        button->setMenu(menu);
-        button->setPopupMode(QToolButton::InstantPopup);
-        button->setDefaultAction(menu->menuAction());
-        m_toolBar->addWidget(button);
-    }
 
     connect(CRViewer1, &rpt::ReportViewerControl::zoomChanged, this, [this](int z) {
         if (CRViewer1->isBusy())
@@ -267,7 +261,6 @@ bool frmReportView::Load()
 
     if (gblnRTL) {
         m_menuBar->setLayoutDirection(Qt::RightToLeft);
-        m_toolBar->setLayoutDirection(Qt::RightToLeft);
         setLayoutDirection(Qt::RightToLeft);
     }
     CRViewer1->setPrintButtonEnabled(m_bShowPrintButton && m_eReportType != kReceiptsToProduce);

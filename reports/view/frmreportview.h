@@ -8,7 +8,6 @@
 
 class QAction;
 class QMenuBar;
-class QToolBar;
 class QPrinter;
 
 namespace rpt {
@@ -81,6 +80,5 @@ private:
     bool m_loaded = false;
     int m_zoom = 95;
     QMenuBar* m_menuBar;
-    QToolBar* m_toolBar;
     QMap<int, QAction*> m_actions;
 };
