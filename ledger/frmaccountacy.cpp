@@ -41,6 +41,8 @@ constexpr int kManagedCommands[] = { 1034, 1035, 1036, 1037, 1093, 1094, 1095 };
 // Rows of the first window (more than a screen) and of each later window.
 int kFirstWindow = 120;
 int kNextWindow = 20000;
+// How often rows read in the background are shown while more are coming.
+constexpr int kShowEveryMs = 250;
 
 Dictionary& ownFilter()
 {
@@ -226,6 +228,7 @@ void frmAccountacy::LoadData(bool keepSettings)
         if (m_grid->rowCount() > 0 && m_grid->focusedRow() < 0)
             m_grid->setFocusedRow(0);
         m_loading = false;
+        m_lastShown.start();
         const int generation = m_loadGeneration;
         if (more) {
             // A timer rather than a queued call, so that the first screen is drawn before the
@@ -291,9 +294,12 @@ void frmAccountacy::loadNextWindow(int generation)
         const bool more = static_cast<int>(records.size()) == kNextWindow;
         if (!records.empty())
             m_lastLoadedId = records.back().at(0).toLongLong();
-        const int first = m_grid->recordCount();
-        m_grid->appendRecords(std::move(records));
-        mdlDBGridTranslate::SetNULLValuesSortPriority(m_grid, nullSortedColumns(), -2, -1, first);
+        // Each showing of new rows redraws the screen, which costs about as much as reading a
+        // window: the rows read are shown a few times a second and when the last one is in.
+        const bool show = !more || m_lastShown.elapsed() >= kShowEveryMs;
+        m_grid->appendRecords(std::move(records), show); // the Null sort priorities cover them too
+        if (show)
+            m_lastShown.restart();
         if (more) {
             QTimer::singleShot(0, this, [this, generation] { loadNextWindow(generation); });
             return;

@@ -2,6 +2,7 @@
 
 #include "ledger/ledgerlist.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPair>
 #include <QString>
@@ -102,6 +103,7 @@ private:
     bool m_fullyLoaded = true;
     bool m_totalsKnown = false;
     ledger::LedgerConditions m_conditions;
+    QElapsedTimer m_lastShown; // since rows were last shown
     qint64 m_lastLoadedId = 0;
     QString m_windowQuery;
     QString m_statusText;

@@ -298,7 +298,9 @@ void GridControl::setRecords(const QStringList& fieldNames, std::vector<QVector<
 {
     m_fieldNames = fieldNames;
     m_records = std::move(rows);
+    m_unshownFrom = -1;
     m_priorities.clear();
+    m_nullPriorities.clear();
     m_rowOrder.clear();
     m_model->reset();
 }
@@ -334,21 +336,39 @@ void GridControl::setRecords(db::Recordset& rows)
     setRecords(names, std::move(records));
 }
 
-void GridControl::appendRecords(std::vector<QVector<QVariant>> rows)
+void GridControl::appendRecords(std::vector<QVector<QVariant>> rows, bool show)
 {
     if (rows.empty())
         return;
     const int first = recordCount();
-    const bool shownInRecordOrder = m_sortOrder.isEmpty() && rowCount() == first;
+    // Every record before them is shown, in record order, and no sort order waits for populate().
+    const bool shownInRecordOrder = m_sortOrder.isEmpty() && rowCount() == (m_unshownFrom >= 0 ? m_unshownFrom : first);
     m_records.insert(m_records.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-    for (std::vector<int>& column : m_priorities)
-        if (!column.empty())
-            column.resize(m_records.size());
+    for (int item = 0; item < static_cast<int>(m_priorities.size()); ++item) {
+        std::vector<int>& column = m_priorities[item];
+        if (column.empty())
+            continue;
+        column.reserve(m_records.size());
+        for (int r = first; r < recordCount(); ++r)
+            column.push_back(ruledPriority(r, item));
+    }
     if (!shownInRecordOrder)
         return;
-    m_model->beginAppend(first, recordCount() - 1);
+    if (m_unshownFrom < 0)
+        m_unshownFrom = first;
+    if (show)
+        showAppendedRecords();
+}
+
+void GridControl::showAppendedRecords()
+{
+    const int from = m_unshownFrom;
+    m_unshownFrom = -1;
+    if (from < 0 || !m_sortOrder.isEmpty() || rowCount() != from || from >= recordCount())
+        return;
+    m_model->beginAppend(from, recordCount() - 1);
     m_rowOrder.reserve(m_records.size());
-    for (int r = first; r < recordCount(); ++r)
+    for (int r = from; r < recordCount(); ++r)
         m_rowOrder.push_back(r);
     m_model->endAppend();
 }
@@ -373,40 +393,44 @@ int GridControl::fieldIndex(const QString& fieldName) const
 
 int GridControl::sortPriority(int record, int itemIndex) const
 {
-    if (itemIndex < 0 || itemIndex >= static_cast<int>(m_priorities.size()) || record < 0)
+    if (record < 0 || record >= recordCount() || itemIndex < 0)
         return 0;
-    const std::vector<int>& column = m_priorities[itemIndex];
-    return record < static_cast<int>(column.size()) ? column[record] : 0;
+    if (itemIndex < static_cast<int>(m_priorities.size()) && !m_priorities[itemIndex].empty())
+        return m_priorities[itemIndex][record];
+    return ruledPriority(record, itemIndex);
 }
 
-std::vector<int>* GridControl::priorityColumn(int itemIndex)
+int GridControl::ruledPriority(int record, int itemIndex) const
 {
-    if (itemIndex < 0)
-        return nullptr;
-    if (static_cast<int>(m_priorities.size()) <= itemIndex)
-        m_priorities.resize(itemIndex + 1);
-    std::vector<int>& column = m_priorities[itemIndex];
-    column.resize(m_records.size());
-    return &column;
+    const auto rule = m_nullPriorities.constFind(itemIndex);
+    if (rule == m_nullPriorities.constEnd())
+        return 0;
+    const QVector<QVariant>& row = m_records[record];
+    return itemIndex < row.size() && !row[itemIndex].isNull() ? rule->second : rule->first;
 }
 
 void GridControl::setSortPriority(int record, int itemIndex, int priority)
 {
-    if (record < 0 || record >= recordCount())
+    if (record < 0 || record >= recordCount() || itemIndex < 0)
         return;
-    if (std::vector<int>* column = priorityColumn(itemIndex))
-        (*column)[record] = priority;
+    if (static_cast<int>(m_priorities.size()) <= itemIndex)
+        m_priorities.resize(itemIndex + 1);
+    std::vector<int>& column = m_priorities[itemIndex];
+    if (column.empty()) {
+        column.resize(m_records.size());
+        for (int r = 0; r < recordCount(); ++r)
+            column[r] = ruledPriority(r, itemIndex);
+    }
+    column[record] = priority;
 }
 
-void GridControl::setNullSortPriorities(int itemIndex, int prioNull, int prioValue, int fromRecord)
+void GridControl::setNullSortPriorities(int itemIndex, int prioNull, int prioValue)
 {
-    std::vector<int>* column = priorityColumn(itemIndex);
-    if (!column)
+    if (itemIndex < 0)
         return;
-    for (int r = std::max(0, fromRecord); r < recordCount(); ++r) {
-        const QVector<QVariant>& row = m_records[r];
-        (*column)[r] = itemIndex < row.size() && !row[itemIndex].isNull() ? prioValue : prioNull;
-    }
+    m_nullPriorities.insert(itemIndex, { prioNull, prioValue });
+    if (itemIndex < static_cast<int>(m_priorities.size()))
+        m_priorities[itemIndex].clear();
 }
 
 QList<GridColumn*> GridControl::sortOrder() const
@@ -446,6 +470,7 @@ bool GridControl::lessRecord(int a, int b) const
 
 void GridControl::populate()
 {
+    m_unshownFrom = -1;
     m_rowOrder.resize(m_records.size());
     for (size_t i = 0; i < m_rowOrder.size(); ++i)
         m_rowOrder[i] = static_cast<int>(i);

@@ -2,7 +2,9 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -125,14 +127,17 @@ public:
     QList<GridColumn*> columnsInDisplayOrder() const;
     void removeAllColumns();
 
-    // Records: stored values by item index. Sort priorities start at 0.
+    // Records: stored values by item index. Sort priorities start at 0 with every new set of
+    // records.
     void setRecords(const QStringList& fieldNames, std::vector<QVector<QVariant>> rows);
     // Takes every row of a record set (from its first row on), the item index being the field's
     // position in the query. The record set's cursor ends past its last row.
     void setRecords(db::Recordset& rows);
-    // Adds records after the last one. A grid without a sort order shows them at once in that
-    // order; a sorted grid shows them at its next populate().
-    void appendRecords(std::vector<QVector<QVariant>> rows);
+    // Adds records after the last one. A grid without a sort order shows them in that order, at
+    // once when show is true and otherwise with the next records shown or showAppendedRecords();
+    // a sorted grid shows them at its next populate().
+    void appendRecords(std::vector<QVector<QVariant>> rows, bool show = true);
+    void showAppendedRecords();
     // Every row of a record set from its first row on, and the field names when asked.
     static std::vector<QVector<QVariant>> readRecords(db::Recordset& rows, QStringList* fieldNames = nullptr);
     void clearRecords();
@@ -142,9 +147,9 @@ public:
     QStringList fieldNames() const { return m_fieldNames; }
     int sortPriority(int record, int itemIndex) const;
     void setSortPriority(int record, int itemIndex, int priority);
-    // Gives the records from fromRecord on the priority prioNull where their value of the item is
-    // Null and prioValue elsewhere.
-    void setNullSortPriorities(int itemIndex, int prioNull, int prioValue, int fromRecord = 0);
+    // Gives every record, also those appended later, the priority prioNull where its value of the
+    // item is Null and prioValue elsewhere, in place of the item's priorities set one by one.
+    void setNullSortPriorities(int itemIndex, int prioNull, int prioValue);
 
     // Sort order: the columns that sort the rows, first one first.
     QList<GridColumn*> sortOrder() const;
@@ -203,17 +208,19 @@ private:
     void columnChanged(GridColumn* column);
     void onHeaderClicked(int logicalIndex);
     bool lessRecord(int a, int b) const;
-    // The priorities of one item, one per record, made (all 0) when the item had none.
-    std::vector<int>* priorityColumn(int itemIndex);
+    int ruledPriority(int record, int itemIndex) const; // by the item's Null rule, else 0
 
     QTableView* m_view;
     GridModel* m_model;
     std::vector<std::unique_ptr<GridColumn>> m_columns;
     QStringList m_fieldNames;
     std::vector<QVector<QVariant>> m_records;
-    std::vector<std::vector<int>> m_priorities; // by item index; an item's stays empty until one is set
+    // Priorities by item index, one per record, set one by one; an item's stays empty until then.
+    std::vector<std::vector<int>> m_priorities;
+    QHash<int, QPair<int, int>> m_nullPriorities; // item index -> (priority of Null, of a value)
     QList<int> m_sortOrder; // logical column indexes
     std::vector<int> m_rowOrder;
+    int m_unshownFrom = -1; // the first record appended and not yet shown, -1 when none
     GridPaintSettings m_paint;
     RowColourFn m_rowColour;
     bool m_updatingHeader = false;

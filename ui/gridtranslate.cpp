@@ -150,18 +150,15 @@ void FillHebrewYearColumnConstraints(GridColumn* column, const QDate& today)
     constraintMode(column);
 }
 
-void SetNULLValuesSortPriority(
-    GridControl* grid, const QList<GridColumn*>& columns, int prioNull, int prioValue, int fromRecord)
+void SetNULLValuesSortPriority(GridControl* grid, const QList<GridColumn*>& columns, int prioNull, int prioValue)
 {
     try {
         if (!grid)
             throw std::runtime_error("Object variable not set");
-        if (fromRecord >= grid->recordCount())
-            return;
         for (GridColumn* column : columns) {
             if (!column)
                 throw std::runtime_error("Object variable not set");
-            grid->setNullSortPriorities(column->itemIndex(), prioNull, prioValue, fromRecord);
+            grid->setNullSortPriorities(column->itemIndex(), prioNull, prioValue);
         }
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(QStringLiteral("error in SetNULLValuesSortPriority: "), e);

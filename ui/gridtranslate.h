@@ -36,9 +36,9 @@ void TransSimpleGridColumnByDict(GridControl* grid, GridColumn* column, const Di
 void TransGridBooleanColumn(GridColumn* column, int trueTextID, int falseTextID, GridControl* grid);
 void TranslateGridParashotColumn(GridColumn* column, GridControl* grid, const QDate& today = QDate::currentDate());
 void FillHebrewYearColumnConstraints(GridColumn* column, const QDate& today = QDate::currentDate());
-// Gives the records from fromRecord on the priority prioNull where the column is empty, else prioValue.
-void SetNULLValuesSortPriority(
-    GridControl* grid, const QList<GridColumn*>& columns, int prioNull, int prioValue, int fromRecord = 0);
+// Gives the records the priority prioNull where the column is empty, else prioValue; records
+// appended later take the same priorities.
+void SetNULLValuesSortPriority(GridControl* grid, const QList<GridColumn*>& columns, int prioNull, int prioValue);
 void RecoverGridLineById(GridControl* grid, int rowIndex);
 
 // The sort-order memory: the configuration object's, or the one given.

@@ -191,6 +191,8 @@ TEST_F(LedgerWindowsTest, TheListInWindowsKeepsItsBalanceToTheCentAndSortsEqualD
             ids << grid->rowValue(row, 0).toLongLong();
         return ids;
     };
+    grid->clearSortOrder(); // a sort order remembered from an earlier list of the run
+    grid->populate();
     ASSERT_EQ(shownIds(), QList<qint64>({ income, payment, cancelled, debit, expense, out, in, offering }));
     // By payment date: the empty date apart before the others, equal dates in the order they were
     // read; descending puts the empty date last and keeps equal dates in their order.

@@ -155,3 +155,32 @@ TEST(GridControl, FocusClampsToTheLastRowAndHeaderClickKeepsTheFocusedRecord)
     EXPECT_EQ(sorted, 1);
     EXPECT_EQ(grid.rowText(grid.focusedRow(), 0), focused);
 }
+
+TEST(GridControl, AppendedRecordsShowAtOnceOrWhenAsked)
+{
+    testsupport::ensureApp();
+    GridControl grid;
+    fill(grid);
+    grid.populate();
+    grid.appendRecords({ { QStringLiteral("a"), 0, 1.0 } });
+    EXPECT_EQ(grid.rowCount(), 5);
+    // Held back twice, then shown together in record order.
+    grid.appendRecords({ { QStringLiteral("b"), 0, 2.0 } }, false);
+    grid.appendRecords({ { QStringLiteral("c"), 0, 3.0 } }, false);
+    EXPECT_EQ(grid.rowCount(), 5);
+    EXPECT_EQ(grid.recordCount(), 7);
+    grid.appendRecords({ { QStringLiteral("d"), 0, 4.0 } });
+    ASSERT_EQ(grid.rowCount(), 8);
+    for (int row = 0; row < 8; ++row)
+        EXPECT_EQ(grid.recordOfRow(row), row);
+    grid.appendRecords({ { QStringLiteral("e"), 0, 5.0 } }, false);
+    grid.showAppendedRecords();
+    EXPECT_EQ(grid.rowText(8, 0), "e");
+    // A sorted grid shows new records only at its next populate.
+    grid.addSortColumn(grid.findColumn(2));
+    grid.populate();
+    grid.appendRecords({ { QStringLiteral("f"), 0, 0.5 } });
+    EXPECT_EQ(grid.rowCount(), 9);
+    grid.populate();
+    EXPECT_EQ(grid.rowText(1, 0), "f");
+}

@@ -192,6 +192,18 @@ TEST_F(GridHelpers, NullCellsSortAsOneBlock)
     SetNULLValuesSortPriority(&g, { g.findColumn(0) }, -2, -1);
     EXPECT_EQ(g.sortPriority(1, 0), -2);
     EXPECT_EQ(g.sortPriority(0, 0), -1);
+    // Records appended later take the same priorities; one set by hand holds over them.
+    g.appendRecords({ { QVariant() }, { 0 } });
+    EXPECT_EQ(g.sortPriority(3, 0), -2);
+    EXPECT_EQ(g.sortPriority(4, 0), -1);
+    g.setSortPriority(4, 0, 7);
+    g.appendRecords({ { QVariant() } });
+    EXPECT_EQ(g.sortPriority(4, 0), 7);
+    EXPECT_EQ(g.sortPriority(5, 0), -2);
+    EXPECT_EQ(g.sortPriority(0, 0), -1);
+    g.setRecords({ "v" }, { { 3 }, { QVariant() }, { 1 } });
+    EXPECT_EQ(g.sortPriority(1, 0), 0) << "new records start without priorities";
+    SetNULLValuesSortPriority(&g, { g.findColumn(0) }, -2, -1);
     RecoverGridLineById(&g, 1);
     EXPECT_EQ(g.focusedRow(), -1) << "no rows shown yet";
     g.populate();
