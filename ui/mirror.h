@@ -80,6 +80,15 @@ void SetDockingPaneFonts(QWidget* dockingPane);
 int twipsToPixels(int twips);
 void placeTwips(QWidget* control, int left, int top, int width, int height);
 
+// A new control of type T on parent, with its object name, placed in twips.
+template <class T> T* placedControl(QWidget* parent, const char* name, int left, int top, int width, int height)
+{
+    auto* control = new T(parent);
+    control->setObjectName(QLatin1String(name));
+    placeTwips(control, left, top, width, height);
+    return control;
+}
+
 } // namespace mdlGUI
 
 // A straight line drawn between two end points inside its parent (x1, y1) - (x2, y2) in pixels.

@@ -23,9 +23,7 @@ frmAccSumAdvSettings::frmAccSumAdvSettings(QWidget* parent)
     setObjectName(QStringLiteral("frmAccSumAdvSettings"));
     setModal(true);
     setFixedSize(mdlGUI::twipsToPixels(4200), mdlGUI::twipsToPixels(1200));
-    m_lblCaption = new QLabel(this);
-    m_lblCaption->setObjectName(QStringLiteral("lblCaption"));
-    placeTwips(m_lblCaption, 0, 0, 4200, 345);
+    m_lblCaption = mdlGUI::placedControl<QLabel>(this, "lblCaption", 0, 0, 4200, 345);
     m_lblCaption->setAutoFillBackground(true);
     m_lblCaption->setStyleSheet(QStringLiteral("QLabel { background-color: #1f4e9c; }"));
     for (int i = 0; i < 4; ++i) {
@@ -34,13 +32,9 @@ frmAccSumAdvSettings::frmAccSumAdvSettings(QWidget* parent)
         placeTwips(m_check[i], 240, 480 + i * 360, 3700, 315);
         m_check[i]->hide(); // the blocks are not offered for change
     }
-    m_cmdOK = new QPushButton(this);
-    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    placeTwips(m_cmdOK, 720, 600, 1215, 360);
+    m_cmdOK = mdlGUI::placedControl<QPushButton>(this, "cmdOK", 720, 600, 1215, 360);
     m_cmdOK->setDefault(true);
-    m_cmdCancel = new QPushButton(this);
-    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    placeTwips(m_cmdCancel, 2160, 600, 1215, 360);
+    m_cmdCancel = mdlGUI::placedControl<QPushButton>(this, "cmdCancel", 2160, 600, 1215, 360);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmAccSumAdvSettings::confirm);
     connect(m_cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -40,20 +40,6 @@ int wholeValue(const QString& text, int fallback)
     }
 }
 
-QPushButton* button(QWidget* parent, const char* name)
-{
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-QLabel* label(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
 QSpinBox* upDown(QWidget* parent, const char* name, int minimum, int maximum)
 {
     auto* s = new QSpinBox(parent);
@@ -71,14 +57,11 @@ frmFormatStickers::frmFormatStickers(QWidget* parent)
     setFixedSize(mdlGUI::twipsToPixels(5640), mdlGUI::twipsToPixels(3960));
     m_previewReady = false;
 
-    m_lblCaption = label(this, "lblCaption");
-    placeTwips(m_lblCaption, 0, 0, 5640, 345);
+    m_lblCaption = mdlGUI::placedControl<QLabel>(this, "lblCaption", 0, 0, 5640, 345);
     m_lblCaption->setAutoFillBackground(true);
     m_lblCaption->setStyleSheet(QStringLiteral("QLabel { background-color: #1f4e9c; }"));
 
-    m_frameStick = new QGroupBox(this);
-    m_frameStick->setObjectName(QStringLiteral("frameStick"));
-    placeTwips(m_frameStick, 120, 480, kPreviewWidth, kPreviewHeight);
+    m_frameStick = mdlGUI::placedControl<QGroupBox>(this, "frameStick", 120, 480, kPreviewWidth, kPreviewHeight);
     for (int i = 0; i < 8; ++i) {
         auto* sticker = new QFrame(m_frameStick);
         sticker->setObjectName(QStringLiteral("Sticker_%1").arg(i));
@@ -99,42 +82,28 @@ frmFormatStickers::frmFormatStickers(QWidget* parent)
         m_intHeight[k] = line;
     }
 
-    m_positionFrame = new QGroupBox(this);
-    m_positionFrame->setObjectName(QStringLiteral("positionFrame"));
-    placeTwips(m_positionFrame, 3300, 480, 2220, kPreviewHeight);
-    m_cmdStickUp = button(m_positionFrame, "cmdStickUp");
-    placeTwips(m_cmdStickUp, 870, 300, 480, 420);
-    m_cmdStickLeft = button(m_positionFrame, "cmdStickLeft");
-    placeTwips(m_cmdStickLeft, 300, 740, 480, 420);
-    m_cmdStickRight = button(m_positionFrame, "cmdStickRight");
-    placeTwips(m_cmdStickRight, 1440, 740, 480, 420);
-    m_cmdStickDown = button(m_positionFrame, "cmdStickDown");
-    placeTwips(m_cmdStickDown, 870, 1180, 480, 420);
+    m_positionFrame = mdlGUI::placedControl<QGroupBox>(this, "positionFrame", 3300, 480, 2220, kPreviewHeight);
+    m_cmdStickUp = mdlGUI::placedControl<QPushButton>(m_positionFrame, "cmdStickUp", 870, 300, 480, 420);
+    m_cmdStickLeft = mdlGUI::placedControl<QPushButton>(m_positionFrame, "cmdStickLeft", 300, 740, 480, 420);
+    m_cmdStickRight = mdlGUI::placedControl<QPushButton>(m_positionFrame, "cmdStickRight", 1440, 740, 480, 420);
+    m_cmdStickDown = mdlGUI::placedControl<QPushButton>(m_positionFrame, "cmdStickDown", 870, 1180, 480, 420);
     m_cmdStickUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     m_cmdStickDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     m_cmdStickLeft->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
     m_cmdStickRight->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
 
-    m_lblHeight = label(this, "lblHeight");
-    placeTwips(m_lblHeight, 120, 2340, 1320, 315);
+    m_lblHeight = mdlGUI::placedControl<QLabel>(this, "lblHeight", 120, 2340, 1320, 315);
     m_upDownHeight = upDown(this, "UpDownHeight", -5000, 5000);
     placeTwips(m_upDownHeight, 1500, 2300, 960, 375);
-    m_lblHeightNumber = label(this, "lblHeightNumber");
-    placeTwips(m_lblHeightNumber, 2520, 2340, 660, 315);
-    m_lblIntHeight = label(this, "lblIntHeight");
-    placeTwips(m_lblIntHeight, 120, 2820, 1320, 315);
+    m_lblHeightNumber = mdlGUI::placedControl<QLabel>(this, "lblHeightNumber", 2520, 2340, 660, 315);
+    m_lblIntHeight = mdlGUI::placedControl<QLabel>(this, "lblIntHeight", 120, 2820, 1320, 315);
     m_upDownIntHeight = upDown(this, "UpDownIntHeight", -5000, 5000);
     placeTwips(m_upDownIntHeight, 1500, 2780, 960, 375);
-    m_lblIntHeightNumber = label(this, "lblIntHeightNumber");
-    placeTwips(m_lblIntHeightNumber, 2520, 2820, 660, 315);
-    m_cmdReset1 = button(this, "cmdReset1");
-    placeTwips(m_cmdReset1, 3300, 2300, 1050, 375);
-    m_cmdReset2 = button(this, "cmdReset2");
-    placeTwips(m_cmdReset2, 4470, 2300, 1050, 375);
-    m_okButton = button(this, "OKButton");
-    placeTwips(m_okButton, 1500, 3420, 1215, 360);
-    m_cancelButton = button(this, "CancelButton");
-    placeTwips(m_cancelButton, 2940, 3420, 1215, 360);
+    m_lblIntHeightNumber = mdlGUI::placedControl<QLabel>(this, "lblIntHeightNumber", 2520, 2820, 660, 315);
+    m_cmdReset1 = mdlGUI::placedControl<QPushButton>(this, "cmdReset1", 3300, 2300, 1050, 375);
+    m_cmdReset2 = mdlGUI::placedControl<QPushButton>(this, "cmdReset2", 4470, 2300, 1050, 375);
+    m_okButton = mdlGUI::placedControl<QPushButton>(this, "OKButton", 1500, 3420, 1215, 360);
+    m_cancelButton = mdlGUI::placedControl<QPushButton>(this, "CancelButton", 2940, 3420, 1215, 360);
 
     connect(m_cmdStickUp, &QPushButton::clicked, this, [this] {
         --m_top;

@@ -18,9 +18,7 @@ frmStickerSubTypes::frmStickerSubTypes(QWidget* parent)
     setObjectName(QStringLiteral("frmStickerSubTypes"));
     setModal(true);
     setFixedSize(mdlGUI::twipsToPixels(5400), mdlGUI::twipsToPixels(3240));
-    m_lblCaption = new QLabel(this);
-    m_lblCaption->setObjectName(QStringLiteral("lblCaption"));
-    placeTwips(m_lblCaption, 0, 0, 5400, 345);
+    m_lblCaption = mdlGUI::placedControl<QLabel>(this, "lblCaption", 0, 0, 5400, 345);
     m_lblCaption->setAutoFillBackground(true);
     m_lblCaption->setStyleSheet(QStringLiteral("QLabel { background-color: #1f4e9c; }"));
     for (int i = 0; i < 4; ++i) {
@@ -32,16 +30,10 @@ frmStickerSubTypes::frmStickerSubTypes(QWidget* parent)
                 optionChosen(i);
         });
     }
-    m_chkDisplayTtls = new QCheckBox(this);
-    m_chkDisplayTtls->setObjectName(QStringLiteral("chkDisplayTtls"));
-    placeTwips(m_chkDisplayTtls, 720, 2000, 4440, 315);
-    m_cmdOK = new QPushButton(this);
-    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    placeTwips(m_cmdOK, 1320, 2640, 1215, 360);
+    m_chkDisplayTtls = mdlGUI::placedControl<QCheckBox>(this, "chkDisplayTtls", 720, 2000, 4440, 315);
+    m_cmdOK = mdlGUI::placedControl<QPushButton>(this, "cmdOK", 1320, 2640, 1215, 360);
     m_cmdOK->setDefault(true);
-    m_cmdCancel = new QPushButton(this);
-    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    placeTwips(m_cmdCancel, 2760, 2640, 1215, 360);
+    m_cmdCancel = mdlGUI::placedControl<QPushButton>(this, "cmdCancel", 2760, 2640, 1215, 360);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmStickerSubTypes::confirm);
     connect(m_cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -15,8 +15,8 @@
 #include "platform/report/reportdesign.h"
 #include "platform/win/shell.h"
 #include "reports/engine/reportlookups.h"
-#include "reports/layout/clsrepstylefixer.h"
 #include "reports/engine/reportprogressdialog.h"
+#include "reports/layout/clsrepstylefixer.h"
 #include "reports/view/frmreportview.h"
 #include "reports/view/reportdesigns.h"
 #include "reports/wizard/clsrepgenfldcomposer.h"
@@ -130,30 +130,10 @@ void frmWizard::buildControls()
         imgStep[i]->setAlignment(Qt::AlignCenter);
         imgStep[i]->setPixmap(style()->standardIcon(pictures[i]).pixmap(64, 64));
     }
-    auto label = [](QWidget* parent, const char* name, int l, int t, int w, int h) {
-        auto* c = new QLabel(parent);
-        c->setObjectName(QLatin1String(name));
-        placeTwips(c, l, t, w, h);
-        return c;
-    };
-    auto button = [](QWidget* parent, const char* name, int l, int t, int w, int h) {
-        auto* c = new QPushButton(parent);
-        c->setObjectName(QLatin1String(name));
-        placeTwips(c, l, t, w, h);
-        return c;
-    };
-    auto check = [](QWidget* parent, const char* name, int l, int t, int w, int h) {
-        auto* c = new QCheckBox(parent);
-        c->setObjectName(QLatin1String(name));
-        placeTwips(c, l, t, w, h);
-        return c;
-    };
-    auto combo = [](QWidget* parent, const char* name, int l, int t, int w, int h) {
-        auto* c = new QComboBox(parent);
-        c->setObjectName(QLatin1String(name));
-        placeTwips(c, l, t, w, h);
-        return c;
-    };
+    const auto label = mdlGUI::placedControl<QLabel>;
+    const auto button = mdlGUI::placedControl<QPushButton>;
+    const auto check = mdlGUI::placedControl<QCheckBox>;
+    const auto combo = mdlGUI::placedControl<QComboBox>;
 
     lblSelectReport = label(fraStep[0], "lblSelectReport", 2040, 240, 3255, 315);
     lstReportTypes = new QListWidget(fraStep[0]);
@@ -193,12 +173,8 @@ void frmWizard::buildControls()
     FramePageShape = new QGroupBox(fraStep[4]);
     FramePageShape->setObjectName(QStringLiteral("FramePageShape"));
     placeTwips(FramePageShape, 2040, 240, 2655, 855);
-    optPortrait = new QRadioButton(FramePageShape);
-    optPortrait->setObjectName(QStringLiteral("optPortrait"));
-    placeTwips(optPortrait, 240, 240, 2055, 255);
-    optLandscape = new QRadioButton(FramePageShape);
-    optLandscape->setObjectName(QStringLiteral("optLandscape"));
-    placeTwips(optLandscape, 240, 480, 2175, 255);
+    optPortrait = mdlGUI::placedControl<QRadioButton>(FramePageShape, "optPortrait", 240, 240, 2055, 255);
+    optLandscape = mdlGUI::placedControl<QRadioButton>(FramePageShape, "optLandscape", 240, 480, 2175, 255);
     cmdAdvFormat = button(fraStep[4], "cmdAdvFormat", 4800, 320, 1005, 315);
     chkVerLines = check(fraStep[4], "chkVerLines", 2040, 1200, 3615, 255);
     chkHorLines = check(fraStep[4], "chkHorLines", 2040, 1440, 3615, 255);
