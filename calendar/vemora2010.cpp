@@ -398,13 +398,155 @@ HRESULT Vemora2010::GetMoedDate(std::int32_t Year, std::int16_t MoedID, std::int
 
 // ---- late binding ------------------------------------------------------------------------
 
+namespace {
+
+// The type library's description of one member, in interface order.
+struct MemberInfo
+{
+    com::DISPID dispId;
+    const char* name;
+    std::uint16_t invokeKind; // DISPATCH_METHOD, DISPATCH_PROPERTYGET or DISPATCH_PROPERTYPUT
+    const char* helpText;
+    int parameterCount; // not counting the result
+    int optionalParameters; // trailing parameters that may be left out
+};
+
+constexpr std::uint16_t M = com::DISPATCH_METHOD;
+constexpr std::uint16_t G = com::DISPATCH_PROPERTYGET;
+constexpr std::uint16_t P = com::DISPATCH_PROPERTYPUT;
+
+// What a late-bound call does: in holds the arguments as 32-bit integers; out receives the result
+// (left empty by methods and puts).
+using Handler = void (*)(Vemora2010& calendar, const std::int32_t* in, com::Variant& out);
+
+std::int16_t s16(std::int32_t v) { return static_cast<std::int16_t>(v); }
+
+template <class T, HRESULT (Vemora2010::*get)(T*)>
+void read(Vemora2010& calendar, const std::int32_t*, com::Variant& out)
+{
+    T value = 0;
+    (calendar.*get)(&value);
+    out = value;
+}
+
+template <HRESULT (Vemora2010::*get)(BSTR*)> void readText(Vemora2010& calendar, const std::int32_t*, com::Variant& out)
+{
+    BSTR text = nullptr;
+    (calendar.*get)(&text);
+    if (text) {
+        out = std::u16string(text, com::SysStringLen(text));
+        com::SysFreeString(text);
+    }
+}
+
+template <class T, HRESULT (Vemora2010::*put)(T)>
+void write(Vemora2010& calendar, const std::int32_t* in, com::Variant&)
+{
+    (calendar.*put)(static_cast<T>(in[0]));
+}
+
+template <HRESULT (Vemora2010::*step)(std::int32_t)>
+void stepBy(Vemora2010& calendar, const std::int32_t* in, com::Variant&)
+{
+    (calendar.*step)(in[0]);
+}
+
+// One row per member: what names, counts and kinds late-bound callers see, and the call it makes,
+// so that the description and the dispatch cannot part.
+struct Member
+{
+    MemberInfo info;
+    Handler call;
+};
+
+constexpr Member kMembers[] = {
+    { { 1, "SetCivilDate", M, "method SetCivilDate", 3, 0 },
+        [](Vemora2010& c, const std::int32_t* in, com::Variant&) { c.SetCivilDate(in[0], in[1], in[2]); } },
+    { { 2, "SetHebrewDate", M, "method SetHebrewDate", 3, 0 },
+        [](Vemora2010& c, const std::int32_t* in, com::Variant&) { c.SetHebrewDate(in[0], in[1], in[2]); } },
+    { { 3, "Parsha", G, "property Parsha", 0, 0 }, read<std::int16_t, &Vemora2010::get_Parsha> },
+    { { 4, "ParshaName", G, "property ParshaName", 0, 0 }, readText<&Vemora2010::get_ParshaName> },
+    { { 5, "Omer", G, "property Omer", 0, 0 }, read<std::int16_t, &Vemora2010::get_Omer> },
+    { { 6, "HebrewDay", G, "property HebrewDay", 0, 0 }, read<std::int16_t, &Vemora2010::get_HebrewDay> },
+    { { 6, "HebrewDay", P, "property HebrewDay", 1, 0 }, write<std::int16_t, &Vemora2010::put_HebrewDay> },
+    { { 7, "HebrewMonth", G, "property HebrewMonth", 0, 0 }, read<std::int16_t, &Vemora2010::get_HebrewMonth> },
+    { { 7, "HebrewMonth", P, "property HebrewMonth", 1, 0 }, write<std::int16_t, &Vemora2010::put_HebrewMonth> },
+    { { 8, "HebrewYear", G, "property HebrewYear", 0, 0 }, read<std::int16_t, &Vemora2010::get_HebrewYear> },
+    { { 8, "HebrewYear", P, "property HebrewYear", 1, 0 }, write<std::int16_t, &Vemora2010::put_HebrewYear> },
+    { { 9, "DaysInHebMonth", G, "property DaysInHebMonth", 1, 1 },
+        [](Vemora2010& c, const std::int32_t* in, com::Variant& out) {
+            std::int16_t days = 0;
+            c.get_DaysInHebMonth(s16(in[0]), &days);
+            out = days;
+        } },
+    { { 10, "Weekday", G, "property Weekday", 0, 0 }, read<std::int16_t, &Vemora2010::get_Weekday> },
+    { { 11, "IncreaseDay", M, "method IncreaseDay", 1, 1 }, stepBy<&Vemora2010::IncreaseDay> },
+    { { 12, "DecreaseDay", M, "method DecreaseDay", 1, 1 }, stepBy<&Vemora2010::DecreaseDay> },
+    { { 13, "IncreaseMonth", M, "method IncreaseMonth", 1, 1 }, stepBy<&Vemora2010::IncreaseMonth> },
+    { { 14, "DecreaseMonth", M, "method DecreaseMonth", 1, 1 }, stepBy<&Vemora2010::DecreaseMonth> },
+    { { 15, "IncreaseYear", M, "method IncreaseYear", 1, 1 }, stepBy<&Vemora2010::IncreaseYear> },
+    { { 16, "DecreaseYear", M, "method DecreaseYear", 1, 1 }, stepBy<&Vemora2010::DecreaseYear> },
+    { { 17, "DaylightSavingTime", G, "property DaylightSavingTime", 0, 0 },
+        read<std::int32_t, &Vemora2010::get_DaylightSavingTime> },
+    { { 17, "DaylightSavingTime", P, "property DaylightSavingTime", 1, 0 },
+        write<std::int32_t, &Vemora2010::put_DaylightSavingTime> },
+    { { 18, "TimeZone", G, "property TimeZone", 0, 0 }, read<std::int16_t, &Vemora2010::get_TimeZone> },
+    { { 18, "TimeZone", P, "property TimeZone", 1, 0 }, write<std::int16_t, &Vemora2010::put_TimeZone> },
+    { { 19, "Sunrise", G, "property Sunrise", 0, 0 }, read<double, &Vemora2010::get_Sunrise> },
+    { { 20, "Sunset", G, "property Sunset", 0, 0 }, read<double, &Vemora2010::get_Sunset> },
+    { { 21, "ShaaZmanit", G, "property ShaaZmanit", 0, 0 }, read<double, &Vemora2010::get_ShaaZmanit> },
+    { { 22, "Shema", G, "property Shema", 0, 0 }, read<double, &Vemora2010::get_Shema> },
+    { { 23, "Tefillah", G, "property Tefillah", 0, 0 }, read<double, &Vemora2010::get_Tefillah> },
+    { { 24, "AlotHshahar", G, "property AlotHshahar", 0, 0 }, read<double, &Vemora2010::get_AlotHshahar> },
+    { { 25, "Misheyakir", G, "property Misheyakir", 0, 0 }, read<double, &Vemora2010::get_Misheyakir> },
+    { { 26, "Midday", G, "property Midday", 0, 0 }, read<double, &Vemora2010::get_Midday> },
+    { { 27, "MinchaGdola", G, "property MinchaGdola", 0, 0 }, read<double, &Vemora2010::get_MinchaGdola> },
+    { { 28, "MinchaK", G, "property MinchaK", 0, 0 }, read<double, &Vemora2010::get_MinchaK> },
+    { { 29, "PlagHmincha", G, "property PlagHmincha", 0, 0 }, read<double, &Vemora2010::get_PlagHmincha> },
+    { { 30, "FirstStars", G, "property FirstStars", 0, 0 }, read<double, &Vemora2010::get_FirstStars> },
+    { { 31, "Daylight", G, "property Daylight", 0, 0 }, read<double, &Vemora2010::get_Daylight> },
+    { { 32, "MoedName", G, "property Moed", 0, 0 }, readText<&Vemora2010::get_MoedName> },
+    { { 33, "Moed", G, "property Moed", 0, 0 }, read<std::int16_t, &Vemora2010::get_Moed> },
+    { { 34, "CivilDay", G, "property CivilDay", 0, 0 }, read<std::int16_t, &Vemora2010::get_CivilDay> },
+    { { 34, "CivilDay", P, "property CivilDay", 1, 0 }, write<std::int16_t, &Vemora2010::put_CivilDay> },
+    { { 35, "CivilYear", G, "property CivilYear", 0, 0 }, read<std::int16_t, &Vemora2010::get_CivilYear> },
+    { { 35, "CivilYear", P, "property CivilYear", 1, 0 }, write<std::int16_t, &Vemora2010::put_CivilYear> },
+    { { 36, "CivilMonth", G, "property CivilMonth", 0, 0 }, read<std::int16_t, &Vemora2010::get_CivilMonth> },
+    { { 36, "CivilMonth", P, "property CivilMonth", 1, 0 }, write<std::int16_t, &Vemora2010::put_CivilMonth> },
+    { { 37, "SetLocation", M, "method SetLocation", 7, 0 },
+        [](Vemora2010& c, const std::int32_t* in, com::Variant&) {
+            c.SetLocation(in[0], in[1], in[2], in[3], in[4], in[5], in[6]);
+        } },
+    { { 38, "HebYearLengthType", G, "property HebYearLengthType", 0, 0 },
+        readText<&Vemora2010::get_HebYearLengthType> },
+    { { 39, "HebLeapYear", G, "property HebLeapYear", 0, 0 }, read<std::int32_t, &Vemora2010::get_HebLeapYear> },
+    { { 40, "YearIndex", G, "property YearIndex", 0, 0 }, read<std::int16_t, &Vemora2010::get_YearIndex> },
+    { { 41, "InIsrael", G, "property InIsrael", 0, 0 }, read<std::int32_t, &Vemora2010::get_InIsrael> },
+    { { 41, "InIsrael", P, "property InIsrael", 1, 0 }, write<std::int32_t, &Vemora2010::put_InIsrael> },
+    { { 42, "GetParashaDate", M, "method GetParashaDate", 2, 0 },
+        [](Vemora2010& c, const std::int32_t* in, com::Variant& out) {
+            std::int32_t found = 0;
+            c.GetParashaDate(in[0], s16(in[1]), &found);
+            out = found;
+        } },
+    { { 43, "MoedParsha", G, "property MoedParsha", 0, 0 }, read<std::int16_t, &Vemora2010::get_MoedParsha> },
+    { { 44, "GetMoedDate", M, "method GetMoedDate", 2, 0 },
+        [](Vemora2010& c, const std::int32_t* in, com::Variant& out) {
+            std::int32_t found = 0;
+            c.GetMoedDate(in[0], s16(in[1]), &found);
+            out = found;
+        } },
+};
+
+} // namespace
+
 HRESULT Vemora2010::GetIDsOfNames(std::u16string_view name, com::DISPID* dispId)
 {
     if (!dispId)
         return com::E_POINTER;
-    for (const MemberInfo& m : kMembers) {
-        if (sameNameNoCase(name, m.name)) {
-            *dispId = m.dispId;
+    for (const Member& m : kMembers) {
+        if (sameNameNoCase(name, m.info.name)) {
+            *dispId = m.info.dispId;
             return com::S_OK;
         }
     }
@@ -417,21 +559,22 @@ HRESULT Vemora2010::Invoke(
     // A put names the put member; anything else the get or the method (late-bound callers
     // read properties with method calls too).
     const bool wantPut = (flags & com::DISPATCH_PROPERTYPUT) != 0;
-    const MemberInfo* member = nullptr;
-    for (const MemberInfo& m : kMembers) {
-        if (m.dispId == dispId && (m.invokeKind == com::DISPATCH_PROPERTYPUT) == wantPut) {
+    const Member* member = nullptr;
+    for (const Member& m : kMembers) {
+        if (m.info.dispId == dispId && (m.info.invokeKind == P) == wantPut) {
             member = &m;
             break;
         }
     }
     if (!member)
         return com::DISP_E_MEMBERNOTFOUND;
+    const MemberInfo& info = member->info;
     const int count = static_cast<int>(args.size());
-    if (count > member->parameterCount || count < member->parameterCount - member->optionalParameters)
+    if (count > info.parameterCount || count < info.parameterCount - info.optionalParameters)
         return com::DISP_E_BADPARAMCOUNT;
 
     std::int32_t in[7] = { 0, 0, 0, 0, 0, 0, 0 };
-    for (int i = 0; i < member->parameterCount; ++i) {
+    for (int i = 0; i < info.parameterCount; ++i) {
         if (i >= count || args[i].isEmpty()) {
             // Left-out optional arguments: counts default to 1, a month to 0 (current).
             in[i] = dispId == DISPID_DaysInHebMonth ? 0 : 1;
@@ -442,192 +585,8 @@ HRESULT Vemora2010::Invoke(
             return com::DISP_E_TYPEMISMATCH;
         in[i] = *v;
     }
-    auto s16 = [](std::int32_t v) { return static_cast<std::int16_t>(v); };
-
     com::Variant out;
-    std::int16_t sv = 0;
-    std::int32_t lv = 0;
-    double dv = 0;
-    BSTR text = nullptr;
-    const bool put = member->invokeKind == com::DISPATCH_PROPERTYPUT;
-
-    switch (dispId) {
-    case DISPID_SetCivilDate:
-        SetCivilDate(in[0], in[1], in[2]);
-        break;
-    case DISPID_SetHebrewDate:
-        SetHebrewDate(in[0], in[1], in[2]);
-        break;
-    case DISPID_Parsha:
-        get_Parsha(&sv);
-        out = sv;
-        break;
-    case DISPID_ParshaName:
-        get_ParshaName(&text);
-        break;
-    case DISPID_Omer:
-        get_Omer(&sv);
-        out = sv;
-        break;
-    case DISPID_HebrewDay:
-        if (put)
-            put_HebrewDay(s16(in[0]));
-        else
-            get_HebrewDay(&sv), out = sv;
-        break;
-    case DISPID_HebrewMonth:
-        if (put)
-            put_HebrewMonth(s16(in[0]));
-        else
-            get_HebrewMonth(&sv), out = sv;
-        break;
-    case DISPID_HebrewYear:
-        if (put)
-            put_HebrewYear(s16(in[0]));
-        else
-            get_HebrewYear(&sv), out = sv;
-        break;
-    case DISPID_DaysInHebMonth:
-        get_DaysInHebMonth(s16(in[0]), &sv);
-        out = sv;
-        break;
-    case DISPID_Weekday:
-        get_Weekday(&sv);
-        out = sv;
-        break;
-    case DISPID_IncreaseDay:
-        IncreaseDay(in[0]);
-        break;
-    case DISPID_DecreaseDay:
-        DecreaseDay(in[0]);
-        break;
-    case DISPID_IncreaseMonth:
-        IncreaseMonth(in[0]);
-        break;
-    case DISPID_DecreaseMonth:
-        DecreaseMonth(in[0]);
-        break;
-    case DISPID_IncreaseYear:
-        IncreaseYear(in[0]);
-        break;
-    case DISPID_DecreaseYear:
-        DecreaseYear(in[0]);
-        break;
-    case DISPID_DaylightSavingTime:
-        if (put)
-            put_DaylightSavingTime(in[0]);
-        else
-            get_DaylightSavingTime(&lv), out = lv;
-        break;
-    case DISPID_TimeZone:
-        if (put)
-            put_TimeZone(s16(in[0]));
-        else
-            get_TimeZone(&sv), out = sv;
-        break;
-    case DISPID_Sunrise:
-        get_Sunrise(&dv), out = dv;
-        break;
-    case DISPID_Sunset:
-        get_Sunset(&dv), out = dv;
-        break;
-    case DISPID_ShaaZmanit:
-        get_ShaaZmanit(&dv), out = dv;
-        break;
-    case DISPID_Shema:
-        get_Shema(&dv), out = dv;
-        break;
-    case DISPID_Tefillah:
-        get_Tefillah(&dv), out = dv;
-        break;
-    case DISPID_AlotHshahar:
-        get_AlotHshahar(&dv), out = dv;
-        break;
-    case DISPID_Misheyakir:
-        get_Misheyakir(&dv), out = dv;
-        break;
-    case DISPID_Midday:
-        get_Midday(&dv), out = dv;
-        break;
-    case DISPID_MinchaGdola:
-        get_MinchaGdola(&dv), out = dv;
-        break;
-    case DISPID_MinchaK:
-        get_MinchaK(&dv), out = dv;
-        break;
-    case DISPID_PlagHmincha:
-        get_PlagHmincha(&dv), out = dv;
-        break;
-    case DISPID_FirstStars:
-        get_FirstStars(&dv), out = dv;
-        break;
-    case DISPID_Daylight:
-        get_Daylight(&dv), out = dv;
-        break;
-    case DISPID_MoedName:
-        get_MoedName(&text);
-        break;
-    case DISPID_Moed:
-        get_Moed(&sv);
-        out = sv;
-        break;
-    case DISPID_CivilDay:
-        if (put)
-            put_CivilDay(s16(in[0]));
-        else
-            get_CivilDay(&sv), out = sv;
-        break;
-    case DISPID_CivilYear:
-        if (put)
-            put_CivilYear(s16(in[0]));
-        else
-            get_CivilYear(&sv), out = sv;
-        break;
-    case DISPID_CivilMonth:
-        if (put)
-            put_CivilMonth(s16(in[0]));
-        else
-            get_CivilMonth(&sv), out = sv;
-        break;
-    case DISPID_SetLocation:
-        SetLocation(in[0], in[1], in[2], in[3], in[4], in[5], in[6]);
-        break;
-    case DISPID_HebYearLengthType:
-        get_HebYearLengthType(&text);
-        break;
-    case DISPID_HebLeapYear:
-        get_HebLeapYear(&lv);
-        out = lv;
-        break;
-    case DISPID_YearIndex:
-        get_YearIndex(&sv);
-        out = sv;
-        break;
-    case DISPID_InIsrael:
-        if (put)
-            put_InIsrael(in[0]);
-        else
-            get_InIsrael(&lv), out = lv;
-        break;
-    case DISPID_GetParashaDate:
-        GetParashaDate(in[0], s16(in[1]), &lv);
-        out = lv;
-        break;
-    case DISPID_MoedParsha:
-        get_MoedParsha(&sv);
-        out = sv;
-        break;
-    case DISPID_GetMoedDate:
-        GetMoedDate(in[0], s16(in[1]), &lv);
-        out = lv;
-        break;
-    default:
-        return com::DISP_E_MEMBERNOTFOUND;
-    }
-    if (text) {
-        out = std::u16string(text, com::SysStringLen(text));
-        com::SysFreeString(text);
-    }
+    member->call(*this, in, out);
     if (result)
         *result = std::move(out);
     return com::S_OK;

@@ -36,6 +36,8 @@ using namespace members;
 namespace {
 QString T(int id) { return mdlParashot::GetResString(id); }
 
+QLabel* label(int textId, QWidget* parent) { return new QLabel(T(textId), parent); }
+
 template <typename W> W* named(W* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
@@ -120,25 +122,35 @@ void frmEnrollment::buildUi()
 
     m_tabDetails = named(new QTabWidget(this), "tabDetails");
     root->addWidget(m_tabDetails, 1);
+    m_tabDetails->addTab(buildGeneralPage(), T(1602));
+    m_tabDetails->addTab(buildCommunicationPage(), T(1604));
+    m_tabDetails->addTab(buildCommunityPage(), T(1605));
+    m_tabDetails->addTab(buildFamilyPage(), T(1606));
+    root->addLayout(buildButtons());
+    resize(700, 420);
+    connectReactions();
+}
 
-    auto edit = [this](const char* name, int maxLength) {
-        auto* e = named(new QLineEdit(this), name);
-        e->setMaxLength(maxLength);
-        return e;
-    };
-    auto label = [](int textId, QWidget* parent) { return new QLabel(T(textId), parent); };
+QLineEdit* frmEnrollment::lineEdit(const char* name, int maxLength)
+{
+    auto* e = named(new QLineEdit(this), name);
+    e->setMaxLength(maxLength);
+    return e;
+}
 
-    // ---- page 0: general ----
+// ---- page 0: general ----
+QWidget* frmEnrollment::buildGeneralPage()
+{
     auto* general = new QWidget;
     auto* g = new QGridLayout(general);
     auto* frameMemberDet = named(new QGroupBox(general), "frameMemberDet");
     auto* det = new QGridLayout(frameMemberDet);
-    m_txtLastName = edit("txtLastName", 30);
-    m_txtFirstName = edit("txtFirstName", 30);
-    m_txtID = edit("txtID", 9);
+    m_txtLastName = lineEdit("txtLastName", 30);
+    m_txtFirstName = lineEdit("txtFirstName", 30);
+    m_txtID = lineEdit("txtID", 9);
     m_txtID->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), m_txtID));
-    m_txtMiddleName = edit("txtMiddleName", 50);
-    m_txtNickName = edit("txtNickName", 30);
+    m_txtMiddleName = lineEdit("txtMiddleName", 50);
+    m_txtNickName = lineEdit("txtNickName", 30);
     m_dtBirthdayDate = named(new NullableDateEdit(frameMemberDet), "dtBirthdayDate");
     m_cboSedra = named(new QComboBox(frameMemberDet), "cboSedra");
     m_cboSedra->setEditable(true);
@@ -196,21 +208,24 @@ void frmEnrollment::buildUi()
     auto* commentBox = named(new QGroupBox(general), "commentGroup");
     auto* cl = new QHBoxLayout(commentBox);
     cl->addWidget(named(new QLabel(T(2172), commentBox), "lblComment"));
-    m_txtComment = edit("txtComment", 255);
+    m_txtComment = lineEdit("txtComment", 255);
     cl->addWidget(m_txtComment, 1);
     g->addWidget(commentBox, 3, 0, 1, 2);
-    m_tabDetails->addTab(general, T(1602));
+    return general;
+}
 
-    // ---- page 1: communication ----
+// ---- page 1: communication ----
+QWidget* frmEnrollment::buildCommunicationPage()
+{
     auto* comm = new QWidget;
     auto* c = new QHBoxLayout(comm);
     auto* FrameAddress = named(new QGroupBox(T(1603), comm), "FrameAddress");
     auto* al = new QGridLayout(FrameAddress);
-    m_txtAddress = edit("txtAddress", 60);
-    m_txtCity = edit("txtCity", 30);
-    m_txtCountry = edit("txtCountry", 50);
-    m_txtZip = edit("txtZip", 10);
-    row = 0;
+    m_txtAddress = lineEdit("txtAddress", 60);
+    m_txtCity = lineEdit("txtCity", 30);
+    m_txtCountry = lineEdit("txtCountry", 50);
+    m_txtZip = lineEdit("txtZip", 10);
+    int row = 0;
     for (auto [textId, field] : { std::pair { 1635, m_txtAddress }, std::pair { 1636, m_txtCity },
              std::pair { 1637, m_txtCountry }, std::pair { 1638, m_txtZip } }) {
         al->addWidget(label(textId, FrameAddress), row, 0);
@@ -220,11 +235,11 @@ void frmEnrollment::buildUi()
     c->addWidget(FrameAddress);
     auto* FrameAccessibility = named(new QGroupBox(T(1604), comm), "FrameAccessibility");
     auto* acl = new QGridLayout(FrameAccessibility);
-    m_txtEmailAddress = edit("txtEmailAddress", 40);
-    m_txtTelHome = edit("txtTelHome", 30);
-    m_txtTelWork = edit("txtTelWork", 30);
-    m_txtMobile1 = edit("txtMobile1", 30);
-    m_txtFax = edit("txtFax", 30);
+    m_txtEmailAddress = lineEdit("txtEmailAddress", 40);
+    m_txtTelHome = lineEdit("txtTelHome", 30);
+    m_txtTelWork = lineEdit("txtTelWork", 30);
+    m_txtMobile1 = lineEdit("txtMobile1", 30);
+    m_txtFax = lineEdit("txtFax", 30);
     row = 0;
     for (auto [textId, field] : { std::pair { 1640, m_txtEmailAddress }, std::pair { 1641, m_txtTelHome },
              std::pair { 1642, m_txtTelWork }, std::pair { 1643, m_txtMobile1 }, std::pair { 1644, m_txtFax } }) {
@@ -236,9 +251,12 @@ void frmEnrollment::buildUi()
     m_lstEl->setSelectionMode(QAbstractItemView::MultiSelection);
     acl->addWidget(m_lstEl, row, 1);
     c->addWidget(FrameAccessibility);
-    m_tabDetails->addTab(comm, T(1604));
+    return comm;
+}
 
-    // ---- page 2: community ----
+// ---- page 2: community ----
+QWidget* frmEnrollment::buildCommunityPage()
+{
     auto* community = new QWidget;
     auto* cm = new QHBoxLayout(community);
     auto* FrmSinagogueGen = named(new QGroupBox(community), "FrmSinagogueGen");
@@ -246,7 +264,7 @@ void frmEnrollment::buildUi()
     m_cboMinian = named(new QComboBox(FrmSinagogueGen), "cboMinian");
     m_cboMemberType = named(new QComboBox(FrmSinagogueGen), "cboMemberType");
     m_cboTradition = named(new QComboBox(FrmSinagogueGen), "cboTradition");
-    m_txtRebait = edit("txtRebait", 4);
+    m_txtRebait = lineEdit("txtRebait", 4);
     m_txtRebait->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), m_txtRebait));
     sg->addWidget(label(1653, FrmSinagogueGen), 0, 0);
@@ -270,23 +288,26 @@ void frmEnrollment::buildUi()
     m_chkDevarTora = named(new QCheckBox(T(1650), FrmRoles), "chkDevarTora");
     m_chkKoreHTora = named(new QCheckBox(T(1651), FrmRoles), "chkKoreHTora");
     m_chkAmotaMember = named(new QCheckBox(T(1652), FrmRoles), "chkAmotaMember");
-    row = 0;
+    int row = 0;
     for (QCheckBox* box : { m_chkVIP, m_chkPrayer, m_chkKoreTora, m_chkDevarTora, m_chkKoreHTora, m_chkAmotaMember })
         rl->addWidget(box, row++, 0);
     m_lstRoles = named(new QListWidget(FrmRoles), "lstRoles");
     m_lstRoles->setSelectionMode(QAbstractItemView::MultiSelection);
     rl->addWidget(m_lstRoles, 0, 1, row, 1);
     cm->addWidget(FrmRoles, 1);
-    m_tabDetails->addTab(community, T(1605));
+    return community;
+}
 
-    // ---- page 3: family ----
+// ---- page 3: family ----
+QWidget* frmEnrollment::buildFamilyPage()
+{
     auto* family = new QWidget;
     auto* f = new QGridLayout(family);
     auto* FrameFather = named(new QGroupBox(T(1656), family), "FrameFather");
-    m_txtFatherName = edit("txtFatherName", 50);
+    m_txtFatherName = lineEdit("txtFatherName", 50);
     (new QHBoxLayout(FrameFather))->addWidget(m_txtFatherName);
     auto* FrameMother = named(new QGroupBox(T(1657), family), "FrameMother");
-    m_txtMotherName = edit("txtMotherName", 50);
+    m_txtMotherName = lineEdit("txtMotherName", 50);
     (new QHBoxLayout(FrameMother))->addWidget(m_txtMotherName);
     f->addWidget(FrameFather, 0, 0);
     f->addWidget(FrameMother, 0, 1);
@@ -318,13 +339,16 @@ void frmEnrollment::buildUi()
     spl->addWidget(m_dtHebMarriageDateToggle, 1, 3);
     f->addWidget(m_FrameSpose, 2, 0, 1, 2);
     m_frmBlessList = named(new QGroupBox(T(1665), family), "frmBlessList");
-    m_txtBlessedList = edit("txtBlessedList", kBlessedListSize);
+    m_txtBlessedList = lineEdit("txtBlessedList", kBlessedListSize);
     (new QHBoxLayout(m_frmBlessList))->addWidget(m_txtBlessedList);
     f->addWidget(m_frmBlessList, 3, 0, 1, 2);
     f->setRowStretch(4, 1);
-    m_tabDetails->addTab(family, T(1606));
+    return family;
+}
 
-    // ---- buttons ----
+// ---- buttons ----
+QBoxLayout* frmEnrollment::buildButtons()
+{
     auto* buttons = new QHBoxLayout;
     m_cmdPrev = named(new QPushButton(T(1528), this), "cmdPrev");
     m_cmdNext = named(new QPushButton(T(1526), this), "cmdNext");
@@ -340,10 +364,12 @@ void frmEnrollment::buildUi()
     buttons->addWidget(m_cmdOK);
     buttons->addWidget(m_cmdCancel);
     buttons->addWidget(m_cmdHelp);
-    root->addLayout(buttons);
-    resize(700, 420);
+    return buttons;
+}
 
-    // ---- reactions ----
+// ---- reactions ----
+void frmEnrollment::connectReactions()
+{
     connect(m_cmdOK, &QPushButton::clicked, this, [this] { save(); });
     connect(m_cmdCancel, &QPushButton::clicked, this, [this] {
         ExitCode = 1;

@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -59,6 +60,13 @@ protected:
 
 private:
     void buildUi();
+    QLineEdit* lineEdit(const char* name, int maxLength);
+    QWidget* buildGeneralPage();
+    QWidget* buildCommunicationPage();
+    QWidget* buildCommunityPage();
+    QWidget* buildFamilyPage();
+    QBoxLayout* buildButtons();
+    void connectReactions();
     void InitCardCombos();
     void LoadMember();
     void SetFieldLengths();

@@ -99,7 +99,18 @@ frmAppSettings::~frmAppSettings() = default;
 
 void frmAppSettings::buildPages()
 {
-    // Page 0: funds
+    m_tabSettings->addTab(buildFundsPage(), QString());
+    m_tabSettings->addTab(buildBookkeepingPage(), QString());
+    m_tabSettings->addTab(buildListPage(ListKind::Honours, "FrameHonors", "lstHonors", "frameKibbudName"), QString());
+    m_tabSettings->addTab(buildGeneralPage(), QString());
+    m_tabSettings->addTab(buildListPage(ListKind::Roles, "FrameRoles", "lstRoles", "frameRoleName"), QString());
+    m_tabSettings->addTab(buildListPage(ListKind::MailingLists, "FrameEmailLst", "lstEl", "frameEditEl"), QString());
+    m_tabSettings->addTab(buildEntityTypesPage(), QString());
+}
+
+// Page 0: funds
+QWidget* frmAppSettings::buildFundsPage()
+{
     auto* fundsPage = new QWidget;
     m_frameBanks = new QGroupBox(fundsPage);
     m_frameBanks->setObjectName(QStringLiteral("FrameBanks"));
@@ -122,9 +133,12 @@ void frmAppSettings::buildPages()
     fundsGrid->setColumnStretch(2, 1);
     fundsGrid->setRowStretch(6, 1);
     (new QVBoxLayout(fundsPage))->addWidget(m_frameBanks);
-    m_tabSettings->addTab(fundsPage, QString());
+    return fundsPage;
+}
 
-    // Page 1: bookkeeping
+// Page 1: bookkeeping
+QWidget* frmAppSettings::buildBookkeepingPage()
+{
     auto* bookPage = new QWidget;
     m_frameCurrency = new QGroupBox(bookPage);
     m_frameCurrency->setObjectName(QStringLiteral("FrameCurrency"));
@@ -161,48 +175,52 @@ void frmAppSettings::buildPages()
     bookGrid->setRowStretch(4, 1);
     bookGrid->setColumnStretch(3, 1);
     (new QVBoxLayout(bookPage))->addWidget(m_frameCurrency);
-    m_tabSettings->addTab(bookPage, QString());
     connect(m_lstLockedYears, &QListWidget::itemChanged, this, &frmAppSettings::onLockedYearChanged);
 
-    auto makeListPage = [this](ListKind kind, const char* frameName, const char* listName, const char* renameName) {
-        ListPage& page = pageOf(kind);
-        auto* widget = new QWidget;
-        page.frame = new QGroupBox(widget);
-        page.frame->setObjectName(QLatin1String(frameName));
-        page.list = new QListWidget(page.frame);
-        page.list->setObjectName(QLatin1String(listName));
-        page.add = new QPushButton(page.frame);
-        page.remove = new QPushButton(page.frame);
-        page.renameGroup = new QGroupBox(page.frame);
-        page.renameGroup->setObjectName(QLatin1String(renameName));
-        page.renameBox = new QLineEdit(page.renameGroup);
-        page.renameBox->setMaxLength(kMaxListNameLength);
-        page.rename = new QPushButton(page.renameGroup);
-        page.renameGroup->setEnabled(false);
-        auto* renameLayout = new QHBoxLayout(page.renameGroup);
-        renameLayout->addWidget(page.renameBox, 1);
-        renameLayout->addWidget(page.rename);
-        auto* side = new QVBoxLayout;
-        side->addWidget(page.add);
-        side->addWidget(page.remove);
-        side->addStretch();
-        auto* grid = new QGridLayout(page.frame);
-        grid->addWidget(page.list, 0, 0);
-        grid->addLayout(side, 0, 1);
-        grid->addWidget(page.renameGroup, 1, 0, 1, 2);
-        (new QVBoxLayout(widget))->addWidget(page.frame);
-        connect(page.list, &QListWidget::itemSelectionChanged, this,
-            [this, kind] { guarded([&] { onListSelection(kind); }); });
-        connect(page.rename, &QPushButton::clicked, this, [this, kind] { onListRename(kind); });
-        connect(page.add, &QPushButton::clicked, this, [this, kind] { guarded([&] { onListAdd(kind); }); });
-        connect(page.remove, &QPushButton::clicked, this, [this, kind] { guarded([&] { onListRemove(kind); }); });
-        return widget;
-    };
+    return bookPage;
+}
 
-    // Page 2: custom honours
-    m_tabSettings->addTab(makeListPage(ListKind::Honours, "FrameHonors", "lstHonors", "frameKibbudName"), QString());
+// Pages 2, 4 and 5: custom honours, roles and mailing lists
+QWidget* frmAppSettings::buildListPage(
+    ListKind kind, const char* frameName, const char* listName, const char* renameName)
+{
+    ListPage& page = pageOf(kind);
+    auto* widget = new QWidget;
+    page.frame = new QGroupBox(widget);
+    page.frame->setObjectName(QLatin1String(frameName));
+    page.list = new QListWidget(page.frame);
+    page.list->setObjectName(QLatin1String(listName));
+    page.add = new QPushButton(page.frame);
+    page.remove = new QPushButton(page.frame);
+    page.renameGroup = new QGroupBox(page.frame);
+    page.renameGroup->setObjectName(QLatin1String(renameName));
+    page.renameBox = new QLineEdit(page.renameGroup);
+    page.renameBox->setMaxLength(kMaxListNameLength);
+    page.rename = new QPushButton(page.renameGroup);
+    page.renameGroup->setEnabled(false);
+    auto* renameLayout = new QHBoxLayout(page.renameGroup);
+    renameLayout->addWidget(page.renameBox, 1);
+    renameLayout->addWidget(page.rename);
+    auto* side = new QVBoxLayout;
+    side->addWidget(page.add);
+    side->addWidget(page.remove);
+    side->addStretch();
+    auto* grid = new QGridLayout(page.frame);
+    grid->addWidget(page.list, 0, 0);
+    grid->addLayout(side, 0, 1);
+    grid->addWidget(page.renameGroup, 1, 0, 1, 2);
+    (new QVBoxLayout(widget))->addWidget(page.frame);
+    connect(
+        page.list, &QListWidget::itemSelectionChanged, this, [this, kind] { guarded([&] { onListSelection(kind); }); });
+    connect(page.rename, &QPushButton::clicked, this, [this, kind] { onListRename(kind); });
+    connect(page.add, &QPushButton::clicked, this, [this, kind] { guarded([&] { onListAdd(kind); }); });
+    connect(page.remove, &QPushButton::clicked, this, [this, kind] { guarded([&] { onListRemove(kind); }); });
+    return widget;
+}
 
-    // Page 3: general
+// Page 3: general
+QWidget* frmAppSettings::buildGeneralPage()
+{
     auto* generalPage = new QWidget;
     m_frameDBLocation = new QGroupBox(generalPage);
     m_frameDBLocation->setObjectName(QStringLiteral("frameDBLocation"));
@@ -222,15 +240,15 @@ void frmAppSettings::buildPages()
     auto* generalLayout = new QVBoxLayout(generalPage);
     generalLayout->addWidget(m_frameDBLocation);
     generalLayout->addStretch();
-    m_tabSettings->addTab(generalPage, QString());
     connect(m_cmdBrowse, &QPushButton::clicked, this, [this] { guarded([this] { onBrowse(); }); });
     connect(m_cmdReset, &QPushButton::clicked, m_txtDBPath, &QLineEdit::clear);
 
-    // Pages 4 and 5: roles and mailing lists
-    m_tabSettings->addTab(makeListPage(ListKind::Roles, "FrameRoles", "lstRoles", "frameRoleName"), QString());
-    m_tabSettings->addTab(makeListPage(ListKind::MailingLists, "FrameEmailLst", "lstEl", "frameEditEl"), QString());
+    return generalPage;
+}
 
-    // Page 6: entity types
+// Page 6: entity types
+QWidget* frmAppSettings::buildEntityTypesPage()
+{
     auto* typesPage = new QWidget;
     m_frameMisc = new QGroupBox(typesPage);
     m_frameMisc->setObjectName(QStringLiteral("FrameMisc"));
@@ -255,12 +273,12 @@ void frmAppSettings::buildPages()
     typesGrid->setColumnStretch(1, 2);
     typesGrid->setColumnStretch(0, 1);
     (new QVBoxLayout(typesPage))->addWidget(m_frameMisc);
-    m_tabSettings->addTab(typesPage, QString());
     connect(m_lstTypes, &QListWidget::itemSelectionChanged, this, &frmAppSettings::onTypeSelected);
     connect(m_lstTypeEntities, &QListWidget::itemSelectionChanged, this, &frmAppSettings::onEntitySelected);
     connect(m_btnEntityAdd, &QPushButton::clicked, this, &frmAppSettings::onEntityAdd);
     connect(m_btnEntityUpdate, &QPushButton::clicked, this, &frmAppSettings::onEntityUpdate);
     connect(m_btnEntityRemove, &QPushButton::clicked, this, [this] { guarded([this] { onEntityRemove(); }); });
+    return typesPage;
 }
 
 void frmAppSettings::showEvent(QShowEvent* event)

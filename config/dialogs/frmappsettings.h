@@ -83,6 +83,11 @@ private:
     enum class ListKind { Honours, Roles, MailingLists };
 
     void buildPages();
+    QWidget* buildFundsPage();
+    QWidget* buildBookkeepingPage();
+    QWidget* buildListPage(ListKind kind, const char* frameName, const char* listName, const char* renameName);
+    QWidget* buildGeneralPage();
+    QWidget* buildEntityTypesPage();
     void setCaptions();
     void loadControls();
     void loadLockedYears();

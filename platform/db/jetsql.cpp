@@ -211,150 +211,249 @@ namespace {
 // query of the program comes near it, and the translation's own depth stays bounded.
 constexpr int kMaxDerivedDepth = 64;
 
-// Appends the translation of sql[begin, end) to out; a derived table is translated in place.
-void translateRange(
-    const QString& sql, qsizetype begin, qsizetype end, std::vector<qsizetype>& closes, QString& out, int level)
+// Translates one range of a statement, appending to out: the tokens are read in order and each
+// rewrite of the dialect is one method below. A rewrite that reads ahead moves m_i to the last
+// token it took. A derived table is translated in place by a translator of its own.
+class JetTranslator
 {
-    const std::vector<Token> toks = tokenize(sql, begin, end, closes);
-    const qsizetype start = out.size();
-    std::vector<QString> pendingLimit(1); // per parenthesis depth
-    int depth = 0;
-    bool lastWasString = false; // the last significant token written was a string literal
+public:
+    JetTranslator(const QString& sql, std::vector<qsizetype>& closes, QString& out, int level)
+        : m_sql(sql)
+        , m_closes(closes)
+        , m_out(out)
+        , m_level(level)
+    {
+    }
 
-    for (size_t i = 0; i < toks.size(); ++i) {
-        const Token& t = toks[i];
+    void translate(qsizetype begin, qsizetype end);
+
+private:
+    size_t nextSignificant(size_t i) const { return db::nextSignificant(m_toks, i); }
+    bool followedBy(size_t next, char16_t c) const { return next < m_toks.size() && isPunct(m_toks[next], c); }
+
+    void bracket(const Token& t);
+    void punctuation(const Token& t, bool lastWasString);
+    void identifier(const Token& t);
+
+    void derivedTable(const Token& t, size_t dot);
+    void openParenthesis();
+    void closeParenthesis();
+    void concatenation(const Token& plus, bool lastWasString);
+    void writePendingLimit(int depth);
+    bool afterDot() const;
+    void booleanLiteral(const Token& t);
+    void isNullCall(size_t open);
+    void selectTop(size_t next);
+
+    const QString& m_sql;
+    std::vector<qsizetype>& m_closes;
+    QString& m_out;
+    const int m_level;
+    qsizetype m_start = 0; // where this range's text begins in out
+    std::vector<Token> m_toks;
+    size_t m_i = 0; // the token being translated
+    std::vector<QString> m_pendingLimit = std::vector<QString>(1); // a TOP's row count per parenthesis depth
+    int m_depth = 0;
+};
+
+void JetTranslator::translate(qsizetype begin, qsizetype end)
+{
+    m_toks = tokenize(m_sql, begin, end, m_closes);
+    m_start = m_out.size();
+    bool lastWasString = false; // the last significant token written was a string literal
+    for (m_i = 0; m_i < m_toks.size(); ++m_i) {
+        const Token& t = m_toks[m_i];
         bool wroteString = false;
         switch (t.kind) {
         case Tok::Space:
-            out += t.text;
+            m_out += t.text;
             continue;
         case Tok::String:
-            out += quoteText(t.text);
+            m_out += quoteText(t.text);
             wroteString = true;
             break;
         case Tok::Hash:
-            out += hashDateSerial(t.text);
+            m_out += hashDateSerial(t.text);
             break;
         case Tok::Number:
-            out += t.text;
+            m_out += t.text;
             break;
-        case Tok::Bracket: {
-            const size_t next = nextSignificant(toks, i + 1);
-            if (level < kMaxDerivedDepth && startsWithSelect(sql, t) && next < toks.size()
-                && isPunct(toks[next], u'.')) {
-                out += u'(';
-                translateRange(sql, t.begin, t.end, closes, out, level + 1);
-                out += u')';
-                i = next; // drop the dot
-            } else {
-                out += u'[' + bracketText(sql, t) + u']';
-            }
+        case Tok::Bracket:
+            bracket(t);
             break;
-        }
         case Tok::Punct:
-            if (t.text == u"(") {
-                ++depth;
-                if (pendingLimit.size() <= size_t(depth))
-                    pendingLimit.resize(depth + 1);
-                out += t.text;
-            } else if (t.text == u")") {
-                if (depth > 0) {
-                    if (!pendingLimit[depth].isEmpty()) {
-                        out += QStringLiteral(" LIMIT ") + pendingLimit[depth];
-                        pendingLimit[depth].clear();
-                    }
-                    --depth;
-                }
-                out += t.text;
-            } else if (t.text == u"&") {
-                out += QStringLiteral("||");
-            } else if (t.text == u"+") {
-                const size_t next = nextSignificant(toks, i + 1);
-                const bool nextIsString = next < toks.size() && toks[next].kind == Tok::String;
-                out += (lastWasString || nextIsString) ? QStringLiteral("||") : t.text;
-            } else if (t.text == u";") {
-                if (!pendingLimit[depth].isEmpty()) {
-                    out += QStringLiteral(" LIMIT ") + pendingLimit[depth];
-                    pendingLimit[depth].clear();
-                }
-                out += t.text;
-            } else {
-                out += t.text;
-            }
+            punctuation(t, lastWasString);
             break;
-        case Tok::Ident: {
-            const size_t next = nextSignificant(toks, i + 1);
-            const bool callFollows = next < toks.size() && isPunct(toks[next], u'(');
-            bool afterDot = false;
-            for (qsizetype k = out.size() - 1; k >= start; --k) {
-                if (out[k].isSpace())
-                    continue;
-                afterDot = out[k] == u'.';
-                break;
-            }
-            if (afterDot) {
-                out += t.text;
-            } else if ((is(t, "True") || is(t, "False")) && !callFollows) {
-                out += is(t, "True") ? QStringLiteral("-1") : QStringLiteral("0");
-            } else if (is(t, "IsNull") && callFollows) {
-                // In a condition, IsNull(column) becomes "column IS NULL", which an index can serve;
-                // elsewhere it keeps its value -1/0.
-                size_t prev = i;
-                while (prev > 0 && toks[prev - 1].kind == Tok::Space)
-                    --prev;
-                const bool condition = prev > 0
-                    && (is(toks[prev - 1], "Not") || is(toks[prev - 1], "Where") || is(toks[prev - 1], "And")
-                        || is(toks[prev - 1], "Or") || is(toks[prev - 1], "On") || is(toks[prev - 1], "When")
-                        || is(toks[prev - 1], "Having"));
-                const size_t first = nextSignificant(toks, next + 1);
-                size_t k = first;
-                while (k < toks.size()
-                    && (toks[k].kind == Tok::Ident || toks[k].kind == Tok::Bracket || isPunct(toks[k], u'.')))
-                    k = nextSignificant(toks, k + 1);
-                if (condition && k > first && k < toks.size() && isPunct(toks[k], u')')) {
-                    out += u'(';
-                    for (size_t c = first; c < k; c = nextSignificant(toks, c + 1))
-                        out += toks[c].kind == Tok::Bracket ? u'[' + bracketText(sql, toks[c]) + u']' : toks[c].text;
-                    out += QStringLiteral(" IS NULL)");
-                    i = k;
-                } else {
-                    out += QStringLiteral("jet_isnull");
-                }
-            } else if (is(t, "Mid") && callFollows) {
-                out += QStringLiteral("substr");
-            } else if (is(t, "DISTINCTROW")) {
-                out += QStringLiteral("DISTINCT");
-            } else if (is(t, "Delete") && next < toks.size() && isPunct(toks[next], u'*')) {
-                out += QStringLiteral("DELETE");
-                i = next; // drop the star; the blank before FROM follows
-            } else if (is(t, "Select")) {
-                out += t.text;
-                // SELECT [DISTINCT|DISTINCTROW|ALL] TOP n
-                size_t k = next;
-                QString modifier;
-                if (k < toks.size() && (is(toks[k], "DISTINCT") || is(toks[k], "DISTINCTROW") || is(toks[k], "ALL"))) {
-                    modifier = is(toks[k], "ALL") ? QStringLiteral("ALL") : QStringLiteral("DISTINCT");
-                    k = nextSignificant(toks, k + 1);
-                }
-                if (k < toks.size() && is(toks[k], "TOP")) {
-                    const size_t num = nextSignificant(toks, k + 1);
-                    if (num < toks.size() && toks[num].kind == Tok::Number) {
-                        pendingLimit[depth] = toks[num].text;
-                        if (!modifier.isEmpty())
-                            out += u' ' + modifier;
-                        i = num;
-                    }
-                }
-            } else {
-                out += t.text;
-            }
+        case Tok::Ident:
+            identifier(t);
             break;
-        }
         }
         lastWasString = wroteString;
     }
-    if (!pendingLimit[0].isEmpty())
-        out += QStringLiteral(" LIMIT ") + pendingLimit[0];
+    writePendingLimit(0);
+}
+
+// ---- brackets -------------------------------------------------------------------------------
+
+void JetTranslator::bracket(const Token& t)
+{
+    const size_t next = nextSignificant(m_i + 1);
+    if (m_level < kMaxDerivedDepth && startsWithSelect(m_sql, t) && followedBy(next, u'.'))
+        derivedTable(t, next);
+    else
+        m_out += u'[' + bracketText(m_sql, t) + u']';
+}
+
+// "[Select ...]. AS T" becomes "(SELECT ...) AS T".
+void JetTranslator::derivedTable(const Token& t, size_t dot)
+{
+    m_out += u'(';
+    JetTranslator(m_sql, m_closes, m_out, m_level + 1).translate(t.begin, t.end);
+    m_out += u')';
+    m_i = dot; // drop the dot
+}
+
+// ---- punctuation ----------------------------------------------------------------------------
+
+void JetTranslator::punctuation(const Token& t, bool lastWasString)
+{
+    if (t.text == u"(") {
+        openParenthesis();
+    } else if (t.text == u")") {
+        closeParenthesis();
+    } else if (t.text == u"&") {
+        m_out += QStringLiteral("||");
+    } else if (t.text == u"+") {
+        concatenation(t, lastWasString);
+    } else if (t.text == u";") {
+        writePendingLimit(m_depth);
+        m_out += t.text;
+    } else {
+        m_out += t.text;
+    }
+}
+
+void JetTranslator::openParenthesis()
+{
+    ++m_depth;
+    if (m_pendingLimit.size() <= size_t(m_depth))
+        m_pendingLimit.resize(m_depth + 1);
+    m_out += u'(';
+}
+
+// The LIMIT of a TOP inside the parentheses goes before the one that closes them.
+void JetTranslator::closeParenthesis()
+{
+    if (m_depth > 0) {
+        writePendingLimit(m_depth);
+        --m_depth;
+    }
+    m_out += u')';
+}
+
+// A "+" beside a string literal concatenates.
+void JetTranslator::concatenation(const Token& plus, bool lastWasString)
+{
+    const size_t next = nextSignificant(m_i + 1);
+    const bool nextIsString = next < m_toks.size() && m_toks[next].kind == Tok::String;
+    m_out += (lastWasString || nextIsString) ? QStringLiteral("||") : plus.text;
+}
+
+void JetTranslator::writePendingLimit(int depth)
+{
+    QString& limit = m_pendingLimit[size_t(depth)];
+    if (!limit.isEmpty()) {
+        m_out += QStringLiteral(" LIMIT ") + limit;
+        limit.clear();
+    }
+}
+
+// ---- words ----------------------------------------------------------------------------------
+
+void JetTranslator::identifier(const Token& t)
+{
+    const size_t next = nextSignificant(m_i + 1);
+    const bool callFollows = followedBy(next, u'(');
+    if (afterDot()) {
+        m_out += t.text; // a column that bears a keyword's name
+    } else if ((is(t, "True") || is(t, "False")) && !callFollows) {
+        booleanLiteral(t);
+    } else if (is(t, "IsNull") && callFollows) {
+        isNullCall(next);
+    } else if (is(t, "Mid") && callFollows) {
+        m_out += QStringLiteral("substr");
+    } else if (is(t, "DISTINCTROW")) {
+        m_out += QStringLiteral("DISTINCT");
+    } else if (is(t, "Delete") && followedBy(next, u'*')) {
+        m_out += QStringLiteral("DELETE");
+        m_i = next; // drop the star; the blank before FROM follows
+    } else if (is(t, "Select")) {
+        m_out += t.text;
+        selectTop(next);
+    } else {
+        m_out += t.text;
+    }
+}
+
+bool JetTranslator::afterDot() const
+{
+    for (qsizetype k = m_out.size() - 1; k >= m_start; --k) {
+        if (!m_out[k].isSpace())
+            return m_out[k] == u'.';
+    }
+    return false;
+}
+
+void JetTranslator::booleanLiteral(const Token& t)
+{
+    m_out += is(t, "True") ? QStringLiteral("-1") : QStringLiteral("0");
+}
+
+// In a condition, IsNull(column) becomes "column IS NULL", which an index can serve; elsewhere it
+// keeps its value -1/0 through jet_isnull.
+void JetTranslator::isNullCall(size_t open)
+{
+    size_t prev = m_i;
+    while (prev > 0 && m_toks[prev - 1].kind == Tok::Space)
+        --prev;
+    const bool condition = prev > 0
+        && (is(m_toks[prev - 1], "Not") || is(m_toks[prev - 1], "Where") || is(m_toks[prev - 1], "And")
+            || is(m_toks[prev - 1], "Or") || is(m_toks[prev - 1], "On") || is(m_toks[prev - 1], "When")
+            || is(m_toks[prev - 1], "Having"));
+    const size_t first = nextSignificant(open + 1);
+    size_t k = first;
+    while (k < m_toks.size()
+        && (m_toks[k].kind == Tok::Ident || m_toks[k].kind == Tok::Bracket || isPunct(m_toks[k], u'.')))
+        k = nextSignificant(k + 1);
+    if (condition && k > first && followedBy(k, u')')) {
+        m_out += u'(';
+        for (size_t c = first; c < k; c = nextSignificant(c + 1))
+            m_out += m_toks[c].kind == Tok::Bracket ? u'[' + bracketText(m_sql, m_toks[c]) + u']' : m_toks[c].text;
+        m_out += QStringLiteral(" IS NULL)");
+        m_i = k;
+    } else {
+        m_out += QStringLiteral("jet_isnull");
+    }
+}
+
+// SELECT [DISTINCT|DISTINCTROW|ALL] TOP n: the count waits for the end of that SELECT as a LIMIT.
+void JetTranslator::selectTop(size_t next)
+{
+    size_t k = next;
+    QString modifier;
+    if (k < m_toks.size() && (is(m_toks[k], "DISTINCT") || is(m_toks[k], "DISTINCTROW") || is(m_toks[k], "ALL"))) {
+        modifier = is(m_toks[k], "ALL") ? QStringLiteral("ALL") : QStringLiteral("DISTINCT");
+        k = nextSignificant(k + 1);
+    }
+    if (k < m_toks.size() && is(m_toks[k], "TOP")) {
+        const size_t num = nextSignificant(k + 1);
+        if (num < m_toks.size() && m_toks[num].kind == Tok::Number) {
+            m_pendingLimit[size_t(m_depth)] = m_toks[num].text;
+            if (!modifier.isEmpty())
+                m_out += u' ' + modifier;
+            m_i = num;
+        }
+    }
 }
 
 } // namespace
@@ -364,7 +463,7 @@ QString translateJetSql(const QString& sql)
     std::vector<qsizetype> closes(size_t(sql.size()), -1);
     QString out;
     out.reserve(sql.size() + 16);
-    translateRange(sql, 0, sql.size(), closes, out, 0);
+    JetTranslator(sql, closes, out, 0).translate(0, sql.size());
     return out;
 }
 
