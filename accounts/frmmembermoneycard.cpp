@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
+#include "core/vberror.h"
 #include "platform/db/database.h"
 #include "platform/db/jetdate.h"
 #include "ui/controlhelpers.h"
@@ -255,16 +256,20 @@ void frmMemberMoneyCard::LoadData(bool keepSettings)
 {
     if (keepSettings)
         saveLayout();
-    const accounts::BalanceBox box = accounts::balanceBox(mdlDB::GetMemberBalance(m_memberId, -1));
-    m_tone = box.tone;
-    m_txtBalance->setText(box.text);
-    QPalette palette = m_txtBalance->palette();
-    palette.setColor(QPalette::Base, boxColour(box.tone));
-    palette.setColor(QPalette::Text, QColor(0, 0, 0));
-    m_txtBalance->setPalette(palette);
-    LoadMemberActions();
-    const IdNameDictionary subTypes = accounts::cardSubTypes(g_oAppConf ? &g_oAppConf->m_oEntitiesTypes : nullptr);
-    FillSubTypesGrid(accounts::computeSubTypeBalances(m_memberId, subTypes));
+    try {
+        const accounts::BalanceBox box = accounts::balanceBox(mdlDB::GetMemberBalance(m_memberId, -1));
+        m_tone = box.tone;
+        m_txtBalance->setText(box.text);
+        QPalette palette = m_txtBalance->palette();
+        palette.setColor(QPalette::Base, boxColour(box.tone));
+        palette.setColor(QPalette::Text, QColor(0, 0, 0));
+        m_txtBalance->setPalette(palette);
+        LoadMemberActions();
+        const IdNameDictionary subTypes = accounts::cardSubTypes(g_oAppConf ? &g_oAppConf->m_oEntitiesTypes : nullptr);
+        FillSubTypesGrid(accounts::computeSubTypeBalances(m_memberId, subTypes));
+    } catch (const std::exception& e) {
+        mdlGUI::ShowFailure(errorDescription(e), mdlGUI::vbOKOnly, T(11));
+    }
 }
 
 void frmMemberMoneyCard::LoadMemberActions()

@@ -6,6 +6,7 @@
 #include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
+#include "core/msgbox.h"
 #include "core/texts.h"
 #include "core/vberror.h"
 #include "reports/engine/reportlookups.h"
@@ -35,7 +36,11 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
     };
     steps.openDatabases = [] {
         QString failure;
-        if (!mdlDB::OpenDatabases(&failure))
+        QString notice;
+        const bool opened = mdlDB::OpenDatabases(&failure, &notice);
+        if (!notice.isEmpty())
+            mdlGUI::ShowFailure(notice, mdlGUI::vbOKOnly, mdlParashot::GetResString(11));
+        if (!opened)
             throw VbError(-1, failure);
         return true;
     };

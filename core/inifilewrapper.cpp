@@ -1,7 +1,6 @@
 #include "inifilewrapper.h"
 
 #include "log.h"
-#include "msgbox.h"
 #include "texts.h"
 #include "vbconv.h"
 
@@ -31,9 +30,7 @@ void IniFileWrapper::Initialize(const QString& a_sFilePath, bool a_bCreateNew, b
     Clear();
     m_bSilent = a_bSilent;
     if (a_bCreateNew && a_sFilePath.trimmed().isEmpty()) {
-        if (!m_bSilent)
-            mdlGUI::MsgBoxEx("ERROR: New configuration file name " + a_sFilePath + " is not valid.", 0,
-                mdlParashot::GetResString(11));
+        fail("ERROR: New configuration file name " + a_sFilePath + " is not valid.", mdlParashot::GetResString(11));
         Clear();
         return;
     }
@@ -44,12 +41,10 @@ void IniFileWrapper::Initialize(const QString& a_sFilePath, bool a_bCreateNew, b
         }
         QFile file(a_sFilePath);
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            const QString description = file.errorString();
+            fail("IniFileWrapper::Initialize() raised exception: ;" + file.errorString() + ";IniFileWrapper;"
+                    + QString::number(file.error()),
+                QString());
             Clear();
-            if (!a_bSilent)
-                mdlGUI::MsgBoxEx("IniFileWrapper::Initialize() raised exception: ;" + description + ";IniFileWrapper;"
-                        + QString::number(file.error()),
-                    0, QString());
             return;
         }
     }
@@ -62,9 +57,14 @@ bool IniFileWrapper::bIsFileExists(const QString& a_sFileName)
     const QFileInfo info(a_sFileName);
     if (!a_sFileName.isEmpty() && info.isFile())
         return true;
-    if (!m_bSilent)
-        mdlGUI::MsgBoxEx("ERROR: Ini file " + a_sFileName + " cannot be found.", 0, QString());
+    fail("ERROR: Ini file " + a_sFileName + " cannot be found.", QString());
     return false;
+}
+
+void IniFileWrapper::fail(const QString& text, const QString& title)
+{
+    if (!m_bSilent && !m_failure)
+        m_failure = Failure { text, title };
 }
 
 bool IniFileWrapper::isUsable()

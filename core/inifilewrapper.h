@@ -4,26 +4,37 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+#include <utility>
+
 // Key-by-key access to one INI file. Every value written is enclosed in single quotes, which reading
-// drops again, so a value reads back exactly as it was written, blanks at its ends included. Messages go
-// through mdlGUI::MsgBoxEx unless the object is silent.
+// drops again, so a value reads back exactly as it was written, blanks at its ends included. The object
+// shows nothing: unless it is silent, a failure is kept as the message to show (the first one until
+// it is taken), and the command that used the file shows it once (takeFailure).
 class IniFileWrapper
 {
 public:
+    // The message of a failure: its text and the title of its box.
+    struct Failure
+    {
+        QString text;
+        QString title;
+    };
+
     IniFileWrapper() { Clear(); }
     ~IniFileWrapper() { Clear(); }
 
     // Back to the unbound, silent state.
     void Clear();
     // Binds the object to a_sFilePath; with a_bCreateNew a missing file is created empty.
-    // a_bSilent suppresses every message of this and later calls.
+    // a_bSilent keeps no message of this and later calls.
     void Initialize(const QString& a_sFilePath, bool a_bCreateNew, bool a_bSilent);
 
     bool bIsInitializedSuccessfully() const { return m_bInitialized; }
     void setIsInitializedSuccessfully(bool value) { m_bInitialized = value; }
     const QString& filePath() const { return m_sFilePath; }
 
-    // True when the file exists; otherwise, unless silent, shows the missing-file message.
+    // True when the file exists; otherwise, unless silent, keeps the missing-file message.
     bool bIsFileExists(const QString& a_sFileName);
     // Reads a key; a missing key gives "" (bGetValue) or the default (bGetValueEx). At most 998
     // characters are read.
@@ -41,9 +52,14 @@ public:
     bool bSetValuesList(const QString& a_sSectionName, const QVariant& a_sCountFieldName,
         const QString& a_sBasicFieldName, const QStringList& a_saValues);
 
+    // The failure kept since the last call, if any, and forgets it.
+    std::optional<Failure> takeFailure() { return std::exchange(m_failure, std::nullopt); }
+
 private:
     bool isUsable();
+    void fail(const QString& text, const QString& title);
 
+    std::optional<Failure> m_failure;
     QString m_sFilePath;
     bool m_bInitialized = false;
     bool m_bSilent = true;

@@ -291,6 +291,8 @@ StartResult Main()
 
         g_sIniFilePath = g_sProgramFolder + QStringLiteral("/conf/Tamrel.ini");
         g_oIniFile.Initialize(g_sIniFilePath, false, false);
+        if (const auto failure = g_oIniFile.takeFailure())
+            mdlGUI::ShowFailure(failure->text, mdlGUI::vbOKOnly, failure->title);
 
         g_sLogFile.clear();
         QString logFile;

@@ -36,3 +36,13 @@ inline QString errorDescription(const std::exception& e)
         return vb->description();
     return QString::fromUtf8(e.what());
 }
+
+// The failure e as a VbError whose description is context followed by e's own, keeping e's number
+// (-1 when e has none). Code below the windows throws it so that the window which shows the
+// failure names the step that failed: throw withContext(QStringLiteral("Step(): "), e);
+inline VbError withContext(const QString& context, const std::exception& e)
+{
+    if (auto* vb = dynamic_cast<const VbError*>(&e))
+        return VbError(vb->number(), context + vb->description(), vb->source());
+    return VbError(-1, context + QString::fromUtf8(e.what()));
+}

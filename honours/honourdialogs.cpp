@@ -349,6 +349,8 @@ void frmAddHonour::save()
     }
     if (d.comment.isEmpty())
         m_txtComment->setText(saved.comment);
+    if (!saved.lockedYearFailure.isEmpty())
+        mdlGUI::ShowFailure(saved.lockedYearFailure, mdlGUI::vbOKOnly, T(11));
     if (saved.pledge == PledgeOutcome::LockedYear)
         mdlGUI::MsgBoxEx(T(3082), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11));
     m_bIsChanged = true;

@@ -2,6 +2,7 @@
 
 #include "calendar/vemora.h"
 #include "core/db/mdldb.h"
+#include "core/vberror.h"
 #include "platform/db/database.h"
 
 #include <QList>
@@ -140,7 +141,13 @@ SavedHonour addHonour(db::Database& db, const HonourDraft& draft, bool withPledg
         pledge.setValue(QStringLiteral("TransactionDate"), QDateTime(saved.date, QTime(0, 0)));
         pledge.setValue(QStringLiteral("TransactionID"), 5);
         pledge.setValue(QStringLiteral("HasReceipt"), false);
-        if (mdlDB::IsRecordInLockedYear(&pledge)) {
+        bool locked = true;
+        try {
+            locked = mdlDB::IsRecordInLockedYear(&pledge);
+        } catch (const std::exception& e) {
+            saved.lockedYearFailure = errorDescription(e); // a year that cannot be tested refuses the pledge
+        }
+        if (locked) {
             pledge.CancelUpdate();
             saved.pledge = PledgeOutcome::LockedYear;
         } else {

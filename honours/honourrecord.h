@@ -98,12 +98,15 @@ struct SavedHonour
     QDate date;
     QString comment; // the comment stored (the default when the draft's was blank)
     PledgeOutcome pledge = PledgeOutcome::None;
+    // Why the locked years could not be tested (the pledge is then left out as LockedYear), for the
+    // dialog to show with UI text 11 as title; empty when the test was made.
+    QString lockedYearFailure;
 };
 
 // Stores a new honour and, with withPledge and an amount, its pledge as a donation commitment
 // of the member or his family head, in one transaction: a failure stores neither and throws
-// (db::DbError, CalendarError). A pledge dated in a locked year is left out and reported as
-// LockedYear; the honour is stored.
+// (db::DbError, CalendarError). A pledge dated in a locked year, or whose year cannot be tested,
+// is left out and reported as LockedYear; the honour is stored.
 SavedHonour addHonour(db::Database& db, const HonourDraft& draft, bool withPledge, bool inIsrael);
 
 // Overwrites every field of an existing honour and recomputes its date; the default comment

@@ -249,7 +249,13 @@ void frmAccountacy::readTotals()
 {
     const int count
         = mdlDB::GetLongFromSql(QStringLiteral("Select Count(*) from Accountancy  WHERE ") + m_conditions.grid);
-    const double balance = mdlDB::GetBalanceByFilter(m_conditions.balance);
+    double balance = 0;
+    try {
+        balance = mdlDB::GetBalanceByFilter(m_conditions.balance);
+    } catch (const std::exception& e) {
+        // The rows and their count stay shown; the balance that could not be summed reads 0.
+        mdlGUI::ShowFailure(errorDescription(e), mdlGUI::vbOKOnly, T(11));
+    }
     m_totalsKnown = true;
     m_statusText = mdlGUI::FillTemplate(T(2528), QString::number(count), 1);
     emit statusTextChanged(m_statusText);

@@ -45,9 +45,8 @@ members::MembersContext programContext()
         for (const auto& [id, name] : g_oAppConf->m_oElCust)
             ctx.mailingLists.append({ id, name });
     }
-    if (const auto portions = mdlParashot::GetAllParashotArray(-1, true))
-        for (const mdlParashot::ParashaListItem& item : *portions)
-            ctx.portions.append({ item[0].toInt(), item[1] });
+    for (const mdlParashot::ParashaListItem& item : mdlParashot::GetAllParashotArray(-1, true))
+        ctx.portions.append({ item[0].toInt(), item[1] });
     ctx.portionOfShabbat = [](const QDate& shabbat) {
         Vemora calendar(g_bInIsrael);
         calendar.setCivilDate(shabbat);

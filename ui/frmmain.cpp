@@ -6,6 +6,7 @@
 #include "config/clsappconf.h"
 #include "core/db/errortext.h"
 #include "core/globals.h"
+#include "core/inifilewrapper.h"
 #include "core/log.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
@@ -242,69 +243,77 @@ QString frmMain::statusPaneText(int pane) const { return m_commandBars->paneText
 void frmMain::ExecuteCommand(int id)
 {
     try {
-        switch (id) {
-        case ID_VIEW_MEMBERS:
-            mnuViewMembersClick();
-            return;
-        case ID_VIEW_ACCOUNTANCY:
-            mnuViewLedgerClick();
-            return;
-        case ID_VIEW_ALYIAHISTORY:
-            mnuViewAliyotClick();
-            return;
-        case ID_VIEW_SEATS:
-            mnuViewSeatsClick();
-            return;
-        case ID_TOOLS_SELECTCOLUMNS:
-        case ID_SELECTCOLUMNS:
-            ShowSelectColumns();
-            return;
-        case ID_TOOLS_REPORTWIZARD:
-        case ID_REPORTWIZARD:
-            ShowReportWizard();
-            return;
-        case ID_TOOLS_FILTER:
-        case ID_TB_FILTER:
-            ToggleFilter();
-            return;
-        case ID_TOOLS_SETTINGS:
-            viewSettings();
-            return;
-        case ID_TAMREL_SETTINGS:
-            viewSinagogueDetails();
-            return;
-        case ID_HELP_ABOUT:
-            viewAbout();
-            return;
-        case ID_HELP_HELP:
-            showHelp(QString());
-            return;
-        case ID_HELP_CONTENTHELP:
-        case ID_TB_HELP:
-            if (!m_active)
-                throw std::runtime_error("no list window is open");
-            showHelp(m_active->HelpTopicKey());
-            return;
-        case ID_TAMREL_EXIT:
-            close();
-            return;
-        case ID_TOOLBAR:
-        case ID_STATUSBAR:
-        case ID_SHORTCUTBAR:
-            toggle(id);
-            return;
-        default:
-            break;
-        }
-        const CommandDef* def = findCommand(id);
-        if (!def || def->owner == CommandOwner::MainWindow)
-            return;
-        // A command of a list window reaches that window only while it is the open one.
-        if (m_active && m_active->m_eViewType() == static_cast<int>(def->owner))
-            m_active->executeCommand(id);
+        dispatchCommand(id);
     } catch (const std::exception& e) {
         reportCommandError(mdlDB::userErrorText(e));
     }
+    // A settings file that could not be read during the command is told once, after it.
+    if (const auto failure = g_oIniFile.takeFailure())
+        mdlGUI::ShowFailure(failure->text, mdlGUI::vbOKOnly, failure->title);
+}
+
+void frmMain::dispatchCommand(int id)
+{
+    switch (id) {
+    case ID_VIEW_MEMBERS:
+        mnuViewMembersClick();
+        return;
+    case ID_VIEW_ACCOUNTANCY:
+        mnuViewLedgerClick();
+        return;
+    case ID_VIEW_ALYIAHISTORY:
+        mnuViewAliyotClick();
+        return;
+    case ID_VIEW_SEATS:
+        mnuViewSeatsClick();
+        return;
+    case ID_TOOLS_SELECTCOLUMNS:
+    case ID_SELECTCOLUMNS:
+        ShowSelectColumns();
+        return;
+    case ID_TOOLS_REPORTWIZARD:
+    case ID_REPORTWIZARD:
+        ShowReportWizard();
+        return;
+    case ID_TOOLS_FILTER:
+    case ID_TB_FILTER:
+        ToggleFilter();
+        return;
+    case ID_TOOLS_SETTINGS:
+        viewSettings();
+        return;
+    case ID_TAMREL_SETTINGS:
+        viewSinagogueDetails();
+        return;
+    case ID_HELP_ABOUT:
+        viewAbout();
+        return;
+    case ID_HELP_HELP:
+        showHelp(QString());
+        return;
+    case ID_HELP_CONTENTHELP:
+    case ID_TB_HELP:
+        if (!m_active)
+            throw std::runtime_error("no list window is open");
+        showHelp(m_active->HelpTopicKey());
+        return;
+    case ID_TAMREL_EXIT:
+        close();
+        return;
+    case ID_TOOLBAR:
+    case ID_STATUSBAR:
+    case ID_SHORTCUTBAR:
+        toggle(id);
+        return;
+    default:
+        break;
+    }
+    const CommandDef* def = findCommand(id);
+    if (!def || def->owner == CommandOwner::MainWindow)
+        return;
+    // A command of a list window reaches that window only while it is the open one.
+    if (m_active && m_active->m_eViewType() == static_cast<int>(def->owner))
+        m_active->executeCommand(id);
 }
 
 void frmMain::reportCommandError(const QString& description)

@@ -127,6 +127,7 @@ private:
     void toggle(int id);
     void unloadSequence();
     void reportCommandError(const QString& description);
+    void dispatchCommand(int id);
 
     MainWindowServices m_services;
     CommandBars* m_commandBars;

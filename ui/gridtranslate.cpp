@@ -122,12 +122,11 @@ void TranslateGridParashotColumn(GridColumn* column, GridControl* grid, const QD
         while (calendar.YearIndex() < 1 || calendar.YearIndex() > 7)
             calendar.IncreaseYear(1);
         const int year = calendar.HebrewYear();
-        if (const auto festivals = mdlParashot::GetMoadimArray(year, false, 3001, false, false)) {
-            for (const mdlParashot::MoedListItem& entry : *festivals)
-                if (!added.contains(entry.id)) {
-                    column->addConstraint(entry.name, entry.id);
-                    added.insert(entry.id);
-                }
+        for (const mdlParashot::MoedListItem& entry : mdlParashot::GetMoadimArray(year, false, 3001, false, false)) {
+            if (!added.contains(entry.id)) {
+                column->addConstraint(entry.name, entry.id);
+                added.insert(entry.id);
+            }
         }
         TransSimpleGridColumnByList(grid, column, 1000, 0, 59, 0, nullptr, false, QString(), 0);
     } catch (const std::exception& e) {

@@ -1,7 +1,7 @@
 #include "core/db/dbconnection.h"
 
 #include "core/db/mdldb.h"
-#include "core/msgbox.h"
+#include "core/vberror.h"
 
 #include <QFileInfo>
 
@@ -42,12 +42,12 @@ void OpenAdoConnection(const QString& connectionString)
         else
             g_oAdoConnection = db::Database::open(source);
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QStringLiteral("Number of database connections are exceeding the allowed limit!")
+        CloseAdoConnection();
+        throw withContext(QStringLiteral("Number of database connections are exceeding the allowed limit!")
                 + QStringLiteral("\r\n\r\n")
                 + QStringLiteral("To resolve this problem please exit from Tamrel and login again")
-                + QStringLiteral("\r\n\r\n") + QString::fromUtf8(e.what()),
-            mdlGUI::vbInformation, QStringLiteral("Connection Exceeded ..."));
-        CloseAdoConnection();
+                + QStringLiteral("\r\n\r\n"),
+            e);
     }
 }
 

@@ -17,9 +17,12 @@ namespace DBConnection {
 // "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=<main database>;Persist Security Info=False",
 // also kept in g_sAdoConnectionString.
 QString GetConnectionString();
-// Opens g_oAdoConnection on the data source of the connection string; on failure shows the
-// "Connection Exceeded ..." box and leaves no connection.
+// Opens g_oAdoConnection on the data source of the connection string. On failure leaves no
+// connection and throws VbError ("Number of database connections are exceeding the allowed
+// limit!..." and the cause), which a window shows in an information box titled
+// kConnectionFailureTitle.
 void OpenAdoConnection(const QString& connectionString);
+inline const QString kConnectionFailureTitle = QStringLiteral("Connection Exceeded ...");
 void CloseAdoConnection(); // errors ignored
 void CloseAdoRecordset(db::Recordset& rows); // errors ignored
 

@@ -11,6 +11,7 @@
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "core/vbconv.h"
+#include "core/vberror.h"
 #include "platform/db/jetdate.h"
 
 #include <QDir>
@@ -73,7 +74,7 @@ void requireWritable(const QString& path)
 }
 } // namespace
 
-bool OpenDatabases(QString* failure)
+bool OpenDatabases(QString* failure, QString* notice)
 {
     QString current;
     try {
@@ -84,10 +85,8 @@ bool OpenDatabases(QString* failure)
         if (g_oIniFile.bGetValue(QStringLiteral("General"), QStringLiteral("DbPath"), configured))
             candidate = configured;
         if (!TryOpenDatabase(candidate)) {
-            if (!candidate.trimmed().isEmpty()) {
-                mdlGUI::MsgBoxEx(mdlParashot::GetResString(3147), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly),
-                    mdlParashot::GetResString(11));
-            }
+            if (!candidate.trimmed().isEmpty() && notice)
+                *notice = mdlParashot::GetResString(3147);
             candidate = defaultPath;
         }
         mdlPublic::WriteLog(QStringLiteral("Open main database from location: ") + candidate);
@@ -236,12 +235,13 @@ std::vector<MemberComboItem> MembersComboItems(bool bFamilyNameOnly, int gender,
     return items;
 }
 
-bool CanDeleteMember(int memberID)
+bool CanDeleteMember(int memberID, QString* refusal)
 {
     if (memberID < 0)
         return false;
-    auto refuse = [](const QString& text) {
-        mdlGUI::MsgBoxEx(text, mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), mdlParashot::GetResString(11));
+    auto refuse = [refusal](const QString& text) {
+        if (refusal)
+            *refusal = text;
         return false;
     };
     const QString id = QString::number(memberID);
@@ -314,8 +314,7 @@ QString nameFromTemplate(int templateId, const db::Recordset& row, bool withFami
         text = mdlGUI::FillTemplate(text, strClearNull(row.value(QStringLiteral("MidName"))), 3);
         return text.trimmed();
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QStringLiteral("mdlDB::GetGullName error ") + QString::fromUtf8(e.what()), 0, QString());
-        return QString();
+        throw withContext(QStringLiteral("mdlDB::GetGullName error "), e);
     }
 }
 

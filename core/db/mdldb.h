@@ -40,11 +40,12 @@ inline const QString g_sReportTmpTableValue2Fld = QStringLiteral("Value2");
 QString DefaultMainDbPath(); // <program folder>/db/info1.tmr
 QString ReportsDbPath(); // <program folder>/db/info2.tmr
 
-// Opens the main database (DbPath of "General", or the default after UI text 3147) and attaches
-// the reports database, then runs the start-up data fix. False after any error; shows nothing
-// for that error, but puts in *failure the text to show for it, naming the file and the reason
-// (missing, not a database or damaged, read-only, locked).
-bool OpenDatabases(QString* failure = nullptr);
+// Opens the main database (DbPath of "General", or the default) and attaches the reports database,
+// then runs the start-up data fix. Shows nothing: when the configured file cannot be opened and
+// the default is used instead, *notice receives UI text 3147 (shown before the outcome, with UI
+// text 11 as title). False after any error, with in *failure the text to show for it, naming the
+// file and the reason (missing, not a database or damaged, read-only, locked).
+bool OpenDatabases(QString* failure = nullptr, QString* notice = nullptr);
 // True when the path names an existing database with a readable Members table; never creates a file.
 bool TryOpenDatabase(const QString& path);
 void RunStartupDataFixes(); // errors ignored
@@ -82,15 +83,17 @@ struct MemberComboItem
 std::vector<MemberComboItem> MembersComboItems(bool bFamilyNameOnly, int gender, bool bAddEmpty, int familyHeadFilter,
     int excludeMemberID, int emptyTextID, const QString& extraWhere);
 
-// False, with one message, when the member is still referenced.
-bool CanDeleteMember(int memberID);
+// False when the member is still referenced, with in *refusal the text that says why (shown with
+// UI text 11 as title); false without a reason for a negative id.
+bool CanDeleteMember(int memberID, QString* refusal = nullptr);
 
 // "((F<=N) Or ISNULL(F))": F on or before the date stepped back 13 (or 12) Hebrew years.
 QString ComposeHebrewAgeLimitClause(const QDateTime& date, const QString& fieldName, bool thirteen);
 // Today stepped back the given Hebrew years, without its time, plus the given days.
 QDateTime GetDateHebrewYearsAgo(int years, int days, const QDate& today = QDate::currentDate());
 
-// The display name of the current Members row (UI text 2121); "" after an error, shown.
+// The display name of the current Members row (UI text 2121). A row without the name fields
+// throws VbError ("mdlDB::GetGullName error ...").
 QString GetGullName(const db::Recordset& row, bool withFamily);
 // The name as an address block shows it (UI text 3281).
 QString GetGullNameForAddress(const db::Recordset& row, bool withFamily);
@@ -128,6 +131,8 @@ QString ComposeSqlOrderByClauseFromDictionary(const Dictionary& sort, bool defau
 
 // Sums are doubles rounded to 2 decimals. Sub-type: 0 only rows without lng5, >0 that lng5, <0 any.
 // Commitment kind: 0 any, 4 dues (HasReceipt True), other donation pledges (HasReceipt False).
+// A failure throws VbError whose description begins with "<function>(): error happened: " (the
+// member balance reads as GetTransactionSum); the window shows it with UI text 11 as title.
 double GetTransactionSum(int memberID, int transactionType, int subType, int commitmentKind);
 double GetMemberBalance(int memberID, int subType);
 // condition comes from the program's own code (a composed filter), never typed text.
@@ -137,8 +142,9 @@ double GetBalanceByFilter(const QString& condition);
 double GetBankTransactionSum(int fund, int transactionType, const QDateTime& dateLimit);
 double GetBankBalance(int fund, const QDateTime& now = QDateTime::currentDateTime());
 
-// The next receipt number: one above the largest numeric AutoReceiptID (1 when none); -1 after
-// an error, shown; a caller numbers no receipt from -1.
+// The next receipt number: one above the largest numeric AutoReceiptID (1 when none). A failed
+// look-up, or a next number beyond the 32-bit range, throws VbError ("GetFirstReceiptNumber(): error
+// happened: ..."), so that no receipt is numbered.
 qint32 GetFirstReceiptNumber();
 QString GetFormattedReceiptNumber(qint32 number); // nine digits with leading zeros
 
@@ -147,16 +153,18 @@ QString GetFormattedReceiptNumber(qint32 number); // nine digits with leading ze
 using LockedYearsSource = std::function<const Dictionary*()>;
 void setLockedYearsSource(LockedYearsSource source);
 // True when TransactionDate, CheckExpirationDate or PayDate of the current (or pending) row lies
-// in a locked year. When the test itself fails it shows the error and answers True, so that the
-// write is refused. No record set: False.
+// in a locked year. When the test itself fails it throws VbError ("IsRecordInLockedYear(): error
+// happened: ..."), so that the write is refused. No record set: False.
 bool IsRecordInLockedYear(const db::Recordset* row);
 bool IsAdoRecordInLockedYear(const db::Recordset* row);
 
 // ---- the scratch table ----------------------------------------------------------------------
 
+// A failure throws VbError: "mdlDB::CreateTmpTables error <description> Ext. Error=<step>" from
+// making the table, "mdlDB::TableExists error <description>" from the test.
 void ClearTmpReportTables();
 std::optional<db::TableDef> CreateTmpTables();
 void RecreateTable(const QString& tblName, db::Database* dbHandler, const db::TableDef& tblDef);
-bool TableExists(const QString& tblName, db::Database* dbHandler);
+bool TableExists(const QString& tblName, db::Database* dbHandler); // false without a database
 
 } // namespace mdlDB

@@ -1,8 +1,6 @@
 #include "core/db/mdldb.h"
 
 #include "core/log.h"
-#include "core/msgbox.h"
-#include "core/texts.h"
 #include "core/vbconv.h"
 #include "core/vberror.h"
 #include "platform/db/jetdate.h"
@@ -38,8 +36,6 @@ double cents(double value)
     }
     return std::nearbyint(scaled) / scale;
 }
-
-QString errorTitle() { return mdlParashot::GetResString(11); }
 
 // The sign of a transaction type in the ledger balance: income and the payments add, expenses,
 // investments and transfers out subtract; commitments and unknown types move no money.
@@ -94,8 +90,7 @@ double GetTransactionSum(int memberID, int transactionType, int subType, int com
         const auto value = mainDb().lookup(sql, params);
         return value ? cents(dblClearNull(*value, 0)) : 0.0;
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("GetTransactionSum(): error happened: "), e, mdlGUI::vbOKOnly, errorTitle());
-        return 0;
+        throw withContext(QStringLiteral("GetTransactionSum(): error happened: "), e);
     }
 }
 
@@ -121,8 +116,7 @@ double GetMemberBalance(int memberID, int subType)
         }
         return cents(total);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("GetTransactionSum(): error happened: "), e, mdlGUI::vbOKOnly, errorTitle());
-        return 0;
+        throw withContext(QStringLiteral("GetTransactionSum(): error happened: "), e);
     }
 }
 
@@ -135,9 +129,7 @@ double GetTransactionSumByFilter(const QString& condition, int transactionType)
         const auto value = mainDb().lookup(sql, { transactionType });
         return value ? cents(dblClearNull(*value, 0)) : 0.0;
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(
-            QStringLiteral("GetTransactionSumByFilter(): error happened: "), e, mdlGUI::vbOKOnly, errorTitle());
-        return 0;
+        throw withContext(QStringLiteral("GetTransactionSumByFilter(): error happened: "), e);
     }
 }
 
@@ -160,9 +152,7 @@ double GetBalanceByFilter(const QString& condition)
             total += ledgerSign(it.key()) * cents(it.value());
         return cents(total);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(
-            QStringLiteral("GetBalanceByFilter(): error happened: "), e, mdlGUI::vbOKOnly, errorTitle());
-        return 0;
+        throw withContext(QStringLiteral("GetBalanceByFilter(): error happened: "), e);
     }
 }
 
@@ -203,8 +193,7 @@ qint32 GetFirstReceiptNumber()
             throw VbError(6, QStringLiteral("Overflow"));
         return static_cast<qint32>(largest + 1);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("GetFirstReceiptNumber(): error happened: "), e);
-        return -1;
+        throw withContext(QStringLiteral("GetFirstReceiptNumber(): error happened: "), e);
     }
 }
 
@@ -244,10 +233,8 @@ bool IsRecordInLockedYear(const db::Recordset* row)
         }
         return false;
     } catch (const std::exception& e) {
-        // A test that cannot be made refuses the write.
-        mdlGUI::ShowFailure(
-            QStringLiteral("IsRecordInLockedYear(): error happened: "), e, mdlGUI::vbOKOnly, errorTitle());
-        return true;
+        // A test that cannot be made refuses the write: the failure leaves before anything is stored.
+        throw withContext(QStringLiteral("IsRecordInLockedYear(): error happened: "), e);
     }
 }
 
@@ -289,10 +276,8 @@ void RecreateTable(const QString& tblName, db::Database* dbHandler, const db::Ta
         step = QStringLiteral("empty table");
         dbHandler->Execute(QStringLiteral("Delete * from ") + u'[' + tblName + u']');
     } catch (const std::exception& e) {
-        const QString text = QStringLiteral("mdlDB::CreateTmpTables error ") + errorDescription(e)
-            + QStringLiteral(" Ext. Error=") + step;
-        mdlPublic::WriteLog(QStringLiteral("ERROR>>") + text);
-        mdlGUI::MsgBoxEx(text, mdlGUI::vbOKOnly, QString());
+        const VbError failure = withContext(QStringLiteral("mdlDB::CreateTmpTables error "), e);
+        throw VbError(failure.number(), failure.description() + QStringLiteral(" Ext. Error=") + step);
     }
 }
 
@@ -303,10 +288,7 @@ bool TableExists(const QString& tblName, db::Database* dbHandler)
     try {
         return dbHandler->tableExists(tblName);
     } catch (const std::exception& e) {
-        const QString text = QStringLiteral("mdlDB::TableExists error ") + errorDescription(e);
-        mdlPublic::WriteLog(text);
-        mdlGUI::MsgBoxEx(text, mdlGUI::vbOKOnly, QString());
-        return false;
+        throw withContext(QStringLiteral("mdlDB::TableExists error "), e);
     }
 }
 

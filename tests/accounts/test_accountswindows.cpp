@@ -141,6 +141,18 @@ TEST_F(AccountsWindowsTest, TheCardShowsTheBalanceItsSubTypesAndTheMembersRows)
     screenshot(card, QStringLiteral("moneycard-positive"));
 }
 
+TEST_F(AccountsWindowsTest, ACardWhoseBalanceCannotBeReadSaysSoOnce)
+{
+    const int m = addMember(QStringLiteral("כהן"), QStringLiteral("דוד"));
+    gdbMain->close();
+    frmMemberMoneyCard card;
+    card.SetMember(m, QStringLiteral("כהן דוד"), QStringLiteral("כהן דוד [1]"));
+    card.show();
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages[0], QStringLiteral("GetTransactionSum(): error happened: The main database is not open."));
+    EXPECT_EQ(m_titles[0], T(11));
+}
+
 TEST_F(AccountsWindowsTest, TheCardsButtonsAddRowsAndTheCardReloadsAfterEveryDialog)
 {
     const int m = addMember(QStringLiteral("לוי"), QStringLiteral("אבי"));

@@ -1,6 +1,7 @@
 #include "startupfixture.h"
 
 #include "core/inifilewrapper.h"
+#include "core/texts.h"
 
 class IniFile : public StartupFixture
 {
@@ -118,20 +119,25 @@ TEST_F(IniFile, ListCountIsCutToWhatTheSectionHolds)
     EXPECT_EQ(values, QStringList({ "", QString(998, u'x'), "" }));
 }
 
-TEST_F(IniFile, MissingFileIsReportedOnEveryAccessUnlessSilent)
+TEST_F(IniFile, MissingFileIsKeptToBeToldOnceUnlessSilent)
 {
     QFile::remove(iniPath());
     QString value = "stale";
     EXPECT_FALSE(m_ini.bGetValue("General", "Plain", value));
     EXPECT_EQ(value, "");
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].prompt, "ERROR: Ini file " + iniPath() + " cannot be found.");
+    EXPECT_FALSE(m_ini.bSetValue("General", "Plain", "x"));
+    const auto failure = m_ini.takeFailure();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->text, "ERROR: Ini file " + iniPath() + " cannot be found.");
+    EXPECT_EQ(failure->title, "");
+    EXPECT_FALSE(m_ini.takeFailure()) << "taken once";
+    EXPECT_TRUE(m_boxes.empty()) << "the command that read the file shows it";
 
     IniFileWrapper silent;
     silent.Initialize(iniPath(), false, true);
     EXPECT_FALSE(silent.bIsInitializedSuccessfully());
     EXPECT_FALSE(silent.bGetValue("General", "Plain", value));
-    EXPECT_EQ(m_boxes.size(), 1u);
+    EXPECT_FALSE(silent.takeFailure());
 }
 
 TEST_F(IniFile, CreateNewMakesAnEmptyFileAfterTheMissingMessage)
@@ -141,12 +147,17 @@ TEST_F(IniFile, CreateNewMakesAnEmptyFileAfterTheMissingMessage)
     ini.Initialize(fresh, true, false);
     EXPECT_TRUE(ini.bIsInitializedSuccessfully());
     EXPECT_TRUE(QFileInfo(fresh).isFile());
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_TRUE(m_boxes[0].prompt.startsWith("ERROR: Ini file "));
+    auto failure = ini.takeFailure();
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->text.startsWith("ERROR: Ini file "));
 
     ini.Initialize("  ", true, false);
     EXPECT_FALSE(ini.bIsInitializedSuccessfully());
-    EXPECT_EQ(m_boxes.back().prompt, "ERROR: New configuration file name    is not valid.");
+    failure = ini.takeFailure();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->text, "ERROR: New configuration file name    is not valid.");
+    EXPECT_EQ(failure->title, mdlParashot::GetResString(11));
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 TEST_F(IniFile, FailedWriteIsReportedAndLogged)

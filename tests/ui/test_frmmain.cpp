@@ -394,6 +394,29 @@ TEST_F(MainWindowTest, AFailingCommandIsLoggedAndShownAndTheWindowStaysUsable)
     EXPECT_EQ(main->activeViewType(), vtAccountancy);
 }
 
+TEST_F(MainWindowTest, ASettingsFileThatCannotBeReadIsToldOnceAfterTheCommand)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("Tamrel.ini");
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    g_oIniFile.Initialize(ini, false, false);
+    ASSERT_TRUE(QFile::remove(ini));
+    int reads = 0;
+    services.showSynagogueDetails = [&reads] {
+        QString value;
+        for (const char* key : { "Name", "Address", "Phone" })
+            reads += g_oIniFile.bGetValue("Synagogue", key, value) ? 0 : 1;
+    };
+    auto main = loaded();
+    main->ExecuteCommand(1075);
+    EXPECT_EQ(reads, 3);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first(), "ERROR: Ini file " + ini + " cannot be found.");
+    g_oIniFile.Clear();
+}
+
 TEST_F(MainWindowTest, CloseUnloadsTheListThenCleansUp)
 {
     QStringList order;

@@ -9,12 +9,6 @@
 
 namespace mdlParashot {
 
-namespace {
-
-const VbError missingList() { return VbError(13, QStringLiteral("Type mismatch")); }
-
-} // namespace
-
 void FillParashotCombobox(
     QComboBox* combo, qint32 yearType, qint32 selectedID, bool bAddEmpty, qint32 emptyTextID, bool bWithHagim)
 {
@@ -33,9 +27,7 @@ void FillParashotCombobox(
             position = 1;
         }
         combo->setCurrentIndex(selected);
-        if (!list)
-            throw missingList();
-        for (const ParashaListItem& item : *list) {
+        for (const ParashaListItem& item : list) {
             combo->insertItem(position, item[1], static_cast<qint16>(item[0].toInt()));
             if (item[2] == QStringLiteral("1"))
                 selected = position;
@@ -55,11 +47,9 @@ void FillMoadimCombobox(QComboBox* combo, qint32 hebrewYear, qint32 selectedID, 
         if (!combo)
             throw VbError(5, QStringLiteral("Input is not valid"));
         combo->clear();
-        const auto list = GetMoadimArray(hebrewYear, bAddEmpty, emptyTextID, bMajorOnly, bAllDays);
-        if (!list)
-            throw missingList();
+        const MoedList list = GetMoadimArray(hebrewYear, bAddEmpty, emptyTextID, bMajorOnly, bAllDays);
         int selected = -1;
-        for (const MoedListItem& item : *list) {
+        for (const MoedListItem& item : list) {
             combo->addItem(item.name, static_cast<qint16>(item.id));
             if (item.id == selectedID)
                 selected = combo->count() - 1;

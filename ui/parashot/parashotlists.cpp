@@ -2,7 +2,6 @@
 
 #include "calendar/vemora.h"
 #include "core/globals.h"
-#include "core/msgbox.h"
 #include "core/texts.h"
 #include "core/vberror.h"
 #include "ui/parashot/parashot.h"
@@ -15,15 +14,14 @@ namespace {
 
 const QString kInputNotValid = QStringLiteral("Input is not valid");
 
-// Runs body; a failure shows prefix + description and gives nullopt.
+// Runs body; a failure leaves as VbError with prefix before its description.
 template <class Body> auto guarded(const QString& prefix, Body body) -> decltype(body())
 {
     try {
         return body();
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(prefix, e, mdlGUI::vbOKOnly, GetResString(11));
+        throw withContext(prefix, e);
     }
-    return std::nullopt;
 }
 
 ParashaListItem itemOf(qint32 id, qint32 selectedID)
@@ -38,9 +36,9 @@ QString moedName(qint32 moedType)
 
 } // namespace
 
-std::optional<ParashaList> GetParashotArrayByYear(qint32 yearType, qint32 selectedID)
+ParashaList GetParashotArrayByYear(qint32 yearType, qint32 selectedID)
 {
-    return guarded(QStringLiteral("Failed to Load Parashot Array by Year: "), [&]() -> std::optional<ParashaList> {
+    return guarded(QStringLiteral("Failed to Load Parashot Array by Year: "), [&] {
         if (yearType < 0)
             throw VbError(5, kInputNotValid);
         if (yearType > 14)
@@ -56,9 +54,9 @@ std::optional<ParashaList> GetParashotArrayByYear(qint32 yearType, qint32 select
     });
 }
 
-std::optional<ParashaList> GetAllParashotArray(qint32 selectedID, bool bWithHagim)
+ParashaList GetAllParashotArray(qint32 selectedID, bool bWithHagim)
 {
-    return guarded(QStringLiteral("Failed to Load All the Parashot Array : "), [&]() -> std::optional<ParashaList> {
+    return guarded(QStringLiteral("Failed to Load All the Parashot Array : "), [&] {
         ParashaList list;
         list.reserve(60 + g_lHagimCount);
         for (qint32 id = 0; id <= 59; ++id)
@@ -69,19 +67,16 @@ std::optional<ParashaList> GetAllParashotArray(qint32 selectedID, bool bWithHagi
     });
 }
 
-bool AddHagimToParashotArray(qint32 selectedID, ParashaList& list)
+void AddHagimToParashotArray(qint32 selectedID, ParashaList& list)
 {
-    auto done = guarded(
-        QStringLiteral("Failed to ADD ALL parashot Hagim to All the Parashot Array : "), [&]() -> std::optional<bool> {
-            ParashaList added = list;
-            for (qint32 id = 99; id <= 127; ++id) {
-                if (IsHagID(id) && id != 99 && g_aHagStringIDs[id - 99] > 0)
-                    added.append(itemOf(id, selectedID));
-            }
-            list = added;
-            return true;
-        });
-    return done.has_value();
+    guarded(QStringLiteral("Failed to ADD ALL parashot Hagim to All the Parashot Array : "), [&] {
+        ParashaList added = list;
+        for (qint32 id = 99; id <= 127; ++id) {
+            if (IsHagID(id) && id != 99 && g_aHagStringIDs[id - 99] > 0)
+                added.append(itemOf(id, selectedID));
+        }
+        list = added;
+    });
 }
 
 QString GetMultiDayMoedName(qint32 moedType, qint32 dayNumber)
@@ -97,102 +92,92 @@ QString GetMultiDayMoedName(qint32 moedType, qint32 dayNumber)
     return mdlGUI::FillTemplate(tmpl, day, 1);
 }
 
-std::optional<MoedList> GetMoadimArray(
-    qint32 hebrewYear, bool bAddEmpty, qint32 emptyTextID, bool bMajorOnly, bool bAllDays)
+MoedList GetMoadimArray(qint32 hebrewYear, bool bAddEmpty, qint32 emptyTextID, bool bMajorOnly, bool bAllDays)
 {
-    return guarded(
-        QStringLiteral("GetMoadimArray(): Failed to Load Moadim Array by Year: "), [&]() -> std::optional<MoedList> {
-            MoedList list;
-            list.reserve(1001);
-            QSet<qint32> listed;
-            qint32 dayNumber = 1;
-            bool firstOfPair = true;
-            bool seenPesach = false;
-            bool seenRoshHashanah = false;
-            QString name;
+    return guarded(QStringLiteral("GetMoadimArray(): Failed to Load Moadim Array by Year: "), [&] {
+        MoedList list;
+        list.reserve(1001);
+        QSet<qint32> listed;
+        qint32 dayNumber = 1;
+        bool firstOfPair = true;
+        bool seenPesach = false;
+        bool seenRoshHashanah = false;
+        QString name;
 
-            Vemora cal(g_bInIsrael);
-            cal.SetHebrewDate(1, 7, hebrewYear);
-            const qint32 end = cal.HebrewYear() + 1;
-            if (bAddEmpty) {
-                list.append({ -1, GetResString(emptyTextID) });
-                listed.insert(-1);
-            }
-            while (cal.HebrewYear() < end) {
-                const qint32 m = cal.Moed();
-                if (m != 0) {
-                    bool skip = false;
-                    bool pairNamed = false;
-                    if (bAllDays && !g_bInIsrael && mdlMain::IsTwoDayMoed(m)) {
-                        const qint32 key = (m == 2 && seenPesach) ? 31 : m;
-                        const QStringList parts = g_oMoedDayPairNames
-                            ? g_oMoedDayPairNames->Item(key).toString().split(u',')
-                            : QStringList();
-                        if (parts.size() == 2) {
-                            pairNamed = true;
-                            if (firstOfPair) {
-                                name = GetResString(parts[0].toInt());
-                                firstOfPair = false;
-                            } else {
-                                name = GetResString(parts[1].toInt());
-                                if (m == 2)
-                                    seenPesach = true;
-                            }
-                        }
-                    }
-                    if (!pairNamed) {
-                        firstOfPair = true;
-                        if (IsMultiDayMoed(m)) {
-                            name = GetMultiDayMoedName(m, dayNumber);
-                            ++dayNumber;
-                            skip = bMajorOnly;
-                        } else if (m == 2 && seenPesach) {
-                            name = moedName(31);
-                            dayNumber = 1;
+        Vemora cal(g_bInIsrael);
+        cal.SetHebrewDate(1, 7, hebrewYear);
+        const qint32 end = cal.HebrewYear() + 1;
+        if (bAddEmpty) {
+            list.append({ -1, GetResString(emptyTextID) });
+            listed.insert(-1);
+        }
+        while (cal.HebrewYear() < end) {
+            const qint32 m = cal.Moed();
+            if (m != 0) {
+                bool skip = false;
+                bool pairNamed = false;
+                if (bAllDays && !g_bInIsrael && mdlMain::IsTwoDayMoed(m)) {
+                    const qint32 key = (m == 2 && seenPesach) ? 31 : m;
+                    const QStringList parts
+                        = g_oMoedDayPairNames ? g_oMoedDayPairNames->Item(key).toString().split(u',') : QStringList();
+                    if (parts.size() == 2) {
+                        pairNamed = true;
+                        if (firstOfPair) {
+                            name = GetResString(parts[0].toInt());
+                            firstOfPair = false;
                         } else {
-                            if (m == 13 && bAllDays)
-                                name = mdlGUI::FillTemplate(
-                                    moedName(13), GetResString(seenRoshHashanah ? 1401 : 1400), 1);
-                            else if (m == 13)
-                                name = GetResString(3004);
-                            else
-                                name = moedName(m);
-                            skip = bMajorOnly && !IsMajorMoed(m);
+                            name = GetResString(parts[1].toInt());
                             if (m == 2)
                                 seenPesach = true;
-                            dayNumber = 1;
                         }
                     }
-                    if (!bAllDays && listed.contains(m))
-                        skip = true;
-                    if (!skip) {
-                        list.append({ m + 100, name });
-                        listed.insert(m);
-                    }
-                    if (m == 13)
-                        seenRoshHashanah = true;
                 }
-                cal.IncreaseDay(1);
+                if (!pairNamed) {
+                    firstOfPair = true;
+                    if (IsMultiDayMoed(m)) {
+                        name = GetMultiDayMoedName(m, dayNumber);
+                        ++dayNumber;
+                        skip = bMajorOnly;
+                    } else if (m == 2 && seenPesach) {
+                        name = moedName(31);
+                        dayNumber = 1;
+                    } else {
+                        if (m == 13 && bAllDays)
+                            name = mdlGUI::FillTemplate(moedName(13), GetResString(seenRoshHashanah ? 1401 : 1400), 1);
+                        else if (m == 13)
+                            name = GetResString(3004);
+                        else
+                            name = moedName(m);
+                        skip = bMajorOnly && !IsMajorMoed(m);
+                        if (m == 2)
+                            seenPesach = true;
+                        dayNumber = 1;
+                    }
+                }
+                if (!bAllDays && listed.contains(m))
+                    skip = true;
+                if (!skip) {
+                    list.append({ m + 100, name });
+                    listed.insert(m);
+                }
+                if (m == 13)
+                    seenRoshHashanah = true;
             }
-            list.squeeze();
-            return list;
-        });
+            cal.IncreaseDay(1);
+        }
+        list.squeeze();
+        return list;
+    });
 }
 
 void FillMoadimDictionary(Dictionary* dictionary, qint32 hebrewYear, qint32 /*selectedID*/, bool bAddEmpty,
     qint32 emptyTextID, bool bMajorOnly)
 {
-    guarded(QString(), [&]() -> std::optional<bool> {
-        if (!dictionary)
-            throw VbError(5, kInputNotValid);
-        dictionary->RemoveAll();
-        const auto list = GetMoadimArray(hebrewYear, bAddEmpty, emptyTextID, bMajorOnly, false);
-        if (!list)
-            throw VbError(13, QStringLiteral("Type mismatch"));
-        for (const MoedListItem& item : *list)
-            dictionary->Add(QString::number(item.id), item.name);
-        return true;
-    });
+    if (!dictionary)
+        throw VbError(5, kInputNotValid);
+    dictionary->RemoveAll();
+    for (const MoedListItem& item : GetMoadimArray(hebrewYear, bAddEmpty, emptyTextID, bMajorOnly, false))
+        dictionary->Add(QString::number(item.id), item.name);
 }
 
 } // namespace mdlParashot

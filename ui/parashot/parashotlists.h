@@ -1,8 +1,8 @@
 #pragma once
 
-// The portion and festival lists the user picks from. Each operation catches its own errors and
-// shows one message (its prefix and the error's description, OK only, UI text 11 as title); it
-// then returns nothing (std::nullopt).
+// The portion and festival lists the user picks from. A failure throws VbError whose description
+// begins with the operation's own prefix ("Failed to Load Parashot Array by Year: ", ...); the
+// window that asked shows it, with UI text 11 as title.
 
 #include "core/dictionary.h"
 
@@ -10,7 +10,6 @@
 #include <QString>
 
 #include <array>
-#include <optional>
 
 namespace mdlParashot {
 
@@ -27,19 +26,18 @@ struct MoedListItem
 using MoedList = QList<MoedListItem>;
 
 // The Saturdays of a year type (1..14) from the start-up tables.
-std::optional<ParashaList> GetParashotArrayByYear(qint32 yearType, qint32 selectedID);
+ParashaList GetParashotArrayByYear(qint32 yearType, qint32 selectedID);
 // Portions 0-59, then the holiday entries when bWithHagim.
-std::optional<ParashaList> GetAllParashotArray(qint32 selectedID, bool bWithHagim);
-// Appends the holiday entries (101, 102, 103, 108, 113, 116, 118, 119, 121); false after a failure.
-bool AddHagimToParashotArray(qint32 selectedID, ParashaList& list);
+ParashaList GetAllParashotArray(qint32 selectedID, bool bWithHagim);
+// Appends the holiday entries (101, 102, 103, 108, 113, 116, 118, 119, 121).
+void AddHagimToParashotArray(qint32 selectedID, ParashaList& list);
 
 // The festival days of a Hebrew year (0 = the current one) from 1 Tishrei: one item per MoedType,
 // or every day with bAllDays; bMajorOnly leaves out minor days and the days of multi-day festivals;
 // bAddEmpty puts the item (-1, UI text emptyTextID) first.
-std::optional<MoedList> GetMoadimArray(
-    qint32 hebrewYear, bool bAddEmpty, qint32 emptyTextID, bool bMajorOnly, bool bAllDays);
+MoedList GetMoadimArray(qint32 hebrewYear, bool bAddEmpty, qint32 emptyTextID, bool bMajorOnly, bool bAllDays);
 // Empties the dictionary and fills it with ParashaID text -> name, one per MoedType. A missing
-// dictionary is refused with a message.
+// dictionary is refused (VbError 5, "Input is not valid").
 void FillMoadimDictionary(
     Dictionary* dictionary, qint32 hebrewYear, qint32 selectedID, bool bAddEmpty, qint32 emptyTextID, bool bMajorOnly);
 // The name of one day of a multi-day festival (3, 19, 24); "" for any other festival.

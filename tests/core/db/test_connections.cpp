@@ -64,13 +64,12 @@ TEST_F(ConnectionTest, BadDbPathFallsBackToTheDefaultWithAMessage)
     noMembers->close();
     for (const QString& bad : { m_dir.filePath(QStringLiteral("missing.tmr")),
              m_dir.filePath(QStringLiteral("junk.tmr")), m_dir.filePath(QStringLiteral("empty.tmr")) }) {
-        m_messages.clear();
         setDbPath(bad);
-        ASSERT_TRUE(OpenDatabases()) << bad.toStdString();
+        QString notice;
+        ASSERT_TRUE(OpenDatabases(nullptr, &notice)) << bad.toStdString();
         EXPECT_EQ(g_sMainDbPath, QFileInfo(DefaultMainDbPath()).absoluteFilePath());
-        ASSERT_EQ(m_messages.size(), 1);
-        EXPECT_EQ(m_messages[0], mdlParashot::GetResString(3147));
-        EXPECT_EQ(m_titles[0], mdlParashot::GetResString(11));
+        EXPECT_EQ(notice, mdlParashot::GetResString(3147));
+        EXPECT_TRUE(m_messages.isEmpty()) << "start-up shows the notice";
         CloseMainDatabase();
     }
     EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("missing.tmr")))) << "a missing file is never created";
@@ -214,8 +213,15 @@ TEST_F(ConnectionTest, StartupFixSetsTheAdarCustom)
 TEST_F(ConnectionTest, AFailedGridConnectionIsReportedAndLeftClosed)
 {
     ASSERT_TRUE(OpenDatabases());
-    DBConnection::OpenAdoConnection(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=")
-        + m_dir.filePath(QStringLiteral("nothing.tmr")) + QStringLiteral(";Persist Security Info=False"));
+    // The window that opens the grid connection shows its failure.
+    try {
+        DBConnection::OpenAdoConnection(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=")
+            + m_dir.filePath(QStringLiteral("nothing.tmr")) + QStringLiteral(";Persist Security Info=False"));
+        ADD_FAILURE() << "the connection opened";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(m_messages.isEmpty());
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbInformation, DBConnection::kConnectionFailureTitle);
+    }
     EXPECT_FALSE(g_oAdoConnection);
     ASSERT_EQ(m_messages.size(), 1);
     EXPECT_TRUE(m_messages[0].startsWith(QStringLiteral(

@@ -1,6 +1,7 @@
 #include "datafixture.h"
 
 #include "core/vbconv.h"
+#include "core/vberror.h"
 
 #include <cmath>
 
@@ -9,6 +10,21 @@ using namespace mdlDB;
 namespace {
 class MoneyTest : public DataTest
 {
+protected:
+    // The call throws VbError whose description begins with (or, ending in a full stop, is) expected.
+    template <class Call> void expectFailure(Call call, const QString& expected)
+    {
+        SCOPED_TRACE(expected.toStdString());
+        try {
+            call();
+            ADD_FAILURE() << "no failure";
+        } catch (const VbError& e) {
+            if (expected.endsWith(u'.'))
+                EXPECT_EQ(e.description(), expected);
+            else
+                EXPECT_TRUE(e.description().startsWith(expected)) << e.description().toStdString();
+        }
+    }
 };
 
 QDateTime at(int y, int m, int d, int h = 0, int min = 0) { return QDateTime(QDate(y, m, d), QTime(h, min)); }
@@ -89,23 +105,28 @@ TEST_F(MoneyTest, BalanceByFilterSignsEveryType)
     EXPECT_DOUBLE_EQ(GetBalanceByFilter(QStringLiteral("IsDeleted=0")), expected - 0.5);
     EXPECT_DOUBLE_EQ(GetBalanceByFilter(QStringLiteral("TransactionID=5")), 0.0) << "commitments never count";
     EXPECT_DOUBLE_EQ(GetTransactionSumByFilter(QStringLiteral("   "), 1), 1.5);
-    EXPECT_DOUBLE_EQ(GetTransactionSumByFilter(QStringLiteral("no_such_field=1"), 1), 0.0);
-    ASSERT_EQ(m_messages.size(), 1);
-    EXPECT_TRUE(m_messages[0].startsWith(QStringLiteral("GetTransactionSumByFilter(): error happened: ")));
-    EXPECT_EQ(m_titles[0], mdlParashot::GetResString(11));
+    expectFailure([] { GetTransactionSumByFilter(QStringLiteral("no_such_field=1"), 1); },
+        QStringLiteral("GetTransactionSumByFilter(): error happened: "));
+    expectFailure([] { GetBalanceByFilter(QStringLiteral("no_such_field=1")); },
+        QStringLiteral("GetBalanceByFilter(): error happened: "));
+    gdbMain->close();
+    expectFailure([] { GetTransactionSum(1, 3, -1, 0); },
+        QStringLiteral("GetTransactionSum(): error happened: The main database is not open."));
+    expectFailure([] { GetMemberBalance(1, -1); },
+        QStringLiteral("GetTransactionSum(): error happened: The main database is not open."));
+    EXPECT_TRUE(m_messages.isEmpty()) << "the data layer shows nothing; the window that asked does";
 }
 
 TEST_F(MoneyTest, BalancesLeaveTheFileFreeForWriters)
 {
     addMoney(QVariant(), 1, 25);
     EXPECT_DOUBLE_EQ(GetBankBalance(0, at(2030, 1, 1)), 25.0);
-    EXPECT_DOUBLE_EQ(GetBalanceByFilter(QStringLiteral("no_such_field=1")), 0.0);
+    EXPECT_THROW(GetBalanceByFilter(QStringLiteral("no_such_field=1")), VbError);
     // No read is left open: another connection writes at once, and this one sees it.
     auto other = db::Database::open(gdbMain->path());
     other->Execute(QStringLiteral("UPDATE Accountancy SET Amount=30"));
     EXPECT_DOUBLE_EQ(GetBankBalance(0, at(2030, 1, 1)), 30.0);
     EXPECT_DOUBLE_EQ(GetBalanceByFilter(QString()), 30.0);
-    EXPECT_EQ(m_messages.size(), 1) << "a failing balance reports once";
 }
 
 TEST_F(MoneyTest, FundBalanceCountsRowsPaidUpToTheEndOfToday)
@@ -150,11 +171,12 @@ TEST_F(MoneyTest, ReceiptNumbersComeFromTheNumericMaximum)
     EXPECT_TRUE(m_messages.isEmpty());
 
     addMoney(QVariant(), 3, 1, QVariant(), false, 0, QStringLiteral("2147483647"));
-    EXPECT_EQ(GetFirstReceiptNumber(), -1) << "the next number would overflow";
-    ASSERT_EQ(m_messages.size(), 1);
+    expectFailure([] { GetFirstReceiptNumber(); },
+        QStringLiteral("GetFirstReceiptNumber(): error happened: Overflow")); // the next number would overflow
     gdbMain->close();
-    EXPECT_EQ(GetFirstReceiptNumber(), -1) << "a failed look-up stops numbering";
-    EXPECT_EQ(m_messages.size(), 2);
+    expectFailure([] { GetFirstReceiptNumber(); },
+        QStringLiteral("GetFirstReceiptNumber(): error happened: ")); // a failed look-up stops numbering
+    EXPECT_TRUE(m_messages.isEmpty());
 }
 
 TEST_F(MoneyTest, LockedYears)
@@ -188,12 +210,11 @@ TEST_F(MoneyTest, LockedYears)
 
     // A test that fails refuses the write and says why.
     cache.setItem(QStringLiteral("2010"), QStringLiteral("maybe"));
-    EXPECT_TRUE(IsRecordInLockedYear(&r2));
-    ASSERT_EQ(m_messages.size(), 1);
-    EXPECT_TRUE(m_messages[0].startsWith(QStringLiteral("IsRecordInLockedYear(): error happened: ")));
+    expectFailure([&r2] { IsRecordInLockedYear(&r2); }, QStringLiteral("IsRecordInLockedYear(): error happened: "));
     setLockedYearsSource({});
-    EXPECT_TRUE(IsRecordInLockedYear(&r2));
-    EXPECT_EQ(m_messages.size(), 2);
+    expectFailure([&r2] { IsRecordInLockedYear(&r2); },
+        QStringLiteral("IsRecordInLockedYear(): error happened: The locked years are not loaded."));
+    EXPECT_TRUE(m_messages.isEmpty());
 }
 
 TEST_F(MoneyTest, ScratchTableIsMadeAnewAndEmpty)

@@ -106,21 +106,20 @@ TEST_F(ReaderTest, CanDeleteMemberNamesTheFirstReason)
     addMoney(payer, 3, 10, QVariant(), true); // deleted rows count
     gdbMain->Execute(QStringLiteral("INSERT INTO Seat (SeatID, MemID) VALUES (1, ?)"), { payer });
 
-    EXPECT_FALSE(CanDeleteMember(-1));
-    EXPECT_TRUE(m_messages.isEmpty());
-    EXPECT_FALSE(CanDeleteMember(spouse));
-    ASSERT_EQ(m_messages.size(), 1);
-    EXPECT_EQ(m_messages[0], mdlParashot::GetResString(1991) + QStringLiteral(" Cohen Dan"));
-    EXPECT_EQ(m_titles[0], mdlParashot::GetResString(11));
-    EXPECT_FALSE(CanDeleteMember(payer));
-    ASSERT_EQ(m_messages.size(), 2);
-    EXPECT_EQ(m_messages[1], mdlParashot::GetResString(1984));
+    QString refusal;
+    EXPECT_FALSE(CanDeleteMember(-1, &refusal));
+    EXPECT_TRUE(refusal.isEmpty());
+    EXPECT_FALSE(CanDeleteMember(spouse, &refusal));
+    EXPECT_EQ(refusal, mdlParashot::GetResString(1991) + QStringLiteral(" Cohen Dan"));
+    EXPECT_FALSE(CanDeleteMember(payer, &refusal));
+    EXPECT_EQ(refusal, mdlParashot::GetResString(1984));
     gdbMain->Execute(QStringLiteral("INSERT INTO Yortzite (MemberID) VALUES (?)"), { free });
-    EXPECT_FALSE(CanDeleteMember(free));
-    EXPECT_EQ(m_messages.last(), mdlParashot::GetResString(1986));
+    EXPECT_FALSE(CanDeleteMember(free, &refusal));
+    EXPECT_EQ(refusal, mdlParashot::GetResString(1986));
     gdbMain->Execute(QStringLiteral("Delete from Yortzite"));
     EXPECT_TRUE(CanDeleteMember(free));
     EXPECT_TRUE(CanDeleteMember(head));
+    EXPECT_TRUE(m_messages.isEmpty()) << "the refusal is the caller's to show";
 }
 
 TEST_F(ReaderTest, NamesAndAddress)
@@ -130,9 +129,13 @@ TEST_F(ReaderTest, NamesAndAddress)
     EXPECT_EQ(GetGullName(rs, true), QStringLiteral("Cohen Dan"));
     EXPECT_EQ(GetGullName(rs, false), QStringLiteral("Dan"));
     db::Recordset noNames = gdbMain->OpenSnapshot(QStringLiteral("Select MemberID from Members"));
-    EXPECT_EQ(GetGullName(noNames, true), QString());
-    EXPECT_EQ(m_messages.size(), 1) << "a row without the name fields shows its error";
-    EXPECT_TRUE(m_messages[0].startsWith(QStringLiteral("mdlDB::GetGullName error ")));
+    try {
+        GetGullName(noNames, true);
+        ADD_FAILURE() << "a row without the name fields is refused";
+    } catch (const VbError& e) {
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("mdlDB::GetGullName error ")));
+    }
+    EXPECT_TRUE(m_messages.isEmpty());
 
     EXPECT_EQ(GetMemberAddress(dan + 100), QString());
     gdbMain->Execute(QStringLiteral("Update Members set Address='Herzl 1', City='Haifa' where MemberID=?"), { dan });

@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
+#include "core/vberror.h"
 #include "platform/win/module.h"
 #include "ui/parashot/parashot.h"
 #include "ui/parashot/parashotcombo.h"
@@ -180,13 +181,12 @@ TEST_F(Parashot, SaturdaysOfWeeksAndLaterPortions)
 TEST_F(Parashot, PortionListsAndCombos)
 {
     init(true);
-    auto all = GetAllParashotArray(53, true);
-    ASSERT_TRUE(all);
-    ASSERT_EQ(all->size(), 69);
-    EXPECT_EQ((*all)[53], (ParashaListItem { QStringLiteral("53"), QStringLiteral(u"ויקהל - פקודי"), "1" }));
+    const ParashaList all = GetAllParashotArray(53, true);
+    ASSERT_EQ(all.size(), 69);
+    EXPECT_EQ(all[53], (ParashaListItem { QStringLiteral("53"), QStringLiteral(u"ויקהל - פקודי"), "1" }));
     QStringList hagim;
     for (int i = 60; i < 69; ++i)
-        hagim << (*all)[i][0];
+        hagim << all[i][0];
     EXPECT_EQ(hagim.join(u','), QStringLiteral("101,102,103,108,113,116,118,119,121"));
 
     QComboBox combo;
@@ -213,18 +213,32 @@ TEST_F(Parashot, FailuresAreShownWithTheOperationsPrefix)
         QStringLiteral("FillParashotCombobox(): Failed to Load Parashot Combobox by Year: Input is not valid"));
     EXPECT_EQ(m_titles[0], text(11));
 
+    // The lists show nothing themselves: their failures carry their prefix to the window that asked.
     m_messages.clear();
-    EXPECT_FALSE(GetParashotArrayByYear(-1, 0));
-    EXPECT_FALSE(GetParashotArrayByYear(0, 0));
-    EXPECT_FALSE(GetParashotArrayByYear(15, 0));
-    ASSERT_EQ(m_messages.size(), 3);
-    EXPECT_EQ(m_messages[0], QStringLiteral("Failed to Load Parashot Array by Year: Input is not valid"));
-    EXPECT_TRUE(m_messages[1].startsWith(QStringLiteral("Failed to Load Parashot Array by Year: ")));
-
-    m_messages.clear();
-    FillMoadimDictionary(nullptr, 5785, 0, false, 0, false);
-    ASSERT_EQ(m_messages.size(), 1);
-    EXPECT_EQ(m_messages[0], QStringLiteral("Input is not valid"));
+    const struct
+    {
+        int yearType;
+        const char* description;
+    } refused[] = {
+        { -1, "Failed to Load Parashot Array by Year: Input is not valid" },
+        { 0, "Failed to Load Parashot Array by Year: Subscript out of range" },
+        { 15, "Failed to Load Parashot Array by Year: Subscript out of range" },
+    };
+    for (const auto& c : refused) {
+        try {
+            GetParashotArrayByYear(c.yearType, 0);
+            ADD_FAILURE() << c.yearType;
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.description(), QString::fromUtf8(c.description));
+        }
+    }
+    try {
+        FillMoadimDictionary(nullptr, 5785, 0, false, 0, false);
+        ADD_FAILURE();
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("Input is not valid"));
+    }
+    EXPECT_TRUE(m_messages.isEmpty());
 }
 
 struct MoadimCounts
@@ -245,11 +259,11 @@ TEST_F(Parashot, FestivalListCountsPerYearAndSetting)
     };
     for (const auto& c : cases) {
         g_bInIsrael = c.inIsrael;
-        EXPECT_EQ(GetMoadimArray(c.year, false, 0, false, false)->size(), c.plain) << c.year << c.inIsrael;
-        EXPECT_EQ(GetMoadimArray(c.year, false, 0, true, false)->size(), c.major) << c.year << c.inIsrael;
-        EXPECT_EQ(GetMoadimArray(c.year, false, 0, false, true)->size(), c.allDays) << c.year << c.inIsrael;
-        EXPECT_EQ(GetMoadimArray(c.year, false, 0, true, true)->size(), c.allDaysMajor) << c.year << c.inIsrael;
-        EXPECT_EQ(GetMoadimArray(c.year, true, 3001, false, false)->size(), c.plain + 1);
+        EXPECT_EQ(GetMoadimArray(c.year, false, 0, false, false).size(), c.plain) << c.year << c.inIsrael;
+        EXPECT_EQ(GetMoadimArray(c.year, false, 0, true, false).size(), c.major) << c.year << c.inIsrael;
+        EXPECT_EQ(GetMoadimArray(c.year, false, 0, false, true).size(), c.allDays) << c.year << c.inIsrael;
+        EXPECT_EQ(GetMoadimArray(c.year, false, 0, true, true).size(), c.allDaysMajor) << c.year << c.inIsrael;
+        EXPECT_EQ(GetMoadimArray(c.year, true, 3001, false, false).size(), c.plain + 1);
     }
 }
 
@@ -274,7 +288,7 @@ TEST_F(Parashot, FestivalListsNameEveryDay)
 {
     init(true);
     g_bInIsrael = true;
-    auto plain = *GetMoadimArray(5785, false, 0, false, false);
+    auto plain = GetMoadimArray(5785, false, 0, false, false);
     EXPECT_EQ(idsOf(plain).mid(0, 7), (QList<qint32> { 113, 114, 115, 116, 117, 118, 119 }));
     EXPECT_EQ(plain[0].name, text(3004));
     EXPECT_EQ(plain[6].name, mdlGUI::FillTemplate(text(2380), text(1400), 1));
@@ -283,13 +297,13 @@ TEST_F(Parashot, FestivalListsNameEveryDay)
     EXPECT_EQ(namesOf(plain, 103), QStringList { mdlGUI::FillTemplate(text(2381), text(1400), 1) });
     EXPECT_TRUE(idsOf(plain).contains(101));
 
-    auto majorAllDays = *GetMoadimArray(5785, false, 0, true, true);
+    auto majorAllDays = GetMoadimArray(5785, false, 0, true, true);
     const int first = idsOf(majorAllDays).indexOf(102);
     EXPECT_EQ(namesOf(majorAllDays, 102), (QStringList { text(2302), text(2331) }));
     EXPECT_EQ(majorAllDays[first + 1].id, 102);
 
     g_bInIsrael = false;
-    auto all = *GetMoadimArray(5785, false, 0, false, true);
+    auto all = GetMoadimArray(5785, false, 0, false, true);
     EXPECT_EQ(namesOf(all, 102), (QStringList { text(2362), text(2363), text(2366), text(2367) }));
     QStringList cholHamoed;
     for (int d = 1; d <= 4; ++d)
