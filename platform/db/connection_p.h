@@ -111,6 +111,7 @@ struct TextReuse
 
 struct RowStore
 {
+    int holds = 0; // RowsHold objects on this store
     std::shared_ptr<Connection> connection;
     std::shared_ptr<const QueryShape> shape;
     int columns = 0;
@@ -174,16 +175,17 @@ public:
     bool isOpen() const { return m_handle != nullptr; }
     void close();
 
-    // A prepared statement for the query text (cached); shape only for record sets.
-    std::shared_ptr<Prepared> prepare(const QString& sql, bool forRecordset, bool readOnly);
-    void bind(sqlite3_stmt* stmt, const QVariantList& params);
-    std::shared_ptr<RowStore> query(const QString& sql, const QVariantList& params, bool readOnly);
-    std::shared_ptr<RowStore> queryForward(const QString& sql, const QVariantList& params);
+    // A prepared statement for the query text (cached); shape only for record sets. The reference
+    // stays valid until the next call: a caller that prepares again meanwhile keeps a copy.
+    const std::shared_ptr<Prepared>& prepare(const QString& sql, bool forRecordset, bool readOnly);
+    void bind(sqlite3_stmt* stmt, Params params);
+    RowsHold query(const QString& sql, Params params, bool readOnly);
+    RowsHold queryForward(const QString& sql, Params params);
     // Reads the next row of a forward-only store in place of the current one; false at the end.
     bool fetchNext(RowStore& store);
-    std::vector<QVector<QVariant>> readRows(const QString& sql, const QVariantList& params, QStringList* names);
-    int execute(const QString& sql, const QVariantList& params);
-    std::optional<QVariant> lookup(const QString& sql, const QVariantList& params);
+    std::vector<QVector<QVariant>> readRows(const QString& sql, Params params, QStringList* names);
+    int execute(const QString& sql, Params params);
+    std::optional<QVariant> lookup(const QString& sql, Params params);
     void execRaw(const char* sql); // internal statements without values
     void schemaChanged(); // forgets cached statements and column facts
 
@@ -226,6 +228,10 @@ private:
     // query fills it again instead of allocating its memory anew. While it waits here it holds
     // no reference to the connection.
     std::unique_ptr<RowStore> m_spare;
+    RowStore* freshStore(); // the spare store, or a new one, for the next result
+
+public:
+    // Takes back a store whose last hold is gone: kept as the spare when it is small, else deleted.
     static void recycle(RowStore* store);
 };
 

@@ -339,19 +339,27 @@ std::shared_ptr<const QueryShape> Connection::makeShape(sqlite3_stmt* stmt, int 
     return shape;
 }
 
-std::shared_ptr<Prepared> Connection::prepare(const QString& sql, bool forRecordset, bool readOnly)
+const std::shared_ptr<Prepared>& Connection::prepare(const QString& sql, bool forRecordset, bool readOnly)
 {
     if (!m_handle)
         throw DbError(QStringLiteral("The database is closed."));
     const int kind = forRecordset ? (readOnly ? 1 : 0) : 2;
     LastStatement& last = m_last[kind];
-    if (last.prepared && sql.size() == last.sql.size() && sql == last.sql)
-        return last.prepared;
+    // The same text object again (a literal, or a string kept by a loop) is found without
+    // comparing its characters.
+    if (last.prepared && sql.size() == last.sql.size()) {
+        if (sql.constData() == last.sql.constData())
+            return last.prepared;
+        if (sql == last.sql) {
+            last.sql = sql; // the next call with this object takes the quick path
+            return last.prepared;
+        }
+    }
     auto& statements = m_statements[kind];
     auto it = statements.constFind(sql);
     if (it != statements.constEnd()) {
         last = { sql, *it };
-        return *it;
+        return last.prepared;
     }
 
     const QString text = translated(sql);
@@ -437,10 +445,10 @@ std::shared_ptr<Prepared> Connection::prepare(const QString& sql, bool forRecord
     }
     statements.insert(sql, prepared);
     last = { sql, prepared };
-    return prepared;
+    return last.prepared;
 }
 
-void Connection::bind(sqlite3_stmt* stmt, const QVariantList& params)
+void Connection::bind(sqlite3_stmt* stmt, Params params)
 {
     const int expected = sqlite3_bind_parameter_count(stmt);
     if (expected != params.size())
@@ -450,15 +458,12 @@ void Connection::bind(sqlite3_stmt* stmt, const QVariantList& params)
 }
 
 namespace {
-// Resets a statement when the reading ends, the error path included.
+// Resets a statement when the reading ends, the error path included. Its values stay bound
+// until the next use binds every one of them anew.
 struct StatementUse
 {
     sqlite3_stmt* stmt;
-    ~StatementUse()
-    {
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
-    }
+    ~StatementUse() { sqlite3_reset(stmt); }
 };
 } // namespace
 
@@ -468,7 +473,7 @@ constexpr size_t kSpareCells = 4096;
 constexpr size_t kSpareTextBytes = 64 * 1024;
 } // namespace
 
-std::vector<QVector<QVariant>> Connection::readRows(const QString& sql, const QVariantList& params, QStringList* names)
+std::vector<QVector<QVariant>> Connection::readRows(const QString& sql, Params params, QStringList* names)
 {
     const auto prepared = prepare(sql, true, true);
     sqlite3_stmt* stmt = prepared->stmt;
@@ -509,20 +514,29 @@ std::vector<QVector<QVariant>> Connection::readRows(const QString& sql, const QV
     return rows;
 }
 
-std::shared_ptr<RowStore> Connection::query(const QString& sql, const QVariantList& params, bool readOnly)
+RowStore* Connection::freshStore()
 {
-    const auto prepared = prepare(sql, true, readOnly);
-    sqlite3_stmt* stmt = prepared->stmt;
+    RowStore* store = m_spare ? m_spare.release() : new RowStore;
+    store->connection = shared_from_this();
+    return store;
+}
+
+RowsHold Connection::query(const QString& sql, Params params, bool readOnly)
+{
+    // The cached statement stays alive until the next prepare, which nothing below calls.
+    const Prepared& prepared = *prepare(sql, true, readOnly);
+    sqlite3_stmt* stmt = prepared.stmt;
     StatementUse use { stmt };
     bind(stmt, params);
 
-    RowStore* fresh = m_spare ? m_spare.release() : new RowStore;
-    fresh->connection = shared_from_this();
-    std::shared_ptr<RowStore> store(fresh, &Connection::recycle);
-    store->shape = prepared->shape;
-    const QueryShape& shape = *prepared->shape;
+    RowsHold hold(freshStore());
+    RowStore& store = *hold;
+    // The spare store of a query run again already has its shape.
+    if (store.shape != prepared.shape)
+        store.shape = prepared.shape;
+    const QueryShape& shape = *prepared.shape;
     const int columns = static_cast<int>(shape.fields.size());
-    store->columns = columns;
+    store.columns = columns;
     std::vector<TextReuse>& reuse = m_reuse;
     reuse.resize(size_t(columns));
     for (TextReuse& r : reuse)
@@ -530,18 +544,18 @@ std::shared_ptr<RowStore> Connection::query(const QString& sql, const QVariantLi
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         for (int c = 0; c < columns; ++c)
-            store->cells.push_back(readCell(stmt, shape.sourceColumn[c], shape.fields[c].type, *store, reuse[c]));
+            store.cells.push_back(readCell(stmt, shape.sourceColumn[c], shape.fields[c].type, store, reuse[c]));
         if (shape.rowidColumn >= 0)
-            store->rowids.push_back(sqlite3_column_int64(stmt, shape.rowidColumn));
-        ++store->count;
+            store.rowids.push_back(sqlite3_column_int64(stmt, shape.rowidColumn));
+        ++store.count;
     }
     if (rc != SQLITE_DONE)
         fail(rc);
-    store->live = store->count;
-    return store;
+    store.live = store.count;
+    return hold;
 }
 
-std::shared_ptr<RowStore> Connection::queryForward(const QString& sql, const QVariantList& params)
+RowsHold Connection::queryForward(const QString& sql, Params params)
 {
     const auto shared = prepare(sql, true, true);
     // A statement of its own: the cached one may run again while this cursor is still reading.
@@ -551,15 +565,14 @@ std::shared_ptr<RowStore> Connection::queryForward(const QString& sql, const QVa
         fail(rc);
     own->shape = shared->shape;
     bind(own->stmt, params);
-    RowStore* fresh = m_spare ? m_spare.release() : new RowStore;
-    fresh->connection = shared_from_this();
-    std::shared_ptr<RowStore> store(fresh, &Connection::recycle);
-    store->shape = own->shape;
-    store->columns = static_cast<int>(own->shape->fields.size());
-    store->forward = std::move(own);
-    store->forwardReuse.resize(size_t(store->columns));
-    fetchNext(*store);
-    return store;
+    RowsHold hold(freshStore());
+    RowStore& store = *hold;
+    store.shape = own->shape;
+    store.columns = static_cast<int>(own->shape->fields.size());
+    store.forward = std::move(own);
+    store.forwardReuse.resize(size_t(store.columns));
+    fetchNext(store);
+    return hold;
 }
 
 bool Connection::fetchNext(RowStore& store)
@@ -597,15 +610,15 @@ void Connection::recycle(RowStore* store)
     // Only a small result is kept: a large one's memory goes back at once.
     if (connection && connection->isOpen() && !connection->m_spare && store->cells.size() <= kSpareCells
         && store->textBytes.size() <= kSpareTextBytes) {
+        // The shape stays: a query run again finds it in place.
         store->clearRows();
-        store->shape.reset();
         connection->m_spare.reset(store);
     } else {
         delete store;
     }
 }
 
-int Connection::execute(const QString& sql, const QVariantList& params)
+int Connection::execute(const QString& sql, Params params)
 {
     const auto prepared = prepare(sql, false, true);
     endRead();
@@ -638,10 +651,10 @@ int Connection::execute(const QString& sql, const QVariantList& params)
     return changes;
 }
 
-std::optional<QVariant> Connection::lookup(const QString& sql, const QVariantList& params)
+std::optional<QVariant> Connection::lookup(const QString& sql, Params params)
 {
-    const auto prepared = prepare(sql, true, true);
-    sqlite3_stmt* stmt = prepared->stmt;
+    const Prepared& prepared = *prepare(sql, true, true);
+    sqlite3_stmt* stmt = prepared.stmt;
     StatementUse use { stmt };
     bind(stmt, params);
     const int rc = sqlite3_step(stmt);
@@ -649,7 +662,7 @@ std::optional<QVariant> Connection::lookup(const QString& sql, const QVariantLis
         return std::nullopt;
     if (rc != SQLITE_ROW)
         fail(rc);
-    return readColumn(stmt, 0, prepared->shape->fields.empty() ? FieldType::Unknown : prepared->shape->fields[0].type);
+    return readColumn(stmt, 0, prepared.shape->fields.empty() ? FieldType::Unknown : prepared.shape->fields[0].type);
 }
 
 // ---- values ---------------------------------------------------------------------------------
@@ -1133,8 +1146,9 @@ std::shared_ptr<Database> Database::attach(const QString& path, const QString& s
 
 namespace {
 
-// A table name alone opens the whole table.
-QString queryText(const QString& sqlOrTable)
+// The text to run for sqlOrTable: the text itself, or, for a table name alone, a query over the
+// whole table made in whole.
+const QString& queryText(const QString& sqlOrTable, QString& whole)
 {
     // A blank between words marks a query; only a single word can name a table.
     const QChar* begin = sqlOrTable.constData();
@@ -1149,45 +1163,48 @@ QString queryText(const QString& sqlOrTable)
     const QRegularExpressionMatch m = name.match(sqlOrTable);
     if (!m.hasMatch() || m.captured(1).compare(QLatin1String("select"), Qt::CaseInsensitive) == 0)
         return sqlOrTable;
-    return QStringLiteral("SELECT * FROM [") + m.captured(1) + u']';
+    whole = QStringLiteral("SELECT * FROM [") + m.captured(1) + u']';
+    return whole;
 }
 
 } // namespace
 
-Recordset Database::OpenRecordset(const QString& sql, const QVariantList& params)
+Recordset Database::OpenRecordset(const QString& sql, Params params)
 {
-    return Recordset(m_connection->query(queryText(sql), params, false));
+    QString whole;
+    return Recordset(m_connection->query(queryText(sql, whole), params, false));
 }
 
 Recordset Database::OpenAppendOnly(const QString& table)
 {
-    std::shared_ptr<RowStore> store
-        = m_connection->query(QStringLiteral("SELECT * FROM [%1] WHERE 1=2").arg(table), {}, false);
+    RowsHold store = m_connection->query(QStringLiteral("SELECT * FROM [%1] WHERE 1=2").arg(table), {}, false);
     if (store->shape->rowidColumn < 0)
         throw DbError(QStringLiteral("Cannot update. Database or object is read-only."));
     store->appendOnly = true;
     return Recordset(std::move(store));
 }
 
-Recordset Database::OpenForwardOnly(const QString& sql, const QVariantList& params)
+Recordset Database::OpenForwardOnly(const QString& sql, Params params)
 {
-    return Recordset(m_connection->queryForward(queryText(sql), params));
+    QString whole;
+    return Recordset(m_connection->queryForward(queryText(sql, whole), params));
 }
 
-Recordset Database::OpenSnapshot(const QString& sql, const QVariantList& params)
+Recordset Database::OpenSnapshot(const QString& sql, Params params)
 {
-    return Recordset(m_connection->query(queryText(sql), params, true));
+    QString whole;
+    return Recordset(m_connection->query(queryText(sql, whole), params, true));
 }
 
-std::vector<QVector<QVariant>> Database::readRows(
-    const QString& sql, const QVariantList& params, QStringList* fieldNames)
+std::vector<QVector<QVariant>> Database::readRows(const QString& sql, Params params, QStringList* fieldNames)
 {
-    return m_connection->readRows(queryText(sql), params, fieldNames);
+    QString whole;
+    return m_connection->readRows(queryText(sql, whole), params, fieldNames);
 }
 
-int Database::Execute(const QString& sql, const QVariantList& params) { return m_connection->execute(sql, params); }
+int Database::Execute(const QString& sql, Params params) { return m_connection->execute(sql, params); }
 
-std::optional<QVariant> Database::lookup(const QString& sql, const QVariantList& params)
+std::optional<QVariant> Database::lookup(const QString& sql, Params params)
 {
     return m_connection->lookup(sql, params);
 }

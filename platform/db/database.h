@@ -7,9 +7,12 @@
 #include <QVariantList>
 #include <QVector>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -83,6 +86,47 @@ class Connection;
 struct RowStore;
 class Recordset;
 
+// The values of a query's "?" marks, in order: a braced list ({ memberId }) or a QVariantList.
+// It only refers to the caller's values for the length of the call, so that a read by key
+// builds no list; it is a parameter type, never kept.
+class Params
+{
+public:
+    Params() = default;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+// The braced values live until the end of the call that they are given to, which is all a
+// Params needs of them.
+#pragma GCC diagnostic ignored "-Winit-list-lifetime"
+#endif
+    Params(std::initializer_list<QVariant> values)
+        : m_data(values.begin())
+        , m_size(qsizetype(values.size()))
+    {
+    }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+    Params(const QVariantList& values)
+        : m_data(values.constData())
+        , m_size(values.size())
+    {
+    }
+    // A list in braces would become a single value holding the list: pass the list itself.
+    template <typename T, typename = std::enable_if_t<std::is_same_v<T, QVariantList>>>
+    Params(std::initializer_list<T>) = delete;
+
+    qsizetype size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+    const QVariant& operator[](qsizetype index) const { return m_data[index]; }
+    const QVariant* begin() const { return m_data; }
+    const QVariant* end() const { return m_data + m_size; }
+
+private:
+    const QVariant* m_data = nullptr;
+    qsizetype m_size = 0;
+};
+
 enum class OpenMode { ReadWrite, ReadOnly };
 
 // One database file reached through the process's connection. The main database owns the
@@ -103,7 +147,7 @@ public:
 
     // An updatable record set over the query's rows (read-only when it reads more than one table,
     // groups, or uses DISTINCT or UNION), or over a whole table named alone. The rows are read at once.
-    Recordset OpenRecordset(const QString& sql, const QVariantList& params = {});
+    Recordset OpenRecordset(const QString& sql, Params params = {});
     // A record set that only adds rows to a table (a working table filled row by row): AddNew
     // and Update write each row without keeping it, so that any number of rows costs no memory.
     // It holds no rows and has no current row; a new row's values read back only until Update.
@@ -111,18 +155,17 @@ public:
     // A read-only cursor that reads the query's rows one at a time as it moves on (a report fill
     // reading a large result once): it costs the memory of one row. Only MoveNext moves it (and
     // MoveFirst while it is on its first row); RecordCount counts the rows it has reached.
-    Recordset OpenForwardOnly(const QString& sql, const QVariantList& params = {});
+    Recordset OpenForwardOnly(const QString& sql, Params params = {});
     // A read-only static copy of the query's rows, for grids and reports.
-    Recordset OpenSnapshot(const QString& sql, const QVariantList& params = {});
+    Recordset OpenSnapshot(const QString& sql, Params params = {});
     // Runs an action statement; returns the number of rows it changed. A SELECT is refused.
     // Every row of a read-only query as the values a snapshot's value() gives, without keeping a
     // record set: for a window that holds its own copy of many rows. fieldNames, when given,
     // receives the columns' names. Throws DbError.
-    std::vector<QVector<QVariant>> readRows(
-        const QString& sql, const QVariantList& params = {}, QStringList* fieldNames = nullptr);
-    int Execute(const QString& sql, const QVariantList& params = {});
+    std::vector<QVector<QVariant>> readRows(const QString& sql, Params params = {}, QStringList* fieldNames = nullptr);
+    int Execute(const QString& sql, Params params = {});
     // The first column of the query's first row (Null when that value is Null); none without a row.
-    std::optional<QVariant> lookup(const QString& sql, const QVariantList& params = {});
+    std::optional<QVariant> lookup(const QString& sql, Params params = {});
     // The AutoNumber (rowid) of the row that the connection's last INSERT added; 0 before any.
     qint64 lastInsertId() const;
 
@@ -208,6 +251,36 @@ private:
 
 class Field;
 
+// A counted hold on the rows of a record set, shared by the set and its clones. When the last
+// hold goes, the rows go back to their connection, whose next query fills the same memory. The
+// count is plain: a connection and its record sets are used from one thread.
+class RowsHold
+{
+public:
+    RowsHold() = default;
+    explicit RowsHold(RowStore* store); // takes a hold of its own
+    RowsHold(const RowsHold& other);
+    RowsHold(RowsHold&& other) noexcept
+        : m_store(other.m_store)
+    {
+        other.m_store = nullptr;
+    }
+    RowsHold& operator=(RowsHold other) noexcept
+    {
+        std::swap(m_store, other.m_store);
+        return *this;
+    }
+    ~RowsHold();
+    RowStore* get() const { return m_store; }
+    explicit operator bool() const { return m_store != nullptr; }
+    RowStore* operator->() const { return m_store; }
+    RowStore& operator*() const { return *m_store; }
+    void reset() { *this = RowsHold(); }
+
+private:
+    RowStore* m_store = nullptr;
+};
+
 // A cursor over the rows of a query, with the current row, an edit buffer and searches.
 // Positions: BOF before the first row, EOF after the last; an empty set is both.
 class Recordset
@@ -222,7 +295,7 @@ public:
     Recordset(const Recordset&) = delete;
     Recordset& operator=(const Recordset&) = delete;
 
-    bool isOpen() const { return m_store != nullptr; }
+    bool isOpen() const { return m_store.get() != nullptr; }
     void Close();
 
     bool Eof() const;
@@ -275,7 +348,7 @@ private:
     friend class Database;
     friend class Connection;
     friend class SnapshotModel;
-    explicit Recordset(std::shared_ptr<RowStore> store);
+    explicit Recordset(RowsHold store);
     void requireOpen() const;
     bool forwardOnly() const;
     int requireCurrent() const;
@@ -283,7 +356,7 @@ private:
     int lastLive(int from) const;
     bool find(const QString& criteria, int from);
 
-    std::shared_ptr<RowStore> m_store;
+    RowsHold m_store;
     int m_pos = -1;
     EditMode m_mode = EditMode::None;
     std::vector<QVariant> m_buffer;

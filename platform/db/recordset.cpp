@@ -25,7 +25,25 @@ Recordset::Recordset(Recordset&&) noexcept = default;
 Recordset& Recordset::operator=(Recordset&&) noexcept = default;
 Recordset::~Recordset() = default;
 
-Recordset::Recordset(std::shared_ptr<RowStore> store)
+RowsHold::RowsHold(RowStore* store)
+    : m_store(store)
+{
+    if (m_store)
+        ++m_store->holds;
+}
+
+RowsHold::RowsHold(const RowsHold& other)
+    : RowsHold(other.m_store)
+{
+}
+
+RowsHold::~RowsHold()
+{
+    if (m_store && --m_store->holds == 0)
+        Connection::recycle(m_store);
+}
+
+Recordset::Recordset(RowsHold store)
     : m_store(std::move(store))
 {
     m_pos = firstLive(0);

@@ -521,3 +521,76 @@ TEST_F(RecordsetTest, RecordSetsKeepTheirRowsWhileLaterQueriesReuseMemory)
     EXPECT_EQ(m_db->lookup(QStringLiteral("Select Notes from People where Family='Mizrahi'"))->toString(),
         QStringLiteral("ר' יוסף"));
 }
+
+// Reads by key inside one read transaction, as a loop over members makes them: each read gives its
+// own key's row even when the same query ran just before with another key, a record set still held
+// keeps its row, a write between reads is seen by the next read, and texts in any script read back
+// as stored, every time they are read.
+TEST_F(RecordsetTest, ReadsByKeyGiveTheirOwnRowAndSeeWritesBetweenThem)
+{
+    const QString hebrew = QStringLiteral("משה בן-עמרם הכהן");
+    const QString nonBmp = QStringLiteral("\U0001F54E \U0001D11E א");
+    m_db->Execute(QStringLiteral("UPDATE People SET Notes=? WHERE Family='Levi'"), { hebrew });
+    m_db->Execute(QStringLiteral("UPDATE People SET Notes=? WHERE Family='Mizrahi'"), { nonBmp });
+    const QString byKey = QStringLiteral("Select Family, Notes, Amount from People where PersonID=?");
+    const struct
+    {
+        int key;
+        const char* family;
+        QString notes; // null for a Null column
+        double amount;
+    } rows[] = { { 1, "Cohen", QString(), 10 }, { 2, "Levi", hebrew, 20 }, { 3, "Mizrahi", nonBmp, 30 } };
+
+    ReadTransaction burst(*m_db);
+    Recordset held = m_db->OpenSnapshot(byKey, { 2 });
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& row : rows) {
+            Recordset rs = m_db->OpenSnapshot(byKey, { row.key });
+            ASSERT_EQ(rs.RecordCount(), 1) << row.key;
+            EXPECT_EQ(rs.value(0).toString(), QLatin1String(row.family));
+            EXPECT_EQ(rs.value(1).isNull(), row.notes.isNull()) << row.key;
+            EXPECT_EQ(rs.value(1).toString(), row.notes);
+            EXPECT_EQ(rs.value(1).toString(), row.notes) << "a second read of the cell";
+            EXPECT_EQ(rs.value(2).toDouble(), row.amount);
+        }
+        Recordset none = m_db->OpenSnapshot(byKey, { 99 });
+        EXPECT_TRUE(none.Eof() && none.Bof());
+    }
+    EXPECT_EQ(held.value(0).toString(), QStringLiteral("Levi"));
+    EXPECT_EQ(held.value(1).toString(), hebrew);
+
+    // A text read out lives on after its record set and the reads after it.
+    QString kept;
+    {
+        Recordset rs = m_db->OpenSnapshot(byKey, { 3 });
+        kept = rs.value(1).toString();
+    }
+    for (const auto& row : rows)
+        EXPECT_EQ(m_db->OpenSnapshot(byKey, { row.key }).value(0).toString(), QLatin1String(row.family));
+    EXPECT_EQ(kept, nonBmp);
+    kept.append(QStringLiteral(" ש"));
+    EXPECT_EQ(kept, nonBmp + QStringLiteral(" ש"));
+    EXPECT_EQ(m_db->OpenSnapshot(byKey, { 3 }).value(1).toString(), nonBmp) << "the stored row is untouched";
+
+    m_db->Execute(
+        QStringLiteral("UPDATE People SET Family=?, Amount=? WHERE PersonID=?"), { QStringLiteral("כהן"), 11.5, 1 });
+    Recordset changed = m_db->OpenSnapshot(byKey, { 1 });
+    EXPECT_EQ(changed.value(0).toString(), QStringLiteral("כהן"));
+    EXPECT_EQ(changed.value(2).toDouble(), 11.5);
+    EXPECT_EQ(m_db->lookup(QStringLiteral("Select Family from People where PersonID=?"), { 1 })->toString(),
+        QStringLiteral("כהן"));
+}
+
+// Values for the "?" marks come as braces or as a list, and their number must match.
+TEST_F(RecordsetTest, QueryValuesComeAsBracesOrAList)
+{
+    const QString sql = QStringLiteral("Select Family from People where Amount>? and Amount<? order by Amount");
+    const QVariantList list { 15, 35 };
+    EXPECT_EQ(m_db->OpenSnapshot(sql, list).RecordCount(), 2);
+    EXPECT_EQ(m_db->OpenSnapshot(sql, { 5, 15 }).value(0).toString(), QStringLiteral("Cohen"));
+    EXPECT_EQ(m_db->readRows(sql, QVariantList() << 25 << 35).size(), 1u);
+    EXPECT_EQ(m_db->OpenSnapshot(QStringLiteral("Select * from People"), {}).RecordCount(), 3);
+    EXPECT_THROW(m_db->OpenSnapshot(sql, { 15 }), DbError);
+    EXPECT_THROW(m_db->OpenSnapshot(sql, { 1, 2, 3 }), DbError);
+    EXPECT_THROW(m_db->OpenSnapshot(sql), DbError);
+}
