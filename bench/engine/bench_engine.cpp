@@ -4,7 +4,9 @@
 // from a plain SQLite query. Each figure is the median of several runs; the program prints both
 // sides and their ratio.
 //
-//   bench_engine [runs] [report type ...] [sheet]
+//   bench_engine [runs] [report type ...] [sheet] [rows]
+//
+// "rows" fills every table with the row copier alone (the figures before the fills by one statement).
 
 #include "bench/common/synagogue.h"
 #include "calendar/testing/kadrix_test_registry.h"
@@ -87,9 +89,12 @@ int main(int argc, char** argv)
     // The report types (and "sheet" for the spreadsheet) named after the runs; everything when none is.
     std::vector<int> only;
     bool sheet = argc <= 2;
+    bool rowByRow = false;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "sheet") == 0)
             sheet = true;
+        else if (std::strcmp(argv[i], "rows") == 0)
+            rowByRow = true;
         else
             only.push_back(atoi(argv[i]));
     }
@@ -170,6 +175,7 @@ int main(int argc, char** argv)
         std::vector<double> ours;
         for (int r = 0; r < runs; ++r) {
             clsReportGenerator generator; // a fresh generator fills again
+            generator.setCopyRowByRow(rowByRow);
             bool ok = false;
             ours.push_back(seconds([&] { ok = generator.bPrepareGenRep(request, nullptr, true); }));
             if (!ok && c.type != 2) {
@@ -193,6 +199,7 @@ int main(int argc, char** argv)
         std::printf("%-22s (%2d) %12.3f %12.3f %8.1f %8d\n", c.name, c.type, o, b, b > 0 ? o / b : 0.0, rows);
     }
 
+    std::printf("%s\n", bench::loadAverageText().toUtf8().constData());
     if (!sheet) {
         sqlite3_close(plain);
         g_oAppConf.reset();

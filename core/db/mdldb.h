@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -135,6 +136,10 @@ QString ComposeSqlOrderByClauseFromDictionary(const Dictionary& sort, bool defau
 // member balance reads as GetTransactionSum); the window shows it with UI text 11 as title.
 double GetTransactionSum(int memberID, int transactionType, int subType, int commitmentKind);
 double GetMemberBalance(int memberID, int subType);
+// GetMemberBalance(member, -1) of every member that has movements, by MemberID, from one grouped
+// query (the same sums in the same order); a member missing from it has the balance 0. Throws
+// DbError.
+QHash<int, double> GetMemberBalances();
 // condition comes from the program's own code (a composed filter), never typed text.
 double GetTransactionSumByFilter(const QString& condition, int transactionType);
 double GetBalanceByFilter(const QString& condition);

@@ -120,6 +120,24 @@ double GetMemberBalance(int memberID, int subType)
     }
 }
 
+QHash<int, double> GetMemberBalances()
+{
+    // The covering index by member and type gives each group's rows in the order the query of one
+    // member reads them, so every sum is the same double.
+    db::Recordset sums = mainDb().OpenSnapshot(
+        QStringLiteral("SELECT MemberID, TransactionID, SUM(Amount) FROM Accountancy WHERE MemberID Is Not Null ")
+        + QStringLiteral("AND Amount is not Null AND IsDeleted=0 AND TransactionID IN (3,4,5) ")
+        + QStringLiteral("GROUP BY MemberID, TransactionID ORDER BY MemberID, TransactionID"));
+    QHash<int, double> totals;
+    for (; !sums.Eof(); sums.MoveNext()) {
+        const double sum = cents(sums.value(2).toDouble());
+        totals[sums.value(0).toInt()] += sums.value(1).toInt() == 5 ? -sum : sum;
+    }
+    for (double& total : totals)
+        total = cents(total);
+    return totals;
+}
+
 double GetTransactionSumByFilter(const QString& condition, int transactionType)
 {
     try {

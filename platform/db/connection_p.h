@@ -204,6 +204,9 @@ public:
 
     QString translated(const QString& sql);
 
+    // The handler of Database::setProgressHandler.
+    std::function<bool()> progress;
+
 private:
     FieldInfo describe(sqlite3_stmt* stmt, int column);
     std::shared_ptr<const QueryShape> makeShape(sqlite3_stmt* stmt, int firstColumn);
@@ -241,5 +244,7 @@ Cell readCell(sqlite3_stmt* stmt, int column, FieldType type, RowStore& store, T
 void bindCell(sqlite3_stmt* stmt, int index, const RowStore& store, const Cell& cell);
 void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
 QVariant coerceForField(const FieldInfo& field, const QVariant& value); // throws DbError
+// Registers the store-form functions (jet_long, ..., jet_text) on a new connection.
+void registerStoreFunctions(sqlite3* handle);
 
 } // namespace db

@@ -1105,6 +1105,7 @@ std::shared_ptr<Connection> openConnection(const QString& path, int flags)
     // Reading the schema tells a database from any other file.
     connection->execRaw("SELECT count(*) FROM sqlite_master");
     registerFunctions(handle);
+    registerStoreFunctions(handle);
     return connection;
 }
 

@@ -7,6 +7,7 @@
 #include <QVariantList>
 #include <QVector>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -43,6 +44,10 @@ FieldType fieldTypeOf(const QString& declared, int* size);
 
 // Whether a value holds a number of any integer or floating kind (not a Boolean, text or date).
 bool isNumberType(const QVariant& value);
+
+// A value as a record set reads it from a column of the type: the values an SqlFunction gets
+// (qint64, double, QString) become what value() gives for that column (int, bool, QDateTime, ...).
+QVariant valueAsRead(const QVariant& stored, FieldType type);
 
 // One column of a record set.
 struct FieldInfo
@@ -201,6 +206,35 @@ public:
     QStringList integrityProblems();
     // The number of rows of every table of this database, by table name.
     QMap<QString, qint64> rowCounts();
+
+    // A scalar function that the connection's SQL can call by name, for work done inside one
+    // statement (a fill of many rows by INSERT ... SELECT): it gets the call's values (Null as an
+    // invalid QVariant, integers as qint64, reals as double, texts as QString) and returns the
+    // value to give back, stored as a bound value would be (Yes/No as -1/0, dates as serial days).
+    // An exception it throws fails the statement with the exception's text.
+    using SqlFunction = std::function<QVariant(const QVariantList& args)>;
+    enum class FunctionResults {
+        EveryCall, // called for every row
+        KeptByArguments // the result for the same values is computed once while registered
+    };
+    // Registers (or replaces) a function of argCount values under name, which must be a plain
+    // identifier; throws on a bad name. The same name serves every database of the connection.
+    void registerFunction(
+        const QString& name, int argCount, SqlFunction function, FunctionResults results = FunctionResults::EveryCall);
+    // Removes a function registered here; nothing happens when there is none.
+    void removeFunction(const QString& name, int argCount);
+
+    // Calls handler about every `instructions` steps of the engine while a statement runs (and
+    // never when handler is empty, which removes it). A handler that returns true interrupts the
+    // statement, which then throws DbError with code SQLITE_INTERRUPT (9); inside an engine
+    // transaction the interrupted write may have ended the transaction, so the guard's rollback
+    // is the only thing left to do.
+    void setProgressHandler(int instructions, std::function<bool()> handler);
+
+    // The connection also knows the functions jet_long, jet_integer, jet_byte, jet_yesno,
+    // jet_date, jet_money, jet_double (one value) and jet_text (value, size): each gives the form
+    // that setValue and Update would store of a value in a column of that type, and fails the
+    // statement where setValue would throw.
 
     sqlite3* handle() const; // the raw connection, for work this layer does not cover
 

@@ -197,11 +197,16 @@ void clsReportGenerator::GenerateGenRepRecSet(clsReportParams& request, bool clo
                 rowsComposed = ComposeSpecialRS(request, sourceSql);
             } else {
                 db::ReadTransaction burst(*gdbMain);
-                // The source rows are read as they are copied: a ledger of any size costs one row.
-                db::Recordset source = gdbMain->OpenForwardOnly(sourceSql);
-                db::Recordset target = openForAppend(table);
-                if (!(source.Bof() && source.Eof()))
-                    TransformSourceRSToTargetRS(source, target, request);
+                // One statement copies the rows; the row copier does it for a value that needs it,
+                // and while the log is kept (it writes one line per row).
+                const bool bySql = !m_copyRowByRow && g_sLogFile.isEmpty() && CanFillBySql(request.CurrentReportType());
+                if (!bySql || !FillBySql(request, table, sourceSql)) {
+                    // The source rows are read as they are copied: a ledger of any size costs one row.
+                    db::Recordset source = gdbMain->OpenForwardOnly(sourceSql);
+                    db::Recordset target = openForAppend(table);
+                    if (!(source.Bof() && source.Eof()))
+                        TransformSourceRSToTargetRS(source, target, request);
+                }
                 rowsComposed = true;
             }
             if (progress.cancelled())
@@ -270,17 +275,12 @@ void clsReportGenerator::GenerateRepSourceQueries(const clsReportParams& request
         QString second;
         QString secondCondition;
         if (personal) {
-            const QString columns = QStringLiteral("AccountancyID,MemberID,MemberName,TransactionID,Amount,")
-                + QStringLiteral("TransactionDate,")
-                + QStringLiteral("Comment,Paid,PayDate,PaymentTypeID,CheckNumber,CheckExpirationDate,ManualReceiptID,")
-                + QStringLiteral("lng6") + QStringLiteral(",")
-                + QStringLiteral("AutoReceiptID , BankID, proof, HasReceipt, IsDeleted");
-            sourceSql = QStringLiteral("Select ") + columns + QStringLiteral(",PayDate as tmp_MovementDate From ")
-                + conf.sSourceTable;
-            condition = QStringLiteral(" IsDeleted=0 And Not TransactionID In (5, 7, 8)");
-            second = QStringLiteral("Select ") + columns + QStringLiteral(",TransactionDate as tmp_MovementDate From ")
-                + conf.sSourceTable;
-            secondCondition = QStringLiteral(" IsDeleted=0 And TransactionID = 5 ");
+            sourceSql = QStringLiteral("Select ") + kPersonalColumns
+                + QStringLiteral(",PayDate as tmp_MovementDate From ") + conf.sSourceTable;
+            condition = kPersonalPaidCondition;
+            second = QStringLiteral("Select ") + kPersonalColumns
+                + QStringLiteral(",TransactionDate as tmp_MovementDate From ") + conf.sSourceTable;
+            secondCondition = kPersonalDebtCondition;
         }
         if (conf.bFilterInSourceSql) {
             const QString filter = mdlDB::ComposeSqlWhereClauseFromDictionary(&request.Filter(), nullptr, QString());

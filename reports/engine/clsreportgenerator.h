@@ -75,6 +75,10 @@ public:
     using CandidatesComputation = std::function<bool(const CandidatesCall&, ReportProgress&, const QDate& today)>;
     static void setCandidatesComputation(CandidatesComputation run);
 
+    // Fills the working tables row by row even where one statement does the same work: for tests
+    // that compare the two ways.
+    void setCopyRowByRow(bool on) { m_copyRowByRow = on; }
+
     // Working tables this generator has filled and will reuse.
     const QSet<QString>& filledTables() const { return m_filledTables; }
 
@@ -89,6 +93,12 @@ private:
     // Row copier and composers: each returns false when it has no record set to give (nothing
     // written, or cancelled); each throws on failure.
     void TransformSourceRSToTargetRS(db::Recordset& source, db::Recordset& target, const clsReportParams& request);
+    // The row copier's work as one INSERT ... SELECT into the working table, for the types whose
+    // rules it knows (CanFillBySql). False, with nothing written, when a value needs the row
+    // copier (which then converts it or reports the row and column that fail); true when done or
+    // cancelled.
+    static bool CanFillBySql(int type);
+    bool FillBySql(const clsReportParams& request, const QString& table, const QString& sourceSql);
     bool opComposeAccSummaryRS(clsReportParams& request, const QString& sourceSql);
     double GetAccSummaryBalanceInPeriodBefore(const clsReportParams& request);
     bool ComposeMemberDetailsSheetRS(clsReportParams& request, const QString& sourceSql);
@@ -102,6 +112,7 @@ private:
     DesignStep m_fixStyle;
     std::function<QDate()> m_today;
     QSet<QString> m_filledTables;
+    bool m_copyRowByRow = false;
     ReportProgress* m_progress = nullptr; // the progress of the run in progress
 };
 

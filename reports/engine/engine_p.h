@@ -20,6 +20,15 @@ inline const QString kEmptyMark = QStringLiteral("  -  ");
 // and not kept, as a fill only adds them.
 inline db::Recordset openForAppend(const QString& table) { return gdbReports->OpenAppendOnly(table); }
 
+// The personal accountancy's source: these columns of the movements, payments and the rest dated
+// by their payment (the first condition, which the filter narrows) and debts by their date.
+inline const QString kPersonalColumns = QStringLiteral("AccountancyID,MemberID,MemberName,TransactionID,Amount,")
+    + QStringLiteral("TransactionDate,")
+    + QStringLiteral("Comment,Paid,PayDate,PaymentTypeID,CheckNumber,CheckExpirationDate,ManualReceiptID,")
+    + QStringLiteral("lng6,AutoReceiptID , BankID, proof, HasReceipt, IsDeleted");
+inline const QString kPersonalPaidCondition = QStringLiteral(" IsDeleted=0 And Not TransactionID In (5, 7, 8)");
+inline const QString kPersonalDebtCondition = QStringLiteral(" IsDeleted=0 And TransactionID = 5 ");
+
 // Item 1 (the value) of a filter entry; throws when the filter lacks the key.
 QString filterValue(const Dictionary& filter, const QString& key);
 

@@ -76,6 +76,30 @@ TEST_F(MoneyTest, SumsRoundHalfCentsToEven)
     }
 }
 
+TEST_F(MoneyTest, TheBalancesOfEveryMemberAreEachMembersBalance)
+{
+    const int a = addMember(QStringLiteral("Cohen"), QStringLiteral("Dan"));
+    const int b = addMember(QStringLiteral("Levi"), QStringLiteral("Ruth"));
+    const int none = addMember(QStringLiteral("Mizrahi"), QStringLiteral("Avi"));
+    for (double amount : { 0.1, 0.2, 0.7, 1000000.01, 33.33 }) {
+        addMoney(a, 3, amount);
+        addMoney(a, 5, amount * 3);
+        addMoney(b, 4, amount);
+    }
+    addMoney(b, 9, 50);
+    addMoney(none, 1, 20); // no member's type
+    gdbMain->Execute(QStringLiteral("INSERT INTO Accountancy (MemberID, TransactionID, Amount, IsDeleted) VALUES "
+                                    "(?, 3, 0.125, 0), (?, 5, 7, -1)"),
+        { b, b });
+    const QHash<int, double> balances = GetMemberBalances();
+    for (int m : { a, b }) {
+        ASSERT_TRUE(balances.contains(m));
+        EXPECT_EQ(balances.value(m), GetMemberBalance(m, -1)) << "the same double";
+    }
+    EXPECT_FALSE(balances.contains(none));
+    EXPECT_EQ(GetMemberBalance(none, -1), 0.0);
+}
+
 TEST_F(MoneyTest, SubTypeAndCommitmentKind)
 {
     const int m = addMember(QStringLiteral("Cohen"), QStringLiteral("Dan"));

@@ -1,0 +1,423 @@
+// Scalar functions that SQL run on the connection can call: the program's own (registered by
+// name with a C++ body) and the store-form functions that give, inside a statement, what a record
+// set would store of a value.
+#include "platform/db/connection_p.h"
+#include "platform/db/jetdate.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <string>
+#include <unordered_map>
+
+namespace db {
+
+namespace {
+
+QVariant valueOf(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+    default:
+        return QVariant();
+    }
+}
+
+// A function's result in the form SQLite is handed it, kept for a function whose results are
+// kept by their arguments.
+struct Result
+{
+    int kind = SQLITE_NULL;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArray bytes;
+
+    static Result of(const QVariant& value)
+    {
+        Result r;
+        if (!value.isValid() || value.isNull())
+            return r;
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            r.kind = SQLITE_INTEGER;
+            r.integer = value.toBool() ? -1 : 0;
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            r.kind = SQLITE_INTEGER;
+            r.integer = value.toLongLong();
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            r.kind = SQLITE_FLOAT;
+            r.real = value.toDouble();
+            break;
+        case QMetaType::QDateTime:
+            r.kind = SQLITE_FLOAT;
+            r.real = toSerial(value.toDateTime());
+            break;
+        case QMetaType::QDate:
+            r.kind = SQLITE_FLOAT;
+            r.real = toSerial(value.toDate());
+            break;
+        case QMetaType::QByteArray:
+            r.kind = SQLITE_BLOB;
+            r.bytes = value.toByteArray();
+            break;
+        default:
+            r.kind = SQLITE_TEXT;
+            r.bytes = value.toString().toUtf8();
+            break;
+        }
+        return r;
+    }
+
+    void give(sqlite3_context* ctx) const
+    {
+        switch (kind) {
+        case SQLITE_INTEGER:
+            sqlite3_result_int64(ctx, integer);
+            break;
+        case SQLITE_FLOAT:
+            sqlite3_result_double(ctx, real);
+            break;
+        case SQLITE_TEXT:
+            sqlite3_result_text(ctx, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        case SQLITE_BLOB:
+            sqlite3_result_blob(ctx, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        default:
+            sqlite3_result_null(ctx);
+            break;
+        }
+    }
+};
+
+void giveError(sqlite3_context* ctx, const std::exception& e)
+{
+    const QByteArray text = dynamic_cast<const DbError*>(&e) ? static_cast<const DbError&>(e).description().toUtf8()
+                                                             : QByteArray(e.what());
+    sqlite3_result_error(ctx, text.constData(), int(text.size()));
+}
+
+// One registered function: its body, and its results by arguments when they are kept.
+struct Registered
+{
+    Database::SqlFunction function;
+    bool keep = false;
+    std::unordered_map<std::string, Result> kept;
+};
+
+// The arguments as one key: each value's kind and its bytes.
+std::string keyOf(int argc, sqlite3_value** argv)
+{
+    std::string key;
+    for (int i = 0; i < argc; ++i) {
+        const int kind = sqlite3_value_type(argv[i]);
+        key.push_back(char(kind));
+        switch (kind) {
+        case SQLITE_INTEGER: {
+            const qint64 n = sqlite3_value_int64(argv[i]);
+            key.append(reinterpret_cast<const char*>(&n), sizeof n);
+            break;
+        }
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_value_double(argv[i]);
+            key.append(reinterpret_cast<const char*>(&d), sizeof d);
+            break;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const void* data = kind == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(argv[i]))
+                                                   : sqlite3_value_blob(argv[i]);
+            const int size = sqlite3_value_bytes(argv[i]);
+            key.append(reinterpret_cast<const char*>(&size), sizeof size);
+            if (size > 0)
+                key.append(static_cast<const char*>(data), size_t(size));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return key;
+}
+
+void callRegistered(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    auto* f = static_cast<Registered*>(sqlite3_user_data(ctx));
+    try {
+        if (f->keep) {
+            std::string key = keyOf(argc, argv);
+            auto found = f->kept.find(key);
+            if (found == f->kept.end()) {
+                QVariantList args;
+                for (int i = 0; i < argc; ++i)
+                    args << valueOf(argv[i]);
+                found = f->kept.emplace(std::move(key), Result::of(f->function(args))).first;
+            }
+            found->second.give(ctx);
+            return;
+        }
+        QVariantList args;
+        args.reserve(argc);
+        for (int i = 0; i < argc; ++i)
+            args << valueOf(argv[i]);
+        Result::of(f->function(args)).give(ctx);
+    } catch (const std::exception& e) {
+        giveError(ctx, e);
+    }
+}
+
+void destroyRegistered(void* p) { delete static_cast<Registered*>(p); }
+
+int callProgress(void* p)
+{
+    auto* connection = static_cast<Connection*>(p);
+    try {
+        return connection->progress && connection->progress() ? 1 : 0;
+    } catch (...) {
+        return 1; // a handler that fails stops the statement rather than letting it run unwatched
+    }
+}
+
+bool plainName(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+// ---- the store-form functions --------------------------------------------------------------------
+
+// Every value that the quick paths below do not cover goes the way of a record set's setValue.
+void storeAsRecordset(sqlite3_context* ctx, sqlite3_value* value, FieldType type, int size)
+{
+    try {
+        FieldInfo field;
+        field.type = type;
+        field.size = size;
+        Result::of(coerceForField(field, valueOf(value))).give(ctx);
+    } catch (const std::exception& e) {
+        giveError(ctx, e);
+    }
+}
+
+template <FieldType type, qint64 lo, qint64 hi> void storeWhole(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const int kind = sqlite3_value_type(argv[0]);
+    if (kind == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (kind == SQLITE_INTEGER) {
+        const qint64 n = sqlite3_value_int64(argv[0]);
+        if (n >= lo && n <= hi) {
+            sqlite3_result_int64(ctx, n);
+            return;
+        }
+    }
+    storeAsRecordset(ctx, argv[0], type, 0);
+}
+
+void storeYesNo(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        sqlite3_result_int(ctx, 0);
+        return;
+    case SQLITE_INTEGER:
+        sqlite3_result_int(ctx, sqlite3_value_int64(argv[0]) != 0 ? -1 : 0);
+        return;
+    default:
+        storeAsRecordset(ctx, argv[0], FieldType::YesNo, 0);
+    }
+}
+
+void storeDate(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        sqlite3_result_null(ctx);
+        return;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: {
+        // A date goes through the date and time a record set reads of it, which keeps whole seconds.
+        const double serial = sqlite3_value_double(argv[0]);
+        sqlite3_result_double(ctx, serial == std::trunc(serial) ? serial : toSerial(fromSerial(serial)));
+        return;
+    }
+    default:
+        storeAsRecordset(ctx, argv[0], FieldType::Date, 0);
+    }
+}
+
+void storeMoney(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        sqlite3_result_null(ctx);
+        return;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        sqlite3_result_double(ctx, std::nearbyint(sqlite3_value_double(argv[0]) * 100.0) / 100.0);
+        return;
+    default:
+        storeAsRecordset(ctx, argv[0], FieldType::Money, 0);
+    }
+}
+
+void storeDouble(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        sqlite3_result_null(ctx);
+        return;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
+        return;
+    default:
+        storeAsRecordset(ctx, argv[0], FieldType::Double, 0);
+    }
+}
+
+// The length of UTF-8 text in UTF-16 units, as a column's size counts it.
+int utf16Length(const unsigned char* text, int bytes)
+{
+    int units = 0;
+    for (int i = 0; i < bytes; ++i) {
+        const unsigned char b = text[i];
+        if ((b & 0xC0) != 0x80)
+            units += b >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+void storeText(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const int size = sqlite3_value_int(argv[1]);
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        sqlite3_result_null(ctx);
+        return;
+    case SQLITE_TEXT: {
+        const unsigned char* text = sqlite3_value_text(argv[0]);
+        const int bytes = sqlite3_value_bytes(argv[0]);
+        if (size <= 0 || bytes <= size || utf16Length(text, bytes) <= size) {
+            sqlite3_result_value(ctx, argv[0]);
+            return;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    storeAsRecordset(ctx, argv[0], size > 0 ? FieldType::Text : FieldType::Memo, size);
+}
+
+} // namespace
+
+void registerStoreFunctions(sqlite3* handle)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    const auto add = [&](const char* name, int argc, void (*body)(sqlite3_context*, int, sqlite3_value**)) {
+        sqlite3_create_function_v2(handle, name, argc, flags, nullptr, body, nullptr, nullptr, nullptr);
+    };
+    add("jet_long", 1, storeWhole<FieldType::Long, INT32_MIN, INT32_MAX>);
+    add("jet_integer", 1, storeWhole<FieldType::Integer, -32768, 32767>);
+    add("jet_byte", 1, storeWhole<FieldType::Byte, 0, 255>);
+    add("jet_yesno", 1, storeYesNo);
+    add("jet_date", 1, storeDate);
+    add("jet_money", 1, storeMoney);
+    add("jet_double", 1, storeDouble);
+    add("jet_text", 2, storeText);
+}
+
+QVariant valueAsRead(const QVariant& stored, FieldType type)
+{
+    if (!stored.isValid() || stored.isNull())
+        return type == FieldType::YesNo ? QVariant(false) : QVariant();
+    const bool number = stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::Double
+        || stored.typeId() == QMetaType::Int;
+    if (!number)
+        return stored;
+    switch (type) {
+    case FieldType::Long:
+    case FieldType::Integer:
+    case FieldType::Byte: {
+        if (stored.typeId() == QMetaType::Double)
+            return QVariant(int(std::nearbyint(stored.toDouble())));
+        const qint64 v = stored.toLongLong();
+        return v >= INT32_MIN && v <= INT32_MAX ? QVariant(int(v)) : QVariant(v);
+    }
+    case FieldType::YesNo:
+        return QVariant(stored.toDouble() != 0.0);
+    case FieldType::Date:
+        return fromSerial(stored.toDouble());
+    case FieldType::Single:
+    case FieldType::Double:
+    case FieldType::Money:
+        return QVariant(stored.toDouble());
+    default:
+        break;
+    }
+    if (stored.typeId() == QMetaType::LongLong) {
+        const qint64 v = stored.toLongLong();
+        return v >= INT32_MIN && v <= INT32_MAX ? QVariant(int(v)) : stored;
+    }
+    return stored;
+}
+
+void Database::registerFunction(const QString& name, int argCount, SqlFunction function, FunctionResults results)
+{
+    if (!plainName(name) || argCount < 0 || !function)
+        throw DbError(QStringLiteral("Invalid function name or arguments: ") + name);
+    auto* f = new Registered;
+    f->function = std::move(function);
+    f->keep = results == FunctionResults::KeptByArguments;
+    // A function whose results are kept is one SQLite may treat as deterministic.
+    const int flags = SQLITE_UTF8 | (f->keep ? SQLITE_DETERMINISTIC : 0);
+    const QByteArray utf8 = name.toUtf8();
+    // On failure SQLite calls the destroy function itself.
+    const int rc = sqlite3_create_function_v2(m_connection->handle(), utf8.constData(), argCount, flags, f,
+        callRegistered, nullptr, nullptr, destroyRegistered);
+    m_connection->check(rc);
+}
+
+void Database::removeFunction(const QString& name, int argCount)
+{
+    if (!plainName(name))
+        return;
+    const QByteArray utf8 = name.toUtf8();
+    sqlite3_create_function_v2(
+        m_connection->handle(), utf8.constData(), argCount, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void Database::setProgressHandler(int instructions, std::function<bool()> handler)
+{
+    Connection& c = *m_connection;
+    c.progress = std::move(handler);
+    if (c.progress)
+        sqlite3_progress_handler(c.handle(), std::max(1, instructions), callProgress, &c);
+    else
+        sqlite3_progress_handler(c.handle(), 0, nullptr, nullptr);
+}
+
+} // namespace db

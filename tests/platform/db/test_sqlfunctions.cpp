@@ -1,0 +1,155 @@
+// Functions of the connection: the program's own, the store-form functions and the progress
+// handler that stops a statement.
+#include "platform/db/jetdate.h"
+#include "testdb.h"
+
+#include <QDateTime>
+
+#include <sqlite3.h>
+
+using namespace db;
+
+namespace {
+
+class SqlFunctions : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        m_db->createTable({ QStringLiteral("T"),
+            { { QStringLiteral("ID"), FieldType::Long, 0, true }, { QStringLiteral("L"), FieldType::Long },
+                { QStringLiteral("I"), FieldType::Integer }, { QStringLiteral("B"), FieldType::Byte },
+                { QStringLiteral("Y"), FieldType::YesNo }, { QStringLiteral("D"), FieldType::Date },
+                { QStringLiteral("M"), FieldType::Money }, { QStringLiteral("F"), FieldType::Double },
+                { QStringLiteral("S"), FieldType::Text, 5 }, { QStringLiteral("V"), FieldType::Long } },
+            {} });
+    }
+    // The stored form of a column of the only row, exactly (SQLite's quote()).
+    QString stored(const QString& column)
+    {
+        return m_db->lookup(QStringLiteral("Select quote(") + column + QStringLiteral(") from T"))->toString();
+    }
+};
+
+TEST_F(SqlFunctions, StoreFormsAreWhatARecordSetStores)
+{
+    struct Case
+    {
+        const char* column;
+        const char* function;
+        QVariant value;
+    };
+    const QDateTime evening(QDate(2024, 3, 1), QTime(23, 0));
+    const std::vector<Case> cases = {
+        { "L", "jet_long(?)", 42 },
+        { "L", "jet_long(?)", 3.5 },
+        { "L", "jet_long(?)", QStringLiteral(" 12 ") },
+        { "L", "jet_long(?)", QVariant() },
+        { "I", "jet_integer(?)", -7 },
+        { "B", "jet_byte(?)", 200 },
+        { "Y", "jet_yesno(?)", 5 },
+        { "Y", "jet_yesno(?)", 0 },
+        { "Y", "jet_yesno(?)", QVariant() },
+        { "Y", "jet_yesno(?)", QStringLiteral("True") },
+        { "D", "jet_date(?)", toSerial(evening) },
+        { "D", "jet_date(?)", 45000.123456789 },
+        { "D", "jet_date(?)", 45000 },
+        { "D", "jet_date(?)", QStringLiteral("2024-03-01") },
+        { "M", "jet_money(?)", 0.285 },
+        { "M", "jet_money(?)", 100 },
+        { "M", "jet_money(?)", QStringLiteral("12.345") },
+        { "F", "jet_double(?)", 1.25 },
+        { "S", "jet_text(?, 5)", QStringLiteral("אבגדה") },
+        { "S", "jet_text(?, 5)", 123 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.function) + " of " + c.value.toString().toStdString());
+        m_db->Execute(QStringLiteral("Delete * from T"));
+        {
+            Recordset rs = m_db->OpenRecordset(QStringLiteral("Select * from T"));
+            rs.AddNew();
+            rs.setValue(QString::fromLatin1(c.column), c.value);
+            rs.Update();
+        }
+        const QString byRecordset = stored(QString::fromLatin1(c.column));
+        m_db->Execute(QStringLiteral("Delete * from T"));
+        m_db->Execute(QStringLiteral("Insert into T (%1) values (%2)").arg(c.column, c.function), { c.value });
+        EXPECT_EQ(stored(QString::fromLatin1(c.column)), byRecordset);
+    }
+}
+
+TEST_F(SqlFunctions, StoreFormsFailWhereSetValueThrows)
+{
+    const std::vector<std::pair<const char*, QVariant>> cases = {
+        { "Select jet_long(?)", QStringLiteral("fund") },
+        { "Select jet_long(?)", 5e9 },
+        { "Select jet_byte(?)", 300 },
+        { "Select jet_money(?)", QStringLiteral("abc") },
+        { "Select jet_date(?)", QStringLiteral("no date") },
+        { "Select jet_text(?, 3)", QStringLiteral("abcd") },
+    };
+    for (const auto& [sql, value] : cases) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(m_db->lookup(QString::fromLatin1(sql), { value }), DbError);
+    }
+}
+
+TEST_F(SqlFunctions, AProgramFunctionIsCalledByNameAndItsKeptResultsOncePerArgument)
+{
+    int calls = 0;
+    m_db->registerFunction(
+        QStringLiteral("twice"), 1,
+        [&](const QVariantList& args) -> QVariant {
+            ++calls;
+            if (!args[0].isValid())
+                return QVariant();
+            if (args[0].typeId() == QMetaType::QString)
+                throw DbError(QStringLiteral("no text, please"));
+            return args[0].toLongLong() * 2;
+        },
+        Database::FunctionResults::KeptByArguments);
+    m_db->Execute(QStringLiteral("Insert into T (L, V) values (1, 1), (2, 2), (3, 1), (4, 1), (5, NULL)"));
+    m_db->Execute(QStringLiteral("Update T set L = twice(V)"));
+    EXPECT_EQ(calls, 3) << "1, 2 and Null, each once";
+    EXPECT_EQ(m_db->lookup(QStringLiteral("Select Sum(L) from T"))->toInt(), 2 + 4 + 2 + 2);
+    try {
+        m_db->lookup(QStringLiteral("Select twice('x')"));
+        FAIL() << "the function's exception fails the statement";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.description().contains("no text, please")) << e.description().toStdString();
+    }
+
+    m_db->registerFunction(QStringLiteral("label"), 2,
+        [](const QVariantList& args) { return args[0].toString() + u':' + args[1].toString(); });
+    EXPECT_EQ(m_db->lookup(QStringLiteral("Select label('a', 2)"))->toString(), "a:2");
+    m_db->removeFunction(QStringLiteral("label"), 2);
+    EXPECT_THROW(m_db->lookup(QStringLiteral("Select label('a', 2)")), DbError);
+    EXPECT_THROW(m_db->registerFunction(QStringLiteral("bad name;"), 1, [](const QVariantList&) { return QVariant(); }),
+        DbError);
+}
+
+TEST_F(SqlFunctions, TheProgressHandlerInterruptsAStatementAndTheGuardLeavesNothing)
+{
+    m_db->Execute(QStringLiteral("Insert into T (L) values (1)"));
+    int calls = 0;
+    m_db->setProgressHandler(100, [&] { return ++calls >= 3; });
+    try {
+        WriteTransaction txn(*m_db);
+        m_db->Execute(QStringLiteral("Insert into T (L) "
+                                     "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
+                                     "select i from n"));
+        txn.commit();
+        FAIL() << "the statement runs to its end";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.code() & 0xff, SQLITE_INTERRUPT);
+    }
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(m_db->transactionDepth(), 0);
+    m_db->setProgressHandler(0, {});
+    EXPECT_EQ(m_db->lookup(QStringLiteral("Select Count(*) from T"))->toInt(), 1);
+    m_db->Execute(QStringLiteral("Insert into T (L) values (2)"));
+    EXPECT_EQ(m_db->lookup(QStringLiteral("Select Count(*) from T"))->toInt(), 2) << "the connection works on";
+}
+
+} // namespace

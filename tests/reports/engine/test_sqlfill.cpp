@@ -1,0 +1,117 @@
+// The working tables filled by one statement hold exactly the rows the row copier writes:
+// compared value by value, as stored, on the fixture synagogue with awkward members and movements.
+#include "enginefixture.h"
+
+namespace {
+
+class StatementFill : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        buildSynagogue();
+        // Awkward movements: no name (the member's is looked up), a member that does not exist,
+        // blank and non-breaking-space texts, numbers to pad in several forms, an evening time,
+        // no transaction type, cents, Hebrew, a tie of date within a member, another member's debt.
+        const auto add = [&](QVariantMap v) { return money(v); };
+        add({ { "MemberID", m_levi }, { "TransactionID", 5 }, { "Amount", 12.34 },
+            { "TransactionDate", day(2024, 6, 1) }, { "CheckNumber", " 42 " }, { "Comment", QString(u'\u00a0') } });
+        add({ { "MemberID", m_levi }, { "TransactionID", 4 }, { "Amount", 0.29 }, { "PayDate", day(2024, 6, 1, 23) },
+            { "TransactionDate", day(2024, 6, 1) }, { "CheckNumber", "0000123" }, { "ManualReceiptID", "12a" },
+            { "MemberName", "\t " }, { "Comment", "תרומה לבית הכנסת" } });
+        add({ { "MemberID", 9999 }, { "TransactionID", 3 }, { "Amount", 10 }, { "PayDate", day(2024, 7, 1) },
+            { "TransactionDate", day(2024, 7, 1) }, { "ManualReceiptID", "&H1F" }, { "CheckNumber", "1,234" } });
+        add({ { "MemberID", m_israel }, { "TransactionID", 6 }, { "Amount", 33.5 }, { "PayDate", day(2024, 8, 1) },
+            { "TransactionDate", day(2024, 8, 1) }, { "BankID", 2 }, { "CheckNumber", "12345678901234567890" } });
+        add({ { "MemberID", m_israel }, { "Amount", 7 }, { "PayDate", day(2024, 8, 2) },
+            { "TransactionDate", day(2024, 8, 3) } });
+        add({ { "MemberID", m_israel }, { "TransactionID", 9 }, { "Amount", 18 }, { "PayDate", day(2024, 8, 1) },
+            { "TransactionDate", day(2024, 8, 1) }, { "ManualReceiptID", "-5" } });
+        add({ { "MemberName", "Bank fee" }, { "TransactionID", 2 }, { "Amount", 1.05 }, { "PayDate", day(2024, 9, 1) },
+            { "TransactionDate", day(2024, 9, 1) }, { "BankID", 3 } });
+        // Married members whose spouse has blank contacts, or is no member at all; a nickname of a
+        // non-breaking space; a Hebrew name.
+        const int blankSpouse = member({ { "Family", "Peretz" }, { "FirstName", "Dina" }, { "Email", "  " } });
+        member({ { "Family", "Peretz" }, { "FirstName", "Eli" }, { "Marrid", 1 }, { "SpouseID", blankSpouse },
+            { "NickName", QString(u'\u00a0') }, { "BirthdayDate", day(1975, 2, 28, 23) } });
+        member({ { "Family", "מזרחי" }, { "FirstName", "יעקב" }, { "Marrid", 1 }, { "SpouseID", 9999 },
+            { "Gender", true }, { "MarriageDate", day(2001, 3, 1) } });
+    }
+
+    // Every stored value of the table, row by row in the order written, exactly as stored.
+    std::vector<QStringList> stored(const QString& table)
+    {
+        const db::Recordset shape = gdbReports->OpenSnapshot("Select * from " + table + " where 1=2");
+        QStringList columns;
+        for (int i = 0; i < shape.fieldCount(); ++i)
+            columns << "quote([" + shape.fieldInfo(i).name + "])";
+        m_columns.clear();
+        for (int i = 0; i < shape.fieldCount(); ++i)
+            m_columns << shape.fieldInfo(i).name;
+        std::vector<QStringList> out;
+        for (const auto& row :
+            gdbReports->readRows("Select " + columns.join(", ") + " from " + table + " order by rowid")) {
+            QStringList values;
+            for (const QVariant& v : row)
+                values << v.toString();
+            out.push_back(values);
+        }
+        return out;
+    }
+
+    // Fills the type's table with a fresh generator, row by row or by the statement.
+    std::vector<QStringList> fill(int type, bool rowByRow)
+    {
+        clsReportGenerator generator;
+        generator.setCopyRowByRow(rowByRow);
+        clsReportParams r = request(type);
+        EXPECT_TRUE(generator.bPrepareGenRep(r, nullptr, true)) << m_messages.join("\n").toStdString();
+        return stored(r.reportTableConf().sReportTable);
+    }
+
+    void expectSameFills(int type)
+    {
+        const std::vector<QStringList> byRows = fill(type, true);
+        const std::vector<QStringList> byStatement = fill(type, false);
+        ASSERT_EQ(byStatement.size(), byRows.size());
+        for (size_t r = 0; r < byRows.size(); ++r) {
+            for (int c = 0; c < m_columns.size(); ++c) {
+                EXPECT_EQ(byStatement[r].value(c), byRows[r].value(c))
+                    << "row " << r << " column " << m_columns[c].toStdString();
+            }
+        }
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
+    }
+
+    QStringList m_columns;
+};
+
+TEST_F(StatementFill, TheAccountancyMovementsAreTheRowCopiersOwn)
+{
+    expectSameFills(rtAccountancy);
+    EXPECT_EQ(count("AccountancyReport", "MemberID Is Null And MemberName = '  -  '"), 1)
+        << "a member that does not exist is dropped from the row";
+    EXPECT_EQ(count("AccountancyReport", "MemberName = 'Levi Moshe'"), 3) << "a blank name is the member's";
+}
+
+TEST_F(StatementFill, ThePersonalAccountancyIsTheRowCopiersOwn) { expectSameFills(rtPersonalAccountancy); }
+
+TEST_F(StatementFill, TheMembersReportsHonoursAndSeatsAreTheRowCopiersOwn)
+{
+    for (int type : { rtMembers, rtMemberCards, rtStickers, rtAliyot, rtSeats }) {
+        SCOPED_TRACE(type);
+        expectSameFills(type);
+    }
+    EXPECT_EQ(count("StickersReport", "SpouseMobile = '052-2222222'"), 1);
+}
+
+TEST_F(StatementFill, AValueOnlyTheRowCopierConvertsGivesTheSameRows)
+{
+    // A date stored as a text: the statement hands the fill to the row copier.
+    gdbMain->Execute("Update Accountancy set PayDate = '2024-07-01 10:00' where MemberID = 9999");
+    expectSameFills(rtAccountancy);
+    expectSameFills(rtPersonalAccountancy);
+}
+
+} // namespace
