@@ -3,6 +3,9 @@
 #include "calendar/vemora.h"
 #include "core/globals.h"
 #include "core/vbconv.h"
+#include "platform/db/jetdate.h"
+
+#include <memory>
 
 namespace mdlPublic {
 
@@ -21,6 +24,18 @@ bool readDateValue(const QVariant& value, QDate& day, bool& evening)
     return true;
 }
 
+// The two calendar objects of the anniversary computation, made once: a report places thousands
+// of anniversaries, and creating an object costs a library call and a reading of the clock. Every
+// use sets the date it works on and the in-Israel setting.
+Vemora& calendarObject(int which)
+{
+    static std::unique_ptr<Vemora> objects[2];
+    if (!objects[which])
+        objects[which] = std::make_unique<Vemora>(g_bInIsrael);
+    objects[which]->setInIsrael(g_bInIsrael);
+    return *objects[which];
+}
+
 QVariant anniversary(const QVariant& dateValue, int yearsToAdd, int adarCustom, bool withCustom, QDate today)
 {
     QDate eventDay;
@@ -28,8 +43,8 @@ QVariant anniversary(const QVariant& dateValue, int yearsToAdd, int adarCustom, 
     if (!readDateValue(dateValue, eventDay, evening))
         return QVariant();
 
-    Vemora event(g_bInIsrael);
-    Vemora target(g_bInIsrael);
+    Vemora& event = calendarObject(0);
+    Vemora& target = calendarObject(1);
     event.setCivilDate(eventDay);
     if (evening)
         event.IncreaseDay(1);
@@ -49,7 +64,9 @@ QVariant anniversary(const QVariant& dateValue, int yearsToAdd, int adarCustom, 
         AdjustHebrewAnniversaryDay(day, month, target.YearIndex());
         target.SetHebrewDate(day, month, target.HebrewYear());
     }
-    return QDateTime(target.civilDate(), QTime(0, 0));
+    // The midnight of the day as the database layer keeps it made: a local time made anew asks
+    // the C library for the time zone each time.
+    return db::fromSerial(db::toSerial(target.civilDate()));
 }
 
 } // namespace

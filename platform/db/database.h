@@ -350,6 +350,10 @@ public:
     // Long/Integer/Byte read as int, Yes/No as bool, dates as QDateTime, numbers as double, text as QString.
     QVariant value(int index) const;
     QVariant value(const QString& name) const;
+    // The current row's text in a column as the database holds it (UTF-8), without making a
+    // QString: null when the value is no text or a row is being edited. Valid until the cursor
+    // moves or the set changes.
+    const char* textBytes(int index, int* size) const;
     // Sets a value in the edit buffer, converted to the column's type (Yes/No to -1/0, money to
     // 2 decimals, dates strictly parsed); a text longer than its column or a value of the wrong
     // kind throws.

@@ -223,6 +223,19 @@ QVariant Recordset::value(int index) const
     return m_store->value(size_t(row) * m_store->columns + index);
 }
 
+const char* Recordset::textBytes(int index, int* size) const
+{
+    fieldInfo(index);
+    if (m_mode != EditMode::None)
+        return nullptr;
+    const int row = requireCurrent();
+    const Cell& c = m_store->cells[size_t(row) * m_store->columns + index];
+    if (c.kind != Cell::Text)
+        return nullptr;
+    *size = int(m_store->texts[size_t(c.i)].size);
+    return m_store->textData(size_t(c.i));
+}
+
 QVariant Recordset::value(const QString& name) const
 {
     const int index = fieldIndex(name);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace sheet {
 
@@ -64,12 +65,112 @@ struct SheetWriter::Impl
         measure(column, int(text.size()));
     }
 
+    // The length of a text in UTF-16 units, as a QString's size counts it; -1 when the bytes are
+    // no valid UTF-8 (a QString would replace them).
+    static int utf16Length(const unsigned char* text, int bytes)
+    {
+        int units = 0;
+        for (int i = 0; i < bytes;) {
+            const unsigned char b = text[i];
+            int more = 0;
+            unsigned char low = 0x80, high = 0xBF;
+            if (b < 0x80) {
+                ++units;
+                ++i;
+                continue;
+            } else if (b >= 0xC2 && b <= 0xDF) {
+                more = 1;
+            } else if (b >= 0xE0 && b <= 0xEF) {
+                more = 2;
+                if (b == 0xE0)
+                    low = 0xA0;
+                else if (b == 0xED)
+                    high = 0x9F;
+            } else if (b >= 0xF0 && b <= 0xF4) {
+                more = 3;
+                if (b == 0xF0)
+                    low = 0x90;
+                else if (b == 0xF4)
+                    high = 0x8F;
+            } else {
+                return -1;
+            }
+            if (i + more >= bytes)
+                return -1;
+            if (text[i + 1] < low || text[i + 1] > high)
+                return -1;
+            for (int k = 2; k <= more; ++k) {
+                if (text[i + k] < 0x80 || text[i + k] > 0xBF)
+                    return -1;
+            }
+            units += more == 3 ? 2 : 1;
+            i += more + 1;
+        }
+        return units;
+    }
+
+    // A text in UTF-8 as the database holds it: written without a conversion when it is valid
+    // and fits a cell, else the way of a QString.
+    void writeUtf8(int column, const char* utf8, int bytes)
+    {
+        if (bytes <= 0)
+            return;
+        const int units = bytes <= 32767 ? utf16Length(reinterpret_cast<const unsigned char*>(utf8), bytes) : -1;
+        if (units < 0) {
+            writeText(column, QString::fromUtf8(utf8, bytes), nullptr);
+            return;
+        }
+        scratch.assign(utf8, size_t(bytes)); // the writer takes a text that ends with a zero
+        note(worksheet_write_string(worksheet, row, column, scratch.c_str(), nullptr), "write text");
+        measure(column, units);
+    }
+    std::string scratch;
+
     void writeNumber(int column, double value, lxw_format* format, int shownLength)
     {
         note(worksheet_write_number(worksheet, row, column, value, format), "write number");
         measure(column, shownLength);
     }
+
+    // The characters a number shows: with two decimals for money, up to 15 digits otherwise.
+    static int shownLength(double number, bool money)
+    {
+        char text[64];
+        const int n = std::snprintf(text, sizeof text, money ? "%.2f" : "%.15g", number);
+        return n > 0 ? n : 1;
+    }
+
+    void writeValue(size_t c, const QVariant& v);
 };
+
+void SheetWriter::Impl::writeValue(size_t c, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return;
+    const int column = int(c);
+    const ColumnKind kind = columns[c].kind;
+    const int type = v.typeId();
+    if (type == QMetaType::QDateTime || type == QMetaType::QDate) {
+        const QDateTime when = type == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
+        if (!when.isValid())
+            return;
+        const bool withTime = when.time() != QTime(0, 0);
+        writeNumber(column, serialOf(when), withTime ? dateTime : date, withTime ? 16 : 10);
+    } else if (type == QMetaType::QString) {
+        writeText(column, v.toString(), nullptr);
+    } else if (type == QMetaType::Bool) {
+        writeText(column, v.toBool() ? QStringLiteral("1") : QStringLiteral("0"), nullptr);
+    } else {
+        bool ok = false;
+        const double number = v.toDouble(&ok);
+        if (!ok)
+            writeText(column, v.toString(), nullptr);
+        else if (kind == ColumnKind::Money)
+            writeNumber(column, number, money, shownLength(number, true) + 2);
+        else
+            writeNumber(column, number, nullptr, shownLength(number, false));
+    }
+}
 
 SheetWriter::SheetWriter(const QString& path, const std::vector<Column>& columns, bool rightToLeft)
     : d(std::make_unique<Impl>())
@@ -127,34 +228,22 @@ void SheetWriter::addRow(const std::vector<QVariant>& values)
     if (!d->workbook || d->failed)
         return;
     const size_t count = std::min(values.size(), d->columns.size());
+    for (size_t c = 0; c < count; ++c)
+        d->writeValue(c, values[c]);
+    ++d->row;
+}
+
+void SheetWriter::addRow(const std::vector<Cell>& cells)
+{
+    if (!d->workbook || d->failed)
+        return;
+    const size_t count = std::min(cells.size(), d->columns.size());
     for (size_t c = 0; c < count; ++c) {
-        const QVariant& v = values[c];
-        if (!v.isValid() || v.isNull())
-            continue;
-        const int column = int(c);
-        const ColumnKind kind = d->columns[c].kind;
-        const int type = v.typeId();
-        if (type == QMetaType::QDateTime || type == QMetaType::QDate) {
-            const QDateTime when = type == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
-            if (!when.isValid())
-                continue;
-            const bool withTime = when.time() != QTime(0, 0);
-            d->writeNumber(column, serialOf(when), withTime ? d->dateTime : d->date, withTime ? 16 : 10);
-        } else if (type == QMetaType::QString) {
-            d->writeText(column, v.toString(), nullptr);
-        } else if (type == QMetaType::Bool) {
-            d->writeText(column, v.toBool() ? QStringLiteral("1") : QStringLiteral("0"), nullptr);
-        } else {
-            bool ok = false;
-            const double number = v.toDouble(&ok);
-            if (!ok) {
-                d->writeText(column, v.toString(), nullptr);
-            } else if (kind == ColumnKind::Money) {
-                d->writeNumber(column, number, d->money, int(QString::number(number, 'f', 2).size()) + 2);
-            } else {
-                d->writeNumber(column, number, nullptr, int(QString::number(number, 'g', 15).size()));
-            }
-        }
+        const Cell& cell = cells[c];
+        if (cell.utf8)
+            d->writeUtf8(int(c), cell.utf8, cell.bytes);
+        else
+            d->writeValue(c, cell.value);
     }
     ++d->row;
 }

@@ -38,6 +38,15 @@ public:
     // One value per column; a Null or missing value leaves the cell empty. Dates are QDateTime or
     // QDate; a text under a Number, Money or Date column is written as text.
     void addRow(const std::vector<QVariant>& values);
+    // One cell of a row given as text already in UTF-8 (utf8 set, value unused) or as a value.
+    struct Cell
+    {
+        QVariant value;
+        const char* utf8 = nullptr;
+        int bytes = 0;
+    };
+    // The same, for rows read straight from a database: texts need no conversion.
+    void addRow(const std::vector<Cell>& cells);
     int rowCount() const;
 
     // Finishes the file. False with the reason when it cannot be written; the target is then

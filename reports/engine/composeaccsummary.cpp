@@ -73,6 +73,8 @@ bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const Q
     const QDateTime periodEnd = filterDate(request.Filter(), QStringLiteral("PayDate "));
     static const QDateTime noDate(QDate(1900, 1, 1), QTime(0, 0));
 
+    // Every member's balance from one grouped query, instead of one query per member line.
+    const QHash<int, double> balances = mdlDB::GetMemberBalances();
     bool first = true;
     QVariant currentKey; // the line's MemberID (Null for a source line)
     QString currentName;
@@ -101,7 +103,7 @@ bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const Q
             line.memberID = currentKey;
             line.transactionID = -1000;
             if (!noMember)
-                line.balance = mdlDB::GetMemberBalance(m, -1);
+                line.balance = balances.value(m, 0.0);
             if (noMember || m < 0) {
                 line.memberID = QVariant();
                 line.transMemberID = source.value(QStringLiteral("MemberName"));

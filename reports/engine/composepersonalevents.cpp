@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/texts.h"
+#include "platform/db/jetdate.h"
 #include "reports/engine/engine_p.h"
 #include "reports/engine/reporttranslate.h"
 #include "ui/parashot/parashot.h"
@@ -47,19 +48,16 @@ public:
     void write(const Member& m, const QString& fullName, const QString& description, int eventType, const QDate& date,
         const QVariant& blessing, const QVariant& comment)
     {
-        const auto text = [](const char* field, const QVariant& v, const QString& def) {
-            return mdlReportFunctionality::TranslateRepFieldValue(QString::fromLatin1(field), v, def, 0);
-        };
-        const QDateTime when = date.startOfDay();
+        const Day& day = dayOf(date);
         m_target.AddNew();
         m_target.setValue(QStringLiteral("RecordID"), m_nextID++);
         m_target.setValue(QStringLiteral("MemberID"), m.id);
         m_target.setValue(QStringLiteral("FullName"), fullName);
         m_target.setValue(QStringLiteral("EventDescription"), description);
         m_target.setValue(QStringLiteral("EventType"), eventType);
-        m_target.setValue(QStringLiteral("EventDate"), when);
-        m_target.setValue(QStringLiteral("TransEventDate"), text("EventDate", when, kEmptyMark));
-        m_target.setValue(QStringLiteral("TransEventWeekDay"), text("EventWeekDay", when, kEmptyMark));
+        m_target.setValue(QStringLiteral("EventDate"), day.when);
+        m_target.setValue(QStringLiteral("TransEventDate"), day.transDate);
+        m_target.setValue(QStringLiteral("TransEventWeekDay"), day.transWeekday);
         if (blessing.isValid())
             m_target.setValue(QStringLiteral("TransBlessingString"), blessing);
         m_target.setValue(QStringLiteral("ShevetID"), m.shevet);
@@ -67,25 +65,59 @@ public:
         m_target.setValue(QStringLiteral("NickName"), m.nickName);
         m_target.setValue(QStringLiteral("FemilyHead"), m.familyHead);
         m_target.setValue(QStringLiteral("TransFemilyHead"), text("FemilyHead", m.familyHead, kEmptyMark));
-
-        // The Shabbat before the event: the first Shabbat on or after the day a week earlier.
-        m_calendar.setCivilDate(date);
-        m_calendar.DecreaseDay(7);
-        const qint32 parasha = mdlParashot::GetCurrentParashaID(m_calendar);
-        m_target.setValue(QStringLiteral("ParashaID"), parasha);
-        m_target.setValue(QStringLiteral("TransParashaID"), text("ParashaID", parasha, QString()));
-        m_calendar.GetParashaDate(m_calendar.HebrewYear(), parasha);
-        m_target.setValue(QStringLiteral("ParashaDate"), m_calendar.civilDate().startOfDay());
-        m_target.setValue(QStringLiteral("AliyaYear"), m_calendar.HebrewYear());
+        m_target.setValue(QStringLiteral("ParashaID"), day.parasha);
+        m_target.setValue(QStringLiteral("TransParashaID"), day.transParasha);
+        m_target.setValue(QStringLiteral("ParashaDate"), day.parashaDate);
+        m_target.setValue(QStringLiteral("AliyaYear"), day.year);
         if (comment.isValid())
             m_target.setValue(QStringLiteral("Comment"), comment);
         m_target.Update();
     }
 
 private:
+    // What a row takes from its date alone: its texts and the Shabbat before it. Thousands of
+    // events fall on a few hundred days, so each day is worked out once.
+    struct Day
+    {
+        QDateTime when;
+        QVariant transDate;
+        QVariant transWeekday;
+        qint32 parasha = 0;
+        QVariant transParasha;
+        QDateTime parashaDate;
+        int year = 0;
+    };
+
+    static QVariant text(const char* field, const QVariant& v, const QString& def)
+    {
+        return mdlReportFunctionality::TranslateRepFieldValue(QString::fromLatin1(field), v, def, 0);
+    }
+
+    const Day& dayOf(const QDate& date)
+    {
+        auto found = m_days.constFind(date);
+        if (found != m_days.constEnd())
+            return *found;
+        Day day;
+        // Midnight as the database layer keeps it made (a local time made anew reads the zone).
+        day.when = db::fromSerial(db::toSerial(date));
+        day.transDate = text("EventDate", day.when, kEmptyMark);
+        day.transWeekday = text("EventWeekDay", day.when, kEmptyMark);
+        // The Shabbat before the event: the first Shabbat on or after the day a week earlier.
+        m_calendar.setCivilDate(date);
+        m_calendar.DecreaseDay(7);
+        day.parasha = mdlParashot::GetCurrentParashaID(m_calendar);
+        day.transParasha = text("ParashaID", day.parasha, QString());
+        m_calendar.GetParashaDate(m_calendar.HebrewYear(), day.parasha);
+        day.parashaDate = db::fromSerial(db::toSerial(m_calendar.civilDate()));
+        day.year = m_calendar.HebrewYear();
+        return *m_days.insert(date, day);
+    }
+
     db::Recordset& m_target;
     Vemora m_calendar;
     int m_nextID;
+    QHash<QDate, Day> m_days;
 };
 
 QString relationText(int relation)

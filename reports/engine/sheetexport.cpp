@@ -115,16 +115,22 @@ QString clsReportGenerator::OpenRsInExcel(const clsReportParams& opRepParams, co
 
         try {
             db::ReadTransaction burst(*gdbReports);
-            db::Recordset rows = gdbReports->OpenSnapshot(sql);
-            std::vector<QVariant> values(fields.size());
+            // The rows are read as they are written: a ledger of any size costs one row, and its
+            // texts go to the sheet in the database's own UTF-8.
+            db::Recordset rows = gdbReports->OpenForwardOnly(sql);
+            std::vector<sheet::SheetWriter::Cell> cells(fields.size());
             const QString yes = mdlParashot::GetResString(1942);
             const QString no = mdlParashot::GetResString(1943);
             for (; !rows.Eof(); rows.MoveNext()) {
                 for (size_t c = 0; c < fields.size(); ++c) {
+                    sheet::SheetWriter::Cell& cell = cells[c];
+                    cell.utf8 = fields[c] >= 0 ? rows.textBytes(fields[c], &cell.bytes) : nullptr;
+                    if (cell.utf8)
+                        continue;
                     const QVariant v = fields[c] >= 0 ? rows.value(fields[c]) : QVariant();
-                    values[c] = v.typeId() == QMetaType::Bool ? QVariant(v.toBool() ? yes : no) : v;
+                    cell.value = v.typeId() == QMetaType::Bool ? QVariant(v.toBool() ? yes : no) : v;
                 }
-                writer.addRow(values);
+                writer.addRow(cells);
             }
         } catch (const db::DbError& e) {
             // The sheet keeps its title row.

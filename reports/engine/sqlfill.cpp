@@ -4,6 +4,12 @@
 // running balances and member balances) written as SQL over the source rows, with the program's
 // translations and conversions as functions of the connection. The ledger of a large synagogue is
 // copied inside the engine instead of value by value.
+//
+// The statement has two levels: the inner one reads each source row once and computes every value
+// that the rules use (the stored form of each copied column, the translations, the transaction
+// type and amount, the running balance); the outer one combines them into the working table's
+// columns. The inner level carries an OFFSET so that SQLite keeps it apart and does not copy its
+// expressions into every place the outer level names them.
 #include "config/clsappconf.h"
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -16,20 +22,24 @@
 #include <QHash>
 
 #include <algorithm>
-#include <string>
 
 using namespace reportengine;
 
 namespace {
 
-// The characters QString::trimmed() removes (ASCII white space and the Unicode separators), as
-// the character set of SQL's trim().
-const QString& trimmedCharacters()
+// The code points QString::trimmed() removes (ASCII white space and the Unicode separators).
+const QString& blankCodes()
 {
-    static const QString set
-        = QStringLiteral("char(32, 9, 10, 11, 12, 13, 133, 160, 5760, 8192, 8193, 8194, 8195, "
-                         "8196, 8197, 8198, 8199, 8200, 8201, 8202, 8232, 8233, 8239, 8287, 12288)");
-    return set;
+    static const QString codes = QStringLiteral("32, 9, 10, 11, 12, 13, 133, 160, 5760, 8192, 8193, 8194, 8195, 8196, "
+                                                "8197, 8198, 8199, 8200, 8201, 8202, 8232, 8233, 8239, 8287, 12288");
+    return codes;
+}
+
+// Whether x holds a character that QString::trimmed() keeps: x GLOB "*[^blanks]*", the pattern
+// made by char() so that the query text holds no bracket.
+QString notBlank(const QString& x)
+{
+    return QStringLiteral("(%1 GLOB char(42, 91, 94, %2, 93, 42))").arg(x, blankCodes());
 }
 
 // The kinds of column between which the row copier's conversion and the store-form functions agree.
@@ -74,10 +84,31 @@ QString storeFunction(db::FieldType type)
     }
 }
 
+int textSize(const db::FieldInfo& field) { return field.type == db::FieldType::Text ? field.size : 0; }
+
 // A column or table name of our own tables in brackets, as the query dialect keeps them.
 QString quoted(const QString& name) { return u'[' + name + u']'; }
 
-// The failure that hands a row to the row copier.
+// The stored form of a text as the row copier writes it: the empty mark for Null or a blank
+// text, the text itself when its bytes fit the column (then its characters do), the store-form
+// function's check otherwise.
+QString markedText(const QString& x, int size)
+{
+    const QString fits = size > 0
+        ? QStringLiteral("typeof(%1) = 'text' AND length(CAST(%1 AS BLOB)) <= %2").arg(x).arg(size)
+        : QStringLiteral("typeof(%1) = 'text'").arg(x);
+    return QStringLiteral("CASE WHEN %1 IS NULL OR NOT %2 THEN '%3' WHEN %4 THEN %1 ELSE jet_text(%1, %5) END")
+        .arg(x, notBlank(x), kEmptyMark, fits)
+        .arg(size);
+}
+
+// A date column holds serial days; a text there is the row copier's to convert.
+QString storedDate(const QString& x)
+{
+    return QStringLiteral("CASE WHEN typeof(%1) = 'text' THEN rpt_row_copy() ELSE jet_date(%1) END").arg(x);
+}
+
+// The failure that hands the fill to the row copier.
 QVariant needsRowCopy(const QVariantList&) { throw db::DbError(QStringLiteral("A value needs the row copier.")); }
 
 // The functions of one fill, registered while it runs.
@@ -113,25 +144,32 @@ QVariant fitting(const QString& text, int size)
     return text;
 }
 
-// The select list of the fill: one expression per working-table column.
-struct SelectList
+// Named expressions in order: the inner level's values, or the working table's columns.
+struct Expressions
 {
-    QStringList columns;
+    QStringList names;
     QStringList expressions;
-    void set(const QString& column, const QString& expression)
+    void set(const QString& name, const QString& expression)
     {
-        const qsizetype at = columns.indexOf(column, 0);
+        const qsizetype at = names.indexOf(name);
         if (at >= 0) {
             expressions[at] = expression;
         } else {
-            columns << column;
+            names << name;
             expressions << expression;
         }
     }
-    QString of(const QString& column) const
+    QString of(const QString& name) const
     {
-        const qsizetype at = columns.indexOf(column);
+        const qsizetype at = names.indexOf(name);
         return at >= 0 ? expressions[at] : QStringLiteral("NULL");
+    }
+    QString list(bool withNames) const
+    {
+        QStringList out;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            out << (withNames ? expressions[i] + QStringLiteral(" AS ") + quoted(names[i]) : quoted(names[i]));
+        return out.join(QStringLiteral(", "));
     }
 };
 
@@ -177,7 +215,7 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
             + QStringLiteral(", CASE WHEN TransactionID = 5 THEN TransactionDate ELSE PayDate END AS tmp_MovementDate")
             + QStringLiteral(" From ") + conf.sSourceTable + QStringLiteral(" WHERE (") + paid
             + QStringLiteral(") Or (") + kPersonalDebtCondition + u')';
-        order = QStringLiteral(" ORDER BY S.MemberID, S.tmp_MovementDate, S.AccountancyID");
+        order = QStringLiteral(" ORDER BY S0.MemberID, S0.tmp_MovementDate, S0.AccountancyID");
     } else {
         source = sourceSql;
     }
@@ -221,9 +259,11 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
     FillFunctions functions(database);
     functions.add(QStringLiteral("rpt_row_copy"), 0, needsRowCopy, db::Database::FunctionResults::EveryCall);
 
+    Expressions inner; // over the source row S0
+    Expressions outer; // working-table columns over the inner row S
+    const auto value = [&](const QString& name) { return QStringLiteral("S.") + quoted(name); };
+
     // The columns both share, copied as the row copier copies them.
-    SelectList select;
-    const QString& blanks = trimmedCharacters();
     for (int i = 0; i < sourceShape.fieldCount(); ++i) {
         const db::FieldInfo& from = sourceShape.fieldInfo(i);
         if (from.name.contains(QLatin1String("tmp_"), Qt::CaseInsensitive))
@@ -234,26 +274,26 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
         const db::FieldInfo& to = target.fieldInfo(t);
         if (kindOf(to.type) == 0 || kindOf(to.type) != kindOf(from.type))
             return false;
-        const QString x = QStringLiteral("S.") + quoted(from.name);
+        const QString x = QStringLiteral("S0.") + quoted(from.name);
         QString expression;
         switch (to.type) {
         case db::FieldType::Text:
         case db::FieldType::Memo:
-            expression = QStringLiteral("CASE WHEN %1 IS NULL OR trim(%1, %2) = '' THEN '%3' ELSE jet_text(%1, %4) END")
-                             .arg(x, blanks, kEmptyMark)
-                             .arg(to.type == db::FieldType::Text ? to.size : 0);
+            expression = markedText(x, textSize(to));
             break;
         case db::FieldType::Date:
-            // A date column holds serial days; anything else is the row copier's to convert.
-            expression
-                = QStringLiteral("CASE WHEN typeof(%1) = 'text' THEN rpt_row_copy() ELSE jet_date(%1) END").arg(x);
+            expression = storedDate(x);
             break;
         default:
             expression = storeFunction(to.type) + u'(' + x + u')';
             break;
         }
-        select.set(to.name, expression);
+        const QString name = QStringLiteral("c_") + to.name;
+        inner.set(name, expression);
+        outer.set(to.name, value(name));
     }
+    // The stored form of a copied column, by the working table's name of it.
+    const auto copied = [&](const QString& column) { return outer.of(column); };
 
     // The translated twins.
     if (g_oAppConf) {
@@ -263,163 +303,175 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
                 continue;
             const int s = sourceShape.fieldIndex(def.sFieldName);
             const int t = target.fieldIndex(QStringLiteral("Trans") + def.sFieldName);
-            if (s < 0 || t < 0)
+            if (s < 0 || t < 0 || kindOf(target.fieldInfo(t).type) != 3)
                 return false;
-            const QString name = QStringLiteral("rpt_translate%1").arg(n++);
-            const int size = target.fieldInfo(t).type == db::FieldType::Text ? target.fieldInfo(t).size : 0;
-            if (kindOf(target.fieldInfo(t).type) != 3)
-                return false;
-            functions.add(name, 1,
-                [field = def.sFieldName, empty = def.sEmptyText, mode = def.lDisplayMode, size,
+            const QString function = QStringLiteral("rpt_translate%1").arg(n++);
+            functions.add(function, 1,
+                [field = def.sFieldName, empty = def.sEmptyText, mode = def.lDisplayMode,
+                    size = textSize(target.fieldInfo(t)),
                     kind = sourceShape.fieldInfo(s).type](const QVariantList& args) {
                     // The value as the row copier reads it from the source (a date as a date).
                     const QVariant text = mdlReportFunctionality::TranslateRepFieldValue(
                         field, db::valueAsRead(args.value(0), kind), empty, mode);
                     return text.isNull() ? QVariant() : fitting(text.toString(), size);
                 });
-            select.set(
-                target.fieldInfo(t).name, name + QStringLiteral("(S.") + quoted(sourceShape.fieldInfo(s).name) + u')');
+            const QString name = QStringLiteral("t_") + target.fieldInfo(t).name;
+            inner.set(name, function + QStringLiteral("(S0.") + quoted(sourceShape.fieldInfo(s).name) + u')');
+            outer.set(target.fieldInfo(t).name, value(name));
         }
     }
 
-    QString from = QStringLiteral(" FROM (") + source + QStringLiteral(") AS S");
+    QString from = QStringLiteral(" FROM (") + source + QStringLiteral(") AS S0");
     if (membersReport) {
         functions.add(
             QStringLiteral("rpt_balance"), 1, [balances = mdlDB::GetMemberBalances()](const QVariantList& args) {
                 return balances.value(mdlDB::lngClearNull(args.value(0), 0), 0.0);
             });
-        select.set(targetField("Balance")->name, QStringLiteral("jet_money(rpt_balance(S.MemberID))"));
+        inner.set(QStringLiteral("r_balance"), QStringLiteral("jet_money(rpt_balance(S0.MemberID))"));
+        outer.set(targetField("Balance")->name, value(QStringLiteral("r_balance")));
         // The spouse's mobile and mail for married members of the members list and the labels.
-        for (const char* contact : { "SpouseMobile", "SpouseEmail" }) {
+        const std::pair<const char*, const char*> contacts[]
+            = { { "SpouseMobile", "MobilePhone" }, { "SpouseEmail", "Email" } };
+        for (const auto& [contact, spouseColumn] : contacts) {
             const db::FieldInfo* field = targetField(contact);
-            QString expression = QStringLiteral("'") + kEmptyMark + u'\'';
+            QString expression = u'\'' + kEmptyMark + u'\'';
             if (type != rtMemberCards) {
-                const QString spouse
-                    = QString::fromLatin1(contact == std::string("SpouseMobile") ? "SP.MobilePhone" : "SP.Email");
-                expression = QStringLiteral(
-                    "CASE WHEN %1 IS NOT NULL AND trim(%1, %2) <> '' THEN jet_text(%1, %3) ELSE %4 END")
-                                 .arg(spouse, blanks)
-                                 .arg(field->type == db::FieldType::Text ? field->size : 0)
+                const QString spouse = QStringLiteral("SP.") + QString::fromLatin1(spouseColumn);
+                expression = QStringLiteral("CASE WHEN %1 IS NOT NULL AND %2 THEN jet_text(%1, %3) ELSE %4 END")
+                                 .arg(spouse, notBlank(spouse))
+                                 .arg(textSize(*field))
                                  .arg(expression);
             }
-            select.set(field->name, expression);
+            const QString name = QStringLiteral("r_") + field->name;
+            inner.set(name, expression);
+            outer.set(field->name, value(name));
         }
         if (type != rtMemberCards) {
-            from += QStringLiteral(" LEFT JOIN Members AS SP ON coalesce(jet_long(S.marrid), 0) = 1 AND SP.MemberID = "
-                                   "coalesce(jet_long(S.SpouseID), -1)");
+            from += QStringLiteral(" LEFT JOIN Members AS SP ON coalesce(jet_long(S0.marrid), 0) = 1 AND SP.MemberID = "
+                                   "coalesce(jet_long(S0.SpouseID), -1)");
         }
         // A blank nickname shows the first name, except on labels.
         if (type != rtStickers) {
             const db::FieldInfo* nick = targetField("NickName");
-            select.set(nick->name,
-                QStringLiteral(
-                    "CASE WHEN S.NickName IS NULL OR trim(S.NickName, %1) = '' THEN jet_text(S.FirstName, %2) "
-                    "ELSE %3 END")
-                    .arg(blanks)
-                    .arg(nick->type == db::FieldType::Text ? nick->size : 0)
-                    .arg(select.of(nick->name)));
+            // Whether the nickname is blank, and then the first name (which may be Null).
+            inner.set(QStringLiteral("r_nick_blank"),
+                QStringLiteral("CASE WHEN S0.NickName IS NULL OR NOT %1 THEN 1 END")
+                    .arg(notBlank(QStringLiteral("S0.NickName"))));
+            inner.set(QStringLiteral("r_nick"),
+                QStringLiteral("CASE WHEN S0.NickName IS NULL OR NOT %1 THEN jet_text(S0.FirstName, %2) END")
+                    .arg(notBlank(QStringLiteral("S0.NickName")))
+                    .arg(textSize(*nick)));
+            outer.set(nick->name,
+                QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END")
+                    .arg(value(QStringLiteral("r_nick_blank")), value(QStringLiteral("r_nick")), copied(nick->name)));
         }
     }
 
     if (accounting) {
-        // The computed columns.
-        const QString t = QStringLiteral("coalesce(jet_long(S.TransactionID), -1)");
-        const QString a = QStringLiteral("coalesce(jet_double(S.Amount), 0.0)");
-        const QString dateOf
-            = QStringLiteral("CASE WHEN typeof(S.%1) = 'text' THEN rpt_row_copy() ELSE jet_date(S.%1) END");
+        inner.set(QStringLiteral("r_t"), QStringLiteral("coalesce(jet_long(S0.TransactionID), -1)"));
+        inner.set(QStringLiteral("r_a"), QStringLiteral("coalesce(jet_double(S0.Amount), 0.0)"));
+        const QString t = value(QStringLiteral("r_t"));
+        const QString a = value(QStringLiteral("r_a"));
+        const auto storedOf = [&](const char* column) {
+            const QString name = QStringLiteral("c_") + QString::fromLatin1(column);
+            if (!inner.names.contains(name))
+                inner.set(name, storedDate(QStringLiteral("S0.") + QString::fromLatin1(column)));
+            return value(name);
+        };
+
+        // Numbers padded with zeros to the column's size: plain digits in SQL, any other number
+        // (a sign, a fraction, "&H1F") by the program's own padding.
         for (const char* padded : { "ManualReceiptID", "CheckNumber" }) {
             const db::FieldInfo* field = targetField(padded);
-            const QString name = QStringLiteral("rpt_pad_") + QString::fromLatin1(padded);
+            const int size = field->size;
+            const QString function = QStringLiteral("rpt_pad_") + QString::fromLatin1(padded);
             functions.add(
-                name, 1,
-                [size = field->size](const QVariantList& args) {
-                    const QString text = args.value(0).toString();
-                    // Digits alone, the usual number: the same figures as the padding of their value.
-                    if (text.size() <= 15 && !text.isEmpty()
-                        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
-                        qsizetype first = 0;
-                        while (first < text.size() - 1 && text[first] == u'0')
-                            ++first;
-                        const QString digits = text.mid(first);
-                        return fitting(
-                            digits.size() >= size ? digits : QString(size - digits.size(), u'0') + digits, size);
-                    }
-                    return fitting(mdlPublic::FormatWithPadding(text, size, QStringLiteral("0")).toString(), size);
+                function, 1,
+                [size](const QVariantList& args) {
+                    return fitting(
+                        mdlPublic::FormatWithPadding(args.value(0).toString(), size, QStringLiteral("0")).toString(),
+                        size);
                 },
                 db::Database::FunctionResults::EveryCall);
-            const QString value = select.of(field->name);
-            // A number has a digit (or is a "&H" or "&O" one): other texts stay as they are.
-            select.set(
-                field->name, QStringLiteral("CASE WHEN %1 GLOB '*[0-9&]*' THEN %2(%1) ELSE %1 END").arg(value, name));
+            const QString v = copied(field->name);
+            // Digits alone (at most 15, so that the value is exact): printf('%050d', n) for a column of 50.
+            const QString digitsAlone = QStringLiteral("%1 <> '' AND length(%1) <= 15 AND NOT (%1 GLOB char(42, 91, "
+                                                       "94, 48, 45, 57, 93, 42))")
+                                            .arg(v);
+            const QString zeroPadded = QStringLiteral("printf('%0") + QString::number(size)
+                + QStringLiteral("d', CAST(") + v + QStringLiteral(" AS INTEGER))");
+            const QString hasDigit = QStringLiteral("%1 GLOB char(42, 91, 48, 45, 57, 38, 93, 42)").arg(v);
+            outer.set(field->name,
+                QStringLiteral("CASE WHEN ") + digitsAlone + QStringLiteral(" THEN ") + zeroPadded
+                    + QStringLiteral(" WHEN ") + hasDigit + QStringLiteral(" THEN ") + function + u'(' + v
+                    + QStringLiteral(") ELSE ") + v + QStringLiteral(" END"));
         }
-        select.set(targetField("DebtsAmount")->name,
+        outer.set(targetField("DebtsAmount")->name,
             QStringLiteral("CASE WHEN %1 = 5 THEN jet_money(-%2) ELSE 0.0 END").arg(t, a));
-        select.set(targetField("SignedAmount")->name,
-            QStringLiteral(
-                "CASE WHEN %1 < 0 OR %1 = 5 THEN 0.0 WHEN %1 IN (2, 6, 8) THEN jet_money(-%2) ELSE jet_money(%2) END")
+        outer.set(targetField("SignedAmount")->name,
+            QStringLiteral("CASE WHEN %1 < 0 OR %1 = 5 THEN 0.0 WHEN %1 IN (2, 6, 8) THEN jet_money(-%2) ELSE "
+                           "jet_money(%2) END")
                 .arg(t, a));
-        select.set(targetField("MovementDate")->name,
+        outer.set(targetField("MovementDate")->name,
             QStringLiteral("CASE WHEN %1 < 0 OR %1 = 5 THEN %2 ELSE %3 END")
-                .arg(t, dateOf.arg(QStringLiteral("TransactionDate")), dateOf.arg(QStringLiteral("PayDate"))));
-        {
-            const QString amount = targetField("Amount")->name;
-            select.set(amount,
-                QStringLiteral("CASE WHEN %1 IN (2, 6, 8) THEN jet_money(-%2) ELSE %3 END")
-                    .arg(t, a, select.of(amount)));
-        }
+                .arg(t, storedOf("TransactionDate"), storedOf("PayDate")));
+        const QString amount = targetField("Amount")->name;
+        outer.set(amount,
+            QStringLiteral("CASE WHEN %1 IN (2, 6, 8) THEN jet_money(-%2) ELSE %3 END").arg(t, a, copied(amount)));
+
         if (personal) {
-            select.set(
+            inner.set(QStringLiteral("r_m"), QStringLiteral("coalesce(jet_long(S0.MemberID), -1)"));
+            const QString m = value(QStringLiteral("r_m"));
+            outer.set(
                 targetField("HowDonatPaid")->name, QStringLiteral("CASE WHEN %1 = 9 THEN jet_money(%2) END").arg(t, a));
-            const QString m = QStringLiteral("coalesce(jet_long(S.MemberID), -1)");
             const int addressSize = targetField("MemberSubTitle")->size;
             functions.add(QStringLiteral("rpt_address"), 1, [addressSize](const QVariantList& args) {
                 return fitting(mdlDB::GetMemberAddress(mdlDB::lngClearNull(args.value(0), 0)), addressSize);
             });
-            select.set(targetField("MemberSubTitle")->name,
+            outer.set(targetField("MemberSubTitle")->name,
                 QStringLiteral("CASE WHEN %1 > 0 THEN rpt_address(%1) END").arg(m));
             // The running balance of the member's debts and payments, in the order of the rows.
-            select.set(targetField("RowBalance")->name,
-                QStringLiteral(
-                    "CASE WHEN %1 > 0 AND %2 IN (3, 4, 5, 9) THEN jet_money(sum(CASE WHEN %2 IN (3, 4) THEN %3 "
-                    "WHEN %2 = 5 THEN -%3 ELSE 0.0 END) OVER (PARTITION BY S.MemberID ORDER BY "
-                    "S.tmp_MovementDate, S.AccountancyID ROWS UNBOUNDED PRECEDING)) END")
-                    .arg(m, t, a));
+            inner.set(QStringLiteral("r_running"),
+                QStringLiteral("sum(CASE WHEN coalesce(jet_long(S0.TransactionID), -1) IN (3, 4) THEN "
+                               "coalesce(jet_double(S0.Amount), 0.0) WHEN coalesce(jet_long(S0.TransactionID), -1) = 5 "
+                               "THEN -coalesce(jet_double(S0.Amount), 0.0) ELSE 0.0 END) OVER (PARTITION BY "
+                               "S0.MemberID ORDER BY S0.tmp_MovementDate, S0.AccountancyID ROWS UNBOUNDED PRECEDING)"));
+            outer.set(targetField("RowBalance")->name,
+                QStringLiteral("CASE WHEN %1 > 0 AND %2 IN (3, 4, 5, 9) THEN jet_money(%3) END")
+                    .arg(m, t, value(QStringLiteral("r_running"))));
             const int proofSize = targetField("Proof")->size;
             functions.add(QStringLiteral("rpt_proof"), 1, [proofSize](const QVariantList& args) {
                 return fitting(vb::CStr(mdlDB::GetMemberBalance(mdlDB::lngClearNull(args.value(0), 0), -1)), proofSize);
             });
-            select.set(targetField("Proof")->name, QStringLiteral("rpt_proof(S.MemberID)"));
+            outer.set(targetField("Proof")->name, QStringLiteral("rpt_proof(S.r_member_raw)"));
+            inner.set(QStringLiteral("r_member_raw"), QStringLiteral("S0.MemberID"));
         }
-        {
-            // The member's name where the movement has none; a member without one loses the member.
-            const int nameSize = targetField("MemberName")->size;
-            functions.add(QStringLiteral("rpt_member_name"), 1, [nameSize](const QVariantList& args) {
-                const QString name = mdlReportFunctionality::TranslateRepFieldValue(
-                    QStringLiteral("MemberID"), args.value(0), QString(), 0)
-                                         .toString();
-                return name.trimmed().isEmpty() ? QVariant() : fitting(name, nameSize);
-            });
-            const QString nameColumn = targetField("MemberName")->name;
-            const QString memberColumn = targetField("MemberID")->name;
-            const QString name = select.of(nameColumn);
-            const QString member = select.of(memberColumn);
-            const QString lookedUp
-                = QStringLiteral("(%1 IS NOT NULL AND (%2 IS NULL OR %2 IN ('', '%3')))").arg(member, name, kEmptyMark);
-            select.set(nameColumn,
-                QStringLiteral("CASE WHEN %1 THEN coalesce(rpt_member_name(%2), %3) ELSE %3 END")
-                    .arg(lookedUp, member, name));
-            select.set(memberColumn,
-                QStringLiteral("CASE WHEN %1 AND rpt_member_name(%2) IS NULL THEN NULL ELSE %2 END")
-                    .arg(lookedUp, member));
-        }
+
+        // The member's name where the movement has none; a member without one loses the member.
+        const int nameSize = targetField("MemberName")->size;
+        functions.add(QStringLiteral("rpt_member_name"), 1, [nameSize](const QVariantList& args) {
+            const QString name = mdlReportFunctionality::TranslateRepFieldValue(
+                QStringLiteral("MemberID"), args.value(0), QString(), 0)
+                                     .toString();
+            return name.trimmed().isEmpty() ? QVariant() : fitting(name, nameSize);
+        });
+        const QString nameColumn = targetField("MemberName")->name;
+        const QString memberColumn = targetField("MemberID")->name;
+        const QString name = copied(nameColumn);
+        const QString member = copied(memberColumn);
+        const QString lookedUp
+            = QStringLiteral("(%1 IS NOT NULL AND (%2 IS NULL OR %2 IN ('', '%3')))").arg(member, name, kEmptyMark);
+        outer.set(nameColumn,
+            QStringLiteral("CASE WHEN %1 THEN coalesce(rpt_member_name(%2), %3) ELSE %3 END")
+                .arg(lookedUp, member, name));
+        outer.set(memberColumn,
+            QStringLiteral("CASE WHEN %1 AND rpt_member_name(%2) IS NULL THEN NULL ELSE %2 END").arg(lookedUp, member));
     }
 
-    QStringList columns;
-    for (const QString& c : select.columns)
-        columns << quoted(c);
     const QString insert = QStringLiteral("INSERT INTO ") + gdbReports->schema() + u'.' + quoted(table)
-        + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ")
-        + select.expressions.join(QStringLiteral(", ")) + from + order;
+        + QStringLiteral(" (") + outer.list(false) + QStringLiteral(") SELECT ")
+        + outer.expressions.join(QStringLiteral(", ")) + QStringLiteral(" FROM (SELECT ") + inner.list(true) + from
+        + order + QStringLiteral(" LIMIT -1 OFFSET 0) AS S");
 
     // Window events run before the statement, at its first check and then every 50 ms while it
     // works; Cancel stops it.

@@ -71,6 +71,40 @@ TEST(SheetWriter, LeftToRightAndLongTextsKeepBoundedWidths)
     EXPECT_LE(book["widths"].toObject()["A"].toDouble(), 61.0);
 }
 
+TEST(SheetWriter, TextsGivenInUtf8ReadBackAsTheSameTextsGivenAsValues)
+{
+    // Hebrew, a character outside the basic plane, and bytes that are no UTF-8 (written as a
+    // QString would have them: replaced).
+    const std::vector<QByteArray> texts = { QByteArray("כהן דוד"), QByteArray("\xF0\x9F\x98\x80 ok"),
+        QByteArray("bad \xC3\x28 byte"), QByteArray(40, 'w') };
+    QTemporaryDir dir;
+    std::vector<QJsonArray> read;
+    std::vector<double> widths;
+    for (bool utf8 : { false, true }) {
+        const QString path = dir.filePath(utf8 ? "utf8.xlsx" : "values.xlsx");
+        sheet::SheetWriter writer(path, { { "Text", ColumnKind::Text }, { "Sum", ColumnKind::Money } }, true);
+        for (const QByteArray& text : texts) {
+            if (utf8) {
+                sheet::SheetWriter::Cell cell;
+                cell.utf8 = text.constData();
+                cell.bytes = int(text.size());
+                writer.addRow(std::vector<sheet::SheetWriter::Cell> { cell, { QVariant(12.5) } });
+            } else {
+                writer.addRow(std::vector<QVariant> { QString::fromUtf8(text), 12.5 });
+            }
+        }
+        ASSERT_TRUE(writer.close());
+        QString error;
+        const QJsonObject book = readXlsx(path, &error);
+        ASSERT_FALSE(book.isEmpty()) << error.toStdString();
+        read.push_back(book["rows"].toArray());
+        widths.push_back(book["widths"].toObject()["A"].toDouble());
+    }
+    EXPECT_EQ(read[1], read[0]);
+    EXPECT_EQ(read[1][1].toArray()[0].toString(), QString::fromUtf8("כהן דוד"));
+    EXPECT_EQ(widths[1], widths[0]);
+}
+
 TEST(SheetWriter, AFolderThatCannotBeWrittenFailsAndLeavesNothing)
 {
     sheet::SheetWriter writer("/nonexistent-folder/report.xlsx", { { "A", ColumnKind::Text } }, false);
