@@ -250,25 +250,9 @@ void storeYesNo(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
 }
 
-void storeDate(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    switch (sqlite3_value_type(argv[0])) {
-    case SQLITE_NULL:
-        sqlite3_result_null(ctx);
-        return;
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT: {
-        // A date goes through the date and time a record set reads of it, which keeps whole seconds.
-        const double serial = sqlite3_value_double(argv[0]);
-        sqlite3_result_double(ctx, serial == std::trunc(serial) ? serial : toSerial(fromSerial(serial)));
-        return;
-    }
-    default:
-        storeAsRecordset(ctx, argv[0], FieldType::Date, 0);
-    }
-}
-
-void storeMoney(sqlite3_context* ctx, int, sqlite3_value** argv)
+// A number stored in a date, money or double column: Null stays Null, a number takes the column's
+// rounding, anything else goes the way a record set stores it.
+template <FieldType type, double (*round)(double)> void storeReal(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     switch (sqlite3_value_type(argv[0])) {
     case SQLITE_NULL:
@@ -276,27 +260,17 @@ void storeMoney(sqlite3_context* ctx, int, sqlite3_value** argv)
         return;
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
-        sqlite3_result_double(ctx, std::nearbyint(sqlite3_value_double(argv[0]) * 100.0) / 100.0);
+        sqlite3_result_double(ctx, round(sqlite3_value_double(argv[0])));
         return;
     default:
-        storeAsRecordset(ctx, argv[0], FieldType::Money, 0);
+        storeAsRecordset(ctx, argv[0], type, 0);
     }
 }
 
-void storeDouble(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    switch (sqlite3_value_type(argv[0])) {
-    case SQLITE_NULL:
-        sqlite3_result_null(ctx);
-        return;
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
-        return;
-    default:
-        storeAsRecordset(ctx, argv[0], FieldType::Double, 0);
-    }
-}
+// A date goes through the date and time a record set reads of it, which keeps whole seconds.
+double dateAsRead(double serial) { return serial == std::trunc(serial) ? serial : toSerial(fromSerial(serial)); }
+double toCents(double amount) { return std::nearbyint(amount * 100.0) / 100.0; }
+double asIs(double value) { return value; }
 
 // The length of UTF-8 text in UTF-16 units, as a column's size counts it.
 int utf16Length(const unsigned char* text, int bytes)
@@ -344,9 +318,9 @@ void registerStoreFunctions(sqlite3* handle)
     add("jet_integer", 1, storeWhole<FieldType::Integer, -32768, 32767>);
     add("jet_byte", 1, storeWhole<FieldType::Byte, 0, 255>);
     add("jet_yesno", 1, storeYesNo);
-    add("jet_date", 1, storeDate);
-    add("jet_money", 1, storeMoney);
-    add("jet_double", 1, storeDouble);
+    add("jet_date", 1, storeReal<FieldType::Date, dateAsRead>);
+    add("jet_money", 1, storeReal<FieldType::Money, toCents>);
+    add("jet_double", 1, storeReal<FieldType::Double, asIs>);
     add("jet_text", 2, storeText);
 }
 
