@@ -2,6 +2,7 @@
 // dialog goes through the shared field composer and style fixer, mirrored for the Hebrew interface
 // and in the report fonts, with the same texts and numbers as the receipts' own steps print.
 #include "../engine/enginefixture.h"
+#include "tests/support/application.h"
 
 #include "config/clsappconf.h"
 #include "ledger/frmproducereceipts.h"
@@ -22,21 +23,12 @@
 
 namespace {
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char arg0[] = "test_report_wizard";
-    static char* argv[] = { arg0, nullptr };
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
-
 class ReportSteps : public EngineTest
 {
 protected:
     static void SetUpTestSuite()
     {
-        app();
+        testsupport::ensureApp();
         EngineTest::SetUpTestSuite();
     }
 

@@ -2,6 +2,7 @@
 // it, choose the sort and the columns, walk the steps and show the report; then read the viewer's
 // pages and print them to a PDF file.
 #include "../engine/enginefixture.h"
+#include "tests/support/application.h"
 
 #include "honours/honourfilters.h"
 #include "ledger/frmfilteraccountancy.h"
@@ -30,15 +31,6 @@ using mdlParashot::GetResString;
 
 namespace {
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char arg0[] = "test_report_wizard";
-    static char* argv[] = { arg0, nullptr };
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
-
 // What the viewer showed of one run.
 struct Shown
 {
@@ -55,7 +47,7 @@ class Wizard : public EngineTest
 protected:
     static void SetUpTestSuite()
     {
-        app();
+        testsupport::ensureApp();
         EngineTest::SetUpTestSuite();
     }
 
