@@ -8,6 +8,7 @@
 //
 // "rows" fills every table with the row copier alone (the figures before the fills by one statement).
 
+#include "bench/common/setup.h"
 #include "bench/common/synagogue.h"
 #include "calendar/testing/kadrix_test_registry.h"
 #include "config/clsappconf.h"
@@ -50,13 +51,7 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-void check(int rc, sqlite3* db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
+using bench::check;
 
 // The columns the working table shares with the rows of the source query.
 QStringList sharedColumns(const QString& sourceSql, const QString& table)

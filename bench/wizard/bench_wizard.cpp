@@ -7,6 +7,7 @@
 //
 //   bench_wizard [runs]
 
+#include "bench/common/setup.h"
 #include "bench/common/synagogue.h"
 #include "calendar/testing/kadrix_test_registry.h"
 #include "config/clsappconf.h"
@@ -51,13 +52,7 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-void check(int rc, sqlite3* db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
+using bench::check;
 
 struct Measure
 {
