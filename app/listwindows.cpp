@@ -6,6 +6,7 @@
 #include "core/dictionary.h"
 #include "core/globals.h"
 #include "core/mdlmain.h"
+#include "core/parashot/parashotlists.h"
 #include "core/texts.h"
 #include "honours/frmmngaliyotforall.h"
 #include "ledger/frmaccountacy.h"
@@ -16,7 +17,6 @@
 #include "ui/commandbars.h"
 #include "ui/frmmain.h"
 #include "ui/listwindowsignals.h"
-#include "ui/parashot/parashotlists.h"
 
 #include <QApplication>
 #include <QToolBar>

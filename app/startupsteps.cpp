@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
 #include "core/msgbox.h"
+#include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "core/vberror.h"
 #include "reports/engine/reportlookups.h"
@@ -15,7 +16,6 @@
 #include "reports/view/reportdesigns.h"
 #include "reports/wizard/frmwizard.h"
 #include "reports/wizard/reportsteps.h"
-#include "ui/parashot/parashot.h"
 #include "ui/startupwindows.h"
 
 #include "listwindows.h"

@@ -1,7 +1,11 @@
 # Layers the build enforces: the widget-free targets (data layer, component registry, report
 # runtime, core, configuration, members logic, calendar, weekly-portion tables) must never link
 # Qt Widgets, directly or through what they link. The check runs at configure time, once every
-# target exists, and stops the configuration naming the chain that pulls the widgets in.
+# target exists, and stops the configuration naming the chain that pulls the widgets in. Their
+# files must not include a header of ui/ either: the configuration checks that once, and the build
+# again whenever one of the files changes (cmake/CheckLayerIncludes.cmake).
+
+include(${CMAKE_CURRENT_LIST_DIR}/CheckLayerIncludes.cmake)
 
 # Collects in out_var the chain from target to a widgets library ("a -> b -> Qt6::Widgets"), or
 # leaves it empty when there is none. visited_var names the list of targets already walked.
@@ -46,8 +50,39 @@ function(_tamrel_widgets_chain target visited_var out_var)
   endforeach()
 endfunction()
 
-# Fails the configuration when one of the named targets (those that exist) links Qt Widgets.
+# The sources of target with their headers (a header beside a source, of the same name), as
+# absolute paths, appended to the list named out_var.
+function(_tamrel_target_files target out_var)
+  set(files ${${out_var}})
+  get_target_property(aliased ${target} ALIASED_TARGET)
+  if(aliased)
+    set(target ${aliased})
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  if(NOT sources)
+    return()
+  endif()
+  foreach(source IN LISTS sources)
+    if(source MATCHES "^\\$<" OR source MATCHES "_autogen/")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${dir}" OUTPUT_VARIABLE path)
+    list(APPEND files "${path}")
+    cmake_path(REPLACE_EXTENSION path LAST_ONLY ".h" OUTPUT_VARIABLE header)
+    if(EXISTS "${header}")
+      list(APPEND files "${header}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES files)
+  set(${out_var} ${files} PARENT_SCOPE)
+endfunction()
+
+# Fails the configuration when one of the named targets (those that exist) links Qt Widgets or one
+# of their files includes a header of ui/, and has the build check the includes again whenever one
+# of those files changes.
 function(tamrel_require_widget_free)
+  set(files "")
   foreach(target IN LISTS ARGN)
     if(NOT TARGET ${target})
       continue()
@@ -58,5 +93,20 @@ function(tamrel_require_widget_free)
       message(FATAL_ERROR "The widget-free target ${target} links Qt Widgets: ${chain}. "
                           "Move the widget code into a target of ui/ or of the window's folder.")
     endif()
+    _tamrel_target_files(${target} files)
   endforeach()
+  list(JOIN files "\n" lines)
+  tamrel_layer_closure("${PROJECT_SOURCE_DIR}" files ${files})
+  tamrel_check_layer_includes(${files})
+
+  set(list "${CMAKE_BINARY_DIR}/widget-free-files.txt")
+  file(WRITE "${list}.new" "${lines}\n")
+  file(COPY_FILE "${list}.new" "${list}" ONLY_IF_DIFFERENT)
+  set(stamp "${CMAKE_BINARY_DIR}/widget-free-includes.stamp")
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DLIST=${list} -DSTAMP=${stamp} -P "${PROJECT_SOURCE_DIR}/cmake/CheckLayerIncludes.cmake"
+    DEPENDS ${files} "${list}" "${PROJECT_SOURCE_DIR}/cmake/CheckLayerIncludes.cmake"
+    COMMENT "Checking that widget-free code includes nothing of ui/"
+    VERBATIM)
+  add_custom_target(tamrel_widget_free_includes ALL DEPENDS "${stamp}")
 endfunction()

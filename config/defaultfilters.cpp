@@ -6,9 +6,9 @@
 #include "core/dates/hebrewdates.h"
 #include "core/globals.h"
 #include "core/helpers.h"
+#include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "platform/db/jetdate.h"
-#include "ui/parashot/parashot.h"
 
 #include <QStringList>
 

@@ -5,10 +5,10 @@
 #include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/log.h"
+#include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "platform/db/database.h"
 #include "platform/db/jetdate.h"
-#include "ui/parashot/parashot.h"
 
 #include <QHash>
 #include <QSet>

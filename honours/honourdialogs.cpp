@@ -5,12 +5,12 @@
 #include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/msgbox.h"
+#include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "platform/db/database.h"
 #include "ui/controlhelpers.h"
 #include "ui/datectl/updown.h"
 #include "ui/memberscombo.h"
-#include "ui/parashot/parashot.h"
 #include "ui/parashot/parashotcombo.h"
 
 #include <QCheckBox>

@@ -6,6 +6,7 @@
 #include "core/dictionary.h"
 #include "core/globals.h"
 #include "core/msgbox.h"
+#include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "honours/honourrecord.h"
 #include "platform/db/database.h"
@@ -14,7 +15,6 @@
 #include "ui/datectl/frmjewishcalendar.h"
 #include "ui/datectl/updown.h"
 #include "ui/mirror.h"
-#include "ui/parashot/parashot.h"
 #include "ui/parashot/parashotcombo.h"
 
 #include <QCheckBox>

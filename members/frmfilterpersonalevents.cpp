@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/msgbox.h"
+#include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "core/vberror.h"
 #include "personaleventsfilter.h"
@@ -13,7 +14,6 @@
 #include "ui/datectl/updown.h"
 #include "ui/memberscombo.h"
 #include "ui/mirror.h"
-#include "ui/parashot/parashot.h"
 #include "ui/parashot/parashotcombo.h"
 
 #include <QComboBox>

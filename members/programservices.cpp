@@ -6,13 +6,13 @@
 #include "core/dictionary.h"
 #include "core/globals.h"
 #include "core/log.h"
+#include "core/parashot/parashot.h"
+#include "core/parashot/parashotlists.h"
 #include "core/texts.h"
 #include "frmfiltermemberslist.h"
 #include "frmmemberslist.h"
 #include "platform/db/database.h"
 #include "ui/frmmain.h"
-#include "ui/parashot/parashot.h"
-#include "ui/parashot/parashotlists.h"
 #include "vemoracalendar.h"
 
 namespace membersView {

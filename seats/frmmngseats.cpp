@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/mdlmain.h"
 #include "core/msgbox.h"
+#include "core/parashot/parashotlists.h"
 #include "core/texts.h"
 #include "seats/frmaddseat.h"
 #include "seats/frmfilterseats.h"
@@ -15,7 +16,6 @@
 #include "ui/frmmain.h"
 #include "ui/gridcontrol.h"
 #include "ui/mirror.h"
-#include "ui/parashot/parashotlists.h"
 
 #include <QHash>
 #include <QMenu>

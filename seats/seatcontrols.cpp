@@ -2,11 +2,11 @@
 
 #include "calendar/vemora.h"
 #include "core/globals.h"
+#include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "platform/help/htmlhelp.h"
 #include "ui/datectl/datetexts.h"
 #include "ui/datectl/updown.h"
-#include "ui/parashot/parashot.h"
 
 #include <QComboBox>
 #include <QDateTime>

@@ -5,10 +5,10 @@
 #include "core/dictionary.h"
 #include "core/globals.h"
 #include "core/msgbox.h"
+#include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "platform/db/database.h"
 #include "platform/db/jetsql.h"
-#include "ui/parashot/parashot.h"
 
 #include <QComboBox>
 #include <QDir>

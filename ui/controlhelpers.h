@@ -6,8 +6,8 @@
 
 #include <optional>
 
+#include "core/parashot/parashot.h" // FormatHebrewDate
 #include "core/texts.h" // DescribeFilter
-#include "ui/parashot/parashot.h" // FormatHebrewDate
 
 class Dictionary;
 namespace db {

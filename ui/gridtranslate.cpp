@@ -7,10 +7,10 @@
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/msgbox.h"
+#include "core/parashot/parashot.h"
+#include "core/parashot/parashotlists.h"
 #include "core/texts.h"
 #include "gridcontrol.h"
-#include "ui/parashot/parashot.h"
-#include "ui/parashot/parashotlists.h"
 
 #include <QSet>
 

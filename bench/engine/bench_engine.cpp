@@ -15,11 +15,11 @@
 #include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
+#include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "platform/win/module.h"
 #include "reports/engine/clsreportgenerator.h"
 #include "reports/engine/reporttranslate.h"
-#include "ui/parashot/parashot.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -11,11 +11,11 @@
 #include "calendar/vemora.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
+#include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "honours/candidates.h"
 #include "platform/db/database.h"
 #include "platform/win/module.h"
-#include "ui/parashot/parashot.h"
 
 #include <QCoreApplication>
 

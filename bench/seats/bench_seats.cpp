@@ -11,12 +11,12 @@
 #include "calendar/testing/kadrix_test_registry.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
+#include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "platform/db/database.h"
 #include "platform/win/module.h"
 #include "seats/frmmngseats.h"
 #include "ui/gridcontrol.h"
-#include "ui/parashot/parashot.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

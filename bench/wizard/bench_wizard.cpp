@@ -15,6 +15,7 @@
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
 #include "core/msgbox.h"
+#include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
@@ -22,7 +23,6 @@
 #include "reports/engine/reporttranslate.h"
 #include "reports/view/frmreportview.h"
 #include "reports/wizard/frmwizard.h"
-#include "ui/parashot/parashot.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,12 +1,12 @@
 // The festivals and the Torah portions of one Hebrew year, from the calendar alone.
 #include "calendar/vemora.h"
 #include "core/globals.h"
+#include "core/parashot/parashot.h"
+#include "core/parashot/parashotlists.h"
 #include "core/texts.h"
 #include "core/vbconv.h"
 #include "reports/engine/engine_p.h"
 #include "reports/engine/reporttranslate.h"
-#include "ui/parashot/parashot.h"
-#include "ui/parashot/parashotlists.h"
 
 using namespace reportengine;
 using mdlParashot::GetResString;

@@ -4,11 +4,11 @@
 #include "core/dates/hebrewdates.h"
 #include "core/globals.h"
 #include "core/log.h"
+#include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "platform/db/jetdate.h"
 #include "reports/engine/engine_p.h"
 #include "reports/engine/reporttranslate.h"
-#include "ui/parashot/parashot.h"
 
 #include <QHash>
 

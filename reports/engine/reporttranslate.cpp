@@ -5,10 +5,10 @@
 #include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/msgbox.h"
+#include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "core/vbconv.h"
 #include "core/vberror.h"
-#include "ui/parashot/parashot.h"
 
 #include <QHash>
 

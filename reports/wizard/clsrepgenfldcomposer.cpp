@@ -5,12 +5,12 @@
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
 #include "core/log.h"
+#include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "platform/db/jetdate.h"
 #include "platform/report/reportdesign.h"
 #include "reports/engine/clsreportparams.h"
 #include "reports/engine/reportlookups.h"
-#include "ui/parashot/parashot.h"
 
 using mdlParashot::GetResString;
 using mdlReportFunctionality::FindReportObjectByName;

@@ -3,10 +3,10 @@
 #include "config/clsappconf.h"
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
+#include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "platform/db/jetdate.h"
 #include "platform/win/module.h"
-#include "ui/parashot/parashot.h"
 
 #include <gtest/gtest.h>
 

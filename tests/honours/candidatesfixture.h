@@ -4,9 +4,9 @@
 #include "calendar/vemora.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
+#include "core/parashot/parashot.h"
 #include "platform/db/jetdate.h"
 #include "tests/core/db/datafixture.h"
-#include "ui/parashot/parashot.h"
 
 #include <QVariantMap>
 

@@ -5,12 +5,12 @@
 #include "calendar/testing/kadrix_test_registry.h"
 #include "config/clsappconf.h"
 #include "core/inifilewrapper.h"
+#include "core/parashot/parashot.h"
 #include "ledger/frmproducereceipts.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "reports/view/frmreportview.h"
 #include "ui/gridcontrol.h"
-#include "ui/parashot/parashot.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 #include "programfixture.h"
 
 #include "calendar/vemora.h"
+#include "core/parashot/parashot.h"
 #include "members/frmfilterpersonalevents.h"
 #include "members/personaleventsfilter.h"
 #include "platform/db/jetdate.h"
 #include "ui/datectl/updown.h"
-#include "ui/parashot/parashot.h"
 
 #include <QComboBox>
 #include <QDateEdit>

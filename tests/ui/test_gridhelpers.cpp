@@ -6,12 +6,12 @@
 #include "core/dictionary.h"
 #include "core/globals.h"
 #include "core/msgbox.h"
+#include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "platform/win/module.h"
 #include "ui/controlhelpers.h"
 #include "ui/gridcontrol.h"
 #include "ui/gridtranslate.h"
-#include "ui/parashot/parashot.h"
 
 #include <QComboBox>
 #include <QDir>

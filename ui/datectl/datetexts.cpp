@@ -1,7 +1,7 @@
 #include "datetexts.h"
 
+#include "core/parashot/parashot.h"
 #include "core/texts.h"
-#include "ui/parashot/parashot.h"
 
 namespace datectl {
 

@@ -1,9 +1,9 @@
 #include "ui/parashot/parashotcombo.h"
 
 #include "core/msgbox.h"
+#include "core/parashot/parashotlists.h"
 #include "core/texts.h"
 #include "core/vberror.h"
-#include "ui/parashot/parashotlists.h"
 
 #include <QComboBox>
 

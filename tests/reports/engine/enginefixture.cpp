@@ -1,8 +1,8 @@
 #include "enginefixture.h"
 
 #include "calendar/testing/kadrix_test_registry.h"
+#include "core/parashot/parashot.h"
 #include "reports/engine/reporttranslate.h"
-#include "ui/parashot/parashot.h"
 
 void EngineTest::SetUpTestSuite()
 {

@@ -2,9 +2,9 @@
 #include "enginefixture.h"
 
 #include "calendar/vemora.h"
+#include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "reports/engine/reporttranslate.h"
-#include "ui/parashot/parashot.h"
 
 namespace {
 

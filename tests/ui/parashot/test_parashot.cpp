@@ -3,12 +3,12 @@
 #include "calendar/vemora.h"
 #include "core/globals.h"
 #include "core/msgbox.h"
+#include "core/parashot/parashot.h"
+#include "core/parashot/parashotlists.h"
 #include "core/texts.h"
 #include "core/vberror.h"
 #include "platform/win/module.h"
-#include "ui/parashot/parashot.h"
 #include "ui/parashot/parashotcombo.h"
-#include "ui/parashot/parashotlists.h"
 
 #include <QApplication>
 #include <QComboBox>

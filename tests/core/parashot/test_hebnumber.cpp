@@ -1,5 +1,5 @@
 #include "core/globals.h"
-#include "ui/parashot/parashot.h"
+#include "core/parashot/parashot.h"
 
 #include <gtest/gtest.h>
 

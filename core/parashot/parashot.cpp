@@ -1,4 +1,4 @@
-#include "ui/parashot/parashot.h"
+#include "core/parashot/parashot.h"
 
 #include "calendar/vemora.h"
 #include "core/globals.h"

@@ -1,10 +1,10 @@
-#include "ui/parashot/parashotlists.h"
+#include "core/parashot/parashotlists.h"
 
 #include "calendar/vemora.h"
 #include "core/globals.h"
+#include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "core/vberror.h"
-#include "ui/parashot/parashot.h"
 
 #include <QSet>
 
