@@ -50,7 +50,15 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
         mdlAppConf::InitAppConf(g_oIniFile, gdbMain);
         mdlDB::setLockedYearsSource([] { return g_oAppConf ? &g_oAppConf->m_oLockedYearsCache : nullptr; });
         mdlReportFunctionality::installRepFieldTranslator();
-        reportDesigns::setLogoLoader(mdlReportFunctionality::UpdateLogoPath);
+        // The logo is placed while a page is laid out: one that cannot be placed is told, and the
+        // page goes on without it.
+        reportDesigns::setLogoLoader([](rpt::ReportDesign& report, const QString& suffix) {
+            try {
+                mdlReportFunctionality::UpdateLogoPath(report, suffix);
+            } catch (const std::exception& e) {
+                mdlGUI::ShowFailure(errorDescription(e), mdlGUI::vbOKOnly, QString());
+            }
+        });
     };
     uiStartup::wireWindowSteps(steps, [](MainWindowServices& services) {
         registerListWindows();

@@ -504,8 +504,7 @@ void frmProduceReceipts::run(RunKind kind)
             }
         }
     } catch (const std::exception& e) {
-        WriteLog(QStringLiteral("frmProduceReceipts: ") + errorDescription(e));
-        mdlGUI::MsgBoxEx(errorDescription(e), mdlGUI::vbOKOnly, QString());
+        mdlGUI::ShowFailure(errorDescription(e), mdlGUI::vbOKOnly, QString());
     }
     if (main)
         main->setEnabled(true);
@@ -539,8 +538,11 @@ bool frmProduceReceipts::PrepareReceiptsReport(rpt::ReportDesign& design)
                                      rpt::ReportDesign& d) { ledger::composeReceiptFields(request, d, today); },
             ledger::fixReceiptStyle);
     }
-    if (!generator.bPrepareGenRep(m_oRepParams, &design, true))
+    if (!generator.bPrepareGenRep(m_oRepParams, &design, true)) {
+        if (generator.foundNoRows())
+            mdlGUI::MsgBoxEx(T(2013), rtl(mdlGUI::vbOKOnly), T(11));
         return false;
+    }
     if (m_rows.empty()) { // the book or number range left nothing
         mdlGUI::MsgBoxEx(T(2013), rtl(mdlGUI::vbOKOnly), T(11));
         return false;

@@ -4,8 +4,6 @@
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/log.h"
-#include "core/msgbox.h"
-#include "core/texts.h"
 #include "core/vbconv.h"
 #include "platform/report/reportdesign.h"
 #include "reports/engine/engine_p.h"
@@ -59,6 +57,7 @@ bool clsReportGenerator::bPrepareGenRep(clsReportParams& opRepParams, rpt::Repor
 {
     std::unique_ptr<ReportProgress> progress = m_progressFactory ? m_progressFactory() : silentProgress();
     m_progress = progress.get();
+    m_foundNoRows = false;
     bool result = true;
     try {
         progress->clearCancel();
@@ -98,8 +97,7 @@ bool clsReportGenerator::bPrepareGenRep(clsReportParams& opRepParams, rpt::Repor
             const std::shared_ptr<db::Recordset> rows = opRepParams.DataRS();
             const bool empty = !rows || (rows->Bof() && rows->Eof());
             if (empty && type != rtMemberSheet) {
-                mdlGUI::MsgBoxEx(mdlParashot::GetResString(2013), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly),
-                    mdlParashot::GetResString(11));
+                m_foundNoRows = true;
                 result = false;
             } else {
                 if (closeRs)
@@ -126,9 +124,9 @@ bool clsReportGenerator::bPrepareGenRep(clsReportParams& opRepParams, rpt::Repor
             }
         }
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QStringLiteral("clsReportGenerator :: bPrepareGenRep: ") + errorDescription(e),
-            mdlGUI::vbOKOnly, QString());
-        result = false;
+        progress->close();
+        m_progress = nullptr;
+        throw withContext(QStringLiteral("clsReportGenerator :: bPrepareGenRep: "), e);
     }
     progress->close();
     m_progress = nullptr;
@@ -303,9 +301,7 @@ void clsReportGenerator::GenerateRepSourceQueries(const clsReportParams& request
                 + QStringLiteral(" ]. AS Dataset Order By MemberID, Dataset.tmp_MovementDate Asc");
         }
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QStringLiteral("clsReportGenerator :: GenerateRepSourceQueries: ") + errorDescription(e),
-            mdlGUI::vbOKOnly, QString());
-        throw;
+        throw withContext(QStringLiteral("clsReportGenerator :: GenerateRepSourceQueries: "), e);
     }
 }
 

@@ -43,22 +43,27 @@ public:
 
     // Runs the request into the design: fills or reuses the type's working table, sets paper and
     // orientation, points the design's tables at the database that holds the rows, refuses an
-    // empty report (UI text 2013) except the member details sheet, then composes and lays out
-    // the design. False when cancelled, empty or failed (a failure is shown once). With closeRs
-    // the request's DataRS is released after the emptiness test. design may be null (a run for
-    // the spreadsheet only).
+    // empty report except the member details sheet, then composes and lays out the design. False
+    // when cancelled or empty (foundNoRows() tells the caller to say so with UI text 2013). A
+    // failure throws a VbError whose text starts "clsReportGenerator :: bPrepareGenRep: ", after
+    // the fill is rolled back and the progress closed; the window that started the run shows it.
+    // With closeRs the request's DataRS is released after the emptiness test. design may be null
+    // (a run for the spreadsheet only).
     bool bPrepareGenRep(clsReportParams& opRepParams, rpt::ReportDesign* opRepDesign, bool closeRs);
+    // True when the last run was refused for having no rows.
+    bool foundNoRows() const { return m_foundNoRows; }
 
     // The main database's Accountancy rows of a receipts request (types 16 and 17), updatable,
-    // unsorted; null after an error, which is shown.
+    // unsorted. A failure throws a VbError whose text starts "clsReportGenerator :: opComposeReceiptsRS: ".
     std::shared_ptr<db::Recordset> opComposeReceiptsRS(const clsReportParams& opRepParams);
 
     // Writes the working table's rows of a request that has run, with its filter, sort and chosen
-    // columns, to a new spreadsheet file in the reports folder and returns its path; empty after
-    // an error, which is shown. The caller opens the file.
+    // columns, to a new spreadsheet file in the reports folder and returns its path. The caller
+    // opens the file. A failure throws a VbError whose text starts "clsReportGenerator :: OpenRsInExcel: ".
     QString OpenRsInExcel(const clsReportParams& opRepParams, const QString& caption);
 
-    // The source and count queries of a request (throws on an empty source entry, after showing it).
+    // The source and count queries of a request. A failure (an empty source entry) throws a
+    // VbError whose text starts "clsReportGenerator :: GenerateRepSourceQueries: ".
     void GenerateRepSourceQueries(const clsReportParams& request, QString& sourceSql, QString& countSql);
 
     // The candidates computation of the honours subsystem, as the candidates reports call it.
@@ -113,6 +118,7 @@ private:
     std::function<QDate()> m_today;
     QSet<QString> m_filledTables;
     bool m_copyRowByRow = false;
+    bool m_foundNoRows = false;
     ReportProgress* m_progress = nullptr; // the progress of the run in progress
 };
 

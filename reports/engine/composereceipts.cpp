@@ -1,5 +1,5 @@
 // The rows of the receipt designs, read straight from the main database.
-#include "core/msgbox.h"
+#include "core/vberror.h"
 #include "reports/engine/engine_p.h"
 
 using namespace reportengine;
@@ -35,8 +35,6 @@ std::shared_ptr<db::Recordset> clsReportGenerator::opComposeReceiptsRS(const cls
             append(QStringLiteral("TransactionID"));
         return std::make_shared<db::Recordset>(gdbMain->OpenRecordset(sql));
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QStringLiteral("clsReportGenerator :: opComposeReceiptsRS: ") + errorDescription(e),
-            mdlGUI::vbOKOnly, QString());
-        return nullptr;
+        throw withContext(QStringLiteral("clsReportGenerator :: opComposeReceiptsRS: "), e);
     }
 }

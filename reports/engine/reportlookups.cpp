@@ -2,7 +2,7 @@
 
 #include "config/clsappconf.h"
 #include "core/helpers.h"
-#include "core/msgbox.h"
+#include "core/vberror.h"
 #include "platform/report/reportdesign.h"
 
 #include <QImage>
@@ -35,7 +35,7 @@ ReportItem FindReportObjectByName(rpt::ReportDesign* report, const QString& name
             }
         }
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("mdlReportFunctionality :: FindReportObjectByName: "), e);
+        throw withContext(QStringLiteral("mdlReportFunctionality :: FindReportObjectByName: "), e);
     }
     return found;
 }
@@ -87,7 +87,7 @@ void UpdateLogoPath(rpt::ReportDesign& report, const QString& suffix)
         picture.Width = width;
         picture.Height = height;
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("mdlReportFunctionality :: UpdateLogoPath: "), e);
+        throw withContext(QStringLiteral("mdlReportFunctionality :: UpdateLogoPath: "), e);
     }
 }
 

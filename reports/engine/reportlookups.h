@@ -24,14 +24,16 @@ struct ReportItem
 
 // Walks areas, their sections and each section's objects in order. A section whose name equals
 // the given one (upper-cased, not trimmed) is returned, or its area, when either flag is set;
-// otherwise objects match the name trimmed and upper-cased. First match wins.
+// otherwise objects match the name trimmed and upper-cased. First match wins. A failure throws a
+// VbError whose text starts "mdlReportFunctionality :: FindReportObjectByName: ".
 ReportItem FindReportObjectByName(rpt::ReportDesign* report, const QString& name, bool sectionWanted, bool areaWanted);
 // The "{table.field}" field of the first table of that name; null when either is missing.
 const rpt::DatabaseField* opFindReportField(
     rpt::ReportDesign* report, const QString& tableName, const QString& fieldName);
 bool ReportFormulaExists(const QString& formulaName, const rpt::ReportDesign* report);
 // Loads the organisation's logo (setting "LogoPath") into the picture "LogoPict" + suffix,
-// keeping the place and size the design gives it; nothing changes when there is no such file.
+// keeping the place and size the design gives it; nothing changes when there is no such file. A
+// failure throws a VbError whose text starts "mdlReportFunctionality :: UpdateLogoPath: ".
 void UpdateLogoPath(rpt::ReportDesign& report, const QString& suffix);
 
 // True unless the type's columns are fixed by its design (1, 2, 9, 11).

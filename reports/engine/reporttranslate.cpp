@@ -4,7 +4,6 @@
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
-#include "core/msgbox.h"
 #include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "core/vbconv.h"
@@ -36,15 +35,6 @@ Vemora& calendar()
         object = std::make_unique<Vemora>(g_bInIsrael);
     object->setInIsrael(g_bInIsrael);
     return *object;
-}
-
-QString errorText(const std::exception& e)
-{
-    if (auto* vb = dynamic_cast<const VbError*>(&e))
-        return vb->description();
-    if (auto* dbe = dynamic_cast<const db::DbError*>(&e))
-        return dbe->description();
-    return QString::fromUtf8(e.what());
 }
 
 enum class DateRule { HebrewDayMonth, HebrewDayMonthYear, Weekday };
@@ -270,10 +260,9 @@ QVariant TranslateRepFieldValue(
     try {
         return translate(*found, value, defaultText, displayMode);
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QStringLiteral("TranslateRepFieldValue() Translating field '") + fieldName
-                + QStringLiteral("' Exception: ") + errorText(e),
-            mdlGUI::vbOKOnly, QString());
-        return QString();
+        throw withContext(QStringLiteral("TranslateRepFieldValue() Translating field '") + fieldName
+                + QStringLiteral("' Exception: "),
+            e);
     }
 }
 
@@ -286,10 +275,8 @@ QString TranslateMoedFieldValueForSeatsReport(const QVariant& value)
             return GetResString(t == 13 ? 3004 : vb::CLng(g_oMoedNames->Item(t)));
         return allYear;
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QStringLiteral("TranslateMoedFieldValueForSeatsReport() Translating moedID field  Exception: ")
-                + errorText(e),
-            mdlGUI::vbOKOnly, QString());
-        return allYear;
+        throw withContext(
+            QStringLiteral("TranslateMoedFieldValueForSeatsReport() Translating moedID field  Exception: "), e);
     }
 }
 

@@ -11,13 +11,14 @@ namespace mdlReportFunctionality {
 // nightfall: the next day's Hebrew date), honours, payment means, transaction types, funds, Hebrew
 // years, marital status, portions and festivals, membership types, yes/no flags, spouses and
 // members. Null for a field name it does not know and for a relation below 0; defaultText where a
-// rule finds no text. displayMode 1 leaves out the spouse's father clause. An error is shown once
-// and gives an empty text; nothing is thrown.
+// rule finds no text. displayMode 1 leaves out the spouse's father clause. A failure throws a
+// VbError whose text starts "TranslateRepFieldValue() Translating field '<name>' Exception: ".
 QVariant TranslateRepFieldValue(
     const QString& fieldName, const QVariant& value, const QString& defaultText, int displayMode);
 
 // The festival for which a seat is valid (its HolidayID, 100 + festival type), or the text of a
-// seat valid all year. An error is shown once and gives the all-year text.
+// seat valid all year. A failure throws a VbError whose text starts
+// "TranslateMoedFieldValueForSeatsReport() Translating moedID field  Exception: ".
 QString TranslateMoedFieldValueForSeatsReport(const QVariant& value);
 
 // Installs TranslateRepFieldValue as the configuration object's translator of default filters.

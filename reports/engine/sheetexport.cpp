@@ -3,8 +3,8 @@
 #include "config/clsappconf.h"
 #include "core/globals.h"
 #include "core/log.h"
-#include "core/msgbox.h"
 #include "core/texts.h"
+#include "core/vberror.h"
 #include "platform/sheet/sheetwriter.h"
 #include "reports/engine/engine_p.h"
 
@@ -141,8 +141,6 @@ QString clsReportGenerator::OpenRsInExcel(const clsReportParams& opRepParams, co
             throw ReportError(error);
         return path;
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(
-            QStringLiteral("clsReportGenerator :: OpenRsInExcel: ") + errorDescription(e), mdlGUI::vbOKOnly, QString());
-        return QString();
+        throw withContext(QStringLiteral("clsReportGenerator :: OpenRsInExcel: "), e);
     }
 }

@@ -7,6 +7,7 @@
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "core/vbconv.h"
+#include "core/vberror.h"
 #include "honours/honourfilters.h"
 #include "ledger/frmfilteraccountancy.h"
 #include "members/frmfiltermemberslist.h"
@@ -532,7 +533,7 @@ void frmWizard::LoadDefaultFilter(bool bReset)
             m_oReportParams.setFilter(
                 g_oAppConf->GetReportDefaultFilters(m_oReportParams.CurrentReportType(), bReset, today()));
         } catch (const std::exception& e) {
-            MsgBoxEx(QString::fromUtf8(e.what()), MsgBoxRtlFlags(mdlGUI::vbOKOnly), GetResString(11));
+            mdlGUI::ShowFailure(errorDescription(e), mdlGUI::vbOKOnly, GetResString(11));
         }
     }
     m_oReportParams.m_bIsEmptySheet = false;
@@ -866,28 +867,36 @@ void frmWizard::RunReport()
     request.m_bShowInsraelStateHolidays
         = !(vb::IsNumeric(holidays.trimmed()) && std::trunc(vb::CDbl(holidays.trimmed())) == 0);
 
-    std::unique_ptr<rpt::ReportDesign> design
-        = reportDesigns::createDesign(reportDesigns::designNameForReportType(type));
-    const LayoutHooks& layout = hooks();
-    const auto clock = [this] { return m_oReportGenerator.today(); };
-    m_oReportGenerator.setDesignSteps(
-        [clock](clsReportParams& r, rpt::ReportDesign& d) { mdlReportComposer::composeDesign(r, d, clock); },
-        layout.fixStyle ? layout.fixStyle : clsReportGenerator::DesignStep(reportLayout::FixReportStyle));
+    try {
+        std::unique_ptr<rpt::ReportDesign> design
+            = reportDesigns::createDesign(reportDesigns::designNameForReportType(type));
+        const LayoutHooks& layout = hooks();
+        const auto clock = [this] { return m_oReportGenerator.today(); };
+        m_oReportGenerator.setDesignSteps(
+            [clock](clsReportParams& r, rpt::ReportDesign& d) { mdlReportComposer::composeDesign(r, d, clock); },
+            layout.fixStyle ? layout.fixStyle : clsReportGenerator::DesignStep(reportLayout::FixReportStyle));
 
-    const bool prepared = m_oReportGenerator.bPrepareGenRep(request, design.get(), true);
-    if (prepared && chkOpenAsExcel->isChecked()) {
-        m_lastSpreadsheet = m_oReportGenerator.OpenRsInExcel(request, GetResString(820 + type));
-        if (!m_lastSpreadsheet.isEmpty() && openFile)
-            openFile(m_lastSpreadsheet);
-        request.setDataRS(nullptr);
-    } else if (prepared && design) {
-        frmReportView viewer(mainForm ? mainForm : parentWidget());
-        viewer.m_eReportType = type;
-        viewer.SetReport(design.get());
-        viewer.m_bShowEmptyReport = request.m_bIsEmptySheet;
-        execDialog(viewer);
-        if (viewer.IsEmpty)
+        const bool prepared = m_oReportGenerator.bPrepareGenRep(request, design.get(), true);
+        if (!prepared && m_oReportGenerator.foundNoRows()) {
             MsgBoxEx(GetResString(2013), MsgBoxRtlFlags(mdlGUI::vbOKOnly), GetResString(11));
+        } else if (prepared && chkOpenAsExcel->isChecked()) {
+            m_lastSpreadsheet.clear();
+            m_lastSpreadsheet = m_oReportGenerator.OpenRsInExcel(request, GetResString(820 + type));
+            request.setDataRS(nullptr);
+            if (openFile)
+                openFile(m_lastSpreadsheet);
+        } else if (prepared && design) {
+            frmReportView viewer(mainForm ? mainForm : parentWidget());
+            viewer.m_eReportType = type;
+            viewer.SetReport(design.get());
+            viewer.m_bShowEmptyReport = request.m_bIsEmptySheet;
+            execDialog(viewer);
+            if (viewer.IsEmpty)
+                MsgBoxEx(GetResString(2013), MsgBoxRtlFlags(mdlGUI::vbOKOnly), GetResString(11));
+        }
+    } catch (const std::exception& e) {
+        // The run failed: nothing is shown or opened, and the wizard keeps every choice.
+        mdlGUI::ShowFailure(errorDescription(e), mdlGUI::vbOKOnly, QString());
     }
 
     if (mainForm)

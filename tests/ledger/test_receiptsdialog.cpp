@@ -255,6 +255,24 @@ TEST_F(ReceiptsDialogTest, PrintedAtOnceTheOthersTabNumbersTheSelectedRows)
     EXPECT_EQ(dialog.wndReportControl->rowCount(), 0); // the numbered row leaves the grid
 }
 
+TEST_F(ReceiptsDialogTest, ARunThatFailsIsToldOnceAndNumbersNothing)
+{
+    frmProduceReceipts dialog;
+    dialog.show();
+    chooseMembers(dialog, { m_cohen });
+    g_oAppConf->m_oReportTables.find(kProduceReceipts)->sSourceTable.clear();
+    m_messages.clear();
+    QTest::mouseClick(dialog.cmdPreview, Qt::LeftButton);
+    ASSERT_EQ(m_messages.size(), 1) << m_messages.join("\n").toStdString();
+    EXPECT_TRUE(m_messages[0].startsWith("clsReportGenerator :: bPrepareGenRep: clsReportGenerator :: "
+                                         "opComposeReceiptsRS: Report type 16 has no source."))
+        << m_messages[0].toStdString();
+    EXPECT_EQ(m_viewerPages, 0) << "no viewer opened";
+    EXPECT_EQ(
+        mdlDB::GetLongFromSql(QStringLiteral("Select Count(*) from Accountancy where AutoReceiptID Is Not Null")), 1);
+    g_oAppConf->Initialize();
+}
+
 TEST_F(ReceiptsDialogTest, ANumberTakenMeanwhileStopsTheNumberingWithAMessage)
 {
     frmProduceReceipts dialog;

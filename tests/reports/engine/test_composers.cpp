@@ -1,5 +1,6 @@
 // Every report type fills its rows on the fixture synagogue.
 #include "enginefixture.h"
+#include "tests/support/thrownfailure.h"
 
 #include "calendar/vemora.h"
 #include "core/parashot/parashot.h"
@@ -163,10 +164,11 @@ TEST_F(Composers, AccountingSummaryStopsOnAMovementOfTheWrongKind)
         { "PayDate", day(2024, 7, 1) }, { "TransactionDate", day(2024, 7, 1) } });
     clsReportParams r = request(rtAccountingSummary);
     r.setFilter(periodFilter(QDate(2024, 1, 1), QDate(2024, 12, 31)));
-    EXPECT_FALSE(run(r));
-    ASSERT_EQ(m_messages.size(), 1);
-    EXPECT_TRUE(m_messages[0].endsWith(
-        QStringLiteral("Invalid Payment Type for member in accounting at AccountancyID=%1").arg(bad)));
+    const QString failure = testsupport::thrownFailure([&] { run(r); });
+    EXPECT_TRUE(failure.startsWith("clsReportGenerator :: bPrepareGenRep: ")) << failure.toStdString();
+    EXPECT_TRUE(
+        failure.endsWith(QStringLiteral("Invalid Payment Type for member in accounting at AccountancyID=%1").arg(bad)));
+    EXPECT_TRUE(m_messages.isEmpty());
     EXPECT_EQ(count("AccountingSummaryReport"), 0);
 }
 
@@ -302,8 +304,11 @@ TEST_F(Composers, HonoursSeatsAndReceipts)
     ASSERT_NE(receipts, nullptr) << m_messages.join("\n").toStdString();
     EXPECT_EQ(receipts->RecordCount(), 4) << "the fee, the offering and two donations without a number";
     produce.Filter().setItem("MemberID", mdlDB::NewFilterItem("IN", "(1) Or 1=1", "", mdlDB::fvkIdList));
-    EXPECT_EQ(m_generator.opComposeReceiptsRS(produce), nullptr) << "a list that is not a list is refused";
-    EXPECT_TRUE(m_messages.last().startsWith("clsReportGenerator :: opComposeReceiptsRS: "));
+    EXPECT_TRUE(testsupport::thrownFailure([&] {
+        m_generator.opComposeReceiptsRS(produce);
+    }).startsWith("clsReportGenerator :: opComposeReceiptsRS: "))
+        << "a list that is not a list is refused";
+    EXPECT_TRUE(m_messages.isEmpty());
     clsReportParams reprint = request(rtReprintReceipts);
     receipts = m_generator.opComposeReceiptsRS(reprint);
     ASSERT_NE(receipts, nullptr);

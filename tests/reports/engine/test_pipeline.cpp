@@ -5,6 +5,7 @@
 #include "core/db/schema.h"
 #include "core/texts.h"
 #include "reports/view/reportdesigns.h"
+#include "tests/support/thrownfailure.h"
 
 namespace {
 
@@ -76,13 +77,15 @@ TEST_F(Pipeline, CancelDuringAFillLeavesThePreviousRows)
     EXPECT_EQ(gdbMain->transactionDepth(), 0);
 }
 
-TEST_F(Pipeline, AnEmptyReportIsRefusedWithTheNoDataMessage)
+TEST_F(Pipeline, AnEmptyReportIsRefusedForTheWindowToSaySo)
 {
     clsReportParams r = request(rtParashiot); // no year in the filter: no rows
     EXPECT_FALSE(run(r));
-    ASSERT_EQ(m_messages.size(), 1);
-    EXPECT_EQ(m_messages[0], mdlParashot::GetResString(2013));
-    EXPECT_EQ(m_titles[0], mdlParashot::GetResString(11));
+    EXPECT_TRUE(m_generator.foundNoRows());
+    EXPECT_TRUE(m_messages.isEmpty()) << "the window that started the run tells it";
+    clsReportParams members = request(rtMembers);
+    ASSERT_TRUE(run(members));
+    EXPECT_FALSE(m_generator.foundNoRows());
 }
 
 TEST_F(Pipeline, ARowCopyErrorRollsTheWholeFillBackAndIsReported)
@@ -97,13 +100,13 @@ TEST_F(Pipeline, ARowCopyErrorRollsTheWholeFillBackAndIsReported)
     gdbMain->Execute("Update Accountancy set BankID = 'fund' where AccountancyID = ?", { bad });
 
     clsReportGenerator fresh;
-    EXPECT_FALSE(fresh.bPrepareGenRep(r, nullptr, true));
-    ASSERT_EQ(m_messages.size(), 1);
-    EXPECT_TRUE(m_messages[0].startsWith("clsReportGenerator :: bPrepareGenRep: clsReportGenerator :: "
-                                         "TransformSourceRSToTargetRS: "))
-        << m_messages[0].toStdString();
-    EXPECT_TRUE(m_messages[0].contains("Accounting Record ID = "));
-    EXPECT_TRUE(m_messages[0].contains("copying field BankID"));
+    const QString failure = testsupport::thrownFailure([&] { fresh.bPrepareGenRep(r, nullptr, true); });
+    EXPECT_TRUE(failure.startsWith("clsReportGenerator :: bPrepareGenRep: clsReportGenerator :: "
+                                   "TransformSourceRSToTargetRS: "))
+        << failure.toStdString();
+    EXPECT_TRUE(failure.contains("Accounting Record ID = "));
+    EXPECT_TRUE(failure.contains("copying field BankID"));
+    EXPECT_TRUE(m_messages.isEmpty()) << "the window that started the run shows it";
     EXPECT_EQ(count("AccountancyReport"), before) << "the rows of the last complete fill, not half a new one";
     EXPECT_EQ(gdbMain->transactionDepth(), 0);
 }

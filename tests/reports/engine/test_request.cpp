@@ -1,5 +1,6 @@
 // The report request, the type tests and design lookups, and the source queries.
 #include "enginefixture.h"
+#include "tests/support/thrownfailure.h"
 
 #include "platform/report/reportdesign.h"
 #include "reports/engine/reportlookups.h"
@@ -103,9 +104,10 @@ TEST_F(SourceQueries, TextsOfTheTypes)
     EXPECT_FALSE(source.contains(" WHERE "));
 
     r = request(rtNone);
-    EXPECT_ANY_THROW(m_generator.GenerateRepSourceQueries(r, source, count));
-    ASSERT_FALSE(m_messages.isEmpty());
-    EXPECT_TRUE(m_messages.last().startsWith("clsReportGenerator :: GenerateRepSourceQueries: "));
+    EXPECT_TRUE(testsupport::thrownFailure([&] {
+        m_generator.GenerateRepSourceQueries(r, source, count);
+    }).startsWith("clsReportGenerator :: GenerateRepSourceQueries: "));
+    EXPECT_TRUE(m_messages.isEmpty());
 }
 
 } // namespace

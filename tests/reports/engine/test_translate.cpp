@@ -1,5 +1,6 @@
 // The display texts of coded report values.
 #include "enginefixture.h"
+#include "tests/support/thrownfailure.h"
 
 #include "calendar/vemora.h"
 #include "core/parashot/parashot.h"
@@ -107,15 +108,15 @@ TEST_F(Translation, SpousesAndMembers)
     EXPECT_EQ(TranslateRepFieldValue("MemberID", m_levi, "-", 0).toString(), "Levi Moshe");
 }
 
-TEST_F(Translation, ErrorsAreShownOnceAndGiveAnEmptyText)
+TEST_F(Translation, AFailureThrowsWithTheFieldItFailedOn)
 {
-    EXPECT_EQ(TranslateRepFieldValue("RelationID", "abc", "-", 0).toString(), QString());
-    ASSERT_EQ(m_messages.size(), 1);
-    EXPECT_TRUE(m_messages[0].startsWith("TranslateRepFieldValue() Translating field 'RelationID' Exception: "));
-    EXPECT_EQ(TranslateMoedFieldValueForSeatsReport(QVariant()), GetResString(3252));
-    ASSERT_EQ(m_messages.size(), 2);
-    EXPECT_TRUE(
-        m_messages[1].startsWith("TranslateMoedFieldValueForSeatsReport() Translating moedID field  Exception: "));
+    EXPECT_TRUE(testsupport::thrownFailure([] {
+        TranslateRepFieldValue("RelationID", "abc", "-", 0);
+    }).startsWith("TranslateRepFieldValue() Translating field 'RelationID' Exception: "));
+    EXPECT_TRUE(testsupport::thrownFailure([] {
+        TranslateMoedFieldValueForSeatsReport(QVariant());
+    }).startsWith("TranslateMoedFieldValueForSeatsReport() Translating moedID field  Exception: "));
+    EXPECT_TRUE(m_messages.isEmpty()) << "the window that started the work shows it";
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -331,11 +332,74 @@ TEST_F(Wizard, AReportThatFailsIsToldOnceAndTheWizardKeepsItsChoices)
     w->cmdNav[4]->click();
     EXPECT_TRUE(m_shown.empty());
     ASSERT_EQ(m_messages.size(), 1) << m_messages.join("\n").toStdString();
+    EXPECT_TRUE(m_messages.first().startsWith("clsReportGenerator :: bPrepareGenRep: "))
+        << m_messages.first().toStdString();
     EXPECT_TRUE(m_messages.first().contains("not a date")) << m_messages.first().toStdString();
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->request().Filter(), filter);
     EXPECT_EQ(w->selectedColumns(), columns);
     EXPECT_EQ(w->txtReportSubTitle->text(), "kept");
+}
+
+// A run that fails at any of its steps is told once, with the step's own text under the run's,
+// and nothing is shown or opened; the next run works again.
+TEST_F(Wizard, AFailingStepIsToldOnceWithItsOwnText)
+{
+    const struct
+    {
+        const char* name;
+        int type;
+        bool spreadsheet;
+        std::function<void()> spoil;
+        std::function<void()> mend;
+        const char* start;
+        const char* text;
+    } cases[] = {
+        { "a type without a source", rtMembers, false,
+            [] { g_oAppConf->m_oReportTables.find(rtMembers)->sReportTable.clear(); }, [] { g_oAppConf->Initialize(); },
+            "clsReportGenerator :: bPrepareGenRep: clsReportGenerator :: GenerateRepSourceQueries: ", "has no source" },
+        { "a value that cannot be translated", rtSeats, false,
+            [] { gdbMain->Execute("Update Seat set HolidayID = Null"); },
+            [] { gdbMain->Execute("Update Seat set HolidayID = -1"); },
+            "clsReportGenerator :: bPrepareGenRep: clsReportGenerator :: TransformSourceRSToTargetRS: ",
+            "TranslateRepFieldValue() Translating field 'HolidayID' Exception: "
+            "TranslateMoedFieldValueForSeatsReport() Translating moedID field  Exception: " },
+        { "a spreadsheet folder that cannot be made", rtMembers, true,
+            [] {
+                const QString folder = clsReportGenerator::spreadsheetFolder();
+                QDir(folder).removeRecursively();
+                QFile blocker(folder);
+                ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+            },
+            [] { QFile::remove(clsReportGenerator::spreadsheetFolder()); },
+            "clsReportGenerator :: OpenRsInExcel: ", "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = wizard();
+        w->show();
+        chooseType(*w, c.type);
+        w->chkOpenAsExcel->setChecked(c.spreadsheet);
+        c.spoil();
+        m_shown.clear();
+        m_opened.clear();
+        m_messages.clear();
+        w->cmdNav[4]->click();
+        ASSERT_EQ(m_messages.size(), 1) << m_messages.join("\n").toStdString();
+        EXPECT_TRUE(m_messages[0].startsWith(c.start)) << m_messages[0].toStdString();
+        EXPECT_TRUE(m_messages[0].contains(c.text)) << m_messages[0].toStdString();
+        EXPECT_EQ(m_titles[0], QString());
+        EXPECT_TRUE(m_shown.empty());
+        EXPECT_TRUE(m_opened.isEmpty());
+        EXPECT_TRUE(w->lastSpreadsheet().isEmpty());
+        EXPECT_TRUE(w->isVisible());
+
+        c.mend();
+        m_messages.clear();
+        w->cmdNav[4]->click();
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
+        EXPECT_EQ(m_shown.size() + (m_opened.isEmpty() ? 0 : 1), 1u);
+    }
 }
 
 TEST_F(Wizard, MembersListToASpreadsheet)
