@@ -9,9 +9,11 @@
 #include "platform/db/jetdate.h"
 
 #include <QCollator>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
@@ -944,9 +946,17 @@ struct PaintFontKey
 
 } // namespace
 
+// A text laid out on one line: its glyphs placed from the left end of its baseline, and its
+// advance (trailing spaces included, as the painter's one-line text drawing places them).
+struct ShapedLine
+{
+    QList<QGlyphRun> runs;
+    double advance = 0;
+};
+
 // Measuring a text shapes it, which is the dearest step of painting a page; a long report
-// repeats the same texts page after page, so widths are kept per font, device resolution and
-// text for the report's next pages. The widths are emptied when they grow large.
+// repeats the same texts page after page, so widths and shaped lines are kept per font, device
+// resolution and text for the report's next pages. They are emptied when they grow large.
 struct PaintCache
 {
     struct FontWidths
@@ -956,8 +966,8 @@ struct PaintCache
         QHash<QString, double> widths;
         // Wrapped texts laid out for a line width, by text and width.
         QHash<QPair<QString, double>, std::shared_ptr<QTextLayout>> wrapped;
-        // Texts laid out on one line, by text.
-        QHash<QString, std::shared_ptr<QTextLayout>> lines;
+        // Texts shaped on one line, by direction and text.
+        QHash<QString, std::shared_ptr<ShapedLine>> lines[2];
     };
     std::vector<std::unique_ptr<FontWidths>> fonts;
 
@@ -970,7 +980,11 @@ struct PaintCache
                 return f.get();
         if (fonts.size() >= 64) // a viewer zoomed through many sizes
             fonts.clear();
-        fonts.push_back(std::make_unique<FontWidths>(FontWidths { font, dpiX, dpiY, {}, {}, {} }));
+        auto widths = std::make_unique<FontWidths>();
+        widths->font = font;
+        widths->dpiX = dpiX;
+        widths->dpiY = dpiY;
+        fonts.push_back(std::move(widths));
         return fonts.back().get();
     }
 };
@@ -1053,33 +1067,128 @@ void drawWrappedLeft(QPainter& painter, PaintCache::FontWidths& cache, const QRe
         painter.restore();
 }
 
-// Draws a left-to-right text on one line with its baseline starting at baseline, as the
-// painter's own text drawing does; the laid-out line is kept for the same text.
-void drawLineAt(QPainter& painter, PaintCache::FontWidths& cache, const QPointF& baseline, const QString& text)
+// The text shaped on one line in the painter's font, read from left to right or right to left
+// as the painter's one-line text drawing reads it; kept for the same text and direction.
+const ShapedLine& shapedLine(QPainter& painter, PaintCache::FontWidths& cache, const QString& text, bool rtl)
 {
-    std::shared_ptr<QTextLayout>& layout = cache.lines[text];
-    if (!layout) {
-        if (cache.lines.size() > 20000) {
-            cache.lines.clear();
-            return drawLineAt(painter, cache, baseline, text);
+    auto& lines = cache.lines[rtl ? 1 : 0];
+    std::shared_ptr<ShapedLine>& shaped = lines[text];
+    if (!shaped) {
+        if (lines.size() > 20000) {
+            lines.clear();
+            return shapedLine(painter, cache, text, rtl);
         }
-        layout = std::make_shared<QTextLayout>(text, painter.font(), painter.device());
+        QTextLayout layout(text, painter.font(), painter.device());
         QTextOption option;
         option.setWrapMode(QTextOption::NoWrap);
-        option.setTextDirection(Qt::LeftToRight);
-        layout->setTextOption(option);
-        layout->setCacheEnabled(true);
-        layout->beginLayout();
-        QTextLine line = layout->createLine();
+        option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
         if (line.isValid())
             line.setPosition(QPointF(0, 0));
-        layout->endLayout();
+        layout.endLayout();
+        shaped = std::make_shared<ShapedLine>();
+        if (line.isValid()) {
+            shaped->advance = line.naturalTextWidth();
+            shaped->runs = layout.glyphRuns();
+            // Placed from the baseline rather than the top of the line.
+            const double ascent = line.ascent();
+            for (QGlyphRun& run : shaped->runs) {
+                QList<QPointF> positions = run.positions();
+                for (QPointF& p : positions)
+                    p.ry() -= ascent;
+                run.setPositions(positions);
+            }
+        }
     }
-    if (layout->lineCount() > 0) {
-        const QTextLine line = layout->lineAt(0);
-        line.draw(&painter, QPointF(baseline.x(), baseline.y() - line.ascent()));
-    }
+    return *shaped;
 }
+
+// The glyphs of one-line texts of a page gathered by font and colour, so that a printer or PDF
+// sink writes each gathering as one run of text rather than one per cell. The places already
+// covered are kept per colour: an item that would be painted over them in another colour, or a
+// filled one, has them painted first, so that what lies above stays above.
+class GlyphBatches
+{
+public:
+    void add(const ShapedLine& line, const QPointF& baseline, const QColor& color, const QRectF& covered)
+    {
+        for (const QGlyphRun& run : line.runs) {
+            Batch& batch = batchOf(run.rawFont(), color);
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            batch.glyphs.append(glyphs);
+            for (const QPointF& p : positions)
+                batch.positions.append(p + baseline);
+        }
+        coveredOf(color.rgba()).push_back(covered);
+    }
+
+    // Paints what lies under r first when it is to be covered in another colour (or in any
+    // colour when sameColourToo).
+    void before(QPainter& painter, const QRectF& r, QRgb color, bool sameColourToo)
+    {
+        for (const auto& [rgba, rects] : m_covered) {
+            if (rgba == color && !sameColourToo)
+                continue;
+            for (const QRectF& c : rects)
+                if (c.intersects(r))
+                    return flush(painter);
+        }
+    }
+
+    void flush(QPainter& painter)
+    {
+        for (Batch& batch : m_batches) {
+            if (batch.glyphs.isEmpty())
+                continue;
+            const QPen& pen = painter.pen();
+            if (pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern || pen.color() != batch.color)
+                painter.setPen(batch.color);
+            QGlyphRun run;
+            run.setRawFont(batch.font);
+            run.setGlyphIndexes(batch.glyphs);
+            run.setPositions(batch.positions);
+            painter.drawGlyphRun(QPointF(0, 0), run);
+            batch.glyphs.clear();
+            batch.positions.clear();
+        }
+        for (auto& covered : m_covered)
+            covered.second.clear();
+    }
+
+private:
+    struct Batch
+    {
+        QRawFont font;
+        QColor color;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+    std::vector<Batch> m_batches;
+    std::vector<std::pair<QRgb, std::vector<QRectF>>> m_covered;
+
+    Batch& batchOf(const QRawFont& font, const QColor& color)
+    {
+        for (Batch& b : m_batches)
+            if (b.color == color && b.font == font)
+                return b;
+        m_batches.push_back(Batch { font, color, {}, {} });
+        return m_batches.back();
+    }
+
+    std::vector<QRectF>& coveredOf(QRgb color)
+    {
+        for (auto& c : m_covered)
+            if (c.first == color)
+                return c.second;
+        m_covered.emplace_back(color, std::vector<QRectF>());
+        return m_covered.back().second;
+    }
+};
 
 } // namespace
 
@@ -1102,12 +1211,15 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
     PaintCache::FontWidths* widths = nullptr;
     if (!report.paintCache)
         report.paintCache = std::make_shared<PaintCache>();
+    GlyphBatches batches;
     for (const DrawItem& item : report.pages[pageIndex].items) {
         const QRectF r = map(item.rect);
         switch (item.type) {
         case DrawItem::Line: {
             QPen pen(item.color);
             pen.setWidthF(qMax(0.5, item.lineThickness * sy));
+            const double half = pen.widthF() / 2;
+            batches.before(painter, r.adjusted(-half, -half, half, half), item.color.rgba(), false);
             if (pen != painter.pen())
                 painter.setPen(pen);
             painter.drawLine(r.topLeft(),
@@ -1117,6 +1229,8 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
         case DrawItem::Box: {
             QPen pen(item.color);
             pen.setWidthF(qMax(0.5, item.lineThickness * sy));
+            const double half = pen.widthF() / 2;
+            batches.before(painter, r.adjusted(-half, -half, half, half), item.color.rgba(), item.back.alpha() != 0);
             painter.setPen(item.color.alpha() == 0 ? QPen(Qt::NoPen) : pen);
             painter.setBrush(item.back.alpha() == 0 ? QBrush(Qt::NoBrush) : QBrush(item.back));
             painter.drawRect(r);
@@ -1124,11 +1238,14 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
             break;
         }
         case DrawItem::Picture:
+            batches.before(painter, r, 0, true);
             painter.drawImage(r, item.image);
             break;
         case DrawItem::Text: {
-            if (item.back.alpha() != 0)
+            if (item.back.alpha() != 0) {
+                batches.before(painter, r, 0, true);
                 painter.fillRect(r, item.back);
+            }
             if (item.text.isEmpty())
                 break;
             const double pointSize = item.font.size * 20 * sy * 72.0 / dpi;
@@ -1147,6 +1264,27 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
                 metricsOfFont.emplace(painter.fontMetrics());
                 widths = report.paintCache->widthsOf(key, painter.device());
             }
+            const QFontMetricsF& metrics = *metricsOfFont;
+            const bool multiLine = item.text.contains(QLatin1Char('\n'));
+            // A one-line text in a plain font is shaped once for the report and its glyphs are
+            // painted with the page's other texts of its font and colour.
+            const bool batched = !multiLine && !item.font.underline && !item.text.contains(QLatin1Char('\t'));
+            // A left-aligned text short enough to fit at the widest glyph needs no measuring.
+            const bool surelyFits = item.align == AlignLeft && item.text.size() * metrics.maxWidth() <= r.width();
+            const ShapedLine* shaped = batched ? &shapedLine(painter, *widths, item.text, item.rtl) : nullptr;
+            const double advance = surelyFits || multiLine ? 0
+                : shaped                                   ? shaped->advance
+                                                           : cachedAdvance(metrics, *widths, item.text);
+            const bool fits = !multiLine && advance <= r.width() && metrics.height() <= r.height() + 1;
+            if (fits && shaped) {
+                const double x = item.align == AlignRight ? r.right() - advance
+                    : item.align == AlignCenter           ? r.left() + (r.width() - advance) / 2
+                                                          : r.left();
+                batches.add(*shaped, QPointF(x, r.top() + metrics.ascent()), item.color, r);
+                break;
+            }
+            // What is drawn at once keeps its place above what was drawn before it.
+            batches.before(painter, r, item.color.rgba(), false);
             // Text takes only its colour from the pen: a line's pen of the same colour is kept,
             // as every change of pen is written out again by a printer or PDF sink.
             const QPen& pen = painter.pen();
@@ -1161,14 +1299,8 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
             flags |= item.align == AlignRight ? Qt::AlignRight
                 : item.align == AlignCenter   ? Qt::AlignHCenter
                                               : Qt::AlignLeft;
-            // Wrapping needs a full text layout; a text that fits on its line is drawn at its
-            // baseline directly, which is much cheaper.
-            const QFontMetricsF& metrics = *metricsOfFont;
-            const bool multiLine = item.text.contains(QLatin1Char('\n'));
-            // A left-aligned text short enough to fit at the widest glyph needs no measuring.
-            const bool surelyFits = item.align == AlignLeft && item.text.size() * metrics.maxWidth() <= r.width();
-            const double advance = surelyFits || multiLine ? 0 : cachedAdvance(metrics, *widths, item.text);
-            if (multiLine || advance > r.width() || metrics.height() > r.height() + 1) {
+            if (!fits) {
+                // Wrapping needs a full text layout.
                 if (item.align == AlignLeft && plainLeftToRight(item))
                     drawWrappedLeft(painter, *widths, r, item.text);
                 else
@@ -1177,15 +1309,13 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
                 const double x = item.align == AlignRight ? r.right() - advance
                     : item.align == AlignCenter           ? r.left() + (r.width() - advance) / 2
                                                           : r.left();
-                if (plainLeftToRight(item))
-                    drawLineAt(painter, *widths, QPointF(x, r.top() + metrics.ascent()), item.text);
-                else
-                    painter.drawText(QPointF(x, r.top() + metrics.ascent()), item.text);
+                painter.drawText(QPointF(x, r.top() + metrics.ascent()), item.text);
             }
             break;
         }
         }
     }
+    batches.flush(painter);
     painter.restore();
 }
 
