@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -356,6 +357,8 @@ TEST(ReportEngine, PdfSinkWritesEveryPage)
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "),
         qsizetype(out.pages.size()));
+    // The texts stay texts that a reader selects and searches.
+    EXPECT_TRUE(bytes.contains("/ToUnicode"));
     EXPECT_FALSE(writePdf(out, "/nonexistent-folder/x.pdf", &error));
 }
 
@@ -558,4 +561,55 @@ TEST(ReportEngine, PaintedPageMatchesItsReferenceImage)
     LaidOutReport without = referencePage();
     without.pages[0].items[1].text.clear();
     EXPECT_FALSE(alike(painted(without, 0), expected));
+}
+
+// Texts are painted together with the other texts of their font and colour, yet what a page
+// lists after a text still lies above it: a filled box, a picture and a line of another colour
+// cover the text under them.
+TEST(ReportEngine, WhatFollowsATextIsPaintedAboveIt)
+{
+    static int argc = 1;
+    static char arg0[] = "test";
+    static char* argv[] = { arg0, nullptr };
+    static QGuiApplication app(argc, argv);
+    LaidOutReport report;
+    report.pageWidth = 6000;
+    report.pageHeight = 6000;
+    report.pages.resize(1);
+    auto& items = report.pages[0].items;
+    for (int row = 0; row < 3; ++row) {
+        DrawItem& text = items.emplace_back();
+        text.type = DrawItem::Text;
+        text.rect = QRect(300, 300 + row * 1000, 3000, 600);
+        text.text = row == 1 ? QString::fromUtf8("שלום עליכם") : QStringLiteral("MMMM");
+        text.rtl = row == 1;
+        text.font.size = 24;
+    }
+    DrawItem& box = items.emplace_back();
+    box.type = DrawItem::Box;
+    box.rect = QRect(200, 200, 3200, 800);
+    box.back = QColor(0x30, 0xC0, 0x30);
+    box.color = box.back;
+    DrawItem& picture = items.emplace_back();
+    picture.type = DrawItem::Picture;
+    picture.rect = QRect(200, 1200, 3200, 800);
+    picture.image = QImage(4, 4, QImage::Format_RGB32);
+    picture.image.fill(QColor(0xC0, 0x30, 0x30));
+    DrawItem& line = items.emplace_back();
+    line.type = DrawItem::Line;
+    line.rect = QRect(200, 2500, 3200, 0);
+    line.color = QColor(0x30, 0x30, 0xC0);
+    line.lineThickness = 400;
+    const QImage image = painted(report, 0);
+    auto colours = [&image](const QRect& r) {
+        QSet<QRgb> seen;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                seen.insert(image.pixel(x, y));
+        return seen;
+    };
+    // Pixels of a 6,000-twip page painted on 400 pixels: 15 twips a pixel.
+    EXPECT_EQ(colours(QRect(20, 20, 200, 40)), QSet<QRgb> { qRgb(0x30, 0xC0, 0x30) });
+    EXPECT_EQ(colours(QRect(20, 87, 200, 40)), QSet<QRgb> { qRgb(0xC0, 0x30, 0x30) });
+    EXPECT_EQ(colours(QRect(20, 155, 200, 20)), QSet<QRgb> { qRgb(0x30, 0x30, 0xC0) });
 }
