@@ -45,6 +45,7 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
         return true;
     };
     steps.closeMainDatabase = [] { mdlDB::CloseMainDatabase(); };
+    steps.settle = [] { mdlDB::RunStartupDataFixes(); };
     steps.initParashOfYear = [] { mdlParashot::InitParashOfYear(); };
     steps.initAppConf = [] {
         mdlAppConf::InitAppConf(g_oIniFile, gdbMain);

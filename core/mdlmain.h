@@ -30,6 +30,9 @@ struct StartupSteps
     std::function<void()> initParashOfYear; // the portion tables of the fourteen year types
     std::function<void()> initAppConf; // creates the configuration object when none exists; initialises it once
     std::function<void()> showMainWindow; // creates, loads and shows the main window
+    // Work that the first screen does not need (the start-up data fixes): run once the main window
+    // has been drawn.
+    std::function<void()> settle;
 };
 StartupSteps& startupSteps();
 

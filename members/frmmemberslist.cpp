@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -65,6 +66,11 @@ protected:
             option->font.setFamily(g_sNickFontName);
     }
 };
+
+// Rows read before the first screen is drawn: more than a screen holds.
+int kFirstWindow = 120;
+// How long a list on screen waits for its first drawing before it reads the rest all the same.
+constexpr int kDrawWaitMs = 200;
 
 const int kCaptions[] = { 500, 501, 502, 503, 504, 505, 506, 1612 };
 
@@ -126,6 +132,10 @@ frmMembersList::frmMembersList(const MembersContext& context, QWidget* parent)
     m_popup->setDefaultAction(m_actions.value(1046));
 
     connect(m_grid, &GridControl::rowDoubleClicked, this, [this](int row) {
+        if (!fullyLoaded()) {
+            loadRemaining(); // a list sorted meanwhile keeps the clicked member focused
+            row = focusedRow();
+        }
         m_grid->selectRow(row);
         openRptCtlUpdate(row);
     });
@@ -136,20 +146,11 @@ frmMembersList::frmMembersList(const MembersContext& context, QWidget* parent)
     connect(m_grid, &GridControl::keyDown, this, [this](int key, Qt::KeyboardModifiers) { onKeyDown(key); });
     connect(m_grid, &GridControl::selectionChanged, this, &frmMembersList::UpdateCommandStates);
     connect(m_grid, &GridControl::focusedRowChanged, this, &frmMembersList::UpdateCommandStates);
+    m_grid->view()->viewport()->installEventFilter(this);
     connect(m_grid, &GridControl::columnsChangedByUser, this, &frmMembersList::onColumnsChangedByUser);
 
-    queryRows = [this](const QString& sql, const QVariantList& params) {
-        std::vector<Row> rows;
-        db::Recordset rs = m_ctx.database().OpenSnapshot(sql, params);
-        rows.reserve(size_t(rs.RecordCount()));
-        for (; !rs.Eof(); rs.MoveNext()) {
-            Row row(kColumns);
-            for (int c = 0; c < kColumns; ++c)
-                row[c] = rs.value(c);
-            rows.push_back(std::move(row));
-        }
-        return rows;
-    };
+    queryRows
+        = [this](const QString& sql, const QVariantList& params) { return m_ctx.database().readRows(sql, params); };
     runCard = [](frmEnrollment& card) { card.exec(); };
     runYortzite = [](frmYortzite& dialog) { dialog.exec(); };
     runPrivateEvent = [](frmPriveteEvent& dialog) { dialog.exec(); };
@@ -174,6 +175,8 @@ frmMembersList::frmMembersList(const MembersContext& context, QWidget* parent)
 
 frmMembersList::~frmMembersList() = default;
 
+void frmMembersList::setFirstWindow(int rows) { kFirstWindow = std::max(1, rows); }
+
 bool frmMembersList::IsFiltered() const { return filterCondition && filterCondition().has_value(); }
 
 void frmMembersList::viewFilters(bool bClear)
@@ -192,6 +195,9 @@ void frmMembersList::viewFilters(bool bClear)
 void frmMembersList::LoadData(bool keepSettings)
 {
     m_loading = true;
+    ++m_loadGeneration; // the rest of a load still under way is not read any more
+    m_restPending = false;
+    m_restScheduled = false;
     if (keepSettings)
         saveLayout();
     QString where = QStringLiteral(" WHERE MembershipTypeID<>2");
@@ -202,13 +208,17 @@ void frmMembersList::LoadData(bool keepSettings)
             params = condition->params;
         }
     }
+    // Family, then first name and member number: the order of the names index, one order for the
+    // first screen and the rows after it.
+    m_listQuery = QStringLiteral("SELECT MemberID, Family, FirstName, Nickname, TelHome, MobilePhone, Email, Gender "
+                                 "FROM Members")
+        + where + QStringLiteral(" ORDER BY Family ASC, FirstName ASC, MemberID ASC");
+    m_listParams = params;
     std::vector<Row> rows;
+    bool more = false;
     try {
-        rows = queryRows(
-            QStringLiteral("SELECT MemberID, Family, FirstName, Nickname, TelHome, MobilePhone, Email, Gender "
-                           "FROM Members")
-                + where + QStringLiteral(" ORDER BY Family ASC"),
-            params);
+        rows = queryRows(m_listQuery + QStringLiteral(" LIMIT ?"), QVariantList(params) << kFirstWindow);
+        more = static_cast<int>(rows.size()) == kFirstWindow;
     } catch (const std::exception& e) {
         mdlPublic::WriteLog(QStringLiteral("Members list: load failed: ") + QString::fromUtf8(e.what()));
         mdlGUI::MsgBoxEx(QString::fromUtf8(e.what()), rtlFlags(mdlGUI::vbOKOnly), T(11));
@@ -222,12 +232,81 @@ void frmMembersList::LoadData(bool keepSettings)
     ApplyRColInfo(false, m_selectedKeys);
     applyNicknameFont();
     restoreLayout();
+    m_restPending = more;
+    // A list sorted by one of its columns shows its first screen only once every row is in.
+    if (more && !m_grid->sortOrder().isEmpty())
+        loadRest(m_loadGeneration);
     m_grid->populate();
-    showRowCount();
+    if (!m_restPending)
+        showRowCount();
+    else
+        // The rest is read once the first screen has been drawn (see eventFilter); the timer checks
+        // whether a drawing is due at all, as it is not for a list that is not on screen.
+        QTimer::singleShot(0, this, [this, generation = m_loadGeneration] {
+            if (generation != m_loadGeneration || m_restScheduled)
+                return;
+            if (!m_grid->view()->viewport()->isVisible())
+                loadRest(generation);
+            else
+                QTimer::singleShot(kDrawWaitMs, this, [this, generation] { loadRest(generation); });
+        });
     if (m_grid->rowCount() > 0 && m_grid->focusedRow() < 0)
         m_grid->setFocusedRow(0);
     UpdateCommandStates();
     m_loading = false;
+}
+
+bool frmMembersList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && m_restPending && !m_restScheduled && watched == m_grid->view()->viewport()) {
+        // After the whole drawing of this first screen.
+        m_restScheduled = true;
+        QTimer::singleShot(0, this, [this, generation = m_loadGeneration] { loadRest(generation); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmMembersList::loadRemaining()
+{
+    if (m_restPending)
+        loadRest(m_loadGeneration);
+}
+
+void frmMembersList::loadRest(int generation)
+{
+    if (generation != m_loadGeneration || !m_restPending)
+        return;
+    m_restPending = false;
+    const int read = m_grid->recordCount();
+    std::vector<Row> rows;
+    try {
+        rows = queryRows(m_listQuery + QStringLiteral(" LIMIT -1 OFFSET ?"), QVariantList(m_listParams) << read);
+    } catch (const std::exception& e) {
+        mdlPublic::WriteLog(QStringLiteral("Members list: load failed: ") + QString::fromUtf8(e.what()));
+        mdlGUI::MsgBoxEx(QString::fromUtf8(e.what()), rtlFlags(mdlGUI::vbOKOnly), T(11));
+    }
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    const bool sorted = !m_grid->sortOrder().isEmpty();
+    m_grid->appendRecords(std::move(rows)); // shown at once in the order read while unsorted
+    if (sorted && !wasLoading) {
+        // Sorted meanwhile by a column: the whole list takes that order, on the same member.
+        const int focused = m_grid->recordOfRow(m_grid->focusedRow());
+        const int top = m_grid->topRow();
+        m_grid->populate();
+        for (int row = 0; focused >= 0 && row < m_grid->rowCount(); ++row)
+            if (m_grid->recordOfRow(row) == focused) {
+                m_grid->setFocusedRow(row);
+                break;
+            }
+        m_grid->setTopRow(top);
+    }
+    m_loading = wasLoading;
+    if (!wasLoading) {
+        showRowCount();
+        UpdateCommandStates();
+    }
+    emit loadFinished();
 }
 
 void frmMembersList::showRowCount()
@@ -315,6 +394,8 @@ QList<QPair<QString, QString>> frmMembersList::ColumnsTitles() const
 
 void frmMembersList::unload()
 {
+    ++m_loadGeneration;
+    m_restPending = false;
     saveLayout();
     m_grid->clearRecords();
 }
@@ -377,6 +458,7 @@ void frmMembersList::UpdateCommandStates()
 
 void frmMembersList::executeCommand(int id)
 {
+    loadRemaining(); // every command sees the whole list
     switch (id) {
     case 1045:
     case 1083:
@@ -602,6 +684,7 @@ void frmMembersList::m_oSelectAll()
 
 void frmMembersList::onKeyDown(int key)
 {
+    loadRemaining();
     if (key == Qt::Key_F1) {
         if (m_ctx.showHelp)
             m_ctx.showHelp(HelpTopicKey());

@@ -43,7 +43,15 @@ public:
 
     // ---- the list-window protocol ----
     static constexpr int m_eViewType = 0;
+    // Reads the list. The first screen of rows is shown at once and the rest, with the row count in
+    // the status line, follows once that screen has been drawn (at once when the grid is sorted by a
+    // column of its own, so that the first screen is never out of order).
     void LoadData(bool keepSettings = false);
+    // Reads the rows that a load has not read yet, now; nothing when every row is in.
+    void loadRemaining();
+    bool fullyLoaded() const { return !m_restPending; }
+    // Rows read before the first screen is drawn (default 120).
+    static void setFirstWindow(int rows);
     void viewFilters(bool bClear);
     bool IsFiltered() const;
     QString HelpTopicKey() const { return QStringLiteral("MembersMng.htm#DocHeading"); }
@@ -99,10 +107,15 @@ public:
 
 signals:
     void statusTextChanged(const QString& text);
+    void loadFinished(); // every row of the last load is in the grid
     void commandStatesChanged();
     void filterStateChanged(bool filtered);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void loadRest(int generation);
     void setAllEnabled(bool enabled);
     QString captionOf(int row) const;
     long long memberIdOf(int row) const;
@@ -122,6 +135,12 @@ private:
     QMenu* m_popup;
     QStringList m_selectedKeys;
     bool m_loading = false;
+    // The query of the last load and its values, for reading the rows after its first screen.
+    QString m_listQuery;
+    QVariantList m_listParams;
+    int m_loadGeneration = 0;
+    bool m_restPending = false;
+    bool m_restScheduled = false;
     frmYortzite* m_yortzite = nullptr;
     frmPriveteEvent* m_events = nullptr;
 };

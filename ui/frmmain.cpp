@@ -45,6 +45,8 @@ QString describe(const std::exception& e) { return QString::fromUtf8(e.what()); 
 
 const int kStaticButtons[] = { ID_SELECTCOLUMNS, ID_REPORTWIZARD, ID_TB_FILTER, ID_TB_HELP };
 const int kViewActions[] = { ID_VIEW_MEMBERS, ID_VIEW_ACCOUNTANCY, ID_VIEW_ALYIAHISTORY, ID_VIEW_SEATS };
+// How long work waiting for the first drawing waits for a window that is not drawn (minimized).
+constexpr int kFirstPaintWaitMs = 1000;
 } // namespace
 
 frmMain::frmMain(MainWindowServices services, QWidget* parent)
@@ -98,6 +100,52 @@ void frmMain::Form_Load()
     step("status bar", [this] { buildStatusBarAndPane(); });
     step("texts", [this] { ApplyMainWindowTexts(); });
     step("first view", [this] { viewMembers(); });
+}
+
+void frmMain::runAfterFirstPaint(std::function<void()> work)
+{
+    m_afterFirstPaint.push_back(std::move(work));
+    if (m_painted) {
+        QTimer::singleShot(0, this, &frmMain::runWorkAfterPaint);
+    } else if (!m_watchingPaint) {
+        // Every widget of the window paints itself: the first paint of any of them is the first drawing.
+        m_watchingPaint = true;
+        qApp->installEventFilter(this);
+        QTimer::singleShot(kFirstPaintWaitMs, this, [this] {
+            m_painted = true;
+            runWorkAfterPaint();
+        });
+    }
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_watchingPaint && event->type() == QEvent::Paint && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == this) {
+        m_watchingPaint = false;
+        m_painted = true;
+        qApp->removeEventFilter(this);
+        // After the whole drawing of this round and whatever it asked to run next.
+        QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, &frmMain::runWorkAfterPaint); });
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::runWorkAfterPaint()
+{
+    if (m_watchingPaint) {
+        m_watchingPaint = false;
+        qApp->removeEventFilter(this);
+    }
+    std::vector<std::function<void()>> work;
+    work.swap(m_afterFirstPaint);
+    for (const auto& step : work) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            mdlPublic::WriteLog(QStringLiteral("frmMain: after the first drawing: ") + describe(e));
+        }
+    }
 }
 
 void frmMain::loadSkin()

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class CommandBars;
 class QAction;
@@ -60,6 +61,10 @@ public:
 
     // The load sequence: skin, bars, position, texts, status bar, pane, first view.
     void Form_Load();
+    // Runs work once the window has first been drawn (at once after that), so that it does not delay
+    // the first screen; a window that is not drawn within a moment runs it all the same. An error is
+    // logged.
+    void runAfterFirstPaint(std::function<void()> work);
 
     CommandBars& commandBars() const { return *m_commandBars; }
     QToolBar* standardToolbar() const { return m_standard; }
@@ -107,6 +112,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void loadSkin();
@@ -128,6 +134,7 @@ private:
     void unloadSequence();
     void reportCommandError(const QString& description);
     void dispatchCommand(int id);
+    void runWorkAfterPaint();
 
     MainWindowServices m_services;
     CommandBars* m_commandBars;
@@ -138,6 +145,9 @@ private:
     std::unique_ptr<IListWindow> m_active;
     bool m_unloaded = false;
     QDate m_shownDay;
+    std::vector<std::function<void()>> m_afterFirstPaint;
+    bool m_watchingPaint = false;
+    bool m_painted = false;
 };
 
 extern QPointer<frmMain> g_frmMainForm;

@@ -88,7 +88,7 @@ void wireWindowSteps(mdlMain::StartupSteps& steps, std::function<void(MainWindow
         splash->Refresh();
     };
     steps.unloadSplash = [] { delete splash.data(); };
-    steps.showMainWindow = [extend] {
+    steps.showMainWindow = [extend, settle = &steps.settle] {
         MainWindowServices services = defaultServices();
         if (extend)
             extend(services);
@@ -99,6 +99,8 @@ void wireWindowSteps(mdlMain::StartupSteps& steps, std::function<void(MainWindow
         main->Form_Load();
         main->setWindowState(Qt::WindowNoState);
         main->show();
+        if (*settle)
+            main->runAfterFirstPaint(*settle);
     };
 }
 

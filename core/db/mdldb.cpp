@@ -94,7 +94,8 @@ bool OpenDatabases(QString* failure, QString* notice)
         requireWritable(candidate);
         gdbMain = db::Database::open(candidate);
         try {
-            gdbMain->lookup(QStringLiteral("Select Count(*) FROM Members"));
+            // Reads the table's definition, not its rows.
+            gdbMain->lookup(QStringLiteral("Select Count(*) FROM Members WHERE 1=2"));
         } catch (const db::DbError& e) {
             // An empty or foreign database file opens, but holds none of the program's tables.
             if ((e.code() & 0xff) == 1)
@@ -108,7 +109,6 @@ bool OpenDatabases(QString* failure, QString* notice)
         requireWritable(reports);
         gdbReports = gdbMain->attach(reports, QStringLiteral("reports"));
         AddMissingReportColumns(*gdbReports);
-        RunStartupDataFixes();
         return true;
     } catch (const std::exception& e) {
         mdlPublic::WriteLog(QStringLiteral("mdlDB::OpenDatabases failed: ") + QString::fromUtf8(e.what()));

@@ -2,10 +2,16 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace platform::win {
 
@@ -35,8 +41,8 @@ InstanceGuard::~InstanceGuard()
 {
     if (m_server)
         m_server->close();
-    if (m_lock && m_takings > 0)
-        m_lock->unlock();
+    if (m_lockFd >= 0)
+        ::close(m_lockFd); // frees the lock
 }
 
 QString InstanceGuard::lockFilePath() const { return QDir(m_folder).filePath(m_name + QStringLiteral(".lock")); }
@@ -48,13 +54,24 @@ bool InstanceGuard::create()
     if (m_takings > 0)
         return true;
     QDir().mkpath(m_folder);
-    m_lock = std::make_unique<QLockFile>(lockFilePath());
-    m_lock->setStaleLockTime(0); // only a lock whose process has ended is stale
-    if (!m_lock->tryLock(0)) {
-        m_failed = m_lock->error() != QLockFile::LockFailedError;
+    // An advisory lock on the file: the system frees it when the process ends however it ends, so
+    // a copy that crashed leaves nothing to clean up, and taking it writes nothing to the disk.
+    const int fd = ::open(QFile::encodeName(lockFilePath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        m_failed = true;
+        return false;
+    }
+    int result;
+    do
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        m_failed = errno != EWOULDBLOCK;
+        ::close(fd);
         return false;
     }
     m_failed = false;
+    m_lockFd = fd;
     m_takings = 1;
     listen();
     return true;
@@ -77,7 +94,8 @@ void InstanceGuard::release()
             m_server->close();
             m_server.reset();
         }
-        m_lock->unlock();
+        ::close(m_lockFd);
+        m_lockFd = -1;
     }
 }
 

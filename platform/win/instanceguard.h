@@ -7,7 +7,6 @@
 #include <memory>
 
 class QLocalServer;
-class QLockFile;
 
 namespace platform::win {
 
@@ -53,7 +52,7 @@ private:
 
     QString m_name;
     QString m_folder;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_lockFd = -1; // the open lock file while this copy holds its lock
     std::unique_ptr<QLocalServer> m_server;
     int m_takings = 0;
     bool m_failed = false;

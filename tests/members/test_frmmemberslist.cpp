@@ -379,3 +379,100 @@ TEST_F(MembersListLayoutTest, WithTheConfigurationColumnMovesGoToTheIniFileAndTh
     EXPECT_EQ(hidden, "3,4,5,6,7");
     EXPECT_EQ(remembered, (GridSortMemory { "1", "False" }));
 }
+
+// A list longer than its first screen: the first rows at once, the rest and the count once that
+// screen could be drawn, in one order, and whatever the user does meanwhile applies to every row.
+class MembersListFillingTest : public MembersListTest
+{
+protected:
+    void SetUp() override
+    {
+        MembersListTest::SetUp();
+        frmMembersList::setFirstWindow(3);
+        // Family, then first name: the order of the whole list.
+        const std::pair<const char*, const char*> names[] = { { "Levi", "Dan" }, { "Bar", "Ben" }, { "Cohen", "Gil" },
+            { "Cohen", "Avi" }, { "Adler", "Ron" }, { "Mor", "Tal" }, { "Cohen", "Avi" } };
+        for (const auto& [family, first] : names)
+            m_ids << addMember({ { "Family", family }, { "FirstName", first }, { "MembershipTypeID", 0 },
+                { "Gender", -1 }, { "TelHome", QString::number(900 - m_ids.size()) } });
+        addMember({ { "Family", "Aaron" }, { "MembershipTypeID", 2 } }); // inactive: never shown
+        frmMembersList(context()).ApplyRColInfo(true, {}); // no sort order remembered from another test
+    }
+    void TearDown() override
+    {
+        frmMembersList::setFirstWindow(120);
+        MembersListTest::TearDown();
+    }
+    static bool fill(frmMembersList& list)
+    {
+        for (int i = 0; i < 50 && !list.fullyLoaded(); ++i)
+            QTest::qWait(10);
+        return list.fullyLoaded();
+    }
+    QList<long long> byName() const { return { m_ids[4], m_ids[1], m_ids[3], m_ids[6], m_ids[2], m_ids[0], m_ids[5] }; }
+    QList<long long> m_ids;
+};
+
+TEST_F(MembersListFillingTest, TheFirstRowsComeFirstThenEveryRowInOneOrderAndTheCount)
+{
+    frmMembersList list(context());
+    QStringList statuses;
+    QObject::connect(&list, &frmMembersList::statusTextChanged, [&](const QString& s) { statuses << s; });
+    list.LoadData();
+    EXPECT_EQ(shownIds(list), byName().mid(0, 3));
+    EXPECT_FALSE(list.fullyLoaded());
+    EXPECT_TRUE(statuses.isEmpty()); // no count of a list still filling
+    EXPECT_EQ(list.focusedRow(), 0);
+
+    ASSERT_TRUE(fill(list));
+    EXPECT_EQ(shownIds(list), byName());
+    EXPECT_EQ(statuses, QStringList { mdlGUI::FillTemplate(mdlParashot::GetResString(2528), "7", 1) });
+    EXPECT_EQ(list.focusedRow(), 0);
+}
+
+TEST_F(MembersListFillingTest, ASortOrFilterChosenWhileFillingAppliesToEveryRow)
+{
+    {
+        // Sorted by the home phone (descending by the order of adding) before the rest is in.
+        frmMembersList list(context());
+        list.LoadData();
+        list.grid()->clearSortOrder();
+        list.grid()->addSortColumn(list.grid()->findColumn(4));
+        list.grid()->populate();
+        ASSERT_TRUE(fill(list));
+        QList<long long> reversed(m_ids.rbegin(), m_ids.rend());
+        EXPECT_EQ(shownIds(list), reversed);
+    }
+    {
+        // A filter applied before the rest is in: only the filtered rows, never the old rest.
+        frmMembersList list(context());
+        list.LoadData();
+        list.filterCondition = [] { return std::optional<members::SqlCondition>({ "Family = ?", { "Cohen" } }); };
+        list.LoadData(true);
+        ASSERT_TRUE(fill(list));
+        QTest::qWait(20);
+        EXPECT_EQ(shownIds(list), (QList<long long> { m_ids[3], m_ids[6], m_ids[2] }));
+    }
+    {
+        // A sort remembered from before: the first screen waits for every row, so it is never out of order.
+        frmMembersList list(context());
+        list.LoadData();
+        list.grid()->clearSortOrder();
+        list.grid()->addSortColumn(list.grid()->findColumn(4));
+        list.grid()->populate();
+        list.LoadData(true);
+        EXPECT_TRUE(list.fullyLoaded());
+        EXPECT_EQ(shownIds(list).first(), m_ids.last());
+        EXPECT_EQ(list.grid()->rowCount(), 7);
+    }
+}
+
+TEST_F(MembersListFillingTest, ACommandWhileFillingWorksOnTheWholeList)
+{
+    frmMembersList list(context());
+    list.LoadData();
+    ASSERT_FALSE(list.fullyLoaded());
+    list.executeCommand(1055); // select all
+    EXPECT_TRUE(list.fullyLoaded());
+    EXPECT_EQ(list.grid()->selectedRows().size(), 7);
+}

@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
@@ -538,4 +539,46 @@ TEST_F(StartupServicesTest, AColumnChoiceThatCannotBeSavedIsShown)
         << boxes[0].toStdString();
     g_oAppConf.reset();
     g_oIniFile.Clear();
+}
+
+TEST_F(MainWindowTest, WorkAfterTheFirstDrawingWaitsForItAndAFailureIsOnlyLogged)
+{
+    auto main = loaded();
+    QStringList ran;
+    bool paintedBefore = false;
+    main->runAfterFirstPaint([&] {
+        ran << "fix";
+        throw std::runtime_error("no database");
+    });
+    main->runAfterFirstPaint([&] { ran << "second"; });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran.isEmpty()); // the window has not been drawn
+    // Noted by the first paint of any widget of the window, before the work runs.
+    struct PaintWatch : QObject
+    {
+        bool* seen;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                *seen = true;
+            return false;
+        }
+    } watch;
+    watch.seen = &paintedBefore;
+    main->installEventFilter(&watch);
+    main->show();
+    const auto waitFor = [&](int count) {
+        QElapsedTimer clock;
+        clock.start();
+        while (ran.size() < count && clock.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    waitFor(2);
+    EXPECT_TRUE(paintedBefore);
+    EXPECT_EQ(ran, (QStringList { "fix", "second" }));
+    EXPECT_TRUE(boxes.isEmpty());
+
+    main->runAfterFirstPaint([&] { ran << "later"; }); // once drawn: at the next turn of the event loop
+    waitFor(3);
+    EXPECT_EQ(ran.size(), 3);
 }

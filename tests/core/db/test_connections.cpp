@@ -203,6 +203,7 @@ TEST_F(ConnectionTest, StartupFixSetsTheAdarCustom)
         main->Execute(QStringLiteral("INSERT INTO Members (Family, lng2) VALUES ('A', NULL), ('B', 0), ('C', 1)"));
     }
     ASSERT_TRUE(OpenDatabases());
+    RunStartupDataFixes(); // run by the start-up once the main window has been drawn
     db::Recordset rs = gdbMain->OpenSnapshot(QStringLiteral("Select lng2 from Members Order by Family"));
     QList<int> values;
     for (; !rs.Eof(); rs.MoveNext())

@@ -1,5 +1,6 @@
 #include "platform/win/instanceguard.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -31,4 +32,24 @@ TEST(InstanceGuard, ALockThatCannotBeMadeIsAFailureNotAnotherCopy)
     EXPECT_FALSE(guard.create());
     EXPECT_TRUE(guard.failed());
     EXPECT_FALSE(guard.askRunningCopyToRaise({ "x" }, 50));
+}
+
+TEST(InstanceGuard, TheLockFileOfACopyThatEndedDoesNotHoldTheLock)
+{
+    QTemporaryDir dir;
+    {
+        InstanceGuard ended("lock", dir.path());
+        ASSERT_TRUE(ended.create());
+    }
+    // What a crashed copy leaves behind: the file, with the lock freed by the system.
+    QFile leftOver(dir.filePath("lock.lock"));
+    ASSERT_TRUE(leftOver.open(QIODevice::WriteOnly));
+    leftOver.write("4242\nTheTamrel\n");
+    leftOver.close();
+    InstanceGuard next("lock", dir.path());
+    EXPECT_TRUE(next.create());
+    EXPECT_FALSE(next.failed());
+    InstanceGuard third("lock", dir.path());
+    EXPECT_FALSE(third.create());
+    EXPECT_FALSE(third.failed());
 }
