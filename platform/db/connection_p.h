@@ -129,12 +129,25 @@ struct RowStore
     std::vector<QVariant> others;
     size_t addText(const char* bytes, size_t size)
     {
+        const size_t index = texts.size();
         texts.push_back({ textBytes.size(), size });
         textBytes.append(bytes, size);
-        return texts.size() - 1;
+        if (index < converted.size())
+            converted[index].ready = false; // the slot held a text of an earlier result
+        return index;
     }
     const char* textData(size_t index) const { return textBytes.data() + texts[index].offset; }
-    QString text(size_t index) const { return QString::fromUtf8(textData(index), qsizetype(texts[index].size)); }
+    QVariant textValue(size_t index) const; // the text as value() hands it out
+    // The first texts of a result as QStrings, each made on its first read and handed out again
+    // on the next. A slot keeps its string's memory for the same text of the store's next result,
+    // which writes over it when the caller has let go of the string: reads by key one after
+    // another convert their texts without allocating.
+    struct Converted
+    {
+        QString text;
+        bool ready = false; // text holds the text of this index in the current result
+    };
+    mutable std::vector<Converted> converted;
     // Empties the rows for another result of the same connection, keeping the memory.
     void clearRows();
     void clearRowsOnly(); // the values alone: a forward-only cursor's row before the next one
@@ -176,9 +189,12 @@ public:
     void close();
 
     // A prepared statement for the query text (cached); shape only for record sets. The reference
-    // stays valid until the next call: a caller that prepares again meanwhile keeps a copy.
-    const std::shared_ptr<Prepared>& prepare(const QString& sql, bool forRecordset, bool readOnly);
+    // stays valid until the next call: a caller that prepares again meanwhile keeps a copy. With
+    // tableAlone, a table's name alone stands for a query of the whole table.
+    const std::shared_ptr<Prepared>& prepare(
+        const QString& sqlOrTable, bool forRecordset, bool readOnly, bool tableAlone = false);
     void bind(sqlite3_stmt* stmt, Params params);
+    // The queries of record sets and readRows: the text or a table's name alone.
     RowsHold query(const QString& sql, Params params, bool readOnly);
     RowsHold queryForward(const QString& sql, Params params);
     // Reads the next row of a forward-only store in place of the current one; false at the end.

@@ -339,21 +339,47 @@ std::shared_ptr<const QueryShape> Connection::makeShape(sqlite3_stmt* stmt, int 
     return shape;
 }
 
-const std::shared_ptr<Prepared>& Connection::prepare(const QString& sql, bool forRecordset, bool readOnly)
+namespace {
+
+// The text to run for sqlOrTable: the text itself, or, for a table name alone, a query over the
+// whole table made in whole.
+const QString& queryText(const QString& sqlOrTable, QString& whole)
+{
+    // A blank between words marks a query; only a single word can name a table.
+    const QChar* begin = sqlOrTable.constData();
+    const QChar* end = begin + sqlOrTable.size();
+    while (begin < end && begin->isSpace())
+        ++begin;
+    while (end > begin && end[-1].isSpace())
+        --end;
+    if (std::find(begin, end, QChar(u' ')) != end)
+        return sqlOrTable;
+    static const QRegularExpression name(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*$"));
+    const QRegularExpressionMatch m = name.match(sqlOrTable);
+    if (!m.hasMatch() || m.captured(1).compare(QLatin1String("select"), Qt::CaseInsensitive) == 0)
+        return sqlOrTable;
+    whole = QStringLiteral("SELECT * FROM [") + m.captured(1) + u']';
+    return whole;
+}
+
+} // namespace
+
+const std::shared_ptr<Prepared>& Connection::prepare(
+    const QString& sqlOrTable, bool forRecordset, bool readOnly, bool tableAlone)
 {
     if (!m_handle)
         throw DbError(QStringLiteral("The database is closed."));
     const int kind = forRecordset ? (readOnly ? 1 : 0) : 2;
     LastStatement& last = m_last[kind];
     // The same text object again (a literal, or a string kept by a loop) is found without
-    // comparing its characters.
-    if (last.prepared && sql.size() == last.sql.size()) {
-        if (sql.constData() == last.sql.constData())
-            return last.prepared;
-        if (sql == last.sql) {
-            last.sql = sql; // the next call with this object takes the quick path
-            return last.prepared;
-        }
+    // comparing its characters, nor reading it for a table name.
+    if (last.prepared && sqlOrTable.size() == last.sql.size() && sqlOrTable.constData() == last.sql.constData())
+        return last.prepared;
+    QString whole;
+    const QString& sql = tableAlone ? queryText(sqlOrTable, whole) : sqlOrTable;
+    if (last.prepared && sql == last.sql) {
+        last.sql = sql; // the next call with this object takes the quick path
+        return last.prepared;
     }
     auto& statements = m_statements[kind];
     auto it = statements.constFind(sql);
@@ -475,7 +501,7 @@ constexpr size_t kSpareTextBytes = 64 * 1024;
 
 std::vector<QVector<QVariant>> Connection::readRows(const QString& sql, Params params, QStringList* names)
 {
-    const auto prepared = prepare(sql, true, true);
+    const auto prepared = prepare(sql, true, true, true);
     sqlite3_stmt* stmt = prepared->stmt;
     StatementUse use { stmt };
     bind(stmt, params);
@@ -524,7 +550,7 @@ RowStore* Connection::freshStore()
 RowsHold Connection::query(const QString& sql, Params params, bool readOnly)
 {
     // The cached statement stays alive until the next prepare, which nothing below calls.
-    const Prepared& prepared = *prepare(sql, true, readOnly);
+    const Prepared& prepared = *prepare(sql, true, readOnly, true);
     sqlite3_stmt* stmt = prepared.stmt;
     StatementUse use { stmt };
     bind(stmt, params);
@@ -557,7 +583,7 @@ RowsHold Connection::query(const QString& sql, Params params, bool readOnly)
 
 RowsHold Connection::queryForward(const QString& sql, Params params)
 {
-    const auto shared = prepare(sql, true, true);
+    const auto shared = prepare(sql, true, true, true);
     // A statement of its own: the cached one may run again while this cursor is still reading.
     auto own = std::make_shared<Prepared>();
     const int rc = sqlite3_prepare_v3(m_handle, sqlite3_sql(shared->stmt), -1, 0, &own->stmt, nullptr);
@@ -738,10 +764,10 @@ Cell realCell(double v, Cell::Kind kind = Cell::Real)
 
 Cell indexCell(Cell::Kind kind, size_t index) { return intCell(qint64(index), kind); }
 
-Cell textCell(sqlite3_stmt* stmt, int column, RowStore& store, TextReuse& reuse)
+Cell textCell(sqlite3_value* value, RowStore& store, TextReuse& reuse)
 {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    const auto bytes = size_t(sqlite3_column_bytes(stmt, column));
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const auto bytes = size_t(sqlite3_value_bytes(value));
     if (reuse.index >= 0 && store.texts[size_t(reuse.index)].size == bytes
         && std::memcmp(store.textData(size_t(reuse.index)), text, bytes) == 0)
         return intCell(reuse.index, Cell::Text);
@@ -753,7 +779,11 @@ Cell textCell(sqlite3_stmt* stmt, int column, RowStore& store, TextReuse& reuse)
 
 Cell readCell(sqlite3_stmt* stmt, int column, FieldType type, RowStore& store, TextReuse& reuse)
 {
-    const int storage = sqlite3_column_type(stmt, column);
+    // One call for the column's value and plain reads of it after: each column call of the
+    // statement repeats its checks. A connection is used from one thread, so the value needs no
+    // protection of its own.
+    sqlite3_value* value = sqlite3_column_value(stmt, column);
+    const int storage = sqlite3_value_type(value);
     if (storage == SQLITE_NULL)
         return type == FieldType::YesNo ? intCell(0, Cell::Bool) : Cell();
     const bool number = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
@@ -762,42 +792,122 @@ Cell readCell(sqlite3_stmt* stmt, int column, FieldType type, RowStore& store, T
     case FieldType::Integer:
     case FieldType::Byte:
         if (storage == SQLITE_INTEGER)
-            return intCell(sqlite3_column_int64(stmt, column));
+            return intCell(sqlite3_value_int64(value));
         if (storage == SQLITE_FLOAT)
-            return intCell(qint64(std::nearbyint(sqlite3_column_double(stmt, column))));
+            return intCell(qint64(std::nearbyint(sqlite3_value_double(value))));
         break;
     case FieldType::YesNo:
         if (number)
-            return intCell(sqlite3_column_double(stmt, column) != 0.0 ? 1 : 0, Cell::Bool);
+            return intCell(sqlite3_value_double(value) != 0.0 ? 1 : 0, Cell::Bool);
         break;
     case FieldType::Date:
         if (number)
-            return realCell(sqlite3_column_double(stmt, column), Cell::Date);
+            return realCell(sqlite3_value_double(value), Cell::Date);
         break;
     case FieldType::Single:
     case FieldType::Double:
     case FieldType::Money:
         if (number)
-            return realCell(sqlite3_column_double(stmt, column));
+            return realCell(sqlite3_value_double(value));
         break;
     case FieldType::Text:
     case FieldType::Memo:
-        return textCell(stmt, column, store, reuse);
+        return textCell(value, store, reuse);
     case FieldType::Unknown:
         break;
     }
     switch (storage) {
     case SQLITE_INTEGER:
-        return intCell(sqlite3_column_int64(stmt, column));
+        return intCell(sqlite3_value_int64(value));
     case SQLITE_FLOAT:
-        return realCell(sqlite3_column_double(stmt, column));
+        return realCell(sqlite3_value_double(value));
     case SQLITE_TEXT:
-        return textCell(stmt, column, store, reuse);
+        return textCell(value, store, reuse);
     default:
-        store.others.push_back(QVariant(QByteArray(
-            static_cast<const char*>(sqlite3_column_blob(stmt, column)), sqlite3_column_bytes(stmt, column))));
+        store.others.push_back(
+            QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(value)), sqlite3_value_bytes(value))));
         return indexCell(Cell::Other, store.others.size() - 1);
     }
+}
+
+namespace {
+
+// Writes the UTF-16 form of well-formed UTF-8 to out, which has room for one unit per byte, and
+// returns its length; -1 for bytes that are not well-formed UTF-8, which QString::fromUtf8 then
+// converts with its own replacement of the bad sequences.
+qsizetype decodeUtf8(const unsigned char* in, size_t size, char16_t* out)
+{
+    if (size >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF)
+        return -1; // a byte-order mark, which QString::fromUtf8 drops
+    const unsigned char* const end = in + size;
+    char16_t* const start = out;
+    // The bits of a continuation byte, or more than 0x3F when the byte is none.
+    const auto tail = [](unsigned char byte) { return unsigned(byte ^ 0x80); };
+    while (in < end) {
+        const unsigned lead = *in;
+        if (lead < 0x80) {
+            *out++ = char16_t(lead);
+            ++in;
+        } else if (lead - 0xC2 <= 0xDF - 0xC2) { // two bytes (Hebrew, Latin letters with marks)
+            const unsigned second = in + 1 < end ? tail(in[1]) : 0x100;
+            if (second > 0x3F)
+                return -1;
+            *out++ = char16_t(((lead & 0x1F) << 6) | second);
+            in += 2;
+        } else if (lead - 0xE0 <= 0xEF - 0xE0) { // three bytes: the rest of the first plane
+            if (end - in < 3 || (tail(in[1]) | tail(in[2])) > 0x3F)
+                return -1;
+            const unsigned code = ((lead & 0x0F) << 12) | (tail(in[1]) << 6) | tail(in[2]);
+            if (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))
+                return -1; // overlong, or a surrogate
+            *out++ = char16_t(code);
+            in += 3;
+        } else if (lead - 0xF0 <= 0xF4 - 0xF0) { // four bytes: a surrogate pair
+            if (end - in < 4 || (tail(in[1]) | tail(in[2]) | tail(in[3])) > 0x3F)
+                return -1;
+            const unsigned code = ((lead & 0x07) << 18) | (tail(in[1]) << 12) | (tail(in[2]) << 6) | tail(in[3]);
+            if (code < 0x10000 || code > 0x10FFFF)
+                return -1; // overlong, or past the last plane
+            *out++ = char16_t(0xD800 + ((code - 0x10000) >> 10));
+            *out++ = char16_t(0xDC00 + ((code - 0x10000) & 0x3FF));
+            in += 4;
+        } else {
+            return -1;
+        }
+    }
+    return out - start;
+}
+
+// Texts of a result beyond the first ones, and long texts, are converted on each read and not kept.
+constexpr size_t kConvertedTexts = 64;
+constexpr size_t kConvertedTextBytes = 512;
+
+} // namespace
+
+QVariant RowStore::textValue(size_t index) const
+{
+    const TextSpan& span = texts[index];
+    const char* bytes = textData(index);
+    if (index >= kConvertedTexts || span.size == 0 || span.size > kConvertedTextBytes)
+        return QString::fromUtf8(bytes, qsizetype(span.size));
+    if (converted.size() <= index)
+        converted.resize(std::min(std::max(texts.size(), index + 1), kConvertedTexts));
+    Converted& slot = converted[index];
+    if (!slot.ready) {
+        char16_t utf16[kConvertedTextBytes];
+        const qsizetype length = decodeUtf8(reinterpret_cast<const unsigned char*>(bytes), span.size, utf16);
+        if (length < 0) {
+            slot.text = QString::fromUtf8(bytes, qsizetype(span.size));
+        } else {
+            // The memory of the slot's earlier string is written over only when no one else holds it.
+            if (!slot.text.isDetached())
+                slot.text = QString();
+            slot.text.resize(length);
+            std::memcpy(slot.text.data(), utf16, size_t(length) * sizeof(char16_t));
+        }
+        slot.ready = true;
+    }
+    return QVariant(slot.text);
 }
 
 QVariant RowStore::value(size_t index) const
@@ -811,7 +921,7 @@ QVariant RowStore::value(size_t index) const
     case Cell::Real:
         return QVariant(c.d);
     case Cell::Text:
-        return text(size_t(c.i));
+        return textValue(size_t(c.i));
     case Cell::Date:
         return fromSerial(c.d);
     case Cell::Bool:
@@ -1145,35 +1255,9 @@ std::shared_ptr<Database> Database::attach(const QString& path, const QString& s
     return std::make_shared<Database>(m_connection, QFileInfo(path).absoluteFilePath(), schemaName);
 }
 
-namespace {
-
-// The text to run for sqlOrTable: the text itself, or, for a table name alone, a query over the
-// whole table made in whole.
-const QString& queryText(const QString& sqlOrTable, QString& whole)
-{
-    // A blank between words marks a query; only a single word can name a table.
-    const QChar* begin = sqlOrTable.constData();
-    const QChar* end = begin + sqlOrTable.size();
-    while (begin < end && begin->isSpace())
-        ++begin;
-    while (end > begin && end[-1].isSpace())
-        --end;
-    if (std::find(begin, end, QChar(u' ')) != end)
-        return sqlOrTable;
-    static const QRegularExpression name(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*$"));
-    const QRegularExpressionMatch m = name.match(sqlOrTable);
-    if (!m.hasMatch() || m.captured(1).compare(QLatin1String("select"), Qt::CaseInsensitive) == 0)
-        return sqlOrTable;
-    whole = QStringLiteral("SELECT * FROM [") + m.captured(1) + u']';
-    return whole;
-}
-
-} // namespace
-
 Recordset Database::OpenRecordset(const QString& sql, Params params)
 {
-    QString whole;
-    return Recordset(m_connection->query(queryText(sql, whole), params, false));
+    return Recordset(m_connection->query(sql, params, false));
 }
 
 Recordset Database::OpenAppendOnly(const QString& table)
@@ -1187,20 +1271,17 @@ Recordset Database::OpenAppendOnly(const QString& table)
 
 Recordset Database::OpenForwardOnly(const QString& sql, Params params)
 {
-    QString whole;
-    return Recordset(m_connection->queryForward(queryText(sql, whole), params));
+    return Recordset(m_connection->queryForward(sql, params));
 }
 
 Recordset Database::OpenSnapshot(const QString& sql, Params params)
 {
-    QString whole;
-    return Recordset(m_connection->query(queryText(sql, whole), params, true));
+    return Recordset(m_connection->query(sql, params, true));
 }
 
 std::vector<QVector<QVariant>> Database::readRows(const QString& sql, Params params, QStringList* fieldNames)
 {
-    QString whole;
-    return m_connection->readRows(queryText(sql, whole), params, fieldNames);
+    return m_connection->readRows(sql, params, fieldNames);
 }
 
 int Database::Execute(const QString& sql, Params params) { return m_connection->execute(sql, params); }

@@ -581,6 +581,118 @@ TEST_F(RecordsetTest, ReadsByKeyGiveTheirOwnRowAndSeeWritesBetweenThem)
         QStringLiteral("כהן"));
 }
 
+// Texts read back as QString::fromUtf8 makes them of the stored bytes, whatever the bytes: every
+// script and plane, a byte-order mark, and bytes that are no well-formed UTF-8 (written by another
+// program), which become replacement characters as they always did. Each is read twice, from a
+// result of one row and from one of many rows.
+TEST_F(RecordsetTest, TextsReadBackAsTheirBytesSayInEveryScript)
+{
+    const QByteArray cases[] = {
+        "", " ", "Cohen", "\xd7\x9b\xd7\x94\xd7\x9f", // Hebrew
+        "\xd7\xa9\xd6\xb8\xd7\x9c\xd7\x95\xd6\xb9\xd7\x9d", // with vowel points
+        "Levi \xd7\x9c\xd7\x95\xd7\x99 100\xe2\x82\xaa", // mixed, with a shekel sign
+        "\xf0\x9f\x95\x8e\xf0\x9d\x84\x9e", // outside the first plane
+        "\xef\xbb\xbf\xd7\x90", "\xef\xbf\xbf\xef\xbf\xbe", "\xc3\xa9\xe0\xa4\x85", // BOM, non-characters
+        "a\x80"
+        "b",
+        "\xd7", "\xd7\x41", "\xc0\x80", "\xe0\x80\x80", "\xed\xa0\x80", // broken sequences
+        "\xf4\x90\x80\x80", "\xf5\x80\x80\x80", "\xe2\x82", "\xf0\x9f\x95", "\xff\xfe",
+        QByteArray(600, 'x') + "\xd7\x90", // longer than a text kept converted
+    };
+    m_db->Execute(QStringLiteral("CREATE TABLE Raw (ID INTEGER PRIMARY KEY, T MEMO)"));
+    sqlite3_stmt* insert = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(m_db->handle(), "INSERT INTO Raw (ID, T) VALUES (?, ?)", -1, &insert, nullptr), SQLITE_OK);
+    int id = 0;
+    for (const QByteArray& bytes : cases) {
+        sqlite3_bind_int(insert, 1, ++id);
+        sqlite3_bind_text(insert, 2, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+
+    const QString byKey = QStringLiteral("Select T, ID from Raw where ID=?");
+    id = 0;
+    for (const QByteArray& bytes : cases) {
+        const QString expected = QString::fromUtf8(bytes);
+        Recordset rs = m_db->OpenSnapshot(byKey, { ++id });
+        ASSERT_EQ(rs.RecordCount(), 1);
+        EXPECT_EQ(rs.value(0).toString(), expected) << bytes.toHex().constData();
+        EXPECT_EQ(rs.value(0).toString(), expected) << "read again: " << bytes.toHex().constData();
+        int size = 0;
+        const char* stored = rs.textBytes(0, &size);
+        EXPECT_EQ(QByteArray(stored, size), bytes) << "the bytes themselves";
+    }
+    const QString all = QStringLiteral("Select T from Raw order by ID");
+    Recordset snapshot = m_db->OpenSnapshot(all);
+    Recordset cursor = m_db->OpenForwardOnly(all);
+    for (const QByteArray& bytes : cases) {
+        ASSERT_FALSE(snapshot.Eof() || cursor.Eof());
+        EXPECT_EQ(snapshot.value(0).toString(), QString::fromUtf8(bytes)) << bytes.toHex().constData();
+        EXPECT_EQ(cursor.value(0).toString(), QString::fromUtf8(bytes)) << bytes.toHex().constData();
+        snapshot.MoveNext();
+        cursor.MoveNext();
+    }
+}
+
+// The strings a read hands out stay the caller's: one kept while later reads of the same query
+// give other texts, one changed by the caller, a Null and a blob beside texts, more texts in one
+// result than are kept converted, and a cell read, then changed by an edit, then read again.
+TEST_F(RecordsetTest, TextsHandedOutStayTheCallersAcrossReads)
+{
+    m_db->Execute(QStringLiteral("CREATE TABLE Kept (ID INTEGER PRIMARY KEY, A TEXT, B TEXT, Data BLOB)"));
+    const QByteArray blob("\x00\x01\xd7\x90\xff", 5);
+    const QString names[] = { QStringLiteral("אברהם אבינו"), QStringLiteral("Yitzchak"), QStringLiteral("\U0001F54E"),
+        QStringLiteral("יעקב בן יצחק בן אברהם, הנקרא ישראל") };
+    for (int i = 0; i < 4; ++i)
+        m_db->Execute(QStringLiteral("INSERT INTO Kept (ID, A, B, Data) VALUES (?, ?, ?, ?)"),
+            { i + 1, names[i], i % 2 ? QVariant() : QVariant(names[3 - i]), QVariant(blob) });
+
+    const QString byKey = QStringLiteral("Select A, B, Data from Kept where ID=?");
+    ReadTransaction burst(*m_db);
+    QStringList kept;
+    QString changed;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 4; ++i) {
+            Recordset rs = m_db->OpenSnapshot(byKey, { i + 1 });
+            const QString a = rs.value(0).toString();
+            EXPECT_EQ(a, names[i]);
+            if (round == 0)
+                kept << a;
+            if (round == 1 && i == 2) {
+                changed = rs.value(0).toString();
+                changed.append(u'!');
+            }
+            EXPECT_EQ(rs.value(1).isNull(), i % 2 == 1) << i;
+            EXPECT_EQ(rs.value(1).toString(), i % 2 ? QString() : names[3 - i]);
+            EXPECT_EQ(rs.value(2).toByteArray(), blob);
+            EXPECT_EQ(rs.value(0).toString(), names[i]) << "the caller's append leaves the row alone";
+        }
+    }
+    EXPECT_EQ(kept, QStringList(std::begin(names), std::end(names)));
+    EXPECT_EQ(changed, names[2] + u'!');
+
+    // A result of many texts, each read twice in reverse order.
+    Recordset many = m_db->OpenSnapshot(QStringLiteral(
+        "Select A, B, A || B from Kept, (Select 1 Union Select 2 Union Select 3), "
+        "(Select 1 Union Select 2 Union Select 3 Union Select 4 Union Select 5 Union Select 6) order by ID"));
+    ASSERT_EQ(many.RecordCount(), 72);
+    many.MoveLast();
+    for (int row = 71; row >= 0; --row, many.MovePrevious()) {
+        for (int pass = 0; pass < 2; ++pass)
+            EXPECT_EQ(many.value(0).toString(), names[row / 18]) << row;
+    }
+
+    Recordset edit = m_db->OpenRecordset(QStringLiteral("Select * from Kept where ID=1"));
+    const QString before = edit.value(QStringLiteral("A")).toString();
+    edit.Edit();
+    edit.setValue(QStringLiteral("A"), QStringLiteral("שרה"));
+    edit.Update();
+    EXPECT_EQ(edit.value(QStringLiteral("A")).toString(), QStringLiteral("שרה"));
+    EXPECT_EQ(before, names[0]);
+}
+
 // Values for the "?" marks come as braces or as a list, and their number must match.
 TEST_F(RecordsetTest, QueryValuesComeAsBracesOrAList)
 {
