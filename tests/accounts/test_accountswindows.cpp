@@ -1,4 +1,5 @@
 #include "accountsfixture.h"
+#include "tests/support/application.h"
 
 #include "accounts/accountswindows.h"
 #include "accounts/frmbulkmoney.h"
@@ -25,14 +26,7 @@
 
 namespace {
 
-QApplication* ensureApp()
-{
-    static int argc = 1;
-    static char name[] = "accounts-windows-test";
-    static char* argv[] = { name, nullptr };
-    static QApplication* app = qApp ? static_cast<QApplication*>(qApp) : new QApplication(argc, argv);
-    return app;
-}
+using testsupport::ensureApp;
 
 // Saves a picture of a window when TAMREL_SCREENSHOT_DIR names a folder, for a person to look at.
 void screenshot(QWidget& window, const QString& name)

@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "tests/support/application.h"
 
 #include "backup/frmmain.h"
 #include "core/msgbox.h"
@@ -9,14 +10,7 @@
 
 namespace {
 
-QApplication* ensureApp()
-{
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = { name, nullptr };
-    static QApplication* app = qApp ? static_cast<QApplication*>(qApp) : new QApplication(argc, argv);
-    return app;
-}
+using testsupport::ensureApp;
 
 const QDateTime kNoon(QDate(2024, 3, 5), QTime(14, 30, 15));
 

@@ -1,4 +1,5 @@
 #include "ledgerfixture.h"
+#include "tests/support/application.h"
 
 #include "calendar/testing/kadrix_test_registry.h"
 #include "ledger/frmaccountacy.h"
@@ -33,18 +34,13 @@ using namespace ledger;
 
 namespace {
 
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = { arg0, nullptr };
-
 class LedgerWindowsTest : public LedgerTest
 {
 protected:
     static void SetUpTestSuite()
     {
         LedgerTest::SetUpTestSuite();
-        if (!qApp)
-            new QApplication(argc, argv);
+        testsupport::ensureApp();
         ASSERT_TRUE(kadrix::testing::useTestRegistry());
     }
     void SetUp() override

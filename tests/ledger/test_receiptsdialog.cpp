@@ -1,6 +1,7 @@
 // The receipts dialog driven as a user would: choose, preview, print through the viewer or at
 // once, confirm; the printed receipts show the numbers the rows then carry.
 #include "ledgerfixture.h"
+#include "tests/support/application.h"
 
 #include "calendar/testing/kadrix_test_registry.h"
 #include "config/clsappconf.h"
@@ -32,10 +33,6 @@ using namespace ledger;
 
 namespace {
 
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = { arg0, nullptr };
-
 constexpr int kPrintCommand = 1023;
 
 class ReceiptsDialogTest : public LedgerTest
@@ -44,8 +41,7 @@ protected:
     static void SetUpTestSuite()
     {
         LedgerTest::SetUpTestSuite();
-        if (!qApp)
-            new QApplication(argc, argv);
+        testsupport::ensureApp();
         ASSERT_TRUE(kadrix::testing::useTestRegistry());
     }
 

@@ -9,6 +9,7 @@
 #include "core/texts.h"
 #include "platform/db/database.h"
 #include "platform/win/module.h"
+#include "tests/support/application.h"
 #include "tests/support/scriptedmsgbox.h"
 
 #include <QApplication>
@@ -26,11 +27,7 @@ class MembersProgramTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "members-program-test";
-        static char* argv[] = { name, nullptr };
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
+        testsupport::ensureApp();
         if (!g_hLangDll)
             g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
         static const bool registered = kadrix::testing::useTestRegistry();

@@ -1,4 +1,5 @@
 #include "widgetfixture.h"
+#include "tests/support/application.h"
 
 #include "calendar/testing/kadrix_test_registry.h"
 #include "core/msgbox.h"
@@ -12,11 +13,7 @@
 namespace {
 void ensureApplication()
 {
-    static int argc = 1;
-    static char name[] = "members-widget-test";
-    static char* argv[] = { name, nullptr };
-    if (!QApplication::instance())
-        new QApplication(argc, argv);
+    testsupport::ensureApp();
     // The windows show the Hebrew texts, as under the Hebrew UI.
     if (!g_hLangDll)
         g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));

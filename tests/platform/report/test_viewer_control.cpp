@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "tests/support/application.h"
 
 #include "platform/report/widgets/reportviewercontrol.h"
 
@@ -11,14 +12,7 @@
 using namespace rpt;
 
 namespace {
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = { arg0, nullptr };
-QApplication& app()
-{
-    static QApplication a(argc, argv);
-    return a;
-}
+QApplication& app() { return *testsupport::ensureApp(); }
 
 std::unique_ptr<ReportDesign> numbersDesign(const QString& location)
 {

@@ -2,6 +2,7 @@
 #include "platform/win/environment.h"
 #include "platform/win/msgboxdialog.h"
 #include "platform/win/registry.h"
+#include "tests/support/application.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,14 +16,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "tests";
-    static char* argv[] = { name, nullptr };
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
-}
+QApplication& app() { return *testsupport::ensureApp(); }
 
 // Answers the next message box by clicking the button with this standard role, or its default.
 void answerNextBox(QMessageBox::StandardButton which, QString* seenText = nullptr)

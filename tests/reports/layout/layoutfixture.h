@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/engine/enginefixture.h"
+#include "tests/support/application.h"
 
 #include <QApplication>
 
@@ -10,11 +11,7 @@ class LayoutTest : public EngineTest
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "test_report_layout_dialogs";
-        static char* argv[] = { name, nullptr };
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
+        testsupport::ensureApp();
         EngineTest::SetUpTestSuite();
     }
     QString ini(const char* key)

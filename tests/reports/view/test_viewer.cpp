@@ -1,4 +1,5 @@
 #include "designfixture.h"
+#include "tests/support/application.h"
 
 #include "core/msgbox.h"
 #include "platform/report/widgets/reportviewercontrol.h"
@@ -20,15 +21,7 @@ using namespace rpt;
 
 namespace {
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char arg0[] = "test";
-    static char* argv[] = { arg0, nullptr };
-    // Never destroyed: the test library's input devices outlive a static application object.
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
+QApplication& app() { return *testsupport::ensureApp(); }
 
 // A report of rows "row 1" .. "row n", five to a page.
 class ViewerTest : public ::testing::Test

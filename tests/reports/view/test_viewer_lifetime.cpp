@@ -2,6 +2,7 @@
 // destroyed report design is caught where it happens.
 #include "platform/report/reportdesign.h"
 #include "reports/view/frmreportview.h"
+#include "tests/support/application.h"
 
 #include <QApplication>
 
@@ -10,14 +11,7 @@
 #include <memory>
 
 namespace {
-void ensureApp()
-{
-    static int argc = 1;
-    static char arg0[] = "test";
-    static char* argv[] = { arg0, nullptr };
-    if (!QApplication::instance())
-        new QApplication(argc, argv);
-}
+using testsupport::ensureApp;
 } // namespace
 
 TEST(ReportViewLifetime, DesignAndViewMayBeDestroyedInEitherOrder)

@@ -1,4 +1,5 @@
 #include "widgettestenv.h"
+#include "tests/support/application.h"
 
 #include "calendar/testing/kadrix_test_registry.h"
 
@@ -8,12 +9,8 @@
 
 void ensureWidgetApplication()
 {
-    static int argc = 1;
-    static char name[] = "widget-test";
-    static char* argv[] = { name, nullptr };
-    if (QApplication::instance())
-        return;
-    new QApplication(argc, argv);
-    if (!kadrix::testing::useTestRegistry())
+    testsupport::ensureApp();
+    static const bool registered = kadrix::testing::useTestRegistry();
+    if (!registered)
         throw std::runtime_error("the calendar library cannot be registered for the tests");
 }

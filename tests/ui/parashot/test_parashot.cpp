@@ -8,6 +8,7 @@
 #include "core/texts.h"
 #include "core/vberror.h"
 #include "platform/win/module.h"
+#include "tests/support/application.h"
 #include "ui/parashot/parashotcombo.h"
 
 #include <QApplication>
@@ -26,11 +27,7 @@ class Parashot : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "test_parashot";
-        static char* argv[] = { name, nullptr };
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
+        testsupport::ensureApp();
         ASSERT_TRUE(kadrix::testing::useTestRegistry());
         g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
         ASSERT_NE(g_hLangDll, nullptr);
