@@ -1,7 +1,5 @@
-#include "ledgerfixture.h"
-#include "tests/support/application.h"
+#include "windowfixture.h"
 
-#include "calendar/testing/kadrix_test_registry.h"
 #include "ledger/frmaccountacy.h"
 #include "ledger/frmbanksexchange.h"
 #include "ledger/frmcancelreceipt.h"
@@ -34,26 +32,7 @@ using namespace ledger;
 
 namespace {
 
-class LedgerWindowsTest : public LedgerTest
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        LedgerTest::SetUpTestSuite();
-        testsupport::ensureApp();
-        ASSERT_TRUE(kadrix::testing::useTestRegistry());
-    }
-    void SetUp() override
-    {
-        LedgerTest::SetUp();
-        gblnRTL = true;
-    }
-    void TearDown() override
-    {
-        gblnRTL = false;
-        LedgerTest::TearDown();
-    }
-};
+using LedgerWindowsTest = LedgerWindowTest;
 
 } // namespace
 

@@ -1,9 +1,7 @@
 // The receipts dialog driven as a user would: choose, preview, print through the viewer or at
 // once, confirm; the printed receipts show the numbers the rows then carry.
-#include "ledgerfixture.h"
-#include "tests/support/application.h"
+#include "windowfixture.h"
 
-#include "calendar/testing/kadrix_test_registry.h"
 #include "config/clsappconf.h"
 #include "core/inifilewrapper.h"
 #include "core/parashot/parashot.h"
@@ -35,20 +33,12 @@ namespace {
 
 constexpr int kPrintCommand = 1023;
 
-class ReceiptsDialogTest : public LedgerTest
+class ReceiptsDialogTest : public LedgerWindowTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        LedgerTest::SetUpTestSuite();
-        testsupport::ensureApp();
-        ASSERT_TRUE(kadrix::testing::useTestRegistry());
-    }
-
     void SetUp() override
     {
-        LedgerTest::SetUp();
-        gblnRTL = true;
+        LedgerWindowTest::SetUp();
         g_bInIsrael = true;
         mdlParashot::InitParashOfYear();
         m_ini.Initialize(m_dir.filePath("Tamrel.ini"), true, true);
@@ -98,8 +88,7 @@ protected:
         frmProduceReceipts::setDirectPrinter(m_oldDirect);
         frmProduceReceipts::setClock([] { return QDate::currentDate(); });
         g_oAppConf.reset();
-        gblnRTL = false;
-        LedgerTest::TearDown();
+        LedgerWindowTest::TearDown();
     }
 
     static QString T(int id) { return mdlParashot::GetResString(id); }

@@ -36,7 +36,16 @@ class ScriptedMsgBox
 {
 public:
     ScriptedMsgBox()
-        : m_previous(mdlGUI::setMsgBoxHandler(scriptedMsgBoxes(prompts, answers, &styles, &titles)))
+        : m_previous(mdlGUI::setMsgBoxHandler([this](const QString& prompt, int buttons, const QString& title) {
+            prompts << prompt;
+            styles << buttons;
+            titles << title;
+            if (answers.empty())
+                return unscripted < 0 ? mdlGUI::defaultButtonOf(buttons) : unscripted;
+            const int answer = answers.front();
+            answers.pop_front();
+            return answer;
+        }))
     {
     }
     ~ScriptedMsgBox() { mdlGUI::setMsgBoxHandler(m_previous); }
@@ -49,6 +58,7 @@ public:
     QList<int> styles;
     QStringList titles;
     std::deque<int> answers; // answers to the next boxes
+    int unscripted = -1; // the answer once no scripted answer is left; -1 the box's default button
 
 private:
     mdlGUI::MsgBoxHandler m_previous;

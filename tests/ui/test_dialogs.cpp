@@ -1,4 +1,5 @@
 #include "tests/support/application.h"
+#include "tests/support/scriptedmsgbox.h"
 
 #include "core/globals.h"
 #include "core/msgbox.h"
@@ -39,10 +40,7 @@ protected:
     void SetUp() override
     {
         testsupport::ensureApp();
-        m_previous = mdlGUI::setMsgBoxHandler([this](const QString& prompt, int, const QString&) {
-            boxes << prompt;
-            return int(mdlGUI::vbOK);
-        });
+        m_boxes.unscripted = mdlGUI::vbOK;
         selected = ColumnList::fromKeys({ "5", "1" });
         available = ColumnList::fromKeys({ "2", "7", "3", "4" });
         dialog = std::make_unique<frmSelectTblColumns>();
@@ -57,7 +55,6 @@ protected:
         dialog->saveColumns = [this](int view) { savedViews << view; };
         dialog->InitDialog();
     }
-    void TearDown() override { mdlGUI::setMsgBoxHandler(m_previous); }
     void select(QListWidget* list, std::initializer_list<int> rows)
     {
         list->clearSelection();
@@ -67,9 +64,9 @@ protected:
 
     ColumnList selected, available;
     std::unique_ptr<frmSelectTblColumns> dialog;
-    QStringList boxes;
+    testsupport::ScriptedMsgBox m_boxes;
+    QStringList& boxes = m_boxes.prompts;
     QList<int> savedViews;
-    mdlGUI::MsgBoxHandler m_previous;
 };
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "platform/win/module.h"
+#include "tests/support/scriptedmsgbox.h"
 #include "ui/commandbars.h"
 #include "ui/commandids.h"
 #include "ui/frmmain.h"
@@ -130,10 +131,7 @@ protected:
     {
         testsupport::ensureApp();
         g_sHelpFile = "/opt/tamrel/bin/HEB.chm";
-        mdlGUI::setMsgBoxHandler([this](const QString& prompt, int, const QString&) {
-            boxes << prompt;
-            return int(mdlGUI::vbOK);
-        });
+        m_boxes.unscripted = mdlGUI::vbOK;
         for (int v = 0; v < 4; ++v)
             frmMain::registerListWindow(
                 v, [this, v](frmMain& main) { return std::make_unique<FakeList>(main, v, journal); });
@@ -143,11 +141,7 @@ protected:
         services.openHelp = [this](const QString& path) { helpOpened << path; };
         services.showSettings = [this] { return settingsChanged; };
     }
-    void TearDown() override
-    {
-        frmMain::unregisterListWindows();
-        mdlGUI::setMsgBoxHandler({});
-    }
+    void TearDown() override { frmMain::unregisterListWindows(); }
     std::unique_ptr<frmMain> loaded()
     {
         auto main = std::make_unique<frmMain>(services);
@@ -158,7 +152,8 @@ protected:
 
     Journal journal;
     MainWindowServices services;
-    QStringList boxes;
+    testsupport::ScriptedMsgBox m_boxes;
+    QStringList& boxes = m_boxes.prompts;
     QStringList helpOpened;
     bool settingsChanged = false;
 };

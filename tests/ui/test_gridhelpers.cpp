@@ -9,6 +9,7 @@
 #include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "platform/win/module.h"
+#include "tests/support/scriptedmsgbox.h"
 #include "ui/controlhelpers.h"
 #include "ui/gridcontrol.h"
 #include "ui/gridtranslate.h"
@@ -43,19 +44,12 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         g_sProgramFolder = m_dir.path();
-        m_previous = mdlGUI::setMsgBoxHandler([this](const QString& prompt, int, const QString&) {
-            boxes << prompt;
-            return int(mdlGUI::vbOK);
-        });
+        m_boxes.unscripted = mdlGUI::vbOK;
         grid.addColumn(0, "a");
         grid.addColumn(1, "b");
         grid.addColumn(2, "c");
     }
-    void TearDown() override
-    {
-        mdlGUI::setMsgBoxHandler(m_previous);
-        gblnRTL = false;
-    }
+    void TearDown() override { gblnRTL = false; }
     static QStringList captions(const GridColumn* column)
     {
         QStringList result;
@@ -65,8 +59,8 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    mdlGUI::MsgBoxHandler m_previous;
-    QStringList boxes;
+    testsupport::ScriptedMsgBox m_boxes;
+    QStringList& boxes = m_boxes.prompts;
     GridControl grid;
 };
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/texts.h"
 #include "platform/win/module.h"
 #include "tests/support/application.h"
+#include "tests/support/scriptedmsgbox.h"
 
 #include <gtest/gtest.h>
 
@@ -21,4 +22,10 @@ protected:
         platform::win::FreeLibrary(g_hLangDll);
         g_hLangDll = nullptr;
     }
+
+    testsupport::ScriptedMsgBox m_boxes; // the message boxes the dialog shows, answered by default
+    QStringList& boxes = m_boxes.prompts;
+    QStringList& titles = m_boxes.titles;
+    QList<int>& styles = m_boxes.styles;
+    std::deque<int>& answers = m_boxes.answers;
 };

@@ -54,16 +54,8 @@ protected:
         database->Execute("INSERT INTO TableR4 (lng1, lng2, text1) VALUES (1, 1, 'rent')");
         database->Execute("INSERT INTO Banks (BankName, BankAccount) VALUES ('general', '111')");
         conf = started();
-        previous = mdlGUI::setMsgBoxHandler([this](const QString& prompt, int buttons, const QString&) {
-            boxes << prompt;
-            return mdlGUI::defaultButtonOf(buttons);
-        });
     }
-    void TearDown() override
-    {
-        mdlGUI::setMsgBoxHandler(previous);
-        ini.Clear();
-    }
+    void TearDown() override { ini.Clear(); }
     std::unique_ptr<clsAppConf> started()
     {
         auto result = std::make_unique<clsAppConf>(ini, database);
@@ -92,8 +84,6 @@ protected:
     IniFileWrapper ini;
     std::shared_ptr<db::Database> database;
     std::unique_ptr<clsAppConf> conf;
-    mdlGUI::MsgBoxHandler previous;
-    QStringList boxes;
 };
 
 TEST_F(ConfStoresTest, OkWritesEverySettingAndItSurvivesARestart)

@@ -89,12 +89,6 @@ protected:
     {
         ASSERT_NE(g_hLangDll, nullptr);
         gblnRTL = false;
-        previous = mdlGUI::setMsgBoxHandler([this](const QString& prompt, int buttons, const QString& title) {
-            boxes << prompt;
-            styles << buttons;
-            titles << title;
-            return answers.isEmpty() ? mdlGUI::defaultButtonOf(buttons) : answers.takeFirst();
-        });
         store.stored.roles = entries({ 1, 2, 4 });
         store.stored.mailingLists = entries({});
         store.stored.honours = entries({ 10001, 10005 });
@@ -108,11 +102,7 @@ protected:
         store.stored.nickFontCharset = 204;
         store.stored.dbPath = "/data/info1.tmr";
     }
-    void TearDown() override
-    {
-        mdlGUI::setMsgBoxHandler(previous);
-        gblnRTL = false;
-    }
+    void TearDown() override { gblnRTL = false; }
     std::unique_ptr<frmAppSettings> open()
     {
         auto dialog = std::make_unique<frmAppSettings>(store);
@@ -120,10 +110,6 @@ protected:
         return dialog;
     }
     MemoryStore store;
-    mdlGUI::MsgBoxHandler previous;
-    QStringList boxes, titles;
-    QList<int> styles;
-    QList<int> answers;
 };
 
 TEST_F(FrmAppSettingsTest, AddedRolesTakeTheFirstFreeIdUpToThirty)

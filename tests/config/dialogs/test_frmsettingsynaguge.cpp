@@ -59,24 +59,11 @@ protected:
         oldLogo = store.pic + "/Logo.jpg";
         QImage(4, 4, QImage::Format_RGB32).save(oldLogo, "JPG");
         store.row = { "Association", "580012345", "77", "04-8123456", "04-8123457", oldLogo };
-        previous = mdlGUI::setMsgBoxHandler([this](const QString& prompt, int buttons, const QString& title) {
-            boxes << prompt;
-            styles << buttons;
-            titles << title;
-            return mdlGUI::defaultButtonOf(buttons);
-        });
     }
-    void TearDown() override
-    {
-        mdlGUI::setMsgBoxHandler(previous);
-        gblnRTL = false;
-    }
+    void TearDown() override { gblnRTL = false; }
     QTemporaryDir dir;
     MemoryStore store;
     QString picture, oldLogo;
-    mdlGUI::MsgBoxHandler previous;
-    QStringList boxes, titles;
-    QList<int> styles;
 };
 
 TEST_F(FrmSettingSynagugeTest, LoadsTheRowTheIdentityAndTheLimits)

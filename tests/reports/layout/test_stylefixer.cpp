@@ -5,6 +5,7 @@
 #include "reports/engine/clsreportparams.h"
 #include "reports/layout/clsrepstylefixer.h"
 #include "reports/view/reportdesigns.h"
+#include "tests/support/scriptedmsgbox.h"
 
 #include <gtest/gtest.h>
 
@@ -69,14 +70,10 @@ protected:
         g_lRepFontSizeDelta = 0;
         g_sRepFontName = QStringLiteral("David");
         g_lCharSet = 1;
-        m_oldBox = mdlGUI::setMsgBoxHandler([this](const QString& prompt, int, const QString&) {
-            m_boxes << prompt;
-            return int(mdlGUI::vbOK);
-        });
+        m_shown.unscripted = mdlGUI::vbOK;
     }
     void TearDown() override
     {
-        mdlGUI::setMsgBoxHandler(m_oldBox);
         gblnRTL = false;
         g_sLanguageCode = QStringLiteral("HEB");
     }
@@ -91,8 +88,8 @@ protected:
     }
     static void fix(clsReportParams& r, ReportDesign& d) { reportLayout::FixReportStyle(r, d); }
 
-    QStringList m_boxes;
-    mdlGUI::MsgBoxHandler m_oldBox;
+    testsupport::ScriptedMsgBox m_shown;
+    QStringList& m_boxes = m_shown.prompts;
 };
 
 TEST_F(StyleFixerTest, ChosenColumnsShareTheWidthUpToTheLimit)

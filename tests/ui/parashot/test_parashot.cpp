@@ -9,6 +9,7 @@
 #include "core/vberror.h"
 #include "platform/win/module.h"
 #include "tests/support/application.h"
+#include "tests/support/scriptedmsgbox.h"
 #include "ui/parashot/parashotcombo.h"
 
 #include <QApplication>
@@ -38,15 +39,7 @@ protected:
         platform::win::FreeLibrary(g_hLangDll);
         g_hLangDll = nullptr;
     }
-    void SetUp() override
-    {
-        m_previous = mdlGUI::setMsgBoxHandler([this](const QString& prompt, int, const QString& title) {
-            m_messages << prompt;
-            m_titles << title;
-            return int(mdlGUI::vbOK);
-        });
-    }
-    void TearDown() override { mdlGUI::setMsgBoxHandler(m_previous); }
+    void SetUp() override { m_boxes.unscripted = mdlGUI::vbOK; }
 
     static void init(bool inIsrael)
     {
@@ -64,9 +57,9 @@ protected:
         return ids;
     }
 
-    QStringList m_messages;
-    QStringList m_titles;
-    mdlGUI::MsgBoxHandler m_previous;
+    testsupport::ScriptedMsgBox m_boxes;
+    QStringList& m_messages = m_boxes.prompts;
+    QStringList& m_titles = m_boxes.titles;
 };
 
 TEST_F(Parashot, YearTypeTablesHoldEverySaturday)
