@@ -12,6 +12,7 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QRawFont>
 #include <QRegularExpression>
@@ -946,13 +947,29 @@ struct PaintFontKey
 
 } // namespace
 
-// A text laid out on one line: its glyphs placed from the left end of its baseline, and its
-// advance (trailing spaces included, as the painter's one-line text drawing places them).
-struct ShapedLine
+// A text wrapped in a box as the painter's own wrapping text drawing wraps it, its glyphs placed
+// from the box's top-left corner: those that lie inside the box, and those that cross its edge,
+// to be painted clipped to the box. Glyphs wholly outside the box are left out.
+struct WrappedText
 {
-    QList<QGlyphRun> runs;
-    double advance = 0;
+    QList<QGlyphRun> inside;
+    QList<QGlyphRun> crossing;
+    QRectF crossingInk; // what the crossing glyphs cover
 };
+
+struct WrappedKey
+{
+    QString text;
+    QSizeF size;
+    int align = AlignLeft;
+    bool rtl = false;
+    bool operator==(const WrappedKey&) const = default;
+};
+
+size_t qHash(const WrappedKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.size.width(), key.size.height(), key.align, key.rtl);
+}
 
 // Measuring a text shapes it, which is the dearest step of painting a page; a long report
 // repeats the same texts page after page, so widths and shaped lines are kept per font, device
@@ -964,10 +981,8 @@ struct PaintCache
         PaintFontKey font;
         int dpiX = 0, dpiY = 0;
         QHash<QString, double> widths;
-        // Wrapped texts laid out for a line width, by text and width.
-        QHash<QPair<QString, double>, std::shared_ptr<QTextLayout>> wrapped;
-        // Texts shaped on one line, by direction and text.
-        QHash<QString, std::shared_ptr<ShapedLine>> lines[2];
+        // Texts wrapped in a box, by text, box size, alignment and direction.
+        QHash<WrappedKey, std::shared_ptr<WrappedText>> wrapped;
     };
     std::vector<std::unique_ptr<FontWidths>> fonts;
 
@@ -1003,128 +1018,118 @@ double cachedAdvance(const QFontMetricsF& metrics, PaintCache::FontWidths& cache
     return advance;
 }
 
-// A left-to-right text in a plain font, without tabs, line breaks or mnemonics.
-bool plainLeftToRight(const DrawItem& item)
+// A text that the painter lays out as it stands: without tabs, line breaks or mnemonics.
+bool plainText(const QString& text)
 {
-    if (item.rtl || item.font.underline)
-        return false;
-    for (QChar c : item.text)
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QLatin1Char('&')
-            || c.direction() == QChar::DirR || c.direction() == QChar::DirAL)
+    for (QChar c : text)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QLatin1Char('&'))
             return false;
     return true;
 }
 
-// Draws a wrapped left-to-right text from the top-left corner of r as the painter's own
-// wrapping text drawing does it: lines broken at word boundaries one below the other, each
-// started on a whole unit, the lines that start below r left out and the text clipped to r
-// when it runs over. The laid-out lines are kept for the same text and width.
-void drawWrappedLeft(QPainter& painter, PaintCache::FontWidths& cache, const QRectF& r, const QString& text)
+// The text wrapped in a box of the given size as the painter's own wrapping text drawing wraps
+// it, in the painter's font: lines broken at word boundaries one below the other, each started
+// on a whole unit and placed left, right or centred in the box, and the lines that start below
+// the box left out. Kept for the same text, box size, alignment and direction.
+const WrappedText& wrappedText(
+    QPainter& painter, PaintCache::FontWidths& cache, const QString& text, const QSizeF& size, int align, bool rtl)
 {
-    const QPair<QString, double> key(text, r.width());
-    std::shared_ptr<QTextLayout>& layout = cache.wrapped[key];
-    if (!layout) {
-        if (cache.wrapped.size() > 20000) {
-            cache.wrapped.clear();
-            return drawWrappedLeft(painter, cache, r, text);
-        }
-        layout = std::make_shared<QTextLayout>(text, painter.font(), painter.device());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
-        option.setTextDirection(Qt::LeftToRight);
-        layout->setTextOption(option);
-        layout->setCacheEnabled(true);
-        const double leading = QFontMetricsF(painter.font(), painter.device()).leading();
-        double height = -leading;
-        layout->beginLayout();
-        for (;;) {
-            QTextLine line = layout->createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(qMax<qreal>(0, r.width()));
-            height = std::ceil(height + leading);
-            line.setPosition(QPointF(0, height));
-            height += line.height();
-            if (height >= r.height())
-                break;
-        }
-        layout->endLayout();
+    const WrappedKey key { text, size, align, rtl };
+    std::shared_ptr<WrappedText>& wrapped = cache.wrapped[key];
+    if (wrapped)
+        return *wrapped;
+    if (cache.wrapped.size() > 20000) {
+        cache.wrapped.clear();
+        return wrappedText(painter, cache, text, size, align, rtl);
     }
-    double width = 0, height = 0;
-    for (int i = 0; i < layout->lineCount(); ++i) {
-        const QTextLine line = layout->lineAt(i);
-        width = qMax(width, line.naturalTextWidth());
-        height = line.y() + line.height();
-    }
-    const bool clip = !r.contains(QRectF(r.x(), r.y(), width, height));
-    if (clip) {
-        painter.save();
-        painter.setClipRect(r, Qt::IntersectClip);
-    }
-    for (int i = 0; i < layout->lineCount(); ++i)
-        layout->lineAt(i).draw(&painter, r.topLeft());
-    if (clip)
-        painter.restore();
-}
-
-// The text shaped on one line in the painter's font, read from left to right or right to left
-// as the painter's one-line text drawing reads it; kept for the same text and direction.
-const ShapedLine& shapedLine(QPainter& painter, PaintCache::FontWidths& cache, const QString& text, bool rtl)
-{
-    auto& lines = cache.lines[rtl ? 1 : 0];
-    std::shared_ptr<ShapedLine>& shaped = lines[text];
-    if (!shaped) {
-        if (lines.size() > 20000) {
-            lines.clear();
-            return shapedLine(painter, cache, text, rtl);
-        }
-        QTextLayout layout(text, painter.font(), painter.device());
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
-        option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-        option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
-        option.setFlags(QTextOption::IncludeTrailingSpaces);
-        layout.setTextOption(option);
-        layout.beginLayout();
+    wrapped = std::make_shared<WrappedText>();
+    QTextLayout layout(text, painter.font(), painter.device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    layout.setTextOption(option);
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const double leading = metrics.leading();
+    const double spaceWidth = metrics.horizontalAdvance(QLatin1Char(' '));
+    double height = -leading;
+    layout.beginLayout();
+    for (;;) {
         QTextLine line = layout.createLine();
-        if (line.isValid())
-            line.setPosition(QPointF(0, 0));
-        layout.endLayout();
-        shaped = std::make_shared<ShapedLine>();
-        if (line.isValid()) {
-            shaped->advance = line.naturalTextWidth();
-            shaped->runs = layout.glyphRuns();
-            // Placed from the baseline rather than the top of the line.
-            const double ascent = line.ascent();
-            for (QGlyphRun& run : shaped->runs) {
-                QList<QPointF> positions = run.positions();
-                for (QPointF& p : positions)
-                    p.ry() -= ascent;
-                run.setPositions(positions);
+        if (!line.isValid())
+            break;
+        line.setLineWidth(qMax<qreal>(0, size.width()));
+        height = std::ceil(height + leading);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        if (height >= size.height())
+            break;
+    }
+    layout.endLayout();
+    const QRectF box(QPointF(0, 0), size);
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        // A right-to-left line keeps the spaces it broke at on its right, as the painter places it.
+        int spaces = 0;
+        const int end = line.textStart() + line.textLength();
+        for (int c = end - 1; rtl && end < text.size() && c >= line.textStart() && text.at(c).isSpace(); --c)
+            ++spaces;
+        const double trailing = spaces * spaceWidth;
+        const double x = align == AlignRight ? size.width() - line.naturalTextWidth() - trailing
+            : align == AlignCenter           ? (size.width() - line.naturalTextWidth()) / 2
+                                             : 0;
+        for (const QGlyphRun& run : line.glyphRuns()) {
+            const QRawFont font = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            QGlyphRun inside, crossing;
+            QList<quint32> insideGlyphs, crossingGlyphs;
+            QList<QPointF> insidePositions, crossingPositions;
+            for (int g = 0; g < glyphs.size(); ++g) {
+                const QPointF at = positions[g] + QPointF(x, 0);
+                // A pixel around the outline, for the smoothing of its edges.
+                const QRectF ink = font.boundingRect(glyphs[g]).translated(at).adjusted(-1, -1, 1, 1);
+                if (box.contains(ink)) {
+                    insideGlyphs.append(glyphs[g]);
+                    insidePositions.append(at);
+                } else if (box.intersects(ink)) {
+                    crossingGlyphs.append(glyphs[g]);
+                    crossingPositions.append(at);
+                    wrapped->crossingInk |= ink;
+                }
             }
+            for (auto [glyphsOf, positionsOf, runs] :
+                { std::tuple { &insideGlyphs, &insidePositions, &wrapped->inside },
+                    std::tuple { &crossingGlyphs, &crossingPositions, &wrapped->crossing } })
+                if (!glyphsOf->isEmpty()) {
+                    QGlyphRun part;
+                    part.setRawFont(font);
+                    part.setGlyphIndexes(*glyphsOf);
+                    part.setPositions(*positionsOf);
+                    runs->append(part);
+                }
         }
     }
-    return *shaped;
+    return *wrapped;
 }
 
-// The glyphs of one-line texts of a page gathered by font and colour, so that a printer or PDF
-// sink writes each gathering as one run of text rather than one per cell. The places already
-// covered are kept per colour: an item that would be painted over them in another colour, or a
-// filled one, has them painted first, so that what lies above stays above.
+// The glyphs of the texts of a page gathered by font and colour, so that a printer or PDF sink
+// writes each gathering as one run of text rather than one per cell. Glyphs that cross the edge
+// of their text's box are gathered under one clip for many boxes: a box joins a clip whose other
+// boxes its crossing glyphs do not reach, and whose crossing glyphs do not reach it. The places
+// already covered are kept per colour: an item that would be painted over them in another
+// colour, or a filled one, has them painted first, so that what lies above stays above.
 class GlyphBatches
 {
 public:
-    void add(const ShapedLine& line, const QPointF& baseline, const QColor& color, const QRectF& covered)
+    void addWrapped(const WrappedText& text, const QRectF& box, const QColor& color)
     {
-        for (const QGlyphRun& run : line.runs) {
-            Batch& batch = batchOf(run.rawFont(), color);
-            const QList<quint32> glyphs = run.glyphIndexes();
-            const QList<QPointF> positions = run.positions();
-            batch.glyphs.append(glyphs);
-            for (const QPointF& p : positions)
-                batch.positions.append(p + baseline);
+        append(m_batches, text.inside, box.topLeft(), color);
+        if (!text.crossing.isEmpty()) {
+            const QRectF ink = text.crossingInk.translated(box.topLeft());
+            append(clipFor(box, ink).batches, text.crossing, box.topLeft(), color);
         }
-        coveredOf(color.rgba()).push_back(covered);
+        coveredOf(color.rgba()).push_back(box);
     }
 
     // Paints what lies under r first when it is to be covered in another colour (or in any
@@ -1142,7 +1147,61 @@ public:
 
     void flush(QPainter& painter)
     {
-        for (Batch& batch : m_batches) {
+        paint(painter, m_batches);
+        for (Clip& clip : m_clips) {
+            QPainterPath path;
+            path.setFillRule(Qt::WindingFill);
+            for (const QRectF& box : clip.boxes)
+                path.addRect(box);
+            painter.save();
+            painter.setClipPath(path, Qt::IntersectClip);
+            paint(painter, clip.batches);
+            painter.restore();
+        }
+        m_clips.clear();
+        for (auto& covered : m_covered)
+            covered.second.clear();
+    }
+
+private:
+    struct Batch
+    {
+        QRawFont font;
+        QColor color;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+    struct Clip
+    {
+        std::vector<QRectF> boxes, inks; // a box and what its crossing glyphs cover
+        std::vector<Batch> batches;
+    };
+    std::vector<Batch> m_batches;
+    std::vector<Clip> m_clips;
+    std::vector<std::pair<QRgb, std::vector<QRectF>>> m_covered;
+
+    static void append(
+        std::vector<Batch>& batches, const QList<QGlyphRun>& runs, const QPointF& offset, const QColor& color)
+    {
+        for (const QGlyphRun& run : runs) {
+            Batch* batch = nullptr;
+            const QRawFont font = run.rawFont();
+            for (Batch& b : batches)
+                if (b.color == color && b.font == font) {
+                    batch = &b;
+                    break;
+                }
+            if (!batch)
+                batch = &batches.emplace_back(Batch { font, color, {}, {} });
+            batch->glyphs.append(run.glyphIndexes());
+            for (const QPointF& p : run.positions())
+                batch->positions.append(p + offset);
+        }
+    }
+
+    static void paint(QPainter& painter, std::vector<Batch>& batches)
+    {
+        for (Batch& batch : batches) {
             if (batch.glyphs.isEmpty())
                 continue;
             const QPen& pen = painter.pen();
@@ -1156,28 +1215,24 @@ public:
             batch.glyphs.clear();
             batch.positions.clear();
         }
-        for (auto& covered : m_covered)
-            covered.second.clear();
     }
 
-private:
-    struct Batch
+    Clip& clipFor(const QRectF& box, const QRectF& ink)
     {
-        QRawFont font;
-        QColor color;
-        QList<quint32> glyphs;
-        QList<QPointF> positions;
-    };
-    std::vector<Batch> m_batches;
-    std::vector<std::pair<QRgb, std::vector<QRectF>>> m_covered;
-
-    Batch& batchOf(const QRawFont& font, const QColor& color)
-    {
-        for (Batch& b : m_batches)
-            if (b.color == color && b.font == font)
-                return b;
-        m_batches.push_back(Batch { font, color, {}, {} });
-        return m_batches.back();
+        for (Clip& clip : m_clips) {
+            bool apart = true;
+            for (size_t i = 0; apart && i < clip.boxes.size(); ++i)
+                apart = clip.boxes[i] == box || (!ink.intersects(clip.boxes[i]) && !clip.inks[i].intersects(box));
+            if (apart) {
+                clip.boxes.push_back(box);
+                clip.inks.push_back(ink);
+                return clip;
+            }
+        }
+        Clip& clip = m_clips.emplace_back();
+        clip.boxes.push_back(box);
+        clip.inks.push_back(ink);
+        return clip;
     }
 
     std::vector<QRectF>& coveredOf(QRgb color)
@@ -1264,25 +1319,17 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
                 metricsOfFont.emplace(painter.fontMetrics());
                 widths = report.paintCache->widthsOf(key, painter.device());
             }
-            const QFontMetricsF& metrics = *metricsOfFont;
-            const bool multiLine = item.text.contains(QLatin1Char('\n'));
-            // A one-line text in a plain font is shaped once for the report and its glyphs are
-            // painted with the page's other texts of its font and colour.
-            const bool batched = !multiLine && !item.font.underline && !item.text.contains(QLatin1Char('\t'));
-            // A left-aligned text short enough to fit at the widest glyph needs no measuring.
-            const bool surelyFits = item.align == AlignLeft && item.text.size() * metrics.maxWidth() <= r.width();
-            const ShapedLine* shaped = batched ? &shapedLine(painter, *widths, item.text, item.rtl) : nullptr;
-            const double advance = surelyFits || multiLine ? 0
-                : shaped                                   ? shaped->advance
-                                                           : cachedAdvance(metrics, *widths, item.text);
-            const bool fits = !multiLine && advance <= r.width() && metrics.height() <= r.height() + 1;
-            if (fits && shaped) {
-                const double x = item.align == AlignRight ? r.right() - advance
-                    : item.align == AlignCenter           ? r.left() + (r.width() - advance) / 2
-                                                          : r.left();
-                batches.add(*shaped, QPointF(x, r.top() + metrics.ascent()), item.color, r);
+            // A plain text is laid out once for the report and its glyphs are painted with the
+            // page's other texts of its font and colour.
+            if (!item.font.underline && plainText(item.text)) {
+                batches.addWrapped(
+                    wrappedText(painter, *widths, item.text, r.size(), item.align, item.rtl), r, item.color);
                 break;
             }
+            const QFontMetricsF& metrics = *metricsOfFont;
+            const bool multiLine = item.text.contains(QLatin1Char('\n'));
+            const double advance = multiLine ? 0 : cachedAdvance(metrics, *widths, item.text);
+            const bool fits = !multiLine && advance <= r.width() && metrics.height() <= r.height() + 1;
             // What is drawn at once keeps its place above what was drawn before it.
             batches.before(painter, r, item.color.rgba(), false);
             // Text takes only its colour from the pen: a line's pen of the same colour is kept,
@@ -1300,11 +1347,7 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
                 : item.align == AlignCenter   ? Qt::AlignHCenter
                                               : Qt::AlignLeft;
             if (!fits) {
-                // Wrapping needs a full text layout.
-                if (item.align == AlignLeft && plainLeftToRight(item))
-                    drawWrappedLeft(painter, *widths, r, item.text);
-                else
-                    painter.drawText(r, flags | Qt::TextWordWrap, item.text);
+                painter.drawText(r, flags | Qt::TextWordWrap, item.text);
             } else {
                 const double x = item.align == AlignRight ? r.right() - advance
                     : item.align == AlignCenter           ? r.left() + (r.width() - advance) / 2
