@@ -1,5 +1,6 @@
 #include "fixture.h"
 #include "tests/support/application.h"
+#include "tests/support/scriptedmsgbox.h"
 
 #include "backup/frmmain.h"
 #include "core/msgbox.h"
@@ -22,24 +23,21 @@ protected:
     {
         ensureApp();
         BackupFixture::SetUp();
-        m_previous = mdlGUI::setMsgBoxHandler([this](const QString& prompt, int, const QString& title) {
-            m_shown << prompt;
-            EXPECT_EQ(title, "TheTamrelBackUp");
-            return int(mdlGUI::vbOK);
-        });
+        m_boxes.unscripted = mdlGUI::vbOK;
         m_window = std::make_unique<backup::frmMain>([] { return kNoon; });
         m_window->show();
     }
     void TearDown() override
     {
         m_window.reset();
-        mdlGUI::setMsgBoxHandler(m_previous);
+        for (const QString& title : m_boxes.titles)
+            EXPECT_EQ(title, "TheTamrelBackUp");
         BackupFixture::TearDown();
     }
 
     std::unique_ptr<backup::frmMain> m_window;
-    QStringList m_shown;
-    mdlGUI::MsgBoxHandler m_previous;
+    testsupport::ScriptedMsgBox m_boxes;
+    QStringList& m_shown = m_boxes.prompts;
 };
 
 } // namespace

@@ -148,7 +148,7 @@ TEST_F(HonourWindows, ListAddLoopEditAndDelete)
     // Delete asks first; the default answer of that box is No.
     list.executeCommand(1062);
     EXPECT_EQ(honours(), 1);
-    mdlGUI::setMsgBoxHandler([](const QString&, int, const QString&) { return int(mdlGUI::vbYes); });
+    m_boxes.unscripted = mdlGUI::vbYes;
     list.executeCommand(1062);
     EXPECT_EQ(honours(), 0);
     EXPECT_EQ(list.rowCount(), 0);
@@ -164,7 +164,7 @@ TEST_F(HonourWindows, DeleteAllHonoursOfAYear)
     frmMngAliyotForAll list(m_env);
     list.LoadData(false);
     EXPECT_EQ(list.rowCount(), 1); // the inactive member's honours are hidden
-    mdlGUI::setMsgBoxHandler([](const QString&, int, const QString&) { return int(mdlGUI::vbYes); });
+    m_boxes.unscripted = mdlGUI::vbYes;
     list.runDialog = [&](QDialog& d) {
         auto& picker = static_cast<frmFilterYearlyParashiot&>(d);
         picker.show();
@@ -252,7 +252,7 @@ TEST_F(HonourWindows, MemberHonoursDialog)
     EXPECT_EQ(dialog.wndReportControl()->rowCount(), 3);
 
     const int focusedId = dialog.wndReportControl()->rowValue(0, 4).toInt();
-    mdlGUI::setMsgBoxHandler([](const QString&, int, const QString&) { return int(mdlGUI::vbYes); });
+    m_boxes.unscripted = mdlGUI::vbYes;
     dialog.wndReportControl()->setFocusedRow(0);
     dialog.btnDelete()->click();
     EXPECT_EQ(honours("AliyotMgmtID=" + QString::number(focusedId)), 0);

@@ -340,10 +340,7 @@ TEST_F(LedgerWindowsTest, TheFundsDialogTransfersAndTheCancelDialogCancels)
     QTest::mouseClick(cancel.OKButton, Qt::LeftButton); // nothing chosen: nothing happens
     EXPECT_FALSE(cancel.IsChanged);
     cancel.lstIDS->setCurrentRow(0);
-    mdlGUI::setMsgBoxHandler([this](const QString& prompt, int, const QString&) {
-        m_messages << prompt;
-        return int(mdlGUI::vbYes);
-    });
+    m_boxes.unscripted = mdlGUI::vbYes;
     QTest::mouseClick(cancel.OKButton, Qt::LeftButton);
     EXPECT_TRUE(cancel.IsChanged);
     EXPECT_EQ(field(id, "IsDeleted"), true);

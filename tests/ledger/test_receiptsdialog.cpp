@@ -57,8 +57,7 @@ protected:
             return m_printerAccepts
                 && rpt::writePdf(report, m_dir.filePath(QStringLiteral("direct%1.pdf").arg(++m_prints)), &error);
         });
-        mdlGUI::setMsgBoxHandler([this](const QString& prompt, int buttons, const QString&) {
-            m_messages << prompt;
+        m_boxes.answer = [this](const QString& prompt, int buttons) {
             if (prompt == T(2189) && m_beforeConfirm)
                 m_beforeConfirm();
             if (prompt == T(2189))
@@ -66,7 +65,7 @@ protected:
             if ((buttons & 7) == mdlGUI::vbYesNo)
                 return int(mdlGUI::vbYes);
             return mdlGUI::defaultButtonOf(buttons);
-        });
+        };
 
         m_cohen = addMember(QStringLiteral("כהן"), QStringLiteral("דוד"));
         m_levi = addMember(QStringLiteral("לוי"), QStringLiteral("משה"));

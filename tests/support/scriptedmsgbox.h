@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 
 // A message-box handler for tests: records every prompt shown, in order (and, when asked, each
 // box's style and title), and answers with the next scripted answer, or with the box's default
@@ -40,6 +41,8 @@ public:
             prompts << prompt;
             styles << buttons;
             titles << title;
+            if (answers.empty() && answer)
+                return answer(prompt, buttons);
             if (answers.empty())
                 return unscripted < 0 ? mdlGUI::defaultButtonOf(buttons) : unscripted;
             const int answer = answers.front();
@@ -59,6 +62,8 @@ public:
     QStringList titles;
     std::deque<int> answers; // answers to the next boxes
     int unscripted = -1; // the answer once no scripted answer is left; -1 the box's default button
+    // When set, answers each box that no scripted answer is left for, by its prompt and buttons.
+    std::function<int(const QString& prompt, int buttons)> answer;
 
 private:
     mdlGUI::MsgBoxHandler m_previous;

@@ -1,5 +1,6 @@
 #include "designfixture.h"
 #include "tests/support/application.h"
+#include "tests/support/scriptedmsgbox.h"
 
 #include "core/msgbox.h"
 #include "platform/report/widgets/reportviewercontrol.h"
@@ -30,12 +31,7 @@ protected:
     void SetUp() override
     {
         app();
-        m_oldBox = mdlGUI::setMsgBoxHandler([this](const QString& prompt, int buttons, const QString& title) {
-            boxes << prompt;
-            boxTitles << title;
-            boxStyles << buttons;
-            return answer;
-        });
+        m_boxes.unscripted = mdlGUI::vbOK;
         m_oldPrint = setPrintDialogHandler([this](QPrinter& p, QWidget*) {
             ++printDialogs;
             if (!acceptPrint)
@@ -45,11 +41,7 @@ protected:
             return true;
         });
     }
-    void TearDown() override
-    {
-        mdlGUI::setMsgBoxHandler(m_oldBox);
-        setPrintDialogHandler(m_oldPrint);
-    }
+    void TearDown() override { setPrintDialogHandler(m_oldPrint); }
 
     std::unique_ptr<ReportDesign> design(int rows)
     {
@@ -66,14 +58,15 @@ protected:
     }
 
     ReportFixtureDb db;
-    QStringList boxes, boxTitles;
-    QList<int> boxStyles;
-    int answer = mdlGUI::vbOK;
+    testsupport::ScriptedMsgBox m_boxes;
+    QStringList& boxes = m_boxes.prompts;
+    QStringList& boxTitles = m_boxes.titles;
+    QList<int>& boxStyles = m_boxes.styles;
+    int& answer = m_boxes.unscripted; // the answer to every box
     bool acceptPrint = true;
     int printDialogs = 0;
 
 private:
-    mdlGUI::MsgBoxHandler m_oldBox;
     PrintDialogHandler m_oldPrint;
 };
 

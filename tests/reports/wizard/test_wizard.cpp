@@ -257,11 +257,7 @@ TEST_F(Wizard, CancelAsksAndNoKeepsTheWizard)
 {
     auto w = wizard();
     w->show();
-    mdlGUI::setMsgBoxHandler([this](const QString& prompt, int buttons, const QString&) {
-        m_messages << prompt;
-        m_buttons << buttons;
-        return int(mdlGUI::vbNo);
-    });
+    m_boxes.unscripted = mdlGUI::vbNo;
     w->cmdNav[1]->click();
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(m_messages.last(), GetResString(1993));
