@@ -80,10 +80,20 @@ endfunction()
 
 # Fails the configuration when one of the named targets (those that exist) links Qt Widgets or one
 # of their files includes a header of ui/, and has the build check the includes again whenever one
-# of those files changes.
+# of those files changes. The sources and headers of the folders named after FOLDERS (relative to
+# the source folder; "name/**" takes its subfolders too) are checked for includes of ui/ as well.
 function(tamrel_require_widget_free)
+  cmake_parse_arguments(ARG "" "" "FOLDERS" ${ARGN})
   set(files "")
-  foreach(target IN LISTS ARGN)
+  foreach(folder IN LISTS ARG_FOLDERS)
+    if(folder MATCHES "^(.*)/\\*\\*$")
+      file(GLOB_RECURSE found "${PROJECT_SOURCE_DIR}/${CMAKE_MATCH_1}/*.h" "${PROJECT_SOURCE_DIR}/${CMAKE_MATCH_1}/*.cpp")
+    else()
+      file(GLOB found "${PROJECT_SOURCE_DIR}/${folder}/*.h" "${PROJECT_SOURCE_DIR}/${folder}/*.cpp")
+    endif()
+    list(APPEND files ${found})
+  endforeach()
+  foreach(target IN LISTS ARG_UNPARSED_ARGUMENTS)
     if(NOT TARGET ${target})
       continue()
     endif()
