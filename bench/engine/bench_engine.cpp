@@ -4,8 +4,9 @@
 // from a plain SQLite query. Each figure is the median of several runs; the program prints both
 // sides and their ratio.
 //
-//   bench_engine [runs] [report type ...] [sheet] [rows]
+//   bench_engine [--members=N] [runs] [report type ...] [sheet] [rows]
 //
+// "--members=N" makes a smaller (or larger) synagogue of the same shape, for profiling.
 // "rows" fills every table with the row copier alone (the figures before the fills by one statement).
 
 #include "bench/common/setup.h"
@@ -80,10 +81,11 @@ struct Case
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const int members = bench::takeMemberCount(argc, argv, 0);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     // The report types (and "sheet" for the spreadsheet) named after the runs; everything when none is.
     std::vector<int> only;
-    bool sheet = argc <= 2;
+    bool sheet = false;
     bool rowByRow = false;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "sheet") == 0)
@@ -93,9 +95,12 @@ int main(int argc, char** argv)
         else
             only.push_back(atoi(argv[i]));
     }
+    const bool everything = only.empty() && !sheet;
+    sheet = sheet || everything;
     QTemporaryDir dir;
     std::printf("%s\n", bench::loadAverageText().toUtf8().constData());
-    const bench::Synagogue synagogue = bench::generateSynagogue(dir.path());
+    const bench::Synagogue synagogue = bench::generateSynagogue(
+        dir.path(), members > 0 ? bench::SynagogueSize::scaled(members) : bench::SynagogueSize());
     std::printf("synagogue: %d members, %d movements, %d memorial days\n", synagogue.members, synagogue.movements,
         synagogue.memorials);
 
@@ -141,7 +146,7 @@ int main(int argc, char** argv)
         { 14, "seats", "select * from Seat" },
     };
     for (const Case& c : cases) {
-        if ((!only.empty() || sheet) && std::find(only.begin(), only.end(), c.type) == only.end())
+        if (!everything && std::find(only.begin(), only.end(), c.type) == only.end())
             continue;
         clsReportParams request;
         request.setCurrentReportType(c.type);

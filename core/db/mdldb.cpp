@@ -329,8 +329,9 @@ QString GetGullNameForAddress(const db::Recordset& row, bool withFamily)
 
 QString GetMemberAddress(int memberID)
 {
-    db::Recordset rs = mainDatabase().OpenSnapshot(
-        QStringLiteral("Select * From Members Where MemberID=") + QString::number(memberID));
+    // One text for every member: the prepared statement is reused.
+    db::Recordset rs
+        = mainDatabase().OpenSnapshot(QStringLiteral("Select * From Members Where MemberID=?"), { memberID });
     if (rs.Eof())
         return QString();
     QString text = mdlParashot::GetResString(3210);

@@ -1251,6 +1251,9 @@ std::shared_ptr<Database> Database::attach(const QString& path, const QString& s
         m_connection->execRaw(QStringLiteral("DETACH DATABASE %1").arg(schemaName).toUtf8().constData());
         throw;
     }
+    // An attached database keeps the page cache of its own (the main one's size is set at open):
+    // a fill of a large working table stays in memory until its commit.
+    m_connection->execRaw(QStringLiteral("PRAGMA %1.cache_size=-131072").arg(schemaName).toUtf8().constData());
     m_connection->schemaChanged();
     return std::make_shared<Database>(m_connection, QFileInfo(path).absoluteFilePath(), schemaName);
 }

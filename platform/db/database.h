@@ -234,7 +234,9 @@ public:
     // The connection also knows the functions jet_long, jet_integer, jet_byte, jet_yesno,
     // jet_date, jet_money, jet_double (one value) and jet_text (value, size): each gives the form
     // that setValue and Update would store of a value in a column of that type, and fails the
-    // statement where setValue would throw.
+    // statement where setValue would throw. jet_blank(x) is 1 for Null or a text that trimming
+    // leaves empty, else 0; jet_text_or(x, size, default) gives the default for such a value and
+    // jet_text(x, size) for any other.
 
     sqlite3* handle() const; // the raw connection, for work this layer does not cover
 

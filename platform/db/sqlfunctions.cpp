@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -306,6 +307,73 @@ void storeText(sqlite3_context* ctx, int, sqlite3_value** argv)
     storeAsRecordset(ctx, argv[0], size > 0 ? FieldType::Text : FieldType::Memo, size);
 }
 
+// Whether a text holds nothing but the white space that QString::trimmed() removes (ASCII white
+// space and the Unicode separators). A byte that starts no valid sequence counts as a character.
+bool blankText(const unsigned char* text, int bytes)
+{
+    for (int i = 0; i < bytes;) {
+        const unsigned char b = text[i];
+        if (b < 0x80) {
+            if (b != ' ' && (b < 9 || b > 13))
+                return false;
+            ++i;
+            continue;
+        }
+        uint32_t code = 0;
+        int more = 0;
+        if (b >= 0xC0 && b < 0xE0) {
+            code = b & 0x1F;
+            more = 1;
+        } else if (b >= 0xE0 && b < 0xF0) {
+            code = b & 0x0F;
+            more = 2;
+        } else {
+            return false; // four-byte characters and stray bytes are no white space
+        }
+        if (i + more >= bytes)
+            return false;
+        for (int k = 1; k <= more; ++k) {
+            if ((text[i + k] & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (text[i + k] & 0x3F);
+        }
+        const bool blank = code == 0x85 || code == 0xA0 || code == 0x1680 || (code >= 0x2000 && code <= 0x200A)
+            || code == 0x2028 || code == 0x2029 || code == 0x202F || code == 0x205F || code == 0x3000;
+        if (!blank)
+            return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+bool blankValue(sqlite3_value* value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_NULL:
+        return true;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const unsigned char* text = sqlite3_value_text(value);
+        return blankText(text, sqlite3_value_bytes(value));
+    }
+    default:
+        return false; // a number always shows a digit
+    }
+}
+
+// jet_blank(x): 1 when x is Null or a blank text, else 0.
+void storeBlank(sqlite3_context* ctx, int, sqlite3_value** argv) { sqlite3_result_int(ctx, blankValue(argv[0])); }
+
+// jet_text_or(x, size, default): the default for Null or a blank text, else jet_text(x, size).
+void storeTextOr(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (blankValue(argv[0])) {
+        sqlite3_result_value(ctx, argv[2]);
+        return;
+    }
+    storeText(ctx, 2, argv);
+}
+
 } // namespace
 
 void registerStoreFunctions(sqlite3* handle)
@@ -322,6 +390,8 @@ void registerStoreFunctions(sqlite3* handle)
     add("jet_money", 1, storeReal<FieldType::Money, toCents>);
     add("jet_double", 1, storeReal<FieldType::Double, asIs>);
     add("jet_text", 2, storeText);
+    add("jet_blank", 1, storeBlank);
+    add("jet_text_or", 3, storeTextOr);
 }
 
 QVariant valueAsRead(const QVariant& stored, FieldType type)

@@ -27,21 +27,6 @@ using namespace reportengine;
 
 namespace {
 
-// The code points QString::trimmed() removes (ASCII white space and the Unicode separators).
-const QString& blankCodes()
-{
-    static const QString codes = QStringLiteral("32, 9, 10, 11, 12, 13, 133, 160, 5760, 8192, 8193, 8194, 8195, 8196, "
-                                                "8197, 8198, 8199, 8200, 8201, 8202, 8232, 8233, 8239, 8287, 12288");
-    return codes;
-}
-
-// Whether x holds a character that QString::trimmed() keeps: x GLOB "*[^blanks]*", the pattern
-// made by char() so that the query text holds no bracket.
-QString notBlank(const QString& x)
-{
-    return QStringLiteral("(%1 GLOB char(42, 91, 94, %2, 93, 42))").arg(x, blankCodes());
-}
-
 // The kinds of column between which the row copier's conversion and the store-form functions agree.
 int kindOf(db::FieldType type)
 {
@@ -90,16 +75,10 @@ int textSize(const db::FieldInfo& field) { return field.type == db::FieldType::T
 QString quoted(const QString& name) { return u'[' + name + u']'; }
 
 // The stored form of a text as the row copier writes it: the empty mark for Null or a blank
-// text, the text itself when its bytes fit the column (then its characters do), the store-form
-// function's check otherwise.
+// text, else the text as the column stores it.
 QString markedText(const QString& x, int size)
 {
-    const QString fits = size > 0
-        ? QStringLiteral("typeof(%1) = 'text' AND length(CAST(%1 AS BLOB)) <= %2").arg(x).arg(size)
-        : QStringLiteral("typeof(%1) = 'text'").arg(x);
-    return QStringLiteral("CASE WHEN %1 IS NULL OR NOT %2 THEN '%3' WHEN %4 THEN %1 ELSE jet_text(%1, %5) END")
-        .arg(x, notBlank(x), kEmptyMark, fits)
-        .arg(size);
+    return QStringLiteral("jet_text_or(%1, %2, '%3')").arg(x).arg(size).arg(kEmptyMark);
 }
 
 // A date column holds serial days; a text there is the row copier's to convert.
@@ -215,7 +194,6 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
             + QStringLiteral(", CASE WHEN TransactionID = 5 THEN TransactionDate ELSE PayDate END AS tmp_MovementDate")
             + QStringLiteral(" From ") + conf.sSourceTable + QStringLiteral(" WHERE (") + paid
             + QStringLiteral(") Or (") + kPersonalDebtCondition + u')';
-        order = QStringLiteral(" ORDER BY S0.MemberID, S0.tmp_MovementDate, S0.AccountancyID");
     } else {
         source = sourceSql;
     }
@@ -322,6 +300,22 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
     }
 
     QString from = QStringLiteral(" FROM (") + source + QStringLiteral(") AS S0");
+    if (personal) {
+        // The order and the running balances are worked out over narrow rows (the key, the
+        // member, the date and the amount), which the window sorts; each wide row is then read by
+        // its key in that order.
+        const QString delta = QStringLiteral(
+            "CASE WHEN coalesce(jet_long(S1.TransactionID), -1) IN (3, 4) THEN coalesce(jet_double(S1.Amount), 0.0) "
+            "WHEN coalesce(jet_long(S1.TransactionID), -1) = 5 THEN -coalesce(jet_double(S1.Amount), 0.0) ELSE 0.0 "
+            "END");
+        const QString keys = QStringLiteral("SELECT S1.AccountancyID AS k_id, sum(") + delta
+            + QStringLiteral(") OVER (PARTITION BY S1.MemberID ORDER BY S1.tmp_MovementDate, S1.AccountancyID ROWS "
+                             "UNBOUNDED PRECEDING) AS k_running FROM (")
+            + source
+            + QStringLiteral(") AS S1 ORDER BY S1.MemberID, S1.tmp_MovementDate, S1.AccountancyID LIMIT -1 OFFSET 0");
+        from = QStringLiteral(" FROM (") + keys + QStringLiteral(") AS K CROSS JOIN (") + source
+            + QStringLiteral(") AS S0 ON S0.AccountancyID = K.k_id");
+    }
     if (membersReport) {
         functions.add(
             QStringLiteral("rpt_balance"), 1, [balances = mdlDB::GetMemberBalances()](const QVariantList& args) {
@@ -337,10 +331,8 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
             QString expression = u'\'' + kEmptyMark + u'\'';
             if (type != rtMemberCards) {
                 const QString spouse = QStringLiteral("SP.") + QString::fromLatin1(spouseColumn);
-                expression = QStringLiteral("CASE WHEN %1 IS NOT NULL AND %2 THEN jet_text(%1, %3) ELSE %4 END")
-                                 .arg(spouse, notBlank(spouse))
-                                 .arg(textSize(*field))
-                                 .arg(expression);
+                expression
+                    = QStringLiteral("jet_text_or(%1, %2, %3)").arg(spouse).arg(textSize(*field)).arg(expression);
             }
             const QString name = QStringLiteral("r_") + field->name;
             inner.set(name, expression);
@@ -354,12 +346,9 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
         if (type != rtStickers) {
             const db::FieldInfo* nick = targetField("NickName");
             // Whether the nickname is blank, and then the first name (which may be Null).
-            inner.set(QStringLiteral("r_nick_blank"),
-                QStringLiteral("CASE WHEN S0.NickName IS NULL OR NOT %1 THEN 1 END")
-                    .arg(notBlank(QStringLiteral("S0.NickName"))));
+            inner.set(QStringLiteral("r_nick_blank"), QStringLiteral("CASE WHEN jet_blank(S0.NickName) THEN 1 END"));
             inner.set(QStringLiteral("r_nick"),
-                QStringLiteral("CASE WHEN S0.NickName IS NULL OR NOT %1 THEN jet_text(S0.FirstName, %2) END")
-                    .arg(notBlank(QStringLiteral("S0.NickName")))
+                QStringLiteral("CASE WHEN jet_blank(S0.NickName) THEN jet_text(S0.FirstName, %1) END")
                     .arg(textSize(*nick)));
             outer.set(nick->name,
                 QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END")
@@ -431,18 +420,15 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
             outer.set(targetField("MemberSubTitle")->name,
                 QStringLiteral("CASE WHEN %1 > 0 THEN rpt_address(%1) END").arg(m));
             // The running balance of the member's debts and payments, in the order of the rows.
-            inner.set(QStringLiteral("r_running"),
-                QStringLiteral("sum(CASE WHEN coalesce(jet_long(S0.TransactionID), -1) IN (3, 4) THEN "
-                               "coalesce(jet_double(S0.Amount), 0.0) WHEN coalesce(jet_long(S0.TransactionID), -1) = 5 "
-                               "THEN -coalesce(jet_double(S0.Amount), 0.0) ELSE 0.0 END) OVER (PARTITION BY "
-                               "S0.MemberID ORDER BY S0.tmp_MovementDate, S0.AccountancyID ROWS UNBOUNDED PRECEDING)"));
+            inner.set(QStringLiteral("r_running"), QStringLiteral("K.k_running"));
             outer.set(targetField("RowBalance")->name,
                 QStringLiteral("CASE WHEN %1 > 0 AND %2 IN (3, 4, 5, 9) THEN jet_money(%3) END")
                     .arg(m, t, value(QStringLiteral("r_running"))));
             const int proofSize = targetField("Proof")->size;
-            functions.add(QStringLiteral("rpt_proof"), 1, [proofSize](const QVariantList& args) {
-                return fitting(vb::CStr(mdlDB::GetMemberBalance(mdlDB::lngClearNull(args.value(0), 0), -1)), proofSize);
-            });
+            functions.add(QStringLiteral("rpt_proof"), 1,
+                [proofSize, balances = mdlDB::GetMemberBalances()](const QVariantList& args) {
+                    return fitting(vb::CStr(balances.value(mdlDB::lngClearNull(args.value(0), 0), 0.0)), proofSize);
+                });
             outer.set(targetField("Proof")->name, QStringLiteral("rpt_proof(S.r_member_raw)"));
             inner.set(QStringLiteral("r_member_raw"), QStringLiteral("S0.MemberID"));
         }

@@ -95,6 +95,28 @@ TEST_F(SqlFunctions, StoreFormsFailWhereSetValueThrows)
     }
 }
 
+TEST_F(SqlFunctions, BlankTextsAreThoseTrimmingEmpties)
+{
+    // Every white space QString::trimmed() removes, and characters it keeps, alone and together.
+    const QList<QVariant> values = { QVariant(), QString(), QStringLiteral(" \t\r\n\v\f"), QString(QChar(0x85)),
+        QString(QChar(0xA0)), QString(QChar(0x1680)), QStringLiteral("\u2000\u2005\u200A"),
+        QStringLiteral("\u2028\u2029\u202F\u205F\u3000"), QStringLiteral(" x "), QStringLiteral("\u200B"),
+        QStringLiteral("\u00A0\u05D0"), QStringLiteral("\U0001F600"), 0, 1.5, QByteArray("  "), QByteArray(" a") };
+    for (const QVariant& v : values) {
+        SCOPED_TRACE(v.toString().toStdString());
+        const bool blank = v.isNull() || v.toString().trimmed().isEmpty();
+        EXPECT_EQ(m_db->lookup(QStringLiteral("Select jet_blank(?)"), { v })->toInt(), blank ? 1 : 0);
+        const QVariant marked = *m_db->lookup(QStringLiteral("Select jet_text_or(?, 0, 'none')"), { v });
+        if (blank)
+            EXPECT_EQ(marked.toString(), QStringLiteral("none"));
+        else
+            EXPECT_EQ(marked, *m_db->lookup(QStringLiteral("Select jet_text(?, 0)"), { v }));
+    }
+    EXPECT_FALSE(m_db->lookup(QStringLiteral("Select jet_text_or(' ', 3, NULL)"))->isValid());
+    EXPECT_THROW(m_db->lookup(QStringLiteral("Select jet_text_or('abcd', 3, NULL)")), DbError)
+        << "a text too long for its column fails as jet_text does";
+}
+
 TEST_F(SqlFunctions, AProgramFunctionIsCalledByNameAndItsKeptResultsOncePerArgument)
 {
     int calls = 0;
