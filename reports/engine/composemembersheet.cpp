@@ -4,6 +4,11 @@
 #include "reports/engine/engine_p.h"
 #include "reports/engine/reporttranslate.h"
 
+#include <QHash>
+
+#include <utility>
+#include <vector>
+
 using namespace reportengine;
 
 namespace {
@@ -20,6 +25,37 @@ QString packed(const QString& a, const QVariant& b, const QVariant& c)
 
 } // namespace
 
+namespace {
+
+// The columns of the members table that the sheet shows of a spouse, and the column of the sheet
+// each goes to.
+constexpr std::pair<const char*, const char*> kSpouseColumns[]
+    = { { "SpFirstName", "FirstName" }, { "SpMidName", "MidName" }, { "SpNickName", "NickName" }, { "SpID", "ID" },
+          { "SpBirthdayDate", "BirthdayDate" }, { "SpMobilePhone", "MobilePhone" }, { "SpEmail", "Email" },
+          { "SpTelWork", "TelWork" }, { "SpFatherName", "FatherName" }, { "SpMotherName", "MotherName" } };
+
+// Rows of a query grouped by the whole number in its first column, each group in the order read;
+// a row whose first column is Null belongs to no group.
+QHash<qint64, std::vector<QVariantList>> groupedRows(const QString& sql)
+{
+    QHash<qint64, std::vector<QVariantList>> groups;
+    db::Recordset rows = gdbMain->OpenSnapshot(sql);
+    const int columns = rows.fieldCount();
+    for (; !rows.Eof(); rows.MoveNext()) {
+        const QVariant key = rows.value(0);
+        if (!key.isValid() || key.isNull())
+            continue;
+        QVariantList row;
+        row.reserve(columns - 1);
+        for (int c = 1; c < columns; ++c)
+            row << rows.value(c);
+        groups[key.toLongLong()].push_back(std::move(row));
+    }
+    return groups;
+}
+
+} // namespace
+
 bool clsReportGenerator::ComposeMemberDetailsSheetRS(clsReportParams& request, const QString& sourceSql)
 {
     if (request.m_bIsEmptySheet) {
@@ -31,90 +67,145 @@ bool clsReportGenerator::ComposeMemberDetailsSheetRS(clsReportParams& request, c
     if (source.Bof() && source.Eof())
         return false;
 
-    const auto copy = [&](const char* column) {
-        const QString name = QString::fromLatin1(column);
-        target.setValue(name, source.value(name));
-    };
-    const auto copyText = [&](const char* column, const char* field) {
-        const QString name = QString::fromLatin1(field);
-        target.setValue(QString::fromLatin1(column), displayText(name, source.value(name)));
-    };
+    // Every spouse, memorial day and child read once, in the order that a query per member reads
+    // them (by key), instead of three queries per member.
+    QString spouseSelect = QStringLiteral("Select MemberID");
+    for (const auto& [column, field] : kSpouseColumns)
+        spouseSelect += QStringLiteral(", ") + QString::fromLatin1(field);
+    spouseSelect += QStringLiteral(", Parasha From Members Order By MemberID");
+    const QHash<qint64, std::vector<QVariantList>> spouses = groupedRows(spouseSelect);
+    const QHash<qint64, std::vector<QVariantList>> memorials
+        = groupedRows(QStringLiteral("Select MemberID, Comment, YDate, RelationID From Yortzite Order By YortziteID"));
+    const QHash<qint64, std::vector<QVariantList>> children = groupedRows(
+        QStringLiteral("Select FatherID, MemberID, BirthdayDate, MobilePhone From Members Order By MemberID"));
 
+    // The columns by position, found once.
+    const auto targetColumn = [&](const QString& name) {
+        const int index = target.fieldIndex(name);
+        if (index < 0)
+            throw ReportError(QStringLiteral("Item not found in this collection: ") + name);
+        return index;
+    };
+    const auto sourceColumn = [&](const QString& name) {
+        const int index = source.fieldIndex(name);
+        if (index < 0)
+            throw ReportError(QStringLiteral("Item not found in this collection: ") + name);
+        return index;
+    };
+    struct Copy
+    {
+        int source;
+        int target;
+        QString field; // the translated field, or empty for a plain copy
+    };
+    std::vector<Copy> before; // the member's own columns up to the spouse's
+    std::vector<Copy> after; // those after it
+    const auto copy = [&](std::vector<Copy>& list, const char* column) {
+        const QString name = QString::fromLatin1(column);
+        list.push_back({ sourceColumn(name), targetColumn(name), QString() });
+    };
+    const auto copyText = [&](std::vector<Copy>& list, const char* column, const char* field) {
+        const QString name = QString::fromLatin1(field);
+        list.push_back({ sourceColumn(name), targetColumn(QString::fromLatin1(column)), name });
+    };
+    copy(before, "MemberID");
+    copy(before, "Family");
+    copyText(before, "TransShevetID", "ShevetID");
+    copy(before, "FirstName");
+    copy(before, "MidName");
+    copy(before, "NickName");
+    copyText(before, "TransGender", "Gender");
+    copy(before, "marrid");
+    copyText(before, "Transmarrid", "marrid");
+    copy(before, "ID");
+    copy(before, "BirthdayDate");
+    copyText(before, "TransBirthdayDate", "BirthdayDate");
+    copyText(before, "TransParasha", "Parasha");
+    for (const char* c : { "MobilePhone", "Email", "TelWork", "FatherName", "MotherName" })
+        copy(before, c);
+    copy(after, "MarriageDate");
+    copyText(after, "TransMarriageDate", "MarriageDate");
+    for (const char* c : { "Address", "City", "Country", "Zip", "TelHome", "Fax", "FemilyHead" })
+        copy(after, c);
+    copyText(after, "TransHazan", "Hazan");
+    copyText(after, "TransDevarTora", "DevarTora");
+    copyText(after, "TransKoreAftra", "KoreAftra");
+    copyText(after, "TransKoreTora", "KoreTora");
+    copyText(after, "TransAmotaMember", "AmotaMember");
+    copyText(after, "TransVIP", "VIP");
+    copy(after, "MembershipTypeID");
+    copy(after, "MinyanIndex");
+
+    std::vector<int> spouseTargets;
+    for (const auto& [column, field] : kSpouseColumns)
+        spouseTargets.push_back(targetColumn(QString::fromLatin1(column)));
+    const int spouseBirthdayText = targetColumn(QStringLiteral("TransSpBirthdayDate"));
+    const int spouseParashaText = targetColumn(QStringLiteral("TransSpParasha"));
+    std::vector<int> memorialTargets, familyTargets;
+    for (int n = 1; n <= 6; ++n)
+        memorialTargets.push_back(targetColumn(QStringLiteral("YorzeitStuff%1").arg(n)));
+    for (int n = 1; n <= 13; ++n)
+        familyTargets.push_back(targetColumn(QStringLiteral("GroupingStuff%1").arg(n)));
+    const int memberColumn = sourceColumn(QStringLiteral("MemberID"));
+    const int maritalColumn = sourceColumn(QStringLiteral("marrid"));
+    const int spouseColumn = sourceColumn(QStringLiteral("SpouseID"));
+
+    const auto write = [&](const std::vector<Copy>& list) {
+        for (const Copy& c : list) {
+            const QVariant v = source.value(c.source);
+            target.setValue(c.target, c.field.isEmpty() ? v : displayText(c.field, v));
+        }
+    };
     for (source.MoveFirst(); !source.Eof(); source.MoveNext()) {
         if (m_progress->step())
             return false;
-        const int memberID = mdlDB::lngClearNull(source.value(QStringLiteral("MemberID")), -1);
+        const QVariant member = source.value(memberColumn);
         target.AddNew();
-        copy("MemberID");
-        copy("Family");
-        copyText("TransShevetID", "ShevetID");
-        copy("FirstName");
-        copy("MidName");
-        copy("NickName");
-        copyText("TransGender", "Gender");
-        copy("marrid");
-        copyText("Transmarrid", "marrid");
-        copy("ID");
-        copy("BirthdayDate");
-        copyText("TransBirthdayDate", "BirthdayDate");
-        copyText("TransParasha", "Parasha");
-        for (const char* c : { "MobilePhone", "Email", "TelWork", "FatherName", "MotherName" })
-            copy(c);
+        write(before);
 
-        const int marital = mdlDB::lngClearNull(source.value(QStringLiteral("marrid")), 0);
-        const int spouseID = mdlDB::lngClearNull(source.value(QStringLiteral("SpouseID")), -1);
-        if ((marital == 1 || marital == 3) && spouseID != -1) {
-            db::Recordset spouse
-                = gdbMain->OpenSnapshot(QStringLiteral("Select * from Members where MemberID=?"), { spouseID });
-            if (!spouse.Eof()) {
-                const auto sp = [&](const char* column, const char* field) {
-                    target.setValue(QString::fromLatin1(column), spouse.value(QString::fromLatin1(field)));
-                };
-                sp("SpFirstName", "FirstName");
-                sp("SpMidName", "MidName");
-                sp("SpNickName", "NickName");
-                sp("SpID", "ID");
-                sp("SpBirthdayDate", "BirthdayDate");
-                target.setValue(QStringLiteral("TransSpBirthdayDate"),
-                    displayText(QStringLiteral("BirthdayDate"), spouse.value(QStringLiteral("BirthdayDate"))));
-                target.setValue(QStringLiteral("TransSpParasha"),
-                    displayText(QStringLiteral("Parasha"), spouse.value(QStringLiteral("Parasha"))));
-                sp("SpMobilePhone", "MobilePhone");
-                sp("SpEmail", "Email");
-                sp("SpTelWork", "TelWork");
-                sp("SpFatherName", "FatherName");
-                sp("SpMotherName", "MotherName");
+        const int marital = mdlDB::lngClearNull(source.value(maritalColumn), 0);
+        const int spouseID = mdlDB::lngClearNull(source.value(spouseColumn), -1);
+        const auto spouse
+            = (marital == 1 || marital == 3) && spouseID != -1 ? spouses.constFind(spouseID) : spouses.constEnd();
+        // Every row names the same columns (Null where there is nothing), so that one insert
+        // statement writes them all.
+        if (spouse != spouses.constEnd()) {
+            const QVariantList& sp = spouse->front();
+            for (size_t i = 0; i < spouseTargets.size(); ++i)
+                target.setValue(spouseTargets[i], sp[qsizetype(i)]);
+            target.setValue(spouseBirthdayText, displayText(QStringLiteral("BirthdayDate"), sp[4]));
+            target.setValue(spouseParashaText, displayText(QStringLiteral("Parasha"), sp.back()));
+        } else {
+            for (int column : spouseTargets)
+                target.setValue(column, QVariant());
+            target.setValue(spouseBirthdayText, QVariant());
+            target.setValue(spouseParashaText, QVariant());
+        }
+
+        write(after);
+
+        const bool withKey = member.isValid() && !member.isNull();
+        const auto found = withKey ? memorials.constFind(mdlDB::lngClearNull(member, -1)) : memorials.constEnd();
+        for (size_t n = 0; n < memorialTargets.size(); ++n) {
+            if (found == memorials.constEnd() || n >= found->size()) {
+                target.setValue(memorialTargets[n], QVariant());
+                continue;
             }
+            const QVariantList& m = (*found)[n];
+            target.setValue(memorialTargets[n],
+                packed(mdlDB::strClearNull(m[0]), displayText(QStringLiteral("YDate"), m[1]),
+                    displayText(QStringLiteral("RelationID"), m[2])));
         }
-
-        copy("MarriageDate");
-        copyText("TransMarriageDate", "MarriageDate");
-        for (const char* c : { "Address", "City", "Country", "Zip", "TelHome", "Fax", "FemilyHead" })
-            copy(c);
-        copyText("TransHazan", "Hazan");
-        copyText("TransDevarTora", "DevarTora");
-        copyText("TransKoreAftra", "KoreAftra");
-        copyText("TransKoreTora", "KoreTora");
-        copyText("TransAmotaMember", "AmotaMember");
-        copyText("TransVIP", "VIP");
-        copy("MembershipTypeID");
-        copy("MinyanIndex");
-
-        db::Recordset memorials
-            = gdbMain->OpenSnapshot(QStringLiteral("Select * from Yortzite where MemberID=?"), { memberID });
-        for (int n = 1; n <= 6 && !memorials.Eof(); ++n, memorials.MoveNext()) {
-            target.setValue(QStringLiteral("YorzeitStuff%1").arg(n),
-                packed(mdlDB::strClearNull(memorials.value(QStringLiteral("Comment"))),
-                    displayText(QStringLiteral("YDate"), memorials.value(QStringLiteral("YDate"))),
-                    displayText(QStringLiteral("RelationID"), memorials.value(QStringLiteral("RelationID")))));
-        }
-        db::Recordset family
-            = gdbMain->OpenSnapshot(QStringLiteral("Select * from Members where FatherID=?"), { memberID });
-        for (int n = 1; n <= 13 && !family.Eof(); ++n, family.MoveNext()) {
-            target.setValue(QStringLiteral("GroupingStuff%1").arg(n),
-                packed(displayText(QStringLiteral("MemberID"), family.value(QStringLiteral("MemberID"))).toString(),
-                    displayText(QStringLiteral("BirthdayDate"), family.value(QStringLiteral("BirthdayDate"))),
-                    family.value(QStringLiteral("MobilePhone"))));
+        const auto family = withKey ? children.constFind(mdlDB::lngClearNull(member, -1)) : children.constEnd();
+        for (size_t n = 0; n < familyTargets.size(); ++n) {
+            if (family == children.constEnd() || n >= family->size()) {
+                target.setValue(familyTargets[n], QVariant());
+                continue;
+            }
+            const QVariantList& c = (*family)[n];
+            target.setValue(familyTargets[n],
+                packed(displayText(QStringLiteral("MemberID"), c[0]).toString(),
+                    displayText(QStringLiteral("BirthdayDate"), c[1]), c[2]));
         }
         target.Update();
     }
