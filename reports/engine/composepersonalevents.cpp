@@ -35,6 +35,13 @@ public:
         , m_calendar(g_bInIsrael)
         , m_nextID(nextRecordID(table))
     {
+        // The columns by position, found once.
+        for (int i = 0; i < kColumnCount; ++i) {
+            m_columns[i] = target.fieldIndex(QString::fromLatin1(kColumns[i]));
+            if (m_columns[i] < 0)
+                throw ReportError(
+                    QStringLiteral("Item not found in this collection: ") + QString::fromLatin1(kColumns[i]));
+        }
     }
 
     struct Member
@@ -50,31 +57,59 @@ public:
     {
         const Day& day = dayOf(date);
         m_target.AddNew();
-        m_target.setValue(QStringLiteral("RecordID"), m_nextID++);
-        m_target.setValue(QStringLiteral("MemberID"), m.id);
-        m_target.setValue(QStringLiteral("FullName"), fullName);
-        m_target.setValue(QStringLiteral("EventDescription"), description);
-        m_target.setValue(QStringLiteral("EventType"), eventType);
-        m_target.setValue(QStringLiteral("EventDate"), day.when);
-        m_target.setValue(QStringLiteral("TransEventDate"), day.transDate);
-        m_target.setValue(QStringLiteral("TransEventWeekDay"), day.transWeekday);
-        if (blessing.isValid())
-            m_target.setValue(QStringLiteral("TransBlessingString"), blessing);
-        m_target.setValue(QStringLiteral("ShevetID"), m.shevet);
-        m_target.setValue(QStringLiteral("TransShevetID"), text("ShevetID", m.shevet, kEmptyMark));
-        m_target.setValue(QStringLiteral("NickName"), m.nickName);
-        m_target.setValue(QStringLiteral("FemilyHead"), m.familyHead);
-        m_target.setValue(QStringLiteral("TransFemilyHead"), text("FemilyHead", m.familyHead, kEmptyMark));
-        m_target.setValue(QStringLiteral("ParashaID"), day.parasha);
-        m_target.setValue(QStringLiteral("TransParashaID"), day.transParasha);
-        m_target.setValue(QStringLiteral("ParashaDate"), day.parashaDate);
-        m_target.setValue(QStringLiteral("AliyaYear"), day.year);
-        if (comment.isValid())
-            m_target.setValue(QStringLiteral("Comment"), comment);
+        set(RecordID, m_nextID++);
+        set(MemberID, m.id);
+        set(FullName, fullName);
+        set(EventDescription, description);
+        set(EventType, eventType);
+        set(EventDate, day.when);
+        set(TransEventDate, day.transDate);
+        set(TransEventWeekDay, day.transWeekday);
+        // Every row names the same columns (Null where there is nothing), so that one insert
+        // statement writes them all.
+        set(TransBlessingString, blessing.isValid() ? blessing : QVariant());
+        set(ShevetID, m.shevet);
+        set(TransShevetID, text("ShevetID", m.shevet, kEmptyMark));
+        set(NickName, m.nickName);
+        set(FemilyHead, m.familyHead);
+        set(TransFemilyHead, text("FemilyHead", m.familyHead, kEmptyMark));
+        set(ParashaID, day.parasha);
+        set(TransParashaID, day.transParasha);
+        set(ParashaDate, day.parashaDate);
+        set(AliyaYear, day.year);
+        set(Comment, comment.isValid() ? comment : QVariant());
         m_target.Update();
     }
 
 private:
+    enum Column {
+        RecordID,
+        MemberID,
+        FullName,
+        EventDescription,
+        EventType,
+        EventDate,
+        TransEventDate,
+        TransEventWeekDay,
+        TransBlessingString,
+        ShevetID,
+        TransShevetID,
+        NickName,
+        FemilyHead,
+        TransFemilyHead,
+        ParashaID,
+        TransParashaID,
+        ParashaDate,
+        AliyaYear,
+        Comment,
+        kColumnCount
+    };
+    static constexpr const char* kColumns[kColumnCount]
+        = { "RecordID", "MemberID", "FullName", "EventDescription", "EventType", "EventDate", "TransEventDate",
+              "TransEventWeekDay", "TransBlessingString", "ShevetID", "TransShevetID", "NickName", "FemilyHead",
+              "TransFemilyHead", "ParashaID", "TransParashaID", "ParashaDate", "AliyaYear", "Comment" };
+    void set(Column column, const QVariant& value) { m_target.setValue(m_columns[column], value); }
+
     // What a row takes from its date alone: its texts and the Shabbat before it. Thousands of
     // events fall on a few hundred days, so each day is worked out once.
     struct Day
@@ -115,6 +150,7 @@ private:
     }
 
     db::Recordset& m_target;
+    int m_columns[kColumnCount] {};
     Vemora m_calendar;
     int m_nextID;
     QHash<QDate, Day> m_days;
