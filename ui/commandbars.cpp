@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHash>
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
@@ -12,6 +13,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -196,9 +198,21 @@ QStyle::StandardPixmap standardPixmapOf(int iconId)
 QIcon CommandBars::icon(int iconId)
 {
     const QStyle::StandardPixmap sp = standardPixmapOf(iconId);
-    if (sp != QStyle::SP_CustomBase && qApp)
-        return qApp->style()->standardIcon(sp);
-    return QIcon();
+    if (sp == QStyle::SP_CustomBase || !qApp)
+        return QIcon();
+    // A style's icon reads its image files each time it is made, and many commands share one: each
+    // is made once for the style in force.
+    static QPointer<QStyle> cachedStyle;
+    static QHash<int, QIcon> cache;
+    QStyle* style = qApp->style();
+    if (cachedStyle != style) {
+        cache.clear();
+        cachedStyle = style;
+    }
+    auto found = cache.constFind(sp);
+    if (found == cache.constEnd())
+        found = cache.insert(sp, style->standardIcon(sp));
+    return *found;
 }
 
 QToolBar* CommandBars::addToolbar(const QString& name)

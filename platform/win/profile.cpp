@@ -1,8 +1,15 @@
 #include "profile.h"
 
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QSaveFile>
+
+#include <memory>
+#include <mutex>
+
+#include <sys/stat.h>
+#include <time.h>
 
 namespace platform::win {
 
@@ -51,6 +58,67 @@ QList<QByteArray> splitLines(const QByteArray& data, QByteArray& eol)
     return lines;
 }
 
+// The lines of the files read last, each kept with the identity, size and change time the file had:
+// a file read again is taken from here while these are unchanged, so that reading many keys reads
+// the file once. Any change of the file (a write of ours or of another program, a file put in its
+// place) gives it a new change time, which no program can set back.
+struct FileLines
+{
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 changedSeconds = 0;
+    qint64 changedNanoseconds = 0;
+    std::shared_ptr<const QList<QByteArray>> lines;
+};
+
+std::mutex& linesMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+QHash<QString, FileLines>& linesCache()
+{
+    static QHash<QString, FileLines> cache;
+    return cache;
+}
+
+void forgetLines(const QString& filePath)
+{
+    const std::lock_guard<std::mutex> lock(linesMutex());
+    linesCache().remove(filePath);
+}
+
+// The file's lines, or null when it cannot be read.
+std::shared_ptr<const QList<QByteArray>> readLines(const QString& filePath)
+{
+    struct stat info;
+    const bool known = ::stat(QFile::encodeName(filePath).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    if (known) {
+        const std::lock_guard<std::mutex> lock(linesMutex());
+        const auto found = linesCache().constFind(filePath);
+        if (found != linesCache().constEnd() && found->inode == quint64(info.st_ino)
+            && found->size == qint64(info.st_size) && found->changedSeconds == qint64(info.st_ctim.tv_sec)
+            && found->changedNanoseconds == qint64(info.st_ctim.tv_nsec))
+            return found->lines;
+    }
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    QByteArray eol;
+    auto lines = std::make_shared<const QList<QByteArray>>(splitLines(file.readAll(), eol));
+    // A file changed in the last moments could change again within the same tick of the file
+    // system's clock, unseen: it is kept only once its time lies safely behind.
+    timespec now;
+    if (known && ::clock_gettime(CLOCK_REALTIME, &now) == 0 && now.tv_sec - info.st_ctim.tv_sec >= 2) {
+        const std::lock_guard<std::mutex> lock(linesMutex());
+        linesCache().insert(filePath,
+            { quint64(info.st_ino), qint64(info.st_size), qint64(info.st_ctim.tv_sec), qint64(info.st_ctim.tv_nsec),
+                lines });
+    }
+    return lines;
+}
+
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 QString unquote(const QString& value)
@@ -69,13 +137,15 @@ QString unquote(const QString& value)
 template <typename Visit> void visitSection(const QString& sectionName, const QString& filePath, Visit visit)
 {
     const QString section = sectionName.trimmed();
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::shared_ptr<const QList<QByteArray>> lines = readLines(filePath);
+    if (!lines)
         return;
-    QByteArray eol;
-    const QList<QByteArray> lines = splitLines(file.readAll(), eol);
     bool inSection = false;
-    for (const QByteArray& raw : lines) {
+    for (const QByteArray& raw : *lines) {
+        // Outside the section only its header matters: a line that plainly starts with another
+        // character is not decoded (one that starts with a blank or a byte outside ASCII is).
+        if (!inSection && !raw.isEmpty() && raw.front() != '[' && uchar(raw.front()) > ' ' && uchar(raw.front()) < 0x80)
+            continue;
         const ParsedLine line = parseLine(raw);
         if (line.kind == ParsedLine::Section) {
             if (inSection)
@@ -175,6 +245,7 @@ bool WritePrivateProfileString(
         lines.append(newLine);
     }
 
+    forgetLines(filePath);
     QSaveFile out(filePath);
     if (!out.open(QIODevice::WriteOnly))
         return false;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -94,4 +95,24 @@ TEST(ProfileWrite, NamesWithBlanksAroundThemReadBackAndAreReplaced)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "[General]\nDbPath=db/info1.tmr\nLogFile='second'\n");
+}
+
+TEST(ProfileRead, AFileReadAgainShowsEveryChangeOfIt)
+{
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, "[General]\n; a settled file\nLogFile=aaaa\n[Other]\nx=1\n");
+    // Only a file that has not changed for a moment is read once for many keys.
+    QThread::msleep(2100);
+    EXPECT_EQ(GetPrivateProfileString("General", "LogFile", "", 99, file), "aaaa");
+    EXPECT_EQ(GetPrivateProfileString("Other", "x", "", 99, file), "1");
+    // Rewritten in place by another program: the same size, at once.
+    writeFile(dir, "[General]\n; a settled file\nLogFile=bbbb\n[Other]\nx=1\n");
+    EXPECT_EQ(GetPrivateProfileString("General", "LogFile", "", 99, file), "bbbb");
+    // Written by us, then replaced by another file.
+    ASSERT_TRUE(WritePrivateProfileString("General", "LogFile", "cccc", file));
+    EXPECT_EQ(GetPrivateProfileString("General", "LogFile", "", 99, file), "cccc");
+    QFile::remove(file);
+    EXPECT_EQ(GetPrivateProfileString("General", "LogFile", "gone", 99, file), "gone");
+    const QString other = writeFile(dir, "[General]\nLogFile=dddd\n");
+    EXPECT_EQ(GetPrivateProfileString("General", "LogFile", "", 99, other), "dddd");
 }
