@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <map>
+
 #include <string>
 
 #include <sqlite3.h>
@@ -154,10 +156,9 @@ struct RowStore
     QVariant value(size_t index) const; // the cell as the record set hands it out
     void store(size_t index, const QVariant& value);
     Cell cellOf(const QVariant& value);
-    // The INSERT text for the columns last set on a new row: rows added one after another set the
-    // same columns, and the text is made once for them.
-    std::vector<bool> insertColumns;
-    QString insertSql;
+    // The INSERT texts by the columns set on a new row: rows added one after another set the same
+    // few sets of columns (a row with or without a comment), and each text is made once.
+    std::map<std::vector<bool>, QString> insertSqls;
     bool appendOnly = false; // new rows are written and not kept
     // A forward-only cursor: its own statement, stepped as the cursor moves; the store holds the
     // current row only, and reached counts the rows read so far.

@@ -981,8 +981,7 @@ void RowStore::clearRows()
     others.clear();
     rowids.clear();
     deleted.clear();
-    insertColumns.clear();
-    insertSql.clear();
+    insertSqls.clear();
     appendOnly = false;
     forward.reset();
     forwardReuse.clear();

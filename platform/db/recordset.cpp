@@ -337,11 +337,12 @@ void Recordset::Update()
         throw DbError(QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
     const QueryShape& shape = *m_store->shape;
     Connection& conn = *m_store->connection;
-    const QString target = quotedName(shape.schema) + u'.' + quotedName(shape.table);
+    const auto target = [&] { return quotedName(shape.schema) + u'.' + quotedName(shape.table); };
     const int n = m_store->columns;
     if (m_mode == EditMode::AddNew) {
         RowStore& store = *m_store;
-        if (store.insertSql.isEmpty() || store.insertColumns != m_changed) {
+        QString& insertSql = store.insertSqls[m_changed];
+        if (insertSql.isEmpty()) {
             QStringList names;
             QStringList marks;
             for (int c = 0; c < n; ++c) {
@@ -350,12 +351,11 @@ void Recordset::Update()
                     marks << QStringLiteral("?");
                 }
             }
-            store.insertSql = names.isEmpty()
-                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(target)
-                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(target, names.join(u','), marks.join(u','));
-            store.insertColumns = m_changed;
+            insertSql = names.isEmpty()
+                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(target())
+                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(target(), names.join(u','), marks.join(u','));
         }
-        const auto prepared = conn.prepare(store.insertSql, false, true);
+        const auto prepared = conn.prepare(insertSql, false, true);
         conn.endRead();
         if (store.appendOnly) {
             sqlite3_stmt* stmt = prepared->stmt;
@@ -435,7 +435,7 @@ void Recordset::Update()
             for (const QString& name : names)
                 sets << name + QStringLiteral("=?");
             values << m_store->rowids[row];
-            conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(target, sets.join(u',')), values);
+            conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(target(), sets.join(u',')), values);
             for (int c = 0; c < n; ++c) {
                 if (m_changed[c])
                     m_store->store(size_t(row) * n + c, m_buffer[c]);

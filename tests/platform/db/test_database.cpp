@@ -447,6 +447,31 @@ TEST_F(RecordsetTest, AppendOnlySetsWriteRowsWithoutKeepingThem)
     EXPECT_THROW(m_db->OpenAppendOnly(QStringLiteral("NoSuchTable")), DbError);
 }
 
+// Rows that set different columns, one after another, each write exactly the columns they set:
+// a column left out takes its default.
+TEST_F(RecordsetTest, AppendedRowsOfAlternatingColumnsWriteTheirOwnColumns)
+{
+    Recordset rs = m_db->OpenAppendOnly(QStringLiteral("People"));
+    for (int i = 0; i < 6; ++i) {
+        rs.AddNew();
+        rs.setValue(QStringLiteral("Family"), QStringLiteral("F%1").arg(i));
+        if (i % 2 == 0)
+            rs.setValue(QStringLiteral("Age"), 100 + i);
+        else
+            rs.setValue(QStringLiteral("Gender"), true);
+        rs.Update();
+    }
+    Recordset back = m_db->OpenSnapshot(
+        QStringLiteral("Select Family, Age, Gender from People where Family Like 'F*' order by Family"));
+    ASSERT_EQ(back.RecordCount(), 6);
+    for (int i = 0; i < 6; ++i, back.MoveNext()) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back.value(0).toString(), QStringLiteral("F%1").arg(i));
+        EXPECT_EQ(back.value(1), i % 2 == 0 ? QVariant(100 + i) : QVariant());
+        EXPECT_EQ(back.value(2), QVariant(i % 2 == 1));
+    }
+}
+
 // A forward-only cursor reads the rows in order one at a time, while other queries (the same
 // text among them) and writes run between its moves; it refuses to go back or be written.
 TEST_F(RecordsetTest, ForwardOnlyCursorsReadEveryRowOnceInOrder)
