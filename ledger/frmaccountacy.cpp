@@ -311,18 +311,8 @@ void frmAccountacy::loadNextWindow(int generation)
             return;
         }
         m_fullyLoaded = true;
-        if (!m_grid->sortOrder().isEmpty()) {
-            // A sorted list takes its final order now, on the same focused record.
-            const int focused = m_grid->recordOfRow(m_grid->focusedRow());
-            const int top = m_grid->topRow();
-            m_grid->populate();
-            for (int row = 0; focused >= 0 && row < m_grid->rowCount(); ++row)
-                if (m_grid->recordOfRow(row) == focused) {
-                    m_grid->setFocusedRow(row);
-                    break;
-                }
-            m_grid->setTopRow(top);
-        }
+        if (!m_grid->sortOrder().isEmpty())
+            m_grid->populateKeepingFocus(); // a sorted list takes its final order now
         emit loadFinished();
     } catch (const std::exception& e) {
         mdlPublic::WriteLog(QStringLiteral("LoadData accountacy :") + errorDescription(e));

@@ -289,18 +289,8 @@ void frmMembersList::loadRest(int generation)
     m_loading = true;
     const bool sorted = !m_grid->sortOrder().isEmpty();
     m_grid->appendRecords(std::move(rows)); // shown at once in the order read while unsorted
-    if (sorted && !wasLoading) {
-        // Sorted meanwhile by a column: the whole list takes that order, on the same member.
-        const int focused = m_grid->recordOfRow(m_grid->focusedRow());
-        const int top = m_grid->topRow();
-        m_grid->populate();
-        for (int row = 0; focused >= 0 && row < m_grid->rowCount(); ++row)
-            if (m_grid->recordOfRow(row) == focused) {
-                m_grid->setFocusedRow(row);
-                break;
-            }
-        m_grid->setTopRow(top);
-    }
+    if (sorted && !wasLoading)
+        m_grid->populateKeepingFocus(); // sorted meanwhile by a column: the whole list takes that order
     m_loading = wasLoading;
     if (!wasLoading) {
         showRowCount();

@@ -488,6 +488,19 @@ void GridControl::populate()
     }
 }
 
+void GridControl::populateKeepingFocus()
+{
+    const int focused = recordOfRow(focusedRow());
+    const int top = topRow();
+    populate();
+    for (int row = 0; focused >= 0 && row < rowCount(); ++row)
+        if (recordOfRow(row) == focused) {
+            setFocusedRow(row);
+            break;
+        }
+    setTopRow(top);
+}
+
 int GridControl::recordOfRow(int row) const { return row >= 0 && row < rowCount() ? m_rowOrder[row] : -1; }
 
 QString GridControl::rowText(int row, int itemIndex) const

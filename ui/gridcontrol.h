@@ -158,6 +158,8 @@ public:
 
     // Orders the rows by the sort order and shows them.
     void populate();
+    // The same, on the same focused record and with the same top row (rows added to a sorted grid).
+    void populateKeepingFocus();
 
     // Rows: the records in shown order.
     int rowCount() const { return static_cast<int>(m_rowOrder.size()); }
