@@ -848,12 +848,30 @@ qsizetype decodeUtf8(const unsigned char* in, size_t size, char16_t* out)
         if (lead < 0x80) {
             *out++ = char16_t(lead);
             ++in;
-        } else if (lead - 0xC2 <= 0xDF - 0xC2) { // two bytes (Hebrew, Latin letters with marks)
-            const unsigned second = in + 1 < end ? tail(in[1]) : 0x100;
-            if (second > 0x3F)
-                return -1;
-            *out++ = char16_t(((lead & 0x1F) << 6) | second);
-            in += 2;
+        } else if (lead - 0xC2 <= 0xDF - 0xC2) {
+            // Two bytes (Hebrew, Latin letters with marks), and the letters of the same word after.
+            unsigned first = lead;
+            do {
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+                // Four Hebrew letters at once: each is D7 followed by 80-BF, for U+05C0-U+05FF.
+                if (end - in >= 8) {
+                    quint64 four;
+                    std::memcpy(&four, in, sizeof four);
+                    if ((four & 0xC0FFC0FFC0FFC0FFull) == 0x80D780D780D780D7ull) {
+                        const quint64 units = ((four >> 8) & 0x003F003F003F003Full) | 0x05C005C005C005C0ull;
+                        std::memcpy(out, &units, sizeof units);
+                        out += 4;
+                        in += 8;
+                        continue;
+                    }
+                }
+#endif
+                const unsigned second = in + 1 < end ? tail(in[1]) : 0x100;
+                if (second > 0x3F)
+                    return -1;
+                *out++ = char16_t(((first & 0x1F) << 6) | second);
+                in += 2;
+            } while (in < end && (first = *in) - 0xC2 <= 0xDF - 0xC2);
         } else if (lead - 0xE0 <= 0xEF - 0xE0) { // three bytes: the rest of the first plane
             if (end - in < 3 || (tail(in[1]) | tail(in[2])) > 0x3F)
                 return -1;

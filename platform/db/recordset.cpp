@@ -216,11 +216,16 @@ int Recordset::requireCurrent() const
 
 QVariant Recordset::value(int index) const
 {
-    fieldInfo(index);
+    // The checks of fieldInfo and requireCurrent without their calls, which throw when one fails:
+    // a loop over many rows reads its values here.
+    const RowStore* store = m_store.get();
+    if (!store || index < 0 || index >= store->columns)
+        fieldInfo(index);
     if (m_mode != EditMode::None)
         return m_buffer[index];
-    const int row = requireCurrent();
-    return m_store->value(size_t(row) * m_store->columns + index);
+    if (m_pos < 0 || m_pos >= store->rows() || store->isDeleted(m_pos))
+        requireCurrent();
+    return store->value(size_t(m_pos) * store->columns + index);
 }
 
 const char* Recordset::textBytes(int index, int* size) const
