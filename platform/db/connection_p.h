@@ -193,7 +193,16 @@ public:
     // stays valid until the next call: a caller that prepares again meanwhile keeps a copy. With
     // tableAlone, a table's name alone stands for a query of the whole table.
     const std::shared_ptr<Prepared>& prepare(
-        const QString& sqlOrTable, bool forRecordset, bool readOnly, bool tableAlone = false);
+        const QString& sqlOrTable, bool forRecordset, bool readOnly, bool tableAlone = false)
+    {
+        // The same text object again (a literal, or a string kept by a loop) is found without
+        // comparing its characters, nor reading it for a table name.
+        const LastStatement& last = m_last[statementKind(forRecordset, readOnly)];
+        if (m_handle && last.prepared && sqlOrTable.size() == last.sql.size()
+            && sqlOrTable.constData() == last.sql.constData())
+            return last.prepared;
+        return prepareAgain(sqlOrTable, forRecordset, readOnly, tableAlone);
+    }
     void bind(sqlite3_stmt* stmt, Params params);
     // The queries of record sets and readRows: the text or a table's name alone.
     RowsHold query(const QString& sql, Params params, bool readOnly);
@@ -225,6 +234,9 @@ public:
     std::function<bool()> progress;
 
 private:
+    static int statementKind(bool forRecordset, bool readOnly) { return forRecordset ? (readOnly ? 1 : 0) : 2; }
+    const std::shared_ptr<Prepared>& prepareAgain(
+        const QString& sqlOrTable, bool forRecordset, bool readOnly, bool tableAlone);
     FieldInfo describe(sqlite3_stmt* stmt, int column);
     std::shared_ptr<const QueryShape> makeShape(sqlite3_stmt* stmt, int firstColumn);
 

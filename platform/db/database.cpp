@@ -364,17 +364,13 @@ const QString& queryText(const QString& sqlOrTable, QString& whole)
 
 } // namespace
 
-const std::shared_ptr<Prepared>& Connection::prepare(
+const std::shared_ptr<Prepared>& Connection::prepareAgain(
     const QString& sqlOrTable, bool forRecordset, bool readOnly, bool tableAlone)
 {
     if (!m_handle)
         throw DbError(QStringLiteral("The database is closed."));
-    const int kind = forRecordset ? (readOnly ? 1 : 0) : 2;
+    const int kind = statementKind(forRecordset, readOnly);
     LastStatement& last = m_last[kind];
-    // The same text object again (a literal, or a string kept by a loop) is found without
-    // comparing its characters, nor reading it for a table name.
-    if (last.prepared && sqlOrTable.size() == last.sql.size() && sqlOrTable.constData() == last.sql.constData())
-        return last.prepared;
     QString whole;
     const QString& sql = tableAlone ? queryText(sqlOrTable, whole) : sqlOrTable;
     if (last.prepared && sql == last.sql) {
@@ -563,10 +559,11 @@ RowsHold Connection::query(const QString& sql, Params params, bool readOnly)
     const QueryShape& shape = *prepared.shape;
     const int columns = static_cast<int>(shape.fields.size());
     store.columns = columns;
+    // The spans that the last query's columns read stay as they were: textCell takes one only when
+    // this result holds it and its bytes are the same.
     std::vector<TextReuse>& reuse = m_reuse;
-    reuse.resize(size_t(columns));
-    for (TextReuse& r : reuse)
-        r.index = -1;
+    if (reuse.size() < size_t(columns))
+        reuse.resize(size_t(columns));
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         for (int c = 0; c < columns; ++c)
@@ -768,7 +765,7 @@ Cell textCell(sqlite3_value* value, RowStore& store, TextReuse& reuse)
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
     const auto bytes = size_t(sqlite3_value_bytes(value));
-    if (reuse.index >= 0 && store.texts[size_t(reuse.index)].size == bytes
+    if (size_t(reuse.index) < store.texts.size() && store.texts[size_t(reuse.index)].size == bytes
         && std::memcmp(store.textData(size_t(reuse.index)), text, bytes) == 0)
         return intCell(reuse.index, Cell::Text);
     reuse.index = qint64(store.addText(text, bytes));
