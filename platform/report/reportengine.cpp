@@ -608,7 +608,10 @@ private:
 
     void startPage(int row)
     {
+        // A page holds about as many items as the one before it.
+        const size_t expected = m_out.pages.empty() ? 0 : m_out.pages.back().items.size();
         m_out.pages.emplace_back();
+        m_out.pages.back().items.reserve(expected);
         m_ctx.m_page = int(m_out.pages.size());
         m_y = m_design.topMargin;
         m_bodyTop = m_y;
@@ -950,10 +953,17 @@ struct PaintFontKey
 // A text wrapped in a box as the painter's own wrapping text drawing wraps it, its glyphs placed
 // from the box's top-left corner: those that lie inside the box, and those that cross its edge,
 // to be painted clipped to the box. Glyphs wholly outside the box are left out.
+struct PlacedGlyph
+{
+    quint32 index;
+    int font; // of the fonts the report's texts were shaped in
+    QPointF at;
+};
+
 struct WrappedText
 {
-    QList<QGlyphRun> inside;
-    QList<QGlyphRun> crossing;
+    std::vector<PlacedGlyph> inside;
+    std::vector<PlacedGlyph> crossing;
     QRectF crossingInk; // what the crossing glyphs cover
 };
 
@@ -982,9 +992,21 @@ struct PaintCache
         int dpiX = 0, dpiY = 0;
         QHash<QString, double> widths;
         // Texts wrapped in a box, by text, box size, alignment and direction.
-        QHash<WrappedKey, std::shared_ptr<WrappedText>> wrapped;
+        QHash<WrappedKey, WrappedText> wrapped;
+        std::optional<double> leading, spaceWidth;
     };
     std::vector<std::unique_ptr<FontWidths>> fonts;
+    // The fonts that shaping chose for the texts, by number.
+    std::vector<QRawFont> rawFonts;
+
+    int numberOf(const QRawFont& font)
+    {
+        for (size_t i = 0; i < rawFonts.size(); ++i)
+            if (rawFonts[i] == font)
+                return int(i);
+        rawFonts.push_back(font);
+        return int(rawFonts.size() - 1);
+    }
 
     FontWidths* widthsOf(const PaintFontKey& font, const QPaintDevice* device)
     {
@@ -993,8 +1015,10 @@ struct PaintCache
         for (const auto& f : fonts)
             if (f->font == font && f->dpiX == dpiX && f->dpiY == dpiY)
                 return f.get();
-        if (fonts.size() >= 64) // a viewer zoomed through many sizes
+        if (fonts.size() >= 64) { // a viewer zoomed through many sizes
             fonts.clear();
+            rawFonts.clear();
+        }
         auto widths = std::make_unique<FontWidths>();
         widths->font = font;
         widths->dpiX = dpiX;
@@ -1031,27 +1055,29 @@ bool plainText(const QString& text)
 // it, in the painter's font: lines broken at word boundaries one below the other, each started
 // on a whole unit and placed left, right or centred in the box, and the lines that start below
 // the box left out. Kept for the same text, box size, alignment and direction.
-const WrappedText& wrappedText(
-    QPainter& painter, PaintCache::FontWidths& cache, const QString& text, const QSizeF& size, int align, bool rtl)
+const WrappedText& wrappedText(QPainter& painter, PaintCache& paintCache, PaintCache::FontWidths& cache,
+    const QString& text, const QSizeF& size, int align, bool rtl)
 {
     const WrappedKey key { text, size, align, rtl };
-    std::shared_ptr<WrappedText>& wrapped = cache.wrapped[key];
-    if (wrapped)
-        return *wrapped;
-    if (cache.wrapped.size() > 20000) {
+    auto found = cache.wrapped.constFind(key);
+    if (found != cache.wrapped.constEnd())
+        return *found;
+    if (cache.wrapped.size() > 50000)
         cache.wrapped.clear();
-        return wrappedText(painter, cache, text, size, align, rtl);
-    }
-    wrapped = std::make_shared<WrappedText>();
+    WrappedText& wrapped = cache.wrapped[key];
     QTextLayout layout(text, painter.font(), painter.device());
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
     option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
     layout.setTextOption(option);
-    const QFontMetricsF metrics(painter.font(), painter.device());
-    const double leading = metrics.leading();
-    const double spaceWidth = metrics.horizontalAdvance(QLatin1Char(' '));
+    layout.setCacheEnabled(true); // the glyphs are read after the lines are laid out
+    if (!cache.leading) {
+        const QFontMetricsF metrics(painter.font(), painter.device());
+        cache.leading = metrics.leading();
+        cache.spaceWidth = metrics.horizontalAdvance(QLatin1Char(' '));
+    }
+    const double leading = *cache.leading;
     double height = -leading;
     layout.beginLayout();
     for (;;) {
@@ -1074,43 +1100,29 @@ const WrappedText& wrappedText(
         const int end = line.textStart() + line.textLength();
         for (int c = end - 1; rtl && end < text.size() && c >= line.textStart() && text.at(c).isSpace(); --c)
             ++spaces;
-        const double trailing = spaces * spaceWidth;
+        const double trailing = spaces * *cache.spaceWidth;
         const double x = align == AlignRight ? size.width() - line.naturalTextWidth() - trailing
             : align == AlignCenter           ? (size.width() - line.naturalTextWidth()) / 2
                                              : 0;
         for (const QGlyphRun& run : line.glyphRuns()) {
             const QRawFont font = run.rawFont();
+            const int number = paintCache.numberOf(font);
             const QList<quint32> glyphs = run.glyphIndexes();
             const QList<QPointF> positions = run.positions();
-            QGlyphRun inside, crossing;
-            QList<quint32> insideGlyphs, crossingGlyphs;
-            QList<QPointF> insidePositions, crossingPositions;
             for (int g = 0; g < glyphs.size(); ++g) {
                 const QPointF at = positions[g] + QPointF(x, 0);
                 // A pixel around the outline, for the smoothing of its edges.
                 const QRectF ink = font.boundingRect(glyphs[g]).translated(at).adjusted(-1, -1, 1, 1);
                 if (box.contains(ink)) {
-                    insideGlyphs.append(glyphs[g]);
-                    insidePositions.append(at);
+                    wrapped.inside.push_back(PlacedGlyph { glyphs[g], number, at });
                 } else if (box.intersects(ink)) {
-                    crossingGlyphs.append(glyphs[g]);
-                    crossingPositions.append(at);
-                    wrapped->crossingInk |= ink;
+                    wrapped.crossing.push_back(PlacedGlyph { glyphs[g], number, at });
+                    wrapped.crossingInk |= ink;
                 }
             }
-            for (auto [glyphsOf, positionsOf, runs] :
-                { std::tuple { &insideGlyphs, &insidePositions, &wrapped->inside },
-                    std::tuple { &crossingGlyphs, &crossingPositions, &wrapped->crossing } })
-                if (!glyphsOf->isEmpty()) {
-                    QGlyphRun part;
-                    part.setRawFont(font);
-                    part.setGlyphIndexes(*glyphsOf);
-                    part.setPositions(*positionsOf);
-                    runs->append(part);
-                }
         }
     }
-    return *wrapped;
+    return wrapped;
 }
 
 // The glyphs of the texts of a page gathered by font and colour, so that a printer or PDF sink
@@ -1122,10 +1134,21 @@ const WrappedText& wrappedText(
 class GlyphBatches
 {
 public:
+    // On a printer or PDF sink of print resolution glyphs are placed on whole device units: a
+    // glyph moves by less than a hundredth of a millimetre, and the sink writes short whole
+    // numbers for its places.
+    GlyphBatches(const PaintCache& cache, const QPainter& painter)
+        : m_cache(cache)
+        , m_whole(painter.device() && painter.device()->logicalDpiX() >= kPrintResolution
+              && painter.device()->logicalDpiY() >= kPrintResolution
+              && painter.combinedTransform().type() <= QTransform::TxTranslate)
+    {
+    }
+
     void addWrapped(const WrappedText& text, const QRectF& box, const QColor& color)
     {
         append(m_batches, text.inside, box.topLeft(), color);
-        if (!text.crossing.isEmpty()) {
+        if (!text.crossing.empty()) {
             const QRectF ink = text.crossingInk.translated(box.topLeft());
             append(clipFor(box, ink).batches, text.crossing, box.topLeft(), color);
         }
@@ -1176,26 +1199,33 @@ private:
         std::vector<QRectF> boxes, inks; // a box and what its crossing glyphs cover
         std::vector<Batch> batches;
     };
+    const PaintCache& m_cache;
+    const bool m_whole;
     std::vector<Batch> m_batches;
     std::vector<Clip> m_clips;
     std::vector<std::pair<QRgb, std::vector<QRectF>>> m_covered;
 
-    static void append(
-        std::vector<Batch>& batches, const QList<QGlyphRun>& runs, const QPointF& offset, const QColor& color)
+    void append(
+        std::vector<Batch>& batches, const std::vector<PlacedGlyph>& glyphs, const QPointF& offset, const QColor& color)
     {
-        for (const QGlyphRun& run : runs) {
-            Batch* batch = nullptr;
-            const QRawFont font = run.rawFont();
-            for (Batch& b : batches)
-                if (b.color == color && b.font == font) {
-                    batch = &b;
-                    break;
-                }
-            if (!batch)
-                batch = &batches.emplace_back(Batch { font, color, {}, {} });
-            batch->glyphs.append(run.glyphIndexes());
-            for (const QPointF& p : run.positions())
-                batch->positions.append(p + offset);
+        Batch* batch = nullptr;
+        int font = -1;
+        for (const PlacedGlyph& glyph : glyphs) {
+            if (glyph.font != font) {
+                font = glyph.font;
+                const QRawFont& raw = m_cache.rawFonts[font];
+                batch = nullptr;
+                for (Batch& b : batches)
+                    if (b.color == color && b.font == raw) {
+                        batch = &b;
+                        break;
+                    }
+                if (!batch)
+                    batch = &batches.emplace_back(Batch { raw, color, {}, {} });
+            }
+            batch->glyphs.append(glyph.index);
+            const QPointF at = glyph.at + offset;
+            batch->positions.append(m_whole ? QPointF(std::round(at.x()), std::round(at.y())) : at);
         }
     }
 
@@ -1266,7 +1296,7 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
     PaintCache::FontWidths* widths = nullptr;
     if (!report.paintCache)
         report.paintCache = std::make_shared<PaintCache>();
-    GlyphBatches batches;
+    GlyphBatches batches(*report.paintCache, painter);
     for (const DrawItem& item : report.pages[pageIndex].items) {
         const QRectF r = map(item.rect);
         switch (item.type) {
@@ -1323,7 +1353,8 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
             // page's other texts of its font and colour.
             if (!item.font.underline && plainText(item.text)) {
                 batches.addWrapped(
-                    wrappedText(painter, *widths, item.text, r.size(), item.align, item.rtl), r, item.color);
+                    wrappedText(painter, *report.paintCache, *widths, item.text, r.size(), item.align, item.rtl), r,
+                    item.color);
                 break;
             }
             const QFontMetricsF& metrics = *metricsOfFont;
