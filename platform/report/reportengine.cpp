@@ -1155,6 +1155,25 @@ public:
         coveredOf(color.rgba()).push_back(box);
     }
 
+    // A line across or down the page joins a line of the same pen that it continues: the rules
+    // of a table's rows become one line per column.
+    void addLine(const QPen& pen, const QPointF& from, const QPointF& to, const QRectF& covered)
+    {
+        const bool across = from.y() == to.y();
+        const double start = across ? qMin(from.x(), to.x()) : qMin(from.y(), to.y());
+        const double end = across ? qMax(from.x(), to.x()) : qMax(from.y(), to.y());
+        const double at = across ? from.y() : from.x();
+        for (Line& line : m_lines)
+            if (line.across == across && line.at == at && start <= line.end && end >= line.start && line.pen == pen) {
+                line.start = qMin(line.start, start);
+                line.end = qMax(line.end, end);
+                coveredOf(pen.color().rgba()).push_back(covered);
+                return;
+            }
+        m_lines.push_back(Line { pen, across, at, start, end });
+        coveredOf(pen.color().rgba()).push_back(covered);
+    }
+
     // Paints what lies under r first when it is to be covered in another colour (or in any
     // colour when sameColourToo).
     void before(QPainter& painter, const QRectF& r, QRgb color, bool sameColourToo)
@@ -1170,6 +1189,15 @@ public:
 
     void flush(QPainter& painter)
     {
+        for (const Line& line : m_lines) {
+            if (painter.pen() != line.pen)
+                painter.setPen(line.pen);
+            if (line.across)
+                painter.drawLine(QPointF(line.start, line.at), QPointF(line.end, line.at));
+            else
+                painter.drawLine(QPointF(line.at, line.start), QPointF(line.at, line.end));
+        }
+        m_lines.clear();
         paint(painter, m_batches);
         for (Clip& clip : m_clips) {
             QPainterPath path;
@@ -1194,6 +1222,12 @@ private:
         QList<quint32> glyphs;
         QList<QPointF> positions;
     };
+    struct Line
+    {
+        QPen pen;
+        bool across; // or down
+        double at, start, end;
+    };
     struct Clip
     {
         std::vector<QRectF> boxes, inks; // a box and what its crossing glyphs cover
@@ -1203,6 +1237,7 @@ private:
     const bool m_whole;
     std::vector<Batch> m_batches;
     std::vector<Clip> m_clips;
+    std::vector<Line> m_lines;
     std::vector<std::pair<QRgb, std::vector<QRectF>>> m_covered;
 
     void append(
@@ -1304,7 +1339,12 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
             QPen pen(item.color);
             pen.setWidthF(qMax(0.5, item.lineThickness * sy));
             const double half = pen.widthF() / 2;
-            batches.before(painter, r.adjusted(-half, -half, half, half), item.color.rgba(), false);
+            const QRectF covered = r.adjusted(-half, -half, half, half);
+            batches.before(painter, covered, item.color.rgba(), false);
+            if (item.rect.height() == 0 || item.rect.width() == 0) {
+                batches.addLine(pen, r.topLeft(), item.rect.height() == 0 ? r.topRight() : r.bottomLeft(), covered);
+                break;
+            }
             if (pen != painter.pen())
                 painter.setPen(pen);
             painter.drawLine(r.topLeft(),
@@ -1352,6 +1392,7 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
             // A plain text is laid out once for the report and its glyphs are painted with the
             // page's other texts of its font and colour.
             if (!item.font.underline && plainText(item.text)) {
+                batches.before(painter, r, item.color.rgba(), false);
                 batches.addWrapped(
                     wrappedText(painter, *report.paintCache, *widths, item.text, r.size(), item.align, item.rtl), r,
                     item.color);

@@ -613,3 +613,44 @@ TEST(ReportEngine, WhatFollowsATextIsPaintedAboveIt)
     EXPECT_EQ(colours(QRect(20, 87, 200, 40)), QSet<QRgb> { qRgb(0xC0, 0x30, 0x30) });
     EXPECT_EQ(colours(QRect(20, 155, 200, 20)), QSet<QRgb> { qRgb(0x30, 0x30, 0xC0) });
 }
+
+// The rules of a table's rows, drawn row by row, paint as the long lines they make up, and a rule
+// of another pen stays apart.
+TEST(ReportEngine, RowRulesPaintAsTheirColumnsLines)
+{
+    static int argc = 1;
+    static char arg0[] = "test";
+    static char* argv[] = { arg0, nullptr };
+    static QGuiApplication app(argc, argv);
+    auto page = [](bool byRow) {
+        LaidOutReport report;
+        report.pageWidth = 6000;
+        report.pageHeight = 6000;
+        report.pages.resize(1);
+        auto& items = report.pages[0].items;
+        auto line = [&items](const QRect& r, int thickness, QColor color) {
+            DrawItem& i = items.emplace_back();
+            i.type = DrawItem::Line;
+            i.rect = r;
+            i.lineThickness = thickness;
+            i.color = color;
+        };
+        if (byRow) {
+            for (int row = 0; row < 10; ++row)
+                for (int x : { 300, 1500, 4000 })
+                    line(QRect(x, 300 + row * 400, 0, 400), 30, Qt::black);
+            for (int row = 0; row < 10; ++row)
+                line(QRect(300, 700 + row * 400, 3700, 0), 15, Qt::black);
+        } else {
+            for (int x : { 300, 1500, 4000 })
+                line(QRect(x, 300, 0, 4000), 30, Qt::black);
+            for (int row = 0; row < 10; ++row)
+                line(QRect(300, 700 + row * 400, 3700, 0), 15, Qt::black);
+        }
+        line(QRect(1500, 4300, 0, 1000), 90, Qt::red);
+        return painted(report, 0);
+    };
+    const QImage byRow = page(true);
+    EXPECT_EQ(byRow, page(false));
+    EXPECT_EQ(byRow.pixel(100, 310), qRgb(255, 0, 0));
+}
