@@ -272,6 +272,21 @@ QVariant readColumn(sqlite3_stmt* stmt, int column, FieldType type);
 Cell readCell(sqlite3_stmt* stmt, int column, FieldType type, RowStore& store, TextReuse& reuse);
 void bindCell(sqlite3_stmt* stmt, int index, const RowStore& store, const Cell& cell);
 void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
+
+// A QVariant in the form SQLite takes it (Yes as -1, dates as serial numbers, texts as UTF-8): bound
+// to a statement, or handed back as a SQL function's result (and kept for a function whose results
+// are kept by their arguments).
+struct SqlValue
+{
+    int kind = SQLITE_NULL;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArray bytes;
+
+    static SqlValue of(const QVariant& value);
+    int bind(sqlite3_stmt* stmt, int index) const;
+    void give(sqlite3_context* ctx) const;
+};
 QVariant coerceForField(const FieldInfo& field, const QVariant& value); // throws DbError
 // Registers the store-form functions (jet_long, ..., jet_text) on a new connection.
 void registerStoreFunctions(sqlite3* handle);

@@ -1033,16 +1033,16 @@ void bindCell(sqlite3_stmt* stmt, int index, const RowStore& store, const Cell& 
     }
 }
 
-namespace {
-
-// Every other kind of value: Null, yes/no, the smaller and unsigned numbers, dates, bytes, text.
-int bindOther(sqlite3_stmt* stmt, int index, const QVariant& value)
+SqlValue SqlValue::of(const QVariant& value)
 {
+    SqlValue r;
     if (!value.isValid() || value.isNull())
-        return sqlite3_bind_null(stmt, index);
+        return r;
     switch (value.typeId()) {
     case QMetaType::Bool:
-        return sqlite3_bind_int(stmt, index, value.toBool() ? -1 : 0);
+        r.kind = SQLITE_INTEGER;
+        r.integer = value.toBool() ? -1 : 0;
+        break;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Short:
@@ -1054,26 +1054,70 @@ int bindOther(sqlite3_stmt* stmt, int index, const QVariant& value)
     case QMetaType::LongLong:
     case QMetaType::ULong:
     case QMetaType::ULongLong:
-        return sqlite3_bind_int64(stmt, index, value.toLongLong());
+        r.kind = SQLITE_INTEGER;
+        r.integer = value.toLongLong();
+        break;
     case QMetaType::Double:
     case QMetaType::Float:
-        return sqlite3_bind_double(stmt, index, value.toDouble());
+        r.kind = SQLITE_FLOAT;
+        r.real = value.toDouble();
+        break;
     case QMetaType::QDateTime:
-        return sqlite3_bind_double(stmt, index, toSerial(value.toDateTime()));
+        r.kind = SQLITE_FLOAT;
+        r.real = toSerial(value.toDateTime());
+        break;
     case QMetaType::QDate:
-        return sqlite3_bind_double(stmt, index, toSerial(value.toDate()));
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        return sqlite3_bind_blob(stmt, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        r.kind = SQLITE_FLOAT;
+        r.real = toSerial(value.toDate());
+        break;
+    case QMetaType::QByteArray:
+        r.kind = SQLITE_BLOB;
+        r.bytes = value.toByteArray();
+        break;
+    default:
+        r.kind = SQLITE_TEXT;
+        r.bytes = value.toString().toUtf8();
+        break;
     }
-    default: {
-        const QByteArray utf8 = value.toString().toUtf8();
-        return sqlite3_bind_text(stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-    }
+    return r;
+}
+
+int SqlValue::bind(sqlite3_stmt* stmt, int index) const
+{
+    switch (kind) {
+    case SQLITE_INTEGER:
+        return sqlite3_bind_int64(stmt, index, integer);
+    case SQLITE_FLOAT:
+        return sqlite3_bind_double(stmt, index, real);
+    case SQLITE_TEXT:
+        return sqlite3_bind_text(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    case SQLITE_BLOB:
+        return sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    default:
+        return sqlite3_bind_null(stmt, index);
     }
 }
 
-} // namespace
+void SqlValue::give(sqlite3_context* ctx) const
+{
+    switch (kind) {
+    case SQLITE_INTEGER:
+        sqlite3_result_int64(ctx, integer);
+        break;
+    case SQLITE_FLOAT:
+        sqlite3_result_double(ctx, real);
+        break;
+    case SQLITE_TEXT:
+        sqlite3_result_text(ctx, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    case SQLITE_BLOB:
+        sqlite3_result_blob(ctx, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    default:
+        sqlite3_result_null(ctx);
+        break;
+    }
+}
 
 void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value)
 {
@@ -1090,7 +1134,8 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value)
         rc = sqlite3_bind_double(stmt, index, *static_cast<const double*>(value.constData()));
         break;
     default:
-        rc = bindOther(stmt, index, value);
+        // Every other kind: Null, yes/no, the smaller and unsigned numbers, dates, bytes, text.
+        rc = SqlValue::of(value).bind(stmt, index);
         break;
     }
     if (rc != SQLITE_OK)

@@ -31,86 +31,6 @@ QVariant valueOf(sqlite3_value* v)
     }
 }
 
-// A function's result in the form SQLite is handed it, kept for a function whose results are
-// kept by their arguments.
-struct Result
-{
-    int kind = SQLITE_NULL;
-    qint64 integer = 0;
-    double real = 0;
-    QByteArray bytes;
-
-    static Result of(const QVariant& value)
-    {
-        Result r;
-        if (!value.isValid() || value.isNull())
-            return r;
-        switch (value.typeId()) {
-        case QMetaType::Bool:
-            r.kind = SQLITE_INTEGER;
-            r.integer = value.toBool() ? -1 : 0;
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::ULong:
-        case QMetaType::ULongLong:
-            r.kind = SQLITE_INTEGER;
-            r.integer = value.toLongLong();
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            r.kind = SQLITE_FLOAT;
-            r.real = value.toDouble();
-            break;
-        case QMetaType::QDateTime:
-            r.kind = SQLITE_FLOAT;
-            r.real = toSerial(value.toDateTime());
-            break;
-        case QMetaType::QDate:
-            r.kind = SQLITE_FLOAT;
-            r.real = toSerial(value.toDate());
-            break;
-        case QMetaType::QByteArray:
-            r.kind = SQLITE_BLOB;
-            r.bytes = value.toByteArray();
-            break;
-        default:
-            r.kind = SQLITE_TEXT;
-            r.bytes = value.toString().toUtf8();
-            break;
-        }
-        return r;
-    }
-
-    void give(sqlite3_context* ctx) const
-    {
-        switch (kind) {
-        case SQLITE_INTEGER:
-            sqlite3_result_int64(ctx, integer);
-            break;
-        case SQLITE_FLOAT:
-            sqlite3_result_double(ctx, real);
-            break;
-        case SQLITE_TEXT:
-            sqlite3_result_text(ctx, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-            break;
-        case SQLITE_BLOB:
-            sqlite3_result_blob(ctx, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-            break;
-        default:
-            sqlite3_result_null(ctx);
-            break;
-        }
-    }
-};
-
 void giveError(sqlite3_context* ctx, const std::exception& e)
 {
     const QByteArray text = dynamic_cast<const DbError*>(&e) ? static_cast<const DbError&>(e).description().toUtf8()
@@ -123,7 +43,7 @@ struct Registered
 {
     Database::SqlFunction function;
     bool keep = false;
-    std::unordered_map<std::string, Result> kept;
+    std::unordered_map<std::string, SqlValue> kept;
 };
 
 // The arguments as one key: each value's kind and its bytes.
@@ -172,7 +92,7 @@ void callRegistered(sqlite3_context* ctx, int argc, sqlite3_value** argv)
                 QVariantList args;
                 for (int i = 0; i < argc; ++i)
                     args << valueOf(argv[i]);
-                found = f->kept.emplace(std::move(key), Result::of(f->function(args))).first;
+                found = f->kept.emplace(std::move(key), SqlValue::of(f->function(args))).first;
             }
             found->second.give(ctx);
             return;
@@ -181,7 +101,7 @@ void callRegistered(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         args.reserve(argc);
         for (int i = 0; i < argc; ++i)
             args << valueOf(argv[i]);
-        Result::of(f->function(args)).give(ctx);
+        SqlValue::of(f->function(args)).give(ctx);
     } catch (const std::exception& e) {
         giveError(ctx, e);
     }
@@ -214,7 +134,7 @@ void storeAsRecordset(sqlite3_context* ctx, sqlite3_value* value, FieldType type
         FieldInfo field;
         field.type = type;
         field.size = size;
-        Result::of(coerceForField(field, valueOf(value))).give(ctx);
+        SqlValue::of(coerceForField(field, valueOf(value))).give(ctx);
     } catch (const std::exception& e) {
         giveError(ctx, e);
     }
