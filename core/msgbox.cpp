@@ -53,6 +53,12 @@ int ShowFailure(const QString& prefix, const std::exception& e, int style, const
     return ShowFailure(prefix + errorDescription(e), style, title);
 }
 
+void ShowFailures(const QStringList& texts, int style, const QString& title)
+{
+    for (const QString& text : texts)
+        ShowFailure(text, style, title);
+}
+
 MsgBoxHandler setMsgBoxHandler(MsgBoxHandler handler) { return std::exchange(handlerSlot(), std::move(handler)); }
 
 } // namespace mdlGUI

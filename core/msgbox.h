@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
@@ -48,6 +49,9 @@ int MsgBoxRtlFlags(int style);
 int ShowFailure(const QString& text, int style = vbOKOnly, const QString& title = QString());
 // The same for prefix followed by the error's description.
 int ShowFailure(const QString& prefix, const std::exception& e, int style = vbOKOnly, const QString& title = QString());
+
+// Shows each of the failures that code below the windows kept, once and in order (see ShowFailure).
+void ShowFailures(const QStringList& texts, int style = vbOKOnly, const QString& title = QString());
 
 // The button a box with this style returns when nobody chooses (its default button).
 int defaultButtonOf(int buttons);

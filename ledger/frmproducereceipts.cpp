@@ -504,6 +504,7 @@ void frmProduceReceipts::run(RunKind kind)
             }
         }
     } catch (const std::exception& e) {
+        mdlGUI::ShowFailures(m_oRepParams.takeFailures());
         mdlGUI::ShowFailure(errorDescription(e), mdlGUI::vbOKOnly, QString());
     }
     if (main)
@@ -538,7 +539,10 @@ bool frmProduceReceipts::PrepareReceiptsReport(rpt::ReportDesign& design)
                                      rpt::ReportDesign& d) { ledger::composeReceiptFields(request, d, today); },
             ledger::fixReceiptStyle);
     }
-    if (!generator.bPrepareGenRep(m_oRepParams, &design, true)) {
+    const bool prepared = generator.bPrepareGenRep(m_oRepParams, &design, true);
+    // A layout step that failed let the run go on: it is told before the receipts are shown.
+    mdlGUI::ShowFailures(m_oRepParams.takeFailures());
+    if (!prepared) {
         if (generator.foundNoRows())
             mdlGUI::MsgBoxEx(T(2013), rtl(mdlGUI::vbOKOnly), T(11));
         return false;

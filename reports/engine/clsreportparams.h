@@ -4,8 +4,10 @@
 #include "core/dictionary.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <utility>
 
 namespace db {
 class Recordset;
@@ -68,6 +70,13 @@ public:
     bool ShowPersonalAccBalance() const { return m_ShowPersonalAccBalance; }
     void setShowPersonalAccBalance(bool value) { m_ShowPersonalAccBalance = value; }
 
+    // Failures of the run's design steps that let the run go on, as the user is told them: a step
+    // keeps each one here instead of showing it, and the window that ran the report shows each
+    // once after the run (mdlGUI::ShowFailures(request.takeFailures())).
+    void keepFailure(const QString& text) { m_failures << text; }
+    // The failures kept since the last call, in order, and forgets them.
+    QStringList takeFailures() { return std::exchange(m_failures, QStringList()); }
+
     // The source entry of the current type, read afresh from the configuration object on every
     // call; an empty entry for a type without one (-1, 15) or before start-up made the object.
     ::reportTableConf reportTableConf() const;
@@ -78,4 +87,5 @@ private:
     Dictionary m_sortCriteria;
     Dictionary m_selColumns;
     std::shared_ptr<db::Recordset> m_dataRS;
+    QStringList m_failures;
 };

@@ -3,7 +3,6 @@
 #include "config/clsappconf.h"
 #include "core/globals.h"
 #include "core/log.h"
-#include "core/msgbox.h"
 #include "core/vbconv.h"
 #include "core/vberror.h"
 #include "platform/report/reportdesign.h"
@@ -12,6 +11,7 @@
 #include "reports/engine/reportlookups.h"
 
 #include <cmath>
+#include <utility>
 
 using rpt::ObjectKind;
 using rpt::ReportObject;
@@ -25,6 +25,8 @@ void FixReportStyle(clsReportParams& request, rpt::ReportDesign& design)
     clsRepStyleFixer fixer;
     fixer.Initialize(&request, &design);
     fixer.FixReport();
+    for (const QString& failure : fixer.takeFailures())
+        request.keepFailure(failure);
 }
 
 } // namespace reportLayout
@@ -41,11 +43,6 @@ const QColor kButtonFace(0xF0, 0xF0, 0xF0); // the system's button-face colour
 
 VbError notSet() { return VbError(91, QStringLiteral("Object variable or With block variable not set")); }
 VbError unsupported() { return VbError(438, QStringLiteral("Object doesn't support this property or method")); }
-
-void showFailure(const QString& prefix, const std::exception& e)
-{
-    mdlGUI::MsgBoxEx(prefix + errorDescription(e), mdlGUI::vbOKOnly, QString());
-}
 
 bool isBox(const ReportObject& o) { return o.kind() == ObjectKind::Box; }
 bool isBoxOrLine(const ReportObject& o) { return o.kind() == ObjectKind::Box || o.kind() == ObjectKind::Line; }
@@ -80,10 +77,17 @@ bool clsRepStyleFixer::Initialize(clsReportParams* request, rpt::ReportDesign* d
         }
         return true;
     } catch (const std::exception& e) {
-        showFailure(QStringLiteral("clsRepStyleFixer :: Initialize: "), e);
+        keepFailure(QStringLiteral("clsRepStyleFixer :: Initialize: "), e);
         return false;
     }
 }
+
+void clsRepStyleFixer::keepFailure(const QString& prefix, const std::exception& e)
+{
+    m_failures << prefix + errorDescription(e);
+}
+
+QStringList clsRepStyleFixer::takeFailures() { return std::exchange(m_failures, QStringList()); }
 
 void clsRepStyleFixer::Clear()
 {
@@ -162,7 +166,7 @@ void clsRepStyleFixer::FixReport()
         ShowInGrayScale(m_request->m_bGrayScale);
         SwapOrgAndSynagogueTitles();
     } catch (const std::exception& e) {
-        showFailure(QStringLiteral("clsRepStyleFixer :: FixReport: "), e);
+        keepFailure(QStringLiteral("clsRepStyleFixer :: FixReport: "), e);
     }
 }
 
@@ -185,7 +189,7 @@ void clsRepStyleFixer::FlipReport()
         }
         mdlGUI::FlipRepControls(*m_design, width, groupWidth);
     } catch (const std::exception& e) {
-        showFailure(QStringLiteral("clsRepStyleFixer :: FlipReport: "), e);
+        keepFailure(QStringLiteral("clsRepStyleFixer :: FlipReport: "), e);
     }
 }
 
@@ -227,8 +231,7 @@ void clsRepStyleFixer::ShowInGrayScale(bool gray)
                 ShowBox(QLatin1String(name), true);
         }
     } catch (const std::exception& e) {
-        showFailure(QStringLiteral("clsRepStyleFixer :: ShowInGrayScale: "), e);
-        throw;
+        throw withContext(QStringLiteral("clsRepStyleFixer :: ShowInGrayScale: "), e);
     }
 }
 
@@ -306,7 +309,7 @@ void clsRepStyleFixer::UpdateFieldsLocations()
         for (const char* name : { "lblReportTitle", "lblUserSubTitle" })
             MoveBy(QLatin1String(name), halfShift, false);
     } catch (const std::exception& e) {
-        showFailure(QStringLiteral("clsRepStyleFixer :: UpdateFieldsLocations: ") + step + QStringLiteral(" - "), e);
+        keepFailure(QStringLiteral("clsRepStyleFixer :: UpdateFieldsLocations: ") + step + QStringLiteral(" - "), e);
     }
 }
 
@@ -342,7 +345,7 @@ void clsRepStyleFixer::UpdateOrientation()
             return;
         takeMarker(*titlesPoint);
     } catch (const std::exception& e) {
-        showFailure(QStringLiteral("clsRepStyleFixer :: UpdateOrientation: "), e);
+        keepFailure(QStringLiteral("clsRepStyleFixer :: UpdateOrientation: "), e);
     }
 }
 
@@ -364,7 +367,7 @@ void clsRepStyleFixer::ShowVerticalLines(bool show)
         if (ReportObject* first = find(QStringLiteral("DividerFirst")))
             first->Suppress = !show;
     } catch (const std::exception& e) {
-        showFailure(QStringLiteral("clsRepStyleFixer :: ShowVerticalLines: "), e);
+        keepFailure(QStringLiteral("clsRepStyleFixer :: ShowVerticalLines: "), e);
     }
 }
 
@@ -379,7 +382,7 @@ void clsRepStyleFixer::ShowHorizontalLines(bool show)
             }
         }
     } catch (const std::exception& e) {
-        showFailure(QStringLiteral("clsRepStyleFixer :: ShowHorizontalLines: "), e);
+        keepFailure(QStringLiteral("clsRepStyleFixer :: ShowHorizontalLines: "), e);
     }
 }
 
@@ -412,8 +415,7 @@ void clsRepStyleFixer::DistributeFields(
             next += pitch;
         }
     } catch (const std::exception& e) {
-        showFailure(QStringLiteral("clsRepStyleFixer :: DistributeFields: "), e);
-        throw;
+        throw withContext(QStringLiteral("clsRepStyleFixer :: DistributeFields: "), e);
     }
 }
 

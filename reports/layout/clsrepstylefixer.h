@@ -2,6 +2,9 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
+
+#include <exception>
 
 class clsReportParams;
 namespace rpt {
@@ -15,9 +18,11 @@ class ReportObject;
 // gives it the report fonts, prints it in grey when asked and folds an empty organisation title.
 //
 // Objects are addressed by name; an object that a design lacks is skipped, so one fixer serves
-// every design. Each step shows its own failure once (an OK box with an empty title, text
-// "clsRepStyleFixer :: <step>: <reason>") and the pass goes on as far as it can: the report is
-// always shown. FixReport changes the design in place and must run once per design.
+// every design. The fixer shows nothing: a failing step keeps its failure (text
+// "clsRepStyleFixer :: <step>: <reason>", a failure passed up from an inner step under the prefix
+// of each step it passed) and the pass goes on as far as it can, so the report is always shown;
+// the window that ran the report shows the kept failures once (takeFailures). FixReport changes
+// the design in place and must run once per design.
 class clsRepStyleFixer
 {
 public:
@@ -28,8 +33,11 @@ public:
     void FixReport();
     // Suppresses (show false) or shows the object of that name, of any kind; nothing when absent.
     void ShowBox(const QString& name, bool show);
+    // The failures kept since the last call, in the order they happened, and forgets them.
+    QStringList takeFailures();
 
 private:
+    void keepFailure(const QString& prefix, const std::exception& e);
     void FlipReport();
     void SwapOrgAndSynagogueTitles();
     void UpdateOrientation();
@@ -68,12 +76,14 @@ private:
 
     clsReportParams* m_request = nullptr;
     rpt::ReportDesign* m_design = nullptr;
+    QStringList m_failures;
 };
 
 namespace reportLayout {
 
 // The style step of a report run as the report generator takes it (clsReportGenerator::setDesignSteps):
-// one fixer, initialised with the request and the design, fixes the report.
+// one fixer, initialised with the request and the design, fixes the report, and its failures are
+// kept on the request for the window that ran the report (clsReportParams::takeFailures).
 void FixReportStyle(clsReportParams& request, rpt::ReportDesign& design);
 
 // Rounds to a whole number with halves to the even neighbour, as the report engine rounds twips.

@@ -877,6 +877,8 @@ void frmWizard::RunReport()
             layout.fixStyle ? layout.fixStyle : clsReportGenerator::DesignStep(reportLayout::FixReportStyle));
 
         const bool prepared = m_oReportGenerator.bPrepareGenRep(request, design.get(), true);
+        // A layout step that failed let the run go on: it is told before the report is shown.
+        mdlGUI::ShowFailures(request.takeFailures());
         if (!prepared && m_oReportGenerator.foundNoRows()) {
             MsgBoxEx(GetResString(2013), MsgBoxRtlFlags(mdlGUI::vbOKOnly), GetResString(11));
         } else if (prepared && chkOpenAsExcel->isChecked()) {
@@ -896,6 +898,7 @@ void frmWizard::RunReport()
         }
     } catch (const std::exception& e) {
         // The run failed: nothing is shown or opened, and the wizard keeps every choice.
+        mdlGUI::ShowFailures(request.takeFailures());
         mdlGUI::ShowFailure(errorDescription(e), mdlGUI::vbOKOnly, QString());
     }
 

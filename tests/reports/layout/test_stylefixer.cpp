@@ -198,7 +198,7 @@ TEST_F(StyleFixerTest, LandscapeMovesTheMarkersAndWidensThePage)
     EXPECT_TRUE(m_boxes.isEmpty());
 }
 
-TEST_F(StyleFixerTest, FailuresAreShownOnceAndTheRestStillRuns)
+TEST_F(StyleFixerTest, FailuresAreKeptForTheWindowAndTheRestStillRuns)
 {
     // An unknown paper: the markers stay, the columns spread to the portrait limit.
     ColumnDesign d(10500, 100, false);
@@ -206,15 +206,17 @@ TEST_F(StyleFixerTest, FailuresAreShownOnceAndTheRestStillRuns)
     r.m_lPageOrientation = Landscape;
     r.m_ePaperSize = 5;
     fix(r, *d.design);
-    ASSERT_EQ(m_boxes.size(), 1);
-    EXPECT_EQ(m_boxes[0], QStringLiteral("clsRepStyleFixer :: UpdateOrientation: Error: Not supported Page Size"));
+    const QStringList failures = r.takeFailures();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0], QStringLiteral("clsRepStyleFixer :: UpdateOrientation: Error: Not supported Page Size"));
+    EXPECT_TRUE(r.takeFailures().isEmpty()) << "taken once";
     EXPECT_EQ(d["titlesPoint"].Left, 10500);
     EXPECT_EQ(d["lblFieldTtl2"].right(), 10500 - 60);
     EXPECT_EQ(d["LogoPict"].Left, 9000 + 3300);
     EXPECT_EQ(d["lblFieldTtl1"].Font.name, QStringLiteral("David")) << "the fonts still run";
 
-    // A missing first column: the distribution's box and the column layout's box with its step.
-    m_boxes.clear();
+    // A missing first column: one failure, under the column layout's prefix with its step and
+    // then the distribution's.
     clsReportParams r2 = request(0, 2);
     ReportDesign empty;
     empty.addFormula(QStringLiteral("bIsRtl"));
@@ -222,18 +224,34 @@ TEST_F(StyleFixerTest, FailuresAreShownOnceAndTheRestStillRuns)
     ColumnDesign::add(s, ObjectKind::Box, "flipperPoint", 11000, 100);
     ColumnDesign::add(s, ObjectKind::Box, "titlesPoint", 10000, 100);
     fix(r2, empty);
-    ASSERT_EQ(m_boxes.size(), 2);
-    EXPECT_TRUE(m_boxes[0].startsWith(QStringLiteral("clsRepStyleFixer :: DistributeFields: ")));
-    EXPECT_TRUE(m_boxes[1].startsWith(
-        QStringLiteral("clsRepStyleFixer :: UpdateFieldsLocations: DistributeFields lblFieldTtl - ")));
+    const QStringList missing = r2.takeFailures();
+    ASSERT_EQ(missing.size(), 1) << missing.join('\n').toStdString();
+    EXPECT_EQ(missing[0],
+        QStringLiteral("clsRepStyleFixer :: UpdateFieldsLocations: DistributeFields lblFieldTtl - "
+                       "clsRepStyleFixer :: DistributeFields: Object variable or With block variable not set"));
 
     // A request-less fixer fails on its first access and changes nothing.
-    m_boxes.clear();
     clsRepStyleFixer fixer;
     EXPECT_FALSE(fixer.Initialize(nullptr, d.design.get()));
     fixer.FixReport();
-    ASSERT_EQ(m_boxes.size(), 1);
-    EXPECT_TRUE(m_boxes[0].startsWith(QStringLiteral("clsRepStyleFixer :: FixReport: ")));
+    const QStringList unset = fixer.takeFailures();
+    ASSERT_EQ(unset.size(), 1);
+    EXPECT_TRUE(unset[0].startsWith(QStringLiteral("clsRepStyleFixer :: FixReport: ")));
+    EXPECT_TRUE(fixer.takeFailures().isEmpty());
+
+    // A step that passes its failure up ends the pass there: greys that meet an object of the
+    // wrong kind leave the titles as they are, and the failure names both steps.
+    auto generic = reportDesigns::dsrGenericReport();
+    ColumnDesign::add(*generic->areas().front()->sections().front(), ObjectKind::Field, "TitlesBox", 0, 100);
+    clsReportParams grey = request(1, 0);
+    grey.m_bGrayScale = true;
+    fix(grey, *generic);
+    EXPECT_EQ(grey.takeFailures(),
+        QStringList { QStringLiteral("clsRepStyleFixer :: FixReport: clsRepStyleFixer :: ShowInGrayScale: "
+                                     "Object doesn't support this property or method") });
+    EXPECT_FALSE(generic->object(QStringLiteral("lblOrgName"))->Suppress);
+
+    EXPECT_TRUE(m_boxes.isEmpty()) << "the fixer shows nothing: " << m_boxes.join('\n').toStdString();
 }
 
 TEST_F(StyleFixerTest, ReportFontsTakeTheDeltaOfLanguageAndType)
@@ -307,8 +325,7 @@ TEST_F(StyleFixerTest, RightToLeftMirrorsAgainstTheAxisAfterTheColumns)
     EXPECT_EQ(d["lblFieldTtl2"].Left, 11100 - 5300 - 5140);
     EXPECT_EQ(d["titlesPoint"].Left, 10500) << "markers stay";
 
-    // A design without the axis: right-to-left formulas, objects unmirrored, one box.
-    m_boxes.clear();
+    // A design without the axis: right-to-left formulas, objects unmirrored, one failure.
     ReportDesign bare;
     bare.addFormula(QStringLiteral("bIsRtl"), QStringLiteral("False"));
     Section& s = bare.addArea(AreaKind::Details, QStringLiteral("D")).addSection(QStringLiteral("S"), 300);
@@ -317,8 +334,10 @@ TEST_F(StyleFixerTest, RightToLeftMirrorsAgainstTheAxisAfterTheColumns)
     fix(r1, bare);
     EXPECT_EQ(bare.formula(QStringLiteral("bIsRtl"))->Text, QStringLiteral("True"));
     EXPECT_EQ(o.Left, 100);
-    ASSERT_EQ(m_boxes.size(), 1);
-    EXPECT_TRUE(m_boxes[0].startsWith(QStringLiteral("clsRepStyleFixer :: FlipReport: ")));
+    const QStringList failures = r1.takeFailures();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].startsWith(QStringLiteral("clsRepStyleFixer :: FlipReport: ")));
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
 }
 
 TEST_F(StyleFixerTest, ReceiptAmountsAlignByDirection)

@@ -9,7 +9,9 @@
 #include "platform/db/jetdate.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
+#include "reports/layout/clsrepstylefixer.h"
 #include "reports/view/frmreportview.h"
+#include "reports/wizard/clsrepgenfldcomposer.h"
 #include "reports/wizard/frmwizard.h"
 #include "reports/wizard/reportsteps.h"
 
@@ -157,6 +159,39 @@ TEST_F(ReportSteps, AReceiptPreviewGoesThroughTheSharedComposerAndStyleFixer)
     ASSERT_TRUE(ltrNumber);
     EXPECT_NE(ltrNumber->rect.left(), sharedNumber->rect.left());
     EXPECT_EQ(readTexts(leftToRight).join(u'|').toStdString(), readTexts(shared).join(u'|').toStdString());
+}
+
+// A style step that fails lets the receipts run go on: the fixer itself shows nothing, the
+// failure is told once with its own text, and the receipts are still shown mirrored and in the
+// report fonts.
+TEST_F(ReportSteps, AFailingStyleStepIsToldOnceAndTheReceiptsAreStillShown)
+{
+    QStringList shownDuringTheFix;
+    frmProduceReceipts::setDesignSteps(
+        [](clsReportParams& request, rpt::ReportDesign& design) {
+            mdlReportComposer::composeDesign(request, design, [] { return frmProduceReceipts::today(); });
+        },
+        [&](clsReportParams& request, rpt::ReportDesign& design) {
+            // Greys that meet a title box of the wrong kind.
+            design.areas().front()->sections().front()->add(rpt::ObjectKind::Field, QStringLiteral("TitlesBox"));
+            request.m_bGrayScale = true;
+            reportLayout::FixReportStyle(request, design);
+            request.m_bGrayScale = false;
+            shownDuringTheFix = m_messages;
+        });
+    g_sRepFontName = QStringLiteral("DejaVu Serif");
+    m_messages.clear();
+    m_titles.clear();
+    const rpt::LaidOutReport shown = preview();
+    EXPECT_TRUE(shownDuringTheFix.isEmpty()) << shownDuringTheFix.join("\n").toStdString();
+    ASSERT_EQ(m_messages.size(), 1) << m_messages.join("\n").toStdString();
+    EXPECT_EQ(m_messages[0],
+        QStringLiteral("clsRepStyleFixer :: FixReport: clsRepStyleFixer :: ShowInGrayScale: "
+                       "Object doesn't support this property or method"));
+    EXPECT_EQ(m_titles[0], QString());
+    ASSERT_FALSE(shown.pages.empty());
+    for (const rpt::DrawItem* item : textItems(shown))
+        EXPECT_EQ(item->font.name, QStringLiteral("DejaVu Serif")) << item->text.toStdString();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // pages and print them to a PDF file.
 #include "../engine/enginefixture.h"
 #include "tests/support/application.h"
+#include "tests/support/globalsguard.h"
 
 #include "honours/honourfilters.h"
 #include "ledger/frmfilteraccountancy.h"
@@ -10,6 +11,7 @@
 #include "members/frmfilterpersonalevents.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
+#include "reports/layout/clsrepstylefixer.h"
 #include "reports/view/frmreportview.h"
 #include "reports/wizard/frmwizard.h"
 #include "seats/frmfilterseats.h"
@@ -79,6 +81,7 @@ protected:
 
     void TearDown() override
     {
+        frmWizard::setLayoutHooks({});
         frmFilterAccountancy::setToday(nullptr);
         EngineTest::TearDown();
     }
@@ -396,6 +399,46 @@ TEST_F(Wizard, AFailingStepIsToldOnceWithItsOwnText)
         EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
         EXPECT_EQ(m_shown.size() + (m_opened.isEmpty() ? 0 : 1), 1u);
     }
+}
+
+// A layout step that fails lets the run go on: the style fixer itself shows nothing, the other
+// steps still apply, its failure is told once with its own text, and the report is shown.
+TEST_F(Wizard, AFailingLayoutStepIsToldOnceAndTheReportIsStillShown)
+{
+    QStringList shownDuringTheFix;
+    QString fieldFont;
+    frmWizard::LayoutHooks hooks;
+    hooks.fixStyle = [&](clsReportParams& request, rpt::ReportDesign& design) {
+        // A paper the landscape markers do not know.
+        request.m_lPageOrientation = rpt::Landscape;
+        request.m_ePaperSize = 5;
+        reportLayout::FixReportStyle(request, design);
+        shownDuringTheFix = m_messages;
+        fieldFont = design.object(QStringLiteral("lblFieldData1"))->Font.name;
+    };
+    frmWizard::setLayoutHooks(hooks);
+    const testsupport::GlobalsGuard keep(g_sRepFontName);
+    g_sRepFontName = QStringLiteral("DejaVu Serif");
+    auto w = wizard();
+    w->show();
+    chooseType(*w, rtMembers);
+    m_messages.clear();
+    w->cmdNav[4]->click();
+    EXPECT_TRUE(shownDuringTheFix.isEmpty()) << shownDuringTheFix.join("\n").toStdString();
+    EXPECT_EQ(fieldFont, QStringLiteral("DejaVu Serif")) << "the report fonts still apply";
+    ASSERT_EQ(m_messages.size(), 1) << m_messages.join("\n").toStdString();
+    EXPECT_EQ(m_messages[0], QStringLiteral("clsRepStyleFixer :: UpdateOrientation: Error: Not supported Page Size"));
+    EXPECT_EQ(m_titles[0], QString());
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_GT(m_shown[0].records, 0);
+    EXPECT_TRUE(w->request().takeFailures().isEmpty()) << "told once";
+
+    // The next run without the failure tells nothing.
+    frmWizard::setLayoutHooks({});
+    m_messages.clear();
+    w->cmdNav[4]->click();
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
+    EXPECT_EQ(m_shown.size(), 2u);
 }
 
 TEST_F(Wizard, MembersListToASpreadsheet)
