@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "core/mdlmain.h"
 #include "core/msgbox.h"
+#include "tests/support/scriptedmsgbox.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,13 +24,6 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 class StartupFixture : public ::testing::Test
 {
 protected:
-    struct Box
-    {
-        QString prompt;
-        int style;
-        QString title;
-    };
-
     void SetUp() override
     {
         static int argc = 1;
@@ -52,10 +46,6 @@ protected:
         g_sLanguageCode.clear();
         mdlMain::resetForTests();
         mdlMain::startupSteps() = {};
-        m_previousHandler = mdlGUI::setMsgBoxHandler([this](const QString& p, int s, const QString& t) {
-            m_boxes.push_back({ p, s, t });
-            return mdlGUI::defaultButtonOf(s);
-        });
     }
 
     void TearDown() override
@@ -64,7 +54,6 @@ protected:
         mdlMain::startupSteps() = {};
         g_oIniFile.Clear();
         g_sLogFile.clear();
-        mdlGUI::setMsgBoxHandler(m_previousHandler);
         qputenv("XDG_RUNTIME_DIR", m_savedRuntime);
         qputenv("PATH", m_savedPath);
     }
@@ -102,8 +91,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    std::vector<Box> m_boxes;
-    mdlGUI::MsgBoxHandler m_previousHandler;
+    testsupport::ScriptedMsgBox m_boxes; // answered with each box's default button
     QByteArray m_savedRuntime;
     QByteArray m_savedPath;
 };

@@ -131,7 +131,7 @@ TEST_F(IniFile, MissingFileIsKeptToBeToldOnceUnlessSilent)
     EXPECT_EQ(failure->text, "ERROR: Ini file " + iniPath() + " cannot be found.");
     EXPECT_EQ(failure->title, "");
     EXPECT_FALSE(m_ini.takeFailure()) << "taken once";
-    EXPECT_TRUE(m_boxes.empty()) << "the command that read the file shows it";
+    EXPECT_TRUE(m_boxes.prompts.isEmpty()) << "the command that read the file shows it";
 
     IniFileWrapper silent;
     silent.Initialize(iniPath(), false, true);
@@ -157,7 +157,7 @@ TEST_F(IniFile, CreateNewMakesAnEmptyFileAfterTheMissingMessage)
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->text, "ERROR: New configuration file name    is not valid.");
     EXPECT_EQ(failure->title, mdlParashot::GetResString(11));
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_boxes.prompts.isEmpty());
 }
 
 TEST_F(IniFile, FailedWriteIsReportedAndLogged)

@@ -42,10 +42,10 @@ TEST_F(Startup, MissingIniFileShowsItsMessageAndEndsWithoutLogOrCleanup)
     recordSteps(calls);
     touchLayout("grid.txt");
     EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Ended);
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].prompt, "ERROR: Ini file " + iniPath() + " cannot be found.");
-    EXPECT_EQ(m_boxes[0].style, 0);
-    EXPECT_EQ(m_boxes[0].title, "");
+    ASSERT_EQ(m_boxes.count(), 1);
+    EXPECT_EQ(m_boxes.prompts[0], "ERROR: Ini file " + iniPath() + " cannot be found.");
+    EXPECT_EQ(m_boxes.styles[0], 0);
+    EXPECT_EQ(m_boxes.titles[0], "");
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_TRUE(g_sLogFile.isEmpty());
     EXPECT_TRUE(QFile::exists(path("prog/conf/ReportControlSettings/grid.txt")));
@@ -65,7 +65,7 @@ TEST_F(Startup, SuccessfulStartLogsEveryStepInOrderAndShowsTheMainWindow)
     recordSteps(calls);
 
     EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Running);
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_boxes.prompts.isEmpty());
     EXPECT_EQ(calls, QStringList({ "open", "splash", "parash", "conf", "unsplash", "main" }));
     EXPECT_EQ(g_sLogFile, log);
     const QString library = g_sProgramFolder + "/bin/HEB.dll";
@@ -101,10 +101,10 @@ TEST_F(Startup, DatabaseFailureShowsTheMessageThenCleansUpAndEnds)
     mdlMain::startupSteps().openDatabases = [&calls] { return calls << "open", false; };
 
     EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Ended);
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].prompt, "Error connecting to DB");
-    EXPECT_EQ(m_boxes[0].style, mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical)) << "right-to-left under the Hebrew UI";
-    EXPECT_EQ(m_boxes[0].title, "TheTamrel");
+    ASSERT_EQ(m_boxes.count(), 1);
+    EXPECT_EQ(m_boxes.prompts[0], "Error connecting to DB");
+    EXPECT_EQ(m_boxes.styles[0], mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical)) << "right-to-left under the Hebrew UI";
+    EXPECT_EQ(m_boxes.titles[0], "TheTamrel");
     EXPECT_EQ(calls, QStringList({ "open", "close" }));
     EXPECT_EQ(logTexts(log).last(), "InitTamrel: Connecting to databases");
 }
@@ -113,8 +113,8 @@ TEST_F(Startup, UnwiredDatabaseStepIsAFailureNotASuccess)
 {
     writeIni("[General]\n");
     EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Ended);
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].prompt, "Error connecting to DB");
+    ASSERT_EQ(m_boxes.count(), 1);
+    EXPECT_EQ(m_boxes.prompts[0], "Error connecting to DB");
 }
 
 TEST_F(Startup, StepErrorIsLoggedUnloadsTheSplashAndEndsWithoutCleanup)
@@ -128,9 +128,9 @@ TEST_F(Startup, StepErrorIsLoggedUnloadsTheSplashAndEndsWithoutCleanup)
     EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Failed);
     EXPECT_EQ(calls, QStringList({ "open", "splash", "unsplash" }));
     EXPECT_EQ(logTexts(log).last(), "Init tamrel failed, reason: no calendar");
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_TRUE(m_boxes[0].prompt.contains("-1"));
-    EXPECT_TRUE(m_boxes[0].prompt.endsWith("no calendar"));
+    ASSERT_EQ(m_boxes.count(), 1);
+    EXPECT_TRUE(m_boxes.prompts[0].contains("-1"));
+    EXPECT_TRUE(m_boxes.prompts[0].endsWith("no calendar"));
 }
 
 TEST_F(Startup, LanguageFlagsFollowTheTrimmedUpperCodeAndTheLibraryTheStoredOne)
@@ -172,10 +172,10 @@ TEST_F(Startup, UnknownLanguageCodeIsRefusedNamingTheMissingLibrary)
     recordSteps(calls);
     EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Failed);
     EXPECT_EQ(g_hLangDll, nullptr);
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_TRUE(m_boxes[0].prompt.contains(QDir::toNativeSeparators(path("prog/bin/XYZ.dll"))))
-        << m_boxes[0].prompt.toStdString();
-    EXPECT_TRUE(m_boxes[0].prompt.contains("LanguageCode"));
+    ASSERT_EQ(m_boxes.count(), 1);
+    EXPECT_TRUE(m_boxes.prompts[0].contains(QDir::toNativeSeparators(path("prog/bin/XYZ.dll"))))
+        << m_boxes.prompts[0].toStdString();
+    EXPECT_TRUE(m_boxes.prompts[0].contains("LanguageCode"));
     EXPECT_FALSE(calls.contains("open")) << "nothing is opened without the UI texts";
     EXPECT_FALSE(calls.contains("main"));
 }
@@ -249,7 +249,7 @@ TEST_F(Startup, SecondCopyStopsSilentlyRaisesTheFirstAndKeepsItsLayouts)
     recordSteps(calls);
 
     EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Ended);
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_boxes.prompts.isEmpty());
     EXPECT_EQ(calls, QStringList({ "close" })); // the clean-up ran, nothing else
     EXPECT_TRUE(QFile::exists(path("prog/conf/ReportControlSettings/running-copy.txt")));
     EXPECT_FALSE(logTexts(log).contains("InitTamrel: Connecting to databases"));
