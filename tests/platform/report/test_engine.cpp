@@ -2,9 +2,9 @@
 
 #include "platform/report/formula.h"
 #include "platform/report/reportengine.h"
+#include "tests/support/guiapplication.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSet>
@@ -339,10 +339,7 @@ TEST(ReportEngine, RightToLeftTextIsRightAlignedAndNumbersStayLeftToRight)
 
 TEST(ReportEngine, PdfSinkWritesEveryPage)
 {
-    static int argc = 1;
-    static char arg0[] = "test";
-    static char* argv[] = { arg0, nullptr };
-    static QGuiApplication app(argc, argv);
+    testsupport::ensureGuiApp();
     ReportFixtureDb db;
     fillLedger(db);
     auto design = ledgerDesign(db.path(), 6000);
@@ -542,10 +539,7 @@ testing::AssertionResult alike(const QImage& actual, const QImage& expected)
 // items (painted from what the first one measured) paints exactly the same.
 TEST(ReportEngine, PaintedPageMatchesItsReferenceImage)
 {
-    static int argc = 1;
-    static char arg0[] = "test";
-    static char* argv[] = { arg0, nullptr };
-    static QGuiApplication app(argc, argv);
+    testsupport::ensureGuiApp();
     LaidOutReport report = referencePage();
     report.pages.push_back(report.pages[0]);
     const QImage first = painted(report, 0);
@@ -568,10 +562,7 @@ TEST(ReportEngine, PaintedPageMatchesItsReferenceImage)
 // cover the text under them.
 TEST(ReportEngine, WhatFollowsATextIsPaintedAboveIt)
 {
-    static int argc = 1;
-    static char arg0[] = "test";
-    static char* argv[] = { arg0, nullptr };
-    static QGuiApplication app(argc, argv);
+    testsupport::ensureGuiApp();
     LaidOutReport report;
     report.pageWidth = 6000;
     report.pageHeight = 6000;
@@ -618,10 +609,7 @@ TEST(ReportEngine, WhatFollowsATextIsPaintedAboveIt)
 // of another pen stays apart.
 TEST(ReportEngine, RowRulesPaintAsTheirColumnsLines)
 {
-    static int argc = 1;
-    static char arg0[] = "test";
-    static char* argv[] = { arg0, nullptr };
-    static QGuiApplication app(argc, argv);
+    testsupport::ensureGuiApp();
     auto page = [](bool byRow) {
         LaidOutReport report;
         report.pageWidth = 6000;

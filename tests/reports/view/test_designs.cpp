@@ -3,6 +3,7 @@
 #include "platform/report/formula.h"
 #include "platform/report/reportmirror.h"
 #include "reports/view/reportdesigns.h"
+#include "tests/support/guiapplication.h"
 
 #include <QGuiApplication>
 
@@ -126,14 +127,7 @@ void fillRows(ReportDesign& design, ReportFixtureDb& db, int rows)
     }
 }
 
-QGuiApplication& app()
-{
-    static int argc = 1;
-    static char arg0[] = "test";
-    static char* argv[] = { arg0, nullptr };
-    static QGuiApplication a(argc, argv);
-    return a;
-}
+QGuiApplication& app() { return *testsupport::ensureGuiApp(); }
 
 } // namespace
 
