@@ -40,7 +40,9 @@ void BM_LoadMembersList_Ours(benchmark::State& state)
     list.show();
     bench::timed(state, g_timings, "members list loaded and painted/ours", [&] {
         list.LoadData(false);
-        QApplication::processEvents(); // the grid paints its rows
+        QApplication::processEvents(); // the grid paints its first screen
+        while (!list.fullyLoaded()) // and reads the rest after it, as the baseline reads every row
+            QApplication::processEvents();
     });
     state.counters["rows"] = list.grid()->rowCount();
 }
@@ -58,6 +60,8 @@ void BM_ReloadAfterEdit_Ours(benchmark::State& state)
             { QStringLiteral("Edited%1").arg(n), 1 + n % g_members });
         list.LoadData(true);
         QApplication::processEvents();
+        while (!list.fullyLoaded())
+            QApplication::processEvents();
     });
 }
 
