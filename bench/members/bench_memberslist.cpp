@@ -24,7 +24,7 @@ bench::OpenSynagogue* g_synagogue = nullptr;
 constexpr int kColumns = 8;
 const char* const kList
     = "SELECT MemberID, Family, FirstName, Nickname, TelHome, MobilePhone, Email, Gender FROM Members "
-      "ORDER BY Family COLLATE NOCASE ASC";
+      "WHERE MembershipTypeID<>2 ORDER BY Family COLLATE NOCASE ASC";
 
 members::MembersContext context()
 {
