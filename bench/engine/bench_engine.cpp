@@ -1,8 +1,8 @@
 // The report engine on a generated synagogue of 5,000 members and 200,000 movements: the fill of
 // each working table beside a bare INSERT INTO ... SELECT of the same source rows in plain SQLite,
-// and the spreadsheet of every ledger row beside the same cells written by libxlsxwriter straight
-// from a plain SQLite query. Each figure is the median of several runs; the program prints both
-// sides and their ratio.
+// and the spreadsheet of every ledger row (our own workbook writer) beside the same cells written by
+// libxlsxwriter straight from a plain SQLite query. Each figure is the median of several runs; the
+// program prints both sides and their ratio.
 //
 //   bench_engine [--members=N] [runs] [report type ...] [sheet] [rows]
 //
@@ -24,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -215,9 +216,12 @@ int main(int argc, char** argv)
     generator.bPrepareGenRep(ledger, nullptr, true);
     const int ledgerRows = mdlDB::lngClearNull(*gdbReports->lookup("Select Count(*) from AccountancyReport"), 0);
     std::vector<double> ours, bare;
+    qint64 oursBytes = 0, bareBytes = 0;
+    std::printf("\n%s\n", bench::loadAverageText().toUtf8().constData());
     for (int r = 0; r < runs; ++r) {
         QString path;
         ours.push_back(seconds([&] { path = generator.OpenRsInExcel(ledger, "ledger"); }));
+        oursBytes = QFileInfo(path).size();
         QFile::remove(path);
         bare.push_back(seconds([&] {
             const QString file = dir.filePath("plain.xlsx");
@@ -247,11 +251,15 @@ int main(int argc, char** argv)
             }
             sqlite3_finalize(st);
             workbook_close(wb);
+            bareBytes = QFileInfo(file).size();
             QFile::remove(file);
         }));
     }
-    std::printf("\n%-28s %12.3f %12.3f %8.1f %8d\n", "spreadsheet of the ledger", median(ours), median(bare),
+    std::printf("%-28s %12s %12s %8s %8s\n", "", "ours s", "libxlsxw. s", "ratio", "rows");
+    std::printf("%-28s %12.3f %12.3f %8.2f %8d\n", "spreadsheet of the ledger", median(ours), median(bare),
         median(ours) / median(bare), ledgerRows);
+    std::printf("%-28s %12.1f %12.1f\n", "file size MB", oursBytes / 1e6, bareBytes / 1e6);
+    std::printf("%s\n", bench::loadAverageText().toUtf8().constData());
     sqlite3_close(plain);
     g_oAppConf.reset();
     mdlDB::CloseMainDatabase();

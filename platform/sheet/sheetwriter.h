@@ -22,10 +22,12 @@ struct Column
     ColumnKind kind = ColumnKind::Text;
 };
 
-// Writes one worksheet: a bold title row, then one row per addRow, in order. Rows are streamed to
-// a temporary file beside the target, so memory stays flat for large tables; close() estimates the
-// column widths from the texts written, finishes the workbook and moves it into place. Nothing is
-// left at the target path unless close() returns true.
+// Writes one worksheet of an .xlsx workbook: a bold title row, then one row per addRow, in order.
+// Rows are compressed as they come (by helper threads) into a temporary file beside the target, so
+// memory stays flat for large tables; close() estimates the column widths from the texts written,
+// finishes the workbook and moves it into place. Nothing is left at the target path unless close()
+// returns true. A sheet holds at most 1,048,576 rows (the title row included) and 16,384 columns;
+// more fail at close().
 class SheetWriter
 {
 public:

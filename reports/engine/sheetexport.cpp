@@ -133,8 +133,9 @@ QString clsReportGenerator::OpenRsInExcel(const clsReportParams& opRepParams, co
                 writer.addRow(cells);
             }
         } catch (const db::DbError& e) {
-            // The sheet keeps its title row.
+            // A sheet cut short is no export: the writer leaves no file, and the error is reported.
             mdlPublic::WriteLog(QStringLiteral("clsReportGenerator :: OpenRsInExcel: ") + e.description());
+            throw ReportError(e.description());
         }
         QString error;
         if (!writer.close(&error))

@@ -4,6 +4,7 @@
 #include "core/texts.h"
 #include "platform/sheet/xlsxreader.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -95,8 +96,20 @@ TEST_F(Spreadsheet, MoneyHasTwoDecimalsAndDatesAreDates)
     EXPECT_DOUBLE_EQ(rows[1].toArray()[amount].toDouble(), -100) << "descending: -100 first";
     EXPECT_DOUBLE_EQ(rows[3].toArray()[amount].toDouble(), -300);
     EXPECT_EQ(book["formats"].toArray()[amount].toString(), "#,##0.00");
-    if (date >= 0)
+    if (date >= 0) {
         EXPECT_TRUE(rows[1].toArray()[date].toString().startsWith("2023-07-01"));
+    }
+}
+
+TEST_F(Spreadsheet, ARowsQueryThatFailsIsReportedAndLeavesNoFile)
+{
+    clsReportParams r = request(rtAccountancy);
+    for (const auto& [index, def] : g_oAppConf->GetReportFields(rtAccountancy))
+        r.SelColumns().Add(index, index);
+    ASSERT_TRUE(run(r));
+    r.SortCriteria().Add("NoSuchColumn", 0);
+    EXPECT_THROW(m_generator.OpenRsInExcel(r, "movements"), std::exception);
+    EXPECT_TRUE(QDir(clsReportGenerator::spreadsheetFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 } // namespace
