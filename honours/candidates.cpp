@@ -731,8 +731,7 @@ void Run::writeRow(
         set(cParashaID, r.parashaId);
         set(cTransParashaID, r.transParashaId);
         set(cParashaDate, r.parashaDate);
-        m_rows.setValue(
-            QStringLiteral("HowBeforeShabatotAlia"), weeksSinceLastAliya(r.shabbat, m.id).value_or(kNoAliya));
+        set(cHowBeforeShabatotAlia, weeksSinceLastAliya(r.shabbat, m.id).value_or(kNoAliya));
         int weeks = 0;
         const int future = futurePersonalEvents(m, r.shabbat.addDays(-1), weeks);
         set(cFutureAliotRest, future);
@@ -954,7 +953,8 @@ CandidatesResult Run::run()
     CandidatesResult result;
     load();
     db::WriteTransaction txn(m_main);
-    m_rows = m_reports.OpenRecordset(QStringLiteral("Select * from AliaPretendersReport where 1=2"));
+    // The rows are written and not kept: the run only adds them.
+    m_rows = m_reports.OpenAppendOnly(QStringLiteral("AliaPretendersReport"));
     for (int c = 0; c < cColumnCount; ++c) {
         m_column[c] = m_rows.fieldIndex(QLatin1String(kColumnNames[c]));
         if (m_column[c] < 0)

@@ -36,13 +36,8 @@ Vemora& calendarObject(int which)
     return *objects[which];
 }
 
-QVariant anniversary(const QVariant& dateValue, int yearsToAdd, int adarCustom, bool withCustom, QDate today)
+QDate anniversaryDay(const QDate& eventDay, bool evening, int yearsToAdd, int adarCustom, bool withCustom, QDate today)
 {
-    QDate eventDay;
-    bool evening = false;
-    if (!readDateValue(dateValue, eventDay, evening))
-        return QVariant();
-
     Vemora& event = calendarObject(0);
     Vemora& target = calendarObject(1);
     event.setCivilDate(eventDay);
@@ -64,9 +59,18 @@ QVariant anniversary(const QVariant& dateValue, int yearsToAdd, int adarCustom, 
         AdjustHebrewAnniversaryDay(day, month, target.YearIndex());
         target.SetHebrewDate(day, month, target.HebrewYear());
     }
+    return target.civilDate();
+}
+
+QVariant anniversary(const QVariant& dateValue, int yearsToAdd, int adarCustom, bool withCustom, QDate today)
+{
+    QDate eventDay;
+    bool evening = false;
+    if (!readDateValue(dateValue, eventDay, evening))
+        return QVariant();
     // The midnight of the day as the database layer keeps it made: a local time made anew asks
     // the C library for the time zone each time.
-    return db::fromSerial(db::toSerial(target.civilDate()));
+    return db::fromSerial(db::toSerial(anniversaryDay(eventDay, evening, yearsToAdd, adarCustom, withCustom, today)));
 }
 
 } // namespace
@@ -89,6 +93,14 @@ QVariant GetNextHebrewAnniversary(const QVariant& dateValue, int yearsToAdd, QDa
 QVariant GetNextHebrewAnniversaryEx(const QVariant& dateValue, int yearsToAdd, int adarCustom, QDate today)
 {
     return anniversary(dateValue, yearsToAdd, adarCustom, true, today);
+}
+
+QDate NextHebrewAnniversaryDay(
+    const QDate& eventDay, bool evening, int yearsToAdd, int adarCustom, bool withCustom, QDate today)
+{
+    if (!eventDay.isValid())
+        return QDate();
+    return anniversaryDay(eventDay, evening, yearsToAdd, adarCustom, withCustom, today);
 }
 
 void AdjustHebrewAnniversaryDay(int& day, int& month, int yearType)

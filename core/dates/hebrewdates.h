@@ -24,6 +24,12 @@ QVariant GetNextHebrewAnniversary(const QVariant& dateValue, int yearsToAdd, QDa
 // names (AdarFirst or AdarSecond); AdarBoth keeps the plain rule (Adar II).
 QVariant GetNextHebrewAnniversaryEx(const QVariant& dateValue, int yearsToAdd, int adarCustom, QDate today = QDate());
 
+// The same anniversary of a calendar day (evening: the value was at 23:00) as a plain date;
+// withCustom applies adarCustom as GetNextHebrewAnniversaryEx does. For callers that place
+// thousands of dates read as day numbers.
+QDate NextHebrewAnniversaryDay(
+    const QDate& eventDay, bool evening, int yearsToAdd, int adarCustom, bool withCustom, QDate today = QDate());
+
 // Moves a day the year type lacks onto one it has: 30 Kislev of a short-Kislev year and 30
 // Heshvan of a year without a long Heshvan become the 29th; month 12 of a common year (types 1-7)
 // becomes 13. Stops at the first rule that changes the day.

@@ -260,13 +260,54 @@ bool IsAdoRecordInLockedYear(const db::Recordset* row) { return IsRecordInLocked
 
 // ---- the scratch table ----------------------------------------------------------------------
 
+namespace {
+
+// True when the table exists with exactly the definition's columns, names and types.
+bool hasColumnsOf(db::Database* database, const db::TableDef& definition)
+{
+    if (!database)
+        return false;
+    try {
+        if (!database->tableExists(definition.name))
+            return false;
+        const db::Recordset shape = database->OpenSnapshot(
+            QStringLiteral("Select * from [") + definition.name + QStringLiteral("] where 1=2"));
+        if (shape.fieldCount() != int(definition.fields.size()))
+            return false;
+        for (int i = 0; i < shape.fieldCount(); ++i) {
+            const db::FieldInfo& field = shape.fieldInfo(i);
+            if (field.name.compare(definition.fields[i].name, Qt::CaseInsensitive) != 0
+                || field.type != definition.fields[i].type)
+                return false;
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
 void ClearTmpReportTables()
 {
     mdlPublic::WriteLog(QStringLiteral("Clear Temporal Report Tables"));
     const std::optional<db::TableDef> definition = CreateTmpTables();
     mdlPublic::WriteLog(QStringLiteral("Create Temporal Table ") + g_sReportTmpTable);
-    if (definition)
-        RecreateTable(g_sReportTmpTable, gdbMain.get(), *definition);
+    if (!definition)
+        return;
+    // A scratch table of the right columns is emptied where it holds rows and otherwise left as
+    // it is: dropping and making it anew would write the main database twice before every report.
+    if (hasColumnsOf(gdbMain.get(), *definition)) {
+        const QString table = u'[' + g_sReportTmpTable + u']';
+        try {
+            if (gdbMain->lookup(QStringLiteral("Select 1 from ") + table + QStringLiteral(" LIMIT 1")))
+                gdbMain->Execute(QStringLiteral("Delete * from ") + table);
+            return;
+        } catch (const std::exception&) {
+            // made anew below
+        }
+    }
+    RecreateTable(g_sReportTmpTable, gdbMain.get(), *definition);
 }
 
 std::optional<db::TableDef> CreateTmpTables()

@@ -75,6 +75,28 @@ TEST_F(HebrewDates, AdarOfACommonYearInALeapYearFollowsTheCustom)
         adarI); // 14 Adar I 5784
 }
 
+TEST_F(HebrewDates, PlainDayFormAgreesWithTheValueForm)
+{
+    // Every day of two years with leap and common Adars, at midnight and in the evening, this
+    // year and the next, with each custom and without one.
+    const QDate today(2024, 1, 15);
+    for (QDate day(2023, 1, 1); day <= QDate(2024, 12, 31); day = day.addDays(1)) {
+        for (int hour : { 0, 23 }) {
+            const QVariant value = at(day.year(), day.month(), day.day(), hour);
+            for (int years : { 0, 1 }) {
+                ASSERT_EQ(mdlPublic::NextHebrewAnniversaryDay(day, hour == 23, years, 0, false, today),
+                    dateOf(mdlPublic::GetNextHebrewAnniversary(value, years, today)))
+                    << qPrintable(day.toString(Qt::ISODate)) << ' ' << hour << ' ' << years;
+                for (int custom : { mdlPublic::AdarBoth, mdlPublic::AdarFirst, mdlPublic::AdarSecond })
+                    ASSERT_EQ(mdlPublic::NextHebrewAnniversaryDay(day, hour == 23, years, custom, true, today),
+                        dateOf(mdlPublic::GetNextHebrewAnniversaryEx(value, years, custom, today)))
+                        << qPrintable(day.toString(Qt::ISODate)) << ' ' << hour << ' ' << years << ' ' << custom;
+            }
+        }
+    }
+    EXPECT_FALSE(mdlPublic::NextHebrewAnniversaryDay(QDate(), false, 0, 0, false, today).isValid());
+}
+
 TEST(AdjustHebrewAnniversaryDay, MovesOnlyDaysTheYearTypeLacks)
 {
     const struct

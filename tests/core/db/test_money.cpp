@@ -255,6 +255,22 @@ TEST_F(MoneyTest, ScratchTableIsMadeAnewAndEmpty)
     ASSERT_EQ(fields.fieldCount(), 3);
     EXPECT_EQ(fields.fieldInfo(0).name, QStringLiteral("Key"));
     EXPECT_TRUE(fields.fieldInfo(2).type == db::FieldType::Long);
+    // An empty table of the right columns stays; one of other columns or types is made anew.
+    ClearTmpReportTables();
+    EXPECT_EQ(fields.fieldCount(), 3);
+    for (const char* other : { "CREATE TABLE ___tmpKeyValueTable (Key INTEGER, Value1 INTEGER)",
+             "CREATE TABLE ___tmpKeyValueTable (Key INTEGER, Value1 INTEGER, Value2 VARCHAR(10))",
+             "CREATE TABLE ___tmpKeyValueTable (Key INTEGER, Value1 INTEGER, Other INTEGER)" }) {
+        gdbMain->dropTable(QStringLiteral("___tmpKeyValueTable"));
+        gdbMain->Execute(QString::fromLatin1(other));
+        gdbMain->Execute(QStringLiteral("INSERT INTO ___tmpKeyValueTable (Key) VALUES (1)"));
+        ClearTmpReportTables();
+        db::Recordset remade = gdbMain->OpenSnapshot(QStringLiteral("Select * from ___tmpKeyValueTable"));
+        ASSERT_EQ(remade.fieldCount(), 3) << other;
+        EXPECT_EQ(remade.fieldInfo(2).name, QStringLiteral("Value2")) << other;
+        EXPECT_TRUE(remade.fieldInfo(2).type == db::FieldType::Long) << other;
+        EXPECT_TRUE(remade.Eof()) << other;
+    }
     EXPECT_TRUE(m_messages.isEmpty());
 }
 
