@@ -438,12 +438,12 @@ struct SheetWriter::Impl
         measure(column, shown);
     }
 
-    // Dates from 1 January 1900 to the year 9999 are day numbers, counted as the spreadsheet
-    // programs count them (from 30 December 1899, with a 29 February 1900 that never was, so one day
-    // fewer before March 1900); other dates are written as texts in the same form.
+    // Dates from 1 March 1900 to the year 9999 are day numbers counted from 30 December 1899. The
+    // file format's count of earlier days has a 29 February 1900 that never was, which spreadsheet
+    // programs read apart, and it has no days before 1900: such dates are texts in the same form.
     void writeDate(size_t column, QDate date, QTime time)
     {
-        static const QDate epoch(1899, 12, 30), first(1900, 1, 1), march1900(1900, 3, 1), last(9999, 12, 31);
+        static const QDate epoch(1899, 12, 30), first(1900, 3, 1), last(9999, 12, 31);
         const bool withTime = time != QTime(0, 0);
         if (date < first || date > last) {
             writeText(column,
@@ -452,9 +452,8 @@ struct SheetWriter::Impl
                 Plain);
             return;
         }
-        const double day = double(epoch.daysTo(date) - (date < march1900 ? 1 : 0));
-        writeNumber(column, day + time.msecsSinceStartOfDay() / 86400000.0, withTime ? DateTimeStyle : DateStyle,
-            withTime ? 16 : 10);
+        writeNumber(column, double(epoch.daysTo(date)) + time.msecsSinceStartOfDay() / 86400000.0,
+            withTime ? DateTimeStyle : DateStyle, withTime ? 16 : 10);
     }
 
     void writeValue(size_t c, const QVariant& v);

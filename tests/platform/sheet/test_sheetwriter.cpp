@@ -171,7 +171,7 @@ TEST(SheetWriter, TextsKeepEveryCharacterXmlCanHoldAndFitACell)
     }
 }
 
-TEST(SheetWriter, DatesFrom1900AreDatesAndOthersTextsMoneyKeepsItsValue)
+TEST(SheetWriter, DatesFromMarch1900AreDatesAndOthersTextsMoneyKeepsItsValue)
 {
     struct DateCase
     {
@@ -181,10 +181,10 @@ TEST(SheetWriter, DatesFrom1900AreDatesAndOthersTextsMoneyKeepsItsValue)
     };
     const QString day = "dd/mm/yyyy", minute = "dd/mm/yyyy hh:mm";
     const std::vector<DateCase> dates = {
-        { QDateTime(QDate(1900, 1, 1), QTime(0, 0)), "1900-01-01T00:00:00", day },
-        { QDateTime(QDate(1900, 2, 28), QTime(0, 0)), "1900-02-28T00:00:00", day },
-        { QDate(1900, 2, 28), "1900-02-28T00:00:00", day },
         { QDateTime(QDate(1900, 3, 1), QTime(0, 0)), "1900-03-01T00:00:00", day },
+        { QDate(1900, 3, 1), "1900-03-01T00:00:00", day },
+        { QDateTime(QDate(1900, 2, 28), QTime(0, 0)), "28/02/1900", "General" },
+        { QDateTime(QDate(1900, 1, 1), QTime(0, 0)), "01/01/1900", "General" },
         { QDateTime(QDate(2024, 2, 29), QTime(23, 0)), "2024-02-29T23:00:00", minute },
         { QDateTime(QDate(9999, 12, 31), QTime(0, 0)), "9999-12-31T00:00:00", day },
         { QDateTime(QDate(1899, 12, 31), QTime(0, 0)), "31/12/1899", "General" },
