@@ -18,6 +18,7 @@
 #include "core/inifilewrapper.h"
 #include "core/parashot/parashot.h"
 #include "core/texts.h"
+#include "platform/db/jetdate.h"
 #include "platform/win/module.h"
 #include "reports/engine/clsreportgenerator.h"
 #include "reports/engine/reporttranslate.h"
@@ -75,7 +76,47 @@ struct Case
     int type;
     const char* name;
     QString bareSource; // the plain SQL of the same source rows
+    QString bareStatements = {}; // when set, the whole plain fill instead of a copy of bareSource
 };
+
+// Every member's balance (payments less debts of all time), as plain SQL computes it.
+const QString kBalances = QStringLiteral(
+    "(select MemberID as BalanceMember, round(sum(case when TransactionID = 5 then -Amount else Amount end), 2) as "
+    "Balance from Accountancy where MemberID is not null and Amount is not null and IsDeleted = 0 and TransactionID "
+    "in (3, 4, 5) group by MemberID) as B on B.BalanceMember = M.MemberID");
+
+// The accounting summary of a period [from, to) in plain SQL: one line per member, per other
+// source and type, with the member's balance, and the opening line of what came before (by one
+// pass over the ledger: its indexes by date would visit most rows one by one).
+QString summaryStatements(const QDate& from, const QDate& to)
+{
+    const QString f = QString::number(db::toSerial(from)), t = QString::number(db::toSerial(to));
+    const QString period = QStringLiteral("((TransactionDate >= %1 and TransactionDate < %2) or (PayDate >= %1 and "
+                                          "PayDate < %2))")
+                               .arg(f, t);
+    const auto sumOf
+        = [](const QString& when) { return QStringLiteral("sum(case when %1 then Amount else 0 end)").arg(when); };
+    // The period's movements first: the ledger's index by member would otherwise lead the scan.
+    return QStringLiteral("insert into reports.AccountingSummaryReport (MemberID, TransactionID, DonatDebit, DebitTax, "
+                          "DonatPaid, TaxPaid, HowDonatPaid, HowPaid, HowSuspend, HowIncome, HowOutcome, HowInvested, "
+                          "SignedBalance, Balance, ShowThisRow, DisplayPriority) with P as materialized (select "
+                          "MemberID, MemberName, TransactionID, Amount, HasReceipt, CheckExpirationDate from "
+                          "Accountancy where IsDeleted = 0 and ")
+        + period + QStringLiteral(") select M.MemberID, case when M.MemberID is null then M.TransactionID end, ")
+        + sumOf("TransactionID = 5 and not HasReceipt") + ", " + sumOf("TransactionID = 5 and HasReceipt") + ", "
+        + sumOf("TransactionID = 3") + ", " + sumOf("TransactionID = 4") + ", " + sumOf("TransactionID = 9") + ", "
+        + sumOf("TransactionID in (3, 4, 9)") + ", " + sumOf("TransactionID in (3, 4) and CheckExpirationDate >= " + t)
+        + ", " + sumOf("MemberID is null and TransactionID in (1, 8)") + ", "
+        + sumOf("MemberID is null and TransactionID in (2, 7)") + ", " + sumOf("MemberID is null and TransactionID = 6")
+        + ", sum(case when TransactionID in (1, 3, 4, 8, 9) then Amount when TransactionID in (2, 6, 7) then -Amount "
+          "else 0 end), B.Balance, -1, case when M.MemberID is null then 1 else 0 end from P as M left join "
+        + kBalances
+        + " group by M.MemberID, case when M.MemberID is null then M.MemberName end, case when M.MemberID is null then "
+          "M.TransactionID end; insert into reports.AccountingSummaryReport (HowRestBefore, ShowThisRow, "
+          "DisplayPriority) select sum(case when TransactionID in (1, 3, 4, 9) then Amount when TransactionID in (2, "
+          "6) then -Amount else 0 end), 0, 20000 from Accountancy where IsDeleted = 0 and (+PayDate < "
+        + f + " or +TransactionDate < " + f + ") and not ifnull(" + period + ", 0);";
+}
 
 } // namespace
 
@@ -131,20 +172,38 @@ int main(int argc, char** argv)
     const QString to = QStringLiteral("%1-01-01").arg(2025);
     std::printf("\n%-28s %12s %12s %8s %8s\n", "working table (type)", "ours s", "bare s", "ratio", "rows");
     const std::vector<Case> cases = {
-        { 0, "members list", "select * from Members" },
-        { 1, "member cards", "select * from Members" },
-        { 2, "member details sheet", "select * from Members" },
-        { 3, "address labels", "select * from Members" },
+        // The members reports: the members with their balances, the spouse's father's name, and
+        // for the list and the labels the spouse's mobile and mail, as ours computes them.
+        { 0, "members list",
+            "select M.*, T.FatherName as SpouseFatherName, coalesce(B.Balance, 0) as Balance, SP.MobilePhone as "
+            "SpouseMobile, SP.Email as SpouseEmail from Members as M left join Members as T on M.SpouseID = "
+            "T.MemberID left join "
+                + kBalances + " left join Members as SP on M.marrid = 1 and SP.MemberID = M.SpouseID" },
+        { 1, "member cards", "select M.*, coalesce(B.Balance, 0) as Balance from Members as M left join " + kBalances },
+        // The sheet: each member with the spouse's particulars.
+        { 2, "member details sheet",
+            "select M.*, SP.FirstName as SpFirstName, SP.MidName as SpMidName, SP.NickName as SpNickName, SP.ID as "
+            "SpID, SP.BirthdayDate as SpBirthdayDate, SP.MobilePhone as SpMobilePhone, SP.Email as SpEmail, SP.TelWork "
+            "as SpTelWork, SP.FatherName as SpFatherName, SP.MotherName as SpMotherName from Members as M left join "
+            "Members as SP on M.marrid in (1, 3) and SP.MemberID = M.SpouseID" },
+        { 3, "address labels",
+            "select M.*, coalesce(B.Balance, 0) as Balance, SP.MobilePhone as SpouseMobile, SP.Email as SpouseEmail "
+            "from Members as M left join "
+                + kBalances + " left join Members as SP on M.marrid = 1 and SP.MemberID = M.SpouseID" },
         { 4, "accountancy movements", "select * from Accountancy where IsDeleted=0" },
         { 5, "personal accountancy", "select * from Accountancy where IsDeleted=0 and TransactionID not in (7, 8)" },
-        { 6, "accounting summary", "select * from Accountancy where IsDeleted=0" },
+        { 6, "accounting summary", "select * from Accountancy where IsDeleted=0",
+            summaryStatements(QDate(2024, 1, 1), QDate(2025, 1, 1)) },
         { 7, "aliya candidates", "select * from Members where Gender <> 0" },
-        { 8, "honours given", "select * from AliyotMgmt" },
+        { 8, "honours given",
+            "select A.*, M.MembershipTypeID from AliyotMgmt as A left join Members as M on A.MemberID = M.MemberID" },
         { 9, "yearly list by portion", "select * from Members where Gender <> 0" },
         { 10, "personal events", "select * from Members where MembershipTypeID <> 2" },
         { 12, "portions of a year", "select * from Members where 1=2" },
         { 13, "festivals of a year", "select * from Members where 1=2" },
-        { 14, "seats", "select * from Seat" },
+        { 14, "seats",
+            "select S.*, (M.Family || ' ' || M.firstName) as MemberName from Seat as S left join Members as M on "
+            "S.MemID = M.MemberID" },
     };
     for (const Case& c : cases) {
         if (!everything && std::find(only.begin(), only.end(), c.type) == only.end())
@@ -189,9 +248,10 @@ int main(int argc, char** argv)
         const QStringList columns = sharedColumns(c.bareSource, table);
         const QString list = columns.isEmpty() ? QStringLiteral("RecordID") : columns.join(", ");
         const QString selectList = columns.isEmpty() ? QStringLiteral("NULL") : columns.join(", ");
-        const QByteArray bare = ("BEGIN; DELETE FROM reports." + table + "; INSERT INTO reports." + table + " (" + list
-            + ") SELECT " + selectList + " FROM (" + c.bareSource + "); COMMIT;")
-                                    .toUtf8();
+        const QString fill = c.bareStatements.isEmpty()
+            ? "INSERT INTO reports." + table + " (" + list + ") SELECT " + selectList + " FROM (" + c.bareSource + ");"
+            : c.bareStatements;
+        const QByteArray bare = ("BEGIN; DELETE FROM reports." + table + "; " + fill + " COMMIT;").toUtf8();
         std::vector<double> plainTimes;
         for (int r = 0; r < runs; ++r)
             plainTimes.push_back(

@@ -64,8 +64,11 @@ bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const Q
 {
     const reportTableConf conf = request.reportTableConf();
     db::Recordset target = openForAppend(conf.sReportTable);
-    db::Recordset source
-        = gdbMain->OpenSnapshot(sourceSql + QStringLiteral(" Order By MemberID, MemberName, TransactionID"));
+    // The columns the lines read, of the period's movements in the order of the lines.
+    db::Recordset source = gdbMain->OpenSnapshot(
+        QStringLiteral("Select AccountancyID, MemberID, MemberName, TransactionID, Amount, CheckExpirationDate, "
+                       "HasReceipt from (")
+        + sourceSql + QStringLiteral(") Order By MemberID, MemberName, TransactionID"));
     if (source.Bof() && source.Eof())
         return false;
     m_progress->setRange(0, source.RecordCount());
@@ -149,8 +152,10 @@ bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const Q
                     QStringLiteral("Invalid Payment Type for non member source in accounting at AccountancyID=") + id);
             }
         } else {
-            line.transMemberID
-                = mdlReportFunctionality::TranslateRepFieldValue(QStringLiteral("MemberID"), member, kEmptyMark, 0);
+            // The member's name, once per line: every movement of the line has the same member.
+            if (!line.transMemberID.isValid())
+                line.transMemberID
+                    = mdlReportFunctionality::TranslateRepFieldValue(QStringLiteral("MemberID"), member, kEmptyMark, 0);
             const QDateTime due = mdlDB::dateClearNull(source.value(QStringLiteral("CheckExpirationDate")), noDate);
             const bool deferred = periodEnd <= due;
             switch (t) {
@@ -202,15 +207,15 @@ double clsReportGenerator::GetAccSummaryBalanceInPeriodBefore(const clsReportPar
     const auto orTrue
         = [](const QString& condition) { return condition.trimmed().isEmpty() ? QStringLiteral(" 1=1 ") : condition; };
     // Everything before the period that the period's own lines do not already count: a movement
-    // paid before the period but dated inside it (or the reverse) is in the lines, not here.
-    const QString q = QStringLiteral("Select Sum(Amount) from ") + request.reportTableConf().sSourceTable
-        + QStringLiteral(" WHERE IsDeleted=False And (") + orTrue(others)
-        + QStringLiteral(") And (PayDate < ? Or TransactionDate < ?) And Not IfNull((") + orTrue(period)
-        + QStringLiteral("), 0)");
-    const auto sum = [&](const QString& types) {
-        const std::optional<QVariant> v = gdbMain->lookup(q + types, { start, start });
-        return v ? mdlDB::dblClearNull(*v, 0) : 0.0;
-    };
-    return sum(QStringLiteral(" And TransactionID in (1 ,3 ,4,9)"))
-        - sum(QStringLiteral(" And TransactionID in(2 ,6)"));
+    // paid before the period but dated inside it (or the reverse) is in the lines, not here. The
+    // incomes and the outgoings are summed in one pass over the movements (the dates' indexes
+    // are not asked: most movements lie before a period, and reading them by two indexes at once
+    // visits each row apart).
+    const QString q = QStringLiteral("Select Sum(CASE WHEN TransactionID In (1, 3, 4, 9) THEN Amount END), Sum(CASE "
+                                     "WHEN TransactionID In (2, 6) THEN Amount END) from ")
+        + request.reportTableConf().sSourceTable + QStringLiteral(" WHERE IsDeleted=False And (") + orTrue(others)
+        + QStringLiteral(") And (+PayDate < ? Or +TransactionDate < ?) And Not IfNull((") + orTrue(period)
+        + QStringLiteral("), 0) And +TransactionID In (1, 3, 4, 9, 2, 6)");
+    db::Recordset sums = gdbMain->OpenSnapshot(q, { start, start });
+    return mdlDB::dblClearNull(sums.value(0), 0) - mdlDB::dblClearNull(sums.value(1), 0);
 }
