@@ -11,12 +11,39 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <random>
 #include <sys/resource.h>
 
 namespace {
 
 using sheet::Column;
 using sheet::ColumnKind;
+
+// A right-to-left sheet of one row per text (the text, then 12.5 as money), the texts given as UTF-8
+// bytes or as values, as the other reader reads it; empty (after a reported failure) when it fails.
+QJsonObject writeTexts(const QString& path, const std::vector<QByteArray>& texts, bool utf8)
+{
+    sheet::SheetWriter writer(path, { { "Text", ColumnKind::Text }, { "Sum", ColumnKind::Money } }, true);
+    for (const QByteArray& text : texts) {
+        if (utf8) {
+            sheet::SheetWriter::Cell cell;
+            cell.utf8 = text.constData();
+            cell.bytes = int(text.size());
+            writer.addRow(std::vector<sheet::SheetWriter::Cell> { cell, { QVariant(12.5) } });
+        } else {
+            writer.addRow(std::vector<QVariant> { QString::fromUtf8(text), 12.5 });
+        }
+    }
+    QString error;
+    if (!writer.close(&error)) {
+        ADD_FAILURE() << error.toStdString();
+        return {};
+    }
+    const QJsonObject book = readXlsx(path, &error);
+    if (book.isEmpty())
+        ADD_FAILURE() << error.toStdString();
+    return book;
+}
 
 TEST(SheetWriter, WritesTitlesTextsNumbersMoneyAndDatesRightToLeft)
 {
@@ -85,22 +112,8 @@ TEST(SheetWriter, TextsGivenInUtf8ReadBackAsTheSameTextsGivenAsValues)
     std::vector<QJsonArray> read;
     std::vector<double> widths;
     for (bool utf8 : { false, true }) {
-        const QString path = dir.filePath(utf8 ? "utf8.xlsx" : "values.xlsx");
-        sheet::SheetWriter writer(path, { { "Text", ColumnKind::Text }, { "Sum", ColumnKind::Money } }, true);
-        for (const QByteArray& text : texts) {
-            if (utf8) {
-                sheet::SheetWriter::Cell cell;
-                cell.utf8 = text.constData();
-                cell.bytes = int(text.size());
-                writer.addRow(std::vector<sheet::SheetWriter::Cell> { cell, { QVariant(12.5) } });
-            } else {
-                writer.addRow(std::vector<QVariant> { QString::fromUtf8(text), 12.5 });
-            }
-        }
-        ASSERT_TRUE(writer.close());
-        QString error;
-        const QJsonObject book = readXlsx(path, &error);
-        ASSERT_FALSE(book.isEmpty()) << error.toStdString();
+        const QJsonObject book = writeTexts(dir.filePath(utf8 ? "utf8.xlsx" : "values.xlsx"), texts, utf8);
+        ASSERT_FALSE(book.isEmpty());
         read.push_back(book["rows"].toArray());
         widths.push_back(book["widths"].toObject()["A"].toDouble());
     }
@@ -130,7 +143,7 @@ TEST(SheetWriter, TextsKeepEveryCharacterXmlCanHoldAndFitACell)
         QByteArray text;
         QJsonValue read;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         { "a < b & c > d", QString("a < b & c > d") },
         { "]]> \"quoted\" 'single'", QString("]]> \"quoted\" 'single'") },
         { "tab\tnew\nline", QString("tab\tnew\nline") },
@@ -145,29 +158,50 @@ TEST(SheetWriter, TextsKeepEveryCharacterXmlCanHoldAndFitACell)
         { QString(20000, QChar(0x05D0)).toUtf8(), QString(20000, QChar(0x05D0)) },
         { QByteArray(32766, 'x') + "\xF0\x9F\x98\x80 tail", QString(32766, u'x') }, // no half character
     };
+    // And random texts of XML specials, control characters, white space, Hebrew, characters outside
+    // the basic plane, surrogates and broken sequences: each reads back with its invalid bytes
+    // replaced and the characters XML cannot hold left out (a reader takes a carriage return for a
+    // line end).
+    const std::vector<QByteArray> tokens = { "a", "Z", "7", " ", "  ", "&", "<", ">", "\"", "'", "]]>", "&amp;", "\t",
+        "\n", "\r", "\r\n", QByteArray(1, '\0'), "\x01", "\x08", "\x0B", "\x1F", "\x7F", "א", "שָׁלוֹם",
+        "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF", "\xEF\xBF\xBE", "\xEF\xBF\xBF", "\xEF\xBF\xBD", "\xC3", "\xFF", "\x80",
+        "\xED\xA0\x80", "\xC0\xAF", "\xE2\x82", "\xF0\x9F\x98" };
+    const auto clean = [](const QByteArray& bytes) {
+        QString out;
+        for (const QChar c : QString::fromUtf8(bytes)) {
+            if ((c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c.unicode() >= 0xFFFE)
+                continue;
+            out += c;
+        }
+        out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        out.replace(u'\r', u'\n');
+        return out.isEmpty() ? QJsonValue() : QJsonValue(out);
+    };
+    std::mt19937 random(18);
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray text;
+        for (int n = int(random() % 12); n > 0; --n)
+            text += tokens[random() % tokens.size()];
+        cases.push_back({ text, clean(text) });
+    }
+    std::vector<QByteArray> texts;
+    for (const Case& c : cases)
+        texts.push_back(c.text);
     QTemporaryDir dir;
     for (bool utf8 : { false, true }) {
         SCOPED_TRACE(utf8 ? "UTF-8" : "values");
-        const QString path = dir.filePath(utf8 ? "utf8.xlsx" : "values.xlsx");
-        sheet::SheetWriter writer(path, { { "Text", ColumnKind::Text }, { "N", ColumnKind::Number } }, true);
-        for (const Case& c : cases) {
-            if (utf8) {
-                sheet::SheetWriter::Cell cell;
-                cell.utf8 = c.text.constData();
-                cell.bytes = int(c.text.size());
-                writer.addRow(std::vector<sheet::SheetWriter::Cell> { cell, { QVariant(1) } });
-            } else {
-                writer.addRow(std::vector<QVariant> { QString::fromUtf8(c.text), 1 });
-            }
-        }
-        QString error;
-        ASSERT_TRUE(writer.close(&error)) << error.toStdString();
-        const QJsonObject book = readXlsx(path, &error);
-        ASSERT_FALSE(book.isEmpty()) << error.toStdString();
+        const QJsonObject book = writeTexts(dir.filePath(utf8 ? "utf8.xlsx" : "values.xlsx"), texts, utf8);
+        ASSERT_FALSE(book.isEmpty());
         const QJsonArray rows = book["rows"].toArray();
         ASSERT_EQ(rows.size(), int(cases.size()) + 1);
-        for (size_t i = 0; i < cases.size(); ++i)
-            EXPECT_EQ(rows[int(i) + 1].toArray()[0], cases[i].read) << cases[i].text.left(40).toStdString();
+        int different = 0;
+        for (size_t i = 0; i < cases.size() && different < 5; ++i) {
+            if (rows[int(i) + 1].toArray()[0] != cases[i].read) {
+                ++different;
+                ADD_FAILURE() << cases[i].text.left(40).toHex(' ').toStdString() << " read as "
+                              << rows[int(i) + 1].toArray()[0].toString().left(40).toStdString();
+            }
+        }
     }
 }
 
