@@ -250,7 +250,10 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
         if (t < 0)
             continue;
         const db::FieldInfo& to = target.fieldInfo(t);
-        if (kindOf(to.type) == 0 || kindOf(to.type) != kindOf(from.type))
+        // A computed source column (a seat holder's name) has no type of its own: a text or Null
+        // is copied as a text column's, anything else by the row copier.
+        const bool computedText = from.type == db::FieldType::Unknown && kindOf(to.type) == 3;
+        if (!computedText && (kindOf(to.type) == 0 || kindOf(to.type) != kindOf(from.type)))
             return false;
         const QString x = QStringLiteral("S0.") + quoted(from.name);
         QString expression;
@@ -266,6 +269,9 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
             expression = storeFunction(to.type) + u'(' + x + u')';
             break;
         }
+        if (computedText)
+            expression = QStringLiteral("CASE WHEN typeof(%1) IN ('text', 'null') THEN %2 ELSE rpt_row_copy() END")
+                             .arg(x, expression);
         const QString name = QStringLiteral("c_") + to.name;
         inner.set(name, expression);
         outer.set(to.name, value(name));

@@ -37,6 +37,13 @@ protected:
             { "NickName", QString(u'\u00a0') }, { "BirthdayDate", day(1975, 2, 28, 23) } });
         member({ { "Family", "מזרחי" }, { "FirstName", "יעקב" }, { "Marrid", 1 }, { "SpouseID", 9999 },
             { "Gender", true }, { "MarriageDate", day(2001, 3, 1) } });
+        // Seats without a holder, held by no member, and by a member without a first name: the
+        // holder's name is a computed column.
+        gdbMain->Execute("Insert into Seat (SeatID, YearID, MemID, Hall_ID, MinyanID, HolidayID, lng2) "
+                         "values (14, 5785, NULL, 0, 1, -1, 3), (15, 5785, 9999, 0, 1, -1, 4), "
+                         "(16, 5785, ?, 1, 0, -1, 5)",
+            { blankSpouse });
+        gdbMain->Execute("Update Members set FirstName = NULL where MemberID = ?", { blankSpouse });
     }
 
     // Every stored value of the table, row by row in the order written, exactly as stored.
