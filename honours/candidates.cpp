@@ -428,12 +428,12 @@ void Run::load()
 {
     db::ReadTransaction burst(m_main);
     {
-        db::Recordset rs = m_main.OpenSnapshot(QStringLiteral(
+        // Each source is read as it goes: its rows are kept here, not twice.
+        db::Recordset rs = m_main.OpenForwardOnly(QStringLiteral(
             "SELECT MemberID, Family, FirstName, MidName, NickName, FatherName, MotherName, Gender, ShevetID, VIP, "
             "KoreTora, KoreAftra, Hazan, FemilyHead, MembershipTypeID, MinyanIndex, BirthdayDate+0, HebBirthdayDay, "
             "HebBirthdayMonth, HebMarriageDay, HebMarriageMonth, MarriageDate+0, Marrid, Parasha, SpouseID, FatherID, "
             "lng1, lng2 FROM Members ORDER BY MemberID"));
-        m_members.reserve(rs.RecordCount());
         for (; !rs.Eof(); rs.MoveNext()) {
             Member m;
             m.id = rs.value(0).toInt();
@@ -482,10 +482,9 @@ void Run::load()
         }
     }
     {
-        db::Recordset rs = m_main.OpenSnapshot(
+        db::Recordset rs = m_main.OpenForwardOnly(
             QStringLiteral("SELECT YortziteID, MemberID, RelationID, YDate+0, HebDay, HebMonth, HebYear, Comment "
                            "FROM Yortzite ORDER BY MemberID, YortziteID"));
-        m_memorials.reserve(rs.RecordCount());
         for (; !rs.Eof(); rs.MoveNext()) {
             Memorial y;
             y.id = rs.value(0).toInt();
@@ -505,7 +504,7 @@ void Run::load()
         }
     }
     {
-        db::Recordset rs = m_main.OpenSnapshot(
+        db::Recordset rs = m_main.OpenForwardOnly(
             QStringLiteral("SELECT AliyotMgmtID, MemberID, AliyaDate+0, AliyaYear, ParashaID FROM AliyotMgmt "
                            "WHERE AliyaTypeID<10 And Not IsNull(MemberID) ORDER BY MemberID, AliyaDate, AliyotMgmtID"));
         for (; !rs.Eof(); rs.MoveNext()) {

@@ -1,6 +1,7 @@
 // The member details sheet: one row per member with the spouse's particulars, the memorial days
 // and the family members packed into numbered columns.
 #include "core/globals.h"
+#include "platform/db/jetdate.h"
 #include "reports/engine/engine_p.h"
 #include "reports/engine/reporttranslate.h"
 
@@ -13,10 +14,41 @@ using namespace reportengine;
 
 namespace {
 
-QVariant displayText(const QString& field, const QVariant& value)
+// The display texts of one fill, each worked out once per field and value: the sheet shows the
+// same flags, codes and dates on many rows (a child's birthday is also the child's own row's).
+class DisplayTexts
 {
-    return mdlReportFunctionality::TranslateRepFieldValue(field, value, QString(), 0);
-}
+public:
+    QVariant operator()(const QString& field, const QVariant& value)
+    {
+        Key key { field, value.isValid() && !value.isNull() ? value.typeId() : -1, 0.0, QString() };
+        if (key.type == QMetaType::QDateTime)
+            key.number = db::toSerial(value.toDateTime());
+        else if (key.type == QMetaType::QString)
+            key.text = value.toString();
+        else if (key.type != -1)
+            key.number = value.toDouble();
+        auto found = m_texts.constFind(key);
+        if (found == m_texts.constEnd())
+            found = m_texts.insert(key, mdlReportFunctionality::TranslateRepFieldValue(field, value, QString(), 0));
+        return *found;
+    }
+
+private:
+    struct Key
+    {
+        QString field;
+        int type; // -1 for Null
+        double number; // a date's serial day, or a number
+        QString text;
+        bool operator==(const Key&) const = default;
+        friend size_t qHash(const Key& k, size_t seed = 0) noexcept
+        {
+            return qHashMulti(seed, k.field, k.type, k.number, k.text);
+        }
+    };
+    QHash<Key, QVariant> m_texts;
+};
 
 QString packed(const QString& a, const QVariant& b, const QVariant& c)
 {
@@ -150,6 +182,7 @@ bool clsReportGenerator::ComposeMemberDetailsSheetRS(clsReportParams& request, c
     const int maritalColumn = sourceColumn(QStringLiteral("marrid"));
     const int spouseColumn = sourceColumn(QStringLiteral("SpouseID"));
 
+    DisplayTexts displayText;
     const auto write = [&](const std::vector<Copy>& list) {
         for (const Copy& c : list) {
             const QVariant v = source.value(c.source);
