@@ -32,6 +32,25 @@ struct Prepared
     sqlite3_stmt* stmt = nullptr;
     std::shared_ptr<const QueryShape> shape;
     ~Prepared();
+
+    // Whether the statement's plan yields one row at most (a read by a unique key, with no loop):
+    // its result is whole after the first row, and the statement is reset there instead of being
+    // stepped to its end. Learnt from the plan on the statement's second run, and again whenever
+    // the engine has compiled the statement anew (the schema changed under it).
+    bool yieldsOneRowAtMost(sqlite3* handle)
+    {
+        const int compiled = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+        if (compiled == m_planCompiled)
+            return m_oneRow;
+        return learnRowLimit(handle, compiled);
+    }
+
+private:
+    bool learnRowLimit(sqlite3* handle, int compiled);
+    int m_planCompiled = -1; // the statement's compilations when its plan was read; -1 unread
+    int m_runs = 0;
+    int m_plansRead = 0;
+    bool m_oneRow = false;
 };
 
 // One stored value of a record set, kept compact: texts and rare kinds live beside the cells.

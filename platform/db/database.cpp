@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 
 #include <unistd.h>
 
@@ -161,6 +163,67 @@ bool plainSelect(const QString& sql)
 } // namespace
 
 Prepared::~Prepared() { sqlite3_finalize(stmt); }
+
+namespace {
+
+// Whether a statement's program yields one row at most, read from its plan (EXPLAIN): it has one
+// ResultRow, and no loop can lead back to it. Every instruction is one of those that read one row
+// by a unique key or compute values, and every jump goes forward, but for the one from the start-up
+// block at the program's end back to its beginning. Anything else (Next, Prev, Yield, Gosub, a
+// sorter, an aggregate, ...) may make more rows.
+bool planYieldsOneRowAtMost(sqlite3* handle, sqlite3_stmt* stmt)
+{
+    static const std::unordered_set<std::string_view> straight { "Transaction", "TableLock", "OpenRead", "Variable",
+        "Integer", "Int64", "Real", "String8", "String", "Null", "SoftNull", "Blob", "Column", "Rowid", "ResultRow",
+        "Halt", "Copy", "SCopy", "IntCopy", "Affinity", "Not", "BitNot", "BitAnd", "BitOr", "And", "Or", "Add",
+        "Subtract", "Multiply", "Divide", "Remainder", "Concat", "Cast", "Function", "PureFunc", "Noop", "ColumnsUsed",
+        "Explain", "ReleaseReg", "CursorHint", "DeferredSeek", "IdxRowid", "NullRow", "IsTrue", "ZeroOrNull",
+        "RealAffinity", "FinishSeek", "CollSeq", "Trace" };
+    // Instructions whose second operand is where they may jump.
+    static const std::unordered_set<std::string_view> jumps { "Init", "Goto", "If", "IfNot", "IsNull", "NotNull", "Eq",
+        "Ne", "Lt", "Le", "Gt", "Ge", "SeekRowid", "NotExists", "SeekGE", "SeekGT", "SeekLE", "SeekLT", "IdxGE",
+        "IdxGT", "IdxLE", "IdxLT", "Once", "MustBeInt", "IfNullRow" };
+    const QByteArray explain = QByteArrayLiteral("EXPLAIN ") + sqlite3_sql(stmt);
+    sqlite3_stmt* plan = nullptr;
+    if (sqlite3_prepare_v2(handle, explain.constData(), int(explain.size()), &plan, nullptr) != SQLITE_OK || !plan) {
+        sqlite3_finalize(plan);
+        return false;
+    }
+    int results = 0;
+    bool halted = false;
+    bool oneRow = true;
+    int rc;
+    while (oneRow && (rc = sqlite3_step(plan)) == SQLITE_ROW) {
+        const int address = sqlite3_column_int(plan, 0);
+        const std::string_view opcode(
+            reinterpret_cast<const char*>(sqlite3_column_text(plan, 1)), size_t(sqlite3_column_bytes(plan, 1)));
+        const int target = sqlite3_column_int(plan, 3);
+        if (opcode == "ResultRow")
+            ++results;
+        else if (opcode == "Halt")
+            halted = true;
+        if (jumps.count(opcode))
+            oneRow = target > address || (opcode == "MustBeInt" && target == 0) // fails instead
+                || (opcode == "Goto" && target == 1 && halted);
+        else
+            oneRow = straight.count(opcode) > 0;
+    }
+    sqlite3_finalize(plan);
+    return oneRow && results == 1;
+}
+
+} // namespace
+
+bool Prepared::learnRowLimit(sqlite3* handle, int compiled)
+{
+    // A statement run once is not worth reading its plan; one compiled anew again and again (its
+    // plan chosen by the values bound) is taken as yielding any number of rows.
+    if (++m_runs < 2)
+        return false;
+    m_planCompiled = compiled;
+    m_oneRow = ++m_plansRead <= 4 && planYieldsOneRowAtMost(handle, stmt);
+    return m_oneRow;
+}
 
 Connection::Connection(sqlite3* handle)
     : m_handle(handle)
@@ -546,7 +609,7 @@ RowStore* Connection::freshStore()
 RowsHold Connection::query(const QString& sql, Params params, bool readOnly)
 {
     // The cached statement stays alive until the next prepare, which nothing below calls.
-    const Prepared& prepared = *prepare(sql, true, readOnly, true);
+    Prepared& prepared = *prepare(sql, true, readOnly, true);
     sqlite3_stmt* stmt = prepared.stmt;
     StatementUse use { stmt };
     bind(stmt, params);
@@ -571,6 +634,12 @@ RowsHold Connection::query(const QString& sql, Params params, bool readOnly)
         if (shape.rowidColumn >= 0)
             store.rowids.push_back(sqlite3_column_int64(stmt, shape.rowidColumn));
         ++store.count;
+        // A read by a unique key ends with its row: the reset below ends the statement as a last
+        // step would. Asked after the first step, which compiles the statement anew if it must.
+        if (store.count == 1 && prepared.yieldsOneRowAtMost(m_handle)) {
+            rc = SQLITE_DONE;
+            break;
+        }
     }
     if (rc != SQLITE_DONE)
         fail(rc);

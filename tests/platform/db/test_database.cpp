@@ -735,3 +735,83 @@ TEST_F(RecordsetTest, QueryValuesComeAsBracesOrAList)
     EXPECT_THROW(m_db->OpenSnapshot(sql, { 1, 2, 3 }), DbError);
     EXPECT_THROW(m_db->OpenSnapshot(sql), DbError);
 }
+
+// A query whose plan reads one row by a unique key ends with that row, without a last step; every
+// other shape reads to its end. Each query runs several times (its plan is read on its second
+// run) and gives the same rows every time: reads by key that find a row or none, by a unique
+// index, joins by key, and shapes that look alike but yield more rows.
+TEST_F(RecordsetTest, QueriesOfOneRowAtMostGiveTheSameRowsAsAnyOther)
+{
+    m_db->createTable({ QStringLiteral("Codes"),
+        { { QStringLiteral("CodeID"), FieldType::Long, 0, true }, { QStringLiteral("Code"), FieldType::Text, 10 },
+            { QStringLiteral("PersonID"), FieldType::Long } },
+        { { QStringLiteral("Codes_Code"), { QStringLiteral("Code") }, true } } });
+    m_db->Execute(QStringLiteral("INSERT INTO Codes (Code, PersonID) VALUES ('a', 1), ('b', 2), ('c', 2)"));
+    const struct
+    {
+        const char* sql;
+        QVariantList params;
+        QStringList families;
+    } cases[] = {
+        { "Select Family from People where PersonID=?", { 2 }, { "Levi" } },
+        { "Select Family from People where PersonID=?", { 9 }, {} },
+        { "Select Family, Amount*2 from People where PersonID=? and Amount>?", { 3, 5 }, { "Mizrahi" } },
+        { "Select Family from People where PersonID=? and Amount>?", { 3, 50 }, {} },
+        { "Select People.Family from Codes inner join People on People.PersonID=Codes.PersonID where Code=?", { "c" },
+            { "Levi" } },
+        { "Select Family from People where Family=?", { "levi" }, { "Levi" } },
+        { "Select Family from People where PersonID in (?, ?) order by PersonID", { 1, 3 }, { "Cohen", "Mizrahi" } },
+        { "Select Family from People where PersonID=? or PersonID=? order by PersonID", { 2, 3 },
+            { "Levi", "Mizrahi" } },
+        { "Select Family from People where PersonID=? union all Select Family from People where PersonID=?", { 1, 2 },
+            { "Cohen", "Levi" } },
+        { "Select People.Family from People inner join Codes on Codes.PersonID=People.PersonID where "
+          "People.PersonID=?",
+            { 2 }, { "Levi", "Levi" } },
+        { "Select Family from People where PersonID>=? order by PersonID limit 2", { 2 }, { "Levi", "Mizrahi" } },
+    };
+    for (const auto& c : cases) {
+        const QString sql = QString::fromLatin1(c.sql);
+        for (int run = 0; run < 3; ++run) {
+            QStringList families;
+            for (Recordset rs = m_db->OpenSnapshot(sql, c.params); !rs.Eof(); rs.MoveNext())
+                families << rs.value(0).toString();
+            EXPECT_EQ(families, c.families) << c.sql << " run " << run;
+        }
+    }
+
+    // An updatable set read by key writes back to its row.
+    const QString byKey = QStringLiteral("Select * from People where PersonID=?");
+    for (int run = 0; run < 3; ++run) {
+        Recordset rs = m_db->OpenRecordset(byKey, { 2 });
+        ASSERT_EQ(rs.RecordCount(), 1);
+        rs.Edit();
+        rs.setValue(QStringLiteral("Age"), 40 + run);
+        rs.Update();
+    }
+    EXPECT_EQ(m_db->lookup(QStringLiteral("Select Age from People where PersonID=2"))->toInt(), 42);
+}
+
+// A read by a unique index whose index another program drops: the engine compiles the statement
+// anew, and the query reads every row that the new plan yields.
+TEST_F(RecordsetTest, AReadByAUniqueIndexSeesTheIndexDroppedByAnotherProgram)
+{
+    m_db->createTable({ QStringLiteral("Codes"),
+        { { QStringLiteral("CodeID"), FieldType::Long, 0, true }, { QStringLiteral("Code"), FieldType::Text, 10 } },
+        { { QStringLiteral("Codes_Code"), { QStringLiteral("Code") }, true } } });
+    m_db->Execute(QStringLiteral("INSERT INTO Codes (Code) VALUES ('a'), ('b')"));
+    const QString byCode = QStringLiteral("Select CodeID from Codes where Code=?");
+    for (int run = 0; run < 3; ++run)
+        EXPECT_EQ(m_db->OpenSnapshot(byCode, { "a" }).RecordCount(), 1);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path("main.db").toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "DROP INDEX Codes_Code; INSERT INTO Codes (Code) VALUES ('a')", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(other);
+    for (int run = 0; run < 3; ++run) {
+        Recordset rs = m_db->OpenSnapshot(byCode, { "a" });
+        EXPECT_EQ(rs.RecordCount(), 2) << run;
+    }
+}
