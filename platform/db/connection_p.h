@@ -6,9 +6,10 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
-
-#include <string>
+#include <memory>
 
 #include <sqlite3.h>
 
@@ -124,6 +125,38 @@ private:
     size_t m_size = 0;
 };
 
+// Bytes appended back to back, keeping their memory when emptied: the texts of a result.
+class ByteBuffer
+{
+public:
+    size_t size() const { return m_size; }
+    const char* data() const { return m_data.get(); }
+    void append(const char* bytes, size_t count)
+    {
+        if (m_capacity - m_size < count)
+            grow(count);
+        if (count)
+            std::memcpy(m_data.get() + m_size, bytes, count);
+        m_size += count;
+    }
+    void truncate(size_t size) { m_size = std::min(size, m_size); }
+    void clear() { m_size = 0; }
+
+private:
+    void grow(size_t count)
+    {
+        const size_t capacity = std::max({ m_capacity * 2, m_size + count, size_t(256) });
+        std::unique_ptr<char[]> data(new char[capacity]);
+        if (m_size)
+            std::memcpy(data.get(), m_data.get(), m_size);
+        m_data = std::move(data);
+        m_capacity = capacity;
+    }
+    std::unique_ptr<char[]> m_data;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
+
 // The last text read from one column: a repeated value (a city, a blank) shares one span.
 struct TextReuse
 {
@@ -145,10 +178,10 @@ struct RowStore
         size_t offset;
         size_t size;
     };
-    std::string textBytes;
+    ByteBuffer textBytes;
     std::vector<TextSpan> texts;
     std::vector<QVariant> others;
-    size_t addText(const char* bytes, size_t size)
+    Q_ALWAYS_INLINE size_t addText(const char* bytes, size_t size)
     {
         const size_t index = texts.size();
         texts.push_back({ textBytes.size(), size });
@@ -288,7 +321,7 @@ public:
 
 // Value conversions between the stored forms and QVariant.
 QVariant readColumn(sqlite3_stmt* stmt, int column, FieldType type);
-Cell readCell(sqlite3_stmt* stmt, int column, FieldType type, RowStore& store, TextReuse& reuse);
+QVariant readValue(sqlite3_value* value, FieldType type); // a column's value of the current row
 void bindCell(sqlite3_stmt* stmt, int index, const RowStore& store, const Cell& cell);
 void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
 

@@ -36,6 +36,19 @@ QString fromUtf8(const unsigned char* text, int bytes)
 
 QString argText(sqlite3_value* v) { return fromUtf8(sqlite3_value_text(v), sqlite3_value_bytes(v)); }
 
+// A stored text as a QString, as QString::fromUtf8 makes it (defined with the decoder below).
+QString utf8Text(const unsigned char* bytes, int size);
+// A value bound to a query's mark (bindValue's work, inlined into the loop over a query's values).
+Q_ALWAYS_INLINE void bindOne(sqlite3_stmt* stmt, int index, const QVariant& value);
+
+} // namespace
+
+// A column's value of the current row as a cell of the store, its text copied into the store.
+// Inlined into the loops that read rows: each cell costs a call less.
+Q_ALWAYS_INLINE Cell readCell(sqlite3_stmt* stmt, int column, FieldType type, RowStore& store, TextReuse& reuse);
+
+namespace {
+
 // IsNull(x): -1 when x is Null, else 0.
 void jetIsNull(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
@@ -539,7 +552,7 @@ void Connection::bind(sqlite3_stmt* stmt, Params params)
     if (expected != params.size())
         throw DbError(QStringLiteral("The query expects %1 values but was given %2.").arg(expected).arg(params.size()));
     for (int i = 0; i < params.size(); ++i)
-        bindValue(stmt, i + 1, params[i]);
+        bindOne(stmt, i + 1, params[i]);
 }
 
 namespace {
@@ -578,18 +591,20 @@ std::vector<QVector<QVariant>> Connection::readRows(const QString& sql, Params p
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         QVector<QVariant> row(columns);
+        QVariant* out = row.data();
         for (int c = 0; c < columns; ++c) {
-            const int column = shape.sourceColumn[c];
+            // One call for the column's value, plain reads of it after (see readCell).
+            sqlite3_value* value = sqlite3_column_value(stmt, shape.sourceColumn[c]);
             const FieldType type = shape.fields[c].type;
-            const int storage = sqlite3_column_type(stmt, column);
+            const int storage = sqlite3_value_type(value);
             if (type == FieldType::Date && (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)) {
-                const double serial = sqlite3_column_double(stmt, column);
+                const double serial = sqlite3_value_double(value);
                 auto found = dates.constFind(serial);
                 if (found == dates.constEnd())
                     found = dates.insert(serial, fromSerial(serial));
-                row[c] = *found;
+                out[c] = *found;
             } else {
-                row[c] = readColumn(stmt, column, type);
+                out[c] = readValue(value, type);
             }
         }
         rows.push_back(std::move(row));
@@ -599,7 +614,7 @@ std::vector<QVector<QVariant>> Connection::readRows(const QString& sql, Params p
     return rows;
 }
 
-RowStore* Connection::freshStore()
+Q_ALWAYS_INLINE RowStore* Connection::freshStore()
 {
     RowStore* store = m_spare ? m_spare.release() : new RowStore;
     store->connection = shared_from_this();
@@ -696,7 +711,7 @@ bool Connection::fetchNext(RowStore& store)
     return true;
 }
 
-void Connection::recycle(RowStore* store)
+Q_ALWAYS_INLINE void Connection::recycle(RowStore* store)
 {
     std::shared_ptr<Connection> connection = std::move(store->connection);
     // Only a small result is kept: a large one's memory goes back at once.
@@ -708,6 +723,13 @@ void Connection::recycle(RowStore* store)
     } else {
         delete store;
     }
+}
+
+// Here rather than beside the record set, so that recycling the store inlines into it.
+RowsHold::~RowsHold()
+{
+    if (m_store && --m_store->holds == 0)
+        Connection::recycle(m_store);
 }
 
 int Connection::execute(const QString& sql, Params params)
@@ -761,7 +783,12 @@ std::optional<QVariant> Connection::lookup(const QString& sql, Params params)
 
 QVariant readColumn(sqlite3_stmt* stmt, int column, FieldType type)
 {
-    const int storage = sqlite3_column_type(stmt, column);
+    return readValue(sqlite3_column_value(stmt, column), type);
+}
+
+QVariant readValue(sqlite3_value* value, FieldType type)
+{
+    const int storage = sqlite3_value_type(value);
     if (storage == SQLITE_NULL)
         return type == FieldType::YesNo ? QVariant(false) : QVariant();
     switch (type) {
@@ -769,44 +796,43 @@ QVariant readColumn(sqlite3_stmt* stmt, int column, FieldType type)
     case FieldType::Integer:
     case FieldType::Byte:
         if (storage == SQLITE_INTEGER) {
-            const qint64 v = sqlite3_column_int64(stmt, column);
+            const qint64 v = sqlite3_value_int64(value);
             return v >= INT32_MIN && v <= INT32_MAX ? QVariant(int(v)) : QVariant(v);
         }
         if (storage == SQLITE_FLOAT)
-            return QVariant(int(std::nearbyint(sqlite3_column_double(stmt, column))));
+            return QVariant(int(std::nearbyint(sqlite3_value_double(value))));
         break;
     case FieldType::YesNo:
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return QVariant(sqlite3_column_double(stmt, column) != 0.0);
+            return QVariant(sqlite3_value_double(value) != 0.0);
         break;
     case FieldType::Date:
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return fromSerial(sqlite3_column_double(stmt, column));
+            return fromSerial(sqlite3_value_double(value));
         break;
     case FieldType::Single:
     case FieldType::Double:
     case FieldType::Money:
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return QVariant(sqlite3_column_double(stmt, column));
+            return QVariant(sqlite3_value_double(value));
         break;
     case FieldType::Text:
     case FieldType::Memo:
-        return fromUtf8(sqlite3_column_text(stmt, column), sqlite3_column_bytes(stmt, column));
+        return utf8Text(sqlite3_value_text(value), sqlite3_value_bytes(value));
     case FieldType::Unknown:
         break;
     }
     switch (storage) {
     case SQLITE_INTEGER: {
-        const qint64 v = sqlite3_column_int64(stmt, column);
+        const qint64 v = sqlite3_value_int64(value);
         return v >= INT32_MIN && v <= INT32_MAX ? QVariant(int(v)) : QVariant(v);
     }
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, column));
+        return QVariant(sqlite3_value_double(value));
     case SQLITE_TEXT:
-        return fromUtf8(sqlite3_column_text(stmt, column), sqlite3_column_bytes(stmt, column));
+        return utf8Text(sqlite3_value_text(value), sqlite3_value_bytes(value));
     default:
-        return QVariant(QByteArray(
-            static_cast<const char*>(sqlite3_column_blob(stmt, column)), sqlite3_column_bytes(stmt, column)));
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(value)), sqlite3_value_bytes(value)));
     }
 }
 
@@ -830,7 +856,8 @@ Cell realCell(double v, Cell::Kind kind = Cell::Real)
 
 Cell indexCell(Cell::Kind kind, size_t index) { return intCell(qint64(index), kind); }
 
-Cell textCell(sqlite3_value* value, RowStore& store, TextReuse& reuse)
+// Inlined into the loops that read rows, as readCell is: each cell costs a call less.
+Q_ALWAYS_INLINE Cell textCell(sqlite3_value* value, RowStore& store, TextReuse& reuse)
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
     const auto bytes = size_t(sqlite3_value_bytes(value));
@@ -843,7 +870,7 @@ Cell textCell(sqlite3_value* value, RowStore& store, TextReuse& reuse)
 
 } // namespace
 
-Cell readCell(sqlite3_stmt* stmt, int column, FieldType type, RowStore& store, TextReuse& reuse)
+Q_ALWAYS_INLINE Cell readCell(sqlite3_stmt* stmt, int column, FieldType type, RowStore& store, TextReuse& reuse)
 {
     // One call for the column's value and plain reads of it after: each column call of the
     // statement repeats its checks. A connection is used from one thread, so the value needs no
@@ -966,29 +993,55 @@ qsizetype decodeUtf8(const unsigned char* in, size_t size, char16_t* out)
 constexpr size_t kConvertedTexts = 64;
 constexpr size_t kConvertedTextBytes = 512;
 
+QString utf8Text(const unsigned char* bytes, int size)
+{
+    // A text has at most one unit per byte: a string of that length takes the decoded units and
+    // is cut to their number. Empty and long texts, and bytes that are no well-formed UTF-8, take
+    // QString::fromUtf8's own way.
+    if (size > 0 && size_t(size) <= kConvertedTextBytes) {
+        QString text(size, Qt::Uninitialized);
+        const qsizetype length = decodeUtf8(bytes, size_t(size), reinterpret_cast<char16_t*>(text.data()));
+        if (length >= 0) {
+            if (length < size)
+                text.truncate(length);
+            return text;
+        }
+    }
+    return QString::fromUtf8(reinterpret_cast<const char*>(bytes), size);
+}
+
 } // namespace
 
-QVariant RowStore::textValue(size_t index) const
+Q_ALWAYS_INLINE QVariant RowStore::textValue(size_t index) const
 {
     const TextSpan& span = texts[index];
     const char* bytes = textData(index);
     if (index >= kConvertedTexts || span.size == 0 || span.size > kConvertedTextBytes)
-        return QString::fromUtf8(bytes, qsizetype(span.size));
+        return utf8Text(reinterpret_cast<const unsigned char*>(bytes), int(span.size));
     if (converted.size() <= index)
         converted.resize(std::min(std::max(texts.size(), index + 1), kConvertedTexts));
     Converted& slot = converted[index];
     if (!slot.ready) {
-        char16_t utf16[kConvertedTextBytes];
-        const qsizetype length = decodeUtf8(reinterpret_cast<const unsigned char*>(bytes), span.size, utf16);
-        if (length < 0) {
-            slot.text = QString::fromUtf8(bytes, qsizetype(span.size));
+        const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+        qsizetype length;
+        // The memory of the slot's earlier string is written over only when no one else holds it;
+        // a text has at most one unit per byte, so a string with that room takes it directly.
+        if (slot.text.isDetached() && slot.text.capacity() >= qsizetype(span.size)) {
+            length = decodeUtf8(in, span.size, reinterpret_cast<char16_t*>(slot.text.data()));
+            if (length >= 0)
+                slot.text.resize(length);
         } else {
-            // The memory of the slot's earlier string is written over only when no one else holds it.
-            if (!slot.text.isDetached())
-                slot.text = QString();
-            slot.text.resize(length);
-            std::memcpy(slot.text.data(), utf16, size_t(length) * sizeof(char16_t));
+            char16_t utf16[kConvertedTextBytes];
+            length = decodeUtf8(in, span.size, utf16);
+            if (length >= 0) {
+                if (!slot.text.isDetached())
+                    slot.text = QString();
+                slot.text.resize(length);
+                std::memcpy(slot.text.data(), utf16, size_t(length) * sizeof(char16_t));
+            }
         }
+        if (length < 0)
+            slot.text = QString::fromUtf8(bytes, qsizetype(span.size));
         slot.ready = true;
     }
     return QVariant(slot.text);
@@ -1014,6 +1067,26 @@ QVariant RowStore::value(size_t index) const
         return others[size_t(c.i)];
     }
     return QVariant();
+}
+
+// Here rather than beside the record set, so that the text conversion inlines into it: a loop
+// over many rows reads its values here.
+QVariant Recordset::value(int index) const
+{
+    // The checks of fieldInfo and requireCurrent without their calls, which throw when one fails:
+    // a loop over many rows reads its values here.
+    const RowStore* store = m_store.get();
+    if (!store || index < 0 || index >= store->columns)
+        fieldInfo(index);
+    if (m_mode != EditMode::None)
+        return m_buffer[index];
+    if (m_pos < 0 || m_pos >= store->rows() || store->isDeleted(m_pos))
+        requireCurrent();
+    const size_t at = size_t(m_pos) * store->columns + index;
+    const Cell& cell = store->cells[at];
+    if (cell.kind == Cell::Text) // the common case without the switch over every kind
+        return store->textValue(size_t(cell.i));
+    return store->value(at);
 }
 
 Cell RowStore::cellOf(const QVariant& value)
@@ -1052,26 +1125,25 @@ void RowStore::clearRowsOnly()
     cells.clear();
     textBytes.clear();
     texts.clear();
-    others.clear();
+    if (!others.empty())
+        others.clear();
     count = 0;
     live = 0;
 }
 
-void RowStore::clearRows()
+Q_ALWAYS_INLINE void RowStore::clearRows()
 {
-    cells.clear();
-    textBytes.clear();
-    texts.clear();
-    others.clear();
+    clearRowsOnly();
     rowids.clear();
     deleted.clear();
-    insertSqls.clear();
+    // What only some results hold, checked first: a read by key clears its store each time.
+    if (!insertSqls.empty())
+        insertSqls.clear();
     appendOnly = false;
-    forward.reset();
+    if (forward)
+        forward.reset();
     forwardReuse.clear();
     reached = 0;
-    count = 0;
-    live = 0;
 }
 
 void bindCell(sqlite3_stmt* stmt, int index, const RowStore& store, const Cell& cell)
@@ -1188,7 +1260,9 @@ void SqlValue::give(sqlite3_context* ctx) const
     }
 }
 
-void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value)
+namespace {
+
+Q_ALWAYS_INLINE void bindOne(sqlite3_stmt* stmt, int index, const QVariant& value)
 {
     int rc = SQLITE_OK;
     // The common kinds straight from the variant's storage, without a conversion.
@@ -1210,6 +1284,10 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value)
     if (rc != SQLITE_OK)
         throw DbError(QString::fromUtf8(sqlite3_errstr(rc)), rc);
 }
+
+} // namespace
+
+void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) { bindOne(stmt, index, value); }
 
 bool isNumberType(const QVariant& v)
 {

@@ -37,16 +37,10 @@ RowsHold::RowsHold(const RowsHold& other)
 {
 }
 
-RowsHold::~RowsHold()
-{
-    if (m_store && --m_store->holds == 0)
-        Connection::recycle(m_store);
-}
-
 Recordset::Recordset(RowsHold store)
     : m_store(std::move(store))
 {
-    m_pos = firstLive(0);
+    m_pos = m_store->deleted.empty() ? 0 : firstLive(0);
 }
 
 void Recordset::Close()
@@ -212,20 +206,6 @@ int Recordset::requireCurrent() const
     if (m_pos < 0 || m_pos >= m_store->rows() || m_store->isDeleted(m_pos))
         noCurrentRecord();
     return m_pos;
-}
-
-QVariant Recordset::value(int index) const
-{
-    // The checks of fieldInfo and requireCurrent without their calls, which throw when one fails:
-    // a loop over many rows reads its values here.
-    const RowStore* store = m_store.get();
-    if (!store || index < 0 || index >= store->columns)
-        fieldInfo(index);
-    if (m_mode != EditMode::None)
-        return m_buffer[index];
-    if (m_pos < 0 || m_pos >= store->rows() || store->isDeleted(m_pos))
-        requireCurrent();
-    return store->value(size_t(m_pos) * store->columns + index);
 }
 
 const char* Recordset::textBytes(int index, int* size) const
@@ -394,7 +374,7 @@ void Recordset::Update()
         const size_t others = store.others.size();
         const auto dropRow = [&] {
             store.cells.truncate(firstCell);
-            store.textBytes.resize(textBytes);
+            store.textBytes.truncate(textBytes);
             store.texts.resize(texts);
             store.others.resize(others);
         };

@@ -663,6 +663,29 @@ TEST_F(RecordsetTest, TextsReadBackAsTheirBytesSayInEveryScript)
         snapshot.MoveNext();
         cursor.MoveNext();
     }
+    // Rows read whole, a single value, and a result of more texts than are kept converted.
+    const auto rows = m_db->readRows(all);
+    ASSERT_EQ(rows.size(), std::size(cases));
+    Recordset many = m_db->OpenSnapshot(
+        QStringLiteral("Select T from Raw, (Select 1 As N union all Select 2 union all Select 3) order by N, ID"));
+    for (int round = 0; round < 3; ++round) {
+        id = 0;
+        for (const QByteArray& bytes : cases) {
+            const QString expected = QString::fromUtf8(bytes);
+            const QString read = many.value(0).toString();
+            EXPECT_EQ(read, expected) << round << ' ' << bytes.toHex().constData();
+            EXPECT_EQ(read.isNull(), expected.isNull()) << bytes.toHex().constData();
+            many.MoveNext();
+            if (round > 0)
+                continue;
+            const QString whole = rows[size_t(id)][0].toString();
+            EXPECT_EQ(whole, expected) << bytes.toHex().constData();
+            EXPECT_EQ(whole.isNull(), expected.isNull()) << bytes.toHex().constData();
+            EXPECT_EQ(m_db->lookup(QStringLiteral("Select T from Raw where ID=?"), { ++id })->toString(), expected)
+                << bytes.toHex().constData();
+        }
+    }
+    EXPECT_TRUE(many.Eof());
 }
 
 // The strings a read hands out stay the caller's: one kept while later reads of the same query
