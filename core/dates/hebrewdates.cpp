@@ -11,19 +11,6 @@ namespace mdlPublic {
 
 namespace {
 
-// The calendar day of a date value, and whether it is an evening date (23:00).
-bool readDateValue(const QVariant& value, QDate& day, bool& evening)
-{
-    if (vb::IsNull(value) || !vb::IsDate(value))
-        return false;
-    const QDateTime dt = vb::CDate(value);
-    if (!dt.isValid())
-        return false;
-    day = dt.date();
-    evening = dt.time().hour() == 23;
-    return true;
-}
-
 // The two calendar objects of the anniversary computation, made once: a report places thousands
 // of anniversaries, and creating an object costs a library call and a reading of the clock. Every
 // use sets the date it works on and the in-Israel setting.
@@ -66,7 +53,7 @@ QVariant anniversary(const QVariant& dateValue, int yearsToAdd, int adarCustom, 
 {
     QDate eventDay;
     bool evening = false;
-    if (!readDateValue(dateValue, eventDay, evening))
+    if (!ReadAnniversaryDate(dateValue, eventDay, evening))
         return QVariant();
     // The midnight of the day as the database layer keeps it made: a local time made anew asks
     // the C library for the time zone each time.
@@ -93,6 +80,18 @@ QVariant GetNextHebrewAnniversary(const QVariant& dateValue, int yearsToAdd, QDa
 QVariant GetNextHebrewAnniversaryEx(const QVariant& dateValue, int yearsToAdd, int adarCustom, QDate today)
 {
     return anniversary(dateValue, yearsToAdd, adarCustom, true, today);
+}
+
+bool ReadAnniversaryDate(const QVariant& value, QDate& day, bool& evening)
+{
+    if (vb::IsNull(value) || !vb::IsDate(value))
+        return false;
+    const QDateTime dt = vb::CDate(value);
+    if (!dt.isValid())
+        return false;
+    day = dt.date();
+    evening = dt.time().hour() == 23;
+    return true;
 }
 
 QDate NextHebrewAnniversaryDay(

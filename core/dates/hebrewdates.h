@@ -24,6 +24,10 @@ QVariant GetNextHebrewAnniversary(const QVariant& dateValue, int yearsToAdd, QDa
 // names (AdarFirst or AdarSecond); AdarBoth keeps the plain rule (Adar II).
 QVariant GetNextHebrewAnniversaryEx(const QVariant& dateValue, int yearsToAdd, int adarCustom, QDate today = QDate());
 
+// The calendar day of a date value and whether it is an evening date (23:00), as the
+// anniversaries read it; false when the value is no date.
+bool ReadAnniversaryDate(const QVariant& value, QDate& day, bool& evening);
+
 // The same anniversary of a calendar day (evening: the value was at 23:00) as a plain date;
 // withCustom applies adarCustom as GetNextHebrewAnniversaryEx does. For callers that place
 // thousands of dates read as day numbers.

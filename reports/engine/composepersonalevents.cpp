@@ -33,14 +33,7 @@ struct SourceDate
 SourceDate dateOf(const QVariant& value)
 {
     SourceDate out;
-    if (!value.isValid() || value.isNull() || !vb::IsDate(value))
-        return out;
-    const QDateTime when = vb::CDate(value);
-    if (!when.isValid())
-        return out;
-    out.day = when.date();
-    out.evening = when.time().hour() == 23;
-    out.present = true;
+    out.present = mdlPublic::ReadAnniversaryDate(value, out.day, out.evening);
     return out;
 }
 

@@ -231,6 +231,36 @@ TEST_F(Composers, PersonalEventsOnTheirHebrewDates)
         << "widowed: no wedding anniversary";
 }
 
+TEST_F(Composers, PersonalEventsReadEveryFormOfAStoredDate)
+{
+    // The same birthday stored as a day number at 23:00, as a text, and at another time of the
+    // evening's day: the first two are evening dates, the third is not.
+    const int asNumber = member({ { "Family", "A" }, { "FirstName", "Number" }, { "MembershipTypeID", 0 },
+        { "BirthdayDate", day(1990, 5, 5, 23) } });
+    const int asText = member({ { "Family", "B" }, { "FirstName", "Text" }, { "MembershipTypeID", 0 } });
+    gdbMain->Execute("Update Members set BirthdayDate = '1990-05-05 23:00' where MemberID = ?", { asText });
+    const int byDay = member({ { "Family", "C" }, { "FirstName", "Day" }, { "MembershipTypeID", 0 },
+        { "BirthdayDate", QDateTime(QDate(1990, 5, 5), QTime(10, 30)) } });
+    clsReportParams r = request(rtPersonalEvents);
+    ASSERT_TRUE(run(r)) << m_messages.join("\n").toStdString();
+    const auto birthdays = [&](int id) {
+        QStringList dates;
+        for (const auto& row : gdbReports->readRows(
+                 QStringLiteral("Select EventDate from PersonalEventsReport where MemberID = %1 And EventType = 1 "
+                                "Order By EventDate")
+                     .arg(id)))
+            dates << row.value(0).toDate().toString(Qt::ISODate);
+        return dates;
+    };
+    const QStringList evening = birthdays(asNumber);
+    ASSERT_EQ(evening.size(), 2);
+    EXPECT_EQ(hebrew(QDate::fromString(evening[0], Qt::ISODate)), hebrew(QDate(1990, 5, 6)));
+    EXPECT_EQ(birthdays(asText), evening);
+    const QStringList morning = birthdays(byDay);
+    ASSERT_EQ(morning.size(), 2);
+    EXPECT_EQ(hebrew(QDate::fromString(morning[0], Qt::ISODate)), hebrew(QDate(1990, 5, 5)));
+}
+
 TEST_F(Composers, FestivalsInAndOutsideIsrael)
 {
     const auto names = [&](bool inIsrael, bool stateHolidays) {
