@@ -205,7 +205,7 @@ bool planYieldsOneRowAtMost(sqlite3* handle, sqlite3_stmt* stmt)
     int results = 0;
     bool halted = false;
     bool oneRow = true;
-    int rc;
+    int rc = SQLITE_DONE;
     while (oneRow && (rc = sqlite3_step(plan)) == SQLITE_ROW) {
         const int address = sqlite3_column_int(plan, 0);
         const std::string_view opcode(
@@ -222,7 +222,8 @@ bool planYieldsOneRowAtMost(sqlite3* handle, sqlite3_stmt* stmt)
             oneRow = straight.count(opcode) > 0;
     }
     sqlite3_finalize(plan);
-    return oneRow && results == 1;
+    // A plan read only in part (its reading interrupted) says nothing.
+    return oneRow && rc == SQLITE_DONE && results == 1;
 }
 
 } // namespace
