@@ -3,6 +3,7 @@
 // set would store of a value.
 #include "platform/db/connection_p.h"
 #include "platform/db/jetdate.h"
+#include "platform/db/rawrows.h"
 
 #include <QRegularExpression>
 
@@ -347,6 +348,74 @@ QVariant valueAsRead(const QVariant& stored, FieldType type)
         return v >= INT32_MIN && v <= INT32_MAX ? QVariant(int(v)) : stored;
     }
     return stored;
+}
+
+bool isBlank(const RawValue& value)
+{
+    switch (value.kind) {
+    case RawValue::Kind::Null:
+        return true;
+    case RawValue::Kind::Text:
+    case RawValue::Kind::Blob:
+        return blankText(reinterpret_cast<const unsigned char*>(value.text), value.bytes);
+    default:
+        return false;
+    }
+}
+
+bool storedForm(const RawValue& value, FieldType type, int size, RawValue* stored)
+{
+    using Kind = RawValue::Kind;
+    const auto whole = [&](qint64 lo, qint64 hi) {
+        if (value.kind == Kind::Null || (value.kind == Kind::Integer && value.integer >= lo && value.integer <= hi)) {
+            *stored = value;
+            return true;
+        }
+        return false;
+    };
+    const auto real = [&](double (*round)(double)) {
+        if (value.kind == Kind::Null) {
+            *stored = value;
+            return true;
+        }
+        if (!value.isNumber())
+            return false;
+        *stored = RawValue::of(round(value.number()));
+        return true;
+    };
+    switch (type) {
+    case FieldType::Long:
+        return whole(INT32_MIN, INT32_MAX);
+    case FieldType::Integer:
+        return whole(-32768, 32767);
+    case FieldType::Byte:
+        return whole(0, 255);
+    case FieldType::YesNo:
+        if (value.kind == Kind::Null || value.kind == Kind::Integer) {
+            *stored = RawValue::of(qint64(value.kind == Kind::Integer && value.integer != 0 ? -1 : 0));
+            return true;
+        }
+        return false;
+    case FieldType::Date:
+        return real(dateAsRead);
+    case FieldType::Money:
+        return real(toCents);
+    case FieldType::Single:
+    case FieldType::Double:
+        return real(asIs);
+    case FieldType::Text:
+    case FieldType::Memo:
+        if (value.kind == Kind::Null
+            || (value.kind == Kind::Text
+                && (size <= 0 || value.bytes <= size
+                    || utf16Length(reinterpret_cast<const unsigned char*>(value.text), value.bytes) <= size))) {
+            *stored = value;
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
 }
 
 void Database::registerFunction(const QString& name, int argCount, SqlFunction function, FunctionResults results)

@@ -192,13 +192,21 @@ void clsReportGenerator::GenerateGenRepRecSet(clsReportParams& request, bool clo
             db::Transaction fill(*gdbMain); // spans the attached reports database
             gdbReports->Execute(QStringLiteral("delete * from ") + table);
             if (HasSpecialComposer(request.CurrentReportType())) {
+                m_lastFillWay = FillWay::Composer;
                 rowsComposed = ComposeSpecialRS(request, sourceSql);
             } else {
                 db::ReadTransaction burst(*gdbMain);
                 // One statement copies the rows; the row copier does it for a value that needs it,
                 // and while the log is kept (it writes one line per row).
                 const bool bySql = !m_copyRowByRow && g_sLogFile.isEmpty() && CanFillBySql(request.CurrentReportType());
-                if (!bySql || !FillBySql(request, table, sourceSql)) {
+                // The ledger's tables by the ledger loop first, which leaves to the statement a
+                // value it does not take.
+                m_lastFillWay = FillWay::Loop;
+                const bool byLoop = bySql && !m_ledgerByStatement && FillLedgerByRows(request, table, sourceSql);
+                if (!byLoop)
+                    m_lastFillWay = FillWay::Statement;
+                if (!bySql || !(byLoop || FillBySql(request, table, sourceSql))) {
+                    m_lastFillWay = FillWay::RowCopier;
                     // The source rows are read as they are copied: a ledger of any size costs one row.
                     db::Recordset source = gdbMain->OpenForwardOnly(sourceSql);
                     db::Recordset target = openForAppend(table);

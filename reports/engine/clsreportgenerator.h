@@ -83,6 +83,12 @@ public:
     // Fills the working tables row by row even where one statement does the same work: for tests
     // that compare the two ways.
     void setCopyRowByRow(bool on) { m_copyRowByRow = on; }
+    // Fills the ledger's working tables by the one statement even where the ledger loop does the
+    // same work: for tests that compare the two ways.
+    void setLedgerByStatement(bool on) { m_ledgerByStatement = on; }
+    // How the last fill of a working table wrote its rows.
+    enum class FillWay { None, Composer, RowCopier, Statement, Loop };
+    FillWay lastFillWay() const { return m_lastFillWay; }
 
     // Working tables this generator has filled and will reuse.
     const QSet<QString>& filledTables() const { return m_filledTables; }
@@ -104,6 +110,10 @@ private:
     // cancelled.
     static bool CanFillBySql(int type);
     bool FillBySql(const clsReportParams& request, const QString& table, const QString& sourceSql);
+    // The same rows of the accountancy movements and the personal accountancy written by a loop
+    // that works out each row's columns itself; false, with nothing written, when a value needs
+    // the statement; true when done or cancelled.
+    bool FillLedgerByRows(const clsReportParams& request, const QString& table, const QString& sourceSql);
     bool opComposeAccSummaryRS(clsReportParams& request, const QString& sourceSql);
     double GetAccSummaryBalanceInPeriodBefore(const clsReportParams& request);
     bool ComposeMemberDetailsSheetRS(clsReportParams& request, const QString& sourceSql);
@@ -118,6 +128,8 @@ private:
     std::function<QDate()> m_today;
     QSet<QString> m_filledTables;
     bool m_copyRowByRow = false;
+    bool m_ledgerByStatement = false;
+    FillWay m_lastFillWay = FillWay::None;
     bool m_foundNoRows = false;
     ReportProgress* m_progress = nullptr; // the progress of the run in progress
 };

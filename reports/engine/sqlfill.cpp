@@ -27,30 +27,6 @@ using namespace reportengine;
 
 namespace {
 
-// The kinds of column between which the row copier's conversion and the store-form functions agree.
-int kindOf(db::FieldType type)
-{
-    switch (type) {
-    case db::FieldType::Long:
-    case db::FieldType::Integer:
-    case db::FieldType::Byte:
-        return 1;
-    case db::FieldType::Money:
-    case db::FieldType::Single:
-    case db::FieldType::Double:
-        return 2;
-    case db::FieldType::Text:
-    case db::FieldType::Memo:
-        return 3;
-    case db::FieldType::Date:
-        return 4;
-    case db::FieldType::YesNo:
-        return 5;
-    default:
-        return 0;
-    }
-}
-
 QString storeFunction(db::FieldType type)
 {
     switch (type) {
@@ -154,6 +130,44 @@ struct Expressions
 
 } // namespace
 
+int reportengine::storeKindOf(db::FieldType type)
+{
+    switch (type) {
+    case db::FieldType::Long:
+    case db::FieldType::Integer:
+    case db::FieldType::Byte:
+        return 1;
+    case db::FieldType::Money:
+    case db::FieldType::Single:
+    case db::FieldType::Double:
+        return 2;
+    case db::FieldType::Text:
+    case db::FieldType::Memo:
+        return 3;
+    case db::FieldType::Date:
+        return 4;
+    case db::FieldType::YesNo:
+        return 5;
+    default:
+        return 0;
+    }
+}
+
+QString reportengine::personalAccountancySource(const clsReportParams& request)
+{
+    const reportTableConf conf = request.reportTableConf();
+    QString paid = kPersonalPaidCondition;
+    if (conf.bFilterInSourceSql) {
+        const QString filter = mdlDB::ComposeSqlWhereClauseFromDictionary(&request.Filter(), nullptr, QString());
+        if (!filter.trimmed().isEmpty())
+            paid += QStringLiteral(" And  (") + filter + u')';
+    }
+    return QStringLiteral("Select ") + kPersonalColumns
+        + QStringLiteral(", CASE WHEN TransactionID = 5 THEN TransactionDate ELSE PayDate END AS tmp_MovementDate")
+        + QStringLiteral(" From ") + conf.sSourceTable + QStringLiteral(" WHERE (") + paid + QStringLiteral(") Or (")
+        + kPersonalDebtCondition + u')';
+}
+
 bool clsReportGenerator::CanFillBySql(int type)
 {
     switch (type) {
@@ -181,22 +195,8 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
     // The source rows: those of the row copier's source query, in its order. The personal
     // accountancy's union of payments and debts is one query here; its order by member and date
     // goes on, as the union's does, by AccountancyID.
-    QString source;
+    const QString source = personal ? personalAccountancySource(request) : sourceSql;
     QString order;
-    if (personal) {
-        QString paid = kPersonalPaidCondition;
-        if (conf.bFilterInSourceSql) {
-            const QString filter = mdlDB::ComposeSqlWhereClauseFromDictionary(&request.Filter(), nullptr, QString());
-            if (!filter.trimmed().isEmpty())
-                paid += QStringLiteral(" And  (") + filter + u')';
-        }
-        source = QStringLiteral("Select ") + kPersonalColumns
-            + QStringLiteral(", CASE WHEN TransactionID = 5 THEN TransactionDate ELSE PayDate END AS tmp_MovementDate")
-            + QStringLiteral(" From ") + conf.sSourceTable + QStringLiteral(" WHERE (") + paid
-            + QStringLiteral(") Or (") + kPersonalDebtCondition + u')';
-    } else {
-        source = sourceSql;
-    }
 
     const db::Recordset sourceShape
         = gdbMain->OpenSnapshot(QStringLiteral("Select * from (") + source + QStringLiteral(") where 1=2"));
@@ -252,8 +252,8 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
         const db::FieldInfo& to = target.fieldInfo(t);
         // A computed source column (a seat holder's name) has no type of its own: a text or Null
         // is copied as a text column's, anything else by the row copier.
-        const bool computedText = from.type == db::FieldType::Unknown && kindOf(to.type) == 3;
-        if (!computedText && (kindOf(to.type) == 0 || kindOf(to.type) != kindOf(from.type)))
+        const bool computedText = from.type == db::FieldType::Unknown && storeKindOf(to.type) == 3;
+        if (!computedText && (storeKindOf(to.type) == 0 || storeKindOf(to.type) != storeKindOf(from.type)))
             return false;
         const QString x = QStringLiteral("S0.") + quoted(from.name);
         QString expression;
@@ -287,7 +287,7 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
                 continue;
             const int s = sourceShape.fieldIndex(def.sFieldName);
             const int t = target.fieldIndex(QStringLiteral("Trans") + def.sFieldName);
-            if (s < 0 || t < 0 || kindOf(target.fieldInfo(t).type) != 3)
+            if (s < 0 || t < 0 || storeKindOf(target.fieldInfo(t).type) != 3)
                 return false;
             const QString function = QStringLiteral("rpt_translate%1").arg(n++);
             functions.add(function, 1,

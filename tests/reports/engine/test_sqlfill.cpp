@@ -67,42 +67,77 @@ protected:
         return out;
     }
 
-    // Fills the type's table with a fresh generator, row by row or by the statement.
-    std::vector<QStringList> fill(int type, bool rowByRow)
+    using Way = clsReportGenerator::FillWay;
+
+    // Fills the type's table with a fresh generator, row by row, by the statement, or the best
+    // way it knows (the ledger loop for the ledger's tables); m_way tells how it was written.
+    std::vector<QStringList> fill(int type, Way way, clsReportParams r = {})
     {
         clsReportGenerator generator;
-        generator.setCopyRowByRow(rowByRow);
-        clsReportParams r = request(type);
+        generator.setCopyRowByRow(way == Way::RowCopier);
+        generator.setLedgerByStatement(way == Way::Statement);
+        if (r.CurrentReportType() != type)
+            r = request(type);
         EXPECT_TRUE(generator.bPrepareGenRep(r, nullptr, true)) << m_messages.join("\n").toStdString();
+        m_way = generator.lastFillWay();
         return stored(r.reportTableConf().sReportTable);
     }
 
-    void expectSameFills(int type)
+    void expectSame(const std::vector<QStringList>& got, const std::vector<QStringList>& byRows, const char* how)
     {
-        const std::vector<QStringList> byRows = fill(type, true);
-        const std::vector<QStringList> byStatement = fill(type, false);
-        ASSERT_EQ(byStatement.size(), byRows.size());
+        ASSERT_EQ(got.size(), byRows.size()) << how;
         for (size_t r = 0; r < byRows.size(); ++r) {
-            for (int c = 0; c < m_columns.size(); ++c) {
-                EXPECT_EQ(byStatement[r].value(c), byRows[r].value(c))
-                    << "row " << r << " column " << m_columns[c].toStdString();
-            }
+            for (int c = 0; c < m_columns.size(); ++c)
+                EXPECT_EQ(got[r].value(c), byRows[r].value(c))
+                    << how << " row " << r << " column " << m_columns[c].toStdString();
+        }
+    }
+
+    // The statement, and for the ledger's tables the ledger loop, write what the row copier writes;
+    // loopWay: how the best way is expected to have written them.
+    void expectSameFills(int type, Way loopWay = Way::Statement, const clsReportParams& r = {})
+    {
+        const std::vector<QStringList> byRows = fill(type, Way::RowCopier, r);
+        EXPECT_EQ(m_way, Way::RowCopier);
+        expectSame(fill(type, Way::Statement, r), byRows, "statement");
+        const bool ledger = type == rtAccountancy || type == rtPersonalAccountancy;
+        if (ledger) {
+            expectSame(fill(type, Way::Loop, r), byRows, "ledger loop");
+            EXPECT_EQ(m_way, loopWay);
         }
         EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
     }
+
+    Way m_way = Way::None;
 
     QStringList m_columns;
 };
 
 TEST_F(StatementFill, TheAccountancyMovementsAreTheRowCopiersOwn)
 {
-    expectSameFills(rtAccountancy);
+    expectSameFills(rtAccountancy, Way::Loop);
     EXPECT_EQ(count("AccountancyReport", "MemberID Is Null And MemberName = '  -  '"), 1)
         << "a member that does not exist is dropped from the row";
     EXPECT_EQ(count("AccountancyReport", "MemberName = 'Levi Moshe'"), 3) << "a blank name is the member's";
 }
 
-TEST_F(StatementFill, ThePersonalAccountancyIsTheRowCopiersOwn) { expectSameFills(rtPersonalAccountancy); }
+TEST_F(StatementFill, ThePersonalAccountancyIsTheRowCopiersOwn)
+{
+    expectSameFills(rtPersonalAccountancy, Way::Loop);
+    // One member's rows, by the filter the wizard gives: the source query narrows the payments.
+    clsReportParams one = request(rtPersonalAccountancy);
+    one.Filter().Add("MemberID", mdlDB::NewFilterItem("=", QString::number(m_cohen), "", mdlDB::fvkPlain));
+    expectSameFills(rtPersonalAccountancy, Way::Loop, one);
+    EXPECT_GT(count("PersonalAccountancyReport", "MemberID = " + QString::number(m_cohen)), 0);
+}
+
+TEST_F(StatementFill, TheLedgerLoopLeavesAnOddValueToTheStatement)
+{
+    // A fraction in a whole-number column: the statement converts it as a record set would.
+    gdbMain->Execute("Update Accountancy set PaymentTypeID = 1.5 where MemberID = 9999");
+    expectSameFills(rtAccountancy, Way::Statement);
+    expectSameFills(rtPersonalAccountancy, Way::Statement);
+}
 
 TEST_F(StatementFill, TheMembersReportsHonoursAndSeatsAreTheRowCopiersOwn)
 {
@@ -117,8 +152,8 @@ TEST_F(StatementFill, AValueOnlyTheRowCopierConvertsGivesTheSameRows)
 {
     // A date stored as a text: the statement hands the fill to the row copier.
     gdbMain->Execute("Update Accountancy set PayDate = '2024-07-01 10:00' where MemberID = 9999");
-    expectSameFills(rtAccountancy);
-    expectSameFills(rtPersonalAccountancy);
+    expectSameFills(rtAccountancy, Way::RowCopier);
+    expectSameFills(rtPersonalAccountancy, Way::RowCopier);
 }
 
 } // namespace

@@ -1,0 +1,130 @@
+#pragma once
+
+// Rows read and written as the engine holds their values, for copying many rows in a loop of our
+// own (a fill of a working table that works out some columns itself): no QVariant or QString is
+// made for a value that is only passed on.
+
+#include "platform/db/database.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+struct sqlite3_stmt;
+
+namespace db {
+
+// One value as SQLite holds it. A text's bytes (UTF-8) belong to whoever made the value: the
+// reader's until it moves on, the caller's for a value it binds.
+struct RawValue
+{
+    enum class Kind { Null, Integer, Real, Text, Blob };
+    Kind kind = Kind::Null;
+    qint64 integer = 0;
+    double real = 0;
+    const char* text = nullptr;
+    int bytes = 0;
+
+    static RawValue null() { return {}; }
+    static RawValue of(qint64 value)
+    {
+        RawValue v;
+        v.kind = Kind::Integer;
+        v.integer = value;
+        return v;
+    }
+    static RawValue of(double value)
+    {
+        RawValue v;
+        v.kind = Kind::Real;
+        v.real = value;
+        return v;
+    }
+    static RawValue ofText(const char* text, int bytes)
+    {
+        RawValue v;
+        v.kind = Kind::Text;
+        v.text = text;
+        v.bytes = bytes;
+        return v;
+    }
+    static RawValue ofText(const QByteArray& text) { return ofText(text.constData(), int(text.size())); }
+    bool isNull() const { return kind == Kind::Null; }
+    bool isNumber() const { return kind == Kind::Integer || kind == Kind::Real; }
+    double number() const { return kind == Kind::Integer ? double(integer) : real; }
+    // The value as an SqlFunction gets it (Null invalid, qint64, double, QString, QByteArray).
+    QVariant toVariant() const;
+};
+
+// A query of the program's dialect read one row at a time, forward only.
+class RawRows
+{
+public:
+    RawRows(Database& database, const QString& sql, Params params = {});
+    ~RawRows();
+    RawRows(const RawRows&) = delete;
+    RawRows& operator=(const RawRows&) = delete;
+
+    bool next(); // moves to the next row; false after the last. Throws DbError.
+    int columnCount() const;
+    QString columnName(int column) const;
+    int columnIndex(const QString& name) const; // without regard to case; -1 when missing
+    RawValue value(int column) const; // of the current row; texts valid until next()
+
+private:
+    Database& m_database;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// An INSERT of a table's columns prepared once, for many rows: the rows are written a batch at a
+// time by one statement of many rows, so that each row does not pay for a statement of its own.
+class RawInsert
+{
+public:
+    // table: a table of database (its schema is added); columns: the columns each row sets.
+    RawInsert(Database& database, const QString& table, const QStringList& columns);
+    ~RawInsert();
+    RawInsert(const RawInsert&) = delete;
+    RawInsert& operator=(const RawInsert&) = delete;
+
+    // Sets the value of columns[column] of the row being made (a text's bytes are copied).
+    void set(int column, const RawValue& value);
+    // Ends the row: its values wait for the batch; the next row starts with every value Null.
+    // Throws DbError when writing a full batch fails.
+    void run();
+    // Writes the rows still waiting. Rows not finished are lost with the object.
+    void finish();
+
+private:
+    struct Held
+    {
+        RawValue::Kind kind = RawValue::Kind::Null;
+        qint64 integer = 0;
+        double real = 0;
+        size_t offset = 0; // of a text's bytes in m_texts
+        int bytes = 0;
+    };
+    sqlite3_stmt* statementFor(int rows);
+    void write(int rows);
+
+    Database& m_database;
+    QString m_head; // INSERT INTO ... VALUES
+    int m_columns = 0;
+    int m_batch = 1;
+    sqlite3_stmt* m_full = nullptr; // the statement of a full batch
+    std::vector<Held> m_values; // m_batch rows of m_columns values
+    std::string m_texts;
+    int m_rows = 0; // rows waiting
+};
+
+// The value a record set's setValue and Update store of value in a column of the type and size
+// (the quick forms of the store functions jet_long, ..., jet_text: Null, numbers in range, texts
+// that fit); false for anything else, which only a record set can tell. A text result shares
+// value's bytes.
+bool storedForm(const RawValue& value, FieldType type, int size, RawValue* stored);
+// Whether a value is Null or a text of nothing but the white space that QString::trimmed() removes.
+bool isBlank(const RawValue& value);
+
+} // namespace db
