@@ -80,8 +80,8 @@ public:
     using CandidatesComputation = std::function<bool(const CandidatesCall&, ReportProgress&, const QDate& today)>;
     static void setCandidatesComputation(CandidatesComputation run);
 
-    // Fills the working tables row by row even where one statement does the same work: for tests
-    // that compare the two ways.
+    // Fills the working tables row by row even where one statement (or, for personal events, a
+    // batch of rows) does the same work: for tests that compare the two ways.
     void setCopyRowByRow(bool on) { m_copyRowByRow = on; }
     // Fills the ledger's working tables by the one statement even where the ledger loop does the
     // same work: for tests that compare the two ways.

@@ -8,6 +8,7 @@
 #include "core/texts.h"
 #include "core/vbconv.h"
 #include "platform/db/jetdate.h"
+#include "platform/db/rawrows.h"
 #include "reports/engine/engine_p.h"
 #include "reports/engine/reporttranslate.h"
 
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 using namespace reportengine;
 using mdlParashot::GetResString;
@@ -57,18 +59,36 @@ QString serialOf(const char* column)
 class EventWriter
 {
 public:
-    EventWriter(db::Recordset& target, const QString& table)
+    // With batches, the rows are written many at a time as the engine stores them; a value that
+    // only the record set stores (NotPlain) ends the fill, which the caller then writes by rows.
+    EventWriter(db::Recordset& target, const QString& table, bool batches)
         : m_target(target)
         , m_calendar(g_bInIsrael)
         , m_nextID(nextRecordID(table))
     {
         // The columns by position, found once.
+        QStringList names;
         for (int i = 0; i < kColumnCount; ++i) {
             m_columns[i] = target.fieldIndex(QString::fromLatin1(kColumns[i]));
             if (m_columns[i] < 0)
                 throw ReportError(
                     QStringLiteral("Item not found in this collection: ") + QString::fromLatin1(kColumns[i]));
+            names << target.fieldInfo(m_columns[i]).name;
         }
+        if (batches)
+            m_insert = std::make_unique<db::RawInsert>(*gdbReports, table, names);
+    }
+
+    // A value the batches cannot store as the record set would.
+    struct NotPlain
+    {
+    };
+
+    // Writes the rows still waiting in a batch.
+    void finish()
+    {
+        if (m_insert)
+            m_insert->finish();
     }
 
     struct Member
@@ -83,7 +103,8 @@ public:
         const QVariant& blessing, const QVariant& comment)
     {
         const Day& day = dayOf(date);
-        m_target.AddNew();
+        if (!m_insert)
+            m_target.AddNew();
         set(RecordID, m_nextID++);
         set(MemberID, m.id);
         set(FullName, fullName);
@@ -105,7 +126,10 @@ public:
         set(ParashaDate, day.parashaDate);
         set(AliyaYear, day.year);
         set(Comment, comment.isValid() ? comment : QVariant());
-        m_target.Update();
+        if (m_insert)
+            m_insert->run();
+        else
+            m_target.Update();
     }
 
 private:
@@ -135,7 +159,48 @@ private:
         = { "RecordID", "MemberID", "FullName", "EventDescription", "EventType", "EventDate", "TransEventDate",
               "TransEventWeekDay", "TransBlessingString", "ShevetID", "TransShevetID", "NickName", "FemilyHead",
               "TransFemilyHead", "ParashaID", "TransParashaID", "ParashaDate", "AliyaYear", "Comment" };
-    void set(Column column, const QVariant& value) { m_target.setValue(m_columns[column], value); }
+    void set(Column column, const QVariant& value)
+    {
+        if (m_insert)
+            m_insert->set(column, stored(column, value));
+        else
+            m_target.setValue(m_columns[column], value);
+    }
+
+    // The value as the record set's setValue stores it in the column, for the values it stores
+    // plainly (a text's bytes are the writer's until set copies them).
+    db::RawValue stored(Column column, const QVariant& value)
+    {
+        db::RawValue raw;
+        if (value.isValid() && !value.isNull()) {
+            switch (value.typeId()) {
+            case QMetaType::Bool:
+                raw = db::RawValue::of(qint64(value.toBool() ? 1 : 0));
+                break;
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+                raw = db::RawValue::of(value.toLongLong());
+                break;
+            case QMetaType::Double:
+                raw = db::RawValue::of(value.toDouble());
+                break;
+            case QMetaType::QString:
+                m_text = value.toString().toUtf8();
+                raw = db::RawValue::ofText(m_text);
+                break;
+            case QMetaType::QDateTime:
+                raw = db::RawValue::of(db::toSerial(value.toDateTime()));
+                break;
+            default:
+                throw NotPlain();
+            }
+        }
+        const db::FieldInfo& field = m_target.fieldInfo(m_columns[column]);
+        db::RawValue out;
+        if (!db::storedForm(raw, field.type, field.size, &out))
+            throw NotPlain();
+        return out;
+    }
 
     // What a row takes from its date alone: its texts and the Shabbat before it. Thousands of
     // events fall on a few hundred days, so each day is worked out once.
@@ -195,6 +260,8 @@ private:
 
     db::Recordset& m_target;
     int m_columns[kColumnCount] {};
+    std::unique_ptr<db::RawInsert> m_insert;
+    QByteArray m_text;
     Vemora m_calendar;
     int m_nextID;
     QHash<QDate, Day> m_days;
@@ -293,70 +360,87 @@ bool clsReportGenerator::ComposePersonalEventsRS(clsReportParams& request, const
         return *found;
     };
 
-    EventWriter writer(target, table);
-    for (int pass = 0; pass <= 1; ++pass) {
-        for (source.MoveFirst(); !source.Eof(); source.MoveNext()) {
-            if (m_progress->step())
-                return false;
-            const int memberID = mdlDB::lngClearNull(source.value(cMember), -1);
-            const QString family = mdlDB::strClearNull(source.value(cFamily));
-            const QString firstName = mdlDB::strClearNull(source.value(cFirstName));
-            const EventWriter::Member member { source.value(cMember), source.value(cShevet),
-                mdlDB::strClearNull(source.value(cNickName)), mdlDB::boolClearNull(source.value(cFamilyHead), false) };
-            QString fullName = nameTemplate;
-            fullName = mdlGUI::FillTemplate(fullName, family, 1);
-            fullName = mdlGUI::FillTemplate(fullName, firstName, 2);
-            fullName = mdlGUI::FillTemplate(fullName, mdlDB::strClearNull(source.value(cMidName)), 3);
+    // The events of every member, twice: this Hebrew year's and the next one's.
+    const auto writeEvents = [&](bool batches) {
+        EventWriter writer(target, table, batches);
+        for (int pass = 0; pass <= 1; ++pass) {
+            for (source.MoveFirst(); !source.Eof(); source.MoveNext()) {
+                if (m_progress->step())
+                    return false;
+                const int memberID = mdlDB::lngClearNull(source.value(cMember), -1);
+                const QString family = mdlDB::strClearNull(source.value(cFamily));
+                const QString firstName = mdlDB::strClearNull(source.value(cFirstName));
+                const EventWriter::Member member { source.value(cMember), source.value(cShevet),
+                    mdlDB::strClearNull(source.value(cNickName)),
+                    mdlDB::boolClearNull(source.value(cFamilyHead), false) };
+                QString fullName = nameTemplate;
+                fullName = mdlGUI::FillTemplate(fullName, family, 1);
+                fullName = mdlGUI::FillTemplate(fullName, firstName, 2);
+                fullName = mdlGUI::FillTemplate(fullName, mdlDB::strClearNull(source.value(cMidName)), 3);
 
-            const SourceDate birthday = sourceDate(source, cBirthdaySerial, cBirthday);
-            if (birthday.present) {
-                const QDate date = mdlPublic::NextHebrewAnniversaryDay(
-                    birthday.day, birthday.evening, pass, mdlPublic::AdarBoth, false, today);
-                if (date.isValid())
-                    writer.write(member, fullName, birthdayText, 1, date, birthdayBlessing, QVariant());
-            }
-            if (mdlDB::lngClearNull(source.value(cMarried), 0) == 1) {
-                const SourceDate marriage = sourceDate(source, cMarriageSerial, cMarriage);
-                if (marriage.present) {
-                    const int spouseID = mdlDB::lngClearNull(source.value(cSpouse), -1);
-                    const auto spouse = firstNames.constFind(spouseID);
-                    QString couple = coupleTemplate;
-                    couple = mdlGUI::FillTemplate(couple, family, 3);
-                    couple = mdlGUI::FillTemplate(couple, firstName, 1);
-                    couple = mdlGUI::FillTemplate(
-                        couple, spouse != firstNames.constEnd() ? *spouse : QStringLiteral("..."), 2);
+                const SourceDate birthday = sourceDate(source, cBirthdaySerial, cBirthday);
+                if (birthday.present) {
                     const QDate date = mdlPublic::NextHebrewAnniversaryDay(
-                        marriage.day, marriage.evening, pass, mdlPublic::AdarBoth, false, today);
+                        birthday.day, birthday.evening, pass, mdlPublic::AdarBoth, false, today);
                     if (date.isValid())
-                        writer.write(member, couple, weddingText, 0, date, weddingBlessing, QVariant());
+                        writer.write(member, fullName, birthdayText, 1, date, birthdayBlessing, QVariant());
                 }
-            }
+                if (mdlDB::lngClearNull(source.value(cMarried), 0) == 1) {
+                    const SourceDate marriage = sourceDate(source, cMarriageSerial, cMarriage);
+                    if (marriage.present) {
+                        const int spouseID = mdlDB::lngClearNull(source.value(cSpouse), -1);
+                        const auto spouse = firstNames.constFind(spouseID);
+                        QString couple = coupleTemplate;
+                        couple = mdlGUI::FillTemplate(couple, family, 3);
+                        couple = mdlGUI::FillTemplate(couple, firstName, 1);
+                        couple = mdlGUI::FillTemplate(
+                            couple, spouse != firstNames.constEnd() ? *spouse : QStringLiteral("..."), 2);
+                        const QDate date = mdlPublic::NextHebrewAnniversaryDay(
+                            marriage.day, marriage.evening, pass, mdlPublic::AdarBoth, false, today);
+                        if (date.isValid())
+                            writer.write(member, couple, weddingText, 0, date, weddingBlessing, QVariant());
+                    }
+                }
 
-            for (const Memorial& m : memorials.value(memberID)) {
-                if (m.relation < 0)
-                    continue;
-                if (!m.hasDate) {
-                    // A memorial day without a date cannot be placed; the rest of the report still can.
-                    mdlPublic::WriteLog(QStringLiteral("clsReportGenerator::ComposePersonalEventsRS> memorial day "
-                                                       "without a date skipped, YortziteID=%1")
-                                            .arg(m.yortziteID));
-                    continue;
-                }
-                const int eventType = m.relation == 20 ? 3 : 2;
-                const int choice = m.adarCustom == 0 ? 1 : m.adarCustom;
-                if (!m.when.present)
-                    continue;
-                const QDate first
-                    = mdlPublic::NextHebrewAnniversaryDay(m.when.day, m.when.evening, pass, choice, true, today);
-                writer.write(member, fullName, relation(m.relation), eventType, first, QVariant(), m.comment);
-                if (m.adarCustom == 0) {
-                    const QDate second
-                        = mdlPublic::NextHebrewAnniversaryDay(m.when.day, m.when.evening, pass, 2, true, today);
-                    if (second != first)
-                        writer.write(member, fullName, relation(m.relation), eventType, second, QVariant(), m.comment);
+                for (const Memorial& m : memorials.value(memberID)) {
+                    if (m.relation < 0)
+                        continue;
+                    if (!m.hasDate) {
+                        // A memorial day without a date cannot be placed; the rest of the report still can.
+                        mdlPublic::WriteLog(QStringLiteral("clsReportGenerator::ComposePersonalEventsRS> memorial day "
+                                                           "without a date skipped, YortziteID=%1")
+                                                .arg(m.yortziteID));
+                        continue;
+                    }
+                    const int eventType = m.relation == 20 ? 3 : 2;
+                    const int choice = m.adarCustom == 0 ? 1 : m.adarCustom;
+                    if (!m.when.present)
+                        continue;
+                    const QDate first
+                        = mdlPublic::NextHebrewAnniversaryDay(m.when.day, m.when.evening, pass, choice, true, today);
+                    writer.write(member, fullName, relation(m.relation), eventType, first, QVariant(), m.comment);
+                    if (m.adarCustom == 0) {
+                        const QDate second
+                            = mdlPublic::NextHebrewAnniversaryDay(m.when.day, m.when.evening, pass, 2, true, today);
+                        if (second != first)
+                            writer.write(
+                                member, fullName, relation(m.relation), eventType, second, QVariant(), m.comment);
+                    }
                 }
             }
         }
+        writer.finish();
+        return true;
+    };
+    if (m_copyRowByRow)
+        return writeEvents(false);
+    try {
+        db::Transaction attempt(*gdbMain); // a savepoint: a value for the record set leaves nothing written
+        const bool done = writeEvents(true);
+        attempt.commit();
+        return done; // false: cancelled, which the pipeline rolls back
+    } catch (const EventWriter::NotPlain&) {
+        mdlPublic::WriteLog(QStringLiteral("clsReportGenerator::ComposePersonalEventsRS> row by row"));
     }
-    return true;
+    return writeEvents(false);
 }

@@ -148,6 +148,16 @@ TEST_F(StatementFill, TheMembersReportsHonoursAndSeatsAreTheRowCopiersOwn)
     EXPECT_EQ(count("StickersReport", "SpouseMobile = '052-2222222'"), 1);
 }
 
+TEST_F(StatementFill, PersonalEventsWrittenInBatchesAreTheRecordSetsOwn)
+{
+    // Hebrew names, a blank nickname, an evening birthday, memorial days with and without a
+    // comment, members without a tribe: every column as the record set stores it.
+    const std::vector<QStringList> byRecordSet = fill(rtPersonalEvents, Way::RowCopier);
+    EXPECT_EQ(m_way, Way::Composer);
+    EXPECT_GT(byRecordSet.size(), 10u);
+    expectSame(fill(rtPersonalEvents, Way::Statement), byRecordSet, "batches");
+}
+
 TEST_F(StatementFill, AValueOnlyTheRowCopierConvertsGivesTheSameRows)
 {
     // A date stored as a text: the statement hands the fill to the row copier.
