@@ -9,6 +9,7 @@
 #include "core/texts.h"
 #include "platform/db/database.h"
 #include "platform/db/jetdate.h"
+#include "platform/db/rawrows.h"
 
 #include <QHash>
 #include <QSet>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -258,6 +260,11 @@ class Cancelled
 {
 };
 
+// A value that a batch of rows cannot store as the record set would.
+class NotPlain
+{
+};
+
 // The columns of AliaPretendersReport the row writer fills, looked up once per run.
 enum Column {
     cPriorityID,
@@ -417,7 +424,20 @@ private:
     db::Recordset m_rows;
     std::array<int, cColumnCount> m_column {};
     int m_rowCount = 0;
-    void set(Column column, const QVariant& value) { m_rows.setValue(m_column[column], value); }
+    void set(Column column, const QVariant& value)
+    {
+        if (m_insert)
+            m_insert->set(column, stored(column, value));
+        else
+            m_rows.setValue(m_column[column], value);
+    }
+    db::RawValue stored(Column column, const QVariant& value);
+    // Batches write a row's columns that it leaves unset as Null, where a record set leaves them
+    // to the table's defaults: batches serve only a table whose columns have none but those
+    // every row sets.
+    bool batchesFit();
+    std::unique_ptr<db::RawInsert> m_insert; // the batches, or none for the record set
+    QByteArray m_text;
     std::map<int, Reading> m_readings;
     std::map<std::pair<int, qint64>, std::optional<int>> m_weeksCache;
     std::map<std::pair<int, qint64>, std::pair<int, int>> m_futureCache;
@@ -681,7 +701,8 @@ void Run::writeRow(
     auto flag = [&](const char* field, bool value) { return m_fieldText(QLatin1String(field), value, none); };
     auto text = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
 
-    m_rows.AddNew();
+    if (!m_insert)
+        m_rows.AddNew();
     set(cPriorityID, priority);
     set(cMemberID, m.id);
     set(cShevetID, m.shevet ? QVariant(*m.shevet) : QVariant());
@@ -740,7 +761,10 @@ void Run::writeRow(
     if (eventType != kNoEvent)
         set(cEventType, eventType);
     set(cAliyaYear, m_request.year);
-    m_rows.Update();
+    if (m_insert)
+        m_insert->run();
+    else
+        m_rows.Update();
     ++m_rowCount;
     m_listed.insert(m.id);
 }
@@ -944,6 +968,56 @@ void Run::inTurn(int group, int count, bool familyHeads, int month, int day)
     }
 }
 
+db::RawValue Run::stored(Column column, const QVariant& value)
+{
+    db::RawValue raw;
+    if (value.isValid() && !value.isNull()) {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            raw = db::RawValue::of(qint64(value.toBool() ? 1 : 0));
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            raw = db::RawValue::of(value.toLongLong());
+            break;
+        case QMetaType::Double:
+            raw = db::RawValue::of(value.toDouble());
+            break;
+        case QMetaType::QString:
+            m_text = value.toString().toUtf8();
+            raw = db::RawValue::ofText(m_text);
+            break;
+        case QMetaType::QDateTime:
+            raw = db::RawValue::of(db::toSerial(value.toDateTime()));
+            break;
+        default:
+            throw NotPlain();
+        }
+    }
+    const db::FieldInfo& field = m_rows.fieldInfo(m_column[column]);
+    db::RawValue out;
+    if (!db::storedForm(raw, field.type, field.size, &out))
+        throw NotPlain();
+    return out;
+}
+
+bool Run::batchesFit()
+{
+    // The columns every row sets.
+    static const QStringList always = { "PriorityID", "MemberID", "ShevetID", "TransShevetID", "Family", "FirstName",
+        "MidName", "NickName", "FatherName", "MotherName", "VIP", "KoreTora", "KoreAftra", "Hazan", "FemilyHead",
+        "TransVIP", "TransKoreTora", "TransKoreAftra", "TransHazan", "TransFemilyHead", "FullName", "Cause",
+        "AliotTillNow", "FutureAliot", "AliyaYear" };
+    for (const auto& row : m_reports.readRows(
+             QStringLiteral("SELECT name FROM pragma_table_info('AliaPretendersReport', '%1') WHERE dflt_value IS NOT "
+                            "NULL")
+                 .arg(m_reports.schema()))) {
+        if (!always.contains(row.value(0).toString(), Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
+}
+
 CandidatesResult Run::run()
 {
     if (m_request.year < 1 || m_request.year > 9999)
@@ -959,6 +1033,12 @@ CandidatesResult Run::run()
         if (m_column[c] < 0)
             throw CandidatesError(
                 QStringLiteral("AliaPretendersReport has no column ") + QLatin1String(kColumnNames[c]));
+    }
+    if (!m_context.rowByRow && batchesFit()) {
+        QStringList names;
+        for (int c = 0; c < cColumnCount; ++c)
+            names << m_rows.fieldInfo(m_column[c]).name;
+        m_insert = std::make_unique<db::RawInsert>(m_reports, QStringLiteral("AliaPretendersReport"), names);
     }
     Vemora& cursor = m_cal.object();
     const int year = m_request.year;
@@ -1053,6 +1133,8 @@ CandidatesResult Run::run()
         result.rows = 0;
         return result; // the guard rolls the run's rows back
     }
+    if (m_insert)
+        m_insert->finish();
     m_rows.Close();
     txn.commit();
     result.rows = m_rowCount;
@@ -1116,7 +1198,18 @@ int candidatesStepCount(const CandidatesRequest& request, const CandidatesSettin
 CandidatesResult GetApplicantsForAliya(db::Database& mainDb, db::Database& reportsDb, const CandidatesRequest& request,
     const CandidatesSettings& settings, const CandidatesContext& context)
 {
-    Run run(mainDb, reportsDb, request, settings, context);
+    if (!context.rowByRow) {
+        try {
+            Run run(mainDb, reportsDb, request, settings, context);
+            return run.run();
+        } catch (const NotPlain&) {
+            // A value only the record set stores: the run's rows are rolled back and written anew.
+            mdlPublic::WriteLog(QStringLiteral("GetApplicantsForAliya> row by row"));
+        }
+    }
+    CandidatesContext byRows = context;
+    byRows.rowByRow = true;
+    Run run(mainDb, reportsDb, request, settings, byRows);
     return run.run();
 }
 

@@ -75,6 +75,9 @@ struct CandidatesContext
     std::function<bool()> step;
     // Empty: the program's own texts for these fields.
     FieldTextFunction fieldText;
+    // Writes each row by a record set instead of a batch of rows at a time: for tests that
+    // compare the two ways.
+    bool rowByRow = false;
 };
 
 struct CandidatesResult

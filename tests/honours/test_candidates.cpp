@@ -87,6 +87,57 @@ protected:
     std::function<bool()> m_step;
 };
 
+// Rows written a batch at a time hold exactly what the record set writes: every stored value of
+// a week's list (claims, a spouse, a memorial day on Shabbat, members in turn) and of a year's.
+TEST_F(Candidates, BatchesWriteWhatTheRecordSetWrites)
+{
+    const int year = 5785;
+    const int portion = portionOn(hebrew(1, 5, year));
+    const QDate s = shabbatOf(year, portion);
+    QVariantMap barMitzva = born(QDate(1980, 1, 1));
+    barMitzva.insert("Parasha", portion);
+    barMitzva.insert("NickName", QString::fromUtf8("\xd7\x99\xd7\x95\xd7\xa1\xd7\x99"));
+    const int a = member("A", barMitzva);
+    QVariantMap married = hebMarriage(s.addDays(2));
+    married.insert("Marrid", 1);
+    married.insert("SpouseID", a);
+    married.insert("HebBirthdayDay", 15);
+    married.insert("HebBirthdayMonth", 7);
+    const int b = member("B", married);
+    memorial(b, 1, hebDay(s), hebMonth(s), 5700, QString::fromUtf8("\xd7\x90\xd7\x91\xd7\x90"));
+    memorial(a, 20, hebDay(s.addDays(1)), hebMonth(s.addDays(1)), 5700);
+    aliya(a, year, portionOn(s.addDays(-7)));
+    member("K", { { "ShevetID", 0 }, { "VIP", true } });
+    member("L", { { "ShevetID", 1 } });
+
+    const auto stored = [&](const CandidatesRequest& request, bool rowByRow) {
+        CandidatesSettings settings;
+        settings.inIsrael = g_bInIsrael;
+        settings.birthdayOption = request.reportType == 9 ? 1 : 0;
+        honours::CandidatesContext context;
+        context.today = m_today;
+        context.rowByRow = rowByRow;
+        gdbReports->Execute(QStringLiteral("Delete * from AliaPretendersReport"));
+        honours::GetApplicantsForAliya(*gdbMain, *gdbReports, request, settings, context);
+        const db::Recordset shape = gdbReports->OpenSnapshot(QStringLiteral("Select * from AliaPretendersReport"));
+        QStringList columns;
+        for (int i = 0; i < shape.fieldCount(); ++i)
+            columns << QStringLiteral("quote([%1])").arg(shape.fieldInfo(i).name);
+        QStringList out;
+        for (const auto& row :
+            gdbReports->readRows(QStringLiteral("Select ") + columns.join(QStringLiteral(" || '|' || "))
+                + QStringLiteral(" from AliaPretendersReport order by rowid")))
+            out << row.value(0).toString();
+        return out;
+    };
+    for (const CandidatesRequest& request : { CandidatesRequest { 7, year, portion, false, QString() },
+             CandidatesRequest { 9, year, -1, false, QString() } }) {
+        const QStringList byRows = stored(request, true);
+        EXPECT_GE(byRows.size(), 3) << request.reportType;
+        EXPECT_EQ(stored(request, false), byRows) << request.reportType;
+    }
+}
+
 // A week of a portion: the claims of each day in the order of the day's collectors, then the
 // members in turn, skipping those already listed.
 TEST_F(Candidates, WeekListsClaimsByDayThenMembersInTurn)
