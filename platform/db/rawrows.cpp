@@ -2,6 +2,7 @@
 #include "platform/db/rawrows.h"
 
 #include "platform/db/connection_p.h"
+#include "platform/db/jetdate.h"
 #include "platform/db/jetsql.h"
 
 #include <algorithm>
@@ -199,6 +200,35 @@ void RawInsert::write(int rows)
     m_rows = 0;
     if (error)
         throw *error;
+}
+
+bool storedForm(const QVariant& value, FieldType type, int size, QByteArray& text, RawValue* stored)
+{
+    RawValue raw;
+    if (value.isValid() && !value.isNull()) {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            raw = RawValue::of(qint64(value.toBool() ? 1 : 0));
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            raw = RawValue::of(value.toLongLong());
+            break;
+        case QMetaType::Double:
+            raw = RawValue::of(value.toDouble());
+            break;
+        case QMetaType::QString:
+            text = value.toString().toUtf8();
+            raw = RawValue::ofText(text);
+            break;
+        case QMetaType::QDateTime:
+            raw = RawValue::of(toSerial(value.toDateTime()));
+            break;
+        default:
+            return false;
+        }
+    }
+    return storedForm(raw, type, size, stored);
 }
 
 } // namespace db

@@ -124,6 +124,10 @@ private:
 // that fit); false for anything else, which only a record set can tell. A text result shares
 // value's bytes.
 bool storedForm(const RawValue& value, FieldType type, int size, RawValue* stored);
+// The same of a value as a record set's setValue gets it (Null, a whole number, a Yes/No, a real,
+// a text, a date-time): false for any other kind as well. A text's bytes are kept in text, which
+// the caller holds until the value is used.
+bool storedForm(const QVariant& value, FieldType type, int size, QByteArray& text, RawValue* stored);
 // Whether a value is Null or a text of nothing but the white space that QString::trimmed() removes.
 bool isBlank(const RawValue& value);
 

@@ -171,33 +171,9 @@ private:
     // plainly (a text's bytes are the writer's until set copies them).
     db::RawValue stored(Column column, const QVariant& value)
     {
-        db::RawValue raw;
-        if (value.isValid() && !value.isNull()) {
-            switch (value.typeId()) {
-            case QMetaType::Bool:
-                raw = db::RawValue::of(qint64(value.toBool() ? 1 : 0));
-                break;
-            case QMetaType::Int:
-            case QMetaType::LongLong:
-                raw = db::RawValue::of(value.toLongLong());
-                break;
-            case QMetaType::Double:
-                raw = db::RawValue::of(value.toDouble());
-                break;
-            case QMetaType::QString:
-                m_text = value.toString().toUtf8();
-                raw = db::RawValue::ofText(m_text);
-                break;
-            case QMetaType::QDateTime:
-                raw = db::RawValue::of(db::toSerial(value.toDateTime()));
-                break;
-            default:
-                throw NotPlain();
-            }
-        }
         const db::FieldInfo& field = m_target.fieldInfo(m_columns[column]);
         db::RawValue out;
-        if (!db::storedForm(raw, field.type, field.size, &out))
+        if (!db::storedForm(value, field.type, field.size, m_text, &out))
             throw NotPlain();
         return out;
     }
