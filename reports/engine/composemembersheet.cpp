@@ -1,6 +1,7 @@
 // The member details sheet: one row per member with the spouse's particulars, the memorial days
 // and the family members packed into numbered columns.
 #include "core/globals.h"
+#include "core/log.h"
 #include "platform/db/jetdate.h"
 #include "reports/engine/engine_p.h"
 #include "reports/engine/reporttranslate.h"
@@ -183,64 +184,89 @@ bool clsReportGenerator::ComposeMemberDetailsSheetRS(clsReportParams& request, c
     const int spouseColumn = sourceColumn(QStringLiteral("SpouseID"));
 
     DisplayTexts displayText;
-    const auto write = [&](const std::vector<Copy>& list) {
-        for (const Copy& c : list) {
-            const QVariant v = source.value(c.source);
-            target.setValue(c.target, c.field.isEmpty() ? v : displayText(c.field, v));
+    // Every column a row sets, found once.
+    std::vector<int> columns;
+    for (const std::vector<Copy>* list : { &before, &after })
+        for (const Copy& c : *list)
+            columns.push_back(c.target);
+    for (const std::vector<int>* list : { &spouseTargets, &memorialTargets, &familyTargets })
+        columns.insert(columns.end(), list->begin(), list->end());
+    columns.push_back(spouseBirthdayText);
+    columns.push_back(spouseParashaText);
+
+    const auto writeRows = [&](bool batches) {
+        AppendedRows rows(target, request.reportTableConf().sReportTable, columns, batches);
+        const auto write = [&](const std::vector<Copy>& list) {
+            for (const Copy& c : list) {
+                const QVariant v = source.value(c.source);
+                rows.set(c.target, c.field.isEmpty() ? v : displayText(c.field, v));
+            }
+        };
+        for (source.MoveFirst(); !source.Eof(); source.MoveNext()) {
+            if (m_progress->step())
+                return false;
+            const QVariant member = source.value(memberColumn);
+            rows.start();
+            write(before);
+
+            const int marital = mdlDB::lngClearNull(source.value(maritalColumn), 0);
+            const int spouseID = mdlDB::lngClearNull(source.value(spouseColumn), -1);
+            const auto spouse
+                = (marital == 1 || marital == 3) && spouseID != -1 ? spouses.constFind(spouseID) : spouses.constEnd();
+            // Every row names the same columns (Null where there is nothing), so that one insert
+            // statement writes them all.
+            if (spouse != spouses.constEnd()) {
+                const QVariantList& sp = spouse->front();
+                for (size_t i = 0; i < spouseTargets.size(); ++i)
+                    rows.set(spouseTargets[i], sp[qsizetype(i)]);
+                rows.set(spouseBirthdayText, displayText(QStringLiteral("BirthdayDate"), sp[4]));
+                rows.set(spouseParashaText, displayText(QStringLiteral("Parasha"), sp.back()));
+            } else {
+                for (int column : spouseTargets)
+                    rows.set(column, QVariant());
+                rows.set(spouseBirthdayText, QVariant());
+                rows.set(spouseParashaText, QVariant());
+            }
+
+            write(after);
+
+            const bool withKey = member.isValid() && !member.isNull();
+            const auto found = withKey ? memorials.constFind(mdlDB::lngClearNull(member, -1)) : memorials.constEnd();
+            for (size_t n = 0; n < memorialTargets.size(); ++n) {
+                if (found == memorials.constEnd() || n >= found->size()) {
+                    rows.set(memorialTargets[n], QVariant());
+                    continue;
+                }
+                const QVariantList& m = (*found)[n];
+                rows.set(memorialTargets[n],
+                    packed(mdlDB::strClearNull(m[0]), displayText(QStringLiteral("YDate"), m[1]),
+                        displayText(QStringLiteral("RelationID"), m[2])));
+            }
+            const auto family = withKey ? children.constFind(mdlDB::lngClearNull(member, -1)) : children.constEnd();
+            for (size_t n = 0; n < familyTargets.size(); ++n) {
+                if (family == children.constEnd() || n >= family->size()) {
+                    rows.set(familyTargets[n], QVariant());
+                    continue;
+                }
+                const QVariantList& c = (*family)[n];
+                rows.set(familyTargets[n],
+                    packed(displayText(QStringLiteral("MemberID"), c[0]).toString(),
+                        displayText(QStringLiteral("BirthdayDate"), c[1]), c[2]));
+            }
+            rows.end();
         }
+        rows.finish();
+        return true;
     };
-    for (source.MoveFirst(); !source.Eof(); source.MoveNext()) {
-        if (m_progress->step())
-            return false;
-        const QVariant member = source.value(memberColumn);
-        target.AddNew();
-        write(before);
-
-        const int marital = mdlDB::lngClearNull(source.value(maritalColumn), 0);
-        const int spouseID = mdlDB::lngClearNull(source.value(spouseColumn), -1);
-        const auto spouse
-            = (marital == 1 || marital == 3) && spouseID != -1 ? spouses.constFind(spouseID) : spouses.constEnd();
-        // Every row names the same columns (Null where there is nothing), so that one insert
-        // statement writes them all.
-        if (spouse != spouses.constEnd()) {
-            const QVariantList& sp = spouse->front();
-            for (size_t i = 0; i < spouseTargets.size(); ++i)
-                target.setValue(spouseTargets[i], sp[qsizetype(i)]);
-            target.setValue(spouseBirthdayText, displayText(QStringLiteral("BirthdayDate"), sp[4]));
-            target.setValue(spouseParashaText, displayText(QStringLiteral("Parasha"), sp.back()));
-        } else {
-            for (int column : spouseTargets)
-                target.setValue(column, QVariant());
-            target.setValue(spouseBirthdayText, QVariant());
-            target.setValue(spouseParashaText, QVariant());
-        }
-
-        write(after);
-
-        const bool withKey = member.isValid() && !member.isNull();
-        const auto found = withKey ? memorials.constFind(mdlDB::lngClearNull(member, -1)) : memorials.constEnd();
-        for (size_t n = 0; n < memorialTargets.size(); ++n) {
-            if (found == memorials.constEnd() || n >= found->size()) {
-                target.setValue(memorialTargets[n], QVariant());
-                continue;
-            }
-            const QVariantList& m = (*found)[n];
-            target.setValue(memorialTargets[n],
-                packed(mdlDB::strClearNull(m[0]), displayText(QStringLiteral("YDate"), m[1]),
-                    displayText(QStringLiteral("RelationID"), m[2])));
-        }
-        const auto family = withKey ? children.constFind(mdlDB::lngClearNull(member, -1)) : children.constEnd();
-        for (size_t n = 0; n < familyTargets.size(); ++n) {
-            if (family == children.constEnd() || n >= family->size()) {
-                target.setValue(familyTargets[n], QVariant());
-                continue;
-            }
-            const QVariantList& c = (*family)[n];
-            target.setValue(familyTargets[n],
-                packed(displayText(QStringLiteral("MemberID"), c[0]).toString(),
-                    displayText(QStringLiteral("BirthdayDate"), c[1]), c[2]));
-        }
-        target.Update();
+    if (m_copyRowByRow)
+        return writeRows(false);
+    try {
+        db::Transaction attempt(*gdbMain); // a savepoint: a value for the record set leaves nothing written
+        const bool done = writeRows(true);
+        attempt.commit();
+        return done; // false: cancelled, which the pipeline rolls back
+    } catch (const AppendedRows::NotPlain&) {
+        mdlPublic::WriteLog(QStringLiteral("clsReportGenerator::ComposeMemberDetailsSheetRS> row by row"));
     }
-    return true;
+    return writeRows(false);
 }

@@ -8,7 +8,6 @@
 #include "core/texts.h"
 #include "core/vbconv.h"
 #include "platform/db/jetdate.h"
-#include "platform/db/rawrows.h"
 #include "reports/engine/engine_p.h"
 #include "reports/engine/reporttranslate.h"
 
@@ -60,36 +59,25 @@ class EventWriter
 {
 public:
     // With batches, the rows are written many at a time as the engine stores them; a value that
-    // only the record set stores (NotPlain) ends the fill, which the caller then writes by rows.
+    // only the record set stores (AppendedRows::NotPlain) ends the fill, which the caller then
+    // writes by the record set.
     EventWriter(db::Recordset& target, const QString& table, bool batches)
-        : m_target(target)
-        , m_calendar(g_bInIsrael)
+        : m_calendar(g_bInIsrael)
         , m_nextID(nextRecordID(table))
     {
         // The columns by position, found once.
-        QStringList names;
         for (int i = 0; i < kColumnCount; ++i) {
             m_columns[i] = target.fieldIndex(QString::fromLatin1(kColumns[i]));
             if (m_columns[i] < 0)
                 throw ReportError(
                     QStringLiteral("Item not found in this collection: ") + QString::fromLatin1(kColumns[i]));
-            names << target.fieldInfo(m_columns[i]).name;
         }
-        if (batches)
-            m_insert = std::make_unique<db::RawInsert>(*gdbReports, table, names);
+        m_rows = std::make_unique<AppendedRows>(
+            target, table, std::vector<int>(std::begin(m_columns), std::end(m_columns)), batches);
     }
-
-    // A value the batches cannot store as the record set would.
-    struct NotPlain
-    {
-    };
 
     // Writes the rows still waiting in a batch.
-    void finish()
-    {
-        if (m_insert)
-            m_insert->finish();
-    }
+    void finish() { m_rows->finish(); }
 
     struct Member
     {
@@ -103,8 +91,7 @@ public:
         const QVariant& blessing, const QVariant& comment)
     {
         const Day& day = dayOf(date);
-        if (!m_insert)
-            m_target.AddNew();
+        m_rows->start();
         set(RecordID, m_nextID++);
         set(MemberID, m.id);
         set(FullName, fullName);
@@ -126,10 +113,7 @@ public:
         set(ParashaDate, day.parashaDate);
         set(AliyaYear, day.year);
         set(Comment, comment.isValid() ? comment : QVariant());
-        if (m_insert)
-            m_insert->run();
-        else
-            m_target.Update();
+        m_rows->end();
     }
 
 private:
@@ -159,24 +143,7 @@ private:
         = { "RecordID", "MemberID", "FullName", "EventDescription", "EventType", "EventDate", "TransEventDate",
               "TransEventWeekDay", "TransBlessingString", "ShevetID", "TransShevetID", "NickName", "FemilyHead",
               "TransFemilyHead", "ParashaID", "TransParashaID", "ParashaDate", "AliyaYear", "Comment" };
-    void set(Column column, const QVariant& value)
-    {
-        if (m_insert)
-            m_insert->set(column, stored(column, value));
-        else
-            m_target.setValue(m_columns[column], value);
-    }
-
-    // The value as the record set's setValue stores it in the column, for the values it stores
-    // plainly (a text's bytes are the writer's until set copies them).
-    db::RawValue stored(Column column, const QVariant& value)
-    {
-        const db::FieldInfo& field = m_target.fieldInfo(m_columns[column]);
-        db::RawValue out;
-        if (!db::storedForm(value, field.type, field.size, m_text, &out))
-            throw NotPlain();
-        return out;
-    }
+    void set(Column column, const QVariant& value) { m_rows->set(m_columns[column], value); }
 
     // What a row takes from its date alone: its texts and the Shabbat before it. Thousands of
     // events fall on a few hundred days, so each day is worked out once.
@@ -234,10 +201,8 @@ private:
         return *m_days.insert(date, day);
     }
 
-    db::Recordset& m_target;
     int m_columns[kColumnCount] {};
-    std::unique_ptr<db::RawInsert> m_insert;
-    QByteArray m_text;
+    std::unique_ptr<AppendedRows> m_rows;
     Vemora m_calendar;
     int m_nextID;
     QHash<QDate, Day> m_days;
@@ -415,7 +380,7 @@ bool clsReportGenerator::ComposePersonalEventsRS(clsReportParams& request, const
         const bool done = writeEvents(true);
         attempt.commit();
         return done; // false: cancelled, which the pipeline rolls back
-    } catch (const EventWriter::NotPlain&) {
+    } catch (const AppendedRows::NotPlain&) {
         mdlPublic::WriteLog(QStringLiteral("clsReportGenerator::ComposePersonalEventsRS> row by row"));
     }
     return writeEvents(false);

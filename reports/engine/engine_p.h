@@ -5,11 +5,14 @@
 #include "core/db/mdldb.h"
 #include "core/vberror.h"
 #include "platform/db/database.h"
+#include "platform/db/rawrows.h"
 #include "reports/engine/clsreportgenerator.h"
 
 #include <QString>
 
 #include <exception>
+#include <memory>
+#include <vector>
 
 namespace reportengine {
 
@@ -39,6 +42,31 @@ int storeKindOf(db::FieldType type);
 
 // Item 1 (the value) of a filter entry; throws when the filter lacks the key.
 QString filterValue(const Dictionary& filter, const QString& key);
+
+// Rows appended to a working table by a composer: by its record set, or a batch of rows at a
+// time as the engine stores them. Each row sets the same columns (Null where it has nothing), so
+// that the two ways store the same rows; a value only the record set stores throws NotPlain, and
+// the composer writes its rows again by the record set.
+class AppendedRows
+{
+public:
+    struct NotPlain
+    {
+    };
+    // columns: the record set's indexes of the columns every row sets.
+    AppendedRows(db::Recordset& target, const QString& table, const std::vector<int>& columns, bool batches);
+    ~AppendedRows();
+    void start(); // a new row
+    void set(int column, const QVariant& value); // by the record set's index of the column
+    void end(); // the row is complete
+    void finish(); // writes the rows still waiting
+
+private:
+    db::Recordset& m_target;
+    std::unique_ptr<db::RawInsert> m_insert;
+    std::vector<int> m_position; // the batch's place of each column of the record set, or -1
+    QByteArray m_text;
+};
 
 } // namespace reportengine
 

@@ -158,6 +158,16 @@ TEST_F(StatementFill, PersonalEventsWrittenInBatchesAreTheRecordSetsOwn)
     expectSame(fill(rtPersonalEvents, Way::Statement), byRecordSet, "batches");
 }
 
+TEST_F(StatementFill, TheMemberDetailsSheetWrittenInBatchesIsTheRecordSetsOwn)
+{
+    // Spouses that are no members or have blank particulars, memorial days, children: the packed
+    // columns and the display texts as the record set stores them.
+    const std::vector<QStringList> byRecordSet = fill(rtMemberSheet, Way::RowCopier);
+    EXPECT_EQ(m_way, Way::Composer);
+    EXPECT_GT(byRecordSet.size(), 5u);
+    expectSame(fill(rtMemberSheet, Way::Statement), byRecordSet, "batches");
+}
+
 TEST_F(StatementFill, AValueOnlyTheRowCopierConvertsGivesTheSameRows)
 {
     // A date stored as a text: the statement hands the fill to the row copier.
