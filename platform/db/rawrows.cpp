@@ -82,21 +82,23 @@ int RawRows::columnIndex(const QString& name) const
 
 RawValue RawRows::value(int column) const
 {
-    switch (sqlite3_column_type(m_stmt, column)) {
+    // One call for the column, then the value's own reads: the connection has no mutex to take.
+    sqlite3_value* v = sqlite3_column_value(m_stmt, column);
+    switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        return RawValue::of(qint64(sqlite3_column_int64(m_stmt, column)));
+        return RawValue::of(qint64(sqlite3_value_int64(v)));
     case SQLITE_FLOAT:
-        return RawValue::of(sqlite3_column_double(m_stmt, column));
+        return RawValue::of(sqlite3_value_double(v));
     case SQLITE_TEXT: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-        return RawValue::ofText(text, sqlite3_column_bytes(m_stmt, column));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return RawValue::ofText(text, sqlite3_value_bytes(v));
     }
     case SQLITE_BLOB: {
-        RawValue v;
-        v.kind = RawValue::Kind::Blob;
-        v.text = static_cast<const char*>(sqlite3_column_blob(m_stmt, column));
-        v.bytes = sqlite3_column_bytes(m_stmt, column);
-        return v;
+        RawValue raw;
+        raw.kind = RawValue::Kind::Blob;
+        raw.text = static_cast<const char*>(sqlite3_value_blob(v));
+        raw.bytes = sqlite3_value_bytes(v);
+        return raw;
     }
     default:
         return RawValue::null();

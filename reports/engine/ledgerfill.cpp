@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -83,6 +84,7 @@ double toCents(double amount)
 // One key of a personal accountancy row: its member, movement date and running balance.
 struct LedgerKey
 {
+    size_t offset = 0; // of the row's values in the rows kept for sorting
     qint64 id = 0;
     bool noMember = true;
     qint64 member = 0;
@@ -91,6 +93,54 @@ struct LedgerKey
     double delta = 0;
     double running = 0;
 };
+
+// A value appended to the rows kept for sorting: its kind, then its number or its length and bytes.
+void keepValue(std::string& kept, const RawValue& v)
+{
+    kept.push_back(char(v.kind));
+    switch (v.kind) {
+    case RawValue::Kind::Integer:
+        kept.append(reinterpret_cast<const char*>(&v.integer), sizeof v.integer);
+        break;
+    case RawValue::Kind::Real:
+        kept.append(reinterpret_cast<const char*>(&v.real), sizeof v.real);
+        break;
+    case RawValue::Kind::Text:
+    case RawValue::Kind::Blob:
+        kept.append(reinterpret_cast<const char*>(&v.bytes), sizeof v.bytes);
+        kept.append(v.text, size_t(v.bytes));
+        break;
+    default:
+        break;
+    }
+}
+
+// The value kept at `at`, which moves on past it.
+RawValue keptValueAt(const char*& at)
+{
+    RawValue v;
+    v.kind = RawValue::Kind(*at++);
+    switch (v.kind) {
+    case RawValue::Kind::Integer:
+        std::memcpy(&v.integer, at, sizeof v.integer);
+        at += sizeof v.integer;
+        break;
+    case RawValue::Kind::Real:
+        std::memcpy(&v.real, at, sizeof v.real);
+        at += sizeof v.real;
+        break;
+    case RawValue::Kind::Text:
+    case RawValue::Kind::Blob:
+        std::memcpy(&v.bytes, at, sizeof v.bytes);
+        at += sizeof v.bytes;
+        v.text = at;
+        at += v.bytes;
+        break;
+    default:
+        break;
+    }
+    return v;
+}
 
 // A row's values for its working-table columns, by position.
 class RowValues
@@ -150,9 +200,6 @@ bool clsReportGenerator::FillLedgerByRows(
     try {
         db::Transaction attempt(database); // a savepoint: a value for the statement leaves nothing written
 
-        // The order of the personal accountancy: by member, movement date and key, with each
-        // member's running balance of debts and payments.
-        std::vector<LedgerKey> keys;
         // The source columns the rules read: those the working table shares, the translated ones
         // and the ones the computed columns take.
         QStringList needed;
@@ -172,66 +219,11 @@ bool clsReportGenerator::FillLedgerByRows(
                        .contains(lower))
                 needed << QStringLiteral("S0.[") + name + u']';
         }
-        const QString columns = needed.join(QStringLiteral(", "));
-        QString rowsSql
-            = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM (") + source + QStringLiteral(") AS S0");
-        QVariantList rowsParams;
-        if (personal) {
-            db::RawRows narrow(database,
-                QStringLiteral("SELECT AccountancyID, MemberID, tmp_MovementDate, TransactionID, Amount FROM (")
-                    + source + u')');
-            keys.reserve(4096);
-            while (narrow.next()) {
-                LedgerKey key;
-                const RawValue id = narrow.value(0);
-                const RawValue member = narrow.value(1);
-                const RawValue date = narrow.value(2);
-                if (id.kind != RawValue::Kind::Integer || !(member.isNull() || member.kind == RawValue::Kind::Integer)
-                    || !(date.isNull() || date.isNumber()))
-                    notPlain();
-                if (date.kind == RawValue::Kind::Integer
-                    && (date.integer > (qint64(1) << 53) || date.integer < -(qint64(1) << 53)))
-                    notPlain();
-                key.id = id.integer;
-                key.noMember = member.isNull();
-                key.member = member.integer;
-                key.noDate = date.isNull();
-                key.date = date.isNull() ? 0.0 : date.number();
-                const qint64 t = wholeOr(narrow.value(3), -1);
-                const double a = amountOf(narrow.value(4));
-                key.delta = isIn(t, { 3, 4 }) ? a : t == 5 ? -a : 0.0;
-                keys.push_back(key);
-            }
-            std::sort(keys.begin(), keys.end(), [](const LedgerKey& x, const LedgerKey& y) {
-                if (x.noMember != y.noMember)
-                    return x.noMember;
-                if (x.member != y.member)
-                    return x.member < y.member;
-                if (x.noDate != y.noDate)
-                    return x.noDate;
-                if (x.date != y.date)
-                    return x.date < y.date;
-                return x.id < y.id;
-            });
-            double running = 0;
-            QByteArray ids = "[";
-            for (size_t i = 0; i < keys.size(); ++i) {
-                LedgerKey& key = keys[i];
-                if (i == 0 || key.noMember != keys[i - 1].noMember || key.member != keys[i - 1].member)
-                    running = 0;
-                running += key.delta;
-                key.running = running;
-                if (i > 0)
-                    ids += ',';
-                ids += QByteArray::number(key.id);
-            }
-            ids += ']';
-            rowsSql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM json_each(?) AS K CROSS JOIN (")
-                + source + QStringLiteral(") AS S0 ON S0.AccountancyID = K.value");
-            rowsParams << QString::fromLatin1(ids);
-        }
-
-        db::RawRows rows(database, rowsSql, rowsParams);
+        if (personal)
+            needed << QStringLiteral("S0.tmp_MovementDate"); // the last column
+        db::RawRows rows(database,
+            QStringLiteral("SELECT ") + needed.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + source
+                + QStringLiteral(") AS S0"));
         RowValues out;
 
         // The columns both share, copied in their stored form.
@@ -356,28 +348,34 @@ bool clsReportGenerator::FillLedgerByRows(
         static const QByteArray emptyMark = kEmptyMark.toUtf8();
 
         db::RawInsert insert(*gdbReports, table, out.columns());
+        // Window events at the first row and then every 50 ms; true when the user has cancelled.
         QElapsedTimer shown;
-        shown.start();
-        size_t row = 0;
-        for (; rows.next(); ++row) {
-            if (row == 0 || ((row & 255) == 0 && shown.elapsed() >= 50)) {
-                shown.start();
-                const int step = std::max(1, progress.maximum() / 40);
-                if (progress.value() + step < progress.maximum() - 2)
-                    progress.setValue(progress.value() + step);
-                progress.processEvents();
-                if (progress.cancelled())
-                    return true; // the pipeline rolls the fill back
-            }
+        bool started = false;
+        const auto cancelled = [&](size_t row) {
+            if (started && ((row & 255) != 0 || shown.elapsed() < 50))
+                return false;
+            started = true;
+            shown.start();
+            const int step = std::max(1, progress.maximum() / 40);
+            if (progress.value() + step < progress.maximum() - 2)
+                progress.setValue(progress.value() + step);
+            progress.processEvents();
+            return progress.cancelled();
+        };
+
+        // The values of the row being written, by source column.
+        const int columnCount = rows.columnCount();
+        std::vector<RawValue> cur(static_cast<size_t>(columnCount));
+        const auto writeRow = [&](const LedgerKey* key) {
             for (const Copied& c : copied) {
-                const RawValue v = rows.value(c.source);
+                const RawValue v = cur.at(c.source);
                 if (c.text)
                     out[c.position] = db::isBlank(v) ? RawValue::ofText(emptyMark) : stored(v, c.type, c.size);
                 else
                     out[c.position] = stored(v, c.type, c.size);
             }
             for (Translated& c : translated) {
-                const RawValue v = rows.value(c.source);
+                const RawValue v = cur.at(c.source);
                 const auto translate = [&]() {
                     const QVariant text = mdlReportFunctionality::TranslateRepFieldValue(
                         c.field, db::valueAsRead(v.toVariant(), c.kind), c.emptyText, c.displayMode);
@@ -397,8 +395,8 @@ bool clsReportGenerator::FillLedgerByRows(
                 }
             }
 
-            const qint64 t = wholeOr(rows.value(sourceTransaction), -1);
-            const double a = amountOf(rows.value(sourceAmount));
+            const qint64 t = wholeOr(cur.at(sourceTransaction), -1);
+            const double a = amountOf(cur.at(sourceAmount));
 
             // Numbers padded with zeros to the column's size.
             for (Padded& pad : padded) {
@@ -439,7 +437,7 @@ bool clsReportGenerator::FillLedgerByRows(
             const auto storedDate = [&](int copiedPosition, int sourcePosition) {
                 if (copiedPosition >= 0)
                     return out.at(copiedPosition);
-                const RawValue v = rows.value(sourcePosition);
+                const RawValue v = cur.at(sourcePosition);
                 if (v.kind == RawValue::Kind::Text)
                     notPlain();
                 return stored(v, db::FieldType::Date, 0);
@@ -449,10 +447,7 @@ bool clsReportGenerator::FillLedgerByRows(
             out[amountAt] = negated ? RawValue::of(toCents(-a)) : out.at(copiedAmount);
 
             if (personal) {
-                if (row >= keys.size() || rows.value(sourceId).kind != RawValue::Kind::Integer
-                    || rows.value(sourceId).integer != keys[row].id)
-                    notPlain();
-                const RawValue rawMember = rows.value(sourceMember);
+                const RawValue rawMember = cur.at(sourceMember);
                 const qint64 m = wholeOr(rawMember, -1);
                 out[howPaidAt] = t == 9 ? RawValue::of(toCents(a)) : RawValue::null();
                 if (m > 0) {
@@ -464,7 +459,7 @@ bool clsReportGenerator::FillLedgerByRows(
                     out[subTitleAt] = RawValue::null();
                 }
                 out[balanceAt]
-                    = m > 0 && isIn(t, { 3, 4, 5, 9 }) ? RawValue::of(toCents(keys[row].running)) : RawValue::null();
+                    = m > 0 && isIn(t, { 3, 4, 5, 9 }) ? RawValue::of(toCents(key->running)) : RawValue::null();
                 const qint64 proofKey = rawMember.isNull() ? 0 : rawMember.integer;
                 auto proof = proofs.constFind(proofKey);
                 if (proof == proofs.constEnd())
@@ -503,9 +498,80 @@ bool clsReportGenerator::FillLedgerByRows(
             for (int i = 0; i < out.columns().size(); ++i)
                 insert.set(i, out.at(i));
             insert.run();
+        };
+
+        size_t row = 0;
+        if (!personal) {
+            for (; rows.next(); ++row) {
+                if (cancelled(row))
+                    return true; // the pipeline rolls the fill back
+                for (int c = 0; c < columnCount; ++c)
+                    cur[size_t(c)] = rows.value(c);
+                writeRow(nullptr);
+            }
+        } else {
+            // The rows are read once, in the table's order, and kept; the personal accountancy
+            // writes them by member, movement date and key, with each member's running balance
+            // of debts and payments.
+            std::string kept;
+            std::vector<LedgerKey> keys;
+            for (; rows.next(); ++row) {
+                if (cancelled(row))
+                    return true;
+                LedgerKey key;
+                key.offset = kept.size();
+                for (int c = 0; c < columnCount; ++c) {
+                    const RawValue v = rows.value(c);
+                    cur[size_t(c)] = v;
+                    keepValue(kept, v);
+                }
+                const RawValue id = cur[size_t(sourceId)];
+                const RawValue member = cur[size_t(sourceMember)];
+                const RawValue date = cur[size_t(columnCount - 1)];
+                if (id.kind != RawValue::Kind::Integer || !(member.isNull() || member.kind == RawValue::Kind::Integer)
+                    || !(date.isNull() || date.isNumber()))
+                    notPlain();
+                if (date.kind == RawValue::Kind::Integer
+                    && (date.integer > (qint64(1) << 53) || date.integer < -(qint64(1) << 53)))
+                    notPlain();
+                key.id = id.integer;
+                key.noMember = member.isNull();
+                key.member = member.integer;
+                key.noDate = date.isNull();
+                key.date = date.isNull() ? 0.0 : date.number();
+                const qint64 t = wholeOr(cur[size_t(sourceTransaction)], -1);
+                const double a = amountOf(cur[size_t(sourceAmount)]);
+                key.delta = isIn(t, { 3, 4 }) ? a : t == 5 ? -a : 0.0;
+                keys.push_back(key);
+            }
+            std::sort(keys.begin(), keys.end(), [](const LedgerKey& x, const LedgerKey& y) {
+                if (x.noMember != y.noMember)
+                    return x.noMember;
+                if (x.member != y.member)
+                    return x.member < y.member;
+                if (x.noDate != y.noDate)
+                    return x.noDate;
+                if (x.date != y.date)
+                    return x.date < y.date;
+                return x.id < y.id;
+            });
+            double running = 0;
+            for (size_t i = 0; i < keys.size(); ++i) {
+                LedgerKey& key = keys[i];
+                if (i == 0 || key.noMember != keys[i - 1].noMember || key.member != keys[i - 1].member)
+                    running = 0;
+                running += key.delta;
+                key.running = running;
+            }
+            for (size_t i = 0; i < keys.size(); ++i) {
+                if (cancelled(i))
+                    return true;
+                const char* at = kept.data() + keys[i].offset;
+                for (int c = 0; c < columnCount; ++c)
+                    cur[size_t(c)] = keptValueAt(at);
+                writeRow(&keys[i]);
+            }
         }
-        if (personal && row != keys.size())
-            notPlain();
         insert.finish();
         attempt.commit();
         mdlPublic::WriteLog(QStringLiteral("clsReportGenerator::FillLedgerByRows> rows: ") + QString::number(row));
