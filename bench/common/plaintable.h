@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QHeaderView>
 #include <QString>
 #include <QTableView>
 #include <QVariant>
@@ -80,6 +81,14 @@ public:
         m_view.setModel(&m_model);
         m_view.resize(1200, 800);
         m_view.show();
+    }
+    // Shows the rows as the program's grid shows them: in its font, each row one line of it high
+    // with the same margin, without row numbers; so that a screen holds as many cells as the grid's.
+    void showAsGrid(const QTableView& grid)
+    {
+        m_view.setFont(grid.font());
+        m_view.verticalHeader()->setVisible(grid.verticalHeader()->isVisible());
+        m_view.verticalHeader()->setDefaultSectionSize(grid.verticalHeader()->defaultSectionSize());
     }
     // Shows the rows and lets the view paint them; returns how many it shows.
     std::size_t show(PlainRows rows)

@@ -65,12 +65,18 @@ void BM_ReloadAfterEdit_Ours(benchmark::State& state)
     });
 }
 
-// The plain side: the same rows read into a plain model shown in a table view.
+// The plain side: the same rows read into a plain model shown in a table view, a screen of as
+// many rows in the same font as the list's grid shows.
 struct PlainList
 {
     sqlite3_stmt* stmt = g_synagogue->prepare(kList);
     bench::PlainTableView view { kColumns };
     std::size_t rows = 0;
+    PlainList()
+    {
+        const frmMembersList list(context());
+        view.showAsGrid(*list.grid()->view());
+    }
     ~PlainList() { sqlite3_finalize(stmt); }
     void load()
     {
