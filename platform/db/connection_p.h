@@ -135,8 +135,17 @@ public:
     {
         if (m_capacity - m_size < count)
             grow(count);
-        if (count)
-            std::memcpy(m_data.get() + m_size, bytes, count);
+        char* to = m_data.get() + m_size;
+        // The short texts of most cells in two overlapping moves of fixed size, without a call.
+        if (count >= 8 && count <= 16) {
+            std::memcpy(to, bytes, 8);
+            std::memcpy(to + count - 8, bytes + count - 8, 8);
+        } else if (count >= 4 && count < 8) {
+            std::memcpy(to, bytes, 4);
+            std::memcpy(to + count - 4, bytes + count - 4, 4);
+        } else if (count) {
+            std::memcpy(to, bytes, count);
+        }
         m_size += count;
     }
     void truncate(size_t size) { m_size = std::min(size, m_size); }

@@ -1029,7 +1029,7 @@ Q_ALWAYS_INLINE QVariant RowStore::textValue(size_t index) const
         // a text has at most one unit per byte, so a string with that room takes it directly.
         if (slot.text.isDetached() && slot.text.capacity() >= qsizetype(span.size)) {
             length = decodeUtf8(in, span.size, reinterpret_cast<char16_t*>(slot.text.data()));
-            if (length >= 0)
+            if (length >= 0 && length != slot.text.size())
                 slot.text.resize(length);
         } else {
             char16_t utf16[kConvertedTextBytes];
