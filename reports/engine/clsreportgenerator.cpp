@@ -73,6 +73,21 @@ void AppendedRows::finish()
         m_insert->finish();
 }
 
+bool AppendedRows::writeAll(const std::function<bool(bool batches)>& write, bool byRecordSet, const QString& composer)
+{
+    if (byRecordSet)
+        return write(false);
+    try {
+        db::Transaction attempt(*gdbMain); // a savepoint: a value for the record set leaves nothing written
+        const bool done = write(true);
+        attempt.commit();
+        return done;
+    } catch (const NotPlain&) {
+        mdlPublic::WriteLog(QStringLiteral("clsReportGenerator::") + composer + QStringLiteral("> row by row"));
+    }
+    return write(false);
+}
+
 } // namespace reportengine
 
 using namespace reportengine;

@@ -258,15 +258,5 @@ bool clsReportGenerator::ComposeMemberDetailsSheetRS(clsReportParams& request, c
         rows.finish();
         return true;
     };
-    if (m_copyRowByRow)
-        return writeRows(false);
-    try {
-        db::Transaction attempt(*gdbMain); // a savepoint: a value for the record set leaves nothing written
-        const bool done = writeRows(true);
-        attempt.commit();
-        return done; // false: cancelled, which the pipeline rolls back
-    } catch (const AppendedRows::NotPlain&) {
-        mdlPublic::WriteLog(QStringLiteral("clsReportGenerator::ComposeMemberDetailsSheetRS> row by row"));
-    }
-    return writeRows(false);
+    return AppendedRows::writeAll(writeRows, m_copyRowByRow, QStringLiteral("ComposeMemberDetailsSheetRS"));
 }

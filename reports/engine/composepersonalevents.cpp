@@ -373,15 +373,5 @@ bool clsReportGenerator::ComposePersonalEventsRS(clsReportParams& request, const
         writer.finish();
         return true;
     };
-    if (m_copyRowByRow)
-        return writeEvents(false);
-    try {
-        db::Transaction attempt(*gdbMain); // a savepoint: a value for the record set leaves nothing written
-        const bool done = writeEvents(true);
-        attempt.commit();
-        return done; // false: cancelled, which the pipeline rolls back
-    } catch (const AppendedRows::NotPlain&) {
-        mdlPublic::WriteLog(QStringLiteral("clsReportGenerator::ComposePersonalEventsRS> row by row"));
-    }
-    return writeEvents(false);
+    return AppendedRows::writeAll(writeEvents, m_copyRowByRow, QStringLiteral("ComposePersonalEventsRS"));
 }

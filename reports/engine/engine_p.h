@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -60,6 +61,11 @@ public:
     void set(int column, const QVariant& value); // by the record set's index of the column
     void end(); // the row is complete
     void finish(); // writes the rows still waiting
+
+    // Runs write(true), the rows in batches, under a savepoint, and write(false) when a value
+    // needs the record set (or alone, byRecordSet); the result of the write that ran (false:
+    // cancelled, which the pipeline rolls back). composer names it in the log.
+    static bool writeAll(const std::function<bool(bool batches)>& write, bool byRecordSet, const QString& composer);
 
 private:
     db::Recordset& m_target;
