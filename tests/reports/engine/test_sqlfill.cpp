@@ -30,6 +30,13 @@ protected:
             { "TransactionDate", day(2024, 8, 1) }, { "ManualReceiptID", "-5" } });
         add({ { "MemberName", "Bank fee" }, { "TransactionID", 2 }, { "Amount", 1.05 }, { "PayDate", day(2024, 9, 1) },
             { "TransactionDate", day(2024, 9, 1) }, { "BankID", 3 } });
+        // Half a cent to round, a payment without a pay date, a member's debt without a date.
+        add({ { "MemberName", "Cash" }, { "TransactionID", 4 }, { "Amount", 10.005 },
+            { "TransactionDate", day(2024, 9, 2) } });
+        add({ { "MemberID", m_levi }, { "TransactionID", 5 }, { "Amount", 2.675 } });
+        // A locked year changes nothing in the reports.
+        m_locked.Add(QStringLiteral("2023"), QStringLiteral("1"));
+        mdlDB::setLockedYearsSource([this] { return &m_locked; });
         // Married members whose spouse has blank contacts, or is no member at all; a nickname of a
         // non-breaking space; a Hebrew name.
         const int blankSpouse = member({ { "Family", "Peretz" }, { "FirstName", "Dina" }, { "Email", "  " } });
@@ -44,6 +51,12 @@ protected:
                          "(16, 5785, ?, 1, 0, -1, 5)",
             { blankSpouse });
         gdbMain->Execute("Update Members set FirstName = NULL where MemberID = ?", { blankSpouse });
+    }
+
+    void TearDown() override
+    {
+        mdlDB::setLockedYearsSource({});
+        EngineTest::TearDown();
     }
 
     // Every stored value of the table, row by row in the order written, exactly as stored.
@@ -109,6 +122,7 @@ protected:
     }
 
     Way m_way = Way::None;
+    Dictionary m_locked;
 
     QStringList m_columns;
 };
@@ -118,7 +132,7 @@ TEST_F(StatementFill, TheAccountancyMovementsAreTheRowCopiersOwn)
     expectSameFills(rtAccountancy, Way::Loop);
     EXPECT_EQ(count("AccountancyReport", "MemberID Is Null And MemberName = '  -  '"), 1)
         << "a member that does not exist is dropped from the row";
-    EXPECT_EQ(count("AccountancyReport", "MemberName = 'Levi Moshe'"), 3) << "a blank name is the member's";
+    EXPECT_EQ(count("AccountancyReport", "MemberName = 'Levi Moshe'"), 4) << "a blank name is the member's";
 }
 
 TEST_F(StatementFill, ThePersonalAccountancyIsTheRowCopiersOwn)
