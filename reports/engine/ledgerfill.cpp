@@ -515,6 +515,11 @@ bool clsReportGenerator::FillLedgerByRows(
             // of debts and payments.
             std::string kept;
             std::vector<LedgerKey> keys;
+            // Room for about as many rows as the progress counts, so that the rows are not moved as
+            // they grow.
+            const size_t expected = size_t(std::max(0, progress.maximum()));
+            keys.reserve(expected);
+            kept.reserve(expected * 32 * size_t(columnCount) / 4);
             for (; rows.next(); ++row) {
                 if (cancelled(row))
                     return true;
