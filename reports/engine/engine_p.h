@@ -13,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace reportengine {
@@ -40,6 +41,10 @@ QString personalAccountancySource(const clsReportParams& request);
 // The kinds of column between which the row copier's conversion and the store forms agree
 // (1 whole numbers, 2 other numbers, 3 texts, 4 dates, 5 Yes/No; 0 for any other).
 int storeKindOf(db::FieldType type);
+
+// The columns that the source rows and a working table share, by name, as the row copier copies
+// them (a source column named tmp_ is the query's own): each as its source and target index.
+std::vector<std::pair<int, int>> sharedColumns(const db::Recordset& source, const db::Recordset& target);
 
 // Item 1 (the value) of a filter entry; throws when the filter lacks the key.
 QString filterValue(const Dictionary& filter, const QString& key);

@@ -236,13 +236,8 @@ bool clsReportGenerator::FillLedgerByRows(
             bool text;
         };
         std::vector<Copied> copied;
-        for (int i = 0; i < sourceShape.fieldCount(); ++i) {
-            const db::FieldInfo& from = sourceShape.fieldInfo(i);
-            if (from.name.contains(QLatin1String("tmp_"), Qt::CaseInsensitive))
-                continue;
-            const int t = target.fieldIndex(from.name);
-            if (t < 0)
-                continue;
+        for (const auto& [s, t] : sharedColumns(sourceShape, target)) {
+            const db::FieldInfo& from = sourceShape.fieldInfo(s);
             const db::FieldInfo& to = target.fieldInfo(t);
             if (storeKindOf(to.type) == 0 || storeKindOf(to.type) != storeKindOf(from.type))
                 notPlain();

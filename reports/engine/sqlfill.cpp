@@ -153,6 +153,20 @@ int reportengine::storeKindOf(db::FieldType type)
     }
 }
 
+std::vector<std::pair<int, int>> reportengine::sharedColumns(const db::Recordset& source, const db::Recordset& target)
+{
+    std::vector<std::pair<int, int>> out;
+    for (int i = 0; i < source.fieldCount(); ++i) {
+        const QString& name = source.fieldInfo(i).name;
+        if (name.contains(QLatin1String("tmp_"), Qt::CaseInsensitive))
+            continue;
+        const int t = target.fieldIndex(name);
+        if (t >= 0)
+            out.emplace_back(i, t);
+    }
+    return out;
+}
+
 QString reportengine::personalAccountancySource(const clsReportParams& request)
 {
     const reportTableConf conf = request.reportTableConf();
@@ -242,13 +256,8 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
     const auto value = [&](const QString& name) { return QStringLiteral("S.") + quoted(name); };
 
     // The columns both share, copied as the row copier copies them.
-    for (int i = 0; i < sourceShape.fieldCount(); ++i) {
-        const db::FieldInfo& from = sourceShape.fieldInfo(i);
-        if (from.name.contains(QLatin1String("tmp_"), Qt::CaseInsensitive))
-            continue;
-        const int t = target.fieldIndex(from.name);
-        if (t < 0)
-            continue;
+    for (const auto& [s, t] : sharedColumns(sourceShape, target)) {
+        const db::FieldInfo& from = sourceShape.fieldInfo(s);
         const db::FieldInfo& to = target.fieldInfo(t);
         // A computed source column (a seat holder's name) has no type of its own: a text or Null
         // is copied as a text column's, anything else by the row copier.
