@@ -2,6 +2,7 @@
 #include "core/globals.h"
 #include "core/mdlmain.h"
 #include "platform/help/helpviewer.h"
+#include "platform/win/environment.h"
 #include "platform/win/instanceguard.h"
 #include "platform/win/msgboxdialog.h"
 #include "ui/frmmain.h"
@@ -45,6 +46,7 @@ private:
 
 int main(int argc, char* argv[])
 {
+    platform::win::keepSystemTimeZone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TheTamrel"));
     QApplication::setQuitOnLastWindowClosed(true);

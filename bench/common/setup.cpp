@@ -2,6 +2,7 @@
 
 #include "core/db/mdldb.h"
 #include "core/globals.h"
+#include "platform/win/environment.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -57,6 +58,7 @@ sqlite3_stmt* OpenSynagogue::prepare(const char* sql) const
 int runBenchmarks(int& argc, char** argv, int& members, const std::function<void()>& setUp, const Timings& timings,
     const Comparison& comparison)
 {
+    platform::win::keepSystemTimeZone(); // as the program does at start
     members = takeMemberCount(argc, argv, members);
     std::printf("%s\n", qPrintable(loadAverageText()));
     benchmark::Initialize(&argc, argv);

@@ -20,6 +20,7 @@
 #include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "platform/db/jetdate.h"
+#include "platform/win/environment.h"
 #include "platform/win/module.h"
 #include "reports/engine/clsreportgenerator.h"
 #include "reports/engine/reporttranslate.h"
@@ -123,6 +124,7 @@ QString summaryStatements(const QDate& from, const QDate& to)
 
 int main(int argc, char** argv)
 {
+    platform::win::keepSystemTimeZone(); // as the program does at start
     QCoreApplication app(argc, argv);
     const int members = bench::takeMemberCount(argc, argv, 0);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;

@@ -9,6 +9,7 @@
 #include "core/db/mdldb.h"
 #include "members/frmmemberslist.h"
 #include "platform/db/database.h"
+#include "platform/win/environment.h"
 #include "ui/gridcontrol.h"
 
 #include <QApplication>
@@ -121,6 +122,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::win::keepSystemTimeZone(); // as the program does at start
     QApplication app(argc, argv);
     const int code
         = bench::runBenchmarks(argc, argv, g_members, [] { g_synagogue = new bench::OpenSynagogue(g_members); },

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -24,6 +25,13 @@ QString GetEnvironmentVariable(const QString& name) { return qEnvironmentVariabl
 bool SetEnvironmentVariable(const QString& name, const QString& value)
 {
     return qputenv(name.toLocal8Bit().constData(), value.toLocal8Bit());
+}
+
+void keepSystemTimeZone()
+{
+    static const char* const kZoneFile = "/etc/localtime";
+    if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QString::fromLatin1(kZoneFile)))
+        qputenv("TZ", QByteArray(":") + kZoneFile);
 }
 
 QChar pathListSeparator() { return QDir::listSeparator(); }

@@ -9,6 +9,12 @@ QString GetEnvironmentVariable(const QString& name);
 // Sets the process variable for this process and its children.
 bool SetEnvironmentVariable(const QString& name, const QString& value);
 
+// Names the system's zone file as the process's time zone when none is named. Without it the C
+// library checks the zone file's status again on every local date and time it makes, and a list
+// of dates makes thousands. The zone the machine has when the program starts holds until it ends;
+// a zone already named (TZ set) is left as it is. Call before any thread starts.
+void keepSystemTimeZone();
+
 // The separator of the entries of the PATH variable on this system.
 QChar pathListSeparator();
 
