@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/db/rawrows.h"
 #include "reports/engine/clsreportgenerator.h"
+#include "reports/engine/reportprogress.h"
 
 #include <QString>
 
@@ -45,6 +46,10 @@ int storeKindOf(db::FieldType type);
 // The columns that the source rows and a working table share, by name, as the row copier copies
 // them (a source column named tmp_ is the query's own): each as its source and target index.
 std::vector<std::pair<int, int>> sharedColumns(const db::Recordset& source, const db::Recordset& target);
+
+// A fill that writes its rows in one go shows it moving: the progress goes a fortieth of the way
+// on (stopping short of the end) and window events run.
+void advanceFillProgress(ReportProgress& progress);
 
 // Item 1 (the value) of a filter entry; throws when the filter lacks the key.
 QString filterValue(const Dictionary& filter, const QString& key);

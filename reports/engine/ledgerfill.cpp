@@ -351,10 +351,7 @@ bool clsReportGenerator::FillLedgerByRows(
                 return false;
             started = true;
             shown.start();
-            const int step = std::max(1, progress.maximum() / 40);
-            if (progress.value() + step < progress.maximum() - 2)
-                progress.setValue(progress.value() + step);
-            progress.processEvents();
+            advanceFillProgress(progress);
             return progress.cancelled();
         };
 

@@ -167,6 +167,14 @@ std::vector<std::pair<int, int>> reportengine::sharedColumns(const db::Recordset
     return out;
 }
 
+void reportengine::advanceFillProgress(ReportProgress& progress)
+{
+    const int step = std::max(1, progress.maximum() / 40);
+    if (progress.value() + step < progress.maximum() - 2)
+        progress.setValue(progress.value() + step);
+    progress.processEvents();
+}
+
 QString reportengine::personalAccountancySource(const clsReportParams& request)
 {
     const reportTableConf conf = request.reportTableConf();
@@ -485,10 +493,7 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
         if (!started || shown.elapsed() >= 50) {
             started = true;
             shown.start();
-            const int step = std::max(1, progress.maximum() / 40);
-            if (progress.value() + step < progress.maximum() - 2)
-                progress.setValue(progress.value() + step);
-            progress.processEvents();
+            advanceFillProgress(progress);
         }
         return progress.cancelled();
     });
