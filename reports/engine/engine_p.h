@@ -2,6 +2,7 @@
 
 // Helpers shared by the report generator's source files.
 
+#include "config/reportcatalog.h"
 #include "core/db/mdldb.h"
 #include "core/vberror.h"
 #include "platform/db/database.h"
@@ -14,6 +15,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -46,6 +48,19 @@ int storeKindOf(db::FieldType type);
 // The columns that the source rows and a working table share, by name, as the row copier copies
 // them (a source column named tmp_ is the query's own): each as its source and target index.
 std::vector<std::pair<int, int>> sharedColumns(const db::Recordset& source, const db::Recordset& target);
+
+// A translated column of a report: its definition, its source column and its twin ("Trans" and
+// its name) in the working table.
+struct TranslatedTwin
+{
+    ReportColumnDef def;
+    int source;
+    int target;
+};
+// The translated columns of the report type; none when one lacks its source column or a twin that
+// holds a text.
+std::optional<std::vector<TranslatedTwin>> translatedColumns(
+    int type, const db::Recordset& source, const db::Recordset& target);
 
 // A fill that writes its rows in one go shows it moving: the progress goes a fortieth of the way
 // on (stopping short of the end) and window events run.

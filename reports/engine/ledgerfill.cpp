@@ -269,21 +269,16 @@ bool clsReportGenerator::FillLedgerByRows(
             std::optional<KeptText> keptNull;
         };
         std::vector<Translated> translated;
-        if (g_oAppConf) {
-            for (const auto& [index, def] : g_oAppConf->GetReportFields(type)) {
-                if (!def.bTranslated)
-                    continue;
-                const int s = sourceShape.fieldIndex(def.sFieldName);
-                const int t = target.fieldIndex(QStringLiteral("Trans") + def.sFieldName);
-                if (s < 0 || t < 0 || storeKindOf(target.fieldInfo(t).type) != 3)
-                    notPlain();
-                const int column = rows.columnIndex(sourceShape.fieldInfo(s).name);
-                if (column < 0)
-                    notPlain();
-                const db::FieldInfo& to = target.fieldInfo(t);
-                translated.push_back({ def.sFieldName, def.sEmptyText, def.lDisplayMode, sourceShape.fieldInfo(s).type,
-                    column, out.add(to.name), to.type == db::FieldType::Text ? to.size : 0, {}, {} });
-            }
+        const std::optional<std::vector<TranslatedTwin>> twins = translatedColumns(type, sourceShape, target);
+        if (!twins)
+            notPlain();
+        for (const auto& [def, s, t] : *twins) {
+            const int column = rows.columnIndex(sourceShape.fieldInfo(s).name);
+            if (column < 0)
+                notPlain();
+            const db::FieldInfo& to = target.fieldInfo(t);
+            translated.push_back({ def.sFieldName, def.sEmptyText, def.lDisplayMode, sourceShape.fieldInfo(s).type,
+                column, out.add(to.name), to.type == db::FieldType::Text ? to.size : 0, {}, {} });
         }
 
         const auto sourceColumn = [&](const char* name) {

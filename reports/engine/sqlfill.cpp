@@ -167,6 +167,24 @@ std::vector<std::pair<int, int>> reportengine::sharedColumns(const db::Recordset
     return out;
 }
 
+std::optional<std::vector<TranslatedTwin>> reportengine::translatedColumns(
+    int type, const db::Recordset& source, const db::Recordset& target)
+{
+    std::vector<TranslatedTwin> out;
+    if (!g_oAppConf)
+        return out;
+    for (const auto& [index, def] : g_oAppConf->GetReportFields(type)) {
+        if (!def.bTranslated)
+            continue;
+        const int s = source.fieldIndex(def.sFieldName);
+        const int t = target.fieldIndex(QStringLiteral("Trans") + def.sFieldName);
+        if (s < 0 || t < 0 || storeKindOf(target.fieldInfo(t).type) != 3)
+            return std::nullopt;
+        out.push_back({ def, s, t });
+    }
+    return out;
+}
+
 void reportengine::advanceFillProgress(ReportProgress& progress)
 {
     const int step = std::max(1, progress.maximum() / 40);
@@ -297,15 +315,12 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
     const auto copied = [&](const QString& column) { return outer.of(column); };
 
     // The translated twins.
-    if (g_oAppConf) {
+    const std::optional<std::vector<TranslatedTwin>> twins = translatedColumns(type, sourceShape, target);
+    if (!twins)
+        return false;
+    {
         int n = 0;
-        for (const auto& [index, def] : g_oAppConf->GetReportFields(type)) {
-            if (!def.bTranslated)
-                continue;
-            const int s = sourceShape.fieldIndex(def.sFieldName);
-            const int t = target.fieldIndex(QStringLiteral("Trans") + def.sFieldName);
-            if (s < 0 || t < 0 || storeKindOf(target.fieldInfo(t).type) != 3)
-                return false;
+        for (const auto& [def, s, t] : *twins) {
             const QString function = QStringLiteral("rpt_translate%1").arg(n++);
             functions.add(function, 1,
                 [field = def.sFieldName, empty = def.sEmptyText, mode = def.lDisplayMode,
