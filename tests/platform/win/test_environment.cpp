@@ -50,7 +50,7 @@ TEST(KeepSystemTimeZone, NamesTheSystemZoneOnlyWhenNoneIsNamedAndLocalTimesStayT
     EXPECT_EQ(offsetOn(summer), summerOffset);
 
     // A zone the user named is kept, and so is an empty one (which means UTC to the C library).
-    for (const QByteArray named : { QByteArray("Asia/Jerusalem"), QByteArray("") }) {
+    for (const QByteArray& named : { QByteArray("Asia/Jerusalem"), QByteArray("") }) {
         qputenv("TZ", named);
         platform::win::keepSystemTimeZone();
         EXPECT_TRUE(qEnvironmentVariableIsSet("TZ"));
