@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -46,19 +47,15 @@ class ZipWriter::Pool
 public:
     explicit Pool(unsigned threads)
     {
-        for (unsigned i = 0; i < threads; ++i)
-            m_threads.emplace_back([this] { run(); });
-    }
-    ~Pool()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
+        try {
+            for (unsigned i = 0; i < threads; ++i)
+                m_threads.emplace_back([this] { run(); });
+        } catch (...) {
+            stop(); // the threads already started end before the pool is given up
+            throw;
         }
-        m_wake.notify_all();
-        for (std::thread& t : m_threads)
-            t.join();
     }
+    ~Pool() { stop(); }
 
     std::future<Piece> post(std::string data, bool last)
     {
@@ -103,6 +100,17 @@ private:
                 job->result.set_exception(std::current_exception());
             }
         }
+    }
+
+    void stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& t : m_threads)
+            t.join();
     }
 
     std::mutex m_mutex;
@@ -255,7 +263,13 @@ void ZipWriter::beginStream(const std::string& name, size_t headBytes)
     if (!m_pool) {
         // The thread that writes the rows is busy too: a few helpers are enough to keep up with it.
         const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
-        m_pool = std::make_unique<Pool>(threads);
+        try {
+            m_pool = std::make_unique<Pool>(threads);
+        } catch (const std::system_error& e) {
+            fail(QStringLiteral("cannot start the compression threads (") + QString::fromLocal8Bit(e.what())
+                + QStringLiteral("): ") + m_path);
+            return;
+        }
         m_maxPending = 2 * threads;
     }
 }

@@ -37,17 +37,17 @@ public:
     void writeStream(std::string piece);
     // Ends the streamed entry with its last piece and its head (exactly headBytes long).
     void endStream(std::string lastPiece, const std::string& head);
-    // Bytes of the streamed entry given so far, head included.
+    // Bytes of the streamed entry given so far, head included (for the tests).
     uint64_t streamedBytes() const { return m_stream.size; }
 
     // Writes the central directory and closes the file; false with error() on any failure.
     bool finish();
 
+private:
     // Deflates data as one piece of a stream: ends on a byte boundary, or ends the stream when
-    // last is set (exposed for the tests of the joined stream).
+    // last is set.
     static std::string deflatePiece(const std::string& data, bool last, uint32_t* crc);
 
-private:
     struct Entry
     {
         std::string name;
