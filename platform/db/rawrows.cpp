@@ -210,7 +210,7 @@ bool storedForm(const QVariant& value, FieldType type, int size, QByteArray& tex
     if (value.isValid() && !value.isNull()) {
         switch (value.typeId()) {
         case QMetaType::Bool:
-            raw = RawValue::of(qint64(value.toBool() ? 1 : 0));
+            raw = RawValue::of(qint64(value.toBool() ? -1 : 0)); // True is -1, as a record set stores it
             break;
         case QMetaType::Int:
         case QMetaType::LongLong:

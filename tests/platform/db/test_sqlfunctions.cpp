@@ -1,6 +1,7 @@
 // Functions of the connection: the program's own, the store-form functions and the progress
 // handler that stops a statement.
 #include "platform/db/jetdate.h"
+#include "platform/db/rawrows.h"
 #include "testdb.h"
 
 #include <QDateTime>
@@ -77,6 +78,50 @@ TEST_F(SqlFunctions, StoreFormsAreWhatARecordSetStores)
         m_db->Execute(QStringLiteral("Insert into T (%1) values (%2)").arg(c.column, c.function), { c.value });
         EXPECT_EQ(stored(QString::fromLatin1(c.column)), byRecordset);
     }
+}
+
+TEST_F(SqlFunctions, QuickStoredFormsOfValuesAreWhatARecordSetStores)
+{
+    struct Case
+    {
+        const char* column;
+        FieldType type;
+        int size;
+        QVariant value;
+    };
+    const std::vector<Case> cases = {
+        { "L", FieldType::Long, 0, true },
+        { "L", FieldType::Long, 0, false },
+        { "M", FieldType::Money, 0, true },
+        { "F", FieldType::Double, 0, true },
+        { "Y", FieldType::YesNo, 0, true },
+        { "Y", FieldType::YesNo, 0, 7 },
+        { "I", FieldType::Integer, 0, -7 },
+        { "M", FieldType::Money, 0, 0.285 },
+        { "S", FieldType::Text, 5, QStringLiteral("אבגדה") },
+        { "L", FieldType::Long, 0, QVariant() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " of " + c.value.toString().toStdString());
+        m_db->Execute(QStringLiteral("Delete * from T"));
+        {
+            Recordset rs = m_db->OpenRecordset(QStringLiteral("Select * from T"));
+            rs.AddNew();
+            rs.setValue(QString::fromLatin1(c.column), c.value);
+            rs.Update();
+        }
+        const QString byRecordset = stored(QString::fromLatin1(c.column));
+        QByteArray text;
+        RawValue quick;
+        ASSERT_TRUE(storedForm(c.value, c.type, c.size, text, &quick));
+        m_db->Execute(QStringLiteral("Delete * from T"));
+        m_db->Execute(QStringLiteral("Insert into T (%1) values (?)").arg(c.column), { quick.toVariant() });
+        EXPECT_EQ(stored(QString::fromLatin1(c.column)), byRecordset);
+    }
+    // What a record set refuses is left to it: True (-1) does not fit a Byte.
+    QByteArray text;
+    RawValue quick;
+    EXPECT_FALSE(storedForm(QVariant(true), FieldType::Byte, 0, text, &quick));
 }
 
 TEST_F(SqlFunctions, StoreFormsFailWhereSetValueThrows)
