@@ -230,29 +230,26 @@ bool clsReportGenerator::ComposeMemberDetailsSheetRS(clsReportParams& request, c
 
             write(after);
 
+            // Each numbered column takes the member's n-th memorial day or child packed as one
+            // text, or nothing past the last.
             const bool withKey = member.isValid() && !member.isNull();
-            const auto found = withKey ? memorials.constFind(mdlDB::lngClearNull(member, -1)) : memorials.constEnd();
-            for (size_t n = 0; n < memorialTargets.size(); ++n) {
-                if (found == memorials.constEnd() || n >= found->size()) {
-                    rows.set(memorialTargets[n], QVariant());
-                    continue;
+            const qint64 key = mdlDB::lngClearNull(member, -1);
+            const auto setPacked = [&](const std::vector<int>& targets,
+                                       const QHash<qint64, std::vector<QVariantList>>& groups, const auto& pack) {
+                const auto found = withKey ? groups.constFind(key) : groups.constEnd();
+                for (size_t n = 0; n < targets.size(); ++n) {
+                    const bool has = found != groups.constEnd() && n < found->size();
+                    rows.set(targets[n], has ? QVariant(pack((*found)[n])) : QVariant());
                 }
-                const QVariantList& m = (*found)[n];
-                rows.set(memorialTargets[n],
-                    packed(mdlDB::strClearNull(m[0]), displayText(QStringLiteral("YDate"), m[1]),
-                        displayText(QStringLiteral("RelationID"), m[2])));
-            }
-            const auto family = withKey ? children.constFind(mdlDB::lngClearNull(member, -1)) : children.constEnd();
-            for (size_t n = 0; n < familyTargets.size(); ++n) {
-                if (family == children.constEnd() || n >= family->size()) {
-                    rows.set(familyTargets[n], QVariant());
-                    continue;
-                }
-                const QVariantList& c = (*family)[n];
-                rows.set(familyTargets[n],
-                    packed(displayText(QStringLiteral("MemberID"), c[0]).toString(),
-                        displayText(QStringLiteral("BirthdayDate"), c[1]), c[2]));
-            }
+            };
+            setPacked(memorialTargets, memorials, [&](const QVariantList& m) {
+                return packed(mdlDB::strClearNull(m[0]), displayText(QStringLiteral("YDate"), m[1]),
+                    displayText(QStringLiteral("RelationID"), m[2]));
+            });
+            setPacked(familyTargets, children, [&](const QVariantList& c) {
+                return packed(displayText(QStringLiteral("MemberID"), c[0]).toString(),
+                    displayText(QStringLiteral("BirthdayDate"), c[1]), c[2]);
+            });
             rows.end();
         }
         rows.finish();
