@@ -111,9 +111,6 @@ struct Aliya
     int parashaId = 0;
 };
 
-// Dates are read as serial day numbers: a date-time value per row costs a time-zone lookup.
-QDate dateOfSerial(double serial) { return QDate(1899, 12, 30).addDays(qint64(std::floor(serial))); }
-
 std::optional<int> optInt(const QVariant& v)
 {
     if (v.isNull())
@@ -481,7 +478,7 @@ void Run::load()
             m.hebMarriageMonth = optInt(rs.value(20));
             const QVariant wedding = rs.value(21);
             if (!wedding.isNull())
-                m.marriageDate = dateOfSerial(wedding.toDouble());
+                m.marriageDate = db::dateOfSerial(wedding.toDouble());
             m.married = mdlDB::lngClearNull(rs.value(22), -1) == 1 && m.marriageDate.has_value();
             m.parasha = optInt(rs.value(23));
             m.spouseId = optInt(rs.value(24));
@@ -512,7 +509,7 @@ void Run::load()
             y.relation = mdlDB::lngClearNull(rs.value(2), -1);
             const QVariant date = rs.value(3);
             if (!date.isNull())
-                y.date = dateOfSerial(date.toDouble());
+                y.date = db::dateOfSerial(date.toDouble());
             y.hebDay = mdlDB::lngClearNull(rs.value(4), 0);
             y.hebMonth = mdlDB::lngClearNull(rs.value(5), 0);
             y.hebYear = mdlDB::lngClearNull(rs.value(6), 0);

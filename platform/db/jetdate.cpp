@@ -16,6 +16,8 @@ constexpr double kSecondsPerDay = 86400.0;
 
 double toSerial(const QDate& value) { return static_cast<double>(kEpoch.daysTo(value)); }
 
+QDate dateOfSerial(double serial) { return kEpoch.addDays(static_cast<qint64>(std::trunc(serial))); }
+
 double toSerial(const QDateTime& value)
 {
     const double days = toSerial(value.date());

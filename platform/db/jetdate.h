@@ -12,6 +12,9 @@ namespace db {
 double toSerial(const QDateTime& value);
 double toSerial(const QDate& value);
 QDateTime fromSerial(double serial);
+// The day of a serial (its whole days; the fraction is a time of that day), without making a
+// local date-time.
+QDate dateOfSerial(double serial);
 
 // The system's short date format with a four-digit year.
 QString shortDateFormat();

@@ -232,7 +232,7 @@ SourceDate sourceDate(const db::Recordset& source, int serialColumn, int dateCol
             return dateOf(db::fromSerial(days));
         // Midnight: the day itself, never an evening.
         SourceDate out;
-        out.day = QDate(1899, 12, 30).addDays(qint64(days));
+        out.day = db::dateOfSerial(days);
         out.present = out.day.isValid();
         return out;
     }

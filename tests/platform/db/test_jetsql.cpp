@@ -128,6 +128,12 @@ TEST(JetDate, SerialDaysAndTimeOfDay)
     EXPECT_EQ(fromSerial(40180.0 + 23.0 / 24.0), QDateTime(QDate(2010, 1, 2), QTime(23, 0)));
     EXPECT_EQ(fromSerial(40180.5), QDateTime(QDate(2010, 1, 2), QTime(12, 0)));
     EXPECT_EQ(fromSerial(0.0), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    // The day alone is the day of the date-time, before the epoch too (where the fraction still
+    // counts forward from midnight).
+    for (const double serial : { 0.0, 2.0, 40180.0, 40180.5, 40180.0 + 23.0 / 24.0, -1.0, -1.5, -700.25 }) {
+        SCOPED_TRACE(serial);
+        EXPECT_EQ(dateOfSerial(serial), fromSerial(serial).date());
+    }
 }
 
 TEST(JetDate, DateTextsAreReadStrictly)
