@@ -32,7 +32,12 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+#ifndef TAMREL_HAVE_XLSXWRITER
+#define TAMREL_HAVE_XLSXWRITER 0
+#endif
+#if TAMREL_HAVE_XLSXWRITER
 #include <xlsxwriter.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -57,6 +62,45 @@ double median(std::vector<double> v)
 }
 
 using bench::check;
+
+// The same cells written by libxlsxwriter straight from a plain SQLite query; the file's size.
+qint64 writePlainSheet(sqlite3* plain, const QString& file)
+{
+#if TAMREL_HAVE_XLSXWRITER
+    lxw_workbook_options options {};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* wb = workbook_new_opt(file.toUtf8().constData(), &options);
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    sqlite3_stmt* st = nullptr;
+    check(sqlite3_prepare_v2(plain, "select * from reports.AccountancyReport", -1, &st, nullptr), plain);
+    int row = 1;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT:
+                worksheet_write_number(ws, row, c, sqlite3_column_double(st, c), nullptr);
+                break;
+            case SQLITE_TEXT:
+                worksheet_write_string(ws, row, c, reinterpret_cast<const char*>(sqlite3_column_text(st, c)), nullptr);
+                break;
+            default:
+                break;
+            }
+        }
+        ++row;
+    }
+    sqlite3_finalize(st);
+    workbook_close(wb);
+    const qint64 bytes = QFileInfo(file).size();
+    QFile::remove(file);
+    return bytes;
+#else
+    Q_UNUSED(plain);
+    Q_UNUSED(file);
+    return 0;
+#endif
+}
 
 // The columns the working table shares with the rows of the source query.
 QStringList sharedColumns(const QString& sourceSql, const QString& table)
@@ -284,48 +328,27 @@ int main(int argc, char** argv)
     const int ledgerRows = mdlDB::lngClearNull(*gdbReports->lookup("Select Count(*) from AccountancyReport"), 0);
     std::vector<double> ours, bare;
     qint64 oursBytes = 0, bareBytes = 0;
+    const bool withBaseline = TAMREL_HAVE_XLSXWRITER;
     std::printf("\n%s\n", bench::loadAverageText().toUtf8().constData());
+    if (!withBaseline)
+        std::printf("libxlsxwriter was not found when the benchmark was built: the spreadsheet is timed alone.\n");
     for (int r = 0; r < runs; ++r) {
         QString path;
         ours.push_back(seconds([&] { path = generator.OpenRsInExcel(ledger, "ledger"); }));
         oursBytes = QFileInfo(path).size();
         QFile::remove(path);
-        bare.push_back(seconds([&] {
-            const QString file = dir.filePath("plain.xlsx");
-            lxw_workbook_options options {};
-            options.constant_memory = LXW_TRUE;
-            lxw_workbook* wb = workbook_new_opt(file.toUtf8().constData(), &options);
-            lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
-            sqlite3_stmt* st = nullptr;
-            check(sqlite3_prepare_v2(plain, "select * from reports.AccountancyReport", -1, &st, nullptr), plain);
-            int row = 1;
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                    switch (sqlite3_column_type(st, c)) {
-                    case SQLITE_INTEGER:
-                    case SQLITE_FLOAT:
-                        worksheet_write_number(ws, row, c, sqlite3_column_double(st, c), nullptr);
-                        break;
-                    case SQLITE_TEXT:
-                        worksheet_write_string(
-                            ws, row, c, reinterpret_cast<const char*>(sqlite3_column_text(st, c)), nullptr);
-                        break;
-                    default:
-                        break;
-                    }
-                }
-                ++row;
-            }
-            sqlite3_finalize(st);
-            workbook_close(wb);
-            bareBytes = QFileInfo(file).size();
-            QFile::remove(file);
-        }));
+        if (withBaseline)
+            bare.push_back(seconds([&] { bareBytes = writePlainSheet(plain, dir.filePath("plain.xlsx")); }));
     }
     std::printf("%-28s %12s %12s %8s %8s\n", "", "ours s", "libxlsxw. s", "ratio", "rows");
-    std::printf("%-28s %12.3f %12.3f %8.2f %8d\n", "spreadsheet of the ledger", median(ours), median(bare),
-        median(ours) / median(bare), ledgerRows);
-    std::printf("%-28s %12.1f %12.1f\n", "file size MB", oursBytes / 1e6, bareBytes / 1e6);
+    if (withBaseline) {
+        std::printf("%-28s %12.3f %12.3f %8.2f %8d\n", "spreadsheet of the ledger", median(ours), median(bare),
+            median(ours) / median(bare), ledgerRows);
+        std::printf("%-28s %12.1f %12.1f\n", "file size MB", oursBytes / 1e6, bareBytes / 1e6);
+    } else {
+        std::printf("%-28s %12.3f %12s %8s %8d\n", "spreadsheet of the ledger", median(ours), "-", "-", ledgerRows);
+        std::printf("%-28s %12.1f %12s\n", "file size MB", oursBytes / 1e6, "-");
+    }
     std::printf("%s\n", bench::loadAverageText().toUtf8().constData());
     sqlite3_close(plain);
     g_oAppConf.reset();
