@@ -257,11 +257,6 @@ class Cancelled
 {
 };
 
-// A value that a batch of rows cannot store as the record set would.
-class NotPlain
-{
-};
-
 // The columns of AliaPretendersReport the row writer fills, looked up once per run.
 enum Column {
     cPriorityID,
@@ -340,6 +335,8 @@ public:
 
 private:
     void load();
+    // Writes the run's rows (batches: see db::AppendedRows); false when cancelled.
+    bool writeRows(bool batches);
     void step()
     {
         if (m_context.step && !m_context.step())
@@ -421,20 +418,9 @@ private:
     db::Recordset m_rows;
     std::array<int, cColumnCount> m_column {};
     int m_rowCount = 0;
-    void set(Column column, const QVariant& value)
-    {
-        if (m_insert)
-            m_insert->set(column, stored(column, value));
-        else
-            m_rows.setValue(m_column[column], value);
-    }
-    db::RawValue stored(Column column, const QVariant& value);
-    // Batches write a row's columns that it leaves unset as Null, where a record set leaves them
-    // to the table's defaults: batches serve only a table whose columns have none but those
-    // every row sets.
-    bool batchesFit();
-    std::unique_ptr<db::RawInsert> m_insert; // the batches, or none for the record set
-    QByteArray m_text;
+    int m_days = 0;
+    std::unique_ptr<db::AppendedRows> m_appended;
+    void set(Column column, const QVariant& value) { m_appended->set(m_column[column], value); }
     std::map<int, Reading> m_readings;
     std::map<std::pair<int, qint64>, std::optional<int>> m_weeksCache;
     std::map<std::pair<int, qint64>, std::pair<int, int>> m_futureCache;
@@ -698,8 +684,7 @@ void Run::writeRow(
     auto flag = [&](const char* field, bool value) { return m_fieldText(QLatin1String(field), value, none); };
     auto text = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
 
-    if (!m_insert)
-        m_rows.AddNew();
+    m_appended->start();
     set(cPriorityID, priority);
     set(cMemberID, m.id);
     set(cShevetID, m.shevet ? QVariant(*m.shevet) : QVariant());
@@ -758,10 +743,7 @@ void Run::writeRow(
     if (eventType != kNoEvent)
         set(cEventType, eventType);
     set(cAliyaYear, m_request.year);
-    if (m_insert)
-        m_insert->run();
-    else
-        m_rows.Update();
+    m_appended->end();
     ++m_rowCount;
     m_listed.insert(m.id);
 }
@@ -965,32 +947,6 @@ void Run::inTurn(int group, int count, bool familyHeads, int month, int day)
     }
 }
 
-db::RawValue Run::stored(Column column, const QVariant& value)
-{
-    const db::FieldInfo& field = m_rows.fieldInfo(m_column[column]);
-    db::RawValue out;
-    if (!db::storedForm(value, field.type, field.size, m_text, &out))
-        throw NotPlain();
-    return out;
-}
-
-bool Run::batchesFit()
-{
-    // The columns every row sets.
-    static const QStringList always = { "PriorityID", "MemberID", "ShevetID", "TransShevetID", "Family", "FirstName",
-        "MidName", "NickName", "FatherName", "MotherName", "VIP", "KoreTora", "KoreAftra", "Hazan", "FemilyHead",
-        "TransVIP", "TransKoreTora", "TransKoreAftra", "TransHazan", "TransFemilyHead", "FullName", "Cause",
-        "AliotTillNow", "FutureAliot", "AliyaYear" };
-    for (const auto& row : m_reports.readRows(
-             QStringLiteral("SELECT name FROM pragma_table_info('AliaPretendersReport', '%1') WHERE dflt_value IS NOT "
-                            "NULL")
-                 .arg(m_reports.schema()))) {
-        if (!always.contains(row.value(0).toString(), Qt::CaseInsensitive))
-            return false;
-    }
-    return true;
-}
-
 CandidatesResult Run::run()
 {
     if (m_request.year < 1 || m_request.year > 9999)
@@ -1007,12 +963,30 @@ CandidatesResult Run::run()
             throw CandidatesError(
                 QStringLiteral("AliaPretendersReport has no column ") + QLatin1String(kColumnNames[c]));
     }
-    if (!m_context.rowByRow && batchesFit()) {
-        QStringList names;
-        for (int c = 0; c < cColumnCount; ++c)
-            names << m_rows.fieldInfo(m_column[c]).name;
-        m_insert = std::make_unique<db::RawInsert>(m_reports, QStringLiteral("AliaPretendersReport"), names);
+    // The source rows stay loaded when the rows are written again by the record set.
+    const bool done = db::AppendedRows::writeAll(
+        m_main, [this](bool batches) { return writeRows(batches); }, m_context.rowByRow,
+        [] { mdlPublic::WriteLog(QStringLiteral("GetApplicantsForAliya> row by row")); });
+    m_appended.reset();
+    m_rows.Close();
+    result.days = m_days;
+    if (!done) {
+        result.cancelled = true;
+        return result; // the guard rolls the run's rows back
     }
+    txn.commit();
+    result.rows = m_rowCount;
+    return result;
+}
+
+bool Run::writeRows(bool batches)
+{
+    m_listed.clear();
+    m_rowCount = 0;
+    m_weekdayMoed = false;
+    m_wholeYear = false;
+    m_appended = std::make_unique<db::AppendedRows>(
+        m_reports, m_rows, std::vector<int>(m_column.begin(), m_column.end()), batches);
     Vemora& cursor = m_cal.object();
     const int year = m_request.year;
     int dayCount = 0;
@@ -1048,7 +1022,7 @@ CandidatesResult Run::run()
         }
         m_portionId = m_cal.currentParashaId(first);
     }
-    result.days = dayCount;
+    m_days = dayCount;
     const bool birthdayMode = m_settings.birthdayOption == 1;
     QDate day = first;
     try {
@@ -1101,17 +1075,10 @@ CandidatesResult Run::run()
                 inTurn(groups[g].group, m_settings.inTurnCounts[g], groups[g].familyHeads, h.month, h.day);
         }
     } catch (const Cancelled&) {
-        m_rows.Close();
-        result.cancelled = true;
-        result.rows = 0;
-        return result; // the guard rolls the run's rows back
+        return false;
     }
-    if (m_insert)
-        m_insert->finish();
-    m_rows.Close();
-    txn.commit();
-    result.rows = m_rowCount;
-    return result;
+    m_appended->finish();
+    return true;
 }
 
 } // namespace
@@ -1171,18 +1138,7 @@ int candidatesStepCount(const CandidatesRequest& request, const CandidatesSettin
 CandidatesResult GetApplicantsForAliya(db::Database& mainDb, db::Database& reportsDb, const CandidatesRequest& request,
     const CandidatesSettings& settings, const CandidatesContext& context)
 {
-    if (!context.rowByRow) {
-        try {
-            Run run(mainDb, reportsDb, request, settings, context);
-            return run.run();
-        } catch (const NotPlain&) {
-            // A value only the record set stores: the run's rows are rolled back and written anew.
-            mdlPublic::WriteLog(QStringLiteral("GetApplicantsForAliya> row by row"));
-        }
-    }
-    CandidatesContext byRows = context;
-    byRows.rowByRow = true;
-    Run run(mainDb, reportsDb, request, settings, byRows);
+    Run run(mainDb, reportsDb, request, settings, context);
     return run.run();
 }
 

@@ -114,10 +114,47 @@ RawInsert::RawInsert(Database& database, const QString& table, const QStringList
         names << quoteText(column, u'"');
     m_head = QStringLiteral("INSERT INTO ") + quoteText(database.schema(), u'"') + u'.' + quoteText(table, u'"')
         + QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ");
+    // The value of each column's default expression, as an INSERT that leaves the column out
+    // stores it.
+    m_defaults.resize(size_t(m_columns));
+    RawRows declared(
+        database, QStringLiteral("SELECT name, dflt_value FROM pragma_table_info(?, ?)"), { table, database.schema() });
+    while (declared.next()) {
+        const RawValue expression = declared.value(1);
+        const QString name = declared.value(0).toVariant().toString();
+        const auto found = std::find_if(columns.begin(), columns.end(),
+            [&name](const QString& column) { return column.compare(name, Qt::CaseInsensitive) == 0; });
+        const int column = found == columns.end() ? -1 : int(found - columns.begin());
+        if (column < 0 || expression.isNull())
+            continue;
+        RawRows evaluated(database, QStringLiteral("SELECT ") + expression.toVariant().toString());
+        if (!evaluated.next())
+            continue;
+        const RawValue value = evaluated.value(0);
+        Held& held = m_defaults[size_t(column)];
+        held.kind = value.kind;
+        held.integer = value.integer;
+        held.real = value.real;
+        if (value.kind == RawValue::Kind::Text || value.kind == RawValue::Kind::Blob) {
+            held.offset = m_texts.size();
+            held.bytes = value.bytes;
+            m_texts.append(value.text, size_t(value.bytes));
+        }
+    }
+    m_defaultBytes = m_texts.size();
     // A batch of rows within the engine's limit of values in one statement.
     m_batch = std::max(1, std::min(64, 30000 / std::max(1, m_columns)));
     m_full = statementFor(m_batch);
     m_values.resize(size_t(m_batch) * size_t(m_columns));
+    startRows();
+}
+
+void RawInsert::startRows()
+{
+    for (size_t at = 0; at < m_values.size(); at += size_t(m_columns))
+        std::copy(m_defaults.begin(), m_defaults.end(), m_values.begin() + qsizetype(at));
+    m_texts.resize(m_defaultBytes);
+    m_rows = 0;
 }
 
 RawInsert::~RawInsert() { sqlite3_finalize(m_full); }
@@ -197,11 +234,75 @@ void RawInsert::write(int rows)
     }
     sqlite3_reset(stmt);
     finalize();
-    std::fill(m_values.begin(), m_values.end(), Held());
-    m_texts.clear();
-    m_rows = 0;
+    startRows();
     if (error)
         throw *error;
+}
+
+AppendedRows::AppendedRows(Database& database, Recordset& target, const std::vector<int>& columns, bool batches)
+    : m_target(target)
+{
+    if (!batches)
+        return;
+    QStringList names;
+    m_position.assign(size_t(target.fieldCount()), -1);
+    for (int column : columns) {
+        m_position[size_t(column)] = int(names.size());
+        names << target.fieldInfo(column).name;
+    }
+    m_insert = std::make_unique<RawInsert>(database, target.tableName(), names);
+}
+
+AppendedRows::~AppendedRows() = default;
+
+void AppendedRows::start()
+{
+    if (!m_insert)
+        m_target.AddNew();
+}
+
+void AppendedRows::set(int column, const QVariant& value)
+{
+    if (!m_insert) {
+        m_target.setValue(column, value);
+        return;
+    }
+    const FieldInfo& field = m_target.fieldInfo(column);
+    RawValue stored;
+    if (m_position[size_t(column)] < 0 || !storedForm(value, field.type, field.size, m_text, &stored))
+        throw NotPlain();
+    m_insert->set(m_position[size_t(column)], stored);
+}
+
+void AppendedRows::end()
+{
+    if (m_insert)
+        m_insert->run();
+    else
+        m_target.Update();
+}
+
+void AppendedRows::finish()
+{
+    if (m_insert)
+        m_insert->finish();
+}
+
+bool AppendedRows::writeAll(Database& database, const std::function<bool(bool batches)>& write, bool byRecordSet,
+    const std::function<void()>& fallingBack)
+{
+    if (byRecordSet)
+        return write(false);
+    try {
+        WriteTransaction attempt(database); // a savepoint: a value for the record set leaves nothing written
+        const bool done = write(true);
+        attempt.commit();
+        return done;
+    } catch (const NotPlain&) {
+        if (fallingBack)
+            fallingBack();
+    }
+    return write(false);
 }
 
 bool storedForm(const QVariant& value, FieldType type, int size, QByteArray& text, RawValue* stored)

@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,10 +82,12 @@ private:
 
 // An INSERT of a table's columns prepared once, for many rows: the rows are written a batch at a
 // time by one statement of many rows, so that each row does not pay for a statement of its own.
+// A row starts from the columns' defaults, so that a column it leaves unset stores what an INSERT
+// that leaves the column out stores (the defaults are read once: they must be constants).
 class RawInsert
 {
 public:
-    // table: a table of database (its schema is added); columns: the columns each row sets.
+    // table: a table of database (its schema is added); columns: the columns rows may set.
     RawInsert(Database& database, const QString& table, const QStringList& columns);
     ~RawInsert();
     RawInsert(const RawInsert&) = delete;
@@ -91,8 +95,8 @@ public:
 
     // Sets the value of columns[column] of the row being made (a text's bytes are copied).
     void set(int column, const RawValue& value);
-    // Ends the row: its values wait for the batch; the next row starts with every value Null.
-    // Throws DbError when writing a full batch fails.
+    // Ends the row: its values wait for the batch; the next row starts with the columns' defaults
+    // (Null for a column without one). Throws DbError when writing a full batch fails.
     void run();
     // Writes the rows still waiting. Rows not finished are lost with the object.
     void finish();
@@ -108,15 +112,54 @@ private:
     };
     sqlite3_stmt* statementFor(int rows);
     void write(int rows);
+    void startRows(); // every row of the batch holds the defaults again
 
     Database& m_database;
     QString m_head; // INSERT INTO ... VALUES
     int m_columns = 0;
     int m_batch = 1;
     sqlite3_stmt* m_full = nullptr; // the statement of a full batch
+    std::vector<Held> m_defaults; // of each column; their texts open m_texts
+    size_t m_defaultBytes = 0;
     std::vector<Held> m_values; // m_batch rows of m_columns values
     std::string m_texts;
     int m_rows = 0; // rows waiting
+};
+
+// Rows appended to a table by a fill of our own: by the table's append-only record set, or a batch
+// of rows at a time as the engine stores them (RawInsert). The two ways store the same rows: a
+// value is stored in the form the record set stores it, and a column a row leaves unset takes the
+// table's default either way; a value only the record set can store throws NotPlain, and the fill
+// writes its rows again by the record set (see writeAll).
+class AppendedRows
+{
+public:
+    struct NotPlain
+    {
+    };
+    // target: an append-only record set of a table of database (Database::OpenAppendOnly);
+    // columns: the record set's indexes of the columns rows may set.
+    AppendedRows(Database& database, Recordset& target, const std::vector<int>& columns, bool batches);
+    ~AppendedRows();
+    AppendedRows(const AppendedRows&) = delete;
+    AppendedRows& operator=(const AppendedRows&) = delete;
+
+    void start(); // a new row
+    void set(int column, const QVariant& value); // by the record set's index of the column
+    void end(); // the row is complete
+    void finish(); // writes the rows still waiting
+
+    // Runs write(true), the rows in batches, under a savepoint of database's connection, and when
+    // a value needs the record set, rolls them back, calls fallingBack (to log it) and runs
+    // write(false); byRecordSet runs write(false) alone. Gives the result of the write that ran.
+    static bool writeAll(Database& database, const std::function<bool(bool batches)>& write, bool byRecordSet,
+        const std::function<void()>& fallingBack = {});
+
+private:
+    Recordset& m_target;
+    std::unique_ptr<RawInsert> m_insert;
+    std::vector<int> m_position; // the batch's place of each column of the record set, or -1
+    QByteArray m_text;
 };
 
 // The value a record set's setValue and Update store of value in a column of the type and size

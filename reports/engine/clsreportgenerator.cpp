@@ -24,68 +24,11 @@ QString filterValue(const Dictionary& filter, const QString& key)
     return filter.Item(key).toStringList().value(1);
 }
 
-AppendedRows::AppendedRows(db::Recordset& target, const QString& table, const std::vector<int>& columns, bool batches)
-    : m_target(target)
-{
-    if (!batches)
-        return;
-    QStringList names;
-    m_position.assign(size_t(target.fieldCount()), -1);
-    for (int column : columns) {
-        m_position[size_t(column)] = int(names.size());
-        names << target.fieldInfo(column).name;
-    }
-    m_insert = std::make_unique<db::RawInsert>(*gdbReports, table, names);
-}
-
-AppendedRows::~AppendedRows() = default;
-
-void AppendedRows::start()
-{
-    if (!m_insert)
-        m_target.AddNew();
-}
-
-void AppendedRows::set(int column, const QVariant& value)
-{
-    if (!m_insert) {
-        m_target.setValue(column, value);
-        return;
-    }
-    const db::FieldInfo& field = m_target.fieldInfo(column);
-    db::RawValue stored;
-    if (m_position[size_t(column)] < 0 || !db::storedForm(value, field.type, field.size, m_text, &stored))
-        throw NotPlain();
-    m_insert->set(m_position[size_t(column)], stored);
-}
-
-void AppendedRows::end()
-{
-    if (m_insert)
-        m_insert->run();
-    else
-        m_target.Update();
-}
-
-void AppendedRows::finish()
-{
-    if (m_insert)
-        m_insert->finish();
-}
-
 bool AppendedRows::writeAll(const std::function<bool(bool batches)>& write, bool byRecordSet, const QString& composer)
 {
-    if (byRecordSet)
-        return write(false);
-    try {
-        db::Transaction attempt(*gdbMain); // a savepoint: a value for the record set leaves nothing written
-        const bool done = write(true);
-        attempt.commit();
-        return done;
-    } catch (const NotPlain&) {
+    return db::AppendedRows::writeAll(*gdbMain, write, byRecordSet, [&composer] {
         mdlPublic::WriteLog(QStringLiteral("clsReportGenerator::") + composer + QStringLiteral("> row by row"));
-    }
-    return write(false);
+    });
 }
 
 } // namespace reportengine

@@ -195,7 +195,7 @@ bool clsReportGenerator::ComposeMemberDetailsSheetRS(clsReportParams& request, c
     columns.push_back(spouseParashaText);
 
     const auto writeRows = [&](bool batches) {
-        AppendedRows rows(target, request.reportTableConf().sReportTable, columns, batches);
+        AppendedRows rows(target, columns, batches);
         const auto write = [&](const std::vector<Copy>& list) {
             for (const Copy& c : list) {
                 const QVariant v = source.value(c.source);

@@ -73,7 +73,7 @@ public:
                     QStringLiteral("Item not found in this collection: ") + QString::fromLatin1(kColumns[i]));
         }
         m_rows = std::make_unique<AppendedRows>(
-            target, table, std::vector<int>(std::begin(m_columns), std::end(m_columns)), batches);
+            target, std::vector<int>(std::begin(m_columns), std::end(m_columns)), batches);
     }
 
     // Writes the rows still waiting in a batch.

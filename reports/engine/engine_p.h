@@ -69,34 +69,18 @@ void advanceFillProgress(ReportProgress& progress);
 // Item 1 (the value) of a filter entry; throws when the filter lacks the key.
 QString filterValue(const Dictionary& filter, const QString& key);
 
-// Rows appended to a working table by a composer: by its record set, or a batch of rows at a
-// time as the engine stores them. Each row sets the same columns (Null where it has nothing), so
-// that the two ways store the same rows; a value only the record set stores throws NotPlain, and
-// the composer writes its rows again by the record set.
-class AppendedRows
+// Rows appended to a working table of the reports database by a composer (see db::AppendedRows).
+class AppendedRows : public db::AppendedRows
 {
 public:
-    struct NotPlain
+    // columns: the record set's indexes of the columns rows may set.
+    AppendedRows(db::Recordset& target, const std::vector<int>& columns, bool batches)
+        : db::AppendedRows(*gdbReports, target, columns, batches)
     {
-    };
-    // columns: the record set's indexes of the columns every row sets.
-    AppendedRows(db::Recordset& target, const QString& table, const std::vector<int>& columns, bool batches);
-    ~AppendedRows();
-    void start(); // a new row
-    void set(int column, const QVariant& value); // by the record set's index of the column
-    void end(); // the row is complete
-    void finish(); // writes the rows still waiting
-
-    // Runs write(true), the rows in batches, under a savepoint, and write(false) when a value
-    // needs the record set (or alone, byRecordSet); the result of the write that ran (false:
-    // cancelled, which the pipeline rolls back). composer names it in the log.
+    }
+    // db::AppendedRows::writeAll on the program's connection; composer names it in the log when
+    // the rows are written again by the record set. false: cancelled, which the pipeline rolls back.
     static bool writeAll(const std::function<bool(bool batches)>& write, bool byRecordSet, const QString& composer);
-
-private:
-    db::Recordset& m_target;
-    std::unique_ptr<db::RawInsert> m_insert;
-    std::vector<int> m_position; // the batch's place of each column of the record set, or -1
-    QByteArray m_text;
 };
 
 } // namespace reportengine

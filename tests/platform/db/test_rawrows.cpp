@@ -1,0 +1,100 @@
+#include "platform/db/rawrows.h"
+
+#include "testdb.h"
+
+using namespace db;
+
+namespace {
+
+// Every stored value of the table's rows in order, each as SQL quotes it.
+QStringList storedRows(Database& database, const QString& table)
+{
+    QStringList columns;
+    for (const auto& row : database.readRows(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table)))
+        columns << QStringLiteral("quote([%1])").arg(row.value(0).toString());
+    QStringList out;
+    for (const auto& row : database.readRows(QStringLiteral("SELECT ") + columns.join(QStringLiteral(" || '|' || "))
+             + QStringLiteral(" FROM ") + table + QStringLiteral(" ORDER BY rowid")))
+        out << row.value(0).toString();
+    return out;
+}
+
+} // namespace
+
+class AppendedRowsTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        // Defaults of every kind; Flag is a Yes/No column as the program declares one.
+        m_db->Execute(QStringLiteral(
+            "CREATE TABLE Work (RecordID INTEGER PRIMARY KEY AUTOINCREMENT, Name VARCHAR(20), Kind INTEGER DEFAULT 7, "
+            "Label VARCHAR(10) DEFAULT 'none', Price MONEY REAL DEFAULT 1.5, Flag YESNO INTEGER DEFAULT 0, "
+            "Born DATETIME REAL, Note LONGTEXT)"));
+    }
+
+    // Writes rows rows by the appender: every row sets Name; every third sets Kind and Flag, and the
+    // row given sets Born to value (a date that only the record set stores, when it is one).
+    QStringList written(bool byRecordSet, int rows, int bornRow = -1, const QVariant& born = QVariant())
+    {
+        m_db->Execute(QStringLiteral("DELETE FROM Work"));
+        m_db->Execute(QStringLiteral("DELETE FROM sqlite_sequence"));
+        m_fellBack = false;
+        WriteTransaction txn(*m_db);
+        Recordset target = m_db->OpenAppendOnly(QStringLiteral("Work"));
+        std::vector<int> columns;
+        for (const char* name : { "Name", "Kind", "Label", "Price", "Flag", "Born", "Note" })
+            columns.push_back(target.fieldIndex(QLatin1String(name)));
+        const bool done = AppendedRows::writeAll(
+            *m_db,
+            [&](bool batches) {
+                AppendedRows appended(*m_db, target, columns, batches);
+                for (int i = 0; i < rows; ++i) {
+                    appended.start();
+                    appended.set(columns[0], QStringLiteral("שם %1").arg(i));
+                    if (i % 3 == 0) {
+                        appended.set(columns[1], i);
+                        appended.set(columns[4], i % 2 == 0);
+                    }
+                    if (i == bornRow)
+                        appended.set(columns[5], born);
+                    appended.end();
+                }
+                appended.finish();
+                return true;
+            },
+            byRecordSet, [&] { m_fellBack = true; });
+        EXPECT_TRUE(done);
+        txn.commit();
+        return storedRows(*m_db, QStringLiteral("Work"));
+    }
+
+    bool m_fellBack = false;
+};
+
+// A row that leaves a column with a default unset stores the default, whether the rows go in
+// batches (a full batch and a rest) or by the record set; the rows are the same value for value.
+TEST_F(AppendedRowsTest, UnsetColumnsTakeTheirDefaultsBothWays)
+{
+    const QStringList byRecordSet = written(true, 70);
+    ASSERT_EQ(byRecordSet.size(), 70);
+    EXPECT_EQ(byRecordSet.value(1), QStringLiteral("2|'שם 1'|7|'none'|1.5|0|NULL|NULL"));
+    EXPECT_EQ(byRecordSet.value(3), QStringLiteral("4|'שם 3'|3|'none'|1.5|0|NULL|NULL"));
+    EXPECT_EQ(byRecordSet.value(6), QStringLiteral("7|'שם 6'|6|'none'|1.5|-1|NULL|NULL"));
+    EXPECT_EQ(written(false, 70), byRecordSet);
+    EXPECT_FALSE(m_fellBack);
+}
+
+// A value that only the record set stores (a date given as a QDate) rolls the batches back and
+// writes every row again by the record set: the same rows as the record set alone writes.
+TEST_F(AppendedRowsTest, AValueOnlyTheRecordSetStoresWritesTheRowsAgainByIt)
+{
+    const QVariant born(QDate(1990, 5, 6));
+    const QStringList byRecordSet = written(true, 70, 66, born);
+    EXPECT_FALSE(m_fellBack);
+    ASSERT_EQ(byRecordSet.size(), 70);
+    EXPECT_TRUE(byRecordSet.value(66).contains(QStringLiteral("|32999.0|"))) << byRecordSet.value(66).toStdString();
+    EXPECT_EQ(written(false, 70, 66, born), byRecordSet);
+    EXPECT_TRUE(m_fellBack);
+}
