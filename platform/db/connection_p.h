@@ -32,6 +32,7 @@ struct Prepared
 {
     sqlite3_stmt* stmt = nullptr;
     std::shared_ptr<const QueryShape> shape;
+    bool inUse = false; // a cursor of raw rows is stepping through it
     ~Prepared();
 
     // Whether the statement's plan yields one row at most (a read by a unique key, with no loop):
@@ -268,6 +269,12 @@ public:
     // The queries of record sets and readRows: the text or a table's name alone.
     RowsHold query(const QString& sql, Params params, bool readOnly);
     RowsHold queryForward(const QString& sql, Params params);
+    // A statement of the same text as prepared, of its own: for a cursor that steps through it
+    // while the cached one may run again.
+    std::shared_ptr<Prepared> copyOf(const Prepared& prepared);
+    // The statement of a query for a cursor of raw rows (no shape): the cached one, marked in use
+    // until the cursor gives it back, or a copy of its own when another cursor holds it.
+    std::shared_ptr<Prepared> cursorStatement(const QString& sql);
     // Reads the next row of a forward-only store in place of the current one; false at the end.
     bool fetchNext(RowStore& store);
     std::vector<QVector<QVariant>> readRows(const QString& sql, Params params, QStringList* names);

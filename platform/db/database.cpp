@@ -665,13 +665,8 @@ RowsHold Connection::query(const QString& sql, Params params, bool readOnly)
 
 RowsHold Connection::queryForward(const QString& sql, Params params)
 {
-    const auto shared = prepare(sql, true, true, true);
     // A statement of its own: the cached one may run again while this cursor is still reading.
-    auto own = std::make_shared<Prepared>();
-    const int rc = sqlite3_prepare_v3(m_handle, sqlite3_sql(shared->stmt), -1, 0, &own->stmt, nullptr);
-    if (rc != SQLITE_OK)
-        fail(rc);
-    own->shape = shared->shape;
+    std::shared_ptr<Prepared> own = copyOf(*prepare(sql, true, true, true));
     bind(own->stmt, params);
     RowsHold hold(freshStore());
     RowStore& store = *hold;
@@ -681,6 +676,25 @@ RowsHold Connection::queryForward(const QString& sql, Params params)
     store.forwardReuse.resize(size_t(store.columns));
     fetchNext(store);
     return hold;
+}
+
+std::shared_ptr<Prepared> Connection::copyOf(const Prepared& prepared)
+{
+    auto own = std::make_shared<Prepared>();
+    const int rc = sqlite3_prepare_v3(m_handle, sqlite3_sql(prepared.stmt), -1, 0, &own->stmt, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    own->shape = prepared.shape;
+    return own;
+}
+
+std::shared_ptr<Prepared> Connection::cursorStatement(const QString& sql)
+{
+    std::shared_ptr<Prepared> cached = prepare(sql, false, true);
+    if (cached->inUse)
+        return copyOf(*cached);
+    cached->inUse = true;
+    return cached;
 }
 
 bool Connection::fetchNext(RowStore& store)

@@ -244,6 +244,8 @@ public:
 
 private:
     friend class ReadTransaction;
+    friend class RawRows;
+    friend class RawInsert;
     QStringList rawColumn(const QString& sql);
     std::shared_ptr<Connection> m_connection;
     QString m_path;

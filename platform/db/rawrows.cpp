@@ -3,33 +3,11 @@
 
 #include "platform/db/connection_p.h"
 #include "platform/db/jetdate.h"
-#include "platform/db/jetsql.h"
 
 #include <algorithm>
 #include <optional>
 
 namespace db {
-
-namespace {
-
-[[noreturn]] void failOn(sqlite3* handle, const QString& context)
-{
-    throw DbError(
-        context + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(handle)), sqlite3_extended_errcode(handle));
-}
-
-sqlite3_stmt* prepared(Database& database, const QString& sql)
-{
-    sqlite3_stmt* stmt = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v3(database.handle(), utf8.constData(), int(utf8.size()), 0, &stmt, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        failOn(database.handle(), QStringLiteral("Cannot prepare the query"));
-    }
-    return stmt;
-}
-
-} // namespace
 
 QVariant RawValue::toVariant() const
 {
@@ -48,14 +26,23 @@ QVariant RawValue::toVariant() const
 }
 
 RawRows::RawRows(Database& database, const QString& sql, Params params)
-    : m_database(database)
-    , m_stmt(prepared(database, translateJetSql(sql)))
+    : m_connection(database.m_connection)
+    , m_prepared(m_connection->cursorStatement(sql))
+    , m_stmt(m_prepared->stmt)
 {
-    for (qsizetype i = 0; i < params.size(); ++i)
-        bindValue(m_stmt, int(i) + 1, params[i]);
+    try {
+        m_connection->bind(m_stmt, params);
+    } catch (...) {
+        m_prepared->inUse = false;
+        throw;
+    }
 }
 
-RawRows::~RawRows() { sqlite3_finalize(m_stmt); }
+RawRows::~RawRows()
+{
+    sqlite3_reset(m_stmt);
+    m_prepared->inUse = false;
+}
 
 bool RawRows::next()
 {
@@ -63,7 +50,7 @@ bool RawRows::next()
     if (rc == SQLITE_ROW)
         return true;
     if (rc != SQLITE_DONE)
-        failOn(m_database.handle(), QStringLiteral("Cannot read the rows"));
+        m_connection->fail(rc, QStringLiteral("reading the rows"));
     return false;
 }
 
@@ -106,13 +93,15 @@ RawValue RawRows::value(int column) const
 }
 
 RawInsert::RawInsert(Database& database, const QString& table, const QStringList& columns)
-    : m_database(database)
+    : m_connection(database.m_connection)
     , m_columns(int(columns.size()))
 {
+    // Bracketed names, as the program's dialect writes them: the statement goes the connection's way.
+    const auto bracketed = [](const QString& name) { return u'[' + name + u']'; };
     QStringList names;
     for (const QString& column : columns)
-        names << quoteText(column, u'"');
-    m_head = QStringLiteral("INSERT INTO ") + quoteText(database.schema(), u'"') + u'.' + quoteText(table, u'"')
+        names << bracketed(column);
+    m_head = QStringLiteral("INSERT INTO ") + bracketed(database.schema()) + u'.' + bracketed(table)
         + QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ");
     // The value of each column's default expression, as an INSERT that leaves the column out
     // stores it.
@@ -157,9 +146,9 @@ void RawInsert::startRows()
     m_rows = 0;
 }
 
-RawInsert::~RawInsert() { sqlite3_finalize(m_full); }
+RawInsert::~RawInsert() = default;
 
-sqlite3_stmt* RawInsert::statementFor(int rows)
+std::shared_ptr<Prepared> RawInsert::statementFor(int rows)
 {
     QString row = QStringLiteral("(");
     for (int i = 0; i < m_columns; ++i)
@@ -168,7 +157,7 @@ sqlite3_stmt* RawInsert::statementFor(int rows)
     QStringList all;
     for (int r = 0; r < rows; ++r)
         all << row;
-    return prepared(m_database, m_head + all.join(QStringLiteral(", ")));
+    return m_connection->prepare(m_head + all.join(QStringLiteral(", ")), false, false);
 }
 
 void RawInsert::set(int column, const RawValue& value)
@@ -199,41 +188,47 @@ void RawInsert::finish()
 
 void RawInsert::write(int rows)
 {
-    sqlite3_stmt* stmt = rows == m_batch ? m_full : statementFor(rows);
-    const auto finalize = [&]() {
-        if (stmt != m_full)
-            sqlite3_finalize(stmt);
-    };
-    for (int i = 0; i < rows * m_columns; ++i) {
-        const Held& held = m_values[size_t(i)];
-        const int index = i + 1;
-        switch (held.kind) {
-        case RawValue::Kind::Integer:
-            sqlite3_bind_int64(stmt, index, held.integer);
-            break;
-        case RawValue::Kind::Real:
-            sqlite3_bind_double(stmt, index, held.real);
-            break;
-        case RawValue::Kind::Text:
-            sqlite3_bind_text(stmt, index, m_texts.data() + held.offset, held.bytes, SQLITE_STATIC);
-            break;
-        case RawValue::Kind::Blob:
-            sqlite3_bind_blob(stmt, index, m_texts.data() + held.offset, held.bytes, SQLITE_STATIC);
-            break;
-        default:
-            sqlite3_bind_null(stmt, index);
-            break;
-        }
-    }
-    const int rc = sqlite3_step(stmt);
+    // A write inside a read burst ends the burst's transaction first, as every write does: else
+    // the rows would wait for the burst's end to be committed, and a failure there goes unseen.
+    m_connection->endRead();
     std::optional<DbError> error;
-    if (rc != SQLITE_DONE) {
-        error.emplace(
-            QStringLiteral("Cannot write the rows: ") + QString::fromUtf8(sqlite3_errmsg(m_database.handle())),
-            sqlite3_extended_errcode(m_database.handle()));
+    for (int first = 0; first < rows && !error;) {
+        // The rest of the rows in batches of halving sizes: few statements, each prepared once.
+        int count = m_batch;
+        while (count > rows - first)
+            count /= 2;
+        const std::shared_ptr<Prepared> statement = count == m_batch ? m_full : statementFor(count);
+        sqlite3_stmt* stmt = statement->stmt;
+        const size_t offset = size_t(first) * size_t(m_columns);
+        for (int i = 0; i < count * m_columns; ++i) {
+            const Held& held = m_values[offset + size_t(i)];
+            const int index = i + 1;
+            switch (held.kind) {
+            case RawValue::Kind::Integer:
+                sqlite3_bind_int64(stmt, index, held.integer);
+                break;
+            case RawValue::Kind::Real:
+                sqlite3_bind_double(stmt, index, held.real);
+                break;
+            case RawValue::Kind::Text:
+                sqlite3_bind_text(stmt, index, m_texts.data() + held.offset, held.bytes, SQLITE_STATIC);
+                break;
+            case RawValue::Kind::Blob:
+                sqlite3_bind_blob(stmt, index, m_texts.data() + held.offset, held.bytes, SQLITE_STATIC);
+                break;
+            default:
+                sqlite3_bind_null(stmt, index);
+                break;
+            }
+        }
+        if (sqlite3_step(stmt) != SQLITE_DONE) {
+            sqlite3* handle = m_connection->handle();
+            error.emplace(QStringLiteral("Cannot write the rows: ") + QString::fromUtf8(sqlite3_errmsg(handle)),
+                sqlite3_extended_errcode(handle));
+        }
+        sqlite3_reset(stmt);
+        first += count;
     }
-    sqlite3_reset(stmt);
-    finalize();
     startRows();
     if (error)
         throw *error;

@@ -18,6 +18,8 @@ struct sqlite3_stmt;
 
 namespace db {
 
+struct Prepared;
+
 // One value as SQLite holds it. A text's bytes (UTF-8) belong to whoever made the value: the
 // reader's until it moves on, the caller's for a value it binds.
 struct RawValue
@@ -60,7 +62,8 @@ struct RawValue
     QVariant toVariant() const;
 };
 
-// A query of the program's dialect read one row at a time, forward only.
+// A query of the program's dialect read one row at a time, forward only. Its statement is the
+// connection's cached one (another cursor of the same text alive meanwhile gets one of its own).
 class RawRows
 {
 public:
@@ -76,14 +79,17 @@ public:
     RawValue value(int column) const; // of the current row; texts valid until next()
 
 private:
-    Database& m_database;
+    std::shared_ptr<Connection> m_connection;
+    std::shared_ptr<Prepared> m_prepared;
     sqlite3_stmt* m_stmt = nullptr;
 };
 
 // An INSERT of a table's columns prepared once, for many rows: the rows are written a batch at a
 // time by one statement of many rows, so that each row does not pay for a statement of its own.
 // A row starts from the columns' defaults, so that a column it leaves unset stores what an INSERT
-// that leaves the column out stores (the defaults are read once: they must be constants).
+// that leaves the column out stores (the defaults are read once: they must be constants). Like
+// every write, a batch first ends a read transaction open on the connection (see ReadTransaction),
+// so that it commits at once outside a write transaction.
 class RawInsert
 {
 public:
@@ -98,7 +104,8 @@ public:
     // Ends the row: its values wait for the batch; the next row starts with the columns' defaults
     // (Null for a column without one). Throws DbError when writing a full batch fails.
     void run();
-    // Writes the rows still waiting. Rows not finished are lost with the object.
+    // Writes the rows still waiting (in batches of fewer rows: each size's statement is kept by
+    // the connection). Rows not finished are lost with the object.
     void finish();
 
 private:
@@ -110,15 +117,15 @@ private:
         size_t offset = 0; // of a text's bytes in m_texts
         int bytes = 0;
     };
-    sqlite3_stmt* statementFor(int rows);
+    std::shared_ptr<Prepared> statementFor(int rows);
     void write(int rows);
     void startRows(); // every row of the batch holds the defaults again
 
-    Database& m_database;
+    std::shared_ptr<Connection> m_connection;
     QString m_head; // INSERT INTO ... VALUES
     int m_columns = 0;
     int m_batch = 1;
-    sqlite3_stmt* m_full = nullptr; // the statement of a full batch
+    std::shared_ptr<Prepared> m_full; // the statement of a full batch
     std::vector<Held> m_defaults; // of each column; their texts open m_texts
     size_t m_defaultBytes = 0;
     std::vector<Held> m_values; // m_batch rows of m_columns values

@@ -98,3 +98,48 @@ TEST_F(AppendedRowsTest, AValueOnlyTheRecordSetStoresWritesTheRowsAgainByIt)
     EXPECT_EQ(written(false, 70, 66, born), byRecordSet);
     EXPECT_TRUE(m_fellBack);
 }
+
+// Rows written in batches inside a read burst commit at once, as every other write does: another
+// connection sees them before the burst ends, and the burst reads on.
+TEST_F(AppendedRowsTest, BatchesInsideAReadBurstCommitAtOnce)
+{
+    ReadTransaction burst(*m_db);
+    EXPECT_EQ(m_db->lookup(QStringLiteral("SELECT count(*) FROM Work"))->toInt(), 0);
+    {
+        RawInsert insert(*m_db, QStringLiteral("Work"), { QStringLiteral("Name") });
+        for (int i = 0; i < 3; ++i) {
+            insert.set(0, RawValue::ofText(QByteArray("a")));
+            insert.run();
+        }
+        insert.finish();
+    }
+    const auto other = Database::open(path("main.db"), OpenMode::ReadOnly);
+    EXPECT_EQ(other->lookup(QStringLiteral("SELECT count(*) FROM Work"))->toInt(), 3);
+    EXPECT_EQ(m_db->lookup(QStringLiteral("SELECT count(*) FROM Work WHERE Label='none'"))->toInt(), 3);
+}
+
+// Two cursors of the same query read side by side each read every row: the second one does not
+// share the statement the first is stepping through.
+TEST_F(AppendedRowsTest, CursorsOfOneQueryReadSideBySide)
+{
+    for (int i = 0; i < 3; ++i)
+        m_db->Execute(QStringLiteral("INSERT INTO Work (Name) VALUES (?)"), { QStringLiteral("n%1").arg(i) });
+    const QString sql = QStringLiteral("SELECT Name FROM Work WHERE Kind = ? ORDER BY RecordID");
+    for (int round = 0; round < 2; ++round) {
+        RawRows first(*m_db, sql, { 7 });
+        ASSERT_TRUE(first.next());
+        QStringList seen;
+        {
+            RawRows second(*m_db, sql, { 7 });
+            while (second.next())
+                seen << second.value(0).toVariant().toString();
+        }
+        do
+            seen << first.value(0).toVariant().toString();
+        while (first.next());
+        EXPECT_EQ(seen.join(u','), QStringLiteral("n0,n1,n2,n0,n1,n2"));
+    }
+    EXPECT_THROW(RawRows(*m_db, sql, {}), DbError); // a value missing
+    RawRows again(*m_db, sql, { 7 });
+    EXPECT_TRUE(again.next());
+}
