@@ -3,6 +3,7 @@
 // Internal to the database layer: the connection and the rows a record set holds.
 
 #include "platform/db/database.h"
+#include "platform/db/rawrows.h"
 
 #include <QHash>
 
@@ -334,6 +335,15 @@ public:
     // Takes back a store whose last hold is gone: kept as the spare when it is small, else deleted.
     static void recycle(RowStore* store);
 };
+
+// A stored text (UTF-8) as a QString, as QString::fromUtf8 makes it: the one way of the layer.
+QString utf8Text(const char* bytes, size_t size);
+inline QString utf8Text(sqlite3_value* value)
+{
+    return utf8Text(reinterpret_cast<const char*>(sqlite3_value_text(value)), size_t(sqlite3_value_bytes(value)));
+}
+// A value of the engine as it stands, its text or bytes still the engine's.
+RawValue rawValueOf(sqlite3_value* value);
 
 // Value conversions between the stored forms and QVariant.
 QVariant readColumn(sqlite3_stmt* stmt, int column, FieldType type);

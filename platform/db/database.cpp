@@ -29,15 +29,6 @@ namespace {
 
 constexpr int kStatementCacheLimit = 400;
 
-QString fromUtf8(const unsigned char* text, int bytes)
-{
-    return QString::fromUtf8(reinterpret_cast<const char*>(text), bytes);
-}
-
-QString argText(sqlite3_value* v) { return fromUtf8(sqlite3_value_text(v), sqlite3_value_bytes(v)); }
-
-// A stored text as a QString, as QString::fromUtf8 makes it (defined with the decoder below).
-QString utf8Text(const unsigned char* bytes, int size);
 // A value bound to a query's mark (bindValue's work, inlined into the loop over a query's values).
 Q_ALWAYS_INLINE void bindOne(sqlite3_stmt* stmt, int index, const QVariant& value);
 
@@ -70,7 +61,7 @@ void jetDateValue(sqlite3_context* ctx, int, sqlite3_value** argv)
     default:
         break;
     }
-    const auto parsed = parseDateText(argText(argv[0]));
+    const auto parsed = parseDateText(utf8Text(argv[0]));
     if (!parsed) {
         sqlite3_result_error(ctx, "Data type mismatch in criteria expression.", -1);
         return;
@@ -103,7 +94,7 @@ void jetLikeFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_int(ctx, same ? 1 : 0);
         return;
     }
-    sqlite3_result_int(ctx, jetLike(fromUtf8(p, pn), fromUtf8(t, tn)) ? 1 : 0);
+    sqlite3_result_int(ctx, jetLike(utf8Text(argv[0]), utf8Text(argv[1])) ? 1 : 0);
 }
 
 void registerFunctions(sqlite3* handle)
@@ -833,7 +824,7 @@ QVariant readValue(sqlite3_value* value, FieldType type)
         break;
     case FieldType::Text:
     case FieldType::Memo:
-        return utf8Text(sqlite3_value_text(value), sqlite3_value_bytes(value));
+        return utf8Text(value);
     case FieldType::Unknown:
         break;
     }
@@ -845,7 +836,7 @@ QVariant readValue(sqlite3_value* value, FieldType type)
     case SQLITE_FLOAT:
         return QVariant(sqlite3_value_double(value));
     case SQLITE_TEXT:
-        return utf8Text(sqlite3_value_text(value), sqlite3_value_bytes(value));
+        return utf8Text(value);
     default:
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(value)), sqlite3_value_bytes(value)));
     }
@@ -1008,23 +999,24 @@ qsizetype decodeUtf8(const unsigned char* in, size_t size, char16_t* out)
 constexpr size_t kConvertedTexts = 64;
 constexpr size_t kConvertedTextBytes = 512;
 
-QString utf8Text(const unsigned char* bytes, int size)
+} // namespace
+
+QString utf8Text(const char* bytes, size_t size)
 {
-    // A text has at most one unit per byte: a string of that length takes the decoded units and
-    // is cut to their number. Empty and long texts, and bytes that are no well-formed UTF-8, take
+    // The units are decoded beside the string and copied into one of their own length: a text
+    // has at most one unit per byte, but a string sized by its bytes would keep twice the memory
+    // a Hebrew text needs. Empty and long texts, and bytes that are no well-formed UTF-8, take
     // QString::fromUtf8's own way.
-    if (size > 0 && size_t(size) <= kConvertedTextBytes) {
-        QString text(size, Qt::Uninitialized);
-        const qsizetype length = decodeUtf8(bytes, size_t(size), reinterpret_cast<char16_t*>(text.data()));
-        if (length >= 0) {
-            if (length < size)
-                text.truncate(length);
-            return text;
-        }
+    if (size > 0 && size <= kConvertedTextBytes) {
+        char16_t units[kConvertedTextBytes];
+        const qsizetype length = decodeUtf8(reinterpret_cast<const unsigned char*>(bytes), size, units);
+        if (length >= 0)
+            return QString(reinterpret_cast<const QChar*>(units), length);
     }
-    return QString::fromUtf8(reinterpret_cast<const char*>(bytes), size);
+    return QString::fromUtf8(bytes, qsizetype(size));
 }
 
+namespace {
 } // namespace
 
 Q_ALWAYS_INLINE QVariant RowStore::textValue(size_t index) const
@@ -1032,31 +1024,22 @@ Q_ALWAYS_INLINE QVariant RowStore::textValue(size_t index) const
     const TextSpan& span = texts[index];
     const char* bytes = textData(index);
     if (index >= kConvertedTexts || span.size == 0 || span.size > kConvertedTextBytes)
-        return utf8Text(reinterpret_cast<const unsigned char*>(bytes), int(span.size));
+        return utf8Text(bytes, span.size);
     if (converted.size() <= index)
         converted.resize(std::min(std::max(texts.size(), index + 1), kConvertedTexts));
     Converted& slot = converted[index];
     if (!slot.ready) {
-        const auto* in = reinterpret_cast<const unsigned char*>(bytes);
-        qsizetype length;
+        qsizetype length = -1;
         // The memory of the slot's earlier string is written over only when no one else holds it;
         // a text has at most one unit per byte, so a string with that room takes it directly.
         if (slot.text.isDetached() && slot.text.capacity() >= qsizetype(span.size)) {
-            length = decodeUtf8(in, span.size, reinterpret_cast<char16_t*>(slot.text.data()));
+            length = decodeUtf8(reinterpret_cast<const unsigned char*>(bytes), span.size,
+                reinterpret_cast<char16_t*>(slot.text.data()));
             if (length >= 0 && length != slot.text.size())
                 slot.text.resize(length);
-        } else {
-            char16_t utf16[kConvertedTextBytes];
-            length = decodeUtf8(in, span.size, utf16);
-            if (length >= 0) {
-                if (!slot.text.isDetached())
-                    slot.text = QString();
-                slot.text.resize(length);
-                std::memcpy(slot.text.data(), utf16, size_t(length) * sizeof(char16_t));
-            }
         }
         if (length < 0)
-            slot.text = QString::fromUtf8(bytes, qsizetype(span.size));
+            slot.text = utf8Text(bytes, span.size);
         slot.ready = true;
     }
     return QVariant(slot.text);
@@ -1420,6 +1403,13 @@ Database::Database(std::shared_ptr<Connection> connection, QString path, QString
 
 namespace {
 
+// Each database of the connection keeps a page cache of its own, of 128 MB: the reads of a whole
+// table and a fill of a large working table stay in memory until the commit.
+void sizePageCache(Connection& connection, const QString& schema)
+{
+    connection.execRaw(QStringLiteral("PRAGMA %1.cache_size=-131072").arg(schema).toUtf8().constData());
+}
+
 std::shared_ptr<Connection> openConnection(const QString& path, int flags)
 {
     sqlite3* handle = nullptr;
@@ -1431,8 +1421,9 @@ std::shared_ptr<Connection> openConnection(const QString& path, int flags)
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_timeout(handle, 5000);
     // A rollback journal keeps a transaction over attached databases atomic across all of them.
-    connection->execRaw("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-131072; "
+    connection->execRaw("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; "
                         "PRAGMA temp_store=MEMORY; PRAGMA mmap_size=268435456;");
+    sizePageCache(*connection, QStringLiteral("main"));
     // Reading the schema tells a database from any other file.
     connection->execRaw("SELECT count(*) FROM sqlite_master");
     registerFunctions(handle);
@@ -1472,9 +1463,7 @@ std::shared_ptr<Database> Database::attach(const QString& path, const QString& s
         m_connection->execRaw(QStringLiteral("DETACH DATABASE %1").arg(schemaName).toUtf8().constData());
         throw;
     }
-    // An attached database keeps the page cache of its own (the main one's size is set at open):
-    // a fill of a large working table stays in memory until its commit.
-    m_connection->execRaw(QStringLiteral("PRAGMA %1.cache_size=-131072").arg(schemaName).toUtf8().constData());
+    sizePageCache(*m_connection, schemaName);
     m_connection->schemaChanged();
     return std::make_shared<Database>(m_connection, QFileInfo(path).absoluteFilePath(), schemaName);
 }

@@ -17,7 +17,7 @@ QVariant RawValue::toVariant() const
     case Kind::Real:
         return QVariant(real);
     case Kind::Text:
-        return QString::fromUtf8(text, bytes);
+        return utf8Text(text, size_t(bytes));
     case Kind::Blob:
         return QByteArray(text, bytes);
     default:
@@ -67,10 +67,9 @@ int RawRows::columnIndex(const QString& name) const
     return -1;
 }
 
-RawValue RawRows::value(int column) const
+RawValue rawValueOf(sqlite3_value* v)
 {
-    // One call for the column, then the value's own reads: the connection has no mutex to take.
-    sqlite3_value* v = sqlite3_column_value(m_stmt, column);
+    // Plain reads of the value: the connection has no mutex to take.
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
         return RawValue::of(qint64(sqlite3_value_int64(v)));
@@ -91,6 +90,8 @@ RawValue RawRows::value(int column) const
         return RawValue::null();
     }
 }
+
+RawValue RawRows::value(int column) const { return rawValueOf(sqlite3_column_value(m_stmt, column)); }
 
 RawInsert::RawInsert(Database& database, const QString& table, const QStringList& columns)
     : m_connection(database.m_connection)

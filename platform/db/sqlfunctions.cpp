@@ -16,21 +16,7 @@ namespace db {
 
 namespace {
 
-QVariant valueOf(sqlite3_value* v)
-{
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_value_int64(v)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_value_double(v));
-    case SQLITE_TEXT:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
-    default:
-        return QVariant();
-    }
-}
+QVariant valueOf(sqlite3_value* v) { return rawValueOf(v).toVariant(); }
 
 void giveError(sqlite3_context* ctx, const std::exception& e)
 {

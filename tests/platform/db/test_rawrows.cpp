@@ -143,3 +143,16 @@ TEST_F(AppendedRowsTest, CursorsOfOneQueryReadSideBySide)
     RawRows again(*m_db, sql, { 7 });
     EXPECT_TRUE(again.next());
 }
+
+// A Hebrew text read as a value keeps the memory of its letters, not of its bytes (two a letter).
+TEST_F(AppendedRowsTest, TextsReadKeepTheMemoryOfTheirLetters)
+{
+    const QString name = QStringLiteral("אברהם יצחק יעקב שרה רבקה רחל לאה");
+    m_db->Execute(QStringLiteral("INSERT INTO Work (Name) VALUES (?)"), { name.left(20) });
+    const QString read = m_db->lookup(QStringLiteral("SELECT Name FROM Work"))->toString();
+    EXPECT_EQ(read, name.left(20));
+    EXPECT_LT(read.capacity(), 30);
+    const QString listed = m_db->readRows(QStringLiteral("SELECT Name FROM Work")).at(0).value(0).toString();
+    EXPECT_EQ(listed, name.left(20));
+    EXPECT_LT(listed.capacity(), 30);
+}
