@@ -15,6 +15,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -35,6 +37,7 @@ constexpr int kNoAliya = 999999;
 constexpr int kNoEvent = 4; // the event type of members in turn: none
 
 const QString kAnd = QStringLiteral("___And");
+const QString kNone = QStringLiteral("  -  "); // what a row shows for a value without a text
 
 // Whole numbers of a text such as "(0, 2)", "2" or "0, 7"; nullopt when a part is not one.
 std::optional<QList<int>> wholeNumbers(QString text, bool ignoreOthers)
@@ -72,11 +75,19 @@ QString defaultFieldText(const QString& field, const QVariant& value, const QStr
     return mdlParashot::GetResString(mdlDB::boolClearNull(value, false) ? 1942 : 1943);
 }
 
+// A text of the source rows, kept as the database holds it (UTF-8) in the run's store of texts:
+// only the few rows written make strings of theirs. An offset of -1 is Null.
+struct Text
+{
+    int offset = -1;
+    int bytes = 0;
+};
+
 // One member as the candidate queries read him.
 struct Member
 {
     int id = 0;
-    QVariant family, firstName, midName, nickName, fatherName, motherName;
+    Text family, firstName, midName, nickName, fatherName, motherName;
     bool man = false;
     std::optional<int> shevet;
     bool vip = false, koreTora = false, koreAftra = false, hazan = false, familyHead = false;
@@ -100,7 +111,7 @@ struct Memorial
     int relation = -1;
     std::optional<QDate> date;
     int hebDay = 0, hebMonth = 0, hebYear = 0;
-    QString comment;
+    Text comment;
 };
 
 struct Aliya
@@ -111,11 +122,41 @@ struct Aliya
     int parashaId = 0;
 };
 
-std::optional<int> optInt(const QVariant& v)
+// The source values as a record set reads them from columns of their types, taken from the
+// engine's own values: the common kinds directly, any other by the record set's own rules.
+std::optional<int> optInt(const db::RawValue& v)
 {
     if (v.isNull())
         return std::nullopt;
-    return v.toInt();
+    if (v.kind == db::RawValue::Kind::Integer && v.integer >= INT32_MIN && v.integer <= INT32_MAX)
+        return int(v.integer);
+    return db::valueAsRead(v.toVariant(), db::FieldType::Long).toInt();
+}
+
+int wholeOr(const db::RawValue& v, int fallback)
+{
+    if (v.isNull())
+        return fallback;
+    if (v.kind == db::RawValue::Kind::Integer && v.integer >= INT32_MIN && v.integer <= INT32_MAX)
+        return int(v.integer);
+    return mdlDB::lngClearNull(db::valueAsRead(v.toVariant(), db::FieldType::Long), fallback);
+}
+
+bool flagOf(const db::RawValue& v)
+{
+    if (v.isNull())
+        return false;
+    if (v.isNumber())
+        return v.number() != 0.0;
+    return mdlDB::boolClearNull(db::valueAsRead(v.toVariant(), db::FieldType::YesNo), false);
+}
+
+// A day number of an expression column (a date +0).
+std::optional<double> serialOf(const db::RawValue& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    return v.isNumber() ? v.number() : v.toVariant().toDouble();
 }
 
 // The calendar of one run: one object per kind of use, and caches of what the days ask again.
@@ -399,6 +440,16 @@ private:
     QSet<int> m_relations;
 
     // Source rows.
+    std::string m_texts; // the bytes of every Text
+    Text keep(const db::RawValue& value);
+    db::RawValue raw(const Text& text) const
+    {
+        return text.offset < 0 ? db::RawValue::null() : db::RawValue::ofText(m_texts.data() + text.offset, text.bytes);
+    }
+    QString string(const Text& text) const
+    {
+        return text.offset < 0 ? QString() : QString::fromUtf8(m_texts.data() + text.offset, text.bytes);
+    }
     std::vector<Member> m_members; // by MemberID
     std::unordered_map<int, int> m_memberIndex;
     std::vector<Memorial> m_memorials; // by MemberID, then YortziteID
@@ -421,58 +472,80 @@ private:
     int m_days = 0;
     std::unique_ptr<db::AppendedRows> m_appended;
     void set(Column column, const QVariant& value) { m_appended->set(m_column[column], value); }
+    void set(Column column, const Text& text) { m_appended->set(m_column[column], raw(text)); }
+    // The translated texts of the flags and tribes, asked once each.
+    const QString& flagText(int flag, bool value);
+    const QString& shevetText(const std::optional<int>& shevet);
+    std::array<std::array<std::optional<QString>, 2>, 5> m_flagTexts;
+    std::map<int, QString> m_shevetTexts; // by tribe, INT_MIN for none
+    QString m_fullNameTemplate;
     std::map<int, Reading> m_readings;
     std::map<std::pair<int, qint64>, std::optional<int>> m_weeksCache;
     std::map<std::pair<int, qint64>, std::pair<int, int>> m_futureCache;
     std::unordered_map<qint64, std::pair<bool, QDate>> m_lastAliyaShabbat;
 };
 
+Text Run::keep(const db::RawValue& value)
+{
+    if (value.isNull())
+        return {};
+    Text text { int(m_texts.size()), 0 };
+    if (value.kind == db::RawValue::Kind::Text) {
+        m_texts.append(value.text, size_t(value.bytes));
+    } else {
+        // A number in a text column reads as its text.
+        const QByteArray bytes = value.toVariant().toString().toUtf8();
+        m_texts.append(bytes.constData(), size_t(bytes.size()));
+    }
+    text.bytes = int(m_texts.size()) - text.offset;
+    return text;
+}
+
 void Run::load()
 {
+    // The sources are read as the engine holds their values: of thousands of members and memorial
+    // days only the few listed need strings.
     db::ReadTransaction burst(m_main);
     {
-        // Each source is read as it goes: its rows are kept here, not twice.
-        db::Recordset rs = m_main.OpenForwardOnly(QStringLiteral(
-            "SELECT MemberID, Family, FirstName, MidName, NickName, FatherName, MotherName, Gender, ShevetID, VIP, "
-            "KoreTora, KoreAftra, Hazan, FemilyHead, MembershipTypeID, MinyanIndex, BirthdayDate+0, HebBirthdayDay, "
-            "HebBirthdayMonth, HebMarriageDay, HebMarriageMonth, MarriageDate+0, Marrid, Parasha, SpouseID, FatherID, "
-            "lng1, lng2 FROM Members ORDER BY MemberID"));
-        for (; !rs.Eof(); rs.MoveNext()) {
+        db::RawRows rs(m_main,
+            QStringLiteral("SELECT MemberID, Family, FirstName, MidName, NickName, FatherName, MotherName, Gender, "
+                           "ShevetID, VIP, KoreTora, KoreAftra, Hazan, FemilyHead, MembershipTypeID, MinyanIndex, "
+                           "BirthdayDate+0, HebBirthdayDay, HebBirthdayMonth, HebMarriageDay, HebMarriageMonth, "
+                           "MarriageDate+0, Marrid, Parasha, SpouseID, FatherID, lng1, lng2 FROM Members ORDER BY "
+                           "MemberID"));
+        while (rs.next()) {
             Member m;
-            m.id = rs.value(0).toInt();
-            m.family = rs.value(1);
-            m.firstName = rs.value(2);
-            m.midName = rs.value(3);
-            m.nickName = rs.value(4);
-            m.fatherName = rs.value(5);
-            m.motherName = rs.value(6);
-            m.man = mdlDB::boolClearNull(rs.value(7), false);
+            m.id = wholeOr(rs.value(0), 0);
+            m.family = keep(rs.value(1));
+            m.firstName = keep(rs.value(2));
+            m.midName = keep(rs.value(3));
+            m.nickName = keep(rs.value(4));
+            m.fatherName = keep(rs.value(5));
+            m.motherName = keep(rs.value(6));
+            m.man = flagOf(rs.value(7));
             m.shevet = optInt(rs.value(8));
-            m.vip = mdlDB::boolClearNull(rs.value(9), false);
-            m.koreTora = mdlDB::boolClearNull(rs.value(10), false);
-            m.koreAftra = mdlDB::boolClearNull(rs.value(11), false);
-            m.hazan = mdlDB::boolClearNull(rs.value(12), false);
-            m.familyHead = mdlDB::boolClearNull(rs.value(13), false);
+            m.vip = flagOf(rs.value(9));
+            m.koreTora = flagOf(rs.value(10));
+            m.koreAftra = flagOf(rs.value(11));
+            m.hazan = flagOf(rs.value(12));
+            m.familyHead = flagOf(rs.value(13));
             m.membershipType = optInt(rs.value(14));
             m.minyan = optInt(rs.value(15));
-            const QVariant birth = rs.value(16);
-            if (!birth.isNull())
-                m.birthSerial = birth.toDouble();
+            m.birthSerial = serialOf(rs.value(16));
             m.hebBirthDay = optInt(rs.value(17));
             m.hebBirthMonth = optInt(rs.value(18));
             m.hebMarriageDay = optInt(rs.value(19));
             m.hebMarriageMonth = optInt(rs.value(20));
-            const QVariant wedding = rs.value(21);
-            if (!wedding.isNull())
-                m.marriageDate = db::dateOfSerial(wedding.toDouble());
-            m.married = mdlDB::lngClearNull(rs.value(22), -1) == 1 && m.marriageDate.has_value();
+            if (const auto wedding = serialOf(rs.value(21)))
+                m.marriageDate = db::dateOfSerial(*wedding);
+            m.married = wholeOr(rs.value(22), -1) == 1 && m.marriageDate.has_value();
             m.parasha = optInt(rs.value(23));
             m.spouseId = optInt(rs.value(24));
             m.fatherId = optInt(rs.value(25));
-            m.relation = mdlDB::lngClearNull(rs.value(26), -1);
-            m.adarCustom = mdlDB::lngClearNull(rs.value(27), 2);
+            m.relation = wholeOr(rs.value(26), -1);
+            m.adarCustom = wholeOr(rs.value(27), 2);
             m_memberIndex.emplace(m.id, int(m_members.size()));
-            m_members.push_back(std::move(m));
+            m_members.push_back(m);
         }
         for (int i = 0; i < int(m_members.size()); ++i) {
             const Member& m = m_members[i];
@@ -485,41 +558,52 @@ void Run::load()
         }
     }
     {
-        db::Recordset rs = m_main.OpenForwardOnly(
-            QStringLiteral("SELECT YortziteID, MemberID, RelationID, YDate+0, HebDay, HebMonth, HebYear, Comment "
-                           "FROM Yortzite ORDER BY MemberID, YortziteID"));
-        for (; !rs.Eof(); rs.MoveNext()) {
+        // Read in the table's own order and put in order here: an index walk in that order would
+        // seek each row in the table.
+        db::RawRows rs(m_main,
+            QStringLiteral(
+                "SELECT YortziteID, MemberID, RelationID, YDate+0, HebDay, HebMonth, HebYear, Comment FROM Yortzite"));
+        while (rs.next()) {
             Memorial y;
-            y.id = rs.value(0).toInt();
-            y.memberId = mdlDB::lngClearNull(rs.value(1), 0);
-            y.relation = mdlDB::lngClearNull(rs.value(2), -1);
-            const QVariant date = rs.value(3);
-            if (!date.isNull())
-                y.date = db::dateOfSerial(date.toDouble());
-            y.hebDay = mdlDB::lngClearNull(rs.value(4), 0);
-            y.hebMonth = mdlDB::lngClearNull(rs.value(5), 0);
-            y.hebYear = mdlDB::lngClearNull(rs.value(6), 0);
-            y.comment = mdlDB::strClearNull(rs.value(7));
-            const int index = int(m_memorials.size());
+            y.id = wholeOr(rs.value(0), 0);
+            y.memberId = wholeOr(rs.value(1), 0);
+            y.relation = wholeOr(rs.value(2), -1);
+            if (const auto date = serialOf(rs.value(3)))
+                y.date = db::dateOfSerial(*date);
+            y.hebDay = wholeOr(rs.value(4), 0);
+            y.hebMonth = wholeOr(rs.value(5), 0);
+            y.hebYear = wholeOr(rs.value(6), 0);
+            y.comment = keep(rs.value(7));
+            m_memorials.push_back(y);
+        }
+        // By member, then by id (a member without one first).
+        std::sort(m_memorials.begin(), m_memorials.end(), [](const Memorial& a, const Memorial& b) {
+            return a.memberId != b.memberId ? a.memberId < b.memberId : a.id < b.id;
+        });
+        for (int index = 0; index < int(m_memorials.size()); ++index) {
+            const Memorial& y = m_memorials[index];
             m_memorialsByDay[y.hebDay * 100 + y.hebMonth].push_back(index);
             m_memorialsOfMember[y.memberId].push_back(index);
-            m_memorials.push_back(std::move(y));
         }
     }
     {
-        db::Recordset rs = m_main.OpenForwardOnly(
+        db::RawRows rs(m_main,
             QStringLiteral("SELECT AliyotMgmtID, MemberID, AliyaDate+0, AliyaYear, ParashaID FROM AliyotMgmt "
-                           "WHERE AliyaTypeID<10 And Not IsNull(MemberID) ORDER BY MemberID, AliyaDate, AliyotMgmtID"));
-        for (; !rs.Eof(); rs.MoveNext()) {
+                           "WHERE AliyaTypeID<10 And MemberID Is Not Null"));
+        while (rs.next()) {
             Aliya a;
-            a.id = rs.value(0).toInt();
-            const QVariant date = rs.value(2);
+            a.id = wholeOr(rs.value(0), 0);
             // An honour without a date is never the last one before a day.
-            a.dateSerial = date.isNull() ? -1e9 : date.toDouble();
-            a.year = mdlDB::lngClearNull(rs.value(3), 0);
-            a.parashaId = mdlDB::lngClearNull(rs.value(4), 0);
-            m_aliyot[rs.value(1).toInt()].push_back(a);
+            a.dateSerial = serialOf(rs.value(2)).value_or(-1e9);
+            a.year = wholeOr(rs.value(3), 0);
+            a.parashaId = wholeOr(rs.value(4), 0);
+            m_aliyot[wholeOr(rs.value(1), 0)].push_back(a);
         }
+        // Each member's by date (those without one first), then by id.
+        for (auto& [member, list] : m_aliyot)
+            std::sort(list.begin(), list.end(), [](const Aliya& a, const Aliya& b) {
+                return a.dateSerial != b.dateSerial ? a.dateSerial < b.dateSerial : a.id < b.id;
+            });
     }
 }
 
@@ -680,15 +764,12 @@ void Run::writeRow(
             + QStringLiteral(" is already existing in the turn of chiuvim"));
         return;
     }
-    const QString none = QStringLiteral("  -  ");
-    auto flag = [&](const char* field, bool value) { return m_fieldText(QLatin1String(field), value, none); };
-    auto text = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
 
     m_appended->start();
     set(cPriorityID, priority);
     set(cMemberID, m.id);
     set(cShevetID, m.shevet ? QVariant(*m.shevet) : QVariant());
-    set(cTransShevetID, m_fieldText(QStringLiteral("ShevetID"), m.shevet ? QVariant(*m.shevet) : QVariant(), none));
+    set(cTransShevetID, shevetText(m.shevet));
     set(cFamily, m.family);
     set(cFirstName, m.firstName);
     set(cMidName, m.midName);
@@ -700,17 +781,18 @@ void Run::writeRow(
     set(cKoreAftra, m.koreAftra);
     set(cHazan, m.hazan);
     set(cFemilyHead, m.familyHead);
-    set(cTransVIP, flag("VIP", m.vip));
-    set(cTransKoreTora, flag("KoreTora", m.koreTora));
-    set(cTransKoreAftra, flag("KoreAftra", m.koreAftra));
-    set(cTransHazan, flag("Hazan", m.hazan));
-    set(cTransFemilyHead, flag("FemilyHead", m.familyHead));
+    set(cTransVIP, flagText(0, m.vip));
+    set(cTransKoreTora, flagText(1, m.koreTora));
+    set(cTransKoreAftra, flagText(2, m.koreAftra));
+    set(cTransHazan, flagText(3, m.hazan));
+    set(cTransFemilyHead, flagText(4, m.familyHead));
     if (eventType == 2)
         set(cIsShabatYorzeit, shabbatMark);
-    QString fullName = mdlParashot::GetResString(2121);
-    fullName = mdlGUI::FillTemplate(fullName, text(m.family), 1);
-    fullName = mdlGUI::FillTemplate(fullName, text(m.firstName), 2);
-    fullName = mdlGUI::FillTemplate(fullName, text(m.midName), 3);
+    if (m_fullNameTemplate.isNull())
+        m_fullNameTemplate = mdlParashot::GetResString(2121);
+    QString fullName = mdlGUI::FillTemplate(m_fullNameTemplate, string(m.family), 1);
+    fullName = mdlGUI::FillTemplate(fullName, string(m.firstName), 2);
+    fullName = mdlGUI::FillTemplate(fullName, string(m.midName), 3);
     set(cFullName, fullName);
     if (m.spouseId) {
         auto spouse = m_memberIndex.find(*m.spouseId);
@@ -746,6 +828,27 @@ void Run::writeRow(
     m_appended->end();
     ++m_rowCount;
     m_listed.insert(m.id);
+}
+
+const QString& Run::flagText(int flag, bool value)
+{
+    static const char* const names[] = { "VIP", "KoreTora", "KoreAftra", "Hazan", "FemilyHead" };
+    std::optional<QString>& text = m_flagTexts[size_t(flag)][value ? 1 : 0];
+    if (!text)
+        text = m_fieldText(QLatin1String(names[flag]), value, kNone);
+    return *text;
+}
+
+const QString& Run::shevetText(const std::optional<int>& shevet)
+{
+    const int key = shevet.value_or(INT_MIN);
+    auto found = m_shevetTexts.find(key);
+    if (found == m_shevetTexts.end())
+        found
+            = m_shevetTexts
+                  .emplace(key, m_fieldText(QStringLiteral("ShevetID"), shevet ? QVariant(*shevet) : QVariant(), kNone))
+                  .first;
+    return found->second;
 }
 
 void Run::marriage(int month, int day) { membersOfDay(m_byWedding, month, day, 1550, 0); }
@@ -824,12 +927,12 @@ void Run::relativesBirthdays(int month, int day)
     }
 }
 
-QString memorialCause(const Memorial& y)
+QString memorialCause(const Memorial& y, const QString& comment)
 {
     if (y.relation == 20)
-        return y.comment.isEmpty() ? mdlParashot::GetResString(3172) : y.comment;
+        return comment.isEmpty() ? mdlParashot::GetResString(3172) : comment;
     if (y.relation == 14)
-        return mdlParashot::GetResString(1214) + QLatin1Char(' ') + y.comment;
+        return mdlParashot::GetResString(1214) + QLatin1Char(' ') + comment;
     if (y.relation < 0)
         return mdlParashot::GetResString(2120).replace(QStringLiteral("%%%1"), QString());
     return mdlGUI::FillTemplate(mdlParashot::GetResString(2120), mdlParashot::GetResString(1200 + y.relation), 1);
@@ -858,7 +961,7 @@ void Run::memorials(int month, int day, bool extraDay)
                 continue;
         }
         const int mark = shabbat ? (extraDay ? 2 : 1) : 0;
-        writeRow(m, memorialCause(y), 4, y.relation == 20 ? 3 : 2, mark, false);
+        writeRow(m, memorialCause(y, string(y.comment)), 4, y.relation == 20 ? 3 : 2, mark, false);
     }
 }
 
@@ -882,7 +985,7 @@ void Run::memorialsOfAdarInAdarI(int day, bool extraDay)
         if (ownLeap || ownMonth != 13 || (m.adarCustom != 0 && m.adarCustom != 1))
             continue;
         const int mark = shabbat ? (extraDay ? 2 : 1) : 0;
-        writeRow(m, memorialCause(y), 4, y.relation == 20 ? 3 : 2, mark, false);
+        writeRow(m, memorialCause(y, string(y.comment)), 4, y.relation == 20 ? 3 : 2, mark, false);
     }
 }
 

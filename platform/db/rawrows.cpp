@@ -265,7 +265,27 @@ void AppendedRows::set(int column, const QVariant& value)
     }
     const FieldInfo& field = m_target.fieldInfo(column);
     RawValue stored;
-    if (m_position[size_t(column)] < 0 || !storedForm(value, field.type, field.size, m_text, &stored))
+    if (!storedForm(value, field.type, field.size, m_text, &stored))
+        throw NotPlain();
+    place(column, stored);
+}
+
+void AppendedRows::set(int column, const RawValue& value)
+{
+    if (!m_insert) {
+        m_target.setValue(column, value.toVariant());
+        return;
+    }
+    const FieldInfo& field = m_target.fieldInfo(column);
+    RawValue stored;
+    if (!storedForm(value, field.type, field.size, &stored))
+        throw NotPlain();
+    place(column, stored);
+}
+
+void AppendedRows::place(int column, const RawValue& stored)
+{
+    if (m_position[size_t(column)] < 0)
         throw NotPlain();
     m_insert->set(m_position[size_t(column)], stored);
 }

@@ -153,6 +153,7 @@ public:
 
     void start(); // a new row
     void set(int column, const QVariant& value); // by the record set's index of the column
+    void set(int column, const RawValue& value); // the same of a value as the engine holds it
     void end(); // the row is complete
     void finish(); // writes the rows still waiting
 
@@ -163,6 +164,8 @@ public:
         const std::function<void()>& fallingBack = {});
 
 private:
+    void place(int column, const RawValue& stored);
+
     Recordset& m_target;
     std::unique_ptr<RawInsert> m_insert;
     std::vector<int> m_position; // the batch's place of each column of the record set, or -1
