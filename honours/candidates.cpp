@@ -421,7 +421,8 @@ private:
 
     struct Reading
     {
-        QVariant parashaId, transParashaId, parashaDate;
+        QVariant parashaId, parashaDate;
+        QByteArray transParashaId; // UTF-8
         QDate shabbat; // D: the Shabbat of the row's portion
     };
     const Reading& reading(int portionId);
@@ -474,14 +475,22 @@ private:
     void set(Column column, const QVariant& value) { m_appended->set(m_column[column], value); }
     void set(Column column, const Text& text) { m_appended->set(m_column[column], raw(text)); }
     // The translated texts of the flags and tribes, asked once each.
-    const QString& flagText(int flag, bool value);
-    const QString& shevetText(const std::optional<int>& shevet);
-    std::array<std::array<std::optional<QString>, 2>, 5> m_flagTexts;
-    std::map<int, QString> m_shevetTexts; // by tribe, INT_MIN for none
-    QString m_fullNameTemplate;
+    // Texts that repeat from row to row are kept as they are stored (UTF-8).
+    void set(Column column, const QByteArray& text) { m_appended->set(m_column[column], db::RawValue::ofText(text)); }
+    const QByteArray& flagText(int flag, bool value);
+    const QByteArray& shevetText(const std::optional<int>& shevet);
+    const QByteArray& fullName(const Member& m);
+    std::array<std::array<std::optional<QByteArray>, 2>, 5> m_flagTexts;
+    std::map<int, QByteArray> m_shevetTexts; // by tribe, INT_MIN for none
+    std::vector<std::optional<QByteArray>> m_fullNames; // by member
     std::map<int, Reading> m_readings;
-    std::map<std::pair<int, qint64>, std::optional<int>> m_weeksCache;
-    std::map<std::pair<int, qint64>, std::pair<int, int>> m_futureCache;
+    // By member and day (dayKey).
+    static qint64 dayKey(int memberId, const QDate& date)
+    {
+        return (qint64(memberId) << 32) | quint32(date.toJulianDay());
+    }
+    std::unordered_map<qint64, std::optional<int>> m_weeksCache;
+    std::unordered_map<qint64, std::pair<int, int>> m_futureCache;
     std::unordered_map<qint64, std::pair<bool, QDate>> m_lastAliyaShabbat;
 };
 
@@ -618,7 +627,7 @@ int Run::countAliyotInYear(int memberId) const
 
 std::optional<int> Run::weeksSinceLastAliya(const QDate& date, int memberId)
 {
-    const auto key = std::make_pair(memberId, date.toJulianDay());
+    const qint64 key = dayKey(memberId, date);
     auto cached = m_weeksCache.find(key);
     if (cached != m_weeksCache.end())
         return cached->second;
@@ -661,7 +670,7 @@ std::optional<int> Run::weeksSinceLastAliya(const QDate& date, int memberId)
 
 int Run::futurePersonalEvents(const Member& m, const QDate& start, int& weeks)
 {
-    const auto key = std::make_pair(m.id, start.toJulianDay());
+    const qint64 key = dayKey(m.id, start);
     auto cached = m_futureCache.find(key);
     if (cached != m_futureCache.end()) {
         weeks = cached->second.second;
@@ -750,7 +759,7 @@ const Run::Reading& Run::reading(int portionId)
     Reading r;
     const int id = m_cal.currentParashaId(readingDate);
     r.parashaId = id;
-    r.transParashaId = m_fieldText(QStringLiteral("ParashaID"), id, QString());
+    r.transParashaId = m_fieldText(QStringLiteral("ParashaID"), id, QString()).toUtf8();
     r.parashaDate = QDateTime(readingDate, QTime(0, 0));
     r.shabbat = m_cal.parashaDate(year, portionId).second;
     return m_readings.emplace(portionId, r).first->second;
@@ -788,12 +797,7 @@ void Run::writeRow(
     set(cTransFemilyHead, flagText(4, m.familyHead));
     if (eventType == 2)
         set(cIsShabatYorzeit, shabbatMark);
-    if (m_fullNameTemplate.isNull())
-        m_fullNameTemplate = mdlParashot::GetResString(2121);
-    QString fullName = mdlGUI::FillTemplate(m_fullNameTemplate, string(m.family), 1);
-    fullName = mdlGUI::FillTemplate(fullName, string(m.firstName), 2);
-    fullName = mdlGUI::FillTemplate(fullName, string(m.midName), 3);
-    set(cFullName, fullName);
+    set(cFullName, fullName(m));
     if (m.spouseId) {
         auto spouse = m_memberIndex.find(*m.spouseId);
         if (spouse != m_memberIndex.end()) {
@@ -830,25 +834,38 @@ void Run::writeRow(
     m_listed.insert(m.id);
 }
 
-const QString& Run::flagText(int flag, bool value)
+const QByteArray& Run::flagText(int flag, bool value)
 {
     static const char* const names[] = { "VIP", "KoreTora", "KoreAftra", "Hazan", "FemilyHead" };
-    std::optional<QString>& text = m_flagTexts[size_t(flag)][value ? 1 : 0];
+    std::optional<QByteArray>& text = m_flagTexts[size_t(flag)][value ? 1 : 0];
     if (!text)
-        text = m_fieldText(QLatin1String(names[flag]), value, kNone);
+        text = m_fieldText(QLatin1String(names[flag]), value, kNone).toUtf8();
     return *text;
 }
 
-const QString& Run::shevetText(const std::optional<int>& shevet)
+const QByteArray& Run::shevetText(const std::optional<int>& shevet)
 {
     const int key = shevet.value_or(INT_MIN);
     auto found = m_shevetTexts.find(key);
     if (found == m_shevetTexts.end())
         found
             = m_shevetTexts
-                  .emplace(key, m_fieldText(QStringLiteral("ShevetID"), shevet ? QVariant(*shevet) : QVariant(), kNone))
+                  .emplace(key,
+                      m_fieldText(QStringLiteral("ShevetID"), shevet ? QVariant(*shevet) : QVariant(), kNone).toUtf8())
                   .first;
     return found->second;
+}
+
+const QByteArray& Run::fullName(const Member& m)
+{
+    m_fullNames.resize(m_members.size());
+    std::optional<QByteArray>& name = m_fullNames[size_t(&m - m_members.data())];
+    if (!name) {
+        QString text = mdlGUI::FillTemplate(mdlParashot::GetResString(2121), string(m.family), 1);
+        text = mdlGUI::FillTemplate(text, string(m.firstName), 2);
+        name = mdlGUI::FillTemplate(text, string(m.midName), 3).toUtf8();
+    }
+    return *name;
 }
 
 void Run::marriage(int month, int day) { membersOfDay(m_byWedding, month, day, 1550, 0); }
