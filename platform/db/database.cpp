@@ -1549,11 +1549,11 @@ void Database::dropTable(const QString& name)
     m_connection->schemaChanged();
 }
 
-void Database::BeginTrans()
+void Database::BeginTrans(WriteLock lock)
 {
     Connection& c = *m_connection;
     if (c.depth == 0)
-        c.execRaw("BEGIN IMMEDIATE");
+        c.execRaw(lock == WriteLock::AtBegin ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED");
     else
         c.execRaw(QStringLiteral("SAVEPOINT tamrel_sp%1").arg(c.depth).toUtf8().constData());
     ++c.depth;
@@ -1742,10 +1742,10 @@ ReadTransaction::~ReadTransaction()
     }
 }
 
-WriteTransaction::WriteTransaction(Database& database)
+WriteTransaction::WriteTransaction(Database& database, Database::WriteLock lock)
     : m_database(database)
 {
-    m_database.BeginTrans();
+    m_database.BeginTrans(lock);
 }
 
 WriteTransaction::~WriteTransaction()

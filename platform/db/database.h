@@ -183,7 +183,12 @@ public:
 
     // Engine transactions on the connection, spanning every attached database. A nested
     // BeginTrans opens a savepoint. CommitTrans or Rollback without a transaction throws.
-    void BeginTrans();
+    // WriteLock::AtBegin takes the write lock of every attached database at once; AtFirstWrite
+    // takes each database's at its first write, so that a transaction that writes one database
+    // of several commits it alone (no journal tying the databases' commits together, and none of
+    // its disk syncs).
+    enum class WriteLock { AtBegin, AtFirstWrite };
+    void BeginTrans(WriteLock lock = WriteLock::AtBegin);
     void CommitTrans();
     void Rollback();
     int transactionDepth() const;
@@ -258,7 +263,7 @@ private:
 class WriteTransaction
 {
 public:
-    explicit WriteTransaction(Database& database);
+    explicit WriteTransaction(Database& database, Database::WriteLock lock = Database::WriteLock::AtBegin);
     ~WriteTransaction();
     void commit();
     WriteTransaction(const WriteTransaction&) = delete;

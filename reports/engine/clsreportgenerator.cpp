@@ -196,7 +196,9 @@ void clsReportGenerator::GenerateGenRepRecSet(clsReportParams& request, bool clo
             return;
         bool rowsComposed = false;
         {
-            db::Transaction fill(*gdbMain); // spans the attached reports database
+            // Spans the attached reports database; the fill writes only there as a rule, and then
+            // commits that database alone.
+            db::Transaction fill(*gdbMain, db::Database::WriteLock::AtFirstWrite);
             gdbReports->Execute(QStringLiteral("delete * from ") + table);
             if (HasSpecialComposer(request.CurrentReportType())) {
                 m_lastFillWay = FillWay::Composer;

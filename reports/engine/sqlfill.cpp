@@ -8,8 +8,10 @@
 // The statement has two levels: the inner one reads each source row once and computes every value
 // that the rules use (the stored form of each copied column, the translations, the transaction
 // type and amount, the running balance); the outer one combines them into the working table's
-// columns. The inner level carries an OFFSET so that SQLite keeps it apart and does not copy its
-// expressions into every place the outer level names them.
+// columns. For the accountancy types, whose outer level names an inner value in several places,
+// the inner level carries an OFFSET so that SQLite keeps it apart and does not copy its expressions
+// into each of them; the other types name each inner value once, and SQLite merges the two levels
+// into one, which spares it the copy of every value from one level to the other.
 #include "config/clsappconf.h"
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -495,7 +497,7 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
     const QString insert = QStringLiteral("INSERT INTO ") + gdbReports->schema() + u'.' + quoted(table)
         + QStringLiteral(" (") + outer.list(false) + QStringLiteral(") SELECT ")
         + outer.expressions.join(QStringLiteral(", ")) + QStringLiteral(" FROM (SELECT ") + inner.list(true) + from
-        + order + QStringLiteral(" LIMIT -1 OFFSET 0) AS S");
+        + order + (accounting ? QStringLiteral(" LIMIT -1 OFFSET 0) AS S") : QStringLiteral(") AS S"));
 
     // Window events run before the statement, at its first check and then every 50 ms while it
     // works; Cancel stops it.

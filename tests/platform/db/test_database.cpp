@@ -273,6 +273,28 @@ TEST_F(DbTest, TransactionsSpanTheAttachedDatabase)
     EXPECT_EQ(attached->lookup(QStringLiteral("Select Count(*) from Seats"))->toInt(), 2);
 }
 
+TEST_F(DbTest, ATransactionLockingAtFirstWriteLeavesTheOtherDatabaseFree)
+{
+    auto reports = Database::create(path("reports.db"));
+    reports->createTable(keylessTable());
+    reports->close();
+    m_db->createTable(peopleTable());
+    auto attached = m_db->attach(path("reports.db"), QStringLiteral("reports"));
+    {
+        Transaction fill(*m_db, Database::WriteLock::AtFirstWrite);
+        attached->Execute(QStringLiteral("INSERT INTO Seats VALUES (1, 1)"));
+        // Only the reports database is locked: another connection still writes the main one.
+        auto other = Database::open(path("main.db"));
+        other->Execute(QStringLiteral("INSERT INTO People (Family) VALUES ('Other')"));
+        other->close();
+        m_db->Execute(QStringLiteral("INSERT INTO People (Family) VALUES ('Ours')"));
+    } // rolls back both databases' writes
+    EXPECT_EQ(m_db->lookup(QStringLiteral("Select Count(*) from People"))->toInt(), 1);
+    EXPECT_EQ(m_db->lookup(QStringLiteral("Select Family from People"))->toString(), QStringLiteral("Other"));
+    EXPECT_EQ(attached->lookup(QStringLiteral("Select Count(*) from Seats"))->toInt(), 0);
+    EXPECT_EQ(m_db->transactionDepth(), 0);
+}
+
 TEST_F(DbTest, TableDefinitions)
 {
     m_db->createTable(peopleTable());
