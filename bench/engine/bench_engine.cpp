@@ -1,8 +1,9 @@
 // The report engine on a generated synagogue of 5,000 members and 200,000 movements: the fill of
-// each working table beside a bare INSERT INTO ... SELECT of the same source rows in plain SQLite,
-// and the spreadsheet of every ledger row (our own workbook writer) beside the same cells written by
-// libxlsxwriter straight from a plain SQLite query. Each figure is the median of several runs; the
-// program prints both sides and their ratio.
+// each working table beside a bare INSERT INTO ... SELECT of the same source rows in plain SQLite
+// (and beside the same copy that also writes the display texts of the translated columns, each
+// looked up in a table of names), and the spreadsheet of every ledger row (our own workbook writer)
+// beside the same cells written by libxlsxwriter straight from a plain SQLite query. Each figure is
+// the median of several runs; the program prints both sides and their ratio.
 //
 //   bench_engine [--members=N] [runs] [report type ...] [sheet] [rows] [statement]
 //
@@ -125,6 +126,34 @@ struct Case
     QString bareStatements = {}; // when set, the whole plain fill instead of a copy of bareSource
 };
 
+// The display texts of the translated columns ("Trans" and the column's name) that the working
+// table holds after our fill, as tables of names on the plain connection (made before the clock
+// runs): the bare copy writes the same texts by looking each value up, as plain SQL takes the name
+// of a code from a table of names. Each pair is the working table's column and the lookup.
+std::vector<std::pair<QString, QString>> translatedLookups(sqlite3* plain, const Case& c, const QString& table)
+{
+    std::vector<std::pair<QString, QString>> out;
+    const db::Recordset source = gdbMain->OpenSnapshot("Select * from (" + c.bareSource + ") where 1=2");
+    const db::Recordset target = gdbReports->OpenSnapshot("Select * from " + table + " where 1=2");
+    QStringList done;
+    for (const auto& [index, def] : g_oAppConf->GetReportFields(c.type)) {
+        const QString field = def.sFieldName;
+        const QString twin = "Trans" + field;
+        if (!def.bTranslated || done.contains(field, Qt::CaseInsensitive) || source.fieldIndex(field) < 0
+            || target.fieldIndex(field) < 0 || target.fieldIndex(twin) < 0)
+            continue;
+        done << field;
+        const QString names = QStringLiteral("temp.bare_names_%1").arg(done.size());
+        const QByteArray make
+            = ("DROP TABLE IF EXISTS " + names + "; CREATE TABLE " + names + " AS SELECT DISTINCT " + field + " AS v, "
+                + twin + " AS t FROM reports." + table + "; CREATE INDEX " + names + "_v ON " + names.mid(5) + " (v);")
+                  .toUtf8();
+        check(sqlite3_exec(plain, make.constData(), nullptr, nullptr, nullptr), plain);
+        out.push_back({ twin, "(SELECT t FROM " + names + " WHERE v IS X." + field + ")" });
+    }
+    return out;
+}
+
 // Every member's balance (payments less debts of all time), as plain SQL computes it.
 const QString kBalances = QStringLiteral(
     "(select MemberID as BalanceMember, round(sum(case when TransactionID = 5 then -Amount else Amount end), 2) as "
@@ -220,7 +249,8 @@ int main(int argc, char** argv)
     const int year = synagogue.members > 0 ? 5785 : 5785;
     const QString from = QStringLiteral("%1-01-01").arg(2024);
     const QString to = QStringLiteral("%1-01-01").arg(2025);
-    std::printf("\n%-28s %12s %12s %8s %8s\n", "working table (type)", "ours s", "bare s", "ratio", "rows");
+    std::printf("\n%-28s %12s %12s %8s %8s %12s %8s\n", "working table (type)", "ours s", "bare s", "ratio", "rows",
+        "+texts s", "ratio");
     const std::vector<Case> cases = {
         // The members reports: the members with their balances, the spouse's father's name, and
         // for the list and the labels the spouse's mobile and mail, as ours computes them.
@@ -296,19 +326,38 @@ int main(int argc, char** argv)
         }
         const int rows = mdlDB::lngClearNull(*gdbReports->lookup("Select Count(*) from " + table), 0);
 
-        const QStringList columns = sharedColumns(c.bareSource, table);
-        const QString list = columns.isEmpty() ? QStringLiteral("RecordID") : columns.join(", ");
-        const QString selectList = columns.isEmpty() ? QStringLiteral("NULL") : columns.join(", ");
-        const QString fill = c.bareStatements.isEmpty()
-            ? "INSERT INTO reports." + table + " (" + list + ") SELECT " + selectList + " FROM (" + c.bareSource + ");"
-            : c.bareStatements;
-        const QByteArray bare = ("BEGIN; DELETE FROM reports." + table + "; " + fill + " COMMIT;").toUtf8();
-        std::vector<double> plainTimes;
-        for (int r = 0; r < runs; ++r)
+        // The bare fill copies the columns the source rows share with the working table; the one
+        // "with texts" also writes the display texts of the translated columns, which ours writes
+        // too, each looked up in a table of names.
+        const QStringList shared = sharedColumns(c.bareSource, table);
+        QStringList columns = shared;
+        QStringList selected = shared;
+        if (c.bareStatements.isEmpty()) {
+            for (const auto& [column, lookup] : translatedLookups(plain, c, table)) {
+                columns << column;
+                selected << lookup;
+            }
+        }
+        const auto fillOf = [&](const QStringList& names, const QStringList& values) {
+            const QString list = names.isEmpty() ? QStringLiteral("RecordID") : names.join(", ");
+            const QString selectList = values.isEmpty() ? QStringLiteral("NULL") : values.join(", ");
+            const QString fill = c.bareStatements.isEmpty() ? "INSERT INTO reports." + table + " (" + list + ") SELECT "
+                    + selectList + " FROM (" + c.bareSource + ") AS X;"
+                                                            : c.bareStatements;
+            return ("BEGIN; DELETE FROM reports." + table + "; " + fill + " COMMIT;").toUtf8();
+        };
+        const QByteArray bare = fillOf(shared, shared);
+        const QByteArray withTexts = fillOf(columns, selected);
+        std::vector<double> plainTimes, textTimes;
+        for (int r = 0; r < runs; ++r) {
             plainTimes.push_back(
                 seconds([&] { check(sqlite3_exec(plain, bare.constData(), nullptr, nullptr, nullptr), plain); }));
-        const double o = median(ours), b = median(plainTimes);
-        std::printf("%-22s (%2d) %12.3f %12.3f %8.1f %8d\n", c.name, c.type, o, b, b > 0 ? o / b : 0.0, rows);
+            textTimes.push_back(
+                seconds([&] { check(sqlite3_exec(plain, withTexts.constData(), nullptr, nullptr, nullptr), plain); }));
+        }
+        const double o = median(ours), b = median(plainTimes), t = median(textTimes);
+        std::printf("%-22s (%2d) %12.3f %12.3f %8.1f %8d %12.3f %8.1f\n", c.name, c.type, o, b, b > 0 ? o / b : 0.0,
+            rows, t, t > 0 ? o / t : 0.0);
     }
 
     std::printf("%s\n", bench::loadAverageText().toUtf8().constData());
