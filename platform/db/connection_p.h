@@ -336,6 +336,46 @@ public:
     static void recycle(RowStore* store);
 };
 
+// The code point of the well-formed UTF-8 sequence at in, moving in past it; -1, leaving in as
+// it was, for bytes that start none (a stray or cut sequence, an overlong form, a surrogate, a
+// value past U+10FFFF), which QString::fromUtf8 replaces. The one reading of UTF-8 of the layer.
+inline int nextCodePoint(const unsigned char*& in, const unsigned char* end)
+{
+    const unsigned lead = *in;
+    // The bits of a continuation byte, or more than 0x3F when the byte is none.
+    const auto tail = [](unsigned char byte) { return unsigned(byte ^ 0x80); };
+    if (lead < 0x80) {
+        ++in;
+        return int(lead);
+    }
+    if (lead - 0xC2 <= 0xDF - 0xC2) { // two bytes
+        if (end - in < 2 || tail(in[1]) > 0x3F)
+            return -1;
+        const int code = int(((lead & 0x1F) << 6) | tail(in[1]));
+        in += 2;
+        return code;
+    }
+    if (lead - 0xE0 <= 0xEF - 0xE0) { // three bytes: the rest of the first plane
+        if (end - in < 3 || (tail(in[1]) | tail(in[2])) > 0x3F)
+            return -1;
+        const unsigned code = ((lead & 0x0F) << 12) | (tail(in[1]) << 6) | tail(in[2]);
+        if (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))
+            return -1;
+        in += 3;
+        return int(code);
+    }
+    if (lead - 0xF0 <= 0xF4 - 0xF0) { // four bytes: the other planes
+        if (end - in < 4 || (tail(in[1]) | tail(in[2]) | tail(in[3])) > 0x3F)
+            return -1;
+        const unsigned code = ((lead & 0x07) << 18) | (tail(in[1]) << 12) | (tail(in[2]) << 6) | tail(in[3]);
+        if (code < 0x10000 || code > 0x10FFFF)
+            return -1;
+        in += 4;
+        return int(code);
+    }
+    return -1;
+}
+
 // A stored text (UTF-8) as a QString, as QString::fromUtf8 makes it: the one way of the layer.
 QString utf8Text(const char* bytes, size_t size);
 inline QString utf8Text(sqlite3_value* value)

@@ -940,56 +940,33 @@ qsizetype decodeUtf8(const unsigned char* in, size_t size, char16_t* out)
         return -1; // a byte-order mark, which QString::fromUtf8 drops
     const unsigned char* const end = in + size;
     char16_t* const start = out;
-    // The bits of a continuation byte, or more than 0x3F when the byte is none.
-    const auto tail = [](unsigned char byte) { return unsigned(byte ^ 0x80); };
     while (in < end) {
-        const unsigned lead = *in;
-        if (lead < 0x80) {
-            *out++ = char16_t(lead);
-            ++in;
-        } else if (lead - 0xC2 <= 0xDF - 0xC2) {
-            // Two bytes (Hebrew, Latin letters with marks), and the letters of the same word after.
-            unsigned first = lead;
-            do {
+        if (*in < 0x80) {
+            *out++ = char16_t(*in++);
+            continue;
+        }
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-                // Four Hebrew letters at once: each is D7 followed by 80-BF, for U+05C0-U+05FF.
-                if (end - in >= 8) {
-                    quint64 four;
-                    std::memcpy(&four, in, sizeof four);
-                    if ((four & 0xC0FFC0FFC0FFC0FFull) == 0x80D780D780D780D7ull) {
-                        const quint64 units = ((four >> 8) & 0x003F003F003F003Full) | 0x05C005C005C005C0ull;
-                        std::memcpy(out, &units, sizeof units);
-                        out += 4;
-                        in += 8;
-                        continue;
-                    }
-                }
+        // Four Hebrew letters at once: each is D7 followed by 80-BF, for U+05C0-U+05FF.
+        if (end - in >= 8) {
+            quint64 four;
+            std::memcpy(&four, in, sizeof four);
+            if ((four & 0xC0FFC0FFC0FFC0FFull) == 0x80D780D780D780D7ull) {
+                const quint64 units = ((four >> 8) & 0x003F003F003F003Full) | 0x05C005C005C005C0ull;
+                std::memcpy(out, &units, sizeof units);
+                out += 4;
+                in += 8;
+                continue;
+            }
+        }
 #endif
-                const unsigned second = in + 1 < end ? tail(in[1]) : 0x100;
-                if (second > 0x3F)
-                    return -1;
-                *out++ = char16_t(((first & 0x1F) << 6) | second);
-                in += 2;
-            } while (in < end && (first = *in) - 0xC2 <= 0xDF - 0xC2);
-        } else if (lead - 0xE0 <= 0xEF - 0xE0) { // three bytes: the rest of the first plane
-            if (end - in < 3 || (tail(in[1]) | tail(in[2])) > 0x3F)
-                return -1;
-            const unsigned code = ((lead & 0x0F) << 12) | (tail(in[1]) << 6) | tail(in[2]);
-            if (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))
-                return -1; // overlong, or a surrogate
+        const int code = nextCodePoint(in, end);
+        if (code < 0)
+            return -1;
+        if (code < 0x10000) {
             *out++ = char16_t(code);
-            in += 3;
-        } else if (lead - 0xF0 <= 0xF4 - 0xF0) { // four bytes: a surrogate pair
-            if (end - in < 4 || (tail(in[1]) | tail(in[2]) | tail(in[3])) > 0x3F)
-                return -1;
-            const unsigned code = ((lead & 0x07) << 18) | (tail(in[1]) << 12) | (tail(in[2]) << 6) | tail(in[3]);
-            if (code < 0x10000 || code > 0x10FFFF)
-                return -1; // overlong, or past the last plane
+        } else {
             *out++ = char16_t(0xD800 + ((code - 0x10000) >> 10));
             *out++ = char16_t(0xDC00 + ((code - 0x10000) & 0x3FF));
-            in += 4;
-        } else {
-            return -1;
         }
     }
     return out - start;

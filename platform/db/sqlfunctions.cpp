@@ -180,14 +180,17 @@ double dateAsRead(double serial) { return serial == std::trunc(serial) ? serial 
 double toCents(double amount) { return std::nearbyint(amount * 100.0) / 100.0; }
 double asIs(double value) { return value; }
 
-// The length of UTF-8 text in UTF-16 units, as a column's size counts it.
+// The length of UTF-8 text in UTF-16 units, as a column's size counts the string a record set gets.
 int utf16Length(const unsigned char* text, int bytes)
 {
+    const unsigned char* const end = text + bytes;
     int units = 0;
-    for (int i = 0; i < bytes; ++i) {
-        const unsigned char b = text[i];
-        if ((b & 0xC0) != 0x80)
-            units += b >= 0xF0 ? 2 : 1;
+    for (const unsigned char* in = text; in < end; ++units) {
+        const int code = nextCodePoint(in, end);
+        if (code < 0)
+            return int(QString::fromUtf8(reinterpret_cast<const char*>(text), bytes).size());
+        if (code >= 0x10000)
+            ++units;
     }
     return units;
 }
@@ -214,41 +217,16 @@ void storeText(sqlite3_context* ctx, int, sqlite3_value** argv)
     storeAsRecordset(ctx, argv[0], size > 0 ? FieldType::Text : FieldType::Memo, size);
 }
 
-// Whether a text holds nothing but the white space that QString::trimmed() removes (ASCII white
-// space and the Unicode separators). A byte that starts no valid sequence counts as a character.
+// Whether a text holds nothing but the white space that QString::trimmed() removes.
 bool blankText(const unsigned char* text, int bytes)
 {
-    for (int i = 0; i < bytes;) {
-        const unsigned char b = text[i];
-        if (b < 0x80) {
-            if (b != ' ' && (b < 9 || b > 13))
-                return false;
-            ++i;
-            continue;
-        }
-        uint32_t code = 0;
-        int more = 0;
-        if (b >= 0xC0 && b < 0xE0) {
-            code = b & 0x1F;
-            more = 1;
-        } else if (b >= 0xE0 && b < 0xF0) {
-            code = b & 0x0F;
-            more = 2;
-        } else {
-            return false; // four-byte characters and stray bytes are no white space
-        }
-        if (i + more >= bytes)
+    const unsigned char* const end = text + bytes;
+    for (const unsigned char* in = text; in < end;) {
+        const int code = nextCodePoint(in, end);
+        if (code < 0)
+            return QString::fromUtf8(reinterpret_cast<const char*>(text), bytes).trimmed().isEmpty();
+        if (!QChar::isSpace(char32_t(code)))
             return false;
-        for (int k = 1; k <= more; ++k) {
-            if ((text[i + k] & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (text[i + k] & 0x3F);
-        }
-        const bool blank = code == 0x85 || code == 0xA0 || code == 0x1680 || (code >= 0x2000 && code <= 0x200A)
-            || code == 0x2028 || code == 0x2029 || code == 0x202F || code == 0x205F || code == 0x3000;
-        if (!blank)
-            return false;
-        i += more + 1;
     }
     return true;
 }
