@@ -120,16 +120,7 @@ RawInsert::RawInsert(Database& database, const QString& table, const QStringList
         RawRows evaluated(database, QStringLiteral("SELECT ") + expression.toVariant().toString());
         if (!evaluated.next())
             continue;
-        const RawValue value = evaluated.value(0);
-        Held& held = m_defaults[size_t(column)];
-        held.kind = value.kind;
-        held.integer = value.integer;
-        held.real = value.real;
-        if (value.kind == RawValue::Kind::Text || value.kind == RawValue::Kind::Blob) {
-            held.offset = m_texts.size();
-            held.bytes = value.bytes;
-            m_texts.append(value.text, size_t(value.bytes));
-        }
+        m_defaults[size_t(column)] = held(evaluated.value(0));
     }
     m_defaultBytes = m_texts.size();
     // A batch of rows within the engine's limit of values in one statement.
@@ -161,9 +152,9 @@ std::shared_ptr<Prepared> RawInsert::statementFor(int rows)
     return m_connection->prepare(m_head + all.join(QStringLiteral(", ")), false, false);
 }
 
-void RawInsert::set(int column, const RawValue& value)
+RawInsert::Held RawInsert::held(const RawValue& value)
 {
-    Held& held = m_values[size_t(m_rows) * size_t(m_columns) + size_t(column)];
+    Held held;
     held.kind = value.kind;
     held.integer = value.integer;
     held.real = value.real;
@@ -172,6 +163,12 @@ void RawInsert::set(int column, const RawValue& value)
         held.bytes = value.bytes;
         m_texts.append(value.text, size_t(value.bytes));
     }
+    return held;
+}
+
+void RawInsert::set(int column, const RawValue& value)
+{
+    m_values[size_t(m_rows) * size_t(m_columns) + size_t(column)] = held(value);
 }
 
 void RawInsert::run()

@@ -117,6 +117,7 @@ private:
         size_t offset = 0; // of a text's bytes in m_texts
         int bytes = 0;
     };
+    Held held(const RawValue& value); // a text's bytes are copied to m_texts
     std::shared_ptr<Prepared> statementFor(int rows);
     void write(int rows);
     void startRows(); // every row of the batch holds the defaults again
