@@ -116,6 +116,7 @@ struct Memorial
 
 struct Aliya
 {
+    int memberId = 0;
     int id = 0;
     double dateSerial = 0;
     int year = 0;
@@ -345,6 +346,13 @@ const char* const kColumnNames[cColumnCount] = { "PriorityID", "MemberID", "Shev
     "TransParashaID", "ParashaDate", "HowBeforeShabatotAlia", "FutureAliotRest", "FutureTillShabat", "EventType",
     "AliyaYear" };
 
+// Orders rows of memorial days or honours by member against a member's id.
+struct ByMember
+{
+    template <typename Row> bool operator()(const Row& row, int memberId) const { return row.memberId < memberId; }
+    template <typename Row> bool operator()(int memberId, const Row& row) const { return memberId < row.memberId; }
+};
+
 // One run: the source rows read once, the run state, and the row writer.
 class Run
 {
@@ -455,11 +463,16 @@ private:
     std::unordered_map<int, int> m_memberIndex;
     std::vector<Memorial> m_memorials; // by MemberID, then YortziteID
     std::unordered_map<int, std::vector<int>> m_memorialsByDay; // day*100+month -> indexes
-    std::unordered_map<int, std::vector<int>> m_memorialsOfMember;
     // Members by Hebrew day*100+month of their wedding and birthday, and by bar-mitzva portion,
     // in MemberID order.
     std::unordered_map<int, std::vector<int>> m_byWedding, m_byBirthday, m_byPortion;
-    std::unordered_map<int, std::vector<Aliya>> m_aliyot; // by member, by date then id
+    std::vector<Aliya> m_aliyot; // by member, by date then id
+    // The rows of a member in a list in order of member: a range of it.
+    template <typename Row> static std::pair<const Row*, const Row*> rowsOf(const std::vector<Row>& list, int memberId)
+    {
+        const auto range = std::equal_range(list.begin(), list.end(), memberId, ByMember());
+        return { list.data() + (range.first - list.begin()), list.data() + (range.second - list.begin()) };
+    }
 
     // Run state.
     QSet<int> m_listed;
@@ -515,6 +528,14 @@ void Run::load()
     // The sources are read as the engine holds their values: of thousands of members and memorial
     // days only the few listed need strings.
     db::ReadTransaction burst(m_main);
+    // Each list takes its rows without growing again and again.
+    const auto count = [&](const char* table) {
+        return size_t(mdlDB::lngClearNull(
+            m_main.lookup(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)).value_or(0), 0));
+    };
+    m_members.reserve(count("Members"));
+    m_memorials.reserve(count("Yortzite"));
+    m_aliyot.reserve(count("AliyotMgmt"));
     {
         db::RawRows rs(m_main,
             QStringLiteral("SELECT MemberID, Family, FirstName, MidName, NickName, FatherName, MotherName, Gender, "
@@ -592,7 +613,6 @@ void Run::load()
         for (int index = 0; index < int(m_memorials.size()); ++index) {
             const Memorial& y = m_memorials[index];
             m_memorialsByDay[y.hebDay * 100 + y.hebMonth].push_back(index);
-            m_memorialsOfMember[y.memberId].push_back(index);
         }
     }
     {
@@ -606,23 +626,23 @@ void Run::load()
             a.dateSerial = serialOf(rs.value(2)).value_or(-1e9);
             a.year = wholeOr(rs.value(3), 0);
             a.parashaId = wholeOr(rs.value(4), 0);
-            m_aliyot[wholeOr(rs.value(1), 0)].push_back(a);
+            a.memberId = wholeOr(rs.value(1), 0);
+            m_aliyot.push_back(a);
         }
         // Each member's by date (those without one first), then by id.
-        for (auto& [member, list] : m_aliyot)
-            std::sort(list.begin(), list.end(), [](const Aliya& a, const Aliya& b) {
-                return a.dateSerial != b.dateSerial ? a.dateSerial < b.dateSerial : a.id < b.id;
-            });
+        std::sort(m_aliyot.begin(), m_aliyot.end(), [](const Aliya& a, const Aliya& b) {
+            if (a.memberId != b.memberId)
+                return a.memberId < b.memberId;
+            return a.dateSerial != b.dateSerial ? a.dateSerial < b.dateSerial : a.id < b.id;
+        });
     }
 }
 
 int Run::countAliyotInYear(int memberId) const
 {
-    auto it = m_aliyot.find(memberId);
-    if (it == m_aliyot.end())
-        return 0;
-    return int(std::count_if(it->second.begin(), it->second.end(),
-        [&](const Aliya& a) { return a.year == m_request.year && a.parashaId != 99; }));
+    const auto [first, last] = rowsOf(m_aliyot, memberId);
+    return int(
+        std::count_if(first, last, [&](const Aliya& a) { return a.year == m_request.year && a.parashaId != 99; }));
 }
 
 std::optional<int> Run::weeksSinceLastAliya(const QDate& date, int memberId)
@@ -632,14 +652,13 @@ std::optional<int> Run::weeksSinceLastAliya(const QDate& date, int memberId)
     if (cached != m_weeksCache.end())
         return cached->second;
     std::optional<int> result;
-    auto it = m_aliyot.find(memberId);
     const double limit = db::toSerial(date);
-    if (it != m_aliyot.end()) {
-        const std::vector<Aliya>& list = it->second;
+    const auto [first, end] = rowsOf(m_aliyot, memberId);
+    {
         // The last aliya dated before the day.
-        auto after = std::lower_bound(
-            list.begin(), list.end(), limit, [](const Aliya& a, double value) { return a.dateSerial < value; });
-        if (after != list.begin()) {
+        const Aliya* after
+            = std::lower_bound(first, end, limit, [](const Aliya& a, double value) { return a.dateSerial < value; });
+        if (after != first) {
             const Aliya& last = *(after - 1);
             if (last.dateSerial > -1e8) {
                 const qint64 readingKey = (qint64(last.year) << 16) | (last.parashaId & 0xffff);
@@ -695,15 +714,12 @@ int Run::futurePersonalEvents(const Member& m, const QDate& start, int& weeks)
             earliestFound = true;
         }
     };
-    auto memorials = m_memorialsOfMember.find(m.id);
-    if (memorials != m_memorialsOfMember.end()) {
-        for (int index : memorials->second) {
-            const Memorial& y = m_memorials[index];
-            if (!y.date)
-                continue;
-            const auto h = m_cal.hebrewOf(*y.date);
-            consider(m_cal.civilOfHebrew(h.day, h.month, startYear));
-        }
+    const auto [firstMemorial, lastMemorial] = rowsOf(m_memorials, m.id);
+    for (const Memorial* y = firstMemorial; y != lastMemorial; ++y) {
+        if (!y->date)
+            continue;
+        const auto h = m_cal.hebrewOf(*y->date);
+        consider(m_cal.civilOfHebrew(h.day, h.month, startYear));
     }
     if (m.parasha) {
         auto [found, date] = m_cal.parashaDate(m_request.year, *m.parasha);
@@ -809,10 +825,8 @@ void Run::writeRow(
     }
     set(cCause, cause);
     set(cAliotTillNow, countAliyotInYear(m.id));
-    int personalEvents = 0;
-    if (auto it = m_memorialsOfMember.find(m.id); it != m_memorialsOfMember.end())
-        personalEvents = int(it->second.size());
-    personalEvents += (m.married ? 1 : 0) + (m.parasha ? 1 : 0);
+    const auto [firstMemorial, lastMemorial] = rowsOf(m_memorials, m.id);
+    const int personalEvents = int(lastMemorial - firstMemorial) + (m.married ? 1 : 0) + (m.parasha ? 1 : 0);
     set(cFutureAliot, personalEvents);
     if (m_portionId >= 0) {
         const Reading& r = reading(m_portionId);
