@@ -8,6 +8,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <iterator>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -15,14 +18,34 @@ using namespace reportengine;
 
 namespace {
 
-// The display texts of one fill, each worked out once per field and value: the sheet shows the
+// The display texts of one field in one fill, each worked out once per value: the sheet shows the
 // same flags, codes and dates on many rows (a child's birthday is also the child's own row's).
-class DisplayTexts
+// A text is kept as the engine stores it too, so that a row takes it without converting it again.
+class FieldTexts
 {
 public:
-    QVariant operator()(const QString& field, const QVariant& value)
+    struct Text
     {
-        Key key { field, value.isValid() && !value.isNull() ? value.typeId() : -1, 0.0, QString() };
+        QVariant value;
+        QByteArray stored; // UTF-8, for a text
+        bool plain = false; // Null or a text: written as the engine holds it
+        void setIn(db::AppendedRows& rows, int column) const
+        {
+            if (!plain)
+                rows.set(column, value);
+            else if (value.isValid() && !value.isNull())
+                rows.set(column, db::RawValue::ofText(stored));
+            else
+                rows.set(column, db::RawValue::null());
+        }
+    };
+    explicit FieldTexts(const QString& field)
+        : m_field(field)
+    {
+    }
+    const Text& operator()(const QVariant& value)
+    {
+        Key key { value.isValid() && !value.isNull() ? value.typeId() : -1, 0.0, QString() };
         if (key.type == QMetaType::QDateTime)
             key.number = db::toSerial(value.toDateTime());
         else if (key.type == QMetaType::QString)
@@ -30,35 +53,48 @@ public:
         else if (key.type != -1)
             key.number = value.toDouble();
         auto found = m_texts.constFind(key);
-        if (found == m_texts.constEnd())
-            found = m_texts.insert(key, mdlReportFunctionality::TranslateRepFieldValue(field, value, QString(), 0));
+        if (found == m_texts.constEnd()) {
+            Text text;
+            text.value = mdlReportFunctionality::TranslateRepFieldValue(m_field, value, QString(), 0);
+            const bool isText = text.value.isValid() && !text.value.isNull();
+            text.plain = !isText || text.value.typeId() == QMetaType::QString;
+            if (isText && text.plain)
+                text.stored = text.value.toString().toUtf8();
+            found = m_texts.insert(key, text);
+        }
         return *found;
     }
 
 private:
     struct Key
     {
-        QString field;
         int type; // -1 for Null
         double number; // a date's serial day, or a number
         QString text;
         bool operator==(const Key&) const = default;
         friend size_t qHash(const Key& k, size_t seed = 0) noexcept
         {
-            return qHashMulti(seed, k.field, k.type, k.number, k.text);
+            return qHashMulti(seed, k.type, k.number, k.text);
         }
     };
-    QHash<Key, QVariant> m_texts;
+    QString m_field;
+    QHash<Key, Text> m_texts;
+};
+
+// The display texts of one fill by field, each field's found once before the rows are written.
+class DisplayTexts
+{
+public:
+    FieldTexts& of(const QString& field) { return m_fields.try_emplace(field, field).first->second; }
+
+private:
+    std::map<QString, FieldTexts> m_fields; // its entries stay where they are
 };
 
 QString packed(const QString& a, const QVariant& b, const QVariant& c)
 {
     return a + g_sValueSeparator + mdlDB::strClearNull(b) + g_sValueSeparator + mdlDB::strClearNull(c);
 }
-
-} // namespace
-
-namespace {
 
 // The columns of the members table that the sheet shows of a spouse, and the column of the sheet
 // each goes to.
@@ -67,25 +103,61 @@ constexpr std::pair<const char*, const char*> kSpouseColumns[]
           { "SpBirthdayDate", "BirthdayDate" }, { "SpMobilePhone", "MobilePhone" }, { "SpEmail", "Email" },
           { "SpTelWork", "TelWork" }, { "SpFatherName", "FatherName" }, { "SpMotherName", "MotherName" } };
 
-// Rows of a query grouped by the whole number in its first column, each group in the order read;
-// a row whose first column is Null belongs to no group.
-QHash<qint64, std::vector<QVariantList>> groupedRows(const QString& sql)
+// The rows of a query read once into one block of values.
+class RowBlock
 {
-    QHash<qint64, std::vector<QVariantList>> groups;
-    db::Recordset rows = gdbMain->OpenSnapshot(sql);
-    const int columns = rows.fieldCount();
-    for (; !rows.Eof(); rows.MoveNext()) {
-        const QVariant key = rows.value(0);
-        if (!key.isValid() || key.isNull())
-            continue;
-        QVariantList row;
-        row.reserve(columns - 1);
-        for (int c = 1; c < columns; ++c)
-            row << rows.value(c);
-        groups[key.toLongLong()].push_back(std::move(row));
+public:
+    explicit RowBlock(const QString& sql)
+    {
+        db::Recordset rows = gdbMain->OpenSnapshot(sql);
+        m_columns = rows.fieldCount();
+        for (; !rows.Eof(); rows.MoveNext()) {
+            for (int c = 0; c < m_columns; ++c)
+                m_values.push_back(rows.value(c));
+        }
     }
-    return groups;
-}
+    int rowCount() const { return m_columns > 0 ? int(m_values.size() / size_t(m_columns)) : 0; }
+    const QVariant& value(int row, int column) const
+    {
+        return m_values[size_t(row) * size_t(m_columns) + size_t(column)];
+    }
+
+private:
+    int m_columns = 0;
+    std::vector<QVariant> m_values;
+};
+
+// The rows of a block grouped by the whole number in one of its columns, each group in the order
+// read; a row whose key is Null belongs to no group.
+class RowGroups
+{
+public:
+    RowGroups(const RowBlock& block, int keyColumn)
+    {
+        std::vector<std::pair<qint64, int>> keyed;
+        for (int row = 0; row < block.rowCount(); ++row) {
+            const QVariant& key = block.value(row, keyColumn);
+            if (key.isValid() && !key.isNull())
+                keyed.push_back({ key.toLongLong(), row });
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        m_rows.reserve(keyed.size());
+        for (const auto& [key, row] : keyed) {
+            auto group = m_groups.find(key);
+            if (group == m_groups.end())
+                group = m_groups.insert(key, { int(m_rows.size()), 0 });
+            ++group->second;
+            m_rows.push_back(row);
+        }
+    }
+    // The block's rows of the key: the first's place here and their count.
+    std::pair<int, int> find(qint64 key) const { return m_groups.value(key, { 0, 0 }); }
+    int row(int place) const { return m_rows[size_t(place)]; }
+
+private:
+    QHash<qint64, std::pair<int, int>> m_groups;
+    std::vector<int> m_rows;
+};
 
 } // namespace
 
@@ -100,17 +172,24 @@ bool clsReportGenerator::ComposeMemberDetailsSheetRS(clsReportParams& request, c
     if (source.Bof() && source.Eof())
         return false;
 
-    // Every spouse, memorial day and child read once, in the order that a query per member reads
-    // them (by key), instead of three queries per member.
-    QString spouseSelect = QStringLiteral("Select MemberID");
+    // Every spouse, child and memorial day read once, in the order that a query per member reads
+    // them (by key), instead of three queries per member; the members once for both, each child's
+    // name ("family first") taken from its row.
+    QString memberSelect = QStringLiteral("Select MemberID");
     for (const auto& [column, field] : kSpouseColumns)
-        spouseSelect += QStringLiteral(", ") + QString::fromLatin1(field);
-    spouseSelect += QStringLiteral(", Parasha From Members Order By MemberID");
-    const QHash<qint64, std::vector<QVariantList>> spouses = groupedRows(spouseSelect);
-    const QHash<qint64, std::vector<QVariantList>> memorials
-        = groupedRows(QStringLiteral("Select MemberID, Comment, YDate, RelationID From Yortzite Order By YortziteID"));
-    const QHash<qint64, std::vector<QVariantList>> children = groupedRows(
-        QStringLiteral("Select FatherID, MemberID, BirthdayDate, MobilePhone From Members Order By MemberID"));
+        memberSelect += QStringLiteral(", ") + QString::fromLatin1(field);
+    memberSelect += QStringLiteral(", Parasha, FatherID, Family From Members Order By MemberID");
+    const RowBlock members(memberSelect);
+    constexpr int kSpouseParasha = int(std::size(kSpouseColumns)) + 1;
+    constexpr int kFather = kSpouseParasha + 1;
+    constexpr int kFamily = kFather + 1;
+    constexpr int kBirthday = 5;
+    constexpr int kMobile = 6;
+    const RowGroups spouses(members, 0);
+    const RowGroups children(members, kFather);
+    const RowBlock memorialRows(
+        QStringLiteral("Select MemberID, Comment, YDate, RelationID From Yortzite Order By YortziteID"));
+    const RowGroups memorials(memorialRows, 0);
 
     // The columns by position, found once.
     const auto targetColumn = [&](const QString& name) {
@@ -129,17 +208,18 @@ bool clsReportGenerator::ComposeMemberDetailsSheetRS(clsReportParams& request, c
     {
         int source;
         int target;
-        QString field; // the translated field, or empty for a plain copy
+        FieldTexts* texts; // the translated field's, or none for a plain copy
     };
+    DisplayTexts displayTexts;
     std::vector<Copy> before; // the member's own columns up to the spouse's
     std::vector<Copy> after; // those after it
     const auto copy = [&](std::vector<Copy>& list, const char* column) {
         const QString name = QString::fromLatin1(column);
-        list.push_back({ sourceColumn(name), targetColumn(name), QString() });
+        list.push_back({ sourceColumn(name), targetColumn(name), nullptr });
     };
     const auto copyText = [&](std::vector<Copy>& list, const char* column, const char* field) {
         const QString name = QString::fromLatin1(field);
-        list.push_back({ sourceColumn(name), targetColumn(QString::fromLatin1(column)), name });
+        list.push_back({ sourceColumn(name), targetColumn(QString::fromLatin1(column)), &displayTexts.of(name) });
     };
     copy(before, "MemberID");
     copy(before, "Family");
@@ -183,7 +263,10 @@ bool clsReportGenerator::ComposeMemberDetailsSheetRS(clsReportParams& request, c
     const int maritalColumn = sourceColumn(QStringLiteral("marrid"));
     const int spouseColumn = sourceColumn(QStringLiteral("SpouseID"));
 
-    DisplayTexts displayText;
+    FieldTexts& birthdayText = displayTexts.of(QStringLiteral("BirthdayDate"));
+    FieldTexts& parashaText = displayTexts.of(QStringLiteral("Parasha"));
+    FieldTexts& memorialDayText = displayTexts.of(QStringLiteral("YDate"));
+    FieldTexts& relationText = displayTexts.of(QStringLiteral("RelationID"));
     // Every column a row sets, found once.
     std::vector<int> columns;
     for (const std::vector<Copy>* list : { &before, &after })
@@ -199,7 +282,10 @@ bool clsReportGenerator::ComposeMemberDetailsSheetRS(clsReportParams& request, c
         const auto write = [&](const std::vector<Copy>& list) {
             for (const Copy& c : list) {
                 const QVariant v = source.value(c.source);
-                rows.set(c.target, c.field.isEmpty() ? v : displayText(c.field, v));
+                if (c.texts)
+                    (*c.texts)(v).setIn(rows, c.target);
+                else
+                    rows.set(c.target, v);
             }
         };
         for (source.MoveFirst(); !source.Eof(); source.MoveNext()) {
@@ -211,16 +297,17 @@ bool clsReportGenerator::ComposeMemberDetailsSheetRS(clsReportParams& request, c
 
             const int marital = mdlDB::lngClearNull(source.value(maritalColumn), 0);
             const int spouseID = mdlDB::lngClearNull(source.value(spouseColumn), -1);
-            const auto spouse
-                = (marital == 1 || marital == 3) && spouseID != -1 ? spouses.constFind(spouseID) : spouses.constEnd();
+            const auto [spouse, spouseRows] = (marital == 1 || marital == 3) && spouseID != -1
+                ? spouses.find(spouseID)
+                : std::pair<int, int> { 0, 0 };
             // Every row names the same columns (Null where there is nothing), so that one insert
             // statement writes them all.
-            if (spouse != spouses.constEnd()) {
-                const QVariantList& sp = spouse->front();
+            if (spouseRows > 0) {
+                const int sp = spouses.row(spouse);
                 for (size_t i = 0; i < spouseTargets.size(); ++i)
-                    rows.set(spouseTargets[i], sp[qsizetype(i)]);
-                rows.set(spouseBirthdayText, displayText(QStringLiteral("BirthdayDate"), sp[4]));
-                rows.set(spouseParashaText, displayText(QStringLiteral("Parasha"), sp.back()));
+                    rows.set(spouseTargets[i], members.value(sp, int(i) + 1));
+                birthdayText(members.value(sp, kBirthday)).setIn(rows, spouseBirthdayText);
+                parashaText(members.value(sp, kSpouseParasha)).setIn(rows, spouseParashaText);
             } else {
                 for (int column : spouseTargets)
                     rows.set(column, QVariant());
@@ -234,21 +321,22 @@ bool clsReportGenerator::ComposeMemberDetailsSheetRS(clsReportParams& request, c
             // text, or nothing past the last.
             const bool withKey = member.isValid() && !member.isNull();
             const qint64 key = mdlDB::lngClearNull(member, -1);
-            const auto setPacked = [&](const std::vector<int>& targets,
-                                       const QHash<qint64, std::vector<QVariantList>>& groups, const auto& pack) {
-                const auto found = withKey ? groups.constFind(key) : groups.constEnd();
-                for (size_t n = 0; n < targets.size(); ++n) {
-                    const bool has = found != groups.constEnd() && n < found->size();
-                    rows.set(targets[n], has ? QVariant(pack((*found)[n])) : QVariant());
-                }
+            const auto setPacked = [&](const std::vector<int>& targets, const RowGroups& groups, const auto& pack) {
+                const auto [first, count] = withKey ? groups.find(key) : std::pair<int, int> { 0, 0 };
+                for (int n = 0; n < int(targets.size()); ++n)
+                    rows.set(targets[size_t(n)], n < count ? QVariant(pack(groups.row(first + n))) : QVariant());
             };
-            setPacked(memorialTargets, memorials, [&](const QVariantList& m) {
-                return packed(mdlDB::strClearNull(m[0]), displayText(QStringLiteral("YDate"), m[1]),
-                    displayText(QStringLiteral("RelationID"), m[2]));
+            setPacked(memorialTargets, memorials, [&](int m) {
+                return packed(mdlDB::strClearNull(memorialRows.value(m, 1)),
+                    memorialDayText(memorialRows.value(m, 2)).value, relationText(memorialRows.value(m, 3)).value);
             });
-            setPacked(familyTargets, children, [&](const QVariantList& c) {
-                return packed(displayText(QStringLiteral("MemberID"), c[0]).toString(),
-                    displayText(QStringLiteral("BirthdayDate"), c[1]), c[2]);
+            setPacked(familyTargets, children, [&](int c) {
+                // The child's name as the member field's display text gives it.
+                const QString name = mdlDB::lngClearNull(members.value(c, 0), -1) < 0
+                    ? QString()
+                    : mdlDB::strClearNull(members.value(c, kFamily)) + QLatin1Char(' ')
+                        + mdlDB::strClearNull(members.value(c, 1));
+                return packed(name, birthdayText(members.value(c, kBirthday)).value, members.value(c, kMobile));
             });
             rows.end();
         }
