@@ -504,6 +504,7 @@ private:
     }
     std::unordered_map<qint64, std::optional<int>> m_weeksCache;
     std::unordered_map<qint64, std::pair<int, int>> m_futureCache;
+    std::vector<QDate> m_counted; // futurePersonalEvents' days, its memory kept
     std::unordered_map<qint64, std::pair<bool, QDate>> m_lastAliyaShabbat;
 };
 
@@ -697,14 +698,16 @@ int Run::futurePersonalEvents(const Member& m, const QDate& start, int& weeks)
     }
     weeks = 0;
     const int startYear = m_cal.hebrewOf(start).year;
-    QSet<qint64> counted;
+    // The days counted: a member has a few events, looked through without a set of their own.
+    std::vector<QDate>& counted = m_counted;
+    counted.clear();
     int count = 0;
     std::optional<QDate> nearest;
     QDate earliest = m_today;
     bool earliestFound = false;
     auto consider = [&](const QDate& x) {
-        if (x > start && !counted.contains(x.toJulianDay())) {
-            counted.insert(x.toJulianDay());
+        if (x > start && std::find(counted.begin(), counted.end(), x) == counted.end()) {
+            counted.push_back(x);
             ++count;
             if (!nearest || x < *nearest)
                 nearest = x;
