@@ -322,39 +322,28 @@ FieldType fieldTypeOf(const QString& declared, int* size)
         *size = open > 0 && close > open ? d.mid(open + 1, close - open - 1).trimmed().toInt() : 255;
         return FieldType::Text;
     }
-    if (d.startsWith(QLatin1String("LONGTEXT")) || d == QLatin1String("TEXT") || d.startsWith(QLatin1String("MEMO")))
-        return FieldType::Memo;
-    if (d.startsWith(QLatin1String("YESNO")) || d.startsWith(QLatin1String("BOOLEAN"))) {
-        *size = 1;
-        return FieldType::YesNo;
-    }
-    if (d.startsWith(QLatin1String("DATETIME"))) {
-        *size = 8;
-        return FieldType::Date;
-    }
-    if (d.startsWith(QLatin1String("MONEY"))) {
-        *size = 8;
-        return FieldType::Money;
-    }
-    if (d.startsWith(QLatin1String("DOUBLE")) || d == QLatin1String("REAL")) {
-        *size = 8;
-        return FieldType::Double;
-    }
-    if (d.startsWith(QLatin1String("FLOAT")) || d.startsWith(QLatin1String("SINGLE"))) {
-        *size = 4;
-        return FieldType::Single;
-    }
-    if (d.startsWith(QLatin1String("SMALLINT"))) {
-        *size = 2;
-        return FieldType::Integer;
-    }
-    if (d.startsWith(QLatin1String("TINYINT"))) {
-        *size = 1;
-        return FieldType::Byte;
-    }
-    if (d.startsWith(QLatin1String("INT")) || d.startsWith(QLatin1String("LONG"))) {
-        *size = 4;
-        return FieldType::Long;
+    // The other declarations by their first word (or the whole of it), in this order: LONGTEXT is
+    // a long text before LONG is a whole number.
+    static const struct
+    {
+        const char* word;
+        bool whole;
+        FieldType type;
+        int size;
+    } kinds[] = { { "LONGTEXT", false, FieldType::Memo, 0 }, { "TEXT", true, FieldType::Memo, 0 },
+        { "MEMO", false, FieldType::Memo, 0 }, { "YESNO", false, FieldType::YesNo, 1 },
+        { "BOOLEAN", false, FieldType::YesNo, 1 }, { "DATETIME", false, FieldType::Date, 8 },
+        { "MONEY", false, FieldType::Money, 8 }, { "DOUBLE", false, FieldType::Double, 8 },
+        { "REAL", true, FieldType::Double, 8 }, { "FLOAT", false, FieldType::Single, 4 },
+        { "SINGLE", false, FieldType::Single, 4 }, { "SMALLINT", false, FieldType::Integer, 2 },
+        { "TINYINT", false, FieldType::Byte, 1 }, { "INT", false, FieldType::Long, 4 },
+        { "LONG", false, FieldType::Long, 4 } };
+    for (const auto& kind : kinds) {
+        const QLatin1String word(kind.word);
+        if (kind.whole ? d == word : d.startsWith(word)) {
+            *size = kind.size;
+            return kind.type;
+        }
     }
     return FieldType::Unknown;
 }

@@ -156,3 +156,28 @@ TEST_F(AppendedRowsTest, TextsReadKeepTheMemoryOfTheirLetters)
     EXPECT_EQ(listed, name.left(20));
     EXPECT_LT(listed.capacity(), 30);
 }
+
+// Every declaration the program's tables use reads as its type and size, without regard to case.
+TEST(FieldTypes, DeclarationsReadAsTheirTypeAndSize)
+{
+    const struct
+    {
+        const char* declared;
+        FieldType type;
+        int size;
+    } cases[] = { { "VARCHAR(50) COLLATE NOCASE", FieldType::Text, 50 }, { "char", FieldType::Text, 255 },
+        { "NVARCHAR( 8 )", FieldType::Text, 8 }, { "LONGTEXT COLLATE NOCASE", FieldType::Memo, 0 },
+        { "text", FieldType::Memo, 0 }, { "TEXTUAL", FieldType::Unknown, 0 }, { "MEMO", FieldType::Memo, 0 },
+        { "YESNO INTEGER DEFAULT 0", FieldType::YesNo, 1 }, { "BOOLEAN", FieldType::YesNo, 1 },
+        { "DATETIME REAL", FieldType::Date, 8 }, { "MONEY REAL", FieldType::Money, 8 },
+        { "DOUBLE", FieldType::Double, 8 }, { "real", FieldType::Double, 8 }, { "REALLY", FieldType::Unknown, 0 },
+        { "FLOAT", FieldType::Single, 4 }, { "SINGLE", FieldType::Single, 4 }, { "SMALLINT", FieldType::Integer, 2 },
+        { "TINYINT", FieldType::Byte, 1 }, { " INTEGER ", FieldType::Long, 4 }, { "LONG", FieldType::Long, 4 },
+        { "BLOB", FieldType::Unknown, 0 }, { "", FieldType::Unknown, 0 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.declared);
+        int size = -1;
+        EXPECT_EQ(fieldTypeOf(QString::fromLatin1(c.declared), &size), c.type);
+        EXPECT_EQ(size, c.size);
+    }
+}
