@@ -322,16 +322,20 @@ bool storedForm(const QVariant& value, FieldType type, int size, QByteArray& tex
 {
     RawValue raw;
     if (value.isValid() && !value.isNull()) {
+        // The common kinds straight from the variant's storage, without a conversion.
         switch (value.typeId()) {
         case QMetaType::Bool:
-            raw = RawValue::of(qint64(value.toBool() ? -1 : 0)); // True is -1, as a record set stores it
+            // True is -1, as a record set stores it.
+            raw = RawValue::of(qint64(*static_cast<const bool*>(value.constData()) ? -1 : 0));
             break;
         case QMetaType::Int:
+            raw = RawValue::of(qint64(*static_cast<const int*>(value.constData())));
+            break;
         case QMetaType::LongLong:
-            raw = RawValue::of(value.toLongLong());
+            raw = RawValue::of(qint64(*static_cast<const qlonglong*>(value.constData())));
             break;
         case QMetaType::Double:
-            raw = RawValue::of(value.toDouble());
+            raw = RawValue::of(*static_cast<const double*>(value.constData()));
             break;
         case QMetaType::QString:
             text = value.toString().toUtf8();
