@@ -487,8 +487,8 @@ private:
     std::unique_ptr<db::AppendedRows> m_appended;
     void set(Column column, const QVariant& value) { m_appended->set(m_column[column], value); }
     void set(Column column, const Text& text) { m_appended->set(m_column[column], raw(text)); }
-    // The translated texts of the flags and tribes, asked once each.
-    // Texts that repeat from row to row are kept as they are stored (UTF-8).
+    // Texts that repeat from row to row, kept as they are stored (UTF-8): the translated texts of
+    // the flags and tribes, asked once each, and each member's full name.
     void set(Column column, const QByteArray& text) { m_appended->set(m_column[column], db::RawValue::ofText(text)); }
     const QByteArray& flagText(int flag, bool value);
     const QByteArray& shevetText(const std::optional<int>& shevet);
