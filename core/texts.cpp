@@ -6,6 +6,7 @@
 
 #include "platform/win/module.h"
 
+#include <QHash>
 #include <QStringList>
 
 void* g_hLangDll = nullptr;
@@ -20,15 +21,34 @@ constexpr qsizetype kMaxTextLength = 254;
 
 QString GetResString(int id)
 {
+    // The texts of the loaded language library, each read once: reports ask for the same day and
+    // month names thousands of times. They are read again once another library is loaded or
+    // unloaded (a new one may come at the same handle).
+    struct Texts
+    {
+        void* module = nullptr;
+        quint64 generation = 0;
+        LangTextFunction lookup = nullptr;
+        QHash<int, QString> byId;
+    };
+    thread_local Texts texts;
     if (!g_hLangDll)
         return QString();
-    const auto lookup = reinterpret_cast<LangTextFunction>(platform::win::GetProcAddress(g_hLangDll, "TamrelLangText"));
-    if (!lookup)
+    const quint64 generation = platform::win::LibraryGeneration();
+    if (texts.module != g_hLangDll || texts.generation != generation) {
+        texts.module = g_hLangDll;
+        texts.generation = generation;
+        texts.lookup = reinterpret_cast<LangTextFunction>(platform::win::GetProcAddress(g_hLangDll, "TamrelLangText"));
+        texts.byId.clear();
+    }
+    if (!texts.lookup)
         return QString();
-    const char* text = lookup(id);
-    if (!text)
-        return QString();
-    return QString::fromUtf8(text).left(kMaxTextLength);
+    auto found = texts.byId.constFind(id);
+    if (found == texts.byId.constEnd()) {
+        const char* text = texts.lookup(id);
+        found = texts.byId.insert(id, text ? QString::fromUtf8(text).left(kMaxTextLength) : QString());
+    }
+    return *found;
 }
 
 } // namespace mdlParashot

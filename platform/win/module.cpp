@@ -4,20 +4,31 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
+
 namespace platform::win {
+
+namespace {
+std::atomic<quint64> generation { 0 };
+}
 
 ModuleHandle LoadLibrary(const QString& path)
 {
     if (path.isEmpty())
         return nullptr;
+    ++generation;
     return dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
 }
 
 void FreeLibrary(ModuleHandle module)
 {
-    if (module)
-        dlclose(module);
+    if (!module)
+        return;
+    ++generation;
+    dlclose(module);
 }
+
+quint64 LibraryGeneration() { return generation; }
 
 void* GetProcAddress(ModuleHandle module, const char* name) { return module ? dlsym(module, name) : nullptr; }
 

@@ -13,5 +13,8 @@ ModuleHandle LoadLibrary(const QString& path);
 void FreeLibrary(ModuleHandle module);
 // Address of an exported symbol, or nullptr.
 void* GetProcAddress(ModuleHandle module, const char* name);
+// A number that changes whenever a library is loaded or unloaded: what was looked up in a library
+// is still valid while it is the same (a handle may come back for another library).
+quint64 LibraryGeneration();
 
 } // namespace platform::win

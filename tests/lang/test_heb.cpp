@@ -55,6 +55,22 @@ TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }
 
+TEST_F(HebrewTexts, TextsAreReadAgainFromALibraryLoadedLater)
+{
+    const QString title = mdlParashot::GetResString(11);
+    ASSERT_FALSE(title.isEmpty());
+    // A library without texts (the calendar's) in its place, even at the same handle, gives none.
+    platform::win::FreeLibrary(g_hLangDll);
+    g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/Kadrix.so"));
+    ASSERT_NE(g_hLangDll, nullptr);
+    EXPECT_EQ(mdlParashot::GetResString(11), QString());
+    platform::win::FreeLibrary(g_hLangDll);
+    g_hLangDll = nullptr;
+    EXPECT_EQ(mdlParashot::GetResString(11), QString());
+    g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
+    EXPECT_EQ(mdlParashot::GetResString(11), title);
+}
+
 TEST_F(HebrewTexts, TextsKeepTheirBlanksQuotesSeparatorsAndLineBreaks)
 {
     struct Case
