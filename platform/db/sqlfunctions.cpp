@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -31,7 +32,21 @@ struct Registered
     Database::SqlFunction function;
     bool keep = false;
     std::unordered_map<std::string, SqlValue> kept;
+    // The kept results of one number argument (a code, a key, a date), found by its value
+    // without making a key of its bytes: a fill asks for them once per row.
+    std::unordered_map<qint64, SqlValue> keptIntegers;
+    std::unordered_map<quint64, SqlValue> keptReals; // by the double's bits
 };
+
+// The kept result of one number argument, computed on its first call.
+template <typename Key>
+const SqlValue& keptResult(Registered& f, std::unordered_map<Key, SqlValue>& kept, Key key, sqlite3_value* argument)
+{
+    auto found = kept.find(key);
+    if (found == kept.end())
+        found = kept.emplace(key, SqlValue::of(f.function({ valueOf(argument) }))).first;
+    return found->second;
+}
 
 // The arguments as one key: each value's kind and its bytes.
 std::string keyOf(int argc, sqlite3_value** argv)
@@ -72,6 +87,22 @@ void callRegistered(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     auto* f = static_cast<Registered*>(sqlite3_user_data(ctx));
     try {
+        if (f->keep && argc == 1) {
+            switch (sqlite3_value_type(argv[0])) {
+            case SQLITE_INTEGER:
+                keptResult(*f, f->keptIntegers, sqlite3_value_int64(argv[0]), argv[0]).give(ctx);
+                return;
+            case SQLITE_FLOAT: {
+                const double d = sqlite3_value_double(argv[0]);
+                quint64 bits = 0;
+                std::memcpy(&bits, &d, sizeof bits);
+                keptResult(*f, f->keptReals, bits, argv[0]).give(ctx);
+                return;
+            }
+            default:
+                break;
+            }
+        }
         if (f->keep) {
             std::string key = keyOf(argc, argv);
             auto found = f->kept.find(key);
