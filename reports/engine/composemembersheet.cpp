@@ -111,6 +111,7 @@ public:
     {
         db::Recordset rows = gdbMain->OpenSnapshot(sql);
         m_columns = rows.fieldCount();
+        m_values.reserve(size_t(rows.RecordCount()) * size_t(m_columns));
         for (; !rows.Eof(); rows.MoveNext()) {
             for (int c = 0; c < m_columns; ++c)
                 m_values.push_back(rows.value(c));
