@@ -5,6 +5,8 @@
 #include "core/texts.h"
 #include "core/vberror.h"
 
+#include <QHash>
+
 qint32 g_aParashotOfYearType[15][61] = {};
 qint32 g_aParashotCountOfYearType[15] = {};
 qint32 g_aHagStringIDs[29] = {};
@@ -155,12 +157,10 @@ bool IsMajorMoed(qint32 moedType)
 
 bool IsMultiDayMoed(qint32 moedType) { return moedType == 3 || moedType == 19 || moedType == 24; }
 
-QString GetHebNumber(qint32 n, bool bForce)
+namespace {
+
+QString hebrewNumber(qint32 n)
 {
-    if (!gblnRTL && !bForce)
-        return QString::number(n);
-    if (n < 1 || n > 9999)
-        return QString();
     static const char16_t* const kTens[10] = { u"", u"י", u"כ", u"ל", u"מ", u"נ", u"ס", u"ע", u"פ", u"צ" };
     static const char16_t* const kHundreds[10] = { u"", u"ק", u"ר", u"ש", u"ת", u"תק", u"תר", u"תש", u"תת", u"תתק" };
     auto digit = [](int d) { return QString(QChar(char16_t(u'א' + d - 1))); };
@@ -191,6 +191,22 @@ QString GetHebNumber(qint32 n, bool bForce)
     if (marked && s.size() >= 2)
         return s.left(s.size() - 1) + QStringLiteral("''") + s.right(1);
     return s;
+}
+
+} // namespace
+
+QString GetHebNumber(qint32 n, bool bForce)
+{
+    if (!gblnRTL && !bForce)
+        return QString::number(n);
+    if (n < 1 || n > 9999)
+        return QString();
+    // Each number's letters made once: a report writes the same few years on thousands of rows.
+    thread_local QHash<qint32, QString> made;
+    auto found = made.constFind(n);
+    if (found == made.constEnd())
+        found = made.insert(n, hebrewNumber(n));
+    return *found;
 }
 
 } // namespace mdlParashot

@@ -101,7 +101,8 @@ QVariant memberRow(const QVariant& value, const QString& defaultText, int displa
     const qint32 id = mdlDB::lngClearNull(value, -1);
     if (id < 0)
         return defaultText;
-    db::Recordset rs = gdbMain->OpenSnapshot(QStringLiteral("select * from Members where MemberID=?"), { id });
+    db::Recordset rs = gdbMain->OpenSnapshot(
+        QStringLiteral("select Family, FirstName, FatherName, Gender, MidName from Members where MemberID=?"), { id });
     if (rs.Eof())
         return defaultText;
     if (!spouse) {
