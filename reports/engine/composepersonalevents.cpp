@@ -16,6 +16,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <vector>
 
 using namespace reportengine;
 using mdlParashot::GetResString;
@@ -42,7 +44,7 @@ struct Memorial
 {
     int relation;
     int adarCustom;
-    QString comment;
+    QByteArray comment; // as stored (UTF-8)
     int yortziteID;
     SourceDate when;
     bool hasDate; // not Null (a value that is no date is skipped without a word)
@@ -53,6 +55,25 @@ QString serialOf(const char* column)
 {
     return QStringLiteral("CASE WHEN typeof(%1) IN ('integer', 'real') THEN %1 END").arg(QString::fromLatin1(column));
 }
+
+// A value written to many rows: a text is kept as it is stored (UTF-8), converted once.
+struct Text
+{
+    QVariant value;
+    QByteArray utf8;
+    bool isText = false;
+
+    static Text of(const QVariant& value)
+    {
+        Text out;
+        out.value = value;
+        if (value.typeId() == QMetaType::QString) {
+            out.utf8 = value.toString().toUtf8();
+            out.isText = true;
+        }
+        return out;
+    }
+};
 
 // Writes the rows of the events table, each with the Shabbat before its date.
 class EventWriter
@@ -79,22 +100,25 @@ public:
     // Writes the rows still waiting in a batch.
     void finish() { m_rows->finish(); }
 
+    // A member's values that every row of the member repeats.
     struct Member
     {
         QVariant id;
         QVariant shevet;
-        QString nickName;
+        QByteArray nickName; // as stored (UTF-8)
         bool familyHead;
     };
 
-    void write(const Member& m, const QString& fullName, const QString& description, int eventType, const QDate& date,
-        const QVariant& blessing, const QVariant& comment)
+    // description, blessing and comment: texts as stored (UTF-8); blessing and comment may be
+    // null (stored as Null).
+    void write(const Member& m, const QByteArray& fullName, const Text& description, int eventType, const QDate& date,
+        const Text* blessing, const QByteArray* comment)
     {
         const Day& day = dayOf(date);
         m_rows->start();
         set(RecordID, m_nextID++);
         set(MemberID, m.id);
-        set(FullName, fullName);
+        setText(FullName, fullName);
         set(EventDescription, description);
         set(EventType, eventType);
         set(EventDate, day.when);
@@ -102,17 +126,23 @@ public:
         set(TransEventWeekDay, day.transWeekday);
         // Every row names the same columns (Null where there is nothing), so that one insert
         // statement writes them all.
-        set(TransBlessingString, blessing.isValid() ? blessing : QVariant());
+        if (blessing)
+            set(TransBlessingString, *blessing);
+        else
+            set(TransBlessingString, QVariant());
         set(ShevetID, m.shevet);
         set(TransShevetID, shevetText(m.shevet));
-        set(NickName, m.nickName);
+        setText(NickName, m.nickName);
         set(FemilyHead, m.familyHead);
         set(TransFemilyHead, familyHeadText(m.familyHead));
         set(ParashaID, day.parasha);
         set(TransParashaID, day.transParasha);
         set(ParashaDate, day.parashaDate);
         set(AliyaYear, day.year);
-        set(Comment, comment.isValid() ? comment : QVariant());
+        if (comment)
+            setText(Comment, *comment);
+        else
+            set(Comment, QVariant());
         m_rows->end();
     }
 
@@ -144,27 +174,35 @@ private:
               "TransEventWeekDay", "TransBlessingString", "ShevetID", "TransShevetID", "NickName", "FemilyHead",
               "TransFemilyHead", "ParashaID", "TransParashaID", "ParashaDate", "AliyaYear", "Comment" };
     void set(Column column, const QVariant& value) { m_rows->set(m_columns[column], value); }
+    void setText(Column column, const QByteArray& utf8) { m_rows->set(m_columns[column], db::RawValue::ofText(utf8)); }
+    void set(Column column, const Text& value)
+    {
+        if (value.isText)
+            setText(column, value.utf8);
+        else
+            set(column, value.value);
+    }
 
     // What a row takes from its date alone: its texts and the Shabbat before it. Thousands of
     // events fall on a few hundred days, so each day is worked out once.
     struct Day
     {
         QDateTime when;
-        QVariant transDate;
-        QVariant transWeekday;
+        Text transDate;
+        Text transWeekday;
         qint32 parasha = 0;
-        QVariant transParasha;
+        Text transParasha;
         QDateTime parashaDate;
         int year = 0;
     };
 
-    static QVariant text(const char* field, const QVariant& v, const QString& def)
+    static Text text(const char* field, const QVariant& v, const QString& def)
     {
-        return mdlReportFunctionality::TranslateRepFieldValue(QString::fromLatin1(field), v, def, 0);
+        return Text::of(mdlReportFunctionality::TranslateRepFieldValue(QString::fromLatin1(field), v, def, 0));
     }
 
     // A member's tribe and family-head texts: a few values shared by every row.
-    const QVariant& shevetText(const QVariant& shevet)
+    const Text& shevetText(const QVariant& shevet)
     {
         const int key = shevet.isValid() && !shevet.isNull() ? shevet.toInt() : std::numeric_limits<int>::min();
         auto found = m_shevetTexts.constFind(key);
@@ -172,12 +210,12 @@ private:
             found = m_shevetTexts.insert(key, text("ShevetID", shevet, kEmptyMark));
         return *found;
     }
-    const QVariant& familyHeadText(bool head)
+    const Text& familyHeadText(bool head)
     {
-        QVariant& known = m_familyHeadTexts[head ? 1 : 0];
-        if (!known.isValid())
+        std::optional<Text>& known = m_familyHeadTexts[head ? 1 : 0];
+        if (!known)
             known = text("FemilyHead", head, kEmptyMark);
-        return known;
+        return *known;
     }
 
     const Day& dayOf(const QDate& date)
@@ -206,8 +244,8 @@ private:
     Vemora m_calendar;
     int m_nextID;
     QHash<QDate, Day> m_days;
-    QHash<int, QVariant> m_shevetTexts;
-    QVariant m_familyHeadTexts[2];
+    QHash<int, Text> m_shevetTexts;
+    std::optional<Text> m_familyHeadTexts[2];
 };
 
 QString relationText(int relation)
@@ -264,12 +302,44 @@ bool clsReportGenerator::ComposePersonalEventsRS(clsReportParams& request, const
               cBirthdaySerial = column("tmp_BirthdaySerial"), cMarriageSerial = column("tmp_MarriageSerial");
     const QDate today = this->today();
 
-    // The spouses' first names among the source rows, and every member's memorial days in the
-    // database's order, read once instead of once per member and pass.
+    // Every source row's values that its events write, read once for both Hebrew years, and
+    // the spouses' first names among them.
+    struct Person
+    {
+        EventWriter::Member member;
+        int memberID = -1;
+        QByteArray fullName; // as stored
+        SourceDate birthday;
+        SourceDate marriage; // not present unless married
+        QString family;
+        QString firstName;
+        int spouseID = -1;
+    };
+    std::vector<Person> people;
+    people.reserve(size_t(source.RecordCount()));
     QHash<int, QString> firstNames;
-    for (source.MoveFirst(); !source.Eof(); source.MoveNext())
-        firstNames.insert(
-            mdlDB::lngClearNull(source.value(cMember), -1), mdlDB::strClearNull(source.value(cFirstName)));
+    const QString nameTemplate = GetResString(2121);
+    for (source.MoveFirst(); !source.Eof(); source.MoveNext()) {
+        Person p;
+        p.memberID = mdlDB::lngClearNull(source.value(cMember), -1);
+        p.family = mdlDB::strClearNull(source.value(cFamily));
+        p.firstName = mdlDB::strClearNull(source.value(cFirstName));
+        p.member
+            = { source.value(cMember), source.value(cShevet), mdlDB::strClearNull(source.value(cNickName)).toUtf8(),
+                  mdlDB::boolClearNull(source.value(cFamilyHead), false) };
+        QString fullName = nameTemplate;
+        fullName = mdlGUI::FillTemplate(fullName, p.family, 1);
+        fullName = mdlGUI::FillTemplate(fullName, p.firstName, 2);
+        fullName = mdlGUI::FillTemplate(fullName, mdlDB::strClearNull(source.value(cMidName)), 3);
+        p.fullName = fullName.toUtf8();
+        p.birthday = sourceDate(source, cBirthdaySerial, cBirthday);
+        if (mdlDB::lngClearNull(source.value(cMarried), 0) == 1) {
+            p.marriage = sourceDate(source, cMarriageSerial, cMarriage);
+            p.spouseID = mdlDB::lngClearNull(source.value(cSpouse), -1);
+        }
+        firstNames.insert(p.memberID, p.firstName);
+        people.push_back(std::move(p));
+    }
     QHash<int, std::vector<Memorial>> memorials;
     {
         db::Recordset rows = gdbMain->OpenSnapshot(QStringLiteral("Select Members.lng2 As AdarCustom, Yortzite.*, ")
@@ -282,22 +352,35 @@ bool clsReportGenerator::ComposePersonalEventsRS(clsReportParams& request, const
             const SourceDate when = sourceDate(rows, ySerial, yDate);
             memorials[mdlDB::lngClearNull(rows.value(yMember), -1)].push_back(
                 { mdlDB::lngClearNull(rows.value(yRelation), -1), mdlDB::lngClearNull(rows.value(yAdar), 0),
-                    mdlDB::strClearNull(rows.value(yComment)), mdlDB::lngClearNull(rows.value(yID), -1), when,
+                    mdlDB::strClearNull(rows.value(yComment)).toUtf8(), mdlDB::lngClearNull(rows.value(yID), -1), when,
                     when.present || !vb::IsNull(rows.value(yDate)) });
         }
     }
 
-    const QString nameTemplate = GetResString(2121);
+    // The couples' names of the wedding anniversaries.
     const QString coupleTemplate = GetResString(2122);
-    const QString birthdayText = GetResString(2101);
-    const QString birthdayBlessing = GetResString(2126);
-    const QString weddingText = GetResString(2100);
-    const QString weddingBlessing = GetResString(2125);
-    QHash<int, QString> relationTexts;
-    const auto relation = [&](int code) -> const QString& {
+    std::vector<QByteArray> couples(people.size());
+    for (size_t i = 0; i < people.size(); ++i) {
+        const Person& p = people[i];
+        if (!p.marriage.present)
+            continue;
+        const auto spouse = firstNames.constFind(p.spouseID);
+        QString couple = coupleTemplate;
+        couple = mdlGUI::FillTemplate(couple, p.family, 3);
+        couple = mdlGUI::FillTemplate(couple, p.firstName, 1);
+        couple = mdlGUI::FillTemplate(couple, spouse != firstNames.constEnd() ? *spouse : QStringLiteral("..."), 2);
+        couples[i] = couple.toUtf8();
+    }
+
+    const Text birthdayText = Text::of(GetResString(2101));
+    const Text birthdayBlessing = Text::of(GetResString(2126));
+    const Text weddingText = Text::of(GetResString(2100));
+    const Text weddingBlessing = Text::of(GetResString(2125));
+    QHash<int, Text> relationTexts;
+    const auto relation = [&](int code) -> const Text& {
         auto found = relationTexts.constFind(code);
         if (found == relationTexts.constEnd())
-            found = relationTexts.insert(code, relationText(code));
+            found = relationTexts.insert(code, Text::of(relationText(code)));
         return *found;
     };
 
@@ -305,45 +388,28 @@ bool clsReportGenerator::ComposePersonalEventsRS(clsReportParams& request, const
     const auto writeEvents = [&](bool batches) {
         EventWriter writer(target, table, batches);
         for (int pass = 0; pass <= 1; ++pass) {
-            for (source.MoveFirst(); !source.Eof(); source.MoveNext()) {
+            for (size_t i = 0; i < people.size(); ++i) {
                 if (m_progress->step())
                     return false;
-                const int memberID = mdlDB::lngClearNull(source.value(cMember), -1);
-                const QString family = mdlDB::strClearNull(source.value(cFamily));
-                const QString firstName = mdlDB::strClearNull(source.value(cFirstName));
-                const EventWriter::Member member { source.value(cMember), source.value(cShevet),
-                    mdlDB::strClearNull(source.value(cNickName)),
-                    mdlDB::boolClearNull(source.value(cFamilyHead), false) };
-                QString fullName = nameTemplate;
-                fullName = mdlGUI::FillTemplate(fullName, family, 1);
-                fullName = mdlGUI::FillTemplate(fullName, firstName, 2);
-                fullName = mdlGUI::FillTemplate(fullName, mdlDB::strClearNull(source.value(cMidName)), 3);
-
-                const SourceDate birthday = sourceDate(source, cBirthdaySerial, cBirthday);
-                if (birthday.present) {
+                const Person& p = people[i];
+                const EventWriter::Member& member = p.member;
+                if (p.birthday.present) {
                     const QDate date = mdlPublic::NextHebrewAnniversaryDay(
-                        birthday.day, birthday.evening, pass, mdlPublic::AdarBoth, false, today);
+                        p.birthday.day, p.birthday.evening, pass, mdlPublic::AdarBoth, false, today);
                     if (date.isValid())
-                        writer.write(member, fullName, birthdayText, 1, date, birthdayBlessing, QVariant());
+                        writer.write(member, p.fullName, birthdayText, 1, date, &birthdayBlessing, nullptr);
                 }
-                if (mdlDB::lngClearNull(source.value(cMarried), 0) == 1) {
-                    const SourceDate marriage = sourceDate(source, cMarriageSerial, cMarriage);
-                    if (marriage.present) {
-                        const int spouseID = mdlDB::lngClearNull(source.value(cSpouse), -1);
-                        const auto spouse = firstNames.constFind(spouseID);
-                        QString couple = coupleTemplate;
-                        couple = mdlGUI::FillTemplate(couple, family, 3);
-                        couple = mdlGUI::FillTemplate(couple, firstName, 1);
-                        couple = mdlGUI::FillTemplate(
-                            couple, spouse != firstNames.constEnd() ? *spouse : QStringLiteral("..."), 2);
-                        const QDate date = mdlPublic::NextHebrewAnniversaryDay(
-                            marriage.day, marriage.evening, pass, mdlPublic::AdarBoth, false, today);
-                        if (date.isValid())
-                            writer.write(member, couple, weddingText, 0, date, weddingBlessing, QVariant());
-                    }
+                if (p.marriage.present) {
+                    const QDate date = mdlPublic::NextHebrewAnniversaryDay(
+                        p.marriage.day, p.marriage.evening, pass, mdlPublic::AdarBoth, false, today);
+                    if (date.isValid())
+                        writer.write(member, couples[i], weddingText, 0, date, &weddingBlessing, nullptr);
                 }
 
-                for (const Memorial& m : memorials.value(memberID)) {
+                const auto found = memorials.constFind(p.memberID);
+                if (found == memorials.constEnd())
+                    continue;
+                for (const Memorial& m : *found) {
                     if (m.relation < 0)
                         continue;
                     if (!m.hasDate) {
@@ -359,13 +425,13 @@ bool clsReportGenerator::ComposePersonalEventsRS(clsReportParams& request, const
                         continue;
                     const QDate first
                         = mdlPublic::NextHebrewAnniversaryDay(m.when.day, m.when.evening, pass, choice, true, today);
-                    writer.write(member, fullName, relation(m.relation), eventType, first, QVariant(), m.comment);
+                    writer.write(member, p.fullName, relation(m.relation), eventType, first, nullptr, &m.comment);
                     if (m.adarCustom == 0) {
                         const QDate second
                             = mdlPublic::NextHebrewAnniversaryDay(m.when.day, m.when.evening, pass, 2, true, today);
                         if (second != first)
                             writer.write(
-                                member, fullName, relation(m.relation), eventType, second, QVariant(), m.comment);
+                                member, p.fullName, relation(m.relation), eventType, second, nullptr, &m.comment);
                     }
                 }
             }
