@@ -84,6 +84,8 @@ struct TableDef
 // The SQL text that creates a table with its indexes and the triggers that keep Yes/No columns
 // at -1/0 whatever a statement writes into them.
 QStringList createTableSql(const TableDef& def, const QString& schema = QStringLiteral("main"));
+// The name of the trigger of createTableSql that keeps a table's Yes/No columns at -1/0 on INSERT.
+QString yesNoInsertTrigger(const QString& table);
 // The SQL text that adds one column to an existing table.
 QString addColumnSql(const QString& table, const FieldDef& field, const QString& schema = QStringLiteral("main"));
 

@@ -3,9 +3,11 @@
 
 #include "platform/db/connection_p.h"
 #include "platform/db/jetdate.h"
+#include "platform/db/jetsql.h"
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace db {
 
@@ -93,7 +95,38 @@ RawValue rawValueOf(sqlite3_value* v)
 
 RawValue RawRows::value(int column) const { return rawValueOf(sqlite3_column_value(m_stmt, column)); }
 
-RawInsert::RawInsert(Database& database, const QString& table, const QStringList& columns)
+namespace {
+
+// What the Yes/No trigger leaves of a value in a Yes/No column: 0 for Null or zero (a text that
+// reads as a number is stored as that number), -1 for anything else.
+RawValue yesNoOf(const RawValue& value)
+{
+    bool zero = false;
+    switch (value.kind) {
+    case RawValue::Kind::Null:
+        zero = true;
+        break;
+    case RawValue::Kind::Integer:
+        zero = value.integer == 0;
+        break;
+    case RawValue::Kind::Real:
+        zero = value.real == 0;
+        break;
+    case RawValue::Kind::Text: {
+        bool number = false;
+        const double n = QByteArray(value.text, value.bytes).trimmed().toDouble(&number);
+        zero = number && n == 0;
+        break;
+    }
+    default:
+        break;
+    }
+    return RawValue::of(qint64(zero ? 0 : -1));
+}
+
+} // namespace
+
+RawInsert::RawInsert(Database& database, const QString& table, const QStringList& columns, YesNoUpkeep upkeep)
     : m_connection(database.m_connection)
     , m_columns(int(columns.size()))
 {
@@ -107,22 +140,31 @@ RawInsert::RawInsert(Database& database, const QString& table, const QStringList
     // The value of each column's default expression, as an INSERT that leaves the column out
     // stores it.
     m_defaults.resize(size_t(m_columns));
-    RawRows declared(
-        database, QStringLiteral("SELECT name, dflt_value FROM pragma_table_info(?, ?)"), { table, database.schema() });
+    if (upkeep == YesNoUpkeep::ByWriter)
+        m_yesNo.assign(size_t(m_columns), 0);
+    RawRows declared(database, QStringLiteral("SELECT name, dflt_value, type FROM pragma_table_info(?, ?)"),
+        { table, database.schema() });
     while (declared.next()) {
         const RawValue expression = declared.value(1);
         const QString name = declared.value(0).toVariant().toString();
         const auto found = std::find_if(columns.begin(), columns.end(),
             [&name](const QString& column) { return column.compare(name, Qt::CaseInsensitive) == 0; });
         const int column = found == columns.end() ? -1 : int(found - columns.begin());
+        if (column >= 0 && !m_yesNo.empty()) {
+            int size = 0;
+            m_yesNo[size_t(column)] = fieldTypeOf(declared.value(2).toVariant().toString(), &size) == FieldType::YesNo;
+        }
         if (column < 0 || expression.isNull())
             continue;
         RawRows evaluated(database, QStringLiteral("SELECT ") + expression.toVariant().toString());
         if (!evaluated.next())
             continue;
-        m_defaults[size_t(column)] = held(evaluated.value(0));
+        m_defaults[size_t(column)]
+            = held(m_yesNo.empty() || !m_yesNo[size_t(column)] ? evaluated.value(0) : yesNoOf(evaluated.value(0)));
     }
     m_defaultBytes = m_texts.size();
+    if (!m_yesNo.empty())
+        leaveOutYesNoTrigger(database.schema(), table);
     // A batch of rows within the engine's limit of values in one statement.
     m_batch = std::max(1, std::min(64, 30000 / std::max(1, m_columns)));
     m_full = statementFor(m_batch);
@@ -138,7 +180,58 @@ void RawInsert::startRows()
     m_rows = 0;
 }
 
-RawInsert::~RawInsert() = default;
+RawInsert::~RawInsert()
+{
+    try {
+        restoreYesNoTrigger();
+    } catch (const DbError&) {
+        // Only a rollback is left to the transaction, which restores the trigger itself.
+    }
+}
+
+void RawInsert::leaveOutYesNoTrigger(const QString& schema, const QString& table)
+{
+    sqlite3* handle = m_connection->handle();
+    if (m_connection->depth == 0 || sqlite3_get_autocommit(handle))
+        return; // outside a write transaction (a read burst ends at the first write) the trigger keeps its work
+    const QString quotedSchema = quoteText(schema, u'"');
+    const QByteArray find = (QStringLiteral("SELECT name, sql FROM ") + quotedSchema
+        + QStringLiteral(".sqlite_master WHERE type = 'trigger' AND name = ? COLLATE NOCASE"))
+                                .toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(handle, find.constData(), int(find.size()), &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        m_connection->fail(sqlite3_errcode(handle), QStringLiteral("reading the Yes/No trigger"));
+    }
+    const QByteArray wanted = yesNoInsertTrigger(table).toUtf8();
+    sqlite3_bind_text(stmt, 1, wanted.constData(), int(wanted.size()), SQLITE_STATIC);
+    QString name;
+    QString sql;
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+        name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sql = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+    }
+    sqlite3_finalize(stmt);
+    // The engine keeps a trigger's text without its schema: it is put back into the same one.
+    static const QString head = QStringLiteral("CREATE TRIGGER ");
+    if (name.isEmpty() || !sql.startsWith(head, Qt::CaseInsensitive))
+        return;
+    // The engine prepares again by itself any statement that the trigger's going and coming
+    // concerns: the connection's statements and column facts stay as they are.
+    m_connection->execRaw(
+        (QStringLiteral("DROP TRIGGER ") + quotedSchema + u'.' + quoteText(name, u'"')).toUtf8().constData());
+    m_yesNoTrigger = (head + quotedSchema + u'.' + sql.mid(head.size())).toUtf8();
+}
+
+void RawInsert::restoreYesNoTrigger()
+{
+    if (m_yesNoTrigger.isEmpty())
+        return;
+    const QByteArray create = std::exchange(m_yesNoTrigger, QByteArray());
+    // After a failed write the engine may have rolled the transaction back, trigger and all.
+    if (m_connection->depth > 0 && !sqlite3_get_autocommit(m_connection->handle()))
+        m_connection->execRaw(create.constData());
+}
 
 std::shared_ptr<Prepared> RawInsert::statementFor(int rows)
 {
@@ -168,7 +261,8 @@ RawInsert::Held RawInsert::held(const RawValue& value)
 
 void RawInsert::set(int column, const RawValue& value)
 {
-    m_values[size_t(m_rows) * size_t(m_columns) + size_t(column)] = held(value);
+    m_values[size_t(m_rows) * size_t(m_columns) + size_t(column)]
+        = held(m_yesNo.empty() || !m_yesNo[size_t(column)] ? value : yesNoOf(value));
 }
 
 void RawInsert::run()
@@ -182,6 +276,7 @@ void RawInsert::finish()
 {
     if (m_rows > 0)
         write(m_rows);
+    restoreYesNoTrigger();
 }
 
 void RawInsert::write(int rows)

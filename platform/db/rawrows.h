@@ -93,8 +93,17 @@ private:
 class RawInsert
 {
 public:
+    // Who keeps the table's Yes/No columns at -1 or 0. ByTrigger: the table's trigger, after every
+    // row. ByWriter: this object stores -1 or 0 itself (Null and 0 as 0, any other value as -1, as
+    // the trigger does) and the trigger is left out while the object lives, so that a row does not
+    // pay for the trigger's run; only inside a transaction (outside one the trigger keeps its
+    // work), and the table's rows are then written through this object alone until finish(),
+    // which puts the trigger back (the object's end does it too, and a rollback in any case).
+    enum class YesNoUpkeep { ByTrigger, ByWriter };
+
     // table: a table of database (its schema is added); columns: the columns rows may set.
-    RawInsert(Database& database, const QString& table, const QStringList& columns);
+    RawInsert(Database& database, const QString& table, const QStringList& columns,
+        YesNoUpkeep upkeep = YesNoUpkeep::ByTrigger);
     ~RawInsert();
     RawInsert(const RawInsert&) = delete;
     RawInsert& operator=(const RawInsert&) = delete;
@@ -105,7 +114,7 @@ public:
     // (Null for a column without one). Throws DbError when writing a full batch fails.
     void run();
     // Writes the rows still waiting (in batches of fewer rows: each size's statement is kept by
-    // the connection). Rows not finished are lost with the object.
+    // the connection), and puts the Yes/No trigger back. Rows not finished are lost with the object.
     void finish();
 
 private:
@@ -121,6 +130,8 @@ private:
     std::shared_ptr<Prepared> statementFor(int rows);
     void write(int rows);
     void startRows(); // every row of the batch holds the defaults again
+    void leaveOutYesNoTrigger(const QString& schema, const QString& table);
+    void restoreYesNoTrigger(); // throws DbError when it cannot
 
     std::shared_ptr<Connection> m_connection;
     QString m_head; // INSERT INTO ... VALUES
@@ -132,6 +143,8 @@ private:
     std::vector<Held> m_values; // m_batch rows of m_columns values
     std::string m_texts;
     int m_rows = 0; // rows waiting
+    std::vector<char> m_yesNo; // per column: a Yes/No column this object keeps at -1 or 0
+    QByteArray m_yesNoTrigger; // the statement that puts the trigger left out back, or empty
 };
 
 // Rows appended to a table by a fill of our own: by the table's append-only record set, or a batch

@@ -39,6 +39,8 @@ QString declaration(const FieldDef& f)
 
 } // namespace
 
+QString yesNoInsertTrigger(const QString& table) { return table + QStringLiteral("_yesno_insert"); }
+
 QString addColumnSql(const QString& table, const FieldDef& field, const QString& schema)
 {
     if (field.autoNumber || field.type == FieldType::YesNo)
@@ -79,7 +81,7 @@ QStringList createTableSql(const TableDef& def, const QString& schema)
         const QString body = QStringLiteral("BEGIN UPDATE %1 SET %2 WHERE rowid = NEW.rowid; END")
                                  .arg(ident(def.name), fixes.join(QStringLiteral(", ")));
         out << QStringLiteral("CREATE TRIGGER %1.%2 AFTER INSERT ON %3 WHEN %4 %5")
-                   .arg(ident(schema), ident(def.name + QStringLiteral("_yesno_insert")), ident(def.name), when, body);
+                   .arg(ident(schema), ident(yesNoInsertTrigger(def.name)), ident(def.name), when, body);
         QStringList quotedYesNo;
         for (const QString& f : yesNo)
             quotedYesNo << ident(f);

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -84,7 +85,7 @@ double toCents(double amount)
 // One key of a personal accountancy row: its member, movement date and running balance.
 struct LedgerKey
 {
-    size_t offset = 0; // of the row's values in the rows kept for sorting
+    const char* row = nullptr; // the row's values in the rows kept for sorting
     qint64 id = 0;
     bool noMember = true;
     qint64 member = 0;
@@ -94,26 +95,74 @@ struct LedgerKey
     double running = 0;
 };
 
-// A value appended to the rows kept for sorting: its kind, then its number or its length and bytes.
-void keepValue(std::string& kept, const RawValue& v)
+// The bytes a value takes in the rows kept for sorting: its kind, then its number or its length
+// and bytes.
+size_t keptSize(const RawValue& v)
 {
-    kept.push_back(char(v.kind));
     switch (v.kind) {
     case RawValue::Kind::Integer:
-        kept.append(reinterpret_cast<const char*>(&v.integer), sizeof v.integer);
+        return 1 + sizeof v.integer;
+    case RawValue::Kind::Real:
+        return 1 + sizeof v.real;
+    case RawValue::Kind::Text:
+    case RawValue::Kind::Blob:
+        return 1 + sizeof v.bytes + size_t(v.bytes);
+    default:
+        return 1;
+    }
+}
+
+// A value written at `at`, which moves on past it.
+void keepValue(char*& at, const RawValue& v)
+{
+    *at++ = char(v.kind);
+    switch (v.kind) {
+    case RawValue::Kind::Integer:
+        std::memcpy(at, &v.integer, sizeof v.integer);
+        at += sizeof v.integer;
         break;
     case RawValue::Kind::Real:
-        kept.append(reinterpret_cast<const char*>(&v.real), sizeof v.real);
+        std::memcpy(at, &v.real, sizeof v.real);
+        at += sizeof v.real;
         break;
     case RawValue::Kind::Text:
     case RawValue::Kind::Blob:
-        kept.append(reinterpret_cast<const char*>(&v.bytes), sizeof v.bytes);
-        kept.append(v.text, size_t(v.bytes));
+        std::memcpy(at, &v.bytes, sizeof v.bytes);
+        at += sizeof v.bytes;
+        if (v.bytes > 0)
+            std::memcpy(at, v.text, size_t(v.bytes));
+        at += v.bytes;
         break;
     default:
         break;
     }
 }
+
+// The rows kept for sorting, in blocks that never move: a row stays where it was written, and
+// the rows kept so far are never copied as more arrive.
+class KeptRows
+{
+public:
+    // Room for a row of `bytes` bytes, valid as long as the object.
+    char* room(size_t bytes)
+    {
+        if (size_t(m_end - m_at) < bytes) {
+            const size_t size = std::max(kBlock, bytes);
+            m_blocks.emplace_back(new char[size]); // left unset: every byte is written before it is read
+            m_at = m_blocks.back().get();
+            m_end = m_at + size;
+        }
+        char* out = m_at;
+        m_at += bytes;
+        return out;
+    }
+
+private:
+    static constexpr size_t kBlock = size_t(4) << 20;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char* m_at = nullptr;
+    char* m_end = nullptr;
+};
 
 // The value kept at `at`, which moves on past it.
 RawValue keptValueAt(const char*& at)
@@ -337,7 +386,9 @@ bool clsReportGenerator::FillLedgerByRows(
         QHash<qint64, KeptText> proofs;
         static const QByteArray emptyMark = kEmptyMark.toUtf8();
 
-        db::RawInsert insert(*gdbReports, table, out.columns());
+        // The rows store only -1 or 0 in Yes/No columns (their stored form): the table's trigger
+        // that mends other values is left out while they are written.
+        db::RawInsert insert(*gdbReports, table, out.columns(), db::RawInsert::YesNoUpkeep::ByWriter);
         // Window events at the first row and then every 50 ms; true when the user has cancelled.
         QElapsedTimer shown;
         bool started = false;
@@ -500,23 +551,24 @@ bool clsReportGenerator::FillLedgerByRows(
             // The rows are read once, in the table's order, and kept; the personal accountancy
             // writes them by member, movement date and key, with each member's running balance
             // of debts and payments.
-            std::string kept;
+            KeptRows kept;
             std::vector<LedgerKey> keys;
-            // Room for about as many rows as the progress counts, so that the rows are not moved as
-            // they grow.
-            const size_t expected = size_t(std::max(0, progress.maximum()));
-            keys.reserve(expected);
-            kept.reserve(expected * 32 * size_t(columnCount) / 4);
+            // Room for about as many keys as the progress counts.
+            keys.reserve(size_t(std::max(0, progress.maximum())));
             for (; rows.next(); ++row) {
                 if (cancelled(row))
                     return true;
-                LedgerKey key;
-                key.offset = kept.size();
+                size_t bytes = 0;
                 for (int c = 0; c < columnCount; ++c) {
                     const RawValue v = rows.value(c);
                     cur[size_t(c)] = v;
-                    keepValue(kept, v);
+                    bytes += keptSize(v);
                 }
+                LedgerKey key;
+                char* at = kept.room(bytes);
+                key.row = at;
+                for (int c = 0; c < columnCount; ++c)
+                    keepValue(at, cur[size_t(c)]);
                 const RawValue id = cur[size_t(sourceId)];
                 const RawValue member = cur[size_t(sourceMember)];
                 const RawValue date = cur[size_t(columnCount - 1)];
@@ -558,7 +610,7 @@ bool clsReportGenerator::FillLedgerByRows(
             for (size_t i = 0; i < keys.size(); ++i) {
                 if (cancelled(i))
                     return true;
-                const char* at = kept.data() + keys[i].offset;
+                const char* at = keys[i].row;
                 for (int c = 0; c < columnCount; ++c)
                     cur[size_t(c)] = keptValueAt(at);
                 writeRow(&keys[i]);

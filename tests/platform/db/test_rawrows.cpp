@@ -181,3 +181,96 @@ TEST(FieldTypes, DeclarationsReadAsTheirTypeAndSize)
         EXPECT_EQ(size, c.size);
     }
 }
+
+// The Yes/No columns of a table made by createTable, written in batches that keep them at -1 or 0
+// themselves: the trigger that does it for every other writer is left out only while the batches
+// are written inside a transaction, and is back afterwards, however the writing ends.
+class YesNoUpkeepTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        m_db->createTable({ QStringLiteral("Marks"),
+            { { QStringLiteral("Name"), FieldType::Text, 20 }, { QStringLiteral("Flag"), FieldType::YesNo },
+                { QStringLiteral("Other"), FieldType::YesNo } },
+            {} });
+    }
+
+    bool triggerThere()
+    {
+        return m_db->lookup(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name = ?"),
+                       { yesNoInsertTrigger(QStringLiteral("Marks")) })
+                   ->toInt()
+            == 1;
+    }
+
+    // Writes a row for every value into Flag (Other left unset) by a RawInsert of the upkeep.
+    QStringList written(RawInsert::YesNoUpkeep upkeep)
+    {
+        m_db->Execute(QStringLiteral("DELETE FROM Marks"));
+        const QByteArray texts[] = { "0", " 0 ", "0.0", "-0", "abc", "", "2", "0x0" };
+        std::vector<RawValue> values = { RawValue::null(), RawValue::of(qint64(0)), RawValue::of(qint64(-1)),
+            RawValue::of(qint64(5)), RawValue::of(0.0), RawValue::of(0.5), RawValue::of(-1.0) };
+        for (const QByteArray& text : texts)
+            values.push_back(RawValue::ofText(text));
+        WriteTransaction txn(*m_db);
+        RawInsert insert(*m_db, QStringLiteral("Marks"), { QStringLiteral("Name"), QStringLiteral("Flag") }, upkeep);
+        EXPECT_EQ(triggerThere(), upkeep == RawInsert::YesNoUpkeep::ByTrigger);
+        for (size_t i = 0; i < values.size(); ++i) {
+            const QByteArray name = QByteArray::number(qulonglong(i));
+            insert.set(0, RawValue::ofText(name));
+            insert.set(1, values[i]);
+            insert.run();
+        }
+        insert.finish();
+        EXPECT_TRUE(triggerThere());
+        txn.commit();
+        return storedRows(*m_db, QStringLiteral("Marks"));
+    }
+};
+
+TEST_F(YesNoUpkeepTest, TheWriterStoresWhatTheTriggerStores)
+{
+    const QStringList byTrigger = written(RawInsert::YesNoUpkeep::ByTrigger);
+    ASSERT_EQ(byTrigger.size(), 15);
+    EXPECT_EQ(byTrigger.value(0), QStringLiteral("'0'|0|0"));
+    EXPECT_EQ(byTrigger.value(5), QStringLiteral("'5'|-1|0"));
+    EXPECT_EQ(written(RawInsert::YesNoUpkeep::ByWriter), byTrigger);
+}
+
+TEST_F(YesNoUpkeepTest, TheTriggerIsBackForEveryOtherWriter)
+{
+    {
+        // Outside a write transaction the trigger stays, in a read burst too (the first write ends it).
+        ReadTransaction burst(*m_db);
+        RawInsert insert(*m_db, QStringLiteral("Marks"), { QStringLiteral("Flag") }, RawInsert::YesNoUpkeep::ByWriter);
+        EXPECT_TRUE(triggerThere());
+        insert.set(0, RawValue::of(qint64(3)));
+        insert.run();
+        insert.finish();
+    }
+    {
+        // A writer that ends without finishing (an error on the way) puts it back as well.
+        WriteTransaction txn(*m_db);
+        RawInsert insert(*m_db, QStringLiteral("Marks"), { QStringLiteral("Flag") }, RawInsert::YesNoUpkeep::ByWriter);
+        insert.set(0, RawValue::of(qint64(4)));
+        insert.run();
+        EXPECT_FALSE(triggerThere());
+    }
+    EXPECT_TRUE(triggerThere());
+    {
+        // A rollback after the writer finished leaves it too.
+        WriteTransaction txn(*m_db);
+        RawInsert insert(*m_db, QStringLiteral("Marks"), { QStringLiteral("Flag") }, RawInsert::YesNoUpkeep::ByWriter);
+        insert.finish();
+    }
+    EXPECT_TRUE(triggerThere());
+    m_db->Execute(QStringLiteral("INSERT INTO Marks (Name, Flag, Other) VALUES ('statement', NULL, 7)"));
+    Recordset rs = m_db->OpenRecordset(QStringLiteral("Marks"));
+    rs.AddNew();
+    rs.setValue(QStringLiteral("Name"), QStringLiteral("record set"));
+    rs.Update();
+    EXPECT_EQ(storedRows(*m_db, QStringLiteral("Marks")),
+        QStringList({ "NULL|-1|0", "'statement'|0|-1", "'record set'|0|0" }));
+}
