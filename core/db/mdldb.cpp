@@ -329,9 +329,10 @@ QString GetGullNameForAddress(const db::Recordset& row, bool withFamily)
 
 QString GetMemberAddress(int memberID)
 {
-    // One text for every member: the prepared statement is reused.
-    db::Recordset rs
-        = mainDatabase().OpenSnapshot(QStringLiteral("Select * From Members Where MemberID=?"), { memberID });
+    // One text for every member: the prepared statement is reused, and reads only what the text shows.
+    db::Recordset rs = mainDatabase().OpenSnapshot(
+        QStringLiteral("Select Family, FirstName, MidName, Address, City, Country, Zip From Members Where MemberID=?"),
+        { memberID });
     if (rs.Eof())
         return QString();
     QString text = mdlParashot::GetResString(3210);

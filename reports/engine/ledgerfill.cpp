@@ -607,9 +607,17 @@ bool clsReportGenerator::FillLedgerByRows(
                 running += key.delta;
                 key.running = running;
             }
+            // The rows are visited out of the order they were kept in: the memory of a row a few
+            // places ahead is asked for early, so that it is at hand when its turn comes.
+            constexpr size_t kAhead = 8;
             for (size_t i = 0; i < keys.size(); ++i) {
                 if (cancelled(i))
                     return true;
+                if (i + kAhead < keys.size()) {
+                    const char* ahead = keys[i + kAhead].row;
+                    for (int line = 0; line < 4; ++line)
+                        __builtin_prefetch(ahead + 64 * line);
+                }
                 const char* at = keys[i].row;
                 for (int c = 0; c < columnCount; ++c)
                     cur[size_t(c)] = keptValueAt(at);
