@@ -283,9 +283,12 @@ bool clsReportGenerator::ComposePersonalEventsRS(clsReportParams& request, const
 {
     const QString table = request.reportTableConf().sReportTable;
     db::Recordset target = openForAppend(table);
-    // The source rows with the columns the events read, and the day numbers of the two dates.
-    db::Recordset source = gdbMain->OpenSnapshot(QStringLiteral("Select S.*, ") + serialOf("S.BirthdayDate")
-        + QStringLiteral(" AS tmp_BirthdaySerial, ") + serialOf("S.MarriageDate")
+    // The source rows with the columns the events read (a member has many more), and the day
+    // numbers of the two dates; read once, in order.
+    db::Recordset source = gdbMain->OpenForwardOnly(
+        QStringLiteral("Select S.MemberID, S.Family, S.FirstName, S.MidName, S.ShevetID, S.NickName, S.FemilyHead, "
+                       "S.marrid, S.SpouseID, S.BirthdayDate, S.MarriageDate, ")
+        + serialOf("S.BirthdayDate") + QStringLiteral(" AS tmp_BirthdaySerial, ") + serialOf("S.MarriageDate")
         + QStringLiteral(" AS tmp_MarriageSerial from (") + sourceSql + QStringLiteral(") AS S"));
     if (source.Bof() && source.Eof())
         return false;
@@ -316,10 +319,9 @@ bool clsReportGenerator::ComposePersonalEventsRS(clsReportParams& request, const
         int spouseID = -1;
     };
     std::vector<Person> people;
-    people.reserve(size_t(source.RecordCount()));
     QHash<int, QString> firstNames;
     const QString nameTemplate = GetResString(2121);
-    for (source.MoveFirst(); !source.Eof(); source.MoveNext()) {
+    for (; !source.Eof(); source.MoveNext()) {
         Person p;
         p.memberID = mdlDB::lngClearNull(source.value(cMember), -1);
         p.family = mdlDB::strClearNull(source.value(cFamily));
@@ -342,7 +344,9 @@ bool clsReportGenerator::ComposePersonalEventsRS(clsReportParams& request, const
     }
     QHash<int, std::vector<Memorial>> memorials;
     {
-        db::Recordset rows = gdbMain->OpenSnapshot(QStringLiteral("Select Members.lng2 As AdarCustom, Yortzite.*, ")
+        db::Recordset rows = gdbMain->OpenForwardOnly(
+            QStringLiteral("Select Members.lng2 As AdarCustom, Yortzite.MemberID, Yortzite.RelationID, Yortzite.YDate, "
+                           "Yortzite.Comment, Yortzite.YortziteID, ")
             + serialOf("Yortzite.YDate")
             + QStringLiteral(" AS tmp_YSerial from Yortzite, Members where Yortzite.MemberId=Members.MemberId"));
         const auto at = [&rows](const char* name) { return rows.fieldIndex(QString::fromLatin1(name)); };
