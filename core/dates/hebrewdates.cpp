@@ -31,16 +31,32 @@ QDate anniversaryDay(const QDate& eventDay, bool evening, int yearsToAdd, int ad
     if (evening)
         event.IncreaseDay(1);
 
-    target.setCivilDate(today.isValid() ? today : QDate::currentDate());
-    if (yearsToAdd > 0)
-        target.IncreaseYear(yearsToAdd);
+    // The Hebrew year the anniversary falls in depends only on the day it is placed from: a report
+    // placing thousands of anniversaries from one day works it out once.
+    struct TargetYear
+    {
+        QDate today;
+        int yearsToAdd = 0;
+        bool inIsrael = false;
+        int year = 0;
+        bool leap = false;
+    };
+    static TargetYear known;
+    const QDate from = today.isValid() ? today : QDate::currentDate();
+    if (!known.today.isValid() || known.today != from || known.yearsToAdd != yearsToAdd
+        || known.inIsrael != g_bInIsrael) {
+        target.setCivilDate(from);
+        if (yearsToAdd > 0)
+            target.IncreaseYear(yearsToAdd);
+        known = { from, yearsToAdd, g_bInIsrael, target.HebrewYear(), target.HebLeapYear() };
+    }
 
     const int eventMonth = event.HebrewMonth();
-    if (withCustom && (eventMonth == 13 || eventMonth == 12) && target.HebLeapYear() && !event.HebLeapYear()
+    if (withCustom && (eventMonth == 13 || eventMonth == 12) && known.leap && !event.HebLeapYear()
         && (adarCustom == AdarSecond || adarCustom == AdarFirst)) {
-        target.SetHebrewDate(event.HebrewDay(), adarCustom == AdarSecond ? 13 : 12, target.HebrewYear());
+        target.SetHebrewDate(event.HebrewDay(), adarCustom == AdarSecond ? 13 : 12, known.year);
     } else {
-        target.SetHebrewDate(event.HebrewDay(), eventMonth, target.HebrewYear());
+        target.SetHebrewDate(event.HebrewDay(), eventMonth, known.year);
         int day = target.HebrewDay();
         int month = target.HebrewMonth();
         AdjustHebrewAnniversaryDay(day, month, target.YearIndex());
