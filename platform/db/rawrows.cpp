@@ -327,7 +327,8 @@ void RawInsert::write(int rows)
         throw *error;
 }
 
-AppendedRows::AppendedRows(Database& database, Recordset& target, const std::vector<int>& columns, bool batches)
+AppendedRows::AppendedRows(
+    Database& database, Recordset& target, const std::vector<int>& columns, bool batches, RawInsert::YesNoUpkeep upkeep)
     : m_target(target)
 {
     if (!batches)
@@ -338,7 +339,7 @@ AppendedRows::AppendedRows(Database& database, Recordset& target, const std::vec
         m_position[size_t(column)] = int(names.size());
         names << target.fieldInfo(column).name;
     }
-    m_insert = std::make_unique<RawInsert>(database, target.tableName(), names);
+    m_insert = std::make_unique<RawInsert>(database, target.tableName(), names, upkeep);
 }
 
 AppendedRows::~AppendedRows() = default;

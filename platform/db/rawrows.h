@@ -159,8 +159,10 @@ public:
     {
     };
     // target: an append-only record set of a table of database (Database::OpenAppendOnly);
-    // columns: the record set's indexes of the columns rows may set.
-    AppendedRows(Database& database, Recordset& target, const std::vector<int>& columns, bool batches);
+    // columns: the record set's indexes of the columns rows may set; upkeep: of the Yes/No columns
+    // by the batches (see RawInsert), until finish().
+    AppendedRows(Database& database, Recordset& target, const std::vector<int>& columns, bool batches,
+        RawInsert::YesNoUpkeep upkeep = RawInsert::YesNoUpkeep::ByTrigger);
     ~AppendedRows();
     AppendedRows(const AppendedRows&) = delete;
     AppendedRows& operator=(const AppendedRows&) = delete;

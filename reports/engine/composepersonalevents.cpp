@@ -93,8 +93,10 @@ public:
                 throw ReportError(
                     QStringLiteral("Item not found in this collection: ") + QString::fromLatin1(kColumns[i]));
         }
-        m_rows = std::make_unique<AppendedRows>(
-            target, std::vector<int>(std::begin(m_columns), std::end(m_columns)), batches);
+        // The batches store the family head's Yes/No as -1 or 0 themselves: the table's trigger
+        // would check every row.
+        m_rows = std::make_unique<AppendedRows>(target, std::vector<int>(std::begin(m_columns), std::end(m_columns)),
+            batches, db::RawInsert::YesNoUpkeep::ByWriter);
     }
 
     // Writes the rows still waiting in a batch.

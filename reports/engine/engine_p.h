@@ -74,8 +74,9 @@ class AppendedRows : public db::AppendedRows
 {
 public:
     // columns: the record set's indexes of the columns rows may set.
-    AppendedRows(db::Recordset& target, const std::vector<int>& columns, bool batches)
-        : db::AppendedRows(*gdbReports, target, columns, batches)
+    AppendedRows(db::Recordset& target, const std::vector<int>& columns, bool batches,
+        db::RawInsert::YesNoUpkeep upkeep = db::RawInsert::YesNoUpkeep::ByTrigger)
+        : db::AppendedRows(*gdbReports, target, columns, batches, upkeep)
     {
     }
     // db::AppendedRows::writeAll on the program's connection; composer names it in the log when

@@ -229,6 +229,18 @@ TEST_F(Composers, PersonalEventsOnTheirHebrewDates)
     EXPECT_EQ(count("PersonalEventsReport", QStringLiteral("MemberID = %1").arg(m_inactive)), 0);
     EXPECT_EQ(count("PersonalEventsReport", QStringLiteral("MemberID = %1 And EventType = 0").arg(m_levi)), 0)
         << "widowed: no wedding anniversary";
+    // The rows store the family head's Yes/No as -1 or 0 themselves, and the table's trigger that
+    // keeps it so for every other writer is back after the fill.
+    EXPECT_EQ(count("PersonalEventsReport", QStringLiteral("FemilyHead = -1 And MemberID = %1").arg(m_cohen)),
+        count("PersonalEventsReport", QStringLiteral("MemberID = %1").arg(m_cohen)));
+    EXPECT_GT(count("PersonalEventsReport", QStringLiteral("FemilyHead = 0")), 0);
+    EXPECT_EQ(count("PersonalEventsReport", QStringLiteral("FemilyHead Not In (0, -1) Or FemilyHead Is Null")), 0);
+    EXPECT_EQ(gdbReports
+                  ->lookup(QStringLiteral("Select Count(*) from [%1].sqlite_master where type = 'trigger' and name = ?")
+                               .arg(gdbReports->schema()),
+                      { db::yesNoInsertTrigger(QStringLiteral("PersonalEventsReport")) })
+                  ->toInt(),
+        1);
 }
 
 TEST_F(Composers, PersonalEventsReadEveryFormOfAStoredDate)
