@@ -5,11 +5,10 @@
 // beside the same cells written by libxlsxwriter straight from a plain SQLite query. Each figure is
 // the median of several runs; the program prints both sides and their ratio.
 //
-//   bench_engine [--members=N] [runs] [report type ...] [sheet] [rows] [statement]
+//   bench_engine [--members=N] [runs] [report type ...] [sheet] [rows]
 //
 // "--members=N" makes a smaller (or larger) synagogue of the same shape, for profiling.
 // "rows" fills every table with the row copier alone (the figures before the fills by one statement).
-// "statement" fills the ledger's tables by the one statement instead of the ledger loop.
 
 #include "bench/common/setup.h"
 #include "bench/common/synagogue.h"
@@ -205,14 +204,11 @@ int main(int argc, char** argv)
     std::vector<int> only;
     bool sheet = false;
     bool rowByRow = false;
-    bool statement = false;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "sheet") == 0)
             sheet = true;
         else if (std::strcmp(argv[i], "rows") == 0)
             rowByRow = true;
-        else if (std::strcmp(argv[i], "statement") == 0)
-            statement = true;
         else
             only.push_back(atoi(argv[i]));
     }
@@ -316,7 +312,6 @@ int main(int argc, char** argv)
         for (int r = 0; r < runs; ++r) {
             clsReportGenerator generator; // a fresh generator fills again
             generator.setCopyRowByRow(rowByRow);
-            generator.setLedgerByStatement(statement);
             bool ok = false;
             ours.push_back(seconds([&] { ok = generator.bPrepareGenRep(request, nullptr, true); }));
             if (!ok && c.type != 2) {

@@ -208,10 +208,10 @@ void clsReportGenerator::GenerateGenRepRecSet(clsReportParams& request, bool clo
                 // One statement copies the rows; the row copier does it for a value that needs it,
                 // and while the log is kept (it writes one line per row).
                 const bool bySql = !m_copyRowByRow && g_sLogFile.isEmpty() && CanFillBySql(request.CurrentReportType());
-                // The ledger's tables by the ledger loop first, which leaves to the statement a
-                // value it does not take.
+                // The ledger's tables by the ledger loop, which leaves to the row copier a value it
+                // does not take.
                 m_lastFillWay = FillWay::Loop;
-                const bool byLoop = bySql && !m_ledgerByStatement && FillLedgerByRows(request, table, sourceSql);
+                const bool byLoop = bySql && FillLedgerByRows(request, table, sourceSql);
                 if (!byLoop)
                     m_lastFillWay = FillWay::Statement;
                 if (!bySql || !(byLoop || FillBySql(request, table, sourceSql))) {

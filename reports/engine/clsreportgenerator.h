@@ -83,9 +83,6 @@ public:
     // Fills the working tables row by row even where one statement (or, for personal events, a
     // batch of rows) does the same work: for tests that compare the two ways.
     void setCopyRowByRow(bool on) { m_copyRowByRow = on; }
-    // Fills the ledger's working tables by the one statement even where the ledger loop does the
-    // same work: for tests that compare the two ways.
-    void setLedgerByStatement(bool on) { m_ledgerByStatement = on; }
     // How the last fill of a working table wrote its rows.
     enum class FillWay { None, Composer, RowCopier, Statement, Loop };
     FillWay lastFillWay() const { return m_lastFillWay; }
@@ -104,15 +101,15 @@ private:
     // Row copier and composers: each returns false when it has no record set to give (nothing
     // written, or cancelled); each throws on failure.
     void TransformSourceRSToTargetRS(db::Recordset& source, db::Recordset& target, const clsReportParams& request);
-    // The row copier's work as one INSERT ... SELECT into the working table, for the types whose
-    // rules it knows (CanFillBySql). False, with nothing written, when a value needs the row
-    // copier (which then converts it or reports the row and column that fail); true when done or
-    // cancelled.
+    // The row copier's work as one INSERT ... SELECT into the working table, or for the ledger's
+    // tables by the ledger loop, for the types whose rules they know (CanFillBySql). False, with
+    // nothing written, when a value needs the row copier (which then converts it or reports the row
+    // and column that fail); true when done or cancelled.
     static bool CanFillBySql(int type);
     bool FillBySql(const clsReportParams& request, const QString& table, const QString& sourceSql);
     // The same rows of the accountancy movements and the personal accountancy written by a loop
     // that works out each row's columns itself; false, with nothing written, when a value needs
-    // the statement; true when done or cancelled.
+    // the row copier; true when done or cancelled.
     bool FillLedgerByRows(const clsReportParams& request, const QString& table, const QString& sourceSql);
     bool opComposeAccSummaryRS(clsReportParams& request, const QString& sourceSql);
     double GetAccSummaryBalanceInPeriodBefore(const clsReportParams& request);
@@ -128,7 +125,6 @@ private:
     std::function<QDate()> m_today;
     QSet<QString> m_filledTables;
     bool m_copyRowByRow = false;
-    bool m_ledgerByStatement = false;
     FillWay m_lastFillWay = FillWay::None;
     bool m_foundNoRows = false;
     ReportProgress* m_progress = nullptr; // the progress of the run in progress

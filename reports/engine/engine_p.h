@@ -37,8 +37,8 @@ inline const QString kPersonalColumns = QStringLiteral("AccountancyID,MemberID,M
 inline const QString kPersonalPaidCondition = QStringLiteral(" IsDeleted=0 And Not TransactionID In (5, 7, 8)");
 inline const QString kPersonalDebtCondition = QStringLiteral(" IsDeleted=0 And TransactionID = 5 ");
 
-// The personal accountancy's source rows for the fills that take them as one query: the rows of
-// the union of payments and debts, each with its movement date (tmp_MovementDate).
+// The personal accountancy's source rows for the ledger loop, as one query: the rows of the union
+// of payments and debts, each with its movement date (tmp_MovementDate).
 QString personalAccountancySource(const clsReportParams& request);
 
 // The kinds of column between which the row copier's conversion and the store forms agree

@@ -5,8 +5,8 @@
 // then read once, in that order.
 //
 // The loop takes the values the rules handle plainly (Null, numbers in range, texts that fit,
-// dates as numbers); any other value hands the whole fill to the statement fill, which hands it
-// on to the row copier where it must, so the rows are the same whichever way they were written.
+// dates as numbers); any other value hands the whole fill to the row copier, so the rows are the
+// same whichever way they were written.
 #include "core/helpers.h"
 #include "core/log.h"
 #include "core/vbconv.h"
@@ -33,7 +33,7 @@ using db::RawValue;
 
 namespace {
 
-// A value the loop leaves to the statement fill.
+// A value the loop leaves to the row copier.
 struct NotPlain
 {
 };
@@ -223,6 +223,21 @@ bool isIn(qint64 t, std::initializer_list<qint64> values)
 
 } // namespace
 
+QString reportengine::personalAccountancySource(const clsReportParams& request)
+{
+    const reportTableConf conf = request.reportTableConf();
+    QString paid = kPersonalPaidCondition;
+    if (conf.bFilterInSourceSql) {
+        const QString filter = mdlDB::ComposeSqlWhereClauseFromDictionary(&request.Filter(), nullptr, QString());
+        if (!filter.trimmed().isEmpty())
+            paid += QStringLiteral(" And  (") + filter + u')';
+    }
+    return QStringLiteral("Select ") + kPersonalColumns
+        + QStringLiteral(", CASE WHEN TransactionID = 5 THEN TransactionDate ELSE PayDate END AS tmp_MovementDate")
+        + QStringLiteral(" From ") + conf.sSourceTable + QStringLiteral(" WHERE (") + paid + QStringLiteral(") Or (")
+        + kPersonalDebtCondition + u')';
+}
+
 bool clsReportGenerator::FillLedgerByRows(
     const clsReportParams& request, const QString& table, const QString& sourceSql)
 {
@@ -247,7 +262,7 @@ bool clsReportGenerator::FillLedgerByRows(
     if (progress.step())
         return true; // the pipeline rolls the fill back
     try {
-        db::Transaction attempt(database); // a savepoint: a value for the statement leaves nothing written
+        db::Transaction attempt(database); // a savepoint: a value for the row copier leaves nothing written
 
         // The source columns the rules read: those the working table shares, the translated ones
         // and the ones the computed columns take.
@@ -630,8 +645,7 @@ bool clsReportGenerator::FillLedgerByRows(
     } catch (const NotPlain&) {
         return false;
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(
-            QStringLiteral("clsReportGenerator::FillLedgerByRows> by the statement: ") + errorDescription(e));
+        mdlPublic::WriteLog(QStringLiteral("clsReportGenerator::FillLedgerByRows> row by row: ") + errorDescription(e));
         return false;
     }
     progress.setValue(std::max(progress.value(), progress.maximum() - 2));

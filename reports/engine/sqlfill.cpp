@@ -1,17 +1,14 @@
 // The row copier's work as one statement: its rules (empty marks, translated twins; for the
-// members reports balances, spouse contacts and nicknames; for the accountancy types member names,
-// padded numbers, signed amounts, movement dates, and for the personal accountancy addresses,
-// running balances and member balances) written as SQL over the source rows, with the program's
-// translations and conversions as functions of the connection. The ledger of a large synagogue is
-// copied inside the engine instead of value by value.
+// members reports balances, spouse contacts and nicknames) written as SQL over the source rows,
+// with the program's translations and conversions as functions of the connection. The ledger's
+// tables have a loop of their own (ledgerfill.cpp), which hands a value it does not take to the
+// row copier.
 //
 // The statement has two levels: the inner one reads each source row once and computes every value
-// that the rules use (the stored form of each copied column, the translations, the transaction
-// type and amount, the running balance); the outer one combines them into the working table's
-// columns. For the accountancy types, whose outer level names an inner value in several places,
-// the inner level carries an OFFSET so that SQLite keeps it apart and does not copy its expressions
-// into each of them; the other types name each inner value once, and SQLite merges the two levels
-// into one, which spares it the copy of every value from one level to the other.
+// that the rules use (the stored form of each copied column, the translations); the outer one
+// combines them into the working table's columns. Each inner value is named once, and SQLite
+// merges the two levels into one, which spares it the copy of every value from one level to the
+// other.
 #include "config/clsappconf.h"
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -195,21 +192,8 @@ void reportengine::advanceFillProgress(ReportProgress& progress)
     progress.processEvents();
 }
 
-QString reportengine::personalAccountancySource(const clsReportParams& request)
-{
-    const reportTableConf conf = request.reportTableConf();
-    QString paid = kPersonalPaidCondition;
-    if (conf.bFilterInSourceSql) {
-        const QString filter = mdlDB::ComposeSqlWhereClauseFromDictionary(&request.Filter(), nullptr, QString());
-        if (!filter.trimmed().isEmpty())
-            paid += QStringLiteral(" And  (") + filter + u')';
-    }
-    return QStringLiteral("Select ") + kPersonalColumns
-        + QStringLiteral(", CASE WHEN TransactionID = 5 THEN TransactionDate ELSE PayDate END AS tmp_MovementDate")
-        + QStringLiteral(" From ") + conf.sSourceTable + QStringLiteral(" WHERE (") + paid + QStringLiteral(") Or (")
-        + kPersonalDebtCondition + u')';
-}
-
+// The ledger's tables are filled by the ledger loop, which FillBySql leaves to the row copier when
+// the loop hands a value over.
 bool clsReportGenerator::CanFillBySql(int type)
 {
     switch (type) {
@@ -229,16 +213,12 @@ bool clsReportGenerator::CanFillBySql(int type)
 bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString& table, const QString& sourceSql)
 {
     const int type = request.CurrentReportType();
-    const bool accounting = type == rtAccountancy || type == rtPersonalAccountancy;
-    const bool personal = type == rtPersonalAccountancy;
+    if (type == rtAccountancy || type == rtPersonalAccountancy)
+        return false; // the ledger loop's, or the row copier's for a value the loop does not take
     const bool membersReport = type == rtMembers || type == rtMemberCards || type == rtStickers;
-    const reportTableConf conf = request.reportTableConf();
 
-    // The source rows: those of the row copier's source query, in its order. The personal
-    // accountancy's union of payments and debts is one query here; its order by member and date
-    // goes on, as the union's does, by AccountancyID.
-    const QString source = personal ? personalAccountancySource(request) : sourceSql;
-    QString order;
+    // The source rows: those of the row copier's source query, in its order.
+    const QString& source = sourceSql;
 
     const db::Recordset sourceShape
         = gdbMain->OpenSnapshot(QStringLiteral("Select * from (") + source + QStringLiteral(") where 1=2"));
@@ -249,22 +229,6 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
     };
     const auto sourceHas = [&](const char* name) { return sourceShape.fieldIndex(QString::fromLatin1(name)) >= 0; };
     // A column the rules name and the tables lack is the row copier's to report.
-    if (accounting) {
-        for (const char* name : { "ManualReceiptID", "CheckNumber", "DebtsAmount", "SignedAmount", "MovementDate",
-                 "Amount", "MemberName", "MemberID" }) {
-            if (!targetField(name))
-                return false;
-        }
-        if (personal
-            && (!targetField("MemberSubTitle") || !targetField("RowBalance") || !targetField("HowDonatPaid")
-                || !targetField("Proof")))
-            return false;
-        for (const char* name :
-            { "AccountancyID", "MemberID", "TransactionID", "Amount", "TransactionDate", "PayDate" }) {
-            if (!sourceHas(name))
-                return false;
-        }
-    }
     if (membersReport) {
         if (!targetField("Balance") || !targetField("SpouseMobile") || !targetField("SpouseEmail")
             || !sourceHas("MemberID"))
@@ -340,22 +304,6 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
     }
 
     QString from = QStringLiteral(" FROM (") + source + QStringLiteral(") AS S0");
-    if (personal) {
-        // The order and the running balances are worked out over narrow rows (the key, the
-        // member, the date and the amount), which the window sorts; each wide row is then read by
-        // its key in that order.
-        const QString delta = QStringLiteral(
-            "CASE WHEN coalesce(jet_long(S1.TransactionID), -1) IN (3, 4) THEN coalesce(jet_double(S1.Amount), 0.0) "
-            "WHEN coalesce(jet_long(S1.TransactionID), -1) = 5 THEN -coalesce(jet_double(S1.Amount), 0.0) ELSE 0.0 "
-            "END");
-        const QString keys = QStringLiteral("SELECT S1.AccountancyID AS k_id, sum(") + delta
-            + QStringLiteral(") OVER (PARTITION BY S1.MemberID ORDER BY S1.tmp_MovementDate, S1.AccountancyID ROWS "
-                             "UNBOUNDED PRECEDING) AS k_running FROM (")
-            + source
-            + QStringLiteral(") AS S1 ORDER BY S1.MemberID, S1.tmp_MovementDate, S1.AccountancyID LIMIT -1 OFFSET 0");
-        from = QStringLiteral(" FROM (") + keys + QStringLiteral(") AS K CROSS JOIN (") + source
-            + QStringLiteral(") AS S0 ON S0.AccountancyID = K.k_id");
-    }
     if (membersReport) {
         functions.add(
             QStringLiteral("rpt_balance"), 1, [balances = mdlDB::GetMemberBalances()](const QVariantList& args) {
@@ -396,108 +344,10 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
         }
     }
 
-    if (accounting) {
-        inner.set(QStringLiteral("r_t"), QStringLiteral("coalesce(jet_long(S0.TransactionID), -1)"));
-        inner.set(QStringLiteral("r_a"), QStringLiteral("coalesce(jet_double(S0.Amount), 0.0)"));
-        const QString t = value(QStringLiteral("r_t"));
-        const QString a = value(QStringLiteral("r_a"));
-        const auto storedOf = [&](const char* column) {
-            const QString name = QStringLiteral("c_") + QString::fromLatin1(column);
-            if (!inner.names.contains(name))
-                inner.set(name, storedDate(QStringLiteral("S0.") + QString::fromLatin1(column)));
-            return value(name);
-        };
-
-        // Numbers padded with zeros to the column's size: plain digits in SQL, any other number
-        // (a sign, a fraction, "&H1F") by the program's own padding.
-        for (const char* padded : { "ManualReceiptID", "CheckNumber" }) {
-            const db::FieldInfo* field = targetField(padded);
-            const int size = field->size;
-            const QString function = QStringLiteral("rpt_pad_") + QString::fromLatin1(padded);
-            functions.add(
-                function, 1,
-                [size](const QVariantList& args) {
-                    return fitting(
-                        mdlPublic::FormatWithPadding(args.value(0).toString(), size, QStringLiteral("0")).toString(),
-                        size);
-                },
-                db::Database::FunctionResults::EveryCall);
-            const QString v = copied(field->name);
-            // Digits alone (at most 15, so that the value is exact): printf('%050d', n) for a column of 50.
-            const QString digitsAlone = QStringLiteral("%1 <> '' AND length(%1) <= 15 AND NOT (%1 GLOB char(42, 91, "
-                                                       "94, 48, 45, 57, 93, 42))")
-                                            .arg(v);
-            const QString zeroPadded = QStringLiteral("printf('%0") + QString::number(size)
-                + QStringLiteral("d', CAST(") + v + QStringLiteral(" AS INTEGER))");
-            const QString hasDigit = QStringLiteral("%1 GLOB char(42, 91, 48, 45, 57, 38, 93, 42)").arg(v);
-            outer.set(field->name,
-                QStringLiteral("CASE WHEN ") + digitsAlone + QStringLiteral(" THEN ") + zeroPadded
-                    + QStringLiteral(" WHEN ") + hasDigit + QStringLiteral(" THEN ") + function + u'(' + v
-                    + QStringLiteral(") ELSE ") + v + QStringLiteral(" END"));
-        }
-        outer.set(targetField("DebtsAmount")->name,
-            QStringLiteral("CASE WHEN %1 = 5 THEN jet_money(-%2) ELSE 0.0 END").arg(t, a));
-        outer.set(targetField("SignedAmount")->name,
-            QStringLiteral("CASE WHEN %1 < 0 OR %1 = 5 THEN 0.0 WHEN %1 IN (2, 6, 8) THEN jet_money(-%2) ELSE "
-                           "jet_money(%2) END")
-                .arg(t, a));
-        outer.set(targetField("MovementDate")->name,
-            QStringLiteral("CASE WHEN %1 < 0 OR %1 = 5 THEN %2 ELSE %3 END")
-                .arg(t, storedOf("TransactionDate"), storedOf("PayDate")));
-        const QString amount = targetField("Amount")->name;
-        outer.set(amount,
-            QStringLiteral("CASE WHEN %1 IN (2, 6, 8) THEN jet_money(-%2) ELSE %3 END").arg(t, a, copied(amount)));
-
-        if (personal) {
-            inner.set(QStringLiteral("r_m"), QStringLiteral("coalesce(jet_long(S0.MemberID), -1)"));
-            const QString m = value(QStringLiteral("r_m"));
-            outer.set(
-                targetField("HowDonatPaid")->name, QStringLiteral("CASE WHEN %1 = 9 THEN jet_money(%2) END").arg(t, a));
-            const int addressSize = targetField("MemberSubTitle")->size;
-            functions.add(QStringLiteral("rpt_address"), 1, [addressSize](const QVariantList& args) {
-                return fitting(mdlDB::GetMemberAddress(mdlDB::lngClearNull(args.value(0), 0)), addressSize);
-            });
-            outer.set(targetField("MemberSubTitle")->name,
-                QStringLiteral("CASE WHEN %1 > 0 THEN rpt_address(%1) END").arg(m));
-            // The running balance of the member's debts and payments, in the order of the rows.
-            inner.set(QStringLiteral("r_running"), QStringLiteral("K.k_running"));
-            outer.set(targetField("RowBalance")->name,
-                QStringLiteral("CASE WHEN %1 > 0 AND %2 IN (3, 4, 5, 9) THEN jet_money(%3) END")
-                    .arg(m, t, value(QStringLiteral("r_running"))));
-            const int proofSize = targetField("Proof")->size;
-            functions.add(QStringLiteral("rpt_proof"), 1,
-                [proofSize, balances = mdlDB::GetMemberBalances()](const QVariantList& args) {
-                    return fitting(vb::CStr(balances.value(mdlDB::lngClearNull(args.value(0), 0), 0.0)), proofSize);
-                });
-            outer.set(targetField("Proof")->name, QStringLiteral("rpt_proof(S.r_member_raw)"));
-            inner.set(QStringLiteral("r_member_raw"), QStringLiteral("S0.MemberID"));
-        }
-
-        // The member's name where the movement has none; a member without one loses the member.
-        const int nameSize = targetField("MemberName")->size;
-        functions.add(QStringLiteral("rpt_member_name"), 1, [nameSize](const QVariantList& args) {
-            const QString name = mdlReportFunctionality::TranslateRepFieldValue(
-                QStringLiteral("MemberID"), args.value(0), QString(), 0)
-                                     .toString();
-            return name.trimmed().isEmpty() ? QVariant() : fitting(name, nameSize);
-        });
-        const QString nameColumn = targetField("MemberName")->name;
-        const QString memberColumn = targetField("MemberID")->name;
-        const QString name = copied(nameColumn);
-        const QString member = copied(memberColumn);
-        const QString lookedUp
-            = QStringLiteral("(%1 IS NOT NULL AND (%2 IS NULL OR %2 IN ('', '%3')))").arg(member, name, kEmptyMark);
-        outer.set(nameColumn,
-            QStringLiteral("CASE WHEN %1 THEN coalesce(rpt_member_name(%2), %3) ELSE %3 END")
-                .arg(lookedUp, member, name));
-        outer.set(memberColumn,
-            QStringLiteral("CASE WHEN %1 AND rpt_member_name(%2) IS NULL THEN NULL ELSE %2 END").arg(lookedUp, member));
-    }
-
     const QString insert = QStringLiteral("INSERT INTO ") + gdbReports->schema() + u'.' + quoted(table)
         + QStringLiteral(" (") + outer.list(false) + QStringLiteral(") SELECT ")
         + outer.expressions.join(QStringLiteral(", ")) + QStringLiteral(" FROM (SELECT ") + inner.list(true) + from
-        + order + (accounting ? QStringLiteral(" LIMIT -1 OFFSET 0) AS S") : QStringLiteral(") AS S"));
+        + QStringLiteral(") AS S");
 
     // Window events run before the statement, at its first check and then every 50 ms while it
     // works; Cancel stops it.

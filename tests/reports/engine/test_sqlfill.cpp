@@ -82,13 +82,13 @@ protected:
 
     using Way = clsReportGenerator::FillWay;
 
-    // Fills the type's table with a fresh generator, row by row, by the statement, or the best
-    // way it knows (the ledger loop for the ledger's tables); m_way tells how it was written.
+    // Fills the type's table with a fresh generator, row by row (RowCopier) or the best way it
+    // knows (the statement, or the ledger loop for the ledger's tables); m_way tells how it was
+    // written.
     std::vector<QStringList> fill(int type, Way way, clsReportParams r = {})
     {
         clsReportGenerator generator;
         generator.setCopyRowByRow(way == Way::RowCopier);
-        generator.setLedgerByStatement(way == Way::Statement);
         if (r.CurrentReportType() != type)
             r = request(type);
         EXPECT_TRUE(generator.bPrepareGenRep(r, nullptr, true)) << m_messages.join("\n").toStdString();
@@ -107,17 +107,14 @@ protected:
     }
 
     // The statement, and for the ledger's tables the ledger loop, write what the row copier writes;
-    // loopWay: how the best way is expected to have written them.
-    void expectSameFills(int type, Way loopWay = Way::Statement, const clsReportParams& r = {})
+    // bestWay: how the best way is expected to have written them.
+    void expectSameFills(int type, Way bestWay = Way::Statement, const clsReportParams& r = {})
     {
         const std::vector<QStringList> byRows = fill(type, Way::RowCopier, r);
         EXPECT_EQ(m_way, Way::RowCopier);
-        expectSame(fill(type, Way::Statement, r), byRows, "statement");
         const bool ledger = type == rtAccountancy || type == rtPersonalAccountancy;
-        if (ledger) {
-            expectSame(fill(type, Way::Loop, r), byRows, "ledger loop");
-            EXPECT_EQ(m_way, loopWay);
-        }
+        expectSame(fill(type, Way::None, r), byRows, ledger ? "ledger loop" : "statement");
+        EXPECT_EQ(m_way, bestWay);
         EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
     }
 
@@ -145,12 +142,12 @@ TEST_F(StatementFill, ThePersonalAccountancyIsTheRowCopiersOwn)
     EXPECT_GT(count("PersonalAccountancyReport", "MemberID = " + QString::number(m_cohen)), 0);
 }
 
-TEST_F(StatementFill, TheLedgerLoopLeavesAnOddValueToTheStatement)
+TEST_F(StatementFill, TheLedgerLoopLeavesAnOddValueToTheRowCopier)
 {
-    // A fraction in a whole-number column: the statement converts it as a record set would.
+    // A fraction in a whole-number column: the row copier converts it as a record set does.
     gdbMain->Execute("Update Accountancy set PaymentTypeID = 1.5 where MemberID = 9999");
-    expectSameFills(rtAccountancy, Way::Statement);
-    expectSameFills(rtPersonalAccountancy, Way::Statement);
+    expectSameFills(rtAccountancy, Way::RowCopier);
+    expectSameFills(rtPersonalAccountancy, Way::RowCopier);
 }
 
 TEST_F(StatementFill, TheMembersReportsHonoursAndSeatsAreTheRowCopiersOwn)
