@@ -14,6 +14,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -83,7 +84,8 @@ public:
     // only the record set stores (AppendedRows::NotPlain) ends the fill, which the caller then
     // writes by the record set.
     EventWriter(db::Recordset& target, const QString& table, bool batches)
-        : m_calendar(g_bInIsrael)
+        : m_batches(batches)
+        , m_calendar(g_bInIsrael)
         , m_nextID(nextRecordID(table))
     {
         // The columns by position, found once.
@@ -123,7 +125,7 @@ public:
         setText(FullName, fullName);
         set(EventDescription, description);
         set(EventType, eventType);
-        set(EventDate, day.when);
+        setDate(EventDate, day.when, day.whenSerial);
         set(TransEventDate, day.transDate);
         set(TransEventWeekDay, day.transWeekday);
         // Every row names the same columns (Null where there is nothing), so that one insert
@@ -139,7 +141,7 @@ public:
         set(TransFemilyHead, familyHeadText(m.familyHead));
         set(ParashaID, day.parasha);
         set(TransParashaID, day.transParasha);
-        set(ParashaDate, day.parashaDate);
+        setDate(ParashaDate, day.parashaDate, day.parashaSerial);
         set(AliyaYear, day.year);
         if (comment)
             setText(Comment, *comment);
@@ -176,6 +178,14 @@ private:
               "TransEventWeekDay", "TransBlessingString", "ShevetID", "TransShevetID", "NickName", "FemilyHead",
               "TransFemilyHead", "ParashaID", "TransParashaID", "ParashaDate", "AliyaYear", "Comment" };
     void set(Column column, const QVariant& value) { m_rows->set(m_columns[column], value); }
+    // A date as the record set gets it, or its day number as the batches store it.
+    void setDate(Column column, const QDateTime& date, double serial)
+    {
+        if (m_batches)
+            m_rows->set(m_columns[column], db::RawValue::of(serial));
+        else
+            set(column, date);
+    }
     void setText(Column column, const QByteArray& utf8) { m_rows->set(m_columns[column], db::RawValue::ofText(utf8)); }
     void set(Column column, const Text& value)
     {
@@ -190,11 +200,13 @@ private:
     struct Day
     {
         QDateTime when;
+        double whenSerial = 0; // of when, as the batches store it
         Text transDate;
         Text transWeekday;
         qint32 parasha = 0;
         Text transParasha;
         QDateTime parashaDate;
+        double parashaSerial = 0;
         int year = 0;
     };
 
@@ -228,6 +240,7 @@ private:
         Day day;
         // Midnight as the database layer keeps it made (a local time made anew reads the zone).
         day.when = db::fromSerial(db::toSerial(date));
+        day.whenSerial = db::toSerial(day.when);
         day.transDate = text("EventDate", day.when, kEmptyMark);
         day.transWeekday = text("EventWeekDay", day.when, kEmptyMark);
         // The Shabbat before the event: the first Shabbat on or after the day a week earlier.
@@ -237,10 +250,12 @@ private:
         day.transParasha = text("ParashaID", day.parasha, QString());
         m_calendar.GetParashaDate(m_calendar.HebrewYear(), day.parasha);
         day.parashaDate = db::fromSerial(db::toSerial(m_calendar.civilDate()));
+        day.parashaSerial = db::toSerial(day.parashaDate);
         day.year = m_calendar.HebrewYear();
         return *m_days.insert(date, day);
     }
 
+    bool m_batches;
     int m_columns[kColumnCount] {};
     std::unique_ptr<AppendedRows> m_rows;
     Vemora m_calendar;
@@ -320,7 +335,7 @@ bool clsReportGenerator::ComposePersonalEventsRS(clsReportParams& request, const
         QString firstName;
         int spouseID = -1;
     };
-    std::vector<Person> people;
+    std::deque<Person> people; // grows without moving what it holds
     QHash<int, QString> firstNames;
     const QString nameTemplate = GetResString(2121);
     for (; !source.Eof(); source.MoveNext()) {
