@@ -164,7 +164,7 @@ RawInsert::RawInsert(Database& database, const QString& table, const QStringList
     }
     m_defaultBytes = m_texts.size();
     if (!m_yesNo.empty())
-        leaveOutYesNoTrigger(database.schema(), table);
+        leaveOutYesNoTrigger(database, table);
     // A batch of rows within the engine's limit of values in one statement.
     m_batch = std::max(1, std::min(64, 30000 / std::max(1, m_columns)));
     m_full = statementFor(m_batch);
@@ -189,29 +189,23 @@ RawInsert::~RawInsert()
     }
 }
 
-void RawInsert::leaveOutYesNoTrigger(const QString& schema, const QString& table)
+void RawInsert::leaveOutYesNoTrigger(Database& database, const QString& table)
 {
-    sqlite3* handle = m_connection->handle();
-    if (m_connection->depth == 0 || sqlite3_get_autocommit(handle))
+    if (m_connection->depth == 0 || sqlite3_get_autocommit(m_connection->handle()))
         return; // outside a write transaction (a read burst ends at the first write) the trigger keeps its work
-    const QString quotedSchema = quoteText(schema, u'"');
-    const QByteArray find = (QStringLiteral("SELECT name, sql FROM ") + quotedSchema
-        + QStringLiteral(".sqlite_master WHERE type = 'trigger' AND name = ? COLLATE NOCASE"))
-                                .toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(handle, find.constData(), int(find.size()), &stmt, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        m_connection->fail(sqlite3_errcode(handle), QStringLiteral("reading the Yes/No trigger"));
-    }
-    const QByteArray wanted = yesNoInsertTrigger(table).toUtf8();
-    sqlite3_bind_text(stmt, 1, wanted.constData(), int(wanted.size()), SQLITE_STATIC);
+    const QString quotedSchema = quoteText(database.schema(), u'"');
     QString name;
     QString sql;
-    if (sqlite3_step(stmt) == SQLITE_ROW) {
-        name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-        sql = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+    {
+        RawRows found(database,
+            QStringLiteral("SELECT name, sql FROM [") + database.schema()
+                + QStringLiteral("].sqlite_master WHERE type = 'trigger' AND name = ? COLLATE NOCASE"),
+            { yesNoInsertTrigger(table) });
+        if (found.next()) {
+            name = found.value(0).toVariant().toString();
+            sql = found.value(1).toVariant().toString();
+        }
     }
-    sqlite3_finalize(stmt);
     // The engine keeps a trigger's text without its schema: it is put back into the same one.
     static const QString head = QStringLiteral("CREATE TRIGGER ");
     if (name.isEmpty() || !sql.startsWith(head, Qt::CaseInsensitive))

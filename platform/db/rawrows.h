@@ -130,7 +130,7 @@ private:
     std::shared_ptr<Prepared> statementFor(int rows);
     void write(int rows);
     void startRows(); // every row of the batch holds the defaults again
-    void leaveOutYesNoTrigger(const QString& schema, const QString& table);
+    void leaveOutYesNoTrigger(Database& database, const QString& table);
     void restoreYesNoTrigger(); // throws DbError when it cannot
 
     std::shared_ptr<Connection> m_connection;

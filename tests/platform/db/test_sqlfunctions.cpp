@@ -31,6 +31,18 @@ protected:
     {
         return m_db->lookup(QStringLiteral("Select quote(") + column + QStringLiteral(") from T"))->toString();
     }
+    // The stored form of a value that a record set writes into a column of an emptied T.
+    QString storedByRecordset(const char* column, const QVariant& value)
+    {
+        m_db->Execute(QStringLiteral("Delete * from T"));
+        {
+            Recordset rs = m_db->OpenRecordset(QStringLiteral("Select * from T"));
+            rs.AddNew();
+            rs.setValue(QString::fromLatin1(column), value);
+            rs.Update();
+        }
+        return stored(QString::fromLatin1(column));
+    }
 };
 
 TEST_F(SqlFunctions, StoreFormsAreWhatARecordSetStores)
@@ -66,14 +78,7 @@ TEST_F(SqlFunctions, StoreFormsAreWhatARecordSetStores)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.function) + " of " + c.value.toString().toStdString());
-        m_db->Execute(QStringLiteral("Delete * from T"));
-        {
-            Recordset rs = m_db->OpenRecordset(QStringLiteral("Select * from T"));
-            rs.AddNew();
-            rs.setValue(QString::fromLatin1(c.column), c.value);
-            rs.Update();
-        }
-        const QString byRecordset = stored(QString::fromLatin1(c.column));
+        const QString byRecordset = storedByRecordset(c.column, c.value);
         m_db->Execute(QStringLiteral("Delete * from T"));
         m_db->Execute(QStringLiteral("Insert into T (%1) values (%2)").arg(c.column, c.function), { c.value });
         EXPECT_EQ(stored(QString::fromLatin1(c.column)), byRecordset);
@@ -103,14 +108,7 @@ TEST_F(SqlFunctions, QuickStoredFormsOfValuesAreWhatARecordSetStores)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.column) + " of " + c.value.toString().toStdString());
-        m_db->Execute(QStringLiteral("Delete * from T"));
-        {
-            Recordset rs = m_db->OpenRecordset(QStringLiteral("Select * from T"));
-            rs.AddNew();
-            rs.setValue(QString::fromLatin1(c.column), c.value);
-            rs.Update();
-        }
-        const QString byRecordset = stored(QString::fromLatin1(c.column));
+        const QString byRecordset = storedByRecordset(c.column, c.value);
         QByteArray text;
         RawValue quick;
         ASSERT_TRUE(storedForm(c.value, c.type, c.size, text, &quick));
