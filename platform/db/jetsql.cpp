@@ -80,6 +80,15 @@ std::vector<Token> tokenize(const QString& s, qsizetype begin, qsizetype n, std:
             }
             out.push_back({ Tok::String, value });
             i = j + 1;
+        } else if (c == u'`') {
+            // A name quoted in back quotes (a doubled one stands for itself) is kept as written:
+            // nothing inside it is a keyword, operator or literal.
+            qsizetype j = i + 1;
+            while (j < n && (s[j] != c || (j + 1 < n && s[j + 1] == c)))
+                j += s[j] == c ? 2 : 1;
+            j = std::min(j + 1, n);
+            out.push_back({ Tok::Ident, s.mid(i, j - i) });
+            i = j;
         } else if (c == u'[') {
             // Bracketed identifier or derived table: find the matching bracket.
             const qsizetype j = closingBracket(s, i, n, closes);
@@ -241,6 +250,7 @@ private:
     void concatenation(const Token& plus, bool lastWasString);
     void writePendingLimit(int depth);
     bool afterDot() const;
+    bool afterOperand() const;
     void booleanLiteral(const Token& t);
     void isNullCall(size_t open);
     void selectTop(size_t next);
@@ -351,9 +361,34 @@ void JetTranslator::closeParenthesis()
     m_out += u')';
 }
 
-// A "+" beside a string literal concatenates.
+// Whether the token before the one being translated ends an operand, so that a "+" here adds
+// or joins two values rather than being the sign of the value after it.
+bool JetTranslator::afterOperand() const
+{
+    size_t prev = m_i;
+    while (prev > 0 && m_toks[prev - 1].kind == Tok::Space)
+        --prev;
+    if (prev == 0)
+        return false;
+    const Token& t = m_toks[prev - 1];
+    if (t.kind == Tok::Punct)
+        return isPunct(t, u')');
+    if (t.kind != Tok::Ident)
+        return true;
+    for (const char* word : { "SELECT", "DISTINCT", "DISTINCTROW", "WHERE", "HAVING", "ON", "AND", "OR", "NOT", "LIKE",
+             "IS", "IN", "BETWEEN", "BY", "SET", "CASE", "WHEN", "THEN", "ELSE" })
+        if (is(t, word))
+            return false;
+    return true;
+}
+
+// A "+" between two values, one of them a string literal, concatenates; a sign stays a sign.
 void JetTranslator::concatenation(const Token& plus, bool lastWasString)
 {
+    if (!afterOperand()) {
+        m_out += plus.text;
+        return;
+    }
     const size_t next = nextSignificant(m_i + 1);
     const bool nextIsString = next < m_toks.size() && m_toks[next].kind == Tok::String;
     m_out += (lastWasString || nextIsString) ? QStringLiteral("||") : plus.text;

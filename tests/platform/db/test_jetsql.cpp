@@ -33,6 +33,8 @@ TEST(JetSql, TranslatesTheDialect)
         { "Select (M.Family + ' ' +  M.firstName) As N from t",
             "Select (M.Family || ' ' ||  M.firstName) As N from t" },
         { "Select a + b from t", "Select a + b from t" },
+        { "Select \"a\" + + \"b\", + 'c', (+ 'd') from t where + 'e' = x",
+            "Select 'a' || + 'b', + 'c', (+ 'd') from t where + 'e' = x" },
         { "Select a & b from t", "Select a || b from t" },
         { "Select * from Members LEFT JOIN [Select FatherName as F,MemberID as S  From Members]. AS T  ON "
           "Members.SpouseID = T.S",
@@ -42,6 +44,7 @@ TEST(JetSql, TranslatesTheDialect)
             "Update Members Set [lng2] = 2 Where  [lng2] is NULL" },
         { "Select * from t where d >= #1/2/2010#", "Select * from t where d >= 40180" },
         { "Select DISTINCTROW a from t", "Select DISTINCT a from t" },
+        { "Select a & `b & \"c\" [d]. ``e``` from t", "Select a || `b & \"c\" [d]. ``e``` from t" },
         { "Select * from t where c='True' and d='*'", "Select * from t where c='True' and d='*'" },
     };
     for (const Case& c : cases)
