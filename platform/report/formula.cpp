@@ -24,6 +24,15 @@ QString groupThousands(const QString& digits)
     return out;
 }
 
+// A formula's number taken as a whole number for a count, position or date part: cut towards zero
+// and held within a billion either way (far past any text or date), a value that is no number read as 0.
+int wholeNumber(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return int(std::clamp(v, -1e9, 1e9));
+}
+
 double roundHalfAway(double v, int decimals)
 {
     const double p = std::pow(10.0, decimals);
@@ -942,7 +951,7 @@ private:
                 return Value::string(serialToDate(a.num).toString(m.toText()));
             if (a.type == Value::Number) {
                 if (m.type == Value::Number) {
-                    const int decimals = qBound(0, int(m.num), 15);
+                    const int decimals = qBound(0, wholeNumber(m.num), 15);
                     return Value::string(formatNumberMask(a.num,
                         QStringLiteral("#,##0")
                             + (decimals ? QStringLiteral(".") + QString(decimals, QLatin1Char('0')) : QString())));
@@ -953,7 +962,7 @@ private:
         }
         if (f == QLatin1String("datevalue")) {
             if (args.size() == 3) {
-                const QDate d(int(args[0].num), int(args[1].num), int(args[2].num));
+                const QDate d(wholeNumber(args[0].num), wholeNumber(args[1].num), wholeNumber(args[2].num));
                 return d.isValid() ? Value::date(dateToSerial(d)) : Value();
             }
             if (a.type == Value::Date || a.type == Value::Number)
@@ -966,20 +975,20 @@ private:
         if (f == QLatin1String("remainder"))
             return args[1].num == 0 ? Value() : Value::number(std::fmod(a.num, args[1].num));
         if (f == QLatin1String("round")) {
-            const int decimals = args.size() > 1 ? int(args[1].num) : 0;
+            const int decimals = args.size() > 1 ? wholeNumber(args[1].num) : 0;
             return Value::number(roundHalfAway(a.num, decimals));
         }
         const QString s = a.toText();
         if (f == QLatin1String("mid")) {
-            const int start = int(args[1].num) - 1;
+            const int start = wholeNumber(args[1].num) - 1;
             if (start < 0)
                 return Value::string(QString());
-            return Value::string(args.size() > 2 ? s.mid(start, qMax(0, int(args[2].num))) : s.mid(start));
+            return Value::string(args.size() > 2 ? s.mid(start, qMax(0, wholeNumber(args[2].num))) : s.mid(start));
         }
         if (f == QLatin1String("left"))
-            return Value::string(s.left(qMax(0, int(args[1].num))));
+            return Value::string(s.left(qMax(0, wholeNumber(args[1].num))));
         if (f == QLatin1String("right"))
-            return Value::string(s.right(qMax(0, int(args[1].num))));
+            return Value::string(s.right(qMax(0, wholeNumber(args[1].num))));
         if (f == QLatin1String("len"))
             return Value::number(s.size());
         if (f == QLatin1String("trim"))
@@ -991,7 +1000,7 @@ private:
         if (f == QLatin1String("instr"))
             return Value::number(s.indexOf(args[1].toText(), 0, Qt::CaseInsensitive) + 1);
         if (f == QLatin1String("chr"))
-            return Value::string(QString(QChar(char16_t(int(a.num)))));
+            return Value::string(QString(QChar(char16_t(wholeNumber(a.num)))));
         return Value();
     }
 

@@ -194,6 +194,10 @@ TEST(FormulaLanguage, FunctionsAggregatesAndNeighbours)
         { "Previous({T.Amount})", 1, "1234.50" },
         { "Mid(\"abcdef\", 2, 3)", 0, "bcd" },
         { "Mid(\"abcdef\", 4)", 0, "def" },
+        // Counts and positions far beyond any text
+        { "Mid(\"abcdef\", 99999999999999999999) & Left(\"ab\", 99999999999999999999) & Right(\"ab\", "
+          "-99999999999999999999) & Mid(\"cd\", 1, 99999999999999999999)",
+            0, "abcd" },
         { "Left(\"abc\", 2) & Right(\"abc\", 1) & Len(\"abcd\")", 0, "abc4" },
         { "ToNumber(\"1,234.5\") + 1", 0, "1235.50" },
         { "ToNumber(True)", 0, "1" },
