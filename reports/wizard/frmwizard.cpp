@@ -30,6 +30,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -98,7 +99,7 @@ frmWizard::frmWizard(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmWizard"));
     execDialog = [](QDialog& dialog) { return dialog.exec(); };
-    openFile = [](const QString& path) { platform::win::ShellExecuteOpen(path); };
+    openFile = [](const QString& path) { return platform::win::ShellExecuteOpen(path); };
     honoursEnv = honours::programEnv();
     today = [] { return QDate::currentDate(); };
     m_oReportGenerator.setClock([this] { return today(); });
@@ -885,8 +886,11 @@ void frmWizard::RunReport()
             m_lastSpreadsheet.clear();
             m_lastSpreadsheet = m_oReportGenerator.OpenRsInExcel(request, GetResString(820 + type));
             request.setDataRS(nullptr);
-            if (openFile)
-                openFile(m_lastSpreadsheet);
+            // Without a program for spreadsheets the user hears so, and where the file was kept.
+            if (openFile && !m_lastSpreadsheet.isEmpty() && !openFile(m_lastSpreadsheet))
+                MsgBoxEx(GetResString(3273) + u'\n' + QChar(0x2066) + QDir::toNativeSeparators(m_lastSpreadsheet)
+                        + QChar(0x2069),
+                    MsgBoxRtlFlags(mdlGUI::vbOKOnly), GetResString(11));
         } else if (prepared && design) {
             frmReportView viewer(mainForm ? mainForm : parentWidget());
             viewer.m_eReportType = type;

@@ -37,8 +37,8 @@ public:
     // What the wizard reaches outside itself; tests replace these.
     // Shows a dialog modally (a filter dialog, an option dialog, the report viewer).
     std::function<int(QDialog& dialog)> execDialog;
-    // Opens a finished spreadsheet (default: the desktop's handler).
-    std::function<void(const QString& path)> openFile;
+    // Opens a finished spreadsheet (default: the desktop's handler); false when no program opened it.
+    std::function<bool(const QString& path)> openFile;
     // Today's date for the default filters, the filter dialogs and the report run.
     std::function<QDate()> today;
     // The main database and the help of the honours filters (their clock is today above).

@@ -95,7 +95,7 @@ protected:
         w->today = [] { return today(); };
         w->honoursEnv.openHelp = [](const QString&) {};
         w->generator().setProgressFactory([this] { return std::make_unique<ScriptedProgress>(m_progress); });
-        w->openFile = [this](const QString& path) { m_opened = path; };
+        w->openFile = [this](const QString& path) { return m_opened = path, m_spreadsheetProgram; };
         w->execDialog = [this](QDialog& dialog) { return drive(dialog); };
         return w;
     }
@@ -163,6 +163,7 @@ protected:
     std::vector<Shown> m_shown;
     int m_filterDialogs = 0;
     QString m_opened;
+    bool m_spreadsheetProgram = true; // whether the desktop has a program that opens the spreadsheet
 };
 
 TEST_F(Wizard, LoadsOnTheMembersReportWithItsDefaults)
@@ -451,6 +452,15 @@ TEST_F(Wizard, MembersListToASpreadsheet)
     EXPECT_FALSE(m_opened.isEmpty());
     EXPECT_EQ(m_opened, w->lastSpreadsheet());
     EXPECT_TRUE(QFileInfo::exists(m_opened));
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
+
+    // Without a program for spreadsheets the user is told so and where the kept file is.
+    m_spreadsheetProgram = false;
+    w->cmdNav[4]->click();
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages.front().startsWith(GetResString(3273))) << m_messages.front().toStdString();
+    EXPECT_TRUE(m_messages.front().contains(QDir::toNativeSeparators(w->lastSpreadsheet())));
+    EXPECT_TRUE(QFileInfo::exists(w->lastSpreadsheet()));
 }
 
 // Every report type, from the type list through its filter dialog to the viewer and a PDF file.
