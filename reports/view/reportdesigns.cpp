@@ -167,7 +167,9 @@ void addPageFooter(Builder& b, ReportDesign& d, int width = kA4Width)
 }
 
 // Column titles in the page header and column values in the details, n columns spread from
-// left to limit, with the vertical dividers after each column.
+// left to limit, with the vertical dividers after each column. The dividers start hidden: the
+// style fixer moves and shows those of the chosen columns, and the others, left where the design
+// put them, would cross the columns spread over the page.
 void addColumns(
     Builder& b, Section& titles, int titlesTop, Section& details, int n, int left, int limit, int rowHeight = 300)
 {
@@ -179,7 +181,7 @@ void addColumns(
         b.formula(titles, QStringLiteral("lblFieldTtl%1").arg(i), x, titlesTop + 60, pitch - 60, 280, 8, true).TextColor
             = kTitleText;
         b.formula(details, QStringLiteral("lblFieldData%1").arg(i), x, 30, pitch - 60, rowHeight - 40, 8);
-        b.line(details, QStringLiteral("divider%1").arg(i), x + pitch - 30, 0, 0, rowHeight, 5);
+        b.line(details, QStringLiteral("divider%1").arg(i), x + pitch - 30, 0, 0, rowHeight, 5).Suppress = true;
     }
     b.line(details, QStringLiteral("dividerHoriz"), 0, rowHeight - 5, limit, 0, 5);
 }
@@ -560,7 +562,7 @@ std::unique_ptr<ReportDesign> dsrAccountingSummaryReport()
             .TextColor
             = kTitleText;
         b.formula(details, QStringLiteral("lblFieldData%1").arg(i), left + (i - 1) * pitch, 30, pitch - 60, 260, 8);
-        b.line(details, QStringLiteral("divider%1").arg(i), left + i * pitch - 30, 0, 0, 300, 5);
+        b.line(details, QStringLiteral("divider%1").arg(i), left + i * pitch - 30, 0, 0, 300, 5).Suppress = true;
     }
     b.line(details, QStringLiteral("dividerHoriz"), 0, 295, kA4Width - 100, 0, 5);
 

@@ -154,6 +154,29 @@ TEST_F(StyleFixerTest, DividerLinesFollowTheChoiceAndLaterOnesKeepTheirDesign)
     EXPECT_FALSE(summary["divider3"].Suppress);
 }
 
+// The program's column designs have more column places than most reports choose: the dividers
+// of the places left unused never show, wherever the design drew them.
+TEST_F(StyleFixerTest, OnlyTheChosenColumnsDividersShowInTheProgramsDesigns)
+{
+    for (const auto& [design, type] : { std::pair { "dsrGenericReport", 10 },
+             std::pair { "dsrAccountingSummaryReport", 6 }, std::pair { "dsrPersonalAccountancyReport", 5 } }) {
+        for (const bool lines : { false, true }) {
+            SCOPED_TRACE(testing::Message() << design << (lines ? " with" : " without") << " vertical lines");
+            auto d = reportDesigns::createDesign(QString::fromLatin1(design));
+            ASSERT_TRUE(d);
+            clsReportParams r = request(type, 3);
+            r.m_bShowVerticalLines = lines;
+            fix(r, *d);
+            for (int i = 1; i <= 13; ++i) {
+                const ReportObject* divider = d->object(QStringLiteral("divider%1").arg(i));
+                if (divider)
+                    EXPECT_EQ(divider->Suppress, !(lines && i <= 3)) << i;
+            }
+        }
+    }
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+}
+
 TEST_F(StyleFixerTest, LandscapeMovesTheMarkersAndWidensThePage)
 {
     struct Case
