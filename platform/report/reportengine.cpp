@@ -489,6 +489,8 @@ public:
 
     bool prepare(QString* error)
     {
+        const FormulaField* direction = m_design.formula(QStringLiteral("bIsRtl"));
+        m_rightToLeft = direction && direction->Text.trimmed().compare(u"True", Qt::CaseInsensitive) == 0;
         // Compile every shown object's expression and every conditional suppression up front, so
         // a broken formula is reported once instead of printing wrongly.
         for (const auto& area : m_design.areas())
@@ -794,16 +796,25 @@ private:
         }
     }
 
-    static void resolveAlignment(DrawItem& item, int align)
+    // A text whose object leaves the alignment open takes the side of its own direction, numbers
+    // the right; in a report that reads right to left (its formula bIsRtl is True) every such text
+    // takes the right, as the column titles do, so that a Latin name or address stays under its
+    // own title instead of drifting to the neighbouring column.
+    void resolveAlignment(DrawItem& item, int align) const
     {
         item.rtl = isRtlText(item.text);
         // A date or Latin name inside a right-to-left text keeps its own order on the page.
         if (item.rtl)
             item.text = mdlGUI::IsolateLtrRuns(item.text);
-        if (align == AlignLeft || align == AlignCenter || align == AlignRight)
+        item.startWhenLong = false;
+        if (align == AlignLeft || align == AlignCenter || align == AlignRight) {
             item.align = align;
-        else
-            item.align = (item.rtl || looksNumeric(item.text)) ? AlignRight : AlignLeft;
+        } else if (item.rtl || looksNumeric(item.text)) {
+            item.align = AlignRight;
+        } else {
+            item.align = m_rightToLeft ? AlignRight : AlignLeft;
+            item.startWhenLong = m_rightToLeft;
+        }
     }
 
     void resolveDeferred()
@@ -826,6 +837,7 @@ private:
     ReportDesign& m_design;
     ReportContext& m_ctx;
     LaidOutReport& m_out;
+    bool m_rightToLeft = false; // the design's formula bIsRtl is True
     std::map<QString, Compiled> m_exprs;
     std::vector<Deferred> m_deferred;
     int m_y = 0;
@@ -1389,12 +1401,18 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
                 metricsOfFont.emplace(painter.fontMetrics());
                 widths = report.paintCache->widthsOf(key, painter.device());
             }
+            // A Latin text that the report's direction put on the right shows its start when it is
+            // wider than its box, as an address or e-mail reads from its beginning.
+            const int align = item.startWhenLong && !item.text.contains(QLatin1Char('\n'))
+                    && cachedAdvance(*metricsOfFont, *widths, item.text) > r.width()
+                ? AlignLeft
+                : item.align;
             // A plain text is laid out once for the report and its glyphs are painted with the
             // page's other texts of its font and colour.
             if (!item.font.underline && plainText(item.text)) {
                 batches.before(painter, r, item.color.rgba(), false);
                 batches.addWrapped(
-                    wrappedText(painter, *report.paintCache, *widths, item.text, r.size(), item.align, item.rtl), r,
+                    wrappedText(painter, *report.paintCache, *widths, item.text, r.size(), align, item.rtl), r,
                     item.color);
                 break;
             }
@@ -1415,15 +1433,13 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
                 currentDirection = direction;
             }
             int flags = Qt::AlignTop | Qt::AlignAbsolute; // right means right on the page, whatever the text direction
-            flags |= item.align == AlignRight ? Qt::AlignRight
-                : item.align == AlignCenter   ? Qt::AlignHCenter
-                                              : Qt::AlignLeft;
+            flags |= align == AlignRight ? Qt::AlignRight : align == AlignCenter ? Qt::AlignHCenter : Qt::AlignLeft;
             if (!fits) {
                 painter.drawText(r, flags | Qt::TextWordWrap, item.text);
             } else {
-                const double x = item.align == AlignRight ? r.right() - advance
-                    : item.align == AlignCenter           ? r.left() + (r.width() - advance) / 2
-                                                          : r.left();
+                const double x = align == AlignRight ? r.right() - advance
+                    : align == AlignCenter           ? r.left() + (r.width() - advance) / 2
+                                                     : r.left();
                 painter.drawText(QPointF(x, r.top() + metrics.ascent()), item.text);
             }
             break;

@@ -29,6 +29,7 @@ struct DrawItem
     QColor back = Qt::transparent;
     int align = AlignLeft; // resolved: left, centre or right
     bool rtl = false; // the text reads right-to-left
+    bool startWhenLong = false; // a left-to-right text right-aligned by the report: when too long, its start shows
     int lineThickness = 15;
     QImage image;
 };

@@ -335,6 +335,22 @@ TEST(ReportEngine, RightToLeftTextIsRightAlignedAndNumbersStayLeftToRight)
     EXPECT_EQ(items[1].text, "-250.00");
     EXPECT_EQ(items[1].align, AlignRight);
     EXPECT_EQ(items[2].align, AlignLeft);
+
+    // A Latin name takes the side of its direction, unless the whole report reads right to left.
+    db.insert("T", { "Name", "Amount" }, { QString("Levi"), 2.0 });
+    d.addFormula("bIsRtl").Text = "False";
+    const auto alignOfLatin = [&] {
+        LaidOutReport laid;
+        EXPECT_TRUE(layoutReport(d, &laid, &error)) << error.toStdString();
+        const DrawItem& latin = laid.pages[0].items[6];
+        EXPECT_EQ(latin.text, "Levi");
+        EXPECT_FALSE(latin.rtl);
+        EXPECT_EQ(laid.pages[0].items[8].align, AlignLeft) << "an alignment the object sets stays";
+        return latin.align;
+    };
+    EXPECT_EQ(alignOfLatin(), AlignLeft);
+    d.formula("bIsRtl")->Text = "True";
+    EXPECT_EQ(alignOfLatin(), AlignRight);
 }
 
 TEST(ReportEngine, PdfSinkWritesEveryPage)
@@ -603,6 +619,32 @@ TEST(ReportEngine, WhatFollowsATextIsPaintedAboveIt)
     EXPECT_EQ(colours(QRect(20, 20, 200, 40)), QSet<QRgb> { qRgb(0x30, 0xC0, 0x30) });
     EXPECT_EQ(colours(QRect(20, 87, 200, 40)), QSet<QRgb> { qRgb(0xC0, 0x30, 0x30) });
     EXPECT_EQ(colours(QRect(20, 155, 200, 20)), QSet<QRgb> { qRgb(0x30, 0x30, 0xC0) });
+}
+
+// In a report that reads right to left a Latin text sits on the right of its box, and one too long
+// for its box shows its beginning, as an e-mail address reads from its start.
+TEST(ReportEngine, ALongLatinTextOfARightToLeftReportShowsItsStart)
+{
+    testsupport::ensureGuiApp();
+    const auto page = [](const char* text, int align, bool startWhenLong) {
+        LaidOutReport report;
+        report.pageWidth = 6000;
+        report.pageHeight = 6000;
+        report.pages.resize(1);
+        DrawItem& item = report.pages[0].items.emplace_back();
+        item.type = DrawItem::Text;
+        item.rect = QRect(1500, 300, 3000, 600);
+        item.text = QString::fromLatin1(text);
+        item.font.size = 24;
+        item.align = align;
+        item.startWhenLong = startWhenLong;
+        return painted(report, 0);
+    };
+    const char* longText = "abcdefghijklmnopqrstuvwxyz.abcdefghijklmnopqrstuvwxyz";
+    EXPECT_EQ(page(longText, AlignRight, true), page(longText, AlignLeft, false));
+    EXPECT_NE(page(longText, AlignRight, true), page(longText, AlignRight, false));
+    EXPECT_EQ(page("ab", AlignRight, true), page("ab", AlignRight, false)) << "a short text keeps to the right";
+    EXPECT_NE(page("ab", AlignRight, true), page("ab", AlignLeft, false));
 }
 
 // The rules of a table's rows, drawn row by row, paint as the long lines they make up, and a rule
