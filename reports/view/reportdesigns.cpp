@@ -533,10 +533,12 @@ std::unique_ptr<ReportDesign> dsrAccountingSummaryReport()
     b.formula(ph, QStringLiteral("lblTotalMemTtl"), 0, 0, kA4Width - 100, 300, 10, true, AlignCenter);
     // The three fixed columns of the summary lines (activity, type, amount), then the chosen ones.
     b.box(ph, QStringLiteral("TitlesBox1"), 0, 380, kA4Width - 100, 360, kTitleFill);
-    const int exWidth = 1800;
+    // The activity's name takes the room of two; the chosen columns share what is left, enough
+    // for an amount in the tens of thousands on one line.
+    const int exLefts[4] = { 100, 2500, 3500, 4700 };
     for (int i = 1; i <= 3; ++i) {
-        b.formula(
-             ph, QStringLiteral("lblFieldTtlEx%1").arg(i), 100 + (i - 1) * exWidth, 440, exWidth - 60, 280, 8, true)
+        b.formula(ph, QStringLiteral("lblFieldTtlEx%1").arg(i), exLefts[i - 1], 440, exLefts[i] - exLefts[i - 1] - 60,
+             280, 8, true)
             .TextColor
             = kTitleText;
     }
@@ -544,17 +546,19 @@ std::unique_ptr<ReportDesign> dsrAccountingSummaryReport()
                            .addSection(QStringLiteral("detailsSection"), 300);
     details.suppressFormula = QStringLiteral("Not {AccountingSummaryReport.ShowThisRow}");
     const QString t = QStringLiteral("{AccountingSummaryReport.%1}");
-    b.expr(details, QStringLiteral("fldActivity"), t.arg("TransMemberID"), 100, 30, exWidth - 60, 260, 8);
-    b.expr(details, QStringLiteral("fldType"), t.arg("TransTransactionID"), 100 + exWidth, 30, exWidth - 60, 260, 8);
+    b.expr(details, QStringLiteral("fldActivity"), t.arg("TransMemberID"), exLefts[0], 30, exLefts[1] - exLefts[0] - 60,
+        260, 8);
+    b.expr(details, QStringLiteral("fldType"), t.arg("TransTransactionID"), exLefts[1], 30,
+        exLefts[2] - exLefts[1] - 60, 260, 8);
     b.expr(details, QStringLiteral("fldAmount"),
         QStringLiteral("IIF(%1 >= 0, CStr(Abs(%1), \"###,##0.00\"), \"(\" & CStr(Abs(%1), \"###,##0.00\") & \")\")")
             .arg(t.arg("SignedBalance")),
-        100 + 2 * exWidth, 30, exWidth - 60, 260, 8, false, AlignRight);
+        exLefts[2], 30, exLefts[3] - exLefts[2] - 60, 260, 8, false, AlignRight);
     for (int i = 1; i <= 3; ++i)
-        b.line(details, QStringLiteral("dividerEx%1").arg(i), 100 + i * exWidth - 30, 0, 0, 300, 5);
-    // Further chosen columns after the fixed three.
-    const int left = 100 + 3 * exWidth;
-    const int n = 7;
+        b.line(details, QStringLiteral("dividerEx%1").arg(i), exLefts[i] - 30, 0, 0, 300, 5);
+    // Further chosen columns after the fixed three, as many as a report may choose.
+    const int left = exLefts[3];
+    const int n = 13;
     const int pitch = (kA4Width - 100 - left) / n;
     b.box(ph, QStringLiteral("TitlesBox"), left - 50, 380, kA4Width - 50 - left, 360, kTitleFill).Suppress = true;
     for (int i = 1; i <= n; ++i) {

@@ -1,5 +1,6 @@
 #include "designfixture.h"
 
+#include "config/reportcatalog.h"
 #include "platform/report/formula.h"
 #include "platform/report/reportmirror.h"
 #include "reports/view/reportdesigns.h"
@@ -163,6 +164,21 @@ TEST(ReportDesigns, EveryDesignCarriesTheNamesTheProgramAddressesAndRenders)
         if (d->object("lblFormattedPageNumber")) {
             EXPECT_TRUE(printedTexts(out.pages.back()).contains(QStringLiteral("%1 / %1").arg(out.pages.size())));
         }
+    }
+}
+
+// A column report shows every column the user may choose: its design has a title and a value
+// for each of them.
+TEST(ReportDesigns, ColumnDesignsHoldAsManyColumnsAsAReportMayChoose)
+{
+    const OrderedMap<int, int> most = mdlReportCatalog::maxReportColumns();
+    for (int type : { 0, 4, 5, 6, 7, 8, 10, 12, 13, 14 }) {
+        SCOPED_TRACE(type);
+        auto d = reportDesigns::createDesign(reportDesigns::designNameForReportType(type));
+        ASSERT_TRUE(d);
+        for (int i = 1; i <= most.value(type); ++i)
+            for (const char* prefix : { "lblFieldTtl", "lblFieldData", "divider" })
+                EXPECT_TRUE(d->object(QLatin1String(prefix) + QString::number(i))) << prefix << i;
     }
 }
 
