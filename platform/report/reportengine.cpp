@@ -1065,8 +1065,9 @@ bool plainText(const QString& text)
 
 // The text wrapped in a box of the given size as the painter's own wrapping text drawing wraps
 // it, in the painter's font: lines broken at word boundaries one below the other, each started
-// on a whole unit and placed left, right or centred in the box, and the lines that start below
-// the box left out. Kept for the same text, box size, alignment and direction.
+// on a whole unit and placed left, right or centred in the box, and the lines that do not fit
+// whole in the box below the first left out: a line cut through its letters would show only their
+// tops under the text. Kept for the same text, box size, alignment and direction.
 const WrappedText& wrappedText(QPainter& painter, PaintCache& paintCache, PaintCache::FontWidths& cache,
     const QString& text, const QSizeF& size, int align, bool rtl)
 {
@@ -1091,6 +1092,7 @@ const WrappedText& wrappedText(QPainter& painter, PaintCache& paintCache, PaintC
     }
     const double leading = *cache.leading;
     double height = -leading;
+    int shown = 0;
     layout.beginLayout();
     for (;;) {
         QTextLine line = layout.createLine();
@@ -1100,12 +1102,15 @@ const WrappedText& wrappedText(QPainter& painter, PaintCache& paintCache, PaintC
         height = std::ceil(height + leading);
         line.setPosition(QPointF(0, height));
         height += line.height();
+        if (shown > 0 && height > size.height() + 1)
+            break;
+        ++shown;
         if (height >= size.height())
             break;
     }
     layout.endLayout();
     const QRectF box(QPointF(0, 0), size);
-    for (int i = 0; i < layout.lineCount(); ++i) {
+    for (int i = 0; i < shown; ++i) {
         const QTextLine line = layout.lineAt(i);
         // A right-to-left line keeps the spaces it broke at on its right, as the painter places it.
         int spaces = 0;
@@ -1400,6 +1405,32 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
                 currentFont = key;
                 metricsOfFont.emplace(painter.fontMetrics());
                 widths = report.paintCache->widthsOf(key, painter.device());
+            }
+            // A number wider than its box is drawn on one line in a smaller size: broken over two
+            // lines or cut at the box, it would read as another amount, date or telephone number.
+            if (!item.text.contains(QLatin1Char('\n')) && looksNumeric(item.text)) {
+                const double advance = cachedAdvance(*metricsOfFont, *widths, item.text);
+                if (advance > r.width() && advance > 0) {
+                    const double scale = std::max(0.5, r.width() / advance);
+                    QFont smaller = painter.font();
+                    smaller.setPointSizeF(pointSize * scale);
+                    batches.before(painter, r, item.color.rgba(), false);
+                    painter.setFont(smaller);
+                    currentFont = PaintFontKey {}; // the next text sets its own font again
+                    if (painter.pen().color() != item.color || painter.pen().style() == Qt::NoPen)
+                        painter.setPen(item.color);
+                    if (currentDirection != Qt::LeftToRight) {
+                        painter.setLayoutDirection(Qt::LeftToRight);
+                        currentDirection = Qt::LeftToRight;
+                    }
+                    const QFontMetricsF small(smaller, painter.device());
+                    const double width = small.horizontalAdvance(item.text);
+                    const double x = item.align == AlignLeft ? r.left()
+                        : item.align == AlignCenter          ? r.left() + (r.width() - width) / 2
+                                                             : r.right() - width;
+                    painter.drawText(QPointF(x, r.top() + small.ascent()), item.text);
+                    break;
+                }
             }
             // A Latin text that the report's direction put on the right shows its start when it is
             // wider than its box, as an address or e-mail reads from its beginning.

@@ -460,7 +460,7 @@ namespace {
 // A page of 6,000 by 6,000 twips with one item of every kind and every way of placing a text:
 // one line left, right and centred, texts wrapped and clipped to their boxes, right-to-left texts
 // on one line and wrapped, broken lines, a line, a filled box with a text on a background, a
-// picture, and texts that run over their boxes.
+// picture, and numbers too wide for their boxes, drawn smaller.
 LaidOutReport referencePage()
 {
     LaidOutReport report;
@@ -501,7 +501,7 @@ LaidOutReport referencePage()
     picture.rect = QRect(4300, 3700, 900, 900);
     picture.image = QImage(4, 4, QImage::Format_RGB32);
     picture.image.fill(QColor(0xC0, 0x30, 0x30));
-    // Right-to-left texts on one line, and texts that run over their boxes on either side.
+    // Right-to-left texts on one line, and numbers too wide for their boxes.
     text(QRect(3100, 2400, 2600, 300), QString::fromUtf8("שלום 5786"), AlignRight);
     text(QRect(3100, 2750, 2600, 300), QString::fromUtf8("כהן משה"), AlignLeft);
     text(QRect(4300, 300, 900, 300), "0521234567", AlignRight);
@@ -645,6 +645,42 @@ TEST(ReportEngine, ALongLatinTextOfARightToLeftReportShowsItsStart)
     EXPECT_NE(page(longText, AlignRight, true), page(longText, AlignRight, false));
     EXPECT_EQ(page("ab", AlignRight, true), page("ab", AlignRight, false)) << "a short text keeps to the right";
     EXPECT_NE(page("ab", AlignRight, true), page("ab", AlignLeft, false));
+}
+
+// A number too wide for its box is drawn whole on one line in a smaller size, inside the box: broken
+// at its comma or cut at the box it would read as another amount. Filling its box, it looks the
+// same whatever its alignment (up to a pixel), where a cut number shows its start on the left and
+// its end on the right.
+TEST(ReportEngine, ANumberTooWideForItsBoxShrinksOntoOneLine)
+{
+    testsupport::ensureGuiApp();
+    const auto page = [](int align) {
+        LaidOutReport report;
+        report.pageWidth = 6000;
+        report.pageHeight = 6000;
+        report.pages.resize(1);
+        DrawItem& item = report.pages[0].items.emplace_back();
+        item.type = DrawItem::Text;
+        item.rect = QRect(1500, 300, 1800, 900); // pixels 100 to 220 across, 20 to 80 down
+        item.text = QStringLiteral("1,234,567.89");
+        item.font.size = 24;
+        item.align = align;
+        return painted(report, 0);
+    };
+    const QImage image = page(AlignRight);
+    EXPECT_TRUE(alike(page(AlignLeft), image));
+    EXPECT_TRUE(alike(page(AlignCenter), image));
+    int left = image.width(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_GE(left, 99);
+    EXPECT_LE(right, 221);
+    EXPECT_LT(bottom, 45) << "one line";
 }
 
 // The rules of a table's rows, drawn row by row, paint as the long lines they make up, and a rule
