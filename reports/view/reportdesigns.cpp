@@ -424,13 +424,18 @@ std::unique_ptr<ReportDesign> dsrStickersReport()
     b.formula(label, QStringLiteral("lblFieldTtl1"), 0, 0, w, 260, 9);
     b.formula(label, QStringLiteral("lblFieldTtl11"), 0, 0, w / 2, 260, 9);
     b.formula(label, QStringLiteral("lblFieldTtl111"), w / 2, 0, w / 2, 260, 9);
-    b.formula(label, QStringLiteral("lblFieldData1"), 0, 280, w, 300, 10, true);
-    b.formula(label, QStringLiteral("lblFieldData2"), 0, 600, 1500, 280, 10);
-    b.formula(label, QStringLiteral("lblFieldData3"), 0, 880, 1500, 280, 9);
-    b.formula(label, QStringLiteral("lblAnd"), 1500, 600, 300, 280, 10, false, AlignCenter);
-    b.formula(label, QStringLiteral("lblFieldData4"), 1800, 600, w - 1800, 280, 10);
+    // The value lines in the order of the default columns, seven lines of 220 twips under the
+    // honorific: the honorific's column, the family, then the first name joined by "and" to the
+    // spouse's name on one line (the joiner hidden on a label without a spouse), then the address.
+    const auto line = [](int n) { return 230 + (n - 1) * 220; };
+    b.formula(label, QStringLiteral("lblFieldData1"), 0, line(1), w, 220, 9, true);
+    b.formula(label, QStringLiteral("lblFieldData2"), 0, line(2), w, 220, 9);
+    b.formula(label, QStringLiteral("lblFieldData3"), 0, line(3), 1500, 220, 9);
+    b.formula(label, QStringLiteral("lblAnd"), 1500, line(3), 300, 220, 9, false, AlignCenter).suppressFormula
+        = QStringLiteral("Trim({@lblFieldData4}) = \"\"");
+    b.formula(label, QStringLiteral("lblFieldData4"), 1800, line(3), w - 1800, 220, 9);
     for (int i = 5; i <= 8; ++i)
-        b.formula(label, QStringLiteral("lblFieldData%1").arg(i), 0, 880 + (i - 4) * 260, w, 250, 9);
+        b.formula(label, QStringLiteral("lblFieldData%1").arg(i), 0, line(i - 1), w, 220, 9);
     // The frame that one or two centred lines take.
     b.text(label, QStringLiteral("lblCenter"), QString(), 0, 500, w, 900).Suppress = true;
     return k.take();

@@ -78,7 +78,7 @@ protected:
 TEST_F(LabelSheetTest, FirstLabelsLandWhereTheOffsetsPutThem)
 {
     ASSERT_GE(count("Members"), 4);
-    const int labelWidth = 3969, labelHeight = 2098, valueLineTop = 280, valueWidth = 3569, groupWidth = 3969;
+    const int labelWidth = 3969, labelHeight = 2098, valueLineTop = 230, valueWidth = 3569, groupWidth = 3969;
     struct Case
     {
         const char* top;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace rpt;
 
 namespace {
@@ -292,6 +294,38 @@ TEST(ReportDesigns, LabelSheetLaysItsLabelsAcrossThePage)
     EXPECT_EQ(rects[3].left(), rects[0].left());
     EXPECT_EQ(rects[3].top() - rects[0].top(), 2098);
     EXPECT_EQ(rects[6].top() - rects[0].top(), 2 * 2098);
+}
+
+// With the default columns a label reads: family; first name "and" spouse's name on one line; and
+// a member without a spouse has no dangling "and".
+TEST(ReportDesigns, LabelJoinsFirstNameAndSpouseOnOneLine)
+{
+    app();
+    ReportFixtureDb db;
+    db.exec("CREATE TABLE StickersReport (MemberID INTEGER, Family TEXT(50), FirstName TEXT(50), Spouse TEXT(50))");
+    db.insert("StickersReport", { "MemberID", "Family", "FirstName", "Spouse" }, { 1, "Levi", "Moshe", "Sara" });
+    db.insert("StickersReport", { "MemberID", "Family", "FirstName", "Spouse" }, { 2, "Cohen", "David", "" });
+    auto d = reportDesigns::dsrStickersReport();
+    d->tables()[0]->setLocation(db.path());
+    d->setFormulaText("lblFieldData2", "CStr({StickersReport.Family})");
+    d->setFormulaText("lblFieldData3", "CStr({StickersReport.FirstName})");
+    d->setFormulaText("lblFieldData4", "CStr({StickersReport.Spouse})");
+    d->setFormulaText("lblAnd", "\"and\"");
+    LaidOutReport out;
+    QString error;
+    ASSERT_TRUE(layoutReport(*d, &out, &error)) << error.toStdString();
+    ASSERT_EQ(out.pages.size(), 1u);
+    std::map<QString, QRect> placed;
+    int joiners = 0;
+    for (const DrawItem& i : out.pages[0].items) {
+        placed[i.text] = i.rect;
+        joiners += i.text == "and";
+    }
+    EXPECT_EQ(joiners, 1);
+    EXPECT_EQ(placed["Moshe"].top(), placed["and"].top());
+    EXPECT_EQ(placed["Sara"].top(), placed["and"].top());
+    EXPECT_LT(placed["Levi"].bottom(), placed["Moshe"].top());
+    EXPECT_LT(placed["Moshe"].right(), placed["Sara"].left());
 }
 
 TEST(ReportDesigns, ReceiptsReadTheMainDatabaseAndNumberTheirRows)
