@@ -312,10 +312,11 @@ std::unique_ptr<ReportDesign> dsrGenericReport()
     Section& ph = k.pageHeader(480);
     Section& details = d->addArea(AreaKind::Details, QStringLiteral("DetailsArea"))
                            .addSection(QStringLiteral("detailsSection"), 300);
-    addColumns(b, ph, 60, details, 13, 100, kA4Width - 100);
-    // The candidates' memorial-day star beside the first column.
+    addColumns(b, ph, 60, details, 13, 200, kA4Width - 100);
+    // The candidates' memorial-day mark beside the first column, room for its two stars (the
+    // memorial day on the following Shabbat) on one line.
     b.formulas({ QStringLiteral("HideRedStar") }, QStringLiteral("True"));
-    ReportObject& star = b.formula(details, QStringLiteral("RedStar"), 0, 30, 100, 260, 8, true);
+    ReportObject& star = b.formula(details, QStringLiteral("RedStar"), 0, 30, 170, 260, 8, true);
     star.TextColor = Qt::red;
     star.suppressFormula = QStringLiteral("{@HideRedStar}");
     Section& rf = d->addArea(AreaKind::ReportFooter, QStringLiteral("ReportFooterArea"))

@@ -6,7 +6,9 @@
 #include "reports/view/reportdesigns.h"
 #include "tests/support/guiapplication.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -326,6 +328,25 @@ TEST(ReportDesigns, LabelJoinsFirstNameAndSpouseOnOneLine)
     EXPECT_EQ(placed["Sara"].top(), placed["and"].top());
     EXPECT_LT(placed["Levi"].bottom(), placed["Moshe"].top());
     EXPECT_LT(placed["Moshe"].right(), placed["Sara"].left());
+}
+
+// The candidates' mark holds its two stars on one line, before the first column begins: one star
+// and two stars say different things.
+TEST(ReportDesigns, CandidatesMarkHoldsTwoStars)
+{
+    app();
+    auto d = reportDesigns::dsrGenericReport();
+    const ReportObject* star = d->object("RedStar");
+    const ReportObject* first = d->object("lblFieldData1");
+    ASSERT_TRUE(star && first);
+    QImage twips(1, 1, QImage::Format_RGB32); // a device of 1,440 dots an inch measures in twips
+    twips.setDotsPerMeterX(56693);
+    twips.setDotsPerMeterY(56693);
+    QFont font(star->Font.name);
+    font.setPointSizeF(star->Font.size);
+    font.setBold(star->Font.bold);
+    EXPECT_LE(QFontMetricsF(font, &twips).horizontalAdvance("**"), star->Width);
+    EXPECT_LE(star->Left + star->Width, first->Left);
 }
 
 TEST(ReportDesigns, ReceiptsReadTheMainDatabaseAndNumberTheirRows)
