@@ -621,24 +621,34 @@ TEST(ReportEngine, WhatFollowsATextIsPaintedAboveIt)
     EXPECT_EQ(colours(QRect(20, 155, 200, 20)), QSet<QRgb> { qRgb(0x30, 0x30, 0xC0) });
 }
 
+namespace {
+
+// A page of 6,000 twips square, painted on 400 pixels, with one text of 24 points.
+QImage paintedText(const QString& text, const QRect& box, int align, bool startWhenLong = false)
+{
+    LaidOutReport report;
+    report.pageWidth = 6000;
+    report.pageHeight = 6000;
+    report.pages.resize(1);
+    DrawItem& item = report.pages[0].items.emplace_back();
+    item.type = DrawItem::Text;
+    item.rect = box;
+    item.text = text;
+    item.font.size = 24;
+    item.align = align;
+    item.startWhenLong = startWhenLong;
+    return painted(report, 0);
+}
+
+} // namespace
+
 // In a report that reads right to left a Latin text sits on the right of its box, and one too long
 // for its box shows its beginning, as an e-mail address reads from its start.
 TEST(ReportEngine, ALongLatinTextOfARightToLeftReportShowsItsStart)
 {
     testsupport::ensureGuiApp();
     const auto page = [](const char* text, int align, bool startWhenLong) {
-        LaidOutReport report;
-        report.pageWidth = 6000;
-        report.pageHeight = 6000;
-        report.pages.resize(1);
-        DrawItem& item = report.pages[0].items.emplace_back();
-        item.type = DrawItem::Text;
-        item.rect = QRect(1500, 300, 3000, 600);
-        item.text = QString::fromLatin1(text);
-        item.font.size = 24;
-        item.align = align;
-        item.startWhenLong = startWhenLong;
-        return painted(report, 0);
+        return paintedText(QString::fromLatin1(text), QRect(1500, 300, 3000, 600), align, startWhenLong);
     };
     const char* longText = "abcdefghijklmnopqrstuvwxyz.abcdefghijklmnopqrstuvwxyz";
     EXPECT_EQ(page(longText, AlignRight, true), page(longText, AlignLeft, false));
@@ -655,17 +665,8 @@ TEST(ReportEngine, ANumberTooWideForItsBoxShrinksOntoOneLine)
 {
     testsupport::ensureGuiApp();
     const auto page = [](int align) {
-        LaidOutReport report;
-        report.pageWidth = 6000;
-        report.pageHeight = 6000;
-        report.pages.resize(1);
-        DrawItem& item = report.pages[0].items.emplace_back();
-        item.type = DrawItem::Text;
-        item.rect = QRect(1500, 300, 1800, 900); // pixels 100 to 220 across, 20 to 80 down
-        item.text = QStringLiteral("1,234,567.89");
-        item.font.size = 24;
-        item.align = align;
-        return painted(report, 0);
+        // Pixels 100 to 220 across, 20 to 80 down.
+        return paintedText(QStringLiteral("1,234,567.89"), QRect(1500, 300, 1800, 900), align);
     };
     const QImage image = page(AlignRight);
     EXPECT_TRUE(alike(page(AlignLeft), image));
