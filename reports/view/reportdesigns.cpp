@@ -296,6 +296,16 @@ void addPackedLine(Builder& b, Section& s, const QString& column, int top, int h
         b.expr(s, QStringLiteral("%1_%2").arg(column).arg(k + 1), parts[k], lefts[k], top, widths[k], height, 8);
 }
 
+// The layout pass prints the address labels two points and the member details sheet three points
+// smaller than the other reports; those designs are drawn that much larger, so that they print in
+// the sizes of the others.
+void enlargeFonts(ReportDesign& design, int points)
+{
+    for (ReportObject* object : design.allObjects())
+        if (object->kind() == ObjectKind::Field || object->kind() == ObjectKind::Text)
+            object->Font.size += points;
+}
+
 } // namespace
 
 void setLogoLoader(LogoLoader loader) { logoLoader() = std::move(loader); }
@@ -396,6 +406,7 @@ std::unique_ptr<ReportDesign> dsrMemberDetailsSheet()
     for (int i = 1; i <= 13; ++i)
         addPackedLine(b, sheet, QStringLiteral("GroupingStuff%1").arg(i), y + 300 + i * 230, 220);
     addPageFooter(b, *d);
+    enlargeFonts(*d, 3);
     return k.take();
 }
 
@@ -439,6 +450,7 @@ std::unique_ptr<ReportDesign> dsrStickersReport()
         b.formula(label, QStringLiteral("lblFieldData%1").arg(i), 0, line(i - 1), w, 220, 9);
     // The frame that one or two centred lines take.
     b.text(label, QStringLiteral("lblCenter"), QString(), 0, 500, w, 900).Suppress = true;
+    enlargeFonts(*d, 2);
     return k.take();
 }
 

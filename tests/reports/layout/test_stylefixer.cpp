@@ -177,6 +177,24 @@ TEST_F(StyleFixerTest, OnlyTheChosenColumnsDividersShowInTheProgramsDesigns)
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
 }
 
+// The labels and the member details sheet print smaller than the other reports by their deltas;
+// their designs make up for it, so that their values print in the size of the others' values.
+TEST_F(StyleFixerTest, LabelsAndDetailsSheetPrintTheirValuesInTheOthersSize)
+{
+    auto generic = reportDesigns::createDesign(QStringLiteral("dsrGenericReport"));
+    clsReportParams members = request(0, 3);
+    fix(members, *generic);
+    const double size = generic->object(QStringLiteral("lblFieldData1"))->Font.size;
+    for (const auto& [design, type, value] : { std::tuple { "dsrMemberDetailsSheet", 2, "lblFieldData1" },
+             std::tuple { "dsrStickersReport", 3, "lblFieldData2" } }) {
+        SCOPED_TRACE(design);
+        auto d = reportDesigns::createDesign(QString::fromLatin1(design));
+        clsReportParams r = request(type, 4);
+        fix(r, *d);
+        EXPECT_GE(d->object(QLatin1String(value))->Font.size, size);
+    }
+}
+
 TEST_F(StyleFixerTest, LandscapeMovesTheMarkersAndWidensThePage)
 {
     struct Case
