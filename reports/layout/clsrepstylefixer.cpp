@@ -148,8 +148,9 @@ void clsRepStyleFixer::FixReport()
             FlipReport();
 
         if (type == 16 || type == 17) {
+            // The copy of a receipt repeats the original's amount line under the name with "_2".
             const int align = gblnRTL ? rpt::AlignLeft : rpt::AlignRight;
-            for (const char* name : { "fldAmount1", "fldAmount2", "lblFieldData5" })
+            for (const char* name : { "fldAmount1", "fldAmount2", "lblFieldData5", "lblFieldData5_2" })
                 SetHorAlignment(QLatin1String(name), align);
         }
 

@@ -388,8 +388,11 @@ TEST_F(StyleFixerTest, ReceiptAmountsAlignByDirection)
         auto d = reportDesigns::dsrReceiptsReportA4();
         clsReportParams r = request(16, 0);
         fix(r, *d);
-        for (const char* name : { "fldAmount1", "fldAmount2", "lblFieldData5" })
+        // The original's and the copy's amount lines alike.
+        for (const char* name : { "fldAmount1", "fldAmount2", "lblFieldData5", "lblFieldData5_2" }) {
+            ASSERT_TRUE(d->object(QLatin1String(name))) << name;
             EXPECT_EQ(d->object(QLatin1String(name))->HorAlignment, rtl ? AlignLeft : AlignRight) << name;
+        }
     }
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
 }
