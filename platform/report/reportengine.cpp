@@ -1406,51 +1406,40 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
                 metricsOfFont.emplace(painter.fontMetrics());
                 widths = report.paintCache->widthsOf(key, painter.device());
             }
+            const bool multiLine = item.text.contains(QLatin1Char('\n'));
             // A number wider than its box is drawn on one line in a smaller size: broken over two
             // lines or cut at the box, it would read as another amount, date or telephone number.
-            if (!item.text.contains(QLatin1Char('\n')) && looksNumeric(item.text)) {
+            std::optional<QFontMetricsF> shrunk;
+            if (!multiLine && looksNumeric(item.text)) {
                 const double advance = cachedAdvance(*metricsOfFont, *widths, item.text);
                 if (advance > r.width() && advance > 0) {
-                    const double scale = std::max(0.5, r.width() / advance);
                     QFont smaller = painter.font();
-                    smaller.setPointSizeF(pointSize * scale);
-                    batches.before(painter, r, item.color.rgba(), false);
+                    smaller.setPointSizeF(pointSize * std::max(0.5, r.width() / advance));
                     painter.setFont(smaller);
                     currentFont = PaintFontKey {}; // the next text sets its own font again
-                    if (painter.pen().color() != item.color || painter.pen().style() == Qt::NoPen)
-                        painter.setPen(item.color);
-                    if (currentDirection != Qt::LeftToRight) {
-                        painter.setLayoutDirection(Qt::LeftToRight);
-                        currentDirection = Qt::LeftToRight;
-                    }
-                    const QFontMetricsF small(smaller, painter.device());
-                    const double width = small.horizontalAdvance(item.text);
-                    const double x = item.align == AlignLeft ? r.left()
-                        : item.align == AlignCenter          ? r.left() + (r.width() - width) / 2
-                                                             : r.right() - width;
-                    painter.drawText(QPointF(x, r.top() + small.ascent()), item.text);
-                    break;
+                    shrunk.emplace(smaller, painter.device());
                 }
             }
             // A Latin text that the report's direction put on the right shows its start when it is
             // wider than its box, as an address or e-mail reads from its beginning.
-            const int align = item.startWhenLong && !item.text.contains(QLatin1Char('\n'))
-                    && cachedAdvance(*metricsOfFont, *widths, item.text) > r.width()
+            const int align
+                = item.startWhenLong && !multiLine && cachedAdvance(*metricsOfFont, *widths, item.text) > r.width()
                 ? AlignLeft
                 : item.align;
             // A plain text is laid out once for the report and its glyphs are painted with the
             // page's other texts of its font and colour.
-            if (!item.font.underline && plainText(item.text)) {
+            if (!shrunk && !item.font.underline && plainText(item.text)) {
                 batches.before(painter, r, item.color.rgba(), false);
                 batches.addWrapped(
                     wrappedText(painter, *report.paintCache, *widths, item.text, r.size(), align, item.rtl), r,
                     item.color);
                 break;
             }
-            const QFontMetricsF& metrics = *metricsOfFont;
-            const bool multiLine = item.text.contains(QLatin1Char('\n'));
-            const double advance = multiLine ? 0 : cachedAdvance(metrics, *widths, item.text);
-            const bool fits = !multiLine && advance <= r.width() && metrics.height() <= r.height() + 1;
+            const QFontMetricsF& metrics = shrunk ? *shrunk : *metricsOfFont;
+            const double advance = multiLine ? 0
+                : shrunk                     ? shrunk->horizontalAdvance(item.text)
+                                             : cachedAdvance(metrics, *widths, item.text);
+            const bool fits = shrunk || (!multiLine && advance <= r.width() && metrics.height() <= r.height() + 1);
             // What is drawn at once keeps its place above what was drawn before it.
             batches.before(painter, r, item.color.rgba(), false);
             // Text takes only its colour from the pen: a line's pen of the same colour is kept,
