@@ -888,8 +888,7 @@ void frmWizard::RunReport()
             request.setDataRS(nullptr);
             // Without a program for spreadsheets the user hears so, and where the file was kept.
             if (openFile && !m_lastSpreadsheet.isEmpty() && !openFile(m_lastSpreadsheet))
-                MsgBoxEx(GetResString(3273) + u'\n' + QChar(0x2066) + QDir::toNativeSeparators(m_lastSpreadsheet)
-                        + QChar(0x2069),
+                MsgBoxEx(GetResString(3273) + u'\n' + QDir::toNativeSeparators(m_lastSpreadsheet),
                     MsgBoxRtlFlags(mdlGUI::vbOKOnly), GetResString(11));
         } else if (prepared && design) {
             frmReportView viewer(mainForm ? mainForm : parentWidget());
