@@ -31,6 +31,16 @@ TableDef keylessTable()
         { { QStringLiteral("SeatID"), FieldType::Long }, { QStringLiteral("MemID"), FieldType::Long } }, {} };
 }
 
+// The people table in main, and a new database of seats at file attached to it as "reports".
+std::shared_ptr<Database> attachSeats(Database& main, const QString& file)
+{
+    auto reports = Database::create(file);
+    reports->createTable(keylessTable());
+    reports->close();
+    main.createTable(peopleTable());
+    return main.attach(file, QStringLiteral("reports"));
+}
+
 } // namespace
 
 class RecordsetTest : public DbTest
@@ -235,11 +245,7 @@ TEST_F(RecordsetTest, BoundValuesStayData)
 
 TEST_F(DbTest, TransactionsSpanTheAttachedDatabase)
 {
-    auto reports = Database::create(path("reports.db"));
-    reports->createTable(keylessTable());
-    reports->close();
-    m_db->createTable(peopleTable());
-    auto attached = m_db->attach(path("reports.db"), QStringLiteral("reports"));
+    auto attached = attachSeats(*m_db, path("reports.db"));
     EXPECT_TRUE(attached->tableExists(QStringLiteral("SEATS")));
     EXPECT_FALSE(m_db->tableExists(QStringLiteral("Seats")));
 
@@ -275,11 +281,7 @@ TEST_F(DbTest, TransactionsSpanTheAttachedDatabase)
 
 TEST_F(DbTest, ATransactionLockingAtFirstWriteLeavesTheOtherDatabaseFree)
 {
-    auto reports = Database::create(path("reports.db"));
-    reports->createTable(keylessTable());
-    reports->close();
-    m_db->createTable(peopleTable());
-    auto attached = m_db->attach(path("reports.db"), QStringLiteral("reports"));
+    auto attached = attachSeats(*m_db, path("reports.db"));
     {
         Transaction fill(*m_db, Database::WriteLock::AtFirstWrite);
         attached->Execute(QStringLiteral("INSERT INTO Seats VALUES (1, 1)"));
