@@ -555,8 +555,9 @@ void frmEnrollment::LoadMember()
     m_storedPicturePath = d.storedPicturePath;
     m_sPicturePath = d.storedPicturePath;
     showPicture();
-    fillIdList(m_lstRoles, m_ctx.roles, d.roles);
-    fillIdList(m_lstEl, m_ctx.mailingLists, d.mailingLists);
+    const MemberLists lists = m_ctx.memberLists ? m_ctx.memberLists() : MemberLists();
+    fillIdList(m_lstRoles, lists.roles, d.roles);
+    fillIdList(m_lstEl, lists.mailingLists, d.mailingLists);
     m_ChkFamilyHead->setEnabled(true);
     updateSpouseGroup();
     try {

@@ -15,14 +15,22 @@ class HebrewCalendar;
 // An id and its caption: a configured role or mailing list, or an entry of the portion list.
 using IdCaption = QPair<int, QString>;
 
+// The configured roles and e-mail lists (ids 1-30) that a member may be given.
+struct MemberLists
+{
+    QList<IdCaption> roles;
+    QList<IdCaption> mailingLists;
+};
+
 // What the members windows need of the rest of the program, handed in by whoever opens them.
 struct MembersContext
 {
     db::Database* db = nullptr; // the main database
     const HebrewCalendar* calendar = nullptr; // none: a calendar object of the library
     QString picFolder; // the program's pic folder
-    QList<IdCaption> roles; // configured roles (ids 1-30)
-    QList<IdCaption> mailingLists; // configured e-mail lists (ids 1-30)
+    // The roles and e-mail lists as the settings hold them now; a card reads them when it opens, so
+    // that lists added in the settings are offered at once. Empty: none.
+    std::function<MemberLists()> memberLists;
     QList<IdCaption> portions; // bar/bat-mitzva portion list: ParashaID and name
     PortionOfShabbat portionOfShabbat; // the portion read on a Shabbat; empty: none proposed
     bool womenIncluded = false; // women take part in honours like men

@@ -31,6 +31,8 @@ const members::HebrewCalendar* programCalendar()
     }
     return calendar.get();
 }
+
+QString programPicFolder() { return g_sProgramFolder + QStringLiteral("/pic"); }
 } // namespace
 
 members::MembersContext programContext()
@@ -38,13 +40,17 @@ members::MembersContext programContext()
     members::MembersContext ctx;
     ctx.db = gdbMain.get();
     ctx.calendar = programCalendar();
-    ctx.picFolder = g_sProgramFolder + QStringLiteral("/pic");
-    if (g_oAppConf) {
-        for (const auto& [id, name] : g_oAppConf->m_oRolesCust)
-            ctx.roles.append({ id, name });
-        for (const auto& [id, name] : g_oAppConf->m_oElCust)
-            ctx.mailingLists.append({ id, name });
-    }
+    ctx.picFolder = programPicFolder();
+    ctx.memberLists = [] {
+        members::MemberLists lists;
+        if (g_oAppConf) {
+            for (const auto& [id, name] : g_oAppConf->m_oRolesCust)
+                lists.roles.append({ id, name });
+            for (const auto& [id, name] : g_oAppConf->m_oElCust)
+                lists.mailingLists.append({ id, name });
+        }
+        return lists;
+    };
     for (const mdlParashot::ParashaListItem& item : mdlParashot::GetAllParashotArray(-1, true))
         ctx.portions.append({ item[0].toInt(), item[1] });
     ctx.portionOfShabbat = [](const QDate& shabbat) {

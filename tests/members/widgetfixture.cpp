@@ -41,8 +41,9 @@ members::MembersContext MembersWidgetTest::context() const
     members::MembersContext ctx;
     ctx.db = m_db.get();
     ctx.picFolder = m_dir.filePath("pic");
-    ctx.roles = { { 1, "Gabbai" }, { 5, "Treasurer" } };
-    ctx.mailingLists = { { 2, "News" } };
+    ctx.memberLists = [] {
+        return members::MemberLists { { { 1, "Gabbai" }, { 5, "Treasurer" } }, { { 2, "News" } } };
+    };
     ctx.portions = { { 0, "Bereshit" }, { 12, "Vayechi" }, { 20, "Terumah" } };
     return ctx;
 }
