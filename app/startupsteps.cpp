@@ -10,6 +10,7 @@
 #include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "core/vberror.h"
+#include "members/programservices.h"
 #include "reports/engine/reportlookups.h"
 #include "reports/engine/reporttranslate.h"
 #include "reports/view/frmreportview.h"
@@ -45,7 +46,10 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
         return true;
     };
     steps.closeMainDatabase = [] { mdlDB::CloseMainDatabase(); };
-    steps.settle = [] { mdlDB::RunStartupDataFixes(); };
+    steps.settle = [] {
+        mdlDB::RunStartupDataFixes();
+        membersView::settleProgramPictureCopies();
+    };
     steps.initParashOfYear = [] { mdlParashot::InitParashOfYear(); };
     steps.initAppConf = [] {
         mdlAppConf::InitAppConf(g_oIniFile, gdbMain);

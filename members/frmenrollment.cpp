@@ -91,14 +91,13 @@ frmEnrollment::frmEnrollment(const MembersContext& context, QWidget* parent)
     setObjectName(QStringLiteral("frmEnrollment"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     buildUi();
-    openSpouseCard = [this](const HeadValues& head) -> std::optional<long long> {
+    openSpouseCard = [this](const HeadValues& head) {
         frmEnrollment spouse(m_ctx, parentWidget());
         spouse.m_bOpenInSpouseMode = true;
+        spouse.m_bKeepDraftOnly = true;
         spouse.m_pImportDataRS = head;
         spouse.exec();
-        if (!spouse.m_bIsChanged)
-            return std::nullopt;
-        return spouse.MemberID().toLongLong();
+        return spouse.acceptedDraft();
     };
 }
 
@@ -804,24 +803,30 @@ bool frmEnrollment::save()
         showRefusal(*refusal);
         return false;
     }
+    if (m_bKeepDraftOnly) {
+        m_acceptedDraft = d;
+        ExitCode = 0;
+        accept();
+        return true;
+    }
+    // The spouse is typed in a card of its own and saved with this one once both cards are closed,
+    // so that no transaction waits on a person.
+    std::optional<MemberDraft> spouse;
+    const int status = d.status;
+    if (d.memberId.isEmpty() && d.familyHead && d.spouseId < 0 && (status == 1 || status == 3) && !m_bOpenInChildMode) {
+        const int answer = mdlGUI::MsgBoxEx(T(2529), rtlFlags(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2), T(11));
+        if (answer == mdlGUI::vbYes) {
+            hide();
+            spouse = openSpouseCard(headValuesOf(d));
+            show();
+        }
+    }
     ExitCode = 0;
     try {
-        // The new spouse and this row are stored together or not at all.
-        db::WriteTransaction txn(m_ctx.database());
-        const int status = d.status;
-        if (d.memberId.isEmpty() && d.familyHead && d.spouseId < 0 && (status == 1 || status == 3)
-            && !m_bOpenInChildMode) {
-            const int answer = mdlGUI::MsgBoxEx(T(2529), rtlFlags(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2), T(11));
-            if (answer == mdlGUI::vbYes) {
-                hide();
-                const std::optional<long long> spouse = openSpouseCard(headValuesOf(d));
-                show();
-                if (spouse)
-                    d.spouseId = *spouse;
-            }
-        }
-        const long long id = saveMember(m_ctx.database(), m_ctx.cal(), d, PictureStore { m_ctx.picFolder });
-        txn.commit();
+        const PictureStore pictures { m_ctx.picFolder };
+        const long long id = spouse
+            ? saveMemberWithNewSpouse(m_ctx.database(), m_ctx.cal(), d, *spouse, pictures).headId
+            : saveMember(m_ctx.database(), m_ctx.cal(), d, pictures);
         m_memberId = QString::number(id);
     } catch (const std::exception& e) {
         ExitCode = 1;

@@ -50,9 +50,15 @@ public:
     // Proposes the bar/bat-mitzva portion from the birth date.
     void ComputeMitzvaPortion();
 
-    // Opens a new card in spouse mode for the head values and returns its MemberID when it saved.
-    // Replaceable so that the add-spouse step can be driven without a second modal window.
-    std::function<std::optional<long long>(const members::HeadValues&)> openSpouseCard;
+    // OK checks the card and keeps its values for the caller, who saves them; nothing is written.
+    bool m_bKeepDraftOnly = false;
+    // The values OK accepted in that mode; nothing when the card was cancelled.
+    const std::optional<members::MemberDraft>& acceptedDraft() const { return m_acceptedDraft; }
+
+    // Opens a new card in spouse mode for the head values and returns the spouse typed there, not
+    // yet saved: the card saves both once it closes. Replaceable so that the add-spouse step can be
+    // driven without a second modal window.
+    std::function<std::optional<members::MemberDraft>(const members::HeadValues&)> openSpouseCard;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -91,6 +97,7 @@ private:
     QString m_memberId;
     QString m_storedPicturePath;
     bool m_bLoaded = false;
+    std::optional<members::MemberDraft> m_acceptedDraft;
 
     QLabel* m_lblCaption;
     QLabel* m_lblMemberID;

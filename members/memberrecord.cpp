@@ -1,7 +1,7 @@
 #include "memberrecord.h"
 
-#include "core/fileerror.h"
 #include "core/db/mdldb.h"
+#include "core/fileerror.h"
 #include "core/log.h"
 #include "core/texts.h"
 #include "core/vbconv.h"
@@ -210,14 +210,6 @@ MemberDraft newChildDraft(db::Database& db, const HeadValues& head)
 
 namespace {
 
-// The copy of a newly chosen picture in the pic folder; "" when none is needed.
-struct PicturePlan
-{
-    QString pathToStore;
-    QString newCopy; // the file this save created, removed again when the save fails
-    QString oldToDelete; // removed after the row is stored
-};
-
 bool insideFolder(const QString& file, const QString& folder)
 {
     if (folder.isEmpty())
@@ -227,54 +219,93 @@ bool insideFolder(const QString& file, const QString& folder)
     return path.startsWith(dir);
 }
 
-PicturePlan planPicture(const MemberDraft& d, const PictureStore& store)
+// The picture files of one save. A new picture is copied under a temporary name and renamed to the
+// name its row stores only once the row is committed, so that a save that fails or is killed
+// leaves no copy that a member seems to own; a replaced copy is removed only then too.
+class PictureCopies
 {
-    PicturePlan plan;
+public:
+    explicit PictureCopies(const QString& picFolder)
+        : m_picFolder(picFolder)
+    {
+    }
+    ~PictureCopies()
+    {
+        for (const Copy& copy : m_copies)
+            QFile::remove(copy.temporary);
+    }
+    PictureCopies(const PictureCopies&) = delete;
+    PictureCopies& operator=(const PictureCopies&) = delete;
+
+    // The PicturePath to store for a draft whose picture changed, copying a newly chosen picture
+    // under its temporary name.
+    QString stage(const MemberDraft& d);
+    // After the commit: the copies take their stored names and the replaced copies go.
+    void publish();
+
+private:
+    struct Copy
+    {
+        QString temporary, final;
+    };
+    QString m_picFolder;
+    QList<Copy> m_copies;
+    QStringList m_replaced;
+};
+
+QString PictureCopies::stage(const MemberDraft& d)
+{
+    if (!d.pictureChanged)
+        return QString();
     const QString stored = d.storedPicturePath.trimmed();
     const QString chosen = d.picturePath.trimmed();
-    if (stored == chosen) {
-        plan.pathToStore = d.storedPicturePath;
-        return plan;
-    }
-    if (!stored.isEmpty() && QFileInfo::exists(stored) && insideFolder(stored, store.picFolder))
-        plan.oldToDelete = stored;
-    if (chosen.isEmpty())
-        return plan;
+    if (stored == chosen)
+        return d.storedPicturePath;
     if (chosen.size() > kPicturePathLimit)
         throw db::DbError(QStringLiteral("The picture path is too long"));
-    const QFileInfo source(chosen);
-    if (!source.isFile())
+    if (!chosen.isEmpty() && !QFileInfo(chosen).isFile())
         throw db::DbError(QStringLiteral("The picture file %1 cannot be read").arg(chosen));
-    QDir().mkpath(store.picFolder);
+    if (!stored.isEmpty() && QFileInfo::exists(stored) && insideFolder(stored, m_picFolder))
+        m_replaced << stored;
+    if (chosen.isEmpty())
+        return QString();
+    const QFileInfo source(chosen);
+    QDir().mkpath(m_picFolder);
     const int dot = chosen.lastIndexOf(QLatin1Char('.'));
     const QString ext = dot >= 0 && dot > chosen.lastIndexOf(QLatin1Char('/')) ? chosen.mid(dot) : QString();
     QString target;
     for (int n = 0;; ++n) {
-        target = QDir(store.picFolder).filePath(QString::number(n) + ext);
-        if (!QFileInfo::exists(target))
+        target = QDir(m_picFolder).filePath(QString::number(n) + ext);
+        if (!QFileInfo::exists(target) && !QFileInfo::exists(target + QLatin1String(kPictureCopySuffix)))
             break;
     }
-    if (!QFile::copy(chosen, target) || QFileInfo(target).size() != source.size()) {
-        QFile::remove(target);
+    const QString temporary = target + QLatin1String(kPictureCopySuffix);
+    m_copies.append({ temporary, target });
+    if (!QFile::copy(chosen, temporary) || QFileInfo(temporary).size() != source.size())
         throw FileError(QStringLiteral("The picture could not be copied to %1").arg(target), target,
             FileError::causeOfWrite(target, source.size(), chosen));
-    }
-    plan.pathToStore = QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath());
-    plan.newCopy = target;
-    return plan;
+    return QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath());
+}
+
+void PictureCopies::publish()
+{
+    for (const Copy& copy : std::as_const(m_copies))
+        if (!QFile::rename(copy.temporary, copy.final))
+            mdlPublic::WriteLog(QStringLiteral("saveMember: the picture copy was not put in place: ") + copy.final);
+    m_copies.clear();
+    for (const QString& old : std::as_const(m_replaced))
+        if (!QFile::remove(old))
+            mdlPublic::WriteLog(QStringLiteral("saveMember: could not remove the earlier picture ") + old);
+    m_replaced.clear();
 }
 
 QVariant nullIfInvalid(const QDateTime& dt) { return dateToVariant(dt); }
 
-} // namespace
-
-long long saveMember(db::Database& db, const HebrewCalendar& cal, const MemberDraft& d, const PictureStore& pictures)
+// Writes the card's row and its family links inside the caller's transaction; returns the MemberID.
+// picturePath is stored when the draft's picture changed.
+long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberDraft& d, const QString& picturePath)
 {
     const bool isNew = d.memberId.trimmed().isEmpty();
-    PicturePlan picture;
-    if (d.pictureChanged)
-        picture = planPicture(d, pictures);
-
     QVariantList values;
     QStringList columns;
     auto set = [&](const char* column, const QVariant& value) {
@@ -338,7 +369,7 @@ long long saveMember(db::Database& db, const HebrewCalendar& cal, const MemberDr
     set("HebMarriageYear", hebYear);
     set("Percent", d.discount.trimmed().toDouble());
     if (d.pictureChanged)
-        set("PicturePath", picture.pathToStore);
+        set("PicturePath", picturePath);
     set("FatherName", d.fatherName.trimmed());
     set("MotherName", d.motherName.trimmed());
     set("text60_2", d.comment.isEmpty() ? QVariant() : QVariant(d.comment));
@@ -347,41 +378,88 @@ long long saveMember(db::Database& db, const HebrewCalendar& cal, const MemberDr
     set("text60_1", buildFlagString(d.mailingLists, kFlagStringSize));
 
     long long id = 0;
-    try {
-        db::WriteTransaction txn(db);
-        if (isNew) {
-            QStringList marks;
-            for (int i = 0; i < columns.size(); ++i)
-                marks << QStringLiteral("?");
-            db.Execute(QStringLiteral("INSERT INTO Members (%1) VALUES (%2)")
-                           .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                values);
-            id = db.lastInsertId();
-        } else {
-            id = d.memberId.trimmed().toLongLong();
-            QStringList assigns;
-            for (const QString& c : columns)
-                assigns << c + QStringLiteral("=?");
-            QVariantList params = values;
-            params << id;
-            if (db.Execute(QStringLiteral("UPDATE Members SET %1 WHERE MemberID=?").arg(assigns.join(QLatin1Char(','))),
-                    params)
-                != 1)
-                throw db::DbError(QStringLiteral("The member %1 no longer exists").arg(id));
-        }
-        if (!d.familyHead)
-            db.Execute(QStringLiteral("UPDATE Members SET FatherID=Null WHERE FatherID=?"), { id });
-        if (d.status == 0 || d.status == 2)
-            db.Execute(QStringLiteral("UPDATE Members SET SpouseID=Null WHERE SpouseID=?"), { id });
-        txn.commit();
-    } catch (...) {
-        if (!picture.newCopy.isEmpty())
-            QFile::remove(picture.newCopy);
-        throw;
+    if (isNew) {
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        db.Execute(QStringLiteral("INSERT INTO Members (%1) VALUES (%2)")
+                       .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+            values);
+        id = db.lastInsertId();
+    } else {
+        id = d.memberId.trimmed().toLongLong();
+        QStringList assigns;
+        for (const QString& c : columns)
+            assigns << c + QStringLiteral("=?");
+        QVariantList params = values;
+        params << id;
+        if (db.Execute(
+                QStringLiteral("UPDATE Members SET %1 WHERE MemberID=?").arg(assigns.join(QLatin1Char(','))), params)
+            != 1)
+            throw db::DbError(QStringLiteral("The member %1 no longer exists").arg(id));
     }
-    if (!picture.oldToDelete.isEmpty() && !QFile::remove(picture.oldToDelete))
-        mdlPublic::WriteLog(QStringLiteral("saveMember: could not remove the earlier picture ") + picture.oldToDelete);
+    if (!d.familyHead)
+        db.Execute(QStringLiteral("UPDATE Members SET FatherID=Null WHERE FatherID=?"), { id });
+    if (d.status == 0 || d.status == 2)
+        db.Execute(QStringLiteral("UPDATE Members SET SpouseID=Null WHERE SpouseID=?"), { id });
     return id;
+}
+
+} // namespace
+
+long long saveMember(db::Database& db, const HebrewCalendar& cal, const MemberDraft& d, const PictureStore& pictures)
+{
+    // The picture is copied before the transaction, so that a large file does not hold the database.
+    PictureCopies copies(pictures.picFolder);
+    const QString picture = copies.stage(d);
+    db::WriteTransaction txn(db);
+    const long long id = writeMember(db, cal, d, picture);
+    txn.commit();
+    copies.publish();
+    return id;
+}
+
+FamilySave saveMemberWithNewSpouse(db::Database& db, const HebrewCalendar& cal, const MemberDraft& head,
+    const MemberDraft& spouse, const PictureStore& pictures)
+{
+    PictureCopies copies(pictures.picFolder);
+    const QString spousePicture = copies.stage(spouse);
+    const QString headPicture = copies.stage(head);
+    db::WriteTransaction txn(db);
+    FamilySave saved;
+    saved.spouseId = writeMember(db, cal, spouse, spousePicture);
+    MemberDraft linked = head;
+    linked.spouseId = saved.spouseId;
+    saved.headId = writeMember(db, cal, linked, headPicture);
+    txn.commit();
+    copies.publish();
+    return saved;
+}
+
+int settlePictureCopies(db::Database& db, const QString& picFolder)
+{
+    const QDir dir(picFolder);
+    const QStringList leftOver
+        = dir.entryList({ QStringLiteral("*") + QLatin1String(kPictureCopySuffix) }, QDir::Files | QDir::Hidden);
+    if (leftOver.isEmpty())
+        return 0;
+    QSet<QString> referenced;
+    for (const QVector<QVariant>& row : db.readRows(
+             QStringLiteral("SELECT PicturePath FROM Members WHERE PicturePath IS NOT NULL AND PicturePath<>''")))
+        referenced.insert(QDir::cleanPath(QDir::fromNativeSeparators(mdlDB::strClearNull(row.value(0)))));
+    int removed = 0;
+    for (const QString& name : leftOver) {
+        const QString temporary = dir.absoluteFilePath(name);
+        const QString final = temporary.chopped(int(qstrlen(kPictureCopySuffix)));
+        // A save killed between its commit and the rename: its row names the picture, so it is kept.
+        if (referenced.contains(QDir::cleanPath(final)) && !QFileInfo::exists(final) && QFile::rename(temporary, final))
+            continue;
+        if (QFile::remove(temporary))
+            ++removed;
+        else
+            mdlPublic::WriteLog(QStringLiteral("Could not remove the unfinished picture copy ") + temporary);
+    }
+    return removed;
 }
 
 std::optional<QString> deleteRefusal(db::Database& db, long long memberId)

@@ -88,12 +88,31 @@ struct PictureStore
     QString picFolder; // the program's pic folder
 };
 
+// A new picture is copied into the pic folder as "<name><suffix>" and renamed to the name its row
+// stores once the row is committed.
+inline constexpr char kPictureCopySuffix[] = ".partial";
+
 // Stores the card in one transaction: the row, the family links of its members when it is no
-// longer a family head, and the spouse links when it is single or divorced. A new picture is
-// copied before the row is written; the earlier copy is removed only after the row is stored.
-// Returns the MemberID. Throws db::DbError (nothing stored) on failure.
+// longer a family head, and the spouse links when it is single or divorced. A new picture is put in
+// place and the earlier copy removed only after the commit; a failed save leaves neither.
+// Returns the MemberID. Throws db::DbError or FileError (nothing stored) on failure.
 long long saveMember(
     db::Database& db, const HebrewCalendar& cal, const MemberDraft& draft, const PictureStore& pictures);
+
+struct FamilySave
+{
+    long long headId = -1;
+    long long spouseId = -1;
+};
+// Stores a family head and the new spouse typed in its add-spouse card in one transaction: the
+// spouse's row, then the head's naming that spouse. Both or neither; throws as saveMember.
+FamilySave saveMemberWithNewSpouse(db::Database& db, const HebrewCalendar& cal, const MemberDraft& head,
+    const MemberDraft& spouse, const PictureStore& pictures);
+
+// Settles the picture copies of saves that were killed: a copy whose row was committed is put in
+// place; any other is removed. Touches only files named with kPictureCopySuffix in the folder.
+// Returns the number of copies removed.
+int settlePictureCopies(db::Database& db, const QString& picFolder);
 
 // Whether the member may be deleted: a refusal text (already filled) or nothing.
 std::optional<QString> deleteRefusal(db::Database& db, long long memberId);

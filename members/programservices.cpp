@@ -11,6 +11,7 @@
 #include "core/texts.h"
 #include "frmfiltermemberslist.h"
 #include "frmmemberslist.h"
+#include "memberrecord.h"
 #include "platform/db/database.h"
 #include "ui/frmmain.h"
 #include "vemoracalendar.h"
@@ -65,6 +66,20 @@ members::MembersContext programContext()
             g_frmMainForm->showHelp(topic);
     };
     return ctx;
+}
+
+void settleProgramPictureCopies()
+{
+    if (!gdbMain)
+        return;
+    try {
+        const int removed = members::settlePictureCopies(*gdbMain, programPicFolder());
+        if (removed > 0)
+            mdlPublic::WriteLog(QStringLiteral("Removed %1 picture copies of unfinished member saves").arg(removed));
+    } catch (const std::exception& e) {
+        mdlPublic::WriteLog(
+            QStringLiteral("Members: unfinished picture copies not settled: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 void useProgramFilter(frmMembersList& list)

@@ -14,6 +14,10 @@ namespace membersView {
 // bar/bat-mitzva portion of a Shabbat, the women setting and the help topics of the main window.
 members::MembersContext programContext();
 
+// Removes the picture copies that killed member saves left in the program's pic folder (or puts in
+// place the one whose row was committed); a failure is logged, never shown.
+void settleProgramPictureCopies();
+
 // Gives the members list the program's members filter: its condition, its clearing, and the
 // record-set layer that runs the filtered query in the program's query dialect.
 void useProgramFilter(frmMembersList& list);

@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -121,7 +123,7 @@ TEST_F(CardTest, TickingTheHeadBoxOfARecordedSpouseIsRefused)
     EXPECT_FALSE(child<QGroupBox>(card, "FrameSpose")->isEnabled());
 }
 
-TEST_F(CardTest, AddSpouseQuestionStoresBothRowsTogether)
+TEST_F(CardTest, AddSpouseQuestionStoresBothRowsTogetherAfterBothCardsClose)
 {
     frmEnrollment card(context());
     card.show();
@@ -130,17 +132,23 @@ TEST_F(CardTest, AddSpouseQuestionStoresBothRowsTogether)
     child<QRadioButton>(card, "optStatus1")->click();
     child<QCheckBox>(card, "ChkFamilyHead")->click();
 
-    card.openSpouseCard = [&](const members::HeadValues& head) -> std::optional<long long> {
-        // the spouse card drives its own save, as the user would
+    const auto other = db::Database::open(m_db->path(), db::OpenMode::ReadWrite);
+    card.openSpouseCard = [&](const members::HeadValues& head) {
+        // While the spouse card is open nothing holds the database: another program can write.
+        EXPECT_EQ(m_db->transactionDepth(), 0);
+        EXPECT_NO_THROW(execute(*other, "CREATE TABLE OtherProgram (x)"));
         frmEnrollment spouse(context());
         spouse.m_bOpenInSpouseMode = true;
+        spouse.m_bKeepDraftOnly = true;
         spouse.m_pImportDataRS = head;
         spouse.show();
         EXPECT_TRUE(spouse.findChild<QRadioButton*>("optWoman")->isChecked());
         EXPECT_EQ(spouse.findChild<QLineEdit*>("txtLastName")->text(), "Gold");
         QTest::keyClicks(spouse.findChild<QLineEdit*>("txtFirstName"), "Rivka");
         QTest::mouseClick(spouse.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
-        return spouse.m_bIsChanged ? std::optional<long long>(spouse.MemberID().toLongLong()) : std::nullopt;
+        EXPECT_FALSE(spouse.m_bIsChanged) << "the spouse card stores nothing itself";
+        EXPECT_EQ(scalar(*m_db, "SELECT COUNT(*) FROM Members").toInt(), 0);
+        return spouse.acceptedDraft();
     };
     m_answers = { mdlGUI::vbYes };
     QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
@@ -150,23 +158,56 @@ TEST_F(CardTest, AddSpouseQuestionStoresBothRowsTogether)
     const long long spouse = member(head, "SpouseID").toLongLong();
     EXPECT_EQ(member(spouse, "FirstName").toString(), "Rivka");
     EXPECT_EQ(member(spouse, "Marrid").toInt(), 1);
+    EXPECT_EQ(scalar(*m_db, "SELECT COUNT(*) FROM Members").toInt(), 2);
 }
 
-TEST_F(CardTest, AFailedHeadSaveTakesTheNewSpouseBackToo)
+TEST_F(CardTest, ACancelledSpouseCardLeavesTheHeadAlone)
 {
-    execute(*m_db,
-        "CREATE TRIGGER refuse BEFORE INSERT ON Members WHEN NEW.FemilyHead=-1 "
-        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     frmEnrollment card(context());
     card.show();
     type(card, "txtLastName", "Gold");
     type(card, "txtFirstName", "Meir");
     child<QRadioButton>(card, "optStatus1")->click();
     child<QCheckBox>(card, "ChkFamilyHead")->click();
-    card.openSpouseCard = [&](const members::HeadValues& head) -> std::optional<long long> {
+    card.openSpouseCard = [&](const members::HeadValues& head) {
+        frmEnrollment spouse(context());
+        spouse.m_bOpenInSpouseMode = true;
+        spouse.m_bKeepDraftOnly = true;
+        spouse.m_pImportDataRS = head;
+        spouse.show();
+        QTest::keyClick(&spouse, Qt::Key_Escape);
+        return spouse.acceptedDraft();
+    };
+    m_answers = { mdlGUI::vbYes };
+    QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
+    ASSERT_TRUE(card.m_bIsChanged);
+    EXPECT_FALSE(member(card.MemberID().toLongLong(), "SpouseID").isValid());
+    EXPECT_EQ(scalar(*m_db, "SELECT COUNT(*) FROM Members").toInt(), 1);
+}
+
+TEST_F(CardTest, AFailedHeadSaveTakesTheNewSpouseAndItsPictureBackToo)
+{
+    execute(*m_db,
+        "CREATE TRIGGER refuse BEFORE INSERT ON Members WHEN NEW.FemilyHead=-1 "
+        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    const QString face = m_dir.filePath("face.jpg");
+    {
+        QFile f(face);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("jpeg");
+    }
+    frmEnrollment card(context());
+    card.show();
+    type(card, "txtLastName", "Gold");
+    type(card, "txtFirstName", "Meir");
+    child<QRadioButton>(card, "optStatus1")->click();
+    child<QCheckBox>(card, "ChkFamilyHead")->click();
+    card.openSpouseCard = [&](const members::HeadValues& head) -> std::optional<members::MemberDraft> {
         members::MemberDraft d = members::newSpouseDraft(head);
         d.firstName = "Rivka";
-        return members::saveMember(*m_db, testCalendar(), d, { "" });
+        d.picturePath = face;
+        d.pictureChanged = true;
+        return d;
     };
     m_answers = { mdlGUI::vbYes };
     QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
@@ -174,6 +215,7 @@ TEST_F(CardTest, AFailedHeadSaveTakesTheNewSpouseBackToo)
     EXPECT_TRUE(m_prompts[1].contains("disk full"));
     EXPECT_FALSE(card.m_bIsChanged);
     EXPECT_EQ(scalar(*m_db, "SELECT COUNT(*) FROM Members").toInt(), 0);
+    EXPECT_TRUE(QDir(context().picFolder).entryList(QDir::Files).isEmpty()) << "nor the spouse's picture";
 }
 
 TEST_F(CardTest, ABirthDateProposesThePortionOfTheMitzvaShabbat)

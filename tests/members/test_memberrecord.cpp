@@ -5,7 +5,12 @@
 #include "members/sqlrun.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace members;
 
@@ -267,6 +272,120 @@ TEST_F(MemberRecordTest, PictureIsCopiedAndTheEarlierCopyRemovedAfterTheSave)
     d.picturePath = "";
     save(d);
     EXPECT_TRUE(QFileInfo::exists(chosen));
+}
+
+TEST_F(MemberRecordTest, ASaveKilledWhileCopyingThePictureLeavesNoCopyNoMemberOwns)
+{
+    const QString big = m_dir.filePath("big.jpg");
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray block(1 << 20, 'x');
+        for (int i = 0; i < 64; ++i)
+            f.write(block);
+    }
+    const QString picFolder = m_dir.filePath("pic");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            const auto db = db::Database::open(m_db->path());
+            MemberDraft d = basicDraft();
+            d.picturePath = big;
+            d.pictureChanged = true;
+            saveMember(*db, testCalendar(), d, { picFolder });
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    // Killed as soon as the copy has begun.
+    QElapsedTimer waited;
+    waited.start();
+    while (!QDir(picFolder).exists() || QDir(picFolder).entryList(QDir::Files).isEmpty()) {
+        if (waited.elapsed() > 10000)
+            break;
+        usleep(100);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+
+    auto unowned = [&] {
+        QStringList files;
+        for (const QString& name : QDir(picFolder).entryList(QDir::Files))
+            if (scalar(*m_db, "SELECT COUNT(*) FROM Members WHERE PicturePath=?",
+                    { QDir(picFolder).absoluteFilePath(name) })
+                    .toInt()
+                == 0)
+                files << name;
+        return files;
+    };
+    for (const QString& name : unowned())
+        EXPECT_TRUE(name.endsWith(kPictureCopySuffix)) << name.toStdString() << " looks like a stored picture";
+    settlePictureCopies(*m_db, picFolder);
+    EXPECT_EQ(unowned(), QStringList()) << "start-up removes what the killed save left";
+}
+
+TEST_F(MemberRecordTest, StartUpSettlesOnlyThePictureCopiesOfKilledSaves)
+{
+    const QString picFolder = m_dir.filePath("pic");
+    QDir().mkpath(picFolder);
+    auto makeFile = [](const QString& path) {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write("image");
+    };
+    const QString suffix = kPictureCopySuffix;
+    struct Case
+    {
+        QString file; // made in pic/
+        bool referenced; // a member's PicturePath names the file without the suffix (or the file itself)
+        QString afterwards; // the file left in its place, "" none
+    };
+    const Case cases[] = {
+        { "0.jpg" + suffix, false, "" }, // killed before the commit: removed
+        { "1.png" + suffix, true, "1.png" }, // killed between the commit and the rename: put in place
+        { "2.jpg", true, "2.jpg" }, // a member's picture
+        { "3.jpg", false, "3.jpg" }, // not the program's temporary file: left alone
+        { "notes.txt", false, "notes.txt" },
+    };
+    for (const Case& c : cases) {
+        makeFile(picFolder + "/" + c.file);
+        if (c.referenced) {
+            QString stored = picFolder + "/" + c.file;
+            if (stored.endsWith(suffix))
+                stored.chop(suffix.size());
+            addMember({ { "Family", "F" }, { "FirstName", c.file }, { "PicturePath", stored } });
+        }
+    }
+    const QString outside = m_dir.filePath("4.jpg" + suffix);
+    makeFile(outside);
+
+    EXPECT_EQ(settlePictureCopies(*m_db, picFolder), 1);
+    QStringList expected;
+    for (const Case& c : cases)
+        if (!c.afterwards.isEmpty())
+            expected << c.afterwards;
+    expected.sort();
+    EXPECT_EQ(QDir(picFolder).entryList(QDir::Files, QDir::Name), expected);
+    EXPECT_TRUE(QFileInfo::exists(outside)) << "only the pic folder is looked at";
+}
+
+TEST_F(MemberRecordTest, AHeadAndItsNewSpouseAreStoredTogetherOrNotAtAll)
+{
+    MemberDraft head = basicDraft();
+    head.familyHead = true;
+    head.status = 1;
+    MemberDraft spouse = newSpouseDraft(headValuesOf(head));
+    spouse.firstName = "Rivka";
+    const FamilySave saved = saveMemberWithNewSpouse(*m_db, testCalendar(), head, spouse, { m_dir.filePath("pic") });
+    EXPECT_EQ(member(saved.headId, "SpouseID").toLongLong(), saved.spouseId);
+    EXPECT_EQ(member(saved.spouseId, "FirstName").toString(), "Rivka");
+
+    execute(*m_db,
+        "CREATE TRIGGER refuse BEFORE INSERT ON Members WHEN NEW.FemilyHead=-1 "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_THROW(saveMemberWithNewSpouse(*m_db, testCalendar(), head, spouse, { m_dir.filePath("pic") }), db::DbError);
+    EXPECT_EQ(scalar(*m_db, "SELECT COUNT(*) FROM Members").toInt(), 2) << "the second spouse went back with its head";
 }
 
 TEST_F(MemberRecordTest, DeleteIsRefusedWhileReferencedAndUnlinksTheFamily)
