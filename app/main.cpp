@@ -6,6 +6,7 @@
 #include "platform/win/instanceguard.h"
 #include "platform/win/msgboxdialog.h"
 #include "ui/frmmain.h"
+#include "ui/taborder.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -57,6 +58,7 @@ int main(int argc, char* argv[])
     g_sProgramFolder = QCoreApplication::applicationDirPath();
 
     platform::win::installMessageBoxHandler();
+    mdlGUI::installDialogTabOrder(&app);
     platform::win::InstanceGuard::setRaiseHandler(&platform::win::raiseWindowWithCaption);
     platform::help::installHelpWindows();
     wireStartupSteps(mdlMain::startupSteps());

@@ -1,10 +1,15 @@
 #include "widgetfixture.h"
 
+#include "core/globals.h"
 #include "core/msgbox.h"
 #include "members/frmenrollment.h"
 #include "members/nullabledateedit.h"
 #include "members/sqlrun.h"
+#include "tests/support/globalsguard.h"
+#include "tests/support/tabchain.h"
+#include "tests/ui/screenshot.h"
 #include "ui/datectl/hebdatetoggle.h"
+#include "ui/taborder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -243,4 +248,35 @@ TEST_F(CardTest, TextBoxesTakeTheirColumnSizes)
     EXPECT_EQ(child<QLineEdit>(card, "txtEmailAddress")->maxLength(), 40);
     EXPECT_EQ(child<QLineEdit>(card, "txtID")->maxLength(), 9);
     EXPECT_EQ(child<QLineEdit>(card, "txtRebait")->maxLength(), 4); // a whole number of four bytes
+}
+
+TEST_F(CardTest, TabFollowsTheFieldsAsTheyStandRightToLeftAndTopToBottom)
+{
+    testsupport::GlobalsGuard guard(gblnRTL);
+    gblnRTL = true;
+    frmEnrollment card(context());
+    mdlGUI::installDialogTabOrder(&card);
+    card.show();
+    QCoreApplication::processEvents();
+    screenshot(card, "member-card");
+    const QStringList expected {
+        // the general page: the names, the ID, the birth date and its portion, then the picture
+        // buttons to their left, then gender, tribe and the Hebrew birth date, then the comment
+        "txtLastName", "txtFirstName", "txtMiddleName", "txtNickName", "txtID", "dtBirthdayDate.QCheckBox",
+        "dtBirthdayDate.QDateTimeEdit", "cboSedra", "cmdAddPicture", "cmdRemovePicture", "optMan", "optWoman",
+        "optCohen", "optLevi", "optIsrael", "btnJC", "btnToggle", "txtComment",
+        // communication: the address group on the right, then the contact group
+        "txtAddress", "txtCity", "txtCountry", "txtZip", "txtEmailAddress", "txtTelHome", "txtTelWork", "txtMobile1",
+        "txtFax", "lstEl",
+        // community
+        "cboMinian", "cboMemberType", "txtRebait", "cboTradition", "chkVIP", "chkPrayer", "chkKoreTora", "chkDevarTora",
+        "chkKoreHTora", "chkAmotaMember", "lstRoles",
+        // family
+        "txtFatherName", "txtMotherName", "optStatus0", "optStatus1", "optStatus2", "optStatus3", "ChkFamilyHead",
+        "cboSpose", "dtMarriageDate.QCheckBox", "dtMarriageDate.QDateTimeEdit", "cmdJC1", "btnToggle", "txtBlessedList",
+        // the buttons, right to left, then round to the tab bar above the pages
+        "cmdOK", "cmdCancel", "cmdHelp", "cmdPrev", "cmdNext", "qt_tabwidget_tabbar"
+    };
+    EXPECT_EQ(testsupport::tabChain(child<QLineEdit>(card, "txtLastName")).join(' ').toStdString(),
+        expected.join(' ').toStdString());
 }

@@ -4,7 +4,10 @@
 #include "members/frmgrouping.h"
 #include "members/frmmemberslist.h"
 #include "members/grouping.h"
+#include "tests/support/tabchain.h"
+#include "tests/ui/screenshot.h"
 #include "ui/gridcontrol.h"
+#include "ui/taborder.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -209,4 +212,19 @@ TEST_F(GroupingTest, TheMembersListOpensTheGroupOfAFamilyHeadAndReloads)
     EXPECT_EQ(opened, m_head);
     EXPECT_EQ(member(m_son, "FatherID").toInt(), m_head);
     EXPECT_EQ(list.grid()->rowValue(list.focusedRow(), 0).toInt(), m_head) << "the member is selected again";
+}
+
+TEST_F(GroupingTest, TabFollowsTheControlsAsTheyStandRightToLeft)
+{
+    frmGrouping dialog(context());
+    dialog.m_lMemberID = m_head;
+    mdlGUI::installDialogTabOrder(&dialog);
+    dialog.show();
+    QCoreApplication::processEvents();
+    screenshot(dialog, "grouping");
+    // The spouse row right to left; then the group's columns from the right: the new and edit
+    // buttons, the linked members with their relation below, the arrows, the members to choose from.
+    const QStringList expected { "cboSpose", "cmdEditSp", "cmdAddNewSp", "cmdAddNew", "cmdEditMem", "lstLinkedMembers",
+        "comboRelation", "cmdAdd", "cmdRemove", "lstAvMembers", "cmdOK", "cmdHelp" };
+    EXPECT_EQ(testsupport::tabChain(dialog.spouseCombo()).join(' ').toStdString(), expected.join(' ').toStdString());
 }
