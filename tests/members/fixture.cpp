@@ -1,5 +1,7 @@
 #include "fixture.h"
 
+#include <QFile>
+
 #include "calendar/testing/kadrix_test_registry.h"
 #include "core/db/schema.h"
 #include "members/vemoracalendar.h"
@@ -39,6 +41,13 @@ QVariant MembersDb::cell(const QString& table, const QString& column, const QStr
 }
 
 int execute(db::Database& db, const QString& sql, const QVariantList& params) { return db.Execute(sql, params); }
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(f.write(content), content.size());
+}
 
 QVariant scalar(db::Database& db, const QString& sql, const QVariantList& params)
 {

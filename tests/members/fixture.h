@@ -28,6 +28,8 @@ protected:
 
 // Runs an action statement on the database; returns the rows it changed.
 int execute(db::Database& db, const QString& sql, const QVariantList& params = {});
+// Writes a file with the given content (a stand-in picture); the test fails when it cannot.
+void writeFile(const QString& path, const QByteArray& content = "image");
 // The first value of the query's first row, an invalid QVariant when there is none or it is Null.
 QVariant scalar(db::Database& db, const QString& sql, const QVariantList& params = {});
 

@@ -33,6 +33,23 @@ protected:
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
+    // Shows a new card and types a married family head, whose OK asks to add the spouse.
+    void typeMarriedHead(frmEnrollment& card)
+    {
+        card.show();
+        type(card, "txtLastName", "Gold");
+        type(card, "txtFirstName", "Meir");
+        child<QRadioButton>(card, "optStatus1")->click();
+        child<QCheckBox>(card, "ChkFamilyHead")->click();
+    }
+    // Shows a card as the add-spouse step opens it.
+    static void showAsSpouseCard(frmEnrollment& spouse, const members::HeadValues& head)
+    {
+        spouse.m_bOpenInSpouseMode = true;
+        spouse.m_bKeepDraftOnly = true;
+        spouse.m_pImportDataRS = head;
+        spouse.show();
+    }
     void type(frmEnrollment& card, const char* name, const QString& text)
     {
         QLineEdit* e = child<QLineEdit>(card, name);
@@ -131,11 +148,7 @@ TEST_F(CardTest, TickingTheHeadBoxOfARecordedSpouseIsRefused)
 TEST_F(CardTest, AddSpouseQuestionStoresBothRowsTogetherAfterBothCardsClose)
 {
     frmEnrollment card(context());
-    card.show();
-    type(card, "txtLastName", "Gold");
-    type(card, "txtFirstName", "Meir");
-    child<QRadioButton>(card, "optStatus1")->click();
-    child<QCheckBox>(card, "ChkFamilyHead")->click();
+    typeMarriedHead(card);
 
     const auto other = db::Database::open(m_db->path(), db::OpenMode::ReadWrite);
     card.openSpouseCard = [&](const members::HeadValues& head) {
@@ -143,10 +156,7 @@ TEST_F(CardTest, AddSpouseQuestionStoresBothRowsTogetherAfterBothCardsClose)
         EXPECT_EQ(m_db->transactionDepth(), 0);
         EXPECT_NO_THROW(execute(*other, "CREATE TABLE OtherProgram (x)"));
         frmEnrollment spouse(context());
-        spouse.m_bOpenInSpouseMode = true;
-        spouse.m_bKeepDraftOnly = true;
-        spouse.m_pImportDataRS = head;
-        spouse.show();
+        showAsSpouseCard(spouse, head);
         EXPECT_TRUE(spouse.findChild<QRadioButton*>("optWoman")->isChecked());
         EXPECT_EQ(spouse.findChild<QLineEdit*>("txtLastName")->text(), "Gold");
         QTest::keyClicks(spouse.findChild<QLineEdit*>("txtFirstName"), "Rivka");
@@ -169,17 +179,10 @@ TEST_F(CardTest, AddSpouseQuestionStoresBothRowsTogetherAfterBothCardsClose)
 TEST_F(CardTest, ACancelledSpouseCardLeavesTheHeadAlone)
 {
     frmEnrollment card(context());
-    card.show();
-    type(card, "txtLastName", "Gold");
-    type(card, "txtFirstName", "Meir");
-    child<QRadioButton>(card, "optStatus1")->click();
-    child<QCheckBox>(card, "ChkFamilyHead")->click();
+    typeMarriedHead(card);
     card.openSpouseCard = [&](const members::HeadValues& head) {
         frmEnrollment spouse(context());
-        spouse.m_bOpenInSpouseMode = true;
-        spouse.m_bKeepDraftOnly = true;
-        spouse.m_pImportDataRS = head;
-        spouse.show();
+        showAsSpouseCard(spouse, head);
         QTest::keyClick(&spouse, Qt::Key_Escape);
         return spouse.acceptedDraft();
     };
@@ -196,17 +199,9 @@ TEST_F(CardTest, AFailedHeadSaveTakesTheNewSpouseAndItsPictureBackToo)
         "CREATE TRIGGER refuse BEFORE INSERT ON Members WHEN NEW.FemilyHead=-1 "
         "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     const QString face = m_dir.filePath("face.jpg");
-    {
-        QFile f(face);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("jpeg");
-    }
+    writeFile(face);
     frmEnrollment card(context());
-    card.show();
-    type(card, "txtLastName", "Gold");
-    type(card, "txtFirstName", "Meir");
-    child<QRadioButton>(card, "optStatus1")->click();
-    child<QCheckBox>(card, "ChkFamilyHead")->click();
+    typeMarriedHead(card);
     card.openSpouseCard = [&](const members::HeadValues& head) -> std::optional<members::MemberDraft> {
         members::MemberDraft d = members::newSpouseDraft(head);
         d.firstName = "Rivka";

@@ -199,11 +199,7 @@ TEST_F(MemberRecordTest, AFailedSaveStoresNothing)
     execute(
         *m_db, "CREATE TRIGGER refuse BEFORE UPDATE OF FatherID ON Members BEGIN SELECT RAISE(ABORT, 'refused'); END");
     const QString picture = m_dir.filePath("face.jpg");
-    {
-        QFile f(picture);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("jpeg");
-    }
+    writeFile(picture);
     MemberDraft d = loadMember(*m_db, id);
     d.family = "New";
     d.picturePath = picture;
@@ -234,16 +230,11 @@ TEST_F(MemberRecordTest, PictureIsCopiedAndTheEarlierCopyRemovedAfterTheSave)
 {
     const QString picFolder = m_dir.filePath("pic");
     QDir().mkpath(picFolder);
-    auto makeFile = [](const QString& path) {
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write("image");
-    };
     const QString oldCopy = picFolder + "/0.jpg";
-    makeFile(oldCopy);
-    makeFile(picFolder + "/0.png");
+    writeFile(oldCopy);
+    writeFile(picFolder + "/0.png");
     const QString chosen = m_dir.filePath("new.photo.png");
-    makeFile(chosen);
+    writeFile(chosen);
     const long long id = addMember({ { "Family", "A" }, { "FirstName", "B" }, { "PicturePath", oldCopy } });
 
     MemberDraft d = loadMember(*m_db, id);
@@ -277,13 +268,7 @@ TEST_F(MemberRecordTest, PictureIsCopiedAndTheEarlierCopyRemovedAfterTheSave)
 TEST_F(MemberRecordTest, ASaveKilledWhileCopyingThePictureLeavesNoCopyNoMemberOwns)
 {
     const QString big = m_dir.filePath("big.jpg");
-    {
-        QFile f(big);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        const QByteArray block(1 << 20, 'x');
-        for (int i = 0; i < 64; ++i)
-            f.write(block);
-    }
+    writeFile(big, QByteArray(64 << 20, 'x'));
     const QString picFolder = m_dir.filePath("pic");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -329,11 +314,6 @@ TEST_F(MemberRecordTest, StartUpSettlesOnlyThePictureCopiesOfKilledSaves)
 {
     const QString picFolder = m_dir.filePath("pic");
     QDir().mkpath(picFolder);
-    auto makeFile = [](const QString& path) {
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write("image");
-    };
     const QString suffix = kPictureCopySuffix;
     struct Case
     {
@@ -349,7 +329,7 @@ TEST_F(MemberRecordTest, StartUpSettlesOnlyThePictureCopiesOfKilledSaves)
         { "notes.txt", false, "notes.txt" },
     };
     for (const Case& c : cases) {
-        makeFile(picFolder + "/" + c.file);
+        writeFile(picFolder + "/" + c.file);
         if (c.referenced) {
             QString stored = picFolder + "/" + c.file;
             if (stored.endsWith(suffix))
@@ -358,7 +338,7 @@ TEST_F(MemberRecordTest, StartUpSettlesOnlyThePictureCopiesOfKilledSaves)
         }
     }
     const QString outside = m_dir.filePath("4.jpg" + suffix);
-    makeFile(outside);
+    writeFile(outside);
 
     EXPECT_EQ(settlePictureCopies(*m_db, picFolder), 1);
     QStringList expected;
