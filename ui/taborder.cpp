@@ -1,6 +1,5 @@
 #include "taborder.h"
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QGroupBox>
