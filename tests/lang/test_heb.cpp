@@ -84,7 +84,7 @@ TEST_F(HebrewTexts, TextsKeepTheirBlanksQuotesSeparatorsAndLineBreaks)
         { 2158, "&מרחק מתצוגה   " },
         { 506, "דוא\"ל" },
         { 2306, "ל''ג בעומר" },
-        { 1620, "רווק\\ה" },
+        { 1620, "רווק\\\\ה" },
         { 1058, "מטות-מסעי" },
         { 1312, "אדר/אדר ב" },
         { 2186, "קבלות שבחרת להדפיס יימחקו מבסיס הנתונים.\r\nהאם אתה  בטוח שאתה רוצה להדפיסם עכשיו?" },
@@ -95,6 +95,59 @@ TEST_F(HebrewTexts, TextsKeepTheirBlanksQuotesSeparatorsAndLineBreaks)
         { 0, "" },
         { 99999, "" },
         { -1, "" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mdlParashot::GetResString(c.id), QString::fromUtf8(c.text)) << c.id;
+}
+
+// Texts as the specification of the Hebrew texts writes them, copied here by hand rather than read from
+// the table, so that a text that drifts in the table is seen. Raw literals keep the two backslash
+// characters between a masculine and a feminine form (or two alternatives) exactly as written there.
+TEST_F(HebrewTexts, TextsReadAsTheirSpecificationWritesThem)
+{
+    struct Case
+    {
+        int id;
+        const char* text;
+    } cases[] = {
+        { 1106, R"(שביעי\\משלים)" },
+        { 1620, R"(רווק\\ה)" },
+        { 1621, R"(נשוי\\נשואה)" },
+        { 1622, R"(גרוש\\ה)" },
+        { 1623, R"(אלמן\\נה)" },
+        { 1627, R"(פרשת בר\\בת מצווה)" },
+        { 1647, R"(מיוחס\\ת)" },
+        { 1652, R"(חבר\\ת עמותה)" },
+        { 1662, R"(שם בן\\בת זוג)" },
+        { 1710, R"(מתפלל\\ת קבוע\\ה)" },
+        { 1711, R"(מתפלל\\ת זמני\\ת)" },
+        { 1712, R"(לא פעיל\\ה)" },
+        { 1913, R"(הוסף חבר\\ה חדש\\ה)" },
+        { 1914, R"(מחק חבר\\ה)" },
+        { 1920, R"(הצג\\ערוך)" },
+        { 1925, R"(עדכן עליה\\כיבוד)" },
+        { 1940, R"(עדכן פרטי עליה\\כיבוד)" },
+        { 1951, R"(פרטי עליה\\כיבוד)" },
+        { 1953, R"(אי אפשר לבחור חבר\\ה זה\\זאת כראש משפחה בגלל שהוא בן\\בת זוג של ראש משפחה )" },
+        { 1978, R"(ללא בן\\בת זוג)" },
+        { 1983, R"(בחר פרשת בר\\בת מצווה)" },
+        { 1991, R"(אי אפשר למחוק את חבר כי הוא\\היא בן\\בת זוגו\\זוגתו של )" },
+        { 2016, R"(מספר חבר של בן\\בת זוג)" },
+        { 2532, R"(%%%1 כבר מקושר\\ת לקבוצתו\\ה של %%%2, האם להעבירו\\ה לקבוצה זו?)" },
+        { 3106, R"(כיבוד\\ארוע)" },
+        // One slash is kept where the text has one.
+        { 2529, R"(האם אתה רוצה להוסיף בן/ת זוג עכשיו?)" },
+        { 1312, R"(אדר/אדר ב)" },
+        { 1949, R"(האם הינך בטוח שברצונך למחוק את הרשומה? )" },
+        { 1952, R"(אשר מחיקת חבר מרשימת חברים)" },
+        { 1993, R"(האם הינך בטוח שברצונך לבטל תהליך יצירת הדוח?)" },
+        { 2535, R"(האם אתה רוצה לנתק את קישור של %%%1 מקבוצה?)" },
+        { 2539, R"(%%%1 מהווה בן/בת זוג של %%%2. האם אתה רוצה לשנות את זה?)" },
+        { 1, R"(הגדרות בית כנסת)" },
+        { 101, R"(מס' כרטיס)" },
+        { 106, R"(מס' ת.ז)" },
+        { 820, R"(דוח חברים)" },
+        { 1960, R"(שבת חוה''מ פסח)" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(mdlParashot::GetResString(c.id), QString::fromUtf8(c.text)) << c.id;
