@@ -48,6 +48,7 @@ frmMemberAliyot::frmMemberAliyot(HonoursEnv env, QWidget* parent)
     , m_cmdHelp(new QPushButton(T(1994), this))
 {
     setObjectName("frmMemberAliyot");
+    setWindowTitle(T(11));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     setFixedSize(mdlGUI::twipsToPixels(7665), mdlGUI::twipsToPixels(4305));
     mdlGUI::placeTwips(m_lblCaption, 0, 0, 7680, 345);

@@ -51,6 +51,7 @@ HonourDialogBase::HonourDialogBase(HonoursEnv env, QWidget* parent)
     , m_env(std::move(env))
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowTitle(T(11));
     m_lblCaption = new QLabel(this);
     m_upDownYear = new UpDown(this);
     m_upDownYear->setRange(kFirstYear, kLastYear);

@@ -93,6 +93,7 @@ QDate saturdayAfter(const QDate& today, bool sameDayCounts)
 void fixedDialog(QDialog* dialog, const char* name, int width, int height)
 {
     dialog->setObjectName(QLatin1String(name));
+    dialog->setWindowTitle(T(11)); // without it the title bar shows the program's Latin name
     dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     dialog->setFixedSize(mdlGUI::twipsToPixels(width), mdlGUI::twipsToPixels(height));
 }

@@ -313,6 +313,7 @@ template <typename F> void frmAppSettings::guarded(F&& action)
 
 void frmAppSettings::setCaptions()
 {
+    setWindowTitle(text(kTitleText));
     m_lblCaption->setText(text(1987));
     const int pageCaptions[]
         = { 1988, 2023, rulesOf(0).pageCaption, 1602, rulesOf(1).pageCaption, rulesOf(2).pageCaption, 3182 };

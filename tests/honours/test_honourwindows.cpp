@@ -61,6 +61,26 @@ protected:
     int m_levi = 0, m_dan = 0;
 };
 
+// Dialogs without a title of their own carry the program's Hebrew name, not the toolkit's fallback to
+// the program's Latin name.
+TEST_F(HonourWindows, DialogsAreTitledWithTheProgramsHebrewName)
+{
+    frmAddAliya aliya(m_env);
+    frmAddKibud honour(m_env);
+    frmEditAliaOrKibud edit(m_env);
+    frmMemberAliyot memberHonours(m_env);
+    frmFilterAliyotAndHonor filter(m_env);
+    frmFilterAliyotPret candidates(m_env);
+    frmFilterYearlyParashiot yearly(m_env);
+    for (QDialog* dialog : std::initializer_list<QDialog*> { &aliya, &honour, &edit, &memberHonours, &filter,
+             &candidates, &yearly }) {
+        dialog->show();
+        EXPECT_EQ(dialog->windowTitle(), mdlParashot::GetResString(11)) << dialog->objectName().toStdString();
+        EXPECT_FALSE(dialog->windowTitle().isEmpty());
+        dialog->hide();
+    }
+}
+
 // The add dialog opens on the year and portion of the Shabbat just past, refuses a missing member
 // and stores the honour with the reading's date.
 TEST_F(HonourWindows, AddAliyaStoresTheHonourOfTheChosenReading)

@@ -68,6 +68,7 @@ void frmJewishCalendar::formLoad()
     if (gblnRTL)
         mdlGUI::FlipControls(this); // lays the picker out through its FlipUserControl as well
     mdlGUI::ApplyFormFonts(this);
+    setWindowTitle(mdlParashot::GetResString(11));
     m_lblCaption->setText(mdlParashot::GetResString(1534));
     m_dtHebDate->Initialize(m_oDatePrivate);
     m_dtHebDate->setIsHebrew(g_bInIsrael && gblnRTL);

@@ -446,3 +446,13 @@ TEST_F(FrmAppSettingsTest, AFailedQueryIsReportedAndChangesNothing)
     EXPECT_EQ(dialog->draft().roles.size(), 3);
     EXPECT_FALSE(dialog->draft().rolesChanged);
 }
+
+TEST_F(FrmAppSettingsTest, TitledWithTheProgramsHebrewName)
+{
+    for (bool rtl : { false, true }) {
+        gblnRTL = rtl;
+        auto dialog = open();
+        EXPECT_EQ(dialog->windowTitle(), mdlParashot::GetResString(11)) << rtl;
+        EXPECT_FALSE(dialog->windowTitle().isEmpty());
+    }
+}

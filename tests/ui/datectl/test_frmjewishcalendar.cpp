@@ -1,6 +1,8 @@
 #include "widgettestenv.h"
 
 #include "core/globals.h"
+#include "core/texts.h"
+#include "platform/win/module.h"
 #include "ui/datectl/frmjewishcalendar.h"
 #include "ui/datectl/hebdatepicker.h"
 #include "ui/datectl/hebdatetoggle.h"
@@ -125,4 +127,18 @@ TEST_F(FrmJewishCalendarTest, PickDateWritesTheDatePartBackOnlyAfterOk)
     pressInDialog(true);
     mdlPublic::PickDateFromJewishCalendar(&edit);
     EXPECT_EQ(edit.date(), QDate(2024, 4, 9));
+}
+
+TEST_F(FrmJewishCalendarTest, TitledWithTheProgramsHebrewName)
+{
+    g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
+    ASSERT_NE(g_hLangDll, nullptr);
+    gblnRTL = true;
+    frmJewishCalendar dialog;
+    dialog.setM_oDate(at(2024, 5, 6));
+    runModal(dialog, [&] { EXPECT_EQ(dialog.windowTitle(), mdlParashot::GetResString(11)); });
+    EXPECT_FALSE(dialog.windowTitle().isEmpty());
+    gblnRTL = false;
+    platform::win::FreeLibrary(g_hLangDll);
+    g_hLangDll = nullptr;
 }
