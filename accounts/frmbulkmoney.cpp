@@ -9,6 +9,7 @@
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "platform/db/database.h"
+#include "ui/datectl/calendarpopup.h"
 #include "ui/datectl/frmjewishcalendar.h"
 #include "ui/mirror.h"
 
@@ -76,7 +77,7 @@ BulkMembersDialog::BulkMembersDialog(QWidget* parent)
     // A date reads left to right in every direction; the direction comes before the format, by
     // which the picker lays out its sections.
     m_dtpGdate->setLayoutDirection(Qt::LeftToRight);
-    m_dtpGdate->setCalendarPopup(true);
+    datectl::useCalendarPopup(m_dtpGdate);
     m_dtpGdate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
 
     auto* outer = new QVBoxLayout(this);

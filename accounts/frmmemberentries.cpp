@@ -8,6 +8,7 @@
 #include "core/texts.h"
 #include "platform/db/database.h"
 #include "ui/controlhelpers.h"
+#include "ui/datectl/calendarpopup.h"
 #include "ui/datectl/frmjewishcalendar.h"
 #include "ui/mirror.h"
 
@@ -34,7 +35,7 @@ QDateTimeEdit* newDatePicker(QWidget* parent, const char* name)
     // A date reads left to right in every direction; the direction comes first, as a picker lays
     // out the sections of its format by the direction it has when the format is set.
     picker->setLayoutDirection(Qt::LeftToRight);
-    picker->setCalendarPopup(true);
+    datectl::useCalendarPopup(picker);
     picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     return picker;
 }

@@ -11,6 +11,7 @@
 #include "platform/db/jetdate.h"
 #include "platform/help/htmlhelp.h"
 #include "ui/controlhelpers.h"
+#include "ui/datectl/calendarpopup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -100,7 +101,7 @@ frmFilterAccountancy::frmFilterAccountancy(QWidget* parent)
     FromDate3 = new QDateEdit(this);
     ToDate3 = new QDateEdit(this);
     for (QDateEdit* d : { FromDate3, ToDate3 }) {
-        d->setCalendarPopup(true);
+        datectl::useCalendarPopup(d);
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     }
     chkShowDeletedRecords = new QCheckBox(T(1945), this);

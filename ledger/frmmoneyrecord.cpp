@@ -10,6 +10,7 @@
 #include "core/vberror.h"
 #include "platform/db/database.h"
 #include "ui/controlhelpers.h"
+#include "ui/datectl/calendarpopup.h"
 #include "ui/datectl/frmjewishcalendar.h"
 #include "ui/memberscombo.h"
 
@@ -53,7 +54,7 @@ QDateEdit* newDate(QWidget* parent, const char* name)
 {
     auto* d = new QDateEdit(todayClock()(), parent);
     d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
+    datectl::useCalendarPopup(d);
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     return d;
 }

@@ -10,6 +10,7 @@
 #include "core/vberror.h"
 #include "personaleventsfilter.h"
 #include "ui/controlhelpers.h"
+#include "ui/datectl/calendarpopup.h"
 #include "ui/datectl/frmjewishcalendar.h"
 #include "ui/datectl/updown.h"
 #include "ui/memberscombo.h"
@@ -81,7 +82,7 @@ frmFilterPersonalEvents::frmFilterPersonalEvents(QWidget* parent)
     m_ToDate1 = named(new QDateEdit(m_FrameDate), "ToDate1");
     m_cmdJCTo = named(new QPushButton(m_FrameDate), "cmdJCTo");
     for (QDateEdit* d : { m_FromDate1, m_ToDate1 }) {
-        d->setCalendarPopup(true);
+        datectl::useCalendarPopup(d);
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     }
     period->addWidget(m_lblFrom1, 1, 0);

@@ -6,6 +6,7 @@
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "sqlrun.h"
+#include "ui/datectl/calendarpopup.h"
 #include "ui/datectl/datetexts.h"
 #include "ui/datectl/frmjewishcalendar.h"
 #include "ui/datectl/hebdatetoggle.h"
@@ -69,7 +70,7 @@ frmPriveteEvent::frmPriveteEvent(const MembersContext& context, QWidget* parent)
     el->addWidget(new QLabel(T(3168), FrameEditEvent), 0, 0);
     m_eventDate = new QDateTimeEdit(FrameEditEvent);
     m_eventDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    m_eventDate->setCalendarPopup(true);
+    datectl::useCalendarPopup(m_eventDate);
     m_eventDate->setLayoutDirection(Qt::LeftToRight);
     el->addWidget(m_eventDate, 0, 1);
     m_cmdJCFrom = new QPushButton(T(121), FrameEditEvent);

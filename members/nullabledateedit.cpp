@@ -1,5 +1,7 @@
 #include "nullabledateedit.h"
 
+#include "ui/datectl/calendarpopup.h"
+
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
@@ -15,7 +17,7 @@ NullableDateEdit::NullableDateEdit(QWidget* parent)
     layout->addWidget(m_check);
     layout->addWidget(m_edit, 1);
     m_edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    m_edit->setCalendarPopup(true);
+    datectl::useCalendarPopup(m_edit);
     m_edit->setLayoutDirection(Qt::LeftToRight);
     m_edit->setDate(QDate::currentDate());
     m_edit->setEnabled(false);

@@ -1,5 +1,6 @@
 #include "hebdatepicker.h"
 
+#include "calendarpopup.h"
 #include "datetexts.h"
 #include "hebdatetoggle.h"
 #include "updown.h"
@@ -42,7 +43,7 @@ HebDatePicker::HebDatePicker(QWidget* parent)
     m_dtpGDate = new QDateTimeEdit(m_frameMain);
     m_dtpGDate->setObjectName(QStringLiteral("dtpGDate"));
     m_dtpGDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    m_dtpGDate->setCalendarPopup(true);
+    datectl::useCalendarPopup(m_dtpGDate);
     m_dtpGDate->setDateRange(QDate(1752, 9, 14), QDate(2239, 9, 1));
     placeTwips(m_dtpGDate, 840, 120, 1575, 375);
 

@@ -1,0 +1,31 @@
+#include "calendarpopup.h"
+
+#include "core/globals.h"
+
+#include <QBrush>
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
+#include <QLocale>
+#include <QTextCharFormat>
+
+namespace datectl {
+
+void useCalendarPopup(QDateTimeEdit* edit)
+{
+    edit->setCalendarPopup(true);
+    QCalendarWidget* calendar = edit->calendarWidget();
+    markWeekend(calendar, gblnRTL ? QLocale(QLocale::Hebrew, QLocale::Israel) : calendar->locale());
+}
+
+void markWeekend(QCalendarWidget* calendar, const QLocale& locale)
+{
+    const QList<Qt::DayOfWeek> workdays = locale.weekdays();
+    QTextCharFormat weekend;
+    weekend.setForeground(QBrush(Qt::red));
+    for (int day = Qt::Monday; day <= Qt::Sunday; ++day) {
+        const auto dayOfWeek = Qt::DayOfWeek(day);
+        calendar->setWeekdayTextFormat(dayOfWeek, workdays.contains(dayOfWeek) ? QTextCharFormat() : weekend);
+    }
+}
+
+} // namespace datectl
