@@ -8,7 +8,10 @@
 #include "core/vberror.h"
 #include "ledger/funds.h"
 #include "platform/db/database.h"
+#include "platform/report/reportengine.h"
+#include "platform/report/widgets/reportviewercontrol.h"
 #include "ui/controlhelpers.h"
+#include "ui/datectl/calendarpopup.h"
 #include "ui/gridcontrol.h"
 #include "ui/gridtranslate.h"
 
@@ -20,10 +23,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace ledger;
 
@@ -31,12 +35,27 @@ namespace {
 QString T(int id) { return mdlParashot::GetResString(id); }
 
 QString plainNumber(double value) { return QString::number(value, 'g', 15); }
+
+constexpr double kTwipsPerInch = 1440;
+constexpr double kTwipsPerPoint = 20;
+
+frmBanksExchange::PrinterSource& printerSource()
+{
+    static frmBanksExchange::PrinterSource source = [] { return std::make_unique<QPrinter>(QPrinter::HighResolution); };
+    return source;
+}
 } // namespace
+
+frmBanksExchange::PrinterSource frmBanksExchange::setPrinterSource(PrinterSource source)
+{
+    return std::exchange(printerSource(), std::move(source));
+}
 
 frmBanksExchange::frmBanksExchange(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmBanksExchange"));
+    setWindowTitle(T(11));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     if (gblnRTL)
         setLayoutDirection(Qt::RightToLeft);
@@ -78,7 +97,7 @@ frmBanksExchange::frmBanksExchange(QWidget* parent)
     txtAmount->setObjectName(QStringLiteral("txtAmount"));
     dtDate = new QDateEdit(QDate::currentDate(), rest);
     dtDate->setObjectName(QStringLiteral("dtDate"));
-    dtDate->setCalendarPopup(true);
+    datectl::useCalendarPopup(dtDate);
     dtDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     cboPaymentType = new QComboBox(rest);
     cboPaymentType->setObjectName(QStringLiteral("cboPaymentType"));
@@ -236,14 +255,24 @@ bool frmBanksExchange::SaveFundTransfer()
 void frmBanksExchange::printGrid()
 {
     const QPixmap picture = wndReportControl->grab();
-    QPrinter printer;
-    QPainter painter;
-    if (!painter.begin(&printer)) {
+    const std::unique_ptr<QPrinter> printer = printerSource()();
+    // One page of the printer's paper with the grid's picture at its corner, as large as the grid
+    // stands on the screen: its pixels at the screen's dots per inch, whatever the printer's are.
+    const QSizeF paper = printer->pageLayout().fullRectPoints().size() * kTwipsPerPoint;
+    const QSizeF shown = picture.deviceIndependentSize();
+    rpt::DrawItem grid;
+    grid.type = rpt::DrawItem::Picture;
+    grid.rect = QRect(0, 0, qRound(shown.width() * kTwipsPerInch / wndReportControl->logicalDpiX()),
+        qRound(shown.height() * kTwipsPerInch / wndReportControl->logicalDpiY()));
+    grid.image = picture.toImage();
+    rpt::LaidOutReport page;
+    page.pageWidth = qRound(paper.width());
+    page.pageHeight = qRound(paper.height());
+    page.pages.push_back({ { grid } });
+    if (!rpt::printLaidOutReport(page, *printer)) {
         mdlGUI::MsgBoxEx(QStringLiteral("The printer cannot be opened."), mdlGUI::vbOKOnly, T(11));
         return;
     }
-    painter.drawPixmap(0, 0, picture);
-    painter.end();
     accept();
 }
 

@@ -2,11 +2,15 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <memory>
+
 class GridControl;
 class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QPrinter;
 class QPushButton;
 
 // The funds dialog: the five funds with their names, accounts and balances, and transfers of an
@@ -21,6 +25,11 @@ public:
 
     // Validates and saves the transfer of the controls; true when it was written.
     bool SaveFundTransfer();
+
+    // The printer the grid's picture goes to: the platform's current printer with its page set-up
+    // (default: the default printer). Tests give a PDF file. Returns the one it replaces.
+    using PrinterSource = std::function<std::unique_ptr<QPrinter>()>;
+    static PrinterSource setPrinterSource(PrinterSource source);
 
     GridControl* wndReportControl;
     QComboBox* cboFromKupa;

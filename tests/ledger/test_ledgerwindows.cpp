@@ -19,12 +19,18 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPageSize>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -33,6 +39,31 @@ using namespace ledger;
 namespace {
 
 using LedgerWindowsTest = LedgerWindowTest;
+
+// The pictures of the first page of a PDF file as the page shows them: position and size in points
+// from the page's top-left corner, read back from the written file.
+QList<QRectF> picturesOnFirstPage(const QString& pdf, QSizeF* page)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdftohtml"),
+        { QStringLiteral("-xml"), QStringLiteral("-zoom"), QStringLiteral("1"), QStringLiteral("-q"),
+            QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
+            pdf + QStringLiteral(".read") });
+    EXPECT_TRUE(reader.waitForFinished(30000));
+    QFile xml(pdf + QStringLiteral(".read.xml"));
+    EXPECT_TRUE(xml.open(QIODevice::ReadOnly)) << "pdftohtml (poppler-utils) read nothing";
+    const QString text = QString::fromUtf8(xml.readAll());
+    auto number = [&text](const QRegularExpressionMatch& m, const char* name) {
+        const QRegularExpression attribute(QStringLiteral("%1=\"([-0-9.]+)\"").arg(QLatin1String(name)));
+        return attribute.match(m.captured(0)).captured(1).toDouble();
+    };
+    const QRegularExpressionMatch pageTag = QRegularExpression(QStringLiteral("<page [^>]*>")).match(text);
+    *page = QSizeF(number(pageTag, "width"), number(pageTag, "height"));
+    QList<QRectF> pictures;
+    for (const QRegularExpressionMatch& m : QRegularExpression(QStringLiteral("<image [^>]*>")).globalMatch(text))
+        pictures << QRectF(number(m, "left"), number(m, "top"), number(m, "width"), number(m, "height"));
+    return pictures;
+}
 
 } // namespace
 
@@ -345,6 +376,36 @@ TEST_F(LedgerWindowsTest, TheFundsDialogTransfersAndTheCancelDialogCancels)
     EXPECT_TRUE(cancel.IsChanged);
     EXPECT_EQ(field(id, "IsDeleted"), true);
     EXPECT_EQ(field(id, "AutoReceiptID"), QStringLiteral("000000007"));
+}
+
+TEST_F(LedgerWindowsTest, TheFundsGridPrintsAtItsSizeOnTheScreenFromThePagesCorner)
+{
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("funds.pdf"));
+    const auto previous = frmBanksExchange::setPrinterSource([pdf] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        printer->setPageSize(QPageSize(QPageSize::A4));
+        return printer;
+    });
+    frmBanksExchange funds;
+    funds.show();
+    EXPECT_EQ(funds.windowTitle(), mdlParashot::GetResString(11));
+    const QSize grid = funds.wndReportControl->size();
+    const double pointsPerPixel = 72.0 / funds.wndReportControl->logicalDpiX();
+    QTest::mouseClick(funds.cmdPrint, Qt::LeftButton);
+    frmBanksExchange::setPrinterSource(previous);
+    EXPECT_FALSE(funds.isVisible()) << "a finished print closes the dialog";
+
+    QSizeF page;
+    const QList<QRectF> pictures = picturesOnFirstPage(pdf, &page);
+    EXPECT_EQ(page.toSize(), QPageSize(QPageSize::A4).sizePoints()) << "the printer's own paper";
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_NEAR(pictures[0].left(), 0, 1);
+    EXPECT_NEAR(pictures[0].top(), 0, 1);
+    EXPECT_NEAR(pictures[0].width(), grid.width() * pointsPerPixel, 1.5);
+    EXPECT_NEAR(pictures[0].height(), grid.height() * pointsPerPixel, 1.5);
 }
 
 TEST_F(LedgerWindowsTest, TheFilterSelectsByDateMemberFundTypeAndBook)
