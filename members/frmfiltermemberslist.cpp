@@ -34,6 +34,10 @@ template <class W> W* named(W* widget, const char* name)
 }
 
 int bottomOf(const QWidget* w) { return w->geometry().bottom() + 1; }
+
+// Whole rows the member names list shows: the design's height gives about four rows of the common
+// UI font, too few to pick from a list of every member.
+constexpr int kMemberListRows = 7;
 } // namespace
 
 frmFilterMembersList::frmFilterMembersList(QWidget* parent)
@@ -207,6 +211,7 @@ void frmFilterMembersList::LoadGui()
         if (gblnRTL)
             mdlGUI::FlipControls(this);
         mdlGUI::ApplyFormFonts(this);
+        growMembersList();
         setWindowTitle(T(679));
         m_lblCaption->setText(T(679));
         m_lblMember->setText(T(672));
@@ -272,6 +277,24 @@ void frmFilterMembersList::LoadGui()
     } catch (const std::exception& e) {
         mdlGUI::MsgBoxEx(QStringLiteral("Load GUI error:") + QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
     }
+}
+
+void frmFilterMembersList::growMembersList()
+{
+    QListWidget* list = m_lslEventPerPersonal;
+    list->addItem(QStringLiteral("X")); // the height of a row in the list's font
+    const int row = list->sizeHintForRow(0);
+    delete list->takeItem(0);
+    const int grow = kMemberListRows * row + 2 * list->frameWidth() - list->height();
+    if (grow <= 0)
+        return;
+    // Everything that stands below the list moves down by what it grows, and so does the window's end.
+    const int below = bottomOf(list);
+    list->resize(list->width(), list->height() + grow);
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w != list && w->y() >= below)
+            w->move(w->x(), w->y() + grow);
+    setFixedSize(width(), height() + grow);
 }
 
 void frmFilterMembersList::LoadFilterDialog()

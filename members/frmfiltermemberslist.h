@@ -56,6 +56,7 @@ protected:
 private:
     void buildUi();
     void LoadGui();
+    void growMembersList();
     void LoadFilterDialog();
     void searchMember();
     void checkFamilyGroup();

@@ -6,6 +6,7 @@
 
 #include <QDesktopServices>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
@@ -13,6 +14,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUrl>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace {
 // The banner: the program's colours with its name where the text starts, away from the OK button.
@@ -109,8 +113,25 @@ frmAbout::frmAbout(const AboutInfo& info, QWidget* owner)
     m_lblVersionValue->setText(info.versionMajor + QStringLiteral(".") + info.versionMinor);
     m_lblEmailValue->setText(info.supportEmail);
     m_txtContact->setPlainText(QString(info.contactText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    fitContactBox();
 
     connect(m_cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void frmAbout::fitContactBox()
+{
+    // The contact box grows to show every line of the block (wrapped lines included), and the window
+    // is as tall as its rows need: the design's height holds only three lines of the common font.
+    const int margin = qCeil(m_txtContact->document()->documentMargin()) + m_txtContact->frameWidth();
+    const QRect room(0, 0, m_txtContact->width() - 2 * margin, QWIDGETSIZE_MAX);
+    const QFontMetrics metrics(m_txtContact->font());
+    const int textHeight = metrics.boundingRect(room, Qt::TextWordWrap, m_txtContact->toPlainText()).height();
+    const int lines = qCeil(double(textHeight) / metrics.lineSpacing());
+    const int needed = std::max(lines, 1) * metrics.lineSpacing() + 2 * margin + 2;
+    if (needed > m_txtContact->height())
+        m_txtContact->resize(m_txtContact->width(), needed);
+    const int bottom = m_txtContact->geometry().bottom() + 1 + mdlGUI::twipsToPixels(120);
+    setFixedSize(width(), std::max(height(), bottom));
 }
 
 QString frmAbout::versionText() const { return m_lblVersionValue->text(); }

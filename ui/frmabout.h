@@ -42,6 +42,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fitContactBox();
+
     QLabel* m_lblCaption;
     QLabel* m_picBanner;
     QPushButton* m_cmdOK;

@@ -9,6 +9,7 @@
 #include "ui/mirror.h"
 
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -17,15 +18,32 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
 QString text(int id) { return mdlParashot::GetResString(id); }
 
 // Longest picture path the dialog takes.
 constexpr int kMaxPicturePath = 255;
+// Letters of an association's name that its box shows whole, with the boxes of its column.
+constexpr int kNameLetters = 32;
+
+// The width of a box that shows letters Hebrew letters of the box's font, each of the alphabet's
+// average width, with the box's frame and margins.
+int widthForHebrewLetters(const QLineEdit* box, int letters)
+{
+    QString alphabet;
+    for (char16_t c = 0x05D0; c <= 0x05EA; ++c)
+        alphabet += QChar(c);
+    const QFontMetrics metrics(box->font());
+    const QMargins margins = box->textMargins();
+    return qCeil(double(metrics.horizontalAdvance(alphabet)) * letters / alphabet.size()) + margins.left()
+        + margins.right() + 4 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) + 4;
+}
 } // namespace
 
 frmSettingSynaguge::frmSettingSynaguge(SynagogueInfoStore& store, QWidget* parent)
@@ -123,6 +141,8 @@ void frmSettingSynaguge::formLoad()
         m_txtTel->setLayoutDirection(Qt::LeftToRight);
     }
     mdlGUI::ApplyFormFonts(this);
+    m_txtAmotaName->setMinimumWidth(widthForHebrewLetters(m_txtAmotaName, kNameLetters));
+    setWindowTitle(text(11));
     m_lblCaption->setText(text(1750));
     m_lblAddress->setText(text(1752));
     m_lblAmotaID->setText(text(1753));

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 
 using members::MemberFilterChoices;
@@ -256,6 +257,28 @@ TEST_F(MemberFilterDialogTest, FamilyBoxAndCompactLayout)
         (QStringList { "___And1", "MemberID", "___And3", "MembershipTypeID", "___And5", "FemilyHead" }));
     EXPECT_EQ(filter.Item("MemberID").toStringList().mid(1, 2),
         (QStringList { QStringLiteral("(%1, %2)").arg(m_cohen).arg(m_levi), QStringLiteral("כהן משה, לוי שרה") }));
+}
+
+TEST_F(MemberFilterDialogTest, TheNamesListShowsSevenWholeRowsAndEverythingFitsTheWindow)
+{
+    for (int i = 0; i < 12; ++i)
+        addMember({ { "Family", QStringLiteral("Family %1").arg(i) }, { "FirstName", "Name" } });
+    for (bool compact : { false, true }) {
+        SCOPED_TRACE(compact ? "compact" : "full");
+        Dictionary filter;
+        frmFilterMembersList dialog;
+        dialog.setFilterDict(&filter);
+        dialog.m_bShowEmptySheet = compact;
+        dialog.show();
+        auto* members = child<QListWidget>(dialog, "lslEventPerPersonal");
+        ASSERT_GT(members->count(), 7);
+        EXPECT_GE(members->viewport()->height(), 7 * members->sizeHintForRow(0));
+        EXPECT_GE(child<QWidget>(dialog, "checkSelectGroup")->y(), members->geometry().bottom())
+            << "what stood below the list still does";
+        for (const char* name : { "cmdApply", "cmdClear", "cmdHelp", "ChkFamilyHead" })
+            EXPECT_LE(child<QWidget>(dialog, name)->geometry().bottom(), dialog.height()) << name;
+        EXPECT_LE(dialog.height(), dialog.screen()->availableGeometry().height());
+    }
 }
 
 // The members list filtered through its filter command and the dialog, read as the user sees it.

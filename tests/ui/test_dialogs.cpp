@@ -15,8 +15,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -210,6 +212,28 @@ TEST(SmallWindows, AboutBoxShowsItsValuesAndOpensTheAddressAsMailLink)
     about.findChild<QWidget*>("txtContact")->setFocus();
     keyClick(about.findChild<QWidget*>("txtContact"), Qt::Key_Escape);
     EXPECT_FALSE(about.isVisible());
+}
+
+TEST(SmallWindows, AboutBoxShowsEveryLineOfTheContactBlockInsideTheWindow)
+{
+    testsupport::ensureApp();
+    for (bool rtl : { false, true })
+        for (int lines : { 2, 4, 6 }) {
+            SCOPED_TRACE(testing::Message() << lines << " lines, right-to-left " << rtl);
+            QStringList block;
+            for (int i = 1; i <= lines; ++i)
+                block << QStringLiteral("Address line %1").arg(i);
+            gblnRTL = rtl;
+            frmAbout about(
+                AboutInfo { "3", "12", "help@tamrel.example", block.join(QStringLiteral("\r\n")), "Contact" });
+            gblnRTL = false;
+            about.show();
+            QApplication::processEvents();
+            const auto* contact = about.findChild<QPlainTextEdit*>("txtContact");
+            EXPECT_EQ(contact->verticalScrollBar()->maximum(), 0) << "no line is scrolled out of sight";
+            EXPECT_GE(contact->height(), lines * QFontMetrics(contact->font()).lineSpacing());
+            EXPECT_LT(contact->geometry().bottom(), about.height()) << "the box ends inside the window";
+        }
 }
 
 TEST(SmallWindows, ShortcutBarHighlightsWithoutSwitching)

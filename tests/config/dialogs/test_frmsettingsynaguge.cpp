@@ -169,3 +169,25 @@ TEST_F(FrmSettingSynagugeTest, HebrewUiKeepsTelephoneAndFaxLeftToRight)
     EXPECT_EQ(dialog.telephoneBox()->layoutDirection(), Qt::LeftToRight);
     EXPECT_EQ(dialog.faxBox()->layoutDirection(), Qt::LeftToRight);
 }
+
+TEST_F(FrmSettingSynagugeTest, TitledWithTheProgramsHebrewName)
+{
+    gblnRTL = true;
+    frmSettingSynaguge dialog(store);
+    EXPECT_EQ(dialog.windowTitle(), mdlParashot::GetResString(11));
+    EXPECT_FALSE(dialog.windowTitle().isEmpty());
+}
+
+TEST_F(FrmSettingSynagugeTest, TheAssociationNameBoxShowsALongNameWhole)
+{
+    gblnRTL = true;
+    for (const char* name : { "עמותת בית הכנסת אהל יעקב", "עמותת קהילת בית הכנסת אהל יעקב" }) {
+        store.row.amotaName = QString::fromUtf8(name);
+        frmSettingSynaguge dialog(store);
+        dialog.show();
+        QApplication::processEvents();
+        const QLineEdit* box = dialog.amotaNameBox();
+        // The frame and the inner margins of a line edit take at most 8 pixels.
+        EXPECT_GE(box->width() - 8, box->fontMetrics().horizontalAdvance(box->text())) << name;
+    }
+}
