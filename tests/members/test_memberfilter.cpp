@@ -174,6 +174,15 @@ protected:
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
+    // The dialog over the filter, shown; compact offers the empty-sheet box and its short layout.
+    std::unique_ptr<frmFilterMembersList> open(Dictionary& filter, bool compact)
+    {
+        auto dialog = std::make_unique<frmFilterMembersList>();
+        dialog->setFilterDict(&filter);
+        dialog->m_bShowEmptySheet = compact;
+        dialog->show();
+        return dialog;
+    }
 };
 
 TEST_F(MemberFilterDialogTest, TableModeDefaultsCancelEscAndAgeRange)
@@ -223,10 +232,8 @@ TEST_F(MemberFilterDialogTest, TableModeDefaultsCancelEscAndAgeRange)
 TEST_F(MemberFilterDialogTest, FamilyBoxAndCompactLayout)
 {
     Dictionary filter;
-    frmFilterMembersList dialog;
-    dialog.setFilterDict(&filter);
-    dialog.m_bShowEmptySheet = true;
-    dialog.show();
+    const auto opened = open(filter, true);
+    frmFilterMembersList& dialog = *opened;
     auto* members = child<QListWidget>(dialog, "lslEventPerPersonal");
     auto* group = child<QCheckBox>(dialog, "checkSelectGroup");
     auto* search = child<QLineEdit>(dialog, "txtSelMember");
@@ -266,10 +273,8 @@ TEST_F(MemberFilterDialogTest, TheNamesListShowsSevenWholeRowsAndEverythingFitsT
     for (bool compact : { false, true }) {
         SCOPED_TRACE(compact ? "compact" : "full");
         Dictionary filter;
-        frmFilterMembersList dialog;
-        dialog.setFilterDict(&filter);
-        dialog.m_bShowEmptySheet = compact;
-        dialog.show();
+        const auto opened = open(filter, compact);
+        frmFilterMembersList& dialog = *opened;
         auto* members = child<QListWidget>(dialog, "lslEventPerPersonal");
         ASSERT_GT(members->count(), 7);
         EXPECT_GE(members->viewport()->height(), 7 * members->sizeHintForRow(0));
