@@ -126,9 +126,7 @@ int accountancyFieldSize(const QString& field)
     if (!gdbMain || !gdbMain->isOpen())
         return 0;
     try {
-        db::Recordset empty = gdbMain->OpenRecordset(QStringLiteral("Select * from Accountancy where 1=2"));
-        const int index = empty.fieldIndex(field);
-        return index < 0 ? 0 : empty.fieldInfo(index).size;
+        return ledger::accountancyFieldSize(*gdbMain, field);
     } catch (const std::exception& e) {
         mdlPublic::WriteLog(
             QStringLiteral("Field size of ") + field + QStringLiteral(": ") + QString::fromUtf8(e.what()));

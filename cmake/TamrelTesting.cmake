@@ -16,3 +16,13 @@ function(tamrel_add_gtest name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
     TIMEOUT 300)
 endfunction()
+
+# Runs the tests of a test program that match a gtest filter once more under each locale the program
+# meets, for what is read or written in the user's locale (dates, numbers, amounts).
+function(tamrel_add_locale_runs name target filter)
+  foreach(locale IN ITEMS he_IL en_US de_DE fr_FR)
+    add_test(NAME ${name}.${locale} COMMAND ${target} --gtest_filter=${filter})
+    set_tests_properties(${name}.${locale} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=${locale}.UTF-8;LANG=${locale}.UTF-8" TIMEOUT 300)
+  endforeach()
+endfunction()

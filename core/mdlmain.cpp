@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -59,6 +60,25 @@ bool installationFlag(const QString& key, bool defaultValue)
     } catch (const VbError&) {
         return defaultValue;
     }
+}
+
+// A language code names its files in bin/ only when it is letters and digits: a separator or a dot
+// could make it name a file anywhere.
+bool isLanguageCode(const QString& code)
+{
+    static const QRegularExpression lettersAndDigits(QStringLiteral("^[A-Za-z0-9]+$"));
+    return lettersAndDigits.match(code).hasMatch();
+}
+
+// The file behind path when it lies directly in the installation's bin folder, links resolved; empty
+// otherwise, so that a link out of bin/ loads nothing.
+QString fileInsideBin(const QString& path)
+{
+    const QString bin = QFileInfo(g_sProgramFolder + QStringLiteral("/bin")).canonicalFilePath();
+    const QString file = QFileInfo(path).canonicalFilePath();
+    if (bin.isEmpty() || file.isEmpty() || QFileInfo(file).absolutePath() != bin)
+        return QString();
+    return file;
 }
 
 // The provider texts are read before the INI file is bound, straight from the file.
@@ -197,13 +217,13 @@ bool InitTamrel()
         platform::win::loadToolkitTexts(code);
 
         mdlPublic::WriteLog(QStringLiteral("InitTamrel: Load lang dll"));
-        const QString libraryPath
-            = g_sProgramFolder + QStringLiteral("/bin/") + g_sLanguageCode + QStringLiteral(".dll");
+        const QString fileCode = g_sLanguageCode.trimmed();
+        const QString libraryPath = g_sProgramFolder + QStringLiteral("/bin/") + fileCode + QStringLiteral(".dll");
         mdlPublic::WriteLog(QStringLiteral("Load help file"));
-        g_sHelpFile = g_sProgramFolder + QStringLiteral("/bin/") + g_sLanguageCode + QStringLiteral(".chm");
+        g_sHelpFile = g_sProgramFolder + QStringLiteral("/bin/") + fileCode + QStringLiteral(".chm");
         mdlPublic::WriteLog(QStringLiteral("Load library ") + libraryPath);
         platform::win::FreeLibrary(g_hLangDll);
-        g_hLangDll = platform::win::LoadLibrary(libraryPath);
+        g_hLangDll = isLanguageCode(fileCode) ? platform::win::LoadLibrary(fileInsideBin(libraryPath)) : nullptr;
         // Without its language library the program would show no menu and no text at all.
         if (!g_hLangDll)
             throw VbError(-1,

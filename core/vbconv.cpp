@@ -30,56 +30,34 @@ bool isDateType(const QVariant& v)
     return v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QTime;
 }
 
-std::optional<double> parseNumber(QString text)
+std::optional<double> parseNumber(const QString& text) { return readNumber(text, QLocale::system()); }
+
+// Checks the group separators of a number's leading digits and removes them. Groups stand only in
+// the run of digits before the decimal sign, the first of one to three digits and every later one of
+// three; a separator anywhere else makes the text no number.
+bool removeDigitGroups(QString& text, const QString& group)
 {
-    const QLocale locale = QLocale::system();
-    text = text.trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    if (text.startsWith(u'&') && text.size() > 2) {
-        const QChar kind = text[1].toUpper();
-        bool ok = false;
-        qint64 n = 0;
-        if (kind == u'H')
-            n = text.mid(2).toLongLong(&ok, 16);
-        else if (kind == u'O')
-            n = text.mid(2).toLongLong(&ok, 8);
-        if (!ok)
-            return std::nullopt;
-        return double(n);
+    if (!text.contains(group))
+        return true;
+    qsizetype end = 0;
+    for (;;) {
+        if (end < text.size() && text[end] >= u'0' && text[end] <= u'9')
+            ++end;
+        else if (QStringView(text).mid(end).startsWith(group))
+            end += group.size();
+        else
+            break;
     }
-    bool negative = false;
-    if (text.startsWith(u'(') && text.endsWith(u')')) {
-        negative = true;
-        text = text.mid(1, text.size() - 2).trimmed();
+    if (text.indexOf(group, end) >= 0)
+        return false;
+    const QStringList groups = text.left(end).split(group);
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const qsizetype digits = groups[i].size();
+        if (i == 0 ? (digits < 1 || digits > 3) : digits != 3)
+            return false;
     }
-    const QString currency = locale.currencySymbol();
-    if (!currency.isEmpty())
-        text.remove(currency);
-    text = text.trimmed();
-    if (text.startsWith(u'-') || text.startsWith(u'+')) {
-        negative = negative != (text[0] == u'-');
-        text = text.mid(1).trimmed();
-    } else if (text.endsWith(u'-') || text.endsWith(u'+')) {
-        negative = negative != text.endsWith(u'-');
-        text.chop(1);
-        text = text.trimmed();
-    }
-    const QString decimal = locale.decimalPoint();
-    const QString group = locale.groupSeparator();
-    if (!group.isEmpty() && group != decimal)
-        text.remove(group);
-    if (decimal != QStringLiteral("."))
-        text.replace(decimal, QStringLiteral("."));
-    static const QRegularExpression number(QStringLiteral("^(\\d+\\.?\\d*|\\.\\d+)([eEdD][+-]?\\d+)?$"));
-    if (!number.match(text).hasMatch())
-        return std::nullopt;
-    text.replace(u'd', u'e').replace(u'D', u'e');
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return negative ? -value : value;
+    text = groups.join(QString()) + text.mid(end);
+    return true;
 }
 
 QString shortDateFormat()
@@ -191,6 +169,67 @@ QString formatNumber(double value)
 }
 
 } // namespace
+
+std::optional<double> readNumber(const QString& typed, const QLocale& locale)
+{
+    QString text = typed.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    if (text.startsWith(u'&') && text.size() > 2) {
+        const QChar kind = text[1].toUpper();
+        bool ok = false;
+        qint64 n = 0;
+        if (kind == u'H')
+            n = text.mid(2).toLongLong(&ok, 16);
+        else if (kind == u'O')
+            n = text.mid(2).toLongLong(&ok, 8);
+        if (!ok)
+            return std::nullopt;
+        return double(n);
+    }
+    bool negative = false;
+    if (text.startsWith(u'(') && text.endsWith(u')')) {
+        negative = true;
+        text = text.mid(1, text.size() - 2).trimmed();
+    }
+    const QString currency = locale.currencySymbol();
+    if (!currency.isEmpty())
+        text.remove(currency);
+    text = text.trimmed();
+    if (text.startsWith(u'-') || text.startsWith(u'+')) {
+        negative = negative != (text[0] == u'-');
+        text = text.mid(1).trimmed();
+    } else if (text.endsWith(u'-') || text.endsWith(u'+')) {
+        negative = negative != text.endsWith(u'-');
+        text.chop(1);
+        text = text.trimmed();
+    }
+    const QString decimal = locale.decimalPoint();
+    QString group = locale.groupSeparator();
+    // A space that groups digits is typed as whichever space the keyboard gives.
+    if (group.size() == 1 && group[0].isSpace()) {
+        for (QChar& c : text)
+            if (c.isSpace())
+                c = group[0];
+    }
+    if (!group.isEmpty() && group != decimal && !removeDigitGroups(text, group))
+        return std::nullopt;
+    if (decimal != QStringLiteral(".")) {
+        // A full stop that is neither the decimal sign nor a group is no part of a number here.
+        if (text.contains(u'.'))
+            return std::nullopt;
+        text.replace(decimal, QStringLiteral("."));
+    }
+    static const QRegularExpression number(QStringLiteral("^([0-9]+\\.?[0-9]*|\\.[0-9]+)([eEdD][+-]?[0-9]+)?$"));
+    if (!number.match(text).hasMatch())
+        return std::nullopt;
+    text.replace(u'd', u'e').replace(u'D', u'e');
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return negative ? -value : value;
+}
 
 bool IsNumeric(const QVariant& v)
 {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 // Conversions between values of the Variant kind, as the program expects them: Null is an invalid
 // QVariant(), Booleans are -1/0 when taken as numbers, whole-number conversions round half to even, and
@@ -14,8 +17,15 @@ namespace vb {
 inline bool IsNull(const QVariant& v) { return !v.isValid(); }
 inline QVariant Null() { return QVariant(); }
 
-// True for numbers, Booleans and texts that read as a number (blanks around, sign, group separators,
-// one decimal separator, exponent, "&H"/"&O" prefixes, a negative number in parentheses).
+// The one reader of a number typed by a person, in the given locale's signs: blanks around; a sign in
+// front or behind, or the whole in parentheses for a negative number; the locale's currency symbol;
+// one decimal sign; an exponent ("1e3", "1D3"); "&H"/"&O" prefixes. A group separator may stand only
+// between groups of three digits before the decimal sign ("1,234,567.5"); anywhere else the text is
+// no number ("12,34", "1,2,3,4"), so that an amount is read as written or refused. Where the locale
+// groups by a space, any kind of space counts as one. Nothing when the text is no finite number.
+std::optional<double> readNumber(const QString& text, const QLocale& locale = QLocale::system());
+
+// True for numbers, Booleans and texts that readNumber reads in the user's locale.
 bool IsNumeric(const QVariant& v);
 // True for date values and for texts that read as a date (and optionally a time) in the user's
 // locale or in ISO form.

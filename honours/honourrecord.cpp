@@ -2,6 +2,7 @@
 
 #include "calendar/vemora.h"
 #include "core/db/mdldb.h"
+#include "core/vbconv.h"
 #include "core/vberror.h"
 #include "platform/db/database.h"
 
@@ -36,16 +37,7 @@ int festivalDayOffset(const QList<int>& itemData, int index, bool inIsrael)
     return 0;
 }
 
-std::optional<double> pledgeAmount(const QString& text)
-{
-    if (text.trimmed().isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
+std::optional<double> pledgeAmount(const QString& text) { return vb::readNumber(text); }
 
 std::optional<HonourRefusal> validateHonour(const HonourDraft& draft, HonourKind kind, int maxAmount)
 {

@@ -74,8 +74,9 @@ struct HonourRefusal
 // and of the editor (kind Any: member and reading only).
 std::optional<HonourRefusal> validateHonour(const HonourDraft& draft, HonourKind kind, int maxAmount);
 
-// The amount of a pledge when the text holds one (a number rounding above 0 and not above the
-// maximum); none for a blank text. validateHonour refuses other texts.
+// The amount of a pledge as typed, read as every amount is (vb::readNumber in the user's locale);
+// none for a blank text or one that is no number. validateHonour refuses a text that is not blank
+// and holds no amount rounding above 0 and not above the maximum.
 std::optional<double> pledgeAmount(const QString& text);
 
 // "type,reading"; with the family head option in force "member,type,reading,year".

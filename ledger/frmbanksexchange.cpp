@@ -168,7 +168,22 @@ frmBanksExchange::frmBanksExchange(QWidget* parent)
     cboPaymentType->setCurrentIndex(0);
     applyPaymentMeans();
     UpdateApplyState();
+    SetFieldLengths();
     RefreshFundsGrid();
+}
+
+void frmBanksExchange::SetFieldLengths()
+{
+    // The number and comment boxes hold no more than their columns store.
+    try {
+        for (auto [box, column] : { std::pair { txtCheckNumber, QStringLiteral("CheckNumber") },
+                 std::pair { txtComment, QStringLiteral("Comment") } }) {
+            if (const int size = accountancyFieldSize(*gdbMain, column); size > 0)
+                box->setMaxLength(size);
+        }
+    } catch (const std::exception& e) {
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
+    }
 }
 
 void frmBanksExchange::RefreshFundsGrid()

@@ -51,6 +51,7 @@ protected:
 
 private:
     void RefreshFundsGrid();
+    void SetFieldLengths();
     void UpdateApplyState();
     void showBalance(QComboBox* combo, QLabel* label);
     void applyPaymentMeans();

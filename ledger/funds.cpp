@@ -42,7 +42,7 @@ std::optional<MoneyRefusal> validateFundTransfer(const TransferDraft& d, const M
         return refusal(2444, MoneyField::None);
     if (!parseAmount(d.amountText, rules.maxAmount))
         return amountRefusal(rules.maxAmount);
-    if (d.paymentMeans != pmCash && !vb::IsNumeric(d.checkNumber.trimmed()))
+    if (d.paymentMeans != pmCash && !chequeNumberValue(d.checkNumber))
         return refusal(1971, MoneyField::CheckNumber);
     if (rules.isYearLocked && rules.isYearLocked(d.date.year()))
         return lockedYearRefusal();

@@ -212,14 +212,11 @@ MoneyRules currentMoneyRules()
 
 std::optional<double> parseAmount(const QString& text, double maxAmount)
 {
-    const QString trimmed = text.trimmed();
-    if (!vb::IsNumeric(trimmed))
+    const std::optional<double> value = vb::readNumber(text);
+    if (!value)
         return std::nullopt;
-    const double value = vb::CDbl(trimmed);
-    if (!std::isfinite(value))
-        return std::nullopt;
-    const double rounded = vb::Round(value, 2);
-    if (rounded <= 0 || value > maxAmount)
+    const double rounded = vb::Round(*value, 2);
+    if (rounded <= 0 || *value > maxAmount)
         return std::nullopt;
     return rounded;
 }
@@ -235,11 +232,21 @@ MoneyRefusal lockedYearRefusal() { return refusal(3082, MoneyField::None); }
 
 bool isWholeNumber(const QString& text)
 {
-    const QString trimmed = text.trimmed();
-    if (!vb::IsNumeric(trimmed))
-        return false;
-    const double value = vb::CDbl(trimmed);
-    return std::isfinite(value) && value == std::nearbyint(value) && std::fabs(value) <= 2147483647.0;
+    const std::optional<double> value = vb::readNumber(text);
+    return value && *value == std::nearbyint(*value) && std::fabs(*value) <= 2147483647.0;
+}
+
+int accountancyFieldSize(db::Database& database, const QString& column)
+{
+    return database.OpenRecordset(QStringLiteral("Select * from Accountancy where 1=2")).Fields(column).Size();
+}
+
+std::optional<double> chequeNumberValue(const QString& text)
+{
+    const std::optional<double> value = vb::readNumber(text);
+    if (!value || *value < 0 || vb::Round(*value, 0) > 2147483647.0)
+        return std::nullopt;
+    return value;
 }
 
 QString manualReceiptValue(const QString& text)
@@ -270,7 +277,7 @@ std::optional<MoneyRefusal> validateMoneyRecord(const MoneyDraft& d, const Money
         }
         if (e.checkNumber) {
             const QString number = d.checkNumber.trimmed();
-            if (!vb::IsNumeric(number) || vb::CDbl(number) < 0 || !isWholeNumber(number))
+            if (!chequeNumberValue(number) || !isWholeNumber(number))
                 return refusal(1971, MoneyField::CheckNumber);
         }
     }

@@ -134,6 +134,11 @@ MoneyRefusal amountRefusal(double maxAmount);
 MoneyRefusal lockedYearRefusal();
 // Whole numbers as the editor reads them: numeric and equal to itself rounded.
 bool isWholeNumber(const QString& text);
+// The declared size of a column of Accountancy as the main database reports it (0: no declared size).
+int accountancyFieldSize(db::Database& database, const QString& column);
+// The number of a cheque, standing order or credit card: numeric, not below 0, and a whole number of
+// the stored range once rounded. Nothing when the text is no such number.
+std::optional<double> chequeNumberValue(const QString& text);
 // "00123" and "7.0" read 123 and 7; blank is the empty text. The text must pass isWholeNumber.
 QString manualReceiptValue(const QString& text);
 

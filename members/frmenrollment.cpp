@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -264,8 +265,11 @@ QWidget* frmEnrollment::buildCommunityPage()
     m_cboMemberType = named(new QComboBox(FrmSinagogueGen), "cboMemberType");
     m_cboTradition = named(new QComboBox(FrmSinagogueGen), "cboTradition");
     m_txtRebait = lineEdit("txtRebait", 4);
-    m_txtRebait->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), m_txtRebait));
+    // Digits and the decimal sign of the user's locale, in which the discount is read.
+    m_txtRebait->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(
+            QStringLiteral("[0-9%1]*").arg(QRegularExpression::escape(QLocale::system().decimalPoint()))),
+        m_txtRebait));
     sg->addWidget(label(1653, FrmSinagogueGen), 0, 0);
     sg->addWidget(m_cboMinian, 0, 1);
     sg->addWidget(label(1654, FrmSinagogueGen), 1, 0);

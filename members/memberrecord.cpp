@@ -43,9 +43,8 @@ QSet<int> readFlagString(const QVariant& stored)
 
 bool isValidDiscount(const QString& text)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && value >= 0.0 && value <= 100.0;
+    const std::optional<double> value = vb::readNumber(text);
+    return value && *value >= 0.0 && *value <= 100.0;
 }
 
 std::optional<Refusal> validateMember(const MemberDraft& draft)
@@ -64,7 +63,7 @@ QString discountText(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
         return QStringLiteral("0");
-    return QString::number(v.toDouble());
+    return vb::CStr(v.toDouble()); // in the user's locale, as the discount is typed
 }
 } // namespace
 
@@ -367,7 +366,7 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
     set("HebMarriageDay", hebDay);
     set("HebMarriageMonth", hebMonth);
     set("HebMarriageYear", hebYear);
-    set("Percent", d.discount.trimmed().toDouble());
+    set("Percent", vb::readNumber(d.discount).value_or(0));
     if (d.pictureChanged)
         set("PicturePath", picturePath);
     set("FatherName", d.fatherName.trimmed());

@@ -70,7 +70,7 @@ QString normalizeName(const QString& name);
 QString buildFlagString(const QSet<int>& ids, int size);
 // The ids set in a stored flag string; Null reads as none.
 QSet<int> readFlagString(const QVariant& stored);
-// True when text is a number between 0 and 100.
+// True when text is a number between 0 and 100, read as amounts are (vb::readNumber, the user's locale).
 bool isValidDiscount(const QString& text);
 
 std::optional<Refusal> validateMember(const MemberDraft& draft);

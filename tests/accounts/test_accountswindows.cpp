@@ -1,5 +1,6 @@
 #include "accountsfixture.h"
 #include "tests/support/application.h"
+#include "tests/support/usersigns.h"
 
 #include "accounts/accountswindows.h"
 #include "accounts/frmbulkmoney.h"
@@ -27,6 +28,7 @@
 namespace {
 
 using testsupport::ensureApp;
+using testsupport::inUsersSigns;
 
 // Saves a picture of a window when TAMREL_SCREENSHOT_DIR names a folder, for a person to look at.
 void screenshot(QWidget& window, const QString& name)
@@ -414,4 +416,107 @@ TEST_F(AccountsWindowsTest, TheBulkCreditPaysTheMarkedMembersIntoTheChosenFund)
     EXPECT_EQ(field(id, "lng5").toInt(), 8);
     EXPECT_EQ(field(id, "Comment").toString(), T(1903));
     EXPECT_DOUBLE_EQ(field(id, "Amount").toDouble(), 36);
+}
+
+// Every entry dialog reads an amount as written or refuses it: a group separator stands only between
+// groups of three digits, so "12,34" is never 1234. Run under each locale the program meets.
+TEST_F(AccountsWindowsTest, EveryEntryDialogReadsAnAmountAsWrittenUnderTheUsersLocale)
+{
+    const int m = addListedMember(QStringLiteral("אהרון"), QStringLiteral("אבי"));
+    addListedMember(QStringLiteral("ברק"), QStringLiteral("בני"));
+    struct Opened
+    {
+        std::unique_ptr<QDialog> dialog;
+        QPushButton* save;
+        QCheckBox* selectAll = nullptr; // of a bulk dialog: checked once its list is shown
+    };
+    struct Entry
+    {
+        const char* dialog;
+        std::function<Opened()> open;
+        int rowsPerSave;
+    } entries[] = {
+        { "commitment",
+            [m] {
+                auto d = std::make_unique<frmMoneyMemberCommit>();
+                d->SetMember(m, QStringLiteral("title"), QStringLiteral("אהרון אבי"));
+                QPushButton* save = d->cmdSave();
+                return Opened { std::move(d), save };
+            },
+            1 },
+        { "payment",
+            [m] {
+                auto d = std::make_unique<frmMoneyMemberPay>();
+                d->SetMember(m, QStringLiteral("title"), QStringLiteral("אהרון אבי"));
+                QPushButton* save = d->cmdSave();
+                return Opened { std::move(d), save };
+            },
+            1 },
+        { "combined",
+            [m] {
+                auto d = std::make_unique<frmMoneyConnitmentAndPay>();
+                d->SetMember(m, QStringLiteral("אהרון אבי"), QStringLiteral("title"));
+                QPushButton* save = d->cmdSave();
+                return Opened { std::move(d), save };
+            },
+            2 },
+        { "bulk charge",
+            [] {
+                auto d = std::make_unique<frmPersonalDuty>();
+                QPushButton* save = d->cmdSubmit();
+                QCheckBox* all = d->optSelAll();
+                return Opened { std::move(d), save, all };
+            },
+            2 },
+        { "bulk credit",
+            [] {
+                auto d = std::make_unique<frmPersonalCredit>();
+                QPushButton* save = d->cmdSubmit();
+                QCheckBox* all = d->optSelAll();
+                return Opened { std::move(d), save, all };
+            },
+            2 },
+    };
+    int rows = 0;
+    for (const Entry& entry : entries) {
+        SCOPED_TRACE(entry.dialog);
+        Opened opened = entry.open();
+        opened.dialog->show();
+        if (opened.selectAll)
+            opened.selectAll->setChecked(true);
+        auto* amount = opened.dialog->findChild<QLineEdit*>(QStringLiteral("txtAmount"));
+        ASSERT_NE(amount, nullptr);
+        for (const char* misgrouped : { "12,34", "1,2,3,4", "1234,567", "1,23.5" }) {
+            m_messages.clear();
+            amount->setText(inUsersSigns(misgrouped));
+            opened.save->click();
+            ASSERT_EQ(m_messages.size(), 1) << misgrouped;
+            EXPECT_TRUE(m_messages[0].startsWith(T(1968).left(10))) << misgrouped;
+            EXPECT_TRUE(opened.dialog->isVisible()) << misgrouped;
+            EXPECT_EQ(countRows(), rows) << misgrouped;
+        }
+        m_messages.clear();
+        amount->setText(inUsersSigns("1,234.5"));
+        opened.save->click();
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
+        rows += entry.rowsPerSave;
+        EXPECT_EQ(countRows(), rows);
+        EXPECT_EQ(countRows(QStringLiteral("Amount=1234.5")), rows);
+    }
+
+    // A cheque number is read by the same rule: "1,5" is no number, not 15.
+    frmMoneyMemberPay cheque;
+    cheque.SetMember(m, QStringLiteral("title"), QStringLiteral("אהרון אבי"));
+    cheque.show();
+    cheque.txtAmount()->setText(QStringLiteral("50"));
+    cheque.cboPaymentType()->setCurrentIndex(1);
+    for (const char* number : { "1,5", "12,345,6" }) {
+        m_messages.clear();
+        cheque.txtCheckNumber()->setText(inUsersSigns(number));
+        cheque.cmdSave()->click();
+        EXPECT_EQ(m_messages, QStringList { T(1971) }) << number;
+    }
+    cheque.txtCheckNumber()->setText(QStringLiteral("12345"));
+    cheque.cmdSave()->click();
+    EXPECT_EQ(countRows(), rows + 1);
 }

@@ -133,7 +133,7 @@ TEST_F(Startup, StepErrorIsLoggedUnloadsTheSplashAndEndsWithoutCleanup)
     EXPECT_TRUE(m_boxes.prompts[0].endsWith("no calendar"));
 }
 
-TEST_F(Startup, LanguageFlagsFollowTheTrimmedUpperCodeAndTheLibraryTheStoredOne)
+TEST_F(Startup, LanguageFlagsFollowTheTrimmedUpperCodeAndTheLibraryTheTrimmedOne)
 {
     struct Case
     {
@@ -150,7 +150,8 @@ TEST_F(Startup, LanguageFlagsFollowTheTrimmedUpperCodeAndTheLibraryTheStoredOne)
     };
     for (const Case& c : cases) {
         mdlMain::resetForTests();
-        QFile::copy(path("prog/bin/HEB.dll"), path("prog/bin/") + c.stored + ".dll");
+        const QString file = QString(c.stored).trimmed();
+        QFile::copy(path("prog/bin/HEB.dll"), path("prog/bin/") + file + ".dll");
         writeIni("[Installation]\nLanguageCode='" + QByteArray(c.stored) + "'\n");
         g_oIniFile.Initialize(iniPath(), false, false);
         mdlMain::startupSteps().openDatabases = [] { return false; };
@@ -161,7 +162,33 @@ TEST_F(Startup, LanguageFlagsFollowTheTrimmedUpperCodeAndTheLibraryTheStoredOne)
         EXPECT_EQ(g_bUseNickFont, c.rtl) << c.stored;
         EXPECT_EQ(g_bReduceReportFont, c.reduceFont) << c.stored;
         EXPECT_EQ(g_hKeyboardLayout, c.keyboard) << c.stored;
-        EXPECT_EQ(g_sHelpFile, g_sProgramFolder + "/bin/" + c.stored + ".chm");
+        EXPECT_NE(g_hLangDll, nullptr) << c.stored;
+        EXPECT_EQ(g_sHelpFile, g_sProgramFolder + "/bin/" + file + ".chm");
+    }
+}
+
+// The language library is a file of bin/ named by a code of letters and digits: a code that is a
+// path, or a library in bin/ that links to a file elsewhere, loads nothing and is refused as a
+// missing library.
+TEST_F(Startup, LanguageLibraryOutsideTheBinFolderIsNeverLoaded)
+{
+    QDir(m_dir.path()).mkpath("elsewhere");
+    ASSERT_TRUE(QFile::copy(path("prog/bin/HEB.dll"), path("elsewhere/x.dll")));
+    ASSERT_TRUE(QFile::link(path("elsewhere/x.dll"), path("prog/bin/LINKED.dll")));
+    const QByteArray codes[] = { "../../elsewhere/x", "../bin/HEB", "LINKED", "HEB/../HEB", "HE.B" };
+    for (const QByteArray& code : codes) {
+        SCOPED_TRACE(code.toStdString());
+        mdlMain::resetForTests();
+        m_boxes.prompts.clear();
+        writeIni("[Installation]\nLanguageCode='" + code + "'\n");
+        QStringList calls;
+        recordSteps(calls);
+        EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Failed);
+        EXPECT_EQ(g_hLangDll, nullptr);
+        ASSERT_EQ(m_boxes.prompts.size(), 1);
+        EXPECT_TRUE(m_boxes.prompts[0].contains("The language library")) << m_boxes.prompts[0].toStdString();
+        EXPECT_TRUE(m_boxes.prompts[0].contains("LanguageCode"));
+        EXPECT_FALSE(calls.contains("open"));
     }
 }
 

@@ -76,11 +76,74 @@ TEST(VbConv, IsNumericAcceptsNumberTextsOnly)
         { "12a", false },
         { "a12", false },
         { "1.2.3", false },
+        { "12,34", false },
+        { "1,2,3,4", false },
         { QVariant(), false },
         { QDateTime(QDate(2020, 1, 1), QTime(0, 0)), false },
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsNumeric(c.value), c.expected) << c.value.toString().toStdString();
+}
+
+// A number is read as written or refused: a group separator stands only between groups of three
+// digits before the decimal sign, whatever the locale's signs are.
+TEST(VbConv, ReadNumberAcceptsGroupsOnlyBetweenThreeDigitsBeforeTheDecimalSign)
+{
+    struct Case
+    {
+        const char* locale;
+        const char* text;
+        std::optional<double> expected;
+    } cases[] = {
+        // Hebrew and English: "." decimal, "," groups.
+        { "he_IL", "12.34", 12.34 },
+        { "he_IL", "1,234", 1234 },
+        { "he_IL", "1,234,567.25", 1234567.25 },
+        { "he_IL", " (1,234.5) ", -1234.5 },
+        { "he_IL", "-5", -5 },
+        { "he_IL", "12,34", std::nullopt },
+        { "he_IL", "1,2,3,4", std::nullopt },
+        { "he_IL", "1234,567", std::nullopt },
+        { "he_IL", "1,2345", std::nullopt },
+        { "he_IL", ",123", std::nullopt },
+        { "he_IL", "1,234.5,6", std::nullopt },
+        { "he_IL", "1.234,5", std::nullopt },
+        { "he_IL", "1,", std::nullopt },
+        { "en_US", "12,34", std::nullopt },
+        { "en_US", "1,2,3,4", std::nullopt },
+        { "en_US", "10,000", 10000 },
+        { "en_US", "1.5", 1.5 },
+        { "en_US", "1e3", 1000 },
+        // German: "," decimal, "." groups.
+        { "de_DE", "12,34", 12.34 },
+        { "de_DE", "1.234,5", 1234.5 },
+        { "de_DE", "1.234.567", 1234567 },
+        { "de_DE", "12.34", std::nullopt },
+        { "de_DE", "1.5", std::nullopt },
+        { "de_DE", "1.2.3.4", std::nullopt },
+        { "de_DE", "1,234.5", std::nullopt },
+        { "de_DE", "1,2,3", std::nullopt },
+        // French: "," decimal, a space groups (any space a keyboard gives).
+        { "fr_FR", "12,34", 12.34 },
+        { "fr_FR", "1 234,5", 1234.5 },
+        { "fr_FR", "1\u00A0234", 1234 },
+        { "fr_FR", "1\u202F234\u202F567", 1234567 },
+        { "fr_FR", "12 34", std::nullopt },
+        { "fr_FR", "12.34", std::nullopt },
+        { "fr_FR", "1.5", std::nullopt },
+        // Everywhere: no number at all.
+        { "he_IL", "", std::nullopt },
+        { "de_DE", "abc", std::nullopt },
+        { "fr_FR", "1e999", std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " '" + c.text + "'");
+        const std::optional<double> read
+            = readNumber(QString::fromUtf8(c.text), QLocale(QString::fromLatin1(c.locale)));
+        ASSERT_EQ(read.has_value(), c.expected.has_value());
+        if (read)
+            EXPECT_DOUBLE_EQ(*read, *c.expected);
+    }
 }
 
 TEST(VbConv, DatesReadAndWriteInTheGeneralFormat)

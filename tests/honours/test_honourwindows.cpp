@@ -5,6 +5,7 @@
 #include "honours/honourdialogs.h"
 #include "honours/honourfilters.h"
 #include "tests/support/application.h"
+#include "tests/support/usersigns.h"
 #include "ui/datectl/updown.h"
 #include "ui/gridcontrol.h"
 
@@ -108,6 +109,41 @@ TEST_F(HonourWindows, AddAliyaStoresTheHonourOfTheChosenReading)
     EXPECT_EQ(row.value("AliyaDate").toDateTime().date(), shabbat);
     EXPECT_EQ(row.value("Comment").toString(),
         mdlParashot::GetResString(1100) + QLatin1Char(',') + dialog.cboSedra()->currentText());
+}
+
+// The pledge of an honour is read as every amount is, in the user's locale: a group separator only
+// between groups of three digits. Run under each locale the program meets.
+TEST_F(HonourWindows, APledgeIsReadAsWrittenUnderTheUsersLocale)
+{
+    using testsupport::inUsersSigns;
+    Dictionary openYears;
+    mdlDB::setLockedYearsSource([&openYears] { return &openYears; });
+    struct Restore
+    {
+        ~Restore() { mdlDB::setLockedYearsSource({}); }
+    } restore;
+    frmAddAliya dialog(m_env);
+    dialog.show();
+    choose(dialog.cboMembers(), m_levi);
+    choose(dialog.cboType(), 0);
+    for (const char* misgrouped : { "12,34", "1,2,3,4" }) {
+        m_messages.clear();
+        dialog.txtAmount()->setText(inUsersSigns(misgrouped));
+        dialog.cmdSave()->click();
+        ASSERT_EQ(m_messages.size(), 1) << misgrouped;
+        EXPECT_TRUE(m_messages[0].startsWith(mdlParashot::GetResString(1968).left(10))) << misgrouped;
+        EXPECT_TRUE(dialog.isVisible());
+    }
+    m_messages.clear();
+    m_boxes.answers = { mdlGUI::vbYes }; // the pledge is wanted
+    dialog.txtAmount()->setText(inUsersSigns("1,234.5"));
+    dialog.cmdSave()->click();
+    EXPECT_EQ(m_messages, QStringList { mdlParashot::GetResString(2522) });
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(honours(), 1);
+    db::Recordset pledge = gdbMain->OpenSnapshot(QStringLiteral("Select * from Accountancy"));
+    ASSERT_EQ(pledge.RecordCount(), 1);
+    EXPECT_DOUBLE_EQ(pledge.value("Amount").toDouble(), 1234.5);
 }
 
 // The add loop of the honours list carries year and reading to the next dialog; closing without

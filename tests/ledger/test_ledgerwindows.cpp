@@ -8,6 +8,7 @@
 #include "ledger/funds.h"
 #include "ledger/ledgerlist.h"
 #include "platform/db/database.h"
+#include "tests/support/usersigns.h"
 #include "tests/ui/screenshot.h"
 #include "ui/datectl/frmjewishcalendar.h"
 #include "ui/datectl/hebdatepicker.h"
@@ -406,6 +407,65 @@ TEST_F(LedgerWindowsTest, TheFundsGridPrintsAtItsSizeOnTheScreenFromThePagesCorn
     EXPECT_NEAR(pictures[0].top(), 0, 1);
     EXPECT_NEAR(pictures[0].width(), grid.width() * pointsPerPixel, 1.5);
     EXPECT_NEAR(pictures[0].height(), grid.height() * pointsPerPixel, 1.5);
+}
+
+// The funds dialog keeps its number and comment boxes to the sizes of their columns, reads the amount
+// and the cheque number as written, and refuses a number the payment window refuses (negative, beyond
+// the stored whole numbers) with the message of its number check, writing nothing. Run under each
+// locale the program meets.
+TEST_F(LedgerWindowsTest, TheFundsDialogReadsItsBoxesAsWrittenUnderTheUsersLocale)
+{
+    using testsupport::inUsersSigns;
+    const QString T1968 = mdlParashot::GetResString(1968);
+    const QString T1971 = mdlParashot::GetResString(1971);
+    frmBanksExchange funds;
+    funds.show();
+    EXPECT_EQ(funds.txtCheckNumber->maxLength(), 50);
+    EXPECT_EQ(funds.txtComment->maxLength(), 50);
+    funds.cboFromKupa->setCurrentIndex(1);
+    funds.cboToKupa->setCurrentIndex(2);
+    funds.cboPaymentType->setCurrentIndex(1); // cheque
+    funds.dtDate->setDate(QDate(2024, 5, 1));
+
+    struct Case
+    {
+        const char* amount;
+        const char* number; // in the English way, typed in the user's signs
+        QString message;
+    } refused[] = {
+        { "12,34", "555", T1968 },
+        { "1,2,3,4", "555", T1968 },
+        { "100", "-5", T1971 },
+        { "100", "(7)", T1971 },
+        { "100", "12345678901", T1971 },
+        { "100", "1,5", T1971 },
+        { "100", "", T1971 },
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(std::string(c.amount) + " / " + c.number);
+        m_boxes.prompts.clear();
+        funds.txtAmount->setText(inUsersSigns(c.amount));
+        funds.txtCheckNumber->setText(inUsersSigns(c.number));
+        QTest::mouseClick(funds.cmdApply, Qt::LeftButton);
+        ASSERT_EQ(m_boxes.prompts.size(), 1);
+        EXPECT_TRUE(m_boxes.prompts[0].startsWith(c.message.left(10))) << m_boxes.prompts[0].toStdString();
+        EXPECT_EQ(funds.focusWidget(), c.message == T1968 ? funds.txtAmount : funds.txtCheckNumber);
+        EXPECT_EQ(rowCount(), 0);
+        EXPECT_FALSE(funds.m_bIsChanged);
+    }
+
+    // A comment longer than its column is kept to the column's size and the transfer is stored.
+    m_boxes.prompts.clear();
+    funds.txtAmount->setText(inUsersSigns("1,234.5"));
+    funds.txtCheckNumber->setText(QStringLiteral("555"));
+    funds.txtComment->setText(QString(10000, QLatin1Char('x')));
+    QTest::mouseClick(funds.cmdApply, Qt::LeftButton);
+    EXPECT_TRUE(m_boxes.prompts.isEmpty()) << m_boxes.prompts.join(u'|').toStdString();
+    ASSERT_EQ(rowCount(), 2);
+    const qint64 id = mdlDB::GetLongFromSql(QStringLiteral("Select Max(AccountancyID) from Accountancy"));
+    EXPECT_EQ(field(id, "Comment").toString(), QString(50, QLatin1Char('x')));
+    EXPECT_EQ(field(id, "CheckNumber").toString(), QStringLiteral("555"));
+    EXPECT_DOUBLE_EQ(field(id, "Amount").toDouble(), 1234.5);
 }
 
 TEST_F(LedgerWindowsTest, TheFilterSelectsByDateMemberFundTypeAndBook)

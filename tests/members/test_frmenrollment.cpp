@@ -7,6 +7,7 @@
 #include "members/sqlrun.h"
 #include "tests/support/globalsguard.h"
 #include "tests/support/tabchain.h"
+#include "tests/support/usersigns.h"
 #include "tests/ui/screenshot.h"
 #include "ui/datectl/hebdatetoggle.h"
 #include "ui/taborder.h"
@@ -105,6 +106,28 @@ TEST_F(CardTest, RefusalsKeepTheCardOpenOnTheirPage)
     type(card, "txtRebait", "100");
     QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
     EXPECT_TRUE(card.m_bIsChanged);
+}
+
+// The discount is typed and read in the user's locale, as amounts are: "12,5" under German settings
+// is what "12.5" is under Hebrew ones (the column keeps whole percents). Run under each locale the
+// program meets.
+TEST_F(CardTest, TheDiscountIsTypedAndShownUnderTheUsersLocale)
+{
+    frmEnrollment card(context());
+    card.show();
+    type(card, "txtLastName", "Cohen");
+    type(card, "txtFirstName", "Avi");
+    type(card, "txtRebait", testsupport::inUsersSigns("12.5"));
+    EXPECT_EQ(child<QLineEdit>(card, "txtRebait")->text(), testsupport::inUsersSigns("12.5"));
+    QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
+    EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join(u'|').toStdString();
+    ASSERT_TRUE(card.m_bIsChanged);
+    EXPECT_EQ(scalar(*m_db, "SELECT Percent FROM Members").toInt(), 12);
+
+    frmEnrollment again(context());
+    again.setMemberID(scalar(*m_db, "SELECT MemberID FROM Members").toString());
+    again.show();
+    EXPECT_EQ(child<QLineEdit>(again, "txtRebait")->text(), QStringLiteral("12"));
 }
 
 TEST_F(CardTest, EditingLoadsTheRowAndEscapeStoresNothing)
