@@ -556,4 +556,11 @@ bool hasColumnChoice(int reportType)
     return reportType >= 0 && reportType < kReportTypeCount && kColumnsKeys[reportType].choice;
 }
 
+ReceiptHalf receiptMarkHalf(int reportType, int columnIndex)
+{
+    if (reportType != rtProduceReceipts && reportType != rtReprintReceipts)
+        return ReceiptHalf::None;
+    return columnIndex == 0 ? ReceiptHalf::Original : columnIndex == 1 ? ReceiptHalf::Copy : ReceiptHalf::None;
+}
+
 } // namespace mdlReportCatalog

@@ -127,4 +127,10 @@ QString reportColumnsKey(int reportType);
 // True for the types whose columns the user chooses (every keyed type but 1, 2, 9 and 11).
 bool hasColumnChoice(int reportType);
 
+// The copy marks of a receipt (types 16 and 17): catalog column 0 marks the original, the upper
+// half, and column 1 the copy, the lower half. A mark shows its caption on its own half only and
+// never a value, so that each half reads once what it is.
+enum class ReceiptHalf { None, Original, Copy };
+ReceiptHalf receiptMarkHalf(int reportType, int columnIndex);
+
 } // namespace mdlReportCatalog

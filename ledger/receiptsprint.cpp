@@ -1,5 +1,7 @@
 #include "ledger/receiptsprint.h"
 
+#include "reports/engine/reportlookups.h"
+
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
@@ -215,6 +217,14 @@ void composeReceiptFields(clsReportParams& request, rpt::ReportDesign& design, c
             set(data, QStringLiteral("If IsNull(%1) Then %2 Else CStr(%1)").arg(v, empty));
             break;
         }
+    }
+
+    // Each half of a receipt says once whether it is the original or the copy.
+    for (const auto& mark : mdlReportFunctionality::receiptMarks(request)) {
+        set(QStringLiteral("lblFieldTtl%1").arg(mark.n), literal(mark.originalTitle));
+        set(QStringLiteral("lblCopyTtl%1").arg(mark.n), literal(mark.copyTitle));
+        set(QStringLiteral("lblFieldData%1").arg(mark.n), literal(QString()));
+        set(QStringLiteral("lblCopyData%1").arg(mark.n), literal(QString()));
     }
 
     // The payment captions hold placeholder words for the names of the payment means.

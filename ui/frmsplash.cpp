@@ -3,6 +3,8 @@
 #include "core/texts.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -95,4 +97,22 @@ void frmSplash::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && !m_showAsSplash)
         close();
+}
+
+void frmSplash::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    emit closed();
+}
+
+void frmSplash::ShowAsAbout(QWidget* owner)
+{
+    frmSplash splash;
+    splash.setWindowModality(Qt::ApplicationModal);
+    if (owner)
+        splash.move(owner->geometry().center() - splash.rect().center());
+    QEventLoop loop;
+    connect(&splash, &frmSplash::closed, &loop, &QEventLoop::quit);
+    splash.show();
+    loop.exec();
 }

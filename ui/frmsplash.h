@@ -17,11 +17,17 @@ public:
     // Paints the window at once (start-up has no event loop running yet).
     void Refresh();
     static QPixmap picture();
+    // Shows the picture modally as the program's about picture, until a click or Esc closes it.
+    static void ShowAsAbout(QWidget* owner);
+
+signals:
+    void closed();
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     bool m_showAsSplash = false;

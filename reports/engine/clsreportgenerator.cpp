@@ -66,6 +66,12 @@ bool clsReportGenerator::bPrepareGenRep(clsReportParams& opRepParams, rpt::Repor
     m_progress = progress.get();
     m_foundNoRows = false;
     bool result = true;
+    // What the translations of this run read in a way of their own is told once after the run.
+    mdlReportFunctionality::TranslationNotices notices;
+    const auto keepNotices = [&] {
+        for (const QString& text : notices.texts())
+            opRepParams.keepFailure(text);
+    };
     try {
         progress->clearCancel();
         progress->setRange(0, 1);
@@ -133,10 +139,12 @@ bool clsReportGenerator::bPrepareGenRep(clsReportParams& opRepParams, rpt::Repor
     } catch (const std::exception& e) {
         progress->close();
         m_progress = nullptr;
+        keepNotices();
         throw withContext(QStringLiteral("clsReportGenerator :: bPrepareGenRep: "), e);
     }
     progress->close();
     m_progress = nullptr;
+    keepNotices();
     return result;
 }
 

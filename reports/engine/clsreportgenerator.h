@@ -48,7 +48,8 @@ public:
     // failure throws a VbError whose text starts "clsReportGenerator :: bPrepareGenRep: ", after
     // the fill is rolled back and the progress closed; the window that started the run shows it.
     // With closeRs the request's DataRS is released after the emptiness test. design may be null
-    // (a run for the spreadsheet only).
+    // (a run for the spreadsheet only). A value that a translation read in a way of its own (a
+    // seat without a readable festival) leaves one text in the request's failures for the run.
     bool bPrepareGenRep(clsReportParams& opRepParams, rpt::ReportDesign* opRepDesign, bool closeRs);
     // True when the last run was refused for having no rows.
     bool foundNoRows() const { return m_foundNoRows; }

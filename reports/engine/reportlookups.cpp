@@ -2,8 +2,10 @@
 
 #include "config/clsappconf.h"
 #include "core/helpers.h"
+#include "core/texts.h"
 #include "core/vberror.h"
 #include "platform/report/reportdesign.h"
+#include "reports/engine/clsreportparams.h"
 
 #include <QImage>
 
@@ -89,6 +91,28 @@ void UpdateLogoPath(rpt::ReportDesign& report, const QString& suffix)
     } catch (const std::exception& e) {
         throw withContext(QStringLiteral("mdlReportFunctionality :: UpdateLogoPath: "), e);
     }
+}
+
+std::vector<ReceiptMark> receiptMarks(const clsReportParams& request)
+{
+    std::vector<ReceiptMark> marks;
+    const int type = request.CurrentReportType();
+    if (!g_oAppConf)
+        return marks;
+    const ReportColumns& catalog = g_oAppConf->GetReportFields(type);
+    const QList<QVariant>& keys = request.SelColumns().Keys();
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        bool isNumber = false;
+        const int key = keys[i].toString().trimmed().toInt(&isNumber);
+        const ReportColumnDef* def = isNumber ? catalog.find(key) : nullptr;
+        const mdlReportCatalog::ReceiptHalf half = mdlReportCatalog::receiptMarkHalf(type, key);
+        if (!def || half == mdlReportCatalog::ReceiptHalf::None)
+            continue;
+        const QString caption = mdlParashot::GetResString(def->lCaptionID) + def->sCaptionSuffix;
+        marks.push_back({ int(i + 1), half == mdlReportCatalog::ReceiptHalf::Original ? caption : QString(),
+            half == mdlReportCatalog::ReceiptHalf::Copy ? caption : QString() });
+    }
+    return marks;
 }
 
 bool IsColumnSelectionReport(int reportType)

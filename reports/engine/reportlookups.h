@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <vector>
+
+class clsReportParams;
+
 namespace rpt {
 class Area;
 class ReportDesign;
@@ -35,6 +39,17 @@ bool ReportFormulaExists(const QString& formulaName, const rpt::ReportDesign* re
 // keeping the place and size the design gives it; nothing changes when there is no such file. A
 // failure throws a VbError whose text starts "mdlReportFunctionality :: UpdateLogoPath: ".
 void UpdateLogoPath(rpt::ReportDesign& report, const QString& suffix);
+
+// The copy marks among a receipt request's chosen columns (types 16 and 17, catalog columns 0
+// and 1): for each, its number n among the chosen columns and the caption it shows on each half of
+// the receipt (lblFieldTtl n on the original, lblCopyTtl n on the copy); a mark shows no value.
+struct ReceiptMark
+{
+    int n = 0;
+    QString originalTitle;
+    QString copyTitle;
+};
+std::vector<ReceiptMark> receiptMarks(const clsReportParams& request);
 
 // True unless the type's columns are fixed by its design (1, 2, 9, 11).
 bool IsColumnSelectionReport(int reportType);

@@ -276,9 +276,37 @@ QString TranslateMoedFieldValueForSeatsReport(const QVariant& value)
             return GetResString(t == 13 ? 3004 : vb::CLng(g_oMoedNames->Item(t)));
         return allYear;
     } catch (const std::exception& e) {
-        throw withContext(
+        const VbError failure = withContext(
             QStringLiteral("TranslateMoedFieldValueForSeatsReport() Translating moedID field  Exception: "), e);
+        // A seat without a readable festival is printed as valid all year; the run says so once.
+        if (!TranslationNotices::add(QStringLiteral("HolidayID"),
+                mdlGUI::FillTemplate(GetResString(3981), allYear, 1) + u'\n' + errorDescription(failure)))
+            throw failure;
+        return allYear;
     }
+}
+
+namespace {
+TranslationNotices* g_currentNotices = nullptr;
+}
+
+TranslationNotices::TranslationNotices()
+    : m_outer(g_currentNotices)
+{
+    g_currentNotices = this;
+}
+
+TranslationNotices::~TranslationNotices() { g_currentNotices = m_outer; }
+
+bool TranslationNotices::add(const QString& kind, const QString& text)
+{
+    if (!g_currentNotices)
+        return false;
+    if (!g_currentNotices->m_kinds.contains(kind)) {
+        g_currentNotices->m_kinds << kind;
+        g_currentNotices->m_texts << text;
+    }
+    return true;
 }
 
 void installRepFieldTranslator()

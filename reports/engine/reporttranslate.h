@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // The display texts of coded report values, for the "Trans" twin columns of the working tables.
@@ -17,9 +18,33 @@ QVariant TranslateRepFieldValue(
     const QString& fieldName, const QVariant& value, const QString& defaultText, int displayMode);
 
 // The festival for which a seat is valid (its HolidayID, 100 + festival type), or the text of a
-// seat valid all year. A failure throws a VbError whose text starts
+// seat valid all year (UI text 3252). A value that is no festival number (Null, a text, out of
+// range) reads as valid all year: while a TranslationNotices is alive the reading is kept there to
+// be told once; without one the failure throws a VbError whose text starts
 // "TranslateMoedFieldValueForSeatsReport() Translating moedID field  Exception: ".
 QString TranslateMoedFieldValueForSeatsReport(const QVariant& value);
+
+// The values of one report run that a translation could not read and read in a way of its own
+// instead, as the user is told them: one notice of each kind, however many rows carry it. The
+// newest one alive collects; a report run keeps one and hands its texts to the request's failures,
+// which the window that started the run shows once after it.
+class TranslationNotices
+{
+public:
+    TranslationNotices();
+    ~TranslationNotices();
+    TranslationNotices(const TranslationNotices&) = delete;
+    TranslationNotices& operator=(const TranslationNotices&) = delete;
+
+    const QStringList& texts() const { return m_texts; }
+    // Keeps the first text of its kind in the collector alive; false when none is alive.
+    static bool add(const QString& kind, const QString& text);
+
+private:
+    TranslationNotices* m_outer;
+    QStringList m_kinds;
+    QStringList m_texts;
+};
 
 // Installs TranslateRepFieldValue as the configuration object's translator of default filters.
 void installRepFieldTranslator();

@@ -149,9 +149,14 @@ void clsRepStyleFixer::FixReport()
 
         if (type == 16 || type == 17) {
             // The copy of a receipt repeats the original's amount line under the name with "_2".
+            // The amounts of the amount box keep to the outer edge; a column value keeps to its
+            // caption, which stands on its reading side: a left-aligned value in a mirrored receipt
+            // would stand beside the caption of the next column.
             const int align = gblnRTL ? rpt::AlignLeft : rpt::AlignRight;
-            for (const char* name : { "fldAmount1", "fldAmount2", "lblFieldData5", "lblFieldData5_2" })
+            for (const char* name : { "fldAmount1", "fldAmount2" })
                 SetHorAlignment(QLatin1String(name), align);
+            for (const char* name : { "lblFieldData5", "lblFieldData5_2" })
+                SetHorAlignment(QLatin1String(name), gblnRTL ? rpt::AlignRight : rpt::AlignLeft);
         }
 
         mdlGUI::FixReportFonts(*m_design, g_sRepFontName, delta, g_lCharSet);

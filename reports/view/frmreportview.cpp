@@ -8,6 +8,7 @@
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "reports/view/frmrepsearch.h"
+#include "ui/frmsplash.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,7 +44,7 @@ std::function<QString(const QString&)>& positionReader()
 }
 std::function<void(QWidget*)>& aboutHandler()
 {
-    static std::function<void(QWidget*)> handler;
+    static std::function<void(QWidget*)> handler = frmSplash::ShowAsAbout;
     return handler;
 }
 

@@ -134,21 +134,24 @@ void addMarkers(Builder& b, Section& s, int titlesLimit = kA4Width - 100)
 }
 
 // The heading of a report's first page: logo, organisation, title, sub-title, dates, provider.
+// The logo and the provider's lines stand at the right and the dates at the left, each short of the
+// mirroring axis, so that a right-to-left page mirrors them into opposite corners and a landscape
+// page moves the logo along with the right edge (an object that reaches the axis is not mirrored).
 void addHeading(Builder& b, Section& s, int width = kA4Width)
 {
-    b.picture(s, QStringLiteral("LogoPict"), 0, 0, 1200, 1200);
+    b.picture(s, QStringLiteral("LogoPict"), width - 1300, 0, 1200, 1200);
     b.formula(s, QStringLiteral("lblOrgName"), 1400, 0, width - 2800, 280, 10, true, AlignCenter);
     b.formula(s, QStringLiteral("lblSynagogue"), 1400, 280, width - 2800, 360, 14, true, AlignCenter);
     b.formula(s, QStringLiteral("lblReportTitle"), 1400, 700, width - 2800, 400, 16, true, AlignCenter).TextColor
         = kTitleText;
     b.formula(s, QStringLiteral("lblUserSubTitle"), 1400, 1120, width - 2800, 500, 9, false, AlignCenter);
-    b.formula(s, QStringLiteral("lblCivilDate"), width - 1300, 0, 1300, 240, 8, false, AlignRight);
-    b.formula(s, QStringLiteral("lblHebDate"), width - 1300, 240, 1300, 240, 8, false, AlignRight);
+    b.formula(s, QStringLiteral("lblCivilDate"), 0, 0, 1300, 240, 8);
+    b.formula(s, QStringLiteral("lblHebDate"), 0, 240, 1300, 240, 8);
     // The provider's name and link under the logo.
     b.formulas(
         { QStringLiteral("lblCompanyTitle"), QStringLiteral("lblCompanyLink"), QStringLiteral("lblCompanyTel") });
-    b.expr(s, QStringLiteral("companyTitle"), QStringLiteral("{@lblCompanyTitle}"), 0, 1250, 1400, 200, 6);
-    b.expr(s, QStringLiteral("companyLink"), QStringLiteral("{@lblCompanyLink}"), 0, 1450, 1400, 200, 6);
+    b.expr(s, QStringLiteral("companyTitle"), QStringLiteral("{@lblCompanyTitle}"), width - 1500, 1250, 1400, 200, 6);
+    b.expr(s, QStringLiteral("companyLink"), QStringLiteral("{@lblCompanyLink}"), width - 1500, 1450, 1400, 200, 6);
 }
 
 // The page footer: line, page N of M, the user's footer, the credit line and the link.
@@ -716,7 +719,8 @@ void addReceipt(Builder& b, Section& s, int top, int width, const QString& suffi
         QStringLiteral("{@lblSynagogueDetailsAssTtl} & \" \" & {@lblSynagogueDetailsAssNum} & \"   \" & "
                        "{@lblSynagogueDetailsMalKarTtl} & \" \" & {@lblSynagogueDetailsMalKar}"),
         1300, top + 860, width - 2600, 240, 8, false, AlignCenter);
-    b.expr(s, QStringLiteral("lblTodaysDate") + n, QStringLiteral("{@TodaysDate}"), width - 1300, top, 1300, 240, 8,
+    // Inside the mirroring axis, like the report heading's dates: mirrored opposite the logo.
+    b.expr(s, QStringLiteral("lblTodaysDate") + n, QStringLiteral("{@TodaysDate}"), width - 1400, top, 1300, 240, 8,
         false, AlignRight);
     b.expr(s, QStringLiteral("lblSubTitle") + n,
         copy ? QStringLiteral("{@lblUserSubTitle1}") : QStringLiteral("{@lblUserSubTitle}"), 0, top + 1150, width, 300,
@@ -737,8 +741,14 @@ void addReceipt(Builder& b, Section& s, int top, int width, const QString& suffi
             b.formula(s, ttl, x, y, 1800, 260, 8, true);
             b.formula(s, data, x + 1850, y, half - 1950, 260, 9);
         } else {
-            b.expr(s, ttl + QStringLiteral("_2"), QStringLiteral("{@%1}").arg(ttl), x, y, 1800, 260, 8, true);
-            b.expr(s, data + QStringLiteral("_2"), QStringLiteral("{@%1}").arg(data), x + 1850, y, half - 1950, 260, 9);
+            // The copy repeats the original's texts, except where a copy mark differs by half.
+            const QString copyTtl = QStringLiteral("lblCopyTtl%1").arg(i);
+            const QString copyData = QStringLiteral("lblCopyData%1").arg(i);
+            b.formulas({ copyTtl }, QStringLiteral("{@%1}").arg(ttl));
+            b.formulas({ copyData }, QStringLiteral("{@%1}").arg(data));
+            b.expr(s, ttl + QStringLiteral("_2"), QStringLiteral("{@%1}").arg(copyTtl), x, y, 1800, 260, 8, true);
+            b.expr(s, data + QStringLiteral("_2"), QStringLiteral("{@%1}").arg(copyData), x + 1850, y, half - 1950, 260,
+                9);
         }
     }
     const int y = top + 1850 + 6 * 280 + 60;

@@ -341,8 +341,16 @@ void clsRepGenFldComposer::ComposePageDetails()
             QStringLiteral("IIF(ToNumber({AliaPretendersReport.IsShabatYorzeit})=1,") + quotedText("*") + u','
                 + quotedText("**") + u')');
     }
-    if (type == rtProduceReceipts || type == rtReprintReceipts)
+    if (type == rtProduceReceipts || type == rtReprintReceipts) {
         ComposeReceiptPaymentCaptions();
+        // Each half of a receipt says once whether it is the original or the copy.
+        for (const auto& mark : mdlReportFunctionality::receiptMarks(*m_request)) {
+            SetFormulaString(QStringLiteral("lblFieldTtl%1").arg(mark.n), mark.originalTitle);
+            SetFormulaString(QStringLiteral("lblCopyTtl%1").arg(mark.n), mark.copyTitle);
+            SetFormulaString(QStringLiteral("lblFieldData%1").arg(mark.n), QString());
+            SetFormulaString(QStringLiteral("lblCopyData%1").arg(mark.n), QString());
+        }
+    }
 }
 
 void clsRepGenFldComposer::ComposeGreetingDetails()

@@ -886,9 +886,11 @@ void frmWizard::RunReport()
             m_lastSpreadsheet.clear();
             m_lastSpreadsheet = m_oReportGenerator.OpenRsInExcel(request, GetResString(820 + type));
             request.setDataRS(nullptr);
-            // Without a program for spreadsheets the user hears so, and where the file was kept.
+            // Without a program for spreadsheets the user hears that the file is saved, and where;
+            // the path is isolated as left-to-right so that the right-to-left box keeps its order.
             if (openFile && !m_lastSpreadsheet.isEmpty() && !openFile(m_lastSpreadsheet))
-                MsgBoxEx(GetResString(3273) + u'\n' + QDir::toNativeSeparators(m_lastSpreadsheet),
+                MsgBoxEx(GetResString(3982) + u'\n' + QChar(0x2066) + QDir::toNativeSeparators(m_lastSpreadsheet)
+                        + QChar(0x2069),
                     MsgBoxRtlFlags(mdlGUI::vbOKOnly), GetResString(11));
         } else if (prepared && design) {
             frmReportView viewer(mainForm ? mainForm : parentWidget());

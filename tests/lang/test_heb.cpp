@@ -50,7 +50,7 @@ protected:
 TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
 {
     const QMap<int, QString> table = sourceTable();
-    EXPECT_EQ(table.size(), 1033); // 1,016 given texts, seven of our own and ten messages of start-up and errors
+    EXPECT_EQ(table.size(), 1035); // 1,016 given texts, nine of our own and ten messages of start-up and errors
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }

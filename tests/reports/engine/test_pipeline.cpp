@@ -3,11 +3,14 @@
 #include "enginefixture.h"
 
 #include "core/db/schema.h"
+#include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "reports/view/reportdesigns.h"
 #include "tests/support/thrownfailure.h"
 
 namespace {
+
+using mdlParashot::GetResString;
 
 class Pipeline : public EngineTest
 {
@@ -109,6 +112,36 @@ TEST_F(Pipeline, ARowCopyErrorRollsTheWholeFillBackAndIsReported)
     EXPECT_TRUE(m_messages.isEmpty()) << "the window that started the run shows it";
     EXPECT_EQ(count("AccountancyReport"), before) << "the rows of the last complete fill, not half a new one";
     EXPECT_EQ(gdbMain->transactionDepth(), 0);
+}
+
+// A seat whose validity festival is Null or no number reads as valid all year, in either way of
+// filling, and the run keeps one text for the window to tell once, however many seats carry it.
+TEST_F(Pipeline, ASeatWithoutAFestivalReadsAsValidAllYearAndIsToldOnce)
+{
+    gdbMain->Execute("Update Seat set HolidayID = Null");
+    gdbMain->Execute("Insert into Seat (SeatID, YearID, MemID, Hall_ID, MinyanID, HolidayID, lng2) "
+                     "values (14, 5785, ?, 0, 1, Null, 3)",
+        { m_levi });
+    for (const bool rowByRow : { false, true }) {
+        SCOPED_TRACE(rowByRow ? "row by row" : "one statement");
+        clsReportGenerator generator;
+        generator.setCopyRowByRow(rowByRow);
+        clsReportParams r = request(rtSeats);
+        ASSERT_TRUE(generator.bPrepareGenRep(r, nullptr, true));
+        db::Recordset seats = rows("SeatReport", "lng2");
+        ASSERT_EQ(seats.RecordCount(), 3);
+        for (; !seats.Eof(); seats.MoveNext())
+            EXPECT_EQ(seats.value("TransHolidayID").toString(), GetResString(3252));
+        const QStringList told = r.takeFailures();
+        ASSERT_EQ(told.size(), 1) << told.join("\n").toStdString();
+        EXPECT_TRUE(told[0].startsWith(mdlGUI::FillTemplate(GetResString(3981), GetResString(3252), 1)));
+        EXPECT_TRUE(told[0].contains("TranslateMoedFieldValueForSeatsReport() Translating moedID field  Exception: "));
+        EXPECT_TRUE(m_messages.isEmpty()) << "the window that started the run tells it";
+    }
+    gdbMain->Execute("Update Seat set HolidayID = -1");
+    clsReportParams r = request(rtSeats);
+    ASSERT_TRUE(clsReportGenerator().bPrepareGenRep(r, nullptr, true));
+    EXPECT_TRUE(r.takeFailures().isEmpty()) << "seats valid all year are no notice";
 }
 
 TEST_F(Pipeline, TheDesignGetsPaperAndItsTablesPointAtTheDatabaseOfTheRows)

@@ -381,17 +381,23 @@ TEST_F(StyleFixerTest, RightToLeftMirrorsAgainstTheAxisAfterTheColumns)
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
 }
 
-TEST_F(StyleFixerTest, ReceiptAmountsAlignByDirection)
+TEST_F(StyleFixerTest, ReceiptAmountsAlignByDirectionAndTheAmountColumnKeepsToItsCaption)
 {
     for (bool rtl : { true, false }) {
         gblnRTL = rtl;
         auto d = reportDesigns::dsrReceiptsReportA4();
         clsReportParams r = request(16, 0);
         fix(r, *d);
-        // The original's and the copy's amount lines alike.
-        for (const char* name : { "fldAmount1", "fldAmount2", "lblFieldData5", "lblFieldData5_2" }) {
+        // The original's and the copy's amount lines alike: the amount box's amounts to the outer
+        // edge, the amount column's value beside its caption (to the right of the value when
+        // mirrored), not beside the next column's caption.
+        for (const char* name : { "fldAmount1", "fldAmount2" }) {
             ASSERT_TRUE(d->object(QLatin1String(name))) << name;
             EXPECT_EQ(d->object(QLatin1String(name))->HorAlignment, rtl ? AlignLeft : AlignRight) << name;
+        }
+        for (const char* name : { "lblFieldData5", "lblFieldData5_2" }) {
+            ASSERT_TRUE(d->object(QLatin1String(name))) << name;
+            EXPECT_EQ(d->object(QLatin1String(name))->HorAlignment, rtl ? AlignRight : AlignLeft) << name;
         }
     }
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();

@@ -6,6 +6,7 @@
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "reports/view/frmreportview.h"
 #include "reports/view/frmrepsearch.h"
+#include "ui/frmsplash.h"
 
 #include <QAction>
 #include <QApplication>
@@ -251,6 +252,36 @@ TEST_F(ViewerTest, EscClosesTheViewer)
     view.show();
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_FALSE(view.isVisible());
+}
+
+// Help, About shows the program's splash window modally as its about picture; Esc closes it.
+TEST_F(ViewerTest, AboutShowsTheSplashWindowUntilItIsClosed)
+{
+    auto d = design(2);
+    frmReportView view;
+    view.SetReport(d.get());
+    ASSERT_TRUE(view.Load());
+    view.show();
+    bool shownModal = false;
+    QTimer::singleShot(50, qApp, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* splash = qobject_cast<frmSplash*>(w); splash && splash->isVisible()) {
+                shownModal = splash->isModal() && !splash->ShowAsSplash();
+                QTest::keyClick(splash, Qt::Key_Escape);
+            }
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmSplash*>(w))
+                w->close(); // never leave the test waiting
+    });
+    guard.start(3000);
+    view.runCommand(1036);
+    EXPECT_TRUE(shownModal);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<frmSplash*>(w) && w->isVisible());
 }
 
 TEST_F(ViewerTest, PrinterSettingsKeepTheChosenPrinter)

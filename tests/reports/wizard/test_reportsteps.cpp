@@ -3,8 +3,10 @@
 // and in the report fonts, with the same texts and numbers as the receipts' own steps print.
 #include "../engine/enginefixture.h"
 #include "tests/support/application.h"
+#include "tests/support/globalsguard.h"
 
 #include "config/clsappconf.h"
+#include "core/parashot/parashot.h"
 #include "ledger/frmproducereceipts.h"
 #include "platform/db/jetdate.h"
 #include "platform/report/reportengine.h"
@@ -16,14 +18,19 @@
 #include "reports/wizard/reportsteps.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDir>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 
 namespace {
+
+using mdlParashot::GetResString;
 
 class ReportSteps : public EngineTest
 {
@@ -53,12 +60,16 @@ protected:
 
     // Previews the receipts of every member in the receipts dialog and returns what the viewer
     // laid out; the viewer closes without printing, so nothing is numbered.
-    rpt::LaidOutReport preview()
+    rpt::LaidOutReport preview(int type = 16, QRadioButton* frmProduceReceipts::*size = nullptr, bool half = false)
     {
         rpt::LaidOutReport shown;
         m_firstNumber = 0;
         frmProduceReceipts dialog;
+        dialog.m_eReceiptReportType = type;
         dialog.show();
+        if (size)
+            (dialog.*size)->setChecked(true);
+        dialog.CheckHalfPage->setChecked(half);
         for (int i = 0; i < dialog.lslEventPerPersonal->count(); ++i)
             dialog.lslEventPerPersonal->item(i)->setSelected(true);
         bool answered = false;
@@ -124,6 +135,37 @@ protected:
         return nullptr;
     }
 
+    // The text printed beside a caption on its reading side: on its row, the nearest text before
+    // it in the reading direction (left of it right to left, right of it left to right).
+    static const rpt::DrawItem* beside(const rpt::LaidOutPage& page, const rpt::DrawItem& caption, bool rtl)
+    {
+        const rpt::DrawItem* best = nullptr;
+        for (const rpt::DrawItem& item : page.items) {
+            if (item.type != rpt::DrawItem::Text || &item == &caption || item.text.trimmed().isEmpty())
+                continue;
+            if (std::abs(item.rect.center().y() - caption.rect.center().y()) > 80)
+                continue;
+            const int gap = rtl ? caption.rect.left() - item.rect.right() : item.rect.left() - caption.rect.right();
+            if (gap < -30 || gap > 800)
+                continue;
+            if (!best
+                || gap < (rtl ? caption.rect.left() - best->rect.right() : best->rect.left() - caption.rect.right()))
+                best = &item;
+        }
+        return best;
+    }
+
+    // The text items of a page that read exactly text, top to bottom.
+    static std::vector<const rpt::DrawItem*> itemsOf(const rpt::LaidOutPage& page, const QString& text)
+    {
+        std::vector<const rpt::DrawItem*> found;
+        for (const rpt::DrawItem& item : page.items)
+            if (item.type == rpt::DrawItem::Text && item.text.trimmed() == text.trimmed())
+                found.push_back(&item);
+        std::sort(found.begin(), found.end(), [](auto* a, auto* b) { return a->rect.top() < b->rect.top(); });
+        return found;
+    }
+
     QString m_fontName;
     qint64 m_firstNumber = 0; // the number the last preview's first receipt shows
 };
@@ -159,6 +201,75 @@ TEST_F(ReportSteps, AReceiptPreviewGoesThroughTheSharedComposerAndStyleFixer)
     ASSERT_TRUE(ltrNumber);
     EXPECT_NE(ltrNumber->rect.left(), sharedNumber->rect.left());
     EXPECT_EQ(readTexts(leftToRight).join(u'|').toStdString(), readTexts(shared).join(u'|').toStdString());
+}
+
+// Every receipt size, produced and reprinted, read from the rendered page as the program prints
+// it: the amount stands beside its caption, the original is marked as the original and the copy as
+// a copy without an empty mark beside them, and the synagogue's name heads both halves.
+TEST_F(ReportSteps, EveryReceiptSizeShowsItsAmountMarksAndSynagogueWhereTheyBelong)
+{
+    mdlReportSteps::install();
+    const testsupport::GlobalsGuard keepName(g_sSynagogueName);
+    g_sSynagogueName = QStringLiteral("קהילת אהל משה");
+    g_oAppConf->Initialize();
+    const QString folder = qEnvironmentVariable("TAMREL_SCREENSHOTS");
+    const struct
+    {
+        const char* name;
+        int type;
+        QRadioButton* frmProduceReceipts::*size;
+        bool half;
+    } cases[] = {
+        { "small", 16, &frmProduceReceipts::OptionSmall, false },
+        { "medium", 16, &frmProduceReceipts::OptionMedium, false },
+        { "large-half", 16, &frmProduceReceipts::OptionLarge, true },
+        { "small-reprint", 17, &frmProduceReceipts::OptionSmall, false },
+        { "large-half-reprint", 17, &frmProduceReceipts::OptionLarge, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.clear();
+        const rpt::LaidOutReport shown = preview(c.type, c.size, c.half);
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
+        ASSERT_FALSE(shown.pages.empty());
+        if (!folder.isEmpty()) {
+            QString error;
+            QDir().mkpath(folder);
+            EXPECT_TRUE(rpt::writePdf(
+                shown, folder + QStringLiteral("/receipt-%1.pdf").arg(QString::fromLatin1(c.name)), &error));
+        }
+        const rpt::LaidOutPage& page = shown.pages.front();
+        // The original above, its copy below.
+        const auto amountCaptions = itemsOf(page, GetResString(1810));
+        ASSERT_EQ(amountCaptions.size(), 2u);
+        for (const rpt::DrawItem* caption : amountCaptions) {
+            const rpt::DrawItem* value = beside(page, *caption, true);
+            ASSERT_TRUE(value) << "nothing beside the amount caption";
+            bool number = false;
+            QString(value->text).remove(u',').remove(g_oAppConf->CurrencySign()).trimmed().toDouble(&number);
+            EXPECT_TRUE(number) << value->text.toStdString();
+        }
+        for (const rpt::DrawItem* caption : itemsOf(page, GetResString(1803))) {
+            const rpt::DrawItem* value = beside(page, *caption, true);
+            EXPECT_FALSE(value && value->text.contains(u'.')) << "an amount beside the manual receipt's caption";
+        }
+        const auto originals = itemsOf(page, GetResString(2180));
+        const auto copies = itemsOf(page, GetResString(2181));
+        if (c.type == 16) {
+            ASSERT_EQ(originals.size(), 1u);
+            ASSERT_EQ(copies.size(), 1u);
+            EXPECT_LT(originals[0]->rect.top(), copies[0]->rect.top()) << "the original above its copy";
+        } else {
+            EXPECT_TRUE(originals.empty()) << "a reprint is a copy";
+            EXPECT_EQ(copies.size(), 2u);
+        }
+        for (const auto& mark : { originals, copies })
+            for (const rpt::DrawItem* item : mark) {
+                const rpt::DrawItem* next = beside(page, *item, true);
+                EXPECT_FALSE(next && next->text.trimmed() == QStringLiteral("-")) << "an empty mark beside the mark";
+            }
+        EXPECT_EQ(itemsOf(page, g_sSynagogueName).size(), 2u) << "the synagogue's name on both halves";
+    }
 }
 
 // A style step that fails lets the receipts run go on: the fixer itself shows nothing, the

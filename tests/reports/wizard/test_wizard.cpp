@@ -5,14 +5,18 @@
 #include "tests/support/application.h"
 #include "tests/support/globalsguard.h"
 
+#include "config/clsappconf.h"
 #include "honours/honourfilters.h"
 #include "ledger/frmfilteraccountancy.h"
 #include "members/frmfiltermemberslist.h"
 #include "members/frmfilterpersonalevents.h"
+#include "platform/db/jetdate.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
+#include "reports/engine/reportlookups.h"
 #include "reports/layout/clsrepstylefixer.h"
 #include "reports/view/frmreportview.h"
+#include "reports/view/reportdesigns.h"
 #include "reports/wizard/frmwizard.h"
 #include "seats/frmfilterseats.h"
 
@@ -23,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -42,6 +47,7 @@ struct Shown
     int records = 0;
     QStringList firstPage; // texts of the first page, in drawing order
     QStringList lastPage;
+    rpt::LaidOutPage first; // the first page as drawn
     QString pdf;
 };
 
@@ -117,6 +123,7 @@ protected:
                     return t;
                 };
                 if (!out.pages.empty()) {
+                    s.first = out.pages.front();
                     s.firstPage = texts(out.pages.front());
                     s.lastPage = texts(out.pages.back());
                 }
@@ -358,12 +365,6 @@ TEST_F(Wizard, AFailingStepIsToldOnceWithItsOwnText)
         { "a type without a source", rtMembers, false,
             [] { g_oAppConf->m_oReportTables.find(rtMembers)->sReportTable.clear(); }, [] { g_oAppConf->Initialize(); },
             "clsReportGenerator :: bPrepareGenRep: clsReportGenerator :: GenerateRepSourceQueries: ", "has no source" },
-        { "a value that cannot be translated", rtSeats, false,
-            [] { gdbMain->Execute("Update Seat set HolidayID = Null"); },
-            [] { gdbMain->Execute("Update Seat set HolidayID = -1"); },
-            "clsReportGenerator :: bPrepareGenRep: clsReportGenerator :: TransformSourceRSToTargetRS: ",
-            "TranslateRepFieldValue() Translating field 'HolidayID' Exception: "
-            "TranslateMoedFieldValueForSeatsReport() Translating moedID field  Exception: " },
         { "a spreadsheet folder that cannot be made", rtMembers, true,
             [] {
                 const QString folder = clsReportGenerator::spreadsheetFolder();
@@ -400,6 +401,82 @@ TEST_F(Wizard, AFailingStepIsToldOnceWithItsOwnText)
         EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
         EXPECT_EQ(m_shown.size() + (m_opened.isEmpty() ? 0 : 1), 1u);
     }
+}
+
+// Seats whose validity festival is Null are printed as valid all year: the report is shown, and
+// the user is told once, with one log line, however many seats lack it.
+TEST_F(Wizard, SeatsWithoutAFestivalAreShownAsValidAllYearAndToldOnce)
+{
+    const testsupport::GlobalsGuard keep(g_sLogFile);
+    g_sLogFile = m_dir.filePath(QStringLiteral("seats.log"));
+    gdbMain->Execute("Update Seat set HolidayID = Null");
+    auto w = wizard();
+    w->show();
+    chooseType(*w, rtSeats);
+    m_messages.clear();
+    w->cmdNav[4]->click();
+    ASSERT_EQ(m_messages.size(), 1) << m_messages.join("\n").toStdString();
+    EXPECT_TRUE(m_messages[0].startsWith(mdlGUI::FillTemplate(GetResString(3981), GetResString(3252), 1)))
+        << m_messages[0].toStdString();
+    EXPECT_TRUE(
+        m_messages[0].contains("TranslateMoedFieldValueForSeatsReport() Translating moedID field  Exception: "));
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_GT(m_shown[0].records, 1);
+    EXPECT_TRUE(m_shown[0].firstPage.contains(GetResString(3252)));
+    QFile log(g_sLogFile);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()).count("TranslateMoedFieldValueForSeatsReport()"), 1);
+
+    gdbMain->Execute("Update Seat set HolidayID = -1");
+    m_messages.clear();
+    w->cmdNav[4]->click();
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
+}
+
+// With a logo set in the synagogue details the report heading draws it in the place and size its
+// design gives it, in its own corner: nothing printed lies under it, in portrait or landscape.
+TEST_F(Wizard, TheLogoTakesItsOwnPlaceBesideTheHeadingsDates)
+{
+    QImage logo(300, 300, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    const QString path = m_dir.filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(logo.save(path));
+    g_oAppConf->m_oSynagogueSettings.set(QStringLiteral("LogoPath"), path);
+    reportDesigns::setLogoLoader(mdlReportFunctionality::UpdateLogoPath);
+    for (const bool landscape : { false, true }) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        auto w = wizard();
+        w->show();
+        chooseType(*w, rtSeats);
+        (landscape ? w->optLandscape : w->optPortrait)->setChecked(true);
+        m_shown.clear();
+        m_messages.clear();
+        w->cmdNav[4]->click();
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
+        ASSERT_EQ(m_shown.size(), 1u);
+        const rpt::LaidOutPage& page = m_shown[0].first;
+        const rpt::DrawItem* picture = nullptr;
+        for (const rpt::DrawItem& item : page.items)
+            if (item.type == rpt::DrawItem::Picture)
+                picture = &item;
+        ASSERT_TRUE(picture) << "the logo is drawn";
+        EXPECT_EQ(picture->rect.size(), QSize(1200, 1200)) << "the design's size";
+        int dates = 0;
+        for (const rpt::DrawItem& item : page.items) {
+            if (item.type != rpt::DrawItem::Text || item.text.trimmed().isEmpty())
+                continue;
+            dates += item.text == db::shortDateText(today().startOfDay()) ? 1 : 0;
+            EXPECT_FALSE(item.rect.intersects(picture->rect)) << "under the logo: " << item.text.toStdString();
+        }
+        EXPECT_EQ(dates, 1) << "the print date is on the page";
+        if (const QString folder = qEnvironmentVariable("TAMREL_SCREENSHOTS"); !folder.isEmpty()) {
+            QDir().mkpath(folder);
+            const QString copy = folder + (landscape ? "/seats-logo-landscape.pdf" : "/seats-logo-portrait.pdf");
+            QFile::remove(copy);
+            QFile::copy(m_shown[0].pdf, copy);
+        }
+    }
+    reportDesigns::setLogoLoader({});
 }
 
 // A layout step that fails lets the run go on: the style fixer itself shows nothing, the other
@@ -454,12 +531,15 @@ TEST_F(Wizard, MembersListToASpreadsheet)
     EXPECT_TRUE(QFileInfo::exists(m_opened));
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
 
-    // Without a program for spreadsheets the user is told so and where the kept file is.
+    // Without a program for spreadsheets the user is told that the file is saved and where, the
+    // path isolated left to right on a line of its own; nothing reads as a failure.
     m_spreadsheetProgram = false;
     w->cmdNav[4]->click();
     ASSERT_EQ(m_messages.size(), 1);
-    EXPECT_TRUE(m_messages.front().startsWith(GetResString(3273))) << m_messages.front().toStdString();
-    EXPECT_TRUE(m_messages.front().contains(QDir::toNativeSeparators(w->lastSpreadsheet())));
+    EXPECT_EQ(m_messages.front(),
+        GetResString(3982) + u'\n' + QChar(0x2066) + QDir::toNativeSeparators(w->lastSpreadsheet()) + QChar(0x2069));
+    EXPECT_FALSE(m_messages.front().contains(GetResString(3273)));
+    EXPECT_EQ(m_titles.front(), GetResString(11));
     EXPECT_TRUE(QFileInfo::exists(w->lastSpreadsheet()));
 }
 
