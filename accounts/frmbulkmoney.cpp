@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
+#include "core/vberror.h"
 #include "platform/db/database.h"
 #include "ui/datectl/calendarpopup.h"
 #include "ui/datectl/frmjewishcalendar.h"
@@ -246,7 +247,7 @@ void BulkMembersDialog::FillDutyMembersList()
         mdlGUI::FillMembersList(
             m_lslEventPerPersonal, &m_members, accounts::memberSelectionCondition(selectionFilter()), false);
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QStringLiteral("error: ") + QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QStringLiteral("error: "), e, mdlGUI::vbOKOnly, T(11));
     }
     const QSignalBlocker quiet(m_optSelAll);
     m_optSelAll->setChecked(false);
@@ -301,7 +302,7 @@ void BulkMembersDialog::submit()
     try {
         rules = accounts::moneyRulesSource()();
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QStringLiteral("error: ") + QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QStringLiteral("error: "), e, mdlGUI::vbOKOnly, T(11));
         return;
     }
     const std::vector<accounts::BulkMember> marked = markedMembers();
@@ -325,8 +326,8 @@ void BulkMembersDialog::submit()
         accounts::showRefusal(refused.refusal());
         return;
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("Bulk money rows: ") + QString::fromUtf8(e.what()));
-        mdlGUI::MsgBoxEx(QStringLiteral("error: ") + QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+        mdlPublic::WriteLog(QStringLiteral("Bulk money rows: ") + errorDescription(e));
+        mdlGUI::ShowFailure(QStringLiteral("error: "), e, mdlGUI::vbOKOnly, T(11));
         reject();
         return;
     }

@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
+#include "core/vberror.h"
 #include "platform/db/database.h"
 #include "ui/controlhelpers.h"
 #include "ui/datectl/calendarpopup.h"
@@ -128,8 +129,7 @@ int accountancyFieldSize(const QString& field)
     try {
         return ledger::accountancyFieldSize(*gdbMain, field);
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(
-            QStringLiteral("Field size of ") + field + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        mdlPublic::WriteLog(QStringLiteral("Field size of ") + field + QStringLiteral(": ") + errorDescription(e));
         return 0;
     }
 }
@@ -239,8 +239,8 @@ void frmMoneyMemberCommit::save()
         accounts::showRefusal(refused.refusal());
         return;
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("can't save payment action: ") + QString::fromUtf8(e.what()));
-        mdlGUI::MsgBoxEx(QStringLiteral("can't save payment action"), mdlGUI::vbOKOnly, T(11));
+        // A commitment is not a payment: the message names what was being saved.
+        mdlGUI::ShowFailure(QStringLiteral("can't save commitment action: "), e, mdlGUI::vbOKOnly, T(11));
         return;
     }
     accept();
@@ -468,8 +468,7 @@ void PaymentEntryDialog::save()
         accounts::showRefusal(refused.refusal());
         return;
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(saveFailureText() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-        mdlGUI::MsgBoxEx(saveFailureText(), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(saveFailureText() + QStringLiteral(": "), e, mdlGUI::vbOKOnly, T(11));
         return;
     }
     accept();

@@ -268,7 +268,7 @@ void frmMemberMoneyCard::LoadData(bool keepSettings)
         const IdNameDictionary subTypes = accounts::cardSubTypes(g_oAppConf ? &g_oAppConf->m_oEntitiesTypes : nullptr);
         FillSubTypesGrid(accounts::computeSubTypeBalances(m_memberId, subTypes));
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(errorDescription(e), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
     }
 }
 
@@ -306,7 +306,7 @@ void frmMemberMoneyCard::FillSubTypesGrid(const std::vector<accounts::SubTypeBal
             m_subTypesModel->appendRow(cells);
         }
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
     }
     QApplication::restoreOverrideCursor();
 }
@@ -361,7 +361,7 @@ void frmMemberMoneyCard::saveLayout()
     try {
         mdlGUI::SaveReportControlSettings(m_wndReportControl->layoutText(), layoutKey());
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("Money card: ") + QString::fromUtf8(e.what()));
+        mdlPublic::WriteLog(QStringLiteral("Money card: ") + errorDescription(e));
     }
 }
 
@@ -374,7 +374,7 @@ void frmMemberMoneyCard::restoreLayout()
         if (!layout.isEmpty() && !m_wndReportControl->loadLayout(layout))
             mdlPublic::WriteLog(QStringLiteral("Money card: the saved layout was not loaded"));
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("Money card: ") + QString::fromUtf8(e.what()));
+        mdlPublic::WriteLog(QStringLiteral("Money card: ") + errorDescription(e));
     }
 }
 

@@ -61,7 +61,7 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
             try {
                 mdlReportFunctionality::UpdateLogoPath(report, suffix);
             } catch (const std::exception& e) {
-                mdlGUI::ShowFailure(errorDescription(e), mdlGUI::vbOKOnly, QString());
+                mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly);
             }
         });
     };

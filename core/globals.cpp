@@ -3,6 +3,7 @@
 QString g_sProgramFolder;
 QString g_sIniFilePath;
 QString g_sLogFile;
+QString g_sMainDbPath;
 QString g_sLanguageCode;
 bool g_bInIsrael = false;
 bool gblnRTL = false;

@@ -6,6 +6,7 @@
 extern QString g_sProgramFolder; // folder of the main program's file, no trailing separator
 extern QString g_sIniFilePath; // <program folder>/conf/Tamrel.ini
 extern QString g_sLogFile; // empty: no log
+extern QString g_sMainDbPath; // the main database file actually opened
 extern QString g_sLanguageCode; // UI language code as stored, e.g. "HEB"
 extern bool g_bInIsrael;
 extern bool gblnRTL; // right-to-left UI

@@ -1,8 +1,8 @@
 #include "msgbox.h"
 
+#include "errortext.h"
 #include "globals.h"
 #include "log.h"
-#include "vberror.h"
 
 #include <utility>
 
@@ -50,7 +50,7 @@ int ShowFailure(const QString& text, int style, const QString& title)
 
 int ShowFailure(const QString& prefix, const std::exception& e, int style, const QString& title)
 {
-    return ShowFailure(prefix + errorDescription(e), style, title);
+    return ShowFailure(prefix + mdlDB::userErrorText(e), style, title);
 }
 
 void ShowFailures(const QStringList& texts, int style, const QString& title)

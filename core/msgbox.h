@@ -47,7 +47,10 @@ int MsgBoxRtlFlags(int style);
 // shows it in a message box with style, to which the right-to-left flags are added under a
 // right-to-left UI. The one way a failure reaches the user; returns the button code.
 int ShowFailure(const QString& text, int style = vbOKOnly, const QString& title = QString());
-// The same for prefix followed by the error's description.
+// The same for prefix followed by the text of e in the user's language (mdlDB::userErrorText): a
+// common cause of the data layer or the file system (read-only, locked, full, missing, damaged) in
+// the UI language, with the engine's own text after it; any other failure's own description. A
+// window's catch block shows every failure through here and never builds its own box around e.
 int ShowFailure(const QString& prefix, const std::exception& e, int style = vbOKOnly, const QString& title = QString());
 
 // Shows each of the failures that code below the windows kept, once and in order (see ShowFailure).

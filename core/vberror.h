@@ -46,3 +46,11 @@ inline VbError withContext(const QString& context, const std::exception& e)
         return VbError(vb->number(), context + vb->description(), vb->source());
     return VbError(-1, context + QString::fromUtf8(e.what()));
 }
+
+// The failure e as a VbError whose description is e's own followed by detail (the step that was
+// running, for example), keeping e's number: for a message whose Part puts the detail after it.
+inline VbError withDetail(const std::exception& e, const QString& detail)
+{
+    const auto* vb = dynamic_cast<const VbError*>(&e);
+    return VbError(vb ? vb->number() : -1, errorDescription(e) + detail, vb ? vb->source() : QString());
+}

@@ -167,7 +167,7 @@ void frmMemberAliyot::deleteFocused()
             // By the honour's own key, never by its place in the grid.
             deleteHonour(*m_env.db, m_grid->rowValue(row, 4).toInt());
         } catch (const std::exception& e) {
-            mdlGUI::MsgBoxEx(QStringLiteral("error deleting : ") + QString::fromUtf8(e.what()), 0, T(11));
+            mdlGUI::ShowFailure(QStringLiteral("error deleting : "), e, mdlGUI::vbOKOnly, T(11));
             return;
         }
     }

@@ -311,7 +311,7 @@ void frmMngAliyotForAll::DeleteSelectedHonour()
     try {
         deleteHonour(*m_env.db, m_grid->rowValue(row, 0).toInt());
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QStringLiteral("error deleting : ") + QString::fromUtf8(e.what()), 0, T(11));
+        mdlGUI::ShowFailure(QStringLiteral("error deleting : "), e, mdlGUI::vbOKOnly, T(11));
         return;
     }
     LoadData(true);

@@ -265,7 +265,7 @@ void frmAddHonour::load()
         m_cboSubType->setCurrentIndex(-1);
         m_cboSubType->setEnabled(false);
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QStringLiteral("Load GUI error:") + QString::fromUtf8(e.what()), 0, T(11));
+        mdlGUI::ShowFailure(QStringLiteral("Load GUI error:"), e, mdlGUI::vbOKOnly, T(11));
     }
     fillMembers();
     if (m_presetMember >= 0) {
@@ -343,7 +343,7 @@ void frmAddHonour::save()
         saved = addHonour(*m_env.db, d, withPledge, g_bInIsrael);
     } catch (const std::exception& e) {
         if (m_aliyot)
-            mdlGUI::MsgBoxEx(QStringLiteral("can't save new Aliya: ") + QString::fromUtf8(e.what()), 0, T(11));
+            mdlGUI::ShowFailure(QStringLiteral("can't save new Aliya: "), e, mdlGUI::vbOKOnly, T(11));
         else
             mdlGUI::MsgBoxEx(QStringLiteral("can't save new Aliya"), 0, QString());
         return;
@@ -393,7 +393,7 @@ void frmEditAliaOrKibud::load()
         mdlParashot::FillMoadimCombobox(m_cboMoed, cal.HebrewYear(), current, false, 0, true, true);
         m_cboType->setCurrentIndex(0);
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QStringLiteral("Load GUI error:") + QString::fromUtf8(e.what()), 0, T(11));
+        mdlGUI::ShowFailure(QStringLiteral("Load GUI error:"), e, mdlGUI::vbOKOnly, T(11));
     }
     LoadHonourRecord();
     m_bIsChanged = false;

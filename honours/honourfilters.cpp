@@ -295,7 +295,7 @@ void frmFilterAliyotAndHonor::LoadGui()
             mdlGUI::FlipControls(this);
         mdlGUI::ApplyFormFonts(this);
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QStringLiteral("Filter Fail!") + QString::fromUtf8(e.what()), 0, T(11));
+        mdlGUI::ShowFailure(QStringLiteral("Filter Fail!"), e, mdlGUI::vbOKOnly, T(11));
     }
 }
 

@@ -239,8 +239,7 @@ void frmAccountacy::LoadData(bool keepSettings)
         }
     } catch (const std::exception& e) {
         // The loading flag stays set, so that column changes made meanwhile are not saved.
-        mdlPublic::WriteLog(QStringLiteral("LoadData accountacy :") + errorDescription(e));
-        mdlGUI::MsgBoxEx(QStringLiteral("LoadData accountacy :") + errorDescription(e), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QStringLiteral("LoadData accountacy :"), e, mdlGUI::vbOKOnly, T(11));
     }
     UpdateCommandsForSelection();
 }
@@ -254,7 +253,7 @@ void frmAccountacy::readTotals()
         balance = mdlDB::GetBalanceByFilter(m_conditions.balance);
     } catch (const std::exception& e) {
         // The rows and their count stay shown; the balance that could not be summed reads 0.
-        mdlGUI::ShowFailure(errorDescription(e), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
     }
     m_totalsKnown = true;
     m_statusText = mdlGUI::FillTemplate(T(2528), QString::number(count), 1);
@@ -276,8 +275,7 @@ void frmAccountacy::loadTotals(int generation)
         db::ReadTransaction burst(*gdbMain);
         readTotals();
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("LoadData accountacy :") + errorDescription(e));
-        mdlGUI::MsgBoxEx(QStringLiteral("LoadData accountacy :") + errorDescription(e), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QStringLiteral("LoadData accountacy :"), e, mdlGUI::vbOKOnly, T(11));
         return;
     }
     QTimer::singleShot(0, this, [this, generation] { loadNextWindow(generation); });
@@ -315,8 +313,7 @@ void frmAccountacy::loadNextWindow(int generation)
             m_grid->populateKeepingFocus(); // a sorted list takes its final order now
         emit loadFinished();
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("LoadData accountacy :") + errorDescription(e));
-        mdlGUI::MsgBoxEx(QStringLiteral("LoadData accountacy :") + errorDescription(e), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QStringLiteral("LoadData accountacy :"), e, mdlGUI::vbOKOnly, T(11));
     }
 }
 
@@ -506,7 +503,7 @@ void frmAccountacy::DeleteAccountancyRecord()
         mdlGUI::MsgBoxEx(refused.refusal().message, rtl(mdlGUI::vbOKOnly), T(11));
         return;
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QStringLiteral("Error happened: ") + errorDescription(e), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QStringLiteral("Error happened: "), e, mdlGUI::vbOKOnly, T(11));
         return;
     }
     LoadData(true);

@@ -193,7 +193,7 @@ void frmBanksExchange::RefreshFundsGrid()
         for (const FundLine& line : fundLines(QDateTime::currentDateTime()))
             rows.push_back({ line.defaultName, line.customName, line.account, line.balance });
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(errorDescription(e), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
     }
     wndReportControl->setRecords({ QStringLiteral("BankID"), QStringLiteral("BankName"), QStringLiteral("BankAccount"),
                                      QStringLiteral("BankBalance") },
@@ -261,7 +261,7 @@ bool frmBanksExchange::SaveFundTransfer()
         saveFundTransfer(*gdbMain, d, rules);
     } catch (const std::exception& e) {
         mdlPublic::WriteLog(QStringLiteral("frmBanksExchange::SaveFundTransfer> ") + errorDescription(e));
-        mdlGUI::MsgBoxEx(errorDescription(e), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
         return false;
     }
     return true;

@@ -58,7 +58,7 @@ frmCancelReceipt::frmCancelReceipt(QWidget* parent)
         OKButton->setEnabled(lstIDS->count() > 0);
     } catch (const std::exception& e) {
         mdlPublic::WriteLog(QStringLiteral("frmCancelReceipt: ") + errorDescription(e));
-        mdlGUI::MsgBoxEx(errorDescription(e), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
     }
 }
 
@@ -76,7 +76,7 @@ void frmCancelReceipt::OKButton_Click()
     try {
         ledger::cancelReceipt(*gdbMain, number);
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(errorDescription(e), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
         return;
     }
     IsChanged = true;

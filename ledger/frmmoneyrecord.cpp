@@ -330,7 +330,7 @@ bool frmMoneyRecord::Load()
     } catch (const MoneyRefused& missing) {
         mdlGUI::MsgBoxEx(missing.refusal().message, rtl(mdlGUI::vbOKOnly), T(11));
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(errorDescription(e), rtl(mdlGUI::vbOKOnly), T(11));
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
     }
     return false;
 }
@@ -606,7 +606,7 @@ void frmMoneyRecord::cmdSave_Click()
         return;
     } catch (const std::exception& e) {
         mdlPublic::WriteLog(QStringLiteral("frmMoneyRecord::cmdSave_Click> ") + errorDescription(e));
-        mdlGUI::MsgBoxEx(errorDescription(e), rtl(mdlGUI::vbOKOnly), T(11));
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
         return;
     }
     m_bIsChanged = true;

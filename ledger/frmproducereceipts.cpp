@@ -351,7 +351,7 @@ void frmProduceReceipts::LoadData(bool resetAll, bool keepSettings)
         wndReportControl->populate();
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("frmProduceReceipts::LoadData: ") + errorDescription(e));
-        mdlGUI::MsgBoxEx(errorDescription(e), mdlGUI::vbOKOnly, QString());
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly);
     }
 }
 
@@ -377,7 +377,7 @@ void frmProduceReceipts::minyanChanged()
     try {
         mdlGUI::FillMembersList(lslEventPerPersonal, nullptr, condition, false);
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(errorDescription(e), mdlGUI::vbOKOnly, QString());
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly);
     }
     optSelAll->setChecked(false);
     selectAllMembers(false);
@@ -505,7 +505,7 @@ void frmProduceReceipts::run(RunKind kind)
         }
     } catch (const std::exception& e) {
         mdlGUI::ShowFailures(m_oRepParams.takeFailures());
-        mdlGUI::ShowFailure(errorDescription(e), mdlGUI::vbOKOnly, QString());
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly);
     }
     if (main)
         main->setEnabled(true);
@@ -590,8 +590,7 @@ void frmProduceReceipts::CloseReceipts(int printedCount)
         dlg.close();
         WriteLog(kLog + QStringLiteral("Crashed: gdbEngine.Rollback"));
         WriteLog(kLog + QStringLiteral("Crashed: MsgBoxEx"));
-        mdlGUI::MsgBoxEx(
-            QStringLiteral("CloseReceipts() Exception: ") + errorDescription(e), mdlGUI::vbOKOnly, QString());
+        mdlGUI::ShowFailure(QStringLiteral("CloseReceipts() Exception: "), e, mdlGUI::vbOKOnly);
         return;
     }
     WriteLog(kLog + QStringLiteral("Finished successfully"));

@@ -1,12 +1,11 @@
 #include "frmenrollment.h"
 
-#include "core/db/errortext.h"
-
 #include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
+#include "core/vberror.h"
 #include "hebrewcalendar.h"
 #include "nullabledateedit.h"
 #include "sqlrun.h"
@@ -51,7 +50,7 @@ void setToggleDate(HebDateToggle* toggle, const QVariant& value)
     try {
         toggle->setSelectedDate(value);
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("frmEnrollment: Hebrew date not shown: ") + QString::fromUtf8(e.what()));
+        mdlPublic::WriteLog(QStringLiteral("frmEnrollment: Hebrew date not shown: ") + errorDescription(e));
     }
 }
 
@@ -509,7 +508,7 @@ void frmEnrollment::LoadMember()
             }
         }
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
         return;
     }
     m_txtLastName->setText(d.family);
@@ -566,7 +565,7 @@ void frmEnrollment::LoadMember()
     try {
         SetFieldLengths();
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("frmEnrollment: field sizes: ") + QString::fromUtf8(e.what()));
+        mdlPublic::WriteLog(QStringLiteral("frmEnrollment: field sizes: ") + errorDescription(e));
     }
     if (m_bOpenInSpouseMode && isNew) {
         m_optStatus[0]->setEnabled(false);
@@ -588,7 +587,7 @@ void frmEnrollment::FillSpouseCandidates(bool bMan)
         for (const SpouseCandidate& c : spouseCandidates(m_ctx.database(), bMan, ok ? self : -1))
             m_cboSpose->addItem(c.name, c.memberId);
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("frmEnrollment: spouse list: ") + QString::fromUtf8(e.what()));
+        mdlPublic::WriteLog(QStringLiteral("frmEnrollment: spouse list: ") + errorDescription(e));
     }
     m_cboSpose->setCurrentIndex(0);
 }
@@ -646,7 +645,7 @@ void frmEnrollment::onFamilyHeadClicked()
         try {
             head = headWhoseSpouseIs(m_ctx.database(), m_memberId.trimmed().toLongLong());
         } catch (const std::exception& e) {
-            mdlGUI::MsgBoxEx(QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+            mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
             m_ChkFamilyHead->setChecked(false);
         }
         if (head) {
@@ -708,7 +707,7 @@ void frmEnrollment::onHebrewDateButton(bool birth)
     try {
         dialog.setM_oDate(start);
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
         return;
     }
     const QDateTime opened = dialog.m_oDate();
@@ -834,7 +833,7 @@ bool frmEnrollment::save()
         m_memberId = QString::number(id);
     } catch (const std::exception& e) {
         ExitCode = 1;
-        mdlGUI::MsgBoxEx(mdlDB::userErrorText(e), rtlFlags(mdlGUI::vbOKOnly | mdlGUI::vbCritical), T(11));
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly | mdlGUI::vbCritical, T(11));
         return false;
     }
     m_bIsChanged = true;

@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
+#include "core/vberror.h"
 #include "platform/help/htmlhelp.h"
 #include "ui/controlhelpers.h"
 #include "ui/mirror.h"
@@ -275,7 +276,7 @@ void frmFilterMembersList::LoadGui()
             placeButtonsBelow(bottomOf(m_ChkFamilyHead) + gap);
         }
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QStringLiteral("Load GUI error:") + QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QStringLiteral("Load GUI error:"), e, mdlGUI::vbOKOnly, T(11));
     }
 }
 
@@ -328,8 +329,8 @@ void frmFilterMembersList::LoadFilterDialog()
     try {
         mdlGUI::FillMembersList(m_lslEventPerPersonal, nullptr, QString(), false);
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("Member filter: members not listed: ") + QString::fromUtf8(e.what()));
-        mdlGUI::MsgBoxEx(QStringLiteral("Load GUI error:") + QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+        mdlPublic::WriteLog(QStringLiteral("Member filter: members not listed: ") + errorDescription(e));
+        mdlGUI::ShowFailure(QStringLiteral("Load GUI error:"), e, mdlGUI::vbOKOnly, T(11));
     }
     m_lstEl->clear();
     if (m_bTableFilteringOnly)
@@ -382,7 +383,7 @@ void frmFilterMembersList::checkFamilyGroup()
             m_checkSelectGroup->setEnabled(true);
     } catch (const std::exception& e) {
         // The box stays off: the family cannot be offered without reading its head.
-        mdlPublic::WriteLog(QStringLiteral("Member filter: family head not read: ") + QString::fromUtf8(e.what()));
+        mdlPublic::WriteLog(QStringLiteral("Member filter: family head not read: ") + errorDescription(e));
     }
 }
 
@@ -493,9 +494,8 @@ void frmFilterMembersList::Apply()
         members::buildMemberFilter(c, *gdbMain, today(), *m_filterDict);
     } catch (const std::exception& e) {
         // The filter stays as it was and the dialog stays open.
-        mdlPublic::WriteLog(QStringLiteral("Member filter: ") + QString::fromUtf8(e.what()));
-        mdlGUI::MsgBoxEx(QStringLiteral("frmFilterMembersList::Apply()>>ERROR - ") + QString::fromUtf8(e.what()),
-            mdlGUI::vbOKOnly, T(11));
+        mdlPublic::WriteLog(QStringLiteral("Member filter: ") + errorDescription(e));
+        mdlGUI::ShowFailure(QStringLiteral("frmFilterMembersList::Apply()>>ERROR - "), e, mdlGUI::vbOKOnly, T(11));
         return;
     }
     m_bShowEmptySheet = c.emptySheet;

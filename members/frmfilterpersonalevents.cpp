@@ -184,7 +184,7 @@ void frmFilterPersonalEvents::load()
         ResetToThisWeek();
     } catch (const std::exception& e) {
         mdlPublic::WriteLog(QStringLiteral("Personal events filter: ") + errorDescription(e));
-        mdlGUI::MsgBoxEx(QStringLiteral("Load GUI error:") + errorDescription(e), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QStringLiteral("Load GUI error:"), e, mdlGUI::vbOKOnly, T(11));
     }
     m_bLoaded = true;
 }
@@ -236,7 +236,7 @@ void frmFilterPersonalEvents::onYearChanged(int year)
             m_cboSedra->setCurrentIndex(0);
     } catch (const std::exception& e) {
         mdlPublic::WriteLog(QStringLiteral("Personal events filter: year change: ") + errorDescription(e));
-        mdlGUI::MsgBoxEx(errorDescription(e), mdlGUI::vbOKOnly, QString());
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly);
     }
 }
 
@@ -319,8 +319,7 @@ void frmFilterPersonalEvents::OK()
             members::buildPersonalEventsFilter(c, *m_filterDict);
     } catch (const std::exception& e) {
         mdlPublic::WriteLog(QStringLiteral("Personal events filter: ") + errorDescription(e));
-        mdlGUI::MsgBoxEx(QStringLiteral("frmFilterPersonalEvents::cmdApply_Click()>>ERROR - ") + errorDescription(e),
-            mdlGUI::vbOKOnly, QString());
+        mdlGUI::ShowFailure(QStringLiteral("frmFilterPersonalEvents::cmdApply_Click()>>ERROR - "), e, mdlGUI::vbOKOnly);
         return;
     }
     bIsChanged = true;

@@ -220,8 +220,8 @@ void frmMembersList::LoadData(bool keepSettings)
         rows = queryRows(m_listQuery + QStringLiteral(" LIMIT ?"), QVariantList(params) << kFirstWindow);
         more = static_cast<int>(rows.size()) == kFirstWindow;
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("Members list: load failed: ") + QString::fromUtf8(e.what()));
-        mdlGUI::MsgBoxEx(QString::fromUtf8(e.what()), rtlFlags(mdlGUI::vbOKOnly), T(11));
+        mdlPublic::WriteLog(QStringLiteral("Members list: load failed: ") + errorDescription(e));
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
     }
     for (int c = 0; c < kColumns; ++c)
         m_grid->findColumn(c)->setCaption(T(kCaptions[c]));
@@ -282,8 +282,8 @@ void frmMembersList::loadRest(int generation)
     try {
         rows = queryRows(m_listQuery + QStringLiteral(" LIMIT -1 OFFSET ?"), QVariantList(m_listParams) << read);
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("Members list: load failed: ") + QString::fromUtf8(e.what()));
-        mdlGUI::MsgBoxEx(QString::fromUtf8(e.what()), rtlFlags(mdlGUI::vbOKOnly), T(11));
+        mdlPublic::WriteLog(QStringLiteral("Members list: load failed: ") + errorDescription(e));
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
     }
     const bool wasLoading = m_loading;
     m_loading = true;
@@ -314,7 +314,7 @@ void frmMembersList::saveLayout()
     try {
         mdlGUI::SaveReportControlSettings(m_grid->layoutText(), layoutKey());
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("Members list: ") + QString::fromUtf8(e.what()));
+        mdlPublic::WriteLog(QStringLiteral("Members list: ") + errorDescription(e));
     }
 }
 
@@ -327,7 +327,7 @@ void frmMembersList::restoreLayout()
         if (!layout.isEmpty() && !m_grid->loadLayout(layout))
             mdlPublic::WriteLog(QStringLiteral("Members list: the saved layout was not loaded"));
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("Members list: ") + QString::fromUtf8(e.what()));
+        mdlPublic::WriteLog(QStringLiteral("Members list: ") + errorDescription(e));
     }
     mdlDBGridTranslate::RestoreGridSortOrder(m_grid, layoutKey(), gridSortMemory());
 }
@@ -434,7 +434,7 @@ void frmMembersList::UpdateCommandStates()
                 if (head && !mdlDB::boolClearNull(*head))
                     m_enabled[1051] = m_enabled[1090] = false;
             } catch (const std::exception& e) {
-                mdlPublic::WriteLog(QStringLiteral("Members list: ") + QString::fromUtf8(e.what()));
+                mdlPublic::WriteLog(QStringLiteral("Members list: ") + errorDescription(e));
             }
         }
     } else {
@@ -567,7 +567,7 @@ void frmMembersList::openRptCtlDelete(int row)
             return;
         deleteMember(m_ctx.database(), id);
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QStringLiteral("error happened: ") + QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QStringLiteral("error happened: "), e, mdlGUI::vbOKOnly, T(11));
         return;
     }
     LoadData(true); // the grid shows the stored rows again, without the deleted one
@@ -647,7 +647,7 @@ void frmMembersList::openGrouping()
             dialog.load();
         } catch (const std::exception& e) {
             mdlPublic::WriteLog(QStringLiteral("Members list: family group: ") + errorDescription(e));
-            mdlGUI::MsgBoxEx(errorDescription(e), rtlFlags(mdlGUI::vbOKOnly), T(11));
+            mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
             return;
         }
         runGrouping(dialog);

@@ -109,7 +109,7 @@ void frmNewYorzite::formLoad()
             m_hdpTranslateDate->Initialize(row->date.isValid() ? row->date : QDateTime::currentDateTime());
         }
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QStringLiteral("Load GUI error:") + QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QStringLiteral("Load GUI error:"), e, mdlGUI::vbOKOnly, T(11));
     }
     m_bIsChanged = false;
 }
@@ -128,8 +128,7 @@ bool frmNewYorzite::save()
     try {
         RecID = saveMemorialDay(m_ctx.database(), m_ctx.cal(), day);
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(
-            QStringLiteral("can't save new Yortzite ") + QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QStringLiteral("can't save new Yortzite "), e, mdlGUI::vbOKOnly, T(11));
         return false;
     }
     m_bIsChanged = true;

@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
+#include "core/vberror.h"
 #include "sqlrun.h"
 #include "ui/datectl/calendarpopup.h"
 #include "ui/datectl/datetexts.h"
@@ -188,8 +189,7 @@ void frmPriveteEvent::ReloadEvents()
     try {
         m_events = memberEventsOfYear(m_ctx.database(), m_ctx.cal(), m_memberId, m_shownYear);
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(
-            QStringLiteral("Load Yortzite Date fail:") + QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QStringLiteral("Load Yortzite Date fail:"), e, mdlGUI::vbOKOnly, T(11));
     }
 }
 
@@ -226,7 +226,7 @@ void frmPriveteEvent::setEventDate(const QDateTime& value)
     try {
         m_dtHebDateToggle->setSelectedDate(QVariant(value));
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("frmPriveteEvent: Hebrew date not shown: ") + QString::fromUtf8(e.what()));
+        mdlPublic::WriteLog(QStringLiteral("frmPriveteEvent: Hebrew date not shown: ") + errorDescription(e));
     }
 }
 
@@ -237,7 +237,7 @@ void frmPriveteEvent::onEventDateChanged()
     try {
         m_dtHebDateToggle->setSelectedDate(QVariant(eventDateValue()));
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("frmPriveteEvent: Hebrew date not shown: ") + QString::fromUtf8(e.what()));
+        mdlPublic::WriteLog(QStringLiteral("frmPriveteEvent: Hebrew date not shown: ") + errorDescription(e));
     }
 }
 
@@ -276,7 +276,7 @@ void frmPriveteEvent::onSelectionChanged()
                 m_txtComment->setText(mdlDB::strClearNull(st.value(1)).left(kPrivateEventTextLimit));
             }
         } catch (const std::exception& e) {
-            mdlGUI::MsgBoxEx(QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+            mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
         }
     }
     m_tracking = true;
@@ -288,7 +288,7 @@ void frmPriveteEvent::onHebrewDateButton()
     try {
         dialog.setM_oDate(QDateTime(m_eventDate->date(), QTime(0, 0)));
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
         return;
     }
     dialog.setShowHebDateToggle(true);
@@ -305,7 +305,7 @@ void frmPriveteEvent::add()
     try {
         addPrivateEvent(m_ctx.database(), m_ctx.cal(), m_memberId, eventDateValue(), m_txtComment->text());
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
         return;
     }
     m_changed = false;
@@ -325,7 +325,7 @@ void frmPriveteEvent::update()
         found
             = updatePrivateEvent(m_ctx.database(), m_ctx.cal(), id, m_memberId, eventDateValue(), m_txtComment->text());
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
         return;
     }
     m_changed = false;
@@ -345,7 +345,7 @@ void frmPriveteEvent::removeEvent()
     try {
         deleteYortzite(m_ctx.database(), selected.first()->data(Qt::UserRole).toLongLong());
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
         return;
     }
     m_changed = false;

@@ -119,7 +119,7 @@ void frmYortzite::LoadData(bool keepSettings)
             cell(4, mdlDB::strClearNull(st.value(4)), st.value(4));
         }
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
     }
     m_grid->setColumnHidden(0, true);
     if (!m_savedLayout.isEmpty())
@@ -161,7 +161,7 @@ void frmYortzite::remove()
     try {
         deleteYortzite(m_ctx.database(), m_grid->item(row, 0)->data(Qt::UserRole).toLongLong());
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QStringLiteral("Delete Yortzite -") + QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QStringLiteral("Delete Yortzite -"), e, mdlGUI::vbOKOnly, T(11));
         return;
     }
     m_grid->removeRow(row);

@@ -9,6 +9,7 @@
 #include "core/parashot/parashot.h"
 #include "core/parashot/parashotlists.h"
 #include "core/texts.h"
+#include "core/vberror.h"
 #include "frmfiltermemberslist.h"
 #include "frmmemberslist.h"
 #include "memberrecord.h"
@@ -26,7 +27,7 @@ const members::HebrewCalendar* programCalendar()
         try {
             calendar = std::make_unique<VemoraHebrewCalendar>(g_bInIsrael);
         } catch (const std::exception& e) {
-            mdlPublic::WriteLog(QStringLiteral("Members: calendar object not created: ") + QString::fromUtf8(e.what()));
+            mdlPublic::WriteLog(QStringLiteral("Members: calendar object not created: ") + errorDescription(e));
             return nullptr; // the windows try again when they need the calendar
         }
     }
@@ -77,8 +78,7 @@ void settleProgramPictureCopies()
         if (removed > 0)
             mdlPublic::WriteLog(QStringLiteral("Removed %1 picture copies of unfinished member saves").arg(removed));
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(
-            QStringLiteral("Members: unfinished picture copies not settled: ") + QString::fromUtf8(e.what()));
+        mdlPublic::WriteLog(QStringLiteral("Members: unfinished picture copies not settled: ") + errorDescription(e));
     }
 }
 

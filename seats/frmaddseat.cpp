@@ -145,8 +145,7 @@ void frmAddSeat::cmdSave_Click()
         mdlGUI::MsgBoxEx(taken.message(), flags, T(11));
         return;
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(
-            QStringLiteral("can't save new Seat: ") + QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QStringLiteral("can't save new Seat: "), e, mdlGUI::vbOKOnly, T(11));
         return;
     }
     m_bIsChanged = true;

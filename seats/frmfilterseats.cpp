@@ -163,7 +163,7 @@ void frmFilterSeats::cmdApply_Click()
     try {
         composed = composeSeatFilter(*gdbMain, d);
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QStringLiteral("Filter Fail!") + QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QStringLiteral("Filter Fail!"), e, mdlGUI::vbOKOnly, T(11));
         return;
     }
     if (m_filter)

@@ -8,6 +8,7 @@
 #include "core/msgbox.h"
 #include "core/parashot/parashotlists.h"
 #include "core/texts.h"
+#include "core/vberror.h"
 #include "seats/frmaddseat.h"
 #include "seats/frmfilterseats.h"
 #include "seats/seatrecord.h"
@@ -127,7 +128,7 @@ void frmMngSeats::load()
             m_main->updateFiltersTbButton(IsFiltered());
         } catch (const std::exception& e) {
             // The window opens all the same, perhaps without its buttons.
-            mdlGUI::MsgBoxEx(QStringLiteral("Load GUI error:") + QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+            mdlGUI::ShowFailure(QStringLiteral("Load GUI error:"), e, mdlGUI::vbOKOnly, T(11));
         }
     }
     ApplyRColInfo(false);
@@ -208,7 +209,7 @@ void frmMngSeats::saveLayout()
     try {
         mdlGUI::SaveReportControlSettings(m_grid->layoutText(), layoutKey());
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("Seats list: ") + QString::fromUtf8(e.what()));
+        mdlPublic::WriteLog(QStringLiteral("Seats list: ") + errorDescription(e));
     }
 }
 
@@ -219,7 +220,7 @@ void frmMngSeats::restoreLayout()
         if (!layout.isEmpty() && !m_grid->loadLayout(layout))
             mdlPublic::WriteLog(QStringLiteral("Seats list: the saved layout was not loaded"));
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("Seats list: ") + QString::fromUtf8(e.what()));
+        mdlPublic::WriteLog(QStringLiteral("Seats list: ") + errorDescription(e));
     }
     mdlDBGridTranslate::RestoreGridSortOrder(m_grid, layoutKey(), gridSortMemory());
 }
@@ -341,8 +342,7 @@ void frmMngSeats::DeleteSelectedSeat()
         try {
             deleteSeat(*gdbMain, mdlDB::lngClearNull(m_grid->rowValue(row, kRecIdColumn)));
         } catch (const std::exception& e) {
-            mdlGUI::MsgBoxEx(
-                QStringLiteral("error deleting : ") + QString::fromUtf8(e.what()), mdlGUI::vbOKOnly, T(11));
+            mdlGUI::ShowFailure(QStringLiteral("error deleting : "), e, mdlGUI::vbOKOnly, T(11));
             return;
         }
         LoadData(true);

@@ -4,12 +4,12 @@
 #include "commandbars.h"
 #include "commandids.h"
 #include "config/clsappconf.h"
-#include "core/db/errortext.h"
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
 #include "core/log.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
+#include "core/vberror.h"
 #include "frmselecttblcolumns.h"
 #include "frmshortcutbar.h"
 #include "mirror.h"
@@ -40,8 +40,6 @@ std::map<int, ListWindowFactory>& factories()
     static std::map<int, ListWindowFactory> registry;
     return registry;
 }
-
-QString describe(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 const int kStaticButtons[] = { ID_SELECTCOLUMNS, ID_REPORTWIZARD, ID_TB_FILTER, ID_TB_HELP };
 const int kViewActions[] = { ID_VIEW_MEMBERS, ID_VIEW_ACCOUNTANCY, ID_VIEW_ALYIAHISTORY, ID_VIEW_SEATS };
@@ -85,10 +83,8 @@ void frmMain::Form_Load()
         try {
             body();
         } catch (const std::exception& e) {
-            const QString text
-                = QStringLiteral("Load GUI error: ") + QString::fromLatin1(name) + QStringLiteral(": ") + describe(e);
-            mdlPublic::WriteLog(text);
-            mdlGUI::MsgBoxEx(describe(e), 0, QString());
+            mdlPublic::WriteLog(QStringLiteral("Load GUI error: ") + QString::fromLatin1(name));
+            mdlGUI::ShowFailure(QString(), e);
         }
     };
     step("skin", [this] { loadSkin(); });
@@ -143,7 +139,7 @@ void frmMain::runWorkAfterPaint()
         try {
             step();
         } catch (const std::exception& e) {
-            mdlPublic::WriteLog(QStringLiteral("frmMain: after the first drawing: ") + describe(e));
+            mdlPublic::WriteLog(QStringLiteral("frmMain: after the first drawing: ") + errorDescription(e));
         }
     }
 }
@@ -293,7 +289,8 @@ void frmMain::ExecuteCommand(int id)
     try {
         dispatchCommand(id);
     } catch (const std::exception& e) {
-        reportCommandError(mdlDB::userErrorText(e));
+        setEnabled(true);
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbCritical, mdlParashot::GetResString(11));
     }
     // A settings file that could not be read during the command is told once, after it.
     if (const auto failure = g_oIniFile.takeFailure())
@@ -362,13 +359,6 @@ void frmMain::dispatchCommand(int id)
     // A command of a list window reaches that window only while it is the open one.
     if (m_active && m_active->m_eViewType() == static_cast<int>(def->owner))
         m_active->executeCommand(id);
-}
-
-void frmMain::reportCommandError(const QString& description)
-{
-    mdlPublic::WriteLog(QStringLiteral("frmMain::ExecuteCommand(): ") + description);
-    setEnabled(true);
-    mdlGUI::MsgBoxEx(description, mdlGUI::vbCritical, mdlParashot::GetResString(11));
 }
 
 void frmMain::toggle(int id)
@@ -464,7 +454,7 @@ bool frmMain::SwitchView(int viewType)
         try {
             old->unload();
         } catch (const std::exception& e) {
-            mdlPublic::WriteLog(QStringLiteral("frmMain::SwitchView(): unload failed: ") + describe(e));
+            mdlPublic::WriteLog(QStringLiteral("frmMain::SwitchView(): unload failed: ") + errorDescription(e));
         }
         old->widget()->hide();
         old->widget()->setParent(nullptr);
@@ -495,9 +485,7 @@ bool frmMain::SwitchView(int viewType)
                 failed->widget()->hide();
                 failed->widget()->setParent(nullptr);
             }
-            const QString text = QStringLiteral("Load GUI error: ") + describe(e);
-            mdlPublic::WriteLog(text);
-            mdlGUI::MsgBoxEx(text, 0, mdlParashot::GetResString(11));
+            mdlGUI::ShowFailure(QStringLiteral("Load GUI error: "), e, mdlGUI::vbOKOnly, mdlParashot::GetResString(11));
             return false;
         }
     };
@@ -536,7 +524,7 @@ void frmMain::ShowReportWizard()
             m_services.showReportWizard();
         activateWindow();
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(describe(e), 0, mdlParashot::GetResString(11));
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, mdlParashot::GetResString(11));
     }
 }
 

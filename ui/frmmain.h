@@ -132,7 +132,6 @@ private:
     void ToggleFilter();
     void toggle(int id);
     void unloadSequence();
-    void reportCommandError(const QString& description);
     void dispatchCommand(int id);
     void runWorkAfterPaint();
 

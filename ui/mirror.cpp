@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/msgbox.h"
+#include "core/vberror.h"
 #include "gridcontrol.h"
 
 #include <QAbstractSpinBox>
@@ -295,10 +296,8 @@ void FlipControls(QWidget* form)
             PrepareControl(control, attr, false);
         }
     } catch (const std::exception& e) {
-        const QString text = QStringLiteral("Flip Controls: Error> ") + QString::fromStdString(e.what())
-            + QStringLiteral(" Extended Err: ") + step;
-        mdlPublic::WriteLog(text);
-        MsgBoxEx(text, 0, QString());
+        mdlGUI::ShowFailure(
+            QStringLiteral("Flip Controls: Error> "), withDetail(e, QStringLiteral(" Extended Err: ") + step));
     }
 }
 

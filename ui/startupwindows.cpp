@@ -2,12 +2,12 @@
 
 #include "calendar/vemora.h"
 #include "config/clsappconf.h"
-#include "core/db/errortext.h"
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
 #include "core/log.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
+#include "core/vberror.h"
 #include "platform/help/htmlhelp.h"
 #include "platform/win/registry.h"
 #include "ui/controlhelpers.h"
@@ -27,7 +27,7 @@ QString hebrewDateText(const QDate& civilDate)
         return mdlGUI::FormatHebrewDate(
             calendar.HebrewDay(), calendar.HebrewMonth(), calendar.HebrewYear(), false, false);
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("frmMain: no Hebrew date: ") + QString::fromUtf8(e.what()));
+        mdlPublic::WriteLog(QStringLiteral("frmMain: no Hebrew date: ") + errorDescription(e));
         return QString();
     }
 }
@@ -68,11 +68,10 @@ MainWindowServices defaultServices()
         try {
             g_oAppConf->SaveTblColumnsSel(viewType);
         } catch (const std::exception& e) {
-            mdlPublic::WriteLog(QStringLiteral("SaveTblColumnsSel: ") + QString::fromUtf8(e.what()));
-            mdlGUI::MsgBoxEx(mdlGUI::FillTemplate(
-                                 mdlParashot::GetResString(3957), QDir::toNativeSeparators(g_oIniFile.filePath()), 1)
-                    + QStringLiteral("\r\n\r\n") + mdlDB::userErrorText(e),
-                mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation), mdlParashot::GetResString(11));
+            mdlGUI::ShowFailure(mdlGUI::FillTemplate(
+                                    mdlParashot::GetResString(3957), QDir::toNativeSeparators(g_oIniFile.filePath()), 1)
+                    + QStringLiteral("\r\n\r\n"),
+                e, mdlGUI::vbExclamation, mdlParashot::GetResString(11));
         }
     };
     services.cleanupOnExit = [] { mdlMain::CleanupOnExit(); };

@@ -2,7 +2,6 @@
 
 #include "appsettingsstore.h"
 
-#include "core/db/errortext.h"
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
@@ -292,7 +291,7 @@ void frmAppSettings::showEvent(QShowEvent* event)
             loadControls();
         } catch (const std::exception& e) {
             // Without its settings the dialog has nothing to offer: it says why and closes.
-            mdlGUI::MsgBoxEx(errorDescription(e), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical), text(kTitleText));
+            mdlGUI::ShowFailure(QString(), e, mdlGUI::vbCritical, text(kTitleText));
             QTimer::singleShot(0, this, &QDialog::reject);
         }
         m_tabSettings->setCurrentIndex(0);
@@ -307,7 +306,7 @@ template <typename F> void frmAppSettings::guarded(F&& action)
     try {
         action();
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(errorDescription(e), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical), text(kTitleText));
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbCritical, text(kTitleText));
     }
 }
 
@@ -553,7 +552,7 @@ void frmAppSettings::onListAdd(ListKind kind)
     try {
         key = kind == ListKind::Honours ? nextHonourId(copy) : QString::number(nextFlagId(copy));
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(QString::fromStdString(e.what()), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), text(kTitleText));
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, text(kTitleText));
         return;
     }
     const QString name = text(rules.newName);
@@ -760,7 +759,7 @@ void frmAppSettings::onOK()
         m_store.save(result);
     } catch (const std::exception& e) {
         // Nothing was put in force: the dialog stays open with the user's changes.
-        mdlGUI::MsgBoxEx(mdlDB::userErrorText(e), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical), text(kTitleText));
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbCritical, text(kTitleText));
         return;
     }
     m_draft = result;

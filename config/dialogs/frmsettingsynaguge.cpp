@@ -2,7 +2,6 @@
 
 #include "logostore.h"
 
-#include "core/db/errortext.h"
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
@@ -235,8 +234,7 @@ void frmSettingSynaguge::onSave()
         m_stored = details;
         accept();
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(
-            QStringLiteral("cmdSave_Click failed: ") + mdlDB::userErrorText(e), mdlGUI::vbOKOnly, QString());
+        mdlGUI::ShowFailure(QStringLiteral("cmdSave_Click failed: "), e);
     }
 }
 

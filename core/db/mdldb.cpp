@@ -1,6 +1,6 @@
 #include "core/db/mdldb.h"
 
-#include "core/db/errortext.h"
+#include "core/errortext.h"
 #include "core/fileerror.h"
 
 #include "calendar/vemora.h"
@@ -20,7 +20,6 @@
 DbEngine gdbEngine;
 std::shared_ptr<db::Database> gdbMain;
 std::shared_ptr<db::Database> gdbReports;
-QString g_sMainDbPath;
 
 namespace {
 

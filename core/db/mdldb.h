@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dictionary.h"
+#include "core/globals.h"
 #include "platform/db/database.h"
 
 #include <QDateTime>
@@ -27,7 +28,6 @@ public:
 extern DbEngine gdbEngine;
 extern std::shared_ptr<db::Database> gdbMain; // the main database, open for the whole run
 extern std::shared_ptr<db::Database> gdbReports; // the reports database, attached to the same connection
-extern QString g_sMainDbPath; // the main database file actually opened
 
 namespace mdlDB {
 

@@ -1,6 +1,7 @@
 #include "reports/layout/clsrepstylefixer.h"
 
 #include "config/clsappconf.h"
+#include "core/errortext.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/vbconv.h"
@@ -84,7 +85,7 @@ bool clsRepStyleFixer::Initialize(clsReportParams* request, rpt::ReportDesign* d
 
 void clsRepStyleFixer::keepFailure(const QString& prefix, const std::exception& e)
 {
-    m_failures << prefix + errorDescription(e);
+    m_failures << prefix + mdlDB::userErrorText(e);
 }
 
 QStringList clsRepStyleFixer::takeFailures() { return std::exchange(m_failures, QStringList()); }

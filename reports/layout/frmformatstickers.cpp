@@ -209,8 +209,7 @@ void frmFormatStickers::confirm()
         try {
             g_oAppConf->SaveStickersReportSettings();
         } catch (const std::exception& e) {
-            mdlGUI::MsgBoxEx(
-                QStringLiteral("frmFormatStickers :: OKButton: ") + errorDescription(e), mdlGUI::vbOKOnly, QString());
+            mdlGUI::ShowFailure(QStringLiteral("frmFormatStickers :: OKButton: "), e, mdlGUI::vbOKOnly);
             return; // the dialog stays open: nothing was stored
         }
     }

@@ -64,9 +64,8 @@ void frmPersonalAccountingReportAdvancedSettings::confirm()
             g_oAppConf->SaveReportCustomizations(5);
         } catch (const std::exception& e) {
             // The settings stay in memory for this run; the user hears that they were not stored.
-            mdlGUI::MsgBoxEx(
-                QStringLiteral("frmPersonalAccountingReportAdvancedSettings :: cmdOK: ") + errorDescription(e),
-                mdlGUI::vbOKOnly, QString());
+            mdlGUI::ShowFailure(
+                QStringLiteral("frmPersonalAccountingReportAdvancedSettings :: cmdOK: "), e, mdlGUI::vbOKOnly);
         }
     }
     accept();

@@ -534,7 +534,7 @@ void frmWizard::LoadDefaultFilter(bool bReset)
             m_oReportParams.setFilter(
                 g_oAppConf->GetReportDefaultFilters(m_oReportParams.CurrentReportType(), bReset, today()));
         } catch (const std::exception& e) {
-            mdlGUI::ShowFailure(errorDescription(e), mdlGUI::vbOKOnly, GetResString(11));
+            mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, GetResString(11));
         }
     }
     m_oReportParams.m_bIsEmptySheet = false;
@@ -904,7 +904,7 @@ void frmWizard::RunReport()
     } catch (const std::exception& e) {
         // The run failed: nothing is shown or opened, and the wizard keeps every choice.
         mdlGUI::ShowFailures(request.takeFailures());
-        mdlGUI::ShowFailure(errorDescription(e), mdlGUI::vbOKOnly, QString());
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly);
     }
 
     if (mainForm)

@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
 #include "core/texts.h"
+#include "platform/win/msgboxdialog.h"
 #include "ui/gridcontrol.h"
 
 #include <QApplication>
@@ -20,10 +21,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -326,6 +330,55 @@ TEST_F(AccountsWindowsTest, EntryDialogsRefuseBadAmountsAndLockedYearsAndWriteNo
     EXPECT_EQ(field(id, "Comment").toString(), QString(50, QChar(0x05D0)));
     EXPECT_EQ(field(id, "TransactionDate").toDateTime().date(), QDate(2024, 1, 1));
     EXPECT_FALSE(field(id, "HasReceipt").toBool()); // a donation pledge unless dues are chosen
+}
+
+TEST_F(AccountsWindowsTest, AnEntryThatCannotBeWrittenSaysWhyInTheUsersLanguageAndNamesWhatItSaved)
+{
+    const int m = addMember(QStringLiteral("לוי"), QStringLiteral("אבי"));
+    // The database turns read-only under the open dialog, as a file on a share made read-only does.
+    sqlite3_exec(gdbMain->handle(), "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+    const QString cause = mdlGUI::FillTemplate(T(3952), QDir::toNativeSeparators(g_sMainDbPath), 1);
+    ASSERT_FALSE(cause.trimmed().isEmpty());
+    frmMoneyMemberPay pay;
+    frmMoneyMemberCommit commit;
+    frmMoneyConnitmentAndPay both;
+    pay.SetMember(m, QStringLiteral("title"), QStringLiteral("לוי אבי"));
+    commit.SetMember(m, QStringLiteral("title"), QStringLiteral("לוי אבי"));
+    both.SetMember(m, QStringLiteral("לוי אבי"), QStringLiteral("title"));
+    const struct
+    {
+        QDialog* dialog;
+        QLineEdit* amount;
+        QPushButton* save;
+        QString prefix; // what was being saved, as the message names it
+    } cases[] = {
+        { &pay, pay.txtAmount(), pay.cmdSave(), QStringLiteral("can't save payment/donation action: ") },
+        { &commit, commit.txtAmount(), commit.cmdSave(), QStringLiteral("can't save commitment action: ") },
+        { &both, both.txtAmount(), both.cmdSave(), QStringLiteral("can't save: ") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prefix.toStdString());
+        c.dialog->show();
+        c.amount->setText(QStringLiteral("50"));
+        m_messages.clear();
+        m_buttons.clear();
+        m_titles.clear();
+        c.save->click();
+        ASSERT_EQ(m_messages.size(), 1);
+        EXPECT_TRUE(m_messages[0].startsWith(c.prefix + cause + QStringLiteral("\r\n\r\n")))
+            << m_messages[0].toStdString();
+        EXPECT_TRUE(m_messages[0].endsWith(QStringLiteral("attempt to write a readonly database")))
+            << m_messages[0].toStdString();
+        EXPECT_EQ(m_titles, QStringList { T(11) });
+        EXPECT_EQ(m_buttons, QList<int> { mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly) });
+        EXPECT_TRUE(c.dialog->isVisible()); // the user's input stays for a retry
+        QMessageBox box;
+        platform::win::setUpMessageBox(box, m_messages.value(0), m_buttons.value(0), m_titles.value(0));
+        box.show();
+        screenshot(box, QStringLiteral("save-failure-") + c.dialog->objectName());
+    }
+    sqlite3_exec(gdbMain->handle(), "PRAGMA query_only=0", nullptr, nullptr, nullptr);
+    EXPECT_EQ(countRows(), 0);
 }
 
 TEST_F(AccountsWindowsTest, TheBulkChargeListsFiltersMarksAndChargesTheMarkedMembers)

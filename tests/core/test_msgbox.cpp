@@ -1,7 +1,10 @@
 #include "core/msgbox.h"
 
 #include "core/globals.h"
+#include "core/texts.h"
 #include "core/vberror.h"
+#include "platform/db/database.h"
+#include "platform/win/module.h"
 #include "tests/support/globalsguard.h"
 #include "tests/support/scriptedmsgbox.h"
 
@@ -102,4 +105,36 @@ TEST(TestSupport, TheScriptedBoxAnswersFromItsQueueAndTheGuardsRestoreWhatWasThe
     }
     EXPECT_EQ(text, "kept");
     EXPECT_TRUE(flag);
+}
+
+TEST(ShowFailure, TellsTheEnginesCauseInTheUsersLanguageAfterThePrefix)
+{
+    if (!g_hLangDll)
+        g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
+    ASSERT_NE(g_hLangDll, nullptr);
+    const testsupport::GlobalsGuard keep(g_sMainDbPath, gblnRTL);
+    g_sMainDbPath = "/data/info1.tmr";
+    gblnRTL = true;
+    const auto cause = [](int textId) { return FillTemplate(mdlParashot::GetResString(textId), "/data/info1.tmr", 1); };
+    const struct
+    {
+        db::DbError failure;
+        QString shown;
+    } cases[] = {
+        { db::DbError("attempt to write a readonly database", 8),
+            "can't save payment action: " + cause(3952) + "\r\n\r\nattempt to write a readonly database" },
+        { db::DbError("database is locked", 5),
+            "can't save payment action: " + cause(3953) + "\r\n\r\ndatabase is locked" },
+        { db::DbError("database or disk is full", 13),
+            "can't save payment action: " + cause(3954) + "\r\n\r\ndatabase or disk is full" },
+        // A cause without words of its own keeps the engine's text.
+        { db::DbError("no such column: lng99", 1), "can't save payment action: no such column: lng99" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        testsupport::ScriptedMsgBox boxes;
+        ShowFailure("can't save payment action: ", c.failure, vbOKOnly, "Error");
+        EXPECT_EQ(boxes.prompts, QStringList { c.shown });
+        EXPECT_EQ(boxes.styles, QList<int> { vbOKOnly | vbMsgBoxRight | vbMsgBoxRtlReading });
+    }
 }

@@ -57,7 +57,7 @@ void frmJewishCalendar::showEvent(QShowEvent* event)
         try {
             formLoad();
         } catch (const std::exception& e) {
-            mdlGUI::MsgBoxEx(errorDescription(e), mdlGUI::vbCritical);
+            mdlGUI::ShowFailure(QString(), e, mdlGUI::vbCritical);
         }
     }
     QDialog::showEvent(event);

@@ -118,7 +118,7 @@ template <typename F> void HebDatePicker::react(F&& action)
     try {
         action();
     } catch (const std::exception& e) {
-        mdlGUI::MsgBoxEx(errorDescription(e), mdlGUI::vbCritical);
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbCritical);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -440,7 +441,10 @@ TEST_F(FrmAppSettingsTest, AFailedQueryIsReportedAndChangesNothing)
     auto dialog = open();
     select(dialog->roles().list, 0);
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0], "database is locked");
+    // The engine's cause in the user's language, its own words after it.
+    EXPECT_EQ(boxes[0],
+        mdlGUI::FillTemplate(mdlParashot::GetResString(3953), QDir::toNativeSeparators(g_sMainDbPath), 1)
+            + "\r\n\r\ndatabase is locked");
     dialog->roles().remove->click();
     EXPECT_EQ(boxes.size(), 2);
     EXPECT_EQ(dialog->draft().roles.size(), 3);

@@ -1,6 +1,6 @@
 #include "datafixture.h"
 
-#include "core/db/errortext.h"
+#include "core/errortext.h"
 #include "core/fileerror.h"
 #include "core/inifilewrapper.h"
 

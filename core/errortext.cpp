@@ -1,7 +1,7 @@
 #include "errortext.h"
 
-#include "core/db/mdldb.h"
 #include "core/fileerror.h"
+#include "core/globals.h"
 #include "core/texts.h"
 #include "core/vberror.h"
 #include "platform/db/database.h"
