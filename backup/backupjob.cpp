@@ -1,5 +1,6 @@
 #include "backup/backupjob.h"
 
+#include "core/vberror.h"
 #include "platform/db/database.h"
 #include "platform/win/registry.h"
 
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,14 +19,22 @@ namespace backup {
 
 namespace {
 
+// A step that failed for a reason of its own, given in the tool's words.
 class StepFailed : public std::runtime_error
 {
 public:
-    StepFailed()
-        : std::runtime_error("backup step failed")
+    explicit StepFailed(const QString& reason)
+        : std::runtime_error(reason.toStdString())
     {
     }
 };
+
+// The file system's reason for the last failed call, naming the file.
+StepFailed systemFailure(const QString& file)
+{
+    return StepFailed(
+        QDir::toNativeSeparators(file) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+}
 
 // Gives the checked file its final name without ever replacing a file of that name.
 // Throws when the name is taken or the file system refuses.
@@ -35,10 +45,10 @@ void renameNoReplace(const QString& from, const QString& to)
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
         return;
     if (errno != EINVAL && errno != ENOSYS)
-        throw StepFailed();
+        throw systemFailure(to);
     // A file system without the no-replace rename: a hard link refuses an existing name as well.
     if (::link(source.constData(), target.constData()) != 0)
-        throw StepFailed();
+        throw systemFailure(to);
     ::unlink(source.constData());
 }
 
@@ -119,7 +129,8 @@ BackupResult runBackup(const QString& installFolder, const QDateTime& now, const
 
         step = Step::Compacting;
         if (QFileInfo::exists(names.backupFile))
-            throw StepFailed();
+            throw StepFailed(QDir::toNativeSeparators(names.backupFile) + QStringLiteral(": ")
+                + QString::fromLocal8Bit(std::strerror(EEXIST)));
         temp->compactInto(unchecked);
         temp->close();
 
@@ -127,7 +138,7 @@ BackupResult runBackup(const QString& installFolder, const QDateTime& now, const
         {
             auto copy = db::Database::open(unchecked, db::OpenMode::ReadOnly);
             if (!copy->integrityProblems().isEmpty() || copy->rowCounts() != sourceCounts)
-                throw StepFailed();
+                throw StepFailed(QStringLiteral("The copy does not hold what the database holds."));
             copy->close();
         }
 
@@ -135,13 +146,15 @@ BackupResult runBackup(const QString& installFolder, const QDateTime& now, const
         renameNoReplace(unchecked, names.backupFile);
 
         step = Step::Repairing;
-        if (!QFile::remove(names.tempCopy))
-            throw StepFailed();
-    } catch (const std::exception&) {
+        if (QFile tempCopy(names.tempCopy); !tempCopy.remove())
+            throw StepFailed(QDir::toNativeSeparators(names.tempCopy) + QStringLiteral(": ") + tempCopy.errorString());
+    } catch (const std::exception& e) {
         removeOwnFiles();
-        return { false, stepMessage(step), QString() };
+        // The step's message, then why it failed: the engine's or the file system's own words (a full
+        // disk, a read-only folder, a missing file).
+        return { false, stepMessage(step) + QStringLiteral("\r\n\r\n") + errorDescription(e), QString() };
     }
-    return { true, QStringLiteral("Database copy is saved as ") + names.backupFile.chopped(4), names.backupFile };
+    return { true, QStringLiteral("Database copy is saved as ") + names.backupFile, names.backupFile };
 }
 
 } // namespace backup

@@ -88,7 +88,8 @@ TEST_F(BackupFixture, BackupHoldsTheSameRowsAndLeavesNoTemporaryFile)
     const BackupResult result = runBackup(m_install.path(), kNoon, kEnglish);
     ASSERT_TRUE(result.saved) << result.message.toStdString();
     const QString expected = m_install.filePath("db/info1March 05 2024, 14 30 15");
-    EXPECT_EQ(result.message, "Database copy is saved as " + expected);
+    // The message names the file as it stands in the folder, with its extension.
+    EXPECT_EQ(result.message, "Database copy is saved as " + expected + ".tmr");
     EXPECT_EQ(result.backupFile, expected + ".tmr");
     EXPECT_EQ(dbFolderFiles(), QStringList({ "info1.tmr", "info1March 05 2024, 14 30 15.tmr" }));
 
@@ -116,7 +117,9 @@ TEST_F(BackupFixture, ASecondBackupInTheSameSecondIsRefusedAndTheFirstKept)
     }
     const BackupResult second = runBackup(m_install.path(), kNoon, kEnglish);
     EXPECT_FALSE(second.saved);
-    EXPECT_EQ(second.message, "Error During Compacting db.");
+    // The step's message, then why: the name is taken.
+    EXPECT_EQ(second.message,
+        "Error During Compacting db.\r\n\r\n" + QDir::toNativeSeparators(first.backupFile) + ": File exists");
     EXPECT_EQ(hashOf(first.backupFile), firstHash);
     EXPECT_EQ(dbFolderFiles(), QStringList({ "info1.tmr", "info1March 05 2024, 14 30 15.tmr" }));
 
@@ -129,7 +132,8 @@ TEST_F(BackupFixture, AMissingDatabaseFailsAtDuplication)
     ASSERT_TRUE(QFile::remove(database()));
     const BackupResult result = runBackup(m_install.path(), kNoon, kEnglish);
     EXPECT_FALSE(result.saved);
-    EXPECT_EQ(result.message, "Error During Duplication.");
+    EXPECT_TRUE(result.message.startsWith("Error During Duplication.\r\n\r\n")) << result.message.toStdString();
+    EXPECT_TRUE(result.message.contains(database())) << result.message.toStdString(); // the missing file
     EXPECT_TRUE(dbFolderFiles().isEmpty());
 }
 
@@ -147,7 +151,8 @@ TEST_F(BackupFixture, AWriteFailureIsReportedAndLeavesNoFile)
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_FALSE(result.saved);
-    EXPECT_EQ(result.message, "Error During Duplication.");
+    // The step's message, then the cause the engine gives for the refused write.
+    EXPECT_EQ(result.message, "Error During Duplication.\r\n\r\ndisk I/O error");
     EXPECT_EQ(dbFolderFiles(), QStringList({ "info1.tmr" }));
 }
 
@@ -160,7 +165,7 @@ TEST_F(BackupFixture, AReadOnlyFolderIsReportedAndLeavesNoFile)
     const BackupResult result = runBackup(m_install.path(), kNoon, kEnglish);
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_FALSE(result.saved);
-    EXPECT_EQ(result.message, "Error During Duplication.");
+    EXPECT_TRUE(result.message.startsWith("Error During Duplication.\r\n\r\n")) << result.message.toStdString();
     EXPECT_EQ(dbFolderFiles(), QStringList({ "info1.tmr" }));
 }
 

@@ -70,7 +70,7 @@ TEST_F(BackupWindow, YesSavesTheBackupTellsItsNameAndEnds)
 {
     m_window->cmdOK()->click();
     const QString stem = m_install.filePath("db/info1") + QLocale::system().toString(kNoon, "MMMM dd yyyy, HH mm ss");
-    EXPECT_EQ(m_shown, QStringList({ "Database copy is saved as " + stem }));
+    EXPECT_EQ(m_shown, QStringList({ "Database copy is saved as " + stem + ".tmr" }));
     EXPECT_TRUE(QFile::exists(stem + ".tmr"));
     EXPECT_EQ(rowsOf(stem + ".tmr", "Accountancy"), rowsOf(database(), "Accountancy"));
     EXPECT_FALSE(m_window->isVisible());
