@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -52,7 +53,29 @@ void renameNoReplace(const QString& from, const QString& to)
     ::unlink(source.constData());
 }
 
+// The unchecked copies that earlier runs left when they were stopped midway: only names of the form
+// this tool writes (the database's name, a time stamp "<month> dd yyyy, HH mm ss", ".tmr.partial",
+// maybe "-journal"), only in the database's own folder.
+void removeEarlierPartialCopies(const BackupNames& names)
+{
+    const QFileInfo stem(names.stem);
+    const QRegularExpression own(QStringLiteral("^") + QRegularExpression::escape(stem.fileName())
+        + QStringLiteral(".+ \\d{2} \\d{4}, \\d{2} \\d{2} \\d{2}\\.tmr\\.partial(-journal)?$"));
+    const QDir folder = stem.dir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (own.match(name).hasMatch())
+            QFile::remove(folder.filePath(name));
+    }
+}
+
 } // namespace
+
+QString damagedMessage(const QString& database)
+{
+    return QStringLiteral("The database %1 is damaged and was not backed up. Restore it from an earlier backup copy "
+                          "made by this tool.")
+        .arg(QDir::toNativeSeparators(database));
+}
 
 QString stepMessage(Step step)
 {
@@ -115,14 +138,21 @@ BackupResult runBackup(const QString& installFolder, const QDateTime& now, const
         step = Step::Duplication;
         // A temporary copy left by a failed run is replaced.
         removeOwnFiles();
+        removeEarlierPartialCopies(names);
         QMap<QString, qint64> sourceCounts;
+        bool damaged = false;
         {
             auto source = db::Database::open(names.database);
-            // The counts and the copy read one snapshot of the source.
+            // The check, the counts and the copy read one snapshot of the source.
             db::ReadTransaction snapshot(*source);
-            sourceCounts = source->rowCounts();
-            source->backupTo(names.tempCopy);
+            damaged = !source->integrityProblems(db::Database::IntegrityCheck::Quick).isEmpty();
+            if (!damaged) {
+                sourceCounts = source->rowCounts();
+                source->backupTo(names.tempCopy);
+            }
         }
+        if (damaged)
+            return { false, damagedMessage(names.database), QString() };
 
         step = Step::OpenTemp;
         auto temp = db::Database::open(names.tempCopy);

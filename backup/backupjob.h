@@ -11,6 +11,8 @@ namespace backup {
 // The steps of a backup; a failed step is reported with its own message.
 enum class Step { Names, Duplication, OpenTemp, Compacting, Repairing };
 QString stepMessage(Step step);
+// The message for a main database that the engine finds damaged: a damaged file is not copied.
+QString damagedMessage(const QString& database);
 // The message shown when no installation folder is recorded.
 QString notInstalledMessage();
 
@@ -38,8 +40,10 @@ struct BackupResult
 // Backs up <installFolder>/db/info1.tmr: a consistent online copy into the temporary copy (also
 // while the main program writes), compacted into the backup file, whose integrity and row counts
 // are checked against the source before it takes its name. An existing backup file is never
-// replaced. On failure nothing of this run is left behind: neither the temporary copy nor a
-// partial backup.
+// replaced. A source that the engine's quick check finds damaged is refused before anything is
+// copied. On failure nothing of this run is left behind: neither the temporary copy nor a partial
+// backup; the unchecked copies (and their journals) that earlier runs stopped midway left in the db
+// folder are removed at the start.
 BackupResult runBackup(const QString& installFolder, const QDateTime& now, const QLocale& locale = QLocale::system());
 
 } // namespace backup

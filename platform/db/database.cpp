@@ -1376,7 +1376,7 @@ void sizePageCache(Connection& connection, const QString& schema)
     connection.execRaw(QStringLiteral("PRAGMA %1.cache_size=-131072").arg(schema).toUtf8().constData());
 }
 
-std::shared_ptr<Connection> openConnection(const QString& path, int flags)
+std::shared_ptr<Connection> openConnection(const QString& path, int flags, int busyTimeoutMs)
 {
     sqlite3* handle = nullptr;
     const QByteArray file = QFileInfo(path).absoluteFilePath().toUtf8();
@@ -1385,7 +1385,7 @@ std::shared_ptr<Connection> openConnection(const QString& path, int flags)
     if (rc != SQLITE_OK)
         connection->fail(rc, path);
     sqlite3_extended_result_codes(handle, 1);
-    sqlite3_busy_timeout(handle, 5000);
+    sqlite3_busy_timeout(handle, busyTimeoutMs);
     // A rollback journal keeps a transaction over attached databases atomic across all of them.
     connection->execRaw("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; "
                         "PRAGMA temp_store=MEMORY; PRAGMA mmap_size=268435456;");
@@ -1399,11 +1399,12 @@ std::shared_ptr<Connection> openConnection(const QString& path, int flags)
 
 } // namespace
 
-std::shared_ptr<Database> Database::open(const QString& path, OpenMode mode)
+std::shared_ptr<Database> Database::open(const QString& path, OpenMode mode, int busyTimeoutMs)
 {
     if (path.trimmed().isEmpty() || !QFileInfo(path).isFile())
         throw DbError(QStringLiteral("Could not find file '%1'.").arg(path));
-    auto connection = openConnection(path, mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    auto connection = openConnection(
+        path, mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, busyTimeoutMs);
     return std::make_shared<Database>(connection, QFileInfo(path).absoluteFilePath(), QStringLiteral("main"));
 }
 
@@ -1411,7 +1412,7 @@ std::shared_ptr<Database> Database::create(const QString& path)
 {
     if (QFileInfo::exists(path))
         throw DbError(QStringLiteral("Database '%1' already exists.").arg(path));
-    auto connection = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    auto connection = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, kDefaultBusyTimeoutMs);
     return std::make_shared<Database>(connection, QFileInfo(path).absoluteFilePath(), QStringLiteral("main"));
 }
 
@@ -1671,9 +1672,18 @@ QStringList Database::rawColumn(const QString& sql)
     return values;
 }
 
-QStringList Database::integrityProblems()
+QStringList Database::integrityProblems(IntegrityCheck check)
 {
-    QStringList problems = rawColumn(QStringLiteral("PRAGMA %1.integrity_check").arg(m_schema));
+    const QString pragma
+        = check == IntegrityCheck::Quick ? QStringLiteral("quick_check") : QStringLiteral("integrity_check");
+    QStringList problems;
+    try {
+        problems = rawColumn(QStringLiteral("PRAGMA %1.%2").arg(m_schema, pragma));
+    } catch (const DbError& e) {
+        if ((e.code() & 0xff) != SQLITE_CORRUPT && (e.code() & 0xff) != SQLITE_NOTADB)
+            throw;
+        problems << e.description();
+    }
     problems.removeAll(QStringLiteral("ok"));
     return problems;
 }

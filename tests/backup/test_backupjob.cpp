@@ -2,6 +2,7 @@
 
 #include "backup/backupjob.h"
 #include "platform/db/database.h"
+#include "tests/support/damagedfile.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -125,6 +126,51 @@ TEST_F(BackupFixture, ASecondBackupInTheSameSecondIsRefusedAndTheFirstKept)
 
     // A second later it is taken.
     EXPECT_TRUE(runBackup(m_install.path(), kNoon.addSecs(1), kEnglish).saved);
+}
+
+TEST_F(BackupFixture, UncheckedCopiesThatEarlierRunsLeftAreRemovedAndNothingElse)
+{
+    // What backups stopped midway leave: the unchecked copy and its journal, under time stamps of
+    // either language.
+    const QString earlier = backupNames(m_install.path(), kNoon.addDays(-3), kEnglish).backupFile;
+    const QString hebrew
+        = backupNames(m_install.path(), kNoon.addDays(-1), QLocale(QLocale::Hebrew, QLocale::Israel)).backupFile;
+    const QStringList leftOver { earlier + ".partial", earlier + ".partial-journal", hebrew + ".partial" };
+    // Files that are not the tool's partial copies, or not in the db folder, stay.
+    const QStringList kept { m_install.filePath("db/info1March 01 2024, 09 00 00.tmr"),
+        m_install.filePath("db/notes.tmr.partial"), m_install.filePath("db/info1.tmr.partial"),
+        m_install.filePath("db/info2March 01 2024, 09 00 00.tmr.partial"),
+        m_install.filePath("info1March 01 2024, 09 00 00.tmr.partial") };
+    for (const QString& file : leftOver + kept) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << file.toStdString();
+        f.write("half a copy");
+    }
+
+    const BackupResult result = runBackup(m_install.path(), kNoon, kEnglish);
+    ASSERT_TRUE(result.saved) << result.message.toStdString();
+    for (const QString& file : leftOver)
+        EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+    for (const QString& file : kept)
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+    EXPECT_TRUE(QFile::exists(result.backupFile));
+}
+
+TEST_F(BackupFixture, ADamagedDatabaseIsRefusedWithTheDamageAsTheReason)
+{
+    ASSERT_TRUE(testsupport::damageMiddlePage(database()));
+    {
+        auto source = db::Database::open(database(), db::OpenMode::ReadOnly);
+        ASSERT_FALSE(source->integrityProblems().isEmpty()) << "the fixture damages the file";
+    }
+    const QByteArray damagedHash = hashOf(database());
+    const BackupResult result = runBackup(m_install.path(), kNoon, kEnglish);
+    EXPECT_FALSE(result.saved);
+    EXPECT_EQ(result.message, damagedMessage(database()));
+    EXPECT_TRUE(result.message.contains("damaged"));
+    EXPECT_TRUE(result.message.contains(database()));
+    EXPECT_EQ(dbFolderFiles(), QStringList({ "info1.tmr" })) << "nothing is copied";
+    EXPECT_EQ(hashOf(database()), damagedHash);
 }
 
 TEST_F(BackupFixture, AMissingDatabaseFailsAtDuplication)

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QFile>
+
+#include <cstdint>
+
+namespace testsupport {
+
+// Overwrites the 4 KB page in the middle of a database file with bytes no page holds, the way a
+// failing disk or a stray write damages a file. False when the file cannot be written.
+inline bool damageMiddlePage(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    constexpr qint64 kPage = 4096;
+    const qint64 middle = (file.size() / kPage / 2) * kPage;
+    QByteArray garbage(kPage, '\0');
+    std::uint32_t state = 0x2545F491u;
+    for (char& byte : garbage) {
+        state = state * 1664525u + 1013904223u;
+        byte = char(state >> 24);
+    }
+    return middle > 0 && file.seek(middle) && file.write(garbage) == kPage && file.flush();
+}
+
+} // namespace testsupport
