@@ -17,6 +17,7 @@
 #include "reports/view/reportdesigns.h"
 #include "reports/wizard/frmwizard.h"
 #include "reports/wizard/reportsteps.h"
+#include "ui/busydatabasewait.h"
 #include "ui/startupwindows.h"
 
 #include "listwindows.h"
@@ -35,16 +36,7 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
                 mdlGUI::FillTemplate(mdlParashot::GetResString(3956),
                     QDir::toNativeSeparators(bin + u'/' + QString::fromLatin1(kCalendarLibraryFile)), 1));
     };
-    steps.openDatabases = [] {
-        QString failure;
-        QString notice;
-        const bool opened = mdlDB::OpenDatabases(&failure, &notice);
-        if (!notice.isEmpty())
-            mdlGUI::ShowFailure(notice, mdlGUI::vbOKOnly, mdlParashot::GetResString(11));
-        if (!opened)
-            throw VbError(-1, failure);
-        return true;
-    };
+    steps.openDatabases = [] { return openDatabasesWaitingWhileBusy(); };
     steps.closeMainDatabase = [] { mdlDB::CloseMainDatabase(); };
     steps.settle = [] {
         mdlDB::RunStartupDataFixes();

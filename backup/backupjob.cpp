@@ -2,6 +2,7 @@
 
 #include "core/vberror.h"
 #include "platform/db/database.h"
+#include "platform/db/filehealth.h"
 #include "platform/win/registry.h"
 
 #include <QDir>
@@ -145,7 +146,7 @@ BackupResult runBackup(const QString& installFolder, const QDateTime& now, const
             auto source = db::Database::open(names.database);
             // The check, the counts and the copy read one snapshot of the source.
             db::ReadTransaction snapshot(*source);
-            damaged = !source->integrityProblems(db::Database::IntegrityCheck::Quick).isEmpty();
+            damaged = !db::quickCheckProblems(*source).isEmpty();
             if (!damaged) {
                 sourceCounts = source->rowCounts();
                 source->backupTo(names.tempCopy);

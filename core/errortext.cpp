@@ -32,6 +32,7 @@ enum TextId {
     kLocked = 3953,
     kDiskFull = 3954,
     kTooLong = 3955,
+    kDamaged = 3970,
 };
 
 QString withSubject(int textId, const QString& subject)
@@ -66,8 +67,9 @@ int causeOfDbError(const db::DbError& e, QString& subject)
     case kEngine_LOCKED:
         return kLocked;
     case kEngine_NOTADB:
-    case kEngine_CORRUPT:
         return kNotADatabase;
+    case kEngine_CORRUPT:
+        return kDamaged;
     case kEngine_CANTOPEN:
         return kReadOnly;
     default:
@@ -90,7 +92,7 @@ int causeOfEngineText(const QString& text)
         { "database is locked", kLocked },
         { "database table is locked", kLocked },
         { "file is not a database", kNotADatabase },
-        { "database disk image is malformed", kNotADatabase },
+        { "database disk image is malformed", kDamaged },
     };
     for (const auto& k : known)
         if (text.contains(QLatin1String(k.text), Qt::CaseInsensitive))

@@ -241,14 +241,17 @@ bool InitTamrel()
         }
 
         mdlPublic::WriteLog(QStringLiteral("InitTamrel: Connecting to databases"));
-        bool opened = false;
+        DatabasesOpened opened = DatabasesOpened::No;
         QString reason;
         try {
-            opened = steps.openDatabases && steps.openDatabases();
+            if (steps.openDatabases)
+                opened = steps.openDatabases();
         } catch (const std::exception& e) {
             reason = errorDescription(e);
         }
-        if (!opened) {
+        if (opened == DatabasesOpened::UserQuit)
+            return false;
+        if (opened != DatabasesOpened::Yes) {
             mdlGUI::MsgBoxEx(QStringLiteral("Error connecting to DB")
                     + (reason.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + reason),
                 mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical), QStringLiteral("TheTamrel"));

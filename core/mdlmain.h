@@ -16,11 +16,16 @@ namespace mdlMain {
 // "Error connecting to DB"; no portion tables, configuration or main window: start-up fails with an
 // error), except the splash window, which is then simply not shown. A step reports an error by
 // throwing (VbError or any std::exception).
+enum class DatabasesOpened {
+    Yes,
+    No, // shown as "Error connecting to DB"
+    UserQuit, // the user chose to quit while waiting for a busy database: start-up ends quietly
+};
 struct StartupSteps
 {
-    // Opens the main and the reports database; false on failure, or throws the failure whose text
+    // Opens the main and the reports database; No on failure, or throws the failure whose text
     // (naming the file and the reason) is shown after "Error connecting to DB".
-    std::function<bool()> openDatabases;
+    std::function<DatabasesOpened()> openDatabases;
     std::function<void()> closeMainDatabase;
     // Registers the program's own components (the calendar library of bin/) where the component
     // registry lacks them; throws when they cannot be registered. Left empty: nothing to register.

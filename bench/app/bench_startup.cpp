@@ -3,8 +3,12 @@
 // (offscreen) until its main window has painted the members list, then it is closed. Beside it, in
 // the same run and on the same file, the baseline: a minimal Qt Widgets program that shows the same
 // members in a QTableView. Each notes its first paint in a marker file; the figure is the time
-// from starting the process to that file, the median of seven runs.
+// from starting the process to that file, the median of seven runs. Before it writes anything the
+// program checks both database files with the engine's quick check; that check is also timed alone
+// on the same files (median of seven), so that the figure without it stands beside the one with it.
 #include "bench/common/synagogue.h"
+#include "platform/db/database.h"
+#include "platform/db/filehealth.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -65,6 +69,20 @@ double timeToFirstPaint(
     return ms;
 }
 
+// The program's start-up check of both files, alone: the quick check of the main database and of
+// the reports database attached to it.
+double quickCheckMs(const QString& mainDb, const QString& reportsDb)
+{
+    auto main = db::Database::open(mainDb, db::OpenMode::ReadOnly);
+    auto reports = main->attach(reportsDb, QStringLiteral("reports"));
+    QElapsedTimer timer;
+    timer.start();
+    const bool sound = db::quickCheckProblems(*main).isEmpty() && db::quickCheckProblems(*reports).isEmpty();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    main->close();
+    return sound ? ms : -1;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -80,8 +98,9 @@ int main(int argc, char** argv)
     const QString baseline = QCoreApplication::applicationDirPath() + QStringLiteral("/startup_baseline");
     constexpr int kRuns = 7;
     std::map<int, double> ours;
-    std::printf(
-        "%-52s %10s %10s %7s %5s\n", "start to painted members list (median)", "ours", "baseline", "ratio", "runs");
+    std::map<int, double> withoutCheck;
+    std::printf("%-40s %10s %10s %13s %10s %7s %7s %5s\n", "start to painted members list (median)", "ours",
+        "the check", "ours w/o it", "baseline", "ratio", "w/o it", "runs");
     for (const int members : { 5000, 50000 }) {
         QTemporaryDir home;
         const QString install = home.filePath(QStringLiteral("TheTamrel"));
@@ -106,22 +125,26 @@ int main(int argc, char** argv)
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
         env.insert(QStringLiteral("TAMREL_BENCH_PAINT_LOG"), marker);
 
-        std::vector<double> program, plain;
+        std::vector<double> program, plain, check;
         for (int i = 0; i < kRuns; ++i) {
             const double a = timeToFirstPaint(install + QStringLiteral("/TheTamrel"), {}, env, marker);
             const double b = timeToFirstPaint(baseline, { synagogue.mainDb, marker }, env, marker);
-            if (a < 0 || b < 0)
+            const double c = quickCheckMs(synagogue.mainDb, synagogue.reportsDb);
+            if (a < 0 || b < 0 || c < 0)
                 return 1;
             program.push_back(a);
             plain.push_back(b);
+            check.push_back(c);
         }
         ours[members] = median(program);
+        withoutCheck[members] = median(program) - median(check);
         const QString label = QStringLiteral("%1 members").arg(members);
-        std::printf("%-52s %7.1f ms %7.1f ms %7.2f %5d\n", qPrintable(label), median(program), median(plain),
-            median(program) / median(plain), kRuns);
+        std::printf("%-40s %7.1f ms %7.1f ms %10.1f ms %7.1f ms %7.2f %7.2f %5d\n", qPrintable(label), median(program),
+            median(check), withoutCheck[members], median(plain), median(program) / median(plain),
+            withoutCheck[members] / median(plain), kRuns);
     }
-    std::printf("50,000 members against 5,000: %.2fx (goal under 2x); 5,000 members: goal within 1.5x of the "
-                "baseline\n",
-        ours[50000] / ours[5000]);
+    std::printf("50,000 members against 5,000: %.2fx (%.2fx without the check; goal under 2x); 5,000 members: goal "
+                "within 1.5x of the baseline\n",
+        ours[50000] / ours[5000], withoutCheck[50000] / withoutCheck[5000]);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "core/db/mdldb.h"
 
+#include "core/db/databasefiles.h"
+
 #include "core/errortext.h"
 #include "core/fileerror.h"
 
@@ -12,6 +14,7 @@
 #include "core/texts.h"
 #include "core/vbconv.h"
 #include "core/vberror.h"
+#include "platform/db/filehealth.h"
 #include "platform/db/jetdate.h"
 
 #include <QDir>
@@ -73,20 +76,115 @@ void requireWritable(const QString& path)
 }
 } // namespace
 
-bool OpenDatabases(QString* failure, QString* notice)
+namespace {
+
+// The engine's primary result codes that DbError::code() carries in its low byte.
+enum EngineCode { kEngineError = 1, kEngineBusy = 5, kEngineLocked = 6, kEngineCorrupt = 11, kEngineNotADb = 26 };
+
+int engineCode(const db::DbError& e) { return e.code() & 0xff; }
+
+bool isBusy(const db::DbError& e) { return engineCode(e) == kEngineBusy || engineCode(e) == kEngineLocked; }
+
+// A file must pass the engine's quick check before the program writes anything to it: a damaged
+// file is refused, not run on.
+void requireSound(db::Database& database)
+{
+    const QStringList problems = db::quickCheckProblems(database);
+    if (!problems.isEmpty())
+        throw db::DbError(QStringLiteral("The database file is damaged: ") + database.path() + QStringLiteral(" (")
+                + problems.first() + u')',
+            kEngineCorrupt);
+}
+
+// The path as the messages show it.
+QString shown(const QString& path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
+
+} // namespace
+
+DbFileState ProbeDatabaseFile(const QString& path, int busyWaitMs, QString* reason)
+{
+    if (path.trimmed().isEmpty() || !QFileInfo(path).isFile())
+        return DbFileState::Missing;
+    mdlPublic::WriteLog(QStringLiteral("try to open database: ") + path);
+    try {
+        auto trial = db::openWaiting(path, db::OpenMode::ReadWrite, busyWaitMs);
+        trial->lookup(QStringLiteral("Select * FROM Members"));
+        trial->close();
+        return DbFileState::Usable;
+    } catch (const db::DbError& e) {
+        if (reason)
+            *reason = e.description();
+        if (isBusy(e))
+            return DbFileState::Busy;
+        switch (engineCode(e)) {
+        case kEngineNotADb:
+        case kEngineError: // a database without the Members table
+            return DbFileState::Foreign;
+        case kEngineCorrupt:
+            return DbFileState::Damaged;
+        default:
+            return DbFileState::Unreadable;
+        }
+    } catch (const std::exception& e) {
+        if (reason)
+            *reason = QString::fromUtf8(e.what());
+        return DbFileState::Unreadable;
+    }
+}
+
+MainDbChoice ChooseMainDatabase(const QString& configured, DbFileState state)
+{
+    if (configured.trimmed().isEmpty())
+        return MainDbChoice::Default;
+    switch (state) {
+    case DbFileState::Usable:
+        return MainDbChoice::Configured;
+    case DbFileState::Missing:
+    case DbFileState::Foreign:
+        return MainDbChoice::DefaultWithNotice;
+    case DbFileState::Busy:
+        return MainDbChoice::Wait;
+    case DbFileState::Damaged:
+    case DbFileState::Unreadable:
+        break;
+    }
+    return MainDbChoice::Refuse;
+}
+
+OpenOutcome OpenDatabasesUnlessBusy(QString* failure, QString* notice, QString* busyFile, int busyWaitMs)
 {
     QString current;
     try {
         useProgramDateRules();
         const QString defaultPath = DefaultMainDbPath();
-        QString candidate = defaultPath;
         QString configured;
-        if (g_oIniFile.bGetValue(QStringLiteral("General"), QStringLiteral("DbPath"), configured))
-            candidate = configured;
-        if (!TryOpenDatabase(candidate)) {
-            if (!candidate.trimmed().isEmpty() && notice)
-                *notice = mdlParashot::GetResString(3147);
+        g_oIniFile.bGetValue(QStringLiteral("General"), QStringLiteral("DbPath"), configured);
+        QString candidate = configured;
+        const DbFileState state
+            = configured.trimmed().isEmpty() ? DbFileState::Missing : ProbeDatabaseFile(configured, busyWaitMs);
+        switch (ChooseMainDatabase(configured, state)) {
+        case MainDbChoice::Default:
             candidate = defaultPath;
+            break;
+        case MainDbChoice::DefaultWithNotice:
+            if (notice) {
+                *notice = mdlParashot::GetResString(3147) + QStringLiteral("\r\n\r\n")
+                    + mdlGUI::FillTemplate(
+                        mdlParashot::GetResString(state == DbFileState::Missing ? 3950 : 3951), shown(configured), 1)
+                    + QStringLiteral("\r\n")
+                    + mdlGUI::FillTemplate(mdlParashot::GetResString(3971), shown(defaultPath), 1);
+            }
+            candidate = defaultPath;
+            break;
+        case MainDbChoice::Wait:
+            if (busyFile)
+                *busyFile = configured;
+            if (failure)
+                *failure = userErrorText(db::DbError(QStringLiteral("database is locked"), kEngineBusy), configured);
+            return OpenOutcome::Busy;
+        case MainDbChoice::Configured:
+        case MainDbChoice::Refuse: // opening it tells its failure
+            break;
         }
         mdlPublic::WriteLog(QStringLiteral("Open main database from location: ") + candidate);
         current = candidate;
@@ -97,40 +195,50 @@ bool OpenDatabases(QString* failure, QString* notice)
             gdbMain->lookup(QStringLiteral("Select Count(*) FROM Members WHERE 1=2"));
         } catch (const db::DbError& e) {
             // An empty or foreign database file opens, but holds none of the program's tables.
-            if ((e.code() & 0xff) == 1)
-                throw db::DbError(QStringLiteral("The file is no database of the program: ") + candidate, 26);
+            if (engineCode(e) == kEngineError)
+                throw db::DbError(
+                    QStringLiteral("The file is no database of the program: ") + candidate, kEngineNotADb);
             throw;
         }
+        requireSound(*gdbMain);
         g_sMainDbPath = gdbMain->path();
         const QString reports = ReportsDbPath();
         mdlPublic::WriteLog(QStringLiteral("Open reports database: ") + reports);
         current = reports;
         requireWritable(reports);
         gdbReports = gdbMain->attach(reports, QStringLiteral("reports"));
+        requireSound(*gdbReports);
         AddMissingReportColumns(*gdbReports);
-        return true;
+        return OpenOutcome::Opened;
     } catch (const std::exception& e) {
         mdlPublic::WriteLog(QStringLiteral("mdlDB::OpenDatabases failed: ") + QString::fromUtf8(e.what()));
+        const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+        // A damaged file is left at once, so that nothing can write to it; a busy one, so that the
+        // next try starts afresh.
+        if (dbError && (isBusy(*dbError) || engineCode(*dbError) == kEngineCorrupt)) {
+            CloseMainDatabase();
+            gdbMain.reset();
+            gdbReports.reset();
+        }
+        if (dbError && isBusy(*dbError)) {
+            if (busyFile)
+                *busyFile = current;
+            if (failure)
+                *failure = userErrorText(e, current);
+            return OpenOutcome::Busy;
+        }
         if (failure)
             *failure = userErrorText(e, current);
-        return false;
+        return OpenOutcome::Failed;
     }
 }
 
-bool TryOpenDatabase(const QString& path)
+bool OpenDatabases(QString* failure, QString* notice)
 {
-    if (path.trimmed().isEmpty())
-        return false;
-    mdlPublic::WriteLog(QStringLiteral("try to open database: ") + path);
-    try {
-        auto trial = db::Database::open(path);
-        trial->lookup(QStringLiteral("Select * FROM Members"));
-        trial->close();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return OpenDatabasesUnlessBusy(failure, notice, nullptr) == OpenOutcome::Opened;
 }
+
+bool TryOpenDatabase(const QString& path) { return ProbeDatabaseFile(path) == DbFileState::Usable; }
 
 void RunStartupDataFixes()
 {

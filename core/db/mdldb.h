@@ -41,11 +41,9 @@ inline const QString g_sReportTmpTableValue2Fld = QStringLiteral("Value2");
 QString DefaultMainDbPath(); // <program folder>/db/info1.tmr
 QString ReportsDbPath(); // <program folder>/db/info2.tmr
 
-// Opens the main database (DbPath of "General", or the default) and attaches the reports database;
-// the start-up data fixes are the caller's to run (RunStartupDataFixes). Shows nothing: when the
-// configured file cannot be opened and the default is used instead, *notice receives UI text 3147
-// (shown before the outcome, with UI text 11 as title). False after any error, with in *failure the text to show for
-// it, naming the file and the reason (missing, not a database or damaged, read-only, locked).
+// Opens the main database and attaches the reports database as OpenDatabasesUnlessBusy
+// (core/db/databasefiles.h) does, a file that stays locked by another program being a failure
+// (UI text 3953).
 bool OpenDatabases(QString* failure = nullptr, QString* notice = nullptr);
 // True when the path names an existing database with a readable Members table; never creates a file.
 bool TryOpenDatabase(const QString& path);

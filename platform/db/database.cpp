@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "platform/db/filehealth.h"
 
 #include "platform/db/connection_p.h"
 #include "platform/db/jetdate.h"
@@ -1376,6 +1377,9 @@ void sizePageCache(Connection& connection, const QString& schema)
     connection.execRaw(QStringLiteral("PRAGMA %1.cache_size=-131072").arg(schema).toUtf8().constData());
 }
 
+// How long a statement waits for another connection's or program's lock.
+constexpr int kDefaultBusyTimeoutMs = 5000;
+
 std::shared_ptr<Connection> openConnection(const QString& path, int flags, int busyTimeoutMs)
 {
     sqlite3* handle = nullptr;
@@ -1399,7 +1403,12 @@ std::shared_ptr<Connection> openConnection(const QString& path, int flags, int b
 
 } // namespace
 
-std::shared_ptr<Database> Database::open(const QString& path, OpenMode mode, int busyTimeoutMs)
+std::shared_ptr<Database> Database::open(const QString& path, OpenMode mode)
+{
+    return openWaiting(path, mode, kDefaultBusyTimeoutMs);
+}
+
+std::shared_ptr<Database> openWaiting(const QString& path, OpenMode mode, int busyTimeoutMs)
 {
     if (path.trimmed().isEmpty() || !QFileInfo(path).isFile())
         throw DbError(QStringLiteral("Could not find file '%1'.").arg(path));
@@ -1672,17 +1681,31 @@ QStringList Database::rawColumn(const QString& sql)
     return values;
 }
 
-QStringList Database::integrityProblems(IntegrityCheck check)
+QStringList Database::integrityProblems()
 {
-    const QString pragma
-        = check == IntegrityCheck::Quick ? QStringLiteral("quick_check") : QStringLiteral("integrity_check");
+    QStringList problems = rawColumn(QStringLiteral("PRAGMA %1.integrity_check").arg(m_schema));
+    problems.removeAll(QStringLiteral("ok"));
+    return problems;
+}
+
+QStringList quickCheckProblems(Database& database)
+{
+    const QByteArray sql = QStringLiteral("PRAGMA %1.quick_check").arg(database.schema()).toUtf8();
+    sqlite3* handle = database.handle();
+    sqlite3_stmt* stmt = nullptr;
     QStringList problems;
-    try {
-        problems = rawColumn(QStringLiteral("PRAGMA %1.%2").arg(m_schema, pragma));
-    } catch (const DbError& e) {
-        if ((e.code() & 0xff) != SQLITE_CORRUPT && (e.code() & 0xff) != SQLITE_NOTADB)
-            throw;
-        problems << e.description();
+    int rc = sqlite3_prepare_v2(handle, sql.constData(), -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            problems << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        const int code = sqlite3_extended_errcode(handle);
+        const QString text = QString::fromUtf8(sqlite3_errmsg(handle));
+        if ((code & 0xff) != SQLITE_CORRUPT && (code & 0xff) != SQLITE_NOTADB)
+            throw DbError(text, code);
+        problems << text;
     }
     problems.removeAll(QStringLiteral("ok"));
     return problems;

@@ -144,12 +144,8 @@ class Database
 {
 public:
     // Opens an existing file; throws when it is missing (a file is never created here) or is not
-    // a database. While another connection or process holds the file locked, every statement
-    // (the opening's own reading of the schema first) waits up to busyTimeoutMs for it, then throws
-    // DbError with SQLITE_BUSY (5).
-    static constexpr int kDefaultBusyTimeoutMs = 5000;
-    static std::shared_ptr<Database> open(
-        const QString& path, OpenMode mode = OpenMode::ReadWrite, int busyTimeoutMs = kDefaultBusyTimeoutMs);
+    // a database.
+    static std::shared_ptr<Database> open(const QString& path, OpenMode mode = OpenMode::ReadWrite);
     // Creates a new, empty database file; throws when the path already exists.
     static std::shared_ptr<Database> create(const QString& path);
 
@@ -213,13 +209,8 @@ public:
     // Writes a compacted copy of the main file into a new file at path (VACUUM INTO). Throws when
     // path exists or compacting fails; a failed copy leaves no file at path. Not inside a transaction.
     void compactInto(const QString& path);
-    // The problems the engine's integrity check finds in this database's file; empty when it is
-    // sound. Quick checks every page and the structure of every table and index, not whether the
-    // indexes agree with their tables: it reads the file once, which a start-up can afford. A file
-    // so damaged that the check itself stops is one problem, the engine's text; other failures
-    // (a locked file) throw DbError.
-    enum class IntegrityCheck { Full, Quick };
-    QStringList integrityProblems(IntegrityCheck check = IntegrityCheck::Full);
+    // The problems the engine's integrity check finds in the main file; empty when it is sound.
+    QStringList integrityProblems();
     // The number of rows of every table of this database, by table name.
     QMap<QString, qint64> rowCounts();
 

@@ -159,10 +159,7 @@ TEST_F(BackupFixture, UncheckedCopiesThatEarlierRunsLeftAreRemovedAndNothingElse
 TEST_F(BackupFixture, ADamagedDatabaseIsRefusedWithTheDamageAsTheReason)
 {
     ASSERT_TRUE(testsupport::damageMiddlePage(database()));
-    {
-        auto source = db::Database::open(database(), db::OpenMode::ReadOnly);
-        ASSERT_FALSE(source->integrityProblems().isEmpty()) << "the fixture damages the file";
-    }
+    ASSERT_TRUE(testsupport::integrityCheckFindsDamage(database())) << "the fixture damages the file";
     const QByteArray damagedHash = hashOf(database());
     const BackupResult result = runBackup(m_install.path(), kNoon, kEnglish);
     EXPECT_FALSE(result.saved);

@@ -21,7 +21,7 @@ const QStringList kLinesUpToDatabases = {
 void recordSteps(QStringList& calls)
 {
     auto& s = mdlMain::startupSteps();
-    s.openDatabases = [&calls] { return calls << "open", true; };
+    s.openDatabases = [&calls] { return calls << "open", mdlMain::DatabasesOpened::Yes; };
     s.closeMainDatabase = [&calls] { calls << "close"; };
     s.showSplash = [&calls] { calls << "splash"; };
     s.unloadSplash = [&calls] { calls << "unsplash"; };
@@ -98,7 +98,7 @@ TEST_F(Startup, DatabaseFailureShowsTheMessageThenCleansUpAndEnds)
     writeIni("[General]\nLogFile=" + log.toUtf8() + "\n");
     QStringList calls;
     recordSteps(calls);
-    mdlMain::startupSteps().openDatabases = [&calls] { return calls << "open", false; };
+    mdlMain::startupSteps().openDatabases = [&calls] { return calls << "open", mdlMain::DatabasesOpened::No; };
 
     EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Ended);
     ASSERT_EQ(m_boxes.count(), 1);
@@ -107,6 +107,18 @@ TEST_F(Startup, DatabaseFailureShowsTheMessageThenCleansUpAndEnds)
     EXPECT_EQ(m_boxes.titles[0], "TheTamrel");
     EXPECT_EQ(calls, QStringList({ "open", "close" }));
     EXPECT_EQ(logTexts(log).last(), "InitTamrel: Connecting to databases");
+}
+
+TEST_F(Startup, QuittingWhileTheDatabaseIsBusyEndsQuietlyAfterTheCleanUp)
+{
+    writeIni("[General]\n");
+    QStringList calls;
+    recordSteps(calls);
+    mdlMain::startupSteps().openDatabases = [&calls] { return calls << "open", mdlMain::DatabasesOpened::UserQuit; };
+
+    EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Ended);
+    EXPECT_EQ(m_boxes.count(), 0) << "the user chose to quit: no error to tell";
+    EXPECT_EQ(calls, QStringList({ "open", "close" }));
 }
 
 TEST_F(Startup, UnwiredDatabaseStepIsAFailureNotASuccess)
@@ -154,7 +166,7 @@ TEST_F(Startup, LanguageFlagsFollowTheTrimmedUpperCodeAndTheLibraryTheTrimmedOne
         QFile::copy(path("prog/bin/HEB.dll"), path("prog/bin/") + file + ".dll");
         writeIni("[Installation]\nLanguageCode='" + QByteArray(c.stored) + "'\n");
         g_oIniFile.Initialize(iniPath(), false, false);
-        mdlMain::startupSteps().openDatabases = [] { return false; };
+        mdlMain::startupSteps().openDatabases = [] { return mdlMain::DatabasesOpened::No; };
         mdlMain::InitTamrel();
         EXPECT_EQ(g_sLanguageCode, c.stored);
         EXPECT_EQ(gblnRTL, c.rtl) << c.stored;

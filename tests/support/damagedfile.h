@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/database.h"
+
 #include <QFile>
 
 #include <cstdint>
@@ -22,6 +24,17 @@ inline bool damageMiddlePage(const QString& path)
         byte = char(state >> 24);
     }
     return middle > 0 && file.seek(middle) && file.write(garbage) == kPage && file.flush();
+}
+
+// Whether the engine's full integrity check finds the file damaged (a check that stops on the
+// damage finds it too).
+inline bool integrityCheckFindsDamage(const QString& path)
+{
+    try {
+        return !db::Database::open(path, db::OpenMode::ReadOnly)->integrityProblems().isEmpty();
+    } catch (const db::DbError&) {
+        return true;
+    }
 }
 
 } // namespace testsupport

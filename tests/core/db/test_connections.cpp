@@ -1,9 +1,15 @@
 #include "datafixture.h"
+#include "lockholder.h"
+
+#include "core/db/databasefiles.h"
 
 #include "core/errortext.h"
 #include "core/fileerror.h"
 #include "core/inifilewrapper.h"
+#include "tests/support/damagedfile.h"
 
+#include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <functional>
@@ -68,11 +74,155 @@ TEST_F(ConnectionTest, BadDbPathFallsBackToTheDefaultWithAMessage)
         QString notice;
         ASSERT_TRUE(OpenDatabases(nullptr, &notice)) << bad.toStdString();
         EXPECT_EQ(g_sMainDbPath, QFileInfo(DefaultMainDbPath()).absoluteFilePath());
-        EXPECT_EQ(notice, mdlParashot::GetResString(3147));
+        EXPECT_TRUE(notice.startsWith(mdlParashot::GetResString(3147))) << notice.toStdString();
         EXPECT_TRUE(m_messages.isEmpty()) << "start-up shows the notice";
         CloseMainDatabase();
     }
     EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("missing.tmr")))) << "a missing file is never created";
+}
+
+TEST_F(ConnectionTest, ABusyFileIsToldFromAMissingForeignOrDamagedOne)
+{
+    const auto file = [&](const char* name) { return m_dir.filePath(QString::fromLatin1(name)); };
+    QFile junk(file("junk.tmr"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(8192, '\x7f'));
+    junk.close();
+    db::Database::create(file("empty.tmr"))->close();
+    QDir(m_dir.path()).mkpath(QStringLiteral("folder.tmr"));
+    for (const char* name : { "good.tmr", "busy.tmr", "damaged.tmr" })
+        ASSERT_TRUE(CreateMainDatabaseFile(file(name)));
+    {
+        // The schema page overwritten past the file's header.
+        QFile damaged(file("damaged.tmr"));
+        ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+        damaged.seek(100);
+        damaged.write(QByteArray(3996, '\x5a'));
+    }
+    LockHolder holder(file("busy.tmr"));
+
+    const struct
+    {
+        QString path;
+        DbFileState state;
+        MainDbChoice choice;
+    } cases[] = {
+        { QString(), DbFileState::Missing, MainDbChoice::Default },
+        { QStringLiteral("   "), DbFileState::Missing, MainDbChoice::Default },
+        { file("missing.tmr"), DbFileState::Missing, MainDbChoice::DefaultWithNotice },
+        { file("folder.tmr"), DbFileState::Missing, MainDbChoice::DefaultWithNotice },
+        { file("junk.tmr"), DbFileState::Foreign, MainDbChoice::DefaultWithNotice },
+        { file("empty.tmr"), DbFileState::Foreign, MainDbChoice::DefaultWithNotice },
+        { file("good.tmr"), DbFileState::Usable, MainDbChoice::Configured },
+        { file("busy.tmr"), DbFileState::Busy, MainDbChoice::Wait },
+        { file("damaged.tmr"), DbFileState::Damaged, MainDbChoice::Refuse },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(ProbeDatabaseFile(c.path, 300), c.state);
+        EXPECT_LT(clock.elapsed(), 3000) << "a trial waits only as long as it is told";
+        EXPECT_EQ(ChooseMainDatabase(c.path, c.state), c.choice);
+    }
+    // The decision alone, for the states the files above do not give.
+    EXPECT_EQ(ChooseMainDatabase(file("x.tmr"), DbFileState::Unreadable), MainDbChoice::Refuse);
+    EXPECT_EQ(ChooseMainDatabase(QString(), DbFileState::Busy), MainDbChoice::Default);
+    EXPECT_FALSE(QFile::exists(file("missing.tmr"))) << "a trial never creates a file";
+}
+
+TEST_F(ConnectionTest, ALockedConfiguredFileIsWaitedForNotReplacedByTheLocalOne)
+{
+    const QString shared = m_dir.filePath(QStringLiteral("shared.tmr"));
+    ASSERT_TRUE(CreateMainDatabaseFile(shared));
+    setDbPath(shared);
+    {
+        LockHolder holder(shared);
+        QString failure, notice, busyFile;
+        EXPECT_EQ(OpenDatabasesUnlessBusy(&failure, &notice, &busyFile, 300), OpenOutcome::Busy);
+        EXPECT_EQ(busyFile, shared);
+        EXPECT_TRUE(notice.isEmpty()) << "a busy file is not an invalid path";
+        EXPECT_TRUE(!gdbMain || !gdbMain->isOpen()) << "no other file is opened meanwhile";
+        // The caller that does not wait is told the file is locked, and nothing else opens.
+        EXPECT_FALSE(OpenDatabases(&failure, &notice));
+        EXPECT_TRUE(notice.isEmpty());
+        EXPECT_TRUE(failure.startsWith(
+            mdlGUI::FillTemplate(mdlParashot::GetResString(3953), QDir::toNativeSeparators(shared), 1)))
+            << failure.toStdString();
+    }
+    // Once the other program lets go, the configured file opens.
+    QString notice, busyFile;
+    EXPECT_EQ(OpenDatabasesUnlessBusy(nullptr, &notice, &busyFile, 300), OpenOutcome::Opened);
+    EXPECT_EQ(g_sMainDbPath, QFileInfo(shared).absoluteFilePath());
+    EXPECT_TRUE(notice.isEmpty());
+}
+
+TEST_F(ConnectionTest, TheFallbackNoticeSaysWhyAndWhichFileIsOpen)
+{
+    const QString missing = m_dir.filePath(QStringLiteral("gone/info1.tmr"));
+    setDbPath(missing);
+    QString notice;
+    ASSERT_TRUE(OpenDatabases(nullptr, &notice));
+    EXPECT_TRUE(notice.startsWith(mdlParashot::GetResString(3147)));
+    EXPECT_TRUE(
+        notice.contains(mdlGUI::FillTemplate(mdlParashot::GetResString(3950), QDir::toNativeSeparators(missing), 1)));
+    EXPECT_TRUE(notice.contains(mdlGUI::FillTemplate(mdlParashot::GetResString(3971),
+        QDir::toNativeSeparators(QFileInfo(DefaultMainDbPath()).absoluteFilePath()), 1)))
+        << notice.toStdString();
+}
+
+TEST_F(ConnectionTest, ADamagedFileIsRefusedBeforeAnythingIsWrittenToIt)
+{
+    const auto hashOf = [](const QString& path) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    };
+    const auto fill = [](const QString& path, const QString& table) {
+        auto database = db::Database::open(path);
+        db::WriteTransaction txn(*database);
+        for (int i = 0; i < 3000; ++i)
+            database->Execute(QStringLiteral("INSERT INTO %1 (Family, FirstName) VALUES (?, ?)").arg(table),
+                { QStringLiteral("Family%1").arg(i), QString(60, QChar(u'x')) });
+        txn.commit();
+    };
+    const struct
+    {
+        const char* what;
+        QString file;
+        QString table; // a table of the file with Family and FirstName columns
+    } cases[] = {
+        { "main database", DefaultMainDbPath(), QStringLiteral("Members") },
+        { "reports database", ReportsDbPath(), QStringLiteral("MembersReport") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CloseMainDatabase();
+        QFile::remove(DefaultMainDbPath());
+        QFile::remove(ReportsDbPath());
+        ASSERT_TRUE(CreateMainDatabaseFile(DefaultMainDbPath()));
+        ASSERT_TRUE(CreateReportsDatabaseFile(ReportsDbPath()));
+        {
+            auto members = db::Database::open(DefaultMainDbPath());
+            members->Execute(QStringLiteral("INSERT INTO Members (Family, lng2) VALUES ('A', NULL)"));
+        }
+        fill(c.file, c.table);
+        ASSERT_TRUE(testsupport::damageMiddlePage(c.file));
+        ASSERT_TRUE(testsupport::integrityCheckFindsDamage(c.file)) << "the fixture damages the file";
+        const QByteArray mainBefore = hashOf(DefaultMainDbPath());
+        const QByteArray reportsBefore = hashOf(ReportsDbPath());
+
+        QString failure;
+        EXPECT_FALSE(OpenDatabases(&failure));
+        EXPECT_TRUE(failure.startsWith(
+            mdlGUI::FillTemplate(mdlParashot::GetResString(3970), QDir::toNativeSeparators(c.file), 1)))
+            << failure.toStdString();
+        // What start-up would write next does nothing without an open database.
+        RunStartupDataFixes();
+        CloseMainDatabase();
+        EXPECT_EQ(hashOf(DefaultMainDbPath()), mainBefore) << "nothing is written to the main database";
+        EXPECT_EQ(hashOf(ReportsDbPath()), reportsBefore) << "nothing is written to the reports database";
+    }
 }
 
 TEST_F(ConnectionTest, DbPathNamingAnotherGoodDatabase)
