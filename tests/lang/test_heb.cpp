@@ -50,7 +50,9 @@ protected:
 TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
 {
     const QMap<int, QString> table = sourceTable();
-    EXPECT_EQ(table.size(), 1035); // 1,016 given texts, nine of our own and ten messages of start-up and errors
+    // 1,016 given texts, nine of our own, ten messages of start-up and errors and five of a busy or
+    // damaged database
+    EXPECT_EQ(table.size(), 1040);
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }
