@@ -749,6 +749,7 @@ private:
             if (o.Suppress || condition(o.suppressFormula, row))
                 continue;
             DrawItem item;
+            item.object = o.name();
             item.rect = QRect(m_design.leftMargin + dx + o.Left, top + o.Top, o.Width, o.Height);
             item.font = o.Font;
             item.color = o.TextColor;

@@ -22,6 +22,7 @@ struct DrawItem
 {
     enum Type { Text, Line, Box, Picture };
     Type type = Text;
+    QString object; // the name of the design object that drew it
     QRect rect;
     QString text;
     FontSpec font;

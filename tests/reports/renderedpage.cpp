@@ -1,0 +1,589 @@
+#include "renderedpage.h"
+
+#include "tests/support/application.h"
+
+#include "core/texts.h"
+
+using mdlParashot::GetResString;
+
+#include "platform/report/widgets/reportviewercontrol.h"
+#include "reports/layout/clsrepstylefixer.h"
+#include "reports/view/reportdesigns.h"
+#include "reports/wizard/clsrepgenfldcomposer.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+namespace pages {
+
+bool printToPdf(const rpt::LaidOutReport& report, const QString& path, QString* error)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    if (!rpt::printLaidOutReport(report, printer)) {
+        if (error)
+            *error = QStringLiteral("printing to %1 failed").arg(path);
+        return false;
+    }
+    return true;
+}
+
+std::vector<PdfPage> readPdf(const QString& path, QString* error)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), { QStringLiteral("-bbox-layout"), path, QStringLiteral("-") });
+    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0) {
+        if (error)
+            *error = QStringLiteral("pdftotext failed on %1: %2")
+                         .arg(path, QString::fromUtf8(pdftotext.readAllStandardError()) + pdftotext.errorString());
+        return {};
+    }
+    std::vector<PdfPage> pages;
+    QXmlStreamReader xml(pdftotext.readAllStandardOutput());
+    const auto number = [&xml](const char* name) { return xml.attributes().value(QLatin1String(name)).toDouble(); };
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("page")) {
+            pages.push_back({ QSizeF(number("width"), number("height")), {} });
+        } else if (xml.name() == QLatin1String("word") && !pages.empty()) {
+            const QRectF box(QPointF(number("xMin"), number("yMin")), QPointF(number("xMax"), number("yMax")));
+            pages.back().words.push_back({ xml.readElementText(), box });
+        }
+    }
+    if (xml.hasError() && error)
+        *error = xml.errorString();
+    return pages;
+}
+
+QString simplified(const QString& text)
+{
+    QString t = text;
+    t.remove(QRegularExpression(QStringLiteral("[\u200e\u200f\u202a-\u202e\u2066-\u2069]")));
+    return t.simplified();
+}
+
+namespace {
+
+bool isHebrew(const QString& text)
+{
+    return std::any_of(
+        text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0590 && c.unicode() <= 0x05ff; });
+}
+
+// The words of one text in reading order: lines top to bottom, and in a line from the right for a
+// right-to-left text.
+QString joined(std::vector<PdfWord> words, bool rtl)
+{
+    std::sort(words.begin(), words.end(), [rtl](const PdfWord& a, const PdfWord& b) {
+        const double lineA = a.box.center().y(), lineB = b.box.center().y();
+        if (std::abs(lineA - lineB) > std::min(a.box.height(), b.box.height()) / 2)
+            return lineA < lineB;
+        return rtl ? a.box.right() > b.box.right() : a.box.left() < b.box.left();
+    });
+    QStringList texts;
+    for (const PdfWord& w : words)
+        texts << w.text;
+    return simplified(texts.join(u' '));
+}
+
+constexpr double kTwipsPerPoint = 20.0;
+constexpr double kSlack = 1.0; // points a glyph's box may pass its text box by (font bearings)
+
+} // namespace
+
+std::vector<PrintedText> pairTexts(const rpt::LaidOutReport& report, const std::vector<PdfPage>& pdf)
+{
+    std::vector<PrintedText> out;
+    for (int p = 0; p < int(report.pages.size()) && p < int(pdf.size()); ++p) {
+        const size_t first = out.size();
+        for (const rpt::DrawItem& item : report.pages[p].items) {
+            if (item.type != rpt::DrawItem::Text || simplified(item.text).isEmpty())
+                continue;
+            PrintedText t;
+            t.page = p;
+            t.object = item.object;
+            t.box = QRectF(item.rect.x() / kTwipsPerPoint, item.rect.y() / kTwipsPerPoint,
+                item.rect.width() / kTwipsPerPoint, item.rect.height() / kTwipsPerPoint);
+            t.rtl = item.rtl || isHebrew(item.text);
+            t.drawn = simplified(item.text);
+            out.push_back(std::move(t));
+        }
+        // A word belongs to the smallest drawn box that holds its centre (a box drawn inside
+        // another, such as a total inside its frame, takes its own words).
+        for (const PdfWord& w : pdf[p].words) {
+            PrintedText* owner = nullptr;
+            for (size_t i = first; i < out.size(); ++i) {
+                PrintedText& t = out[i];
+                if (t.box.contains(w.box.center())
+                    && (!owner || t.box.width() * t.box.height() < owner->box.width() * owner->box.height()))
+                    owner = &t;
+            }
+            if (owner)
+                owner->words.push_back(w);
+        }
+        for (size_t i = first; i < out.size(); ++i)
+            out[i].printed = joined(out[i].words, out[i].rtl);
+    }
+    return out;
+}
+
+std::vector<const PrintedText*> RenderedReport::of(const QString& object) const
+{
+    std::vector<const PrintedText*> found;
+    for (const PrintedText& t : texts)
+        if (t.object == object)
+            found.push_back(&t);
+    std::stable_sort(found.begin(), found.end(), [](const PrintedText* a, const PrintedText* b) {
+        return a->page != b->page ? a->page < b->page : a->box.top() < b->box.top();
+    });
+    return found;
+}
+
+QString RenderedReport::first(const QString& object, int page) const
+{
+    for (const PrintedText* t : of(object))
+        if (t->page == page)
+            return t->drawn;
+    return QString();
+}
+
+std::vector<QStringList> RenderedReport::rows(int n) const
+{
+    // A row is the drawn values of one line of the details: the same page and the same top.
+    std::map<std::pair<int, int>, QStringList> byLine;
+    for (int i = 1; i <= n; ++i)
+        for (const PrintedText* t : of(QStringLiteral("lblFieldData%1").arg(i))) {
+            QStringList& row = byLine[{ t->page, qRound(t->box.top() * kTwipsPerPoint) }];
+            while (row.size() < n)
+                row << QString();
+            row[i - 1] = t->drawn;
+        }
+    std::vector<QStringList> out;
+    for (auto& [line, row] : byLine)
+        out.push_back(row);
+    return out;
+}
+
+QStringList cutTexts(const RenderedReport& report)
+{
+    // Compared letter by letter without spaces: the PDF keeps no spaces between the letters of a
+    // Hebrew word, and a line of both directions may come back in another order, but a text cut
+    // or a line left out always loses letters.
+    const auto letters = [](const QString& text) {
+        QString t = text;
+        t.remove(u' ');
+        std::sort(t.begin(), t.end());
+        return t;
+    };
+    QStringList faults;
+    for (const PrintedText& t : report.texts)
+        if (letters(t.drawn) != letters(t.printed))
+            faults << QStringLiteral("page %1, %2: drawn \"%3\", printed \"%4\"")
+                          .arg(t.page + 1)
+                          .arg(t.object, t.drawn, t.printed);
+    return faults;
+}
+
+QStringList wordsOutsideTheirBox(const RenderedReport& report)
+{
+    QStringList faults;
+    for (const PrintedText& t : report.texts)
+        for (const PdfWord& w : t.words)
+            if (!t.box.adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(w.box))
+                faults << QStringLiteral("page %1, %2: \"%3\" at %4..%5 passes its box %6..%7")
+                              .arg(t.page + 1)
+                              .arg(t.object, w.text)
+                              .arg(w.box.left(), 0, 'f', 1)
+                              .arg(w.box.right(), 0, 'f', 1)
+                              .arg(t.box.left(), 0, 'f', 1)
+                              .arg(t.box.right(), 0, 'f', 1);
+    for (int p = 0; p < int(report.pdf.size()); ++p)
+        for (const PdfWord& w : report.pdf[p].words) {
+            const bool owned = std::any_of(report.texts.begin(), report.texts.end(),
+                [&](const PrintedText& t) { return t.page == p && t.box.contains(w.box.center()); });
+            if (!owned)
+                faults << QStringLiteral("page %1: \"%2\" lies in no drawn text").arg(p + 1).arg(w.text);
+        }
+    return faults;
+}
+
+QStringList wordsOffPaper(const RenderedReport& report, double margin)
+{
+    QStringList faults;
+    for (int p = 0; p < int(report.pdf.size()); ++p) {
+        const PdfPage& page = report.pdf[p];
+        const QRectF printable(margin, margin, page.size.width() - 2 * margin, page.size.height() - 2 * margin);
+        for (const PdfWord& w : page.words)
+            if (!printable.contains(w.box))
+                faults << QStringLiteral("page %1: \"%2\" at (%3, %4)-(%5, %6) is outside the printable area")
+                              .arg(p + 1)
+                              .arg(w.text)
+                              .arg(w.box.left(), 0, 'f', 1)
+                              .arg(w.box.top(), 0, 'f', 1)
+                              .arg(w.box.right(), 0, 'f', 1)
+                              .arg(w.box.bottom(), 0, 'f', 1);
+    }
+    return faults;
+}
+
+QStringList foreignWords(const RenderedReport& report, const QStringList& allowed)
+{
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    QStringList faults;
+    for (int p = 0; p < int(report.pdf.size()); ++p)
+        for (const PdfWord& w : report.pdf[p].words) {
+            if (!w.text.contains(latin))
+                continue;
+            const bool known = std::any_of(allowed.begin(), allowed.end(),
+                [&](const QString& a) { return a.contains(w.text, Qt::CaseInsensitive); });
+            if (!known)
+                faults << QStringLiteral("page %1: \"%2\" is not Hebrew and not the data's").arg(p + 1).arg(w.text);
+        }
+    return faults;
+}
+
+QStringList columnsNotRightToLeft(const RenderedReport& report)
+{
+    QStringList faults;
+    for (int i = 1;; ++i) {
+        const auto here = report.of(QStringLiteral("lblFieldTtl%1").arg(i));
+        const auto next = report.of(QStringLiteral("lblFieldTtl%1").arg(i + 1));
+        if (here.empty() || next.empty())
+            break;
+        if (here.front()->box.left() <= next.front()->box.left())
+            faults << QStringLiteral("column %1 (\"%2\") is not right of column %3 (\"%4\")")
+                          .arg(i)
+                          .arg(here.front()->printed)
+                          .arg(i + 1)
+                          .arg(next.front()->printed);
+    }
+    return faults;
+}
+
+QStringList linesOutsideTheirFrame(const RenderedReport& report, const QString& frame, const QString& linePrefix)
+{
+    QStringList faults;
+    for (int p = 0; p < int(report.laidOut.pages.size()); ++p) {
+        const auto& items = report.laidOut.pages[p].items;
+        std::vector<QRect> frames;
+        for (const rpt::DrawItem& item : items)
+            if (item.type == rpt::DrawItem::Box && item.object == frame)
+                frames.push_back(item.rect);
+        for (const rpt::DrawItem& item : items) {
+            if (item.type != rpt::DrawItem::Line || !item.object.startsWith(linePrefix))
+                continue;
+            const bool inside = std::any_of(
+                frames.begin(), frames.end(), [&item](const QRect& f) { return f.contains(item.rect.normalized()); });
+            if (!inside)
+                faults << QStringLiteral("page %1: the line %2 at %3 twips from the top lies outside %4")
+                              .arg(p + 1)
+                              .arg(item.object)
+                              .arg(item.rect.top())
+                              .arg(frame);
+        }
+    }
+    return faults;
+}
+
+QString money(double amount)
+{
+    // "###,##0.0#": thousands grouped by commas, one or two decimals.
+    QString text = QString::number(std::abs(amount), 'f', 2);
+    if (text.endsWith(u'0'))
+        text.chop(1);
+    for (qsizetype at = text.indexOf(u'.') - 3; at > 0; at -= 3)
+        text.insert(at, u',');
+    return text;
+}
+
+QString signedMoney(double amount) { return amount < 0 ? u'(' + money(amount) + u')' : money(amount); }
+
+QString pageDate(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
+
+} // namespace pages
+
+// ---- the fixture -------------------------------------------------------------------------------
+
+const QString RenderedPageTest::kLongFamily = QStringLiteral("Abramovitz-Ben-Yehoshua");
+const QString RenderedPageTest::kLongFirst = QStringLiteral("Avraham-Mordechai");
+const QString RenderedPageTest::kLongEmail = QStringLiteral("avraham.mordechai@example.co.il");
+const QString RenderedPageTest::kLongComment = QStringLiteral("Pledge for the whole year of 5785 and more");
+
+void RenderedPageTest::SetUpTestSuite()
+{
+    testsupport::ensureApp();
+    EngineTest::SetUpTestSuite();
+}
+
+void RenderedPageTest::SetUp()
+{
+    // The installation's INI file, with the default column choices of every report.
+    QFile::copy(TAMREL_SOURCE_DIR "/app/conf/Tamrel.ini", m_dir.filePath("Tamrel.ini"));
+    QFile(m_dir.filePath("Tamrel.ini")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    EngineTest::SetUp();
+    buildSynagogue();
+    buildDistinctiveSynagogue();
+}
+
+void RenderedPageTest::buildDistinctiveSynagogue()
+{
+    m_longName = member({ { "Family", kLongFamily }, { "FirstName", kLongFirst }, { "Gender", true }, { "ShevetID", 2 },
+        { "MembershipTypeID", 0 }, { "Email", kLongEmail }, { "MobilePhone", "054-4444444" },
+        { "Address", "Rehov HaRav Kook 117 apartment 12" }, { "City", "Petah Tikva" }, { "FemilyHead", true },
+        { "Marrid", 0 } });
+    m_noEmail = member({ { "Family", "Dahan" }, { "FirstName", "Eli" }, { "Gender", true }, { "ShevetID", 2 },
+        { "MembershipTypeID", 0 }, { "City", "Haifa" } });
+    // A refund (negative), a large donation by cheque and a cash payment.
+    money({ { "MemberID", m_longName }, { "TransactionID", 5 }, { "Amount", 1234567.89 },
+        { "TransactionDate", day(2024, 7, 1) }, { "Comment", kLongComment } });
+    money({ { "MemberID", m_longName }, { "TransactionID", 3 }, { "Amount", 1234567.89 },
+        { "PayDate", day(2024, 7, 2) }, { "TransactionDate", day(2024, 7, 2) }, { "PaymentTypeID", 1 },
+        { "CheckNumber", "4455667" }, { "CheckExpirationDate", day(2024, 8, 1) }, { "Comment", kLongComment } });
+    money({ { "MemberID", m_noEmail }, { "TransactionID", 3 }, { "Amount", 36 }, { "PayDate", day(2024, 7, 3) },
+        { "TransactionDate", day(2024, 7, 3) }, { "PaymentTypeID", 0 } });
+    money({ { "MemberID", m_noEmail }, { "TransactionID", 4 }, { "Amount", -250.5 }, { "PayDate", day(2024, 7, 4) },
+        { "TransactionDate", day(2024, 7, 4) }, { "PaymentTypeID", 0 } });
+}
+
+QStringList RenderedPageTest::dataWords() const
+{
+    // Every Latin text the fixtures store, split into words.
+    QStringList words;
+    for (const QString& table : { QStringLiteral("Members"), QStringLiteral("Accountancy"), QStringLiteral("Yortzite"),
+             QStringLiteral("AliyotMgmt") }) {
+        db::Recordset rs = gdbMain->OpenSnapshot("Select * from " + table);
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+            for (int c = 0; c < rs.fieldCount(); ++c) {
+                const QVariant v = rs.value(c);
+                if (v.typeId() == QMetaType::QString)
+                    words << v.toString().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            }
+    }
+    return words;
+}
+
+clsReportParams RenderedPageTest::wizardRequest(int type)
+{
+    clsReportParams r = request(type);
+    r.m_bShowHorizontalLines = true;
+    r.m_bIsAscendingSort = true;
+    const ReportColumns& catalog = g_oAppConf->GetReportFields(type);
+    bool defaults = true;
+    Dictionary chosen;
+    if (std::shared_ptr<ColumnList> choice = g_oAppConf->GetReportColSelection(type, defaults))
+        for (const QString& key : choice->keys()) {
+            bool isNumber = false;
+            const int index = key.trimmed().toInt(&isNumber);
+            const ReportColumnDef* def = isNumber ? catalog.find(index) : nullptr;
+            if (def && def->bSelectable && !chosen.Exists(index))
+                chosen.Add(index, index);
+        }
+    r.setSelColumns(&chosen);
+    for (const auto& [index, def] : catalog)
+        if (def.bDefaultSort && def.bSortable && !def.sFieldName.isEmpty()) {
+            r.SortCriteria().Add(def.sFieldName, -1);
+            r.m_bIsAscendingSort = def.bDefaultSortAsc;
+            break;
+        }
+    return r;
+}
+
+pages::RenderedReport RenderedPageTest::render(clsReportParams& params, const QString& name)
+{
+    auto design = reportDesigns::createDesign(reportDesigns::designNameForReportType(params.CurrentReportType()));
+    m_generator.setDesignSteps(
+        [](clsReportParams& r, rpt::ReportDesign& d) {
+            mdlReportComposer::composeDesign(r, d, [] { return today(); });
+        },
+        reportLayout::FixReportStyle);
+    m_progress = ProgressLog();
+    const bool ran = m_generator.bPrepareGenRep(params, design.get(), true);
+    EXPECT_TRUE(ran) << "the run of " << name.toStdString()
+                     << " made no report: " << m_messages.join("\n").toStdString();
+    EXPECT_TRUE(params.takeFailures().isEmpty());
+    rpt::LaidOutReport out;
+    QString error;
+    if (ran) {
+        EXPECT_TRUE(rpt::layoutReport(*design, &out, &error)) << error.toStdString();
+    }
+    return render(out, name);
+}
+
+pages::RenderedReport RenderedPageTest::render(const rpt::LaidOutReport& laidOut, const QString& name)
+{
+    pages::RenderedReport r;
+    r.laidOut = laidOut;
+    r.pdfPath = m_dir.filePath(name + QStringLiteral(".pdf"));
+    if (laidOut.pages.empty()) {
+        ADD_FAILURE() << name.toStdString() << " has no page";
+        return r;
+    }
+    QString error;
+    if (!pages::printToPdf(laidOut, r.pdfPath, &error)) {
+        ADD_FAILURE() << error.toStdString();
+        return r;
+    }
+    r.pdf = pages::readPdf(r.pdfPath, &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(r.pdf.size(), laidOut.pages.size());
+    r.texts = pages::pairTexts(r.laidOut, r.pdf);
+    // Kept for a look at the page: TAMREL_PAGES_DIR names a folder to copy every PDF into.
+    const QString keep = qEnvironmentVariable("TAMREL_PAGES_DIR");
+    if (!keep.isEmpty()) {
+        QFile::remove(keep + u'/' + name + QStringLiteral(".pdf"));
+        QFile::copy(r.pdfPath, keep + u'/' + name + QStringLiteral(".pdf"));
+    }
+    return r;
+}
+
+void RenderedPageTest::expectSoundPages(const pages::RenderedReport& report, const QStringList& words)
+{
+    const auto expectNone = [](const char* what, const QStringList& faults) {
+        EXPECT_TRUE(faults.isEmpty()) << what << ":\n  " << faults.join("\n  ").toStdString();
+    };
+    expectNone("texts not printed whole", pages::cutTexts(report));
+    expectNone("words outside their box", pages::wordsOutsideTheirBox(report));
+    expectNone("words off the paper", pages::wordsOffPaper(report));
+    expectNone("English outside the data", pages::foreignWords(report, words));
+    expectNone("columns not right to left", pages::columnsNotRightToLeft(report));
+    expectNone("rule lines outside their frame", pages::linesOutsideTheirFrame(report));
+}
+
+QString RenderedPageTest::formatted(const QVariant& value, const ReportColumnDef& column, int type)
+{
+    const bool missing = !value.isValid() || value.isNull();
+    const auto number = [&value] { return value.toDouble(); };
+    switch (column.eFieldFormat) {
+    case rffDate:
+        return missing ? column.sEmptyText : pages::pageDate(value.toDateTime().date());
+    case rffSignedMoney:
+        if (missing)
+            return pages::money(0);
+        return type == rtPersonalAccountancy && number() < 0 ? u'-' + pages::money(number())
+                                                             : pages::signedMoney(number());
+    case rffMoney:
+        return pages::money(missing ? 0 : number());
+    case rffNumber:
+        if (missing || (column.lDisplayMode == rdmNeverAsEmpty && number() == 999999))
+            return column.sEmptyText;
+        return QString::number(qRound64(number()));
+    case rffPercent:
+        return QString::number(number()) + u'%';
+    case rffNumericText: {
+        bool isNumber = false;
+        const double n = value.toString().trimmed().toDouble(&isNumber);
+        return isNumber ? QString::number(qRound64(n)) : value.toString();
+    }
+    default:
+        if (missing)
+            return QString();
+        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int
+            || value.typeId() == QMetaType::LongLong)
+            return QLocale::c().toString(value.toDouble(), 'g', 15);
+        return value.toString();
+    }
+}
+
+db::Recordset RenderedPageTest::workingRows(const clsReportParams& request)
+{
+    return rows(request.reportTableConf().sReportTable);
+}
+
+void RenderedPageTest::expectColumnsOfTheirFields(const pages::RenderedReport& report, const clsReportParams& request)
+{
+    const int type = request.CurrentReportType();
+    const ReportColumns& catalog = g_oAppConf->GetReportFields(type);
+    std::vector<const ReportColumnDef*> columns;
+    for (const QVariant& key : request.SelColumns().Keys())
+        columns.push_back(catalog.find(key.toInt()));
+    const int n = int(columns.size());
+    for (int i = 1; i <= n; ++i) {
+        SCOPED_TRACE(QStringLiteral("column %1").arg(i).toStdString());
+        ASSERT_TRUE(columns[i - 1]);
+        EXPECT_EQ(report.first(QStringLiteral("lblFieldTtl%1").arg(i)),
+            pages::simplified(GetResString(columns[i - 1]->lCaptionID) + columns[i - 1]->sCaptionSuffix));
+    }
+    const auto line = [](const QStringList& row) { return row.join(QStringLiteral(" | ")); };
+    QStringList expected;
+    db::Recordset rs = workingRows(request);
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        QStringList row;
+        for (const ReportColumnDef* c : columns) {
+            const QString field = c->sFieldName.trimmed();
+            const QVariant v = field.isEmpty()
+                ? QVariant()
+                : rs.value((c->bTranslated ? QStringLiteral("Trans") : QString()) + field);
+            row << pages::simplified(field.isEmpty() ? c->sEmptyText : formatted(v, *c, type));
+        }
+        expected << line(row);
+    }
+    QStringList printed;
+    for (const QStringList& row : report.rows(n))
+        printed << line(row);
+    expected.sort();
+    printed.sort();
+    QStringList missing, extra;
+    std::set_difference(expected.begin(), expected.end(), printed.begin(), printed.end(), std::back_inserter(missing));
+    std::set_difference(printed.begin(), printed.end(), expected.begin(), expected.end(), std::back_inserter(extra));
+    EXPECT_TRUE(missing.isEmpty() && extra.isEmpty())
+        << "rows of the data not printed:\n  " << missing.join("\n  ").toStdString() << "\nrows printed:\n  "
+        << extra.join("\n  ").toStdString();
+}
+
+std::vector<std::pair<QString, QString>> RenderedPageTest::totals(const pages::RenderedReport& report)
+{
+    std::vector<std::pair<QString, QString>> out;
+    for (int c = 1;; ++c) {
+        const auto titles = report.of(QStringLiteral("lblTotalsTitle%1").arg(c));
+        if (titles.empty())
+            break;
+        const auto values = report.of(QStringLiteral("lblTotalsData%1").arg(c));
+        out.push_back({ titles.back()->drawn, values.empty() ? QString() : values.back()->drawn });
+    }
+    return out;
+}
+
+void RenderedPageTest::expectTotalsOfTheRows(const pages::RenderedReport& report, const clsReportParams& request)
+{
+    const int type = request.CurrentReportType();
+    const ReportColumns& catalog = g_oAppConf->GetReportFields(type);
+    const QString table = request.reportTableConf().sReportTable;
+    std::vector<std::pair<QString, QString>> expected;
+    for (const auto& [index, def] : catalog) {
+        if (def.eSummaryKind != rskFooter || def.sFieldName.trimmed().isEmpty()
+            || (def.bSelectable && !request.SelColumns().Exists(index)))
+            continue;
+        const bool isCount = def.sSummaryExpr.compare(QLatin1String("Count"), Qt::CaseInsensitive) == 0;
+        const double value
+            = isCount ? count(table, def.sFieldName + QStringLiteral(" Is Not Null")) : sum(table, def.sFieldName);
+        expected.push_back(
+            { pages::simplified(GetResString(def.lCaptionID)), pages::simplified(formatted(value, def, type)) });
+    }
+    if (expected.empty())
+        expected.push_back({ pages::simplified(GetResString(2012)), QString::number(count(table)) });
+    const auto printed = totals(report);
+    for (const auto& [caption, value] : expected) {
+        const auto found = std::find_if(
+            printed.begin(), printed.end(), [&caption](const auto& total) { return total.first == caption; });
+        if (found == printed.end())
+            ADD_FAILURE() << "the total \"" << caption.toStdString() << "\" is not printed";
+        else
+            EXPECT_EQ(found->second, value) << "the total \"" << caption.toStdString() << "\"";
+    }
+}
+
+std::vector<PageCase>& pageCases()
+{
+    static std::vector<PageCase> cases;
+    return cases;
+}
+
+void PrintTo(const PageCase& row, std::ostream* out) { *out << row.name.toStdString(); }
