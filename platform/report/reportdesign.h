@@ -143,6 +143,7 @@ public:
     // Details printed in several columns (label sheets): across the page, then down.
     int columnCount = 1;
     int columnWidth = 0; // twips, from one column's left to the next one's
+    bool columnsFromRight = false; // the first column at the right (a right-to-left sheet)
 private:
     AreaKind m_kind;
     QString m_name;

@@ -379,6 +379,48 @@ QString normaliseBreaks(QString s)
     return s;
 }
 
+// How a text is wrapped in its box: at word boundaries, and a word longer than the box where it
+// reaches the box's edge, so that an e-mail address or a long name is never cut by the box.
+QTextOption wrapOption(bool rtl)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    return option;
+}
+
+// The height in twips of a text wrapped in a box of the given width, measured as the painter
+// lays it out on a printer (one device unit per twip): its lines one below the other.
+int wrappedHeight(const QString& text, const FontSpec& spec, int width)
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        const int dotsPerMeter = qRound(kPrintResolution / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    QFont font(spec.name);
+    font.setPointSizeF(spec.size);
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    const double leading = QFontMetricsF(font, &device).leading();
+    double height = -leading;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font, &device);
+        layout.setTextOption(wrapOption(false));
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(qMax(0, width));
+            height = std::ceil(height + leading) + line.height();
+        }
+        layout.endLayout();
+    }
+    return int(std::ceil(height));
+}
+
 // The three steps that order a report's rows before they are laid out: select them, sort them
 // and find where each group begins and ends. Each works on the context's row order.
 
@@ -676,10 +718,11 @@ private:
             m_breakPending = false;
             newPage(row);
         }
-        if (!furniture && m_y + s.Height > m_bottom && m_y > m_bodyTop)
+        const int growth = growthOf(s, row);
+        if (!furniture && m_y + s.Height + growth > m_bottom && m_y > m_bodyTop)
             newPage(row);
-        drawSection(s, row, 0, m_y);
-        m_y += s.Height;
+        drawSection(s, row, 0, m_y, growth);
+        m_y += s.Height + growth;
         if (!furniture)
             m_lastRow = row;
         if (s.newPageAfter)
@@ -691,12 +734,14 @@ private:
         const int columns = qMax(1, details.columnCount);
         int cellHeight = 0;
         std::vector<Section*> shown;
+        std::vector<int> growths;
         for (const auto& s : details.sections()) {
             if (s->onFormat)
                 s->onFormat(m_design, *s);
             if (sectionShown(*s, row)) {
                 shown.push_back(s.get());
-                cellHeight += s->Height;
+                growths.push_back(columns > 1 ? 0 : growthOf(*s, row));
+                cellHeight += s->Height + growths.back();
             }
         }
         if (shown.empty())
@@ -712,11 +757,12 @@ private:
             m_rowHeight = 0;
         }
         int y = m_rowTop;
-        const int x = columns > 1 ? m_column * details.columnWidth : 0;
-        for (Section* s : shown) {
-            drawSection(*s, row, x, y);
-            y += s->Height;
-            if (s->newPageAfter)
+        const int slot = details.columnsFromRight ? columns - 1 - m_column : m_column;
+        const int x = columns > 1 ? slot * details.columnWidth : 0;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            drawSection(*shown[i], row, x, y, growths[i]);
+            y += shown[i]->Height + growths[i];
+            if (shown[i]->newPageAfter)
                 m_breakPending = true;
         }
         m_lastRow = row;
@@ -739,10 +785,36 @@ private:
         }
     }
 
-    void drawSection(Section& s, int row, int dx, int top)
+    // How much taller than designed a section must be for the texts of its growing fields to
+    // print whole on as many lines as they need.
+    int growthOf(const Section& s, int row)
     {
+        int growth = 0;
+        for (const auto& o : s.objects()) {
+            if (!o->canGrow || o->kind() != ObjectKind::Field || o->Suppress || condition(o->suppressFormula, row))
+                continue;
+            auto it = m_exprs.find(o->text);
+            if (it == m_exprs.end() || it->second.deferred)
+                continue;
+            const QString text = normaliseBreaks(it->second.formula->evaluate(m_ctx, row).toText());
+            if (!text.isEmpty())
+                growth = qMax(growth, wrappedHeight(text, o->Font, o->Width) - o->Height);
+        }
+        return growth;
+    }
+
+    // Draws a section's objects from top. A section grown by growth twips gives its growing fields,
+    // and the boxes and vertical lines that reach down to them, that much more height, and moves
+    // what lies below its growing fields down by as much.
+    void drawSection(Section& s, int row, int dx, int top, int growth = 0)
+    {
+        int growingBottom = s.Height;
+        if (growth > 0)
+            for (const auto& o : s.objects())
+                if (o->canGrow)
+                    growingBottom = qMin(growingBottom, o->Top + o->Height);
         if (m_inPageHeader || (s.area() && s.area()->kind() == AreaKind::PageHeader))
-            m_bodyTop = top + s.Height;
+            m_bodyTop = top + s.Height + growth;
         LaidOutPage& page = m_out.pages.back();
         for (const auto& objPtr : s.objects()) {
             const ReportObject& o = *objPtr;
@@ -751,6 +823,13 @@ private:
             DrawItem item;
             item.object = o.name();
             item.rect = QRect(m_design.leftMargin + dx + o.Left, top + o.Top, o.Width, o.Height);
+            if (growth > 0) {
+                const bool frame = o.kind() == ObjectKind::Box || (o.kind() == ObjectKind::Line && o.Width == 0);
+                if (o.canGrow || (frame && o.Top < growingBottom && o.Top + o.Height >= growingBottom))
+                    item.rect.setHeight(o.Height + growth);
+                else if (o.Top >= growingBottom)
+                    item.rect.translate(0, growth);
+            }
             item.font = o.Font;
             item.color = o.TextColor;
             item.back = o.BackColor;
@@ -1080,11 +1159,7 @@ const WrappedText& wrappedText(QPainter& painter, PaintCache& paintCache, PaintC
         cache.wrapped.clear();
     WrappedText& wrapped = cache.wrapped[key];
     QTextLayout layout(text, painter.font(), painter.device());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
-    layout.setTextOption(option);
+    layout.setTextOption(wrapOption(rtl));
     layout.setCacheEnabled(true); // the glyphs are read after the lines are laid out
     if (!cache.leading) {
         const QFontMetricsF metrics(painter.font(), painter.device());

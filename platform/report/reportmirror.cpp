@@ -45,7 +45,10 @@ void PrepareRepControl(rpt::ReportObject& object, int w)
 
 void FlipRepControls(rpt::ReportDesign& report, int scaleWidth, int groupScaleWidth)
 {
-    for (const auto& area : report.areas())
+    for (const auto& area : report.areas()) {
+        // Details in several columns are read from the right: the first label at the top right.
+        if (area->columnCount > 1)
+            area->columnsFromRight = !area->columnsFromRight;
         for (const auto& section : area->sections()) {
             const bool group
                 = section->name() == QLatin1String("detailsSection") || section->name() == QLatin1String("groupHeader");
@@ -55,6 +58,7 @@ void FlipRepControls(rpt::ReportDesign& report, int scaleWidth, int groupScaleWi
                 PrepareRepControl(*object, group ? groupScaleWidth : scaleWidth);
             }
         }
+    }
 }
 
 void FixReportFonts(rpt::ReportDesign& report, const QString& fontName, int sizeDelta, int charset)

@@ -579,7 +579,7 @@ void clsReportGenerator::TransformSourceRSToTargetRS(
                 auto balance = balances.constFind(m);
                 if (balance == balances.constEnd())
                     balance = balances.insert(m, mdlDB::GetMemberBalance(m, -1));
-                target.setValue(targetColumn("Proof"), vb::CStr(*balance));
+                target.setValue(targetColumn("MemberBalance"), *balance);
             }
             target.Update();
             trace.step.clear();

@@ -131,6 +131,10 @@ private:
     ReportProgress* m_progress = nullptr; // the progress of the run in progress
 };
 
+// The order class of an accounting summary line of transfers between funds that the request
+// leaves out: the line is not printed but still summed into its columns.
+constexpr int kHiddenTransferPriority = 10000;
+
 // A failure of a report run, carrying the text shown to the user after the pipeline's prefix.
 class ReportError : public std::runtime_error
 {

@@ -121,7 +121,7 @@ bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const Q
                 line.displayPriority = 1;
                 if (request.m_bNoKupotTransfers && (t == 7 || t == 8)) {
                     line.showThisRow = false;
-                    line.displayPriority = 10000;
+                    line.displayPriority = kHiddenTransferPriority;
                 }
             }
             first = false;

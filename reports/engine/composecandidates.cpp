@@ -63,5 +63,18 @@ bool clsReportGenerator::ComposeAliaPretendersRS(clsReportParams& request)
     call.minyanText
         = filter.Exists(QStringLiteral("MinyanIndex")) ? filterValue(filter, QStringLiteral("MinyanIndex")) : QString();
     const CandidatesComputation run = computation() ? computation() : CandidatesComputation(runHonoursComputation);
-    return run(call, *m_progress, today()); // false: cancelled
+    if (!run(call, *m_progress, today()))
+        return false; // cancelled
+    // The rows get their numbers, the key that the report counts its candidates by.
+    const std::optional<QVariant> last
+        = gdbReports->lookup(QStringLiteral("Select Max(RecordID) from AliaPretendersReport"));
+    int number = last && !last->isNull() ? last->toInt() : 0;
+    db::Recordset rows
+        = gdbReports->OpenRecordset(QStringLiteral("Select RecordID from AliaPretendersReport where RecordID Is Null"));
+    for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
+        rows.Edit();
+        rows.setValue(QStringLiteral("RecordID"), ++number);
+        rows.Update();
+    }
+    return true;
 }

@@ -385,20 +385,18 @@ bool clsReportGenerator::FillLedgerByRows(
         const int nameSize = targetField("MemberName").size;
         const int memberAt = out.add(targetField("MemberID").name);
         const int copiedMember = copiedAt(targetField("MemberID").name);
-        int howPaidAt = -1, subTitleAt = -1, balanceAt = -1, proofAt = -1, addressSize = 0, proofSize = 0;
+        int howPaidAt = -1, subTitleAt = -1, balanceAt = -1, memberBalanceAt = -1, addressSize = 0;
         QHash<int, double> balances;
         if (personal) {
             howPaidAt = out.add(targetField("HowDonatPaid").name);
             subTitleAt = out.add(targetField("MemberSubTitle").name);
             addressSize = targetField("MemberSubTitle").size;
             balanceAt = out.add(targetField("RowBalance").name);
-            proofAt = out.add(targetField("Proof").name);
-            proofSize = targetField("Proof").size;
+            memberBalanceAt = out.add(targetField("MemberBalance").name);
             balances = mdlDB::GetMemberBalances();
         }
         QHash<qint64, KeptText> memberNames;
         QHash<qint64, KeptText> addresses;
-        QHash<qint64, KeptText> proofs;
         static const QByteArray emptyMark = kEmptyMark.toUtf8();
 
         // The rows store only -1 or 0 in Yes/No columns (their stored form): the table's trigger
@@ -513,11 +511,8 @@ bool clsReportGenerator::FillLedgerByRows(
                 }
                 out[balanceAt]
                     = m > 0 && isIn(t, { 3, 4, 5, 9 }) ? RawValue::of(toCents(key->running)) : RawValue::null();
-                const qint64 proofKey = rawMember.isNull() ? 0 : rawMember.integer;
-                auto proof = proofs.constFind(proofKey);
-                if (proof == proofs.constEnd())
-                    proof = proofs.insert(proofKey, fitting(vb::CStr(balances.value(int(proofKey), 0.0)), proofSize));
-                out[proofAt] = keptValue(*proof);
+                out[memberBalanceAt]
+                    = RawValue::of(toCents(balances.value(int(rawMember.isNull() ? 0 : rawMember.integer), 0.0)));
             }
 
             // The member's name where the movement has none; a member without one loses the member.

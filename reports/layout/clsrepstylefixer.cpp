@@ -308,9 +308,12 @@ void clsRepStyleFixer::UpdateFieldsLocations()
             SetBoxRight(QLatin1String(name), fldMax);
         for (const char* name : { "bottomLine", "dividerHoriz" })
             SetLineRight(QLatin1String(name), fldMax);
-        for (const char* name : { "lblFormattedPageNumber", "lblUserBottomTitle", "lblProductionString" })
+        // The page number keeps its width, so that it stays in the corner where the portrait page
+        // prints it instead of reading from the far side of a stretched box.
+        for (const char* name : { "lblUserBottomTitle", "lblProductionString" })
             StretchRightTo(QLatin1String(name), fldMax);
-        for (const char* name : { "LogoPict", "companyTitle", "companyLink" })
+        // The date block moves with the header's corner items.
+        for (const char* name : { "LogoPict", "companyTitle", "companyLink", "lblCivilDate", "lblHebDate" })
             MoveBy(QLatin1String(name), shift, false);
         const int halfShift = roundTwips(shift / 2.0);
         for (const char* name : { "lblReportTitle", "lblUserSubTitle" })
@@ -450,8 +453,11 @@ void clsRepStyleFixer::ApplyStickersOffsets()
     if (!label)
         return;
     label->Height = roundTwips(label->Height + verticalDistance);
+    // The left offset moves the sheet to the right on the paper: a right-to-left sheet, mirrored
+    // afterwards, takes it off its objects' left so that the mirror turns it into that same move.
+    const double sheetShift = gblnRTL ? -leftOffset : leftOffset;
     for (const auto& object : label->objects()) {
-        object->Left = roundTwips(object->Left + leftOffset);
+        object->Left = roundTwips(object->Left + sheetShift);
         object->Top = roundTwips(object->Top + internalTopOffset);
     }
 }

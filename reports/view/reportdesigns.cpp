@@ -1,5 +1,7 @@
 #include "reportdesigns.h"
 
+#include <algorithm>
+
 namespace reportDesigns {
 
 using namespace rpt;
@@ -181,9 +183,14 @@ void addColumns(
     b.line(titles, QStringLiteral("DividerFirst"), left - 30, titlesTop, 0, 360);
     for (int i = 1; i <= n; ++i) {
         const int x = left + (i - 1) * pitch;
-        b.formula(titles, QStringLiteral("lblFieldTtl%1").arg(i), x, titlesTop + 60, pitch - 60, 280, 8, true).TextColor
-            = kTitleText;
-        b.formula(details, QStringLiteral("lblFieldData%1").arg(i), x, 30, pitch - 60, rowHeight - 40, 8);
+        // A title too long for its column takes a second line and the titles' band grows with it.
+        ReportObject& title
+            = b.formula(titles, QStringLiteral("lblFieldTtl%1").arg(i), x, titlesTop + 60, pitch - 60, 280, 8, true);
+        title.TextColor = kTitleText;
+        title.canGrow = true;
+        // A value too long for its column wraps onto more lines and the row grows with it.
+        b.formula(details, QStringLiteral("lblFieldData%1").arg(i), x, 30, pitch - 60, rowHeight - 40, 8).canGrow
+            = true;
         b.line(details, QStringLiteral("divider%1").arg(i), x + pitch - 30, 0, 0, rowHeight, 5).Suppress = true;
     }
     b.line(details, QStringLiteral("dividerHoriz"), 0, rowHeight - 5, limit, 0, 5);
@@ -193,7 +200,8 @@ void addColumns(
 void addTotals(Builder& b, Section& s, int count, int width = kA4Width)
 {
     const int rows = (count + 1) / 2;
-    b.box(s, QStringLiteral("totalsBox"), 0, 100, width - 100, 200 + rows * 300);
+    // The frame holds the title and every row of totals with the rule under it.
+    b.box(s, QStringLiteral("totalsBox"), 0, 100, width - 100, 300 + rows * 300);
     b.formula(s, QStringLiteral("lblTotalsTitle"), 200, 120, 3000, 260, 9, true);
     const int half = (width - 100) / 2;
     for (int i = 1; i <= count; ++i) {
@@ -206,8 +214,11 @@ void addTotals(Builder& b, Section& s, int count, int width = kA4Width)
         b.formula(s, QStringLiteral("lblTotalsData%1").arg(i), x + 2950, y, 1600, 260, 8, false, AlignRight);
         b.formula(s, QStringLiteral("lblCurrencyAfter%1").arg(i), x + 4560, y, 300, 260, 8);
     }
+    // The four rules of the rows: under each row, those beyond the last row under the last one,
+    // so that none is drawn below the frame.
     for (int i = 1; i <= 4; ++i)
-        b.line(s, QStringLiteral("dividerHorizTot%1").arg(i), 200, 400 + i * 300 - 20, half - 400, 0, 5).Suppress
+        b.line(s, QStringLiteral("dividerHorizTot%1").arg(i), 200, 400 + std::min(i, rows) * 300 - 20, half - 400, 0, 5)
+            .Suppress
             = true;
 }
 
@@ -433,26 +444,31 @@ std::unique_ptr<ReportDesign> dsrStickersReport()
     details.columnCount = 3;
     details.columnWidth = labelWidth;
     Section& label = details.addSection(QStringLiteral("detailsSection"), labelHeight);
-    const int w = labelWidth - 400;
+    // Every line keeps 400 twips (7 mm) from both sides of its label: the labels of the outer
+    // columns reach the paper's edges, which a printer does not print.
+    constexpr int inset = 400;
+    const int w = labelWidth - 2 * inset;
     // The honorific line: one title for a couple (lblFieldTtl1) or the parts of the family
     // head's titles.
-    b.formula(label, QStringLiteral("lblFieldTtl1"), 0, 0, w, 260, 9);
-    b.formula(label, QStringLiteral("lblFieldTtl11"), 0, 0, w / 2, 260, 9);
-    b.formula(label, QStringLiteral("lblFieldTtl111"), w / 2, 0, w / 2, 260, 9);
+    b.formula(label, QStringLiteral("lblFieldTtl1"), inset, 0, w, 260, 9);
+    b.formula(label, QStringLiteral("lblFieldTtl11"), inset, 0, w / 2, 260, 9);
+    b.formula(label, QStringLiteral("lblFieldTtl111"), inset + w / 2, 0, w / 2, 260, 9);
     // The value lines in the order of the default columns, seven lines of 220 twips under the
     // honorific: the honorific's column, the family, then the first name joined by "and" to the
     // spouse's name on one line (the joiner hidden on a label without a spouse), then the address.
     const auto line = [](int n) { return 230 + (n - 1) * 220; };
-    b.formula(label, QStringLiteral("lblFieldData1"), 0, line(1), w, 220, 9, true);
-    b.formula(label, QStringLiteral("lblFieldData2"), 0, line(2), w, 220, 9);
-    b.formula(label, QStringLiteral("lblFieldData3"), 0, line(3), 1500, 220, 9);
-    b.formula(label, QStringLiteral("lblAnd"), 1500, line(3), 300, 220, 9, false, AlignCenter).suppressFormula
+    b.formula(label, QStringLiteral("lblFieldData1"), inset, line(1), w, 220, 9, true);
+    b.formula(label, QStringLiteral("lblFieldData2"), inset, line(2), w, 220, 9);
+    b.formula(label, QStringLiteral("lblFieldData3"), inset, line(3), 1500, 220, 9);
+    b.formula(label, QStringLiteral("lblAnd"), inset + 1500, line(3), 300, 220, 9, false, AlignCenter).suppressFormula
         = QStringLiteral("Trim({@lblFieldData4}) = \"\"");
-    b.formula(label, QStringLiteral("lblFieldData4"), 1800, line(3), w - 1800, 220, 9);
+    b.formula(label, QStringLiteral("lblFieldData4"), inset + 1800, line(3), w - 1800, 220, 9);
     for (int i = 5; i <= 8; ++i)
-        b.formula(label, QStringLiteral("lblFieldData%1").arg(i), 0, line(i - 1), w, 220, 9);
-    // The frame that one or two centred lines take.
-    b.text(label, QStringLiteral("lblCenter"), QString(), 0, 500, w, 900).Suppress = true;
+        b.formula(label, QStringLiteral("lblFieldData%1").arg(i), inset, line(i - 1), w, 220, 9);
+    // The frame that one or two centred lines take, tall enough for a long name in their large
+    // type to wrap onto a second line: one line fills it, two lines share it half above and half
+    // below, inside the label.
+    b.text(label, QStringLiteral("lblCenter"), QString(), inset, 500, w, 1000).Suppress = true;
     enlargeFonts(*d, 2);
     return k.take();
 }
@@ -497,8 +513,8 @@ std::unique_ptr<ReportDesign> dsrPersonalAccountancyReport()
             + QStringLiteral(")")));
     d->addFormula(QStringLiteral("GroupTotalBalance"), moneyOf(QStringLiteral("Sum(") + t.arg("SignedAmount") + g));
     d->addFormula(QStringLiteral("GroupTotalBeginningBalance"),
-        moneyOf(QStringLiteral("(IIF(IsNumeric(") + t.arg("Proof") + QStringLiteral("), ToNumber(") + t.arg("Proof")
-            + QStringLiteral("), 0) - Sum(") + t.arg("SignedAmount") + g + QStringLiteral(")")));
+        moneyOf(QStringLiteral("(IIF(IsNull(") + t.arg("MemberBalance") + QStringLiteral("), 0, ")
+            + t.arg("MemberBalance") + QStringLiteral(") - Sum(") + t.arg("SignedAmount") + g + QStringLiteral(")")));
     Section& totals = gf->addSection(QStringLiteral("GroupTotals"), 1300);
     totals.suppressFormula = QStringLiteral("{@bHideSubtotals}");
     b.formula(totals, QStringLiteral("GroupCenteredTitle1"), 0, 40, kA4Width - 100, 260, 9, true, AlignCenter);
@@ -558,19 +574,23 @@ std::unique_ptr<ReportDesign> dsrAccountingSummaryReport()
     // for an amount in the tens of thousands on one line.
     const int exLefts[4] = { 100, 2500, 3500, 4700 };
     for (int i = 1; i <= 3; ++i) {
-        b.formula(ph, QStringLiteral("lblFieldTtlEx%1").arg(i), exLefts[i - 1], 440, exLefts[i] - exLefts[i - 1] - 60,
-             280, 8, true)
-            .TextColor
-            = kTitleText;
+        ReportObject& title = b.formula(ph, QStringLiteral("lblFieldTtlEx%1").arg(i), exLefts[i - 1], 440,
+            exLefts[i] - exLefts[i - 1] - 60, 280, 8, true);
+        title.TextColor = kTitleText;
+        title.canGrow = true;
     }
     Section& details = d->addArea(AreaKind::Details, QStringLiteral("DetailsArea"))
                            .addSection(QStringLiteral("detailsSection"), 300);
     details.suppressFormula = QStringLiteral("Not {AccountingSummaryReport.ShowThisRow}");
     const QString t = QStringLiteral("{AccountingSummaryReport.%1}");
     b.expr(details, QStringLiteral("fldActivity"), t.arg("TransMemberID"), exLefts[0], 30, exLefts[1] - exLefts[0] - 60,
-        260, 8);
+         260, 8)
+        .canGrow
+        = true;
     b.expr(details, QStringLiteral("fldType"), t.arg("TransTransactionID"), exLefts[1], 30,
-        exLefts[2] - exLefts[1] - 60, 260, 8);
+         exLefts[2] - exLefts[1] - 60, 260, 8)
+        .canGrow
+        = true;
     b.expr(details, QStringLiteral("fldAmount"),
         QStringLiteral("IIF(%1 >= 0, CStr(Abs(%1), \"###,##0.00\"), \"(\" & CStr(Abs(%1), \"###,##0.00\") & \")\")")
             .arg(t.arg("SignedBalance")),
@@ -583,19 +603,23 @@ std::unique_ptr<ReportDesign> dsrAccountingSummaryReport()
     const int pitch = (kA4Width - 100 - left) / n;
     b.box(ph, QStringLiteral("TitlesBox"), left - 50, 380, kA4Width - 50 - left, 360, kTitleFill).Suppress = true;
     for (int i = 1; i <= n; ++i) {
-        b.formula(ph, QStringLiteral("lblFieldTtl%1").arg(i), left + (i - 1) * pitch, 440, pitch - 60, 280, 8, true)
-            .TextColor
-            = kTitleText;
-        b.formula(details, QStringLiteral("lblFieldData%1").arg(i), left + (i - 1) * pitch, 30, pitch - 60, 260, 8);
+        ReportObject& title = b.formula(
+            ph, QStringLiteral("lblFieldTtl%1").arg(i), left + (i - 1) * pitch, 440, pitch - 60, 280, 8, true);
+        title.TextColor = kTitleText;
+        title.canGrow = true;
+        b.formula(details, QStringLiteral("lblFieldData%1").arg(i), left + (i - 1) * pitch, 30, pitch - 60, 260, 8)
+            .canGrow
+            = true;
         b.line(details, QStringLiteral("divider%1").arg(i), left + i * pitch - 30, 0, 0, 300, 5).Suppress = true;
     }
     b.line(details, QStringLiteral("dividerHoriz"), 0, 295, kA4Width - 100, 0, 5);
 
     // The four totals blocks, each shown or hidden by its switch.
     Area& rf = d->addArea(AreaKind::ReportFooter, QStringLiteral("ReportFooterArea"));
-    Section& totals = rf.addSection(QStringLiteral("ActivityTotals"), 1500);
+    // Every total of the summary's catalog has its place: twelve, in six rows of two.
+    Section& totals = rf.addSection(QStringLiteral("ActivityTotals"), 2300);
     totals.suppressFormula = QStringLiteral("{@lblHideActivityTotals}");
-    addTotals(b, totals, 6);
+    addTotals(b, totals, 12);
     struct Block
     {
         const char* section;
@@ -604,14 +628,21 @@ std::unique_ptr<ReportDesign> dsrAccountingSummaryReport()
     } blocks[] = { { "SynActivityTotals", "lblHideSynActivityTotals", "HowIncome" },
         { "KupotActivityTotals", "lblHideKupotActivityTotals", "HowInvested" },
         { "ActActivity", "lblHideActActivity", "HowOutcome" } };
+    // Each block names its activity (income, investments, expenses) after the period's title.
     for (const Block& bl : blocks) {
         Section& s = rf.addSection(QLatin1String(bl.section), 400);
         s.suppressFormula = QStringLiteral("{@%1}").arg(QLatin1String(bl.hide));
-        b.expr(s, QStringLiteral("%1Title").arg(QLatin1String(bl.section)), QStringLiteral("{@lblTotalActTtl}"), 100,
-            60, 5000, 280, 9, true);
+        const QString name = QStringLiteral("%1Name").arg(QLatin1String(bl.section));
+        b.formulas({ name });
+        b.expr(s, QStringLiteral("%1Title").arg(QLatin1String(bl.section)),
+             QStringLiteral("{@lblTotalActTtl} & \": \" & {@%1}").arg(name), 100, 60, 5000, 280, 9, true)
+            .canGrow
+            = true;
+        // Transfer lines left out of the report (order class 10000) are left out of its sums.
         b.expr(s, QStringLiteral("%1Sum").arg(QLatin1String(bl.section)),
-            QStringLiteral("CStr(Sum(%1), \"###,##0.00\")").arg(t.arg(QLatin1String(bl.column))), 5200, 60, 2000, 280,
-            9, false, AlignRight);
+            QStringLiteral("CStr(Sum(IIF(%1 = 10000, 0, %2)), \"###,##0.00\")")
+                .arg(t.arg("DisplayPriority"), t.arg(QLatin1String(bl.column))),
+            5200, 60, 2000, 280, 9, false, AlignRight);
     }
     b.formulas({ QStringLiteral("lblTotalActTtl") });
     addPageFooter(b, *d);

@@ -253,7 +253,8 @@ void clsRepGenFldComposer::ComposePageHeaders()
     }
 
     if (type == rtAccountingSummary) {
-        SetFormulaString(QStringLiteral("lblFieldTtlEx1"), GetResString(1811));
+        // The first column holds the line's source (a member, a payee or a fund), not a type.
+        SetFormulaString(QStringLiteral("lblFieldTtlEx1"), GetResString(3023));
         SetFormulaString(QStringLiteral("lblFieldTtlEx2"), GetResString(3133));
         SetFormulaString(QStringLiteral("lblFieldTtlEx3"), GetResString(1810));
     }

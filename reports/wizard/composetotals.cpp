@@ -10,6 +10,7 @@
 #include "core/vbconv.h"
 #include "platform/db/database.h"
 #include "platform/report/reportdesign.h"
+#include "reports/engine/clsreportgenerator.h"
 #include "reports/engine/clsreportparams.h"
 #include "reports/engine/reportlookups.h"
 
@@ -79,7 +80,16 @@ void clsRepGenFldComposer::ComposeReportFooters()
         const QString data = QStringLiteral("lblTotalsData%1").arg(n);
         if (kind == rskFooter) {
             SetFormulaString(title, GetResString(caption));
-            if (def.sFieldName.trimmed().isEmpty())
+            if (caption != def.lCaptionID) {
+                // Income and expenses without transfers: the transfer lines, hidden but still
+                // summed into their columns, are left out of the sum as the caption says.
+                const QString column = u'{' + conf.sReportTable + u'.' + def.sFieldName + u'}';
+                const QString priority = u'{' + conf.sReportTable + QStringLiteral(".DisplayPriority}");
+                SetFormula(data,
+                    QStringLiteral("CStr(Sum(IIF(%1 = %2, 0, %3)), %4)")
+                        .arg(priority, QString::number(kHiddenTransferPriority), column,
+                            u'"' + clsAppConf::GetCurrencyBaseFmt() + u'"'));
+            } else if (def.sFieldName.trimmed().isEmpty())
                 SetFormula(data, def.sSummaryExpr);
             else
                 BuildValueFormula(data, def.eFieldFormat, def.sSummaryExpr, def.sEmptyText, rdmNormal,
@@ -190,6 +200,11 @@ void clsRepGenFldComposer::ComposeAccSummaryTitles()
         = [&](int text) { return mdlGUI::FillTemplate(mdlGUI::FillTemplate(GetResString(text), from, 1), to, 2); };
     SetFormulaString(QStringLiteral("lblTotalMemTtl"), range(3039));
     SetFormulaString(QStringLiteral("lblTotalActTtl"), range(3044));
+    // The names of the three blocks of the funds' activity.
+    const bool noTransfers = m_request->m_bNoKupotTransfers;
+    SetFormulaString(QStringLiteral("SynActivityTotalsName"), GetResString(noTransfers ? 3132 : 3033));
+    SetFormulaString(QStringLiteral("KupotActivityTotalsName"), GetResString(3031));
+    SetFormulaString(QStringLiteral("ActActivityName"), GetResString(noTransfers ? 3131 : 3032));
     const int mask = m_request->m_eAccSumTotalsShowHideConf;
     const std::pair<const char*, int> blocks[] = { { "lblHideActivityTotals", 1 }, { "lblHideSynActivityTotals", 2 },
         { "lblHideKupotActivityTotals", 4 }, { "lblHideActActivity", 16 } };

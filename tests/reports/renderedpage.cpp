@@ -319,6 +319,9 @@ const QString RenderedPageTest::kLongComment = QStringLiteral("Pledge for the wh
 
 void RenderedPageTest::SetUpTestSuite()
 {
+    // The pages are read as a Hebrew office prints them: under a Hebrew system locale, set before
+    // anything reads the system's locale.
+    qputenv("LC_ALL", "he_IL.UTF-8");
     testsupport::ensureApp();
     EngineTest::SetUpTestSuite();
 }
@@ -329,6 +332,8 @@ void RenderedPageTest::SetUp()
     QFile::copy(TAMREL_SOURCE_DIR "/app/conf/Tamrel.ini", m_dir.filePath("Tamrel.ini"));
     QFile(m_dir.filePath("Tamrel.ini")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     EngineTest::SetUp();
+    // The candidates reports run the honours subsystem's own computation.
+    clsReportGenerator::setCandidatesComputation(nullptr);
     buildSynagogue();
     buildDistinctiveSynagogue();
 }
@@ -344,9 +349,10 @@ void RenderedPageTest::buildDistinctiveSynagogue()
     // A refund (negative), a large donation by cheque and a cash payment.
     money({ { "MemberID", m_longName }, { "TransactionID", 5 }, { "Amount", 1234567.89 },
         { "TransactionDate", day(2024, 7, 1) }, { "Comment", kLongComment } });
-    money({ { "MemberID", m_longName }, { "TransactionID", 3 }, { "Amount", 1234567.89 },
-        { "PayDate", day(2024, 7, 2) }, { "TransactionDate", day(2024, 7, 2) }, { "PaymentTypeID", 1 },
-        { "CheckNumber", "4455667" }, { "CheckExpirationDate", day(2024, 8, 1) }, { "Comment", kLongComment } });
+    money(
+        { { "MemberID", m_longName }, { "TransactionID", 3 }, { "Amount", 1234567.89 }, { "PayDate", day(2024, 7, 2) },
+            { "TransactionDate", day(2024, 7, 2) }, { "PaymentTypeID", 1 }, { "CheckNumber", "4455667" },
+            { "CheckExpirationDate", day(2024, 8, 1) }, { "Comment", kLongComment }, { "Proof", "REF-2024-117" } });
     money({ { "MemberID", m_noEmail }, { "TransactionID", 3 }, { "Amount", 36 }, { "PayDate", day(2024, 7, 3) },
         { "TransactionDate", day(2024, 7, 3) }, { "PaymentTypeID", 0 } });
     money({ { "MemberID", m_noEmail }, { "TransactionID", 4 }, { "Amount", -250.5 }, { "PayDate", day(2024, 7, 4) },

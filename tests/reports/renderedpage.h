@@ -111,6 +111,13 @@ public:
     // Adds the distinctive rows to the engine fixture's synagogue.
     void buildDistinctiveSynagogue();
 
+    // The engine fixture's helpers, for the table's rows.
+    using EngineTest::count;
+    using EngineTest::day;
+    using EngineTest::money;
+    using EngineTest::periodFilter;
+    using EngineTest::sum;
+
     // The wizard's default request of a type: its default columns and sort, A4 portrait with
     // horizontal lines, ascending unless the type's default sort says otherwise.
     clsReportParams wizardRequest(int type);
@@ -166,5 +173,5 @@ void PrintTo(const PageCase& row, std::ostream* out);
 std::vector<PageCase>& pageCases();
 struct PageCaseRow
 {
-    explicit PageCaseRow(PageCase row) { pageCases().push_back(std::move(row)); }
+    PageCaseRow(PageCase row) { pageCases().push_back(std::move(row)); }
 };

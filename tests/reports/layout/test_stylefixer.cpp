@@ -221,7 +221,7 @@ TEST_F(StyleFixerTest, LandscapeMovesTheMarkersAndWidensThePage)
         EXPECT_EQ(d["LogoPict"].Left, 9000 + (c.titlesBox ? c.limit - 10000 : c.shift));
         EXPECT_EQ(d["lblReportTitle"].Left, 3000 + (c.titlesBox ? (c.limit - 10000) / 2 : c.titleShift));
         EXPECT_EQ(d["bottomLine"].right(), c.limit);
-        EXPECT_EQ(d["lblFormattedPageNumber"].right(), c.limit);
+        EXPECT_EQ(d["lblFormattedPageNumber"].right(), 1100) << "the page number stays in its corner";
         EXPECT_EQ(d["lblFieldTtl4"].right(), c.limit - 60);
         if (c.titlesBox) {
             EXPECT_EQ(d["TitlesBox"].right(), c.limit);

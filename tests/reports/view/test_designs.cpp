@@ -400,12 +400,12 @@ TEST(ReportDesigns, PersonalAccountancyTotalsEachMember)
     ReportFixtureDb db;
     db.exec("CREATE TABLE PersonalAccountancyReport (AccountancyID INTEGER, MemberID INTEGER, MemberName TEXT(100), "
             "MemberSubTitle TEXT(255), MovementDate DATETIME, SignedAmount REAL, DebtsAmount REAL, HowDonatPaid REAL, "
-            "Proof TEXT(50))");
+            "Proof TEXT(50), MemberBalance REAL)");
     const QStringList cols { "AccountancyID", "MemberID", "MemberName", "MovementDate", "SignedAmount", "DebtsAmount",
-        "HowDonatPaid", "Proof" };
-    db.insert("PersonalAccountancyReport", cols, { 1, 7, "Cohen", 46000.0, -100.0, -100.0, 0.0, "-20" });
-    db.insert("PersonalAccountancyReport", cols, { 2, 7, "Cohen", 46001.0, 80.0, 0.0, 0.0, "-20" });
-    db.insert("PersonalAccountancyReport", cols, { 3, 9, "Levi", 46002.0, 36.0, 0.0, 36.0, "36" });
+        "HowDonatPaid", "Proof", "MemberBalance" };
+    db.insert("PersonalAccountancyReport", cols, { 1, 7, "Cohen", 46000.0, -100.0, -100.0, 0.0, "R-1", -20.0 });
+    db.insert("PersonalAccountancyReport", cols, { 2, 7, "Cohen", 46001.0, 80.0, 0.0, 0.0, "R-2", -20.0 });
+    db.insert("PersonalAccountancyReport", cols, { 3, 9, "Levi", 46002.0, 36.0, 0.0, 36.0, "", 36.0 });
     auto d = reportDesigns::dsrPersonalAccountancyReport();
     d->tables()[0]->setLocation(db.path());
     d->setFormulaText("lblIsTimeFilterUsed", "True");

@@ -64,6 +64,212 @@ TEST_P(RenderedPages, PrintTheTruth)
         row.check(*this, report);
 }
 
+// The column reports: their columns and totals against the working table.
+void columnsAndTotals(RenderedPageTest& t, const RenderedReport& report, const clsReportParams& request)
+{
+    t.expectColumnsOfTheirFields(report, request);
+    t.expectTotalsOfTheRows(report, request);
+}
+
+// The chosen columns of a request, in order.
+void choose(clsReportParams& request, std::initializer_list<int> columns)
+{
+    Dictionary chosen;
+    for (int c : columns)
+        chosen.Add(c, c);
+    request.setSelColumns(&chosen);
+}
+
+// The first column's values, page after page, as drawn.
+QStringList firstColumn(const RenderedReport& report)
+{
+    QStringList values;
+    for (const QStringList& row : report.rows(1))
+        values << row.front();
+    return values;
+}
+
+const PageCaseRow members { { "members", rtMembers, nullptr, nullptr,
+    [](RenderedPageTest& t, const RenderedReport& r) { columnsAndTotals(t, r, t.wizardRequest(rtMembers)); } } };
+
+// Landscape: the date block stays in its top corner and the page number where the portrait page
+// has it, both on the right of a right-to-left page.
+const PageCaseRow membersLandscape { { "members landscape", rtMembers,
+    [](RenderedPageTest&, clsReportParams& r) { r.m_lPageOrientation = rpt::Landscape; }, nullptr,
+    [](RenderedPageTest& t, const RenderedReport& r) {
+        clsReportParams request = t.wizardRequest(rtMembers);
+        request.m_lPageOrientation = rpt::Landscape;
+        columnsAndTotals(t, r, request);
+        const double width = r.pdf.front().size.width();
+        for (const char* corner : { "lblCivilDate", "lblHebDate" }) {
+            const auto items = r.of(corner);
+            ASSERT_FALSE(items.empty()) << corner;
+            EXPECT_GT(items.front()->box.right(), width - 72) << corner << " is not in the top right corner";
+        }
+        const auto number = r.of("lblFormattedPageNumber");
+        ASSERT_FALSE(number.empty());
+        const double right = number.front()->words.empty() ? 0 : number.front()->words.back().box.right();
+        EXPECT_GT(right, width / 2) << "the page number is not on the right";
+    } } };
+
+// The address labels of each sub-type: the sheet centred on the paper, the labels in the order of
+// their family names.
+void labelsOnTheSheet(RenderedPageTest& t, const RenderedReport& r, const clsReportParams& request)
+{
+    const double width = r.pdf.front().size.width();
+    double left = width, right = 0;
+    for (const pages::PrintedText& text : r.texts)
+        if (text.object.startsWith("lblFieldData")) {
+            left = std::min(left, text.box.left());
+            right = std::max(right, text.box.right());
+        }
+    EXPECT_NEAR(left, width - right, 36) << "the labels are not centred: " << left << " pt on the left, "
+                                         << width - right << " pt on the right";
+    (void)t;
+    (void)request;
+}
+
+const PageCaseRow labels[] = {
+    { { "labels family", rtStickers, [](RenderedPageTest&, clsReportParams& r) { choose(r, { 1 }); }, nullptr,
+        [](RenderedPageTest& t, const RenderedReport& r) {
+            clsReportParams request = t.wizardRequest(rtStickers);
+            choose(request, { 1 });
+            labelsOnTheSheet(t, r, request);
+            // Read as a Hebrew sheet reads, rows down and each row from the right, the families
+            // follow the chosen sort.
+            std::vector<const pages::PrintedText*> labels = r.of("lblFieldData1");
+            std::stable_sort(labels.begin(), labels.end(), [](const auto* a, const auto* b) {
+                return a->page != b->page                        ? a->page < b->page
+                    : std::abs(a->box.top() - b->box.top()) > 20 ? a->box.top() < b->box.top()
+                                                                 : a->box.right() > b->box.right();
+            });
+            QStringList families;
+            for (const pages::PrintedText* label : labels)
+                families << label->drawn;
+            QStringList sorted = families;
+            sorted.sort();
+            EXPECT_EQ(families.join(", ").toStdString(), sorted.join(", ").toStdString());
+        } } },
+    { { "labels family and first name", rtStickers,
+        [](RenderedPageTest&, clsReportParams& r) {
+            choose(r, { 1, 2 });
+        },
+        nullptr,
+        [](RenderedPageTest& t, const RenderedReport& r) {
+            clsReportParams request = t.wizardRequest(rtStickers);
+            choose(request, { 1, 2 });
+            labelsOnTheSheet(t, r, request);
+        } } },
+    { { "labels first name", rtStickers, [](RenderedPageTest&, clsReportParams& r) { choose(r, { 2 }); }, nullptr,
+        [](RenderedPageTest& t, const RenderedReport& r) {
+            clsReportParams request = t.wizardRequest(rtStickers);
+            choose(request, { 2 });
+            labelsOnTheSheet(t, r, request);
+        } } },
+    { { "labels all fields", rtStickers, nullptr, nullptr,
+        [](RenderedPageTest& t, const RenderedReport& r) { labelsOnTheSheet(t, r, t.wizardRequest(rtStickers)); } } },
+    { { "labels with titles", rtStickers,
+        [](RenderedPageTest&, clsReportParams& r) { r.m_bDisplayStickerTitles = true; }, nullptr,
+        [](RenderedPageTest& t, const RenderedReport& r) { labelsOnTheSheet(t, r, t.wizardRequest(rtStickers)); } } },
+};
+
+const PageCaseRow accountancy { { "accountancy", rtAccountancy,
+    [](RenderedPageTest&, clsReportParams& r) {
+        choose(r, { 2, 3, 4, 6, 7, 8, 9 });
+    },
+    nullptr,
+    [](RenderedPageTest& t, const RenderedReport& r) {
+        clsReportParams request = t.wizardRequest(rtAccountancy);
+        choose(request, { 2, 3, 4, 6, 7, 8, 9 });
+        columnsAndTotals(t, r, request);
+    } } };
+
+// The personal accountancy: under the reference title stands each movement's own reference, not
+// the member's balance.
+const PageCaseRow personalAccountancy { { "personal accountancy", rtPersonalAccountancy,
+    [](RenderedPageTest&, clsReportParams& r) {
+        choose(r, { 0, 13, 4, 3, 6 });
+    },
+    nullptr,
+    [](RenderedPageTest& t, const RenderedReport& r) {
+        clsReportParams request = t.wizardRequest(rtPersonalAccountancy);
+        choose(request, { 0, 13, 4, 3, 6 });
+        t.expectColumnsOfTheirFields(r, request);
+        int references = 0;
+        for (const QStringList& row : r.rows(2)) {
+            const std::optional<QVariant> proof
+                = gdbMain->lookup("Select Proof from Accountancy where AccountancyID = ?", { row[0].toInt() });
+            ASSERT_TRUE(proof) << "no movement " << row[0].toStdString();
+            const QString reference = proof->toString().trimmed();
+            EXPECT_EQ(row[1].toStdString(), (reference.isEmpty() ? QString("-") : reference).toStdString())
+                << "the reference of movement " << row[0].toStdString();
+            references += !reference.isEmpty();
+        }
+        EXPECT_EQ(references, 1) << "the cheque's reference is printed";
+    } } };
+
+// The accounting summary of 2024, transfers left out: every total of the catalog is printed,
+// income and expenses without the transfers, each block of the funds' activity names its
+// activity, the first column's title names what it holds, and each member's line names the
+// member in one form.
+void accountingSummaryChoices(RenderedPageTest&, clsReportParams& r)
+{
+    r.setFilter(RenderedPageTest::periodFilter(QDate(2024, 1, 1), QDate(2024, 12, 31)));
+    r.SortCriteria().RemoveAll();
+}
+
+const PageCaseRow accountingSummary { { "accounting summary", rtAccountingSummary, accountingSummaryChoices, nullptr,
+    [](RenderedPageTest& t, const RenderedReport& r) {
+        const auto printed = RenderedPageTest::totals(r);
+        const QString table = QStringLiteral("AccountingSummaryReport");
+        const QString shown = QStringLiteral("DisplayPriority <> %1").arg(kHiddenTransferPriority);
+        const auto total = [&](int caption) {
+            for (const auto& [title, value] : printed)
+                if (title == pages::simplified(GetResString(caption)))
+                    return value;
+            return QStringLiteral("<not printed>");
+        };
+        const auto amount = [&](const QString& column, const QString& where = QString()) {
+            return pages::signedMoney(t.sum(table, column, where));
+        };
+        EXPECT_EQ(total(3051).toStdString(), amount("DonatDebit").toStdString());
+        EXPECT_EQ(total(3052).toStdString(), amount("DebitTax").toStdString());
+        EXPECT_EQ(total(3053).toStdString(), amount("DonatPaid").toStdString());
+        EXPECT_EQ(total(3054).toStdString(), amount("TaxPaid").toStdString());
+        EXPECT_EQ(total(3139).toStdString(), amount("HowDonatPaid").toStdString());
+        EXPECT_EQ(total(3030).toStdString(), amount("HowPaid").toStdString());
+        EXPECT_EQ(total(3031).toStdString(), amount("HowInvested").toStdString());
+        EXPECT_EQ(total(3131).toStdString(), pages::money(t.sum(table, "HowOutcome", shown)).toStdString());
+        EXPECT_EQ(total(3132).toStdString(), pages::money(t.sum(table, "HowIncome", shown)).toStdString());
+        EXPECT_EQ(total(3035).toStdString(), amount("SignedBalance").toStdString());
+        EXPECT_EQ(total(3038).toStdString(), amount("HowRestBefore").toStdString());
+        // The three blocks of the funds' activity, each named.
+        for (const auto& [block, caption] : { std::pair { "SynActivityTotalsTitle", 3132 },
+                 std::pair { "KupotActivityTotalsTitle", 3031 }, std::pair { "ActActivityTitle", 3131 } }) {
+            const QString title = r.first(block, int(r.pdf.size()) - 1);
+            EXPECT_TRUE(title.endsWith(pages::simplified(GetResString(caption))))
+                << block << " reads \"" << title.toStdString() << "\"";
+        }
+        EXPECT_EQ(r.first("lblFieldTtlEx1").toStdString(), pages::simplified(GetResString(3023)).toStdString());
+    } } };
+
+// The candidates of a week: the count under them is the number of candidates listed.
+const PageCaseRow candidates { { "aliya candidates", rtAliaPretenders,
+    [](RenderedPageTest&, clsReportParams& r) {
+        r.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", "5786", "", mdlDB::fvkPlain));
+        r.Filter().Add("ParashaID", mdlDB::NewFilterItem("=", "3", "", mdlDB::fvkPlain));
+    },
+    nullptr,
+    [](RenderedPageTest& t, const RenderedReport& r) {
+        const auto printed = RenderedPageTest::totals(r);
+        ASSERT_FALSE(printed.empty());
+        const int listed = int(r.rows(1).size());
+        EXPECT_GT(listed, 0);
+        EXPECT_EQ(printed.front().second.toStdString(), QString::number(listed).toStdString())
+            << "the count under " << listed << " candidates";
+        (void)t;
+    } } };
+
 // A table still being filled may hold no row yet.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RenderedPages);
 
