@@ -69,9 +69,10 @@ bool clsReportGenerator::ComposeAliaPretendersRS(clsReportParams& request)
     const std::optional<QVariant> last
         = gdbReports->lookup(QStringLiteral("Select Max(RecordID) from AliaPretendersReport"));
     int number = last && !last->isNull() ? last->toInt() : 0;
-    db::Recordset rows
-        = gdbReports->OpenRecordset(QStringLiteral("Select RecordID from AliaPretendersReport where RecordID Is Null"));
-    for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
+    db::Recordset rows = gdbReports->OpenRecordset(QStringLiteral("Select RecordID from AliaPretendersReport"));
+    for (; !rows.Eof(); rows.MoveNext()) {
+        if (!rows.value(QStringLiteral("RecordID")).isNull())
+            continue;
         rows.Edit();
         rows.setValue(QStringLiteral("RecordID"), ++number);
         rows.Update();

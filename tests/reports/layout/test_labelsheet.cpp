@@ -5,12 +5,10 @@
 #include "core/globals.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
-#include "platform/report/widgets/reportviewercontrol.h"
-#include "reports/view/frmreportview.h"
-#include "reports/wizard/frmwizard.h"
 #include "reports/layout/clsrepstylefixer.h"
 #include "reports/view/frmreportview.h"
 #include "reports/view/reportdesigns.h"
+#include "reports/wizard/frmwizard.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -78,7 +76,9 @@ protected:
 TEST_F(LabelSheetTest, FirstLabelsLandWhereTheOffsetsPutThem)
 {
     ASSERT_GE(count("Members"), 4);
-    const int labelWidth = 3969, labelHeight = 2098, valueLineTop = 230, valueWidth = 3569, groupWidth = 3969;
+    // Every line keeps 400 twips from its label's sides.
+    const int labelWidth = 3969, labelHeight = 2098, valueLineTop = 230, inset = 400, valueWidth = 3169,
+              groupWidth = 3969;
     struct Case
     {
         const char* top;
@@ -100,13 +100,16 @@ TEST_F(LabelSheetTest, FirstLabelsLandWhereTheOffsetsPutThem)
             SCOPED_TRACE(testing::Message() << rtl << " top " << c.top << " left " << c.left);
             setOffsets(c.top, c.left, c.pitch, c.internal);
             const rpt::LaidOutReport out = sheet({ 0, 1, 2, 3, 4 });
-            // Inside a label the right-to-left layout mirrors against the label's own width.
-            const int x = rtl ? groupWidth - (c.leftOffset + valueWidth) : c.leftOffset;
+            // Inside a label the right-to-left layout mirrors against the label's own width, and the
+            // left offset moves the sheet to the right on the paper in both directions; a
+            // right-to-left sheet begins at the right.
+            const int x = rtl ? groupWidth - (inset + valueWidth) + c.leftOffset : inset + c.leftOffset;
             const int y = c.headerHeight + valueLineTop + c.internalOffset;
-            EXPECT_EQ(label(out, 1).topLeft(), QPoint(x, y));
-            EXPECT_EQ(label(out, 2).topLeft(), QPoint(labelWidth + x, y));
-            EXPECT_EQ(label(out, 3).topLeft(), QPoint(2 * labelWidth + x, y));
-            EXPECT_EQ(label(out, 4).topLeft(), QPoint(x, y + labelHeight + c.pitchAdded));
+            const int first = rtl ? 2 * labelWidth : 0, step = rtl ? -labelWidth : labelWidth;
+            EXPECT_EQ(label(out, 1).topLeft(), QPoint(first + x, y));
+            EXPECT_EQ(label(out, 2).topLeft(), QPoint(first + step + x, y));
+            EXPECT_EQ(label(out, 3).topLeft(), QPoint(first + 2 * step + x, y));
+            EXPECT_EQ(label(out, 4).topLeft(), QPoint(first + x, y + labelHeight + c.pitchAdded));
         }
     }
 }
@@ -122,7 +125,7 @@ TEST_F(LabelSheetTest, OneNameLabelsCentreTheNameInLargeType)
         // The sub-type "family name" chooses the family name column alone.
         const rpt::LaidOutReport out = sheet({ 1 });
         const QRect first = label(out, 1);
-        const int x = rtl ? 3969 - (200 + frame.Width) : 200;
+        const int x = rtl ? 2 * 3969 + 3969 - (frame.Left + frame.Width) + 200 : frame.Left + 200;
         EXPECT_EQ(first, QRect(x, 500 + frame.Top + 50, frame.Width, frame.Height)) << rtl;
         for (const rpt::DrawItem& item : out.pages.front().items)
             if (item.text == QLatin1String("L1")) {

@@ -536,7 +536,9 @@ TEST_F(LabelLayoutTest, RightToLeftNarrowsTheJoinerAndMirrorsInsideTheLabel)
     const int groupWidth = d->object(QStringLiteral("groupFlipperPoint"))->right();
     // Before mirroring the spouse's name followed the joiner; mirrored it precedes it.
     EXPECT_EQ(at(d, "lblFieldData4").right(), joiner.Left);
-    EXPECT_EQ(at(d, "lblFieldData1").Left, groupWidth - (120 + at(d, "lblFieldData1").Width));
+    // The sheet's left offset of 120 stays a move to the right once mirrored.
+    const int designLeft = reportDesigns::dsrStickersReport()->object(QStringLiteral("lblFieldData1"))->Left;
+    EXPECT_EQ(at(d, "lblFieldData1").Left, groupWidth - (designLeft - 120 + at(d, "lblFieldData1").Width));
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
 }
 
