@@ -10,6 +10,7 @@
 
 #include <QCollator>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -790,6 +791,10 @@ private:
     int growthOf(const Section& s, int row)
     {
         int growth = 0;
+        // Texts are measured with the fonts of a graphical application; a layout without one (a
+        // test of the rows alone) keeps the designed heights.
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return growth;
         for (const auto& o : s.objects()) {
             if (!o->canGrow || o->kind() != ObjectKind::Field || o->Suppress || condition(o->suppressFormula, row))
                 continue;
