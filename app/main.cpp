@@ -1,6 +1,7 @@
 #include "app/startupsteps.h"
 #include "core/globals.h"
 #include "core/mdlmain.h"
+#include "core/msgbox.h"
 #include "platform/help/helpviewer.h"
 #include "platform/win/environment.h"
 #include "platform/win/instanceguard.h"
@@ -57,7 +58,7 @@ int main(int argc, char* argv[])
         app.installEventFilter(&marker);
     g_sProgramFolder = QCoreApplication::applicationDirPath();
 
-    platform::win::installMessageBoxHandler();
+    mdlGUI::setMsgBoxHandler(&platform::win::showMessageBox);
     mdlGUI::installDialogTabOrder(&app);
     platform::win::InstanceGuard::setRaiseHandler(&platform::win::raiseWindowWithCaption);
     platform::help::installHelpWindows();

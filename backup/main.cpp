@@ -2,6 +2,7 @@
 // database beside it.
 
 #include "backup/frmmain.h"
+#include "core/msgbox.h"
 #include "platform/win/msgboxdialog.h"
 
 #include <QApplication>
@@ -15,7 +16,7 @@ int main(int argc, char* argv[])
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TheTamrelBackUp"));
-    platform::win::installMessageBoxHandler();
+    mdlGUI::setMsgBoxHandler(&platform::win::showMessageBox);
     backup::frmMain window;
     window.exec();
     return 0;

@@ -1,11 +1,25 @@
 # Widget-free code includes nothing of ui/, directly or through the program's own headers it
-# includes. The configuration reads the files once (included from cmake/TamrelLayers.cmake), and the
+# includes, and the platform pieces (platform/) include nothing of the program above them (core/,
+# config/, ui/, the subsystems): only one another. The configuration reads the files once (included from cmake/TamrelLayers.cmake), and the
 # build reads them again whenever one changes (cmake -P with ROOT, the source folder; LIST, a file
 # naming the files to start from, one a line; and STAMP, touched when all pass).
 
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_policy(VERSION 3.25)
 endif()
+
+# Sets out_var to the absolute path of the file of the program that an include line in quotes names,
+# found beside the including file (in dir) or under root; empty when it names no such file.
+function(_tamrel_included_file root dir line out_var)
+  string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" name "${line}")
+  set(found "")
+  if(EXISTS "${dir}/${name}" AND NOT IS_DIRECTORY "${dir}/${name}")
+    cmake_path(ABSOLUTE_PATH name BASE_DIRECTORY "${dir}" NORMALIZE OUTPUT_VARIABLE found)
+  elseif(EXISTS "${root}/${name}" AND NOT IS_DIRECTORY "${root}/${name}")
+    cmake_path(ABSOLUTE_PATH name BASE_DIRECTORY "${root}" NORMALIZE OUTPUT_VARIABLE found)
+  endif()
+  set(${out_var} "${found}" PARENT_SCOPE)
+endfunction()
 
 # Sets out_var to the given files and every file of the program they include, directly or through
 # one another (an include in quotes, found beside the including file or under root).
@@ -21,15 +35,8 @@ function(tamrel_layer_closure root out_var)
     file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     cmake_path(GET file PARENT_PATH dir)
     foreach(line IN LISTS lines)
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" name "${line}")
-      if(EXISTS "${dir}/${name}" AND NOT IS_DIRECTORY "${dir}/${name}")
-        cmake_path(ABSOLUTE_PATH name BASE_DIRECTORY "${dir}" NORMALIZE OUTPUT_VARIABLE found)
-      elseif(EXISTS "${root}/${name}" AND NOT IS_DIRECTORY "${root}/${name}")
-        cmake_path(ABSOLUTE_PATH name BASE_DIRECTORY "${root}" NORMALIZE OUTPUT_VARIABLE found)
-      else()
-        continue()
-      endif()
-      if(NOT found IN_LIST seen)
+      _tamrel_included_file("${root}" "${dir}" "${line}" found)
+      if(found AND NOT found IN_LIST seen)
         list(APPEND todo "${found}")
       endif()
     endforeach()
@@ -56,9 +63,43 @@ function(tamrel_check_layer_includes)
   endif()
 endfunction()
 
+# Fails with the offending lines when a file under root/platform/ includes a file of the program
+# outside platform/ (found beside the including file or under root, as the closure finds it).
+function(tamrel_check_platform_includes root)
+  set(offenders "")
+  foreach(source IN LISTS ARGN)
+    file(RELATIVE_PATH relative "${root}" "${source}")
+    if(NOT EXISTS "${source}" OR NOT relative MATCHES "^platform/")
+      continue()
+    endif()
+    file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    cmake_path(GET source PARENT_PATH dir)
+    set(bad "")
+    foreach(line IN LISTS lines)
+      _tamrel_included_file("${root}" "${dir}" "${line}" found)
+      if(NOT found)
+        continue()
+      endif()
+      file(RELATIVE_PATH target "${root}" "${found}")
+      if(NOT target MATCHES "^platform/")
+        list(APPEND bad "${line}")
+      endif()
+    endforeach()
+    if(bad)
+      list(JOIN bad " " joined)
+      string(APPEND offenders "\n  ${source}: ${joined}")
+    endif()
+  endforeach()
+  if(offenders)
+    message(FATAL_ERROR "The platform pieces include code of the program above them:${offenders}\n"
+                        "Move what they need down into platform/, or leave the call to the code above.")
+  endif()
+endfunction()
+
 if(CMAKE_SCRIPT_MODE_FILE AND DEFINED LIST)
   file(STRINGS "${LIST}" files)
   tamrel_layer_closure("${ROOT}" files ${files})
   tamrel_check_layer_includes(${files})
+  tamrel_check_platform_includes("${ROOT}" ${files})
   file(TOUCH "${STAMP}")
 endif()

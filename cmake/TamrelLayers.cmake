@@ -3,7 +3,8 @@
 # Qt Widgets, directly or through what they link. The check runs at configure time, once every
 # target exists, and stops the configuration naming the chain that pulls the widgets in. Their
 # files must not include a header of ui/ either: the configuration checks that once, and the build
-# again whenever one of the files changes (cmake/CheckLayerIncludes.cmake).
+# again whenever one of the files changes (cmake/CheckLayerIncludes.cmake), which also holds the
+# platform pieces (platform/) to including nothing of the program above them.
 
 include(${CMAKE_CURRENT_LIST_DIR}/CheckLayerIncludes.cmake)
 
@@ -108,6 +109,7 @@ function(tamrel_require_widget_free)
   list(JOIN files "\n" lines)
   tamrel_layer_closure("${PROJECT_SOURCE_DIR}" files ${files})
   tamrel_check_layer_includes(${files})
+  tamrel_check_platform_includes("${PROJECT_SOURCE_DIR}" ${files})
 
   set(list "${CMAKE_BINARY_DIR}/widget-free-files.txt")
   file(WRITE "${list}.new" "${lines}\n")
@@ -116,7 +118,7 @@ function(tamrel_require_widget_free)
   add_custom_command(OUTPUT "${stamp}"
     COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DLIST=${list} -DSTAMP=${stamp} -P "${PROJECT_SOURCE_DIR}/cmake/CheckLayerIncludes.cmake"
     DEPENDS ${files} "${list}" "${PROJECT_SOURCE_DIR}/cmake/CheckLayerIncludes.cmake"
-    COMMENT "Checking that widget-free code includes nothing of ui/"
+    COMMENT "Checking that widget-free code includes nothing of ui/ and platform/ nothing above it"
     VERBATIM)
   add_custom_target(tamrel_widget_free_includes ALL DEPENDS "${stamp}")
 endfunction()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/win/msgboxstyle.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,26 +10,11 @@
 
 namespace mdlGUI {
 
-// Button codes returned by a message box.
-enum MsgBoxResult { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
-
-// Style flags (the platform's message-box flags).
-enum MsgBoxStyle : int {
-    vbOKOnly = 0,
-    vbOKCancel = 1,
-    vbAbortRetryIgnore = 2,
-    vbYesNoCancel = 3,
-    vbYesNo = 4,
-    vbRetryCancel = 5,
-    vbCritical = 16,
-    vbQuestion = 32,
-    vbExclamation = 48,
-    vbInformation = 64,
-    vbDefaultButton2 = 256,
-    vbDefaultButton3 = 512,
-    vbMsgBoxRight = 0x80000,
-    vbMsgBoxRtlReading = 0x100000,
-};
+// The button codes and style flags of a message box (vbOK ..., vbCritical ..., vbMsgBoxRtlReading).
+using platform::win::MsgBoxResult;
+using platform::win::MsgBoxStyle;
+using enum platform::win::MsgBoxResult;
+using enum platform::win::MsgBoxStyle;
 
 // Shows one modal message box and returns the button code. Every message and question of the
 // program goes through here. The shown box comes from the installed handler: the widget layer

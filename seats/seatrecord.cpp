@@ -66,7 +66,7 @@ int saveSeat(db::Database& db, const SeatDraft& draft)
 {
     const int row = wholeNumber(draft.row).value_or(0);
     const int seat = wholeNumber(draft.seat).value_or(0);
-    db::Transaction txn(db);
+    db::WriteTransaction txn(db);
     // Checked again inside the transaction: another window may have given the seat meanwhile.
     if (const auto holder = seatHolder(db, draft.year, draft.minyanId, draft.hallId.value_or(0),
             draft.holidayId.value_or(-1), row, seat, draft.recId))
@@ -94,7 +94,7 @@ int saveSeat(db::Database& db, const SeatDraft& draft)
 
 void deleteSeat(db::Database& db, int recId)
 {
-    db::Transaction txn(db);
+    db::WriteTransaction txn(db);
     db.Execute(QStringLiteral("DELETE FROM Seat WHERE lng2=?"), { recId });
     txn.commit();
 }

@@ -1,7 +1,7 @@
 #include "commandbars.h"
 
 #include "commandids.h"
-#include "core/texts.h"
+#include "platform/win/textdirection.h"
 
 #include <QAction>
 #include <QApplication>
@@ -300,7 +300,7 @@ void CommandBars::setPaneText(int paneId, const QString& text)
     for (auto& [id, label] : m_panes)
         if (id == paneId)
             // A civil date or a Latin text in a right-to-left status bar keeps its own order.
-            label->setText(label->layoutDirection() == Qt::RightToLeft ? mdlGUI::IsolateLtrRuns(text) : text);
+            label->setText(label->layoutDirection() == Qt::RightToLeft ? platform::win::isolateLtrRuns(text) : text);
 }
 
 QString CommandBars::paneText(int paneId) const

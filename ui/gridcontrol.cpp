@@ -2,6 +2,7 @@
 
 #include "core/texts.h"
 #include "platform/db/database.h"
+#include "platform/win/textdirection.h"
 
 #include <QCollator>
 #include <QEvent>
@@ -76,8 +77,9 @@ public:
         switch (role) {
         case Qt::DisplayRole:
             // A date or Latin text in a right-to-left grid keeps its own order.
-            return m_grid->layoutDirection() == Qt::RightToLeft ? mdlGUI::IsolateLtrRuns(column->displayText(value))
-                                                                : column->displayText(value);
+            return m_grid->layoutDirection() == Qt::RightToLeft
+                ? platform::win::isolateLtrRuns(column->displayText(value))
+                : column->displayText(value);
         case Qt::UserRole:
             return value;
         case Qt::TextAlignmentRole:

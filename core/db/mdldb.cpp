@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-DbEngine gdbEngine;
 std::shared_ptr<db::Database> gdbMain;
 std::shared_ptr<db::Database> gdbReports;
 
@@ -34,12 +33,6 @@ db::Database& mainDatabase()
 }
 
 } // namespace
-
-void DbEngine::BeginTrans() { mainDatabase().BeginTrans(); }
-
-void DbEngine::CommitTrans() { mainDatabase().CommitTrans(); }
-
-void DbEngine::Rollback() { mainDatabase().Rollback(); }
 
 namespace mdlDB {
 

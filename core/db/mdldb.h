@@ -15,17 +15,6 @@
 #include <optional>
 #include <vector>
 
-// The engine object: its transactions span the main and the reports database, which share one
-// connection. Every call throws db::DbError when no database is open or the engine refuses.
-class DbEngine
-{
-public:
-    void BeginTrans();
-    void CommitTrans();
-    void Rollback();
-};
-
-extern DbEngine gdbEngine;
 extern std::shared_ptr<db::Database> gdbMain; // the main database, open for the whole run
 extern std::shared_ptr<db::Database> gdbReports; // the reports database, attached to the same connection
 

@@ -275,7 +275,6 @@ private:
     Database& m_database;
     bool m_done = false;
 };
-using Transaction = WriteTransaction; // the earlier name of the guard
 
 // Holds one read transaction over a burst of reads (a grid load, a report fill, many reads by
 // key): every query inside it reads the same state of the files and skips the file locking that

@@ -4,9 +4,9 @@
 
 #include "formula.h"
 
-#include "core/texts.h"
 #include "platform/db/database.h"
 #include "platform/db/jetdate.h"
+#include "platform/win/textdirection.h"
 
 #include <QCollator>
 #include <QGlyphRun>
@@ -890,7 +890,7 @@ private:
         item.rtl = isRtlText(item.text);
         // A date or Latin name inside a right-to-left text keeps its own order on the page.
         if (item.rtl)
-            item.text = mdlGUI::IsolateLtrRuns(item.text);
+            item.text = platform::win::isolateLtrRuns(item.text);
         item.startWhenLong = false;
         if (align == AlignLeft || align == AlignCenter || align == AlignRight) {
             item.align = align;

@@ -1,8 +1,8 @@
 #include "msgboxdialog.h"
 
-#include "core/msgbox.h"
-#include "core/texts.h"
 #include "platform/win/instanceguard.h"
+#include "platform/win/msgboxstyle.h"
+#include "platform/win/textdirection.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,18 +26,18 @@ std::vector<ButtonSpec> buttonsOf(int kind)
 {
     using M = QMessageBox;
     switch (kind) {
-    case mdlGUI::vbOKCancel:
-        return { { M::Ok, mdlGUI::vbOK }, { M::Cancel, mdlGUI::vbCancel } };
-    case mdlGUI::vbAbortRetryIgnore:
-        return { { M::Abort, mdlGUI::vbAbort }, { M::Retry, mdlGUI::vbRetry }, { M::Ignore, mdlGUI::vbIgnore } };
-    case mdlGUI::vbYesNoCancel:
-        return { { M::Yes, mdlGUI::vbYes }, { M::No, mdlGUI::vbNo }, { M::Cancel, mdlGUI::vbCancel } };
-    case mdlGUI::vbYesNo:
-        return { { M::Yes, mdlGUI::vbYes }, { M::No, mdlGUI::vbNo } };
-    case mdlGUI::vbRetryCancel:
-        return { { M::Retry, mdlGUI::vbRetry }, { M::Cancel, mdlGUI::vbCancel } };
+    case vbOKCancel:
+        return { { M::Ok, vbOK }, { M::Cancel, vbCancel } };
+    case vbAbortRetryIgnore:
+        return { { M::Abort, vbAbort }, { M::Retry, vbRetry }, { M::Ignore, vbIgnore } };
+    case vbYesNoCancel:
+        return { { M::Yes, vbYes }, { M::No, vbNo }, { M::Cancel, vbCancel } };
+    case vbYesNo:
+        return { { M::Yes, vbYes }, { M::No, vbNo } };
+    case vbRetryCancel:
+        return { { M::Retry, vbRetry }, { M::Cancel, vbCancel } };
     default:
-        return { { M::Ok, mdlGUI::vbOK } };
+        return { { M::Ok, vbOK } };
     }
 }
 } // namespace
@@ -45,20 +45,20 @@ std::vector<ButtonSpec> buttonsOf(int kind)
 void setUpMessageBox(QMessageBox& box, const QString& prompt, int style, const QString& title)
 {
     // Under right-to-left reading a date or a path inside the text keeps its own order.
-    box.setText(style & mdlGUI::vbMsgBoxRtlReading ? mdlGUI::IsolateLtrRuns(prompt) : prompt);
+    box.setText(style & vbMsgBoxRtlReading ? platform::win::isolateLtrRuns(prompt) : prompt);
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
     switch (style & 0x70) {
-    case mdlGUI::vbCritical:
+    case vbCritical:
         box.setIcon(QMessageBox::Critical);
         break;
-    case mdlGUI::vbQuestion:
+    case vbQuestion:
         box.setIcon(QMessageBox::Question);
         break;
-    case mdlGUI::vbExclamation:
+    case vbExclamation:
         box.setIcon(QMessageBox::Warning);
         break;
-    case mdlGUI::vbInformation:
+    case vbInformation:
         box.setIcon(QMessageBox::Information);
         break;
     default:
@@ -70,12 +70,12 @@ void setUpMessageBox(QMessageBox& box, const QString& prompt, int style, const Q
     const std::size_t defaultIndex = std::size_t((style & 0xF00) >> 8);
     box.setDefaultButton(buttons[defaultIndex < buttons.size() ? defaultIndex : 0].button);
     for (const ButtonSpec& b : buttons)
-        if (b.code == mdlGUI::vbCancel || buttons.size() == 1)
+        if (b.code == vbCancel || buttons.size() == 1)
             box.setEscapeButton(b.button);
 
-    if (style & mdlGUI::vbMsgBoxRtlReading)
+    if (style & vbMsgBoxRtlReading)
         box.setLayoutDirection(Qt::RightToLeft);
-    if (style & mdlGUI::vbMsgBoxRight) {
+    if (style & vbMsgBoxRight) {
         if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
     }
@@ -93,12 +93,10 @@ int showMessageBox(const QString& prompt, int style, const QString& title)
             return b.code;
     // Closed without a button: the escape button's answer.
     for (const ButtonSpec& b : buttons)
-        if (b.code == mdlGUI::vbCancel)
+        if (b.code == vbCancel)
             return b.code;
     return buttons.front().code;
 }
-
-void installMessageBoxHandler() { mdlGUI::setMsgBoxHandler(&showMessageBox); }
 
 bool raiseWindowWithCaption(const QStringList& captions)
 {

@@ -206,7 +206,7 @@ void clsReportGenerator::GenerateGenRepRecSet(clsReportParams& request, bool clo
         {
             // Spans the attached reports database; the fill writes only there as a rule, and then
             // commits that database alone.
-            db::Transaction fill(*gdbMain, db::Database::WriteLock::AtFirstWrite);
+            db::WriteTransaction fill(*gdbMain, db::Database::WriteLock::AtFirstWrite);
             gdbReports->Execute(QStringLiteral("delete * from ") + table);
             if (HasSpecialComposer(request.CurrentReportType())) {
                 m_lastFillWay = FillWay::Composer;

@@ -262,7 +262,7 @@ bool clsReportGenerator::FillLedgerByRows(
     if (progress.step())
         return true; // the pipeline rolls the fill back
     try {
-        db::Transaction attempt(database); // a savepoint: a value for the row copier leaves nothing written
+        db::WriteTransaction attempt(database); // a savepoint: a value for the row copier leaves nothing written
 
         // The source columns the rules read: those the working table shares, the translated ones
         // and the ones the computed columns take.

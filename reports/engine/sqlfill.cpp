@@ -371,7 +371,7 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
     } handlerOff { database };
 
     try {
-        db::Transaction attempt(database); // a savepoint: a value for the row copier leaves nothing written
+        db::WriteTransaction attempt(database); // a savepoint: a value for the row copier leaves nothing written
         const int rows = database.Execute(insert);
         attempt.commit();
         mdlPublic::WriteLog(QStringLiteral("clsReportGenerator::FillBySql> rows: ") + QString::number(rows));

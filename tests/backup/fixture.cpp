@@ -19,7 +19,7 @@ void BackupFixture::SetUp()
     db->Execute("CREATE TABLE Accountancy (ID INTEGER PRIMARY KEY AUTOINCREMENT, MemberID INTEGER, Amount REAL, "
                 "Remark VARCHAR(100))");
     db->Execute("CREATE INDEX AccMember ON Accountancy (MemberID)");
-    db::Transaction txn(*db);
+    db::WriteTransaction txn(*db);
     // About 2 MB: enough for a file-size limit to stop the copy half way.
     const QString notes = QString(400, u'x');
     for (int i = 1; i <= 3000; ++i) {

@@ -225,7 +225,7 @@ TEST_F(BackupFixture, ACopyTakenWhileAnotherProcessWritesIsConsistent)
             QElapsedTimer clock;
             clock.start();
             while (clock.elapsed() < 1500) {
-                db::Transaction txn(*db);
+                db::WriteTransaction txn(*db);
                 db->Execute("INSERT INTO Members (FirstName, LastName) VALUES ('W', 'W')");
                 db->Execute("INSERT INTO Accountancy (MemberID, Amount) SELECT max(ID), 1 FROM Members");
                 txn.commit();

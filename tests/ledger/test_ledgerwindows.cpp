@@ -104,7 +104,7 @@ TEST_F(LedgerWindowsTest, TheListInWindowsHoldsTheRowsAndBalanceOfAFullLoad)
     // Movements of every type, some deleted, some numbered, some cancelled, in several windows.
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
     {
-        db::Transaction txn(*gdbMain);
+        db::WriteTransaction txn(*gdbMain);
         for (int i = 0; i < 230; ++i) {
             const int type = 1 + i % 9;
             const bool member = type >= 3 && type != 6 && type != 7 && type != 8;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/db/dbconnection.h"
 #include "core/db/mdldb.h"
 #include "core/db/schema.h"
 #include "core/globals.h"
@@ -39,7 +38,6 @@ protected:
 
     void TearDown() override
     {
-        DBConnection::CloseAdoConnection();
         mdlDB::CloseMainDatabase();
         gdbMain.reset();
         gdbReports.reset();

@@ -233,18 +233,6 @@ TEST_F(ConnectionTest, DbPathNamingAnotherGoodDatabase)
     ASSERT_TRUE(OpenDatabases());
     EXPECT_EQ(g_sMainDbPath, QFileInfo(other).absoluteFilePath());
     EXPECT_TRUE(m_messages.isEmpty());
-    EXPECT_EQ(DBConnection::GetConnectionString(),
-        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + QFileInfo(other).absoluteFilePath()
-            + QStringLiteral(";Persist Security Info=False"));
-    DBConnection::OpenAdoConnection(DBConnection::GetConnectionString());
-    ASSERT_TRUE(g_oAdoConnection);
-    EXPECT_EQ(g_oAdoConnection, gdbMain) << "the grids share the main connection";
-    db::Recordset grid = g_oAdoConnection->OpenSnapshot(QStringLiteral("Select * from Members"));
-    DBConnection::CloseAdoRecordset(grid);
-    EXPECT_FALSE(grid.isOpen());
-    DBConnection::CloseAdoConnection();
-    DBConnection::CloseAdoConnection();
-    EXPECT_FALSE(g_oAdoConnection);
     EXPECT_TRUE(gdbMain->isOpen());
 }
 
@@ -281,7 +269,6 @@ TEST_F(ConnectionTest, AFailedOpenNamesTheFileAndTheReasonInTheUiLanguage)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        DBConnection::CloseAdoConnection();
         CloseMainDatabase();
         QFile::remove(main);
         if (c.exists) {
@@ -359,25 +346,4 @@ TEST_F(ConnectionTest, StartupFixSetsTheAdarCustom)
     for (; !rs.Eof(); rs.MoveNext())
         values << rs.value(0).toInt();
     EXPECT_EQ(values, (QList<int> { 2, 0, 1 }));
-}
-
-TEST_F(ConnectionTest, AFailedGridConnectionIsReportedAndLeftClosed)
-{
-    ASSERT_TRUE(OpenDatabases());
-    // The window that opens the grid connection shows its failure.
-    try {
-        DBConnection::OpenAdoConnection(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=")
-            + m_dir.filePath(QStringLiteral("nothing.tmr")) + QStringLiteral(";Persist Security Info=False"));
-        ADD_FAILURE() << "the connection opened";
-    } catch (const std::exception& e) {
-        EXPECT_TRUE(m_messages.isEmpty());
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbInformation, DBConnection::kConnectionFailureTitle);
-    }
-    EXPECT_FALSE(g_oAdoConnection);
-    ASSERT_EQ(m_messages.size(), 1);
-    EXPECT_TRUE(m_messages[0].startsWith(QStringLiteral(
-        "Number of database connections are exceeding the allowed limit!\r\n\r\nTo resolve this problem please exit "
-        "from Tamrel and login again\r\n\r\n")));
-    EXPECT_EQ(m_titles[0], QStringLiteral("Connection Exceeded ..."));
-    EXPECT_EQ(m_buttons[0], mdlGUI::vbInformation);
 }

@@ -276,14 +276,17 @@ TEST_F(MoneyTest, ScratchTableIsMadeAnewAndEmpty)
 
 TEST_F(MoneyTest, EngineTransactionsSpanBothDatabases)
 {
-    gdbEngine.BeginTrans();
-    addMoney(QVariant(), 3, 1);
-    gdbReports->Execute(QStringLiteral("INSERT INTO MembersReport (MemberID) VALUES (1)"));
-    gdbEngine.Rollback();
+    {
+        db::WriteTransaction txn(*gdbMain); // rolls back unless committed
+        addMoney(QVariant(), 3, 1);
+        gdbReports->Execute(QStringLiteral("INSERT INTO MembersReport (MemberID) VALUES (1)"));
+    }
     EXPECT_EQ(GetLongFromSql(QStringLiteral("Select Count(*) from Accountancy")), 0);
     EXPECT_EQ(gdbReports->lookup(QStringLiteral("Select Count(*) from MembersReport"))->toInt(), 0);
-    gdbEngine.BeginTrans();
-    gdbReports->Execute(QStringLiteral("INSERT INTO MembersReport (MemberID) VALUES (1)"));
-    gdbEngine.CommitTrans();
+    {
+        db::WriteTransaction txn(*gdbMain);
+        gdbReports->Execute(QStringLiteral("INSERT INTO MembersReport (MemberID) VALUES (1)"));
+        txn.commit();
+    }
     EXPECT_EQ(gdbReports->lookup(QStringLiteral("Select Count(*) from MembersReport"))->toInt(), 1);
 }

@@ -257,10 +257,10 @@ TEST_F(DbTest, TransactionsSpanTheAttachedDatabase)
     EXPECT_EQ(attached->lookup(QStringLiteral("Select Count(*) from Seats"))->toInt(), 0);
 
     {
-        Transaction outer(*m_db);
+        WriteTransaction outer(*m_db);
         attached->Execute(QStringLiteral("INSERT INTO Seats VALUES (1, 1)"));
         {
-            Transaction inner(*m_db);
+            WriteTransaction inner(*m_db);
             m_db->Execute(QStringLiteral("INSERT INTO People (Family) VALUES ('B')"));
         } // inner rolls back alone
         outer.commit();
@@ -283,7 +283,7 @@ TEST_F(DbTest, ATransactionLockingAtFirstWriteLeavesTheOtherDatabaseFree)
 {
     auto attached = attachSeats(*m_db, path("reports.db"));
     {
-        Transaction fill(*m_db, Database::WriteLock::AtFirstWrite);
+        WriteTransaction fill(*m_db, Database::WriteLock::AtFirstWrite);
         attached->Execute(QStringLiteral("INSERT INTO Seats VALUES (1, 1)"));
         // Only the reports database is locked: another connection still writes the main one.
         auto other = Database::open(path("main.db"));
@@ -347,14 +347,14 @@ TEST_F(RecordsetTest, ReadTransactionsHoldReadsAndLetEveryWriteCommitAtOnce)
         EXPECT_EQ(countElsewhere(), 5) << "a new row commits at once";
 
         {
-            Transaction work(*m_db);
+            WriteTransaction work(*m_db);
             m_db->Execute(QStringLiteral("INSERT INTO People (Family) VALUES ('Katz')"));
             ReadTransaction inside(*m_db); // inside a write transaction: nothing to do
             work.commit();
         }
         EXPECT_EQ(countElsewhere(), 6);
         {
-            Transaction dropped(*m_db);
+            WriteTransaction dropped(*m_db);
             m_db->Execute(QStringLiteral("INSERT INTO People (Family) VALUES ('Malka')"));
         }
         EXPECT_EQ(m_db->lookup(QStringLiteral("Select Count(*) from People"))->toInt(), 6);

@@ -71,7 +71,7 @@ TEST(MessageBoxDialog, StyleChoosesButtonsIconDefaultAndDirection)
 TEST(MessageBoxDialog, InstalledHandlerShowsTheBoxAndReturnsTheButtonCode)
 {
     app();
-    platform::win::installMessageBoxHandler();
+    mdlGUI::setMsgBoxHandler(&platform::win::showMessageBox);
     QString seen;
     answerNextBox(QMessageBox::No, &seen);
     EXPECT_EQ(mdlGUI::MsgBoxEx("Delete?", 4, "T"), mdlGUI::vbNo);

@@ -1,0 +1,29 @@
+#include "platform/win/textdirection.h"
+
+#include <gtest/gtest.h>
+
+TEST(IsolateLtrRuns, EnclosesEachLatinRunOnceAndLeavesTheRestAlone)
+{
+    const QString lri(QChar(0x200E)), pdi(QChar(0x200E));
+    const struct
+    {
+        QString text;
+        QString expected;
+    } cases[] = {
+        { "10 Mar 2027", lri + "10 Mar 2027" + pdi },
+        { QString::fromUtf8("תאריך: 10 Mar 2027."), QString::fromUtf8("תאריך: ") + lri + "10 Mar 2027" + pdi + "." },
+        { QString::fromUtf8("הקובץ /home/u/db/info1.tmr אינו קיים"),
+            QString::fromUtf8("הקובץ ") + lri + "/home/u/db/info1.tmr" + pdi + QString::fromUtf8(" אינו קיים") },
+        { QString::fromUtf8("סכום 1,250.50 ש\"ח"), QString::fromUtf8("סכום 1,250.50 ש\"ח") }, // no Latin letter
+        { "a\r\nb", lri + "a" + pdi + "\r\n" + lri + "b" + pdi },
+        { QString::fromUtf8("Error\r\n\r\nהקובץ /tmp/i.tmr אינו"),
+            lri + "Error" + pdi + QString::fromUtf8("\r\n\r\nהקובץ ") + lri + "/tmp/i.tmr" + pdi
+                + QString::fromUtf8(" אינו") },
+        { lri + "done" + pdi, lri + "done" + pdi },
+        { "", "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(platform::win::isolateLtrRuns(c.text), c.expected);
+    }
+}
