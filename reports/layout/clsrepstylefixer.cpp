@@ -312,8 +312,9 @@ void clsRepStyleFixer::UpdateFieldsLocations()
         // prints it instead of reading from the far side of a stretched box.
         for (const char* name : { "lblUserBottomTitle", "lblProductionString" })
             StretchRightTo(QLatin1String(name), fldMax);
-        // The date block moves with the header's corner items.
-        for (const char* name : { "LogoPict", "companyTitle", "companyLink", "lblCivilDate", "lblHebDate" })
+        // The logo and the provider's lines stand at the heading's right and follow the right edge;
+        // the date block stands at the left and keeps its corner.
+        for (const char* name : { "LogoPict", "companyTitle", "companyLink" })
             MoveBy(QLatin1String(name), shift, false);
         const int halfShift = roundTwips(shift / 2.0);
         for (const char* name : { "lblReportTitle", "lblUserSubTitle" })
