@@ -175,6 +175,8 @@ frmBanksExchange::frmBanksExchange(QWidget* parent)
 void frmBanksExchange::SetFieldLengths()
 {
     // The number and comment boxes hold no more than their columns store.
+    if (!gdbMain || !gdbMain->isOpen())
+        return;
     try {
         for (auto [box, column] : { std::pair { txtCheckNumber, QStringLiteral("CheckNumber") },
                  std::pair { txtComment, QStringLiteral("Comment") } }) {

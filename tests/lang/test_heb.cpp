@@ -102,10 +102,10 @@ TEST_F(HebrewTexts, TextsKeepTheirBlanksQuotesSeparatorsAndLineBreaks)
         EXPECT_EQ(mdlParashot::GetResString(c.id), QString::fromUtf8(c.text)) << c.id;
 }
 
-// Texts as the specification of the Hebrew texts writes them, copied here by hand rather than read from
+// Texts as they are meant to read, copied here by hand rather than read from
 // the table, so that a text that drifts in the table is seen. Raw literals keep the two backslash
-// characters between a masculine and a feminine form (or two alternatives) exactly as written there.
-TEST_F(HebrewTexts, TextsReadAsTheirSpecificationWritesThem)
+// characters between a masculine and a feminine form (or two alternatives) exactly as they are meant to be shown.
+TEST_F(HebrewTexts, TextsReadAsWrittenApartFromTheTable)
 {
     struct Case
     {
