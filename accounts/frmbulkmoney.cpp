@@ -31,7 +31,7 @@
 
 namespace {
 
-QString T(int id) { return mdlParashot::GetResString(id); }
+using mdlParashot::T;
 
 // The six flag boxes in the order their conditions are written, with their captions.
 constexpr int kFlagCaptions[6] = { 1652, 1650, 1651, 1649, 1648, 1647 };

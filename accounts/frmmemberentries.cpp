@@ -27,7 +27,7 @@
 
 namespace {
 
-QString T(int id) { return mdlParashot::GetResString(id); }
+using mdlParashot::T;
 
 QDateTimeEdit* newDatePicker(QWidget* parent, const char* name)
 {

@@ -31,7 +31,7 @@
 
 namespace {
 
-QString T(int id) { return mdlParashot::GetResString(id); }
+using mdlParashot::T;
 
 // The records grid: item index = the field's position in the query.
 struct RecordsColumn

@@ -44,7 +44,7 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
     };
     steps.initParashOfYear = [] { mdlParashot::InitParashOfYear(); };
     steps.initAppConf = [] {
-        mdlAppConf::InitAppConf(g_oIniFile, gdbMain);
+        appconf::InitAppConf(g_oIniFile, gdbMain);
         mdlDB::setLockedYearsSource([] { return g_oAppConf ? &g_oAppConf->m_oLockedYearsCache : nullptr; });
         mdlReportFunctionality::installRepFieldTranslator();
         // The logo is placed while a page is laid out: one that cannot be placed is told, and the
@@ -59,11 +59,11 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
     };
     uiStartup::wireWindowSteps(steps, [](MainWindowServices& services) {
         registerListWindows();
-        services.showSettings = [] { return mdlSettingsDialogs::ShowAppSettings(g_frmMainForm); };
-        services.showSynagogueDetails = [] { mdlSettingsDialogs::ShowSynagogueDetails(g_frmMainForm); };
+        services.showSettings = [] { return settingsdialogs::ShowAppSettings(g_frmMainForm); };
+        services.showSynagogueDetails = [] { settingsdialogs::ShowSynagogueDetails(g_frmMainForm); };
         frmReportView::setPositionReader(services.readPosition);
         // The wizard's reports and the ledger's receipts take the shared composer and style fixer.
-        mdlReportSteps::install();
+        reportsteps::install();
         services.showReportWizard = [] {
             frmWizard wizard(g_frmMainForm);
             wizard.exec();

@@ -3,6 +3,8 @@
 
 #include "config/clsappconf.h"
 
+#include "core/db/columns/accountancy.h"
+#include "core/db/columns/settingslist.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/vbconv.h"
@@ -99,10 +101,10 @@ void clsAppConf::loadIdNameTable(const QString& table, IdNameDictionary& target)
     db::Recordset rs
         = mainDatabase().OpenRecordset(QStringLiteral("Select * from ") + table + QStringLiteral(" Order By lng1 Asc"));
     for (; !rs.Eof(); rs.MoveNext()) {
-        const QVariant id = rs.value(QStringLiteral("lng1"));
+        const QVariant id = rs.value(SettingsList::Id);
         // The writers store each id once; a row that breaks this is logged and passed over rather
         // than stopping start-up.
-        if (vb::IsNull(id) || !target.add(vb::CLng(id), textOf(rs, QStringLiteral("text1"))))
+        if (vb::IsNull(id) || !target.add(vb::CLng(id), textOf(rs, SettingsList::Name)))
             mdlPublic::WriteLog(QStringLiteral("clsAppConf: ") + table + QStringLiteral(" row with id '")
                 + (vb::IsNull(id) ? QStringLiteral("Null") : vb::CStr(id)) + QStringLiteral("' passed over"));
     }
@@ -116,8 +118,8 @@ void clsAppConf::rewriteIdNameTable(const QString& table, const IdNameDictionary
     db::Recordset rs = database.OpenRecordset(QStringLiteral("Select * from ") + table + QStringLiteral(" where 1=2"));
     for (const auto& [id, name] : source) {
         rs.AddNew();
-        rs.setValue(QStringLiteral("lng1"), id);
-        rs.setValue(QStringLiteral("text1"), name);
+        rs.setValue(SettingsList::Id, id);
+        rs.setValue(SettingsList::Name, name);
         rs.Update();
     }
     transaction.commit();
@@ -137,15 +139,15 @@ void clsAppConf::InitializeEntityTypes(EntityTypesDictionary& inpEntitiesTypes)
     inpEntitiesTypes.add(kMoneySubTypes, IdNameDictionary());
     db::Recordset rs = mainDatabase().OpenRecordset(QStringLiteral("Select * from TableR4"));
     for (; !rs.Eof(); rs.MoveNext()) {
-        const QVariant type = rs.value(QStringLiteral("lng2"));
-        const QVariant id = rs.value(QStringLiteral("lng1"));
+        const QVariant type = rs.value(SettingsList::Kind);
+        const QVariant id = rs.value(SettingsList::Id);
         if (vb::IsNull(type) || vb::IsNull(id)) {
             mdlPublic::WriteLog(QStringLiteral("clsAppConf: TableR4 row without a type or an id passed over"));
             continue;
         }
         IdNameDictionary* entities = inpEntitiesTypes.find(vb::CInt(type));
         if (entities)
-            entities->add(vb::CLng(id), textOf(rs, QStringLiteral("text1")));
+            entities->add(vb::CLng(id), textOf(rs, SettingsList::Name));
     }
 }
 
@@ -158,9 +160,9 @@ void clsAppConf::SaveEntityTypes(const EntityTypesDictionary& inpEntitiesTypes)
     if (const IdNameDictionary* entities = inpEntitiesTypes.find(kMoneySubTypes)) {
         for (const auto& [id, name] : *entities) {
             rs.AddNew();
-            rs.setValue(QStringLiteral("lng2"), kMoneySubTypes);
-            rs.setValue(QStringLiteral("lng1"), id);
-            rs.setValue(QStringLiteral("text1"), name);
+            rs.setValue(SettingsList::Kind, kMoneySubTypes);
+            rs.setValue(SettingsList::Id, id);
+            rs.setValue(SettingsList::Name, name);
             rs.Update();
         }
     }
@@ -170,7 +172,7 @@ void clsAppConf::SaveEntityTypes(const EntityTypesDictionary& inpEntitiesTypes)
 void clsAppConf::InitEntitySettings()
 {
     m_oEntitySettings.clear();
-    m_oEntitySettings.add(kMoneySubTypes, EntityReference { QStringLiteral("Accountancy"), QStringLiteral("lng5") });
+    m_oEntitySettings.add(kMoneySubTypes, EntityReference { QStringLiteral("Accountancy"), Accountancy::SubType });
 }
 
 void clsAppConf::InitLockedYearsData(bool Save)
@@ -213,7 +215,7 @@ void clsAppConf::InitLockedYearsData(bool Save)
     transaction.commit();
 }
 
-namespace mdlAppConf {
+namespace appconf {
 void InitAppConf(IniFileWrapper& iniFile, std::shared_ptr<db::Database> mainDatabase)
 {
     if (g_oAppConf)
@@ -222,4 +224,4 @@ void InitAppConf(IniFileWrapper& iniFile, std::shared_ptr<db::Database> mainData
     g_oAppConf = std::make_unique<clsAppConf>(iniFile, std::move(mainDatabase));
     g_oAppConf->Initialize();
 }
-} // namespace mdlAppConf
+} // namespace appconf

@@ -230,7 +230,7 @@ void clsAppConf::LoadRepColumnsSelDefaults()
     std::shared_ptr<ColumnList> receipts;
     for (int type = 0; type < kReportTypeCount; ++type) {
         m_repDefaultColumns[type].reset();
-        const QString key = mdlReportCatalog::reportColumnsKey(type);
+        const QString key = reportcatalog::reportColumnsKey(type);
         if (key.isEmpty())
             continue;
         if (type == rtReprintReceipts && receipts) {
@@ -253,18 +253,18 @@ void clsAppConf::LoadRepColumnsSel()
 {
     // The catalog is built after the lists, so an item is checked against a catalog of its own.
     ReportColumnCatalog catalog;
-    mdlReportCatalog::buildReportColumnCatalog(catalog);
+    reportcatalog::buildReportColumnCatalog(catalog);
 
     std::shared_ptr<ColumnList> receipts;
     for (int type = 0; type < kReportTypeCount; ++type) {
         m_repUserColumns[type].reset();
-        if (!mdlReportCatalog::hasColumnChoice(type))
+        if (!reportcatalog::hasColumnChoice(type))
             continue;
         if (type == rtReprintReceipts && receipts) {
             m_repUserColumns[type] = receipts;
             continue;
         }
-        const QString key = mdlReportCatalog::reportColumnsKey(type);
+        const QString key = reportcatalog::reportColumnsKey(type);
         auto list = std::make_shared<ColumnList>(iniColumnList(kRepSelected, key));
         if (!list->isEmpty() && !unknownItems(*list, &catalog[type]).isEmpty()) {
             logMalformed(kRepSelected, key, list->toText(), QStringLiteral("the default columns"));
@@ -280,9 +280,9 @@ void clsAppConf::LoadRepColumnsSel()
 
 std::shared_ptr<ColumnList> clsAppConf::GetReportColSelection(int repType, bool& bDefault)
 {
-    if (repType < 0 || repType >= kReportTypeCount || mdlReportCatalog::reportColumnsKey(repType).isEmpty())
+    if (repType < 0 || repType >= kReportTypeCount || reportcatalog::reportColumnsKey(repType).isEmpty())
         return std::make_shared<ColumnList>();
-    if (!mdlReportCatalog::hasColumnChoice(repType))
+    if (!reportcatalog::hasColumnChoice(repType))
         bDefault = true;
     auto& slot = bDefault ? m_repDefaultColumns[repType] : m_repUserColumns[repType];
     if (!slot) {
@@ -299,22 +299,22 @@ std::shared_ptr<ColumnList> clsAppConf::GetReportColSelection(int repType, bool&
 
 void clsAppConf::SaveRepColumnsSel(const QString& columns, int repType)
 {
-    if (!mdlReportCatalog::hasColumnChoice(repType))
+    if (!reportcatalog::hasColumnChoice(repType))
         return;
     const ColumnList chosen = ColumnList::fromText(columns);
     bool userList = false;
     auto list = GetReportColSelection(repType, userList);
     *list = chosen;
-    iniWrite(kRepSelected, mdlReportCatalog::reportColumnsKey(repType), chosen.toText());
+    iniWrite(kRepSelected, reportcatalog::reportColumnsKey(repType), chosen.toText());
 }
 
 // --- Report catalog ---
 
-void clsAppConf::InitMaxReportColumns() { m_oMaxReportColumns = mdlReportCatalog::maxReportColumns(); }
+void clsAppConf::InitMaxReportColumns() { m_oMaxReportColumns = reportcatalog::maxReportColumns(); }
 
-void clsAppConf::BuildReportColumnCatalog() { mdlReportCatalog::buildReportColumnCatalog(m_aReportFields); }
+void clsAppConf::BuildReportColumnCatalog() { reportcatalog::buildReportColumnCatalog(m_aReportFields); }
 
-void clsAppConf::BuildReportTables() { m_oReportTables = mdlReportCatalog::reportTables(g_bWomenInHonours); }
+void clsAppConf::BuildReportTables() { m_oReportTables = reportcatalog::reportTables(g_bWomenInHonours); }
 
 const ReportColumns& clsAppConf::GetReportFields(int repType) const
 {
@@ -462,7 +462,7 @@ void clsAppConf::SaveStickersReportSettings()
     iniWrite(kCustomization, QStringLiteral("StickRepWidth"), m_sStickRepHorDist);
 }
 
-namespace mdlAppConf {
+namespace appconf {
 void LoadIdentityTexts(IniFileWrapper& iniFile)
 {
     const QString section = QStringLiteral("Installation");
@@ -478,4 +478,4 @@ void LoadIdentityTexts(IniFileWrapper& iniFile)
     g_sUrl = read("Url");
     g_sSynagogueAddress = read("SynagogueAddress");
 }
-} // namespace mdlAppConf
+} // namespace appconf

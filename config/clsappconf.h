@@ -198,7 +198,7 @@ public:
     // columns are fixed (bDefault is then set True), else the user's list. The stored list itself is
     // returned (types 16 and 17 share one); a type without lists gets a new empty one.
     std::shared_ptr<ColumnList> GetReportColSelection(int repType, bool& bDefault);
-    QString GetReportHelpTopicURL(int a_eRepType) const { return mdlReportCatalog::reportHelpTopic(a_eRepType); }
+    QString GetReportHelpTopicURL(int a_eRepType) const { return reportcatalog::reportHelpTopic(a_eRepType); }
     // Candidate count of a turn group 0-3 (Cohen, Levi, Israel family head, other Israel);
     // throws VbError 9 outside 0-3 and changes nothing.
     int PretendersWithoutHiuv(int shevetType) const;
@@ -258,7 +258,7 @@ private:
 // The configuration object of the process; null until start-up creates it.
 extern std::unique_ptr<clsAppConf> g_oAppConf;
 
-namespace mdlAppConf {
+namespace appconf {
 // The display text of a coded report value (field name, value, default text, display mode). The
 // report engine installs its translation; until then a portion or festival-reading identifier is
 // named by the portion tables and every other value gets the default text.
@@ -271,4 +271,4 @@ void LoadIdentityTexts(IniFileWrapper& iniFile);
 // The start-up step: creates g_oAppConf on the INI file and the main database of the process when
 // it does not exist and initialises it once (the identity texts are read first).
 void InitAppConf(IniFileWrapper& iniFile, std::shared_ptr<db::Database> mainDatabase);
-} // namespace mdlAppConf
+} // namespace appconf

@@ -14,9 +14,9 @@
 
 namespace {
 
-mdlAppConf::RepFieldTranslator& installedTranslator()
+appconf::RepFieldTranslator& installedTranslator()
 {
-    static mdlAppConf::RepFieldTranslator translator;
+    static appconf::RepFieldTranslator translator;
     return translator;
 }
 
@@ -177,6 +177,6 @@ Dictionary clsAppConf::GetReportDefaultFilters(int a_eRepType, bool bReset, QDat
     return filter;
 }
 
-namespace mdlAppConf {
+namespace appconf {
 void setRepFieldTranslator(RepFieldTranslator translator) { installedTranslator() = std::move(translator); }
-} // namespace mdlAppConf
+} // namespace appconf

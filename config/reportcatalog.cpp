@@ -1,6 +1,9 @@
 #include "config/reportcatalog.h"
 
-namespace mdlReportCatalog {
+#include "core/db/columns/members.h"
+#include "core/db/columns/seat.h"
+
+namespace reportcatalog {
 
 namespace {
 
@@ -109,7 +112,7 @@ const ColumnRow kColumns[] = {
     { 0, 31, "DevarTora", 1650, true, 0, true, "", true, 0, "", 0, false },
     { 0, 32, "KoreAftra", 1651, true, 0, true, "", true, 0, "", 0, false },
     { 0, 33, "KoreTora", 1649, true, 0, true, "", true, 0, "", 0, false },
-    { 0, 40, "text60_3", 1934, false, 0, false, "  -  ", true, 0, "", 0, false },
+    { 0, 40, Members::Roles.data(), 1934, false, 0, false, "  -  ", true, 0, "", 0, false },
     { 0, 34, "Percent", 1655, false, 5, true, "", true, 0, "", 0, false },
     { 0, 35, "Balance", 600, false, 2, false, "", true, 2, "Sum", 0, false },
     { 0, 38, "MemberID", 2012, false, 4, false, "", false, 2, "Count", 0, false },
@@ -143,7 +146,7 @@ const ColumnRow kColumns[] = {
     { 1, 29, "DevarTora", 1650, true, 0, true, "  -  ", true, 0, "", 0, false },
     { 1, 30, "KoreAftra", 1651, true, 0, true, "  -  ", true, 0, "", 0, false },
     { 1, 31, "KoreTora", 1649, true, 0, true, "  -  ", true, 0, "", 0, false },
-    { 1, 33, "text60_3", 1934, false, 0, false, "  -  ", true, 0, "", 0, false },
+    { 1, 33, Members::Roles.data(), 1934, false, 0, false, "  -  ", true, 0, "", 0, false },
     { 1, 25, "MinyanIndex", 1653, true, 0, true, "  -  ", true, 0, "", 0, false },
     { 1, 11, "MembershipTypeID", 1654, true, 0, true, "  -  ", true, 0, "", 0, false },
     { 1, 32, "BlessedList", 1665, false, 0, false, "  -  ", true, 0, "", 0, false },
@@ -187,7 +190,7 @@ const ColumnRow kColumns[] = {
     { 2, 36, "KoreTora", 1649, true, 0, false, " ", true, 0, "", 0, false },
     { 2, 37, "AmotaMember", 1652, true, 0, false, " ", true, 0, "", 0, false },
     { 2, 38, "VIP", 1647, true, 0, false, " ", true, 0, "", 0, false },
-    { 2, 49, "text60_3", 1934, false, 0, false, "  -  ", true, 0, "", 0, false },
+    { 2, 49, Members::Roles.data(), 1934, false, 0, false, "  -  ", true, 0, "", 0, false },
     { 2, 39, "BirthdayDate", 2018, true, 0, false, " ", true, 0, "", 0, false },
     { 2, 40, "MarriageDate", 122, true, 0, false, " ", true, 0, "", 0, false },
     { 2, 41, "SpBirthdayDate", 2018, true, 0, false, " ", true, 0, "", 0, false },
@@ -229,7 +232,7 @@ const ColumnRow kColumns[] = {
     { 3, 34, "KoreTora", 1649, false, 0, false, "", false, 0, "", 0, false },
     { 3, 35, "Percent", 1655, false, 5, false, "", false, 0, "", 0, false },
     { 3, 36, "Balance", 600, false, 2, false, "", false, 0, "", 0, false },
-    { 3, 38, "text60_3", 1934, false, 0, false, "  -  ", true, 0, "", 0, false },
+    { 3, 38, Members::Roles.data(), 1934, false, 0, false, "  -  ", true, 0, "", 0, false },
     // accountancy: 20 columns
     { 4, 0, "AccountancyID", 1814, false, 4, true, "", true, 0, "", 0, false },
     { 4, 2, "MemberName", 1812, false, 0, true, "", true, 0, "", 0, false },
@@ -392,8 +395,8 @@ const ColumnRow kColumns[] = {
     { 14, 5, "HolidayID", 3243, true, 0, true, "  -  ", true, 0, "", 0, false },
     { 14, 1, "MinyanID", 3244, true, 0, true, "  -  ", true, 0, "", 0, false },
     { 14, 2, "Hall_ID", 3245, true, 0, true, "  -  ", true, 0, "", 0, false },
-    { 14, 6, "lng1", 3246, false, 4, false, "  -  ", true, 0, "", 0, false },
-    { 14, 7, "lng2", 3251, false, 4, true, "  -  ", true, 0, "", 0, false },
+    { 14, 6, Seat::RowNumber.data(), 3246, false, 4, false, "  -  ", true, 0, "", 0, false },
+    { 14, 7, Seat::RecordId.data(), 3251, false, 4, true, "  -  ", true, 0, "", 0, false },
     { 14, 8, "SeatID", 3241, false, 4, false, "  -  ", true, 0, "", 0, false },
     { 14, 9, "", 3258, false, 0, true, "  -  ", false, 0, "", 0, false },
     // producing receipts: 12 columns
@@ -506,7 +509,7 @@ OrderedMap<int, reportTableConf> reportTables(bool womenIncluded)
     t.add(12, entry("", "ParashiotReport", "RecordID", "", "", true, true, true, false));
     t.add(13, entry("", "MoadimReport", "RecordID", "", "", true, true, true, false));
     t.add(14,
-        entry("Seat", "SeatReport", "lng2", "", "", false, false, true, false, joinSeatHolder,
+        entry("Seat", "SeatReport", Seat::RecordId.data(), "", "", false, false, true, false, joinSeatHolder,
             QStringLiteral("(M.Family + ' ' +  M.firstName) As MemberName")));
     t.add(16,
         entry("Accountancy", "Accountancy", "AccountancyID",
@@ -563,4 +566,4 @@ ReceiptHalf receiptMarkHalf(int reportType, int columnIndex)
     return columnIndex == 0 ? ReceiptHalf::Original : columnIndex == 1 ? ReceiptHalf::Copy : ReceiptHalf::None;
 }
 
-} // namespace mdlReportCatalog
+} // namespace reportcatalog

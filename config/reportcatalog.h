@@ -100,7 +100,7 @@ struct ReportColumnDef
 using ReportColumns = OrderedMap<int, ReportColumnDef>;
 using ReportColumnCatalog = std::array<ReportColumns, kReportTypeCount>;
 
-namespace mdlReportCatalog {
+namespace reportcatalog {
 
 // Help topic of a report type inside the help file; empty for 14 and 15,
 // "Reporting.htm#DocHeading" for a number outside 0-17.
@@ -133,4 +133,4 @@ bool hasColumnChoice(int reportType);
 enum class ReceiptHalf { None, Original, Copy };
 ReceiptHalf receiptMarkHalf(int reportType, int columnIndex);
 
-} // namespace mdlReportCatalog
+} // namespace reportcatalog

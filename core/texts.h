@@ -13,6 +13,8 @@ namespace mdlParashot {
 // The UI text of an identifier in the current UI language, at most 254 characters; "" when the
 // language library has no such text or none is loaded. Never fails.
 QString GetResString(int id);
+// GetResString in the short form the windows use where they build captions: T(1811).
+inline QString T(int id) { return GetResString(id); }
 } // namespace mdlParashot
 
 namespace mdlGUI {

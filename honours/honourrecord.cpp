@@ -1,6 +1,7 @@
 #include "honours/honourrecord.h"
 
 #include "calendar/vemora.h"
+#include "core/db/columns/accountancy.h"
 #include "core/db/mdldb.h"
 #include "core/vbconv.h"
 #include "core/vberror.h"
@@ -127,7 +128,7 @@ SavedHonour addHonour(db::Database& db, const HonourDraft& draft, bool withPledg
         pledge.setValue(QStringLiteral("MemberName"), toHead ? draft.familyHeadName : draft.memberName);
         pledge.setValue(QStringLiteral("Amount"), *amount);
         if (draft.subType)
-            pledge.setValue(QStringLiteral("lng5"), *draft.subType);
+            pledge.setValue(Accountancy::SubType, *draft.subType);
         const int commentSize = pledge.Fields(QStringLiteral("Comment")).Size();
         pledge.setValue(QStringLiteral("Comment"), commentSize > 0 ? saved.comment.left(commentSize) : saved.comment);
         pledge.setValue(QStringLiteral("TransactionDate"), QDateTime(saved.date, QTime(0, 0)));

@@ -25,8 +25,6 @@ HonoursEnv programEnv()
     return env;
 }
 
-QString T(int id) { return mdlParashot::GetResString(id); }
-
 int selectedIndex(const QComboBox* combo) { return mdlGUI::TypedComboIndex(combo); }
 
 std::optional<int> selectedData(const QComboBox* combo) { return mdlGUI::TypedComboData(combo); }

@@ -3,6 +3,8 @@
 // What the honours windows need of the running program, handed in so that tests fix the day and
 // answer the help.
 
+#include "core/texts.h"
+
 #include <QDate>
 #include <QList>
 #include <QObject>
@@ -34,7 +36,7 @@ struct HonoursEnv
 HonoursEnv programEnv();
 
 // UI text of the language library.
-QString T(int id);
+using mdlParashot::T;
 
 // The selected entry of a combo whose text the user may type: -1 when the text is not the entry's.
 int selectedIndex(const QComboBox* combo);

@@ -31,7 +31,7 @@
 
 namespace {
 
-QString T(int id) { return mdlParashot::GetResString(id); }
+using mdlParashot::T;
 int rtl(int flags) { return mdlGUI::MsgBoxRtlFlags(flags); }
 
 constexpr int kColumns = 17;

@@ -32,7 +32,7 @@
 using namespace ledger;
 
 namespace {
-QString T(int id) { return mdlParashot::GetResString(id); }
+using mdlParashot::T;
 
 QString plainNumber(double value) { return QString::number(value, 'g', 15); }
 

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString T(int id) { return mdlParashot::GetResString(id); }
+using mdlParashot::T;
 } // namespace
 
 frmCancelReceipt::frmCancelReceipt(QWidget* parent)

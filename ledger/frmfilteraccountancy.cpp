@@ -32,7 +32,7 @@ using mdlDB::NewFilterItem;
 
 namespace {
 
-QString T(int id) { return mdlParashot::GetResString(id); }
+using mdlParashot::T;
 
 std::function<QDate()>& todayFn()
 {

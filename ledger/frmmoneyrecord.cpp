@@ -32,7 +32,7 @@ using namespace ledger;
 
 namespace {
 
-QString T(int id) { return mdlParashot::GetResString(id); }
+using mdlParashot::T;
 int rtl(int flags) { return mdlGUI::MsgBoxRtlFlags(flags); }
 
 // Task items: caption text and the item's key.

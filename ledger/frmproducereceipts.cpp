@@ -44,7 +44,7 @@ using mdlPublic::WriteLog;
 
 namespace {
 
-QString T(int id) { return mdlParashot::GetResString(id); }
+using mdlParashot::T;
 int rtl(int flags) { return mdlGUI::MsgBoxRtlFlags(flags); }
 
 const QString kSection = QStringLiteral("ReportCustomization");

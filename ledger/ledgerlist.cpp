@@ -1,5 +1,6 @@
 #include "ledger/ledgerlist.h"
 
+#include "core/db/columns/accountancy.h"
 #include "core/db/mdldb.h"
 #include "core/dictionary.h"
 #include "core/texts.h"
@@ -12,7 +13,7 @@ const QStringList& ledgerFieldNames()
 {
     static const QStringList names { "AccountancyID", "MemberID", "MemberName", "TransactionID", "Amount",
         "TransactionDate", "Comment", "PayDate", "PaymentTypeID", "CheckNumber", "CheckExpirationDate",
-        "ManualReceiptID", "BankID", "Proof", "IsDeleted", "AutoReceiptID", "lng6" };
+        "ManualReceiptID", "BankID", "Proof", "IsDeleted", "AutoReceiptID", Accountancy::ReceiptBook.data() };
     return names;
 }
 

@@ -2,6 +2,7 @@
 
 #include "calendar/vemora.h"
 #include "config/clsappconf.h"
+#include "core/db/columns/accountancy.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/texts.h"
@@ -126,7 +127,7 @@ void writeFullFields(db::Recordset& rs, const MoneyDraft& d, const MoneyRules& r
     const PendingDates dates = pendingDates(d);
 
     if (e.subType && !vb::IsNull(d.subType))
-        rs.setValue(QStringLiteral("lng5"), d.subType);
+        rs.setValue(Accountancy::SubType, d.subType);
     if (isMemberType(type)) {
         rs.setValue(QStringLiteral("MemberID"), d.memberId);
         rs.setValue(QStringLiteral("MemberName"), nameSize > 0 ? d.memberName.left(nameSize) : d.memberName);
@@ -144,9 +145,9 @@ void writeFullFields(db::Recordset& rs, const MoneyDraft& d, const MoneyRules& r
         hebDay = h.day;
     }
     rs.setValue(QStringLiteral("PayDate"), e.payment ? dateOrNull(dates.payDate) : QVariant());
-    rs.setValue(QStringLiteral("lng1"), hebYear);
-    rs.setValue(QStringLiteral("lng2"), hebMonth);
-    rs.setValue(QStringLiteral("lng3"), hebDay);
+    rs.setValue(Accountancy::HebYear, hebYear);
+    rs.setValue(Accountancy::HebMonth, hebMonth);
+    rs.setValue(Accountancy::HebDay, hebDay);
     rs.setValue(QStringLiteral("PaymentTypeID"), e.payment ? QVariant(d.paymentMeans) : QVariant());
     rs.setValue(QStringLiteral("CheckNumber"), e.checkNumber ? QVariant(d.checkNumber.trimmed()) : QVariant());
     rs.setValue(QStringLiteral("CheckExpirationDate"), dateOrNull(dates.dueDate));
@@ -158,7 +159,7 @@ void writeFullFields(db::Recordset& rs, const MoneyDraft& d, const MoneyRules& r
     rs.setValue(QStringLiteral("HasReceipt"), type == ttMemDebit && d.kind == CommitmentKind::Dues);
     // The bank fields follow the number box too: a card payment keeps what the boxes hold.
     const bool bankFields = e.account || e.checkNumber;
-    rs.setValue(QStringLiteral("lng4"), bankFields ? wholeOrNull(d.accountText) : QVariant());
+    rs.setValue(Accountancy::AccountNumber, bankFields ? wholeOrNull(d.accountText) : QVariant());
     rs.setValue(QStringLiteral("banking"), bankFields ? wholeOrNull(d.branchText) : QVariant());
     rs.setValue(QStringLiteral("bank"), bankFields ? wholeOrNull(d.bankText) : QVariant());
 }
@@ -170,7 +171,7 @@ void writeCommonFields(db::Recordset& rs, const MoneyDraft& d, EditScope scope)
         || (scope == EditScope::Full && enabledFor(d.transactionType, d.paymentMeans).payment);
     if (receiptBoxes)
         rs.setValue(QStringLiteral("ManualReceiptID"), manualReceiptValue(d.manualReceiptText));
-    rs.setValue(QStringLiteral("lng6"), wholeOrNull(d.bookText));
+    rs.setValue(Accountancy::ReceiptBook, wholeOrNull(d.bookText));
     if (receiptBoxes)
         rs.setValue(QStringLiteral("Proof"), d.proof);
 }
@@ -393,7 +394,7 @@ LoadedMoneyRecord loadMoneyRecord(db::Database& database, qint64 recordId, const
         d.paymentMeans = pmCash;
     d.checkNumber = strClearNull(rs.value(QStringLiteral("CheckNumber")));
     if (d.paymentMeans == pmCheck || d.paymentMeans == pmStandingOrder) {
-        d.accountText = strClearNull(rs.value(QStringLiteral("lng4")));
+        d.accountText = strClearNull(rs.value(Accountancy::AccountNumber));
         d.branchText = strClearNull(rs.value(QStringLiteral("banking")));
         d.bankText = strClearNull(rs.value(QStringLiteral("bank")));
     }
@@ -402,12 +403,12 @@ LoadedMoneyRecord loadMoneyRecord(db::Database& database, qint64 recordId, const
         d.fund = 0;
     d.comment = strClearNull(rs.value(QStringLiteral("Comment")));
     d.manualReceiptText = strClearNull(rs.value(QStringLiteral("ManualReceiptID")));
-    d.bookText = strClearNull(rs.value(QStringLiteral("lng6")));
+    d.bookText = strClearNull(rs.value(Accountancy::ReceiptBook));
     d.proof = strClearNull(rs.value(QStringLiteral("Proof")));
     d.kind = d.transactionType == ttMemDebit && boolClearNull(rs.value(QStringLiteral("HasReceipt")), false)
         ? CommitmentKind::Dues
         : CommitmentKind::Donation;
-    d.subType = rs.value(QStringLiteral("lng5"));
+    d.subType = rs.value(Accountancy::SubType);
     loaded.state = stateOf(rs, rules);
     d.scope = loaded.state.scope;
     return loaded;

@@ -17,7 +17,7 @@ namespace ledger {
 
 namespace {
 
-QString T(int id) { return mdlParashot::GetResString(id); }
+using mdlParashot::T;
 
 // A text as a literal of the report formulas.
 QString literal(QString text) { return u'"' + text.replace(u'"', QStringLiteral("\"\"")) + u'"'; }

@@ -1,5 +1,6 @@
 #include "frmenrollment.h"
 
+#include "core/db/columns/members.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/log.h"
@@ -8,7 +9,7 @@
 #include "core/vberror.h"
 #include "hebrewcalendar.h"
 #include "nullabledateedit.h"
-#include "sqlrun.h"
+#include "storedvalues.h"
 #include "ui/datectl/frmjewishcalendar.h"
 #include "ui/datectl/hebdatetoggle.h"
 
@@ -34,7 +35,7 @@
 using namespace members;
 
 namespace {
-QString T(int id) { return mdlParashot::GetResString(id); }
+using mdlParashot::T;
 
 QLabel* label(int textId, QWidget* parent) { return new QLabel(T(textId), parent); }
 
@@ -475,13 +476,13 @@ void frmEnrollment::selectByData(QComboBox* combo, int value, int defaultIndex)
 void frmEnrollment::SetFieldLengths()
 {
     const QHash<QString, int> sizes = columnSizes(m_ctx.database(), "Members");
-    const std::pair<QLineEdit*, const char*> fields[]
-        = { { m_txtAddress, "address" }, { m_txtBlessedList, "blessedlist" }, { m_txtCity, "city" },
-              { m_txtCountry, "country" }, { m_txtEmailAddress, "email" }, { m_txtFatherName, "fathername" },
-              { m_txtFax, "fax" }, { m_txtFirstName, "firstname" }, { m_txtLastName, "family" },
-              { m_txtComment, "text60_2" }, { m_txtMiddleName, "midname" }, { m_txtMobile1, "mobilephone" },
-              { m_txtMotherName, "mothername" }, { m_txtNickName, "nickname" }, { m_txtRebait, "percent" },
-              { m_txtTelHome, "telhome" }, { m_txtTelWork, "telwork" }, { m_txtZip, "zip" }, { m_txtID, "id" } };
+    const std::pair<QLineEdit*, const char*> fields[] = { { m_txtAddress, "address" },
+        { m_txtBlessedList, "blessedlist" }, { m_txtCity, "city" }, { m_txtCountry, "country" },
+        { m_txtEmailAddress, "email" }, { m_txtFatherName, "fathername" }, { m_txtFax, "fax" },
+        { m_txtFirstName, "firstname" }, { m_txtLastName, "family" }, { m_txtComment, Members::Comment.data() },
+        { m_txtMiddleName, "midname" }, { m_txtMobile1, "mobilephone" }, { m_txtMotherName, "mothername" },
+        { m_txtNickName, "nickname" }, { m_txtRebait, "percent" }, { m_txtTelHome, "telhome" },
+        { m_txtTelWork, "telwork" }, { m_txtZip, "zip" }, { m_txtID, "id" } };
     for (const auto& [box, column] : fields) {
         const int size = sizes.value(QString::fromLatin1(column));
         if (size > 0)

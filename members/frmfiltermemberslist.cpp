@@ -26,7 +26,7 @@ using mdlGUI::placeTwips;
 using members::MemberFilterChoices;
 
 namespace {
-QString T(int id) { return mdlParashot::GetResString(id); }
+using mdlParashot::T;
 
 template <class W> W* named(W* widget, const char* name)
 {

@@ -31,7 +31,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString T(int id) { return mdlParashot::GetResString(id); }
+using mdlParashot::T;
 
 template <class W> W* named(W* widget, const char* name)
 {

@@ -27,7 +27,7 @@
 using mdlGUI::placeTwips;
 
 namespace {
-QString T(int id) { return mdlParashot::GetResString(id); }
+using mdlParashot::T;
 
 template <class W> W* named(W* widget, const char* name)
 {

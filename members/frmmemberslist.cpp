@@ -15,7 +15,7 @@
 #include "frmsendmail.h"
 #include "frmyortzite.h"
 #include "memberrecord.h"
-#include "sqlrun.h"
+#include "storedvalues.h"
 #include "ui/controlhelpers.h"
 #include "ui/gridcontrol.h"
 #include "ui/gridtranslate.h"
@@ -37,7 +37,7 @@
 using namespace members;
 
 namespace {
-QString T(int id) { return mdlParashot::GetResString(id); }
+using mdlParashot::T;
 
 constexpr int kNicknameColumn = 3;
 

@@ -6,7 +6,7 @@
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "memberevents.h"
-#include "sqlrun.h"
+#include "storedvalues.h"
 #include "ui/datectl/hebdatepicker.h"
 
 #include <QComboBox>
@@ -21,7 +21,7 @@
 using namespace members;
 
 namespace {
-QString T(int id) { return mdlParashot::GetResString(id); }
+using mdlParashot::T;
 } // namespace
 
 frmNewYorzite::frmNewYorzite(const MembersContext& context, long long memberId, QWidget* parent)

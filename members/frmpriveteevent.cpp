@@ -6,7 +6,7 @@
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "core/vberror.h"
-#include "sqlrun.h"
+#include "storedvalues.h"
 #include "ui/datectl/calendarpopup.h"
 #include "ui/datectl/datetexts.h"
 #include "ui/datectl/frmjewishcalendar.h"
@@ -29,7 +29,7 @@
 using namespace members;
 
 namespace {
-QString T(int id) { return mdlParashot::GetResString(id); }
+using mdlParashot::T;
 } // namespace
 
 frmPriveteEvent::frmPriveteEvent(const MembersContext& context, QWidget* parent)

@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString T(int id) { return mdlParashot::GetResString(id); }
+using mdlParashot::T;
 
 } // namespace
 

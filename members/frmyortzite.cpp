@@ -6,7 +6,7 @@
 #include "core/texts.h"
 #include "frmnewyorzite.h"
 #include "memberevents.h"
-#include "sqlrun.h"
+#include "storedvalues.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,7 +19,7 @@
 using namespace members;
 
 namespace {
-QString T(int id) { return mdlParashot::GetResString(id); }
+using mdlParashot::T;
 } // namespace
 
 frmYortzite::frmYortzite(const MembersContext& context, QWidget* parent)

@@ -1,5 +1,6 @@
 #include "grouping.h"
 
+#include "core/db/columns/members.h"
 #include "core/db/mdldb.h"
 #include "core/texts.h"
 #include "core/vberror.h"
@@ -31,7 +32,7 @@ QList<IdText> listed(db::Database& database, const QString& condition, const QVa
             + condition + QStringLiteral(" order by Family,FirstName "),
         params);
     for (; !rs.Eof(); rs.MoveNext()) {
-        const QVariant relation = rs.value(QStringLiteral("lng1"));
+        const QVariant relation = rs.value(Members::Relation);
         const int r = withRelation ? mdlDB::lngClearNull(relation, -1) : -1;
         out.append({ mdlDB::lngClearNull(rs.value(QStringLiteral("MemberID")), 0),
             mdlGUI::FormatNameWithRelation(
@@ -107,7 +108,7 @@ IdText linkRelative(db::Database& database, int headId, int memberId)
     const int relation = mdlDB::boolClearNull(member.value(QStringLiteral("Gender")), true) ? 7 : 8;
     member.Edit();
     member.setValue(QStringLiteral("FatherID"), headId);
-    member.setValue(QStringLiteral("lng1"), relation);
+    member.setValue(Members::Relation, relation);
     const QString text = mdlGUI::FormatNameWithRelation(
         member.value(QStringLiteral("FirstName")), member.value(QStringLiteral("Family")), relation);
     member.Update();
@@ -131,7 +132,7 @@ QString unlinkRelative(db::Database& database, int memberId)
     const QString name = mdlDB::GetGullName(member, true);
     member.Edit();
     member.setValue(QStringLiteral("FatherID"), QVariant());
-    member.setValue(QStringLiteral("lng1"), QVariant());
+    member.setValue(Members::Relation, QVariant());
     member.Update();
     txn.commit();
     return name;
@@ -142,7 +143,7 @@ QString setRelation(db::Database& database, int memberId, int relation)
     db::WriteTransaction txn(database);
     db::Recordset member = memberRow(database, memberId, missingRelative(memberId));
     member.Edit();
-    member.setValue(QStringLiteral("lng1"), relation);
+    member.setValue(Members::Relation, relation);
     member.Update();
     txn.commit();
     return mdlGUI::FormatNameWithRelation(
@@ -152,7 +153,7 @@ QString setRelation(db::Database& database, int memberId, int relation)
 int relationOf(db::Database& database, int memberId)
 {
     db::Recordset member = memberRow(database, memberId, QStringLiteral("not found in db"));
-    return mdlDB::lngClearNull(member.value(QStringLiteral("lng1")), 15);
+    return mdlDB::lngClearNull(member.value(Members::Relation), 15);
 }
 
 } // namespace members

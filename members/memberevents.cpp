@@ -4,7 +4,7 @@
 #include "core/log.h"
 #include "core/texts.h"
 #include "core/vbconv.h"
-#include "sqlrun.h"
+#include "storedvalues.h"
 
 #include <QSet>
 

@@ -1,5 +1,6 @@
 #include "memberfilter.h"
 
+#include "core/db/columns/members.h"
 #include "core/db/mdldb.h"
 #include "core/texts.h"
 #include "platform/db/database.h"
@@ -11,7 +12,7 @@ namespace members {
 
 namespace {
 
-QString T(int id) { return mdlParashot::GetResString(id); }
+using mdlParashot::T;
 
 class FilterWriter
 {
@@ -76,7 +77,7 @@ void buildMemberFilter(const MemberFilterChoices& c, db::Database& database, con
                 w.connector(QStringLiteral("___Or") + QStringLiteral("EmaiList") + QString::number(id));
             first = false;
             w.condition(QStringLiteral("EmailList") + QString::number(id), QStringLiteral(" "),
-                flagAt(QStringLiteral("text60_1"), id), QString(), fvkRaw);
+                flagAt(Members::MailingLists, id), QString(), fvkRaw);
         }
         w.connector(QStringLiteral("___EndFilterBracket") + QStringLiteral("EmaiList"));
     }
@@ -154,8 +155,8 @@ void buildMemberFilter(const MemberFilterChoices& c, db::Database& database, con
     roleFlag(Role::KoreBeTora, "8", "KoreTora", 1649);
     roleFlag(Role::KoreBeHaftora, "9", "KoreAftra", 1651);
     if (c.role >= 0)
-        w.add(QStringLiteral("21"), QStringLiteral("text60_3"), QStringLiteral(" "),
-            flagAt(QStringLiteral("text60_3"), c.role), QString(), fvkRaw);
+        w.add(QStringLiteral("21"), Members::Roles, QStringLiteral(" "), flagAt(Members::Roles, c.role), QString(),
+            fvkRaw);
     roleFlag(Role::DevarTora, "10", "DevarTora", 1650);
     roleFlag(Role::Hazan, "11", "Hazan", 1648);
 

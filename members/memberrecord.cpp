@@ -1,12 +1,13 @@
 #include "memberrecord.h"
 
+#include "core/db/columns/members.h"
 #include "core/db/mdldb.h"
 #include "core/fileerror.h"
 #include "core/log.h"
 #include "core/texts.h"
 #include "core/vbconv.h"
 #include "hebrewcalendar.h"
-#include "sqlrun.h"
+#include "storedvalues.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,8 +79,8 @@ MemberDraft loadMember(db::Database& db, long long memberId)
     d.firstName = mdlDB::strClearNull(st.value("FirstName"));
     d.midName = mdlDB::strClearNull(st.value("MidName"));
     d.nickName = mdlDB::strClearNull(st.value("NickName"));
-    d.mailingLists = readFlagString(st.value("text60_1"));
-    d.roles = readFlagString(st.value("text60_3"));
+    d.mailingLists = readFlagString(st.value(Members::MailingLists));
+    d.roles = readFlagString(st.value(Members::Roles));
     d.man = mdlDB::boolClearNull(st.value("Gender"), true);
     d.blessedList = mdlDB::strClearNull(st.value("BlessedList"));
     d.idNumber = mdlDB::strClearNull(st.value("id"));
@@ -89,7 +90,7 @@ MemberDraft loadMember(db::Database& db, long long memberId)
     d.status = (status >= 0 && status <= 3) ? int(status) : 0;
     const long long minyan = mdlDB::lngClearNull(st.value("MinyanIndex"), 0);
     d.minyan = (minyan >= 0 && minyan <= 3) ? int(minyan) : 0;
-    d.adarCustom = int(mdlDB::lngClearNull(st.value("lng2"), 0));
+    d.adarCustom = int(mdlDB::lngClearNull(st.value(Members::AdarCustom), 0));
     d.birth = dateFromVariant(st.value("BirthdayDate"));
     d.parasha = int(mdlDB::lngClearNull(st.value("Parasha"), -1));
     const long long type = mdlDB::lngClearNull(st.value("MembershipTypeID"), 0);
@@ -111,7 +112,7 @@ MemberDraft loadMember(db::Database& db, long long memberId)
     d.country = mdlDB::strClearNull(st.value("Country"));
     d.zip = mdlDB::strClearNull(st.value("Zip"));
     d.marriage = dateFromVariant(st.value("MarriageDate"));
-    d.comment = mdlDB::strClearNull(st.value("text60_2"));
+    d.comment = mdlDB::strClearNull(st.value(Members::Comment));
     d.fatherName = mdlDB::strClearNull(st.value("FatherName"));
     d.motherName = mdlDB::strClearNull(st.value("MotherName"));
     d.spouseId = mdlDB::lngClearNull(st.value("SpouseID"), -1);
@@ -319,7 +320,7 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
     set("Gender", d.man);
     set("ShevetID", d.tribe == 0 || d.tribe == 1 ? d.tribe : 2);
     set("Marrid", d.status);
-    set("lng2", d.adarCustom);
+    set(Members::AdarCustom.data(), d.adarCustom);
     set("AmotaMember", d.amota);
     set("VIP", d.vip);
     set("DevarTora", d.devarTora);
@@ -371,10 +372,10 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
         set("PicturePath", picturePath);
     set("FatherName", d.fatherName.trimmed());
     set("MotherName", d.motherName.trimmed());
-    set("text60_2", d.comment.isEmpty() ? QVariant() : QVariant(d.comment));
+    set(Members::Comment.data(), d.comment.isEmpty() ? QVariant() : QVariant(d.comment));
     set("BlessedList", d.blessedList.left(kBlessedListSize));
-    set("text60_3", buildFlagString(d.roles, kFlagStringSize));
-    set("text60_1", buildFlagString(d.mailingLists, kFlagStringSize));
+    set(Members::Roles.data(), buildFlagString(d.roles, kFlagStringSize));
+    set(Members::MailingLists.data(), buildFlagString(d.mailingLists, kFlagStringSize));
 
     long long id = 0;
     if (isNew) {

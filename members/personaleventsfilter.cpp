@@ -9,7 +9,7 @@
 namespace members {
 
 namespace {
-QString T(int id) { return mdlParashot::GetResString(id); }
+using mdlParashot::T;
 QString dateText(const QDate& date) { return db::shortDateText(QDateTime(date, QTime(0, 0))); }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "seats/frmaddseat.h"
 
+#include "core/db/columns/seat.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/msgbox.h"
@@ -21,7 +22,7 @@
 using namespace seats;
 
 namespace {
-QString T(int id) { return mdlParashot::GetResString(id); }
+using mdlParashot::T;
 
 } // namespace
 
@@ -82,7 +83,7 @@ void frmAddSeat::loadControls()
         if (m_cboMembers->currentIndex() < 0)
             m_cboMembers->setEditText(QString());
         m_txtSeat->setText(QString::number(mdlDB::lngClearNull(rs.value(QStringLiteral("SeatID")))));
-        m_txtRow->setText(QString::number(mdlDB::lngClearNull(rs.value(QStringLiteral("lng1")))));
+        m_txtRow->setText(QString::number(mdlDB::lngClearNull(rs.value(Seat::RowNumber))));
         mdlGUI::SelectComboByItemData(m_cboMinian, mdlDB::lngClearNull(rs.value(QStringLiteral("MinyanID"))), -1);
         mdlGUI::SelectComboByItemData(m_cboHall, mdlDB::lngClearNull(rs.value(QStringLiteral("Hall_ID"))), -1);
         setYear(mdlDB::lngClearNull(rs.value(QStringLiteral("YearID"))));

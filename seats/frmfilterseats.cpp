@@ -23,7 +23,7 @@
 using namespace seats;
 
 namespace {
-QString T(int id) { return mdlParashot::GetResString(id); }
+using mdlParashot::T;
 } // namespace
 
 frmFilterSeats::frmFilterSeats(SeatDialogServices services, QWidget* parent)

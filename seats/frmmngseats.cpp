@@ -1,6 +1,7 @@
 #include "seats/frmmngseats.h"
 
 #include "config/clsappconf.h"
+#include "core/db/columns/seat.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/log.h"
@@ -27,11 +28,11 @@
 using namespace seats;
 
 namespace {
-QString T(int id) { return mdlParashot::GetResString(id); }
+using mdlParashot::T;
 
 constexpr int kColumns = 8;
-const char* const kFields[kColumns]
-    = { "MemID", "YearID", "HolidayID", "MinyanID", "Hall_ID", "lng1", "seatID", "lng2" };
+const char* const kFields[kColumns] = { "MemID", "YearID", "HolidayID", "MinyanID", "Hall_ID", Seat::RowNumber.data(),
+    "seatID", Seat::RecordId.data() };
 const int kCaptions[kColumns] = { 3240, 3242, 3243, 3244, 3245, 3246, 3241, 3251 };
 constexpr int kRecIdColumn = 7;
 constexpr int kMenuCommands[] = { 1066, 1067, 1068 };

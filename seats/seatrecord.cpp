@@ -1,5 +1,6 @@
 #include "seats/seatrecord.h"
 
+#include "core/db/columns/seat.h"
 #include "core/db/mdldb.h"
 #include "core/texts.h"
 #include "platform/db/database.h"
@@ -7,7 +8,7 @@
 namespace seats {
 
 namespace {
-QString T(int id) { return mdlParashot::GetResString(id); }
+using mdlParashot::T;
 
 void addCriterion(Dictionary& filter, const QString& marker, const QString& key, const QString& op,
     const QString& value, const QString& display, int kind)
@@ -78,13 +79,13 @@ int saveSeat(db::Database& db, const SeatDraft& draft)
     } else {
         recId = mdlDB::lngClearNull(db.lookup(QStringLiteral("Select MAX(lng2) from Seat")).value_or(QVariant())) + 1;
         rs.AddNew();
-        rs.setValue(QStringLiteral("lng2"), recId);
+        rs.setValue(Seat::RecordId, recId);
     }
     rs.setValue(QStringLiteral("MemID"), draft.memberId.value_or(0));
     rs.setValue(QStringLiteral("YearID"), draft.year);
     rs.setValue(QStringLiteral("HolidayID"), draft.holidayId.value_or(-1));
     rs.setValue(QStringLiteral("SeatID"), seat);
-    rs.setValue(QStringLiteral("lng1"), row);
+    rs.setValue(Seat::RowNumber, row);
     rs.setValue(QStringLiteral("MinyanID"), draft.minyanId);
     rs.setValue(QStringLiteral("Hall_ID"), draft.hallId.value_or(0));
     rs.Update();
@@ -136,8 +137,8 @@ Dictionary composeSeatFilter(db::Database& db, const SeatFilterDraft& draft)
         addCriterion(filter, QStringLiteral("___And3"), QStringLiteral("MinyanID"), QStringLiteral("="),
             QString::number(draft.minyan->value), draft.minyan->text, mdlDB::fvkPlain);
     if (const auto row = wholeNumber(draft.row))
-        addCriterion(filter, QStringLiteral("___And4"), QStringLiteral("lng1"), QStringLiteral("="),
-            QString::number(*row), draft.rowCaption, mdlDB::fvkPlain);
+        addCriterion(filter, QStringLiteral("___And4"), Seat::RowNumber, QStringLiteral("="), QString::number(*row),
+            draft.rowCaption, mdlDB::fvkPlain);
     if (const auto seat = wholeNumber(draft.seat))
         addCriterion(filter, QStringLiteral("___And5"), QStringLiteral("SeatID"), QStringLiteral("="),
             QString::number(*seat), draft.seatCaption, mdlDB::fvkPlain);

@@ -1,6 +1,7 @@
 #include "controlhelpers.h"
 
 #include "config/clsappconf.h"
+#include "core/db/columns/members.h"
 #include "core/db/mdldb.h"
 #include "core/dictionary.h"
 #include "core/globals.h"
@@ -146,10 +147,10 @@ void FillMembersList(
         throw std::runtime_error("the main database is not open");
     db::Recordset rs
         = gdbMain->OpenRecordset(QStringLiteral("SELECT MemberID, FirstName, Family, Percent, FemilyHead, ")
-            + QStringLiteral("lng1") + QLatin1Char(' ') + QStringLiteral("FROM Members ") + condition
+            + Members::Relation + QLatin1Char(' ') + QStringLiteral("FROM Members ") + condition
             + QStringLiteral(" order by Family,FirstName "));
     while (!rs.Eof()) {
-        const QVariant relation = rs.value(QStringLiteral("lng1"));
+        const QVariant relation = rs.value(Members::Relation);
         const int r = withRelation && relation.isValid() && !relation.isNull() ? relation.toInt() : -1;
         auto* item = new QListWidgetItem(
             FormatNameWithRelation(rs.value(QStringLiteral("FirstName")), rs.value(QStringLiteral("Family")), r), list);

@@ -9,7 +9,7 @@
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
 
-namespace mdlSettingsDialogs {
+namespace settingsdialogs {
 
 bool ShowAppSettings(QWidget* owner)
 {
@@ -30,4 +30,4 @@ void ShowSynagogueDetails(QWidget* owner)
     dialog.exec();
 }
 
-} // namespace mdlSettingsDialogs
+} // namespace settingsdialogs

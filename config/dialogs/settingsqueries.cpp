@@ -1,5 +1,6 @@
 #include "settingsqueries.h"
 
+#include "core/db/columns/members.h"
 #include "platform/db/database.h"
 
 #include <QRegularExpression>
@@ -41,9 +42,9 @@ bool honourInUse(db::Database& main, const QString& honourId)
         { numeric ? QVariant(id) : QVariant(honourId) });
 }
 
-bool roleInUse(db::Database& main, int roleId) { return flagInUse(main, QStringLiteral("text60_3"), roleId); }
+bool roleInUse(db::Database& main, int roleId) { return flagInUse(main, Members::Roles, roleId); }
 
-bool mailingListInUse(db::Database& main, int listId) { return flagInUse(main, QStringLiteral("text60_1"), listId); }
+bool mailingListInUse(db::Database& main, int listId) { return flagInUse(main, Members::MailingLists, listId); }
 
 bool entityInUse(db::Database& main, const QString& table, const QString& field, int entityId)
 {

@@ -6,6 +6,7 @@
 #include "core/fileerror.h"
 
 #include "calendar/vemora.h"
+#include "core/db/columns/members.h"
 #include "core/db/schema.h"
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
@@ -244,8 +245,8 @@ void RunStartupDataFixes()
 
 void SetDefaultMembersLng2()
 {
-    mainDatabase().Execute(QStringLiteral("Update Members Set [") + QStringLiteral("lng2") + QStringLiteral("] = ")
-        + QString::number(2) + QStringLiteral(" Where  [") + QStringLiteral("lng2") + QStringLiteral("] is NULL"));
+    mainDatabase().Execute(QStringLiteral("Update Members Set [") + Members::AdarCustom + QStringLiteral("] = ")
+        + QString::number(2) + QStringLiteral(" Where  [") + Members::AdarCustom + QStringLiteral("] is NULL"));
 }
 
 void CloseMainDatabase()

@@ -105,12 +105,12 @@ std::vector<ReceiptMark> receiptMarks(const clsReportParams& request)
         bool isNumber = false;
         const int key = keys[i].toString().trimmed().toInt(&isNumber);
         const ReportColumnDef* def = isNumber ? catalog.find(key) : nullptr;
-        const mdlReportCatalog::ReceiptHalf half = mdlReportCatalog::receiptMarkHalf(type, key);
-        if (!def || half == mdlReportCatalog::ReceiptHalf::None)
+        const reportcatalog::ReceiptHalf half = reportcatalog::receiptMarkHalf(type, key);
+        if (!def || half == reportcatalog::ReceiptHalf::None)
             continue;
         const QString caption = mdlParashot::GetResString(def->lCaptionID) + def->sCaptionSuffix;
-        marks.push_back({ int(i + 1), half == mdlReportCatalog::ReceiptHalf::Original ? caption : QString(),
-            half == mdlReportCatalog::ReceiptHalf::Copy ? caption : QString() });
+        marks.push_back({ int(i + 1), half == reportcatalog::ReceiptHalf::Original ? caption : QString(),
+            half == reportcatalog::ReceiptHalf::Copy ? caption : QString() });
     }
     return marks;
 }

@@ -311,7 +311,7 @@ bool TranslationNotices::add(const QString& kind, const QString& text)
 
 void installRepFieldTranslator()
 {
-    mdlAppConf::setRepFieldTranslator(
+    appconf::setRepFieldTranslator(
         [](const QString& field, const QVariant& value, const QString& defaultText, int mode) {
             return TranslateRepFieldValue(field, value, defaultText, mode).toString();
         });

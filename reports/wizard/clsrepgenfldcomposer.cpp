@@ -30,7 +30,7 @@ bool isReceiptNumber(const ReportColumnDef& def)
 
 } // namespace
 
-namespace mdlReportComposer {
+namespace reportcomposer {
 
 QString formulaString(const QString& text)
 {
@@ -47,7 +47,7 @@ void composeDesign(clsReportParams& request, rpt::ReportDesign& design, const st
     composer.Clear();
 }
 
-} // namespace mdlReportComposer
+} // namespace reportcomposer
 
 clsRepGenFldComposer::clsRepGenFldComposer(std::function<QDate()> today)
     : m_today(std::move(today))
@@ -95,7 +95,7 @@ void clsRepGenFldComposer::SetFormulaString(const QString& name, const QString& 
 {
     if (!ReportFormulaExists(name, m_design))
         return;
-    m_design->setFormulaText(name, mdlReportComposer::formulaString(text));
+    m_design->setFormulaText(name, reportcomposer::formulaString(text));
 }
 
 void clsRepGenFldComposer::SetFormula(const QString& name, const QString& text)

@@ -75,7 +75,7 @@ private:
     std::function<QDate()> m_today;
 };
 
-namespace mdlReportComposer {
+namespace reportcomposer {
 
 // The composer step of a report run: a new composer on the request and the design.
 void composeDesign(clsReportParams& request, rpt::ReportDesign& design, const std::function<QDate()>& today);
@@ -84,4 +84,4 @@ void composeDesign(clsReportParams& request, rpt::ReportDesign& design, const st
 // double quotes doubled, line feeds joined by Chr(10) & Chr(13).
 QString formulaString(const QString& text);
 
-} // namespace mdlReportComposer
+} // namespace reportcomposer

@@ -8,6 +8,7 @@
 // date range compare whole days with the end day excluded.
 #include "reports/wizard/clsrepgenfldcomposer.h"
 
+#include "core/db/columns/members.h"
 #include "core/db/mdldb.h"
 #include "core/db/schema.h"
 #include "core/dictionary.h"
@@ -121,8 +122,8 @@ QString clsRepGenFldComposer::GenerateRepFilter(const Dictionary& filter) const
         case mdlDB::fvkRaw: {
             QString raw = value;
             const QString table = m_request->reportTableConf().sReportTable;
-            raw.replace(QStringLiteral("text60_3"), u'{' + table + QStringLiteral(".text60_3}"));
-            raw.replace(QStringLiteral("text60_1"), u'{' + table + QStringLiteral(".text60_1}"));
+            raw.replace(Members::Roles, u'{' + table + u'.' + Members::Roles + u'}');
+            raw.replace(Members::MailingLists, u'{' + table + u'.' + Members::MailingLists + u'}');
             text += raw;
             break;
         }

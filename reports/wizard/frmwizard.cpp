@@ -874,7 +874,7 @@ void frmWizard::RunReport()
         const LayoutHooks& layout = hooks();
         const auto clock = [this] { return m_oReportGenerator.today(); };
         m_oReportGenerator.setDesignSteps(
-            [clock](clsReportParams& r, rpt::ReportDesign& d) { mdlReportComposer::composeDesign(r, d, clock); },
+            [clock](clsReportParams& r, rpt::ReportDesign& d) { reportcomposer::composeDesign(r, d, clock); },
             layout.fixStyle ? layout.fixStyle : clsReportGenerator::DesignStep(reportLayout::FixReportStyle));
 
         const bool prepared = m_oReportGenerator.bPrepareGenRep(request, design.get(), true);

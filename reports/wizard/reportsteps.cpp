@@ -6,7 +6,7 @@
 #include "reports/wizard/clsrepgenfldcomposer.h"
 #include "reports/wizard/frmwizard.h"
 
-namespace mdlReportSteps {
+namespace reportsteps {
 
 void install()
 {
@@ -15,9 +15,9 @@ void install()
             reportLayout::showPersonalAccountancyOptions, reportLayout::showAccSummaryOptions });
     frmProduceReceipts::setDesignSteps(
         [](clsReportParams& request, rpt::ReportDesign& design) {
-            mdlReportComposer::composeDesign(request, design, [] { return frmProduceReceipts::today(); });
+            reportcomposer::composeDesign(request, design, [] { return frmProduceReceipts::today(); });
         },
         reportLayout::FixReportStyle);
 }
 
-} // namespace mdlReportSteps
+} // namespace reportsteps

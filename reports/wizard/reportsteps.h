@@ -4,6 +4,6 @@
 // texts and the style fixer lays it out (mirrored for the Hebrew interface, in the report fonts).
 // The wizard's reports also open the layout's option dialogs; the ledger's receipts take the same
 // two steps, dated by the receipts dialog's clock. Called once at start-up.
-namespace mdlReportSteps {
+namespace reportsteps {
 void install();
 }

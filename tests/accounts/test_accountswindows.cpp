@@ -91,7 +91,7 @@ protected:
     IniFileWrapper m_ini;
 };
 
-QString T(int id) { return mdlParashot::GetResString(id); }
+using mdlParashot::T;
 
 } // namespace
 

@@ -514,7 +514,7 @@ TEST_F(AppConfTest, ShippedIniFileLoadsCleanly)
     // Every report type with lists has a default list within its column limit, of columns its
     // catalog offers in the wizard (fixed types use theirs as they are).
     for (int type = 0; type < kReportTypeCount; ++type) {
-        if (mdlReportCatalog::reportColumnsKey(type).isEmpty())
+        if (reportcatalog::reportColumnsKey(type).isEmpty())
             continue;
         bool useDefault = true;
         const auto list = conf->GetReportColSelection(type, useDefault);
@@ -534,12 +534,12 @@ TEST_F(AppConfTest, StartupStepCreatesTheObjectOnce)
 {
     writeIni("[Installation]\nSynagogueName='Ohel Moshe'\nOrgTitle='Amutat Ohel Moshe'\n");
     g_oAppConf.reset();
-    mdlAppConf::InitAppConf(m_ini, m_database);
+    appconf::InitAppConf(m_ini, m_database);
     ASSERT_TRUE(g_oAppConf);
     clsAppConf* first = g_oAppConf.get();
     EXPECT_EQ(first->m_oSynagogueSettings.value("Name"), QStringLiteral("Ohel Moshe"));
     EXPECT_EQ(first->m_oSynagogueSettings.value("OrgTitle"), QStringLiteral("Amutat Ohel Moshe"));
-    mdlAppConf::InitAppConf(m_ini, m_database);
+    appconf::InitAppConf(m_ini, m_database);
     EXPECT_EQ(g_oAppConf.get(), first);
     g_oAppConf.reset();
 }

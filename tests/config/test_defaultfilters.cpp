@@ -190,12 +190,12 @@ TEST_F(DefaultFilters, ResetRestoresTheCandidateCountsOnlyForTheCandidatesReport
 TEST_F(DefaultFilters, TheReportEnginesTranslationNamesThePortion)
 {
     QStringList asked;
-    mdlAppConf::setRepFieldTranslator([&](const QString& field, const QVariant& value, const QString& def, int mode) {
+    appconf::setRepFieldTranslator([&](const QString& field, const QVariant& value, const QString& def, int mode) {
         asked << field << value.toString() << def << QString::number(mode);
         return QStringLiteral("Noach!");
     });
     const Dictionary d = filter(7, QDate(2024, 10, 28));
-    mdlAppConf::setRepFieldTranslator(nullptr);
+    appconf::setRepFieldTranslator(nullptr);
     EXPECT_EQ(asked, QStringList({ "ParashaID", "1", text(2130), "0" }));
     EXPECT_EQ(item(d, "ParashaID")[2], text(711) + ": Noach!");
 }

@@ -7,7 +7,7 @@ namespace {
 ReportColumnCatalog builtCatalog()
 {
     ReportColumnCatalog catalog;
-    mdlReportCatalog::buildReportColumnCatalog(catalog);
+    reportcatalog::buildReportColumnCatalog(catalog);
     return catalog;
 }
 
@@ -150,20 +150,20 @@ TEST(ReportColumnCatalog, DefaultSortColumns)
 TEST(ReportColumnCatalog, FirstDescriptorAddedForAnIndexStays)
 {
     ReportColumns columns;
-    EXPECT_TRUE(mdlReportCatalog::addReportColumnDef(columns, 4, col("Family", 1607, false, 0, true, "", true)));
-    EXPECT_FALSE(mdlReportCatalog::addReportColumnDef(columns, 4, col("FirstName", 1608, false, 0, true, "", true)));
+    EXPECT_TRUE(reportcatalog::addReportColumnDef(columns, 4, col("Family", 1607, false, 0, true, "", true)));
+    EXPECT_FALSE(reportcatalog::addReportColumnDef(columns, 4, col("FirstName", 1608, false, 0, true, "", true)));
     EXPECT_EQ(columns.count(), 1);
     EXPECT_EQ(columns.value(4).sFieldName, QStringLiteral("Family"));
 
     // Rebuilding empties first instead of stacking a second copy.
     auto catalog = builtCatalog();
-    mdlReportCatalog::buildReportColumnCatalog(catalog);
+    reportcatalog::buildReportColumnCatalog(catalog);
     EXPECT_EQ(catalog[rtMembers].count(), 41);
 }
 
 TEST(ReportCatalog, HelpTopics)
 {
-    using mdlReportCatalog::reportHelpTopic;
+    using reportcatalog::reportHelpTopic;
     EXPECT_EQ(reportHelpTopic(0), QStringLiteral("ReportMembers.htm#DocHeading"));
     EXPECT_EQ(reportHelpTopic(3), QStringLiteral("ReportSteekers.htm#DocHeading"));
     EXPECT_EQ(reportHelpTopic(13), QStringLiteral("ReportMoadim.htm#DocHeading"));
@@ -177,7 +177,7 @@ TEST(ReportCatalog, HelpTopics)
 
 TEST(ReportCatalog, MaximumColumns)
 {
-    const auto max = mdlReportCatalog::maxReportColumns();
+    const auto max = reportcatalog::maxReportColumns();
     EXPECT_EQ(max.count(), 17);
     EXPECT_FALSE(max.contains(15));
     const std::pair<int, int> expected[]
@@ -188,7 +188,7 @@ TEST(ReportCatalog, MaximumColumns)
 
 TEST(ReportCatalog, SourceEntries)
 {
-    const auto tables = mdlReportCatalog::reportTables(false);
+    const auto tables = reportcatalog::reportTables(false);
     EXPECT_EQ(tables.count(), 17);
     EXPECT_FALSE(tables.contains(15));
 
@@ -207,7 +207,7 @@ TEST(ReportCatalog, SourceEntries)
         && summary.bFilterInSourceSql);
 
     EXPECT_EQ(tables.value(rtAliaPretenders).sBaseWhere, QStringLiteral("Gender=True"));
-    EXPECT_EQ(mdlReportCatalog::reportTables(true).value(rtAliaPretenders).sBaseWhere, QString());
+    EXPECT_EQ(reportcatalog::reportTables(true).value(rtAliaPretenders).sBaseWhere, QString());
     EXPECT_EQ(tables.value(rtAliaPretenders).sReportTable, tables.value(rtYearlyParashiot).sReportTable);
     EXPECT_EQ(tables.value(rtPersonalEvents).sReportTable, tables.value(rtGreetingCards).sReportTable);
 
@@ -238,7 +238,7 @@ TEST(ReportCatalog, SourceEntries)
 
 TEST(ReportCatalog, ColumnListKeysAndChoice)
 {
-    using namespace mdlReportCatalog;
+    using namespace reportcatalog;
     EXPECT_EQ(reportColumnsKey(16), reportColumnsKey(17));
     EXPECT_EQ(reportColumnsKey(11), QStringLiteral("GreetingCSet"));
     EXPECT_TRUE(reportColumnsKey(15).isEmpty());

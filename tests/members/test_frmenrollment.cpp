@@ -4,7 +4,7 @@
 #include "core/msgbox.h"
 #include "members/frmenrollment.h"
 #include "members/nullabledateedit.h"
-#include "members/sqlrun.h"
+#include "members/storedvalues.h"
 #include "tests/support/globalsguard.h"
 #include "tests/support/tabchain.h"
 #include "tests/support/usersigns.h"

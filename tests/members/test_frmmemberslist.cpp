@@ -9,7 +9,7 @@
 #include "core/texts.h"
 #include "members/frmenrollment.h"
 #include "members/frmmemberslist.h"
-#include "members/sqlrun.h"
+#include "members/storedvalues.h"
 
 #include "ui/gridcontrol.h"
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "members/frmnewyorzite.h"
 #include "members/frmpriveteevent.h"
 #include "members/frmyortzite.h"
-#include "members/sqlrun.h"
+#include "members/storedvalues.h"
 #include "ui/datectl/hebdatepicker.h"
 #include "ui/datectl/updown.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/texts.h"
 #include "members/memberevents.h"
-#include "members/sqlrun.h"
+#include "members/storedvalues.h"
 
 using namespace members;
 

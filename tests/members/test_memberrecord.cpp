@@ -2,7 +2,7 @@
 
 #include "members/hebrewcalendar.h"
 #include "members/memberrecord.h"
-#include "members/sqlrun.h"
+#include "members/storedvalues.h"
 
 #include <QDir>
 #include <QElapsedTimer>

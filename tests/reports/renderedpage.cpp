@@ -407,7 +407,7 @@ pages::RenderedReport RenderedPageTest::render(clsReportParams& params, const QS
     auto design = reportDesigns::createDesign(reportDesigns::designNameForReportType(params.CurrentReportType()));
     m_generator.setDesignSteps(
         [](clsReportParams& r, rpt::ReportDesign& d) {
-            mdlReportComposer::composeDesign(r, d, [] { return today(); });
+            reportcomposer::composeDesign(r, d, [] { return today(); });
         },
         reportLayout::FixReportStyle);
     m_progress = ProgressLog();

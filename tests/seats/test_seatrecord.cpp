@@ -8,7 +8,7 @@
 using namespace seats;
 
 namespace {
-QString T(int id) { return mdlParashot::GetResString(id); }
+using mdlParashot::T;
 
 SeatDraft draftFor(
     int member, int year, int holiday, int minyan, int hall, const QString& row, const QString& seat, int recId = -1)

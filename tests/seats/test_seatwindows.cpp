@@ -28,7 +28,7 @@
 #include <QTest>
 
 namespace {
-QString T(int id) { return mdlParashot::GetResString(id); }
+using mdlParashot::T;
 
 class SeatWindows : public SeatsTest
 {

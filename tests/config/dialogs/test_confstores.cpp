@@ -200,10 +200,10 @@ TEST_F(ConfStoresTest, SettingsCommandReportsWhetherOkWroteTheSettings)
         });
     };
     press(false);
-    EXPECT_FALSE(mdlSettingsDialogs::ShowAppSettings(nullptr));
+    EXPECT_FALSE(settingsdialogs::ShowAppSettings(nullptr));
     EXPECT_EQ(iniValue("General", "DbPath"), "");
     press(true);
-    EXPECT_TRUE(mdlSettingsDialogs::ShowAppSettings(nullptr));
+    EXPECT_TRUE(settingsdialogs::ShowAppSettings(nullptr));
     EXPECT_EQ(iniValue("General", "nickfontcharset"), "0") << "OK writes the nickname keys in every UI language";
     g_oIniFile.Clear();
     conf = std::move(g_oAppConf);

@@ -46,7 +46,7 @@ void EngineTest::SetUp()
 void EngineTest::TearDown()
 {
     clsReportGenerator::setCandidatesComputation(nullptr);
-    mdlAppConf::setRepFieldTranslator(nullptr);
+    appconf::setRepFieldTranslator(nullptr);
     g_oAppConf.reset();
     DataTest::TearDown();
 }

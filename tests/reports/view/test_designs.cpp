@@ -175,7 +175,7 @@ TEST(ReportDesigns, EveryDesignCarriesTheNamesTheProgramAddressesAndRenders)
 // for each of them.
 TEST(ReportDesigns, ColumnDesignsHoldAsManyColumnsAsAReportMayChoose)
 {
-    const OrderedMap<int, int> most = mdlReportCatalog::maxReportColumns();
+    const OrderedMap<int, int> most = reportcatalog::maxReportColumns();
     for (int type : { 0, 4, 5, 6, 7, 8, 10, 12, 13, 14 }) {
         SCOPED_TRACE(type);
         auto d = reportDesigns::createDesign(reportDesigns::designNameForReportType(type));

@@ -13,7 +13,7 @@
 #include <QRegularExpression>
 
 using mdlDB::NewFilterItem;
-using mdlReportComposer::formulaString;
+using reportcomposer::formulaString;
 
 namespace {
 
@@ -51,7 +51,7 @@ protected:
         auto design = reportDesigns::createDesign(reportDesigns::designNameForReportType(params.CurrentReportType()));
         m_generator.setDesignSteps(
             [](clsReportParams& r, rpt::ReportDesign& d) {
-                mdlReportComposer::composeDesign(r, d, [] { return today(); });
+                reportcomposer::composeDesign(r, d, [] { return today(); });
             },
             nullptr);
         m_progress = ProgressLog();

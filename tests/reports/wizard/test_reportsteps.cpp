@@ -175,7 +175,7 @@ TEST_F(ReportSteps, AReceiptPreviewGoesThroughTheSharedComposerAndStyleFixer)
     const rpt::LaidOutReport own = preview();
     ASSERT_FALSE(own.pages.empty());
 
-    mdlReportSteps::install();
+    reportsteps::install();
     g_sRepFontName = QStringLiteral("DejaVu Serif");
     m_messages.clear();
     const rpt::LaidOutReport shared = preview();
@@ -208,7 +208,7 @@ TEST_F(ReportSteps, AReceiptPreviewGoesThroughTheSharedComposerAndStyleFixer)
 // a copy without an empty mark beside them, and the synagogue's name heads both halves.
 TEST_F(ReportSteps, EveryReceiptSizeShowsItsAmountMarksAndSynagogueWhereTheyBelong)
 {
-    mdlReportSteps::install();
+    reportsteps::install();
     const testsupport::GlobalsGuard keepName(g_sSynagogueName);
     g_sSynagogueName = QStringLiteral("קהילת אהל משה");
     g_oAppConf->Initialize();
@@ -280,7 +280,7 @@ TEST_F(ReportSteps, AFailingStyleStepIsToldOnceAndTheReceiptsAreStillShown)
     QStringList shownDuringTheFix;
     frmProduceReceipts::setDesignSteps(
         [](clsReportParams& request, rpt::ReportDesign& design) {
-            mdlReportComposer::composeDesign(request, design, [] { return frmProduceReceipts::today(); });
+            reportcomposer::composeDesign(request, design, [] { return frmProduceReceipts::today(); });
         },
         [&](clsReportParams& request, rpt::ReportDesign& design) {
             // Greys that meet a title box of the wrong kind.

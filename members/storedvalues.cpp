@@ -1,4 +1,4 @@
-#include "sqlrun.h"
+#include "storedvalues.h"
 
 #include "core/vbconv.h"
 
