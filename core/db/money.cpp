@@ -1,5 +1,7 @@
 #include "core/db/mdldb.h"
 
+#include "core/db/columns/accountancy.h"
+#include "core/db/ledgerrule.h"
 #include "core/log.h"
 #include "core/vbconv.h"
 #include "core/vberror.h"
@@ -37,26 +39,6 @@ double cents(double value)
     return std::nearbyint(scaled) / scale;
 }
 
-// The sign of a transaction type in the ledger balance: income and the payments add, expenses,
-// investments and transfers out subtract; commitments and unknown types move no money.
-int ledgerSign(int transactionType)
-{
-    switch (transactionType) {
-    case 1:
-    case 3:
-    case 4:
-    case 7:
-    case 9:
-        return 1;
-    case 2:
-    case 6:
-    case 8:
-        return -1;
-    default:
-        return 0;
-    }
-}
-
 // The several sums of one balance read the same state of the file, and the file locking is paid
 // once for all of them. Without it (no database, or it cannot begin) each sum reads on its own.
 void beginReadBurst(std::optional<db::ReadTransaction>& burst)
@@ -79,9 +61,9 @@ double GetTransactionSum(int memberID, int transactionType, int subType, int com
             + QStringLiteral("AND Amount is not Null AND IsDeleted=0 AND TransactionID=?");
         QVariantList params { memberID, transactionType };
         if (subType == 0) {
-            sql += QStringLiteral(" And ") + QStringLiteral("lng5") + QStringLiteral(" is NULL ");
+            sql += QStringLiteral(" And ") + Accountancy::SubType + QStringLiteral(" is NULL ");
         } else if (subType > 0) {
-            sql += QStringLiteral(" And ") + QStringLiteral("lng5") + QStringLiteral(" = ?");
+            sql += QStringLiteral(" And ") + Accountancy::SubType + QStringLiteral(" = ?");
             params << subType;
         }
         if (commitmentKind != 0)

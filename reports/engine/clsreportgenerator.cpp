@@ -1,6 +1,7 @@
 #include "reports/engine/clsreportgenerator.h"
 
 #include "config/clsappconf.h"
+#include "core/db/ledgerrule.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/log.h"
@@ -213,9 +214,9 @@ void clsReportGenerator::GenerateGenRepRecSet(clsReportParams& request, bool clo
                 rowsComposed = ComposeSpecialRS(request, sourceSql);
             } else {
                 db::ReadTransaction burst(*gdbMain);
-                // One statement copies the rows; the row copier does it for a value that needs it,
-                // and while the log is kept (it writes one line per row).
-                const bool bySql = !m_copyRowByRow && g_sLogFile.isEmpty() && CanFillBySql(request.CurrentReportType());
+                // One statement copies the rows; the row copier does it for a value that needs it.
+                // Keeping the log chooses no other way: each way logs what it did.
+                const bool bySql = !m_copyRowByRow && CanFillBySql(request.CurrentReportType());
                 // The ledger's tables by the ledger loop, which leaves to the row copier a value it
                 // does not take.
                 m_lastFillWay = FillWay::Loop;
@@ -369,6 +370,67 @@ struct TranslatedColumn
 bool isTextType(db::FieldType type) { return type == db::FieldType::Text; }
 bool isDateType(db::FieldType type) { return type == db::FieldType::Date; }
 
+// The columns the row copier writes as they are matched once: the names do not change from row to
+// row.
+struct CopyPlan
+{
+    std::vector<CopiedColumn> copied; // the columns both sets share, but the source's working ones
+    std::vector<TranslatedColumn> translated; // the coded columns the report shows as text too
+};
+
+// The match step: the shared columns by name and the report type's translated columns ("Trans"
+// and the field's name); a translated column either set lacks is an error.
+CopyPlan matchColumns(const db::Recordset& source, const db::Recordset& target, int type, CopyTrace& trace)
+{
+    CopyPlan plan;
+    for (int i = 0; i < source.fieldCount(); ++i) {
+        const QString name = source.fieldInfo(i).name;
+        if (name.contains(QLatin1String("tmp_"), Qt::CaseInsensitive))
+            continue;
+        const int t = target.fieldIndex(name);
+        if (t >= 0)
+            plan.copied.push_back({ i, t, target.fieldInfo(t).type, name });
+    }
+    if (g_oAppConf) {
+        for (const auto& [index, def] : g_oAppConf->GetReportFields(type)) {
+            if (!def.bTranslated)
+                continue;
+            trace.set(QStringLiteral("\r\n translating field ") + def.sFieldName);
+            const int s = source.fieldIndex(def.sFieldName);
+            const int t = target.fieldIndex(QStringLiteral("Trans") + def.sFieldName);
+            if (s < 0 || t < 0)
+                throw ReportError(QStringLiteral("Item not found in this collection: ") + def.sFieldName);
+            plan.translated.push_back({ def.sFieldName, s, t, def.sEmptyText, def.lDisplayMode });
+        }
+    }
+    return plan;
+}
+
+// The write step of the matched columns of one row: texts blank or Null as the empty mark, dates
+// as dates, coded values translated.
+void writeMatchedColumns(const db::Recordset& source, db::Recordset& target, const CopyPlan& plan, CopyTrace& trace)
+{
+    for (const CopiedColumn& c : plan.copied) {
+        trace.copying = &c;
+        const QVariant v = source.value(c.source);
+        if (isTextType(c.type)) {
+            const QString text = v.isValid() && !v.isNull() ? vb::CStr(v) : kEmptyMark;
+            target.setValue(c.target, text.trimmed().isEmpty() ? kEmptyMark : text);
+        } else if (isDateType(c.type)) {
+            // A date read from a date column is one already; only other values are converted.
+            target.setValue(c.target, v.typeId() == QMetaType::QDateTime ? v : mdlPublic::ToDateOrNull(v));
+        } else {
+            target.setValue(c.target, v);
+        }
+    }
+    for (const TranslatedColumn& c : plan.translated) {
+        trace.set(QStringLiteral("\r\n translating field ") + c.field);
+        target.setValue(c.target,
+            mdlReportFunctionality::TranslateRepFieldValue(
+                c.field, source.value(c.source), c.emptyText, c.displayMode));
+    }
+}
+
 } // namespace
 
 void clsReportGenerator::TransformSourceRSToTargetRS(
@@ -381,31 +443,11 @@ void clsReportGenerator::TransformSourceRSToTargetRS(
     const bool logging = !g_sLogFile.isEmpty();
     CopyTrace trace;
 
+    // Outside the try: the error message names the column being copied, which the plan holds.
+    CopyPlan plan;
     try {
         source.MoveFirst();
-        // The columns both sets share, matched once: the names do not change from row to row.
-        std::vector<CopiedColumn> copied;
-        for (int i = 0; i < source.fieldCount(); ++i) {
-            const QString name = source.fieldInfo(i).name;
-            if (name.contains(QLatin1String("tmp_"), Qt::CaseInsensitive))
-                continue;
-            const int t = target.fieldIndex(name);
-            if (t >= 0)
-                copied.push_back({ i, t, target.fieldInfo(t).type, name });
-        }
-        std::vector<TranslatedColumn> translated;
-        if (g_oAppConf) {
-            for (const auto& [index, def] : g_oAppConf->GetReportFields(type)) {
-                if (!def.bTranslated)
-                    continue;
-                trace.set(QStringLiteral("\r\n translating field ") + def.sFieldName);
-                const int s = source.fieldIndex(def.sFieldName);
-                const int t = target.fieldIndex(QStringLiteral("Trans") + def.sFieldName);
-                if (s < 0 || t < 0)
-                    throw ReportError(QStringLiteral("Item not found in this collection: ") + def.sFieldName);
-                translated.push_back({ def.sFieldName, s, t, def.sEmptyText, def.lDisplayMode });
-            }
-        }
+        plan = matchColumns(source, target, type, trace);
         const auto targetColumn = [&](const char* name) {
             const int index = target.fieldIndex(QString::fromLatin1(name));
             if (index < 0)
@@ -445,25 +487,7 @@ void clsReportGenerator::TransformSourceRSToTargetRS(
                 trace.row = QStringLiteral("\r\nAccounting Record ID = ")
                     + mdlDB::strClearNull(source.value(sourceColumn("AccountancyID")));
 
-            for (const CopiedColumn& c : copied) {
-                trace.copying = &c;
-                const QVariant v = source.value(c.source);
-                if (isTextType(c.type)) {
-                    const QString text = v.isValid() && !v.isNull() ? vb::CStr(v) : kEmptyMark;
-                    target.setValue(c.target, text.trimmed().isEmpty() ? kEmptyMark : text);
-                } else if (isDateType(c.type)) {
-                    // A date read from a date column is one already; only other values are converted.
-                    target.setValue(c.target, v.typeId() == QMetaType::QDateTime ? v : mdlPublic::ToDateOrNull(v));
-                } else {
-                    target.setValue(c.target, v);
-                }
-            }
-            for (const TranslatedColumn& c : translated) {
-                trace.set(QStringLiteral("\r\n translating field ") + c.field);
-                target.setValue(c.target,
-                    mdlReportFunctionality::TranslateRepFieldValue(
-                        c.field, source.value(c.source), c.emptyText, c.displayMode));
-            }
+            writeMatchedColumns(source, target, plan, trace);
 
             if (accounting) {
                 bool withMember = false;
@@ -498,34 +522,23 @@ void clsReportGenerator::TransformSourceRSToTargetRS(
                 target.setValue(signedAmount, 0.0);
                 const int t = mdlDB::lngClearNull(source.value(sourceColumn("TransactionID")), -1);
                 const double a = mdlDB::dblClearNull(source.value(sourceColumn("Amount")), 0);
-                if (t < 0 || t == 5) {
-                    trace.set(QStringLiteral("\r\n Movement date"));
-                    target.setValue(targetColumn("MovementDate"), source.value(sourceColumn("TransactionDate")));
-                    if (t == 5) {
-                        trace.set(QStringLiteral("\r\n Debt Amount"));
-                        target.setValue(debts, -a);
-                    }
-                } else {
-                    trace.set(QStringLiteral("\r\n Movement Date"));
-                    target.setValue(targetColumn("MovementDate"), source.value(sourceColumn("PayDate")));
-                    if (t == 2 || t == 6 || t == 8) {
-                        trace.set(QStringLiteral("\r\n Signed Amount"));
-                        target.setValue(signedAmount, -a);
-                        trace.set(QStringLiteral("\r\n Amount"));
+                const mdlDB::LedgerMovement rule = mdlDB::ledgerMovement(t, a);
+                trace.set(QStringLiteral("\r\n Movement date"));
+                target.setValue(targetColumn("MovementDate"),
+                    source.value(sourceColumn(rule.datedByPayment ? "PayDate" : "TransactionDate")));
+                if (rule.debt != 0)
+                    target.setValue(debts, rule.debt);
+                if (rule.datedByPayment) {
+                    trace.set(QStringLiteral("\r\n Signed Amount"));
+                    target.setValue(signedAmount, rule.signedAmount);
+                    if (rule.shownNegated)
                         target.setValue(targetColumn("Amount"), -a);
-                    } else {
-                        trace.set(QStringLiteral("\r\n Signed Amount"));
-                        target.setValue(signedAmount, a);
-                        if (personal && t == 9)
-                            target.setValue(targetColumn("HowDonatPaid"), a);
-                    }
+                    if (personal && rule.offering)
+                        target.setValue(targetColumn("HowDonatPaid"), a);
                 }
                 if (personal && withMember) {
-                    if (t == 3 || t == 4)
-                        runningBalance += a;
-                    else if (t == 5)
-                        runningBalance -= a;
-                    if (t == 3 || t == 4 || t == 5 || t == 9)
+                    runningBalance += rule.memberBalanceDelta;
+                    if (rule.showsMemberBalance)
                         target.setValue(targetColumn("RowBalance"), runningBalance);
                 }
                 const int nameColumn = targetColumn("MemberName");

@@ -7,6 +7,7 @@
 // The loop takes the values the rules handle plainly (Null, numbers in range, texts that fit,
 // dates as numbers); any other value hands the whole fill to the row copier, so the rows are the
 // same whichever way they were written.
+#include "core/db/ledgerrule.h"
 #include "core/helpers.h"
 #include "core/log.h"
 #include "core/vbconv.h"
@@ -215,11 +216,6 @@ private:
     QHash<QString, int> m_positions;
     std::vector<RawValue> m_values;
 };
-
-bool isIn(qint64 t, std::initializer_list<qint64> values)
-{
-    return std::find(values.begin(), values.end(), t) != values.end();
-}
 
 } // namespace
 
@@ -481,10 +477,9 @@ bool clsReportGenerator::FillLedgerByRows(
                 }
             }
 
-            const bool negated = isIn(t, { 2, 6, 8 });
-            const bool debtOrNone = t < 0 || t == 5;
-            out[debtsAt] = RawValue::of(t == 5 ? toCents(-a) : 0.0);
-            out[signedAt] = RawValue::of(debtOrNone ? 0.0 : negated ? toCents(-a) : toCents(a));
+            const mdlDB::LedgerMovement rule = mdlDB::ledgerMovement(t, a);
+            out[debtsAt] = RawValue::of(toCents(rule.debt));
+            out[signedAt] = RawValue::of(toCents(rule.signedAmount));
             const auto storedDate = [&](int copiedPosition, int sourcePosition) {
                 if (copiedPosition >= 0)
                     return out.at(copiedPosition);
@@ -493,14 +488,14 @@ bool clsReportGenerator::FillLedgerByRows(
                     notPlain();
                 return stored(v, db::FieldType::Date, 0);
             };
-            out[movementAt] = debtOrNone ? storedDate(copiedTransactionDate, sourceTransactionDate)
-                                         : storedDate(copiedPayDate, sourcePayDate);
-            out[amountAt] = negated ? RawValue::of(toCents(-a)) : out.at(copiedAmount);
+            out[movementAt] = rule.datedByPayment ? storedDate(copiedPayDate, sourcePayDate)
+                                                  : storedDate(copiedTransactionDate, sourceTransactionDate);
+            out[amountAt] = rule.shownNegated ? RawValue::of(toCents(-a)) : out.at(copiedAmount);
 
             if (personal) {
                 const RawValue rawMember = cur.at(sourceMember);
                 const qint64 m = wholeOr(rawMember, -1);
-                out[howPaidAt] = t == 9 ? RawValue::of(toCents(a)) : RawValue::null();
+                out[howPaidAt] = rule.offering ? RawValue::of(toCents(a)) : RawValue::null();
                 if (m > 0) {
                     auto found = addresses.constFind(m);
                     if (found == addresses.constEnd())
@@ -510,7 +505,7 @@ bool clsReportGenerator::FillLedgerByRows(
                     out[subTitleAt] = RawValue::null();
                 }
                 out[balanceAt]
-                    = m > 0 && isIn(t, { 3, 4, 5, 9 }) ? RawValue::of(toCents(key->running)) : RawValue::null();
+                    = m > 0 && rule.showsMemberBalance ? RawValue::of(toCents(key->running)) : RawValue::null();
                 out[memberBalanceAt]
                     = RawValue::of(toCents(balances.value(int(rawMember.isNull() ? 0 : rawMember.integer), 0.0)));
             }
@@ -595,7 +590,7 @@ bool clsReportGenerator::FillLedgerByRows(
                 key.date = date.isNull() ? 0.0 : date.number();
                 const qint64 t = wholeOr(cur[size_t(sourceTransaction)], -1);
                 const double a = amountOf(cur[size_t(sourceAmount)]);
-                key.delta = isIn(t, { 3, 4 }) ? a : t == 5 ? -a : 0.0;
+                key.delta = mdlDB::ledgerMovement(t, a).memberBalanceDelta;
                 keys.push_back(key);
             }
             std::sort(keys.begin(), keys.end(), [](const LedgerKey& x, const LedgerKey& y) {

@@ -2,6 +2,8 @@
 // compared value by value, as stored, on the fixture synagogue with awkward members and movements.
 #include "enginefixture.h"
 
+#include <QFile>
+
 namespace {
 
 class StatementFill : public EngineTest
@@ -157,6 +159,34 @@ TEST_F(StatementFill, TheMembersReportsHonoursAndSeatsAreTheRowCopiersOwn)
         expectSameFills(type);
     }
     EXPECT_EQ(count("StickersReport", "SpouseMobile = '052-2222222'"), 1);
+}
+
+TEST_F(StatementFill, KeepingTheLogChoosesTheSameWayAndLogsIt)
+{
+    // The log is kept in a file of the fixture's folder; the way a table is filled does not
+    // depend on it, and the fast way writes its line.
+    const QString log = m_dir.filePath("fill.log");
+    const QString keptLog = g_sLogFile;
+    g_sLogFile = log;
+    const struct
+    {
+        int type;
+        Way way;
+        const char* line;
+    } cases[] = {
+        { rtAccountancy, Way::Loop, "clsReportGenerator::FillLedgerByRows> rows: " },
+        { rtMembers, Way::Statement, "clsReportGenerator::FillBySql> rows: " },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        QFile::remove(log);
+        fill(c.type, Way::None);
+        EXPECT_EQ(m_way, c.way);
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QString::fromLatin1(c.line)));
+    }
+    g_sLogFile = keptLog;
 }
 
 TEST_F(StatementFill, PersonalEventsWrittenInBatchesAreTheRecordSetsOwn)
