@@ -431,6 +431,149 @@ void writeMatchedColumns(const db::Recordset& source, db::Recordset& target, con
     }
 }
 
+// A column the report type's tables must have; a missing one is an error of the design.
+int requiredColumn(const db::Recordset& set, const char* name)
+{
+    const int index = set.fieldIndex(QString::fromLatin1(name));
+    if (index < 0)
+        throw ReportError(QStringLiteral("Item not found in this collection: ") + QString::fromLatin1(name));
+    return index;
+}
+
+// What the ledger rows of one fill remember from row to row: the member whose running balance is
+// being summed, and the addresses, names and balances already read.
+struct LedgerRun
+{
+    bool personal = false;
+    int prevMember = -1000000;
+    double runningBalance = 0;
+    QHash<int, QString> addresses;
+    QHash<int, QString> memberNames;
+    QHash<int, double> balances;
+
+    QString memberName(const QVariant& id)
+    {
+        const int key = mdlDB::lngClearNull(id, -1);
+        auto found = memberNames.constFind(key);
+        if (found == memberNames.constEnd()) {
+            found = memberNames.insert(key,
+                mdlReportFunctionality::TranslateRepFieldValue(QStringLiteral("MemberID"), id, QString(), 0)
+                    .toString());
+        }
+        return *found;
+    }
+};
+
+// The rule step of a ledger row: the member's heading and running balance, the padded numbers, the
+// movement date, the debt and the signed amount by the ledger's rule, and the member's name.
+void writeLedgerColumns(const db::Recordset& source, db::Recordset& target, LedgerRun& run, CopyTrace& trace)
+{
+    bool withMember = false;
+    if (run.personal) {
+        const int m = mdlDB::lngClearNull(source.value(requiredColumn(source, "MemberID")), -1);
+        if (m <= 0) {
+            run.prevMember = -1000000;
+            run.runningBalance = 0;
+        } else {
+            withMember = true;
+            auto address = run.addresses.constFind(m);
+            if (address == run.addresses.constEnd())
+                address = run.addresses.insert(m, mdlDB::GetMemberAddress(m));
+            target.setValue(requiredColumn(target, "MemberSubTitle"), *address);
+            if (m != run.prevMember) {
+                run.runningBalance = 0;
+                run.prevMember = m;
+            }
+        }
+    }
+    trace.set(QStringLiteral("\r\n calculating accounting calculations.\r\n manual receipt ID"));
+    for (const char* padded : { "ManualReceiptID", "CheckNumber" }) {
+        const int column = requiredColumn(target, padded);
+        target.setValue(column,
+            mdlPublic::FormatWithPadding(target.value(column), target.fieldInfo(column).size, QStringLiteral("0")));
+        trace.set(QStringLiteral("\r\n Check Number"));
+    }
+    const int debts = requiredColumn(target, "DebtsAmount");
+    const int signedAmount = requiredColumn(target, "SignedAmount");
+    target.setValue(debts, 0.0);
+    target.setValue(signedAmount, 0.0);
+    const int t = mdlDB::lngClearNull(source.value(requiredColumn(source, "TransactionID")), -1);
+    const double a = mdlDB::dblClearNull(source.value(requiredColumn(source, "Amount")), 0);
+    const mdlDB::LedgerMovement rule = mdlDB::ledgerMovement(t, a);
+    trace.set(QStringLiteral("\r\n Movement date"));
+    target.setValue(requiredColumn(target, "MovementDate"),
+        source.value(requiredColumn(source, rule.datedByPayment ? "PayDate" : "TransactionDate")));
+    if (rule.debt != 0)
+        target.setValue(debts, rule.debt);
+    if (rule.datedByPayment) {
+        trace.set(QStringLiteral("\r\n Signed Amount"));
+        target.setValue(signedAmount, rule.signedAmount);
+        if (rule.shownNegated)
+            target.setValue(requiredColumn(target, "Amount"), -a);
+        if (run.personal && rule.offering)
+            target.setValue(requiredColumn(target, "HowDonatPaid"), a);
+    }
+    if (run.personal && withMember) {
+        run.runningBalance += rule.memberBalanceDelta;
+        if (rule.showsMemberBalance)
+            target.setValue(requiredColumn(target, "RowBalance"), run.runningBalance);
+    }
+    const int nameColumn = requiredColumn(target, "MemberName");
+    const int memberColumn = requiredColumn(target, "MemberID");
+    QString s = mdlDB::strClearNull(target.value(nameColumn));
+    const QVariant workingMember = target.value(memberColumn);
+    if (workingMember.isValid() && !workingMember.isNull()) {
+        if (s.isEmpty() || s == kEmptyMark)
+            s = run.memberName(workingMember);
+        if (s.trimmed().isEmpty())
+            target.setValue(memberColumn, QVariant());
+        else
+            target.setValue(nameColumn, s);
+    }
+}
+
+// The member's overall balance beside each of the personal accountancy's rows.
+void writeMemberBalance(const db::Recordset& source, db::Recordset& target, LedgerRun& run)
+{
+    const int m = mdlDB::lngClearNull(source.value(requiredColumn(source, "MemberID")), 0);
+    auto balance = run.balances.constFind(m);
+    if (balance == run.balances.constEnd())
+        balance = run.balances.insert(m, mdlDB::GetMemberBalance(m, -1));
+    target.setValue(requiredColumn(target, "MemberBalance"), *balance);
+}
+
+// The computed columns of the members reports: the balance, the spouse's mobile and e-mail for a
+// married member, and the first name where the nickname is empty.
+void writeMemberColumns(const db::Recordset& source, db::Recordset& target, int type, CopyTrace& trace)
+{
+    trace.set(QStringLiteral("\r\n calculating members reports calculations."));
+    target.setValue(requiredColumn(target, "Balance"),
+        mdlDB::GetMemberBalance(mdlDB::lngClearNull(source.value(requiredColumn(source, "MemberID")), 0), -1));
+    const int mobile = requiredColumn(target, "SpouseMobile");
+    const int email = requiredColumn(target, "SpouseEmail");
+    target.setValue(mobile, kEmptyMark);
+    target.setValue(email, kEmptyMark);
+    if ((type == rtMembers || type == rtStickers)
+        && mdlDB::lngClearNull(source.value(requiredColumn(source, "marrid")), 0) == 1) {
+        const int spouse = mdlDB::lngClearNull(source.value(requiredColumn(source, "SpouseID")), -1);
+        db::Recordset sp = gdbMain->OpenSnapshot(
+            QStringLiteral("Select MobilePhone, Email from Members where MemberID=?"), { spouse });
+        if (!sp.Eof()) {
+            const QString m = mdlDB::strClearNull(sp.value(0), kEmptyMark);
+            const QString e = mdlDB::strClearNull(sp.value(1), kEmptyMark);
+            if (!m.trimmed().isEmpty())
+                target.setValue(mobile, m);
+            if (!e.trimmed().isEmpty())
+                target.setValue(email, e);
+        }
+    }
+    if (type != rtStickers) {
+        const int nick = requiredColumn(source, "NickName");
+        if (mdlDB::strClearNull(source.value(nick)).trimmed().isEmpty())
+            target.setValue(requiredColumn(target, "NickName"), source.value(requiredColumn(source, "FirstName")));
+    }
+}
+
 } // namespace
 
 void clsReportGenerator::TransformSourceRSToTargetRS(
@@ -438,45 +581,17 @@ void clsReportGenerator::TransformSourceRSToTargetRS(
 {
     const int type = request.CurrentReportType();
     const bool accounting = type == rtAccountancy || type == rtPersonalAccountancy;
-    const bool personal = type == rtPersonalAccountancy;
     const bool membersReport = type == rtMembers || type == rtMemberCards || type == rtStickers;
     const bool logging = !g_sLogFile.isEmpty();
     CopyTrace trace;
+    LedgerRun ledger;
+    ledger.personal = type == rtPersonalAccountancy;
 
     // Outside the try: the error message names the column being copied, which the plan holds.
     CopyPlan plan;
     try {
         source.MoveFirst();
         plan = matchColumns(source, target, type, trace);
-        const auto targetColumn = [&](const char* name) {
-            const int index = target.fieldIndex(QString::fromLatin1(name));
-            if (index < 0)
-                throw ReportError(QStringLiteral("Item not found in this collection: ") + QString::fromLatin1(name));
-            return index;
-        };
-        const auto sourceColumn = [&](const char* name) {
-            const int index = source.fieldIndex(QString::fromLatin1(name));
-            if (index < 0)
-                throw ReportError(QStringLiteral("Item not found in this collection: ") + QString::fromLatin1(name));
-            return index;
-        };
-
-        int prevMember = -1000000;
-        double runningBalance = 0;
-        QHash<int, double> balances;
-        QHash<int, QString> addresses;
-        QHash<int, QString> memberNames;
-        const auto memberName = [&](const QVariant& id) {
-            const int key = mdlDB::lngClearNull(id, -1);
-            auto found = memberNames.constFind(key);
-            if (found == memberNames.constEnd()) {
-                found = memberNames.insert(key,
-                    mdlReportFunctionality::TranslateRepFieldValue(QStringLiteral("MemberID"), id, QString(), 0)
-                        .toString());
-            }
-            return *found;
-        };
-
         for (; !source.Eof(); source.MoveNext()) {
             trace.row.clear();
             trace.set(QStringLiteral("Start new iteration: "));
@@ -485,115 +600,16 @@ void clsReportGenerator::TransformSourceRSToTargetRS(
             target.AddNew();
             if (accounting)
                 trace.row = QStringLiteral("\r\nAccounting Record ID = ")
-                    + mdlDB::strClearNull(source.value(sourceColumn("AccountancyID")));
-
+                    + mdlDB::strClearNull(source.value(requiredColumn(source, "AccountancyID")));
             writeMatchedColumns(source, target, plan, trace);
-
-            if (accounting) {
-                bool withMember = false;
-                if (personal) {
-                    const int m = mdlDB::lngClearNull(source.value(sourceColumn("MemberID")), -1);
-                    if (m <= 0) {
-                        prevMember = -1000000;
-                        runningBalance = 0;
-                    } else {
-                        withMember = true;
-                        auto address = addresses.constFind(m);
-                        if (address == addresses.constEnd())
-                            address = addresses.insert(m, mdlDB::GetMemberAddress(m));
-                        target.setValue(targetColumn("MemberSubTitle"), *address);
-                        if (m != prevMember) {
-                            runningBalance = 0;
-                            prevMember = m;
-                        }
-                    }
-                }
-                trace.set(QStringLiteral("\r\n calculating accounting calculations.\r\n manual receipt ID"));
-                for (const char* padded : { "ManualReceiptID", "CheckNumber" }) {
-                    const int column = targetColumn(padded);
-                    target.setValue(column,
-                        mdlPublic::FormatWithPadding(
-                            target.value(column), target.fieldInfo(column).size, QStringLiteral("0")));
-                    trace.set(QStringLiteral("\r\n Check Number"));
-                }
-                const int debts = targetColumn("DebtsAmount");
-                const int signedAmount = targetColumn("SignedAmount");
-                target.setValue(debts, 0.0);
-                target.setValue(signedAmount, 0.0);
-                const int t = mdlDB::lngClearNull(source.value(sourceColumn("TransactionID")), -1);
-                const double a = mdlDB::dblClearNull(source.value(sourceColumn("Amount")), 0);
-                const mdlDB::LedgerMovement rule = mdlDB::ledgerMovement(t, a);
-                trace.set(QStringLiteral("\r\n Movement date"));
-                target.setValue(targetColumn("MovementDate"),
-                    source.value(sourceColumn(rule.datedByPayment ? "PayDate" : "TransactionDate")));
-                if (rule.debt != 0)
-                    target.setValue(debts, rule.debt);
-                if (rule.datedByPayment) {
-                    trace.set(QStringLiteral("\r\n Signed Amount"));
-                    target.setValue(signedAmount, rule.signedAmount);
-                    if (rule.shownNegated)
-                        target.setValue(targetColumn("Amount"), -a);
-                    if (personal && rule.offering)
-                        target.setValue(targetColumn("HowDonatPaid"), a);
-                }
-                if (personal && withMember) {
-                    runningBalance += rule.memberBalanceDelta;
-                    if (rule.showsMemberBalance)
-                        target.setValue(targetColumn("RowBalance"), runningBalance);
-                }
-                const int nameColumn = targetColumn("MemberName");
-                const int memberColumn = targetColumn("MemberID");
-                QString s = mdlDB::strClearNull(target.value(nameColumn));
-                const QVariant workingMember = target.value(memberColumn);
-                if (workingMember.isValid() && !workingMember.isNull()) {
-                    if (s.isEmpty() || s == kEmptyMark)
-                        s = memberName(workingMember);
-                    if (s.trimmed().isEmpty())
-                        target.setValue(memberColumn, QVariant());
-                    else
-                        target.setValue(nameColumn, s);
-                }
-            }
-
-            if (membersReport) {
-                trace.set(QStringLiteral("\r\n calculating members reports calculations."));
-                target.setValue(targetColumn("Balance"),
-                    mdlDB::GetMemberBalance(mdlDB::lngClearNull(source.value(sourceColumn("MemberID")), 0), -1));
-                const int mobile = targetColumn("SpouseMobile");
-                const int email = targetColumn("SpouseEmail");
-                target.setValue(mobile, kEmptyMark);
-                target.setValue(email, kEmptyMark);
-                if ((type == rtMembers || type == rtStickers)
-                    && mdlDB::lngClearNull(source.value(sourceColumn("marrid")), 0) == 1) {
-                    const int spouse = mdlDB::lngClearNull(source.value(sourceColumn("SpouseID")), -1);
-                    db::Recordset sp = gdbMain->OpenSnapshot(
-                        QStringLiteral("Select MobilePhone, Email from Members where MemberID=?"), { spouse });
-                    if (!sp.Eof()) {
-                        const QString m = mdlDB::strClearNull(sp.value(0), kEmptyMark);
-                        const QString e = mdlDB::strClearNull(sp.value(1), kEmptyMark);
-                        if (!m.trimmed().isEmpty())
-                            target.setValue(mobile, m);
-                        if (!e.trimmed().isEmpty())
-                            target.setValue(email, e);
-                    }
-                }
-                if (type != rtStickers) {
-                    const int nick = sourceColumn("NickName");
-                    if (mdlDB::strClearNull(source.value(nick)).trimmed().isEmpty())
-                        target.setValue(targetColumn("NickName"), source.value(sourceColumn("FirstName")));
-                }
-            }
-
+            if (accounting)
+                writeLedgerColumns(source, target, ledger, trace);
+            if (membersReport)
+                writeMemberColumns(source, target, type, trace);
             if (logging)
                 WriteLog(trace.text());
-
-            if (personal) {
-                const int m = mdlDB::lngClearNull(source.value(sourceColumn("MemberID")), 0);
-                auto balance = balances.constFind(m);
-                if (balance == balances.constEnd())
-                    balance = balances.insert(m, mdlDB::GetMemberBalance(m, -1));
-                target.setValue(targetColumn("MemberBalance"), *balance);
-            }
+            if (ledger.personal)
+                writeMemberBalance(source, target, ledger);
             target.Update();
             trace.step.clear();
         }
