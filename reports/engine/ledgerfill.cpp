@@ -4,9 +4,14 @@
 // accountancy's order and running balances come from its narrow keys, sorted here; its rows are
 // then read once, in that order.
 //
+// Each row goes through three steps: write (the shared columns in their stored form, the numbers
+// padded), match (the texts of its coded values, its member and the name shown for him) and rule
+// (the ledger's sign, debt and movement date, and the member's running balance).
+//
 // The loop takes the values the rules handle plainly (Null, numbers in range, texts that fit,
 // dates as numbers); any other value hands the whole fill to the row copier, so the rows are the
 // same whichever way they were written.
+#include "reports/engine/ledgerfill.h"
 #include "core/db/ledgerrule.h"
 #include "core/helpers.h"
 #include "core/log.h"
@@ -217,7 +222,546 @@ private:
     std::vector<RawValue> m_values;
 };
 
+// ---- the columns of a row, matched once by name ------------------------------------------------
+
+// A column both share, copied in its stored form.
+struct CopiedColumn
+{
+    int source; // in the rows read
+    int position; // in the row written
+    db::FieldType type;
+    int size;
+    bool text; // a blank text is written as the empty mark
+};
+
+// A coded column's text twin ("Trans" and its name), each value translated once.
+struct TranslatedColumn
+{
+    QString field;
+    QString emptyText;
+    int displayMode;
+    db::FieldType kind;
+    int source;
+    int position;
+    int size;
+    QHash<qint64, KeptText> kept;
+    std::optional<KeptText> keptNull;
+};
+
+// A number padded with zeros to its column's size, worked out from the copied text (Null when the
+// column is not copied).
+struct PaddedColumn
+{
+    int from;
+    int position;
+    int size;
+    std::string text; // the padded text of the row being written
+};
+
+// Where the loop reads a source row's values and where it writes the working table's row.
+struct LedgerColumns
+{
+    RowValues out; // the row being written, by position
+    std::vector<CopiedColumn> copied;
+    std::vector<TranslatedColumn> translated;
+    std::vector<PaddedColumn> padded;
+    // The source columns the rule and the match read; the personal accountancy's movement date is
+    // the last column.
+    int sourceTransaction = -1, sourceAmount = -1, sourceMember = -1, sourceId = -1;
+    int sourceTransactionDate = -1, sourcePayDate = -1;
+    // The copied columns that computed ones start from (-1 when not copied).
+    int copiedTransactionDate = -1, copiedPayDate = -1, copiedAmount = -1, copiedName = -1, copiedMember = -1;
+    // The computed columns; the personal statement's own are -1 on the accountancy movements.
+    int debtsAt = -1, signedAt = -1, movementAt = -1, amountAt = -1, nameAt = -1, memberAt = -1;
+    int howPaidAt = -1, subTitleAt = -1, balanceAt = -1, memberBalanceAt = -1;
+    int nameSize = 0, addressSize = 0;
+};
+
+// The source columns the loop reads: those the working table shares, the translated ones and the
+// ones the computed columns take; the personal accountancy's movement date last.
+QString ledgerSelect(
+    int type, bool personal, const QString& source, const db::Recordset& shape, const db::Recordset& target)
+{
+    QSet<QString> translatedFields;
+    if (g_oAppConf) {
+        for (const auto& [index, def] : g_oAppConf->GetReportFields(type)) {
+            if (def.bTranslated)
+                translatedFields.insert(def.sFieldName.toLower());
+        }
+    }
+    static const QStringList ruleColumns { "accountancyid", "memberid", "transactionid", "amount", "transactiondate",
+        "paydate" };
+    QStringList needed;
+    for (int i = 0; i < shape.fieldCount(); ++i) {
+        const QString name = shape.fieldInfo(i).name;
+        const QString lower = name.toLower();
+        if ((target.fieldIndex(name) >= 0 && !lower.contains(QLatin1String("tmp_"))) || translatedFields.contains(lower)
+            || ruleColumns.contains(lower))
+            needed << QStringLiteral("S0.[") + name + u']';
+    }
+    if (personal)
+        needed << QStringLiteral("S0.tmp_MovementDate");
+    return QStringLiteral("SELECT ") + needed.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + source
+        + QStringLiteral(") AS S0");
+}
+
+// The columns both share and the translated twins, matched by name; a pair whose stored forms the
+// loop does not convert plainly leaves the fill to the row copier.
+void addSharedColumns(
+    int type, const db::RawRows& rows, const db::Recordset& shape, const db::Recordset& target, LedgerColumns& c)
+{
+    for (const auto& [s, t] : sharedColumns(shape, target)) {
+        const db::FieldInfo& from = shape.fieldInfo(s);
+        const db::FieldInfo& to = target.fieldInfo(t);
+        if (storeKindOf(to.type) == 0 || storeKindOf(to.type) != storeKindOf(from.type))
+            notPlain();
+        const int column = rows.columnIndex(from.name);
+        if (column < 0)
+            notPlain();
+        const bool text = to.type == db::FieldType::Text || to.type == db::FieldType::Memo;
+        c.copied.push_back({ column, c.out.add(to.name), to.type, to.type == db::FieldType::Text ? to.size : 0, text });
+    }
+    const std::optional<std::vector<TranslatedTwin>> twins = translatedColumns(type, shape, target);
+    if (!twins)
+        notPlain();
+    for (const auto& [def, s, t] : *twins) {
+        const int column = rows.columnIndex(shape.fieldInfo(s).name);
+        if (column < 0)
+            notPlain();
+        const db::FieldInfo& to = target.fieldInfo(t);
+        c.translated.push_back({ def.sFieldName, def.sEmptyText, def.lDisplayMode, shape.fieldInfo(s).type, column,
+            c.out.add(to.name), to.type == db::FieldType::Text ? to.size : 0, {}, {} });
+    }
+}
+
+// Every column of the working table's row: the shared ones, then the computed ones and the
+// columns the rule reads.
+LedgerColumns ledgerColumns(
+    int type, bool personal, const db::RawRows& rows, const db::Recordset& shape, const db::Recordset& target)
+{
+    LedgerColumns c;
+    addSharedColumns(type, rows, shape, target, c);
+    const auto targetField = [&](const char* name) -> const db::FieldInfo& {
+        const int index = target.fieldIndex(QString::fromLatin1(name));
+        if (index < 0)
+            notPlain();
+        return target.fieldInfo(index);
+    };
+    const auto copiedAt = [&](const QString& name) {
+        for (const CopiedColumn& copied : c.copied) {
+            if (c.out.columns()[copied.position] == name)
+                return copied.position;
+        }
+        return -1;
+    };
+    const auto sourceColumn = [&](const char* name) {
+        const int column = rows.columnIndex(QString::fromLatin1(name));
+        if (column < 0)
+            notPlain();
+        return column;
+    };
+    c.sourceTransaction = sourceColumn("TransactionID");
+    c.sourceAmount = sourceColumn("Amount");
+    c.sourceMember = sourceColumn("MemberID");
+    c.sourceId = sourceColumn("AccountancyID");
+    c.sourceTransactionDate = sourceColumn("TransactionDate");
+    c.sourcePayDate = sourceColumn("PayDate");
+    c.copiedTransactionDate = copiedAt(QStringLiteral("TransactionDate"));
+    c.copiedPayDate = copiedAt(QStringLiteral("PayDate"));
+
+    for (const char* name : { "ManualReceiptID", "CheckNumber" }) {
+        const db::FieldInfo& field = targetField(name);
+        c.padded.push_back({ copiedAt(field.name), c.out.add(field.name), field.size, {} });
+    }
+    c.debtsAt = c.out.add(targetField("DebtsAmount").name);
+    c.signedAt = c.out.add(targetField("SignedAmount").name);
+    c.movementAt = c.out.add(targetField("MovementDate").name);
+    const db::FieldInfo& amount = targetField("Amount");
+    c.copiedAmount = copiedAt(amount.name);
+    c.amountAt = c.out.add(amount.name);
+    const db::FieldInfo& name = targetField("MemberName");
+    c.nameAt = c.out.add(name.name);
+    c.copiedName = copiedAt(name.name);
+    c.nameSize = name.size;
+    const db::FieldInfo& member = targetField("MemberID");
+    c.memberAt = c.out.add(member.name);
+    c.copiedMember = copiedAt(member.name);
+    if (personal) {
+        c.howPaidAt = c.out.add(targetField("HowDonatPaid").name);
+        c.subTitleAt = c.out.add(targetField("MemberSubTitle").name);
+        c.addressSize = targetField("MemberSubTitle").size;
+        c.balanceAt = c.out.add(targetField("RowBalance").name);
+        c.memberBalanceAt = c.out.add(targetField("MemberBalance").name);
+    }
+    return c;
+}
+
+// ---- the three steps of a row: write, match, rule ------------------------------------------------
+
+// The write step of the shared columns: each value in its stored form, a blank text as the empty
+// mark.
+void writeCopied(const std::vector<RawValue>& row, LedgerColumns& c)
+{
+    static const QByteArray emptyMark = kEmptyMark.toUtf8();
+    for (const CopiedColumn& copied : c.copied) {
+        const RawValue v = row.at(copied.source);
+        if (copied.text && db::isBlank(v))
+            c.out[copied.position] = RawValue::ofText(emptyMark);
+        else
+            c.out[copied.position] = stored(v, copied.type, copied.size);
+    }
+}
+
+// The write step of the numbers padded with zeros to their column's size: digits alone as a
+// number, a text with a digit or an ampersand as FormatWithPadding pads it, other texts as copied.
+void writePadded(LedgerColumns& c)
+{
+    for (PaddedColumn& pad : c.padded) {
+        const RawValue v = c.out.at(pad.from);
+        if (v.kind != RawValue::Kind::Text) {
+            c.out[pad.position] = RawValue::null();
+            continue;
+        }
+        const bool digitsAlone = v.bytes > 0 && v.bytes <= 15
+            && std::all_of(v.text, v.text + v.bytes, [](char ch) { return ch >= '0' && ch <= '9'; });
+        if (digitsAlone) {
+            char buffer[64];
+            long long n = 0;
+            for (int i = 0; i < v.bytes; ++i)
+                n = n * 10 + (v.text[i] - '0');
+            const int length = std::snprintf(buffer, sizeof buffer, "%0*lld", pad.size, n);
+            if (length < 0 || length >= int(sizeof buffer))
+                notPlain();
+            pad.text.assign(buffer, size_t(length));
+            c.out[pad.position] = RawValue::ofText(pad.text.data(), int(pad.text.size()));
+        } else if (std::any_of(
+                       v.text, v.text + v.bytes, [](char ch) { return (ch >= '0' && ch <= '9') || ch == '&'; })) {
+            const KeptText text = fitting(
+                mdlPublic::FormatWithPadding(QString::fromUtf8(v.text, v.bytes), pad.size, QStringLiteral("0"))
+                    .toString(),
+                pad.size);
+            pad.text.assign(text->constData(), size_t(text->size()));
+            c.out[pad.position] = RawValue::ofText(pad.text.data(), int(pad.text.size()));
+        } else {
+            c.out[pad.position] = v;
+        }
+    }
+}
+
+// The match step of the coded columns: the texts of the row's fund, means of payment, type and
+// the like, each value translated once per fill.
+void matchCodedTexts(const std::vector<RawValue>& row, LedgerColumns& c)
+{
+    for (TranslatedColumn& coded : c.translated) {
+        const RawValue v = row.at(coded.source);
+        const auto translate = [&]() {
+            const QVariant text = mdlReportFunctionality::TranslateRepFieldValue(
+                coded.field, db::valueAsRead(v.toVariant(), coded.kind), coded.emptyText, coded.displayMode);
+            return text.isNull() ? KeptText() : fitting(text.toString(), coded.size);
+        };
+        if (v.isNull()) {
+            if (!coded.keptNull)
+                coded.keptNull = translate();
+            c.out[coded.position] = keptValue(*coded.keptNull);
+        } else if (v.kind == RawValue::Kind::Integer) {
+            auto found = coded.kept.constFind(v.integer);
+            if (found == coded.kept.constEnd())
+                found = coded.kept.insert(v.integer, translate());
+            c.out[coded.position] = keptValue(*found);
+        } else {
+            notPlain();
+        }
+    }
+}
+
+// The match step of the personal statement's member columns: the address of the row's member
+// (looked up once per member) and his balance; a row without a member (0 or less) has no address.
+class MemberParticulars
+{
+public:
+    MemberParticulars()
+        : m_balances(mdlDB::GetMemberBalances())
+    {
+    }
+    void write(const RawValue& member, LedgerColumns& c)
+    {
+        const qint64 m = wholeOr(member, -1);
+        if (m > 0) {
+            auto found = m_addresses.constFind(m);
+            if (found == m_addresses.constEnd())
+                found = m_addresses.insert(m, fitting(mdlDB::GetMemberAddress(int(m)), c.addressSize));
+            c.out[c.subTitleAt] = keptValue(*found);
+        } else {
+            c.out[c.subTitleAt] = RawValue::null();
+        }
+        c.out[c.memberBalanceAt]
+            = RawValue::of(toCents(m_balances.value(int(member.isNull() ? 0 : member.integer), 0.0)));
+    }
+
+private:
+    QHash<int, double> m_balances;
+    QHash<qint64, KeptText> m_addresses;
+};
+
+// A date column as stored: the copied one, or the source's when the working table has none.
+RawValue storedDate(const std::vector<RawValue>& row, const LedgerColumns& c, int copied, int source)
+{
+    if (copied >= 0)
+        return c.out.at(copied);
+    const RawValue v = row.at(source);
+    if (v.kind == RawValue::Kind::Text)
+        notPlain();
+    return stored(v, db::FieldType::Date, 0);
+}
+
+// The rule step: the debt, the signed amount, the movement date and the amount as the ledger
+// prints it; on the personal statement also the offering and the member's running balance
+// (running: his balance up to and with this row).
+void applyLedgerRule(const std::vector<RawValue>& row, LedgerColumns& c, bool personal, double running)
+{
+    const qint64 t = wholeOr(row.at(c.sourceTransaction), -1);
+    const double a = amountOf(row.at(c.sourceAmount));
+    const mdlDB::LedgerMovement rule = mdlDB::ledgerMovement(t, a);
+    c.out[c.debtsAt] = RawValue::of(toCents(rule.debt));
+    c.out[c.signedAt] = RawValue::of(toCents(rule.signedAmount));
+    c.out[c.movementAt] = rule.datedByPayment ? storedDate(row, c, c.copiedPayDate, c.sourcePayDate)
+                                              : storedDate(row, c, c.copiedTransactionDate, c.sourceTransactionDate);
+    c.out[c.amountAt] = rule.shownNegated ? RawValue::of(toCents(-a)) : c.out.at(c.copiedAmount);
+    if (!personal)
+        return;
+    c.out[c.howPaidAt] = rule.offering ? RawValue::of(toCents(a)) : RawValue::null();
+    const bool withMember = wholeOr(row.at(c.sourceMember), -1) > 0;
+    c.out[c.balanceAt] = withMember && rule.showsMemberBalance ? RawValue::of(toCents(running)) : RawValue::null();
+}
+
+// One working-table row from one source row, in three steps: its shared columns written, its
+// coded values and its member matched, its amounts and dates worked out by the ledger's rule; then
+// inserted.
+class LedgerRowWriter
+{
+public:
+    LedgerRowWriter(LedgerColumns columns, bool personal, const QString& table)
+        : m_c(std::move(columns))
+        , m_personal(personal)
+        , m_members(m_c.nameSize)
+        , m_particulars(personal ? std::make_optional<MemberParticulars>() : std::nullopt)
+        // The rows store only -1 or 0 in Yes/No columns (their stored form): the table's trigger
+        // that mends other values is left out while they are written.
+        , m_insert(*gdbReports, table, m_c.out.columns(), db::RawInsert::YesNoUpkeep::ByWriter)
+    {
+    }
+
+    const LedgerColumns& columns() const { return m_c; }
+
+    // row: the source row's values by column; running: the member's running balance with the row
+    // (the personal statement's).
+    void write(const std::vector<RawValue>& row, double running)
+    {
+        writeCopied(row, m_c);
+        writePadded(m_c);
+        matchCodedTexts(row, m_c);
+        if (m_particulars)
+            m_particulars->write(row.at(m_c.sourceMember), m_c);
+        matchMember();
+        applyLedgerRule(row, m_c, m_personal, running);
+        for (int i = 0; i < m_c.out.columns().size(); ++i)
+            m_insert.set(i, m_c.out.at(i));
+        m_insert.run();
+    }
+
+    void finish() { m_insert.finish(); }
+
+private:
+    // The match step of the row's member: the name shown and the member kept.
+    void matchMember()
+    {
+        const std::optional<LedgerMemberMatch::Matched> matched
+            = m_members.match(m_c.out.at(m_c.copiedMember), m_c.out.at(m_c.copiedName));
+        if (!matched)
+            notPlain();
+        m_c.out[m_c.nameAt] = matched->name;
+        m_c.out[m_c.memberAt] = matched->member;
+    }
+
+    LedgerColumns m_c;
+    bool m_personal;
+    LedgerMemberMatch m_members;
+    std::optional<MemberParticulars> m_particulars;
+    db::RawInsert m_insert;
+};
+
+// ---- the order of the rows -----------------------------------------------------------------------
+
+// Window events at the first row and then every 50 ms; cancelled() is true when the user has
+// cancelled.
+class FillEvents
+{
+public:
+    explicit FillEvents(ReportProgress& progress)
+        : m_progress(progress)
+    {
+    }
+    bool cancelled(size_t row)
+    {
+        if (m_started && ((row & 255) != 0 || m_shown.elapsed() < 50))
+            return false;
+        m_started = true;
+        m_shown.start();
+        advanceFillProgress(m_progress);
+        return m_progress.cancelled();
+    }
+
+private:
+    ReportProgress& m_progress;
+    QElapsedTimer m_shown;
+    bool m_started = false;
+};
+
+// The accountancy movements, written in the source's order; read counts the rows read. false
+// when the user cancelled.
+bool writeInOrder(db::RawRows& rows, LedgerRowWriter& writer, FillEvents& events, size_t& read)
+{
+    std::vector<RawValue> row(size_t(rows.columnCount()));
+    for (; rows.next(); ++read) {
+        if (events.cancelled(read))
+            return false;
+        for (size_t c = 0; c < row.size(); ++c)
+            row[c] = rows.value(int(c));
+        writer.write(row, 0);
+    }
+    return true;
+}
+
+// The key a kept row is ordered by (its member, movement date and AccountancyID) and the change of
+// its member's running balance by the rule.
+LedgerKey keyOf(const std::vector<RawValue>& row, const LedgerColumns& c)
+{
+    const RawValue id = row[size_t(c.sourceId)];
+    const RawValue member = row[size_t(c.sourceMember)];
+    const RawValue date = row.back();
+    if (id.kind != RawValue::Kind::Integer || !(member.isNull() || member.kind == RawValue::Kind::Integer)
+        || !(date.isNull() || date.isNumber()))
+        notPlain();
+    if (date.kind == RawValue::Kind::Integer && (date.integer > (qint64(1) << 53) || date.integer < -(qint64(1) << 53)))
+        notPlain();
+    LedgerKey key;
+    key.id = id.integer;
+    key.noMember = member.isNull();
+    key.member = member.integer;
+    key.noDate = date.isNull();
+    key.date = date.isNull() ? 0.0 : date.number();
+    const qint64 t = wholeOr(row[size_t(c.sourceTransaction)], -1);
+    const double a = amountOf(row[size_t(c.sourceAmount)]);
+    key.delta = mdlDB::ledgerMovement(t, a).memberBalanceDelta;
+    return key;
+}
+
+// The rule step of the personal statement's order: the keys by member, movement date and key,
+// each with its member's running balance of debts and payments.
+void orderWithRunningBalances(std::vector<LedgerKey>& keys)
+{
+    std::sort(keys.begin(), keys.end(), [](const LedgerKey& x, const LedgerKey& y) {
+        if (x.noMember != y.noMember)
+            return x.noMember;
+        if (x.member != y.member)
+            return x.member < y.member;
+        if (x.noDate != y.noDate)
+            return x.noDate;
+        if (x.date != y.date)
+            return x.date < y.date;
+        return x.id < y.id;
+    });
+    double running = 0;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        LedgerKey& key = keys[i];
+        if (i == 0 || key.noMember != keys[i - 1].noMember || key.member != keys[i - 1].member)
+            running = 0;
+        running += key.delta;
+        key.running = running;
+    }
+}
+
+// The personal accountancy: the rows are read once, in the table's order, and kept; then written
+// by member, movement date and key, each with its member's running balance. read counts the rows
+// read; expected: about how many there are. false when the user cancelled.
+bool writeByMember(db::RawRows& rows, LedgerRowWriter& writer, FillEvents& events, size_t& read, int expected)
+{
+    const size_t columnCount = size_t(rows.columnCount());
+    std::vector<RawValue> row(columnCount);
+    KeptRows kept;
+    std::vector<LedgerKey> keys;
+    keys.reserve(size_t(std::max(0, expected)));
+    for (; rows.next(); ++read) {
+        if (events.cancelled(read))
+            return false;
+        size_t bytes = 0;
+        for (size_t c = 0; c < columnCount; ++c) {
+            row[c] = rows.value(int(c));
+            bytes += keptSize(row[c]);
+        }
+        LedgerKey key = keyOf(row, writer.columns());
+        char* at = kept.room(bytes);
+        key.row = at;
+        for (const RawValue& v : row)
+            keepValue(at, v);
+        keys.push_back(key);
+    }
+    orderWithRunningBalances(keys);
+
+    // The rows are visited out of the order they were kept in: the memory of a row a few places
+    // ahead is asked for early, so that it is at hand when its turn comes.
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (events.cancelled(i))
+            return false;
+        if (i + kAhead < keys.size()) {
+            const char* ahead = keys[i + kAhead].row;
+            for (int line = 0; line < 4; ++line)
+                __builtin_prefetch(ahead + 64 * line);
+        }
+        const char* at = keys[i].row;
+        for (size_t c = 0; c < columnCount; ++c)
+            row[c] = keptValueAt(at);
+        writer.write(row, keys[i].running);
+    }
+    return true;
+}
+
 } // namespace
+
+// ---- the match of a movement's member ----------------------------------------------------------
+
+std::optional<LedgerMemberMatch::Matched> reportengine::LedgerMemberMatch::match(
+    const RawValue& member, const RawValue& name)
+{
+    static const QByteArray emptyMark = kEmptyMark.toUtf8();
+    const bool unnamed = name.isNull()
+        || (name.kind == RawValue::Kind::Text
+            && (name.bytes == 0
+                || (name.bytes == emptyMark.size()
+                    && std::equal(name.text, name.text + name.bytes, emptyMark.constData()))));
+    if (member.isNull() || !unnamed)
+        return Matched { member, name };
+    if (member.kind != RawValue::Kind::Integer)
+        return std::nullopt;
+    auto found = m_names.constFind(member.integer);
+    if (found == m_names.constEnd()) {
+        const QString text = mdlReportFunctionality::TranslateRepFieldValue(
+            QStringLiteral("MemberID"), QVariant(qlonglong(member.integer)), QString(), 0)
+                                 .toString();
+        if (text.trimmed().isEmpty())
+            found = m_names.insert(member.integer, std::nullopt);
+        else if (m_nameSize > 0 && text.size() > m_nameSize)
+            return std::nullopt;
+        else
+            found = m_names.insert(member.integer, text.toUtf8());
+    }
+    if (!*found)
+        return Matched { RawValue::null(), name };
+    return Matched { member, RawValue::ofText(**found) };
+}
+
+// ---- the fill ----------------------------------------------------------------------------------
 
 QString reportengine::personalAccountancySource(const clsReportParams& request)
 {
@@ -243,395 +787,26 @@ bool clsReportGenerator::FillLedgerByRows(
     const bool personal = type == rtPersonalAccountancy;
     const QString source = personal ? personalAccountancySource(request) : sourceSql;
     db::Database& database = *gdbMain;
-
-    const db::Recordset sourceShape
+    const db::Recordset shape
         = gdbMain->OpenSnapshot(QStringLiteral("Select * from (") + source + QStringLiteral(") where 1=2"));
     const db::Recordset target = openForAppend(table);
-    const auto targetField = [&](const char* name) -> const db::FieldInfo& {
-        const int index = target.fieldIndex(QString::fromLatin1(name));
-        if (index < 0)
-            notPlain();
-        return target.fieldInfo(index);
-    };
 
     ReportProgress& progress = *m_progress;
     if (progress.step())
         return true; // the pipeline rolls the fill back
     try {
         db::WriteTransaction attempt(database); // a savepoint: a value for the row copier leaves nothing written
-
-        // The source columns the rules read: those the working table shares, the translated ones
-        // and the ones the computed columns take.
-        QStringList needed;
-        QSet<QString> translatedFields;
-        if (g_oAppConf) {
-            for (const auto& [index, def] : g_oAppConf->GetReportFields(type)) {
-                if (def.bTranslated)
-                    translatedFields.insert(def.sFieldName.toLower());
-            }
-        }
-        for (int i = 0; i < sourceShape.fieldCount(); ++i) {
-            const QString name = sourceShape.fieldInfo(i).name;
-            const QString lower = name.toLower();
-            if ((target.fieldIndex(name) >= 0 && !lower.contains(QLatin1String("tmp_")))
-                || translatedFields.contains(lower)
-                || QStringList { "accountancyid", "memberid", "transactionid", "amount", "transactiondate", "paydate" }
-                       .contains(lower))
-                needed << QStringLiteral("S0.[") + name + u']';
-        }
-        if (personal)
-            needed << QStringLiteral("S0.tmp_MovementDate"); // the last column
-        db::RawRows rows(database,
-            QStringLiteral("SELECT ") + needed.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + source
-                + QStringLiteral(") AS S0"));
-        RowValues out;
-
-        // The columns both share, copied in their stored form.
-        struct Copied
-        {
-            int source;
-            int position;
-            db::FieldType type;
-            int size;
-            bool text;
-        };
-        std::vector<Copied> copied;
-        for (const auto& [s, t] : sharedColumns(sourceShape, target)) {
-            const db::FieldInfo& from = sourceShape.fieldInfo(s);
-            const db::FieldInfo& to = target.fieldInfo(t);
-            if (storeKindOf(to.type) == 0 || storeKindOf(to.type) != storeKindOf(from.type))
-                notPlain();
-            const int column = rows.columnIndex(from.name);
-            if (column < 0)
-                notPlain();
-            const bool text = to.type == db::FieldType::Text || to.type == db::FieldType::Memo;
-            copied.push_back({ column, out.add(to.name), to.type, to.type == db::FieldType::Text ? to.size : 0, text });
-        }
-        const auto copiedAt = [&](const QString& name) {
-            for (const Copied& c : copied) {
-                if (out.columns()[c.position] == name)
-                    return c.position;
-            }
-            return -1;
-        };
-
-        // The translated twins, each value translated once.
-        struct Translated
-        {
-            QString field;
-            QString emptyText;
-            int displayMode;
-            db::FieldType kind;
-            int source;
-            int position;
-            int size;
-            QHash<qint64, KeptText> kept;
-            std::optional<KeptText> keptNull;
-        };
-        std::vector<Translated> translated;
-        const std::optional<std::vector<TranslatedTwin>> twins = translatedColumns(type, sourceShape, target);
-        if (!twins)
-            notPlain();
-        for (const auto& [def, s, t] : *twins) {
-            const int column = rows.columnIndex(sourceShape.fieldInfo(s).name);
-            if (column < 0)
-                notPlain();
-            const db::FieldInfo& to = target.fieldInfo(t);
-            translated.push_back({ def.sFieldName, def.sEmptyText, def.lDisplayMode, sourceShape.fieldInfo(s).type,
-                column, out.add(to.name), to.type == db::FieldType::Text ? to.size : 0, {}, {} });
-        }
-
-        const auto sourceColumn = [&](const char* name) {
-            const int column = rows.columnIndex(QString::fromLatin1(name));
-            if (column < 0)
-                notPlain();
-            return column;
-        };
-        const int sourceTransaction = sourceColumn("TransactionID");
-        const int sourceAmount = sourceColumn("Amount");
-        const int sourceMember = sourceColumn("MemberID");
-        const int sourceId = sourceColumn("AccountancyID");
-        const int sourceTransactionDate = sourceColumn("TransactionDate");
-        const int sourcePayDate = sourceColumn("PayDate");
-        const int copiedTransactionDate = copiedAt(QStringLiteral("TransactionDate"));
-        const int copiedPayDate = copiedAt(QStringLiteral("PayDate"));
-
-        // Numbers padded with zeros, worked out from the column's stored text (Null when not copied).
-        struct Padded
-        {
-            int from;
-            int position;
-            int size;
-            std::string text;
-        };
-        std::vector<Padded> padded;
-        for (const char* name : { "ManualReceiptID", "CheckNumber" }) {
-            const db::FieldInfo& field = targetField(name);
-            const int from = copiedAt(field.name);
-            padded.push_back({ from, out.add(field.name), field.size, {} });
-        }
-        const int debtsAt = out.add(targetField("DebtsAmount").name);
-        const int signedAt = out.add(targetField("SignedAmount").name);
-        const int movementAt = out.add(targetField("MovementDate").name);
-        const db::FieldInfo& amountField = targetField("Amount");
-        const int copiedAmount = copiedAt(amountField.name);
-        const int amountAt = out.add(amountField.name);
-        const int nameAt = out.add(targetField("MemberName").name);
-        const int copiedName = copiedAt(targetField("MemberName").name);
-        const int nameSize = targetField("MemberName").size;
-        const int memberAt = out.add(targetField("MemberID").name);
-        const int copiedMember = copiedAt(targetField("MemberID").name);
-        int howPaidAt = -1, subTitleAt = -1, balanceAt = -1, memberBalanceAt = -1, addressSize = 0;
-        QHash<int, double> balances;
-        if (personal) {
-            howPaidAt = out.add(targetField("HowDonatPaid").name);
-            subTitleAt = out.add(targetField("MemberSubTitle").name);
-            addressSize = targetField("MemberSubTitle").size;
-            balanceAt = out.add(targetField("RowBalance").name);
-            memberBalanceAt = out.add(targetField("MemberBalance").name);
-            balances = mdlDB::GetMemberBalances();
-        }
-        QHash<qint64, KeptText> memberNames;
-        QHash<qint64, KeptText> addresses;
-        static const QByteArray emptyMark = kEmptyMark.toUtf8();
-
-        // The rows store only -1 or 0 in Yes/No columns (their stored form): the table's trigger
-        // that mends other values is left out while they are written.
-        db::RawInsert insert(*gdbReports, table, out.columns(), db::RawInsert::YesNoUpkeep::ByWriter);
-        // Window events at the first row and then every 50 ms; true when the user has cancelled.
-        QElapsedTimer shown;
-        bool started = false;
-        const auto cancelled = [&](size_t row) {
-            if (started && ((row & 255) != 0 || shown.elapsed() < 50))
-                return false;
-            started = true;
-            shown.start();
-            advanceFillProgress(progress);
-            return progress.cancelled();
-        };
-
-        // The values of the row being written, by source column.
-        const int columnCount = rows.columnCount();
-        std::vector<RawValue> cur(static_cast<size_t>(columnCount));
-        const auto writeRow = [&](const LedgerKey* key) {
-            for (const Copied& c : copied) {
-                const RawValue v = cur.at(c.source);
-                if (c.text)
-                    out[c.position] = db::isBlank(v) ? RawValue::ofText(emptyMark) : stored(v, c.type, c.size);
-                else
-                    out[c.position] = stored(v, c.type, c.size);
-            }
-            for (Translated& c : translated) {
-                const RawValue v = cur.at(c.source);
-                const auto translate = [&]() {
-                    const QVariant text = mdlReportFunctionality::TranslateRepFieldValue(
-                        c.field, db::valueAsRead(v.toVariant(), c.kind), c.emptyText, c.displayMode);
-                    return text.isNull() ? KeptText() : fitting(text.toString(), c.size);
-                };
-                if (v.isNull()) {
-                    if (!c.keptNull)
-                        c.keptNull = translate();
-                    out[c.position] = keptValue(*c.keptNull);
-                } else if (v.kind == RawValue::Kind::Integer) {
-                    auto found = c.kept.constFind(v.integer);
-                    if (found == c.kept.constEnd())
-                        found = c.kept.insert(v.integer, translate());
-                    out[c.position] = keptValue(*found);
-                } else {
-                    notPlain();
-                }
-            }
-
-            const qint64 t = wholeOr(cur.at(sourceTransaction), -1);
-            const double a = amountOf(cur.at(sourceAmount));
-
-            // Numbers padded with zeros to the column's size.
-            for (Padded& pad : padded) {
-                const RawValue v = out.at(pad.from);
-                if (v.kind != RawValue::Kind::Text) {
-                    out[pad.position] = RawValue::null();
-                    continue;
-                }
-                const bool digitsAlone = v.bytes > 0 && v.bytes <= 15
-                    && std::all_of(v.text, v.text + v.bytes, [](char ch) { return ch >= '0' && ch <= '9'; });
-                if (digitsAlone) {
-                    char buffer[64];
-                    long long n = 0;
-                    for (int i = 0; i < v.bytes; ++i)
-                        n = n * 10 + (v.text[i] - '0');
-                    const int length = std::snprintf(buffer, sizeof buffer, "%0*lld", pad.size, n);
-                    if (length < 0 || length >= int(sizeof buffer))
-                        notPlain();
-                    pad.text.assign(buffer, size_t(length));
-                    out[pad.position] = RawValue::ofText(pad.text.data(), int(pad.text.size()));
-                } else if (std::any_of(v.text, v.text + v.bytes,
-                               [](char ch) { return (ch >= '0' && ch <= '9') || ch == '&'; })) {
-                    const KeptText text = fitting(
-                        mdlPublic::FormatWithPadding(QString::fromUtf8(v.text, v.bytes), pad.size, QStringLiteral("0"))
-                            .toString(),
-                        pad.size);
-                    pad.text.assign(text->constData(), size_t(text->size()));
-                    out[pad.position] = RawValue::ofText(pad.text.data(), int(pad.text.size()));
-                } else {
-                    out[pad.position] = v;
-                }
-            }
-
-            const mdlDB::LedgerMovement rule = mdlDB::ledgerMovement(t, a);
-            out[debtsAt] = RawValue::of(toCents(rule.debt));
-            out[signedAt] = RawValue::of(toCents(rule.signedAmount));
-            const auto storedDate = [&](int copiedPosition, int sourcePosition) {
-                if (copiedPosition >= 0)
-                    return out.at(copiedPosition);
-                const RawValue v = cur.at(sourcePosition);
-                if (v.kind == RawValue::Kind::Text)
-                    notPlain();
-                return stored(v, db::FieldType::Date, 0);
-            };
-            out[movementAt] = rule.datedByPayment ? storedDate(copiedPayDate, sourcePayDate)
-                                                  : storedDate(copiedTransactionDate, sourceTransactionDate);
-            out[amountAt] = rule.shownNegated ? RawValue::of(toCents(-a)) : out.at(copiedAmount);
-
-            if (personal) {
-                const RawValue rawMember = cur.at(sourceMember);
-                const qint64 m = wholeOr(rawMember, -1);
-                out[howPaidAt] = rule.offering ? RawValue::of(toCents(a)) : RawValue::null();
-                if (m > 0) {
-                    auto found = addresses.constFind(m);
-                    if (found == addresses.constEnd())
-                        found = addresses.insert(m, fitting(mdlDB::GetMemberAddress(int(m)), addressSize));
-                    out[subTitleAt] = keptValue(*found);
-                } else {
-                    out[subTitleAt] = RawValue::null();
-                }
-                out[balanceAt]
-                    = m > 0 && rule.showsMemberBalance ? RawValue::of(toCents(key->running)) : RawValue::null();
-                out[memberBalanceAt]
-                    = RawValue::of(toCents(balances.value(int(rawMember.isNull() ? 0 : rawMember.integer), 0.0)));
-            }
-
-            // The member's name where the movement has none; a member without one loses the member.
-            const RawValue name = out.at(copiedName);
-            const RawValue member = out.at(copiedMember);
-            out[nameAt] = name;
-            out[memberAt] = member;
-            const bool lookedUp = !member.isNull()
-                && (name.isNull()
-                    || (name.kind == RawValue::Kind::Text
-                        && (name.bytes == 0
-                            || (name.bytes == emptyMark.size()
-                                && std::equal(name.text, name.text + name.bytes, emptyMark.constData())))));
-            if (lookedUp) {
-                if (member.kind != RawValue::Kind::Integer)
-                    notPlain();
-                auto found = memberNames.constFind(member.integer);
-                if (found == memberNames.constEnd()) {
-                    const QString text = mdlReportFunctionality::TranslateRepFieldValue(
-                        QStringLiteral("MemberID"), QVariant(qlonglong(member.integer)), QString(), 0)
-                                             .toString();
-                    found = memberNames.insert(
-                        member.integer, text.trimmed().isEmpty() ? KeptText() : fitting(text, nameSize));
-                }
-                if (*found)
-                    out[nameAt] = RawValue::ofText(**found);
-                else
-                    out[memberAt] = RawValue::null();
-            }
-
-            for (int i = 0; i < out.columns().size(); ++i)
-                insert.set(i, out.at(i));
-            insert.run();
-        };
-
-        size_t row = 0;
-        if (!personal) {
-            for (; rows.next(); ++row) {
-                if (cancelled(row))
-                    return true; // the pipeline rolls the fill back
-                for (int c = 0; c < columnCount; ++c)
-                    cur[size_t(c)] = rows.value(c);
-                writeRow(nullptr);
-            }
-        } else {
-            // The rows are read once, in the table's order, and kept; the personal accountancy
-            // writes them by member, movement date and key, with each member's running balance
-            // of debts and payments.
-            KeptRows kept;
-            std::vector<LedgerKey> keys;
-            // Room for about as many keys as the progress counts.
-            keys.reserve(size_t(std::max(0, progress.maximum())));
-            for (; rows.next(); ++row) {
-                if (cancelled(row))
-                    return true;
-                size_t bytes = 0;
-                for (int c = 0; c < columnCount; ++c) {
-                    const RawValue v = rows.value(c);
-                    cur[size_t(c)] = v;
-                    bytes += keptSize(v);
-                }
-                LedgerKey key;
-                char* at = kept.room(bytes);
-                key.row = at;
-                for (int c = 0; c < columnCount; ++c)
-                    keepValue(at, cur[size_t(c)]);
-                const RawValue id = cur[size_t(sourceId)];
-                const RawValue member = cur[size_t(sourceMember)];
-                const RawValue date = cur[size_t(columnCount - 1)];
-                if (id.kind != RawValue::Kind::Integer || !(member.isNull() || member.kind == RawValue::Kind::Integer)
-                    || !(date.isNull() || date.isNumber()))
-                    notPlain();
-                if (date.kind == RawValue::Kind::Integer
-                    && (date.integer > (qint64(1) << 53) || date.integer < -(qint64(1) << 53)))
-                    notPlain();
-                key.id = id.integer;
-                key.noMember = member.isNull();
-                key.member = member.integer;
-                key.noDate = date.isNull();
-                key.date = date.isNull() ? 0.0 : date.number();
-                const qint64 t = wholeOr(cur[size_t(sourceTransaction)], -1);
-                const double a = amountOf(cur[size_t(sourceAmount)]);
-                key.delta = mdlDB::ledgerMovement(t, a).memberBalanceDelta;
-                keys.push_back(key);
-            }
-            std::sort(keys.begin(), keys.end(), [](const LedgerKey& x, const LedgerKey& y) {
-                if (x.noMember != y.noMember)
-                    return x.noMember;
-                if (x.member != y.member)
-                    return x.member < y.member;
-                if (x.noDate != y.noDate)
-                    return x.noDate;
-                if (x.date != y.date)
-                    return x.date < y.date;
-                return x.id < y.id;
-            });
-            double running = 0;
-            for (size_t i = 0; i < keys.size(); ++i) {
-                LedgerKey& key = keys[i];
-                if (i == 0 || key.noMember != keys[i - 1].noMember || key.member != keys[i - 1].member)
-                    running = 0;
-                running += key.delta;
-                key.running = running;
-            }
-            // The rows are visited out of the order they were kept in: the memory of a row a few
-            // places ahead is asked for early, so that it is at hand when its turn comes.
-            constexpr size_t kAhead = 8;
-            for (size_t i = 0; i < keys.size(); ++i) {
-                if (cancelled(i))
-                    return true;
-                if (i + kAhead < keys.size()) {
-                    const char* ahead = keys[i + kAhead].row;
-                    for (int line = 0; line < 4; ++line)
-                        __builtin_prefetch(ahead + 64 * line);
-                }
-                const char* at = keys[i].row;
-                for (int c = 0; c < columnCount; ++c)
-                    cur[size_t(c)] = keptValueAt(at);
-                writeRow(&keys[i]);
-            }
-        }
-        insert.finish();
+        db::RawRows rows(database, ledgerSelect(type, personal, source, shape, target));
+        LedgerRowWriter writer(ledgerColumns(type, personal, rows, shape, target), personal, table);
+        FillEvents events(progress);
+        size_t read = 0;
+        const bool written = personal ? writeByMember(rows, writer, events, read, progress.maximum())
+                                      : writeInOrder(rows, writer, events, read);
+        if (!written)
+            return true; // cancelled: the pipeline rolls the fill back
+        writer.finish();
         attempt.commit();
-        mdlPublic::WriteLog(QStringLiteral("clsReportGenerator::FillLedgerByRows> rows: ") + QString::number(row));
+        mdlPublic::WriteLog(QStringLiteral("clsReportGenerator::FillLedgerByRows> rows: ") + QString::number(read));
     } catch (const NotPlain&) {
         return false;
     } catch (const std::exception& e) {
