@@ -792,7 +792,11 @@ void addReceipt(Builder& b, Section& s, int top, int width, const QString& suffi
         QStringLiteral("{@lblPaymentTypeDetails}"), 100, y + 360, width - 3000, 260, 8);
     b.expr(s, QStringLiteral("lblCurrency") + n, QStringLiteral("{@lblCurrencyBefore} & {@lblCurrencyAfter}"),
         width - 2900, y + 60, 400, 300, 12, true);
-    b.expr(s, QStringLiteral("fldAmount") + n, QStringLiteral("CStr(Abs({Accountancy.Amount}), \"###,##0.00\")"),
+    // The amount in its frame says what the amount column says: a negative amount (money paid
+    // back) in parentheses.
+    b.expr(s, QStringLiteral("fldAmount") + n,
+        QStringLiteral("IIF({Accountancy.Amount} < 0, \"(\" & CStr(Abs({Accountancy.Amount}), \"###,##0.00\") & \")\", "
+                       "CStr(Abs({Accountancy.Amount}), \"###,##0.00\"))"),
         width - 2500, y + 60, 2400, 300, 12, true, AlignRight);
     b.line(s, QStringLiteral("signLine") + n, width - 3000, y + 1100, 2800, 0, 8);
     b.expr(s, QStringLiteral("lblCopyMark") + n, copy ? QStringLiteral("\"2\"") : QStringLiteral("\"1\""), 0, y + 900,
