@@ -275,8 +275,10 @@ const ColumnRow kColumns[] = {
     { 5, 21, "RowBalance", 3148, false, 2, false, "  -  ", true, 0, "", 0, false },
     { 5, 23, "", 3035, false, 3, false, "", false, 2,
         "IIF(Sum({PersonalAccountancyReport.SignedAmount}) + Sum({PersonalAccountancyReport.DebtsAmount})>= 0, "
-        "CStr(Sum({PersonalAccountancyReport.SignedAmount}) + Sum({PersonalAccountancyReport.DebtsAmount})), \"(\" & "
-        "Abs(Sum({PersonalAccountancyReport.SignedAmount}) + Sum({PersonalAccountancyReport.DebtsAmount})) & \")\")",
+        "CStr(Sum({PersonalAccountancyReport.SignedAmount}) + Sum({PersonalAccountancyReport.DebtsAmount}), "
+        "\"###,##0.0#\"), \"(\" & "
+        "CStr(Abs(Sum({PersonalAccountancyReport.SignedAmount}) + Sum({PersonalAccountancyReport.DebtsAmount})), "
+        "\"###,##0.0#\") & \")\")",
         0, false },
     { 5, 22, "", 3022, false, 3, false, "", false, 4,
         "Select Sum([SignedAmount]) + Sum([DebtsAmount]) from  [PersonalAccountancyReport]", 3, false },
@@ -308,8 +310,10 @@ const ColumnRow kColumns[] = {
     { 6, 20, "HowRestBefore", 3038, false, 2, false, "  -  ", false, 2, "Sum", 0, false },
     { 6, 22, "", 2012, false, 3, false, "", false, 2,
         "IIF(Sum({AccountingSummaryReport.SignedBalance}) + Sum({AccountingSummaryReport.HowRestBefore})>= 0, "
-        "CStr(Sum({AccountingSummaryReport.SignedBalance}) + Sum({AccountingSummaryReport.HowRestBefore})), \"(\" & "
-        "Abs(Sum({AccountingSummaryReport.SignedBalance}) + Sum({AccountingSummaryReport.HowRestBefore})) & \")\")",
+        "CStr(Sum({AccountingSummaryReport.SignedBalance}) + Sum({AccountingSummaryReport.HowRestBefore}), "
+        "\"###,##0.0#\"), \"(\" & "
+        "CStr(Abs(Sum({AccountingSummaryReport.SignedBalance}) + Sum({AccountingSummaryReport.HowRestBefore})), "
+        "\"###,##0.0#\") & \")\")",
         0, false },
     // aliya candidates: 25 columns
     { 7, 0, "PriorityID", 2139, false, 4, true, "", false, 0, "", 0, false },

@@ -344,6 +344,12 @@ int compareForSort(const Value& a, const Value& b, const QCollator& collator)
     return a.num < b.num ? -1 : (a.num > b.num ? 1 : 0);
 }
 
+bool hasRtlLetter(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(),
+        [](QChar c) { return c.direction() == QChar::DirR || c.direction() == QChar::DirAL; });
+}
+
 bool isRtlText(const QString& text)
 {
     for (QChar c : text) {
@@ -391,9 +397,8 @@ QTextOption wrapOption(bool rtl)
     return option;
 }
 
-// The height in twips of a text wrapped in a box of the given width, measured as the painter
-// lays it out on a printer (one device unit per twip): its lines one below the other.
-int wrappedHeight(const QString& text, const FontSpec& spec, int width)
+// Texts are measured as the painter lays them out on a printer: one device unit per twip.
+QImage& measuringDevice()
 {
     static QImage device = [] {
         QImage image(1, 1, QImage::Format_Mono);
@@ -402,15 +407,77 @@ int wrappedHeight(const QString& text, const FontSpec& spec, int width)
         image.setDotsPerMeterY(dotsPerMeter);
         return image;
     }();
+    return device;
+}
+
+QFont fontOf(const FontSpec& spec)
+{
     QFont font(spec.name);
     font.setPointSizeF(spec.size);
     font.setBold(spec.bold);
     font.setItalic(spec.italic);
     font.setUnderline(spec.underline);
-    const double leading = QFontMetricsF(font, &device).leading();
+    return font;
+}
+
+// The size a text is printed in when it is wider than its box. A growing text keeps its own size
+// unless its widest word is wider than the box; then it is set smaller, down to kSmallestFit of
+// its size, so that a word of a narrow column (a Hebrew title such as "commitment for donation")
+// wraps whole at its boundaries instead of being broken inside. A text whose box does not grow
+// and holds one line (a card's address) is set smaller until it fits that line whole. A text that
+// would need a size smaller still keeps its size (an e-mail address in a narrow column is then
+// broken where it reaches the box's edge). The fit keeps a little room, as the printer's glyphs
+// may come out a little wider than measured.
+constexpr double kSmallestFit = 0.6;
+constexpr double kFitRoom = 0.96;
+
+// A box too low for a second line of its text.
+bool holdsOneLine(const ReportObject& o)
+{
+    return o.Height < 2 * QFontMetricsF(fontOf(o.Font), &measuringDevice()).height();
+}
+
+FontSpec fittedFont(const QString& text, const FontSpec& spec, int width, bool wholeLine)
+{
+    // Words as the line breaking sees them: a hyphenated name may break after a hyphen.
+    static const QRegularExpression breaks(QStringLiteral("\\s+|(?<=-)"));
+    if (width <= 0 || text.trimmed().isEmpty() || text.contains(QLatin1Char('\n')))
+        return spec;
+    QFont font = fontOf(spec);
+    if (QFontMetricsF(font, &measuringDevice()).horizontalAdvance(text) <= width)
+        return spec; // the text fits its box on one line
+    const QStringList words = wholeLine ? QStringList { text } : text.split(breaks, Qt::SkipEmptyParts);
+    const auto widest = [&words](const QFont& f) {
+        const QFontMetricsF metrics(f, &measuringDevice());
+        double w = 0;
+        for (const QString& word : words)
+            w = qMax(w, metrics.horizontalAdvance(word));
+        return w;
+    };
+    const double room = width * kFitRoom;
+    const double wide = widest(font);
+    if (wide <= width)
+        return spec;
+    FontSpec smaller = spec;
+    for (double scale = room / wide; scale >= kSmallestFit; scale -= 0.02) {
+        smaller.size = spec.size * scale;
+        font.setPointSizeF(smaller.size);
+        if (widest(font) <= room)
+            return smaller;
+    }
+    return spec;
+}
+
+// The height in twips of a text wrapped in a box of the given width, measured as the painter
+// lays it out on a printer (one device unit per twip): its lines one below the other.
+int wrappedHeight(const QString& text, const FontSpec& spec, int width)
+{
+    QPaintDevice* device = &measuringDevice();
+    const QFont font = fontOf(spec);
+    const double leading = QFontMetricsF(font, device).leading();
     double height = -leading;
     for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
-        QTextLayout layout(paragraph, font, &device);
+        QTextLayout layout(paragraph, font, device);
         layout.setTextOption(wrapOption(false));
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -803,7 +870,8 @@ private:
                 continue;
             const QString text = normaliseBreaks(it->second.formula->evaluate(m_ctx, row).toText());
             if (!text.isEmpty())
-                growth = qMax(growth, wrappedHeight(text, o->Font, o->Width) - o->Height);
+                growth = qMax(
+                    growth, wrappedHeight(text, fittedFont(text, o->Font, o->Width, false), o->Width) - o->Height);
         }
         return growth;
     }
@@ -868,6 +936,8 @@ private:
                     m_deferred.push_back({ int(m_out.pages.size()) - 1, page.items.size(), &o, row });
                 } else {
                     item.text = normaliseBreaks(it->second.formula->evaluate(m_ctx, row).toText());
+                    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+                        item.font = fittedFont(item.text, o.Font, o.Width, !o.canGrow && holdsOneLine(o));
                 }
                 break;
             }
@@ -887,7 +957,9 @@ private:
     // own title instead of drifting to the neighbouring column.
     void resolveAlignment(DrawItem& item, int align) const
     {
-        item.rtl = isRtlText(item.text);
+        // In a report that reads right to left, a line with any Hebrew word reads from the right
+        // even when it starts with a Latin name ("Sara daughter of Yaakov").
+        item.rtl = isRtlText(item.text) || (m_rightToLeft && hasRtlLetter(item.text));
         // A date or Latin name inside a right-to-left text keeps its own order on the page.
         if (item.rtl)
             item.text = platform::win::isolateLtrRuns(item.text);

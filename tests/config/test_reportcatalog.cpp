@@ -56,12 +56,16 @@ ReportColumnDef col(const char* field, int caption, bool translated, int format,
 
 const QString kBalanceFormula5 = QStringLiteral(
     "IIF(Sum({PersonalAccountancyReport.SignedAmount}) + Sum({PersonalAccountancyReport.DebtsAmount})>= 0, "
-    "CStr(Sum({PersonalAccountancyReport.SignedAmount}) + Sum({PersonalAccountancyReport.DebtsAmount})), \"(\" & "
-    "Abs(Sum({PersonalAccountancyReport.SignedAmount}) + Sum({PersonalAccountancyReport.DebtsAmount})) & \")\")");
+    "CStr(Sum({PersonalAccountancyReport.SignedAmount}) + Sum({PersonalAccountancyReport.DebtsAmount}), "
+    "\"###,##0.0#\"), \"(\" & "
+    "CStr(Abs(Sum({PersonalAccountancyReport.SignedAmount}) + Sum({PersonalAccountancyReport.DebtsAmount})), "
+    "\"###,##0.0#\") & \")\")");
 const QString kBalanceFormula6 = QStringLiteral(
     "IIF(Sum({AccountingSummaryReport.SignedBalance}) + Sum({AccountingSummaryReport.HowRestBefore})>= 0, "
-    "CStr(Sum({AccountingSummaryReport.SignedBalance}) + Sum({AccountingSummaryReport.HowRestBefore})), \"(\" & "
-    "Abs(Sum({AccountingSummaryReport.SignedBalance}) + Sum({AccountingSummaryReport.HowRestBefore})) & \")\")");
+    "CStr(Sum({AccountingSummaryReport.SignedBalance}) + Sum({AccountingSummaryReport.HowRestBefore}), "
+    "\"###,##0.0#\"), \"(\" & "
+    "CStr(Abs(Sum({AccountingSummaryReport.SignedBalance}) + Sum({AccountingSummaryReport.HowRestBefore})), "
+    "\"###,##0.0#\") & \")\")");
 // The balances of the personal accountancy report sum that report's own working table.
 const QString kPersonalBalanceSql
     = QStringLiteral("Select Sum([SignedAmount]) + Sum([DebtsAmount]) from  [PersonalAccountancyReport]");

@@ -12,6 +12,8 @@ using mdlParashot::GetResString;
 #include "reports/wizard/clsrepgenfldcomposer.h"
 
 #include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLocale>
 #include <QPrinter>
 #include <QProcess>
@@ -172,6 +174,24 @@ std::vector<QStringList> RenderedReport::rows(int n) const
     return out;
 }
 
+std::vector<std::map<QString, const PrintedText*>> RenderedReport::blocks(const QString& anchor) const
+{
+    std::vector<std::map<QString, const PrintedText*>> out;
+    const auto anchors = of(anchor);
+    for (size_t a = 0; a < anchors.size(); ++a) {
+        const PrintedText* start = anchors[a];
+        const PrintedText* next
+            = a + 1 < anchors.size() && anchors[a + 1]->page == start->page ? anchors[a + 1] : nullptr;
+        std::map<QString, const PrintedText*> block;
+        for (const PrintedText& t : texts)
+            if (t.page == start->page && t.box.top() >= start->box.top() - kSlack
+                && (!next || t.box.top() < next->box.top() - kSlack))
+                block[t.object] = &t;
+        out.push_back(std::move(block));
+    }
+    return out;
+}
+
 QStringList cutTexts(const RenderedReport& report)
 {
     // Compared letter by letter without spaces: the PDF keeps no spaces between the letters of a
@@ -258,12 +278,100 @@ QStringList columnsNotRightToLeft(const RenderedReport& report)
         const auto next = report.of(QStringLiteral("lblFieldTtl%1").arg(i + 1));
         if (here.empty() || next.empty())
             break;
-        if (here.front()->box.left() <= next.front()->box.left())
+        // Titles on one line read from the right; a card's titles one below the other do not
+        // compare.
+        if (std::abs(here.front()->box.top() - next.front()->box.top()) < 2
+            && here.front()->box.left() <= next.front()->box.left())
             faults << QStringLiteral("column %1 (\"%2\") is not right of column %3 (\"%4\")")
                           .arg(i)
                           .arg(here.front()->printed)
                           .arg(i + 1)
                           .arg(next.front()->printed);
+    }
+    return faults;
+}
+
+QStringList wordsBrokenInside(const RenderedReport& report)
+{
+    // Measured as the layout measures a text (one device unit per twip) and as the PDF printer
+    // draws it (1200 dots per inch), the wider of the two, in twips.
+    std::vector<QImage> devices;
+    for (const int dpi : { 1440, 1200 }) {
+        QImage device(1, 1, QImage::Format_Mono);
+        device.setDotsPerMeterX(qRound(dpi / 0.0254));
+        device.setDotsPerMeterY(qRound(dpi / 0.0254));
+        devices.push_back(device);
+    }
+    // Words as the line breaking sees them: a hyphenated name may break after a hyphen.
+    static const QRegularExpression space(QStringLiteral("\\s+|(?<=-)"));
+    static const QRegularExpression number(QStringLiteral("^[-(]?[0-9][0-9,./:-]*[)]?$"));
+    QStringList faults;
+    for (int p = 0; p < int(report.laidOut.pages.size()); ++p)
+        for (const rpt::DrawItem& item : report.laidOut.pages[p].items) {
+            if (item.type != rpt::DrawItem::Text || item.text.contains(u'\n'))
+                continue;
+            QFont font(item.font.name);
+            font.setPointSizeF(item.font.size);
+            font.setBold(item.font.bold);
+            font.setItalic(item.font.italic);
+            const auto width = [&](const QString& text) {
+                double widest = 0;
+                for (QImage& device : devices)
+                    widest = std::max(
+                        widest, QFontMetricsF(font, &device).horizontalAdvance(text) * 1440 / device.logicalDpiX());
+                return widest;
+            };
+            // A text on one line that fits is never broken; numbers are drawn smaller instead.
+            if (width(item.text) <= item.rect.width())
+                continue;
+            for (const QString& word : simplified(item.text).split(space, Qt::SkipEmptyParts))
+                if (width(word) > item.rect.width() && !word.contains(number))
+                    faults << QStringLiteral("page %1, %2: \"%3\" is wider than its box (%4 of %5 pt)")
+                                  .arg(p + 1)
+                                  .arg(item.object, word)
+                                  .arg(width(word) / kTwipsPerPoint, 0, 'f', 1)
+                                  .arg(item.rect.width() / kTwipsPerPoint, 0, 'f', 1);
+        }
+    return faults;
+}
+
+QStringList mixedTextsOutOfOrder(const RenderedReport& report)
+{
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    QStringList faults;
+    for (const PrintedText& t : report.texts) {
+        if (!isHebrew(t.drawn))
+            continue;
+        const QStringList tokens = t.drawn.split(u' ', Qt::SkipEmptyParts);
+        // The printed word of a token, when the text prints it once.
+        const auto wordOf = [&t](const QString& token) -> const PdfWord* {
+            const PdfWord* found = nullptr;
+            for (const PdfWord& w : t.words)
+                if (w.text == token) {
+                    if (found)
+                        return nullptr;
+                    found = &w;
+                }
+            return found;
+        };
+        for (int i = 0; i < tokens.size(); ++i) {
+            if (!tokens[i].contains(latin))
+                continue;
+            bool hebrewBetween = false;
+            for (int j = i + 1; j < tokens.size(); ++j) {
+                hebrewBetween |= isHebrew(tokens[j]);
+                if (!hebrewBetween || !tokens[j].contains(latin))
+                    continue;
+                const PdfWord* first = wordOf(tokens[i]);
+                const PdfWord* later = wordOf(tokens[j]);
+                if (!first || !later || std::abs(first->box.center().y() - later->box.center().y()) > 2)
+                    continue;
+                if (first->box.left() < later->box.left())
+                    faults << QStringLiteral("page %1, %2: \"%3\" reads from the left (\"%4\" left of \"%5\")")
+                                  .arg(t.page + 1)
+                                  .arg(t.object, t.drawn, tokens[i], tokens[j]);
+            }
+        }
     }
     return faults;
 }
@@ -406,21 +514,21 @@ pages::RenderedReport RenderedPageTest::render(clsReportParams& params, const QS
 {
     auto design = reportDesigns::createDesign(reportDesigns::designNameForReportType(params.CurrentReportType()));
     m_generator.setDesignSteps(
-        [](clsReportParams& r, rpt::ReportDesign& d) {
-            reportcomposer::composeDesign(r, d, [] { return today(); });
-        },
+        [](clsReportParams& r, rpt::ReportDesign& d) { reportcomposer::composeDesign(r, d, [] { return today(); }); },
         reportLayout::FixReportStyle);
     m_progress = ProgressLog();
     const bool ran = m_generator.bPrepareGenRep(params, design.get(), true);
     EXPECT_TRUE(ran) << "the run of " << name.toStdString()
                      << " made no report: " << m_messages.join("\n").toStdString();
-    EXPECT_TRUE(params.takeFailures().isEmpty());
+    const QStringList told = params.takeFailures();
     rpt::LaidOutReport out;
     QString error;
     if (ran) {
         EXPECT_TRUE(rpt::layoutReport(*design, &out, &error)) << error.toStdString();
     }
-    return render(out, name);
+    pages::RenderedReport report = render(out, name);
+    report.told = told;
+    return report;
 }
 
 pages::RenderedReport RenderedPageTest::render(const rpt::LaidOutReport& laidOut, const QString& name)
@@ -460,6 +568,8 @@ void RenderedPageTest::expectSoundPages(const pages::RenderedReport& report, con
     expectNone("words off the paper", pages::wordsOffPaper(report));
     expectNone("English outside the data", pages::foreignWords(report, words));
     expectNone("columns not right to left", pages::columnsNotRightToLeft(report));
+    expectNone("words broken inside", pages::wordsBrokenInside(report));
+    expectNone("Hebrew lines laid out from the left", pages::mixedTextsOutOfOrder(report));
     expectNone("rule lines outside their frame", pages::linesOutsideTheirFrame(report));
 }
 
@@ -503,13 +613,60 @@ db::Recordset RenderedPageTest::workingRows(const clsReportParams& request)
     return rows(request.reportTableConf().sReportTable);
 }
 
-void RenderedPageTest::expectColumnsOfTheirFields(const pages::RenderedReport& report, const clsReportParams& request)
+std::vector<const ReportColumnDef*> RenderedPageTest::chosenColumns(const clsReportParams& request)
 {
     const int type = request.CurrentReportType();
     const ReportColumns& catalog = g_oAppConf->GetReportFields(type);
+    const int maximum = g_oAppConf->m_oMaxReportColumns.value(type);
     std::vector<const ReportColumnDef*> columns;
     for (const QVariant& key : request.SelColumns().Keys())
-        columns.push_back(catalog.find(key.toInt()));
+        if (int(columns.size()) < maximum)
+            columns.push_back(catalog.find(key.toInt()));
+    return columns;
+}
+
+namespace {
+
+QString line(const QStringList& values) { return values.join(QStringLiteral(" | ")); }
+
+// The lines of one list not in the other, both sorted, as a failure's text (empty when the same).
+QString differences(const QStringList& expected, const QStringList& printed)
+{
+    QStringList missing, extra;
+    std::set_difference(expected.begin(), expected.end(), printed.begin(), printed.end(), std::back_inserter(missing));
+    std::set_difference(printed.begin(), printed.end(), expected.begin(), expected.end(), std::back_inserter(extra));
+    if (missing.isEmpty() && extra.isEmpty())
+        return QString();
+    return QStringLiteral("rows of the data not printed:\n  ") + missing.join(QStringLiteral("\n  "))
+        + QStringLiteral("\nrows printed:\n  ") + extra.join(QStringLiteral("\n  "));
+}
+
+} // namespace
+
+QStringList RenderedPageTest::expectedLines(const clsReportParams& request)
+{
+    const int type = request.CurrentReportType();
+    const std::vector<const ReportColumnDef*> columns = chosenColumns(request);
+    QStringList expected;
+    db::Recordset rs = workingRows(request);
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        QStringList row;
+        for (const ReportColumnDef* c : columns) {
+            const QString field = c ? c->sFieldName.trimmed() : QString();
+            const QVariant v = field.isEmpty()
+                ? QVariant()
+                : rs.value((c->bTranslated ? QStringLiteral("Trans") : QString()) + field);
+            row << (c ? pages::simplified(field.isEmpty() ? c->sEmptyText : formatted(v, *c, type)) : QString());
+        }
+        expected << line(row);
+    }
+    expected.sort();
+    return expected;
+}
+
+void RenderedPageTest::expectColumnsOfTheirFields(const pages::RenderedReport& report, const clsReportParams& request)
+{
+    const std::vector<const ReportColumnDef*> columns = chosenColumns(request);
     const int n = int(columns.size());
     for (int i = 1; i <= n; ++i) {
         SCOPED_TRACE(QStringLiteral("column %1").arg(i).toStdString());
@@ -517,31 +674,46 @@ void RenderedPageTest::expectColumnsOfTheirFields(const pages::RenderedReport& r
         EXPECT_EQ(report.first(QStringLiteral("lblFieldTtl%1").arg(i)),
             pages::simplified(GetResString(columns[i - 1]->lCaptionID) + columns[i - 1]->sCaptionSuffix));
     }
-    const auto line = [](const QStringList& row) { return row.join(QStringLiteral(" | ")); };
-    QStringList expected;
-    db::Recordset rs = workingRows(request);
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-        QStringList row;
-        for (const ReportColumnDef* c : columns) {
-            const QString field = c->sFieldName.trimmed();
-            const QVariant v = field.isEmpty()
-                ? QVariant()
-                : rs.value((c->bTranslated ? QStringLiteral("Trans") : QString()) + field);
-            row << pages::simplified(field.isEmpty() ? c->sEmptyText : formatted(v, *c, type));
-        }
-        expected << line(row);
-    }
     QStringList printed;
     for (const QStringList& row : report.rows(n))
         printed << line(row);
-    expected.sort();
     printed.sort();
-    QStringList missing, extra;
-    std::set_difference(expected.begin(), expected.end(), printed.begin(), printed.end(), std::back_inserter(missing));
-    std::set_difference(printed.begin(), printed.end(), expected.begin(), expected.end(), std::back_inserter(extra));
-    EXPECT_TRUE(missing.isEmpty() && extra.isEmpty())
-        << "rows of the data not printed:\n  " << missing.join("\n  ").toStdString() << "\nrows printed:\n  "
-        << extra.join("\n  ").toStdString();
+    const QString faults = differences(expectedLines(request), printed);
+    EXPECT_TRUE(faults.isEmpty()) << faults.toStdString();
+}
+
+void RenderedPageTest::expectBlocksOfTheirFields(
+    const pages::RenderedReport& report, const clsReportParams& request, const QString& anchor)
+{
+    const std::vector<const ReportColumnDef*> columns = chosenColumns(request);
+    const int n = int(columns.size());
+    QStringList printed;
+    int b = 0;
+    for (const std::map<QString, const pages::PrintedText*>& block : report.blocks(anchor)) {
+        ++b;
+        QStringList row;
+        for (int i = 1; i <= n; ++i) {
+            const auto text = [&block](const QString& object) -> const pages::PrintedText* {
+                const auto found = block.find(object);
+                return found == block.end() ? nullptr : found->second;
+            };
+            const pages::PrintedText* caption = text(QStringLiteral("lblFieldTtl%1").arg(i));
+            const pages::PrintedText* value = text(QStringLiteral("lblFieldData%1").arg(i));
+            if (columns[i - 1])
+                EXPECT_EQ(caption ? caption->drawn : QString(),
+                    pages::simplified(GetResString(columns[i - 1]->lCaptionID) + columns[i - 1]->sCaptionSuffix))
+                    << "the caption of value " << i << " in block " << b;
+            if (caption && value)
+                EXPECT_LT(value->box.right(), caption->box.left() + 1)
+                    << "value " << i << " (\"" << value->drawn.toStdString() << "\") is not left of its caption \""
+                    << caption->drawn.toStdString() << "\" in block " << b;
+            row << (value ? value->drawn : QString());
+        }
+        printed << line(row);
+    }
+    printed.sort();
+    const QString faults = differences(expectedLines(request), printed);
+    EXPECT_TRUE(faults.isEmpty()) << faults.toStdString();
 }
 
 std::vector<std::pair<QString, QString>> RenderedPageTest::totals(const pages::RenderedReport& report)

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace pages {
@@ -57,6 +58,7 @@ struct RenderedReport
     std::vector<PdfPage> pdf;
     std::vector<PrintedText> texts;
     QString pdfPath;
+    QStringList told; // the failures the run keeps to tell the user once, after it
 
     // The texts of one object (e.g. "lblFieldData3"), page by page, top to bottom.
     std::vector<const PrintedText*> of(const QString& object) const;
@@ -66,6 +68,10 @@ struct RenderedReport
     // The rows of the columns 1..n ("lblFieldData"i) as drawn: one list of n texts per row, in page
     // and line order. A column whose object a row does not draw gives an empty text.
     std::vector<QStringList> rows(int n) const;
+    // The texts of each block that repeats down the pages (a card, a sheet): a block starts at a
+    // text of the anchor object and holds, by object, every text of its page from the anchor's top
+    // down to the next anchor's.
+    std::vector<std::map<QString, const PrintedText*>> blocks(const QString& anchor) const;
 };
 
 // Pairs every drawn text with the PDF's words inside its box.
@@ -77,12 +83,21 @@ std::vector<PrintedText> pairTexts(const rpt::LaidOutReport& report, const std::
 // - a word outside the printable area (margin points from every edge of the paper);
 // - a word with Latin letters that is not one of the data's words (allowed);
 // - a column title that is not right of the next one (the columns read right to left);
+// - a word broken inside because it is wider than its box;
+// - a line of Hebrew and Latin words laid out left to right;
 // - a rule line of a frame drawn outside it.
 QStringList cutTexts(const RenderedReport& report);
 QStringList wordsOutsideTheirBox(const RenderedReport& report);
 QStringList wordsOffPaper(const RenderedReport& report, double margin = 12);
 QStringList foreignWords(const RenderedReport& report, const QStringList& allowed);
 QStringList columnsNotRightToLeft(const RenderedReport& report);
+// A word of a drawn text wider than its box, which the printer breaks inside the word (a title
+// of a narrow column read as two words).
+QStringList wordsBrokenInside(const RenderedReport& report);
+// A text of Hebrew and Latin words whose Latin words, apart by Hebrew ones, stand left to right
+// on the page: the line was laid out left to right ("Sara daughter of Yaakov" read from the right
+// as "Yaakov daughter of Sara").
+QStringList mixedTextsOutOfOrder(const RenderedReport& report);
 // The painter's lines named linePrefix followed by a number that do not lie inside the box named
 // frame on their page (the rule lines of the totals box).
 QStringList linesOutsideTheirFrame(const RenderedReport& report, const QString& frame = QStringLiteral("totalsBox"),
@@ -142,6 +157,18 @@ public:
     // caption, stand the values of its field, row by row as the working table holds them (the
     // rows compared as a whole, in any order).
     void expectColumnsOfTheirFields(const pages::RenderedReport& report, const clsReportParams& request);
+    // The chosen columns of a request in their places 1, 2, ..., up to the type's largest number of
+    // columns (null for a column the catalog lacks).
+    static std::vector<const ReportColumnDef*> chosenColumns(const clsReportParams& request);
+    // The working table's rows as the chosen columns print them: one line per row, the values
+    // joined by " | ", sorted.
+    QStringList expectedLines(const clsReportParams& request);
+    // The reports of a block per row (member cards, member sheets): in every block, beside each
+    // value, its column's caption, and the blocks' values are the working table's rows (in any
+    // order); each value stands left of its caption, as a right-to-left card reads. A block starts
+    // at the anchor object, above its first caption.
+    void expectBlocksOfTheirFields(
+        const pages::RenderedReport& report, const clsReportParams& request, const QString& anchor);
     // The printed totals of the report footer: caption -> value as drawn, in total order.
     static std::vector<std::pair<QString, QString>> totals(const pages::RenderedReport& report);
     // Every footer total that is a sum or a count over a field equals that sum or count over the
@@ -164,6 +191,7 @@ struct PageCase
     std::function<void(RenderedPageTest&, clsReportParams&)> choose; // may be empty
     std::function<rpt::LaidOutReport(RenderedPageTest&)> layOut; // empty: the wizard's run
     std::function<void(RenderedPageTest&, const pages::RenderedReport&)> check; // may be empty
+    int told = 0; // how many failures the run keeps to tell after it
 };
 
 // gtest prints a row by its name.

@@ -36,6 +36,9 @@ TEST_F(RenderedPageTest, TheCheckSeesWhatThePageDoesWrong)
     ASSERT_EQ(cut.size(), 2) << cut.join("\n").toStdString();
     EXPECT_TRUE(cut[0].contains("cut")) << cut[0].toStdString();
     EXPECT_TRUE(cut[1].contains("off")) << cut[1].toStdString();
+    const QStringList broken = pages::wordsBrokenInside(report);
+    ASSERT_EQ(broken.size(), 1) << broken.join("\n").toStdString();
+    EXPECT_TRUE(broken[0].contains("cut")) << broken[0].toStdString();
     const QStringList off = pages::wordsOffPaper(report);
     ASSERT_EQ(off.size(), 1) << off.join("\n").toStdString();
     EXPECT_TRUE(off[0].contains("Dahan") || off[0].contains("han")) << off[0].toStdString();
@@ -59,6 +62,7 @@ TEST_P(RenderedPages, PrintTheTruth)
         row.choose(*this, request);
     const RenderedReport report = row.layOut ? render(row.layOut(*this), row.name) : render(request, row.name);
     ASSERT_FALSE(report.pdf.empty());
+    EXPECT_EQ(report.told.size(), row.told) << report.told.join("\n").toStdString();
     expectSoundPages(report, dataWords());
     if (row.check)
         row.check(*this, report);
@@ -243,6 +247,9 @@ const PageCaseRow accountingSummary { { "accounting summary", rtAccountingSummar
         EXPECT_EQ(total(3132).toStdString(), pages::money(t.sum(table, "HowIncome", shown)).toStdString());
         EXPECT_EQ(total(3035).toStdString(), amount("SignedBalance").toStdString());
         EXPECT_EQ(total(3038).toStdString(), amount("HowRestBefore").toStdString());
+        // The overall total in the money form of the totals beside it.
+        EXPECT_EQ(total(2012).toStdString(),
+            pages::signedMoney(t.sum(table, "SignedBalance") + t.sum(table, "HowRestBefore")).toStdString());
         // The three blocks of the funds' activity, each named.
         for (const auto& [block, caption] : { std::pair { "SynActivityTotalsTitle", 3132 },
                  std::pair { "KupotActivityTotalsTitle", 3031 }, std::pair { "ActActivityTitle", 3131 } }) {
