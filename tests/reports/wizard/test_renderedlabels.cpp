@@ -1,0 +1,144 @@
+// The address labels read back from the printed sheet: a married couple whose label names both
+// gets that one label, a single member a label of his own, and the couple's names read joined by
+// "and" in the order of a right-to-left line.
+#include "../renderedpage.h"
+
+#include "core/db/mdldb.h"
+#include "core/texts.h"
+
+using mdlParashot::GetResString;
+using pages::PrintedText;
+using pages::RenderedReport;
+
+namespace {
+
+class RenderedLabels : public RenderedPageTest
+{
+protected:
+    // The wizard's request of the labels with the type's default filter (active members).
+    clsReportParams labelsRequest()
+    {
+        clsReportParams request = wizardRequest(rtStickers);
+        request.setFilter(g_oAppConf->GetReportDefaultFilters(rtStickers, false, today()));
+        return request;
+    }
+
+    // The labels of the sheet: for each label its lines, as drawn, keyed by the line's object.
+    struct Label
+    {
+        int page = 0;
+        QRectF box; // the union of its lines' boxes
+        std::map<QString, const PrintedText*> lines;
+        QString line(const char* object) const
+        {
+            const auto it = lines.find(QString::fromLatin1(object));
+            return it == lines.end() ? QString() : it->second->drawn;
+        }
+    };
+
+    // Groups the printed lines into labels: a line belongs to the label whose family line lies
+    // above it in the same column of the sheet.
+    static std::vector<Label> labelsOf(const RenderedReport& report)
+    {
+        std::vector<Label> labels;
+        for (const PrintedText* family : report.of(QStringLiteral("lblFieldData2")))
+            labels.push_back({ family->page, family->box, { { family->object, family } } });
+        for (const PrintedText& t : report.texts) {
+            if (t.object == QLatin1String("lblFieldData2"))
+                continue;
+            Label* owner = nullptr;
+            for (Label& l : labels)
+                if (l.page == t.page && t.box.left() < l.box.right() && t.box.right() > l.box.left()
+                    && t.box.top() >= l.box.top() - 20 && (!owner || l.box.top() > owner->box.top()))
+                    owner = &l;
+            if (owner)
+                owner->lines[t.object] = &t;
+        }
+        return labels;
+    }
+};
+
+// The default label (every field): one label for David and Sara Cohen, who are married, naming
+// the family head and his wife; one for Eli Dahan, who is single. Every member has a label of
+// the household he lives in, no household two.
+TEST_F(RenderedLabels, ACoupleGetsOneLabelNamingBothAndASingleMemberHisOwn)
+{
+    clsReportParams request = labelsRequest();
+    const RenderedReport report = render(request, QStringLiteral("labels-couple"));
+    ASSERT_FALSE(report.pdf.empty());
+    expectSoundPages(report, dataWords());
+
+    const std::vector<Label> labels = labelsOf(report);
+    QStringList cohens, dahans;
+    const Label* couple = nullptr;
+    for (const Label& l : labels) {
+        if (l.line("lblFieldData2") == QLatin1String("Cohen")) {
+            cohens << l.line("lblFieldData3");
+            if (l.line("lblFieldData3") == QLatin1String("David"))
+                couple = &l;
+        }
+        if (l.line("lblFieldData2") == QLatin1String("Dahan"))
+            dahans << l.line("lblFieldData3");
+    }
+    cohens.sort();
+    // David and Sara's household, and their son's own label.
+    EXPECT_EQ(cohens.join(", ").toStdString(), "David, Yosef") << "Sara's name is on David's label";
+    EXPECT_EQ(dahans.join(", ").toStdString(), "Eli");
+    ASSERT_TRUE(couple);
+    EXPECT_EQ(couple->line("lblFieldData4").toStdString(), "Sara");
+
+    // The couple's line reads from the right: his first name, the joiner and her name, the joiner
+    // beside her name (the first name keeps its own column: a short name stands apart from them).
+    const auto words = [](const PrintedText* t) {
+        QRectF r;
+        for (const pages::PdfWord& w : t->words)
+            r = r.isNull() ? w.box : r.united(w.box);
+        return r;
+    };
+    ASSERT_TRUE(couple->lines.count("lblAnd")) << "no joiner between the names";
+    const QRectF first = words(couple->lines.at("lblFieldData3"));
+    const QRectF joiner = words(couple->lines.at("lblAnd"));
+    const QRectF spouse = words(couple->lines.at("lblFieldData4"));
+    EXPECT_EQ(couple->line("lblAnd").toStdString(), pages::simplified(GetResString(2551)).toStdString());
+    EXPECT_GT(first.left(), joiner.right()) << "the first name stands right of the joiner";
+    EXPECT_GT(joiner.left(), spouse.right()) << "the joiner stands right of the spouse's name";
+    EXPECT_LT(joiner.left() - spouse.right(), 6) << "the joiner is apart from the spouse's name";
+
+    // A label without a spouse has no joiner.
+    for (const Label& l : labels)
+        if (l.line("lblFieldData4").isEmpty())
+            EXPECT_TRUE(l.line("lblAnd").isEmpty()) << l.line("lblFieldData2").toStdString();
+}
+
+// A label of the family name only names no couple: each member has his own.
+TEST_F(RenderedLabels, ALabelThatNamesOneMemberIsEveryMembers)
+{
+    clsReportParams request = labelsRequest();
+    Dictionary chosen;
+    chosen.Add(1, 1);
+    chosen.Add(2, 2);
+    request.setSelColumns(&chosen);
+    const RenderedReport report = render(request, QStringLiteral("labels-names"));
+    ASSERT_FALSE(report.pdf.empty());
+    int cohens = 0;
+    for (const PrintedText* family : report.of(QStringLiteral("lblFieldData1")))
+        cohens += family->drawn == QLatin1String("Cohen");
+    EXPECT_EQ(cohens, 3) << "David, Sara and Yosef Cohen each have a label";
+}
+
+// A wife whose husband the filter leaves off the sheet keeps her label, naming them both.
+TEST_F(RenderedLabels, APartnerWhoseSpouseIsNotOnTheSheetKeepsHerLabel)
+{
+    clsReportParams request = labelsRequest();
+    request.Filter().Add(QStringLiteral("___And_Sara"), mdlDB::NewFilterItem());
+    request.Filter().Add(QStringLiteral("FirstName"), mdlDB::NewFilterItem("=", "Sara", "", mdlDB::fvkQuoted));
+    const RenderedReport report = render(request, QStringLiteral("labels-wife"));
+    ASSERT_FALSE(report.pdf.empty());
+    expectSoundPages(report, dataWords());
+    const std::vector<Label> labels = labelsOf(report);
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0].line("lblFieldData3").toStdString(), "Sara");
+    EXPECT_EQ(labels[0].line("lblFieldData4").toStdString(), "David");
+}
+
+} // namespace
