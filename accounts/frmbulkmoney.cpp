@@ -75,11 +75,7 @@ BulkMembersDialog::BulkMembersDialog(QWidget* parent)
     m_lslEventPerPersonal->setObjectName(QStringLiteral("lslEventPerPersonal"));
     m_lslEventPerPersonal->setSelectionMode(QAbstractItemView::MultiSelection);
     m_lstRoles->setSelectionMode(QAbstractItemView::MultiSelection);
-    // A date reads left to right in every direction; the direction comes before the format, by
-    // which the picker lays out its sections.
-    m_dtpGdate->setLayoutDirection(Qt::LeftToRight);
-    datectl::useCalendarPopup(m_dtpGdate);
-    m_dtpGdate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    datectl::setUpDateEdit(m_dtpGdate);
 
     auto* outer = new QVBoxLayout(this);
     QFont headingFont = m_lblCaption1->font();

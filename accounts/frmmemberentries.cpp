@@ -33,11 +33,7 @@ QDateTimeEdit* newDatePicker(QWidget* parent, const char* name)
 {
     auto* picker = new QDateTimeEdit(parent);
     picker->setObjectName(QLatin1String(name));
-    // A date reads left to right in every direction; the direction comes first, as a picker lays
-    // out the sections of its format by the direction it has when the format is set.
-    picker->setLayoutDirection(Qt::LeftToRight);
-    datectl::useCalendarPopup(picker);
-    picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    datectl::setUpDateEdit(picker);
     return picker;
 }
 

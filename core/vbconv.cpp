@@ -3,6 +3,7 @@
 #include "vberror.h"
 
 #include "platform/db/database.h"
+#include "platform/db/jetdate.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -60,14 +61,8 @@ bool removeDigitGroups(QString& text, const QString& group)
     return true;
 }
 
-QString shortDateFormat()
-{
-    QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
-    // A two-digit year cannot be read back without guessing the century.
-    if (!format.contains(QStringLiteral("yyyy")))
-        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return format;
-}
+// The one date form of the program (numbers only, the locale's order).
+QString shortDateFormat() { return db::shortDateFormat(); }
 
 QString longTimeFormat()
 {
@@ -122,7 +117,7 @@ std::optional<QDate> parseDate(const QString& text)
         const QDate d(year, month, day);
         return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
     }
-    if (const QDate own = QLocale::system().toDate(text, shortDateFormat()); own.isValid())
+    if (const QDate own = QLocale::c().toDate(text, shortDateFormat()); own.isValid())
         return own;
     const QDate d = QLocale::system().toDate(text, QLocale::ShortFormat);
     if (d.isValid())
@@ -357,8 +352,8 @@ QString formatGeneralDate(const QDateTime& value)
     if (date == kZeroDay && !midnight)
         return locale.toString(time, longTimeFormat());
     if (midnight)
-        return locale.toString(date, shortDateFormat());
-    return locale.toString(date, shortDateFormat()) + u' ' + locale.toString(time, longTimeFormat());
+        return db::shortDateText(date);
+    return db::shortDateText(date) + u' ' + locale.toString(time, longTimeFormat());
 }
 
 double toSerialDate(const QDateTime& value)

@@ -111,9 +111,8 @@ frmMngAliyotForAll::frmMngAliyotForAll(HonoursEnv env, QWidget* parent)
         setLayoutDirection(Qt::RightToLeft);
     mdlGUI::ApplyFormFonts(this);
     addHonourColumns(m_grid, columnTable());
-    m_grid->findColumn(6)->setFormatter([](const QVariant& v) {
-        return v.isNull() ? QString() : v.toDateTime().date().toString(db::shortDateFormat());
-    });
+    m_grid->findColumn(6)->setFormatter(
+        [](const QVariant& v) { return v.isNull() ? QString() : db::shortDateText(v.toDateTime().date()); });
     translateHonourGrid(m_grid, 2, 3, 4, m_env.currentDate());
     connect(m_grid, &GridControl::rowDoubleClicked, this, [this](int row) {
         m_grid->selectRow(row);

@@ -12,6 +12,7 @@
 #include "platform/db/database.h"
 #include "platform/db/jetdate.h"
 #include "ui/controlhelpers.h"
+#include "ui/datectl/calendarpopup.h"
 #include "ui/datectl/frmjewishcalendar.h"
 #include "ui/datectl/updown.h"
 #include "ui/mirror.h"
@@ -202,8 +203,8 @@ frmFilterAliyotAndHonor::frmFilterAliyotAndHonor(HonoursEnv env, QWidget* parent
     cmdApply = button(this, 1911, 360, 7200);
     cmdClearAndClose = button(this, 1529, 1920, 7200);
     cmdHelp = button(this, 1994, 3600, 7200);
-    FromDate3->setDisplayFormat(db::shortDateFormat());
-    ToDate3->setDisplayFormat(db::shortDateFormat());
+    datectl::useDateForm(FromDate3);
+    datectl::useDateForm(ToDate3);
     // The honour-type radios start off: no type entry is written until one is chosen.
     for (QRadioButton* r : { optAliya, optKibud }) {
         r->setAutoExclusive(false);

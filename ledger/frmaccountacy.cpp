@@ -16,6 +16,7 @@
 #include "ledger/frmproducereceipts.h"
 #include "ledger/ledgerlist.h"
 #include "platform/db/database.h"
+#include "platform/db/jetdate.h"
 #include "ui/controlhelpers.h"
 #include "ui/gridcontrol.h"
 #include "ui/gridtranslate.h"
@@ -84,7 +85,7 @@ QString dateText(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
         return QString();
-    return value.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+    return db::shortDateText(value.toDateTime().date());
 }
 
 } // namespace

@@ -97,8 +97,7 @@ frmBanksExchange::frmBanksExchange(QWidget* parent)
     txtAmount->setObjectName(QStringLiteral("txtAmount"));
     dtDate = new QDateEdit(QDate::currentDate(), rest);
     dtDate->setObjectName(QStringLiteral("dtDate"));
-    datectl::useCalendarPopup(dtDate);
-    dtDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    datectl::setUpDateEdit(dtDate);
     cboPaymentType = new QComboBox(rest);
     cboPaymentType->setObjectName(QStringLiteral("cboPaymentType"));
     lblCheckNumber = new QLabel(T(805), rest);

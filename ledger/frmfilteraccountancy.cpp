@@ -100,10 +100,8 @@ frmFilterAccountancy::frmFilterAccountancy(QWidget* parent)
     cboRangeType = new QComboBox(this);
     FromDate3 = new QDateEdit(this);
     ToDate3 = new QDateEdit(this);
-    for (QDateEdit* d : { FromDate3, ToDate3 }) {
-        datectl::useCalendarPopup(d);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    }
+    for (QDateEdit* d : { FromDate3, ToDate3 })
+        datectl::setUpDateEdit(d);
     chkShowDeletedRecords = new QCheckBox(T(1945), this);
     cmdApply = new QPushButton(T(1911), this);
     cmdClearAndClose = new QPushButton(T(1529), this);

@@ -9,6 +9,7 @@
 #include "core/vbconv.h"
 #include "core/vberror.h"
 #include "platform/db/database.h"
+#include "platform/db/jetdate.h"
 #include "ui/controlhelpers.h"
 #include "ui/datectl/calendarpopup.h"
 #include "ui/datectl/frmjewishcalendar.h"
@@ -54,8 +55,7 @@ QDateEdit* newDate(QWidget* parent, const char* name)
 {
     auto* d = new QDateEdit(todayClock()(), parent);
     d->setObjectName(QString::fromLatin1(name));
-    datectl::useCalendarPopup(d);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    datectl::setUpDateEdit(d);
     return d;
 }
 

@@ -9,6 +9,7 @@
 #include "core/texts.h"
 #include "core/vberror.h"
 #include "platform/db/database.h"
+#include "platform/db/jetdate.h"
 #include "platform/help/htmlhelp.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
@@ -160,7 +161,7 @@ frmProduceReceipts::frmProduceReceipts(QWidget* parent)
         column->setAllowEdit(false);
     }
     wndReportControl->findColumn(4)->setFormatter([](const QVariant& value) {
-        return value.isNull() ? QString() : value.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+        return value.isNull() ? QString() : db::shortDateText(value.toDateTime().date());
     });
     auto* othersLayout = new QVBoxLayout(others);
     othersLayout->addWidget(selectAllGrid);

@@ -6,6 +6,7 @@
 #include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/texts.h"
+#include "platform/db/jetdate.h"
 #include "platform/report/reportdesign.h"
 #include "platform/report/reportmirror.h"
 #include "reports/engine/clsreportparams.h"
@@ -188,7 +189,7 @@ void composeReceiptFields(clsReportParams& request, rpt::ReportDesign& design, c
     set(QStringLiteral("lblSynagogueDetailsTel"), literal(setting("Telephone")));
     set(QStringLiteral("lblUserSubTitle"), literal(request.m_sReportSubTitle));
     set(QStringLiteral("lblUserSubTitle1"), literal(request.m_sReportSubTitle1));
-    set(QStringLiteral("TodaysDate"), literal(today.toString(QStringLiteral("dd/MM/yyyy"))));
+    set(QStringLiteral("TodaysDate"), literal(db::shortDateText(today)));
     set(QStringLiteral("IsHalfPage"), request.m_bHalfPageReceipts ? QStringLiteral("True") : QStringLiteral("False"));
     set(QStringLiteral("lblShortProductionString"), literal(g_sShortProductionString));
     if (g_oAppConf)

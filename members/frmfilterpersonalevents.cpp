@@ -81,10 +81,8 @@ frmFilterPersonalEvents::frmFilterPersonalEvents(QWidget* parent)
     m_lblTo1 = named(new QLabel(m_FrameDate), "lblTo1");
     m_ToDate1 = named(new QDateEdit(m_FrameDate), "ToDate1");
     m_cmdJCTo = named(new QPushButton(m_FrameDate), "cmdJCTo");
-    for (QDateEdit* d : { m_FromDate1, m_ToDate1 }) {
-        datectl::useCalendarPopup(d);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    }
+    for (QDateEdit* d : { m_FromDate1, m_ToDate1 })
+        datectl::setUpDateEdit(d);
     period->addWidget(m_lblFrom1, 1, 0);
     period->addWidget(m_FromDate1, 1, 1);
     period->addWidget(m_cmdJCFrom, 1, 2);

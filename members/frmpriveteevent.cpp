@@ -6,6 +6,7 @@
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "core/vberror.h"
+#include "platform/db/jetdate.h"
 #include "storedvalues.h"
 #include "ui/datectl/calendarpopup.h"
 #include "ui/datectl/datetexts.h"
@@ -70,9 +71,7 @@ frmPriveteEvent::frmPriveteEvent(const MembersContext& context, QWidget* parent)
     auto* el = new QGridLayout(FrameEditEvent);
     el->addWidget(new QLabel(T(3168), FrameEditEvent), 0, 0);
     m_eventDate = new QDateTimeEdit(FrameEditEvent);
-    m_eventDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    datectl::useCalendarPopup(m_eventDate);
-    m_eventDate->setLayoutDirection(Qt::LeftToRight);
+    datectl::setUpDateEdit(m_eventDate);
     el->addWidget(m_eventDate, 0, 1);
     m_cmdJCFrom = new QPushButton(T(121), FrameEditEvent);
     el->addWidget(m_cmdJCFrom, 0, 2);
@@ -201,8 +200,8 @@ void frmPriveteEvent::FillEventsOfYear()
     m_lstEventPerYear->clear();
     for (const UserEvent& e : m_events) {
         const QDate civil = civilDateOf(m_ctx.cal(), e, m_shownYear);
-        auto* item = new QListWidgetItem(
-            QLocale().toString(civil, QLocale::ShortFormat) + QStringLiteral(" , ") + e.eventDesc, m_lstEventPerYear);
+        auto* item
+            = new QListWidgetItem(db::shortDateText(civil) + QStringLiteral(" , ") + e.eventDesc, m_lstEventPerYear);
         item->setData(Qt::UserRole, e.eventId);
     }
     m_reselecting = false;

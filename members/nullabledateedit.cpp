@@ -16,9 +16,7 @@ NullableDateEdit::NullableDateEdit(QWidget* parent)
     layout->setSpacing(2);
     layout->addWidget(m_check);
     layout->addWidget(m_edit, 1);
-    m_edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    datectl::useCalendarPopup(m_edit);
-    m_edit->setLayoutDirection(Qt::LeftToRight);
+    datectl::setUpDateEdit(m_edit);
     m_edit->setDate(QDate::currentDate());
     m_edit->setEnabled(false);
     connect(m_check, &QCheckBox::toggled, this, [this](bool on) {

@@ -13,6 +13,7 @@
 #include "frmselecttblcolumns.h"
 #include "frmshortcutbar.h"
 #include "mirror.h"
+#include "platform/db/jetdate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -273,7 +274,7 @@ void frmMain::refreshClock()
         return;
     const bool dayChanged = m_shownDay.isValid();
     m_shownDay = today;
-    m_commandBars->setPaneText(2, locale.toString(today, QLocale::ShortFormat));
+    m_commandBars->setPaneText(2, db::shortDateText(today));
     // The Hebrew date is first set with the window's texts; after that it follows the day.
     if (dayChanged && m_services.hebrewToday)
         m_commandBars->setPaneText(4, m_services.hebrewToday());

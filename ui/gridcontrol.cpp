@@ -2,6 +2,7 @@
 
 #include "core/texts.h"
 #include "platform/db/database.h"
+#include "platform/db/jetdate.h"
 #include "platform/win/textdirection.h"
 
 #include <QCollator>
@@ -202,9 +203,9 @@ QString GridColumn::displayText(const QVariant& value) const
     if (yesNo)
         return mdlParashot::GetResString(value.toBool() ? 1942 : 1943);
     if (value.typeId() == QMetaType::QDateTime)
-        return QLocale().toString(value.toDateTime().date(), QLocale::ShortFormat);
+        return db::shortDateText(value.toDateTime().date());
     if (value.typeId() == QMetaType::QDate)
-        return QLocale().toString(value.toDate(), QLocale::ShortFormat);
+        return db::shortDateText(value.toDate());
     return value.toString();
 }
 

@@ -80,18 +80,44 @@ DateTextReader& installedReader()
 
 void setDateTextReader(DateTextReader reader) { installedReader() = std::move(reader); }
 
-QString shortDateFormat()
+QString shortDateFormat(const QLocale& locale)
 {
-    QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
+    static const QString numeric = QStringLiteral("dd/MM/yyyy");
+    QString format = locale.dateFormat(QLocale::ShortFormat);
     // A two-digit year cannot be read back without guessing the century.
     if (!format.contains(QStringLiteral("yyyy")))
         format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return format;
+    // Day, month and year in numbers, apart by one separator each; anything else (names, quoted
+    // words, marks of direction, blanks) gives the numeric form.
+    static const QRegularExpression field(QStringLiteral("^(d{1,2}|M{1,2}|yyyy)$"));
+    static const QRegularExpression separator(QStringLiteral("^[./-]$"));
+    static const QRegularExpression parts(QStringLiteral("(d+|M+|y+|[^dMy]+)"));
+    QString seen;
+    int index = 0;
+    for (auto it = parts.globalMatch(format); it.hasNext(); ++index) {
+        const QString part = it.next().captured(1);
+        if (index % 2 == 0) {
+            if (!field.match(part).hasMatch() || seen.contains(part.front()))
+                return numeric;
+            seen += part.front();
+        } else if (!separator.match(part).hasMatch()) {
+            return numeric;
+        }
+    }
+    return seen.size() == 3 && index == 5 ? format : numeric;
+}
+
+QString shortDateFormat() { return shortDateFormat(QLocale::system()); }
+
+QString shortDateText(const QDate& value)
+{
+    // Latin digits whatever the locale's own digits.
+    return QLocale::c().toString(value, shortDateFormat());
 }
 
 QString shortDateText(const QDateTime& value)
 {
-    const QString date = QLocale::system().toString(value.date(), shortDateFormat());
+    const QString date = shortDateText(value.date());
     const QTime time = value.time();
     if (!time.isValid() || time.msecsSinceStartOfDay() == 0)
         return date;
@@ -112,7 +138,7 @@ std::optional<QDateTime> parseDateText(const QString& text)
     if (const auto isoMatch = iso.match(m.captured(1)); isoMatch.hasMatch())
         date = QDate(isoMatch.captured(1).toInt(), isoMatch.captured(2).toInt(), isoMatch.captured(3).toInt());
     else
-        date = QLocale::system().toDate(m.captured(1), shortDateFormat());
+        date = QLocale::c().toDate(m.captured(1), shortDateFormat());
     if (!date.isValid())
         return std::nullopt;
     QTime time(0, 0);

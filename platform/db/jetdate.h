@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 #include <functional>
@@ -16,11 +17,18 @@ QDateTime fromSerial(double serial);
 // local date-time.
 QDate dateOfSerial(double serial);
 
-// The system's short date format with a four-digit year.
+// The one form of every date the program shows, in dialogs, grids and pages: the locale's short
+// date form (its order and separator) in numbers only, with a four-digit year. A form with month
+// or weekday names, or anything else than day, month and year apart by one of "./-", becomes
+// "dd/MM/yyyy". Digits joined by those separators only, the text keeps its order inside a
+// right-to-left line (a blank between the numbers would let the line reorder them).
+QString shortDateFormat(const QLocale& locale);
+// The form of the system's locale.
 QString shortDateFormat();
 
-// The date as short date text, with " HH:mm:ss" when the value has a time of day.
+// The date in the system's form, in Latin digits, with " HH:mm:ss" when the value has a time of day.
 QString shortDateText(const QDateTime& value);
+QString shortDateText(const QDate& value);
 
 // Reads a date text strictly: the short date format or "yyyy-M-d", optionally followed by a blank
 // and "H:mm" or "H:mm:ss". Anything else (a day or month out of range, trailing text) gives none.

@@ -1,5 +1,7 @@
 #include "formula.h"
+#include "platform/db/jetdate.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -55,6 +57,14 @@ bool parseNumber(const QString& text, double* out)
 bool parseDate(const QString& text, double* out)
 {
     const QString t = text.trimmed();
+    // The program's own form first, so that a date CStr wrote reads back as the same day where the
+    // month comes first ("1/5/2026" is the fifth of January under such a locale).
+    const QDate own = QLocale::c().toDate(t, db::shortDateFormat());
+    if (own.isValid()) {
+        if (out)
+            *out = dateToSerial(own);
+        return true;
+    }
     static const char* formats[] = { "d/M/yyyy", "d/M/yy", "yyyy-M-d", "d.M.yyyy", "d-M-yyyy" };
     for (const char* f : formats) {
         QDate d = QDate::fromString(t, QLatin1String(f));
@@ -147,7 +157,7 @@ QString Value::toText() const
     case String:
         return str;
     case Date:
-        return serialToDate(num).toString(QStringLiteral("dd/MM/yyyy"));
+        return db::shortDateText(serialToDate(num));
     }
     return QString();
 }

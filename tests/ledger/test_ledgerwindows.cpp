@@ -19,6 +19,7 @@
 #include <QCollator>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -377,6 +378,26 @@ TEST_F(LedgerWindowsTest, TheFundsDialogTransfersAndTheCancelDialogCancels)
     EXPECT_TRUE(cancel.IsChanged);
     EXPECT_EQ(field(id, "IsDeleted"), true);
     EXPECT_EQ(field(id, "AutoReceiptID"), QStringLiteral("000000007"));
+}
+
+// The right-to-left dialogs' date boxes show the user's short date in numbers, left to right: the
+// fund transfer, whose box took the form while already right to left, read 2026/12/15.
+TEST_F(LedgerWindowsTest, EveryDateBoxReadsInNumbersInItsOwnOrderUnderTheUsersLocale)
+{
+    frmBanksExchange funds;
+    frmMoneyRecord editor;
+    frmFilterAccountancy filter;
+    for (QWidget* window : std::initializer_list<QWidget*> { &funds, &editor, &filter }) {
+        window->show();
+        const QList<QDateTimeEdit*> boxes = window->findChildren<QDateTimeEdit*>();
+        ASSERT_FALSE(boxes.isEmpty()) << window->objectName().toStdString();
+        for (QDateTimeEdit* box : boxes) {
+            SCOPED_TRACE((window->objectName() + u'.' + box->objectName()).toStdString());
+            box->setDate(QDate(2026, 12, 15));
+            EXPECT_EQ(box->text(), testsupport::usersDecember15());
+            EXPECT_TRUE(box->isLeftToRight());
+        }
+    }
 }
 
 TEST_F(LedgerWindowsTest, TheFundsGridPrintsAtItsSizeOnTheScreenFromThePagesCorner)

@@ -268,6 +268,25 @@ TEST_F(CardTest, TextBoxesTakeTheirColumnSizes)
     EXPECT_EQ(child<QLineEdit>(card, "txtRebait")->maxLength(), 4); // a whole number of four bytes
 }
 
+// The right-to-left card's birth and marriage dates show the user's short date in numbers, left
+// to right, as every other date box.
+TEST_F(CardTest, TheCardsDatesReadInNumbersInTheirOwnOrderUnderTheUsersLocale)
+{
+    testsupport::GlobalsGuard guard(gblnRTL);
+    gblnRTL = true;
+    QWidget rightToLeftParent;
+    rightToLeftParent.setLayoutDirection(Qt::RightToLeft);
+    frmEnrollment card(context(), &rightToLeftParent);
+    card.show();
+    for (const char* name : { "dtBirthdayDate", "dtMarriageDate" }) {
+        SCOPED_TRACE(name);
+        QDateTimeEdit* box = child<NullableDateEdit>(card, name)->dateEdit();
+        box->setDate(QDate(2026, 12, 15));
+        EXPECT_EQ(box->text(), testsupport::usersDecember15());
+        EXPECT_TRUE(box->isLeftToRight());
+    }
+}
+
 TEST_F(CardTest, TabFollowsTheFieldsAsTheyStandRightToLeftAndTopToBottom)
 {
     testsupport::GlobalsGuard guard(gblnRTL);

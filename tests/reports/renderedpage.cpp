@@ -414,7 +414,8 @@ QString money(double amount)
 
 QString signedMoney(double amount) { return amount < 0 ? u'(' + money(amount) + u')' : money(amount); }
 
-QString pageDate(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
+// The short form of the Hebrew system locale the pages are printed under, in numbers.
+QString pageDate(const QDate& date) { return date.toString(QStringLiteral("d.M.yyyy")); }
 
 } // namespace pages
 

@@ -170,7 +170,8 @@ TEST_F(MainWindowTest, LoadBuildsCaptionsStatusPanesAndOpensTheMembersList)
     for (int hidden : { 1033, 1058, 1065, 1108 })
         EXPECT_FALSE(bars.isVisible(hidden)) << hidden;
     EXPECT_EQ(bars.paneCount(), 5);
-    EXPECT_EQ(main->statusPaneText(2), QLocale::system().toString(QDate(2026, 12, 14), QLocale::ShortFormat));
+    // The tests' C locale names its months; the status bar shows the date in numbers.
+    EXPECT_EQ(main->statusPaneText(2), QStringLiteral("14/12/2026"));
     EXPECT_EQ(main->statusPaneText(3), QLocale::system().toString(QTime(9, 30), QLocale::ShortFormat));
     EXPECT_EQ(main->statusPaneText(4), QStringLiteral("כ\"ד כסלו , תשפ\"ז"));
     EXPECT_EQ(main->windowTitle(), "The Tamrel");
@@ -464,7 +465,7 @@ TEST_F(MainWindowTest, StatusBarClockFollowsTheTimeAndTheDayChangesAtMidnight)
     today = today.addDays(1);
     main->refreshClock();
     EXPECT_EQ(main->statusPaneText(3), locale.toString(QTime(0, 1), QLocale::ShortFormat));
-    EXPECT_EQ(main->statusPaneText(2), locale.toString(QDate(2026, 12, 15), QLocale::ShortFormat));
+    EXPECT_EQ(main->statusPaneText(2), QStringLiteral("15/12/2026"));
     EXPECT_NE(main->statusPaneText(4), firstHebrew) << "the Hebrew date follows the day";
 }
 

@@ -4,6 +4,7 @@
 #include "platform/win/module.h"
 #include "ui/gridcontrol.h"
 
+#include <QDateTime>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -113,6 +114,24 @@ TEST(GridControl, LatinRunsOfARightToLeftGridKeepTheirOrder)
     grid.setLayoutDirection(Qt::RightToLeft);
     EXPECT_EQ(model->index(0, 0).data().toString(), QChar(0x200E) + QStringLiteral("10 Mar 2027") + QChar(0x200E));
     EXPECT_EQ(grid.rowText(0, 0), "10 Mar 2027") << "the text itself is unchanged";
+}
+
+// A date cell shows the short date in numbers, day/month/year under the tests' C locale (whose own
+// form names the month), the same in a right-to-left grid: digits need no marks to keep their order.
+TEST(GridControl, ADateCellShowsTheDateInNumbers)
+{
+    testsupport::ensureApp();
+    GridControl grid;
+    grid.addColumn(0, "date", 120);
+    grid.addColumn(1, "day", 120);
+    grid.setRecords({ "When", "Day" }, { { QDateTime(QDate(2026, 12, 15), QTime(10, 30)), QDate(2026, 1, 5) } });
+    grid.populate();
+    const QAbstractItemModel* model = grid.view()->model();
+    for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+        grid.setLayoutDirection(direction);
+        EXPECT_EQ(model->index(0, 0).data().toString(), "15/12/2026");
+        EXPECT_EQ(model->index(0, 1).data().toString(), "05/01/2026");
+    }
 }
 
 TEST(GridControl, LayoutTextRoundTripsPositionsVisibilityWidthsAndSort)

@@ -1,6 +1,7 @@
 #include "calendarpopup.h"
 
 #include "core/globals.h"
+#include "platform/db/jetdate.h"
 
 #include <QBrush>
 #include <QCalendarWidget>
@@ -9,6 +10,18 @@
 #include <QTextCharFormat>
 
 namespace datectl {
+
+void useDateForm(QDateTimeEdit* edit)
+{
+    edit->setLayoutDirection(Qt::LeftToRight);
+    edit->setDisplayFormat(db::shortDateFormat());
+}
+
+void setUpDateEdit(QDateTimeEdit* edit)
+{
+    useDateForm(edit);
+    useCalendarPopup(edit);
+}
 
 void useCalendarPopup(QDateTimeEdit* edit)
 {

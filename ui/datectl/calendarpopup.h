@@ -5,6 +5,12 @@ class QDateTimeEdit;
 class QLocale;
 
 namespace datectl {
+// Gives a date edit the program's one date form (numbers, the system's order) laid out left to
+// right. The direction is set first: an edit lays out the sections of its form by the direction
+// it has when the form is set, and a right-to-left edit would show 15/12/2026 as 2026/12/15.
+void useDateForm(QDateTimeEdit* edit);
+// A date edit as every dialog has it: the date form above and the calendar popup below.
+void setUpDateEdit(QDateTimeEdit* edit);
 // Turns on the edit's calendar popup and marks in it the weekend of the UI's locale: Friday and
 // Saturday under the Hebrew UI, the calendar's own locale's weekend otherwise (the toolkit alone
 // marks Saturday and Sunday whatever the locale).

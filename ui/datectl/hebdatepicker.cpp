@@ -42,8 +42,7 @@ HebDatePicker::HebDatePicker(QWidget* parent)
 
     m_dtpGDate = new QDateTimeEdit(m_frameMain);
     m_dtpGDate->setObjectName(QStringLiteral("dtpGDate"));
-    m_dtpGDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    datectl::useCalendarPopup(m_dtpGDate);
+    datectl::setUpDateEdit(m_dtpGDate);
     m_dtpGDate->setDateRange(QDate(1752, 9, 14), QDate(2239, 9, 1));
     placeTwips(m_dtpGDate, 840, 120, 1575, 375);
 

@@ -139,6 +139,39 @@ TEST(JetDate, SerialDaysAndTimeOfDay)
     }
 }
 
+// The one date form: the locale's short form in numbers with a four-digit year; a form with
+// month names, blanks or marks becomes dd/MM/yyyy. Digits and separators only, so the text keeps its order inside
+// right-to-left text, and it reads back as the same day.
+TEST(JetDate, TheShortDateFormIsTheLocalesInNumbersOnly)
+{
+    const struct
+    {
+        const char* locale;
+        const char* format;
+        const char* text; // 15 December 2026
+    } cases[] = {
+        { "C", "dd/MM/yyyy", "15/12/2026" }, { "en_US", "M/d/yyyy", "12/15/2026" },
+        { "en_GB", "dd/MM/yyyy", "15/12/2026" }, { "he_IL", "d.M.yyyy", "15.12.2026" },
+        { "de_DE", "dd.MM.yyyy", "15.12.2026" }, { "nl_NL", "dd-MM-yyyy", "15-12-2026" },
+        { "ja_JP", "yyyy/MM/dd", "2026/12/15" },
+        { "sk_SK", "dd/MM/yyyy", "15/12/2026" }, // "d. M. yyyy": blanks between the numbers
+        { "ar_EG", "dd/MM/yyyy", "15/12/2026" }, // marks of direction between the numbers
+    };
+    const QDate day(2026, 12, 15);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const QLocale locale(QString::fromLatin1(c.locale));
+        const QString format = shortDateFormat(locale);
+        EXPECT_EQ(format, QString::fromLatin1(c.format));
+        const QString text = QLocale::c().toString(day, format);
+        EXPECT_EQ(text, QString::fromLatin1(c.text));
+        for (const QChar ch : text)
+            EXPECT_TRUE(ch.isDigit() || QStringLiteral("./-").contains(ch)) << text.toStdString();
+        EXPECT_EQ(QLocale::c().toDate(text, format), day);
+    }
+    EXPECT_EQ(shortDateText(QDateTime(day, QTime(0, 0))), QLocale::c().toString(day, shortDateFormat()));
+}
+
 TEST(JetDate, DateTextsAreReadStrictly)
 {
     EXPECT_EQ(parseDateText(QStringLiteral("2010-02-01")), QDateTime(QDate(2010, 2, 1), QTime(0, 0)));

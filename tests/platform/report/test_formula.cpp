@@ -138,6 +138,19 @@ TEST(FormulaLanguage, ValueFormulasOfTheFieldComposer)
         EXPECT_EQ(run(ctx, c.formula, c.row), c.expected) << c.formula.toStdString() << " row " << c.row;
 }
 
+// A date that CStr wrote in the user's short form reads back through DateValue as the same day,
+// also where the form puts the month first.
+TEST(FormulaLanguage, ADateWrittenAsTextReadsBackAsTheSameDayUnderTheUsersLocale)
+{
+    TableContext ctx = fixture();
+    for (const char* day : { "2026,1,5", "2026,12,15", "2026,2,1" }) {
+        SCOPED_TRACE(day);
+        const QString date = QStringLiteral("DateValue(%1)").arg(QLatin1String(day));
+        EXPECT_EQ(run(ctx, "DateValue(CStr(" + date + ")) = " + date, 0), "True");
+        EXPECT_EQ(run(ctx, "CStr(DateValue(CStr(" + date + ")))", 0), run(ctx, "CStr(" + date + ")", 0));
+    }
+}
+
 TEST(FormulaLanguage, SelectionFormulaPieces)
 {
     struct Row

@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using mdlParashot::GetResString;
@@ -156,6 +157,18 @@ protected:
         }
         dialog.hide();
         return QDialog::Accepted;
+    }
+
+    // Copies a printed report as NAME into the folder TAMREL_SCREENSHOTS names; nothing when it is not set.
+    static void keepPdf(const QString& pdf, const char* name)
+    {
+        const QString folder = qEnvironmentVariable("TAMREL_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        const QString copy = folder + u'/' + QLatin1String(name);
+        QFile::remove(copy);
+        QFile::copy(pdf, copy);
     }
 
     static void chooseType(frmWizard& w, int type)
@@ -433,6 +446,29 @@ TEST_F(Wizard, SeatsWithoutAFestivalAreShownAsValidAllYearAndToldOnce)
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
 }
 
+// Under the tests' C locale, whose short date names the month, the heading's print date and the
+// accounting summary's sub-title (the filter's dates) print in numbers, day/month/year, with no
+// English word on the right-to-left page.
+TEST_F(Wizard, TheHeadingsDatesPrintInNumbersUnderAnEnglishSystemLocale)
+{
+    auto w = wizard();
+    w->show();
+    chooseType(*w, rtAccountingSummary);
+    w->cmdNav[4]->click();
+    ASSERT_EQ(m_shown.size(), 1u) << m_messages.join("\n").toStdString();
+    QString printDate, subTitle;
+    for (const rpt::DrawItem& item : m_shown[0].first.items) {
+        if (item.object == QLatin1String("lblCivilDate"))
+            printDate += item.text;
+        else if (item.object == QLatin1String("lblUserSubTitle"))
+            subTitle += item.text;
+    }
+    EXPECT_EQ(printDate, QStringLiteral("01/11/2025"));
+    EXPECT_TRUE(subTitle.contains(QStringLiteral("01/01/2025"))) << subTitle.toStdString();
+    EXPECT_FALSE(subTitle.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << subTitle.toStdString();
+    keepPdf(m_shown[0].pdf, "accounting-summary-heading.pdf");
+}
+
 // With a logo set in the synagogue details the report heading draws it in the place and size its
 // design gives it, in its own corner: nothing printed lies under it, in portrait or landscape.
 TEST_F(Wizard, TheLogoTakesItsOwnPlaceBesideTheHeadingsDates)
@@ -469,12 +505,7 @@ TEST_F(Wizard, TheLogoTakesItsOwnPlaceBesideTheHeadingsDates)
             EXPECT_FALSE(item.rect.intersects(picture->rect)) << "under the logo: " << item.text.toStdString();
         }
         EXPECT_EQ(dates, 1) << "the print date is on the page";
-        if (const QString folder = qEnvironmentVariable("TAMREL_SCREENSHOTS"); !folder.isEmpty()) {
-            QDir().mkpath(folder);
-            const QString copy = folder + (landscape ? "/seats-logo-landscape.pdf" : "/seats-logo-portrait.pdf");
-            QFile::remove(copy);
-            QFile::copy(m_shown[0].pdf, copy);
-        }
+        keepPdf(m_shown[0].pdf, landscape ? "seats-logo-landscape.pdf" : "seats-logo-portrait.pdf");
     }
     reportDesigns::setLogoLoader({});
 }

@@ -1,12 +1,16 @@
 #include "widgettestenv.h"
 
 #include "core/globals.h"
+#include "ui/datectl/calendarpopup.h"
 #include "ui/datectl/hebdatepicker.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QLocale>
 #include <QTextCharFormat>
+#include <QTextLayout>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -49,4 +53,63 @@ TEST(CalendarPopup, MarksTheWeekendOfTheUiLocale)
     }
     gblnRTL = false;
     QLocale::setDefault(system);
+}
+
+// A date edit shows the date in numbers, day/month/year under the tests' C locale, laid out left to
+// right whatever the direction of its window when it is set up and after: an edit given its form
+// while right to left showed 2026/12/15.
+TEST(DateForm, ADateEditShowsTheDateInOrderWhateverItsWindowsDirection)
+{
+    ensureWidgetApplication();
+    for (const Qt::LayoutDirection before : { Qt::LeftToRight, Qt::RightToLeft }) {
+        for (const Qt::LayoutDirection after : { Qt::LeftToRight, Qt::RightToLeft }) {
+            SCOPED_TRACE(testing::Message() << "window " << before << " then " << after);
+            QWidget window;
+            window.setLayoutDirection(before);
+            auto* edit = new QDateTimeEdit(QDate(2026, 12, 15), &window);
+            datectl::setUpDateEdit(edit);
+            window.setLayoutDirection(after);
+            EXPECT_EQ(edit->text(), QStringLiteral("15/12/2026"));
+            EXPECT_EQ(edit->displayFormat(), QStringLiteral("dd/MM/yyyy"));
+            EXPECT_TRUE(edit->isLeftToRight());
+        }
+    }
+}
+
+namespace {
+// Whether the characters of text from first to before last stand left to right, in their own order, when
+// the whole text is laid out as a right-to-left line.
+bool readsInOrder(const QString& text, int first, int last)
+{
+    QTextLayout layout(text, QApplication::font());
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QTextLine line = layout.lineAt(0);
+    // The places between its characters, not at its ends, which a cursor may also show beside the
+    // right-to-left text around it.
+    for (int i = first + 1; i + 1 < last; ++i)
+        if (line.cursorToX(i) >= line.cursorToX(i + 1))
+            return false;
+    return true;
+}
+} // namespace
+
+// The short date in every numeric form a locale gives keeps its order inside a Hebrew line, with no
+// marks around it; a blank between its numbers (a form the date form does not keep) would not.
+TEST(DateForm, TheDateKeepsItsOrderInsideARightToLeftLine)
+{
+    ensureWidgetApplication();
+    const QString before = QString::fromUtf8("מתאריך: ");
+    const QString after = QString::fromUtf8(", עד היום");
+    for (const char* form : { "dd/MM/yyyy", "M/d/yyyy", "d.M.yyyy", "dd-MM-yyyy", "yyyy/MM/dd" }) {
+        SCOPED_TRACE(form);
+        const QString date = QLocale::c().toString(QDate(2026, 12, 15), QString::fromLatin1(form));
+        EXPECT_TRUE(readsInOrder(before + date + after, before.size(), before.size() + date.size()));
+    }
+    const QString blanks = QStringLiteral("15 12 2026");
+    EXPECT_FALSE(readsInOrder(before + blanks + after, before.size(), before.size() + blanks.size()));
 }
