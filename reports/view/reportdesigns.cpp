@@ -759,8 +759,12 @@ void addReceipt(Builder& b, Section& s, int top, int width, const QString& suffi
     ReportObject& cancelled = b.expr(s, copy ? QStringLiteral("IsCancelled1") : QStringLiteral("IsCancelled"),
         QStringLiteral("{@IsCancelled}"), 0, top + 1450, width, 360, 16, true, AlignCenter);
     cancelled.TextColor = Qt::red;
-    // Eleven chosen columns: caption and value pairs in two columns.
+    // Eleven chosen columns: caption and value pairs in two columns. A caption's box is little
+    // wider than the longest caption, and a gutter parts a value from the next column's caption:
+    // a value that fills its box still stands nearer to its own caption than to the next one.
     const int half = width / 2;
+    constexpr int caption = 1300, gap = 50, gutter = 900;
+    const int value = half - caption - gap - gutter;
     for (int i = 1; i <= 11; ++i) {
         const int col = (i - 1) % 2;
         const int row = (i - 1) / 2;
@@ -769,17 +773,17 @@ void addReceipt(Builder& b, Section& s, int top, int width, const QString& suffi
         const QString ttl = QStringLiteral("lblFieldTtl%1").arg(i);
         const QString data = QStringLiteral("lblFieldData%1").arg(i);
         if (!copy) {
-            b.formula(s, ttl, x, y, 1800, 260, 8, true);
-            b.formula(s, data, x + 1850, y, half - 1950, 260, 9);
+            b.formula(s, ttl, x, y, caption, 260, 8, true);
+            b.formula(s, data, x + caption + gap, y, value, 260, 9);
         } else {
             // The copy repeats the original's texts, except where a copy mark differs by half.
             const QString copyTtl = QStringLiteral("lblCopyTtl%1").arg(i);
             const QString copyData = QStringLiteral("lblCopyData%1").arg(i);
             b.formulas({ copyTtl }, QStringLiteral("{@%1}").arg(ttl));
             b.formulas({ copyData }, QStringLiteral("{@%1}").arg(data));
-            b.expr(s, ttl + QStringLiteral("_2"), QStringLiteral("{@%1}").arg(copyTtl), x, y, 1800, 260, 8, true);
-            b.expr(s, data + QStringLiteral("_2"), QStringLiteral("{@%1}").arg(copyData), x + 1850, y, half - 1950, 260,
-                9);
+            b.expr(s, ttl + QStringLiteral("_2"), QStringLiteral("{@%1}").arg(copyTtl), x, y, caption, 260, 8, true);
+            b.expr(s, data + QStringLiteral("_2"), QStringLiteral("{@%1}").arg(copyData), x + caption + gap, y, value,
+                260, 9);
         }
     }
     const int y = top + 1850 + 6 * 280 + 60;

@@ -20,7 +20,6 @@
 #include <QRegularExpression>
 #include <QTest>
 
-
 using mdlParashot::GetResString;
 using pages::PrintedText;
 using pages::RenderedReport;
@@ -197,8 +196,8 @@ struct Half
         return best;
     }
 
-    // The caption a value belongs to as a reader sees it: the caption on its line whose words lie
-    // nearest to the value's on the value's right.
+    // The caption a value belongs to as a reader sees it: of the captions on its line, the one
+    // whose words lie nearest to the value's, on either side.
     QString captionOf(const PrintedText& value, const QStringList& captions) const
     {
         const QRectF v = extent(value);
@@ -209,8 +208,8 @@ struct Half
                 const QRectF c = extent(*t);
                 if (!sameLine(c, v))
                     continue;
-                const double gap = c.left() - v.right();
-                if (gap >= -1 && (best.isEmpty() || gap < bestGap)) {
+                const double gap = std::max(c.left() - v.right(), v.left() - c.right());
+                if (best.isEmpty() || gap < bestGap) {
                     best = caption;
                     bestGap = gap;
                 }
@@ -251,22 +250,25 @@ void expectReceipt(const Half& half, const ReceiptRow& row, bool copy, const QDa
     EXPECT_EQ(half.reading(original).size(), copy ? 0u : 1u) << "the mark \"" << original.toStdString() << "\"";
     EXPECT_EQ(half.reading(copyMark).size(), copy ? 1u : 0u) << "the mark \"" << copyMark.toStdString() << "\"";
 
-    const auto valueBeside = [&half](int caption) {
-        const PrintedText* t = half.besideCaption(GetResString(caption));
-        return t ? t->drawn : QStringLiteral("<nothing beside %1>").arg(GetResString(caption));
-    };
-    // The amount beside its caption in the column's signed money form, and that text belongs to no
-    // other caption; the amount in its frame to the cent, with the same sign.
-    const QString amount = pages::signedMoney(row.amount);
-    EXPECT_EQ(valueBeside(1810).toStdString(), amount.toStdString()) << "beside the amount caption";
-    EXPECT_NE(valueBeside(1803).toStdString(), amount.toStdString()) << "the amount beside the manual receipt";
+    // A value stands beside its caption: it is the text nearest the caption on the caption's
+    // reading side, and no other caption stands nearer to it.
     QStringList captions;
     for (int id : { 2180, 2181, 2182, 2183, 1810, 1803, 2543, 2184, 2185, 1807, 1805 })
         captions << GetResString(id);
-    for (const PrintedText* value : half.reading(amount))
-        if (!value->object.startsWith(QLatin1String("fldAmount"))) // the frame has no caption
-            EXPECT_EQ(half.captionOf(*value, captions).toStdString(), GetResString(1810).toStdString())
-                << "the caption the amount stands beside";
+    const auto valueBeside = [&half, &captions](int caption) {
+        const PrintedText* t = half.besideCaption(GetResString(caption));
+        if (!t)
+            return QStringLiteral("<nothing beside %1>").arg(GetResString(caption));
+        const QString nearest = half.captionOf(*t, captions);
+        if (nearest != GetResString(caption))
+            return QStringLiteral("<%1 stands nearer to %2>").arg(t->drawn, nearest);
+        return t->drawn;
+    };
+    // The amount beside its caption in the column's signed money form, not beside the manual
+    // receipt's; the amount in its frame to the cent, with the same sign.
+    const QString amount = pages::signedMoney(row.amount);
+    EXPECT_EQ(valueBeside(1810).toStdString(), amount.toStdString()) << "beside the amount caption";
+    EXPECT_NE(valueBeside(1803).toStdString(), amount.toStdString()) << "the amount beside the manual receipt";
     QString framed = QString::number(std::abs(row.amount), 'f', 2);
     framed.replace(QRegularExpression(QStringLiteral("(\\d)(?=(\\d{3})+\\.)")), QStringLiteral("\\1,"));
     if (row.amount < 0)
