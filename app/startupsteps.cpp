@@ -16,7 +16,6 @@
 #include "reports/view/frmreportview.h"
 #include "reports/view/reportdesigns.h"
 #include "reports/wizard/frmwizard.h"
-#include "reports/wizard/reportsteps.h"
 #include "ui/busydatabasewait.h"
 #include "ui/startupwindows.h"
 
@@ -62,8 +61,6 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
         services.showSettings = [] { return settingsdialogs::ShowAppSettings(g_frmMainForm); };
         services.showSynagogueDetails = [] { settingsdialogs::ShowSynagogueDetails(g_frmMainForm); };
         frmReportView::setPositionReader(services.readPosition);
-        // The wizard's reports and the ledger's receipts take the shared composer and style fixer.
-        reportsteps::install();
         services.showReportWizard = [] {
             frmWizard wizard(g_frmMainForm);
             wizard.exec();

@@ -14,8 +14,10 @@
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "reports/engine/clsreportgenerator.h"
-#include "reports/engine/reportprogressdialog.h"
+#include "reports/layout/clsrepstylefixer.h"
 #include "reports/view/frmreportview.h"
+#include "reports/view/reportprogressdialog.h"
+#include "reports/wizard/clsrepgenfldcomposer.h"
 #include "ui/controlhelpers.h"
 #include "ui/frmmain.h"
 #include "ui/frmprogressdlg.h"
@@ -82,18 +84,6 @@ std::function<QDate()>& todayClock()
     return today;
 }
 
-using DesignStep = std::function<void(clsReportParams&, rpt::ReportDesign&)>;
-DesignStep& sharedCompose()
-{
-    static DesignStep step;
-    return step;
-}
-DesignStep& sharedFixStyle()
-{
-    static DesignStep step;
-    return step;
-}
-
 mdlDBGridTranslate::SortMemory& sortMemory()
 {
     static mdlDBGridTranslate::SortMemory own;
@@ -112,16 +102,14 @@ frmProduceReceipts::DirectPrinter frmProduceReceipts::setDirectPrinter(DirectPri
 void frmProduceReceipts::setClock(std::function<QDate()> today) { todayClock() = std::move(today); }
 QDate frmProduceReceipts::today() { return todayClock()(); }
 
-void frmProduceReceipts::setDesignSteps(DesignStep compose, DesignStep fixStyle)
-{
-    sharedCompose() = std::move(compose);
-    sharedFixStyle() = std::move(fixStyle);
-}
-
 frmProduceReceipts::frmProduceReceipts(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmProduceReceipts"));
+    designSteps.compose = [](clsReportParams& request, rpt::ReportDesign& design) {
+        reportcomposer::composeDesign(request, design, todayClock());
+    };
+    designSteps.fixStyle = reportLayout::FixReportStyle;
     setWindowTitle(T(11));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     if (gblnRTL)
@@ -530,17 +518,9 @@ bool frmProduceReceipts::PrepareReceiptsReport(rpt::ReportDesign& design)
                                                     : QStringLiteral("3"));
 
     clsReportGenerator generator;
-    generator.setProgressFactory([this] { return std::make_unique<ReportProgressDialog>(this); });
     generator.setClock(todayClock());
-    if (sharedCompose() || sharedFixStyle()) {
-        generator.setDesignSteps(sharedCompose(), sharedFixStyle());
-    } else {
-        const QDate today = todayClock()();
-        generator.setDesignSteps([today](clsReportParams& request,
-                                     rpt::ReportDesign& d) { ledger::composeReceiptFields(request, d, today); },
-            ledger::fixReceiptStyle);
-    }
-    const bool prepared = generator.bPrepareGenRep(m_oRepParams, &design, true);
+    ReportProgressDialog progress(this);
+    const bool prepared = generator.bPrepareGenRep(m_oRepParams, &design, true, designSteps, &progress);
     // A layout step that failed let the run go on: it is told before the receipts are shown.
     mdlGUI::ShowFailures(m_oRepParams.takeFailures());
     if (!prepared) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledger/receiptsprint.h"
+#include "reports/engine/clsreportgenerator.h"
 #include "reports/engine/clsreportparams.h"
 
 #include <QDate>
@@ -60,10 +61,10 @@ public:
     // Today's date printed on the receipts (default: the real clock).
     static void setClock(std::function<QDate()> today);
     static QDate today();
-    // The shared field composer and style fixer of the report designs, when the report layer
-    // offers them; without them the receipts compose their own texts and style.
-    static void setDesignSteps(std::function<void(clsReportParams&, rpt::ReportDesign&)> compose,
-        std::function<void(clsReportParams&, rpt::ReportDesign&)> fixStyle);
+    // The steps a run hands the report engine once the rows are in place: the shared field
+    // composer of the report designs, dated by the dialog's clock, and the shared style fixer
+    // (mirrored for the Hebrew interface, in the report fonts). Tests may replace them.
+    DesignSteps designSteps;
 
     QLabel* lblCaption;
     QTabWidget* RecTrgTabs;

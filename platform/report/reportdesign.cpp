@@ -29,15 +29,18 @@ Section& Area::addSection(const QString& name, int height)
     return *m_sections.back();
 }
 
-bool DatabaseTable::setLocation(const QString& databaseFile)
+QString DatabaseTable::location() const { return m_database ? m_database->path() : QString(); }
+
+bool DatabaseTable::setLocation(std::shared_ptr<db::Database> database)
 {
-    m_location = databaseFile;
+    m_database = std::move(database);
     m_fields.clear();
+    if (!m_database)
+        return false;
     try {
-        const auto database = db::Database::open(databaseFile, db::OpenMode::ReadOnly);
         // The table name comes from the design; it is bound as a value, never spliced into the SQL.
-        db::Recordset rs
-            = database->OpenSnapshot(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), { m_name });
+        db::Recordset rs = m_database->OpenSnapshot(
+            QStringLiteral("SELECT name, type FROM pragma_table_info(?, ?)"), { m_name, m_database->schema() });
         for (; !rs.Eof(); rs.MoveNext()) {
             DatabaseField f;
             f.column = rs.value(0).toString();

@@ -9,6 +9,10 @@
 #include <memory>
 #include <vector>
 
+namespace db {
+class Database;
+}
+
 // The object model of a report design: paper, database tables, areas with their sections and
 // the objects printed in them, formula fields, record sort fields, the record selection and the
 // groups. Positions and sizes are twips (1/1440 inch) relative to the section's top-left corner.
@@ -165,16 +169,19 @@ public:
     {
     }
     const QString& name() const { return m_name; }
-    const QString& location() const { return m_location; }
-    // Points the table at a database file and reads the table's fields from it. Returns false
-    // (and leaves no fields) when the file or the table cannot be read.
-    bool setLocation(const QString& databaseFile);
+    // The file of the database that holds the table; empty before setLocation.
+    QString location() const;
+    // Points the table at a database open on the run's connection (the main database or one
+    // attached to it) and reads the table's fields from it; the layout reads the rows through the
+    // same connection. Returns false (and leaves no fields) when the table cannot be read there.
+    bool setLocation(std::shared_ptr<db::Database> database);
+    const std::shared_ptr<db::Database>& database() const { return m_database; }
     const std::vector<DatabaseField>& fields() const { return m_fields; }
     const DatabaseField* field(const QString& column) const; // case-insensitive
 
 private:
     QString m_name;
-    QString m_location;
+    std::shared_ptr<db::Database> m_database;
     std::vector<DatabaseField> m_fields;
 };
 

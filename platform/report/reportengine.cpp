@@ -129,19 +129,14 @@ QStringList referencedColumns(const ReportDesign& design, const DatabaseTable& t
     return columns;
 }
 
-// Reads the rows of the table in one read transaction on a read-only connection: the columns the
-// design names (every column when they are not known), each row converted once as it is read.
+// Reads the rows of the table in one read transaction on the connection its database is open on:
+// the columns the design names (every column when they are not known), each row converted once as
+// it is read.
 bool readTable(const ReportDesign& design, const DatabaseTable& table, TableData* out, QString* error)
 {
-    if (table.location().isEmpty()) {
+    const std::shared_ptr<db::Database>& database = table.database();
+    if (!database) {
         *error = QStringLiteral("The table %1 has no database location").arg(table.name());
-        return false;
-    }
-    std::shared_ptr<db::Database> database;
-    try {
-        database = db::Database::open(table.location(), db::OpenMode::ReadOnly);
-    } catch (const db::DbError& e) {
-        *error = QStringLiteral("Cannot open %1: %2").arg(table.location(), e.description());
         return false;
     }
     try {
@@ -161,7 +156,9 @@ bool readTable(const ReportDesign& design, const DatabaseTable& table, TableData
             list = bracketed.join(QStringLiteral(", "));
         }
         db::ReadTransaction burst(*database);
-        db::Recordset rs = database->OpenForwardOnly(QStringLiteral("SELECT %1 FROM [%2]").arg(list, table.name()));
+        // The table is read in its own database, whatever else the connection has attached.
+        db::Recordset rs = database->OpenForwardOnly(
+            QStringLiteral("SELECT %1 FROM [%2].[%3]").arg(list, database->schema(), table.name()));
         const int n = rs.fieldCount();
         std::vector<ColumnKind> kinds;
         for (int i = 0; i < n; ++i) {

@@ -37,34 +37,21 @@ bool AppendedRows::writeAll(const std::function<bool(bool batches)>& write, bool
 using namespace reportengine;
 using mdlPublic::WriteLog;
 
-namespace {
-
-// The progress of a run that has no window.
-std::unique_ptr<ReportProgress> silentProgress() { return std::make_unique<SilentProgress>(); }
-
-} // namespace
-
-clsReportGenerator::clsReportGenerator()
-    : m_progressFactory(silentProgress)
-{
-}
+clsReportGenerator::clsReportGenerator() = default;
 
 clsReportGenerator::~clsReportGenerator() = default;
-
-void clsReportGenerator::setDesignSteps(DesignStep compose, DesignStep fixStyle)
-{
-    m_compose = std::move(compose);
-    m_fixStyle = std::move(fixStyle);
-}
 
 QDate clsReportGenerator::today() const { return m_today ? m_today() : QDate::currentDate(); }
 
 // ---- the pipeline ------------------------------------------------------------------------------
 
-bool clsReportGenerator::bPrepareGenRep(clsReportParams& opRepParams, rpt::ReportDesign* opRepDesign, bool closeRs)
+bool clsReportGenerator::bPrepareGenRep(clsReportParams& opRepParams, rpt::ReportDesign* opRepDesign, bool closeRs,
+    const DesignSteps& steps, ReportProgress* shownProgress)
 {
-    std::unique_ptr<ReportProgress> progress = m_progressFactory ? m_progressFactory() : silentProgress();
-    m_progress = progress.get();
+    // A run without a window of its own still steps a progress: the composers count on one.
+    SilentProgress silent;
+    ReportProgress* const progress = shownProgress ? shownProgress : &silent;
+    m_progress = progress;
     m_foundNoRows = false;
     bool result = true;
     // What the translations of this run read in a way of their own is told once after the run.
@@ -95,15 +82,17 @@ bool clsReportGenerator::bPrepareGenRep(clsReportParams& opRepParams, rpt::Repor
                 WriteLog(QStringLiteral("Setting Paper Orientation"));
                 opRepDesign->PaperOrientation = opRepParams.m_lPageOrientation;
             }
-            QString location = gdbReports->path();
-            WriteLog(QStringLiteral("Table Full Path ") + location);
+            // The design reads its rows on the run's own connection: the reports database, or the
+            // main database for the types that build no working table.
+            std::shared_ptr<db::Database> location = gdbReports;
+            WriteLog(QStringLiteral("Table Full Path ") + location->path());
             if (!conf.bBuildReportTable) {
-                location = g_sMainDbPath;
-                WriteLog(QStringLiteral("Is Direct Report, Table Full Path ") + location);
+                location = gdbMain;
+                WriteLog(QStringLiteral("Is Direct Report, Table Full Path ") + g_sMainDbPath);
             }
             if (opRepDesign) {
                 for (const auto& table : opRepDesign->tables()) {
-                    WriteLog(QStringLiteral("Table Location=") + location);
+                    WriteLog(QStringLiteral("Table Location=") + location->path());
                     table->setLocation(location);
                 }
             }
@@ -122,11 +111,11 @@ bool clsReportGenerator::bPrepareGenRep(clsReportParams& opRepParams, rpt::Repor
                     if (opRepDesign) {
                         WriteLog(QStringLiteral("Init Field Composer"));
                         WriteLog(QStringLiteral("Compose by Field Composer"));
-                        if (m_compose)
-                            m_compose(opRepParams, *opRepDesign);
+                        if (steps.compose)
+                            steps.compose(opRepParams, *opRepDesign);
                         WriteLog(QStringLiteral("Fix report style"));
-                        if (m_fixStyle)
-                            m_fixStyle(opRepParams, *opRepDesign);
+                        if (steps.fixStyle)
+                            steps.fixStyle(opRepParams, *opRepDesign);
                     }
                     if (progress->step()) {
                         result = false;

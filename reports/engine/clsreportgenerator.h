@@ -17,6 +17,17 @@ namespace rpt {
 class ReportDesign;
 }
 
+// The steps of a report run that write a design's texts (the field composer) and lay it out (the
+// style fixer). The one who starts the run chooses them and hands them to bPrepareGenRep, which
+// calls them in this order once the rows are in place. Either may be empty; an exception from
+// one fails the run.
+struct DesignSteps
+{
+    using Step = std::function<void(clsReportParams& request, rpt::ReportDesign& design)>;
+    Step compose;
+    Step fixStyle;
+};
+
 // The report generator: turns one report request into rows and a design ready to show. The
 // wizard keeps one generator while its window is open, so that a working table filled once is
 // reused by later runs of the types that allow it; the receipts dialog makes one per run.
@@ -26,31 +37,27 @@ class ReportDesign;
 class clsReportGenerator
 {
 public:
-    // The steps that write a design's texts and lay it out (the field composer and the style
-    // fixer). Either may be empty; an exception from them fails the run.
-    using DesignStep = std::function<void(clsReportParams& request, rpt::ReportDesign& design)>;
-    using ProgressFactory = std::function<std::unique_ptr<ReportProgress>()>;
-
     clsReportGenerator();
     ~clsReportGenerator();
 
-    // Where a run shows its progress; a new progress for every run. Default: none shown.
-    void setProgressFactory(ProgressFactory factory) { m_progressFactory = std::move(factory); }
-    void setDesignSteps(DesignStep compose, DesignStep fixStyle);
     // Today's date for the reports that depend on it (personal events, candidate ages).
     void setClock(std::function<QDate()> today) { m_today = std::move(today); }
     QDate today() const;
 
     // Runs the request into the design: fills or reuses the type's working table, sets paper and
     // orientation, points the design's tables at the database that holds the rows, refuses an
-    // empty report except the member details sheet, then composes and lays out the design. False
-    // when cancelled or empty (foundNoRows() tells the caller to say so with UI text 2013). A
-    // failure throws a VbError whose text starts "clsReportGenerator :: bPrepareGenRep: ", after
-    // the fill is rolled back and the progress closed; the window that started the run shows it.
-    // With closeRs the request's DataRS is released after the emptiness test. design may be null
-    // (a run for the spreadsheet only). A value that a translation read in a way of its own (a
-    // seat without a readable festival) leaves one text in the request's failures for the run.
-    bool bPrepareGenRep(clsReportParams& opRepParams, rpt::ReportDesign* opRepDesign, bool closeRs);
+    // empty report except the member details sheet, then calls the caller's steps to compose and
+    // lay out the design. False when cancelled or empty (foundNoRows() tells the caller to say so
+    // with UI text 2013). A failure throws a VbError whose text starts
+    // "clsReportGenerator :: bPrepareGenRep: ", after the fill is rolled back and the progress
+    // closed; the window that started the run shows it. With closeRs the request's DataRS is
+    // released after the emptiness test. design may be null (a run for the spreadsheet only).
+    // progress is where the run shows itself and hears a Cancel, shown at the start and closed at
+    // the end (none: nothing is shown and the run is never cancelled). A value that a translation
+    // read in a way of its own (a seat without a readable festival) leaves one text in the
+    // request's failures for the run.
+    bool bPrepareGenRep(clsReportParams& opRepParams, rpt::ReportDesign* opRepDesign, bool closeRs,
+        const DesignSteps& steps = {}, ReportProgress* progress = nullptr);
     // True when the last run was refused for having no rows.
     bool foundNoRows() const { return m_foundNoRows; }
 
@@ -120,9 +127,6 @@ private:
     bool ComposeParashiotRS(clsReportParams& request);
     bool ComposeAliaPretendersRS(clsReportParams& request);
 
-    ProgressFactory m_progressFactory;
-    DesignStep m_compose;
-    DesignStep m_fixStyle;
     std::function<QDate()> m_today;
     QSet<QString> m_filledTables;
     bool m_copyRowByRow = false;

@@ -81,7 +81,7 @@ private:
 
 namespace reportLayout {
 
-// The style step of a report run as the report generator takes it (clsReportGenerator::setDesignSteps):
+// The style step of a report run as its caller hands it to the report generator (DesignSteps::fixStyle):
 // one fixer, initialised with the request and the design, fixes the report, and its failures are
 // kept on the request for the window that ran the report (clsReportParams::takeFailures).
 void FixReportStyle(clsReportParams& request, rpt::ReportDesign& design);

@@ -16,10 +16,11 @@
 #include "platform/report/reportdesign.h"
 #include "platform/win/shell.h"
 #include "reports/engine/reportlookups.h"
-#include "reports/engine/reportprogressdialog.h"
 #include "reports/layout/clsrepstylefixer.h"
+#include "reports/layout/optiondialogs.h"
 #include "reports/view/frmreportview.h"
 #include "reports/view/reportdesigns.h"
+#include "reports/view/reportprogressdialog.h"
 #include "reports/wizard/clsrepgenfldcomposer.h"
 #include "seats/frmfilterseats.h"
 #include "ui/controlhelpers.h"
@@ -49,12 +50,6 @@ using mdlParashot::GetResString;
 using mdlReportFunctionality::IsColumnSelectionReport;
 
 namespace {
-
-frmWizard::LayoutHooks& hooks()
-{
-    static frmWizard::LayoutHooks h;
-    return h;
-}
 
 constexpr int kTypeCount = 15;
 constexpr int kPaperA4 = 9;
@@ -91,9 +86,6 @@ int columnIndexOf(const QListWidgetItem* item) { return item->data(Qt::UserRole)
 
 } // namespace
 
-void frmWizard::setLayoutHooks(LayoutHooks h) { hooks() = std::move(h); }
-const frmWizard::LayoutHooks& frmWizard::layoutHooks() { return hooks(); }
-
 frmWizard::frmWizard(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
@@ -103,7 +95,11 @@ frmWizard::frmWizard(QWidget* parent)
     honoursEnv = honours::programEnv();
     today = [] { return QDate::currentDate(); };
     m_oReportGenerator.setClock([this] { return today(); });
-    m_oReportGenerator.setProgressFactory([this] { return std::make_unique<ReportProgressDialog>(this); });
+    designSteps.compose = [this](clsReportParams& request, rpt::ReportDesign& design) {
+        reportcomposer::composeDesign(request, design, [this] { return m_oReportGenerator.today(); });
+    };
+    designSteps.fixStyle = reportLayout::FixReportStyle;
+    makeProgress = [this] { return std::make_unique<ReportProgressDialog>(this); };
     buildControls();
     Form_Load();
 }
@@ -803,27 +799,24 @@ void frmWizard::ApplyLabelSubType(int subType)
 void frmWizard::showAdvanced()
 {
     switch (m_oReportParams.CurrentReportType()) {
-    case rtStickers:
-        if (hooks().labelSubType) {
-            bool titles = m_oReportParams.m_bDisplayStickerTitles;
-            const int subType = hooks().labelSubType(this, &titles);
-            m_bApplyingLabelSubType = true;
-            ApplyLabelSubType(subType);
-            m_oReportParams.m_bDisplayStickerTitles = titles;
-            m_bApplyingLabelSubType = false;
-        }
+    case rtStickers: {
+        bool titles = m_oReportParams.m_bDisplayStickerTitles;
+        const int subType = reportLayout::showLabelSubType(this, &titles);
+        m_bApplyingLabelSubType = true;
+        ApplyLabelSubType(subType);
+        m_oReportParams.m_bDisplayStickerTitles = titles;
+        m_bApplyingLabelSubType = false;
         break;
+    }
     case rtPersonalAccountancy:
-        if (hooks().personalAccountancyOptions)
-            hooks().personalAccountancyOptions(this);
+        reportLayout::showPersonalAccountancyOptions(this);
         break;
-    case rtAccountingSummary:
-        if (hooks().accSummaryOptions) {
-            int mask = m_oReportParams.m_eAccSumTotalsShowHideConf;
-            if (hooks().accSummaryOptions(this, &mask))
-                m_oReportParams.m_eAccSumTotalsShowHideConf = mask;
-        }
+    case rtAccountingSummary: {
+        int mask = m_oReportParams.m_eAccSumTotalsShowHideConf;
+        if (reportLayout::showAccSummaryOptions(this, &mask))
+            m_oReportParams.m_eAccSumTotalsShowHideConf = mask;
         break;
+    }
     default:
         break;
     }
@@ -831,8 +824,8 @@ void frmWizard::showAdvanced()
 
 void frmWizard::showAdvancedFormat()
 {
-    if (m_oReportParams.CurrentReportType() == rtStickers && hooks().labelOffsets)
-        hooks().labelOffsets(this);
+    if (m_oReportParams.CurrentReportType() == rtStickers)
+        reportLayout::showLabelOffsets(this);
 }
 
 // ---- the run -------------------------------------------------------------------------------------
@@ -871,13 +864,9 @@ void frmWizard::RunReport()
     try {
         std::unique_ptr<rpt::ReportDesign> design
             = reportDesigns::createDesign(reportDesigns::designNameForReportType(type));
-        const LayoutHooks& layout = hooks();
-        const auto clock = [this] { return m_oReportGenerator.today(); };
-        m_oReportGenerator.setDesignSteps(
-            [clock](clsReportParams& r, rpt::ReportDesign& d) { reportcomposer::composeDesign(r, d, clock); },
-            layout.fixStyle ? layout.fixStyle : clsReportGenerator::DesignStep(reportLayout::FixReportStyle));
-
-        const bool prepared = m_oReportGenerator.bPrepareGenRep(request, design.get(), true);
+        // The run's progress lives as long as the engine's part of the run.
+        const bool prepared = m_oReportGenerator.bPrepareGenRep(
+            request, design.get(), true, designSteps, makeProgress ? makeProgress().get() : nullptr);
         // A layout step that failed let the run go on: it is told before the report is shown.
         mdlGUI::ShowFailures(request.takeFailures());
         if (!prepared && m_oReportGenerator.foundNoRows()) {

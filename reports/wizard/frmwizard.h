@@ -44,20 +44,12 @@ public:
     // The main database and the help of the honours filters (their clock is today above).
     honours::HonoursEnv honoursEnv;
 
-    // The layout pass and option dialogs of the report types that have them; the program sets
-    // them once at start-up. Each option dialog is shown modally over the wizard.
-    struct LayoutHooks
-    {
-        clsReportGenerator::DesignStep fixStyle;
-        // Label sub-type: the chosen sub-type 0-3 (-1 when cancelled) and whether titles print.
-        std::function<int(QWidget* parent, bool* displayTitles)> labelSubType;
-        std::function<void(QWidget* parent)> labelOffsets;
-        std::function<void(QWidget* parent)> personalAccountancyOptions;
-        // Accounting summary totals: true with the new mask when the user changed it.
-        std::function<bool(QWidget* parent, int* mask)> accSummaryOptions;
-    };
-    static void setLayoutHooks(LayoutHooks hooks);
-    static const LayoutHooks& layoutHooks();
+    // The steps a run hands the engine once the rows are in place: the field composer, dated by
+    // the engine's clock, and the style fixer.
+    DesignSteps designSteps;
+    // Where a run shows its progress: a new one for every run (default: the program's progress
+    // dialog over the wizard).
+    std::function<std::unique_ptr<ReportProgress>()> makeProgress;
 
     // The request and the engine, for the run and for tests.
     clsReportParams& request() { return m_oReportParams; }

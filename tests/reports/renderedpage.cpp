@@ -514,11 +514,12 @@ clsReportParams RenderedPageTest::wizardRequest(int type)
 pages::RenderedReport RenderedPageTest::render(clsReportParams& params, const QString& name)
 {
     auto design = reportDesigns::createDesign(reportDesigns::designNameForReportType(params.CurrentReportType()));
-    m_generator.setDesignSteps(
-        [](clsReportParams& r, rpt::ReportDesign& d) { reportcomposer::composeDesign(r, d, [] { return today(); }); },
-        reportLayout::FixReportStyle);
+    const DesignSteps steps { [](clsReportParams& r, rpt::ReportDesign& d) {
+                                 reportcomposer::composeDesign(r, d, [] { return today(); });
+                             },
+        reportLayout::FixReportStyle };
     m_progress = ProgressLog();
-    const bool ran = m_generator.bPrepareGenRep(params, design.get(), true);
+    const bool ran = m_generator.bPrepareGenRep(params, design.get(), true, steps, &m_scripted);
     EXPECT_TRUE(ran) << "the run of " << name.toStdString()
                      << " made no report: " << m_messages.join("\n").toStdString();
     const QStringList told = params.takeFailures();

@@ -1,5 +1,7 @@
 #include "fixture.h"
 
+#include "platform/db/database.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -11,6 +13,13 @@ ReportFixtureDb::ReportFixtureDb()
 ReportFixtureDb::ReportFixtureDb(const QString& existingFile)
     : m_path(existingFile)
 {
+}
+
+std::shared_ptr<db::Database> ReportFixtureDb::database()
+{
+    if (!m_database)
+        m_database = db::Database::open(m_path);
+    return m_database;
 }
 
 void ReportFixtureDb::exec(const QString& sql)

@@ -4,7 +4,12 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
+
+namespace db {
+class Database;
+}
 
 // A temporary database file for report tests.
 class ReportFixtureDb
@@ -13,6 +18,9 @@ public:
     ReportFixtureDb();
     explicit ReportFixtureDb(const QString& existingFile); // works on a file made elsewhere
     QString path() const { return m_path; }
+    // The file opened on a connection of the data layer, as a report run reads its tables (opened
+    // at the first call, once the file exists).
+    std::shared_ptr<db::Database> database();
     // Runs SQL statements on the file; fails the test on error.
     void exec(const QString& sql);
     // Inserts one row; values bound in column order.
@@ -21,4 +29,5 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_path;
+    std::shared_ptr<db::Database> m_database;
 };

@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "platform/db/database.h"
 #include "platform/report/formula.h"
 #include "platform/report/reportengine.h"
 #include "tests/support/guiapplication.h"
@@ -8,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -51,7 +53,7 @@ QStringList allTexts(const LaidOutReport& r)
 }
 
 // A grouped ledger design: member groups with their totals, a grand total, page N of M.
-std::unique_ptr<ReportDesign> ledgerDesign(const QString& location, int detailHeight = 300)
+std::unique_ptr<ReportDesign> ledgerDesign(std::shared_ptr<db::Database> location, int detailHeight = 300)
 {
     auto d = std::make_unique<ReportDesign>("ledger");
     d->addTable("Ledger").setLocation(location);
@@ -98,7 +100,7 @@ TEST(ReportEngine, SelectionSortGroupsAndTotals)
 {
     ReportFixtureDb db;
     fillLedger(db);
-    auto design = ledgerDesign(db.path());
+    auto design = ledgerDesign(db.database());
     LaidOutReport out;
     QString error;
     ASSERT_TRUE(layoutReport(*design, &out, &error)) << error.toStdString();
@@ -114,7 +116,7 @@ TEST(ReportEngine, PagesBreakAndKnowTheirCount)
     ReportFixtureDb db;
     fillLedger(db);
     // Details so tall that two fit on a page.
-    auto design = ledgerDesign(db.path(), 6000);
+    auto design = ledgerDesign(db.database(), 6000);
     LaidOutReport out;
     QString error;
     ASSERT_TRUE(layoutReport(*design, &out, &error)) << error.toStdString();
@@ -140,7 +142,7 @@ TEST(ReportEngine, MultiColumnDetailsFillAcrossThenDown)
     ReportFixtureDb db;
     fillLedger(db);
     ReportDesign d("labels");
-    d.addTable("Ledger").setLocation(db.path());
+    d.addTable("Ledger").setLocation(db.database());
     auto& area = d.addArea(AreaKind::Details, "D");
     area.columnCount = 3;
     area.columnWidth = 3800;
@@ -165,7 +167,7 @@ TEST(ReportEngine, NoRowsCallsTheNoDataListenersAndKeepsTheFurniture)
 {
     ReportFixtureDb db;
     fillLedger(db);
-    auto design = ledgerDesign(db.path());
+    auto design = ledgerDesign(db.database());
     design->formula("Filter")->Text = "{Ledger.Amount} > 100000";
     int calls = 0;
     design->noDataListeners.push_back([&calls] { ++calls; });
@@ -182,7 +184,7 @@ TEST(ReportEngine, ConditionalSuppressionAndNewPageAfter)
 {
     ReportFixtureDb db;
     fillLedger(db);
-    auto design = ledgerDesign(db.path());
+    auto design = ledgerDesign(db.database());
     design->object("amount")->suppressFormula = "{Ledger.Amount} < 0";
     design->section("groupHeader")->suppressFormula = "{Ledger.Member} = \"Levi\"";
     design->section("groupFooter")->newPageAfter = true;
@@ -206,7 +208,7 @@ TEST(ReportEngine, ColumnsNamedAnywhereInTheDesignAreRead)
     fillLedger(db);
     db.exec("ALTER TABLE Ledger ADD COLUMN Hidden TEXT(10)");
     db.exec("UPDATE Ledger SET Hidden = 'x' WHERE Member = 'Levi'");
-    auto design = ledgerDesign(db.path());
+    auto design = ledgerDesign(db.database());
     design->object("amount")->suppressFormula = "{Ledger.Hidden} = \"x\"";
     design->section("groupHeader")->suppressFormula = "{ Ledger.Hidden } = \"x\"";
     LaidOutReport out;
@@ -224,7 +226,7 @@ TEST(ReportEngine, ErrorsAreReportedNotThrown)
     ReportFixtureDb db;
     fillLedger(db);
     {
-        auto design = ledgerDesign(db.path());
+        auto design = ledgerDesign(db.database());
         design->formula("Filter")->Text = "{Ledger.Nope} = 1";
         LaidOutReport out;
         QString error;
@@ -232,8 +234,8 @@ TEST(ReportEngine, ErrorsAreReportedNotThrown)
         EXPECT_TRUE(error.contains("Nope")) << error.toStdString();
     }
     {
-        auto design = ledgerDesign(db.path());
-        design->tables()[0]->setLocation(db.path() + ".missing");
+        auto design = ledgerDesign(db.database());
+        design->tables()[0]->setLocation(nullptr);
         LaidOutReport out;
         QString error;
         EXPECT_FALSE(layoutReport(*design, &out, &error));
@@ -241,12 +243,41 @@ TEST(ReportEngine, ErrorsAreReportedNotThrown)
     }
     {
         // A formula that refers to itself prints nothing instead of looping.
-        auto design = ledgerDesign(db.path());
+        auto design = ledgerDesign(db.database());
         design->formula("Money")->Text = "{@Money}";
         LaidOutReport out;
         QString error;
         EXPECT_TRUE(layoutReport(*design, &out, &error)) << error.toStdString();
         EXPECT_TRUE(allTexts(out).contains(""));
+    }
+}
+
+// A table is read on the connection its database is open on, in that database: a working table
+// of an attached file is read there even when the main file holds a table of the same name.
+TEST(ReportEngine, ATableIsReadOnItsDatabasesConnection)
+{
+    ReportFixtureDb mainFile;
+    mainFile.exec("CREATE TABLE T (Name TEXT(20))");
+    mainFile.insert("T", { "Name" }, { QString("in main") });
+    QTemporaryDir dir;
+    ReportFixtureDb reportsFile(dir.filePath("reports.tmr"));
+    reportsFile.exec("CREATE TABLE T (Name TEXT(20))");
+    reportsFile.insert("T", { "Name" }, { QString("in reports") });
+    const std::shared_ptr<db::Database> connection = mainFile.database();
+    const std::shared_ptr<db::Database> attached = connection->attach(reportsFile.path(), "reports");
+
+    for (const auto& [where, database] : { std::pair { "main", connection }, std::pair { "reports", attached } }) {
+        SCOPED_TRACE(where);
+        ReportDesign d("two files");
+        ASSERT_TRUE(d.addTable("T").setLocation(database));
+        EXPECT_EQ(d.tables()[0]->location(), database->path());
+        auto& name = d.addArea(AreaKind::Details, "D").addSection("detailsSection", 300).add(ObjectKind::Field, "n");
+        name.text = "{T.Name}";
+        name.Width = 3000;
+        LaidOutReport out;
+        QString error;
+        ASSERT_TRUE(layoutReport(d, &out, &error)) << error.toStdString();
+        EXPECT_EQ(allTexts(out), QStringList { QString("in ") + where });
     }
 }
 
@@ -256,7 +287,7 @@ TEST(ReportEngine, StepwiseLayoutGivesTheSamePages)
 {
     ReportFixtureDb db;
     fillLedger(db);
-    auto design = ledgerDesign(db.path(), 6000);
+    auto design = ledgerDesign(db.database(), 6000);
     LaidOutReport whole;
     QString error;
     ASSERT_TRUE(layoutReport(*design, &whole, &error)) << error.toStdString();
@@ -297,7 +328,7 @@ TEST(ReportEngine, CheckFormulaUsesTheTablesFields)
 {
     ReportFixtureDb db;
     fillLedger(db);
-    auto design = ledgerDesign(db.path());
+    auto design = ledgerDesign(db.database());
     QString error;
     EXPECT_TRUE(checkFormula(*design, *design->formula("Money"), &error));
     design->formula("Money")->Text = "CStr({Ledger.Amout})";
@@ -312,7 +343,7 @@ TEST(ReportEngine, RightToLeftTextIsRightAlignedAndNumbersStayLeftToRight)
     db.insert("T", { "Name", "Amount" }, { QString::fromUtf8("\xd7\x9b\xd7\x94\xd7\x9f"), -250.0 });
     db.insert("T", { "Name", "Amount" }, { QString::fromUtf8("\xd7\x9b\xd7\x94\xd7\x9f 10 Mar 2027"), 1.0 });
     ReportDesign d("rtl");
-    d.addTable("T").setLocation(db.path());
+    d.addTable("T").setLocation(db.database());
     auto& s = d.addArea(AreaKind::Details, "D").addSection("detailsSection", 300);
     auto& name = s.add(ObjectKind::Field, "name");
     name.text = "{T.Name}";
@@ -358,7 +389,7 @@ TEST(ReportEngine, PdfSinkWritesEveryPage)
     testsupport::ensureGuiApp();
     ReportFixtureDb db;
     fillLedger(db);
-    auto design = ledgerDesign(db.path(), 6000);
+    auto design = ledgerDesign(db.database(), 6000);
     LaidOutReport out;
     QString error;
     ASSERT_TRUE(layoutReport(*design, &out, &error));
@@ -379,7 +410,7 @@ TEST(ReportEngine, FindTextWalksPageByPage)
 {
     ReportFixtureDb db;
     fillLedger(db);
-    auto design = ledgerDesign(db.path(), 6000);
+    auto design = ledgerDesign(db.database(), 6000);
     LaidOutReport out;
     QString error;
     ASSERT_TRUE(layoutReport(*design, &out, &error));
@@ -400,7 +431,7 @@ TEST(ReportEngine, LaidOutItemsKeepTheirRectanglesAndFonts)
 {
     ReportFixtureDb db;
     fillLedger(db);
-    auto design = ledgerDesign(db.path());
+    auto design = ledgerDesign(db.database());
     ReportObject& title = *design->object("title");
     title.Font.name = "DejaVu Serif";
     title.Font.size = 14;
@@ -447,7 +478,7 @@ TEST(ReportEngine, LaidOutItemsKeepTheirRectanglesAndFonts)
 
     // Rows of 6,000 twips: Cohen's two rows fit on the first page with the group furniture, Levi's
     // rows start the second page under its (empty) page header.
-    auto tall = ledgerDesign(db.path(), 6000);
+    auto tall = ledgerDesign(db.database(), 6000);
     ASSERT_TRUE(layoutReport(*tall, &out, &error)) << error.toStdString();
     ASSERT_EQ(out.pages.size(), 2u);
     ASSERT_FALSE(out.pages[1].items.empty());

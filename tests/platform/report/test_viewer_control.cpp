@@ -14,7 +14,7 @@ using namespace rpt;
 namespace {
 QApplication& app() { return *testsupport::ensureApp(); }
 
-std::unique_ptr<ReportDesign> numbersDesign(const QString& location)
+std::unique_ptr<ReportDesign> numbersDesign(std::shared_ptr<db::Database> location)
 {
     auto d = std::make_unique<ReportDesign>("numbers");
     d->addTable("N").setLocation(location);
@@ -39,7 +39,7 @@ TEST(ReportViewerControl, PagesZoomAndSearch)
     app();
     ReportFixtureDb db;
     fill(db, 12); // five rows a page
-    auto design = numbersDesign(db.path());
+    auto design = numbersDesign(db.database());
     ReportViewerControl control;
     control.setReportSource(design.get());
     ASSERT_TRUE(control.viewReport()) << control.lastError().toStdString();
@@ -71,7 +71,7 @@ TEST(ReportViewerControl, PrintIsReportedOnlyWhenItHappened)
     app();
     ReportFixtureDb db;
     fill(db, 7);
-    auto design = numbersDesign(db.path());
+    auto design = numbersDesign(db.database());
     ReportViewerControl control;
     control.setReportSource(design.get());
     ASSERT_TRUE(control.viewReport());

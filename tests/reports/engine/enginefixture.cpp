@@ -23,7 +23,6 @@ void EngineTest::SetUp()
     g_oAppConf->Initialize();
     mdlReportFunctionality::installRepFieldTranslator();
     m_generator.setClock([] { return today(); });
-    m_generator.setProgressFactory([this] { return std::make_unique<ScriptedProgress>(m_progress); });
     // The honours subsystem's computation stands in as one row per call, so that the candidates
     // reports' own steps (the filter, the refill, the progress) are seen.
     clsReportGenerator::setCandidatesComputation(
@@ -167,7 +166,7 @@ bool EngineTest::run(clsReportParams& params, int cancelAfterEvents)
 {
     m_progress = ProgressLog();
     m_progress.cancelAfterEvents = cancelAfterEvents;
-    return m_generator.bPrepareGenRep(params, nullptr, true);
+    return m_generator.bPrepareGenRep(params, nullptr, true, {}, &m_scripted);
 }
 
 db::Recordset EngineTest::rows(const QString& table, const QString& order)

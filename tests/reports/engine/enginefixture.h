@@ -84,6 +84,7 @@ protected:
     IniFileWrapper m_ini;
     clsReportGenerator m_generator;
     ProgressLog m_progress;
+    ScriptedProgress m_scripted { m_progress }; // the progress the fixture's runs show
 
     // The fixture's people.
     int m_cohen = 0, m_sara = 0, m_levi = 0, m_rivka = 0, m_child = 0, m_israel = 0, m_widow = 0, m_inactive = 0;

@@ -70,10 +70,9 @@ TEST_F(Pipeline, CancelDuringAFillLeavesThePreviousRows)
     money({ { "MemberID", m_cohen }, { "TransactionID", 3 }, { "Amount", 5 }, { "PayDate", day(2024, 8, 1) } });
 
     clsReportGenerator fresh;
-    fresh.setProgressFactory([this] { return std::make_unique<ScriptedProgress>(m_progress); });
     m_progress = ProgressLog();
     m_progress.cancelAfterEvents = 4; // during the copy
-    EXPECT_FALSE(fresh.bPrepareGenRep(r, nullptr, true));
+    EXPECT_FALSE(fresh.bPrepareGenRep(r, nullptr, true, {}, &m_scripted));
     EXPECT_TRUE(m_messages.isEmpty()) << "a cancel shows nothing";
     EXPECT_EQ(count("AccountancyReport"), before);
     EXPECT_TRUE(fresh.filledTables().isEmpty());
@@ -147,13 +146,13 @@ TEST_F(Pipeline, ASeatWithoutAFestivalReadsAsValidAllYearAndIsToldOnce)
 TEST_F(Pipeline, TheDesignGetsPaperAndItsTablesPointAtTheDatabaseOfTheRows)
 {
     std::vector<std::string> steps;
-    m_generator.setDesignSteps([&](clsReportParams&, rpt::ReportDesign&) { steps.push_back("compose"); },
-        [&](clsReportParams&, rpt::ReportDesign&) { steps.push_back("fix"); });
+    const DesignSteps designSteps { [&](clsReportParams&, rpt::ReportDesign&) { steps.push_back("compose"); },
+        [&](clsReportParams&, rpt::ReportDesign&) { steps.push_back("fix"); } };
     auto design = reportDesigns::dsrGenericReport();
     clsReportParams r = request(rtSeats);
     r.m_ePaperSize = 1;
     r.m_lPageOrientation = 2;
-    ASSERT_TRUE(m_generator.bPrepareGenRep(r, design.get(), true));
+    ASSERT_TRUE(m_generator.bPrepareGenRep(r, design.get(), true, designSteps, &m_scripted));
     EXPECT_EQ(design->PaperSize, 1);
     EXPECT_EQ(design->PaperOrientation, 2);
     for (const auto& t : design->tables())
@@ -163,7 +162,7 @@ TEST_F(Pipeline, TheDesignGetsPaperAndItsTablesPointAtTheDatabaseOfTheRows)
 
     auto receipts = reportDesigns::dsrReceiptsReport();
     clsReportParams p = request(rtReprintReceipts);
-    ASSERT_TRUE(m_generator.bPrepareGenRep(p, receipts.get(), false));
+    ASSERT_TRUE(m_generator.bPrepareGenRep(p, receipts.get(), false, designSteps, &m_scripted));
     for (const auto& t : receipts->tables())
         EXPECT_EQ(t->location(), g_sMainDbPath);
     ASSERT_NE(p.DataRS(), nullptr);

@@ -26,12 +26,10 @@ protected:
         LayoutTest::SetUp();
         buildSynagogue();
         // The first value line of every label names its record; the layout pass is the program's.
-        m_generator.setDesignSteps(
-            [](clsReportParams&, rpt::ReportDesign& design) {
-                design.setFormulaText(
-                    QStringLiteral("lblFieldData1"), QStringLiteral("\"L\" & CStr(RecordNumber, \"0\")"));
-            },
-            reportLayout::FixReportStyle);
+        m_labelSteps.compose = [](clsReportParams&, rpt::ReportDesign& design) {
+            design.setFormulaText(QStringLiteral("lblFieldData1"), QStringLiteral("\"L\" & CStr(RecordNumber, \"0\")"));
+        };
+        m_labelSteps.fixStyle = reportLayout::FixReportStyle;
     }
 
     void setOffsets(const char* top, const char* left, const char* pitch, const char* internal)
@@ -51,7 +49,8 @@ protected:
             params.SelColumns().Add(c, c);
         auto design = reportDesigns::dsrStickersReport();
         m_progress = ProgressLog();
-        EXPECT_TRUE(m_generator.bPrepareGenRep(params, design.get(), true)) << m_messages.join("\n").toStdString();
+        EXPECT_TRUE(m_generator.bPrepareGenRep(params, design.get(), true, m_labelSteps, &m_scripted))
+            << m_messages.join("\n").toStdString();
         rpt::LaidOutReport out;
         QString error;
         EXPECT_TRUE(rpt::layoutReport(*design, &out, &error)) << error.toStdString();
@@ -71,6 +70,8 @@ protected:
         ADD_FAILURE() << "no label " << record;
         return QRect();
     }
+
+    DesignSteps m_labelSteps;
 };
 
 TEST_F(LabelSheetTest, FirstLabelsLandWhereTheOffsetsPutThem)
@@ -167,7 +168,7 @@ TEST_F(PrinterChoiceTest, PrinterSetUpKeepsNameDriverAndPortForTheRun)
     clsReportParams params = request(rtMembers);
     params.SelColumns().Add(1, 1);
     auto design = reportDesigns::dsrGenericReport();
-    ASSERT_TRUE(m_generator.bPrepareGenRep(params, design.get(), true));
+    ASSERT_TRUE(m_generator.bPrepareGenRep(params, design.get(), true, {}, &m_scripted));
     frmReportView view;
     view.SetReport(design.get());
     ASSERT_TRUE(view.Load());

@@ -54,7 +54,7 @@ void createTablesFor(ReportDesign& design, ReportFixtureDb& db)
             defs << QStringLiteral("\"%1\" %2").arg(c, fixtureColumnType(c));
         db.exec(
             QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (%2)").arg(t->name(), defs.join(QStringLiteral(", "))));
-        t->setLocation(db.path());
+        t->setLocation(db.database());
     }
 }
 

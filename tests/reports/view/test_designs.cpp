@@ -247,7 +247,7 @@ TEST(ReportDesigns, GenericMembersListAppliesSelectionSortTotalsAndPaging)
     fillMembers(db, 90);
     auto d = reportDesigns::dsrGenericReport();
     for (const auto& t : d->tables())
-        t->setLocation(db.path());
+        t->setLocation(db.database());
     composeMembersList(*d);
     LaidOutReport out;
     QString error;
@@ -279,7 +279,7 @@ TEST(ReportDesigns, LabelSheetLaysItsLabelsAcrossThePage)
     for (int i = 1; i <= 7; ++i)
         db.insert("StickersReport", { "MemberID", "Family" }, { i, QStringLiteral("F%1").arg(i) });
     auto d = reportDesigns::dsrStickersReport();
-    d->tables()[0]->setLocation(db.path());
+    d->tables()[0]->setLocation(db.database());
     d->setFormulaText("lblFieldData1", "CStr({StickersReport.Family})");
     LaidOutReport out;
     QString error;
@@ -308,7 +308,7 @@ TEST(ReportDesigns, LabelJoinsFirstNameAndSpouseOnOneLine)
     db.insert("StickersReport", { "MemberID", "Family", "FirstName", "Spouse" }, { 1, "Levi", "Moshe", "Sara" });
     db.insert("StickersReport", { "MemberID", "Family", "FirstName", "Spouse" }, { 2, "Cohen", "David", "" });
     auto d = reportDesigns::dsrStickersReport();
-    d->tables()[0]->setLocation(db.path());
+    d->tables()[0]->setLocation(db.database());
     d->setFormulaText("lblFieldData2", "CStr({StickersReport.Family})");
     d->setFormulaText("lblFieldData3", "CStr({StickersReport.FirstName})");
     d->setFormulaText("lblFieldData4", "CStr({StickersReport.Spouse})");
@@ -365,7 +365,7 @@ TEST(ReportDesigns, ReceiptsReadTheMainDatabaseAndNumberTheirRows)
     for (const char* name : { "dsrReceiptsReport", "dsrReceiptsReportA4", "dsrReceiptsReportLarge" }) {
         SCOPED_TRACE(name);
         auto d = reportDesigns::createDesign(name);
-        d->tables()[0]->setLocation(db.path());
+        d->tables()[0]->setLocation(db.database());
         d->setFormulaText("Filter", "{Accountancy.IsDeleted} = CBool(0)");
         d->setFormulaText("lblFieldData1", "CStr(RecordNumber - 1 + 1041, \"000000000\")");
         d->setFormulaText("lblFieldData2", "CStr({Accountancy.MemberName})");
@@ -407,7 +407,7 @@ TEST(ReportDesigns, PersonalAccountancyTotalsEachMember)
     db.insert("PersonalAccountancyReport", cols, { 2, 7, "Cohen", 46001.0, 80.0, 0.0, 0.0, "R-2", -20.0 });
     db.insert("PersonalAccountancyReport", cols, { 3, 9, "Levi", 46002.0, 36.0, 0.0, 36.0, "", 36.0 });
     auto d = reportDesigns::dsrPersonalAccountancyReport();
-    d->tables()[0]->setLocation(db.path());
+    d->tables()[0]->setLocation(db.database());
     d->setFormulaText("lblIsTimeFilterUsed", "True");
     LaidOutReport out;
     QString error;
@@ -439,7 +439,7 @@ TEST(ReportDesigns, HebrewReportIsMirroredAgainstItsWidth)
     fillMembers(db, 5);
     auto d = reportDesigns::dsrGenericReport();
     for (const auto& t : d->tables())
-        t->setLocation(db.path());
+        t->setLocation(db.database());
     composeMembersList(*d);
     const QString hebrewTitle
         = QString::fromUtf8("\xd7\xa8\xd7\xa9\xd7\x99\xd7\x9e\xd7\xaa \xd7\x97\xd7\x91\xd7\xa8\xd7\x99\xd7\x9d");
@@ -474,6 +474,7 @@ TEST(ReportDesigns, HebrewReportIsMirroredAgainstItsWidth)
 }
 
 #include "core/db/schema.h"
+#include "platform/db/database.h"
 
 #include <QTemporaryDir>
 
@@ -485,12 +486,15 @@ TEST(ReportDesigns, EveryDesignRendersFromFreshlyCreatedDatabases)
     const QString mainDb = dir.filePath("info1.tmr");
     ASSERT_TRUE(mdlDB::CreateReportsDatabaseFile(reportsDb));
     ASSERT_TRUE(mdlDB::CreateMainDatabaseFile(mainDb));
+    // One connection to both files, as the program keeps.
+    const std::shared_ptr<db::Database> mainConnection = db::Database::open(mainDb);
+    const std::shared_ptr<db::Database> reportsConnection = mainConnection->attach(reportsDb, "reports");
     for (const QString& name : reportDesigns::designNames()) {
         SCOPED_TRACE(name.toStdString());
         auto d = reportDesigns::createDesign(name);
         const bool receipts = name.startsWith("dsrReceipts");
         for (const auto& t : d->tables())
-            EXPECT_TRUE(t->setLocation(receipts ? mainDb : reportsDb)) << t->name().toStdString();
+            EXPECT_TRUE(t->setLocation(receipts ? mainConnection : reportsConnection)) << t->name().toStdString();
         // Every formula the design brings names real columns of the real tables.
         for (const auto& f : d->formulas()) {
             QString error;

@@ -50,7 +50,7 @@ protected:
         for (int i = 1; i <= rows; ++i)
             db.insert("N", { "V" }, { i });
         auto d = std::make_unique<ReportDesign>("numbers");
-        d->addTable("N").setLocation(db.path());
+        d->addTable("N").setLocation(db.database());
         auto& o = d->addArea(AreaKind::Details, "D").addSection("detailsSection", 3000).add(ObjectKind::Field, "n");
         o.text = "\"row \" & CStr({N.V})";
         o.Width = 3000;

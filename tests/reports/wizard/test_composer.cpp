@@ -49,13 +49,11 @@ protected:
     std::unique_ptr<rpt::ReportDesign> prepare(clsReportParams& params)
     {
         auto design = reportDesigns::createDesign(reportDesigns::designNameForReportType(params.CurrentReportType()));
-        m_generator.setDesignSteps(
-            [](clsReportParams& r, rpt::ReportDesign& d) {
-                reportcomposer::composeDesign(r, d, [] { return today(); });
-            },
-            nullptr);
+        const DesignSteps composeOnly { [](clsReportParams& r, rpt::ReportDesign& d) {
+            reportcomposer::composeDesign(r, d, [] { return today(); });
+        } };
         m_progress = ProgressLog();
-        const bool ok = m_generator.bPrepareGenRep(params, design.get(), true);
+        const bool ok = m_generator.bPrepareGenRep(params, design.get(), true, composeOnly, &m_scripted);
         EXPECT_TRUE(ok) << m_messages.join("\n").toStdString();
         return design;
     }
@@ -325,7 +323,7 @@ TEST_F(SelectionAgreement, ScreenAndSpreadsheetSelectTheSameRowsForEveryType)
         if (type == rtAliaPretenders || type == rtYearlyParashiot || type == rtParashiot || type == rtMoadim)
             params.Filter().Add("AliyaYear", NewFilterItem("=", "5785", "5785", mdlDB::fvkPlain));
         m_progress = ProgressLog();
-        m_generator.bPrepareGenRep(params, nullptr, true);
+        m_generator.bPrepareGenRep(params, nullptr, true, {}, &m_scripted);
         const QString table = conf.sReportTable;
         if (count(table) == 0)
             continue;
@@ -337,7 +335,7 @@ TEST_F(SelectionAgreement, ScreenAndSpreadsheetSelectTheSameRowsForEveryType)
             // The screen's rows.
             auto design = reportDesigns::createDesign(reportDesigns::designNameForReportType(type));
             for (const auto& t : design->tables())
-                t->setLocation(gdbReports->path());
+                t->setLocation(gdbReports);
             params.setFilter(filter);
             clsRepGenFldComposer composer;
             ASSERT_TRUE(composer.Initialize(&params, design.get()));

@@ -10,8 +10,6 @@
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "ledger/frmproducereceipts.h"
-#include "reports/wizard/frmwizard.h"
-#include "reports/wizard/reportsteps.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -56,9 +54,7 @@ protected:
     void SetUp() override
     {
         RenderedPageTest::SetUp();
-        // As the program installs them at start-up: receipts go through the shared composer and
-        // style fixer.
-        reportsteps::install();
+        // Receipts go through the shared composer and style fixer, the dialog's own steps.
         frmProduceReceipts::setClock([] { return today(); });
         m_printer = frmProduceReceipts::setDirectPrinter([this](const rpt::LaidOutReport& laidOut) {
             m_printed = laidOut;
@@ -78,8 +74,6 @@ protected:
     void TearDown() override
     {
         frmProduceReceipts::setDirectPrinter(m_printer);
-        frmProduceReceipts::setDesignSteps({}, {});
-        frmWizard::setLayoutHooks({});
         frmProduceReceipts::setClock([] { return QDate::currentDate(); });
         RenderedPageTest::TearDown();
     }

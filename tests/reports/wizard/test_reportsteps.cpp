@@ -1,6 +1,6 @@
-// The report steps the program installs at start-up: a receipt preview of the ledger's receipts
-// dialog goes through the shared field composer and style fixer, mirrored for the Hebrew interface
-// and in the report fonts, with the same texts and numbers as the receipts' own steps print.
+// The design steps of a receipts run: a receipt preview of the ledger's receipts dialog goes
+// through the shared field composer and style fixer, mirrored for the Hebrew interface and in the
+// report fonts, with the same texts and numbers as the receipts' own steps print.
 #include "../engine/enginefixture.h"
 #include "tests/support/application.h"
 #include "tests/support/globalsguard.h"
@@ -8,6 +8,7 @@
 #include "config/clsappconf.h"
 #include "core/parashot/parashot.h"
 #include "ledger/frmproducereceipts.h"
+#include "ledger/receiptsprint.h"
 #include "platform/db/jetdate.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
@@ -15,7 +16,6 @@
 #include "reports/view/frmreportview.h"
 #include "reports/wizard/clsrepgenfldcomposer.h"
 #include "reports/wizard/frmwizard.h"
-#include "reports/wizard/reportsteps.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -51,8 +52,6 @@ protected:
 
     void TearDown() override
     {
-        frmProduceReceipts::setDesignSteps({}, {});
-        frmWizard::setLayoutHooks({});
         frmProduceReceipts::setClock([] { return QDate::currentDate(); });
         g_sRepFontName = m_fontName;
         EngineTest::TearDown();
@@ -65,6 +64,8 @@ protected:
         rpt::LaidOutReport shown;
         m_firstNumber = 0;
         frmProduceReceipts dialog;
+        if (m_steps)
+            dialog.designSteps = *m_steps;
         dialog.m_eReceiptReportType = type;
         dialog.show();
         if (size)
@@ -166,16 +167,27 @@ protected:
         return found;
     }
 
+    // The receipts' own texts and style, in place of the shared steps.
+    static DesignSteps ownSteps()
+    {
+        return { [](clsReportParams& request, rpt::ReportDesign& design) {
+                    ledger::composeReceiptFields(request, design, frmProduceReceipts::today());
+                },
+            ledger::fixReceiptStyle };
+    }
+
     QString m_fontName;
     qint64 m_firstNumber = 0; // the number the last preview's first receipt shows
+    std::optional<DesignSteps> m_steps; // the steps of the previews, when not the dialog's own
 };
 
 TEST_F(ReportSteps, AReceiptPreviewGoesThroughTheSharedComposerAndStyleFixer)
 {
+    m_steps = ownSteps();
     const rpt::LaidOutReport own = preview();
     ASSERT_FALSE(own.pages.empty());
 
-    reportsteps::install();
+    m_steps.reset();
     g_sRepFontName = QStringLiteral("DejaVu Serif");
     m_messages.clear();
     const rpt::LaidOutReport shared = preview();
@@ -208,7 +220,6 @@ TEST_F(ReportSteps, AReceiptPreviewGoesThroughTheSharedComposerAndStyleFixer)
 // a copy without an empty mark beside them, and the synagogue's name heads both halves.
 TEST_F(ReportSteps, EveryReceiptSizeShowsItsAmountMarksAndSynagogueWhereTheyBelong)
 {
-    reportsteps::install();
     const testsupport::GlobalsGuard keepName(g_sSynagogueName);
     g_sSynagogueName = QStringLiteral("קהילת אהל משה");
     g_oAppConf->Initialize();
@@ -278,18 +289,18 @@ TEST_F(ReportSteps, EveryReceiptSizeShowsItsAmountMarksAndSynagogueWhereTheyBelo
 TEST_F(ReportSteps, AFailingStyleStepIsToldOnceAndTheReceiptsAreStillShown)
 {
     QStringList shownDuringTheFix;
-    frmProduceReceipts::setDesignSteps(
-        [](clsReportParams& request, rpt::ReportDesign& design) {
-            reportcomposer::composeDesign(request, design, [] { return frmProduceReceipts::today(); });
-        },
-        [&](clsReportParams& request, rpt::ReportDesign& design) {
-            // Greys that meet a title box of the wrong kind.
-            design.areas().front()->sections().front()->add(rpt::ObjectKind::Field, QStringLiteral("TitlesBox"));
-            request.m_bGrayScale = true;
-            reportLayout::FixReportStyle(request, design);
-            request.m_bGrayScale = false;
-            shownDuringTheFix = m_messages;
-        });
+    m_steps
+        = DesignSteps { [](clsReportParams& request, rpt::ReportDesign& design) {
+                           reportcomposer::composeDesign(request, design, [] { return frmProduceReceipts::today(); });
+                       },
+              [&](clsReportParams& request, rpt::ReportDesign& design) {
+                  // Greys that meet a title box of the wrong kind.
+                  design.areas().front()->sections().front()->add(rpt::ObjectKind::Field, QStringLiteral("TitlesBox"));
+                  request.m_bGrayScale = true;
+                  reportLayout::FixReportStyle(request, design);
+                  request.m_bGrayScale = false;
+                  shownDuringTheFix = m_messages;
+              } };
     g_sRepFontName = QStringLiteral("DejaVu Serif");
     m_messages.clear();
     m_titles.clear();

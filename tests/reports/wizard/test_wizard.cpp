@@ -88,7 +88,6 @@ protected:
 
     void TearDown() override
     {
-        frmWizard::setLayoutHooks({});
         frmFilterAccountancy::setToday(nullptr);
         EngineTest::TearDown();
     }
@@ -101,7 +100,7 @@ protected:
         w->honoursEnv.db = gdbMain.get();
         w->today = [] { return today(); };
         w->honoursEnv.openHelp = [](const QString&) {};
-        w->generator().setProgressFactory([this] { return std::make_unique<ScriptedProgress>(m_progress); });
+        w->makeProgress = [this] { return std::make_unique<ScriptedProgress>(m_progress); };
         w->openFile = [this](const QString& path) { return m_opened = path, m_spreadsheetProgram; };
         w->execDialog = [this](QDialog& dialog) { return drive(dialog); };
         return w;
@@ -516,8 +515,10 @@ TEST_F(Wizard, AFailingLayoutStepIsToldOnceAndTheReportIsStillShown)
 {
     QStringList shownDuringTheFix;
     QString fieldFont;
-    frmWizard::LayoutHooks hooks;
-    hooks.fixStyle = [&](clsReportParams& request, rpt::ReportDesign& design) {
+    const testsupport::GlobalsGuard keep(g_sRepFontName);
+    g_sRepFontName = QStringLiteral("DejaVu Serif");
+    auto w = wizard();
+    w->designSteps.fixStyle = [&](clsReportParams& request, rpt::ReportDesign& design) {
         // A paper the landscape markers do not know.
         request.m_lPageOrientation = rpt::Landscape;
         request.m_ePaperSize = 5;
@@ -525,10 +526,6 @@ TEST_F(Wizard, AFailingLayoutStepIsToldOnceAndTheReportIsStillShown)
         shownDuringTheFix = m_messages;
         fieldFont = design.object(QStringLiteral("lblFieldData1"))->Font.name;
     };
-    frmWizard::setLayoutHooks(hooks);
-    const testsupport::GlobalsGuard keep(g_sRepFontName);
-    g_sRepFontName = QStringLiteral("DejaVu Serif");
-    auto w = wizard();
     w->show();
     chooseType(*w, rtMembers);
     m_messages.clear();
@@ -543,7 +540,7 @@ TEST_F(Wizard, AFailingLayoutStepIsToldOnceAndTheReportIsStillShown)
     EXPECT_TRUE(w->request().takeFailures().isEmpty()) << "told once";
 
     // The next run without the failure tells nothing.
-    frmWizard::setLayoutHooks({});
+    w->designSteps.fixStyle = reportLayout::FixReportStyle;
     m_messages.clear();
     w->cmdNav[4]->click();
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();

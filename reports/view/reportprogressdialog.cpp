@@ -1,4 +1,4 @@
-#include "reports/engine/reportprogressdialog.h"
+#include "reports/view/reportprogressdialog.h"
 
 #include "ui/frmprogressdlg.h"
 
