@@ -265,10 +265,15 @@ private:
     std::optional<Text> m_familyHeadTexts[2];
 };
 
+// The description of a memorial day or private event. A private event (relation 20) is named by
+// its event type: the relation texts name a relative's memorial day, and the relation text of a
+// private event is empty, which read "memorial day of" and nothing more.
 QString relationText(int relation)
 {
     if (relation == 14)
         return GetResString(1214);
+    if (relation == 20)
+        return GetResString(2100 + 3);
     return mdlGUI::FillTemplate(GetResString(2120), GetResString(1200 + relation), 1);
 }
 

@@ -271,13 +271,16 @@ void clsRepGenFldComposer::ComposePageHeaders()
         return;
     }
     if (type == rtMemberSheet) {
-        const std::pair<const char*, int> captions[]
-            = { { "lblMyFamily", 3070 }, { "lblCommunity", 3073 }, { "lblSpouse", 3071 }, { "lblFamilyHead", 3069 },
-                  { "lblMemoryTable", 3072 }, { "lblGrName", 3074 }, { "lblGrDate", 3076 }, { "lblGrNumber", 3075 },
-                  { "lblMemName", 3078 }, { "lblMemDate", 3077 }, { "lblMemRelation", 3079 } };
+        const std::pair<const char*, int> captions[] = { { "lblMyFamily", 3070 }, { "lblCommunity", 3073 },
+            { "lblMemoryTable", 3072 }, { "lblGrName", 3074 }, { "lblGrDate", 3076 }, { "lblGrNumber", 3075 },
+            { "lblMemName", 3078 }, { "lblMemDate", 3077 }, { "lblMemRelation", 3079 } };
         for (const auto& [name, text] : captions)
             SetFormulaString(QString::fromLatin1(name), GetResString(text));
         if (m_request->m_bIsEmptySheet) {
+            // The family head's and the spouse's captions head the empty form's value masks; a
+            // filled sheet has no masks under them.
+            SetFormulaString(QStringLiteral("lblFamilyHead"), GetResString(3069));
+            SetFormulaString(QStringLiteral("lblSpouse"), GetResString(3071));
             const std::pair<const char*, int> masks[] = { { "lblFamilyStatusMask", 2138 }, { "lblGenderMask", 2135 },
                 { "lblYesNoMask", 2132 }, { "lblShevetMask", 2136 } };
             for (const auto& [name, text] : masks)
@@ -295,8 +298,18 @@ void clsRepGenFldComposer::ComposePageHeaders()
         return;
     for (const auto& [n, def] : chosenColumns())
         if (def)
-            SetFormulaString(
-                QStringLiteral("lblFieldTtl%1").arg(n), GetResString(def->lCaptionID) + def->sCaptionSuffix);
+            SetFormulaString(QStringLiteral("lblFieldTtl%1").arg(n), columnTitle(type, *def));
+}
+
+QString clsRepGenFldComposer::columnTitle(int type, const ReportColumnDef& column)
+{
+    QString title = GetResString(column.lCaptionID) + column.sCaptionSuffix;
+    // The member details sheet lists the spouse's particulars under the captions of the member's
+    // own: each says whose it is.
+    const QString field = column.sFieldName.trimmed();
+    if (type == rtMemberSheet && (field.startsWith(QLatin1String("Sp")) || field.startsWith(QLatin1String("TransSp"))))
+        title += QStringLiteral(" (") + GetResString(3071) + u')';
+    return title;
 }
 
 void clsRepGenFldComposer::ComposeGreetingTitles()

@@ -60,6 +60,8 @@ private:
     void ComposeGreetingTitles();
     void ComposeGreetingDetails();
     void ComposeReceiptPaymentCaptions();
+    // The title of a chosen column of a report type.
+    static QString columnTitle(int type, const ReportColumnDef& column);
     bool InsertSQLQueryTotals(const ReportColumnDef& column, QString& total) const;
 
     void SetFormulaString(const QString& name, const QString& text);

@@ -429,8 +429,9 @@ const QString RenderedPageTest::kLongComment = QStringLiteral("Pledge for the wh
 void RenderedPageTest::SetUpTestSuite()
 {
     // The pages are read as a Hebrew office prints them: under a Hebrew system locale, set before
-    // anything reads the system's locale.
-    qputenv("LC_ALL", "he_IL.UTF-8");
+    // anything reads the system's locale. TAMREL_PAGES_LOCALE names another (a server's C.UTF-8)
+    // to compare the pages of two locales.
+    qputenv("LC_ALL", qEnvironmentVariable("TAMREL_PAGES_LOCALE", "he_IL.UTF-8").toUtf8());
     testsupport::ensureApp();
     EngineTest::SetUpTestSuite();
 }
@@ -701,10 +702,13 @@ void RenderedPageTest::expectBlocksOfTheirFields(
             };
             const pages::PrintedText* caption = text(QStringLiteral("lblFieldTtl%1").arg(i));
             const pages::PrintedText* value = text(QStringLiteral("lblFieldData%1").arg(i));
+            // The caption names the column (and may say more: whose it is).
             if (columns[i - 1])
-                EXPECT_EQ(caption ? caption->drawn : QString(),
-                    pages::simplified(GetResString(columns[i - 1]->lCaptionID) + columns[i - 1]->sCaptionSuffix))
-                    << "the caption of value " << i << " in block " << b;
+                EXPECT_TRUE((caption ? caption->drawn : QString())
+                                .startsWith(pages::simplified(
+                                    GetResString(columns[i - 1]->lCaptionID) + columns[i - 1]->sCaptionSuffix)))
+                    << "the caption of value " << i << " in block " << b << " reads \""
+                    << (caption ? caption->drawn : QString()).toStdString() << "\"";
             if (caption && value)
                 EXPECT_LT(value->box.right(), caption->box.left() + 1)
                     << "value " << i << " (\"" << value->drawn.toStdString() << "\") is not left of its caption \""
@@ -756,7 +760,8 @@ void RenderedPageTest::expectTotalsOfTheRows(const pages::RenderedReport& report
         if (found == printed.end())
             ADD_FAILURE() << "the total \"" << caption.toStdString() << "\" is not printed";
         else
-            EXPECT_EQ(found->second, value) << "the total \"" << caption.toStdString() << "\"";
+            EXPECT_EQ(found->second.toStdString(), value.toStdString())
+                << "the total \"" << caption.toStdString() << "\"";
     }
 }
 

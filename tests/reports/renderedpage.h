@@ -129,6 +129,7 @@ public:
     // The engine fixture's helpers, for the table's rows.
     using EngineTest::count;
     using EngineTest::day;
+    using EngineTest::member;
     using EngineTest::money;
     using EngineTest::periodFilter;
     using EngineTest::sum;

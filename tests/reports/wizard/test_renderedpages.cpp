@@ -262,7 +262,10 @@ const PageCaseRow accountingSummary { { "accounting summary", rtAccountingSummar
 
 // The candidates of a week: the count under them is the number of candidates listed.
 const PageCaseRow candidates { { "aliya candidates", rtAliaPretenders,
-    [](RenderedPageTest&, clsReportParams& r) {
+    [](RenderedPageTest& t, clsReportParams& r) {
+        // A Levi in turn beside the Cohen in turn: both are listed, whatever the system's locale.
+        t.member({ { "Family", "Levinson" }, { "FirstName", "Aharon" }, { "Gender", true }, { "ShevetID", 1 },
+            { "MembershipTypeID", 0 }, { "FemilyHead", true } });
         r.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", "5786", "", mdlDB::fvkPlain));
         r.Filter().Add("ParashaID", mdlDB::NewFilterItem("=", "3", "", mdlDB::fvkPlain));
     },
@@ -274,6 +277,10 @@ const PageCaseRow candidates { { "aliya candidates", rtAliaPretenders,
         EXPECT_GT(listed, 0);
         EXPECT_EQ(printed.front().second.toStdString(), QString::number(listed).toStdString())
             << "the count under " << listed << " candidates";
+        for (const char* family : { "Cohen", "Levinson" })
+            EXPECT_TRUE(std::any_of(r.texts.begin(), r.texts.end(),
+                [&](const pages::PrintedText& text) { return text.drawn == QLatin1String(family); }))
+                << family << " is not listed";
         (void)t;
     } } };
 

@@ -3,6 +3,8 @@
 // against its working table.
 #include "../renderedpage.h"
 
+#include "core/texts.h"
+
 using mdlParashot::GetResString;
 using pages::RenderedReport;
 
@@ -56,6 +58,23 @@ const PageCaseRow memberSheet { { "member sheet", rtMemberSheet, nullptr, nullpt
         t.expectBlocksOfTheirFields(r, t.wizardRequest(rtMemberSheet), QStringLiteral("lblCommunity"));
         EXPECT_EQ(int(r.of("lblCommunity").size()), t.count("memberDetailsSheetWithDataReport"))
             << "one sheet per member";
+        // The spouse's particulars say they are the spouse's; the headings of the empty form's
+        // value masks are not printed over a filled sheet.
+        const std::vector<const ReportColumnDef*> columns
+            = RenderedPageTest::chosenColumns(t.wizardRequest(rtMemberSheet));
+        const QString spouse = pages::simplified(GetResString(3071));
+        int spouseCaptions = 0;
+        for (int i = 1; i <= int(columns.size()); ++i) {
+            const QString field = columns[i - 1] ? columns[i - 1]->sFieldName.trimmed() : QString();
+            const bool spouses = field.startsWith("Sp") || field.startsWith("TransSp");
+            for (const pages::PrintedText* caption : r.of(QStringLiteral("lblFieldTtl%1").arg(i))) {
+                EXPECT_EQ(caption->drawn.contains(spouse), spouses) << caption->drawn.toStdString();
+                spouseCaptions += spouses;
+            }
+        }
+        EXPECT_GT(spouseCaptions, 0);
+        EXPECT_TRUE(r.of("lblSpouse").empty());
+        EXPECT_TRUE(r.of("lblFamilyHead").empty());
     } } };
 
 // The honours given, one with a long name and a long comment.
@@ -77,7 +96,25 @@ const PageCaseRow yearly { { "yearly portions", rtYearlyParashiot, yearlyChoices
         t.expectColumnsOfTheirFields(r, requestOf(t, rtYearlyParashiot, yearlyChoices));
     } } };
 
-const PageCaseRow personalEvents { columnReport("personal events", rtPersonalEvents, nullptr) };
+// The personal events: a private event is described as one, not as the memorial day of no one.
+const PageCaseRow personalEvents { columnReport(
+    "personal events", rtPersonalEvents, nullptr, [](RenderedPageTest& t, const RenderedReport& r) {
+        const clsReportParams request = requestOf(t, rtPersonalEvents, nullptr);
+        const std::vector<const ReportColumnDef*> columns = RenderedPageTest::chosenColumns(request);
+        const auto at = std::find_if(columns.begin(), columns.end(),
+            [](const ReportColumnDef* c) { return c && c->sFieldName.trimmed() == QLatin1String("EventDescription"); });
+        ASSERT_NE(at, columns.end()) << "the personal events show their description";
+        const int description = int(at - columns.begin());
+        const QString noOne = pages::simplified(mdlGUI::FillTemplate(GetResString(2120), QString(), 1));
+        int privateEvents = 0;
+        for (const QStringList& row : r.rows(int(columns.size()))) {
+            EXPECT_NE(row[description].toStdString(), noOne.toStdString())
+                << "a description names the memorial day of no one";
+            privateEvents += row[description] == pages::simplified(GetResString(2103));
+        }
+        EXPECT_EQ(privateEvents, t.count("PersonalEventsReport", "EventType = 3"));
+        EXPECT_GT(privateEvents, 0);
+    }) };
 
 // The greeting cards of the birthdays and wedding anniversaries: each card names the member, the
 // greeting, the weekday and the date of one event, two cards to a row.
