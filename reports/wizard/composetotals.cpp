@@ -9,6 +9,7 @@
 #include "core/texts.h"
 #include "core/vbconv.h"
 #include "platform/db/database.h"
+#include "platform/db/jetdate.h"
 #include "platform/report/reportdesign.h"
 #include "reports/engine/clsreportgenerator.h"
 #include "reports/engine/clsreportparams.h"
@@ -194,8 +195,14 @@ void clsRepGenFldComposer::ComposeGroupTotals()
 
 void clsRepGenFldComposer::ComposeAccSummaryTitles()
 {
-    const QString from = requiredFilterValue(m_request->Filter(), QStringLiteral("PayDate"));
-    const QString to = requiredFilterValue(m_request->Filter(), QStringLiteral("PayDate "));
+    // The period's bounds in the pages' date form; its end is kept as the day after its last day
+    // (the condition "<"), and the titles name the last day.
+    QString from = requiredFilterValue(m_request->Filter(), QStringLiteral("PayDate"));
+    QString to = requiredFilterValue(m_request->Filter(), QStringLiteral("PayDate "));
+    if (const std::optional<QDateTime> start = db::parseDateText(from))
+        from = db::shortDateText(start->date());
+    if (const std::optional<QDateTime> end = db::parseDateText(to))
+        to = db::shortDateText(end->date().addDays(-1));
     const auto range
         = [&](int text) { return mdlGUI::FillTemplate(mdlGUI::FillTemplate(GetResString(text), from, 1), to, 2); };
     SetFormulaString(QStringLiteral("lblTotalMemTtl"), range(3039));

@@ -414,8 +414,13 @@ QString money(double amount)
 
 QString signedMoney(double amount) { return amount < 0 ? u'(' + money(amount) + u')' : money(amount); }
 
-// The short form of the Hebrew system locale the pages are printed under, in numbers.
-QString pageDate(const QDate& date) { return date.toString(QStringLiteral("d.M.yyyy")); }
+// The short form of the Hebrew system locale the pages are printed under, in numbers; under a
+// locale whose short form has month names (C, a server), the numeric dd/MM/yyyy.
+QString pageDate(const QDate& date)
+{
+    const bool hebrew = qEnvironmentVariable("LC_ALL").startsWith(QLatin1String("he_IL"));
+    return date.toString(hebrew ? QStringLiteral("d.M.yyyy") : QStringLiteral("dd/MM/yyyy"));
+}
 
 } // namespace pages
 

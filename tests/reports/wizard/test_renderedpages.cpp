@@ -3,6 +3,8 @@
 // and the page reads right to left with no English outside the data.
 #include "../renderedpage.h"
 
+#include "core/texts.h"
+
 #include <QRegularExpression>
 
 using mdlParashot::GetResString;
@@ -258,6 +260,17 @@ const PageCaseRow accountingSummary { { "accounting summary", rtAccountingSummar
                 << block << " reads \"" << title.toStdString() << "\"";
         }
         EXPECT_EQ(r.first("lblFieldTtlEx1").toStdString(), pages::simplified(GetResString(3023)).toStdString());
+        // The period's titles name its first and last day, in the pages' date form.
+        for (const auto& [title, text] :
+            { std::pair { "lblTotalMemTtl", 3039 }, std::pair { "SynActivityTotalsTitle", 3044 } }) {
+            const QString period
+                = mdlGUI::FillTemplate(mdlGUI::FillTemplate(GetResString(text), pages::pageDate(QDate(2024, 1, 1)), 1),
+                    pages::pageDate(QDate(2024, 12, 31)), 2);
+            const auto printed = r.of(title);
+            ASSERT_FALSE(printed.empty()) << title;
+            EXPECT_TRUE(printed.front()->drawn.startsWith(pages::simplified(period)))
+                << title << " reads \"" << printed.front()->drawn.toStdString() << "\"";
+        }
     } } };
 
 // The candidates of a week: the count under them is the number of candidates listed.
