@@ -205,7 +205,12 @@ TEST_F(Composer, AccountingSummarySwitchesFollowTheMask)
     EXPECT_EQ(formula(*design, "lblHideSynActivityTotals"), "True");
     EXPECT_EQ(formula(*design, "lblHideKupotActivityTotals"), "True");
     EXPECT_EQ(formula(*design, "lblHideActActivity"), "False");
-    EXPECT_TRUE(formula(*design, "lblTotalMemTtl").contains("2024-01-01"));
+    // The period's first and last day in the short date form (numeric under the tests' C locale),
+    // not the day after it that the filter keeps as its bound.
+    EXPECT_TRUE(formula(*design, "lblTotalMemTtl").contains("01/01/2024"))
+        << formula(*design, "lblTotalMemTtl").toStdString();
+    EXPECT_TRUE(formula(*design, "lblTotalMemTtl").contains("31/12/2024"));
+    EXPECT_FALSE(formula(*design, "lblTotalMemTtl").contains("2025"));
 }
 
 // ---- the selection formula and the SQL condition pick the same rows --------------------------
