@@ -1,4 +1,5 @@
 #include "app/startupsteps.h"
+#include "core/db/databasefiles.h"
 #include "core/globals.h"
 #include "core/mdlmain.h"
 #include "core/msgbox.h"
@@ -15,6 +16,13 @@
 #include <QTimer>
 
 namespace {
+void writeMarker(const QString& file, const char* text)
+{
+    QFile marker(file);
+    if (marker.open(QIODevice::WriteOnly))
+        marker.write(text);
+}
+
 // For the start-up benchmark: when TAMREL_BENCH_PAINT_LOG names a file, the program creates it once
 // main window has first been painted, so that a parent process can time start to painted.
 class FirstPaintMarker : public QObject
@@ -31,11 +39,7 @@ public:
             && widget->window() == g_frmMainForm.data()) {
             m_seen = true;
             // After the whole paint pass of this round of events.
-            QTimer::singleShot(0, this, [this] {
-                QFile marker(m_file);
-                if (marker.open(QIODevice::WriteOnly))
-                    marker.write("painted\n");
-            });
+            QTimer::singleShot(0, this, [this] { writeMarker(m_file, "painted\n"); });
         }
         return QObject::eventFilter(watched, event);
     }
@@ -63,6 +67,18 @@ int main(int argc, char* argv[])
     platform::win::InstanceGuard::setRaiseHandler(&platform::win::raiseWindowWithCaption);
     platform::help::installHelpWindows();
     wireStartupSteps(mdlMain::startupSteps());
+    auto& checkDatabases = mdlMain::startupSteps().checkDatabases;
+#ifdef TAMREL_BENCH_WITHOUT_FILE_CHECK
+    checkDatabases = [] { mdlDB::AllowWritesUnchecked(); };
+#endif
+    // For the start-up benchmark: TAMREL_BENCH_CHECKED_LOG names a file created once the database
+    // files have passed their check.
+    if (const QString checkedMarker = qEnvironmentVariable("TAMREL_BENCH_CHECKED_LOG"); !checkedMarker.isEmpty()) {
+        checkDatabases = [check = checkDatabases, checkedMarker] {
+            check();
+            writeMarker(checkedMarker, "checked\n");
+        };
+    }
 
     switch (mdlMain::Main()) {
     case mdlMain::StartResult::Running:

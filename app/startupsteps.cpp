@@ -3,6 +3,7 @@
 #include "calendar/vemora.h"
 #include "config/clsappconf.h"
 #include "config/dialogs/settingsdialogs.h"
+#include "core/db/databasefiles.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
@@ -37,7 +38,19 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
     };
     steps.openDatabases = [] { return openDatabasesWaitingWhileBusy(); };
     steps.closeMainDatabase = [] { mdlDB::CloseMainDatabase(); };
+    steps.checkDatabases = [] {
+        QString failure;
+        if (!mdlDB::CheckDatabasesBeforeWriting(&failure))
+            throw VbError(-1, failure);
+    };
     steps.settle = [] {
+        if (g_oAppConf) {
+            try {
+                g_oAppConf->StoreNewInstallationYears();
+            } catch (const std::exception& e) {
+                mdlGUI::ShowFailure(QString(), e, mdlGUI::vbExclamation, mdlParashot::GetResString(11));
+            }
+        }
         mdlDB::RunStartupDataFixes();
         membersView::settleProgramPictureCopies();
     };

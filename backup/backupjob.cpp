@@ -2,7 +2,6 @@
 
 #include "core/vberror.h"
 #include "platform/db/database.h"
-#include "platform/db/filehealth.h"
 #include "platform/win/registry.h"
 
 #include <QDir>

@@ -184,16 +184,12 @@ void clsAppConf::InitLockedYearsData(bool Save)
         db::Recordset rs = database.OpenRecordset(query);
         if (rs.Bof() && rs.Eof()) {
             // A new installation: the years 1990 to 2089, all open.
-            db::WriteTransaction transaction(database);
-            for (int i = 0; i < 100; ++i) {
-                rs.AddNew();
-                rs.setValue(QStringLiteral("PaymentTypeID"), 1990 + i);
-                rs.setValue(QStringLiteral("Description"), QStringLiteral("0"));
-                rs.Update();
-            }
-            transaction.commit();
-            rs = database.OpenRecordset(query);
+            for (int i = 0; i < 100; ++i)
+                m_oLockedYearsCache.Add(QString::number(1990 + i), QStringLiteral("0"));
+            m_bNewInstallationYears = true;
+            return;
         }
+        m_bNewInstallationYears = false;
         for (; !rs.Eof(); rs.MoveNext()) {
             // A year met twice keeps its first row.
             const QString year = textOf(rs, QStringLiteral("PaymentTypeID"));
@@ -204,15 +200,31 @@ void clsAppConf::InitLockedYearsData(bool Save)
     }
     db::WriteTransaction transaction(database);
     db::Recordset rs = database.OpenRecordset(query);
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const QString year = textOf(rs, QStringLiteral("PaymentTypeID"));
-        if (!m_oLockedYearsCache.Exists(year))
-            continue;
-        rs.Edit();
-        rs.setValue(QStringLiteral("Description"), vb::CStr(m_oLockedYearsCache.Item(year)));
-        rs.Update();
+    if (m_bNewInstallationYears && rs.Bof() && rs.Eof()) {
+        for (const QVariant& year : m_oLockedYearsCache.Keys()) {
+            rs.AddNew();
+            rs.setValue(QStringLiteral("PaymentTypeID"), vb::CLng(year));
+            rs.setValue(QStringLiteral("Description"), vb::CStr(m_oLockedYearsCache.Item(year)));
+            rs.Update();
+        }
+    } else {
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QString year = textOf(rs, QStringLiteral("PaymentTypeID"));
+            if (!m_oLockedYearsCache.Exists(year))
+                continue;
+            rs.Edit();
+            rs.setValue(QStringLiteral("Description"), vb::CStr(m_oLockedYearsCache.Item(year)));
+            rs.Update();
+        }
     }
     transaction.commit();
+    m_bNewInstallationYears = false;
+}
+
+void clsAppConf::StoreNewInstallationYears()
+{
+    if (m_bNewInstallationYears)
+        InitLockedYearsData(true);
 }
 
 namespace appconf {

@@ -157,9 +157,14 @@ public:
     void UpdateRoles();
     void UpdateEl();
     void UpdateKibuddim();
-    // False: loads the locked years (seeding an empty table with 1990-2089, all open).
-    // True: stores the flag of every year row that the cache holds.
+    // False: loads the locked years; an empty table (a new installation) gives the years 1990-2089,
+    // all open, in memory only: start-up reads before it may write (StoreNewInstallationYears).
+    // True: stores the flag of every year row that the cache holds (the new installation's years
+    // are added as rows first).
     void InitLockedYearsData(bool Save);
+    // Adds the rows of the new installation's years that InitLockedYearsData(false) gave in memory;
+    // nothing when the table had rows. One transaction.
+    void StoreNewInstallationYears();
 
     // --- Label sheet (INI ReportCustomization); assigning changes memory only ---
     void ReInitializeStickersReportSettings();
@@ -211,6 +216,7 @@ public:
     void SaveTblColumnsSel(int tableType);
 
 private:
+    bool m_bNewInstallationYears = false; // the years of an empty table are not yet rows
     void LoadTblColumnsSel();
     void LoadRepColumnsSelDefaults();
     void LoadRepColumnsSel();

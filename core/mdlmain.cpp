@@ -252,9 +252,7 @@ bool InitTamrel()
         if (opened == DatabasesOpened::UserQuit)
             return false;
         if (opened != DatabasesOpened::Yes) {
-            mdlGUI::MsgBoxEx(QStringLiteral("Error connecting to DB")
-                    + (reason.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + reason),
-                mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical), QStringLiteral("TheTamrel"));
+            TellConnectionFailure(reason);
             return false;
         }
 
@@ -289,6 +287,28 @@ bool InitTamrel()
         }
         mdlPublic::WriteLog(QStringLiteral("Init tamrel failed, reason: ") + description);
         throw VbError(-1, description);
+    }
+}
+
+void TellConnectionFailure(const QString& reason)
+{
+    mdlGUI::MsgBoxEx(
+        QStringLiteral("Error connecting to DB") + (reason.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + reason),
+        mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical), QStringLiteral("TheTamrel"));
+}
+
+bool CheckDatabasesBeforeWriting(QString* failure)
+{
+    mdlPublic::WriteLog(QStringLiteral("InitTamrel: Check the databases"));
+    try {
+        if (!startupSteps().checkDatabases)
+            missingStep("The check of the databases");
+        startupSteps().checkDatabases();
+        return true;
+    } catch (const std::exception& e) {
+        if (failure)
+            *failure = errorDescription(e);
+        return false;
     }
 }
 

@@ -34,9 +34,14 @@ struct StartupSteps
     std::function<void()> unloadSplash;
     std::function<void()> initParashOfYear; // the portion tables of the fourteen year types
     std::function<void()> initAppConf; // creates the configuration object when none exists; initialises it once
-    std::function<void()> showMainWindow; // creates, loads and shows the main window
-    // Work that the first screen does not need (the start-up data fixes): run once the main window
-    // has been drawn.
+    // Creates, loads and shows the main window; its commands wait for CheckDatabasesBeforeWriting,
+    // which it runs once the window has been drawn.
+    std::function<void()> showMainWindow;
+    // Checks the open database files before anything is written to them and then lets the writes
+    // go; throws the failure (naming the damaged file and the backup tool) when a file is damaged.
+    std::function<void()> checkDatabases;
+    // The start-up's writes (the data fixes, the new installation's rows, the settling of picture
+    // copies): run once the database files have passed checkDatabases.
     std::function<void()> settle;
 };
 StartupSteps& startupSteps();
@@ -50,6 +55,15 @@ enum class StartResult {
 // The entry procedure: binds the INI file and the log, runs InitTamrel and shows the main window.
 // g_sProgramFolder must be set before.
 StartResult Main();
+// The check of the database files that start-up runs once the main window has been drawn, before
+// anything is written to them: true when they are sound, and the writes may go (settle is the next
+// step). False when a file is damaged (or the step is not wired), with in *failure the text naming
+// the file and the backup tool: the program is then to tell it (TellConnectionFailure) and end
+// without writing.
+bool CheckDatabasesBeforeWriting(QString* failure);
+// The start-up's message for databases that cannot be opened or are damaged, after "Error
+// connecting to DB"; reason names the file.
+void TellConnectionFailure(const QString& reason);
 // The start-up initialisation; true when the main window may be created. Throws VbError(-1, reason)
 // after logging "Init tamrel failed, reason: ..." when a step fails with an error.
 bool InitTamrel();

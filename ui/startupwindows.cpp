@@ -13,6 +13,7 @@
 #include "ui/controlhelpers.h"
 #include "ui/frmsplash.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -97,9 +98,31 @@ void wireWindowSteps(mdlMain::StartupSteps& steps, std::function<void(MainWindow
         main->hide();
         main->Form_Load();
         main->setWindowState(Qt::WindowNoState);
+        // The first screen is drawn before the database files are checked; no command can start a
+        // write until the check has ended.
+        main->setEnabled(false);
         main->show();
-        if (*settle)
-            main->runAfterFirstPaint(*settle);
+        QPointer<frmMain> window(main);
+        main->runAfterFirstPaint([window, settle] {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            QString failure;
+            const bool sound = mdlMain::CheckDatabasesBeforeWriting(&failure);
+            QApplication::restoreOverrideCursor();
+            if (!sound) {
+                // The message stands alone, and the program ends with nothing written.
+                if (window)
+                    window->hide();
+                mdlMain::TellConnectionFailure(failure);
+                if (window)
+                    window->close();
+                QCoreApplication::exit(1);
+                return;
+            }
+            if (window)
+                window->setEnabled(true);
+            if (*settle)
+                (*settle)();
+        });
     };
 }
 

@@ -3,12 +3,11 @@
 // (offscreen) until its main window has painted the members list, then it is closed. Beside it, in
 // the same run and on the same file, the baseline: a minimal Qt Widgets program that shows the same
 // members in a QTableView. Each notes its first paint in a marker file; the figure is the time
-// from starting the process to that file, the median of seven runs. Before it writes anything the
-// program checks both database files with the engine's quick check; that check is also timed alone
-// on the same files (median of seven), so that the figure without it stands beside the one with it.
+// from starting the process to that file, the median of seven runs. Once its first screen is
+// painted, and before it writes anything, the program checks both database files with the engine's
+// quick check and notes the check's end in a second marker; the same program built without the
+// check (TheTamrelWithoutFileCheck) runs beside it, so that its figure stands beside the others.
 #include "bench/common/synagogue.h"
-#include "platform/db/database.h"
-#include "platform/db/filehealth.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -23,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -40,47 +40,39 @@ bool copyFolder(const QString& from, const QString& to)
     return true;
 }
 
-// The time from starting the process to its marker file, or a negative number when the program
-// did not paint within 20 seconds.
-double timeToFirstPaint(
-    const QString& program, const QStringList& arguments, const QProcessEnvironment& env, const QString& marker)
+// The times from starting the process to each of its marker files, or none when the program did
+// not write them all within 60 seconds.
+std::optional<std::vector<double>> timeToMarkers(
+    const QString& program, const QStringList& arguments, const QProcessEnvironment& env, const QStringList& markers)
 {
-    QFile::remove(marker);
+    for (const QString& marker : markers)
+        QFile::remove(marker);
     QProcess process;
     process.setProcessEnvironment(env);
     process.setProgram(program);
     process.setArguments(arguments);
+    std::vector<double> ms(markers.size(), -1);
     QElapsedTimer timer;
     timer.start();
     process.start();
-    double ms = -1;
-    while (timer.elapsed() < 20000) {
-        if (QFile::exists(marker)) {
-            ms = timer.nsecsElapsed() / 1e6;
-            break;
+    qsizetype left = markers.size();
+    while (left > 0 && timer.elapsed() < 60000) {
+        for (qsizetype i = 0; i < markers.size(); ++i) {
+            if (ms[i] < 0 && QFile::exists(markers[i])) {
+                ms[i] = timer.nsecsElapsed() / 1e6;
+                --left;
+            }
         }
         QThread::usleep(200);
     }
     process.kill();
     process.waitForFinished();
-    if (ms < 0)
-        std::fprintf(stderr, "%s did not paint its main window: %s\n", qPrintable(program),
+    if (left > 0) {
+        std::fprintf(stderr, "%s did not reach its markers: %s\n", qPrintable(program),
             process.readAllStandardError().constData());
+        return std::nullopt;
+    }
     return ms;
-}
-
-// The program's start-up check of both files, alone: the quick check of the main database and of
-// the reports database attached to it.
-double quickCheckMs(const QString& mainDb, const QString& reportsDb)
-{
-    auto main = db::Database::open(mainDb, db::OpenMode::ReadOnly);
-    auto reports = main->attach(reportsDb, QStringLiteral("reports"));
-    QElapsedTimer timer;
-    timer.start();
-    const bool sound = db::quickCheckProblems(*main).isEmpty() && db::quickCheckProblems(*reports).isEmpty();
-    const double ms = timer.nsecsElapsed() / 1e6;
-    main->close();
-    return sound ? ms : -1;
 }
 
 double median(std::vector<double> v)
@@ -95,16 +87,19 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     std::printf("%s\n", qPrintable(bench::loadAverageText()));
-    const QString baseline = QCoreApplication::applicationDirPath() + QStringLiteral("/startup_baseline");
+    const QString bin = QCoreApplication::applicationDirPath();
+    const QString baseline = bin + QStringLiteral("/startup_baseline");
     constexpr int kRuns = 7;
-    std::map<int, double> ours;
-    std::map<int, double> withoutCheck;
-    std::printf("%-40s %10s %10s %13s %10s %7s %7s %5s\n", "start to painted members list (median)", "ours",
-        "the check", "ours w/o it", "baseline", "ratio", "w/o it", "runs");
+    std::map<int, double> painted, checked, unchecked;
+    std::printf("start to (median of %d runs)          %9s %12s %12s %14s %8s %8s\n", kRuns, "baseline", "painted",
+        "check ended", "without check", "painted", "checked");
+    std::printf("%-38s %9s %12s %12s %14s %8s %8s\n", "", "", "(check after)", "", "(painted)", "/ base", "/ base");
     for (const int members : { 5000, 50000 }) {
         QTemporaryDir home;
         const QString install = home.filePath(QStringLiteral("TheTamrel"));
-        if (!copyFolder(QStringLiteral(TAMREL_DIST_DIR), install)) {
+        if (!copyFolder(QStringLiteral(TAMREL_DIST_DIR), install)
+            || !QFile::copy(bin + QStringLiteral("/TheTamrelWithoutFileCheck"),
+                install + QStringLiteral("/TheTamrelWithoutFileCheck"))) {
             std::fprintf(stderr, "cannot copy the installation folder\n");
             return 1;
         }
@@ -117,34 +112,40 @@ int main(int argc, char** argv)
         const QString registry = home.filePath(QStringLiteral("registry.ini"));
         QProcess::execute(install + QStringLiteral("/bin/tamrel_regsvr"),
             { QStringLiteral("--registry"), registry, install + QStringLiteral("/bin/Kadrix.so") });
-        const QString marker = home.filePath(QStringLiteral("painted"));
+        const QString paintMarker = home.filePath(QStringLiteral("painted"));
+        const QString checkMarker = home.filePath(QStringLiteral("checked"));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("TAMREL_COM_REGISTRY"), registry);
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-        env.insert(QStringLiteral("TAMREL_BENCH_PAINT_LOG"), marker);
+        env.insert(QStringLiteral("TAMREL_BENCH_PAINT_LOG"), paintMarker);
+        env.insert(QStringLiteral("TAMREL_BENCH_CHECKED_LOG"), checkMarker);
 
-        std::vector<double> program, plain, check;
+        std::vector<double> plain, withCheck, checkEnded, withoutCheck;
         for (int i = 0; i < kRuns; ++i) {
-            const double a = timeToFirstPaint(install + QStringLiteral("/TheTamrel"), {}, env, marker);
-            const double b = timeToFirstPaint(baseline, { synagogue.mainDb, marker }, env, marker);
-            const double c = quickCheckMs(synagogue.mainDb, synagogue.reportsDb);
-            if (a < 0 || b < 0 || c < 0)
+            const auto program
+                = timeToMarkers(install + QStringLiteral("/TheTamrel"), {}, env, { paintMarker, checkMarker });
+            const auto base = timeToMarkers(baseline, { synagogue.mainDb, paintMarker }, env, { paintMarker });
+            const auto without = timeToMarkers(
+                install + QStringLiteral("/TheTamrelWithoutFileCheck"), {}, env, { paintMarker, checkMarker });
+            if (!program || !base || !without)
                 return 1;
-            program.push_back(a);
-            plain.push_back(b);
-            check.push_back(c);
+            withCheck.push_back((*program)[0]);
+            checkEnded.push_back((*program)[1]);
+            plain.push_back((*base)[0]);
+            withoutCheck.push_back((*without)[0]);
         }
-        ours[members] = median(program);
-        withoutCheck[members] = median(program) - median(check);
+        painted[members] = median(withCheck);
+        checked[members] = median(checkEnded);
+        unchecked[members] = median(withoutCheck);
+        const double base = median(plain);
         const QString label = QStringLiteral("%1 members").arg(members);
-        std::printf("%-40s %7.1f ms %7.1f ms %10.1f ms %7.1f ms %7.2f %7.2f %5d\n", qPrintable(label), median(program),
-            median(check), withoutCheck[members], median(plain), median(program) / median(plain),
-            withoutCheck[members] / median(plain), kRuns);
+        std::printf("%-38s %6.1f ms %9.1f ms %9.1f ms %11.1f ms %8.2f %8.2f\n", qPrintable(label), base,
+            painted[members], checked[members], unchecked[members], painted[members] / base, checked[members] / base);
     }
-    std::printf("50,000 members against 5,000: %.2fx (%.2fx without the check; goal under 2x); 5,000 members: goal "
-                "within 1.5x of the baseline\n",
-        ours[50000] / ours[5000], withoutCheck[50000] / withoutCheck[5000]);
+    std::printf("50,000 members against 5,000: painted %.2fx, check ended %.2fx, without the check %.2fx (goal under "
+                "2x); 5,000 members: goal within 1.5x of the baseline\n",
+        painted[50000] / painted[5000], checked[50000] / checked[5000], unchecked[50000] / unchecked[5000]);
     return 0;
 }

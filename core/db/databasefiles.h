@@ -35,14 +35,24 @@ MainDbChoice ChooseMainDatabase(const QString& configured, DbFileState state);
 
 enum class OpenOutcome { Opened, Busy, Failed };
 // Opens the main database (DbPath of "General", or the default, as ChooseMainDatabase decides) and
-// attaches the reports database; both files pass the engine's quick check before anything is
-// written to them. The start-up data fixes are the caller's to run (RunStartupDataFixes). Shows
-// nothing: when the default is used instead of the configured file, *notice receives UI text 3147,
-// why, and which file is open (shown before the outcome, with UI text 11 as title). Busy when a file
-// stays locked by another program, with its path in *busyFile and in *failure the text that says
-// so: the trial of the configured file waits busyWaitMs for the lock, the opening itself the
-// engine's usual 5 seconds;
-// Failed after any other error, with in *failure the text to show for it, naming the file and the
-// reason (missing, not a database, damaged, read-only).
+// attaches the reports database, with their writes held (db::Database::holdWrites): nothing can be
+// written to either file until CheckDatabasesBeforeWriting has found both sound. Shows nothing:
+// when the default is used instead of the configured file, *notice receives UI text 3147, why, and
+// which file is open (shown before the outcome, with UI text 11 as title). Busy when a file stays
+// locked by another program, with its path in *busyFile and in *failure the text that says so: the
+// trial of the configured file waits busyWaitMs for the lock, the opening itself the engine's usual
+// 5 seconds; Failed after any other error, with in *failure the text to show for it, naming the
+// file and the reason (missing, not a database, read-only).
 OpenOutcome OpenDatabasesUnlessBusy(QString* failure, QString* notice, QString* busyFile, int busyWaitMs = 5000);
+
+// The engine's quick check of both open files (it reads each file once: the start-up runs it once
+// its first screen is drawn). True when both are sound: their writes are let go and the reports
+// database gets the columns that a newer program writes (the first write). False when either is
+// damaged or cannot be checked, with in *failure the text to show (UI text 3970 naming the damaged
+// file and the backup tool); the connection is then closed, so that nothing can write to either.
+// The start-up data fixes are the caller's to run after it (RunStartupDataFixes).
+bool CheckDatabasesBeforeWriting(QString* failure);
+// Lets the writes of the opened files go without checking them, as CheckDatabasesBeforeWriting does
+// after a sound check: only for the start-up benchmark's figure without the check.
+void AllowWritesUnchecked();
 } // namespace mdlDB

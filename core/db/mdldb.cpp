@@ -15,7 +15,7 @@
 #include "core/texts.h"
 #include "core/vbconv.h"
 #include "core/vberror.h"
-#include "platform/db/filehealth.h"
+#include "platform/db/database.h"
 #include "platform/db/jetdate.h"
 
 #include <QDir>
@@ -194,21 +194,20 @@ OpenOutcome OpenDatabasesUnlessBusy(QString* failure, QString* notice, QString* 
                     QStringLiteral("The file is no database of the program: ") + candidate, kEngineNotADb);
             throw;
         }
-        requireSound(*gdbMain);
+        // Nothing is written to a file before its check: the check comes later, once the first
+        // screen is drawn.
+        gdbMain->holdWrites(true);
         g_sMainDbPath = gdbMain->path();
         const QString reports = ReportsDbPath();
         mdlPublic::WriteLog(QStringLiteral("Open reports database: ") + reports);
         current = reports;
         requireWritable(reports);
         gdbReports = gdbMain->attach(reports, QStringLiteral("reports"));
-        requireSound(*gdbReports);
-        AddMissingReportColumns(*gdbReports);
         return OpenOutcome::Opened;
     } catch (const std::exception& e) {
         mdlPublic::WriteLog(QStringLiteral("mdlDB::OpenDatabases failed: ") + QString::fromUtf8(e.what()));
         const auto* dbError = dynamic_cast<const db::DbError*>(&e);
-        // A damaged file is left at once, so that nothing can write to it; a busy one, so that the
-        // next try starts afresh.
+        // A damaged file is left at once; a busy one, so that the next try starts afresh.
         if (dbError && (isBusy(*dbError) || engineCode(*dbError) == kEngineCorrupt)) {
             CloseMainDatabase();
             gdbMain.reset();
@@ -227,9 +226,42 @@ OpenOutcome OpenDatabasesUnlessBusy(QString* failure, QString* notice, QString* 
     }
 }
 
+void AllowWritesUnchecked()
+{
+    db::Database& main = mainDatabase();
+    main.holdWrites(false);
+    if (gdbReports)
+        AddMissingReportColumns(*gdbReports);
+}
+
+bool CheckDatabasesBeforeWriting(QString* failure)
+{
+    QString current = g_sMainDbPath;
+    try {
+        requireSound(mainDatabase());
+        if (!gdbReports)
+            throw db::DbError(QStringLiteral("The reports database is not open."));
+        current = gdbReports->path();
+        requireSound(*gdbReports);
+        AllowWritesUnchecked();
+        return true;
+    } catch (const std::exception& e) {
+        mdlPublic::WriteLog(
+            QStringLiteral("mdlDB::CheckDatabasesBeforeWriting failed: ") + QString::fromUtf8(e.what()));
+        // Left at once, so that nothing can write to either file.
+        CloseMainDatabase();
+        gdbMain.reset();
+        gdbReports.reset();
+        if (failure)
+            *failure = userErrorText(e, current);
+        return false;
+    }
+}
+
 bool OpenDatabases(QString* failure, QString* notice)
 {
-    return OpenDatabasesUnlessBusy(failure, notice, nullptr) == OpenOutcome::Opened;
+    return OpenDatabasesUnlessBusy(failure, notice, nullptr) == OpenOutcome::Opened
+        && CheckDatabasesBeforeWriting(failure);
 }
 
 bool TryOpenDatabase(const QString& path) { return ProbeDatabaseFile(path) == DbFileState::Usable; }

@@ -32,7 +32,8 @@ QString ReportsDbPath(); // <program folder>/db/info2.tmr
 
 // Opens the main database and attaches the reports database as OpenDatabasesUnlessBusy
 // (core/db/databasefiles.h) does, a file that stays locked by another program being a failure
-// (UI text 3953).
+// (UI text 3953), and checks both files at once (CheckDatabasesBeforeWriting): true when they are
+// open, sound and may be written.
 bool OpenDatabases(QString* failure = nullptr, QString* notice = nullptr);
 // True when the path names an existing database with a readable Members table; never creates a file.
 bool TryOpenDatabase(const QString& path);

@@ -1,5 +1,4 @@
 #include "platform/db/database.h"
-#include "platform/db/filehealth.h"
 
 #include "platform/db/connection_p.h"
 #include "platform/db/jetdate.h"
@@ -1566,6 +1565,8 @@ void Database::Rollback()
 int Database::transactionDepth() const { return m_connection->depth; }
 
 bool Database::isOpen() const { return m_connection && m_connection->isOpen(); }
+
+void Database::holdWrites(bool held) { m_connection->execRaw(held ? "PRAGMA query_only=1" : "PRAGMA query_only=0"); }
 
 void Database::close()
 {

@@ -198,6 +198,10 @@ public:
     QString path() const { return m_path; }
     QString schema() const { return m_schema; }
     bool isOpen() const;
+    // While held, the connection refuses every write to every database attached to it (the engine's
+    // query_only): an action statement, a new row or a write transaction throws DbError with
+    // SQLITE_READONLY (8); reads go on. For the time between opening files and checking them.
+    void holdWrites(bool held);
     // Closes the connection (and with it every database attached to it). Never throws.
     void close();
 
@@ -431,5 +435,17 @@ private:
     Recordset* m_recordset;
     int m_index;
 };
+
+// Opens an existing file as Database::open does, but every statement of the connection (the
+// opening's own reading of the schema first) waits at most busyTimeoutMs for another connection's
+// or program's lock before it throws DbError with SQLITE_BUSY (5).
+std::shared_ptr<Database> openWaiting(const QString& path, OpenMode mode, int busyTimeoutMs);
+
+// The problems the engine's quick check finds in the database's file (the main file, or the
+// attached one it names); empty when it is sound. It reads every page and checks the structure of
+// every table and index, not whether the indexes agree with their tables, so it costs one read of
+// the file. A file so damaged that the check itself stops is one problem, the engine's text; any
+// other failure (a locked file) throws DbError.
+QStringList quickCheckProblems(Database& database);
 
 } // namespace db

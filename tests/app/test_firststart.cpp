@@ -1,6 +1,10 @@
 // The real program started on a copy of the installation folder by a user whose configuration
 // folder is empty: no component registry, no saved window position.
+#include "platform/db/database.h"
+#include "tests/support/damagedfile.h"
+
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -10,6 +14,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -35,6 +41,41 @@ void ensureApp()
         new QCoreApplication(argc, argv);
 }
 
+// The environment of a user whose configuration folder is empty, in home; the program notes its
+// first paint in home/painted and the end of its check of the database files in home/checked.
+QProcessEnvironment userEnvironment(const QTemporaryDir& home)
+{
+    for (const char* folder : { "config", "runtime", "home" })
+        QDir(home.path()).mkpath(folder);
+    QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("TAMREL_COM_REGISTRY");
+    env.insert("HOME", home.filePath("home"));
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("TAMREL_BENCH_PAINT_LOG", home.filePath("painted"));
+    env.insert("TAMREL_BENCH_CHECKED_LOG", home.filePath("checked"));
+    return env;
+}
+
+// Waits up to 60 seconds for done while the program runs; true when done came.
+bool waitWhileRunning(QProcess& program, const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && program.state() == QProcess::Running && clock.elapsed() < 60000)
+        QThread::msleep(50);
+    return done();
+}
+
+QByteArray hashOf(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
 } // namespace
 
 TEST(FirstStart, ACopiedInstallationRegistersItsCalendarAndOpensItsMainWindow)
@@ -44,35 +85,80 @@ TEST(FirstStart, ACopiedInstallationRegistersItsCalendarAndOpensItsMainWindow)
     ASSERT_TRUE(home.isValid());
     const QString install = home.filePath("copied/TheTamrel");
     ASSERT_TRUE(copyInstallation(TAMREL_DIST_DIR, install));
-    for (const char* folder : { "config", "runtime", "home" })
-        QDir(home.path()).mkpath(folder);
-    QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("TAMREL_COM_REGISTRY");
-    env.insert("HOME", home.filePath("home"));
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
     const QString painted = home.filePath("painted");
-    env.insert("TAMREL_BENCH_PAINT_LOG", painted);
 
     QProcess program;
-    program.setProcessEnvironment(env);
+    program.setProcessEnvironment(userEnvironment(home));
     program.start(install + "/TheTamrel", {});
     ASSERT_TRUE(program.waitForStarted(10000));
-    QElapsedTimer clock;
-    clock.start();
-    while (!QFile::exists(painted) && program.state() == QProcess::Running && clock.elapsed() < 60000)
-        QThread::msleep(100);
-    const bool shown = QFile::exists(painted);
+    const bool shown = waitWhileRunning(program, [&] { return QFile::exists(painted); });
+    // A new installation's database passes its check, and the start-up's first writes follow it.
+    const bool checked = waitWhileRunning(program, [&] { return QFile::exists(home.filePath("checked")); });
     const bool stillRunning = program.state() == QProcess::Running;
     program.kill();
     program.waitForFinished(10000);
     EXPECT_TRUE(shown) << "the main window was never painted: " << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(checked) << "the database files were never found sound";
     EXPECT_TRUE(stillRunning) << "the program stopped at start-up";
 
     QFile registry(home.filePath("config/TheTamrel/registry.ini"));
     ASSERT_TRUE(registry.open(QIODevice::ReadOnly)) << "the calendar library was not registered for the user";
     EXPECT_TRUE(QString::fromUtf8(registry.readAll()).contains(install + "/bin/Kadrix.so"));
+}
+
+TEST(FirstStart, ADamagedDatabaseIsToldAfterTheFirstScreenAndNothingIsWrittenToEitherFile)
+{
+    ensureApp();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString install = home.filePath("copied/TheTamrel");
+    ASSERT_TRUE(copyInstallation(TAMREL_DIST_DIR, install));
+    const QString log = home.filePath("tamrel.log");
+    {
+        QFile ini(install + "/conf/Tamrel.ini");
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        QByteArray text = ini.readAll();
+        ini.close();
+        ASSERT_TRUE(text.contains("LogFile=''"));
+        text.replace("LogFile=''", "LogFile=" + log.toUtf8());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(text);
+    }
+    // The reports database, which start-up does not read before its check, holds rows enough for a
+    // damaged page in its middle.
+    const QString mainDb = install + "/db/info1.tmr";
+    const QString reportsDb = install + "/db/info2.tmr";
+    {
+        auto reports = db::Database::open(reportsDb);
+        db::WriteTransaction txn(*reports);
+        for (int i = 0; i < 3000; ++i)
+            reports->Execute("INSERT INTO MembersReport (Family, FirstName) VALUES (?, ?)",
+                { QString("Family%1").arg(i), QString(60, QChar(u'x')) });
+        txn.commit();
+    }
+    ASSERT_TRUE(testsupport::damageMiddlePage(reportsDb));
+    const QByteArray mainBefore = hashOf(mainDb);
+    const QByteArray reportsBefore = hashOf(reportsDb);
+
+    QProcess program;
+    program.setProcessEnvironment(userEnvironment(home));
+    program.start(install + "/TheTamrel", {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const auto logText = [&] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    // The refusal is logged just before the message, which waits for the user.
+    const bool refused
+        = waitWhileRunning(program, [&] { return logText().contains("CheckDatabasesBeforeWriting failed"); });
+    QThread::msleep(500);
+    const bool paintedFirst = QFile::exists(home.filePath("painted"));
+    const bool checked = QFile::exists(home.filePath("checked"));
+    program.kill();
+    program.waitForFinished(10000);
+    EXPECT_TRUE(refused) << logText().toStdString() << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(paintedFirst) << "the first screen is drawn before the check";
+    EXPECT_FALSE(checked);
+    EXPECT_EQ(hashOf(mainDb), mainBefore) << "nothing was written to the main database";
+    EXPECT_EQ(hashOf(reportsDb), reportsBefore) << "nothing was written to the reports database";
 }

@@ -127,6 +127,9 @@ TEST_F(AppConfTest, EmptyIniAndTablesGiveTheDefaults)
 TEST_F(AppConfTest, EmptyPaymentTypesGetsTheHundredYearsAllOpen)
 {
     auto conf = started();
+    EXPECT_EQ(rowCount("PaymentTypes"), 0) << "start-up reads before the database files are checked";
+    ASSERT_EQ(conf->m_oLockedYearsCache.Count(), 100);
+    conf->StoreNewInstallationYears();
     EXPECT_EQ(rowCount("PaymentTypes"), 100);
     EXPECT_EQ(m_database->lookup("Select Count(*) from PaymentTypes where Description = '0'")->toInt(), 100);
     EXPECT_EQ(m_database->lookup("Select Min(PaymentTypeID) from PaymentTypes")->toInt(), 1990);
@@ -137,8 +140,19 @@ TEST_F(AppConfTest, EmptyPaymentTypesGetsTheHundredYearsAllOpen)
     EXPECT_FALSE(conf->m_oLockedYearsCache.Exists(2089)); // the years are text keys
 
     // A second start finds the rows and adds none.
-    started();
+    started()->StoreNewInstallationYears();
     EXPECT_EQ(rowCount("PaymentTypes"), 100);
+}
+
+TEST_F(AppConfTest, LockingAYearOfANewInstallationBeforeItsYearsAreStoredKeepsTheLock)
+{
+    auto conf = started();
+    conf->m_oLockedYearsCache.setItem(QStringLiteral("2020"), QStringLiteral("1"));
+    conf->InitLockedYearsData(true);
+    EXPECT_EQ(rowCount("PaymentTypes"), 100);
+    EXPECT_EQ(m_database->lookup("Select Description from PaymentTypes where PaymentTypeID = 2020")->toString(), "1");
+    conf->StoreNewInstallationYears();
+    EXPECT_EQ(rowCount("PaymentTypes"), 100) << "stored once";
 }
 
 TEST_F(AppConfTest, StoringLockedYearsUpdatesOnlyTheRowsItHolds)

@@ -129,6 +129,21 @@ TEST_F(Startup, UnwiredDatabaseStepIsAFailureNotASuccess)
     EXPECT_EQ(m_boxes.prompts[0], "Error connecting to DB");
 }
 
+TEST_F(Startup, TheCheckOfTheDatabasesPassesOnlyWhenItsStepRanWithoutAFailure)
+{
+    QString failure;
+    EXPECT_FALSE(mdlMain::CheckDatabasesBeforeWriting(&failure)) << "an unwired check is a failure";
+    EXPECT_FALSE(failure.isEmpty());
+    mdlMain::startupSteps().checkDatabases = [] { throw VbError(-1, QStringLiteral("The file /db/x is damaged")); };
+    EXPECT_FALSE(mdlMain::CheckDatabasesBeforeWriting(&failure));
+    EXPECT_EQ(failure, "The file /db/x is damaged");
+    int checks = 0;
+    mdlMain::startupSteps().checkDatabases = [&checks] { ++checks; };
+    EXPECT_TRUE(mdlMain::CheckDatabasesBeforeWriting(&failure));
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(m_boxes.count(), 0) << "the caller tells the failure, once";
+}
+
 TEST_F(Startup, StepErrorIsLoggedUnloadsTheSplashAndEndsWithoutCleanup)
 {
     const QString log = path("logs/t.log");

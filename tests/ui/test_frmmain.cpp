@@ -5,6 +5,7 @@
 #include "core/inifilewrapper.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
+#include "core/vberror.h"
 #include "platform/win/module.h"
 #include "tests/support/scriptedmsgbox.h"
 #include "ui/commandbars.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -577,4 +579,66 @@ TEST_F(MainWindowTest, WorkAfterTheFirstDrawingWaitsForItAndAFailureIsOnlyLogged
     main->runAfterFirstPaint([&] { ran << "later"; }); // once drawn: at the next turn of the event loop
     waitFor(3);
     EXPECT_EQ(ran.size(), 3);
+}
+
+TEST_F(MainWindowTest, TheDatabasesAreCheckedOnceTheWindowIsDrawnAndNothingWritesBeforeTheCheckEnds)
+{
+    const struct
+    {
+        const char* what;
+        bool damaged;
+        QStringList order;
+    } cases[] = {
+        { "sound", false, { "shown, enabled 0", "check, painted 1, enabled 0", "settle, enabled 1" } },
+        { "damaged", true, { "shown, enabled 0", "check, painted 1, enabled 0", "cleanup" } },
+    };
+    mdlMain::StartupSteps& steps = mdlMain::startupSteps();
+    const mdlMain::StartupSteps saved = steps;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        QStringList order;
+        // Notes the first paint of any widget of the main window.
+        struct PaintWatch : QObject
+        {
+            bool painted = false;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint && watched->isWidgetType() && g_frmMainForm
+                    && static_cast<QWidget*>(watched)->window() == g_frmMainForm.data())
+                    painted = true;
+                return false;
+            }
+        } watch;
+        qApp->installEventFilter(&watch);
+        steps.checkDatabases = [&] {
+            order << QStringLiteral("check, painted %1, enabled %2").arg(watch.painted).arg(g_frmMainForm->isEnabled());
+            if (c.damaged)
+                throw VbError(-1, QStringLiteral("The file /db/info2.tmr is damaged"));
+        };
+        steps.settle = [&] { order << QStringLiteral("settle, enabled %1").arg(g_frmMainForm->isEnabled()); };
+        uiStartup::wireWindowSteps(steps, [&](MainWindowServices& s) {
+            s.hebrewToday = [] { return QString(); };
+            s.cleanupOnExit = [&] { order << QStringLiteral("cleanup"); };
+        });
+        steps.showMainWindow();
+        QPointer<frmMain> main = g_frmMainForm.data();
+        ASSERT_TRUE(main);
+        order.prepend(QStringLiteral("shown, enabled %1").arg(main->isEnabled()));
+        QElapsedTimer clock;
+        clock.start();
+        while (order.size() < 3 && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        qApp->removeEventFilter(&watch);
+        EXPECT_EQ(order, c.order);
+        if (c.damaged) {
+            EXPECT_EQ(boxes, QStringList { "Error connecting to DB\r\n\r\nThe file /db/info2.tmr is damaged" });
+            EXPECT_TRUE(!main || !main->isVisible()) << "the program ends";
+        } else {
+            EXPECT_TRUE(boxes.isEmpty());
+            main->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    steps = saved;
 }

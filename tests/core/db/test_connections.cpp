@@ -171,13 +171,17 @@ TEST_F(ConnectionTest, TheFallbackNoticeSaysWhyAndWhichFileIsOpen)
         << notice.toStdString();
 }
 
+namespace {
+QByteArray hashOf(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+} // namespace
+
 TEST_F(ConnectionTest, ADamagedFileIsRefusedBeforeAnythingIsWrittenToIt)
 {
-    const auto hashOf = [](const QString& path) {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-    };
     const auto fill = [](const QString& path, const QString& table) {
         auto database = db::Database::open(path);
         db::WriteTransaction txn(*database);
@@ -220,6 +224,84 @@ TEST_F(ConnectionTest, ADamagedFileIsRefusedBeforeAnythingIsWrittenToIt)
         // What start-up would write next does nothing without an open database.
         RunStartupDataFixes();
         CloseMainDatabase();
+        EXPECT_EQ(hashOf(DefaultMainDbPath()), mainBefore) << "nothing is written to the main database";
+        EXPECT_EQ(hashOf(ReportsDbPath()), reportsBefore) << "nothing is written to the reports database";
+    }
+}
+
+TEST_F(ConnectionTest, NothingIsWrittenToAnOpenedFileUntilItsCheckHasEnded)
+{
+    const struct
+    {
+        const char* what;
+        QString damaged; // empty: both files are sound
+    } cases[] = {
+        { "sound files", QString() },
+        { "damaged main database", DefaultMainDbPath() },
+        { "damaged reports database", ReportsDbPath() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CloseMainDatabase();
+        QFile::remove(DefaultMainDbPath());
+        QFile::remove(ReportsDbPath());
+        ASSERT_TRUE(CreateMainDatabaseFile(DefaultMainDbPath()));
+        ASSERT_TRUE(CreateReportsDatabaseFile(ReportsDbPath()));
+        {
+            auto main = db::Database::open(DefaultMainDbPath());
+            db::WriteTransaction txn(*main);
+            main->Execute(QStringLiteral("INSERT INTO Members (Family, lng2) VALUES ('A', NULL)"));
+            // Pages of a table that start-up does not read, so that only the check meets the damage.
+            for (int i = 0; i < 3000; ++i)
+                main->Execute(QStringLiteral("INSERT INTO Yortzite (MemberID, Comment) VALUES (?, ?)"),
+                    { i, QString(90, QChar(u'x')) });
+            txn.commit();
+            // A table that a newer program adds to the reports database.
+            auto reports = db::Database::open(ReportsDbPath());
+            reports->dropTable(QStringLiteral("MembersReport"));
+            reports->createTable(
+                { QStringLiteral("OtherReport"), { { QStringLiteral("Family"), db::FieldType::Text, 60 } }, {} });
+            db::WriteTransaction fill(*reports);
+            for (int i = 0; i < 3000; ++i)
+                reports->Execute(
+                    QStringLiteral("INSERT INTO OtherReport (Family) VALUES (?)"), { QString(60, QChar(u'y')) });
+            fill.commit();
+        }
+        if (!c.damaged.isEmpty())
+            ASSERT_TRUE(testsupport::damageMiddlePage(c.damaged));
+        const QByteArray mainBefore = hashOf(DefaultMainDbPath());
+        const QByteArray reportsBefore = hashOf(ReportsDbPath());
+
+        QString failure;
+        ASSERT_EQ(OpenDatabasesUnlessBusy(&failure, nullptr, nullptr), OpenOutcome::Opened) << failure.toStdString();
+        // What start-up reads and tries before the check: every write is refused by the engine.
+        EXPECT_EQ(lngClearNull(*gdbMain->lookup(QStringLiteral("Select Count(*) from Members")), -1), 1);
+        try {
+            gdbMain->Execute(QStringLiteral("UPDATE Members SET Family = 'B'"));
+            ADD_FAILURE() << "a write before the check went through";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.code() & 0xff, 8) << "read-only: " << e.what();
+        }
+        EXPECT_THROW({ db::WriteTransaction txn(*gdbReports); }, db::DbError);
+        RunStartupDataFixes();
+        EXPECT_FALSE(gdbReports->tableExists(QStringLiteral("MembersReport")));
+        EXPECT_EQ(hashOf(DefaultMainDbPath()), mainBefore) << "nothing reached the main database before the check";
+        EXPECT_EQ(hashOf(ReportsDbPath()), reportsBefore) << "nothing reached the reports database before the check";
+
+        const bool sound = CheckDatabasesBeforeWriting(&failure);
+        if (c.damaged.isEmpty()) {
+            ASSERT_TRUE(sound) << failure.toStdString();
+            EXPECT_TRUE(gdbReports->tableExists(QStringLiteral("MembersReport"))) << "the first write, after the check";
+            RunStartupDataFixes();
+            EXPECT_EQ(lngClearNull(*gdbMain->lookup(QStringLiteral("Select lng2 from Members")), -1), 2);
+            continue;
+        }
+        EXPECT_FALSE(sound);
+        EXPECT_TRUE(failure.startsWith(
+            mdlGUI::FillTemplate(mdlParashot::GetResString(3970), QDir::toNativeSeparators(c.damaged), 1)))
+            << failure.toStdString();
+        EXPECT_FALSE(gdbMain && gdbMain->isOpen()) << "the damaged files are left at once";
+        RunStartupDataFixes();
         EXPECT_EQ(hashOf(DefaultMainDbPath()), mainBefore) << "nothing is written to the main database";
         EXPECT_EQ(hashOf(ReportsDbPath()), reportsBefore) << "nothing is written to the reports database";
     }
