@@ -33,6 +33,7 @@ enum TextId {
     kDiskFull = 3954,
     kTooLong = 3955,
     kDamaged = 3970,
+    kPrintNotStarted = 3975,
 };
 
 QString withSubject(int textId, const QString& subject)
@@ -143,5 +144,7 @@ QString userErrorText(const std::exception& e, const QString& file)
         return own;
     return translated + QStringLiteral("\r\n\r\n") + own;
 }
+
+QString printFailureText(const QString& printer) { return withSubject(kPrintNotStarted, printer); }
 
 } // namespace mdlDB

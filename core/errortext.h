@@ -14,4 +14,7 @@ namespace mdlDB {
 // (the main database when both are empty).
 QString userErrorText(const std::exception& e, const QString& file = QString());
 
+// The text of a print that could not start, naming the printer, or the file it prints to.
+QString printFailureText(const QString& printer);
+
 } // namespace mdlDB

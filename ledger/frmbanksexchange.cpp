@@ -1,6 +1,7 @@
 #include "ledger/frmbanksexchange.h"
 
 #include "core/db/mdldb.h"
+#include "core/errortext.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/msgbox.h"
@@ -286,7 +287,7 @@ void frmBanksExchange::printGrid()
     page.pageHeight = qRound(paper.height());
     page.pages.push_back({ { grid } });
     if (!rpt::printLaidOutReport(page, *printer)) {
-        mdlGUI::MsgBoxEx(QStringLiteral("The printer cannot be opened."), mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(mdlDB::printFailureText(rpt::printTargetName(*printer)), mdlGUI::vbExclamation, T(11));
         return;
     }
     accept();

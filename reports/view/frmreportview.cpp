@@ -1,6 +1,7 @@
 #include "frmreportview.h"
 
 #include "config/clsappconf.h"
+#include "core/errortext.h"
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
@@ -382,7 +383,11 @@ void frmReportView::printReport()
     }
     // Only a print that the user confirmed in the print dialog and that finished counts: the
     // receipts are numbered on the strength of it.
-    m_bIsPrinted = CRViewer1->printReport() == rpt::PrintResult::Printed;
+    const rpt::PrintResult result = CRViewer1->printReport();
+    m_bIsPrinted = result == rpt::PrintResult::Printed;
+    if (result == rpt::PrintResult::Failed)
+        mdlGUI::ShowFailure(mdlDB::printFailureText(rpt::printTargetName(CRViewer1->printer())), mdlGUI::vbExclamation,
+            GetResString(11));
     if (m_eReportType == kReceiptsToProduce)
         close();
 }

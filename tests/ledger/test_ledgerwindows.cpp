@@ -430,6 +430,29 @@ TEST_F(LedgerWindowsTest, TheFundsGridPrintsAtItsSizeOnTheScreenFromThePagesCorn
     EXPECT_NEAR(pictures[0].height(), grid.height() * pointsPerPixel, 1.5);
 }
 
+TEST_F(LedgerWindowsTest, APrintThatCannotStartIsToldInTheUsersLanguageNamingThePrinterAndTheDialogStays)
+{
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("no such folder/funds.pdf"));
+    const auto previous = frmBanksExchange::setPrinterSource([pdf] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return printer;
+    });
+    frmBanksExchange funds;
+    funds.show();
+    m_boxes.prompts.clear();
+    QTest::mouseClick(funds.cmdPrint, Qt::LeftButton);
+    frmBanksExchange::setPrinterSource(previous);
+    ASSERT_EQ(m_boxes.prompts.size(), 1);
+    EXPECT_EQ(
+        m_boxes.prompts[0], mdlGUI::FillTemplate(mdlParashot::GetResString(3975), QDir::toNativeSeparators(pdf), 1));
+    EXPECT_FALSE(m_boxes.prompts[0].contains(QStringLiteral("printer"))) << "no English text";
+    EXPECT_TRUE(funds.isVisible()) << "nothing was printed: the dialog stays";
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
 // The funds dialog keeps its number and comment boxes to the sizes of their columns, reads the amount
 // and the cheque number as written, and refuses a number the payment window refuses (negative, beyond
 // the stored whole numbers) with the message of its number check, writing nothing. Run under each

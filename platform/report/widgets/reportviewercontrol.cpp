@@ -1,6 +1,7 @@
 #include "reportviewercontrol.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -34,6 +35,12 @@ PrintDialogHandler setPrintDialogHandler(PrintDialogHandler handler)
     PrintDialogHandler old = printDialogHandler();
     printDialogHandler() = std::move(handler);
     return old;
+}
+
+QString printTargetName(const QPrinter& printer)
+{
+    return printer.outputFileName().isEmpty() ? printer.printerName()
+                                              : QDir::toNativeSeparators(printer.outputFileName());
 }
 
 bool printLaidOutReport(const LaidOutReport& report, QPrinter& printer)

@@ -19,6 +19,8 @@ class PageWidget;
 // Prints the laid-out pages (within the printer's page range) to a printer that has been set
 // up. Returns false when painting could not start or finish.
 bool printLaidOutReport(const LaidOutReport& report, QPrinter& printer);
+// What the user knows the printer by in a message: the file it prints to, or its name.
+QString printTargetName(const QPrinter& printer);
 
 // Asks the user for the printer; true when the dialog was accepted. Tests replace it.
 using PrintDialogHandler = std::function<bool(QPrinter& printer, QWidget* parent)>;

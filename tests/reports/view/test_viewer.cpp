@@ -2,8 +2,11 @@
 #include "tests/support/application.h"
 #include "tests/support/scriptedmsgbox.h"
 
+#include "core/globals.h"
 #include "core/msgbox.h"
+#include "core/texts.h"
 #include "platform/report/widgets/reportviewercontrol.h"
+#include "platform/win/module.h"
 #include "reports/view/frmreportview.h"
 #include "reports/view/frmrepsearch.h"
 #include "ui/frmsplash.h"
@@ -168,6 +171,40 @@ TEST_F(ViewerTest, OtherReportsPrintWithoutAQuestionAndStayOpen)
     EXPECT_TRUE(view.m_bIsPrinted);
     EXPECT_TRUE(view.isVisible());
     EXPECT_TRUE(view.CRViewer1->printButtonEnabled());
+}
+
+TEST_F(ViewerTest, APrintThatCannotStartIsToldInTheUsersLanguageNamingThePrinter)
+{
+    ASSERT_EQ(g_hLangDll, nullptr);
+    g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
+    ASSERT_NE(g_hLangDll, nullptr);
+    struct Unload
+    {
+        ~Unload()
+        {
+            platform::win::FreeLibrary(g_hLangDll);
+            g_hLangDll = nullptr;
+        }
+    } unload;
+    const QString pdf = db.path() + "-missing-folder/report.pdf";
+    const auto fixtureDialog = setPrintDialogHandler([&pdf](QPrinter& p, QWidget*) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        return true;
+    });
+    auto d = design(2);
+    frmReportView view;
+    view.SetReport(d.get());
+    ASSERT_TRUE(view.Load());
+    view.show();
+    view.runCommand(1023);
+    setPrintDialogHandler(fixtureDialog);
+    ASSERT_EQ(boxes.size(), 1) << "a failed print is never silent";
+    EXPECT_EQ(boxes[0], mdlGUI::FillTemplate(mdlParashot::GetResString(3975), QDir::toNativeSeparators(pdf), 1));
+    EXPECT_EQ(boxTitles[0], mdlParashot::GetResString(11));
+    EXPECT_FALSE(view.m_bIsPrinted);
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_FALSE(QFile::exists(pdf));
 }
 
 TEST_F(ViewerTest, NoPrintButtonHidesPrintingButKeepsPrinterSettings)
