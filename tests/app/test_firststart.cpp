@@ -4,7 +4,6 @@
 #include "tests/support/damagedfile.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -69,22 +68,14 @@ bool waitWhileRunning(QProcess& program, const std::function<bool()>& done)
     return done();
 }
 
-QByteArray hashOf(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
-
 } // namespace
 
 TEST(FirstStart, ACopiedInstallationRegistersItsCalendarAndOpensItsMainWindow)
 {
     ensureApp();
     QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
     const QString install = home.filePath("copied/TheTamrel");
-    ASSERT_TRUE(copyInstallation(TAMREL_DIST_DIR, install));
+    ASSERT_TRUE(home.isValid() && copyInstallation(TAMREL_DIST_DIR, install));
     const QString painted = home.filePath("painted");
 
     QProcess program;
@@ -110,9 +101,8 @@ TEST(FirstStart, ADamagedDatabaseIsToldAfterTheFirstScreenAndNothingIsWrittenToE
 {
     ensureApp();
     QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
     const QString install = home.filePath("copied/TheTamrel");
-    ASSERT_TRUE(copyInstallation(TAMREL_DIST_DIR, install));
+    ASSERT_TRUE(home.isValid() && copyInstallation(TAMREL_DIST_DIR, install));
     const QString log = home.filePath("tamrel.log");
     {
         QFile ini(install + "/conf/Tamrel.ini");
@@ -137,8 +127,8 @@ TEST(FirstStart, ADamagedDatabaseIsToldAfterTheFirstScreenAndNothingIsWrittenToE
         txn.commit();
     }
     ASSERT_TRUE(testsupport::damageMiddlePage(reportsDb));
-    const QByteArray mainBefore = hashOf(mainDb);
-    const QByteArray reportsBefore = hashOf(reportsDb);
+    const QByteArray mainBefore = testsupport::fileHash(mainDb);
+    const QByteArray reportsBefore = testsupport::fileHash(reportsDb);
 
     QProcess program;
     program.setProcessEnvironment(userEnvironment(home));
@@ -159,6 +149,6 @@ TEST(FirstStart, ADamagedDatabaseIsToldAfterTheFirstScreenAndNothingIsWrittenToE
     EXPECT_TRUE(refused) << logText().toStdString() << program.readAllStandardError().toStdString();
     EXPECT_TRUE(paintedFirst) << "the first screen is drawn before the check";
     EXPECT_FALSE(checked);
-    EXPECT_EQ(hashOf(mainDb), mainBefore) << "nothing was written to the main database";
-    EXPECT_EQ(hashOf(reportsDb), reportsBefore) << "nothing was written to the reports database";
+    EXPECT_EQ(testsupport::fileHash(mainDb), mainBefore) << "nothing was written to the main database";
+    EXPECT_EQ(testsupport::fileHash(reportsDb), reportsBefore) << "nothing was written to the reports database";
 }

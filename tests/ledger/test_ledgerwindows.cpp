@@ -400,17 +400,25 @@ TEST_F(LedgerWindowsTest, EveryDateBoxReadsInNumbersInItsOwnOrderUnderTheUsersLo
     }
 }
 
+namespace {
+// The funds dialog's printer: A4 paper, written to a PDF file at path.
+auto printingTo(const QString& path)
+{
+    return [path] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(path);
+        printer->setPageSize(QPageSize(QPageSize::A4));
+        return printer;
+    };
+}
+} // namespace
+
 TEST_F(LedgerWindowsTest, TheFundsGridPrintsAtItsSizeOnTheScreenFromThePagesCorner)
 {
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("funds.pdf"));
-    const auto previous = frmBanksExchange::setPrinterSource([pdf] {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdf);
-        printer->setPageSize(QPageSize(QPageSize::A4));
-        return printer;
-    });
+    const auto previous = frmBanksExchange::setPrinterSource(printingTo(pdf));
     frmBanksExchange funds;
     funds.show();
     EXPECT_EQ(funds.windowTitle(), mdlParashot::GetResString(11));
@@ -434,12 +442,7 @@ TEST_F(LedgerWindowsTest, APrintThatCannotStartIsToldInTheUsersLanguageNamingThe
 {
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("no such folder/funds.pdf"));
-    const auto previous = frmBanksExchange::setPrinterSource([pdf] {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdf);
-        return printer;
-    });
+    const auto previous = frmBanksExchange::setPrinterSource(printingTo(pdf));
     frmBanksExchange funds;
     funds.show();
     m_boxes.prompts.clear();

@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <cstdint>
@@ -35,6 +36,14 @@ inline bool integrityCheckFindsDamage(const QString& path)
     } catch (const db::DbError&) {
         return true;
     }
+}
+
+// The SHA-256 of a file's bytes, to tell whether anything was written to it.
+inline QByteArray fileHash(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
 } // namespace testsupport

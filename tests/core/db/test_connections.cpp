@@ -8,7 +8,6 @@
 #include "core/inifilewrapper.h"
 #include "tests/support/damagedfile.h"
 
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -38,6 +37,15 @@ protected:
     {
         g_oIniFile.Clear();
         DataTest::TearDown();
+    }
+    // New, closed main and reports database files in place of the fixture's.
+    void freshDatabaseFiles()
+    {
+        CloseMainDatabase();
+        QFile::remove(DefaultMainDbPath());
+        QFile::remove(ReportsDbPath());
+        ASSERT_TRUE(CreateMainDatabaseFile(DefaultMainDbPath()));
+        ASSERT_TRUE(CreateReportsDatabaseFile(ReportsDbPath()));
     }
     void setDbPath(const QString& path)
     {
@@ -171,15 +179,6 @@ TEST_F(ConnectionTest, TheFallbackNoticeSaysWhyAndWhichFileIsOpen)
         << notice.toStdString();
 }
 
-namespace {
-QByteArray hashOf(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-} // namespace
-
 TEST_F(ConnectionTest, ADamagedFileIsRefusedBeforeAnythingIsWrittenToIt)
 {
     const auto fill = [](const QString& path, const QString& table) {
@@ -201,11 +200,7 @@ TEST_F(ConnectionTest, ADamagedFileIsRefusedBeforeAnythingIsWrittenToIt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CloseMainDatabase();
-        QFile::remove(DefaultMainDbPath());
-        QFile::remove(ReportsDbPath());
-        ASSERT_TRUE(CreateMainDatabaseFile(DefaultMainDbPath()));
-        ASSERT_TRUE(CreateReportsDatabaseFile(ReportsDbPath()));
+        ASSERT_NO_FATAL_FAILURE(freshDatabaseFiles());
         {
             auto members = db::Database::open(DefaultMainDbPath());
             members->Execute(QStringLiteral("INSERT INTO Members (Family, lng2) VALUES ('A', NULL)"));
@@ -213,8 +208,8 @@ TEST_F(ConnectionTest, ADamagedFileIsRefusedBeforeAnythingIsWrittenToIt)
         fill(c.file, c.table);
         ASSERT_TRUE(testsupport::damageMiddlePage(c.file));
         ASSERT_TRUE(testsupport::integrityCheckFindsDamage(c.file)) << "the fixture damages the file";
-        const QByteArray mainBefore = hashOf(DefaultMainDbPath());
-        const QByteArray reportsBefore = hashOf(ReportsDbPath());
+        const QByteArray mainBefore = testsupport::fileHash(DefaultMainDbPath());
+        const QByteArray reportsBefore = testsupport::fileHash(ReportsDbPath());
 
         QString failure;
         EXPECT_FALSE(OpenDatabases(&failure));
@@ -224,8 +219,9 @@ TEST_F(ConnectionTest, ADamagedFileIsRefusedBeforeAnythingIsWrittenToIt)
         // What start-up would write next does nothing without an open database.
         RunStartupDataFixes();
         CloseMainDatabase();
-        EXPECT_EQ(hashOf(DefaultMainDbPath()), mainBefore) << "nothing is written to the main database";
-        EXPECT_EQ(hashOf(ReportsDbPath()), reportsBefore) << "nothing is written to the reports database";
+        EXPECT_EQ(testsupport::fileHash(DefaultMainDbPath()), mainBefore) << "nothing is written to the main database";
+        EXPECT_EQ(testsupport::fileHash(ReportsDbPath()), reportsBefore)
+            << "nothing is written to the reports database";
     }
 }
 
@@ -242,11 +238,7 @@ TEST_F(ConnectionTest, NothingIsWrittenToAnOpenedFileUntilItsCheckHasEnded)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CloseMainDatabase();
-        QFile::remove(DefaultMainDbPath());
-        QFile::remove(ReportsDbPath());
-        ASSERT_TRUE(CreateMainDatabaseFile(DefaultMainDbPath()));
-        ASSERT_TRUE(CreateReportsDatabaseFile(ReportsDbPath()));
+        ASSERT_NO_FATAL_FAILURE(freshDatabaseFiles());
         {
             auto main = db::Database::open(DefaultMainDbPath());
             db::WriteTransaction txn(*main);
@@ -269,8 +261,8 @@ TEST_F(ConnectionTest, NothingIsWrittenToAnOpenedFileUntilItsCheckHasEnded)
         }
         if (!c.damaged.isEmpty())
             ASSERT_TRUE(testsupport::damageMiddlePage(c.damaged));
-        const QByteArray mainBefore = hashOf(DefaultMainDbPath());
-        const QByteArray reportsBefore = hashOf(ReportsDbPath());
+        const QByteArray mainBefore = testsupport::fileHash(DefaultMainDbPath());
+        const QByteArray reportsBefore = testsupport::fileHash(ReportsDbPath());
 
         QString failure;
         ASSERT_EQ(OpenDatabasesUnlessBusy(&failure, nullptr, nullptr), OpenOutcome::Opened) << failure.toStdString();
@@ -285,8 +277,10 @@ TEST_F(ConnectionTest, NothingIsWrittenToAnOpenedFileUntilItsCheckHasEnded)
         EXPECT_THROW({ db::WriteTransaction txn(*gdbReports); }, db::DbError);
         RunStartupDataFixes();
         EXPECT_FALSE(gdbReports->tableExists(QStringLiteral("MembersReport")));
-        EXPECT_EQ(hashOf(DefaultMainDbPath()), mainBefore) << "nothing reached the main database before the check";
-        EXPECT_EQ(hashOf(ReportsDbPath()), reportsBefore) << "nothing reached the reports database before the check";
+        EXPECT_EQ(testsupport::fileHash(DefaultMainDbPath()), mainBefore)
+            << "nothing reached the main database before the check";
+        EXPECT_EQ(testsupport::fileHash(ReportsDbPath()), reportsBefore)
+            << "nothing reached the reports database before the check";
 
         const bool sound = CheckDatabasesBeforeWriting(&failure);
         if (c.damaged.isEmpty()) {
@@ -302,8 +296,9 @@ TEST_F(ConnectionTest, NothingIsWrittenToAnOpenedFileUntilItsCheckHasEnded)
             << failure.toStdString();
         EXPECT_FALSE(gdbMain && gdbMain->isOpen()) << "the damaged files are left at once";
         RunStartupDataFixes();
-        EXPECT_EQ(hashOf(DefaultMainDbPath()), mainBefore) << "nothing is written to the main database";
-        EXPECT_EQ(hashOf(ReportsDbPath()), reportsBefore) << "nothing is written to the reports database";
+        EXPECT_EQ(testsupport::fileHash(DefaultMainDbPath()), mainBefore) << "nothing is written to the main database";
+        EXPECT_EQ(testsupport::fileHash(ReportsDbPath()), reportsBefore)
+            << "nothing is written to the reports database";
     }
 }
 
