@@ -58,8 +58,6 @@ QStringList condition(const QString& op, const QString& value, const QString& di
     return item;
 }
 
-QString dateText(const QDate& date) { return db::shortDateText(QDateTime(date, QTime(0, 0))); }
-
 QString label(int id, const QString& value) { return mdlParashot::GetResString(id) + QStringLiteral(": ") + value; }
 
 } // namespace
@@ -94,8 +92,8 @@ Dictionary clsAppConf::GetReportDefaultFilters(int a_eRepType, bool bReset, QDat
         add(" MemberID", condition(QStringLiteral("<>"), QStringLiteral("Null"), mdlParashot::GetResString(1999), 7));
         break;
     case rtAccountingSummary: { // the current civil year, by commitment or payment date, without transfers
-        const QString from = dateText(QDate(today.year(), 1, 1));
-        const QString to = dateText(QDate(today.year() + 1, 1, 1));
+        const QString from = db::shortDateText(QDate(today.year(), 1, 1));
+        const QString to = db::shortDateText(QDate(today.year() + 1, 1, 1));
         connector("___And3");
         connector("___BeginFilterBracket");
         connector("___BeginFilterBracket1");
@@ -153,8 +151,8 @@ Dictionary clsAppConf::GetReportDefaultFilters(int a_eRepType, bool bReset, QDat
         QDateTime first;
         QDateTime last;
         mdlPublic::GetWeekBounds(first, last, QDateTime(today, QTime(0, 0)));
-        const QString from = dateText(first.date());
-        const QString to = dateText(last.date().addDays(1));
+        const QString from = db::shortDateText(first.date());
+        const QString to = db::shortDateText(last.date().addDays(1));
         connector("___And_1");
         add("EventDate", condition(QStringLiteral(">="), from, label(2123, from), 1));
         connector("___And_2");

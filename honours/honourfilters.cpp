@@ -117,8 +117,6 @@ void condition(
 {
     dict->Add(key, mdlDB::NewFilterItem(op, value, display, kind));
 }
-QString dateText(const QDate& date) { return db::shortDateText(QDateTime(date, QTime(0, 0))); }
-
 void fillRelatives(QListWidget* list)
 {
     list->clear();
@@ -409,8 +407,8 @@ void frmFilterAliyotAndHonor::Apply()
             cboMoed->currentText(), mdlDB::fvkPlain);
         if (const auto day = laterFestivalDay(cboMoed, year.upDown->value())) {
             connector(dict, QStringLiteral("___And1111"));
-            condition(
-                dict, QStringLiteral(" AliyaDate "), QStringLiteral("="), dateText(*day), QString(), mdlDB::fvkDate);
+            condition(dict, QStringLiteral(" AliyaDate "), QStringLiteral("="), db::shortDateText(*day), QString(),
+                mdlDB::fvkDate);
         }
     }
     // 3: the honour type.
@@ -433,8 +431,8 @@ void frmFilterAliyotAndHonor::Apply()
     }
     // 4: civil dates or the Hebrew year.
     if (!chkAllYears->isHidden() && chkAllYears->isChecked()) {
-        const QString from = dateText(FromDate3->date());
-        const QString to = dateText(ToDate3->date().addDays(1));
+        const QString from = db::shortDateText(FromDate3->date());
+        const QString to = db::shortDateText(ToDate3->date().addDays(1));
         connector(dict, QStringLiteral("___And8"));
         condition(
             dict, QStringLiteral("AliyaDate"), QStringLiteral(">="), from, lblFrom3->text() + from, mdlDB::fvkDate);
@@ -630,8 +628,8 @@ void frmFilterAliyotPret::Apply()
         m_bMoedInFilterForAliyaPret = true;
         if (const auto day = laterFestivalDay(cboMoed, year.upDown->value())) {
             connector(dict, QStringLiteral("___And1111"));
-            condition(
-                dict, QStringLiteral(" AliyaDate "), QStringLiteral("="), dateText(*day), QString(), mdlDB::fvkDate);
+            condition(dict, QStringLiteral(" AliyaDate "), QStringLiteral("="), db::shortDateText(*day), QString(),
+                mdlDB::fvkDate);
         }
     }
     QLineEdit* boxes[] = { txtCohenPretNum, txtLeviPretNum, txtIsrPretNum, txtIsrNoFHPretNum };

@@ -10,7 +10,6 @@ namespace members {
 
 namespace {
 using mdlParashot::T;
-QString dateText(const QDate& date) { return db::shortDateText(QDateTime(date, QTime(0, 0))); }
 } // namespace
 
 HebrewYears hebrewYearsOf(const QDate& today)
@@ -66,8 +65,8 @@ void buildPersonalEventsFilter(const PersonalEventsChoices& c, Dictionary& filte
                 texts.join(QStringLiteral(", ")), mdlDB::fvkIdList));
     }
     const bool byReading = c.byReading;
-    const QString from = dateText(c.from);
-    const QString end = dateText(c.to.addDays(1)); // the day after the last day: "<" keeps the whole last day
+    const QString from = db::shortDateText(c.from);
+    const QString end = db::shortDateText(c.to.addDays(1)); // the day after the last day: "<" keeps the whole last day
     d.Add(QStringLiteral("___And") + QStringLiteral("FromDate"), NewFilterItem());
     d.Add(QStringLiteral("EventDate"),
         NewFilterItem(QStringLiteral(">="), from, byReading ? c.readingFromText : T(2123) + QStringLiteral(": ") + from,
