@@ -417,6 +417,62 @@ QFont fontOf(const FontSpec& spec)
     return font;
 }
 
+// A report uses a handful of fonts over thousands of rows: each is resolved and measured once.
+struct MeasuredFont
+{
+    QFont font;
+    QFontMetricsF metrics;
+    mutable QHash<char16_t, qreal> advances; // of single characters, as they are met
+
+    // The width of a text as the sum of its characters' own widths: within a hair of the shaped
+    // width (which kerning makes narrower, and joined marks too), at a fraction of its cost.
+    qreal characterWidth(QChar c) const
+    {
+        auto found = advances.constFind(c.unicode());
+        if (found == advances.constEnd())
+            found = advances.insert(c.unicode(), metrics.horizontalAdvance(c));
+        return *found;
+    }
+    qreal characterWidths(const QString& text) const
+    {
+        qreal width = 0;
+        for (const QChar c : text)
+            width += characterWidth(c);
+        return width;
+    }
+    // The same for the widest word, the words as the line breaking sees them: parted by blanks,
+    // and a hyphenated name may break after a hyphen.
+    qreal widestWordWidth(const QString& text) const
+    {
+        qreal widest = 0;
+        qreal word = 0;
+        for (const QChar c : text) {
+            if (c.isSpace()) {
+                word = 0;
+                continue;
+            }
+            word += characterWidth(c);
+            widest = qMax(widest, word);
+            if (c == u'-')
+                word = 0;
+        }
+        return widest;
+    }
+};
+
+const MeasuredFont& measured(const FontSpec& spec)
+{
+    thread_local std::vector<std::pair<FontSpec, std::unique_ptr<MeasuredFont>>> fonts;
+    for (const auto& [known, font] : fonts)
+        if (known.size == spec.size && known.bold == spec.bold && known.italic == spec.italic
+            && known.underline == spec.underline && known.name == spec.name)
+            return *font;
+    const QFont font = fontOf(spec);
+    fonts.emplace_back(
+        spec, std::make_unique<MeasuredFont>(MeasuredFont { font, QFontMetricsF(font, &measuringDevice()), {} }));
+    return *fonts.back().second;
+}
+
 // The size a text is printed in when it is wider than its box. A growing text keeps its own size
 // unless its widest word is wider than the box; then it is set smaller, down to kSmallestFit of
 // its size, so that a word of a narrow column (a Hebrew title such as "commitment for donation")
@@ -429,10 +485,7 @@ constexpr double kSmallestFit = 0.6;
 constexpr double kFitRoom = 0.96;
 
 // A box too low for a second line of its text.
-bool holdsOneLine(const ReportObject& o)
-{
-    return o.Height < 2 * QFontMetricsF(fontOf(o.Font), &measuringDevice()).height();
-}
+bool holdsOneLine(const ReportObject& o) { return o.Height < 2 * measured(o.Font).metrics.height(); }
 
 FontSpec fittedFont(const QString& text, const FontSpec& spec, int width, bool wholeLine)
 {
@@ -440,9 +493,15 @@ FontSpec fittedFont(const QString& text, const FontSpec& spec, int width, bool w
     static const QRegularExpression breaks(QStringLiteral("\\s+|(?<=-)"));
     if (width <= 0 || text.trimmed().isEmpty() || text.contains(QLatin1Char('\n')))
         return spec;
-    QFont font = fontOf(spec);
-    if (QFontMetricsF(font, &measuringDevice()).horizontalAdvance(text) <= width)
+    const MeasuredFont& measuredFont = measured(spec);
+    // Most values plainly fit their column, on one line or wrapped between words: only a text
+    // near its box's width is shaped to be measured exactly.
+    const double room = width * kFitRoom;
+    if (measuredFont.characterWidths(text) <= room || (!wholeLine && measuredFont.widestWordWidth(text) <= room))
+        return spec;
+    if (measuredFont.metrics.horizontalAdvance(text) <= width)
         return spec; // the text fits its box on one line
+    QFont font = measuredFont.font;
     const QStringList words = wholeLine ? QStringList { text } : text.split(breaks, Qt::SkipEmptyParts);
     const auto widest = [&words](const QFont& f) {
         const QFontMetricsF metrics(f, &measuringDevice());
@@ -451,7 +510,6 @@ FontSpec fittedFont(const QString& text, const FontSpec& spec, int width, bool w
             w = qMax(w, metrics.horizontalAdvance(word));
         return w;
     };
-    const double room = width * kFitRoom;
     const double wide = widest(font);
     if (wide <= width)
         return spec;
@@ -470,8 +528,9 @@ FontSpec fittedFont(const QString& text, const FontSpec& spec, int width, bool w
 int wrappedHeight(const QString& text, const FontSpec& spec, int width)
 {
     QPaintDevice* device = &measuringDevice();
-    const QFont font = fontOf(spec);
-    const double leading = QFontMetricsF(font, device).leading();
+    const MeasuredFont& measuredFont = measured(spec);
+    const QFont& font = measuredFont.font;
+    const double leading = measuredFont.metrics.leading();
     double height = -leading;
     for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
         QTextLayout layout(paragraph, font, device);
