@@ -7,9 +7,9 @@
 using mdlParashot::GetResString;
 
 #include "platform/report/widgets/reportviewercontrol.h"
+#include "reports/composer/clsrepgenfldcomposer.h"
 #include "reports/layout/clsrepstylefixer.h"
 #include "reports/view/reportdesigns.h"
-#include "reports/wizard/clsrepgenfldcomposer.h"
 
 #include <QFile>
 #include <QFontMetricsF>

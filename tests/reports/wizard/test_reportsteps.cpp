@@ -12,9 +12,9 @@
 #include "platform/db/jetdate.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
+#include "reports/composer/clsrepgenfldcomposer.h"
 #include "reports/layout/clsrepstylefixer.h"
 #include "reports/view/frmreportview.h"
-#include "reports/wizard/clsrepgenfldcomposer.h"
 #include "reports/wizard/frmwizard.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The totals of a report: the report-footer totals of the catalog, the member group totals of the
 // personal accountancy report and the captions and block switches of the accounting summary.
-#include "reports/wizard/clsrepgenfldcomposer.h"
+#include "reports/composer/clsrepgenfldcomposer.h"
 
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"

@@ -6,9 +6,9 @@
 #include "core/vbconv.h"
 #include "platform/report/reportdesign.h"
 #include "platform/report/reportengine.h"
+#include "reports/composer/clsrepgenfldcomposer.h"
 #include "reports/engine/reportlookups.h"
 #include "reports/view/reportdesigns.h"
-#include "reports/wizard/clsrepgenfldcomposer.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "reports/wizard/clsrepgenfldcomposer.h"
+#include "reports/composer/clsrepgenfldcomposer.h"
 
 #include "calendar/vemora.h"
 #include "config/clsappconf.h"

@@ -6,7 +6,7 @@
 // list whatever kind the item names, a list that asks for the empty text also takes the rows
 // without a value, a number compared with a text column is compared as text, and the bounds of a
 // date range compare whole days with the end day excluded.
-#include "reports/wizard/clsrepgenfldcomposer.h"
+#include "reports/composer/clsrepgenfldcomposer.h"
 
 #include "core/db/columns/members.h"
 #include "core/db/mdldb.h"
