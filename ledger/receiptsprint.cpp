@@ -9,8 +9,8 @@
 #include "platform/db/jetdate.h"
 #include "platform/report/reportdesign.h"
 #include "platform/report/reportmirror.h"
+#include "reports/designs/reportdesigns.h"
 #include "reports/engine/clsreportparams.h"
-#include "reports/view/reportdesigns.h"
 
 #include <algorithm>
 

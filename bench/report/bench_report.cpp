@@ -7,7 +7,7 @@
 #include "bench/common/timing.h"
 #include "platform/db/database.h"
 #include "platform/report/reportengine.h"
-#include "reports/view/reportdesigns.h"
+#include "reports/designs/reportdesigns.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -8,8 +8,8 @@ using mdlParashot::GetResString;
 
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "reports/composer/clsrepgenfldcomposer.h"
+#include "reports/designs/reportdesigns.h"
 #include "reports/layout/clsrepstylefixer.h"
-#include "reports/view/reportdesigns.h"
 
 #include <QFile>
 #include <QFontMetricsF>

@@ -7,8 +7,8 @@
 #include "platform/report/reportdesign.h"
 #include "platform/report/reportengine.h"
 #include "reports/composer/clsrepgenfldcomposer.h"
+#include "reports/designs/reportdesigns.h"
 #include "reports/engine/reportlookups.h"
-#include "reports/view/reportdesigns.h"
 
 #include <QRegularExpression>
 

@@ -5,7 +5,7 @@
 #include "core/db/schema.h"
 #include "core/parashot/parashot.h"
 #include "core/texts.h"
-#include "reports/view/reportdesigns.h"
+#include "reports/designs/reportdesigns.h"
 #include "tests/support/thrownfailure.h"
 
 namespace {

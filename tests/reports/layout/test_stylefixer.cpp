@@ -2,9 +2,9 @@
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "platform/report/reportdesign.h"
+#include "reports/designs/reportdesigns.h"
 #include "reports/engine/clsreportparams.h"
 #include "reports/layout/clsrepstylefixer.h"
-#include "reports/view/reportdesigns.h"
 #include "tests/support/scriptedmsgbox.h"
 
 #include <gtest/gtest.h>

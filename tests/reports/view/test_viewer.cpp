@@ -1,4 +1,4 @@
-#include "designfixture.h"
+#include "../designs/designfixture.h"
 #include "tests/support/application.h"
 #include "tests/support/scriptedmsgbox.h"
 

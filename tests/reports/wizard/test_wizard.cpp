@@ -13,10 +13,10 @@
 #include "platform/db/jetdate.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
+#include "reports/designs/reportdesigns.h"
 #include "reports/engine/reportlookups.h"
 #include "reports/layout/clsrepstylefixer.h"
 #include "reports/view/frmreportview.h"
-#include "reports/view/reportdesigns.h"
 #include "reports/wizard/frmwizard.h"
 #include "seats/frmfilterseats.h"
 

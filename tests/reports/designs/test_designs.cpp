@@ -3,7 +3,7 @@
 #include "config/reportcatalog.h"
 #include "platform/report/formula.h"
 #include "platform/report/reportmirror.h"
-#include "reports/view/reportdesigns.h"
+#include "reports/designs/reportdesigns.h"
 #include "tests/support/guiapplication.h"
 
 #include <QFontMetricsF>

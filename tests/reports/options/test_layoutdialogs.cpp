@@ -1,10 +1,10 @@
 #include "layoutfixture.h"
 
 #include "core/globals.h"
-#include "reports/layout/frmaccsumadvsettings.h"
-#include "reports/layout/frmformatstickers.h"
-#include "reports/layout/frmpersonalaccountingreportadvancedsettings.h"
-#include "reports/layout/frmstickersubtypes.h"
+#include "reports/options/frmaccsumadvsettings.h"
+#include "reports/options/frmformatstickers.h"
+#include "reports/options/frmpersonalaccountingreportadvancedsettings.h"
+#include "reports/options/frmstickersubtypes.h"
 
 #include <QCheckBox>
 #include <QPushButton>

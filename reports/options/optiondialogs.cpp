@@ -1,9 +1,9 @@
-#include "reports/layout/optiondialogs.h"
+#include "reports/options/optiondialogs.h"
 
-#include "reports/layout/frmaccsumadvsettings.h"
-#include "reports/layout/frmformatstickers.h"
-#include "reports/layout/frmpersonalaccountingreportadvancedsettings.h"
-#include "reports/layout/frmstickersubtypes.h"
+#include "reports/options/frmaccsumadvsettings.h"
+#include "reports/options/frmformatstickers.h"
+#include "reports/options/frmpersonalaccountingreportadvancedsettings.h"
+#include "reports/options/frmstickersubtypes.h"
 
 namespace reportLayout {
 

@@ -1,4 +1,4 @@
-#include "reports/layout/frmformatstickers.h"
+#include "reports/options/frmformatstickers.h"
 
 #include "config/clsappconf.h"
 #include "core/globals.h"

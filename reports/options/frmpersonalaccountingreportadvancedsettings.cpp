@@ -1,4 +1,4 @@
-#include "reports/layout/frmpersonalaccountingreportadvancedsettings.h"
+#include "reports/options/frmpersonalaccountingreportadvancedsettings.h"
 
 #include "config/clsappconf.h"
 #include "core/globals.h"

@@ -1,4 +1,4 @@
-#include "reports/layout/frmaccsumadvsettings.h"
+#include "reports/options/frmaccsumadvsettings.h"
 
 #include "core/globals.h"
 #include "core/texts.h"

@@ -5,9 +5,9 @@
 #include "core/globals.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
+#include "reports/designs/reportdesigns.h"
 #include "reports/layout/clsrepstylefixer.h"
 #include "reports/view/frmreportview.h"
-#include "reports/view/reportdesigns.h"
 #include "reports/wizard/frmwizard.h"
 
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "reports/layout/frmstickersubtypes.h"
+#include "reports/options/frmstickersubtypes.h"
 
 #include "core/globals.h"
 #include "core/texts.h"
