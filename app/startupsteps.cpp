@@ -2,7 +2,6 @@
 
 #include "calendar/vemora.h"
 #include "config/clsappconf.h"
-#include "config/dialogs/settingsdialogs.h"
 #include "core/db/databasefiles.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
@@ -18,6 +17,7 @@
 #include "reports/view/frmreportview.h"
 #include "reports/wizard/frmwizard.h"
 #include "ui/busydatabasewait.h"
+#include "ui/settings/settingsdialogs.h"
 #include "ui/startupwindows.h"
 
 #include "listwindows.h"

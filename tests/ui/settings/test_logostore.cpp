@@ -1,4 +1,4 @@
-#include "config/dialogs/logostore.h"
+#include "ui/settings/logostore.h"
 
 #include <QDir>
 #include <QFile>

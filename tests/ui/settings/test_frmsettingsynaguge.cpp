@@ -1,5 +1,5 @@
-#include "config/dialogs/frmsettingsynaguge.h"
-#include "tests/config/dialogs/dialogsuite.h"
+#include "tests/ui/settings/dialogsuite.h"
+#include "ui/settings/frmsettingsynaguge.h"
 
 #include "core/globals.h"
 #include "core/msgbox.h"

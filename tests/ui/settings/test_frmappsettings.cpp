@@ -1,6 +1,6 @@
-#include "config/dialogs/appsettingsstore.h"
-#include "config/dialogs/frmappsettings.h"
-#include "tests/config/dialogs/dialogsuite.h"
+#include "tests/ui/settings/dialogsuite.h"
+#include "ui/settings/appsettingsstore.h"
+#include "ui/settings/frmappsettings.h"
 
 #include "core/globals.h"
 #include "core/msgbox.h"

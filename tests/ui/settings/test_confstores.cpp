@@ -1,8 +1,8 @@
-#include "config/dialogs/confstores.h"
-#include "config/dialogs/frmappsettings.h"
-#include "config/dialogs/frmsettingsynaguge.h"
-#include "config/dialogs/settingsdialogs.h"
-#include "tests/config/dialogs/dialogsuite.h"
+#include "tests/ui/settings/dialogsuite.h"
+#include "ui/settings/confstores.h"
+#include "ui/settings/frmappsettings.h"
+#include "ui/settings/frmsettingsynaguge.h"
+#include "ui/settings/settingsdialogs.h"
 
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"

@@ -1,4 +1,4 @@
-#include "config/dialogs/appsettingsdraft.h"
+#include "ui/settings/appsettingsdraft.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "config/dialogs/settingsqueries.h"
+#include "ui/settings/settingsqueries.h"
 
 #include "platform/db/database.h"
 
