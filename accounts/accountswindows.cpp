@@ -1,33 +1,17 @@
 #include "accounts/accountswindows.h"
 
-#include "accounts/frmbulkmoney.h"
 #include "accounts/frmmembermoneycard.h"
-#include "core/globals.h"
-#include "platform/help/htmlhelp.h"
+#include "accounts/frmpersonalcredit.h"
+#include "accounts/frmpersonalduty.h"
 
 namespace accounts {
 
-namespace {
-RecordEditorOpener& editorOpener()
-{
-    static RecordEditorOpener opener;
-    return opener;
-}
-} // namespace
-
-void setRecordEditorOpener(RecordEditorOpener opener) { editorOpener() = std::move(opener); }
-const RecordEditorOpener& recordEditorOpener() { return editorOpener(); }
-
-void showHelpTopic(const QString& topic)
-{
-    platform::help::HtmlHelp(
-        nullptr, g_sHelpFile + QStringLiteral("::/HTML/") + topic, platform::help::HH_DISPLAY_TOPIC, QString());
-}
-
-void openMoneyCard(QWidget* owner, int memberId, const QString& memberName, const QString& title, Dictionary* actions)
+void openMoneyCard(QWidget* owner, int memberId, const QString& memberName, const QString& title, Dictionary* actions,
+    RecordEditorOpener openRecord)
 {
     frmMemberMoneyCard card(owner);
     card.actionsDict = actions;
+    card.openRecord = std::move(openRecord);
     card.SetMember(memberId, memberName, title);
     card.exec();
 }

@@ -1,7 +1,7 @@
-#include "accounts/frmbulkmoney.h"
-
-#include "accounts/accountswindows.h"
-#include "accounts/frmmemberentries.h"
+#include "accounts/bulkmembersdialog.h"
+#include "accounts/dialogsupport.h"
+#include "accounts/frmpersonalcredit.h"
+#include "accounts/frmpersonalduty.h"
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"

@@ -1,6 +1,9 @@
-#include "accounts/frmmemberentries.h"
-
+#include "accounts/dialogsupport.h"
+#include "accounts/frmmoneyconnitmentandpay.h"
+#include "accounts/frmmoneymembercommit.h"
+#include "accounts/frmmoneymemberpay.h"
 #include "accounts/memberentries.h"
+#include "accounts/paymententrydialog.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/log.h"
@@ -103,39 +106,6 @@ void fillSubTypes(QComboBox* combo)
 }
 
 } // namespace
-
-namespace accounts {
-
-RulesSource& moneyRulesSource()
-{
-    static RulesSource source = [] { return ledger::currentMoneyRules(); };
-    return source;
-}
-
-TodaySource& todaySource()
-{
-    static TodaySource source = [] { return QDate::currentDate(); };
-    return source;
-}
-
-int accountancyFieldSize(const QString& field)
-{
-    if (!gdbMain || !gdbMain->isOpen())
-        return 0;
-    try {
-        return ledger::accountancyFieldSize(*gdbMain, field);
-    } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("Field size of ") + field + QStringLiteral(": ") + errorDescription(e));
-        return 0;
-    }
-}
-
-void showRefusal(const ledger::MoneyRefusal& refusal)
-{
-    mdlGUI::MsgBoxEx(refusal.message, mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11));
-}
-
-} // namespace accounts
 
 // ---------------------------------------------------------------- commitment
 

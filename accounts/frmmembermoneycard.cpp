@@ -1,7 +1,9 @@
 #include "accounts/frmmembermoneycard.h"
 
-#include "accounts/accountswindows.h"
-#include "accounts/frmmemberentries.h"
+#include "accounts/dialogsupport.h"
+#include "accounts/frmmoneyconnitmentandpay.h"
+#include "accounts/frmmoneymembercommit.h"
+#include "accounts/frmmoneymemberpay.h"
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/dictionary.h"
@@ -345,10 +347,10 @@ void frmMemberMoneyCard::openCombined()
 void frmMemberMoneyCard::viewAccRecord()
 {
     const int row = m_wndReportControl->focusedRow();
-    if (row < 0 || !accounts::recordEditorOpener())
+    if (row < 0 || !openRecord)
         return;
     const QString id = m_wndReportControl->rowText(row, 0);
-    if (!accounts::recordEditorOpener()(id, true))
+    if (!openRecord(id, true))
         return;
     LoadData(true);
     mdlDBGridTranslate::RecoverGridLineById(m_wndReportControl, row);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounts/dialogsupport.h"
 #include "accounts/moneycard.h"
 
 #include <QDialog>
@@ -34,6 +35,8 @@ public:
     void done(int result) override;
     // Opens the focused row of the records grid in the record editor.
     void viewAccRecord();
+    // How a row opens in the record editor; without it a double-click on a row does nothing.
+    accounts::RecordEditorOpener openRecord;
 
     // Shows a dialog modally; tests replace it to drive the dialogs.
     std::function<void(QDialog&)> runDialog;

@@ -39,7 +39,11 @@ void openMoneyCard(QWidget* owner, long long memberId, const QString& caption)
         if (!member.Eof())
             name = mdlDB::strClearNull(member.value(0)) + u' ' + mdlDB::strClearNull(member.value(1));
     }
-    accounts::openMoneyCard(owner, int(memberId), name, caption, &actionsOfMembers[memberId]);
+    // The card opens a row in the ledger's record editor.
+    accounts::openMoneyCard(
+        owner, int(memberId), name, caption, &actionsOfMembers[memberId], [](const QString& recordId, bool lockMember) {
+            return frmAccountacy::viewAccRecordEx(recordId, lockMember, QApplication::activeWindow());
+        });
 }
 
 // The members list under the list-window protocol: its popup, toolbar buttons, command states,
@@ -198,9 +202,6 @@ void registerListWindows()
     honoursView::registerHonoursListWindow();
     registerSeatsListWindow();
     frmMain::registerListWindow(vtAccountancy, [](frmMain& main) { return std::make_unique<LedgerListWindow>(main); });
-    // The ledger opens the bulk dialogs of the member accounts; the money card opens the ledger's editor.
+    // The ledger opens the bulk dialogs of the member accounts.
     frmAccountacy::setBulkDialogs(accounts::openPersonalDuty, accounts::openPersonalCredit);
-    accounts::setRecordEditorOpener([](const QString& recordId, bool lockMember) {
-        return frmAccountacy::viewAccRecordEx(recordId, lockMember, QApplication::activeWindow());
-    });
 }

@@ -3,9 +3,13 @@
 #include "tests/support/usersigns.h"
 
 #include "accounts/accountswindows.h"
-#include "accounts/frmbulkmoney.h"
-#include "accounts/frmmemberentries.h"
+#include "accounts/dialogsupport.h"
 #include "accounts/frmmembermoneycard.h"
+#include "accounts/frmmoneyconnitmentandpay.h"
+#include "accounts/frmmoneymembercommit.h"
+#include "accounts/frmmoneymemberpay.h"
+#include "accounts/frmpersonalcredit.h"
+#include "accounts/frmpersonalduty.h"
 #include "core/dictionary.h"
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
@@ -203,13 +207,13 @@ TEST_F(AccountsWindowsTest, TheCardsButtonsAddRowsAndTheCardReloadsAfterEveryDia
     // the focus on the same place, no change leaves the card as it is.
     QStringList opened;
     bool change = false;
-    accounts::setRecordEditorOpener([&](const QString& id, bool lockMember) {
+    card.openRecord = [&](const QString& id, bool lockMember) {
         opened << id;
         EXPECT_TRUE(lockMember);
         if (change)
             gdbMain->Execute(QStringLiteral("Update Accountancy set Amount=Amount+1000 where AccountancyID=?"), { id });
         return change;
-    });
+    };
     card.recordsGrid()->setFocusedRow(2);
     const QString third = card.recordsGrid()->rowText(2, 0);
     card.viewAccRecord();
@@ -219,7 +223,6 @@ TEST_F(AccountsWindowsTest, TheCardsButtonsAddRowsAndTheCardReloadsAfterEveryDia
     EXPECT_EQ(opened, (QStringList { third, third }));
     EXPECT_EQ(card.recordsGrid()->focusedRow(), 2);
     EXPECT_EQ(card.balanceBox()->text(), QStringLiteral("851.0")); // the third row is the payment of 100
-    accounts::setRecordEditorOpener(nullptr);
 }
 
 TEST_F(AccountsWindowsTest, ThePaymentDialogWritesTheRowOfItsMeansAndRefusesBadNumbers)

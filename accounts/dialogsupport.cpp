@@ -1,0 +1,51 @@
+#include "accounts/dialogsupport.h"
+
+#include "core/db/mdldb.h"
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "core/vberror.h"
+#include "platform/db/database.h"
+#include "platform/help/htmlhelp.h"
+
+using mdlParashot::T;
+
+namespace accounts {
+
+RulesSource& moneyRulesSource()
+{
+    static RulesSource source = [] { return ledger::currentMoneyRules(); };
+    return source;
+}
+
+TodaySource& todaySource()
+{
+    static TodaySource source = [] { return QDate::currentDate(); };
+    return source;
+}
+
+int accountancyFieldSize(const QString& field)
+{
+    if (!gdbMain || !gdbMain->isOpen())
+        return 0;
+    try {
+        return ledger::accountancyFieldSize(*gdbMain, field);
+    } catch (const std::exception& e) {
+        mdlPublic::WriteLog(QStringLiteral("Field size of ") + field + QStringLiteral(": ") + errorDescription(e));
+        return 0;
+    }
+}
+
+void showRefusal(const ledger::MoneyRefusal& refusal)
+{
+    mdlGUI::MsgBoxEx(refusal.message, mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11));
+}
+
+void showHelpTopic(const QString& topic)
+{
+    platform::help::HtmlHelp(
+        nullptr, g_sHelpFile + QStringLiteral("::/HTML/") + topic, platform::help::HH_DISPLAY_TOPIC, QString());
+}
+
+} // namespace accounts

@@ -1,0 +1,37 @@
+#pragma once
+
+// What the member accounts dialogs share: the money rules and the date they start from, the sizes
+// of the stored texts, the display of a refusal and of a help topic, and the opener of a money row.
+
+#include "ledger/moneyrecord.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+namespace accounts {
+
+// The money rules the dialogs check and save by; the program's own by default, tests set theirs.
+using RulesSource = std::function<ledger::MoneyRules()>;
+RulesSource& moneyRulesSource();
+
+// Today's date as the dialogs start their date pickers; the clock by default, tests fix it.
+using TodaySource = std::function<QDate()>;
+TodaySource& todaySource();
+
+// The defined sizes of Accountancy's text columns, by name; 0 when unknown.
+int accountancyFieldSize(const QString& field);
+
+// Shows a refusal of the money rules as the dialogs do (OK, the right-to-left flags, the program's
+// name as title).
+void showRefusal(const ledger::MoneyRefusal& refusal);
+
+// The help topic of a window, opened in the help file of the UI language.
+void showHelpTopic(const QString& topic);
+
+// Opens one money row (AccountancyID as text) in the record editor, the member choice locked, and
+// returns true when the row was changed.
+using RecordEditorOpener = std::function<bool(const QString& recordId, bool lockMember)>;
+
+} // namespace accounts

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "accounts/paymententrydialog.h"
+
+// A payment of one member together with the commitment it pays, in one step and one transaction.
+class frmMoneyConnitmentAndPay : public PaymentEntryDialog
+{
+    Q_OBJECT
+public:
+    explicit frmMoneyConnitmentAndPay(QWidget* parent = nullptr);
+    void SetMember(int id, const QString& strMemberName, const QString& strTitle);
+
+protected:
+    int captionTextId() const override { return 800; }
+    int dateLabelTextId() const override { return 802; }
+    QString removedTypes() const override { return QStringLiteral("1,2,5,6,7,8,9"); }
+    bool typeAndSubTypeEnabled() const override { return true; }
+    std::vector<ledger::MoneyDraft> rowsToSave() const override;
+    bool selectsRefusedText(ledger::MoneyField field) const override;
+    QString saveFailureText() const override { return QStringLiteral("can't save"); }
+};

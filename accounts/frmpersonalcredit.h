@@ -1,0 +1,28 @@
+#pragma once
+
+#include "accounts/bulkmembersdialog.h"
+
+class QComboBox;
+
+// Credits one payment to many members: a MemPayment or MemFee in cash per marked member.
+class frmPersonalCredit : public BulkMembersDialog
+{
+    Q_OBJECT
+public:
+    explicit frmPersonalCredit(QWidget* parent = nullptr);
+    accounts::BulkCreditDraft draft() const;
+
+    QComboBox* cboTransactionID() const { return m_cboTransactionID; }
+    QComboBox* cboTargetBank() const { return m_cboTargetBank; }
+
+protected:
+    int headingTextId() const override { return 813; }
+    int dateLabelTextId() const override { return 306; }
+    int reasonLabelTextId() const override { return 803; }
+    void LoadOwnControls() override;
+    std::vector<ledger::MoneyDraft> rowsToSave(const ledger::MoneyRules& rules) const override;
+
+private:
+    QComboBox* m_cboTransactionID;
+    QComboBox* m_cboTargetBank;
+};
