@@ -1,8 +1,16 @@
-# Widget-free code includes nothing of ui/, directly or through the program's own headers it
-# includes, and the platform pieces (platform/) include nothing of the program above them (core/,
-# config/, ui/, the subsystems): only one another. The configuration reads the files once (included from cmake/TamrelLayers.cmake), and the
-# build reads them again whenever one changes (cmake -P with ROOT, the source folder; LIST, a file
-# naming the files to start from, one a line; and STAMP, touched when all pass).
+# The layers of the program, read from its includes:
+# - Widget-free code includes nothing of ui/ and no header of Qt Widgets or Qt Print Support,
+#   directly or through the program's own headers it includes.
+# - The platform pieces (platform/) include nothing of the program above them (core/, config/, ui/,
+#   the subsystems): only one another.
+# - The folders stand on floors, in the order of TAMREL_SUBDIRS (CMakeLists.txt): a file includes
+#   only files of its own folder and of the folders below it, so no two folders include each other.
+# The configuration reads the files once (included from cmake/TamrelLayers.cmake), and the build
+# reads them again whenever one changes (cmake -P with ROOT, the source folder; LIST, a file naming
+# the files kept from ui/ and checked for platform/, one a line; FREE, a file naming the widget-free
+# files; WIDGETS, a file naming the headers of Qt Widgets; FLOORS, a file naming the folders from
+# the ground floor up; and STAMP, touched when all pass). Paths in the lists are absolute or taken
+# from ROOT. The tests run the same script on the source tree and on small trees that break a rule.
 
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_policy(VERSION 3.25)
@@ -96,10 +104,128 @@ function(tamrel_check_platform_includes root)
   endif()
 endfunction()
 
-if(CMAKE_SCRIPT_MODE_FILE AND DEFINED LIST)
-  file(STRINGS "${LIST}" files)
-  tamrel_layer_closure("${ROOT}" files ${files})
-  tamrel_check_layer_includes(${files})
-  tamrel_check_platform_includes("${ROOT}" ${files})
-  file(TOUCH "${STAMP}")
+# Sets out_var to the floor (the index in folders) of the deepest listed folder that holds the
+# folder dir (absolute), or -1 when none does; the answer is kept for the caller's next question.
+macro(_tamrel_floor_of root dir folders out_var)
+  string(MAKE_C_IDENTIFIER "_tamrel_floor_${dir}" _tamrel_key)
+  if(NOT DEFINED ${_tamrel_key})
+    file(RELATIVE_PATH _tamrel_relative "${root}" "${dir}")
+    string(APPEND _tamrel_relative "/")
+    set(${_tamrel_key} -1)
+    set(_tamrel_length 0)
+    set(_tamrel_index 0)
+    foreach(_tamrel_folder IN LISTS ${folders})
+      string(LENGTH "${_tamrel_folder}" _tamrel_folder_length)
+      string(FIND "${_tamrel_relative}" "${_tamrel_folder}/" _tamrel_at)
+      if(_tamrel_at EQUAL 0 AND _tamrel_folder_length GREATER _tamrel_length)
+        set(${_tamrel_key} ${_tamrel_index})
+        set(_tamrel_length ${_tamrel_folder_length})
+      endif()
+      math(EXPR _tamrel_index "${_tamrel_index} + 1")
+    endforeach()
+  endif()
+  set(${out_var} ${${_tamrel_key}})
+endmacro()
+
+# Fails with the offending lines when a file of one of the folders (relative to root, listed from the
+# ground floor up; a file belongs to the deepest listed folder that holds it) includes a file of the
+# program that belongs to a folder further up the list: an include runs down the floors or stays on
+# its own, so no two folders include each other.
+function(tamrel_check_folder_floors root)
+  set(folders ${ARGN})
+  set(offenders "")
+  set(globs "")
+  foreach(folder IN LISTS folders)
+    list(APPEND globs "${root}/${folder}/*.h" "${root}/${folder}/*.cpp")
+  endforeach()
+  file(GLOB_RECURSE files ${globs})
+  list(REMOVE_DUPLICATES files)
+  foreach(source IN LISTS files)
+    cmake_path(GET source PARENT_PATH dir)
+    _tamrel_floor_of("${root}" "${dir}" folders floor)
+    file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    set(bad "")
+    foreach(line IN LISTS lines)
+      _tamrel_included_file("${root}" "${dir}" "${line}" found)
+      if(NOT found)
+        continue()
+      endif()
+      cmake_path(GET found PARENT_PATH found_dir)
+      _tamrel_floor_of("${root}" "${found_dir}" folders found_floor)
+      if(found_floor GREATER floor)
+        list(GET folders ${found_floor} upper)
+        list(APPEND bad "${line} (${upper})")
+      endif()
+    endforeach()
+    if(bad)
+      list(GET folders ${floor} own)
+      list(JOIN bad " " joined)
+      string(APPEND offenders "\n  ${source} (${own}): ${joined}")
+    endif()
+  endforeach()
+  if(offenders)
+    message(FATAL_ERROR "Includes that run up the floors of the folders (the order of TAMREL_SUBDIRS):${offenders}\n"
+                        "Move what the lower folder needs down, or hand it in as an argument.")
+  endif()
+endfunction()
+
+# Fails with the offending lines when one of the files includes a header of Qt Widgets or Qt Print
+# Support; names_file lists those headers' names, one a line.
+function(tamrel_check_widget_headers names_file)
+  file(STRINGS "${names_file}" names)
+  set(offenders "")
+  foreach(source IN LISTS ARGN)
+    if(NOT EXISTS "${source}")
+      continue()
+    endif()
+    file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*<")
+    set(bad "")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*<([^>]*)>.*" "\\1" name "${line}")
+      if(name MATCHES "^(QtWidgets|QtPrintSupport)(/|$)" OR name IN_LIST names)
+        list(APPEND bad "${line}")
+      endif()
+    endforeach()
+    if(bad)
+      list(JOIN bad " " joined)
+      string(APPEND offenders "\n  ${source}: ${joined}")
+    endif()
+  endforeach()
+  if(offenders)
+    message(FATAL_ERROR "Widget-free code includes headers of Qt Widgets:${offenders}\n"
+                        "Move the widget code into a folder of windows (ui/, reports/view, a subsystem's windows).")
+  endif()
+endfunction()
+
+# The files a list file names, one a line, as absolute paths (a relative one is taken from root).
+function(_tamrel_read_list root list_file out_var)
+  file(STRINGS "${list_file}" entries)
+  set(files "")
+  foreach(entry IN LISTS entries)
+    cmake_path(ABSOLUTE_PATH entry BASE_DIRECTORY "${root}" NORMALIZE OUTPUT_VARIABLE path)
+    list(APPEND files "${path}")
+  endforeach()
+  set(${out_var} ${files} PARENT_SCOPE)
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  if(DEFINED LIST)
+    _tamrel_read_list("${ROOT}" "${LIST}" files)
+    tamrel_layer_closure("${ROOT}" files ${files})
+    tamrel_check_layer_includes(${files})
+    tamrel_check_platform_includes("${ROOT}" ${files})
+  endif()
+  if(DEFINED FREE)
+    _tamrel_read_list("${ROOT}" "${FREE}" free)
+    tamrel_layer_closure("${ROOT}" free ${free})
+    tamrel_check_layer_includes(${free})
+    tamrel_check_widget_headers("${WIDGETS}" ${free})
+  endif()
+  if(DEFINED FLOORS)
+    file(STRINGS "${FLOORS}" floors)
+    tamrel_check_folder_floors("${ROOT}" ${floors})
+  endif()
+  if(DEFINED STAMP)
+    file(TOUCH "${STAMP}")
+  endif()
 endif()

@@ -1,10 +1,11 @@
 # Layers the build enforces: the widget-free targets (data layer, component registry, report
-# runtime, core, configuration, members logic, calendar, weekly-portion tables) must never link
-# Qt Widgets, directly or through what they link. The check runs at configure time, once every
-# target exists, and stops the configuration naming the chain that pulls the widgets in. Their
-# files must not include a header of ui/ either: the configuration checks that once, and the build
-# again whenever one of the files changes (cmake/CheckLayerIncludes.cmake), which also holds the
-# platform pieces (platform/) to including nothing of the program above them.
+# runtime, core, configuration, the subsystems' logic, calendar, weekly-portion tables, report
+# engine, composer, designs and layout) must never link Qt Widgets, directly or through what they
+# link. The check runs at configure time, once every target exists, and stops the configuration
+# naming the chain that pulls the widgets in. Their files must include no header of Qt Widgets and
+# nothing of ui/, the platform pieces (platform/) nothing of the program above them, and no file an
+# include that runs up the floors of the folders: the configuration checks that once, and the build
+# again whenever one of the files changes (cmake/CheckLayerIncludes.cmake).
 
 include(${CMAKE_CURRENT_LIST_DIR}/CheckLayerIncludes.cmake)
 
@@ -79,22 +80,75 @@ function(_tamrel_target_files target out_var)
   set(${out_var} ${files} PARENT_SCOPE)
 endfunction()
 
-# Fails the configuration when one of the named targets (those that exist) links Qt Widgets or one
-# of their files includes a header of ui/, and has the build check the includes again whenever one
-# of those files changes. The sources and headers of the folders named after FOLDERS (relative to
-# the source folder; "name/**" takes its subfolders too) are checked for includes of ui/ as well.
+# Writes to out_file the names of the headers of Qt Widgets and Qt Print Support ("QDialog",
+# "qdialog.h", ...) that Qt Core and Qt Gui do not have as well, one a line.
+function(_tamrel_write_widget_headers out_file)
+  set(names "")
+  set(others "")
+  foreach(module Widgets PrintSupport Core Gui)
+    get_target_property(dirs Qt6::${module} INTERFACE_INCLUDE_DIRECTORIES)
+    foreach(dir IN LISTS dirs)
+      if(dir MATCHES "/Qt${module}$" AND IS_DIRECTORY "${dir}")
+        file(GLOB entries RELATIVE "${dir}" "${dir}/*")
+        if(module MATCHES "^(Widgets|PrintSupport)$")
+          list(APPEND names ${entries})
+        else()
+          list(APPEND others ${entries})
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  if(NOT names)
+    message(FATAL_ERROR "The headers of Qt Widgets were not found: the layer checks cannot tell widget code.")
+  endif()
+  if(others)
+    list(REMOVE_ITEM names ${others})
+  endif()
+  list(REMOVE_DUPLICATES names)
+  list(JOIN names "\n" lines)
+  file(WRITE "${out_file}.new" "${lines}\n")
+  file(COPY_FILE "${out_file}.new" "${out_file}" ONLY_IF_DIFFERENT)
+endfunction()
+
+# Writes the list to file, one item a line, touching the file only when its text changes.
+function(_tamrel_write_list file)
+  list(JOIN ARGN "\n" lines)
+  file(WRITE "${file}.new" "${lines}\n")
+  file(COPY_FILE "${file}.new" "${file}" ONLY_IF_DIFFERENT)
+endfunction()
+
+# The layer checks of the configuration and of the build (cmake/CheckLayerIncludes.cmake):
+# - the named targets (those that exist), and every target defined in a folder named after
+#   WIDGET_FREE_FOLDERS, must not link Qt Widgets; their files, the files of those folders and every
+#   file of the program these include must include no header of Qt Widgets and nothing of ui/;
+# - the files of the folders named after FOLDERS (relative to the source folder; "name/**" takes its
+#   subfolders too) must include nothing of ui/ either, and a file of platform/ nothing above it;
+# - FLOORS names the folders from the ground floor up: a file includes only files of its own folder
+#   (the deepest named one that holds it) and of the folders before it.
+# The build checks again whenever one of the files changes; the test Layers.TheFoldersStandOnFloors
+# runs the same checks.
 function(tamrel_require_widget_free)
-  cmake_parse_arguments(ARG "" "" "FOLDERS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "FOLDERS;WIDGET_FREE_FOLDERS;FLOORS" ${ARGN})
+  set(root "${PROJECT_SOURCE_DIR}")
   set(files "")
   foreach(folder IN LISTS ARG_FOLDERS)
     if(folder MATCHES "^(.*)/\\*\\*$")
-      file(GLOB_RECURSE found "${PROJECT_SOURCE_DIR}/${CMAKE_MATCH_1}/*.h" "${PROJECT_SOURCE_DIR}/${CMAKE_MATCH_1}/*.cpp")
+      file(GLOB_RECURSE found "${root}/${CMAKE_MATCH_1}/*.h" "${root}/${CMAKE_MATCH_1}/*.cpp")
     else()
-      file(GLOB found "${PROJECT_SOURCE_DIR}/${folder}/*.h" "${PROJECT_SOURCE_DIR}/${folder}/*.cpp")
+      file(GLOB found "${root}/${folder}/*.h" "${root}/${folder}/*.cpp")
     endif()
     list(APPEND files ${found})
   endforeach()
-  foreach(target IN LISTS ARG_UNPARSED_ARGUMENTS)
+  set(free "")
+  set(targets ${ARG_UNPARSED_ARGUMENTS})
+  foreach(folder IN LISTS ARG_WIDGET_FREE_FOLDERS)
+    file(GLOB found "${root}/${folder}/*.h" "${root}/${folder}/*.cpp")
+    list(APPEND free ${found})
+    get_property(folder_targets DIRECTORY "${root}/${folder}" PROPERTY BUILDSYSTEM_TARGETS)
+    list(APPEND targets ${folder_targets})
+  endforeach()
+  list(REMOVE_DUPLICATES targets)
+  foreach(target IN LISTS targets)
     if(NOT TARGET ${target})
       continue()
     endif()
@@ -104,21 +158,40 @@ function(tamrel_require_widget_free)
       message(FATAL_ERROR "The widget-free target ${target} links Qt Widgets: ${chain}. "
                           "Move the widget code into a target of ui/ or of the window's folder.")
     endif()
-    _tamrel_target_files(${target} files)
+    _tamrel_target_files(${target} free)
   endforeach()
-  list(JOIN files "\n" lines)
-  tamrel_layer_closure("${PROJECT_SOURCE_DIR}" files ${files})
-  tamrel_check_layer_includes(${files})
-  tamrel_check_platform_includes("${PROJECT_SOURCE_DIR}" ${files})
+  list(APPEND files ${free})
+  list(REMOVE_DUPLICATES files)
 
   set(list "${CMAKE_BINARY_DIR}/widget-free-files.txt")
-  file(WRITE "${list}.new" "${lines}\n")
-  file(COPY_FILE "${list}.new" "${list}" ONLY_IF_DIFFERENT)
+  set(free_list "${CMAKE_BINARY_DIR}/widget-free-closure-roots.txt")
+  set(floors_list "${CMAKE_BINARY_DIR}/folder-floors.txt")
+  set(widgets "${CMAKE_BINARY_DIR}/widget-headers.txt")
+  _tamrel_write_list("${list}" ${files})
+  _tamrel_write_list("${free_list}" ${free})
+  _tamrel_write_list("${floors_list}" ${ARG_FLOORS})
+  _tamrel_write_widget_headers("${widgets}")
+
+  tamrel_layer_closure("${root}" files ${files})
+  tamrel_check_layer_includes(${files})
+  tamrel_check_platform_includes("${root}" ${files})
+  tamrel_layer_closure("${root}" free ${free})
+  tamrel_check_widget_headers("${widgets}" ${free})
+  tamrel_check_folder_floors("${root}" ${ARG_FLOORS})
+
+  set(globs "")
+  foreach(folder IN LISTS ARG_FLOORS)
+    list(APPEND globs "${root}/${folder}/*.h" "${root}/${folder}/*.cpp")
+  endforeach()
+  file(GLOB_RECURSE floor_files ${globs})
+  set(check_args -DROOT=${root} -DLIST=${list} -DFREE=${free_list} -DFLOORS=${floors_list} -DWIDGETS=${widgets})
   set(stamp "${CMAKE_BINARY_DIR}/widget-free-includes.stamp")
   add_custom_command(OUTPUT "${stamp}"
-    COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DLIST=${list} -DSTAMP=${stamp} -P "${PROJECT_SOURCE_DIR}/cmake/CheckLayerIncludes.cmake"
-    DEPENDS ${files} "${list}" "${PROJECT_SOURCE_DIR}/cmake/CheckLayerIncludes.cmake"
-    COMMENT "Checking that widget-free code includes nothing of ui/ and platform/ nothing above it"
+    COMMAND ${CMAKE_COMMAND} ${check_args} -DSTAMP=${stamp} -P "${root}/cmake/CheckLayerIncludes.cmake"
+    DEPENDS ${files} ${floor_files} "${list}" "${free_list}" "${floors_list}" "${widgets}"
+            "${root}/cmake/CheckLayerIncludes.cmake"
+    COMMENT "Checking that widget-free code includes no widgets nor ui/, platform/ nothing above it, and no include runs up the floors"
     VERBATIM)
   add_custom_target(tamrel_widget_free_includes ALL DEPENDS "${stamp}")
+  set(TAMREL_LAYER_CHECK_ARGS ${check_args} PARENT_SCOPE)
 endfunction()

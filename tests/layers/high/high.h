@@ -1,0 +1,4 @@
+#pragma once
+
+// A file of the upper floor: its include of the floor below is allowed.
+#include "low/low.h"
