@@ -11,12 +11,14 @@
 #include "core/texts.h"
 #include "core/vberror.h"
 #include "members/programservices.h"
+#include "platform/report/widgets/reportviewercontrol.h"
 #include "reports/designs/reportdesigns.h"
 #include "reports/engine/reportlookups.h"
 #include "reports/engine/reporttranslate.h"
 #include "reports/view/frmreportview.h"
 #include "reports/wizard/frmwizard.h"
 #include "ui/busydatabasewait.h"
+#include "ui/controlhelpers.h"
 #include "ui/settings/settingsdialogs.h"
 #include "ui/startupwindows.h"
 
@@ -74,6 +76,8 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
         services.showSettings = [] { return settingsdialogs::ShowAppSettings(g_frmMainForm); };
         services.showSynagogueDetails = [] { settingsdialogs::ShowSynagogueDetails(g_frmMainForm); };
         frmReportView::setPositionReader(services.readPosition);
+        // Where no printer is installed, every print asks for its PDF file in the user's language.
+        rpt::setPdfFileDialog(mdlGUI::AskPdfFileName);
         services.showReportWizard = [] {
             frmWizard wizard(g_frmMainForm);
             wizard.exec();

@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace mdlDB {
@@ -34,6 +35,8 @@ enum TextId {
     kTooLong = 3955,
     kDamaged = 3970,
     kPrintNotStarted = 3975,
+    kPrintFolderMissing = 3976,
+    kPrintFileNotWritten = 3977,
 };
 
 QString withSubject(int textId, const QString& subject)
@@ -145,6 +148,14 @@ QString userErrorText(const std::exception& e, const QString& file)
     return translated + QStringLiteral("\r\n\r\n") + own;
 }
 
-QString printFailureText(const QString& printer) { return withSubject(kPrintNotStarted, printer); }
+QString printFailureText(const QString& printerName, const QString& outputFile)
+{
+    if (outputFile.isEmpty())
+        return withSubject(kPrintNotStarted, printerName);
+    // The file on a line of its own, kept left to right, so that its folders read in their order.
+    const int text = QFileInfo(outputFile).dir().exists() ? kPrintFileNotWritten : kPrintFolderMissing;
+    return mdlParashot::GetResString(text) + u'\n' + QChar(0x2066) + QDir::toNativeSeparators(outputFile)
+        + QChar(0x2069);
+}
 
 } // namespace mdlDB

@@ -14,7 +14,9 @@ namespace mdlDB {
 // (the main database when both are empty).
 QString userErrorText(const std::exception& e, const QString& file = QString());
 
-// The text of a print that could not start, naming the printer, or the file it prints to.
-QString printFailureText(const QString& printer);
+// The text of a print that could not start or finish, with its cause: for a printer, naming it; for a
+// print to a file (outputFile not empty), whether its folder is missing or cannot be written, and
+// the file on a line of its own.
+QString printFailureText(const QString& printerName, const QString& outputFile);
 
 } // namespace mdlDB

@@ -273,6 +273,8 @@ void frmBanksExchange::printGrid()
 {
     const QPixmap picture = wndReportControl->grab();
     const std::unique_ptr<QPrinter> printer = printerSource()();
+    if (!rpt::choosePdfFileWhereNoPrinter(*printer, this))
+        return; // no printer, and the user named no file: nothing is printed
     // One page of the printer's paper with the grid's picture at its corner, as large as the grid
     // stands on the screen: its pixels at the screen's dots per inch, whatever the printer's are.
     const QSizeF paper = printer->pageLayout().fullRectPoints().size() * kTwipsPerPoint;
@@ -287,7 +289,8 @@ void frmBanksExchange::printGrid()
     page.pageHeight = qRound(paper.height());
     page.pages.push_back({ { grid } });
     if (!rpt::printLaidOutReport(page, *printer)) {
-        mdlGUI::ShowFailure(mdlDB::printFailureText(rpt::printTargetName(*printer)), mdlGUI::vbExclamation, T(11));
+        mdlGUI::ShowFailure(
+            mdlDB::printFailureText(printer->printerName(), printer->outputFileName()), mdlGUI::vbExclamation, T(11));
         return;
     }
     accept();

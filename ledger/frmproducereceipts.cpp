@@ -2,6 +2,7 @@
 
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
+#include "core/errortext.h"
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
 #include "core/log.h"
@@ -43,6 +44,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using mdlPublic::WriteLog;
 
 namespace {
@@ -69,12 +72,16 @@ std::optional<qint64> wholeNumber(const QString& text)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
+frmProduceReceipts::PrinterSource& printerSource()
+{
+    static frmProduceReceipts::PrinterSource source
+        = [] { return std::make_unique<QPrinter>(QPrinter::HighResolution); };
+    return source;
+}
+
 frmProduceReceipts::DirectPrinter& directPrinter()
 {
-    static frmProduceReceipts::DirectPrinter printer = [](const rpt::LaidOutReport& report) {
-        QPrinter device(QPrinter::HighResolution);
-        return rpt::printLaidOutReport(report, device);
-    };
+    static frmProduceReceipts::DirectPrinter printer = rpt::printLaidOutReport;
     return printer;
 }
 
@@ -91,6 +98,11 @@ mdlDBGridTranslate::SortMemory& sortMemory()
 }
 
 } // namespace
+
+frmProduceReceipts::PrinterSource frmProduceReceipts::setPrinterSource(PrinterSource source)
+{
+    return std::exchange(printerSource(), std::move(source));
+}
 
 frmProduceReceipts::DirectPrinter frmProduceReceipts::setDirectPrinter(DirectPrinter printer)
 {
@@ -479,11 +491,15 @@ void frmProduceReceipts::run(RunKind kind)
                 QString error;
                 if (!rpt::layoutReport(*design, &laidOut, &error))
                     throw std::runtime_error(error.toStdString());
+                const std::unique_ptr<QPrinter> printer = printerSource()();
                 if (laidOut.recordCount == 0) {
                     mdlGUI::MsgBoxEx(T(2013), rtl(mdlGUI::vbOKOnly), T(11));
-                } else if (!directPrinter()(laidOut)) {
+                } else if (!rpt::choosePdfFileWhereNoPrinter(*printer, this)) {
+                    // No printer, and the user named no file: nothing is printed or numbered.
+                } else if (!directPrinter()(laidOut, *printer)) {
                     // Nothing is numbered on a print that did not finish.
-                    throw std::runtime_error("The receipts could not be printed.");
+                    mdlGUI::ShowFailure(mdlDB::printFailureText(printer->printerName(), printer->outputFileName()),
+                        mdlGUI::vbExclamation, T(11));
                 } else if (m_oRepParams.CurrentReportType() == ledger::kProduceReceipts) {
                     WriteLog(QStringLiteral("frmProduceReceipts : before calling CloseReceipts"));
                     CloseReceipts(laidOut.recordCount);

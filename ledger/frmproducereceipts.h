@@ -16,6 +16,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPrinter;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -54,9 +55,13 @@ public:
     void cmdPreview_Click();
     void cmdSubmit_Click();
 
-    // Prints laid-out receipts at once, without a printer dialog (default: the default printer);
-    // true when printing finished. Tests replace it.
-    using DirectPrinter = std::function<bool(const rpt::LaidOutReport& report)>;
+    // The printer that receipts printed at once go to, without a printer dialog (default: the
+    // default printer; where none is installed, the PDF file that the user names). Tests give a
+    // PDF file. Returns the one it replaces.
+    using PrinterSource = std::function<std::unique_ptr<QPrinter>()>;
+    static PrinterSource setPrinterSource(PrinterSource source);
+    // Prints laid-out receipts on that printer; true when printing finished. Tests replace it.
+    using DirectPrinter = std::function<bool(const rpt::LaidOutReport& report, QPrinter& printer)>;
     static DirectPrinter setDirectPrinter(DirectPrinter printer);
     // Today's date printed on the receipts (default: the real clock).
     static void setClock(std::function<QDate()> today);

@@ -15,11 +15,13 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 #include <stdexcept>
 
@@ -458,6 +460,20 @@ QString StorePictureFile(const QVariant& oldPath, QString& newFile, const QStrin
     if (QFileInfo(old).absoluteFilePath() != QFileInfo(target).absoluteFilePath())
         removeOld();
     return target;
+}
+
+QString AskPdfFileName(QWidget* parent)
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QFileDialog dialog(parent, mdlParashot::GetResString(3978), QDir(documents).exists() ? documents : QDir::homePath(),
+        mdlParashot::GetResString(3979) + QStringLiteral(" (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (gblnRTL)
+        dialog.setLayoutDirection(Qt::RightToLeft);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 } // namespace mdlGUI

@@ -16,6 +16,7 @@ class Field;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
+class QWidget;
 
 // Shared routines of the windows' controls: grid layout files, combo and list fillers, selection
 // and counting, typing helpers, filter summaries, Hebrew date texts and the picture store.
@@ -78,5 +79,9 @@ int GetMoedComboDayOffset(const QComboBox* combo, int index);
 // the copy fails, leaving the old picture in place.
 QString StorePictureFile(const QVariant& oldPath, QString& newFile, const QString& baseName);
 QString pictureFolder();
+
+// The save dialog of a print where no printer is installed, in the user's language: the PDF file
+// the user names, in the documents folder unless the user goes elsewhere; empty when cancelled.
+QString AskPdfFileName(QWidget* parent);
 
 } // namespace mdlGUI

@@ -386,8 +386,9 @@ void frmReportView::printReport()
     const rpt::PrintResult result = CRViewer1->printReport();
     m_bIsPrinted = result == rpt::PrintResult::Printed;
     if (result == rpt::PrintResult::Failed)
-        mdlGUI::ShowFailure(mdlDB::printFailureText(rpt::printTargetName(CRViewer1->printer())), mdlGUI::vbExclamation,
-            GetResString(11));
+        mdlGUI::ShowFailure(
+            mdlDB::printFailureText(CRViewer1->printer().printerName(), CRViewer1->printer().outputFileName()),
+            mdlGUI::vbExclamation, GetResString(11));
     if (m_eReportType == kReceiptsToProduce)
         close();
 }

@@ -51,8 +51,9 @@ TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
 {
     const QMap<int, QString> table = sourceTable();
     // 1,016 given texts, nine of our own, ten messages of start-up and errors, five of a busy or
-    // damaged database and one of a print that cannot start
-    EXPECT_EQ(table.size(), 1041);
+    // damaged database, three of a print that cannot start or finish and two of printing to a PDF
+    // file where no printer is installed
+    EXPECT_EQ(table.size(), 1045);
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }

@@ -8,8 +8,11 @@
 #include "ledger/funds.h"
 #include "ledger/ledgerlist.h"
 #include "platform/db/database.h"
+#include "platform/report/widgets/reportviewercontrol.h"
+#include "platform/win/msgboxdialog.h"
 #include "tests/support/usersigns.h"
 #include "tests/ui/screenshot.h"
+#include "ui/controlhelpers.h"
 #include "ui/datectl/frmjewishcalendar.h"
 #include "ui/datectl/hebdatepicker.h"
 #include "ui/gridcontrol.h"
@@ -25,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
@@ -449,11 +453,90 @@ TEST_F(LedgerWindowsTest, APrintThatCannotStartIsToldInTheUsersLanguageNamingThe
     QTest::mouseClick(funds.cmdPrint, Qt::LeftButton);
     frmBanksExchange::setPrinterSource(previous);
     ASSERT_EQ(m_boxes.prompts.size(), 1);
-    EXPECT_EQ(
-        m_boxes.prompts[0], mdlGUI::FillTemplate(mdlParashot::GetResString(3975), QDir::toNativeSeparators(pdf), 1));
+    // The cause: the file's folder is missing.
+    EXPECT_EQ(m_boxes.prompts[0],
+        mdlParashot::GetResString(3976) + u'\n' + QChar(0x2066) + QDir::toNativeSeparators(pdf) + QChar(0x2069));
     EXPECT_FALSE(m_boxes.prompts[0].contains(QStringLiteral("printer"))) << "no English text";
     EXPECT_TRUE(funds.isVisible()) << "nothing was printed: the dialog stays";
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// Where no printer is installed the funds grid goes to the PDF file that the user names; a
+// cancelled file dialog prints nothing, and a file that cannot be written is told with its cause.
+// The dialog closes only after a finished print.
+TEST_F(LedgerWindowsTest, WithoutAPrinterTheFundsGridGoesToThePdfFileTheUserNames)
+{
+    QTemporaryDir folder;
+    const struct
+    {
+        const char* name;
+        const char* typed; // null: the file dialog is cancelled
+        const char* written; // null: no file
+        int failure; // UI text told; 0 none
+    } cases[] = {
+        { "named without its suffix", "funds", "funds.pdf", 0 },
+        { "cancelled", nullptr, nullptr, 0 },
+        { "in a missing folder", "no such folder/funds.pdf", nullptr, 3976 },
+        { "named as a folder that stands there", "a folder.pdf", nullptr, 3977 },
+    };
+    QDir(folder.path()).mkdir(QStringLiteral("a folder.pdf"));
+    // A printer as a machine without an installed printer gives: it writes PDF and has no file yet.
+    const auto previous = frmBanksExchange::setPrinterSource([] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString());
+        return printer;
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int asked = 0;
+        const auto oldDialog = rpt::setPdfFileDialog([&](QWidget*) {
+            ++asked;
+            return c.typed ? folder.filePath(QString::fromUtf8(c.typed)) : QString();
+        });
+        frmBanksExchange funds;
+        funds.show();
+        m_boxes.prompts.clear();
+        m_boxes.titles.clear();
+        QTest::mouseClick(funds.cmdPrint, Qt::LeftButton);
+        rpt::setPdfFileDialog(oldDialog);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(funds.isVisible(), c.written == nullptr);
+        if (c.written) {
+            QSizeF page;
+            EXPECT_EQ(picturesOnFirstPage(folder.filePath(QString::fromUtf8(c.written)), &page).size(), 1);
+        }
+        if (c.failure) {
+            ASSERT_EQ(m_boxes.prompts.size(), 1);
+            // The cause, then the file on a line of its own, left to right.
+            EXPECT_EQ(m_boxes.prompts[0],
+                mdlParashot::GetResString(c.failure) + u'\n' + QChar(0x2066)
+                    + QDir::toNativeSeparators(folder.filePath(QString::fromUtf8(c.typed))) + QChar(0x2069));
+            EXPECT_EQ(m_boxes.titles[0], mdlParashot::GetResString(11));
+            QMessageBox box;
+            platform::win::setUpMessageBox(box, m_boxes.prompts[0], m_boxes.styles[0], m_boxes.titles[0]);
+            box.show();
+            screenshot(box, QStringLiteral("print-failure-%1").arg(c.failure));
+        } else {
+            EXPECT_TRUE(m_boxes.prompts.isEmpty()) << m_boxes.prompts.join("\n").toStdString();
+        }
+    }
+    frmBanksExchange::setPrinterSource(previous);
+    EXPECT_EQ(QDir(folder.path()).entryList({ QStringLiteral("*.pdf") }, QDir::Files),
+        QStringList({ QStringLiteral("funds.pdf") }));
+
+    // The file dialog that the program shows, in the user's language.
+    if (!qEnvironmentVariableIsEmpty("TAMREL_SCREENSHOTS")) {
+        frmBanksExchange funds;
+        funds.show();
+        QTimer::singleShot(200, qApp, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                screenshot(*dialog, QStringLiteral("print-to-pdf-file-dialog"));
+                dialog->reject();
+            }
+        });
+        EXPECT_TRUE(mdlGUI::AskPdfFileName(&funds).isEmpty());
+    }
 }
 
 // The funds dialog keeps its number and comment boxes to the sizes of their columns, reads the amount

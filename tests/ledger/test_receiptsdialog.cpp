@@ -14,11 +14,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -50,7 +53,8 @@ protected:
             printer.setOutputFileName(m_dir.filePath(QStringLiteral("viewer%1.pdf").arg(++m_prints)));
             return m_printerAccepts;
         });
-        m_oldDirect = frmProduceReceipts::setDirectPrinter([this](const rpt::LaidOutReport& report) {
+        m_oldSource = frmProduceReceipts::setPrinterSource([this] { return pdfPrinter(m_dir.filePath("direct.pdf")); });
+        m_oldDirect = frmProduceReceipts::setDirectPrinter([this](const rpt::LaidOutReport& report, QPrinter&) {
             m_printed = std::make_shared<rpt::LaidOutReport>(report);
             m_printedTexts = texts(report);
             QString error;
@@ -85,12 +89,22 @@ protected:
     {
         rpt::setPrintDialogHandler(m_oldDialog);
         frmProduceReceipts::setDirectPrinter(m_oldDirect);
+        frmProduceReceipts::setPrinterSource(m_oldSource);
         frmProduceReceipts::setClock([] { return QDate::currentDate(); });
         g_oAppConf.reset();
         LedgerWindowTest::TearDown();
     }
 
     static QString T(int id) { return mdlParashot::GetResString(id); }
+    // A printer that writes the PDF file path, or, with no path, one as a machine without an
+    // installed printer gives: it writes PDF and has no file yet.
+    static std::unique_ptr<QPrinter> pdfPrinter(const QString& path = QString())
+    {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(path);
+        return printer;
+    }
     static QDateTime day(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime()); }
 
     static QStringList texts(const rpt::LaidOutReport& report)
@@ -125,6 +139,10 @@ protected:
             }
             m_viewerTexts = texts(viewer->CRViewer1->laidOut());
             m_viewerPages = viewer->CRViewer1->pageCount();
+            if (m_noPrinterInViewer) { // as on a machine without an installed printer
+                viewer->CRViewer1->printer().setOutputFormat(QPrinter::PdfFormat);
+                viewer->CRViewer1->printer().setOutputFileName(QString());
+            }
             if (m_printInViewer)
                 viewer->runCommand(kPrintCommand);
             if (viewer->isVisible())
@@ -137,9 +155,11 @@ protected:
     IniFileWrapper m_ini;
     rpt::PrintDialogHandler m_oldDialog;
     frmProduceReceipts::DirectPrinter m_oldDirect;
+    frmProduceReceipts::PrinterSource m_oldSource;
     bool m_printerAccepts = true;
     bool m_confirm = true;
     bool m_printInViewer = true;
+    bool m_noPrinterInViewer = false;
     std::function<void()> m_beforeConfirm;
     int m_prints = 0;
     std::shared_ptr<rpt::LaidOutReport> m_printed;
@@ -237,6 +257,119 @@ TEST_F(ReceiptsDialogTest, PrintedAtOnceTheOthersTabNumbersTheSelectedRows)
     EXPECT_TRUE(m_printedTexts.contains(QStringLiteral("קהילת ירושלים")));
     EXPECT_EQ(number(m_income), QStringLiteral("000000042"));
     EXPECT_EQ(dialog.wndReportControl->rowCount(), 0); // the numbered row leaves the grid
+}
+
+// Where no printer is installed, receipts printed at once or from the viewer go to the PDF file
+// that the user names, and are numbered exactly as receipts printed on paper: after the same
+// question and confirmation, with the numbers the printed receipts show, in one transaction. A
+// cancelled file dialog prints and numbers nothing; a file that cannot be written is told in Hebrew
+// with its cause, and nothing is numbered.
+TEST_F(ReceiptsDialogTest, WithoutAPrinterReceiptsGoToTheNamedPdfFileNumberedAsOnPaper)
+{
+    struct Case
+    {
+        const char* name;
+        bool printer; // an installed printer (here one that writes a file of its own)
+        bool viaViewer; // previewed and printed from the viewer, else printed at once
+        const char* typed; // what the user names in the file dialog; null: cancels it
+        bool confirm;
+        bool takenMeanwhile; // another run numbers a row between the print and the confirmation
+        const char* written; // the file that holds the receipts afterwards; null: none
+        int failure; // the UI text of the failure told; 0: none
+    };
+    const Case cases[] = {
+        { "on paper", true, false, nullptr, true, false, "paper.pdf", 0 },
+        { "to a PDF file named without its suffix", false, false, "receipts", true, false, "receipts.pdf", 0 },
+        { "from the viewer to a PDF file", false, true, "viewed.pdf", true, false, "viewed.pdf", 0 },
+        { "to a PDF file, printing not confirmed", false, false, "unconfirmed.pdf", false, false, "unconfirmed.pdf",
+            0 },
+        { "to a PDF file, a number taken meanwhile", false, false, "taken.pdf", true, true, "taken.pdf", 0 },
+        { "file dialog cancelled", false, false, nullptr, true, false, nullptr, 0 },
+        { "to a folder that is missing", false, false, "no such folder/receipts.pdf", true, false, nullptr, 3976 },
+    };
+    const std::vector<int> printed = { m_dues, m_offering, m_payment }; // Cohen's rows in AccountancyID order
+    const auto pdfText = [](const QString& path) {
+        QProcess reader;
+        reader.start(QStringLiteral("pdftotext"), { path, QStringLiteral("-") });
+        reader.waitForFinished();
+        return QString::fromUtf8(reader.readAllStandardOutput());
+    };
+    const Case* now = nullptr;
+    int fileDialogs = 0;
+    const rpt::PdfFileDialog oldFileDialog = rpt::setPdfFileDialog([&](QWidget*) {
+        ++fileDialogs;
+        return now->typed ? m_dir.filePath(QString::fromUtf8(now->typed)) : QString();
+    });
+    frmProduceReceipts::setPrinterSource(
+        [&] { return now->printer ? pdfPrinter(m_dir.filePath(QStringLiteral("paper.pdf"))) : pdfPrinter(); });
+    frmProduceReceipts::setDirectPrinter(rpt::printLaidOutReport);
+    frmProduceReceipts dialog;
+    dialog.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        now = &c;
+        fileDialogs = 0;
+        m_confirm = c.confirm;
+        m_beforeConfirm = c.takenMeanwhile ? std::function<void()>([this] {
+            gdbMain->Execute(
+                QStringLiteral("Update Accountancy set AutoReceiptID='000000042' where AccountancyID=?"), { m_other });
+        })
+                                           : std::function<void()>();
+        m_messages.clear();
+        m_titles.clear();
+        chooseMembers(dialog, { m_cohen });
+        if (c.viaViewer) {
+            // The viewer's own print dialog where no printer is installed.
+            const rpt::PrintDialogHandler fixtureDialog = rpt::setPrintDialogHandler(m_oldDialog);
+            m_noPrinterInViewer = true;
+            answerViewer();
+            QTest::mouseClick(dialog.cmdPreview, Qt::LeftButton);
+            m_noPrinterInViewer = false;
+            rpt::setPrintDialogHandler(fixtureDialog);
+        } else {
+            QTest::mouseClick(dialog.cmdSubmit, Qt::LeftButton);
+        }
+
+        EXPECT_EQ(fileDialogs, c.printer ? 0 : 1);
+        QStringList expected = { T(2186) };
+        if (c.written)
+            expected << T(2189);
+        if (c.failure)
+            expected << T(c.failure) + u'\n' + QChar(0x2066)
+                    + QDir::toNativeSeparators(m_dir.filePath(QString::fromUtf8(c.typed))) + QChar(0x2069);
+        if (c.takenMeanwhile)
+            expected << m_messages.value(2);
+        EXPECT_EQ(m_messages, expected);
+        if (c.takenMeanwhile)
+            EXPECT_TRUE(m_messages.value(2).startsWith(QStringLiteral("CloseReceipts() Exception: ")));
+        if (c.failure)
+            EXPECT_EQ(m_titles.value(1), T(11));
+        const QString shots = qEnvironmentVariable("TAMREL_SCREENSHOTS");
+        if (c.written && QString::fromUtf8(c.written) == QStringLiteral("receipts.pdf") && !shots.isEmpty()) {
+            // A receipt printed to PDF, for a person to look at.
+            QDir().mkpath(shots);
+            QFile::remove(shots + QStringLiteral("/receipt-printed-to-pdf.pdf"));
+            QFile::copy(
+                m_dir.filePath(QString::fromUtf8(c.written)), shots + QStringLiteral("/receipt-printed-to-pdf.pdf"));
+        }
+        if (c.written) {
+            const QString text = pdfText(m_dir.filePath(QString::fromUtf8(c.written)));
+            for (const QString& n :
+                { QStringLiteral("000000042"), QStringLiteral("000000043"), QStringLiteral("000000044") })
+                EXPECT_TRUE(text.contains(n)) << "the printed receipt " << n.toStdString();
+        }
+        const bool numbered = c.written && c.confirm && !c.takenMeanwhile;
+        for (size_t i = 0; i < printed.size(); ++i)
+            EXPECT_EQ(
+                number(printed[i]), numbered ? QStringLiteral("%1").arg(42 + i, 9, 10, QLatin1Char('0')) : QString())
+                << "row " << i;
+        // Back to no receipt number for the next case.
+        gdbMain->Execute(QStringLiteral("Update Accountancy set AutoReceiptID=Null where AccountancyID In (?,?,?,?)"),
+            { m_dues, m_offering, m_payment, m_other });
+        dialog.LoadData(false, true);
+    }
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("no such folder"))));
+    rpt::setPdfFileDialog(oldFileDialog);
 }
 
 TEST_F(ReceiptsDialogTest, ARunThatFailsIsToldOnceAndNumbersNothing)

@@ -2,12 +2,14 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,9 +22,21 @@ namespace {
 // Rows laid out between two looks at the window's events while the rest of a report is laid out.
 constexpr int kRowsPerStep = 200;
 
+PdfFileDialog& pdfFileDialog()
+{
+    static PdfFileDialog dialog = [](QWidget* parent) {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        return QFileDialog::getSaveFileName(
+            parent, QString(), QDir(documents).exists() ? documents : QDir::homePath(), QStringLiteral("PDF (*.pdf)"));
+    };
+    return dialog;
+}
+
 PrintDialogHandler& printDialogHandler()
 {
     static PrintDialogHandler handler = [](QPrinter& printer, QWidget* parent) {
+        if (printsNowhere(printer))
+            return choosePdfFileWhereNoPrinter(printer, parent);
         QPrintDialog dialog(&printer, parent);
         return dialog.exec() == QDialog::Accepted;
     };
@@ -30,17 +44,36 @@ PrintDialogHandler& printDialogHandler()
 }
 } // namespace
 
+bool printsNowhere(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
+}
+
+PdfFileDialog setPdfFileDialog(PdfFileDialog dialog)
+{
+    PdfFileDialog old = pdfFileDialog();
+    pdfFileDialog() = std::move(dialog);
+    return old;
+}
+
+bool choosePdfFileWhereNoPrinter(QPrinter& printer, QWidget* parent)
+{
+    if (!printsNowhere(printer))
+        return true;
+    QString path = pdfFileDialog()(parent);
+    if (path.trimmed().isEmpty())
+        return false;
+    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    printer.setOutputFileName(path);
+    return true;
+}
+
 PrintDialogHandler setPrintDialogHandler(PrintDialogHandler handler)
 {
     PrintDialogHandler old = printDialogHandler();
     printDialogHandler() = std::move(handler);
     return old;
-}
-
-QString printTargetName(const QPrinter& printer)
-{
-    return printer.outputFileName().isEmpty() ? printer.printerName()
-                                              : QDir::toNativeSeparators(printer.outputFileName());
 }
 
 bool printLaidOutReport(const LaidOutReport& report, QPrinter& printer)
@@ -281,8 +314,13 @@ PrintResult ReportViewerControl::printReport()
         return PrintResult::Failed;
     m_printer->setFromTo(0, 0);
     m_printer->setPrintRange(QPrinter::AllPages);
+    // Where no printer is installed every print writes the file that the user names for it.
+    if (m_namedPdfFile)
+        m_printer->setOutputFileName(QString());
+    const bool nowhere = printsNowhere(*m_printer);
     if (!printDialogHandler()(*m_printer, this))
         return PrintResult::Cancelled;
+    m_namedPdfFile = nowhere && m_printer->outputFormat() == QPrinter::PdfFormat;
     return printLaidOutReport(m_report, *m_printer) ? PrintResult::Printed : PrintResult::Failed;
 }
 

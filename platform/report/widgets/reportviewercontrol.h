@@ -19,10 +19,21 @@ class PageWidget;
 // Prints the laid-out pages (within the printer's page range) to a printer that has been set
 // up. Returns false when painting could not start or finish.
 bool printLaidOutReport(const LaidOutReport& report, QPrinter& printer);
-// What the user knows the printer by in a message: the file it prints to, or its name.
-QString printTargetName(const QPrinter& printer);
 
-// Asks the user for the printer; true when the dialog was accepted. Tests replace it.
+// Where no printer is installed a new printer writes PDF and has no file yet: it prints nowhere.
+bool printsNowhere(const QPrinter& printer);
+// The save dialog in which the user names the PDF file of such a print: the chosen path, or an
+// empty text when the user cancelled. The program sets one in the user's language; tests set their
+// own. Returns the one it replaces.
+using PdfFileDialog = std::function<QString(QWidget* parent)>;
+PdfFileDialog setPdfFileDialog(PdfFileDialog dialog);
+// Readies a printer for a print that the user started: one that prints nowhere is set to write the
+// PDF file that the user names (".pdf" added to a name without it). True when the printer has
+// somewhere to print; false when the user cancelled, and the printer is then left as it was.
+bool choosePdfFileWhereNoPrinter(QPrinter& printer, QWidget* parent);
+
+// Asks the user for the printer; true when the dialog was accepted. Where no printer is installed
+// the user names a PDF file instead (choosePdfFileWhereNoPrinter). Tests replace it.
 using PrintDialogHandler = std::function<bool(QPrinter& printer, QWidget* parent)>;
 PrintDialogHandler setPrintDialogHandler(PrintDialogHandler handler);
 
@@ -96,6 +107,7 @@ private:
     bool m_busy = false;
     int m_zoom = 100;
     int m_page = 0;
+    bool m_namedPdfFile = false; // the printer's PDF file was named for the last print: ask again
     int m_matchPage = -1;
     int m_matchItem = -1;
     QString m_lastSearch;

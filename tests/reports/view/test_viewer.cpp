@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -69,9 +70,7 @@ protected:
     int& answer = m_boxes.unscripted; // the answer to every box
     bool acceptPrint = true;
     int printDialogs = 0;
-
-private:
-    PrintDialogHandler m_oldPrint;
+    PrintDialogHandler m_oldPrint; // the viewer's own print dialog
 };
 
 } // namespace
@@ -200,11 +199,48 @@ TEST_F(ViewerTest, APrintThatCannotStartIsToldInTheUsersLanguageNamingThePrinter
     view.runCommand(1023);
     setPrintDialogHandler(fixtureDialog);
     ASSERT_EQ(boxes.size(), 1) << "a failed print is never silent";
-    EXPECT_EQ(boxes[0], mdlGUI::FillTemplate(mdlParashot::GetResString(3975), QDir::toNativeSeparators(pdf), 1));
+    // The cause: the file's folder is missing.
+    EXPECT_EQ(boxes[0],
+        mdlParashot::GetResString(3976) + u'\n' + QChar(0x2066) + QDir::toNativeSeparators(pdf) + QChar(0x2069));
     EXPECT_EQ(boxTitles[0], mdlParashot::GetResString(11));
     EXPECT_FALSE(view.m_bIsPrinted);
     EXPECT_TRUE(view.isVisible());
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// Where no printer is installed the viewer's print asks for the PDF file to write, every print
+// anew; a cancelled file dialog prints nothing and tells nothing.
+TEST_F(ViewerTest, WithoutAPrinterEveryPrintGoesToThePdfFileTheUserNames)
+{
+    const PrintDialogHandler fixtureDialog = setPrintDialogHandler(m_oldPrint);
+    QStringList typed = { db.path() + "-first", db.path() + "-second.pdf", QString() };
+    int asked = 0;
+    const PdfFileDialog oldFileDialog = setPdfFileDialog([&](QWidget*) { return typed.value(asked++); });
+    auto d = design(2);
+    frmReportView view;
+    view.SetReport(d.get());
+    ASSERT_TRUE(view.Load());
+    view.show();
+    // As on a machine without an installed printer: the printer writes PDF and has no file yet.
+    view.CRViewer1->printer().setOutputFormat(QPrinter::PdfFormat);
+    view.CRViewer1->printer().setOutputFileName(QString());
+    const struct
+    {
+        const char* written; // null: the file dialog is cancelled
+    } prints[] = { { "-first.pdf" }, { "-second.pdf" }, { nullptr } };
+    for (const auto& p : prints) {
+        SCOPED_TRACE(p.written ? p.written : "cancelled");
+        view.m_bIsPrinted = false;
+        view.runCommand(1023);
+        EXPECT_EQ(view.m_bIsPrinted, p.written != nullptr);
+        if (p.written)
+            EXPECT_GT(QFileInfo(db.path() + p.written).size(), 0);
+    }
+    EXPECT_EQ(asked, 3) << "each print asks for its file";
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+    EXPECT_TRUE(view.isVisible());
+    setPdfFileDialog(oldFileDialog);
+    setPrintDialogHandler(fixtureDialog);
 }
 
 TEST_F(ViewerTest, NoPrintButtonHidesPrintingButKeepsPrinterSettings)

@@ -13,9 +13,11 @@
 
 #include <QCheckBox>
 #include <QListWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using mdlParashot::GetResString;
@@ -56,7 +58,13 @@ protected:
         RenderedPageTest::SetUp();
         // Receipts go through the shared composer and style fixer, the dialog's own steps.
         frmProduceReceipts::setClock([] { return today(); });
-        m_printer = frmProduceReceipts::setDirectPrinter([this](const rpt::LaidOutReport& laidOut) {
+        m_source = frmProduceReceipts::setPrinterSource([this] {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(m_pdfFolder.filePath(QStringLiteral("receipts.pdf")));
+            return printer;
+        });
+        m_printer = frmProduceReceipts::setDirectPrinter([this](const rpt::LaidOutReport& laidOut, QPrinter&) {
             m_printed = laidOut;
             return true;
         });
@@ -74,6 +82,7 @@ protected:
     void TearDown() override
     {
         frmProduceReceipts::setDirectPrinter(m_printer);
+        frmProduceReceipts::setPrinterSource(m_source);
         frmProduceReceipts::setClock([] { return QDate::currentDate(); });
         RenderedPageTest::TearDown();
     }
@@ -127,6 +136,8 @@ protected:
     }
 
     frmProduceReceipts::DirectPrinter m_printer;
+    frmProduceReceipts::PrinterSource m_source;
+    QTemporaryDir m_pdfFolder;
     rpt::LaidOutReport m_printed;
     testsupport::GlobalsGuard<QString> m_name { g_sSynagogueName };
 };
