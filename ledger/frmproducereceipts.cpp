@@ -525,7 +525,7 @@ bool frmProduceReceipts::PrepareReceiptsReport(rpt::ReportDesign& design)
     // A failed look-up throws: the run stops before anything is printed.
     m_firstNumber = ledger::nextReceiptNumber(*gdbMain);
     m_rows = ledger::receiptRowIds(*gdbMain, c.run);
-    ledger::fillReceiptsRequest(m_oRepParams, c, m_firstNumber);
+    ledger::fillReceiptsRequest(m_oRepParams, c, m_firstNumber, m_rows);
     setIniValue(QStringLiteral("ReceiptsTitle1"), c.title1);
     setIniValue(QStringLiteral("ReceiptsTitle2"), c.title2);
     setIniValue(QStringLiteral("SelReceiptsType"),
@@ -544,11 +544,6 @@ bool frmProduceReceipts::PrepareReceiptsReport(rpt::ReportDesign& design)
             mdlGUI::MsgBoxEx(T(2013), rtl(mdlGUI::vbOKOnly), T(11));
         return false;
     }
-    if (m_rows.empty()) { // the book or number range left nothing
-        mdlGUI::MsgBoxEx(T(2013), rtl(mdlGUI::vbOKOnly), T(11));
-        return false;
-    }
-    ledger::pinReceiptRows(design, m_oRepParams, m_rows);
     return true;
 }
 

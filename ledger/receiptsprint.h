@@ -2,7 +2,6 @@
 
 #include "ledger/receipts.h"
 
-#include <QDate>
 #include <QString>
 
 #include <memory>
@@ -34,23 +33,13 @@ struct ReceiptsChoice
 int receiptPaperSize(const ReceiptsChoice& choice);
 
 // Fills the request for the run (type 16 or 17): paper, gray, half page, titles, the first number
-// the receipts show, the filter of the run's rows, ascending sort by AccountancyID (produce) or
-// AutoReceiptID (reprint) and the type's chosen columns.
-void fillReceiptsRequest(clsReportParams& request, const ReceiptsChoice& choice, qint64 firstNumber);
+// the receipts show, the run's rows in print order (receiptRowIds: the rows that the numbering
+// numbers), ascending sort by AccountancyID (produce) or AutoReceiptID (reprint) and the type's
+// chosen columns.
+void fillReceiptsRequest(
+    clsReportParams& request, const ReceiptsChoice& choice, qint64 firstNumber, const std::vector<qint64>& rows);
 
 // A new design of the run's size.
 std::unique_ptr<rpt::ReportDesign> receiptsDesign(ReceiptSize size);
-
-// The texts of a receipt design for its request: column titles and values, the two title lines,
-// today's date, the half-page choice, the payment captions and the organisation's details.
-void composeReceiptFields(clsReportParams& request, rpt::ReportDesign& design, const QDate& today);
-// Mirrors the design for a right-to-left interface and prints it in gray when asked.
-void fixReceiptStyle(clsReportParams& request, rpt::ReportDesign& design);
-
-// Binds the design to exactly the rows that will be printed, in their print order: the selection
-// shows those rows and no other; a production run numbers them from the request's first number
-// in that order (the numbering gives the stored numbers the same way); a reprint marks the
-// cancelled ones.
-void pinReceiptRows(rpt::ReportDesign& design, const clsReportParams& request, const std::vector<qint64>& rows);
 
 } // namespace ledger

@@ -22,6 +22,8 @@ constexpr QChar Q = u'"';
 
 QString quotedText(const QString& text) { return Q + text + Q; }
 
+bool isReceipts(int type) { return type == rtProduceReceipts || type == rtReprintReceipts; }
+
 // The receipt-number column of the receipts to produce.
 bool isReceiptNumber(const ReportColumnDef& def)
 {
@@ -83,7 +85,8 @@ void clsRepGenFldComposer::Compose()
     ComposeReportFooters();
     if (!m_request->reportTableConf().bNoSelectionFormula) {
         // Written without the existence test: a filtered design must carry its selection.
-        QString selection = GenerateRepFilter(m_request->Filter());
+        QString selection = isReceipts(m_request->CurrentReportType()) ? ReceiptRowsSelection()
+                                                                       : GenerateRepFilter(m_request->Filter());
         if (m_request->CurrentReportType() == rtStickers) {
             const QString partners = PartnersOnTheirSpousesLabel();
             if (!partners.isEmpty())
@@ -251,8 +254,11 @@ void clsRepGenFldComposer::ComposePageHeaders()
     if (type == rtProduceReceipts || type == rtReprintReceipts) {
         SetFormulaString(QStringLiteral("lblUserSubTitle"), m_request->m_sReportSubTitle);
         SetFormulaString(QStringLiteral("lblUserSubTitle1"), m_request->m_sReportSubTitle1);
+        // The cancelled mark stands on the cancelled receipts only.
         if (type == rtReprintReceipts)
-            SetFormulaString(QStringLiteral("IsCancelled"), GetResString(3102));
+            SetFormula(QStringLiteral("IsCancelled"),
+                QStringLiteral("IIF({Accountancy.IsDeleted}, ") + reportcomposer::formulaString(GetResString(3102))
+                    + QStringLiteral(", \"\")"));
     } else if (!m_request->m_sReportSubTitle.trimmed().isEmpty()) {
         SetFormulaString(QStringLiteral("lblUserSubTitle"), m_request->m_sReportSubTitle);
     } else {

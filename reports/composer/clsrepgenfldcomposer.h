@@ -37,7 +37,10 @@ public:
     // request's working table. It selects exactly the rows that the SQL condition of the same
     // filter selects from that table (the spreadsheet reads the rows through that condition).
     QString GenerateRepFilter(const Dictionary& filter) const;
-    // Appends the request's sort criteria to the design's record sort fields.
+    // The selection formula of a receipts run (types 16 and 17): exactly the request's receipt rows.
+    QString ReceiptRowsSelection() const;
+    // Appends the request's sort criteria to the design's record sort fields; a receipts run's
+    // criteria take the place of the design's own.
     void GenerateSorting();
     // The address labels that name a married couple (the first name joined by "and" to the
     // spouse's name) address each couple once: the members whose name their spouse's label on the

@@ -21,6 +21,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using mdlPublic::WriteLog;
 
 namespace {
@@ -144,6 +146,23 @@ QString clsRepGenFldComposer::GenerateRepFilter(const Dictionary& filter) const
     return text.trimmed().isEmpty() ? QStringLiteral("True") : text;
 }
 
+QString clsRepGenFldComposer::ReceiptRowsSelection() const
+{
+    const std::vector<qint64>& rows = m_request->m_receiptRows;
+    if (rows.empty())
+        return QStringLiteral("False");
+    // Compared with the range first, so that the list is searched only for rows that can be in it.
+    const auto [low, high] = std::minmax_element(rows.begin(), rows.end());
+    QStringList ids;
+    for (const qint64 id : rows)
+        ids << QString::number(id);
+    return QStringLiteral("{Accountancy.AccountancyID} >= %1 And {Accountancy.AccountancyID} <= %2 And "
+                          "{Accountancy.AccountancyID} In [%3]")
+        .arg(*low)
+        .arg(*high)
+        .arg(ids.join(u','));
+}
+
 QString clsRepGenFldComposer::PartnersOnTheirSpousesLabel() const
 {
     const Dictionary& columns = m_request->SelColumns();
@@ -193,6 +212,10 @@ void clsRepGenFldComposer::GenerateSorting()
     WriteLog(QStringLiteral("clsRepGenFldComposer::clsRepGenFldComposer> Embedded sorted fields in designer: ")
         + QString::number(m_design->RecordSortFields.size()));
     const QString table = m_request->reportTableConf().sReportTable;
+    const int type = m_request->CurrentReportType();
+    // Receipts print in the order that the numbering gives them their numbers: the request's alone.
+    if (type == rtProduceReceipts || type == rtReprintReceipts)
+        m_design->RecordSortFields.clear();
     const Dictionary& sort = m_request->SortCriteria();
     for (qsizetype i = 0; i < sort.Keys().size(); ++i) {
         const QString key = sort.Keys()[i].toString();

@@ -61,7 +61,8 @@ public:
     // True when the last run was refused for having no rows.
     bool foundNoRows() const { return m_foundNoRows; }
 
-    // The main database's Accountancy rows of a receipts request (types 16 and 17), updatable,
+    // The main database's Accountancy rows of a receipts request (types 16 and 17): the request's
+    // receipt rows that meet the type's base condition (none when it names none), updatable,
     // unsorted. A failure throws a VbError whose text starts "clsReportGenerator :: opComposeReceiptsRS: ".
     std::shared_ptr<db::Recordset> opComposeReceiptsRS(const clsReportParams& opRepParams);
 

@@ -20,6 +20,7 @@ void clsReportParams::Clear()
     m_ePaperSize = 9;
     m_bShowInsraelStateHolidays = true;
     m_lFirstReceiptID = -1;
+    m_receiptRows.clear();
     m_eAccSumTotalsShowHideConf = 127;
     m_bIsEmptySheet = false;
     m_bHalfPageReceipts = false;

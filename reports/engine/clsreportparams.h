@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace db {
 class Recordset;
@@ -34,6 +35,10 @@ public:
     int m_ePaperSize = 9; // 9 A4, 1 Letter
     bool m_bShowInsraelStateHolidays = true; // the festivals report includes festival codes 4 and 7
     int m_lFirstReceiptID = -1;
+    // Receipts (types 16 and 17): the Accountancy rows that the run prints, in print order, as the
+    // receipts dialog chose them for its numbering. The fill reads these rows and the design
+    // selects them; no other choice of the run selects rows.
+    std::vector<qint64> m_receiptRows;
     bool m_bGrayScale = false;
     // Totals blocks of the accounting summary: 1 members, 2 synagogue, 4 opening balance, 16 activities.
     int m_eAccSumTotalsShowHideConf = 127;

@@ -16,23 +16,13 @@ std::shared_ptr<db::Recordset> clsReportGenerator::opComposeReceiptsRS(const cls
             sql += QStringLiteral(" WHERE ") + conf.sBaseWhere;
             condition = true;
         }
-        // The member list (or else the row list) and the transaction types of the receipts dialog.
-        // Their values reach the text only through the filter composer, which accepts a list of
-        // whole numbers and nothing else.
-        const Dictionary& filter = opRepParams.Filter();
-        const auto append = [&](const QString& key) {
-            Dictionary one;
-            one.Add(key, filter.Item(key));
-            sql += (condition ? QStringLiteral(" And ") : QStringLiteral(" WHERE "))
-                + mdlDB::ComposeSqlWhereClauseFromDictionary(&one, nullptr, QString());
-            condition = true;
-        };
-        if (filter.Exists(QStringLiteral("MemberID")))
-            append(QStringLiteral("MemberID"));
-        else if (filter.Exists(QStringLiteral("AccountancyID")))
-            append(QStringLiteral("AccountancyID"));
-        if (filter.Exists(QStringLiteral("TransactionID")))
-            append(QStringLiteral("TransactionID"));
+        // Exactly the rows that the receipts dialog chose for the run. They are the program's own
+        // whole numbers, read from the database, so they stand in the text as numbers.
+        QStringList ids;
+        for (const qint64 id : opRepParams.m_receiptRows)
+            ids << QString::number(id);
+        sql += (condition ? QStringLiteral(" And AccountancyID IN (") : QStringLiteral(" WHERE AccountancyID IN ("))
+            + (ids.isEmpty() ? QStringLiteral("NULL") : ids.join(u',')) + u')';
         return std::make_shared<db::Recordset>(gdbMain->OpenRecordset(sql));
     } catch (const std::exception& e) {
         throw withContext(QStringLiteral("clsReportGenerator :: opComposeReceiptsRS: "), e);

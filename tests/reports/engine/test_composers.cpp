@@ -7,6 +7,8 @@
 #include "core/texts.h"
 #include "reports/engine/reporttranslate.h"
 
+#include <algorithm>
+
 namespace {
 
 using mdlParashot::GetResString;
@@ -338,23 +340,54 @@ TEST_F(Composers, HonoursSeatsAndReceipts)
     EXPECT_EQ(s.value("MemberName").toString(), "Cohen David");
     EXPECT_EQ(s.value("TransHolidayID").toString(), GetResString(3252));
 
-    clsReportParams produce = request(rtProduceReceipts);
-    produce.Filter().Add(
-        "MemberID", mdlDB::NewFilterItem("IN", QStringLiteral("(%1)").arg(m_cohen), "", mdlDB::fvkIdList));
-    produce.Filter().Add("TransactionID", mdlDB::NewFilterItem("IN", "(3,4,9)", "", mdlDB::fvkIdList));
-    std::shared_ptr<db::Recordset> receipts = m_generator.opComposeReceiptsRS(produce);
-    ASSERT_NE(receipts, nullptr) << m_messages.join("\n").toStdString();
-    EXPECT_EQ(receipts->RecordCount(), 4) << "the fee, the offering and two donations without a number";
-    produce.Filter().setItem("MemberID", mdlDB::NewFilterItem("IN", "(1) Or 1=1", "", mdlDB::fvkIdList));
-    EXPECT_TRUE(testsupport::thrownFailure([&] {
-        m_generator.opComposeReceiptsRS(produce);
-    }).startsWith("clsReportGenerator :: opComposeReceiptsRS: "))
-        << "a list that is not a list is refused";
+    // The receipt types read exactly the rows that the run chose, and of them only those that meet
+    // the type's base condition.
+    const auto ids = [](const QString& where) {
+        std::vector<qint64> list;
+        for (db::Recordset rs = gdbMain->OpenSnapshot(
+                 "Select AccountancyID from Accountancy where " + where + " Order By AccountancyID");
+             !rs.Eof(); rs.MoveNext())
+            list.push_back(rs.value(0).toLongLong());
+        return list;
+    };
+    const auto read = [](const std::shared_ptr<db::Recordset>& rs) {
+        std::vector<qint64> list;
+        for (; rs && !rs->Eof(); rs->MoveNext())
+            list.push_back(rs->value("AccountancyID").toLongLong());
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    const std::vector<qint64> cohens = ids(QStringLiteral("MemberID = %1").arg(m_cohen));
+    const std::vector<qint64> unnumbered
+        = ids(QStringLiteral("MemberID = %1 And IsDeleted = 0 And AutoReceiptID Is Null And TransactionID <> 5")
+                  .arg(m_cohen));
+    const std::vector<qint64> numbered = ids(QStringLiteral("AutoReceiptID Is Not Null"));
+    ASSERT_EQ(unnumbered.size(), 4u) << "the fee, the offering and two donations without a number";
+    ASSERT_EQ(numbered.size(), 2u);
+    const struct
+    {
+        const char* name;
+        int type;
+        std::vector<qint64> rows;
+        std::vector<qint64> read;
+    } cases[] = {
+        { "produce: all of a member's rows", rtProduceReceipts, cohens, unnumbered },
+        { "produce: no row chosen", rtProduceReceipts, {}, {} },
+        { "reprint: a member's rows", rtReprintReceipts, cohens, { numbered.front() } },
+        { "reprint: every numbered row", rtReprintReceipts, numbered, numbered },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsReportParams receipts = request(c.type);
+        receipts.m_receiptRows = c.rows;
+        // A filter of the report's kind selects no receipt rows: the run's rows alone do.
+        receipts.Filter().Add(
+            "MemberID", mdlDB::NewFilterItem("IN", QStringLiteral("(%1)").arg(m_levi), "", mdlDB::fvkIdList));
+        const std::shared_ptr<db::Recordset> rs = m_generator.opComposeReceiptsRS(receipts);
+        ASSERT_NE(rs, nullptr);
+        EXPECT_EQ(read(rs), c.read);
+    }
     EXPECT_TRUE(m_messages.isEmpty());
-    clsReportParams reprint = request(rtReprintReceipts);
-    receipts = m_generator.opComposeReceiptsRS(reprint);
-    ASSERT_NE(receipts, nullptr);
-    EXPECT_EQ(receipts->RecordCount(), 2);
 }
 
 TEST_F(Composers, CandidatesRunTheComputationOnACopyOfTheFilter)

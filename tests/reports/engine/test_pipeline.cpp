@@ -162,6 +162,9 @@ TEST_F(Pipeline, TheDesignGetsPaperAndItsTablesPointAtTheDatabaseOfTheRows)
 
     auto receipts = reportDesigns::dsrReceiptsReport();
     clsReportParams p = request(rtReprintReceipts);
+    for (db::Recordset rs = gdbMain->OpenSnapshot("Select AccountancyID from Accountancy Order By AccountancyID");
+         !rs.Eof(); rs.MoveNext())
+        p.m_receiptRows.push_back(rs.value(0).toLongLong());
     ASSERT_TRUE(m_generator.bPrepareGenRep(p, receipts.get(), false, designSteps, &m_scripted));
     for (const auto& t : receipts->tables())
         EXPECT_EQ(t->location(), g_sMainDbPath);

@@ -1,6 +1,6 @@
 // The design steps of a receipts run: a receipt preview of the ledger's receipts dialog goes
 // through the shared field composer and style fixer, mirrored for the Hebrew interface and in the
-// report fonts, with the same texts and numbers as the receipts' own steps print.
+// report fonts, with each receipt's payer, amount, number and date.
 #include "../engine/enginefixture.h"
 #include "tests/support/application.h"
 #include "tests/support/globalsguard.h"
@@ -8,7 +8,9 @@
 #include "config/clsappconf.h"
 #include "core/parashot/parashot.h"
 #include "ledger/frmproducereceipts.h"
+#include "ledger/receipts.h"
 #include "ledger/receiptsprint.h"
+#include "platform/db/database.h"
 #include "platform/db/jetdate.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
@@ -104,10 +106,9 @@ protected:
         return items;
     }
 
-    // The texts of a report as a reader compares two receipts: blanks folded, amounts as their
-    // values to the cent, today's date as a date, and the empty mark of a blank column left out.
-    // The shared composer writes money in the program's money format and today's date in its short
-    // date format, where the receipts' own texts wrote two decimals and day/month/year.
+    // The texts of a report as a reader compares two receipts: blanks folded, numbers as their
+    // values to the cent (amounts in the program's money format), today's date in the short date
+    // format as "today", and the empty mark of a blank column left out.
     static QStringList readTexts(const rpt::LaidOutReport& report)
     {
         QStringList texts;
@@ -119,7 +120,7 @@ protected:
             const double value = QString(text).remove(u',').toDouble(&number);
             if (number)
                 text = QString::number(value, 'f', 2);
-            else if (text == QStringLiteral("01/11/2025") || text == db::shortDateText(today().startOfDay()))
+            else if (text == db::shortDateText(today().startOfDay()))
                 text = QStringLiteral("today");
             texts << text;
         }
@@ -167,15 +168,6 @@ protected:
         return found;
     }
 
-    // The receipts' own texts and style, in place of the shared steps.
-    static DesignSteps ownSteps()
-    {
-        return { [](clsReportParams& request, rpt::ReportDesign& design) {
-                    ledger::composeReceiptFields(request, design, frmProduceReceipts::today());
-                },
-            ledger::fixReceiptStyle };
-    }
-
     QString m_fontName;
     qint64 m_firstNumber = 0; // the number the last preview's first receipt shows
     std::optional<DesignSteps> m_steps; // the steps of the previews, when not the dialog's own
@@ -183,36 +175,55 @@ protected:
 
 TEST_F(ReportSteps, AReceiptPreviewGoesThroughTheSharedComposerAndStyleFixer)
 {
-    m_steps = ownSteps();
-    const rpt::LaidOutReport own = preview();
-    ASSERT_FALSE(own.pages.empty());
-
-    m_steps.reset();
     g_sRepFontName = QStringLiteral("DejaVu Serif");
     m_messages.clear();
     const rpt::LaidOutReport shared = preview();
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString(); // no step failed
-    ASSERT_EQ(shared.pages.size(), own.pages.size());
-    EXPECT_EQ(shared.recordCount, own.recordCount);
-    // The same texts and numbers: names, amounts, dates, receipt numbers, captions.
-    EXPECT_EQ(readTexts(shared).join(u'|').toStdString(), readTexts(own).join(u'|').toStdString());
+
+    // One receipt a page for each unnumbered payment of the members, in AccountancyID order, each
+    // with its payer, its amount and its number, dated today and captioned.
+    ledger::ReceiptRun run;
+    run.allMembers = true;
+    const std::vector<qint64> rows = ledger::receiptRowIds(*gdbMain, run);
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(shared.recordCount, int(rows.size()));
+    EXPECT_EQ(shared.pages.size(), rows.size());
+    const QStringList texts = readTexts(shared);
+    EXPECT_TRUE(texts.contains(QStringLiteral("today")));
+    EXPECT_TRUE(texts.contains(GetResString(1810)));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i]);
+        db::Recordset row = gdbMain->OpenSnapshot(
+            QStringLiteral("Select MemberName, Amount from Accountancy where AccountancyID = ?"), { rows[i] });
+        const QString payer = row.value(0).toString().simplified();
+        if (!payer.isEmpty())
+            EXPECT_TRUE(texts.contains(payer)) << payer.toStdString();
+        EXPECT_TRUE(texts.contains(QString::number(row.value(1).toDouble(), 'f', 2)));
+        const QString number = QStringLiteral("%1").arg(m_firstNumber + qint64(i), 9, 10, QLatin1Char('0'));
+        const rpt::LaidOutPage& page = shared.pages[i];
+        EXPECT_TRUE(std::any_of(
+            page.items.begin(), page.items.end(), [&](const rpt::DrawItem& item) { return item.text == number; }))
+            << "page " << i + 1 << " shows " << number.toStdString();
+    }
     // In the report fonts.
     for (const rpt::DrawItem* item : textItems(shared))
         EXPECT_EQ(item->font.name, QStringLiteral("DejaVu Serif")) << item->text.toStdString();
 
-    // Mirrored for the Hebrew interface: the receipt number stands where the receipts' own
-    // mirroring puts it, and elsewhere than on a left-to-right receipt.
+    // Mirrored for the Hebrew interface: the receipt number stands where a left-to-right receipt
+    // has it, mirrored about the design's mirroring axis; the texts are the same.
     const QString number = QStringLiteral("%1").arg(m_firstNumber, 9, 10, QLatin1Char('0'));
-    const rpt::DrawItem* ownNumber = itemOf(own, number);
-    const rpt::DrawItem* sharedNumber = itemOf(shared, number);
-    ASSERT_TRUE(ownNumber && sharedNumber) << number.toStdString();
-    EXPECT_EQ(sharedNumber->rect, ownNumber->rect);
+    const rpt::DrawItem* rtlNumber = itemOf(shared, number);
     gblnRTL = false;
     const rpt::LaidOutReport leftToRight = preview();
     const rpt::DrawItem* ltrNumber = itemOf(leftToRight, number);
-    ASSERT_TRUE(ltrNumber);
-    EXPECT_NE(ltrNumber->rect.left(), sharedNumber->rect.left());
-    EXPECT_EQ(readTexts(leftToRight).join(u'|').toStdString(), readTexts(shared).join(u'|').toStdString());
+    ASSERT_TRUE(rtlNumber && ltrNumber) << number.toStdString();
+    const std::unique_ptr<rpt::ReportDesign> design = ledger::receiptsDesign(ledger::ReceiptSize::Small);
+    const int axis = design->object(QStringLiteral("flipperPoint"))->right();
+    const int margin = design->leftMargin;
+    EXPECT_EQ(rtlNumber->rect.width(), ltrNumber->rect.width());
+    EXPECT_EQ(rtlNumber->rect.left() - margin, axis - (ltrNumber->rect.left() - margin) - ltrNumber->rect.width());
+    EXPECT_EQ(rtlNumber->rect.top(), ltrNumber->rect.top());
+    EXPECT_EQ(readTexts(leftToRight).join(u'|').toStdString(), texts.join(u'|').toStdString());
 }
 
 // Every receipt size, produced and reprinted, read from the rendered page as the program prints
