@@ -3,6 +3,7 @@
 #include "core/vberror.h"
 #include "platform/db/database.h"
 #include "platform/win/registry.h"
+#include "platform/win/textdirection.h"
 
 #include <QDir>
 #include <QFile>
@@ -184,7 +185,9 @@ BackupResult runBackup(const QString& installFolder, const QDateTime& now, const
         // disk, a read-only folder, a missing file).
         return { false, stepMessage(step) + QStringLiteral("\r\n\r\n") + errorDescription(e), QString() };
     }
-    return { true, QStringLiteral("Database copy is saved as ") + names.backupFile, names.backupFile };
+    // The name keeps its order inside the message when the month is written in a right-to-left language.
+    return { true, QStringLiteral("Database copy is saved as ") + platform::win::leftToRightName(names.backupFile),
+        names.backupFile };
 }
 
 } // namespace backup

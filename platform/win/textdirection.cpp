@@ -55,4 +55,38 @@ QString isolateLtrRuns(const QString& text)
     return out;
 }
 
+QString leftToRightName(const QString& name)
+{
+    constexpr QChar kLri(0x2066), kRli(0x2067), kPdi(0x2069);
+    const auto isRtl = [](QChar c) { return c.direction() == QChar::DirR || c.direction() == QChar::DirAL; };
+    // Blanks and marks between two right-to-left letters belong to their run; digits, Latin letters
+    // and the separators of a path's folders end it.
+    const auto joinsRun = [](QChar c) {
+        const QChar::Direction d = c.direction();
+        return c != u'/' && c != u'\\'
+            && (d == QChar::DirWS || d == QChar::DirON || d == QChar::DirCS || d == QChar::DirNSM);
+    };
+    QString out;
+    out.reserve(name.size() + 8);
+    out += kLri;
+    qsizetype i = 0;
+    const qsizetype n = name.size();
+    while (i < n) {
+        if (!isRtl(name[i])) {
+            out += name[i++];
+            continue;
+        }
+        qsizetype last = i;
+        for (qsizetype j = i + 1; j < n && (isRtl(name[j]) || joinsRun(name[j])); ++j)
+            if (isRtl(name[j]))
+                last = j;
+        out += kRli;
+        out += QStringView(name).mid(i, last - i + 1);
+        out += kPdi;
+        i = last + 1;
+    }
+    out += kPdi;
+    return out;
+}
+
 } // namespace platform::win

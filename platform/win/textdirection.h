@@ -10,4 +10,10 @@ namespace platform::win {
 // or a line break; texts that already hold such a mark and texts without a Latin letter stay as they are.
 QString isolateLtrRuns(const QString& text);
 
+// name (a file name or path) made to read left to right as one piece inside any text, in either
+// direction: enclosed in a left-to-right isolate (U+2066 ... U+2069), with each run of
+// right-to-left letters inside it ("info1דצמבר 15 2026") in a right-to-left isolate (U+2067 ...
+// U+2069), so that the numbers after a Hebrew month keep their places.
+QString leftToRightName(const QString& name);
+
 } // namespace platform::win

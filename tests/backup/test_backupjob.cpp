@@ -89,8 +89,9 @@ TEST_F(BackupFixture, BackupHoldsTheSameRowsAndLeavesNoTemporaryFile)
     const BackupResult result = runBackup(m_install.path(), kNoon, kEnglish);
     ASSERT_TRUE(result.saved) << result.message.toStdString();
     const QString expected = m_install.filePath("db/info1March 05 2024, 14 30 15");
-    // The message names the file as it stands in the folder, with its extension.
-    EXPECT_EQ(result.message, "Database copy is saved as " + expected + ".tmr");
+    // The message names the file as it stands in the folder, with its extension, kept in one direction.
+    EXPECT_EQ(
+        result.message, QString("Database copy is saved as ") + QChar(0x2066) + expected + ".tmr" + QChar(0x2069));
     EXPECT_EQ(result.backupFile, expected + ".tmr");
     EXPECT_EQ(dbFolderFiles(), QStringList({ "info1.tmr", "info1March 05 2024, 14 30 15.tmr" }));
 

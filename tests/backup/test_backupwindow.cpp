@@ -2,12 +2,14 @@
 #include "tests/support/application.h"
 #include "tests/support/scriptedmsgbox.h"
 
+#include "backup/backupjob.h"
 #include "backup/frmmain.h"
 #include "core/msgbox.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTextLayout>
 
 namespace {
 
@@ -70,7 +72,8 @@ TEST_F(BackupWindow, YesSavesTheBackupTellsItsNameAndEnds)
 {
     m_window->cmdOK()->click();
     const QString stem = m_install.filePath("db/info1") + QLocale::system().toString(kNoon, "MMMM dd yyyy, HH mm ss");
-    EXPECT_EQ(m_shown, QStringList({ "Database copy is saved as " + stem + ".tmr" }));
+    EXPECT_EQ(m_shown,
+        QStringList({ QString("Database copy is saved as ") + QChar(0x2066) + stem + ".tmr" + QChar(0x2069) }));
     EXPECT_TRUE(QFile::exists(stem + ".tmr"));
     EXPECT_EQ(rowsOf(stem + ".tmr", "Accountancy"), rowsOf(database(), "Accountancy"));
     EXPECT_FALSE(m_window->isVisible());
@@ -91,4 +94,40 @@ TEST_F(BackupWindow, AFailureIsShownAndTheWindowWaitsForAnotherTry)
     ASSERT_EQ(m_shown.size(), 2);
     EXPECT_TRUE(m_shown[1].startsWith("Database copy is saved as "));
     EXPECT_FALSE(m_window->isVisible());
+}
+
+TEST_F(BackupWindow, TheSavedNameReadsLeftToRightInTheMessageWithAHebrewMonth)
+{
+    const QDateTime evening(QDate(2026, 12, 15), QTime(14, 20, 45));
+    const backup::BackupResult result
+        = backup::runBackup(m_install.path(), evening, QLocale(QLocale::Hebrew, QLocale::Israel));
+    ASSERT_TRUE(result.saved) << result.message.toStdString();
+    const QString month = QString::fromUtf8("דצמבר");
+    ASSERT_TRUE(result.backupFile.endsWith("info1" + month + " 15 2026, 14 20 45.tmr"));
+
+    // The pieces of the name, in their order in the file name, must begin left to right on the
+    // screen whichever the direction of the message's paragraph.
+    const QStringList pieces = { "info1", month, "15", "2026,", "14", "20", "45", ".tmr" };
+    for (Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        QTextLayout layout(result.message, QApplication::font());
+        QTextOption option;
+        option.setTextDirection(direction);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(100000);
+        layout.endLayout();
+        qsizetype from = result.message.indexOf("info1");
+        qreal lastStart = -1;
+        for (const QString& piece : pieces) {
+            const qsizetype at = result.message.indexOf(piece, from);
+            ASSERT_GE(at, 0) << piece.toStdString();
+            // where the piece begins: its left edge, the right edge of the Hebrew month
+            const qreal start = line.cursorToX(int(at));
+            EXPECT_GT(start, lastStart) << piece.toStdString();
+            lastStart = start;
+            from = at + piece.size();
+        }
+    }
 }

@@ -27,3 +27,27 @@ TEST(IsolateLtrRuns, EnclosesEachLatinRunOnceAndLeavesTheRestAlone)
         EXPECT_EQ(platform::win::isolateLtrRuns(c.text), c.expected);
     }
 }
+
+TEST(LeftToRightName, EnclosesTheNameAndEachRunOfHebrewLettersInsideIt)
+{
+    const QString lri(QChar(0x2066)), rli(QChar(0x2067)), pdi(QChar(0x2069));
+    const QString month = QString::fromUtf8("דצמבר");
+    const QString folder = QString::fromUtf8("בית הכנסת");
+    const struct
+    {
+        QString name;
+        QString expected;
+    } cases[] = {
+        { "/home/u/db/info1March 05 2024, 14 30 15.tmr", lri + "/home/u/db/info1March 05 2024, 14 30 15.tmr" + pdi },
+        { "info1" + month + " 15 2026, 14 20 45.tmr",
+            lri + "info1" + rli + month + pdi + " 15 2026, 14 20 45.tmr" + pdi },
+        // words of one folder's name stay one run; the folders of a path stay in their order
+        { "/home/" + folder + "/" + month + "/db",
+            lri + "/home/" + rli + folder + pdi + "/" + rli + month + pdi + "/db" + pdi },
+        { "", lri + pdi },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(platform::win::leftToRightName(c.name), c.expected);
+    }
+}
