@@ -237,6 +237,8 @@ void frmMemberMoneyCard::InitRecordsColumns()
         column->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         column->setHeaderAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     }
+    // The given widths were drawn for another font: no caption is cut.
+    m_wndReportControl->widenColumnsToCaptions();
     // The movement date is an expression of the query: it arrives as a serial day.
     m_wndReportControl->findColumn(3)->setFormatter([](const QVariant& value) {
         if (!value.isValid())

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -265,6 +266,18 @@ GridColumn* GridControl::addColumn(int itemIndex, const QString& caption, int wi
     m_view->horizontalHeader()->resizeSection(logical, width);
     m_updatingHeader = false;
     return m_columns.back().get();
+}
+
+void GridControl::widenColumnsToCaptions()
+{
+    const QHeaderView* header = m_view->horizontalHeader();
+    // the heading's text keeps the style's margin, or the padding of the painted heading, on each side
+    const int margins = 2 * std::max(header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header), 4) + 2;
+    for (const auto& column : m_columns) {
+        const int need = header->fontMetrics().horizontalAdvance(column->caption()) + margins;
+        if (column->visible() && column->width() < need)
+            column->setWidth(need);
+    }
 }
 
 GridColumn* GridControl::columnAt(int displayPosition) const

@@ -126,6 +126,9 @@ public:
     GridColumn* findColumn(int itemIndex) const;
     QList<GridColumn*> columnsInDisplayOrder() const;
     void removeAllColumns();
+    // Widens each column whose caption its width would cut, at the heading's present font, to
+    // hold the caption whole; wider columns keep their widths.
+    void widenColumnsToCaptions();
 
     // Records: stored values by item index. Sort priorities start at 0 with every new set of
     // records.

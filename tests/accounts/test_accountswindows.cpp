@@ -1,5 +1,6 @@
 #include "accountsfixture.h"
 #include "tests/support/application.h"
+#include "tests/support/captionsfit.h"
 #include "tests/support/usersigns.h"
 
 #include "accounts/accountswindows.h"
@@ -143,6 +144,8 @@ TEST_F(AccountsWindowsTest, TheCardShowsTheBalanceItsSubTypesAndTheMembersRows)
     EXPECT_EQ(card.recordsGrid()->rowCount(), 5);
     EXPECT_EQ(card.recordsGrid()->rowText(0, 1), T(1908)); // newest first
     screenshot(card, QStringLiteral("moneycard-positive"));
+    const QStringList clipped = testsupport::clippedCaptions(card);
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join('\n').toStdString();
 }
 
 TEST_F(AccountsWindowsTest, ACardWhoseBalanceCannotBeReadSaysSoOnce)

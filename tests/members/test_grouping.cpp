@@ -4,6 +4,7 @@
 #include "members/frmgrouping.h"
 #include "members/frmmemberslist.h"
 #include "members/grouping.h"
+#include "tests/support/captionsfit.h"
 #include "tests/support/tabchain.h"
 #include "tests/ui/screenshot.h"
 #include "ui/gridcontrol.h"
@@ -222,6 +223,8 @@ TEST_F(GroupingTest, TabFollowsTheControlsAsTheyStandRightToLeft)
     dialog.show();
     QCoreApplication::processEvents();
     screenshot(dialog, "grouping");
+    const QStringList clipped = testsupport::clippedCaptions(dialog);
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join('\n').toStdString();
     // The spouse row right to left; then the group's columns from the right: the new and edit
     // buttons, the linked members with their relation below, the arrows, the members to choose from.
     const QStringList expected { "cboSpose", "cmdEditSp", "cmdAddNewSp", "cmdAddNew", "cmdEditMem", "lstLinkedMembers",

@@ -15,6 +15,10 @@ void setUpDateEdit(QDateTimeEdit* edit);
 // Saturday under the Hebrew UI, the calendar's own locale's weekend otherwise (the toolkit alone
 // marks Saturday and Sunday whatever the locale).
 void useCalendarPopup(QDateTimeEdit* edit);
+// Makes the calendar wide enough for its locale's short day names ("יום א׳") to stand whole in its
+// columns. The calendar popup of useCalendarPopup fits itself again whenever its locale or font
+// changes.
+void fitDayNames(QCalendarWidget* calendar);
 // Marks exactly the days on which the locale does not work as the calendar's weekend.
 void markWeekend(QCalendarWidget* calendar, const QLocale& locale);
 } // namespace datectl

@@ -1,6 +1,7 @@
 #include "widgettestenv.h"
 
 #include "core/globals.h"
+#include "tests/ui/screenshot.h"
 #include "ui/datectl/calendarpopup.h"
 #include "ui/datectl/hebdatepicker.h"
 
@@ -8,6 +9,8 @@
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QLocale>
+#include <QMouseEvent>
+#include <QTableView>
 #include <QTextCharFormat>
 #include <QTextLayout>
 #include <QWidget>
@@ -112,4 +115,52 @@ TEST(DateForm, TheDateKeepsItsOrderInsideARightToLeftLine)
     }
     const QString blanks = QStringLiteral("15 12 2026");
     EXPECT_FALSE(readsInOrder(before + blanks + after, before.size(), before.size() + blanks.size()));
+}
+
+// The day headings of the calendar popup, opened by its arrow, stand whole in their columns, the
+// Hebrew short names ("יום א׳") too.
+TEST(CalendarPopup, TheDayHeadingsFitTheirColumns)
+{
+    ensureWidgetApplication();
+    const QLocale system;
+    const struct
+    {
+        QLocale locale;
+        QString sunday;
+    } cases[] = {
+        { QLocale(QLocale::Hebrew, QLocale::Israel), QString::fromUtf8("יום א׳") },
+        { QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("Sun") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        QWidget window;
+        auto* edit = new QDateTimeEdit(QDate(2026, 12, 15), &window);
+        datectl::setUpDateEdit(edit);
+        window.show();
+        // a click on the edit's arrow
+        const QPoint arrow(edit->width() - 4, edit->height() / 2);
+        QMouseEvent press(
+            QEvent::MouseButtonPress, arrow, edit->mapToGlobal(arrow), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &press);
+        QApplication::processEvents();
+        QCalendarWidget* calendar = edit->calendarWidget();
+        ASSERT_TRUE(calendar->isVisible());
+        const auto* days = calendar->findChild<QTableView*>();
+        ASSERT_NE(days, nullptr);
+        const QFontMetrics metrics(days->font());
+        QStringList headings;
+        for (int column = 0; column < days->model()->columnCount(); ++column) {
+            if (days->isColumnHidden(column))
+                continue;
+            const QString heading = days->model()->index(0, column).data().toString();
+            headings << heading;
+            // the cells paint their texts with margins of several pixels on each side
+            EXPECT_LE(metrics.horizontalAdvance(heading) + 12, days->columnWidth(column)) << heading.toStdString();
+        }
+        EXPECT_TRUE(headings.contains(c.sunday)) << headings.join(' ').toStdString();
+        screenshot(*calendar, QStringLiteral("calendar-popup-") + c.locale.name());
+        calendar->window()->hide();
+    }
+    QLocale::setDefault(system);
 }
