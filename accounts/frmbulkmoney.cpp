@@ -12,6 +12,7 @@
 #include "platform/db/database.h"
 #include "ui/datectl/calendarpopup.h"
 #include "ui/datectl/frmjewishcalendar.h"
+#include "ui/fieldlimit.h"
 #include "ui/mirror.h"
 
 #include <QCheckBox>
@@ -208,7 +209,8 @@ void BulkMembersDialog::LoadGui()
     for (int minyan = 0; minyan <= 3; ++minyan)
         m_cboMinian->addItem(T(1700 + minyan), minyan);
     m_cboMinian->setCurrentIndex(0);
-    m_txtCommitmentReason->setMaxLength(std::max(1, accounts::accountancyFieldSize(QStringLiteral("Comment"))));
+    mdlGUI::LimitToColumn(
+        m_txtCommitmentReason, std::max(1, accounts::accountancyFieldSize(QStringLiteral("Comment"))), m_lblReason);
     LoadOwnControls();
     mdlGUI::FillMembersList(m_lslEventPerPersonal, &m_members, accounts::kInitialMemberCondition, false);
 }

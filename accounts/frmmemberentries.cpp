@@ -14,6 +14,7 @@
 #include "ui/controlhelpers.h"
 #include "ui/datectl/calendarpopup.h"
 #include "ui/datectl/frmjewishcalendar.h"
+#include "ui/fieldlimit.h"
 #include "ui/mirror.h"
 
 #include <QButtonGroup>
@@ -172,7 +173,8 @@ void frmMoneyMemberCommit::LoadGui()
     m_OptionTax->setText(T(2545));
     m_OptionDonation->setChecked(true);
     fillSubTypes(m_cboSubType);
-    m_txtCommitmentReason->setMaxLength(std::max(1, accounts::accountancyFieldSize(QStringLiteral("Comment"))));
+    mdlGUI::LimitToColumn(
+        m_txtCommitmentReason, std::max(1, accounts::accountancyFieldSize(QStringLiteral("Comment"))), T(803));
     m_dtCommitDate->setDate(accounts::todaySource()());
 }
 
@@ -315,10 +317,17 @@ void PaymentEntryDialog::LoadGui()
     m_cboSubType->setEnabled(typeAndSubTypeEnabled());
     m_lblSubType->setEnabled(typeAndSubTypeEnabled());
     mdlGUI::FillTransactionTypesList(m_cboTransactionID, removedTypes());
-    m_txtCommitmentReason->setMaxLength(std::max(1, accounts::accountancyFieldSize(QStringLiteral("Comment"))));
-    m_txtCheckNumber->setMaxLength(std::max(1, accounts::accountancyFieldSize(QStringLiteral("CheckNumber"))));
-    m_txtManualReceiptID->setMaxLength(std::max(1, accounts::accountancyFieldSize(QStringLiteral("ManualReceiptID"))));
-    m_txtProof->setMaxLength(std::max(1, accounts::accountancyFieldSize(QStringLiteral("Proof"))));
+    const auto limit = [](QLineEdit* box, const char* column, int captionId, const QLabel* caption) {
+        const int size = std::max(1, accounts::accountancyFieldSize(QString::fromLatin1(column)));
+        if (caption)
+            mdlGUI::LimitToColumn(box, size, caption);
+        else
+            mdlGUI::LimitToColumn(box, size, T(captionId));
+    };
+    limit(m_txtCommitmentReason, "Comment", 803, nullptr);
+    limit(m_txtCheckNumber, "CheckNumber", 0, m_lblCheckNumber);
+    limit(m_txtManualReceiptID, "ManualReceiptID", 807, nullptr);
+    limit(m_txtProof, "Proof", 808, nullptr);
 }
 
 void PaymentEntryDialog::EnableCheckFields(bool enabled)

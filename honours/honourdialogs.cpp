@@ -10,6 +10,7 @@
 #include "platform/db/database.h"
 #include "ui/controlhelpers.h"
 #include "ui/datectl/updown.h"
+#include "ui/fieldlimit.h"
 #include "ui/memberscombo.h"
 #include "ui/parashot/parashotcombo.h"
 
@@ -273,7 +274,7 @@ void frmAddHonour::load()
         if (selectedIndex(m_cboMembers) >= 0)
             m_cboMembers->setEnabled(false);
     }
-    m_txtComment->setMaxLength(commentLimit());
+    mdlGUI::LimitToColumn(m_txtComment, commentLimit(), T(677));
     // The Hebrew year and reading of the Shabbat just past (today on a Saturday).
     const QDate shabbat
         = mdlParashot::GetShabbatOfWeek(QDateTime(m_env.currentDate(), QTime(0, 0)), false, true).date();
@@ -401,7 +402,7 @@ void frmEditAliaOrKibud::load()
 
 void frmEditAliaOrKibud::LoadHonourRecord()
 {
-    m_txtComment->setMaxLength(commentLimit());
+    mdlGUI::LimitToColumn(m_txtComment, commentLimit(), T(677));
     fillMembers();
     bool ok = false;
     const int id = m_sRecordID.toInt(&ok);

@@ -13,6 +13,7 @@
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "ui/controlhelpers.h"
 #include "ui/datectl/calendarpopup.h"
+#include "ui/fieldlimit.h"
 #include "ui/gridcontrol.h"
 #include "ui/gridtranslate.h"
 
@@ -178,11 +179,9 @@ void frmBanksExchange::SetFieldLengths()
     if (!gdbMain || !gdbMain->isOpen())
         return;
     try {
-        for (auto [box, column] : { std::pair { txtCheckNumber, QStringLiteral("CheckNumber") },
-                 std::pair { txtComment, QStringLiteral("Comment") } }) {
-            if (const int size = accountancyFieldSize(*gdbMain, column); size > 0)
-                box->setMaxLength(size);
-        }
+        mdlGUI::LimitToColumn(
+            txtCheckNumber, accountancyFieldSize(*gdbMain, QStringLiteral("CheckNumber")), lblCheckNumber);
+        mdlGUI::LimitToColumn(txtComment, accountancyFieldSize(*gdbMain, QStringLiteral("Comment")), T(803));
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
     }

@@ -13,6 +13,7 @@
 #include "ui/controlhelpers.h"
 #include "ui/datectl/calendarpopup.h"
 #include "ui/datectl/frmjewishcalendar.h"
+#include "ui/fieldlimit.h"
 #include "ui/memberscombo.h"
 
 #include <QComboBox>
@@ -322,10 +323,10 @@ bool frmMoneyRecord::Load()
         }
         // Text sizes of the table's columns.
         db::Recordset empty = gdbMain->OpenRecordset(QStringLiteral("Select * from Accountancy where 1=2"));
-        txtCheckNumber->setMaxLength(empty.Fields(QStringLiteral("CheckNumber")).Size());
-        txtCommitmentReason->setMaxLength(empty.Fields(QStringLiteral("Comment")).Size());
-        txtManualReceiptID->setMaxLength(empty.Fields(QStringLiteral("ManualReceiptID")).Size());
-        txtProof->setMaxLength(empty.Fields(QStringLiteral("Proof")).Size());
+        mdlGUI::LimitToColumn(txtCheckNumber, empty.Fields(QStringLiteral("CheckNumber")).Size(), lblCheckNumber);
+        mdlGUI::LimitToColumn(txtCommitmentReason, empty.Fields(QStringLiteral("Comment")).Size(), T(803));
+        mdlGUI::LimitToColumn(txtManualReceiptID, empty.Fields(QStringLiteral("ManualReceiptID")).Size(), T(807));
+        mdlGUI::LimitToColumn(txtProof, empty.Fields(QStringLiteral("Proof")).Size(), T(808));
         return true;
     } catch (const MoneyRefused& missing) {
         mdlGUI::MsgBoxEx(missing.refusal().message, rtl(mdlGUI::vbOKOnly), T(11));

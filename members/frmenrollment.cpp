@@ -12,6 +12,7 @@
 #include "storedvalues.h"
 #include "ui/datectl/frmjewishcalendar.h"
 #include "ui/datectl/hebdatetoggle.h"
+#include "ui/fieldlimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -476,18 +477,24 @@ void frmEnrollment::selectByData(QComboBox* combo, int value, int defaultIndex)
 void frmEnrollment::SetFieldLengths()
 {
     const QHash<QString, int> sizes = columnSizes(m_ctx.database(), "Members");
-    const std::pair<QLineEdit*, const char*> fields[] = { { m_txtAddress, "address" },
-        { m_txtBlessedList, "blessedlist" }, { m_txtCity, "city" }, { m_txtCountry, "country" },
-        { m_txtEmailAddress, "email" }, { m_txtFatherName, "fathername" }, { m_txtFax, "fax" },
-        { m_txtFirstName, "firstname" }, { m_txtLastName, "family" }, { m_txtComment, Members::Comment.data() },
-        { m_txtMiddleName, "midname" }, { m_txtMobile1, "mobilephone" }, { m_txtMotherName, "mothername" },
-        { m_txtNickName, "nickname" }, { m_txtRebait, "percent" }, { m_txtTelHome, "telhome" },
-        { m_txtTelWork, "telwork" }, { m_txtZip, "zip" }, { m_txtID, "id" } };
-    for (const auto& [box, column] : fields) {
-        const int size = sizes.value(QString::fromLatin1(column));
-        if (size > 0)
-            box->setMaxLength(size);
-    }
+    // Each text box with its column and the caption that names it to the user.
+    const struct
+    {
+        QLineEdit* box;
+        const char* column;
+        int captionId;
+    } fields[] = { { m_txtAddress, "address", 1635 }, { m_txtBlessedList, "blessedlist", 1665 },
+        { m_txtCity, "city", 1636 }, { m_txtCountry, "country", 1637 }, { m_txtEmailAddress, "email", 1640 },
+        { m_txtFatherName, "fathername", 1656 }, { m_txtFax, "fax", 1644 }, { m_txtFirstName, "firstname", 1608 },
+        { m_txtLastName, "family", 1607 }, { m_txtComment, Members::Comment.data(), 2172 },
+        { m_txtMiddleName, "midname", 1610 }, { m_txtMobile1, "mobilephone", 1643 },
+        { m_txtMotherName, "mothername", 1657 }, { m_txtNickName, "nickname", 1611 }, { m_txtTelHome, "telhome", 1641 },
+        { m_txtTelWork, "telwork", 1642 }, { m_txtZip, "zip", 1638 }, { m_txtID, "id", 1609 } };
+    for (const auto& field : fields)
+        mdlGUI::LimitToColumn(field.box, sizes.value(QString::fromLatin1(field.column)), T(field.captionId));
+    // The percent is a number: its column's size in bytes limits the box as it stands.
+    if (const int size = sizes.value(QStringLiteral("percent")); size > 0)
+        m_txtRebait->setMaxLength(size);
 }
 
 void frmEnrollment::LoadMember()

@@ -8,6 +8,7 @@
 #include "memberevents.h"
 #include "storedvalues.h"
 #include "ui/datectl/hebdatepicker.h"
+#include "ui/fieldlimit.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -97,8 +98,7 @@ void frmNewYorzite::formLoad()
         m_hdpTranslateDate->setShowHebDateToggle(true);
 
         const int nameSize = members::columnSizes(m_ctx.database(), "Yortzite").value(QStringLiteral("comment"));
-        if (nameSize > 0)
-            m_txtComment->setMaxLength(nameSize);
+        mdlGUI::LimitToColumn(m_txtComment, nameSize, T(2527));
         m_comboRelation->clear();
         for (int code : relationChoices(m_ctx.database(), m_memberId, RecID))
             m_comboRelation->addItem(T(1200 + code), code);

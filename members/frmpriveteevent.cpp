@@ -13,6 +13,7 @@
 #include "ui/datectl/frmjewishcalendar.h"
 #include "ui/datectl/hebdatetoggle.h"
 #include "ui/datectl/updown.h"
+#include "ui/fieldlimit.h"
 
 #include <QCloseEvent>
 #include <QDateTimeEdit>
@@ -81,7 +82,7 @@ frmPriveteEvent::frmPriveteEvent(const MembersContext& context, QWidget* parent)
     el->addWidget(m_dtHebDateToggle, 0, 3);
     el->addWidget(new QLabel(T(3169), FrameEditEvent), 1, 0);
     m_txtComment = new QLineEdit(FrameEditEvent);
-    m_txtComment->setMaxLength(kPrivateEventTextLimit);
+    mdlGUI::LimitToColumn(m_txtComment, kPrivateEventTextLimit, T(3169));
     el->addWidget(m_txtComment, 1, 1, 1, 3);
     auto* eb = new QHBoxLayout;
     m_btnAdd = new QPushButton(T(453), FrameEditEvent);

@@ -2,9 +2,11 @@
 
 #include "core/globals.h"
 #include "core/msgbox.h"
+#include "core/texts.h"
 #include "members/frmenrollment.h"
 #include "members/nullabledateedit.h"
 #include "members/storedvalues.h"
+#include "tests/support/captionsfit.h"
 #include "tests/support/globalsguard.h"
 #include "tests/support/tabchain.h"
 #include "tests/support/usersigns.h"
@@ -12,7 +14,9 @@
 #include "ui/datectl/hebdatetoggle.h"
 #include "ui/taborder.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
@@ -24,6 +28,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+
+#include <functional>
 
 class CardTest : public MembersWidgetTest
 {
@@ -296,6 +302,16 @@ TEST_F(CardTest, TabFollowsTheFieldsAsTheyStandRightToLeftAndTopToBottom)
     card.show();
     QCoreApplication::processEvents();
     screenshot(card, "member-card");
+    // every page's captions stand whole
+    auto* pages = child<QTabWidget>(card, "tabDetails");
+    for (int page = 0; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        screenshot(card, QStringLiteral("member-card-%1").arg(page));
+        const QStringList clipped = testsupport::clippedCaptions(card);
+        EXPECT_TRUE(clipped.isEmpty()) << clipped.join('\n').toStdString();
+    }
+    pages->setCurrentIndex(0);
     const QStringList expected {
         // the general page: the names, the ID, the birth date and its portion, then the picture
         // buttons to their left, then gender, tribe and the Hebrew birth date, then the comment
@@ -316,4 +332,53 @@ TEST_F(CardTest, TabFollowsTheFieldsAsTheyStandRightToLeftAndTopToBottom)
     };
     EXPECT_EQ(testsupport::tabChain(child<QLineEdit>(card, "txtLastName")).join(' ').toStdString(),
         expected.join(' ').toStdString());
+}
+
+TEST_F(CardTest, TextsLongerThanTheirColumnsAreRefusedWithTheFieldAndItsSizeNamed)
+{
+    frmEnrollment card(context());
+    card.show();
+    const QString longEmail = QString(67, u'a') + "@example.org"; // 79 characters; the column holds 40
+    const struct
+    {
+        const char* box;
+        int captionId;
+        int size;
+        std::function<void(QLineEdit*)> act;
+        QString kept;
+    } cases[] = {
+        { "txtEmailAddress", 1640, 40,
+            [&](QLineEdit* box) {
+                QApplication::clipboard()->setText(longEmail);
+                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            },
+            QString() },
+        { "txtLastName", 1607, 30, [](QLineEdit* box) { QTest::keyClicks(box, QString(33, u'k')); },
+            QString(30, u'k') },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        m_prompts.clear();
+        QLineEdit* box = child<QLineEdit>(card, c.box);
+        c.act(box);
+        QApplication::processEvents();
+        EXPECT_EQ(box->text(), c.kept);
+        ASSERT_EQ(m_prompts.size(), 1);
+        EXPECT_TRUE(m_prompts[0].contains(mdlParashot::GetResString(c.captionId).remove(u':').trimmed()))
+            << m_prompts[0].toStdString();
+        EXPECT_TRUE(m_prompts[0].contains(QString::number(c.size))) << m_prompts[0].toStdString();
+    }
+
+    // An address that fits is stored whole.
+    m_prompts.clear();
+    const QString email = QString(28, u'b') + "@example.org"; // 40 characters
+    QLineEdit* emailBox = child<QLineEdit>(card, "txtEmailAddress");
+    QApplication::clipboard()->setText(email);
+    QTest::keyClick(emailBox, Qt::Key_V, Qt::ControlModifier);
+    type(card, "txtFirstName", "Meir");
+    QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join(" | ").toStdString();
+    EXPECT_EQ(scalar(*m_db, "SELECT Email FROM Members").toString(), email);
+    EXPECT_EQ(scalar(*m_db, "SELECT Family FROM Members").toString().toLower(), QString(30, u'k'));
 }

@@ -6,9 +6,14 @@
 #include "members/frmpriveteevent.h"
 #include "members/frmyortzite.h"
 #include "members/storedvalues.h"
+#include "tests/support/captionsfit.h"
+#include "tests/ui/screenshot.h"
 #include "ui/datectl/hebdatepicker.h"
 #include "ui/datectl/updown.h"
+#include "ui/fieldlimit.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -102,4 +107,29 @@ TEST_F(MembersWidgetTest, PrivateEventsAreKeptWithTheirYearAndGuardedEdits)
     QTest::mouseClick(dialog.removeButton(), Qt::LeftButton);
     EXPECT_EQ(dialog.eventList()->count(), 1);
     EXPECT_EQ(scalar(*m_db, "SELECT COUNT(*) FROM Yortzite").toInt(), 0);
+}
+
+TEST_F(MembersWidgetTest, AnEventDescriptionLongerThanItsTwentyCharactersIsRefusedAndTold)
+{
+    const long long m = addMember({});
+    frmPriveteEvent dialog(context());
+    dialog.SetMember(m, "Katz");
+    dialog.show();
+    screenshot(dialog, "private-events");
+    const QStringList clipped = testsupport::clippedCaptions(dialog);
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join('\n').toStdString();
+    QLineEdit* description = dialog.description();
+    QTest::keyClicks(description, "Bar mitzva");
+    QApplication::clipboard()->setText(" of the eldest son"); // 28 characters in all
+    QTest::keyClick(description, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(description->text(), "Bar mitzva");
+    ASSERT_EQ(m_prompts.size(), 1);
+    EXPECT_EQ(m_prompts[0], mdlGUI::ColumnLimitText(mdlParashot::GetResString(3169), 20));
+
+    QApplication::clipboard()->setText(" of Dan");
+    QTest::keyClick(description, Qt::Key_V, Qt::ControlModifier);
+    dialog.eventDate()->setDate(QDate(2025, 5, 1));
+    QTest::mouseClick(dialog.addButton(), Qt::LeftButton);
+    EXPECT_EQ(scalar(*m_db, "SELECT Comment FROM Yortzite WHERE RelationID=20").toString(), "Bar mitzva of Dan");
 }

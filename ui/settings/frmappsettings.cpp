@@ -6,6 +6,7 @@
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "core/vberror.h"
+#include "ui/fieldlimit.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -194,7 +195,6 @@ QWidget* frmAppSettings::buildListPage(
     page.renameGroup = new QGroupBox(page.frame);
     page.renameGroup->setObjectName(QLatin1String(renameName));
     page.renameBox = new QLineEdit(page.renameGroup);
-    page.renameBox->setMaxLength(kMaxListNameLength);
     page.rename = new QPushButton(page.renameGroup);
     page.renameGroup->setEnabled(false);
     auto* renameLayout = new QHBoxLayout(page.renameGroup);
@@ -335,6 +335,7 @@ void frmAppSettings::setCaptions()
         page.rename->setText(text(3067));
         if (rules.renameCaption)
             page.renameGroup->setTitle(text(rules.renameCaption));
+        mdlGUI::LimitToColumn(page.renameBox, kMaxListNameLength, text(rules.pageCaption));
     }
     m_frameDBLocation->setTitle(text(3145));
     m_cmdReset->setText(text(1930));
@@ -351,8 +352,9 @@ void frmAppSettings::loadControls()
     m_draft = m_store.load();
 
     for (int i = 0; i < 5; ++i) {
-        m_txtKupaName[i]->setMaxLength(30);
-        m_txtNum[i]->setMaxLength(50);
+        const QString fund = text(1720 + i) + QStringLiteral(" - ");
+        mdlGUI::LimitToColumn(m_txtKupaName[i], 30, fund + text(1989));
+        mdlGUI::LimitToColumn(m_txtNum[i], 50, fund + text(1990));
         m_txtKupaName[i]->setText(m_draft.fundNames[i]);
         m_txtNum[i]->setText(m_draft.fundAccounts[i]);
     }

@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
+#include "ui/fieldlimit.h"
 #include "ui/mirror.h"
 
 #include <QFileDialog>
@@ -52,6 +53,7 @@ frmSettingSynaguge::frmSettingSynaguge(SynagogueInfoStore& store, QWidget* paren
     , m_txtSynagugeName(new QPlainTextEdit(this))
     , m_lblAddress(new QLabel(this))
     , m_txtSynagugeAddress(new QLineEdit(this))
+    , m_lblIdentityNote(new QLabel(this))
     , m_lblAmotaID(new QLabel(this))
     , m_txtAmotaNumber(new QLineEdit(this))
     , m_lblMalkarID(new QLabel(this))
@@ -80,6 +82,13 @@ frmSettingSynaguge::frmSettingSynaguge(SynagogueInfoStore& store, QWidget* paren
     m_txtSynagugeName->setReadOnly(true);
     m_txtSynagugeName->setFixedHeight(m_txtSynagugeName->fontMetrics().lineSpacing() * 4);
     m_txtSynagugeAddress->setReadOnly(true);
+    // The installation's texts look read-only: on the dialog's own colour, not on an edit box's.
+    for (QWidget* box : { static_cast<QWidget*>(m_txtSynagugeName), static_cast<QWidget*>(m_txtSynagugeAddress) }) {
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+        box->setPalette(palette);
+    }
+    m_lblIdentityNote->setWordWrap(true);
     m_image1->setFrameShape(QFrame::Box);
     m_image1->setScaledContents(true);
     m_image1->setFixedSize(160, 120);
@@ -114,6 +123,7 @@ frmSettingSynaguge::frmSettingSynaguge(SynagogueInfoStore& store, QWidget* paren
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_lblCaption);
     layout->addWidget(m_txtSynagugeName);
+    layout->addWidget(m_lblIdentityNote);
     layout->addLayout(body);
 
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -144,6 +154,7 @@ void frmSettingSynaguge::formLoad()
     setWindowTitle(text(11));
     m_lblCaption->setText(text(1750));
     m_lblAddress->setText(text(1752));
+    m_lblIdentityNote->setText(text(3997).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     m_lblAmotaID->setText(text(1753));
     m_lblMalkarID->setText(text(1754));
     m_lblAmotaName->setText(text(1758));
@@ -171,15 +182,11 @@ void frmSettingSynaguge::formLoad()
     m_txtFax->setText(m_stored.fax);
 
     const SynagogueFieldSizes sizes = m_store.fieldSizes();
-    auto limit = [](QLineEdit* box, int size) {
-        if (size > 0)
-            box->setMaxLength(size);
-    };
-    limit(m_txtAmotaName, sizes.amotaName);
-    limit(m_txtAmotaNumber, sizes.amotaId);
-    limit(m_txtMalkarNumber, sizes.malkarId);
-    limit(m_txtTel, sizes.telephone);
-    limit(m_txtFax, sizes.fax);
+    mdlGUI::LimitToColumn(m_txtAmotaName, sizes.amotaName, m_lblAmotaName->text());
+    mdlGUI::LimitToColumn(m_txtAmotaNumber, sizes.amotaId, m_lblAmotaID->text());
+    mdlGUI::LimitToColumn(m_txtMalkarNumber, sizes.malkarId, m_lblMalkarID->text());
+    mdlGUI::LimitToColumn(m_txtTel, sizes.telephone, m_lblTelephone->text());
+    mdlGUI::LimitToColumn(m_txtFax, sizes.fax, m_lblFax->text());
 }
 
 bool frmSettingSynaguge::showLogo(const QString& path)

@@ -25,6 +25,7 @@ public:
 
     QPlainTextEdit* nameBox() const { return m_txtSynagugeName; }
     QLineEdit* addressBox() const { return m_txtSynagugeAddress; }
+    QLabel* identityNote() const { return m_lblIdentityNote; }
     QLineEdit* amotaNumberBox() const { return m_txtAmotaNumber; }
     QLineEdit* malkarNumberBox() const { return m_txtMalkarNumber; }
     QLineEdit* amotaNameBox() const { return m_txtAmotaName; }
@@ -57,6 +58,7 @@ private:
     QPlainTextEdit* m_txtSynagugeName;
     QLabel* m_lblAddress;
     QLineEdit* m_txtSynagugeAddress;
+    QLabel* m_lblIdentityNote; // where the name and the address are set
     QLabel* m_lblAmotaID;
     QLineEdit* m_txtAmotaNumber;
     QLabel* m_lblMalkarID;

@@ -1,3 +1,5 @@
+#include "tests/support/captionsfit.h"
+#include "tests/ui/screenshot.h"
 #include "tests/ui/settings/dialogsuite.h"
 #include "ui/settings/frmsettingsynaguge.h"
 
@@ -7,6 +9,7 @@
 #include "platform/win/module.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -15,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -190,4 +194,51 @@ TEST_F(FrmSettingSynagugeTest, TheAssociationNameBoxShowsALongNameWhole)
         // The frame and the inner margins of a line edit take at most 8 pixels.
         EXPECT_GE(box->width() - 8, box->fontMetrics().horizontalAdvance(box->text())) << name;
     }
+}
+
+TEST_F(FrmSettingSynagugeTest, TheNameAndAddressLookReadOnlyTakeNoTypingAndSayWhereTheyAreSet)
+{
+    gblnRTL = true;
+    frmSettingSynaguge dialog(store);
+    dialog.show();
+    QApplication::processEvents();
+    const QImage shot = dialog.grab().toImage();
+    const auto colourInside = [&](const QWidget* box) {
+        // a blank point inside the box, clear of its frame and its text
+        const QPoint inside = box->mapTo(&dialog, QPoint(box->width() / 2, box->height() - 5));
+        return shot.pixelColor(inside);
+    };
+    const QColor window = dialog.palette().color(QPalette::Window);
+    EXPECT_EQ(colourInside(dialog.nameBox()), window);
+    EXPECT_EQ(colourInside(dialog.addressBox()), window);
+    // an edit box the user types in keeps the colour of one
+    EXPECT_NE(colourInside(dialog.amotaNameBox()), window);
+
+    QTest::keyClicks(dialog.addressBox(), "12");
+    QTest::keyClicks(dialog.nameBox(), "12");
+    EXPECT_EQ(dialog.addressBox()->text(), "5 Herzl St.");
+    EXPECT_EQ(dialog.nameBox()->toPlainText(), "\nTitle\nsecond line\nOhel Moshe");
+
+    const QStringList clipped = testsupport::clippedCaptions(dialog);
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join('\n').toStdString();
+    screenshot(dialog, "synagogue-details");
+    EXPECT_TRUE(dialog.identityNote()->isVisible());
+    EXPECT_EQ(dialog.identityNote()->text(), mdlParashot::GetResString(3997).replace("\r\n", "\n"));
+    for (const char* word : { "Installation", "conf/Tamrel.ini", "README" })
+        EXPECT_TRUE(dialog.identityNote()->text().contains(QLatin1String(word))) << word;
+}
+
+TEST_F(FrmSettingSynagugeTest, AFaxLongerThanItsColumnIsRefusedWithTheFieldAndItsSizeNamed)
+{
+    frmSettingSynaguge dialog(store);
+    dialog.show();
+    QLineEdit* fax = dialog.faxBox();
+    fax->selectAll();
+    QApplication::clipboard()->setText("+972-4-812-3457-100"); // 19 characters, the column holds 15
+    QTest::keyClick(fax, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(fax->text(), "04-8123457");
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(mdlParashot::GetResString(1644))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("15")) << boxes[0].toStdString();
 }

@@ -1,0 +1,167 @@
+#include "core/msgbox.h"
+#include "core/texts.h"
+#include "platform/win/module.h"
+#include "tests/support/application.h"
+#include "tests/support/scriptedmsgbox.h"
+#include "ui/fieldlimit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QRegularExpressionValidator>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class FieldLimit : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        testsupport::ensureApp();
+        if (!g_hLangDll)
+            g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
+        ASSERT_NE(g_hLangDll, nullptr);
+    }
+
+    // The messages shown once the events under way are handled.
+    QStringList shown()
+    {
+        QApplication::processEvents();
+        return m_boxes.prompts;
+    }
+
+    testsupport::ScriptedMsgBox m_boxes;
+};
+
+void paste(QLineEdit& box, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+}
+
+void drop(QLineEdit& box, const QString& text)
+{
+    QMimeData data;
+    data.setText(text);
+    const QPointF at(box.width() - 2, box.height() / 2);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&box, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&box, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&box, &drop);
+}
+
+} // namespace
+
+TEST_F(FieldLimit, TheMessageNamesTheFieldAndItsSize)
+{
+    const QString text = mdlGUI::ColumnLimitText(QString::fromUtf8("דואר אלקטרוני:"), 40);
+    EXPECT_EQ(text,
+        mdlGUI::FillTemplate(
+            mdlGUI::FillTemplate(mdlParashot::T(3996), QString::fromUtf8("דואר אלקטרוני"), 1), "40", 2));
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("דואר אלקטרוני: "))) << text.toStdString();
+    EXPECT_TRUE(text.contains("40"));
+    EXPECT_FALSE(text.contains("%%%"));
+}
+
+// A box of 10 characters; what each insertion leaves in it and whether the user is told.
+TEST_F(FieldLimit, ATextThatDoesNotFitIsRefusedWholeAndTold)
+{
+    const QString ten = "0123456789";
+    const struct Case
+    {
+        const char* what;
+        QString before;
+        bool selectAll;
+        std::function<void(QLineEdit&)> act;
+        QString after;
+        int told;
+    } cases[] = {
+        { "a paste that fits", "abcd", false, [](QLineEdit& b) { paste(b, "efghij"); }, "abcdefghij", 0 },
+        { "a paste one too long", "abcd", false, [](QLineEdit& b) { paste(b, "efghijk"); }, "abcd", 1 },
+        { "a long e-mail into an empty box", "", false,
+            [](QLineEdit& b) { paste(b, "a.very.long.address.of.a.member@example.org"); }, "", 1 },
+        { "a paste over the whole text that fits", "abcd", true, [&](QLineEdit& b) { paste(b, ten); }, ten, 0 },
+        { "a paste over the whole text too long", "abcd", true, [&](QLineEdit& b) { paste(b, ten + "X"); }, "abcd", 1 },
+        { "the menu's paste", "abcd", false,
+            [](QLineEdit& b) {
+                QApplication::clipboard()->setText("efghijk");
+                b.paste();
+            },
+            "abcd", 1 },
+        { "a dropped text too long", "abcd", false, [](QLineEdit& b) { drop(b, "efghijk"); }, "abcd", 1 },
+        { "a dropped text that fits", "abcd", false, [](QLineEdit& b) { drop(b, "efg"); }, "abcdefg", 0 },
+        { "typing past the end: told once", "", false, [](QLineEdit& b) { QTest::keyClicks(&b, "0123456789abc"); }, ten,
+            1 },
+        { "full, shorter, full again: told again", "", false,
+            [](QLineEdit& b) {
+                QTest::keyClicks(&b, "0123456789a");
+                QTest::keyClick(&b, Qt::Key_Backspace);
+                QTest::keyClicks(&b, "9b");
+            },
+            ten, 2 },
+        { "typing that fits", "", false, [](QLineEdit& b) { QTest::keyClicks(&b, "abc"); }, "abc", 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_boxes.prompts.clear();
+        QLineEdit box;
+        box.setText(c.before);
+        mdlGUI::LimitToColumn(&box, 10, QStringLiteral("Fax"));
+        box.show();
+        if (c.selectAll)
+            box.selectAll();
+        c.act(box);
+        EXPECT_EQ(box.text(), c.after);
+        const QStringList told = shown();
+        EXPECT_EQ(told.size(), c.told);
+        for (const QString& message : told)
+            EXPECT_EQ(message, mdlGUI::ColumnLimitText("Fax", 10));
+        if (c.selectAll && c.told)
+            EXPECT_EQ(box.selectedText(), c.before) << "the replaced selection comes back";
+    }
+}
+
+TEST_F(FieldLimit, TheBoxsOwnValidatorStillRefusesWithoutTheLengthMessage)
+{
+    QLineEdit box;
+    box.setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9.]*"), &box));
+    mdlGUI::LimitToColumn(&box, 9, QStringLiteral("ID"));
+    box.show();
+    QTest::keyClicks(&box, "12a3");
+    EXPECT_EQ(box.text(), "123");
+    EXPECT_TRUE(shown().isEmpty());
+
+    paste(box, "4567890");
+    EXPECT_EQ(box.text(), "123");
+    EXPECT_EQ(shown(), QStringList({ mdlGUI::ColumnLimitText("ID", 9) }));
+
+    paste(box, "456789");
+    EXPECT_EQ(box.text(), "123456789");
+    EXPECT_EQ(box.maxLength(), 9);
+}
+
+TEST_F(FieldLimit, AStoredTextIsShownAndASecondCallChangesTheSizeAndTheName)
+{
+    QLineEdit box;
+    mdlGUI::LimitToColumn(&box, 20, QStringLiteral("Family"));
+    mdlGUI::LimitToColumn(&box, 5, QStringLiteral("Name"));
+    box.setText("abc");
+    box.show();
+    paste(box, "def");
+    EXPECT_EQ(box.text(), "abc");
+    EXPECT_EQ(shown(), QStringList({ mdlGUI::ColumnLimitText("Name", 5) }));
+    // no size: the box stays unlimited
+    QLineEdit free;
+    mdlGUI::LimitToColumn(&free, 0, QStringLiteral("Comment"));
+    EXPECT_EQ(free.maxLength(), QLineEdit().maxLength());
+    EXPECT_EQ(free.validator(), nullptr);
+}

@@ -1,0 +1,142 @@
+#include "fieldlimit.h"
+
+#include "core/msgbox.h"
+#include "core/texts.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QValidator>
+
+#include <utility>
+
+namespace mdlGUI {
+
+namespace {
+
+constexpr int kTooLongForField = 3996;
+constexpr int kTitle = 11;
+
+// The caption without the colon or the keyboard mark a label may carry.
+QString bareCaption(QString caption)
+{
+    caption.remove(QLatin1Char('&'));
+    caption = caption.trimmed();
+    while (caption.endsWith(QLatin1Char(':')))
+        caption.chop(1);
+    return caption.trimmed();
+}
+
+// Watches one box. The box's own maximum length cuts an inserted text to the room left and then
+// reports the rejection; a text that was cut is refused whole by reporting it invalid to the box,
+// which undoes the insertion with the selection it replaced. The box's earlier validator decides
+// everything else.
+class ColumnLimit : public QValidator
+{
+public:
+    ColumnLimit(QLineEdit* box, const QString& fieldName, const QLabel* caption)
+        : QValidator(box)
+        , m_box(box)
+        , m_fieldName(fieldName)
+        , m_caption(caption)
+        , m_inner(box->validator())
+        , m_before(box->text())
+    {
+        connect(box, &QLineEdit::textChanged, this, [this](const QString& text) {
+            m_before = text;
+            m_innerRefused = false;
+            if (text.size() < m_box->maxLength())
+                m_toldFull = false;
+        });
+        connect(box, &QLineEdit::inputRejected, this, &ColumnLimit::onRejected);
+        box->setValidator(this);
+    }
+
+    void setFieldName(const QString& fieldName, const QLabel* caption)
+    {
+        m_fieldName = fieldName;
+        m_caption = caption;
+    }
+
+    State validate(QString& text, int& pos) const override
+    {
+        if (m_refusing)
+            return Invalid;
+        const State state = m_inner ? m_inner->validate(text, pos) : Acceptable;
+        m_innerRefused = state == Invalid;
+        return state;
+    }
+
+    void fixup(QString& text) const override
+    {
+        if (m_inner)
+            m_inner->fixup(text);
+    }
+
+private:
+    void onRejected()
+    {
+        if (m_refusing) {
+            // The box reports the refusal below once more, before it undoes the insertion.
+            m_refusing = false;
+            return;
+        }
+        if (std::exchange(m_innerRefused, false))
+            return; // the other validator's refusal: not a matter of length
+        if (m_box->text() != m_before) {
+            // Part of a longer text went in: the whole of it is refused.
+            m_refusing = true;
+            tell();
+            return;
+        }
+        // A key typed into a full box (or a text pasted into it); another validator's refusals
+        // leave a box that is not full.
+        if (m_box->text().size() >= m_box->maxLength() && !m_toldFull) {
+            m_toldFull = true;
+            tell();
+        }
+    }
+
+    void tell()
+    {
+        const QString text = ColumnLimitText(m_caption ? m_caption->text() : m_fieldName, m_box->maxLength());
+        QTimer::singleShot(0, m_box, [text] { MsgBoxEx(text, MsgBoxRtlFlags(vbOKOnly), mdlParashot::T(kTitle)); });
+    }
+
+    QLineEdit* m_box;
+    QString m_fieldName;
+    QPointer<const QLabel> m_caption;
+    QPointer<const QValidator> m_inner;
+    QString m_before; // the text before the change under way
+    bool m_refusing = false; // a cut text is being refused
+    mutable bool m_innerRefused = false; // the other validator refused the text it was last given
+    bool m_toldFull = false;
+};
+
+} // namespace
+
+QString ColumnLimitText(const QString& fieldName, int size)
+{
+    return FillTemplate(
+        FillTemplate(mdlParashot::T(kTooLongForField), bareCaption(fieldName), 1), QString::number(size), 2);
+}
+
+namespace {
+void limitToColumn(QLineEdit* box, int size, const QString& fieldName, const QLabel* caption)
+{
+    if (!box || size <= 0)
+        return;
+    box->setMaxLength(size);
+    if (auto* limit = dynamic_cast<ColumnLimit*>(const_cast<QValidator*>(box->validator())))
+        limit->setFieldName(fieldName, caption);
+    else
+        new ColumnLimit(box, fieldName, caption);
+}
+} // namespace
+
+void LimitToColumn(QLineEdit* box, int size, const QString& fieldName) { limitToColumn(box, size, fieldName, nullptr); }
+
+void LimitToColumn(QLineEdit* box, int size, const QLabel* caption) { limitToColumn(box, size, QString(), caption); }
+
+} // namespace mdlGUI

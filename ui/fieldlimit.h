@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+
+namespace mdlGUI {
+
+// Gives box size characters at most, the size of the stored column it is saved to, and tells the
+// user instead of cutting a text short without a word: a pasted or dropped text longer than the
+// room left in the box is refused whole (the box keeps what it held), and a message in the UI
+// language names the field (fieldName, the caption the window shows beside the box) and its size;
+// a key typed into a full box is refused with the same message, once until the text is shorter
+// than the size again. The message is shown after the key or drop that caused it has been handled.
+// A validator the box already has keeps working. size <= 0 leaves the box as it is. Calling it
+// again on the same box changes the size and the name.
+void LimitToColumn(QLineEdit* box, int size, const QString& fieldName);
+// The same for a box whose caption changes with the window's state: the field's name is the text
+// that caption shows when the message is shown.
+void LimitToColumn(QLineEdit* box, int size, const QLabel* caption);
+
+// The message that LimitToColumn shows for a field and its size.
+QString ColumnLimitText(const QString& fieldName, int size);
+
+} // namespace mdlGUI
