@@ -253,18 +253,20 @@ public:
         return f;
     }
 
-    bool usesTotalPages(const Formula* f, const QString& text, int depth = 0)
+    // Whether the formula, or a formula field that it names, reads what reads tells (the page's
+    // number or the count of pages).
+    bool reads(const Formula* f, const QString& text, bool (Formula::*what)() const, int depth = 0)
     {
         if (!f || depth > 20)
             return false;
-        if (f->usesTotalPageCount())
+        if ((f->*what)())
             return true;
         static const QRegularExpression ref(QStringLiteral("\\{\\s*@([^}]*)\\}"));
         auto it = ref.globalMatch(text);
         while (it.hasNext()) {
             const QString name = it.next().captured(1).trimmed();
             const FormulaField* ff = m_design.formula(name);
-            if (ff && usesTotalPages(formulaField(name, nullptr).get(), ff->Text, depth + 1))
+            if (ff && reads(formulaField(name, nullptr).get(), ff->Text, what, depth + 1))
                 return true;
         }
         return false;
@@ -383,6 +385,15 @@ QString normaliseBreaks(QString s)
     return s;
 }
 
+// A text that the painter lays out as it stands: without tabs, line breaks or mnemonics.
+bool plainText(const QString& text)
+{
+    for (QChar c : text)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QLatin1Char('&'))
+            return false;
+    return true;
+}
+
 // How a text is wrapped in its box: at word boundaries, and a word longer than the box where it
 // reaches the box's edge, so that an e-mail address or a long name is never cut by the box.
 QTextOption wrapOption(bool rtl)
@@ -420,8 +431,15 @@ QFont fontOf(const FontSpec& spec)
 // A report uses a handful of fonts over thousands of rows: each is resolved and measured once.
 struct MeasuredFont
 {
+    explicit MeasuredFont(const QFont& f)
+        : font(f)
+        , metrics(f, &measuringDevice())
+        , spaceWidth(metrics.horizontalAdvance(QLatin1Char(' ')))
+    {
+    }
     QFont font;
     QFontMetricsF metrics;
+    qreal spaceWidth;
     mutable QHash<char16_t, qreal> advances; // of single characters, as they are met
 
     // The width of a text as the sum of its characters' own widths: within a hair of the shaped
@@ -467,9 +485,7 @@ const MeasuredFont& measured(const FontSpec& spec)
         if (known.size == spec.size && known.bold == spec.bold && known.italic == spec.italic
             && known.underline == spec.underline && known.name == spec.name)
             return *font;
-    const QFont font = fontOf(spec);
-    fonts.emplace_back(
-        spec, std::make_unique<MeasuredFont>(MeasuredFont { font, QFontMetricsF(font, &measuringDevice()), {} }));
+    fonts.emplace_back(spec, std::make_unique<MeasuredFont>(fontOf(spec)));
     return *fonts.back().second;
 }
 
@@ -499,10 +515,17 @@ FontSpec fittedFont(const QString& text, const FontSpec& spec, int width, bool w
     const double room = width * kFitRoom;
     if (measuredFont.characterWidths(text) <= room || (!wholeLine && measuredFont.widestWordWidth(text) <= room))
         return spec;
-    if (measuredFont.metrics.horizontalAdvance(text) <= width)
-        return spec; // the text fits its box on one line
+    // Only a word whose characters are wider than the room can be too wide for the box, at this
+    // size or a smaller one; a text that fits its box on one line has no word wider than the box.
+    QStringList words;
+    if (wholeLine) {
+        words << text;
+    } else {
+        for (const QString& word : text.split(breaks, Qt::SkipEmptyParts))
+            if (measuredFont.characterWidths(word) > room)
+                words << word;
+    }
     QFont font = measuredFont.font;
-    const QStringList words = wholeLine ? QStringList { text } : text.split(breaks, Qt::SkipEmptyParts);
     const auto widest = [&words](const QFont& f) {
         const QFontMetricsF metrics(f, &measuringDevice());
         double w = 0;
@@ -543,6 +566,101 @@ int wrappedHeight(const QString& text, const FontSpec& spec, int width)
         layout.endLayout();
     }
     return int(std::ceil(height));
+}
+
+} // namespace
+
+// A text laid out in lines for its box's width as the painter's wrapping lays it out at print
+// resolution: the glyphs of each line with their places from the box's top-left corner (before
+// the line is aligned), where each line ends below the top, how wide it is and what its glyphs'
+// ink covers. Made once by the layout and painted as it stands on a printer or PDF file.
+struct TextShape
+{
+    struct Line
+    {
+        double bottom = 0;
+        double width = 0; // without the spaces it broke at
+        double trailing = 0; // the width of those spaces, kept on the right of a right-to-left line
+        QRectF ink; // a unit around what its glyphs cover, for the smoothing of their edges
+        int firstRun = 0, runs = 0;
+    };
+    struct Run
+    {
+        QRawFont font;
+        int firstGlyph = 0, glyphs = 0;
+    };
+    std::vector<Line> lines;
+    std::vector<Run> runs;
+    std::vector<quint32> glyphs;
+    std::vector<QPointF> positions;
+    int height = 0; // of all its lines, in twips
+    bool fitsOneLine = false; // the whole text is no wider than the box
+};
+
+namespace {
+
+// Lays a text out in lines for a box of the given width as the painter's wrapping lays it out on
+// the device, in its font: lines broken at word boundaries (a word longer than the box where it
+// reaches the box's edge), one below the other, each started on a whole unit. leading and
+// spaceWidth are the font's on that device.
+std::shared_ptr<const TextShape> shapeText(const QString& text, const QFont& font, QPaintDevice* device, double leading,
+    double spaceWidth, double width, bool rtl)
+{
+    QTextLayout layout(text, font, device);
+    layout.setTextOption(wrapOption(rtl));
+    layout.setCacheEnabled(true); // the glyphs are read after the lines are laid out
+    double height = -leading;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(qMax<qreal>(0, width));
+        height = std::ceil(height + leading);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    auto shape = std::make_shared<TextShape>();
+    shape->height = int(std::ceil(height));
+    shape->lines.reserve(layout.lineCount());
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        TextShape::Line& shaped = shape->lines.emplace_back();
+        shaped.bottom = line.y() + line.height();
+        shaped.width = line.naturalTextWidth();
+        // A right-to-left line keeps the spaces it broke at on its right, as the painter places it.
+        int spaces = 0;
+        const int end = line.textStart() + line.textLength();
+        for (int c = end - 1; rtl && end < text.size() && c >= line.textStart() && text.at(c).isSpace(); --c)
+            ++spaces;
+        shaped.trailing = spaces * spaceWidth;
+        shaped.firstRun = int(shape->runs.size());
+        for (const QGlyphRun& run : line.glyphRuns()) {
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            const QRawFont runFont = run.rawFont();
+            shape->runs.push_back(TextShape::Run { runFont, int(shape->glyphs.size()), int(glyphs.size()) });
+            for (int g = 0; g < glyphs.size(); ++g) {
+                shape->glyphs.push_back(glyphs[g]);
+                shape->positions.push_back(positions[g]);
+                shaped.ink |= runFont.boundingRect(glyphs[g]).translated(positions[g]).adjusted(-1, -1, 1, 1);
+            }
+        }
+        shaped.runs = int(shape->runs.size()) - shaped.firstRun;
+    }
+    // As wide as the painter measures the text on one line: with the spaces it ends in.
+    int endSpaces = 0;
+    for (int c = int(text.size()) - 1; c >= 0 && text.at(c).isSpace(); --c)
+        ++endSpaces;
+    shape->fitsOneLine = shape->lines.size() == 1 && shape->lines.front().width + endSpaces * spaceWidth <= width;
+    return shape;
+}
+
+// The shape of a field's text in its fitted font at print resolution, as a printer or PDF file
+// paints it.
+std::shared_ptr<const TextShape> shapeForPrint(const QString& text, const FontSpec& spec, int width, bool rtl)
+{
+    const MeasuredFont& measuredFont = measured(spec);
+    return shapeText(text, measuredFont.font, &measuringDevice(), measuredFont.metrics.leading(),
+        measuredFont.spaceWidth, width, rtl);
 }
 
 // The three steps that order a report's rows before they are laid out: select them, sort them
@@ -743,6 +861,22 @@ private:
         int row;
     };
 
+    // An object of a section as a row shows it: its drawn item, and whether its text waits for
+    // the count of pages.
+    struct Cell
+    {
+        const ReportObject* object;
+        DrawItem item;
+        bool deferred = false;
+    };
+
+    struct SectionRow
+    {
+        std::vector<Cell> cells;
+        int growth = 0;
+        int page = 0; // the page its texts were evaluated on
+    };
+
     bool compileCondition(const QString& text, QString* error)
     {
         if (text.trimmed().isEmpty())
@@ -760,7 +894,8 @@ private:
             *error = objectName.isEmpty() ? err : QStringLiteral("%1: %2").arg(objectName, err);
             return false;
         }
-        m_exprs[text] = { f, m_ctx.usesTotalPages(f.get(), text) };
+        m_exprs[text] = { f, m_ctx.reads(f.get(), text, &Formula::usesTotalPageCount),
+            m_ctx.reads(f.get(), text, &Formula::usesPageNumber) };
         return true;
     }
 
@@ -799,7 +934,8 @@ private:
             if (area->kind() == AreaKind::PageFooter)
                 for (const auto& s : area->sections())
                     if (sectionShown(*s, row)) {
-                        drawSection(*s, row, 0, y);
+                        SectionRow shown = evaluateSection(*s, row, false);
+                        drawSection(*s, row, shown, 0, y);
                         y += s->Height;
                     }
     }
@@ -842,11 +978,11 @@ private:
             m_breakPending = false;
             newPage(row);
         }
-        const int growth = growthOf(s, row);
-        if (!furniture && m_y + s.Height + growth > m_bottom && m_y > m_bodyTop)
+        SectionRow shown = evaluateSection(s, row, true);
+        if (!furniture && m_y + s.Height + shown.growth > m_bottom && m_y > m_bodyTop)
             newPage(row);
-        drawSection(s, row, 0, m_y, growth);
-        m_y += s.Height + growth;
+        drawSection(s, row, shown, 0, m_y);
+        m_y += s.Height + shown.growth;
         if (!furniture)
             m_lastRow = row;
         if (s.newPageAfter)
@@ -858,14 +994,14 @@ private:
         const int columns = qMax(1, details.columnCount);
         int cellHeight = 0;
         std::vector<Section*> shown;
-        std::vector<int> growths;
+        std::vector<SectionRow> evaluated;
         for (const auto& s : details.sections()) {
             if (s->onFormat)
                 s->onFormat(m_design, *s);
             if (sectionShown(*s, row)) {
                 shown.push_back(s.get());
-                growths.push_back(columns > 1 ? 0 : growthOf(*s, row));
-                cellHeight += s->Height + growths.back();
+                evaluated.push_back(evaluateSection(*s, row, columns == 1));
+                cellHeight += s->Height + evaluated.back().growth;
             }
         }
         if (shown.empty())
@@ -884,8 +1020,8 @@ private:
         const int slot = details.columnsFromRight ? columns - 1 - m_column : m_column;
         const int x = columns > 1 ? slot * details.columnWidth : 0;
         for (size_t i = 0; i < shown.size(); ++i) {
-            drawSection(*shown[i], row, x, y, growths[i]);
-            y += shown[i]->Height + growths[i];
+            drawSection(*shown[i], row, evaluated[i], x, y);
+            y += shown[i]->Height + evaluated[i].growth;
             if (shown[i]->newPageAfter)
                 m_breakPending = true;
         }
@@ -909,56 +1045,25 @@ private:
         }
     }
 
-    // How much taller than designed a section must be for the texts of its growing fields to
-    // print whole on as many lines as they need.
-    int growthOf(const Section& s, int row)
+    // A section's objects as one row shows them, placed from the section's top-left corner: the
+    // text of each field evaluated, fitted to its box and laid out once, here, for its section's
+    // height and for printing. With measureGrowth, also how much taller than designed the section
+    // must be for the texts of its growing fields to print whole on as many lines as they need.
+    SectionRow evaluateSection(const Section& s, int row, bool measureGrowth)
     {
-        int growth = 0;
+        SectionRow shown;
+        shown.page = m_ctx.m_page;
         // Texts are measured with the fonts of a graphical application; a layout without one (a
         // test of the rows alone) keeps the designed heights.
-        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            return growth;
-        for (const auto& o : s.objects()) {
-            if (!o->canGrow || o->kind() != ObjectKind::Field || o->Suppress || condition(o->suppressFormula, row))
-                continue;
-            auto it = m_exprs.find(o->text);
-            if (it == m_exprs.end() || it->second.deferred)
-                continue;
-            const QString text = normaliseBreaks(it->second.formula->evaluate(m_ctx, row).toText());
-            if (!text.isEmpty())
-                growth = qMax(
-                    growth, wrappedHeight(text, fittedFont(text, o->Font, o->Width, false), o->Width) - o->Height);
-        }
-        return growth;
-    }
-
-    // Draws a section's objects from top. A section grown by growth twips gives its growing fields,
-    // and the boxes and vertical lines that reach down to them, that much more height, and moves
-    // what lies below its growing fields down by as much.
-    void drawSection(Section& s, int row, int dx, int top, int growth = 0)
-    {
-        int growingBottom = s.Height;
-        if (growth > 0)
-            for (const auto& o : s.objects())
-                if (o->canGrow)
-                    growingBottom = qMin(growingBottom, o->Top + o->Height);
-        if (m_inPageHeader || (s.area() && s.area()->kind() == AreaKind::PageHeader))
-            m_bodyTop = top + s.Height + growth;
-        LaidOutPage& page = m_out.pages.back();
+        const bool measure = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
         for (const auto& objPtr : s.objects()) {
             const ReportObject& o = *objPtr;
             if (o.Suppress || condition(o.suppressFormula, row))
                 continue;
-            DrawItem item;
+            Cell cell { &o, DrawItem(), false };
+            DrawItem& item = cell.item;
             item.object = o.name();
-            item.rect = QRect(m_design.leftMargin + dx + o.Left, top + o.Top, o.Width, o.Height);
-            if (growth > 0) {
-                const bool frame = o.kind() == ObjectKind::Box || (o.kind() == ObjectKind::Line && o.Width == 0);
-                if (o.canGrow || (frame && o.Top < growingBottom && o.Top + o.Height >= growingBottom))
-                    item.rect.setHeight(o.Height + growth);
-                else if (o.Top >= growingBottom)
-                    item.rect.translate(0, growth);
-            }
+            item.rect = QRect(o.Left, o.Top, o.Width, o.Height);
             item.font = o.Font;
             item.color = o.TextColor;
             item.back = o.BackColor;
@@ -989,10 +1094,10 @@ private:
                 if (it == m_exprs.end())
                     continue;
                 if (it->second.deferred) {
-                    m_deferred.push_back({ int(m_out.pages.size()) - 1, page.items.size(), &o, row });
+                    cell.deferred = true;
                 } else {
                     item.text = normaliseBreaks(it->second.formula->evaluate(m_ctx, row).toText());
-                    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+                    if (measure)
                         item.font = fittedFont(item.text, o.Font, o.Width, !o.canGrow && holdsOneLine(o));
                 }
                 break;
@@ -1000,9 +1105,70 @@ private:
             default:
                 continue;
             }
-            if (item.type == DrawItem::Text) {
+            if (item.type == DrawItem::Text)
                 resolveAlignment(item, o.HorAlignment);
+            if (measure && o.kind() == ObjectKind::Field && !cell.deferred && !item.text.isEmpty()) {
+                int height = 0;
+                // A text that the painter lays out as it stands is kept with its lines and glyphs.
+                if (plainText(item.text) && !item.font.underline) {
+                    item.shape = shapeForPrint(item.text, item.font, o.Width, item.rtl);
+                    height = item.shape->height;
+                } else if (o.canGrow && measureGrowth) {
+                    height = wrappedHeight(item.text, item.font, o.Width);
+                }
+                if (o.canGrow && measureGrowth)
+                    shown.growth = qMax(shown.growth, height - o.Height);
             }
+            shown.cells.push_back(std::move(cell));
+        }
+        return shown;
+    }
+
+    // Whether a text or a condition of the section's objects reads the page's number.
+    bool readsPageNumber(const Section& s) const
+    {
+        const auto pageNumbered = [this](const QString& text) {
+            auto it = m_exprs.find(text);
+            return it != m_exprs.end() && it->second.pageNumbered;
+        };
+        return std::any_of(s.objects().begin(), s.objects().end(), [&](const auto& o) {
+            return (o->kind() == ObjectKind::Field && pageNumbered(o->text)) || pageNumbered(o->suppressFormula);
+        });
+    }
+
+    // Draws a section's objects as the row shows them from top. A section grown by growth twips
+    // gives its growing fields, and the boxes and vertical lines that reach down to them, that much
+    // more height, and moves what lies below its growing fields down by as much. What was
+    // evaluated before a new page began and reads the page's number is evaluated again.
+    void drawSection(const Section& s, int row, SectionRow& shown, int dx, int top)
+    {
+        if (shown.page != m_ctx.m_page && readsPageNumber(s)) {
+            const int growth = shown.growth;
+            shown = evaluateSection(s, row, false);
+            shown.growth = growth;
+        }
+        const int growth = shown.growth;
+        int growingBottom = s.Height;
+        if (growth > 0)
+            for (const auto& o : s.objects())
+                if (o->canGrow)
+                    growingBottom = qMin(growingBottom, o->Top + o->Height);
+        if (m_inPageHeader || (s.area() && s.area()->kind() == AreaKind::PageHeader))
+            m_bodyTop = top + s.Height + growth;
+        LaidOutPage& page = m_out.pages.back();
+        for (Cell& cell : shown.cells) {
+            const ReportObject& o = *cell.object;
+            DrawItem& item = cell.item;
+            item.rect.translate(m_design.leftMargin + dx, top);
+            if (growth > 0) {
+                const bool frame = o.kind() == ObjectKind::Box || (o.kind() == ObjectKind::Line && o.Width == 0);
+                if (o.canGrow || (frame && o.Top < growingBottom && o.Top + o.Height >= growingBottom))
+                    item.rect.setHeight(o.Height + growth);
+                else if (o.Top >= growingBottom)
+                    item.rect.translate(0, growth);
+            }
+            if (cell.deferred)
+                m_deferred.push_back({ int(m_out.pages.size()) - 1, page.items.size(), &o, row });
             page.items.push_back(std::move(item));
         }
     }
@@ -1044,7 +1210,8 @@ private:
     struct Compiled
     {
         std::shared_ptr<Formula> formula;
-        bool deferred = false;
+        bool deferred = false; // reads the count of pages, known once every row is laid out
+        bool pageNumbered = false; // reads the page's number
     };
 
     ReportDesign& m_design;
@@ -1173,41 +1340,20 @@ struct PaintFontKey
     bool operator==(const PaintFontKey&) const = default;
 };
 
-} // namespace
-
-// A text wrapped in a box as the painter's own wrapping text drawing wraps it, its glyphs placed
-// from the box's top-left corner: those that lie inside the box, and those that cross its edge,
-// to be painted clipped to the box. Glyphs wholly outside the box are left out.
-struct PlacedGlyph
-{
-    quint32 index;
-    int font; // of the fonts the report's texts were shaped in
-    QPointF at;
-};
-
-struct WrappedText
-{
-    std::vector<PlacedGlyph> inside;
-    std::vector<PlacedGlyph> crossing;
-    QRectF crossingInk; // what the crossing glyphs cover
-};
-
-struct WrappedKey
+struct ShapeKey
 {
     QString text;
-    QSizeF size;
-    int align = AlignLeft;
+    double width = 0;
     bool rtl = false;
-    bool operator==(const WrappedKey&) const = default;
+    bool operator==(const ShapeKey&) const = default;
 };
 
-size_t qHash(const WrappedKey& key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.text, key.size.width(), key.size.height(), key.align, key.rtl);
-}
+size_t qHash(const ShapeKey& key, size_t seed = 0) { return qHashMulti(seed, key.text, key.width, key.rtl); }
+
+} // namespace
 
 // Measuring a text shapes it, which is the dearest step of painting a page; a long report
-// repeats the same texts page after page, so widths and shaped lines are kept per font, device
+// repeats the same texts page after page, so widths and shaped texts are kept per font, device
 // resolution and text for the report's next pages. They are emptied when they grow large.
 struct PaintCache
 {
@@ -1216,22 +1362,11 @@ struct PaintCache
         PaintFontKey font;
         int dpiX = 0, dpiY = 0;
         QHash<QString, double> widths;
-        // Texts wrapped in a box, by text, box size, alignment and direction.
-        QHash<WrappedKey, WrappedText> wrapped;
+        // Texts laid out in lines, by text, box width and direction.
+        QHash<ShapeKey, std::shared_ptr<const TextShape>> shapes;
         std::optional<double> leading, spaceWidth;
     };
     std::vector<std::unique_ptr<FontWidths>> fonts;
-    // The fonts that shaping chose for the texts, by number.
-    std::vector<QRawFont> rawFonts;
-
-    int numberOf(const QRawFont& font)
-    {
-        for (size_t i = 0; i < rawFonts.size(); ++i)
-            if (rawFonts[i] == font)
-                return int(i);
-        rawFonts.push_back(font);
-        return int(rawFonts.size() - 1);
-    }
 
     FontWidths* widthsOf(const PaintFontKey& font, const QPaintDevice* device)
     {
@@ -1240,10 +1375,8 @@ struct PaintCache
         for (const auto& f : fonts)
             if (f->font == font && f->dpiX == dpiX && f->dpiY == dpiY)
                 return f.get();
-        if (fonts.size() >= 64) { // a viewer zoomed through many sizes
+        if (fonts.size() >= 64) // a viewer zoomed through many sizes
             fonts.clear();
-            rawFonts.clear();
-        }
         auto widths = std::make_unique<FontWidths>();
         widths->font = font;
         widths->dpiX = dpiX;
@@ -1267,88 +1400,24 @@ double cachedAdvance(const QFontMetricsF& metrics, PaintCache::FontWidths& cache
     return advance;
 }
 
-// A text that the painter lays out as it stands: without tabs, line breaks or mnemonics.
-bool plainText(const QString& text)
+// The text laid out in lines for a box of the given width in the painter's font, kept for the
+// same text, width and direction.
+const TextShape& cachedShape(
+    QPainter& painter, PaintCache::FontWidths& cache, const QString& text, double width, bool rtl)
 {
-    for (QChar c : text)
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QLatin1Char('&'))
-            return false;
-    return true;
-}
-
-// The text wrapped in a box of the given size as the painter's own wrapping text drawing wraps
-// it, in the painter's font: lines broken at word boundaries one below the other, each started
-// on a whole unit and placed left, right or centred in the box, and the lines that do not fit
-// whole in the box below the first left out: a line cut through its letters would show only their
-// tops under the text. Kept for the same text, box size, alignment and direction.
-const WrappedText& wrappedText(QPainter& painter, PaintCache& paintCache, PaintCache::FontWidths& cache,
-    const QString& text, const QSizeF& size, int align, bool rtl)
-{
-    const WrappedKey key { text, size, align, rtl };
-    auto found = cache.wrapped.constFind(key);
-    if (found != cache.wrapped.constEnd())
-        return *found;
-    if (cache.wrapped.size() > 50000)
-        cache.wrapped.clear();
-    WrappedText& wrapped = cache.wrapped[key];
-    QTextLayout layout(text, painter.font(), painter.device());
-    layout.setTextOption(wrapOption(rtl));
-    layout.setCacheEnabled(true); // the glyphs are read after the lines are laid out
+    const ShapeKey key { text, width, rtl };
+    auto found = cache.shapes.constFind(key);
+    if (found != cache.shapes.constEnd())
+        return **found;
+    if (cache.shapes.size() > 50000)
+        cache.shapes.clear();
     if (!cache.leading) {
         const QFontMetricsF metrics(painter.font(), painter.device());
         cache.leading = metrics.leading();
         cache.spaceWidth = metrics.horizontalAdvance(QLatin1Char(' '));
     }
-    const double leading = *cache.leading;
-    double height = -leading;
-    int shown = 0;
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(qMax<qreal>(0, size.width()));
-        height = std::ceil(height + leading);
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-        if (shown > 0 && height > size.height() + 1)
-            break;
-        ++shown;
-        if (height >= size.height())
-            break;
-    }
-    layout.endLayout();
-    const QRectF box(QPointF(0, 0), size);
-    for (int i = 0; i < shown; ++i) {
-        const QTextLine line = layout.lineAt(i);
-        // A right-to-left line keeps the spaces it broke at on its right, as the painter places it.
-        int spaces = 0;
-        const int end = line.textStart() + line.textLength();
-        for (int c = end - 1; rtl && end < text.size() && c >= line.textStart() && text.at(c).isSpace(); --c)
-            ++spaces;
-        const double trailing = spaces * *cache.spaceWidth;
-        const double x = align == AlignRight ? size.width() - line.naturalTextWidth() - trailing
-            : align == AlignCenter           ? (size.width() - line.naturalTextWidth()) / 2
-                                             : 0;
-        for (const QGlyphRun& run : line.glyphRuns()) {
-            const QRawFont font = run.rawFont();
-            const int number = paintCache.numberOf(font);
-            const QList<quint32> glyphs = run.glyphIndexes();
-            const QList<QPointF> positions = run.positions();
-            for (int g = 0; g < glyphs.size(); ++g) {
-                const QPointF at = positions[g] + QPointF(x, 0);
-                // A pixel around the outline, for the smoothing of its edges.
-                const QRectF ink = font.boundingRect(glyphs[g]).translated(at).adjusted(-1, -1, 1, 1);
-                if (box.contains(ink)) {
-                    wrapped.inside.push_back(PlacedGlyph { glyphs[g], number, at });
-                } else if (box.intersects(ink)) {
-                    wrapped.crossing.push_back(PlacedGlyph { glyphs[g], number, at });
-                    wrapped.crossingInk |= ink;
-                }
-            }
-        }
-    }
-    return wrapped;
+    return **cache.shapes.insert(
+        key, shapeText(text, painter.font(), painter.device(), *cache.leading, *cache.spaceWidth, width, rtl));
 }
 
 // The glyphs of the texts of a page gathered by font and colour, so that a printer or PDF sink
@@ -1363,20 +1432,68 @@ public:
     // On a printer or PDF sink of print resolution glyphs are placed on whole device units: a
     // glyph moves by less than a hundredth of a millimetre, and the sink writes short whole
     // numbers for its places.
-    GlyphBatches(const PaintCache& cache, const QPainter& painter)
-        : m_cache(cache)
-        , m_whole(painter.device() && painter.device()->logicalDpiX() >= kPrintResolution
-              && painter.device()->logicalDpiY() >= kPrintResolution
-              && painter.combinedTransform().type() <= QTransform::TxTranslate)
+    explicit GlyphBatches(const QPainter& painter)
+        : m_whole(painter.device() && painter.device()->logicalDpiX() >= kPrintResolution
+            && painter.device()->logicalDpiY() >= kPrintResolution
+            && painter.combinedTransform().type() <= QTransform::TxTranslate)
     {
     }
 
-    void addWrapped(const WrappedText& text, const QRectF& box, const QColor& color)
+    // A text laid out in lines, placed in its box: the first line and those below it that fit
+    // whole in the box (a line cut through its letters would show only their tops under the
+    // text), each aligned left, right or centred in the box. Glyphs inside the box are gathered
+    // with the page's other texts, those that cross its edge under a clip, and those wholly
+    // outside it are left out.
+    void addShaped(const TextShape& shape, const QRectF& box, int align, const QColor& color)
     {
-        append(m_batches, text.inside, box.topLeft(), color);
-        if (!text.crossing.empty()) {
-            const QRectF ink = text.crossingInk.translated(box.topLeft());
-            append(clipFor(box, ink).batches, text.crossing, box.topLeft(), color);
+        const QRectF local(QPointF(0, 0), box.size());
+        const QPointF corner = box.topLeft();
+        struct Crossing
+        {
+            const QRawFont* font;
+            quint32 glyph;
+            QPointF at;
+        };
+        std::vector<Crossing> crossing;
+        QRectF crossingInk;
+        int shown = 0;
+        for (const TextShape::Line& line : shape.lines) {
+            if (shown > 0 && line.bottom > local.height() + 1)
+                break;
+            ++shown;
+            const double x = align == AlignRight ? local.width() - line.width - line.trailing
+                : align == AlignCenter           ? (local.width() - line.width) / 2
+                                                 : 0;
+            // Most lines lie wholly inside their box; only the glyphs of one that does not are
+            // held against the box one by one.
+            const bool inside = local.contains(line.ink.translated(x, 0));
+            for (int r = line.firstRun; r < line.firstRun + line.runs; ++r) {
+                const TextShape::Run& run = shape.runs[r];
+                Batch* batch = nullptr;
+                for (int g = run.firstGlyph; g < run.firstGlyph + run.glyphs; ++g) {
+                    const QPointF at = shape.positions[g] + QPointF(x, 0);
+                    if (!inside) {
+                        const QRectF ink = run.font.boundingRect(shape.glyphs[g]).translated(at).adjusted(-1, -1, 1, 1);
+                        if (!local.contains(ink)) {
+                            if (local.intersects(ink)) {
+                                crossing.push_back(Crossing { &run.font, shape.glyphs[g], at });
+                                crossingInk |= ink;
+                            }
+                            continue;
+                        }
+                    }
+                    if (!batch)
+                        batch = &batchOf(m_batches, run.font, color);
+                    put(*batch, shape.glyphs[g], at + corner);
+                }
+            }
+            if (line.bottom >= local.height())
+                break;
+        }
+        if (!crossing.empty()) {
+            std::vector<Batch>& batches = clipFor(box, crossingInk.translated(corner)).batches;
+            for (const Crossing& c : crossing)
+                put(batchOf(batches, *c.font, color), c.glyph, c.at + corner);
         }
         coveredOf(color.rgba()).push_back(box);
     }
@@ -1459,35 +1576,24 @@ private:
         std::vector<QRectF> boxes, inks; // a box and what its crossing glyphs cover
         std::vector<Batch> batches;
     };
-    const PaintCache& m_cache;
     const bool m_whole;
     std::vector<Batch> m_batches;
     std::vector<Clip> m_clips;
     std::vector<Line> m_lines;
     std::vector<std::pair<QRgb, std::vector<QRectF>>> m_covered;
 
-    void append(
-        std::vector<Batch>& batches, const std::vector<PlacedGlyph>& glyphs, const QPointF& offset, const QColor& color)
+    static Batch& batchOf(std::vector<Batch>& batches, const QRawFont& font, const QColor& color)
     {
-        Batch* batch = nullptr;
-        int font = -1;
-        for (const PlacedGlyph& glyph : glyphs) {
-            if (glyph.font != font) {
-                font = glyph.font;
-                const QRawFont& raw = m_cache.rawFonts[font];
-                batch = nullptr;
-                for (Batch& b : batches)
-                    if (b.color == color && b.font == raw) {
-                        batch = &b;
-                        break;
-                    }
-                if (!batch)
-                    batch = &batches.emplace_back(Batch { raw, color, {}, {} });
-            }
-            batch->glyphs.append(glyph.index);
-            const QPointF at = glyph.at + offset;
-            batch->positions.append(m_whole ? QPointF(std::round(at.x()), std::round(at.y())) : at);
-        }
+        for (Batch& b : batches)
+            if (b.color == color && b.font == font)
+                return b;
+        return batches.emplace_back(Batch { font, color, {}, {} });
+    }
+
+    void put(Batch& batch, quint32 glyph, const QPointF& at) const
+    {
+        batch.glyphs.append(glyph);
+        batch.positions.append(m_whole ? QPointF(std::round(at.x()), std::round(at.y())) : at);
     }
 
     static void paint(QPainter& painter, std::vector<Batch>& batches)
@@ -1557,7 +1663,11 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
     PaintCache::FontWidths* widths = nullptr;
     if (!report.paintCache)
         report.paintCache = std::make_shared<PaintCache>();
-    GlyphBatches batches(*report.paintCache, painter);
+    GlyphBatches batches(painter);
+    // On a printer or PDF file of print resolution, a page at its true size is painted in the
+    // units its texts were measured in by the layout.
+    const bool printScale = sx == 1 && sy == 1 && painter.device()
+        && painter.device()->logicalDpiX() == kPrintResolution && painter.device()->logicalDpiY() == kPrintResolution;
     for (const DrawItem& item : report.pages[pageIndex].items) {
         const QRectF r = map(item.rect);
         switch (item.type) {
@@ -1602,6 +1712,14 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
             const double pointSize = item.font.size * 20 * sy * 72.0 / dpi;
             if (pointSize < 0.5)
                 break;
+            // A text that the layout measured is painted as it was laid out, unless it is a
+            // number too wide for its box, which is set smaller below.
+            if (item.shape && printScale && (item.shape->fitsOneLine || !looksNumeric(item.text))) {
+                const int align = item.startWhenLong && !item.shape->fitsOneLine ? AlignLeft : item.align;
+                batches.before(painter, r, item.color.rgba(), false);
+                batches.addShaped(*item.shape, r, align, item.color);
+                break;
+            }
             const PaintFontKey key { item.font.name, qRound(pointSize * 100), item.font.bold, item.font.italic,
                 item.font.underline };
             if (!(key == currentFont)) {
@@ -1639,9 +1757,7 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
             // page's other texts of its font and colour.
             if (!shrunk && !item.font.underline && plainText(item.text)) {
                 batches.before(painter, r, item.color.rgba(), false);
-                batches.addWrapped(
-                    wrappedText(painter, *report.paintCache, *widths, item.text, r.size(), align, item.rtl), r,
-                    item.color);
+                batches.addShaped(cachedShape(painter, *widths, item.text, r.width(), item.rtl), r, align, item.color);
                 break;
             }
             const QFontMetricsF& metrics = shrunk ? *shrunk : *metricsOfFont;

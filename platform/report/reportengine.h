@@ -16,6 +16,7 @@ class QPaintDevice;
 namespace rpt {
 
 struct PaintCache;
+struct TextShape;
 
 // One drawn thing of a laid-out page; rectangles are twips from the page's top-left corner.
 struct DrawItem
@@ -33,6 +34,9 @@ struct DrawItem
     bool startWhenLong = false; // a left-to-right text right-aligned by the report: when too long, its start shows
     int lineThickness = 15;
     QImage image;
+    // The text's lines and glyphs as the layout measured them in its box at print resolution, so
+    // that printing places them without laying the text out again; null when it was not measured.
+    std::shared_ptr<const TextShape> shape;
 };
 
 struct LaidOutPage

@@ -752,3 +752,99 @@ TEST(ReportEngine, RowRulesPaintAsTheirColumnsLines)
     EXPECT_EQ(byRow, page(false));
     EXPECT_EQ(byRow.pixel(100, 310), qRgb(255, 0, 0));
 }
+
+namespace {
+
+// The first strip of a laid-out report painted at print resolution, one pixel a twip, as a printer
+// or PDF file paints it: the texts that the layout measured as it laid them out, or, without what
+// it measured, as the painter lays them out itself.
+QImage printedStrip(LaidOutReport report, bool asMeasured)
+{
+    if (!asMeasured)
+        for (DrawItem& item : report.pages[0].items)
+            item.shape.reset();
+    report.pageWidth = 4000;
+    report.pageHeight = 1600;
+    QImage image(report.pageWidth, report.pageHeight, QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(kPrintResolution / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    paintPage(p, report, 0, printTarget(report, image));
+    return image;
+}
+
+} // namespace
+
+// A field's text is laid out once, by the layout, and printed as it was measured: the same pixels as
+// the painter's own layout of the text, for texts that wrap, are set smaller for a long word, read
+// right to left, are broken inside a long word, end in spaces, show their start, are cut below
+// their box's first lines, or are numbers set smaller to fit their box.
+TEST(ReportEngine, ATextIsPrintedAsTheLayoutMeasuredIt)
+{
+    testsupport::ensureGuiApp();
+    ReportFixtureDb db;
+    db.exec("CREATE TABLE T (Name TEXT, Mail TEXT, Note TEXT, Amount TEXT)");
+    const QStringList columns { "Name", "Mail", "Note", "Amount" };
+    db.insert("T", columns,
+        { QString("Levinson-Goldberg Avraham Yitzchakovitz"), QString("john.doe.very.long@example-long-domain.com"),
+            QString("Sara bat Yaakov, 12 Long Street, Jerusalem"), QString("1,234,567.89") });
+    db.insert("T", columns,
+        { QString::fromUtf8("כהן אברהם יצחק בן שלמה הלוי"), QString("a@b.co"), QString::fromUtf8("שלום עליכם   "),
+            QString("12.50") });
+    db.insert("T", columns, { QString::fromUtf8("Sara בת Yaakov"), QString(), QString("ab  "), QString("(30.00)") });
+    ReportDesign d("measured");
+    d.addTable("T").setLocation(db.database());
+    d.addFormula("bIsRtl").Text = "True";
+    d.topMargin = 0;
+    d.leftMargin = 0;
+    auto& s = d.addArea(AreaKind::Details, "D").addSection("detailsSection", 300);
+    const auto field = [&s](const char* name, const char* text, int left, int width, bool grows, int align) {
+        ReportObject& o = s.add(ObjectKind::Field, name);
+        o.text = text;
+        o.Left = left;
+        o.Top = 20;
+        o.Width = width;
+        o.Height = 260;
+        o.canGrow = grows;
+        o.HorAlignment = align;
+        o.Font.size = 8;
+        return &o;
+    };
+    field("name", "{T.Name}", 0, 1000, true, AlignDefault);
+    field("mail", "{T.Mail}", 1350, 900, true, AlignCenter);
+    field("note", "{T.Note}", 2300, 900, false, AlignDefault)->Height = 400; // two lines, shown as one
+    field("amount", "{T.Amount}", 3250, 500, false, AlignRight);
+    LaidOutReport out;
+    QString error;
+    ASSERT_TRUE(layoutReport(d, &out, &error)) << error.toStdString();
+    int shaped = 0;
+    for (const DrawItem& item : out.pages[0].items)
+        shaped += item.shape != nullptr;
+    EXPECT_EQ(shaped, 11) << "every field text but the empty one";
+    EXPECT_EQ(printedStrip(out, true), printedStrip(out, false));
+}
+
+// A text that reads the page's number is evaluated on the page it is printed on, also when its row
+// was evaluated and measured before the page that it starts was begun.
+TEST(ReportEngine, ARowMovedToANewPageShowsThatPagesNumber)
+{
+    testsupport::ensureGuiApp();
+    ReportFixtureDb db;
+    fillLedger(db);
+    // Rows of 6,000 twips: two to a page.
+    auto d = ledgerDesign(db.database(), 6000);
+    Section& details = *d->area(AreaKind::Details)->sections().front();
+    ReportObject& page = details.add(ObjectKind::Field, "onPage");
+    page.text = "\"on \" & CStr(PageNumber)";
+    page.Width = 2000;
+    page.Height = 250;
+    LaidOutReport out;
+    QString error;
+    ASSERT_TRUE(layoutReport(*d, &out, &error)) << error.toStdString();
+    ASSERT_GE(out.pages.size(), 2u);
+    for (size_t p = 0; p < out.pages.size(); ++p)
+        for (const QString& text : texts(out.pages[p], "on "))
+            EXPECT_EQ(text, QStringLiteral("on %1").arg(p + 1));
+}
