@@ -6,6 +6,7 @@
 #include "members/frmenrollment.h"
 #include "members/nullabledateedit.h"
 #include "members/storedvalues.h"
+#include "platform/db/jetdate.h"
 #include "tests/support/captionsfit.h"
 #include "tests/support/globalsguard.h"
 #include "tests/support/tabchain.h"
@@ -26,6 +27,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 
@@ -290,6 +292,37 @@ TEST_F(CardTest, TheCardsDatesReadInNumbersInTheirOwnOrderUnderTheUsersLocale)
         box->setDate(QDate(2026, 12, 15));
         EXPECT_EQ(box->text(), testsupport::usersDecember15());
         EXPECT_TRUE(box->isLeftToRight());
+    }
+}
+
+// A birth date typed whole over the shown one, in the user's form or with another separator, is the
+// date stored.
+TEST_F(CardTest, ABirthDateTypedWholeIsStoredUnderTheUsersLocale)
+{
+    const QString form = db::shortDateFormat();
+    const QString own = QLocale::c().toString(QDate(2000, 6, 20), form);
+    QStringList typings { own };
+    for (const QChar sep : { u'/', u'.', u'-' })
+        typings << QString(own).replace(QRegularExpression(QStringLiteral("[./-]")), QString(sep));
+    for (const QString& typed : typings) {
+        SCOPED_TRACE(typed.toStdString());
+        frmEnrollment card(context());
+        card.show();
+        type(card, "txtLastName", "Gold");
+        type(card, "txtFirstName", "Meir");
+        auto* birth = child<NullableDateEdit>(card, "dtBirthdayDate");
+        birth->checkBox()->click();
+        QDateTimeEdit* box = birth->dateEdit();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
+        ASSERT_TRUE(card.m_bIsChanged);
+        const long long id = card.MemberID().toLongLong();
+        EXPECT_EQ(db::fromSerial(member(id, "BirthdayDate").toDouble()), QDateTime(QDate(2000, 6, 20), QTime(0, 0)));
+        EXPECT_EQ(member(id, "HebBirthdaymonth").toInt(), 3); // 17 Sivan 5760
+        EXPECT_EQ(member(id, "HebBirthdayDay").toInt(), 17);
     }
 }
 

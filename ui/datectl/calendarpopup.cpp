@@ -1,4 +1,5 @@
 #include "calendarpopup.h"
+#include "wholedatetyping.h"
 
 #include "core/globals.h"
 #include "platform/db/jetdate.h"
@@ -42,6 +43,7 @@ void useDateForm(QDateTimeEdit* edit)
 {
     edit->setLayoutDirection(Qt::LeftToRight);
     edit->setDisplayFormat(db::shortDateFormat());
+    acceptWholeDates(edit);
 }
 
 void setUpDateEdit(QDateTimeEdit* edit)

@@ -7,7 +7,8 @@ class QLocale;
 namespace datectl {
 // Gives a date edit the program's one date form (numbers, the system's order) laid out left to
 // right. The direction is set first: an edit lays out the sections of its form by the direction
-// it has when the form is set, and a right-to-left edit would show 15/12/2026 as 2026/12/15.
+// it has when the form is set, and a right-to-left edit would show 15/12/2026 as 2026/12/15. A
+// date typed whole is taken as typed (acceptWholeDates).
 void useDateForm(QDateTimeEdit* edit);
 // A date edit as every dialog has it: the date form above and the calendar popup below.
 void setUpDateEdit(QDateTimeEdit* edit);
