@@ -98,6 +98,8 @@ frmEnrollment::frmEnrollment(const MembersContext& context, QWidget* parent)
         spouse.m_bOpenInSpouseMode = true;
         spouse.m_bKeepDraftOnly = true;
         spouse.m_pImportDataRS = head;
+        if (m_typedSpouse)
+            spouse.showDraft(*m_typedSpouse);
         spouse.exec();
         return spouse.acceptedDraft();
     };
@@ -508,7 +510,9 @@ void frmEnrollment::LoadMember()
         } else {
             m_cmdNext->setEnabled(false);
             m_cmdPrev->setEnabled(false);
-            if (m_pImportDataRS) {
+            if (m_draftToShow) {
+                d = *m_draftToShow;
+            } else if (m_pImportDataRS) {
                 if (m_bOpenInSpouseMode)
                     d = newSpouseDraft(*m_pImportDataRS);
                 else if (m_bOpenInChildMode)
@@ -563,7 +567,8 @@ void frmEnrollment::LoadMember()
     selectByData(m_cboSpose, int(d.spouseId), 0);
     m_txtRebait->setText(d.discount);
     m_storedPicturePath = d.storedPicturePath;
-    m_sPicturePath = d.storedPicturePath;
+    m_sPicturePath = d.picturePath;
+    m_bPictureIsChanged = d.pictureChanged;
     showPicture();
     const MemberLists lists = m_ctx.memberLists ? m_ctx.memberLists() : MemberLists();
     fillIdList(m_lstRoles, lists.roles, d.roles);
@@ -830,6 +835,8 @@ bool frmEnrollment::save()
             hide();
             spouse = openSpouseCard(headValuesOf(d));
             show();
+            if (spouse)
+                m_typedSpouse = spouse;
         }
     }
     ExitCode = 0;

@@ -56,9 +56,13 @@ public:
     const std::optional<members::MemberDraft>& acceptedDraft() const { return m_acceptedDraft; }
 
     // Opens a new card in spouse mode for the head values and returns the spouse typed there, not
-    // yet saved: the card saves both once it closes. Replaceable so that the add-spouse step can be
-    // driven without a second modal window.
+    // yet saved: the card saves both once it closes. After a failed save the card shows again the
+    // spouse typed before. Replaceable so that the add-spouse step can be driven without a second
+    // modal window.
     std::function<std::optional<members::MemberDraft>(const members::HeadValues&)> openSpouseCard;
+
+    // A new card shows these values when it opens instead of empty or copied ones.
+    void showDraft(const members::MemberDraft& draft) { m_draftToShow = draft; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -98,6 +102,9 @@ private:
     QString m_storedPicturePath;
     bool m_bLoaded = false;
     std::optional<members::MemberDraft> m_acceptedDraft;
+    std::optional<members::MemberDraft> m_draftToShow;
+    // The spouse last typed for this card; kept while the save of both fails, for the next try.
+    std::optional<members::MemberDraft> m_typedSpouse;
 
     QLabel* m_lblCaption;
     QLabel* m_lblMemberID;

@@ -30,6 +30,9 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include <functional>
 
@@ -64,6 +67,23 @@ protected:
         QLineEdit* e = child<QLineEdit>(card, name);
         e->clear();
         QTest::keyClicks(e, text);
+    }
+    // Acts on the next card that opens modally beside the given one (the spouse card of its OK).
+    static void whenNextCardOpens(frmEnrollment& card, std::function<void(frmEnrollment&)> act, int tries = 100)
+    {
+        QTimer::singleShot(10, &card, [&card, act, tries] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* other = qobject_cast<frmEnrollment*>(w);
+                if (other && other != &card && other->isVisible()) {
+                    act(*other);
+                    if (other->isVisible())
+                        other->reject();
+                    return;
+                }
+            }
+            if (tries > 0)
+                whenNextCardOpens(card, act, tries - 1);
+        });
     }
 };
 
@@ -247,6 +267,46 @@ TEST_F(CardTest, AFailedHeadSaveTakesTheNewSpouseAndItsPictureBackToo)
     EXPECT_FALSE(card.m_bIsChanged);
     EXPECT_EQ(scalar(*m_db, "SELECT COUNT(*) FROM Members").toInt(), 0);
     EXPECT_TRUE(QDir(context().picFolder).entryList(QDir::Files).isEmpty()) << "nor the spouse's picture";
+}
+
+// The spouse typed in its card is kept while the save of both fails: the next OK opens the spouse
+// card with what was typed there, and the retry stores it.
+TEST_F(CardTest, ASpouseTypedBeforeAFailedSaveIsShownAgainForTheRetry)
+{
+    execute(*m_db,
+        "CREATE TRIGGER refuse BEFORE INSERT ON Members WHEN NEW.FemilyHead=-1 "
+        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    frmEnrollment card(context());
+    typeMarriedHead(card);
+    QStringList opened; // first name and mobile each spouse card opened with
+    whenNextCardOpens(card, [&](frmEnrollment& spouse) {
+        opened << child<QLineEdit>(spouse, "txtFirstName")->text() + '|'
+                + child<QLineEdit>(spouse, "txtMobile1")->text();
+        type(spouse, "txtFirstName", "Rivka");
+        type(spouse, "txtMobile1", "050-1234567");
+        QTest::mouseClick(child<QPushButton>(spouse, "cmdOK"), Qt::LeftButton);
+    });
+    m_answers = { mdlGUI::vbYes };
+    QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
+    ASSERT_EQ(m_prompts.size(), 2);
+    EXPECT_TRUE(m_prompts[1].contains("disk full"));
+    EXPECT_FALSE(card.m_bIsChanged);
+    ASSERT_TRUE(card.isVisible());
+
+    execute(*m_db, "DROP TRIGGER refuse");
+    whenNextCardOpens(card, [&](frmEnrollment& spouse) {
+        opened << child<QLineEdit>(spouse, "txtFirstName")->text() + '|'
+                + child<QLineEdit>(spouse, "txtMobile1")->text();
+        QTest::mouseClick(child<QPushButton>(spouse, "cmdOK"), Qt::LeftButton);
+    });
+    m_answers = { mdlGUI::vbYes };
+    QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(opened, QStringList({ "|", "Rivka|050-1234567" }));
+    ASSERT_TRUE(card.m_bIsChanged);
+    const long long spouse = member(card.MemberID().toLongLong(), "SpouseID").toLongLong();
+    EXPECT_EQ(member(spouse, "FirstName").toString(), "Rivka");
+    EXPECT_EQ(member(spouse, "MobilePhone").toString(), "050-1234567");
+    EXPECT_EQ(scalar(*m_db, "SELECT COUNT(*) FROM Members").toInt(), 2);
 }
 
 TEST_F(CardTest, ABirthDateProposesThePortionOfTheMitzvaShabbat)
