@@ -386,8 +386,12 @@ void frmEditAliaOrKibud::load()
     m_loaded = true;
     try {
         fillTypes(true, true);
+        // The Hebrew year and reading of the coming Shabbat (today on a Saturday): the year is the
+        // Shabbat's own, so that the week before a new year opens on that year's first reading.
+        const QDate shabbat
+            = mdlParashot::GetShabbatOfWeek(QDateTime(m_env.currentDate(), QTime(0, 0)), true, true).date();
         Vemora cal(g_bInIsrael);
-        cal.setCivilDate(m_env.currentDate());
+        cal.setCivilDate(shabbat);
         setYear(cal.HebrewYear());
         const int current = mdlParashot::GetCurrentParashaID(cal);
         mdlParashot::FillParashotCombobox(m_cboSedra, cal.YearIndex(), current, false, 0, false);

@@ -73,8 +73,8 @@ TEST_F(HonourWindows, DialogsAreTitledWithTheProgramsHebrewName)
     frmFilterAliyotAndHonor filter(m_env);
     frmFilterAliyotPret candidates(m_env);
     frmFilterYearlyParashiot yearly(m_env);
-    for (QDialog* dialog : std::initializer_list<QDialog*> { &aliya, &honour, &edit, &memberHonours, &filter,
-             &candidates, &yearly }) {
+    for (QDialog* dialog :
+        std::initializer_list<QDialog*> { &aliya, &honour, &edit, &memberHonours, &filter, &candidates, &yearly }) {
         dialog->show();
         EXPECT_EQ(dialog->windowTitle(), mdlParashot::GetResString(11)) << dialog->objectName().toStdString();
         EXPECT_FALSE(dialog->windowTitle().isEmpty());
@@ -365,5 +365,33 @@ TEST_F(HonourWindows, ReportFiltersWriteTheirEntries)
         dialog.cmdClearAndClose->click();
         EXPECT_EQ(filter.Count(), 11); // Cancel never empties the dictionary it was handed
         EXPECT_EQ(dialog.selectedYear, -1);
+    }
+}
+
+// The editor opens on the year and reading of the coming Shabbat, today's own on a Saturday, by the
+// clock it is given: in the days before a Shabbat that opens a new year, that year and its reading.
+TEST_F(HonourWindows, TheEditorOpensOnTheComingShabbat)
+{
+    const struct
+    {
+        QDate today;
+        QDate shabbat;
+    } cases[] = {
+        { QDate(2026, 12, 13), QDate(2026, 12, 19) }, // Sunday
+        { QDate(2026, 12, 15), QDate(2026, 12, 19) }, // Tuesday: Vayigash, not Miketz of 12.12
+        { QDate(2026, 12, 18), QDate(2026, 12, 19) }, // Friday
+        { QDate(2026, 12, 19), QDate(2026, 12, 19) }, // Saturday: its own
+        { QDate(2026, 12, 20), QDate(2026, 12, 26) },
+        { QDate(2026, 9, 8), QDate(2026, 9, 12) }, // 25 Elul 5786; Rosh Hashanah 5787 on Shabbat
+        { QDate(2026, 9, 12), QDate(2026, 9, 12) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString());
+        m_today = c.today;
+        frmEditAliaOrKibud edit(m_env);
+        edit.show();
+        EXPECT_EQ(edit.UpDownYear()->value(), hebYearOf(c.shabbat));
+        EXPECT_EQ(edit.cboSedra()->currentData().toInt(), portionOn(c.shabbat));
+        EXPECT_FALSE(edit.cboSedra()->currentText().isEmpty());
     }
 }
