@@ -60,7 +60,7 @@ double bulkChargeAmount(double amount, double discountPercent, bool applyDiscoun
 namespace {
 
 // An amount the program computed, as the text a user of this locale would type for it.
-QString amountAsTyped(double amount) { return QLocale().toString(amount, 'f', 2); }
+QString amountAsTyped(double amount) { return QLocale::system().toString(amount, 'f', 2); }
 
 ledger::MoneyDraft memberRow(const BulkMember& member, int type)
 {

@@ -64,7 +64,7 @@ std::vector<SubTypeBalance> computeSubTypeBalances(int memberId, const IdNameDic
 
 QString subTypeAmountText(double value)
 {
-    QLocale locale;
+    QLocale locale = QLocale::system();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     QString text = locale.toString(std::fabs(value), 'f', 2);
     const QChar point = locale.decimalPoint().at(0);
@@ -82,7 +82,7 @@ BalanceTone amountTextTone(const QString& text)
     if (text.startsWith(u'('))
         return BalanceTone::Negative;
     bool ok = false;
-    const double value = QLocale().toDouble(text, &ok);
+    const double value = QLocale::system().toDouble(text, &ok);
     if (!ok || value == 0)
         return BalanceTone::Zero;
     return value > 0 ? BalanceTone::Positive : BalanceTone::Negative;

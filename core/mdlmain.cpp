@@ -213,8 +213,11 @@ bool InitTamrel()
         g_bUseNickFont = code == QStringLiteral("HEB");
         g_hKeyboardLayout = platform::win::LoadKeyboardLayout(
             code == QStringLiteral("HEB") ? QStringLiteral("0000040D") : QStringLiteral("00000409"));
-        // The toolkit's own buttons and dialogs speak the UI language, as the desktop's would.
+        // The toolkit's own buttons and dialogs speak the UI language, as the desktop's would, and
+        // under the Hebrew UI its widgets name months and days in Hebrew whatever the system's
+        // locale; dates and amounts keep the system's forms.
         platform::win::loadToolkitTexts(code);
+        platform::win::useUiLocale(code);
 
         mdlPublic::WriteLog(QStringLiteral("InitTamrel: Load lang dll"));
         const QString fileCode = g_sLanguageCode.trimmed();

@@ -42,13 +42,41 @@ void ActivateKeyboardLayout(const KeyboardLayout& layout) { activeLayout() = lay
 
 KeyboardLayout activeKeyboardLayout() { return activeLayout(); }
 
+namespace {
+// The toolkit names the kinds of files in its file dialog ("Folder", "%1 File", ...) in a context
+// of its own that older translations lack; they hold the same texts under the file dialog's
+// context, where this one looks them up.
+class FileKindTexts : public QTranslator
+{
+public:
+    explicit FileKindTexts(const QTranslator* toolkit)
+        : m_toolkit(toolkit)
+    {
+    }
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char* disambiguation, int n) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return QString();
+        const QString own = m_toolkit->translate(context, sourceText, disambiguation, n);
+        return own.isEmpty() ? m_toolkit->translate("QFileDialog", sourceText, disambiguation, n) : own;
+    }
+
+private:
+    const QTranslator* m_toolkit;
+};
+} // namespace
+
 bool loadToolkitTexts(const QString& languageCode)
 {
     static QTranslator* installed = nullptr;
-    if (installed) {
-        QCoreApplication::removeTranslator(installed);
-        delete installed;
-        installed = nullptr;
+    static QTranslator* fileKinds = nullptr;
+    for (QTranslator** translator : { &fileKinds, &installed }) {
+        if (*translator) {
+            QCoreApplication::removeTranslator(*translator);
+            delete *translator;
+            *translator = nullptr;
+        }
     }
     const QLocale::Language language = QLocale::codeToLanguage(languageCode.trimmed().toLower());
     if (language == QLocale::AnyLanguage || language == QLocale::C || !QCoreApplication::instance())
@@ -59,7 +87,15 @@ bool loadToolkitTexts(const QString& languageCode)
         return false;
     installed = translator.release();
     QCoreApplication::installTranslator(installed);
+    fileKinds = new FileKindTexts(installed);
+    QCoreApplication::installTranslator(fileKinds);
     return true;
+}
+
+void useUiLocale(const QString& languageCode)
+{
+    const bool hebrew = languageCode.trimmed().compare(QLatin1String("HEB"), Qt::CaseInsensitive) == 0;
+    QLocale::setDefault(hebrew ? QLocale(QLocale::Hebrew, QLocale::Israel) : QLocale::system());
 }
 
 } // namespace platform::win

@@ -28,7 +28,16 @@ KeyboardLayout activeKeyboardLayout();
 
 // Loads the toolkit's own texts (standard buttons, file and print dialogs) in the UI language given by
 // its three-letter code ("HEB", "ENG", ...), as a desktop of that language would show them. False when
-// the code names no language or no translation of the toolkit is installed for it.
+// the code names no language or no translation of the toolkit is installed for it. The names of
+// the kinds of files in the file dialog ("Folder") are taken from where older translations hold
+// them.
 bool loadToolkitTexts(const QString& languageCode);
+
+// Gives the widgets made from now on the locale of the UI language given by its three-letter code
+// when it is Hebrew ("HEB"): Hebrew names of months and days, the week from Sunday, the weekend on
+// Friday and Saturday, whatever the system's locale. Any other code gives them the system's locale.
+// The forms of the dates and numbers the program reads and writes are not this locale's: they
+// follow QLocale::system().
+void useUiLocale(const QString& languageCode);
 
 } // namespace platform::win

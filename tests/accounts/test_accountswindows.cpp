@@ -58,6 +58,8 @@ protected:
         ensureApp();
         AccountsTest::SetUp();
         gblnRTL = true;
+        // The widgets' locale of the Hebrew program, whatever the system's (amounts keep the system's).
+        QLocale::setDefault(QLocale(QLocale::Hebrew, QLocale::Israel));
         m_ini.Initialize(m_dir.filePath("Tamrel.ini"), true, true);
         g_oAppConf = std::make_unique<clsAppConf>(m_ini, gdbMain);
         g_oAppConf->Initialize();
@@ -77,6 +79,7 @@ protected:
         accounts::todaySource() = [] { return QDate::currentDate(); };
         g_oAppConf.reset();
         gblnRTL = false;
+        QLocale::setDefault(QLocale::system());
         AccountsTest::TearDown();
     }
 

@@ -5,6 +5,7 @@
 #include "platform/win/instanceguard.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QThread>
 
 #include <stdexcept>
@@ -189,6 +190,8 @@ TEST_F(Startup, LanguageFlagsFollowTheTrimmedUpperCodeAndTheLibraryTheTrimmedOne
         EXPECT_EQ(g_bUseNickFont, c.rtl) << c.stored;
         EXPECT_EQ(g_bReduceReportFont, c.reduceFont) << c.stored;
         EXPECT_EQ(g_hKeyboardLayout, c.keyboard) << c.stored;
+        // The widgets' locale: Hebrew under the Hebrew UI whatever the system's.
+        EXPECT_EQ(QLocale(), c.rtl ? QLocale(QLocale::Hebrew, QLocale::Israel) : QLocale::system()) << c.stored;
         EXPECT_NE(g_hLangDll, nullptr) << c.stored;
         EXPECT_EQ(g_sHelpFile, g_sProgramFolder + "/bin/" + file + ".chm");
     }

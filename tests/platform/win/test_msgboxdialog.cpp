@@ -104,8 +104,13 @@ TEST(ToolkitTexts, StandardButtonsSpeakTheUiLanguage)
     app();
     ASSERT_TRUE(platform::win::loadToolkitTexts("HEB"));
     EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Yes");
+    // The kind of a folder in the file dialog's list, which the toolkit names in a context of its own.
+    const QString folder = QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms");
+    EXPECT_NE(folder, "Folder");
+    EXPECT_EQ(folder, QCoreApplication::translate("QFileDialog", "Folder"));
     EXPECT_FALSE(platform::win::loadToolkitTexts("XYZ"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Yes");
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"), "Folder");
 }
 
 TEST(Registry, ValuesPerScopeWithDefaults)

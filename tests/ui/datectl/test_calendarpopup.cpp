@@ -1,6 +1,9 @@
 #include "widgettestenv.h"
 
 #include "core/globals.h"
+#include "platform/db/jetdate.h"
+#include "platform/win/environment.h"
+#include "tests/support/globalsguard.h"
 #include "tests/ui/screenshot.h"
 #include "ui/datectl/calendarpopup.h"
 #include "ui/datectl/hebdatepicker.h"
@@ -8,11 +11,18 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTextCharFormat>
 #include <QTextLayout>
+#include <QToolButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -163,4 +173,55 @@ TEST(CalendarPopup, TheDayHeadingsFitTheirColumns)
         calendar->window()->hide();
     }
     QLocale::setDefault(system);
+}
+
+// The Hebrew program's toolkit speaks Hebrew whatever the system's locale: the calendar popup names
+// months and days in Hebrew, starts its week on Sunday and marks Friday and Saturday; the standard
+// buttons and the file dialog, its kinds of files included, are in Hebrew. The date box keeps the
+// system's form of dates.
+TEST(HebrewToolkit, CalendarButtonsAndFileDialogSpeakHebrewUnderTheUsersLocale)
+{
+    ensureWidgetApplication();
+    testsupport::GlobalsGuard guard(gblnRTL);
+    gblnRTL = true;
+    ASSERT_TRUE(platform::win::loadToolkitTexts("HEB"));
+    platform::win::useUiLocale("HEB");
+    struct Restore
+    {
+        ~Restore()
+        {
+            platform::win::loadToolkitTexts("ENG");
+            platform::win::useUiLocale("ENG");
+        }
+    } restore;
+    const QLocale hebrew(QLocale::Hebrew, QLocale::Israel);
+
+    QDateTimeEdit edit(QDate(2027, 3, 15));
+    datectl::setUpDateEdit(&edit);
+    EXPECT_EQ(edit.text(), QLocale::c().toString(QDate(2027, 3, 15), db::shortDateFormat()));
+    QCalendarWidget* calendar = edit.calendarWidget();
+    EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Sunday);
+    EXPECT_EQ(weekendOf(calendar), QList<Qt::DayOfWeek>({ Qt::Friday, Qt::Saturday }));
+    auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->text(), hebrew.standaloneMonthName(3));
+    auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    ASSERT_NE(days, nullptr);
+    EXPECT_EQ(days->model()->index(0, 0).data().toString(), hebrew.dayName(Qt::Sunday, QLocale::ShortFormat));
+
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Ok)->text(), QCoreApplication::translate("QPlatformTheme", "OK"));
+    EXPECT_NE(buttons.button(QDialogButtonBox::Ok)->text(), "OK");
+
+    QTemporaryDir dir;
+    QFileDialog files(nullptr, QString(), dir.path());
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    auto* lookIn = files.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    ASSERT_NE(lookIn, nullptr);
+    EXPECT_EQ(lookIn->text(), QCoreApplication::translate("QFileDialog", "Look in:"));
+    EXPECT_NE(lookIn->text(), "Look in:");
+    const QString folderKind = QFileIconProvider().type(QFileInfo(dir.path()));
+    EXPECT_EQ(folderKind, QCoreApplication::translate("QFileDialog", "Folder"));
+    EXPECT_NE(folderKind, "Folder");
+    EXPECT_EQ(files.locale(), hebrew);
 }
