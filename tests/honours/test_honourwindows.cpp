@@ -6,6 +6,7 @@
 #include "honours/honourfilters.h"
 #include "tests/support/application.h"
 #include "tests/support/usersigns.h"
+#include "tests/ui/screenshot.h"
 #include "ui/datectl/updown.h"
 #include "ui/gridcontrol.h"
 
@@ -393,5 +394,7 @@ TEST_F(HonourWindows, TheEditorOpensOnTheComingShabbat)
         EXPECT_EQ(edit.UpDownYear()->value(), hebYearOf(c.shabbat));
         EXPECT_EQ(edit.cboSedra()->currentData().toInt(), portionOn(c.shabbat));
         EXPECT_FALSE(edit.cboSedra()->currentText().isEmpty());
+        if (c.today == QDate(2026, 12, 15))
+            screenshot(edit, "honour-editor-on-tuesday-15-12-2026");
     }
 }

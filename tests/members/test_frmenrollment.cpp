@@ -273,6 +273,8 @@ TEST_F(CardTest, AFailedHeadSaveTakesTheNewSpouseAndItsPictureBackToo)
 // card with what was typed there, and the retry stores it.
 TEST_F(CardTest, ASpouseTypedBeforeAFailedSaveIsShownAgainForTheRetry)
 {
+    testsupport::GlobalsGuard guard(gblnRTL);
+    gblnRTL = true;
     execute(*m_db,
         "CREATE TRIGGER refuse BEFORE INSERT ON Members WHEN NEW.FemilyHead=-1 "
         "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
@@ -297,6 +299,7 @@ TEST_F(CardTest, ASpouseTypedBeforeAFailedSaveIsShownAgainForTheRetry)
     whenNextCardOpens(card, [&](frmEnrollment& spouse) {
         opened << child<QLineEdit>(spouse, "txtFirstName")->text() + '|'
                 + child<QLineEdit>(spouse, "txtMobile1")->text();
+        screenshot(spouse, "spouse-card-after-a-failed-save");
         QTest::mouseClick(child<QPushButton>(spouse, "cmdOK"), Qt::LeftButton);
     });
     m_answers = { mdlGUI::vbYes };
@@ -359,6 +362,8 @@ TEST_F(CardTest, TheCardsDatesReadInNumbersInTheirOwnOrderUnderTheUsersLocale)
 // date stored.
 TEST_F(CardTest, ABirthDateTypedWholeIsStoredUnderTheUsersLocale)
 {
+    testsupport::GlobalsGuard guard(gblnRTL);
+    gblnRTL = true;
     const QString form = db::shortDateFormat();
     const QString own = QLocale::c().toString(QDate(2000, 6, 20), form);
     QStringList typings { own };
@@ -377,6 +382,7 @@ TEST_F(CardTest, ABirthDateTypedWholeIsStoredUnderTheUsersLocale)
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box, typed);
         QTest::keyClick(box, Qt::Key_Tab);
+        screenshot(card, "member-card-birth-date-typed");
         QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
         ASSERT_TRUE(card.m_bIsChanged);
         const long long id = card.MemberID().toLongLong();

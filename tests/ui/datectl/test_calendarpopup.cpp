@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextCharFormat>
 #include <QTextLayout>
 #include <QToolButton>
@@ -208,6 +209,8 @@ TEST(HebrewToolkit, CalendarButtonsAndFileDialogSpeakHebrewUnderTheUsersLocale)
     auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
     ASSERT_NE(days, nullptr);
     EXPECT_EQ(days->model()->index(0, 0).data().toString(), hebrew.dayName(Qt::Sunday, QLocale::ShortFormat));
+    calendar->resize(calendar->sizeHint());
+    screenshot(*calendar, "calendar-popup-hebrew-ui-system-locale-" + QLocale::system().name());
 
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_EQ(buttons.button(QDialogButtonBox::Ok)->text(), QCoreApplication::translate("QPlatformTheme", "OK"));
@@ -224,4 +227,13 @@ TEST(HebrewToolkit, CalendarButtonsAndFileDialogSpeakHebrewUnderTheUsersLocale)
     EXPECT_EQ(folderKind, QCoreApplication::translate("QFileDialog", "Folder"));
     EXPECT_NE(folderKind, "Folder");
     EXPECT_EQ(files.locale(), hebrew);
+    QDir(dir.path()).mkdir(QStringLiteral("scans"));
+    files.setDirectory(dir.path());
+    files.setViewMode(QFileDialog::Detail);
+    files.resize(640, 400);
+    files.show();
+    QTest::qWait(300); // the folder's contents are read in the background
+    screenshot(files, "file-dialog-hebrew-ui-system-locale-" + QLocale::system().name());
+    buttons.show();
+    screenshot(buttons, "standard-buttons-hebrew-ui-system-locale-" + QLocale::system().name());
 }

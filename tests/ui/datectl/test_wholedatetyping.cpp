@@ -3,6 +3,7 @@
 #include "calendar/vemora.h"
 #include "core/globals.h"
 #include "platform/db/jetdate.h"
+#include "tests/ui/screenshot.h"
 #include "ui/datectl/calendarpopup.h"
 #include "ui/datectl/hebdatepicker.h"
 #include "ui/datectl/wholedatetyping.h"
@@ -192,6 +193,7 @@ TEST_F(TypedDates, AWholeDateTypedIntoTheHebrewDatePickerGivesItsHebrewDateUnder
         EXPECT_EQ(picker->HebDayID(), cal.HebrewDay());
         EXPECT_EQ(picker->HebMonthID(), cal.HebrewMonth());
         EXPECT_EQ(picker->HebYearID(), cal.HebrewYear());
+        screenshot(w.window, "hebrew-date-picker-civil-date-typed");
     }
 }
 
