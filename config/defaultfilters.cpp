@@ -94,12 +94,13 @@ Dictionary clsAppConf::GetReportDefaultFilters(int a_eRepType, bool bReset, QDat
     case rtAccountingSummary: { // the current civil year, by commitment or payment date, without transfers
         const QString from = db::shortDateText(QDate(today.year(), 1, 1));
         const QString to = db::shortDateText(QDate(today.year() + 1, 1, 1));
+        const QString last = db::shortDateText(QDate(today.year(), 12, 31)); // the text names the last day
         connector("___And3");
         connector("___BeginFilterBracket");
         connector("___BeginFilterBracket1");
         add("TransactionDate", condition(QStringLiteral(">="), from, label(3020, from), 1));
         connector("___And33");
-        add("TransactionDate ", condition(QStringLiteral("<"), to, label(3021, to), 1));
+        add("TransactionDate ", condition(QStringLiteral("<"), to, label(3021, last), 1));
         connector("___EndFilterBracket1");
         connector("___Or");
         connector("___BeginFilterBracket2");
@@ -152,11 +153,11 @@ Dictionary clsAppConf::GetReportDefaultFilters(int a_eRepType, bool bReset, QDat
         QDateTime last;
         mdlPublic::GetWeekBounds(first, last, QDateTime(today, QTime(0, 0)));
         const QString from = db::shortDateText(first.date());
-        const QString to = db::shortDateText(last.date().addDays(1));
+        const QString to = db::shortDateText(last.date().addDays(1)); // "<" keeps the whole last day
         connector("___And_1");
         add("EventDate", condition(QStringLiteral(">="), from, label(2123, from), 1));
         connector("___And_2");
-        add("EventDate ", condition(QStringLiteral("<"), to, label(2124, to), 1));
+        add("EventDate ", condition(QStringLiteral("<"), to, label(2124, db::shortDateText(last.date())), 1));
         break;
     }
     case rtProduceReceipts: // rows that may get a receipt

@@ -437,7 +437,9 @@ void frmFilterAliyotAndHonor::Apply()
         condition(
             dict, QStringLiteral("AliyaDate"), QStringLiteral(">="), from, lblFrom3->text() + from, mdlDB::fvkDate);
         connector(dict, QStringLiteral("___And9"));
-        condition(dict, QStringLiteral("AliyaDate "), QStringLiteral("<"), to, lblTo3->text() + to, mdlDB::fvkDate);
+        // The condition ends before the day after the last day; the text names the last day chosen.
+        condition(dict, QStringLiteral("AliyaDate "), QStringLiteral("<"), to,
+            lblTo3->text() + db::shortDateText(ToDate3->date()), mdlDB::fvkDate);
     } else {
         connector(dict, QStringLiteral("___And4"));
         condition(dict, QStringLiteral("AliyaYear"), QStringLiteral("="), QString::number(year.upDown->value()),

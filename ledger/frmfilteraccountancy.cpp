@@ -431,18 +431,19 @@ bool frmFilterAccountancy::Apply()
     if (chkTakeCommDate->isChecked()) {
         const QString from = dateValue(FromDate3->date());
         const QString to = dateValue(ToDate3->date().addDays(1));
+        const QString last = dateValue(ToDate3->date()); // the texts name the last day chosen
         if (cboRangeType->currentData().toInt() == 1) {
             connector(QStringLiteral("___And3"));
             d.Add(QStringLiteral("CheckExpirationDate"),
                 NewFilterItem(QStringLiteral(">="), from, T(2002) + ": " + from, 1));
             connector(QStringLiteral("___And33"));
-            d.Add(
-                QStringLiteral("CheckExpirationDate "), NewFilterItem(QStringLiteral("<"), to, T(2003) + ": " + to, 1));
+            d.Add(QStringLiteral("CheckExpirationDate "),
+                NewFilterItem(QStringLiteral("<"), to, T(2003) + ": " + last, 1));
         } else if (m_bIsReportFilter && !m_bIsUsedForAccSumRep) {
             connector(QStringLiteral("___AndMovementDate"));
             d.Add(QStringLiteral("MovementDate"), NewFilterItem(QStringLiteral(">="), from, T(3020) + ": " + from, 1));
             connector(QStringLiteral("___AndMovementDate "));
-            d.Add(QStringLiteral("MovementDate "), NewFilterItem(QStringLiteral("<"), to, T(3021) + ": " + to, 1));
+            d.Add(QStringLiteral("MovementDate "), NewFilterItem(QStringLiteral("<"), to, T(3021) + ": " + last, 1));
         } else {
             connector(QStringLiteral("___And1111"));
             connector(QStringLiteral("___BeginFilterBracket1112"));
@@ -450,7 +451,7 @@ bool frmFilterAccountancy::Apply()
             d.Add(
                 QStringLiteral("TransactionDate"), NewFilterItem(QStringLiteral(">="), from, T(3020) + ": " + from, 1));
             connector(QStringLiteral("___And1114"));
-            d.Add(QStringLiteral("TransactionDate "), NewFilterItem(QStringLiteral("<"), to, T(3021) + ": " + to, 1));
+            d.Add(QStringLiteral("TransactionDate "), NewFilterItem(QStringLiteral("<"), to, T(3021) + ": " + last, 1));
             connector(QStringLiteral("___EndFilterBracket1115"));
             connector(QStringLiteral("___Or"));
             connector(QStringLiteral("___BeginFilterBracket1116"));

@@ -67,13 +67,14 @@ void buildPersonalEventsFilter(const PersonalEventsChoices& c, Dictionary& filte
     const bool byReading = c.byReading;
     const QString from = db::shortDateText(c.from);
     const QString end = db::shortDateText(c.to.addDays(1)); // the day after the last day: "<" keeps the whole last day
+    const QString last = db::shortDateText(c.to); // what the user chose, as the summary tells it
     d.Add(QStringLiteral("___And") + QStringLiteral("FromDate"), NewFilterItem());
     d.Add(QStringLiteral("EventDate"),
         NewFilterItem(QStringLiteral(">="), from, byReading ? c.readingFromText : T(2123) + QStringLiteral(": ") + from,
             mdlDB::fvkDate));
     d.Add(QStringLiteral("___And") + QStringLiteral("ToDate"), NewFilterItem());
     d.Add(QStringLiteral("EventDate "),
-        NewFilterItem(QStringLiteral("<"), end, byReading ? c.readingToText : T(2124) + QStringLiteral(": ") + end,
+        NewFilterItem(QStringLiteral("<"), end, byReading ? c.readingToText : T(2124) + QStringLiteral(": ") + last,
             mdlDB::fvkDate));
     if (c.greetings) {
         d.Add(QStringLiteral("___And") + QStringLiteral("Yorzeits    "), NewFilterItem());

@@ -168,7 +168,7 @@ const std::vector<Column>& memberReportColumns()
         { "HebMarriageYear", Long }, { "Transmarrid", Text, 50 }, { "marrid", Long }, { "Percent", Long },
         { "TransFemilyHead", Text, 50 }, { "FemilyHead", YesNo }, { "BlessedList", Text, 255 },
         { "PicturePath", Text, 255 }, { "Balance", Money }, { "SpouseMobile", Text, 30 }, { "SpouseEmail", Text, 255 },
-        { "text60_3", Text, 255 } };
+        { "text60_3", Text, 255 }, { "Transtext60_3", Text, 255 } };
     return columns;
 }
 

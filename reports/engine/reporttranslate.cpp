@@ -2,6 +2,7 @@
 
 #include "calendar/vemora.h"
 #include "config/clsappconf.h"
+#include "core/db/columns/members.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/parashot/parashot.h"
@@ -120,6 +121,20 @@ QVariant memberRow(const QVariant& value, const QString& defaultText, int displa
     return mdlDB::strClearNull(rs.value(QStringLiteral("FirstName")));
 }
 
+// The names of the roles a member holds, in the settings' order, from the role flags (the k-th
+// character is "1" for role k); a role the settings no longer list is left out.
+QVariant roleNames(const QVariant& value, const QString& defaultText)
+{
+    const QString flags = mdlDB::strClearNull(value);
+    QStringList names;
+    if (g_oAppConf) {
+        for (const auto& [id, name] : g_oAppConf->m_oRolesCust)
+            if (id >= 1 && id <= flags.size() && flags.at(id - 1) == u'1')
+                names << name;
+    }
+    return names.isEmpty() ? QVariant(defaultText) : QVariant(names.join(QStringLiteral(", ")));
+}
+
 enum class Rule {
     Relation,
     Gender,
@@ -143,6 +158,7 @@ enum class Rule {
     Spouse,
     Member,
     SeatFestival,
+    Roles,
 };
 
 const QHash<QString, Rule>& rules()
@@ -182,6 +198,7 @@ const QHash<QString, Rule>& rules()
         { QStringLiteral("SpouseID"), Rule::Spouse },
         { QStringLiteral("MemberID"), Rule::Member },
         { QStringLiteral("HolidayID"), Rule::SeatFestival },
+        { QString(Members::Roles), Rule::Roles },
     };
     return table;
 }
@@ -246,6 +263,8 @@ QVariant translate(Rule rule, const QVariant& value, const QString& defaultText,
         return memberRow(value, defaultText, displayMode, false);
     case Rule::SeatFestival:
         return TranslateMoedFieldValueForSeatsReport(value);
+    case Rule::Roles:
+        return roleNames(value, defaultText);
     }
     return QVariant();
 }

@@ -111,8 +111,9 @@ TEST_F(DefaultFilters, AccountingSummaryCoversTheWholeCivilYear)
     const QString from = day(2024, 1, 1);
     const QString to = day(2025, 1, 1);
     EXPECT_EQ(item(d, "TransactionDate"), cond(">=", from, text(3020) + ": " + from, "1"));
-    // The upper bound is the first day of the next year, so 31 December is inside.
-    EXPECT_EQ(item(d, "TransactionDate "), cond("<", to, text(3021) + ": " + to, "1"));
+    // The upper bound is the first day of the next year, so 31 December is inside; the text names
+    // 31 December, the last day of the period.
+    EXPECT_EQ(item(d, "TransactionDate "), cond("<", to, text(3021) + ": " + day(2024, 12, 31), "1"));
     EXPECT_EQ(item(d, "PayDate"), cond(">=", from, "", "1"));
     EXPECT_EQ(item(d, "PayDate "), cond("<", to, "", "1"));
     EXPECT_EQ(item(d, "TransactionID    "), cond(" NOT IN ", "(7,8)", text(3130), "8"));
@@ -124,18 +125,19 @@ TEST_F(DefaultFilters, EventsRunSevenDaysFromTheComingSaturday)
     {
         QDate today;
         QString from;
-        QString to;
+        QString to; // the day after the week: the condition's bound
+        QString last; // the Friday that ends the week: what the text names
     };
     const Case cases[] = {
-        { kSaturday, day(2024, 9, 28), day(2024, 10, 5) }, // on a Saturday the week starts today
-        { kSunday, day(2024, 10, 5), day(2024, 10, 12) }, // Saturday six days ahead up to the Friday after it
-        { QDate(2024, 10, 4), day(2024, 10, 5), day(2024, 10, 12) },
+        { kSaturday, day(2024, 9, 28), day(2024, 10, 5), day(2024, 10, 4) }, // on a Saturday the week starts today
+        { kSunday, day(2024, 10, 5), day(2024, 10, 12), day(2024, 10, 11) }, // the coming Saturday to the Friday
+        { QDate(2024, 10, 4), day(2024, 10, 5), day(2024, 10, 12), day(2024, 10, 11) },
     };
     for (const Case& c : cases) {
         const Dictionary events = filter(10, c.today);
         EXPECT_EQ(keys(events), QStringList({ "___And_1", "EventDate", "___And_2", "EventDate " }));
         EXPECT_EQ(item(events, "EventDate"), cond(">=", c.from, text(2123) + ": " + c.from, "1"));
-        EXPECT_EQ(item(events, "EventDate "), cond("<", c.to, text(2124) + ": " + c.to, "1"));
+        EXPECT_EQ(item(events, "EventDate "), cond("<", c.to, text(2124) + ": " + c.last, "1"));
 
         const Dictionary cards = filter(11, c.today);
         EXPECT_EQ(

@@ -80,10 +80,15 @@ TEST(ReportColumnCatalog, SampleDescriptorsOfEveryType)
         { 0, 38, col("MemberID", 2012, false, rffNumber, false, "", false, rskFooter, "Count") },
         { 1, 5, col("ShevetID", 1615, true, rffText, true, "  -  ", true) },
         { 1, 32, col("BlessedList", 1665, false, rffText, false, "  -  ", true) },
+        // The cards print the names of the roles held, not the flags.
+        { 1, 33, col("text60_3", 1934, true, rffText, false, "  -  ", true) },
         { 2, 0, col("MemberID", 1601, false, rffNumber, true, "  -  ", false) },
         { 2, 21, col("TransSpParasha", 1627, false, rffText, false, " ", true) },
         { 2, 49, col("text60_3", 1934, false, rffText, false, "  -  ", true) },
-        { 2, 41, col("SpBirthdayDate", 2018, true, rffText, false, " ", true) },
+        // Each Hebrew date under its own caption: birth dates 2017, the wedding date 2018.
+        { 2, 39, col("BirthdayDate", 2017, true, rffText, false, " ", true) },
+        { 2, 40, col("MarriageDate", 2018, true, rffText, false, " ", true) },
+        { 2, 41, col("SpBirthdayDate", 2017, true, rffText, false, " ", true) },
         { 3, 0, col("", 2550, false, rffText, false, " ", true) },
         { 3, 3, col("SpouseID", 1662, true, rffText, true, "", true, rskNone, "", rdmSpouseWithoutFather) },
         { 3, 36, col("Balance", 600, false, rffSignedMoney, false, "", false) },

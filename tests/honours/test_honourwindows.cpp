@@ -4,6 +4,7 @@
 #include "honours/frmmngaliyotforall.h"
 #include "honours/honourdialogs.h"
 #include "honours/honourfilters.h"
+#include "platform/db/jetdate.h"
 #include "tests/support/application.h"
 #include "tests/support/usersigns.h"
 #include "tests/ui/screenshot.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -252,6 +254,21 @@ TEST_F(HonourWindows, HonoursFilterNarrowsTheList)
         EXPECT_EQ(keysOf(filter), (QStringList { "___And4", "AliyaYear", "___And10", "MembershipTypeID" }));
         EXPECT_EQ(element(filter, "AliyaYear", 1), QString::number(hebYearOf(QDate(2025, 1, 11))));
         EXPECT_EQ(element(filter, "MembershipTypeID", 1), QStringLiteral("(0,1)"));
+    }
+    {
+        // A range of civil dates ends before the day after its last day; its text names the last
+        // day the user chose.
+        Dictionary range;
+        frmFilterAliyotAndHonor dialog(m_env);
+        dialog.filterDict = &range;
+        dialog.show();
+        dialog.chkAllYears->click();
+        dialog.FromDate3->setDate(QDate(2025, 1, 1));
+        dialog.ToDate3->setDate(QDate(2025, 3, 31));
+        dialog.cmdApply->click();
+        ASSERT_TRUE(range.Exists(QStringLiteral("AliyaDate ")));
+        EXPECT_EQ(element(range, "AliyaDate ", 1), db::shortDateText(QDate(2025, 4, 1)));
+        EXPECT_EQ(element(range, "AliyaDate ", 2), dialog.lblTo3->text() + db::shortDateText(QDate(2025, 3, 31)));
     }
 
     frmMngAliyotForAll list(m_env);

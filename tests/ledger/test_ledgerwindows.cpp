@@ -8,6 +8,7 @@
 #include "ledger/funds.h"
 #include "ledger/ledgerlist.h"
 #include "platform/db/database.h"
+#include "platform/db/jetdate.h"
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "platform/win/msgboxdialog.h"
 #include "tests/support/usersigns.h"
@@ -639,6 +640,25 @@ TEST_F(LedgerWindowsTest, TheFilterSelectsByDateMemberFundTypeAndBook)
         f.ToDate3->setDate(QDate(2024, 3, 2));
     }),
         QList<qint64>({ b, d }));
+    {
+        // The period ends before the day after its last day; its text names the last day chosen.
+        Dictionary filter;
+        frmFilterAccountancy dialog;
+        dialog.filterDict = &filter;
+        dialog.Load();
+        dialog.chkTakeCommDate->setChecked(true);
+        dialog.FromDate3->setDate(QDate(2024, 3, 1));
+        dialog.ToDate3->setDate(QDate(2024, 3, 31));
+        EXPECT_TRUE(dialog.Apply());
+        QStringList texts;
+        for (const QVariant& key : filter.Keys())
+            if (key.toString().trimmed() == QLatin1String("TransactionDate") && key.toString().endsWith(u' '))
+                texts = filter.Item(key.toString()).toStringList();
+        ASSERT_EQ(texts.size(), 8) << "no upper bound";
+        EXPECT_EQ(texts[1], db::shortDateText(QDate(2024, 4, 1)));
+        EXPECT_EQ(
+            texts[2], mdlParashot::GetResString(3021) + QStringLiteral(": ") + db::shortDateText(QDate(2024, 3, 31)));
+    }
     EXPECT_EQ(run([&](frmFilterAccountancy& f) { chooseData(f.lslEventPerPersonal, dan); }), QList<qint64>({ a, d }));
     EXPECT_EQ(run([&](frmFilterAccountancy& f) { f.cboTargetBank->setCurrentIndex(2); }), QList<qint64>({ a, c }));
     EXPECT_EQ(run([&](frmFilterAccountancy& f) {

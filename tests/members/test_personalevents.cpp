@@ -48,11 +48,13 @@ TEST_F(PersonalEventsFilterTest, OkAtOnceWritesTheComingWeek)
     ASSERT_TRUE(dialog.bIsChanged);
     EXPECT_EQ(keysOf(filter), (QStringList { "___AndFromDate", "EventDate", "___AndToDate", "EventDate " }));
     const QString from = dateText(QDate(2026, 6, 6));
+    const QString last = dateText(QDate(2026, 6, 12));
     const QString end = dateText(QDate(2026, 6, 13));
     EXPECT_EQ(filter.Item("EventDate").toStringList(),
         (QStringList { ">=", from, T(2123) + ": " + from, "", "1", "", "", "" }));
+    // The condition ends before the day after the last day; its text names the last day itself.
     EXPECT_EQ(
-        filter.Item("EventDate ").toStringList().mid(0, 5), (QStringList { "<", end, T(2124) + ": " + end, "", "1" }));
+        filter.Item("EventDate ").toStringList().mid(0, 5), (QStringList { "<", end, T(2124) + ": " + last, "", "1" }));
 
     // a member and two event types, in list order
     frmFilterPersonalEvents second;
@@ -119,6 +121,7 @@ TEST_F(PersonalEventsFilterTest, DateRangesAreCheckedAndCancelKeepsTheFilter)
         } else {
             EXPECT_TRUE(m_prompts.isEmpty());
             EXPECT_EQ(filter.Item("EventDate ").toStringList().value(1), dateText(c.to.addDays(1)));
+            EXPECT_EQ(filter.Item("EventDate ").toStringList().value(2), T(2124) + ": " + dateText(c.to));
         }
     }
     Dictionary filter;

@@ -54,7 +54,7 @@ TEST_F(SchemaTest, BothDatabasesHoldEveryTable)
     {
         const char* table;
         int columns;
-    } sizes[] = { { "MembersReport", 65 }, { "MemberCardsReport", 64 }, { "AccountancyReport", 25 },
+    } sizes[] = { { "MembersReport", 66 }, { "MemberCardsReport", 65 }, { "AccountancyReport", 25 },
         { "PersonalAccountancyReport", 29 }, { "AccountingSummaryReport", 21 }, { "SeatReport", 16 } };
     for (const auto& s : sizes)
         EXPECT_EQ(columnsOf(*reports, QString::fromLatin1(s.table)).size(), s.columns) << s.table;

@@ -3,7 +3,10 @@
 // against its working table.
 #include "../renderedpage.h"
 
+#include "calendar/vemora.h"
 #include "core/texts.h"
+#include "members/personaleventsfilter.h"
+#include "platform/db/jetdate.h"
 
 using mdlParashot::GetResString;
 using pages::RenderedReport;
@@ -77,6 +80,95 @@ const PageCaseRow memberSheet { { "member sheet", rtMemberSheet, nullptr, nullpt
         EXPECT_TRUE(r.of("lblFamilyHead").empty());
     } } };
 
+// The caption and value pairs of a card or sheet: caption as drawn -> value as drawn, the first
+// pair of each caption.
+std::map<QString, QString> pairsOf(const std::map<QString, const pages::PrintedText*>& block, int n)
+{
+    std::map<QString, QString> pairs;
+    for (int i = 1; i <= n; ++i) {
+        const auto caption = block.find(QStringLiteral("lblFieldTtl%1").arg(i));
+        const auto value = block.find(QStringLiteral("lblFieldData%1").arg(i));
+        if (caption != block.end())
+            pairs.emplace(caption->second->drawn, value == block.end() ? QString() : value->second->drawn);
+    }
+    return pairs;
+}
+
+// Three roles in the settings; David holds the first and the third, Sara the second, the member of
+// the long name all three and a fifth that the settings no longer list.
+void cardRolesChoices(RenderedPageTest& t, clsReportParams&)
+{
+    for (const auto& [id, text] : { std::pair { 1, 1648 }, std::pair { 2, 1650 }, std::pair { 3, 1651 } })
+        gdbMain->Execute("Insert into TableR3 (lng1, text1) values (?, ?)", { id, GetResString(text) });
+    g_oAppConf->InitializeRoles();
+    gdbMain->Execute("Update Members set text60_3 = '1010000000' where FirstName = 'David'");
+    gdbMain->Execute("Update Members set text60_3 = '0100000000' where FirstName = 'Sara'");
+    gdbMain->Execute("Update Members set text60_3 = '1110100000' where MemberID = ?", { t.m_longName });
+}
+
+// Member cards of members who hold roles: beside the roles' caption stand the names of the roles
+// the member holds, in the settings' order (printed whole inside their box, as every row checks);
+// a member without a role shows the empty mark.
+const PageCaseRow memberCardsRoles { { "member cards roles", rtMemberCards, cardRolesChoices, nullptr,
+    [](RenderedPageTest& t, const RenderedReport& r) {
+        t.expectBlocksOfTheirFields(r, requestOf(t, rtMemberCards, cardRolesChoices), QStringLiteral("cardName"));
+        const QString roles = pages::simplified(GetResString(1934));
+        const auto names = [](std::initializer_list<int> texts) {
+            QStringList out;
+            for (int text : texts)
+                out << GetResString(text);
+            return pages::simplified(out.join(QStringLiteral(", ")));
+        };
+        const std::map<QString, QString> expected = { { "Cohen David", names({ 1648, 1651 }) },
+            { "Cohen Sara", names({ 1650 }) }, { "Cohen Yosef", "-" },
+            { RenderedPageTest::kLongFamily + u' ' + RenderedPageTest::kLongFirst, names({ 1648, 1650, 1651 }) } };
+        int seen = 0;
+        for (const auto& block : r.blocks(QStringLiteral("cardName"))) {
+            const QString name = block.at(QStringLiteral("cardName"))->drawn;
+            const auto want = expected.find(name);
+            if (want == expected.end())
+                continue;
+            ++seen;
+            const std::map<QString, QString> pairs = pairsOf(block, 33);
+            ASSERT_TRUE(pairs.count(roles)) << "no roles on the card of " << name.toStdString();
+            EXPECT_EQ(pairs.at(roles).toStdString(), want->second.toStdString()) << name.toStdString();
+        }
+        EXPECT_EQ(seen, int(expected.size()));
+    } } };
+
+// The member details sheet with Hebrew birth and wedding dates: each Hebrew date stands beside its
+// own caption, the Hebrew birth date beside "Hebrew birth date" and the Hebrew wedding date beside
+// "Hebrew wedding date".
+const PageCaseRow memberSheetHebrewDates { { "member sheet hebrew dates", rtMemberSheet, nullptr, nullptr,
+    [](RenderedPageTest& t, const RenderedReport& r) {
+        const QString birth = pages::simplified(GetResString(2017));
+        const QString wedding = pages::simplified(GetResString(2018));
+        std::map<QString, QStringList> expected; // family and first name -> the two Hebrew dates
+        db::Recordset rs = t.workingRows(t.wizardRequest(rtMemberSheet));
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+            expected[pages::simplified(rs.value("Family").toString() + u' ' + rs.value("FirstName").toString())]
+                = { pages::simplified(rs.value("TransBirthdayDate").toString()),
+                      pages::simplified(rs.value("TransMarriageDate").toString()) };
+        const QString family = pages::simplified(GetResString(1607));
+        const QString first = pages::simplified(GetResString(1608));
+        int dated = 0;
+        for (const auto& block : r.blocks(QStringLiteral("lblCommunity"))) {
+            const std::map<QString, QString> pairs = pairsOf(block, 41);
+            const QString name
+                = pairs.count(family) && pairs.count(first) ? pairs.at(family) + u' ' + pairs.at(first) : QString();
+            const auto want = expected.find(name);
+            ASSERT_NE(want, expected.end()) << "a sheet of no member: " << name.toStdString();
+            const auto at = [&pairs](const QString& caption) {
+                const auto found = pairs.find(caption);
+                return found == pairs.end() ? QStringLiteral("<no caption>") : found->second;
+            };
+            EXPECT_EQ(at(birth).toStdString(), want->second[0].toStdString()) << name.toStdString();
+            EXPECT_EQ(at(wedding).toStdString(), want->second[1].toStdString()) << name.toStdString();
+            dated += name == QLatin1String("Cohen David");
+        }
+        EXPECT_EQ(dated, 1) << "David Cohen's sheet, with his Hebrew birth and wedding dates, is printed";
+    } } };
+
 // The honours given, one with a long name and a long comment.
 void honoursChoices(RenderedPageTest& t, clsReportParams&)
 {
@@ -115,6 +207,49 @@ const PageCaseRow personalEvents { columnReport(
         EXPECT_EQ(privateEvents, t.count("PersonalEventsReport", "EventType = 3"));
         EXPECT_GT(privateEvents, 0);
     }) };
+
+// The personal events of a period the user chose, from the fixture's today to David and Sara's
+// wedding anniversary: the page's filter line names the last day chosen, not the day after it,
+// and the events of that last day are printed.
+QDate weddingAnniversary()
+{
+    Vemora calendar(g_bInIsrael);
+    calendar.SetCivilDate(1, 6, 2005);
+    calendar.SetHebrewDate(calendar.HebrewDay(), calendar.HebrewMonth(), 5786);
+    return QDate(calendar.CivilYear(), calendar.CivilMonth(), calendar.CivilDay());
+}
+
+void periodChoices(RenderedPageTest&, clsReportParams& r)
+{
+    members::PersonalEventsChoices c;
+    c.from = QDate(2025, 11, 1);
+    c.to = weddingAnniversary();
+    Dictionary filter;
+    members::buildPersonalEventsFilter(c, filter);
+    r.setFilter(filter);
+}
+
+const PageCaseRow personalEventsPeriod { { "personal events period", rtPersonalEvents, periodChoices, nullptr,
+    [](RenderedPageTest& t, const RenderedReport& r) {
+        const QDate last = weddingAnniversary();
+        const QString told = r.first(QStringLiteral("lblUserSubTitle"));
+        EXPECT_TRUE(told.contains(pages::simplified(GetResString(2124) + ": " + db::shortDateText(last))))
+            << "the filter line reads \"" << told.toStdString() << "\"";
+        EXPECT_FALSE(told.contains(db::shortDateText(last.addDays(1))))
+            << "the filter line names the day after the last: \"" << told.toStdString() << "\"";
+        const auto serial = [](const QDate& d) { return QDate(1899, 12, 30).daysTo(d); };
+        ASSERT_GT(t.count("PersonalEventsReport",
+                      QStringLiteral("EventDate >= %1 And EventDate < %2").arg(serial(last)).arg(serial(last) + 1)),
+            0)
+            << "no event on the last day";
+        const clsReportParams request = requestOf(t, rtPersonalEvents, periodChoices);
+        EXPECT_EQ(int(r.rows(int(RenderedPageTest::chosenColumns(request).size())).size()),
+            t.count("PersonalEventsReport",
+                QStringLiteral("EventDate >= %1 And EventDate < %2")
+                    .arg(serial(QDate(2025, 11, 1)))
+                    .arg(serial(last) + 1)))
+            << "the events of the period, its last day with them";
+    } } };
 
 // The greeting cards of the birthdays and wedding anniversaries: each card names the member, the
 // greeting, the weekday and the date of one event, two cards to a row.
