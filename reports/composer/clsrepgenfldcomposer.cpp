@@ -85,15 +85,8 @@ void clsRepGenFldComposer::Compose()
     ComposeReportFooters();
     if (!m_request->reportTableConf().bNoSelectionFormula) {
         // Written without the existence test: a filtered design must carry its selection.
-        QString selection = isReceipts(m_request->CurrentReportType()) ? ReceiptRowsSelection()
-                                                                       : GenerateRepFilter(m_request->Filter());
-        if (m_request->CurrentReportType() == rtStickers) {
-            const QString partners = PartnersOnTheirSpousesLabel();
-            if (!partners.isEmpty())
-                selection = u'(' + selection + QStringLiteral(") And Not ({")
-                    + m_request->reportTableConf().sReportTable + QStringLiteral(".MemberID} In [") + partners
-                    + QStringLiteral("])");
-        }
+        const QString selection = isReceipts(m_request->CurrentReportType()) ? ReceiptRowsSelection()
+                                                                             : GenerateRepFilter(m_request->Filter());
         if (!m_design->setFormulaText(QStringLiteral("Filter"), selection))
             throw std::runtime_error("The report design has no formula named Filter.");
     }

@@ -42,11 +42,6 @@ public:
     // Appends the request's sort criteria to the design's record sort fields; a receipts run's
     // criteria take the place of the design's own.
     void GenerateSorting();
-    // The address labels that name a married couple (the first name joined by "and" to the
-    // spouse's name) address each couple once: the members whose name their spouse's label on the
-    // same sheet already prints, as a comma list of member numbers; empty when the labels name no
-    // spouse or no such couple is on the sheet.
-    QString PartnersOnTheirSpousesLabel() const;
 
     // The formula that shows one value (format, aggregate wrapper, empty text, display mode).
     QString valueFormula(

@@ -14,7 +14,6 @@
 #include "core/dictionary.h"
 #include "core/log.h"
 #include "core/vbconv.h"
-#include "platform/db/database.h"
 #include "platform/report/reportdesign.h"
 #include "reports/engine/clsreportparams.h"
 #include "reports/engine/reportlookups.h"
@@ -161,49 +160,6 @@ QString clsRepGenFldComposer::ReceiptRowsSelection() const
         .arg(*low)
         .arg(*high)
         .arg(ids.join(u','));
-}
-
-QString clsRepGenFldComposer::PartnersOnTheirSpousesLabel() const
-{
-    const Dictionary& columns = m_request->SelColumns();
-    const auto chosen = [&columns](int column) {
-        for (const QVariant& key : columns.Keys())
-            if (vb::IsNumeric(key) && vb::CDbl(key) == column)
-                return true;
-        return false;
-    };
-    // Only a label that joins the first name to the spouse's name names the couple.
-    if (!chosen(2) || !chosen(3))
-        return QString();
-    // The members the sheet holds: the rows that the selection keeps, read through the SQL
-    // condition of the same filter (conditions on columns the table lacks count as true, as in
-    // the spreadsheet of the same report).
-    const QString table = m_request->reportTableConf().sReportTable;
-    Dictionary skip;
-    for (const QVariant& key : m_request->Filter().Keys()) {
-        const QString name = key.toString();
-        if (!name.startsWith(QLatin1String("___"))
-            && !mdlReportFunctionality::opFindReportField(m_design, table, name.trimmed().section(u'.', -1)))
-            skip.Add(name, name);
-    }
-    const QString where = mdlDB::ComposeSqlWhereClauseFromDictionary(&m_request->Filter(), &skip, QString());
-    const QString onTheSheet = QStringLiteral("(Select MemberID from ") + table
-        + (where.trimmed().isEmpty() ? QString() : QStringLiteral(" Where ") + where) + u')';
-    // Married to each other, both on the sheet: the family head's label names the couple, or,
-    // when neither or both head the family, the label of the lower member number.
-    const QString head = QStringLiteral("(coalesce(%1.FemilyHead, 0) <> 0)");
-    const QString sql = QStringLiteral("Select S.MemberID from ") + table + QStringLiteral(" AS S, ") + table
-        + QStringLiteral(" AS P Where S.SpouseID = P.MemberID And P.SpouseID = S.MemberID"
-                         " And S.marrid = 1 And P.marrid = 1 And S.MemberID In ")
-        + onTheSheet + QStringLiteral(" And P.MemberID In ") + onTheSheet + QStringLiteral(" And (")
-        + head.arg(QLatin1String("P")) + QStringLiteral(" > ") + head.arg(QLatin1String("S")) + QStringLiteral(" Or (")
-        + head.arg(QLatin1String("P")) + QStringLiteral(" = ") + head.arg(QLatin1String("S"))
-        + QStringLiteral(" And P.MemberID < S.MemberID))");
-    QStringList partners;
-    db::Recordset rows = gdbReports->OpenSnapshot(sql);
-    for (; !rows.Eof(); rows.MoveNext())
-        partners << QString::number(rows.value(0).toLongLong());
-    return partners.join(u',');
 }
 
 void clsRepGenFldComposer::GenerateSorting()

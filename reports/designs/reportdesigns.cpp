@@ -449,22 +449,34 @@ std::unique_ptr<ReportDesign> dsrStickersReport()
     constexpr int inset = 400;
     const int w = labelWidth - 2 * inset;
     // The honorific line: one title for a couple (lblFieldTtl1) or the parts of the family
-    // head's titles.
-    b.formula(label, QStringLiteral("lblFieldTtl1"), inset, 0, w, 260, 9);
+    // head's titles. While the titles rules hold (the couple's title is written there), only a
+    // married member's label carries it.
+    b.formula(label, QStringLiteral("lblFieldTtl1"), inset, 0, w, 260, 9).suppressFormula
+        = QStringLiteral("{@bUserTitlesRules} And (IsNull({StickersReport.marrid}) Or {StickersReport.marrid} <> 1)");
     b.formula(label, QStringLiteral("lblFieldTtl11"), inset, 0, w / 2, 260, 9);
     b.formula(label, QStringLiteral("lblFieldTtl111"), inset + w / 2, 0, w / 2, 260, 9);
     // The value lines in the order of the default columns, seven lines of 220 twips under the
     // honorific: the honorific's column, the family, then the first name joined by "and" to the
     // spouse's name on one line (the joiner hidden on a label without a spouse), then the address.
     const auto line = [](int n) { return 230 + (n - 1) * 220; };
-    b.formula(label, QStringLiteral("lblFieldData1"), inset, line(1), w, 220, 9, true);
-    b.formula(label, QStringLiteral("lblFieldData2"), inset, line(2), w, 220, 9);
-    b.formula(label, QStringLiteral("lblFieldData3"), inset, line(3), 1500, 220, 9);
+    // A field left empty prints nothing on a label, not the empty mark that the working table
+    // keeps for the other reports.
+    const auto blank
+        = [](const QString& line) { return QStringLiteral("(Trim({@%1}) = \"\" Or Trim({@%1}) = \"-\")").arg(line); };
+    const auto valueLine = [&](int n, int left, int top, int width, bool bold = false) -> ReportObject& {
+        const QString name = QStringLiteral("lblFieldData%1").arg(n);
+        ReportObject& o = b.formula(label, name, left, top, width, 220, 9, bold);
+        o.suppressFormula = blank(name);
+        return o;
+    };
+    valueLine(1, inset, line(1), w, true);
+    valueLine(2, inset, line(2), w);
+    valueLine(3, inset, line(3), 1500);
     b.formula(label, QStringLiteral("lblAnd"), inset + 1500, line(3), 300, 220, 9, false, AlignCenter).suppressFormula
-        = QStringLiteral("Trim({@lblFieldData4}) = \"\"");
-    b.formula(label, QStringLiteral("lblFieldData4"), inset + 1800, line(3), w - 1800, 220, 9);
+        = blank(QStringLiteral("lblFieldData4"));
+    valueLine(4, inset + 1800, line(3), w - 1800);
     for (int i = 5; i <= 8; ++i)
-        b.formula(label, QStringLiteral("lblFieldData%1").arg(i), inset, line(i - 1), w, 220, 9);
+        valueLine(i, inset, line(i - 1), w);
     // The frame that one or two centred lines take, tall enough for a long name in their large
     // type to wrap onto a second line: one line fills it, two lines share it half above and half
     // below, inside the label.

@@ -193,6 +193,7 @@ struct PageCase
     std::function<rpt::LaidOutReport(RenderedPageTest&)> layOut; // empty: the wizard's run
     std::function<void(RenderedPageTest&, const pages::RenderedReport&)> check; // may be empty
     int told = 0; // how many failures the run keeps to tell after it
+    QStringList allowed {}; // Latin words the row's page prints beside the data's (a title in English)
 };
 
 // gtest prints a row by its name.

@@ -275,7 +275,7 @@ TEST(ReportDesigns, LabelSheetLaysItsLabelsAcrossThePage)
 {
     app();
     ReportFixtureDb db;
-    db.exec("CREATE TABLE StickersReport (MemberID INTEGER, Family TEXT(50))");
+    db.exec("CREATE TABLE StickersReport (MemberID INTEGER, Family TEXT(50), marrid INTEGER)");
     for (int i = 1; i <= 7; ++i)
         db.insert("StickersReport", { "MemberID", "Family" }, { i, QStringLiteral("F%1").arg(i) });
     auto d = reportDesigns::dsrStickersReport();
@@ -304,7 +304,8 @@ TEST(ReportDesigns, LabelJoinsFirstNameAndSpouseOnOneLine)
 {
     app();
     ReportFixtureDb db;
-    db.exec("CREATE TABLE StickersReport (MemberID INTEGER, Family TEXT(50), FirstName TEXT(50), Spouse TEXT(50))");
+    db.exec("CREATE TABLE StickersReport (MemberID INTEGER, Family TEXT(50), FirstName TEXT(50), Spouse TEXT(50), "
+            "marrid INTEGER)");
     db.insert("StickersReport", { "MemberID", "Family", "FirstName", "Spouse" }, { 1, "Levi", "Moshe", "Sara" });
     db.insert("StickersReport", { "MemberID", "Family", "FirstName", "Spouse" }, { 2, "Cohen", "David", "" });
     auto d = reportDesigns::dsrStickersReport();

@@ -1,6 +1,6 @@
-// The address labels read back from the printed sheet: a married couple whose label names both
-// gets that one label, a single member a label of his own, and the couple's names read joined by
-// "and" in the order of a right-to-left line.
+// The address labels read back from the printed sheet: every member has one label, a married
+// member's naming the spouse, and the couple's names read joined by "and" in the order of a
+// right-to-left line.
 #include "../renderedpage.h"
 
 #include "core/db/mdldb.h"
@@ -58,10 +58,10 @@ protected:
     }
 };
 
-// The default label (every field): one label for David and Sara Cohen, who are married, naming
-// the family head and his wife; one for Eli Dahan, who is single. Every member has a label of
-// the household he lives in, no household two.
-TEST_F(RenderedLabels, ACoupleGetsOneLabelNamingBothAndASingleMemberHisOwn)
+// The default label (every field): one label per member. David and Sara Cohen, who are married,
+// each have their own, which names the spouse after the joiner; Eli Dahan, who is single, has his
+// own with no joiner; an empty field leaves no line of its own on a label.
+TEST_F(RenderedLabels, EveryMemberHasOneLabelThatNamesTheSpouse)
 {
     clsReportParams request = labelsRequest();
     const RenderedReport report = render(request, QStringLiteral("labels-couple"));
@@ -70,44 +70,52 @@ TEST_F(RenderedLabels, ACoupleGetsOneLabelNamingBothAndASingleMemberHisOwn)
 
     const std::vector<Label> labels = labelsOf(report);
     QStringList cohens, dahans;
-    const Label* couple = nullptr;
+    const Label* david = nullptr;
+    const Label* sara = nullptr;
     for (const Label& l : labels) {
         if (l.line("lblFieldData2") == QLatin1String("Cohen")) {
             cohens << l.line("lblFieldData3");
             if (l.line("lblFieldData3") == QLatin1String("David"))
-                couple = &l;
+                david = &l;
+            if (l.line("lblFieldData3") == QLatin1String("Sara"))
+                sara = &l;
         }
         if (l.line("lblFieldData2") == QLatin1String("Dahan"))
             dahans << l.line("lblFieldData3");
     }
     cohens.sort();
-    // David and Sara's household, and their son's own label.
-    EXPECT_EQ(cohens.join(", ").toStdString(), "David, Yosef") << "Sara's name is on David's label";
+    EXPECT_EQ(cohens.join(", ").toStdString(), "David, Sara, Yosef") << "one label per member";
     EXPECT_EQ(dahans.join(", ").toStdString(), "Eli");
-    ASSERT_TRUE(couple);
-    EXPECT_EQ(couple->line("lblFieldData4").toStdString(), "Sara");
+    ASSERT_TRUE(david);
+    ASSERT_TRUE(sara);
+    EXPECT_EQ(david->line("lblFieldData4").toStdString(), "Sara");
+    EXPECT_EQ(sara->line("lblFieldData4").toStdString(), "David");
 
-    // The couple's line reads from the right: his first name, the joiner and her name, the joiner
-    // beside her name (the first name keeps its own column: a short name stands apart from them).
+    // The couple's line reads from the right: the first name, the joiner and the spouse's name,
+    // the joiner beside the spouse's name as the prefix it is.
     const auto words = [](const PrintedText* t) {
         QRectF r;
         for (const pages::PdfWord& w : t->words)
             r = r.isNull() ? w.box : r.united(w.box);
         return r;
     };
-    ASSERT_TRUE(couple->lines.count("lblAnd")) << "no joiner between the names";
-    const QRectF first = words(couple->lines.at("lblFieldData3"));
-    const QRectF joiner = words(couple->lines.at("lblAnd"));
-    const QRectF spouse = words(couple->lines.at("lblFieldData4"));
-    EXPECT_EQ(couple->line("lblAnd").toStdString(), pages::simplified(GetResString(2551)).toStdString());
+    ASSERT_TRUE(david->lines.count("lblAnd")) << "no joiner between the names";
+    const QRectF first = words(david->lines.at("lblFieldData3"));
+    const QRectF joiner = words(david->lines.at("lblAnd"));
+    const QRectF spouse = words(david->lines.at("lblFieldData4"));
+    EXPECT_EQ(david->line("lblAnd").toStdString(), pages::simplified(GetResString(2551)).toStdString());
     EXPECT_GT(first.left(), joiner.right()) << "the first name stands right of the joiner";
     EXPECT_GT(joiner.left(), spouse.right()) << "the joiner stands right of the spouse's name";
     EXPECT_LT(joiner.left() - spouse.right(), 6) << "the joiner is apart from the spouse's name";
 
-    // A label without a spouse has no joiner.
-    for (const Label& l : labels)
+    // A label without a spouse has no joiner, and no line of a label is the empty mark alone.
+    for (const Label& l : labels) {
         if (l.line("lblFieldData4").isEmpty())
             EXPECT_TRUE(l.line("lblAnd").isEmpty()) << l.line("lblFieldData2").toStdString();
+        for (const auto& [object, text] : l.lines)
+            EXPECT_NE(text->drawn.toStdString(), "-")
+                << object.toStdString() << " of " << l.line("lblFieldData3").toStdString() << "'s label";
+    }
 }
 
 // A label of the family name only names no couple: each member has his own.

@@ -65,7 +65,7 @@ TEST_P(RenderedPages, PrintTheTruth)
     const RenderedReport report = row.layOut ? render(row.layOut(*this), row.name) : render(request, row.name);
     ASSERT_FALSE(report.pdf.empty());
     EXPECT_EQ(report.told.size(), row.told) << report.told.join("\n").toStdString();
-    expectSoundPages(report, dataWords());
+    expectSoundPages(report, dataWords() + row.allowed);
     if (row.check)
         row.check(*this, report);
 }
@@ -174,9 +174,45 @@ const PageCaseRow labels[] = {
         } } },
     { { "labels all fields", rtStickers, nullptr, nullptr,
         [](RenderedPageTest& t, const RenderedReport& r) { labelsOnTheSheet(t, r, t.wizardRequest(rtStickers)); } } },
-    { { "labels with titles", rtStickers,
-        [](RenderedPageTest&, clsReportParams& r) { r.m_bDisplayStickerTitles = true; }, nullptr,
-        [](RenderedPageTest& t, const RenderedReport& r) { labelsOnTheSheet(t, r, t.wizardRequest(rtStickers)); } } },
+    { [] {
+        // Couples and single members with the titles on: the couple's title (kept in English, as
+        // the titles are offered only in an English interface) heads the label of each married
+        // member and no single member's label; the lines of a label hold no empty mark.
+        PageCase row { "labels with titles", rtStickers,
+            [](RenderedPageTest&, clsReportParams& r) { r.m_bDisplayStickerTitles = true; }, nullptr,
+            [](RenderedPageTest& t, const RenderedReport& r) {
+                labelsOnTheSheet(t, r, t.wizardRequest(rtStickers));
+                const QString title = GetResString(3128);
+                EXPECT_EQ(title.toStdString(), "Mr. & Mrs.");
+                std::map<QString, QString> titles; // first name and family -> the label's title
+                for (const pages::PrintedText* first : r.of(QStringLiteral("lblFieldData3"))) {
+                    const auto sameLabel = [first](const pages::PrintedText* t) {
+                        return t->page == first->page && t->box.left() < first->box.right() + 40
+                            && t->box.right() > first->box.left() - 40 && t->box.top() <= first->box.top()
+                            && first->box.top() - t->box.top() < 80;
+                    };
+                    QString family, heading;
+                    for (const pages::PrintedText* t : r.of(QStringLiteral("lblFieldData2")))
+                        if (sameLabel(t))
+                            family = t->drawn;
+                    for (const pages::PrintedText* t : r.of(QStringLiteral("lblFieldTtl1")))
+                        if (sameLabel(t))
+                            heading = t->drawn;
+                    titles[first->drawn + u' ' + family] = heading;
+                }
+                const QString couple = pages::simplified(title);
+                const std::map<QString, QString> expected = { { "David Cohen", couple }, { "Sara Cohen", couple },
+                    { "Yosef Cohen", "" }, { "Eli Dahan", "" }, { "Moshe Levi", "" }, { "Avi Israeli", "" } };
+                for (const auto& [name, heading] : expected) {
+                    ASSERT_TRUE(titles.count(name)) << name.toStdString() << " has no label";
+                    EXPECT_EQ(titles.at(name).toStdString(), heading.toStdString()) << name.toStdString();
+                }
+                for (const pages::PrintedText& text : r.texts)
+                    EXPECT_NE(text.drawn.toStdString(), "-") << "a lone mark on a label: " << text.object.toStdString();
+            } };
+        row.allowed = QStringList { "Mr.", "&", "Mrs." };
+        return row;
+    }() },
 };
 
 const PageCaseRow accountancy { { "accountancy", rtAccountancy,
@@ -189,6 +225,40 @@ const PageCaseRow accountancy { { "accountancy", rtAccountancy,
         choose(request, { 2, 3, 4, 6, 7, 8, 9 });
         columnsAndTotals(t, r, request);
     } } };
+
+// The money movements in the wizard's thirteen columns, with funds whose account numbers are long:
+// in the fund's column each fund is printed whole, its account number with it, inside the column.
+void fundChoices(RenderedPageTest&, clsReportParams&)
+{
+    gdbMain->Execute("Update Banks set BankName = ?, BankAccount = '12-345-678901' where BankID = "
+                     "(Select Min(BankID) from Banks)",
+        { GetResString(3132) });
+    gdbMain->Execute("Update Banks set BankAccount = '98-765-432109' where BankID = (Select Max(BankID) from Banks)");
+    g_oAppConf->InitializeBanksSettings(nullptr);
+}
+
+void wholeFunds(RenderedPageTest& t, const RenderedReport& r, int type)
+{
+    const clsReportParams request = t.wizardRequest(type);
+    const std::vector<const ReportColumnDef*> columns = RenderedPageTest::chosenColumns(request);
+    const auto fund = std::find_if(columns.begin(), columns.end(),
+        [](const ReportColumnDef* c) { return c && c->sFieldName.trimmed() == QLatin1String("BankID"); });
+    ASSERT_NE(fund, columns.end()) << "the fund is among the wizard's columns";
+    int accounts = 0;
+    for (const QStringList& row : r.rows(int(columns.size())))
+        accounts += row[int(fund - columns.begin())].endsWith(QLatin1String("12-345-678901"));
+    EXPECT_GT(accounts, 0) << "no movement of the first fund shows its whole account number";
+}
+
+const PageCaseRow accountancyFunds[] = {
+    { { "accountancy funds", rtAccountancy, fundChoices, nullptr,
+        [](RenderedPageTest& t, const RenderedReport& r) {
+            columnsAndTotals(t, r, t.wizardRequest(rtAccountancy));
+            wholeFunds(t, r, rtAccountancy);
+        } } },
+    { { "personal accountancy funds", rtPersonalAccountancy, fundChoices, nullptr,
+        [](RenderedPageTest& t, const RenderedReport& r) { wholeFunds(t, r, rtPersonalAccountancy); } } },
+};
 
 // The personal accountancy: under the reference title stands each movement's own reference, not
 // the member's balance.
