@@ -27,8 +27,30 @@ QString clsReportGenerator::spreadsheetFolder()
 
 namespace {
 
+// A column of numbers kept as text (cheque and hand-written receipt numbers), which the working
+// table pads with zeros to the column's size.
+bool numberKeptAsText(const db::FieldInfo& field, const ReportColumnDef* def)
+{
+    return def && def->eFieldFormat == rffNumericText
+        && (field.type == db::FieldType::Text || field.type == db::FieldType::Memo);
+}
+
+// Such a value as the number typed, as the printed page shows it; a text that is no whole number
+// (a reference with letters), or has more digits than a spreadsheet keeps exactly, as it is.
+QVariant typedNumber(const QVariant& value)
+{
+    const QString text = mdlDB::strClearNull(value).trimmed();
+    static const QRegularExpression digits(QStringLiteral("^0*([0-9]{1,15})$"));
+    const QRegularExpressionMatch match = digits.match(text);
+    if (!match.hasMatch())
+        return value;
+    return QVariant(match.captured(1).toLongLong());
+}
+
 sheet::ColumnKind kindOf(const db::FieldInfo& field, const ReportColumnDef* def)
 {
+    if (numberKeptAsText(field, def))
+        return sheet::ColumnKind::Number;
     switch (field.type) {
     case db::FieldType::Date:
         return sheet::ColumnKind::Date;
@@ -74,6 +96,7 @@ QString clsReportGenerator::OpenRsInExcel(const clsReportParams& opRepParams, co
         // The sheet's columns: one per chosen column that the catalog knows.
         std::vector<sheet::Column> columns;
         std::vector<int> fields;
+        std::vector<bool> typed; // numbers kept as text, written as the numbers typed
         QHash<QString, QString> titles;
         for (const QVariant& key : opRepParams.SelColumns().Keys()) {
             const ReportColumnDef* def = catalog.find(key.toInt());
@@ -84,6 +107,7 @@ QString clsReportGenerator::OpenRsInExcel(const clsReportParams& opRepParams, co
                 titles.insert(name, mdlParashot::GetResString(def->lCaptionID));
             const int field = shape.fieldIndex(name);
             fields.push_back(field);
+            typed.push_back(field >= 0 && numberKeptAsText(shape.fieldInfo(field), def));
             columns.push_back(
                 { titles.value(name), field >= 0 ? kindOf(shape.fieldInfo(field), def) : sheet::ColumnKind::Text });
         }
@@ -124,6 +148,11 @@ QString clsReportGenerator::OpenRsInExcel(const clsReportParams& opRepParams, co
             for (; !rows.Eof(); rows.MoveNext()) {
                 for (size_t c = 0; c < fields.size(); ++c) {
                     sheet::SheetWriter::Cell& cell = cells[c];
+                    if (typed[c]) {
+                        cell.utf8 = nullptr;
+                        cell.value = typedNumber(rows.value(fields[c]));
+                        continue;
+                    }
                     cell.utf8 = fields[c] >= 0 ? rows.textBytes(fields[c], &cell.bytes) : nullptr;
                     if (cell.utf8)
                         continue;

@@ -101,6 +101,50 @@ TEST_F(Spreadsheet, MoneyHasTwoDecimalsAndDatesAreDates)
     }
 }
 
+// Numbers kept as text (cheque and hand-written receipt numbers) are written as the numbers typed,
+// not as the padded text of the working table; a reference that is no number stays as typed.
+TEST_F(Spreadsheet, NumbersKeptAsTextAreWrittenAsTyped)
+{
+    struct Case
+    {
+        QString typed;
+        QJsonValue written;
+    };
+    const Case cases[] = {
+        { "1000234", 1000234.0 },
+        { "0077", 77.0 },
+        { "A-17", "A-17" },
+    };
+    for (const Case& c : cases)
+        money({ { "MemberID", m_cohen }, { "TransactionID", 3 }, { "Amount", 1 }, { "PayDate", day(2024, 9, 1) },
+            { "TransactionDate", day(2024, 9, 1) }, { "PaymentTypeID", 1 }, { "CheckNumber", c.typed },
+            { "ManualReceiptID", c.typed }, { "Comment", "numbered " + c.typed } });
+    clsReportParams r = request(rtAccountancy);
+    r.SelColumns().Add(6, 6); // comment
+    r.SelColumns().Add(9, 9); // cheque number
+    r.SelColumns().Add(11, 11); // receipt written by hand
+    r.Filter().Add("TransactionDate", mdlDB::NewFilterItem(">=", "2024-09-01", "", mdlDB::fvkDate));
+    ASSERT_TRUE(run(r)) << m_messages.join("\n").toStdString();
+    QString error;
+    const QJsonObject book = readXlsx(m_generator.OpenRsInExcel(r, "cheques"), &error);
+    ASSERT_FALSE(book.isEmpty()) << error.toStdString();
+    const QJsonArray rows = book["rows"].toArray();
+    ASSERT_EQ(rows.size(), 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        bool found = false;
+        for (int i = 1; i < rows.size(); ++i) {
+            const QJsonArray row = rows[i].toArray();
+            if (row[0].toString() != "numbered " + c.typed)
+                continue;
+            found = true;
+            EXPECT_EQ(row[1], c.written) << "cheque number";
+            EXPECT_EQ(row[2], c.written) << "receipt number";
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
 TEST_F(Spreadsheet, ARowsQueryThatFailsIsReportedAndLeavesNoFile)
 {
     clsReportParams r = request(rtAccountancy);
