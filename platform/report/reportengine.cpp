@@ -459,19 +459,21 @@ struct MeasuredFont
         return width;
     }
     // The same for the widest word, the words as the line breaking sees them: parted by blanks,
-    // and a hyphenated name may break after a hyphen.
+    // and a hyphenated name may break after a hyphen, but a hyphen before a digit holds its
+    // number together (an account number "12-345-678901" is one word).
     qreal widestWordWidth(const QString& text) const
     {
         qreal widest = 0;
         qreal word = 0;
-        for (const QChar c : text) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
             if (c.isSpace()) {
                 word = 0;
                 continue;
             }
             word += characterWidth(c);
             widest = qMax(widest, word);
-            if (c == u'-')
+            if (c == u'-' && !(i + 1 < text.size() && text.at(i + 1).isDigit()))
                 word = 0;
         }
         return widest;
@@ -505,8 +507,9 @@ bool holdsOneLine(const ReportObject& o) { return o.Height < 2 * measured(o.Font
 
 FontSpec fittedFont(const QString& text, const FontSpec& spec, int width, bool wholeLine)
 {
-    // Words as the line breaking sees them: a hyphenated name may break after a hyphen.
-    static const QRegularExpression breaks(QStringLiteral("\\s+|(?<=-)"));
+    // Words as the line breaking sees them: a hyphenated name may break after a hyphen, a number
+    // not before its digits.
+    static const QRegularExpression breaks(QStringLiteral("\\s+|(?<=-)(?![0-9])"));
     if (width <= 0 || text.trimmed().isEmpty() || text.contains(QLatin1Char('\n')))
         return spec;
     const MeasuredFont& measuredFont = measured(spec);

@@ -302,8 +302,9 @@ QStringList wordsBrokenInside(const RenderedReport& report)
         device.setDotsPerMeterY(qRound(dpi / 0.0254));
         devices.push_back(device);
     }
-    // Words as the line breaking sees them: a hyphenated name may break after a hyphen.
-    static const QRegularExpression space(QStringLiteral("\\s+|(?<=-)"));
+    // Words as the line breaking sees them: a hyphenated name may break after a hyphen, but a
+    // hyphen before a digit does not part a number ("12-345-678901" is one word).
+    static const QRegularExpression space(QStringLiteral("\\s+|(?<=-)(?![0-9])"));
     static const QRegularExpression number(QStringLiteral("^[-(]?[0-9][0-9,./:-]*[)]?$"));
     QStringList faults;
     for (int p = 0; p < int(report.laidOut.pages.size()); ++p)
@@ -324,8 +325,10 @@ QStringList wordsBrokenInside(const RenderedReport& report)
             // A text on one line that fits is never broken; numbers are drawn smaller instead.
             if (width(item.text) <= item.rect.width())
                 continue;
+            // A number alone in its box is drawn smaller; a number among words is broken with them.
+            const bool alone = simplified(item.text).contains(number);
             for (const QString& word : simplified(item.text).split(space, Qt::SkipEmptyParts))
-                if (width(word) > item.rect.width() && !word.contains(number))
+                if (width(word) > item.rect.width() && !alone)
                     faults << QStringLiteral("page %1, %2: \"%3\" is wider than its box (%4 of %5 pt)")
                                   .arg(p + 1)
                                   .arg(item.object, word)
