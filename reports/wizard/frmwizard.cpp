@@ -91,7 +91,9 @@ frmWizard::frmWizard(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmWizard"));
     execDialog = [](QDialog& dialog) { return dialog.exec(); };
-    openFile = [](const QString& path) { return platform::win::ShellExecuteOpen(path); };
+    openFile = [](const QString& path) {
+        return platform::win::HasProgramFor(path) && platform::win::ShellExecuteOpen(path);
+    };
     honoursEnv = honours::programEnv();
     today = [] { return QDate::currentDate(); };
     m_oReportGenerator.setClock([this] { return today(); });

@@ -571,6 +571,46 @@ TEST_F(Wizard, MembersListToASpreadsheet)
     EXPECT_TRUE(QFileInfo::exists(w->lastSpreadsheet()));
 }
 
+// The wizard's own opener on machines with no program for spreadsheets: with no desktop tools at
+// all, and with a launcher whose file associations name no program for the sheet, the user is told
+// in Hebrew that the file is saved and where, and no launcher is started.
+TEST_F(Wizard, ASpreadsheetNoProgramOpensIsToldWithItsPlace)
+{
+    const QString tools = m_dir.filePath(QStringLiteral("tools"));
+    const QString launched = m_dir.filePath(QStringLiteral("launched"));
+    const QByteArray path = qgetenv("PATH");
+    for (const bool launcher : { false, true }) {
+        SCOPED_TRACE(launcher ? "a launcher but no program for the sheet" : "no desktop tools");
+        QDir(tools).removeRecursively();
+        QDir().mkpath(tools);
+        if (launcher) {
+            for (const auto& [name, body] : { std::pair { "xdg-mime", QStringLiteral("echo ''") },
+                     std::pair { "xdg-open", QStringLiteral("echo \"$1\" > '") + launched + u'\'' } }) {
+                QFile file(tools + u'/' + QLatin1String(name));
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(("#!/bin/sh\n" + body + "\n").toUtf8());
+                file.close();
+                file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            }
+        }
+        qputenv("PATH", tools.toUtf8());
+        auto w = wizard();
+        w->openFile = frmWizard().openFile; // the program's own opener
+        w->show();
+        w->chkOpenAsExcel->setChecked(true);
+        m_messages.clear();
+        w->cmdNav[4]->click();
+        qputenv("PATH", path);
+        ASSERT_TRUE(QFileInfo::exists(w->lastSpreadsheet()));
+        ASSERT_EQ(m_messages.size(), 1);
+        EXPECT_EQ(m_messages.front(),
+            GetResString(3982) + u'\n' + QChar(0x2066) + QDir::toNativeSeparators(w->lastSpreadsheet())
+                + QChar(0x2069));
+        QTest::qWait(200);
+        EXPECT_FALSE(QFileInfo::exists(launched)) << "a launcher was started";
+    }
+}
+
 // Every report type, from the type list through its filter dialog to the viewer and a PDF file.
 TEST_F(Wizard, EveryTypeRunsFromItsFilterToTheViewer)
 {
