@@ -127,8 +127,7 @@ bool frmSendMail::SendByMailFile()
         message.body = strBody;
         return handOver(platform::mail::writeUnsentMessage(message, tempRoot));
     } catch (const platform::mail::MailError& e) {
-        mdlPublic::WriteLog(QStringLiteral("E-mail: ") + e.description());
-        mdlGUI::MsgBoxEx(e.description(), mdlGUI::vbOKOnly, QString());
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, QString());
         return false;
     }
 }
@@ -146,8 +145,7 @@ bool frmSendMail::SendByMailto()
         }
         return handOver(link);
     } catch (const platform::mail::MailError& e) {
-        mdlPublic::WriteLog(QStringLiteral("E-mail: ") + e.description());
-        mdlGUI::MsgBoxEx(e.description(), mdlGUI::vbOKOnly, QString());
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, QString());
         return false;
     }
 }

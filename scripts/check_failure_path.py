@@ -4,8 +4,9 @@ mdlGUI::ShowFailure(prefix, e, style, title), which logs it and words its cause 
 language.
 
 A shown failure is a message box statement (MsgBoxEx, or ShowFailure given a text) that takes an
-exception's text (what(), errorDescription, userErrorText), or a catch block that shows a message
-box and takes the exception's text anywhere in it (a text built first and shown after).
+exception's text (what(), description(), errorDescription, userErrorText), or a catch block that
+shows a message box and takes the exception's text anywhere in it (a text built first and shown
+after).
 
 Usage: check_failure_path.py <source folder>   (prints each offence; exit status 1 when any)
 """
@@ -18,7 +19,7 @@ import sys
 # start-up's own log line before it; the rest is not the program's windows.
 SKIPPED_FOLDERS = ("core/", "platform/", "tests/", "bench/", "calendar/", "scripts/", "cmake/", "lang/")
 
-EXCEPTION_TEXT = re.compile(r"\bwhat\(\)|\berrorDescription\(|\buserErrorText\(")
+EXCEPTION_TEXT = re.compile(r"\bwhat\(\)|\bdescription\(\)|\berrorDescription\(|\buserErrorText\(")
 SHOWN = re.compile(r"\bMsgBoxEx\(")
 SHOWN_AS_TEXT = re.compile(r"\bShowFailure\(")
 CATCH = re.compile(r"^(\s*)(?:\}\s*)?catch\s*\(")

@@ -151,7 +151,7 @@ void HebDateToggle::onToggleClicked()
         updateToggleIcon();
         updateHebDate();
     } catch (const VbError& e) {
-        mdlGUI::MsgBoxEx(e.description(), mdlGUI::vbCritical);
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbCritical);
         return;
     }
     emit Toggled();
