@@ -224,7 +224,7 @@ public:
     {
     }
 
-    std::unique_ptr<Node> parse(bool* usesTotal, bool* usesPage)
+    std::unique_ptr<Node> parse(bool* usesTotal, bool* usesPage, QStringList* references)
     {
         advance();
         if (m_basic) {
@@ -244,6 +244,7 @@ public:
             fail(QStringLiteral("the remaining text does not appear to be part of the formula"));
         *usesTotal = m_usesTotal;
         *usesPage = m_usesPage;
+        *references = m_references;
         return root;
     }
 
@@ -573,6 +574,8 @@ private:
         case Token::FormulaRef: {
             if (m_formulas && !m_formulas(t.text))
                 fail(QStringLiteral("this formula name is not known: {@%1}").arg(t.text));
+            if (!m_references.contains(t.text, Qt::CaseInsensitive))
+                m_references << t.text;
             advance();
             auto n = std::make_unique<Node>(Node::FormulaRef);
             n->name = t.text;
@@ -717,6 +720,7 @@ private:
     int m_nesting = 0; // levels of recursion the parser is in
     bool m_usesTotal = false;
     bool m_usesPage = false;
+    QStringList m_references; // the formulas named by {@Name}, each once
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1030,7 +1034,7 @@ std::shared_ptr<Formula> Formula::compile(
         static std::atomic<quint64> nextId { 1 };
         std::shared_ptr<Formula> f(new Formula);
         f->m_id = nextId++;
-        f->m_root = parser.parse(&f->m_usesTotalPages, &f->m_usesPageNumber);
+        f->m_root = parser.parse(&f->m_usesTotalPages, &f->m_usesPageNumber, &f->m_references);
         return f;
     } catch (const Parser::Error& e) {
         if (error)
@@ -1043,6 +1047,47 @@ Value Formula::evaluate(EvalContext& ctx, int row) const
 {
     Evaluator ev(ctx, m_id);
     return ev.eval(*m_root, row);
+}
+
+QStringList findFormulaCycle(const QStringList& names, const std::function<QStringList(const QString&)>& referencesOf)
+{
+    // A depth-first walk over the references: a formula met again while it is still on the
+    // walk's path closes a cycle. Each formula is walked once, however often it is referred to.
+    enum State { OnPath, Done };
+    std::map<QString, State> seen; // by lower-case name
+    QStringList path;
+    std::function<QStringList(const QString&)> walk = [&](const QString& name) -> QStringList {
+        const QString key = name.toLower();
+        const auto it = seen.find(key);
+        if (it != seen.end()) {
+            if (it->second == Done)
+                return {};
+            QStringList cycle;
+            for (qsizetype i = path.size() - 1; i >= 0; --i) {
+                cycle.prepend(path[i]);
+                if (path[i].compare(name, Qt::CaseInsensitive) == 0)
+                    break;
+            }
+            cycle << name;
+            return cycle;
+        }
+        seen[key] = OnPath;
+        path << name;
+        for (const QString& next : referencesOf(name)) {
+            QStringList cycle = walk(next);
+            if (!cycle.isEmpty())
+                return cycle;
+        }
+        path.removeLast();
+        seen[key] = Done;
+        return {};
+    };
+    for (const QString& name : names) {
+        QStringList cycle = walk(name);
+        if (!cycle.isEmpty())
+            return cycle;
+    }
+    return {};
 }
 
 } // namespace rpt

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -127,6 +128,8 @@ public:
     Value evaluate(EvalContext& ctx, int row) const;
     bool usesTotalPageCount() const { return m_usesTotalPages; }
     bool usesPageNumber() const { return m_usesPageNumber; }
+    // The formula fields this formula refers to by {@Name}, each once, in the order first named.
+    const QStringList& referencedFormulas() const { return m_references; }
 
 private:
     Formula() = default;
@@ -134,6 +137,13 @@ private:
     quint64 m_id = 0; // never reused, so cached totals of a freed formula are never hit
     bool m_usesTotalPages = false;
     bool m_usesPageNumber = false;
+    QStringList m_references;
 };
+
+// Formula fields that refer to themselves, directly or through others, would be evaluated without
+// end. Walks the references from each of names (referencesOf gives a formula's references, none
+// for an unknown name; names compare without regard to case) and returns the first cycle found as
+// the chain of names that leads back to its first ("A", "B", "A"); empty when there is none.
+QStringList findFormulaCycle(const QStringList& names, const std::function<QStringList(const QString&)>& referencesOf);
 
 } // namespace rpt

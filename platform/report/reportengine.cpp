@@ -1295,6 +1295,17 @@ bool LayoutJob::start(ReportDesign& design, LaidOutReport* out, QString* error)
     for (const auto& f : design.formulas())
         if (!ctx.formulaField(f->name(), &err))
             return fail(err);
+    // A formula that refers to itself, directly or through others, could never be evaluated.
+    QStringList names;
+    for (const auto& f : design.formulas())
+        names << f->name();
+    const QStringList cycle = findFormulaCycle(names, [&ctx](const QString& name) {
+        const auto f = ctx.formulaField(name, nullptr);
+        return f ? f->referencedFormulas() : QStringList();
+    });
+    if (!cycle.isEmpty())
+        return fail(QStringLiteral("%1: the formula refers to itself through {@%2}")
+                        .arg(cycle.first(), cycle.join(QStringLiteral("} -> {@"))));
 
     if (!selectRows(ctx, &err))
         return fail(err);

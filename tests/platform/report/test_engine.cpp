@@ -241,14 +241,42 @@ TEST(ReportEngine, ErrorsAreReportedNotThrown)
         EXPECT_FALSE(layoutReport(*design, &out, &error));
         EXPECT_FALSE(error.isEmpty());
     }
+}
+
+// A formula that refers to itself, directly or through others, is refused as a design error that
+// names it, before a row is evaluated; formulas that share a formula without a cycle still print.
+TEST(ReportEngine, AFormulaThatRefersToItselfIsADesignError)
+{
+    ReportFixtureDb db;
+    fillLedger(db);
+    struct Case
     {
-        // A formula that refers to itself prints nothing instead of looping.
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> formulas; // added to the ledger design
+        const char* error; // "" when the layout succeeds
+    };
+    const Case cases[] = {
+        { "itself, twice", { { "Money", "{@Money} & {@Money}" } },
+            "Money: the formula refers to itself through {@Money} -> {@Money}" },
+        { "through another", { { "Money", "{@B}" }, { "B", "CStr({@money})" } },
+            "Money: the formula refers to itself through {@Money} -> {@B} -> {@money}" },
+        { "a cycle below a formula outside it", { { "A", "{@B}" }, { "B", "{@C} & {@Money}" }, { "C", "{ @B }" } },
+            "B: the formula refers to itself through {@B} -> {@C} -> {@B}" },
+        { "one formula shared twice", { { "A", "{@B} & {@B}" }, { "B", "{@C} & {@C}" }, { "C", "\"x\"" } }, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         auto design = ledgerDesign(db.database());
-        design->formula("Money")->Text = "{@Money}";
+        for (const auto& [name, text] : c.formulas) {
+            if (FormulaField* f = design->formula(name))
+                f->Text = text;
+            else
+                design->addFormula(name, text);
+        }
         LaidOutReport out;
         QString error;
-        EXPECT_TRUE(layoutReport(*design, &out, &error)) << error.toStdString();
-        EXPECT_TRUE(allTexts(out).contains(""));
+        EXPECT_EQ(layoutReport(*design, &out, &error), !*c.error);
+        EXPECT_EQ(error.toStdString(), c.error);
     }
 }
 
