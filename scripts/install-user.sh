@@ -5,6 +5,15 @@
 set -euo pipefail
 src="$1"
 dest="$2"
+# The installation folder is recorded as one line of the settings store, where the backup tool
+# reads it: a name with a line break in it would be cut there. Such a folder is refused before
+# anything is written.
+case "$dest" in /*) dest_full="$dest" ;; *) dest_full="$PWD/$dest" ;; esac
+if [[ "$dest_full" == *$'\n'* || "$dest_full" == *$'\r'* ]]; then
+  printf 'install-user.sh: the installation folder %q has a line break in its name; choose a folder whose name has none.\n' \
+    "$dest_full" >&2
+  exit 2
+fi
 mkdir -p "$dest"/{bin,conf/ReportControlSettings,conf/Styles,db,pic}
 
 # Program files: everything but the user's data, replaced file by file (copy, then rename).

@@ -1,0 +1,78 @@
+// The per-user install script run on a fresh home: the installation folder it records for the
+// backup tool, and the folder names it refuses.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ScriptRun
+{
+    int exitCode = -1;
+    QString errors;
+};
+
+// Runs the install script into dest from workDir with home's configuration and data folders.
+ScriptRun install(const QTemporaryDir& home, const QString& dest, const QString& workDir)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.filePath("home"));
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("TAMREL_COM_REGISTRY", home.filePath("registry.ini"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess script;
+    script.setProcessEnvironment(env);
+    script.setWorkingDirectory(workDir);
+    script.start("bash", { QStringLiteral(TAMREL_SOURCE_DIR "/scripts/install-user.sh"), TAMREL_DIST_DIR, dest });
+    if (!script.waitForFinished(240000))
+        return {};
+    return { script.exitCode(), QString::fromUtf8(script.readAllStandardError()) };
+}
+
+} // namespace
+
+// A line break in the folder's name would cut the recorded path where the backup tool reads it:
+// the script refuses the folder and writes nothing, whether the break is in the name given or in
+// the folder it is given from.
+TEST(InstallUser, AFolderNameWithALineBreakIsRefusedBeforeAnythingIsWritten)
+{
+    struct Case
+    {
+        const char* what;
+        QString workDir; // under the home folder
+        QString dest; // as given to the script
+    };
+    const Case cases[] = {
+        { "a line feed in its name", "work", "inst\nall" },
+        { "a carriage return in its name", "work", "inst\rall" },
+        { "a line feed in the folder it is given from", "my\nwork", "install" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid() && QDir(home.path()).mkpath(c.workDir));
+        const ScriptRun run = install(home, c.dest, home.filePath(c.workDir));
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.errors.contains("has a line break in its name")) << run.errors.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QDir(home.filePath(c.workDir)).filePath(c.dest)));
+        EXPECT_FALSE(QFileInfo::exists(home.filePath("config/TheTamrel")));
+        EXPECT_FALSE(QFileInfo::exists(home.filePath("data/applications")));
+    }
+}
+
+TEST(InstallUser, AFolderWithBlanksInItsNameIsRecordedWhole)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid() && QDir(home.path()).mkpath("work"));
+    const ScriptRun run = install(home, "my install", home.filePath("work"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    QFile store(home.filePath("config/TheTamrel/machine-registry.ini"));
+    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(store.readAll()),
+        QStringLiteral("[Software/TheTamrel2010/Path]\nPath=\"%1\"\n").arg(home.filePath("work/my install")));
+}
