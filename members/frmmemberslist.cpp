@@ -15,6 +15,7 @@
 #include "frmsendmail.h"
 #include "frmyortzite.h"
 #include "memberrecord.h"
+#include "platform/mail/mail.h"
 #include "storedvalues.h"
 #include "ui/controlhelpers.h"
 #include "ui/gridcontrol.h"
@@ -600,6 +601,12 @@ void frmMembersList::openYorzeit()
 
 void frmMembersList::OpenMailSender()
 {
+    using mdlParashot::GetResString;
+    // A stored text that is not one address (two recipients, a line break) is never handed on:
+    // the user is told which member's address it is.
+    const auto refusal = [this](int row, const QString& address) {
+        return mdlGUI::FillTemplate(mdlGUI::FillTemplate(GetResString(3990), captionOf(row), 1), address, 2);
+    };
     const QList<int> rows = m_grid->selectedRows();
     if (rows.size() <= 1) {
         const int row = focusedRow();
@@ -608,24 +615,44 @@ void frmMembersList::OpenMailSender()
         const QString address = mdlDB::strClearNull(m_grid->rowValue(row, 6)).trimmed();
         if (address.isEmpty())
             return;
-        // The address is a path of a mailto link, encoded by QUrl: it never reaches a shell.
+        if (!platform::mail::isOneAddress(address)) {
+            mdlGUI::MsgBoxEx(refusal(row, address), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation), GetResString(11));
+            return;
+        }
+        // The address is the path of a mailto link, every "%" of it encoded: it never reaches a
+        // shell and cannot add a header or a recipient.
         QUrl url;
         url.setScheme(QStringLiteral("mailto"));
-        url.setPath(address);
+        url.setPath(address, QUrl::DecodedMode);
         // A desktop without a mail program takes no mailto link: say so instead of doing nothing.
         if (!openUrl(url))
-            mdlGUI::MsgBoxEx(mdlParashot::GetResString(3320), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation),
-                mdlParashot::GetResString(11));
+            mdlGUI::MsgBoxEx(GetResString(3320), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation), GetResString(11));
         return;
     }
     QString list;
+    QStringList refused;
     for (int row : rows) {
         const QString address = mdlDB::strClearNull(m_grid->rowValue(row, 6));
         if (address.trimmed().isEmpty())
             continue;
+        if (!platform::mail::isOneAddress(address)) {
+            refused << refusal(row, address.trimmed());
+            continue;
+        }
         if (!list.trimmed().isEmpty())
             list += QLatin1Char(';');
         list += address;
+    }
+    if (!refused.isEmpty()) {
+        const QString told = refused.join(QStringLiteral("\r\n"));
+        if (list.isEmpty()) {
+            mdlGUI::MsgBoxEx(told, mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation), GetResString(11));
+            return;
+        }
+        if (mdlGUI::MsgBoxEx(told + QStringLiteral("\r\n\r\n") + GetResString(3991),
+                mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo | mdlGUI::vbExclamation), GetResString(11))
+            != mdlGUI::vbYes)
+            return;
     }
     if (openMailDialog)
         openMailDialog(list);

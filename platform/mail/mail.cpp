@@ -20,6 +20,22 @@ bool isControl(QChar c)
     return c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
+} // namespace
+
+bool isOneAddress(const QString& text)
+{
+    static const QString forbidden = QStringLiteral("<>,;:\"()[]\\");
+    const QString address = text.trimmed();
+    if (address.isEmpty())
+        return false;
+    for (QChar c : address)
+        if (isControl(c) || c.isSpace() || forbidden.contains(c))
+            return false;
+    return true;
+}
+
+namespace {
+
 // A header text must stay on its line: a line break would start a header of its own.
 QString checkedHeaderText(const QString& text, const char* what)
 {
@@ -34,15 +50,13 @@ QString checkedHeaderText(const QString& text, const char* what)
 // that separate or quote addresses is refused rather than split into other recipients.
 QStringList checkedAddresses(const QStringList& addresses)
 {
-    static const QString forbidden = QStringLiteral("<>,;:\"()[]\\");
     QStringList out;
     for (const QString& raw : addresses) {
         const QString address = raw.trimmed();
         if (address.isEmpty())
             continue;
-        for (QChar c : address)
-            if (isControl(c) || c.isSpace() || forbidden.contains(c))
-                throw MailError(QStringLiteral("Not an e-mail address: ") + address);
+        if (!isOneAddress(address))
+            throw MailError(QStringLiteral("Not an e-mail address: ") + address);
         out << address;
     }
     return out;

@@ -11,6 +11,10 @@
 // program opens as a draft, and a mailto: link (RFC 6068).
 namespace platform::mail {
 
+// Whether text, trimmed, is one address: not blank, and without blanks, control characters or
+// the characters that separate or quote addresses (so that it can never name a second recipient).
+bool isOneAddress(const QString& text);
+
 // A message that cannot be written: a header text with a line break or another control
 // character, an address with characters no address has, or a file that cannot be stored.
 class MailError : public std::runtime_error

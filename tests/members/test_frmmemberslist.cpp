@@ -10,12 +10,16 @@
 #include "members/frmenrollment.h"
 #include "members/frmmemberslist.h"
 #include "members/storedvalues.h"
+#include "platform/win/msgboxdialog.h"
+#include "tests/support/scriptedmsgbox.h"
+#include "tests/ui/screenshot.h"
 
 #include "ui/gridcontrol.h"
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -176,7 +180,7 @@ TEST_F(MembersListTest, AddingFocusesTheNewMemberAndUpdateWalksWithNextAndPrevio
 
 TEST_F(MembersListTest, EmailGoesToAnEncodedLinkOrToTheListOfAddresses)
 {
-    person("A", { { "Email", "a b@x.org?subject=hi" } });
+    person("A", { { "Email", "a@x.org?subject=hi" } });
     person("B", { { "Email", "" } });
     person("C", { { "Email", "c@x.org" } });
     frmMembersList list(context());
@@ -189,7 +193,7 @@ TEST_F(MembersListTest, EmailGoesToAnEncodedLinkOrToTheListOfAddresses)
     select(list, { 0 });
     list.OpenMailSender();
     EXPECT_EQ(opened.scheme(), "mailto");
-    EXPECT_EQ(opened.path(), "a b@x.org?subject=hi");
+    EXPECT_EQ(opened.path(), "a@x.org?subject=hi");
     EXPECT_FALSE(opened.hasQuery()); // typed text cannot add headers to the message
     EXPECT_TRUE(m_prompts.isEmpty());
     // A desktop without a mail program says so.
@@ -200,10 +204,99 @@ TEST_F(MembersListTest, EmailGoesToAnEncodedLinkOrToTheListOfAddresses)
     EXPECT_FALSE(m_prompts[0].isEmpty());
     select(list, { 0, 1, 2 });
     list.OpenMailSender();
-    EXPECT_EQ(addresses, "a b@x.org?subject=hi;c@x.org");
+    EXPECT_EQ(addresses, "a@x.org?subject=hi;c@x.org");
     list.m_oSelectAll();
     EXPECT_TRUE(list.isCommandEnabled(1045));
     EXPECT_FALSE(list.isCommandEnabled(1046));
+}
+
+TEST_F(MembersListTest, AStoredTextThatIsNotOneAddressIsRefusedNamingTheMember)
+{
+    struct Case
+    {
+        const char* stored;
+        bool sent;
+    };
+    const Case cases[] = {
+        { "a@b.org;evil@c.org", false },
+        { "a@b.org, evil@c.org", false },
+        { "a@b.org\nBcc: evil@c.org", false },
+        { "a%0Ab@c.org", true }, // sent, its percent sign encoded: no line break reaches the mail program
+        { " plain@c.org ", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        execute(*m_db, "DELETE FROM Members");
+        const long long id = person("A", { { "Email", QString::fromUtf8(c.stored) } });
+        frmMembersList list(context());
+        QList<QUrl> opened;
+        list.openUrl = [&](const QUrl& url) { return opened << url, true; };
+        list.LoadData();
+        select(list, { 0 });
+        testsupport::ScriptedMsgBox boxes;
+        list.OpenMailSender();
+        if (c.sent) {
+            ASSERT_EQ(opened.size(), 1);
+            EXPECT_EQ(opened[0].path(QUrl::FullyDecoded), QString::fromUtf8(c.stored).trimmed());
+            EXPECT_FALSE(QUrl::fromPercentEncoding(opened[0].toEncoded()).contains(u'\n'));
+            EXPECT_EQ(boxes.count(), 0);
+        } else {
+            EXPECT_TRUE(opened.isEmpty());
+            const QString caption = QStringLiteral("A P [%1]").arg(id);
+            EXPECT_EQ(boxes.prompts,
+                QStringList { mdlGUI::FillTemplate(mdlGUI::FillTemplate(mdlParashot::GetResString(3990), caption, 1),
+                    QString::fromUtf8(c.stored).trimmed(), 2) });
+            EXPECT_EQ(boxes.titles, QStringList { mdlParashot::GetResString(11) });
+        }
+    }
+}
+
+// Among several members a bad address is told with its member, and the rest can still be written to.
+TEST_F(MembersListTest, ABadAddressAmongSeveralIsToldAndTheRestCanBeSent)
+{
+    person("A", { { "Email", "a@x.org" } });
+    const long long b = person("B", { { "Email", "b@x.org;evil@y.org" } });
+    person("C", { { "Email", "c@x.org" } });
+    const long long d = person("D", { { "Email", "d@x.org\r\nBcc: evil@y.org" } });
+    frmMembersList list(context());
+    QStringList dialogs;
+    list.openMailDialog = [&](const QString& l) { dialogs << l; };
+    list.LoadData();
+    const QString told = mdlGUI::FillTemplate(mdlGUI::FillTemplate(mdlParashot::GetResString(3990),
+                                                  QStringLiteral("B P [%1]").arg(b), 1),
+                             QStringLiteral("b@x.org;evil@y.org"), 2)
+        + QStringLiteral("\r\n")
+        + mdlGUI::FillTemplate(
+            mdlGUI::FillTemplate(mdlParashot::GetResString(3990), QStringLiteral("D P [%1]").arg(d), 1),
+            QStringLiteral("d@x.org\r\nBcc: evil@y.org"), 2);
+
+    for (int answer : { int(mdlGUI::vbYes), int(mdlGUI::vbNo) }) {
+        SCOPED_TRACE(answer);
+        dialogs.clear();
+        select(list, { 0, 1, 2, 3 });
+        testsupport::ScriptedMsgBox boxes;
+        boxes.answers = { answer };
+        list.OpenMailSender();
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.prompts[0], told + QStringLiteral("\r\n\r\n") + mdlParashot::GetResString(3991));
+        EXPECT_EQ(boxes.titles[0], mdlParashot::GetResString(11));
+        EXPECT_EQ(boxes.styles[0] & 0xF, int(mdlGUI::vbYesNo));
+        EXPECT_EQ(dialogs, answer == mdlGUI::vbYes ? QStringList { "a@x.org;c@x.org" } : QStringList());
+        QMessageBox box;
+        platform::win::setUpMessageBox(box, boxes.prompts[0], boxes.styles[0], boxes.titles[0]);
+        box.show();
+        screenshot(box, QStringLiteral("mail-bad-addresses-among-several"));
+    }
+
+    // With no good address left there is nothing to ask: the user is told and nothing opens.
+    dialogs.clear();
+    list.grid()->selectRow(1);
+    select(list, { 1, 3 });
+    testsupport::ScriptedMsgBox boxes;
+    list.OpenMailSender();
+    EXPECT_EQ(boxes.prompts, QStringList { told });
+    EXPECT_EQ(boxes.styles[0] & 0xF, int(mdlGUI::vbOKOnly));
+    EXPECT_TRUE(dialogs.isEmpty());
 }
 
 TEST_F(MembersListTest, F1OpensTheMembersHelpTopic)

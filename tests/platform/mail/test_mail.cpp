@@ -114,7 +114,8 @@ TEST(MailtoLink, IsPercentEncodedAndReadsBack)
     message.bcc = { QStringLiteral("a@example.org"), QStringLiteral("b+x@example.org") };
     message.subject = QStringLiteral("שלום & ברכה");
     const QString link = mailtoLink(message);
-    EXPECT_TRUE(link.startsWith(QStringLiteral("mailto:?bcc=a@example.org,b%2Bx@example.org&subject=%D7"))) << link.toStdString();
+    EXPECT_TRUE(link.startsWith(QStringLiteral("mailto:?bcc=a@example.org,b%2Bx@example.org&subject=%D7")))
+        << link.toStdString();
     for (QChar c : link)
         EXPECT_LT(c.unicode(), 0x80);
     const QUrl url(link, QUrl::StrictMode);
@@ -129,4 +130,29 @@ TEST(MailtoLink, IsPercentEncodedAndReadsBack)
     EXPECT_TRUE(mailtoLink(message).endsWith(QStringLiteral("&subject=")));
     message.bcc = { QStringLiteral("x@example.org?cc=spy@example.org") };
     EXPECT_FALSE(mailtoLink(message).contains(QStringLiteral("?cc=")));
+}
+
+TEST(MailAddress, OneAddressIsAllAStoredTextMayName)
+{
+    struct Case
+    {
+        const char* text;
+        bool oneAddress;
+    };
+    const Case cases[] = {
+        { "a@example.org", true },
+        { "  a@example.org  ", true }, // blanks around it are trimmed
+        { "a%0Ab@example.org", true }, // a percent sign is a character of the address, encoded where it goes
+        { "a@example.org;spy@example.org", false },
+        { "a@example.org, spy@example.org", false },
+        { "a@example.org\nBcc: spy@example.org", false },
+        { "a@exam\rple.org", false },
+        { "<spy@example.org>", false },
+        { "a b@example.org", false },
+        { "   ", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(isOneAddress(QString::fromUtf8(c.text)), c.oneAddress);
+    }
 }
