@@ -13,6 +13,7 @@
 #include "ui/datectl/frmjewishcalendar.h"
 #include "ui/datectl/hebdatetoggle.h"
 #include "ui/fieldlimit.h"
+#include "ui/picturefile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,6 +103,9 @@ frmEnrollment::frmEnrollment(const MembersContext& context, QWidget* parent)
             spouse.showDraft(*m_typedSpouse);
         spouse.exec();
         return spouse.acceptedDraft();
+    };
+    choosePictureFile = [](QWidget* owner, const QString& filter) {
+        return QFileDialog::getOpenFileName(owner, QString(), QString(), filter);
     };
 }
 
@@ -671,17 +675,19 @@ void frmEnrollment::onFamilyHeadClicked()
 
 void frmEnrollment::onAddPicture()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), mdlGUI::PictureFileFilter(T(2428)));
+    const QString path = choosePictureFile(this, mdlGUI::PictureFileFilter(T(2428)));
     if (path.isEmpty())
         return;
     if (path.size() > kPicturePathLimit) {
         mdlGUI::MsgBoxEx(T(1967), rtlFlags(mdlGUI::vbOKOnly), T(11));
         return;
     }
-    const QPixmap picture(path);
-    if (picture.isNull())
+    const mdlGUI::PictureFile picture = mdlGUI::readPictureFile(path);
+    if (picture.problem != mdlGUI::PictureFile::None) {
+        mdlGUI::MsgBoxEx(mdlGUI::pictureProblemText(picture, path), rtlFlags(mdlGUI::vbOKOnly), T(11));
         return;
-    m_imgMember->setPixmap(picture);
+    }
+    m_imgMember->setPixmap(QPixmap::fromImage(picture.image));
     m_sPicturePath = path;
     m_bPictureIsChanged = true;
 }
@@ -695,9 +701,10 @@ void frmEnrollment::onRemovePicture()
 
 void frmEnrollment::showPicture()
 {
-    const QPixmap picture(m_sPicturePath);
-    if (!m_sPicturePath.isEmpty() && !picture.isNull())
-        m_imgMember->setPixmap(picture);
+    // A stored path that names no readable picture (gone, a pipe, damaged) shows no picture.
+    const mdlGUI::PictureFile picture = mdlGUI::readPictureFile(m_sPicturePath);
+    if (picture.problem == mdlGUI::PictureFile::None)
+        m_imgMember->setPixmap(QPixmap::fromImage(picture.image));
     else
         m_imgMember->clear();
 }

@@ -60,6 +60,8 @@ public:
     // spouse typed before. Replaceable so that the add-spouse step can be driven without a second
     // modal window.
     std::function<std::optional<members::MemberDraft>(const members::HeadValues&)> openSpouseCard;
+    // The file dialog of the add-picture button: (owner, filter) -> the chosen path, "" when cancelled.
+    std::function<QString(QWidget* owner, const QString& filter)> choosePictureFile;
 
     // A new card shows these values when it opens instead of empty or copied ones.
     void showDraft(const members::MemberDraft& draft) { m_draftToShow = draft; }

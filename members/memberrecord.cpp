@@ -210,13 +210,31 @@ MemberDraft newChildDraft(db::Database& db, const HeadValues& head)
 
 namespace {
 
-bool insideFolder(const QString& file, const QString& folder)
+// Whether a stored picture path names a file of the pic folder that may be removed: a regular
+// file reached from the folder without a link or a "." or ".." on the way, so that a removal
+// never reaches through a link to a file elsewhere. The folder itself may be reached through
+// links (a linked home folder): it is compared by its real path.
+bool removableInside(const QString& file, const QString& folder)
 {
-    if (folder.isEmpty())
+    const QString realFolder = folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
+    const QFileInfo info(file);
+    if (realFolder.isEmpty() || !info.isFile())
         return false;
-    const QString dir = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) + QLatin1Char('/');
-    const QString path = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
-    return path.startsWith(dir);
+    // As stored, not cleaned: "link/.." leads wherever the link points, not back to the folder.
+    QString path = QDir::isAbsolutePath(file) ? file : QDir::currentPath() + QLatin1Char('/') + file;
+    for (const QString& part : path.split(QLatin1Char('/')))
+        if (part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+    for (;;) {
+        if (QFileInfo(path).isSymLink())
+            return false;
+        const QString parent = QFileInfo(path).path();
+        if (parent == path)
+            return false; // the root: the folder was not on the way
+        if (QFileInfo(parent).canonicalFilePath() == realFolder)
+            return true;
+        path = parent;
+    }
 }
 
 // The picture files of one save. A new picture is copied under a temporary name and renamed to the
@@ -265,7 +283,7 @@ QString PictureCopies::stage(const MemberDraft& d)
         throw db::DbError(QStringLiteral("The picture path is too long"));
     if (!chosen.isEmpty() && !QFileInfo(chosen).isFile())
         throw db::DbError(QStringLiteral("The picture file %1 cannot be read").arg(chosen));
-    if (!stored.isEmpty() && QFileInfo::exists(stored) && insideFolder(stored, m_picFolder))
+    if (!stored.isEmpty() && removableInside(stored, m_picFolder))
         m_replaced << stored;
     if (chosen.isEmpty())
         return QString();
@@ -294,7 +312,7 @@ void PictureCopies::publish()
             mdlPublic::WriteLog(QStringLiteral("saveMember: the picture copy was not put in place: ") + copy.final);
     m_copies.clear();
     for (const QString& old : std::as_const(m_replaced))
-        if (!QFile::remove(old))
+        if (removableInside(old, m_picFolder) && !QFile::remove(old))
             mdlPublic::WriteLog(QStringLiteral("saveMember: could not remove the earlier picture ") + old);
     m_replaced.clear();
 }

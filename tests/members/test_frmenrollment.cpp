@@ -7,6 +7,7 @@
 #include "members/nullabledateedit.h"
 #include "members/storedvalues.h"
 #include "platform/db/jetdate.h"
+#include "platform/win/msgboxdialog.h"
 #include "tests/support/captionsfit.h"
 #include "tests/support/globalsguard.h"
 #include "tests/support/tabchain.h"
@@ -16,15 +17,21 @@
 #include "ui/taborder.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -32,9 +39,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
-#include <functional>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class CardTest : public MembersWidgetTest
 {
@@ -310,6 +322,126 @@ TEST_F(CardTest, ASpouseTypedBeforeAFailedSaveIsShownAgainForTheRetry)
     EXPECT_EQ(member(spouse, "FirstName").toString(), "Rivka");
     EXPECT_EQ(member(spouse, "MobilePhone").toString(), "050-1234567");
     EXPECT_EQ(scalar(*m_db, "SELECT COUNT(*) FROM Members").toInt(), 2);
+}
+
+// A stored picture path that names no readable picture opens the card at once without one: a pipe
+// that nobody writes to is never waited on. Should the card wait, a writer opens the pipe after a
+// few seconds, so that the test fails on the time instead of hanging.
+TEST_F(CardTest, AStoredPathThatNamesNoPictureOpensTheCardAtOnceWithoutOne)
+{
+    const QString fifo = m_dir.filePath("pipe.jpg");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QDir().mkpath(m_dir.filePath("folder.jpg"));
+    writeFile(m_dir.filePath("noise.jpg"), QByteArray(4096, '\x5a'));
+    const QString good = m_dir.filePath("face.png");
+    QImage face(40, 30, QImage::Format_RGB32);
+    face.fill(Qt::red);
+    ASSERT_TRUE(face.save(good));
+    std::atomic<bool> done { false };
+    std::thread writer([&] {
+        for (int i = 0; i < 50 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    struct Case
+    {
+        const char* stored;
+        bool shown;
+    };
+    const Case cases[] = {
+        { "pipe.jpg", false },
+        { "folder.jpg", false },
+        { "missing.jpg", false },
+        { "noise.jpg", false },
+        { "face.png", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const long long id
+            = addMember({ { "Family", "Katz" }, { "FirstName", "Ron" }, { "PicturePath", m_dir.filePath(c.stored) } });
+        frmEnrollment card(context());
+        card.setMemberID(QString::number(id));
+        QElapsedTimer clock;
+        clock.start();
+        card.show();
+        EXPECT_LT(clock.elapsed(), 2000);
+        const QLabel* picture = child<QLabel>(card, "imgMember");
+        EXPECT_EQ(!picture->pixmap().isNull(), c.shown);
+        EXPECT_EQ(card.m_sPicturePath, m_dir.filePath(c.stored)) << "the stored path is kept";
+    }
+    done = true;
+    writer.join();
+    EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join('|').toStdString();
+}
+
+// A chosen file that cannot be shown as a picture is refused with the reason, naming the file, and
+// the card keeps the picture it had.
+TEST_F(CardTest, AChosenFileThatIsNoPictureIsToldWhy)
+{
+    const QString fifo = m_dir.filePath("pipe.jpg");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    writeFile(m_dir.filePath("noise.jpg"), QByteArray(4096, '\x5a'));
+    QImage big(1200, 1000, QImage::Format_RGB32);
+    big.fill(Qt::blue);
+    ASSERT_TRUE(big.save(m_dir.filePath("big.png")));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage noise(64, 64, QImage::Format_RGB32);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                noise.setPixel(x, y, qRgb(x * 4, y * 4, (x * y) & 0xff));
+        ASSERT_TRUE(noise.save(&buffer, "PNG"));
+    }
+    writeFile(m_dir.filePath("cut.png"), png.left(png.size() / 2));
+    QImage face(40, 30, QImage::Format_RGB32);
+    face.fill(Qt::red);
+    ASSERT_TRUE(face.save(m_dir.filePath("face.png")));
+
+    // The reader's memory limit, made small so that a modest file passes it.
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(4);
+    struct Case
+    {
+        const char* file;
+        int textId; // 0: shown
+    };
+    const Case cases[] = {
+        { "face.png", 0 },
+        { "noise.jpg", 3992 },
+        { "pipe.jpg", 3992 },
+        { "cut.png", 3993 },
+        { "big.png", 3994 },
+        { "missing.png", 3995 },
+    };
+    frmEnrollment card(context());
+    card.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        m_prompts.clear();
+        const QString path = m_dir.filePath(c.file);
+        card.choosePictureFile = [&](QWidget*, const QString&) { return path; };
+        QTest::mouseClick(child<QPushButton>(card, "cmdAddPicture"), Qt::LeftButton);
+        if (c.textId == 0) {
+            EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join('|').toStdString();
+            EXPECT_EQ(card.m_sPicturePath, path);
+            continue;
+        }
+        QString told = mdlGUI::FillTemplate(mdlParashot::GetResString(c.textId), path, 1);
+        told = mdlGUI::FillTemplate(mdlGUI::FillTemplate(told, "1200", 2), "1000", 3);
+        EXPECT_EQ(m_prompts, QStringList { told });
+        QMessageBox box;
+        platform::win::setUpMessageBox(
+            box, told, mdlGUI::vbMsgBoxRight | mdlGUI::vbMsgBoxRtlReading, mdlParashot::GetResString(11));
+        box.show();
+        screenshot(box, QStringLiteral("picture-refused-") + QString::fromLatin1(c.file).section(u'.', 0, 0));
+        EXPECT_EQ(card.m_sPicturePath, m_dir.filePath("face.png")) << "the card keeps its picture";
+        EXPECT_FALSE(child<QLabel>(card, "imgMember")->pixmap().isNull());
+    }
+    QImageReader::setAllocationLimit(limit);
 }
 
 TEST_F(CardTest, ABirthDateProposesThePortionOfTheMitzvaShabbat)

@@ -265,6 +265,54 @@ TEST_F(MemberRecordTest, PictureIsCopiedAndTheEarlierCopyRemovedAfterTheSave)
     EXPECT_TRUE(QFileInfo::exists(chosen));
 }
 
+// Replacing a picture removes the earlier file only when it is the pic folder's own: never a file
+// that a link inside the folder, or a stored path leading out of it, reaches elsewhere.
+TEST_F(MemberRecordTest, ReplacingAPictureNeverRemovesAFileThroughALink)
+{
+    const QString picFolder = m_dir.filePath("pic");
+    const QString elsewhere = m_dir.filePath("elsewhere");
+    QDir().mkpath(picFolder + "/sub");
+    QDir().mkpath(elsewhere);
+    ASSERT_TRUE(QFile::link(elsewhere, picFolder + "/lnk"));
+    ASSERT_TRUE(QFile::link(picFolder + "/sub", picFolder + "/inner"));
+    ASSERT_TRUE(QFile::link(elsewhere + "/linked.jpg", picFolder + "/5.jpg"));
+    const QString chosen = m_dir.filePath("new.png");
+    writeFile(chosen);
+    struct Case
+    {
+        const char* stored; // under the test folder
+        const char* file; // the file it reaches
+        bool removed;
+    };
+    const Case cases[] = {
+        { "pic/lnk/x.jpg", "elsewhere/x.jpg", false }, // a linked folder inside pic
+        { "pic/5.jpg", "elsewhere/linked.jpg", false }, // a stored path that is itself a link
+        { "pic/inner/y.jpg", "pic/sub/y.jpg", false }, // a link that stays inside pic: still a link
+        { "pic/../outside.jpg", "outside.jpg", false },
+        { "pic/lnk/../z.jpg", "z.jpg", false }, // ".." after a link leads wherever the link points
+        { "pic/sub/w.jpg", "pic/sub/w.jpg", true },
+        { "pic/7.jpg", "pic/7.jpg", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QString file = m_dir.filePath(c.file);
+        writeFile(file);
+        const long long id
+            = addMember({ { "Family", "A" }, { "FirstName", "B" }, { "PicturePath", m_dir.filePath(c.stored) } });
+        MemberDraft d = loadMember(*m_db, id);
+        d.picturePath = chosen;
+        d.pictureChanged = true;
+        save(d);
+        EXPECT_TRUE(QFileInfo::exists(member(id, "PicturePath").toString()));
+        EXPECT_EQ(QFileInfo::exists(file), !c.removed);
+        d = loadMember(*m_db, id);
+        d.picturePath = "";
+        d.pictureChanged = true;
+        save(d); // the copy just made is the folder's own, and goes
+        EXPECT_TRUE(QDir(picFolder).entryList({ "*.png" }, QDir::Files).isEmpty());
+    }
+}
+
 TEST_F(MemberRecordTest, ASaveKilledWhileCopyingThePictureLeavesNoCopyNoMemberOwns)
 {
     const QString big = m_dir.filePath("big.jpg");
