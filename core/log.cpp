@@ -3,7 +3,9 @@
 #include "globals.h"
 #include "vbconv.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <utility>
 
@@ -18,6 +20,25 @@ LogClock& clockSlot()
 } // namespace
 
 LogClock setLogClock(LogClock clock) { return std::exchange(clockSlot(), std::move(clock)); }
+
+bool isDatabaseFile(const QString& path, const QStringList& databases)
+{
+    const QFileInfo info(path);
+    // The real path where the file exists, else the absolute one with "." and ".." resolved.
+    const auto identity = [](const QFileInfo& file) {
+        const QString real = file.canonicalFilePath();
+        return real.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : real;
+    };
+    const QString self = identity(info);
+    for (const QString& database : databases)
+        if (!database.trimmed().isEmpty() && identity(QFileInfo(database)) == self)
+            return true;
+    if (!info.isFile())
+        return false;
+    QFile file(path);
+    static const QByteArray header("SQLite format 3", 16); // with its closing zero byte
+    return file.open(QIODevice::ReadOnly) && file.read(header.size()) == header;
+}
 
 void WriteLog(const QString& text)
 {

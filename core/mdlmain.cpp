@@ -38,6 +38,13 @@ bool& refusedAsSecondCopy()
     return refused;
 }
 
+// The LogFile setting refused because it names a database file ("" when none was refused).
+QString& refusedLogFile()
+{
+    static QString path;
+    return path;
+}
+
 // True when another copy is known to hold the single-instance lock.
 bool anotherCopyHoldsTheLock()
 {
@@ -238,6 +245,11 @@ bool InitTamrel()
         if (IsAnotherInstanceRunning())
             return false;
 
+        if (!refusedLogFile().isEmpty())
+            mdlGUI::ShowFailure(
+                mdlGUI::FillTemplate(mdlParashot::GetResString(3997), QDir::toNativeSeparators(refusedLogFile()), 1),
+                mdlGUI::vbExclamation, mdlParashot::GetResString(11));
+
         if (steps.registerComponents) {
             mdlPublic::WriteLog(QStringLiteral("InitTamrel: Register components"));
             steps.registerComponents();
@@ -344,6 +356,19 @@ StartResult Main()
         QString logFile;
         g_oIniFile.bGetValue(QStringLiteral("General"), QStringLiteral("LogFile"), logFile);
         g_sLogFile = logFile.trimmed();
+        // The log never writes into a database file: such a setting is refused before the first
+        // line, and told once the UI texts are loaded.
+        refusedLogFile().clear();
+        if (!g_sLogFile.isEmpty()) {
+            QString dbPath;
+            g_oIniFile.bGetValue(QStringLiteral("General"), QStringLiteral("DbPath"), dbPath);
+            const QStringList databases { g_sProgramFolder + QStringLiteral("/db/info1.tmr"),
+                g_sProgramFolder + QStringLiteral("/db/info2.tmr"), dbPath.trimmed() };
+            if (mdlPublic::isDatabaseFile(g_sLogFile, databases)) {
+                refusedLogFile() = g_sLogFile;
+                g_sLogFile.clear();
+            }
+        }
 
         StartResult result = StartResult::Ended;
         if (g_oIniFile.bIsInitializedSuccessfully()) {

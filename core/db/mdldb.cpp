@@ -162,9 +162,10 @@ OpenOutcome OpenDatabasesUnlessBusy(QString* failure, QString* notice, QString* 
             break;
         case MainDbChoice::DefaultWithNotice:
             if (notice) {
+                // A path that names a folder, a pipe or a device is there, but is no file to open.
+                const int why = state != DbFileState::Missing ? 3951 : QFileInfo::exists(configured) ? 3996 : 3950;
                 *notice = mdlParashot::GetResString(3147) + QStringLiteral("\r\n\r\n")
-                    + mdlGUI::FillTemplate(
-                        mdlParashot::GetResString(state == DbFileState::Missing ? 3950 : 3951), shown(configured), 1)
+                    + mdlGUI::FillTemplate(mdlParashot::GetResString(why), shown(configured), 1)
                     + QStringLiteral("\r\n")
                     + mdlGUI::FillTemplate(mdlParashot::GetResString(3971), shown(defaultPath), 1);
             }
@@ -230,8 +231,19 @@ void AllowWritesUnchecked()
 {
     db::Database& main = mainDatabase();
     main.holdWrites(false);
-    if (gdbReports)
+    if (!gdbReports)
+        return;
+    try {
         AddMissingReportColumns(*gdbReports);
+    } catch (const db::DbError& e) {
+        // A working table that can be neither made nor read (a view or another object holds its
+        // name) makes the file a foreign one, as a main database without the program's tables.
+        if (engineCode(e) == kEngineError)
+            throw db::DbError(QStringLiteral("The file is no database of the program: ") + gdbReports->path()
+                    + QStringLiteral(" (") + e.description() + u')',
+                kEngineNotADb);
+        throw;
+    }
 }
 
 bool CheckDatabasesBeforeWriting(QString* failure)

@@ -93,6 +93,62 @@ TEST_F(Startup, WithoutLogFileNothingIsWritten)
     EXPECT_TRUE(QDir(path("logs")).isEmpty());
 }
 
+// The log never writes into a database file: a LogFile that names one of the installation's
+// databases (however it is spelt) or any SQLite file is refused with one notice, and the program
+// runs without a log.
+TEST_F(Startup, ALogFileNamingADatabaseIsRefusedAndTheProgramRunsWithoutALog)
+{
+    const QByteArray database = QByteArray("SQLite format 3", 16) + QByteArray(4080, '\0');
+    for (const char* file : { "prog/db/info1.tmr", "prog/db/info2.tmr", "logs/other.sqlite" }) {
+        QFile f(path(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(database);
+    }
+    ASSERT_TRUE(QFile::link(path("prog/db/info2.tmr"), path("logs/link.log")));
+    struct Case
+    {
+        const char* what;
+        QString logFile;
+        QString dbPath;
+        bool refused;
+    };
+    const Case cases[] = {
+        { "the main database", path("prog/db/info1.tmr"), {}, true },
+        { "the main database by another way", path("prog/db/../db/info1.tmr"), {}, true },
+        { "the reports database through a link", path("logs/link.log"), {}, true },
+        { "the configured database, not made yet", path("logs/shared.tmr"), path("logs/shared.tmr"), true },
+        { "any SQLite file", path("logs/other.sqlite"), {}, true },
+        { "a log file", path("logs/tamrel.log"), path("logs/shared.tmr"), false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeIni("[General]\nLogFile=" + c.logFile.toUtf8() + "\nDbPath=" + c.dbPath.toUtf8() + "\n");
+        recordSteps(*new QStringList);
+        m_boxes.prompts.clear();
+        m_boxes.titles.clear();
+        EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Running);
+        const QString notice = mdlGUI::FillTemplate(mdlParashot::GetResString(3997), c.logFile, 1);
+        const QString title = mdlParashot::GetResString(11);
+        EXPECT_FALSE(title.isEmpty());
+        mdlMain::resetForTests();
+        if (!c.refused) {
+            EXPECT_TRUE(m_boxes.prompts.isEmpty());
+            EXPECT_FALSE(logTexts(c.logFile).isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(g_sLogFile.isEmpty());
+        EXPECT_EQ(m_boxes.prompts, QStringList { notice });
+        EXPECT_EQ(m_boxes.titles, QStringList { title });
+        for (const char* file : { "prog/db/info1.tmr", "prog/db/info2.tmr", "logs/other.sqlite" }) {
+            QFile f(path(file));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), database) << file << " was written to";
+        }
+        EXPECT_FALSE(QFile::exists(path("logs/shared.tmr")));
+        EXPECT_NE(notice, c.logFile) << "the notice has its text";
+    }
+}
+
 TEST_F(Startup, DatabaseFailureShowsTheMessageThenCleansUpAndEnds)
 {
     const QString log = path("logs/t.log");

@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <stdexcept>
 
@@ -177,6 +179,55 @@ TEST_F(ConnectionTest, TheFallbackNoticeSaysWhyAndWhichFileIsOpen)
     EXPECT_TRUE(notice.contains(mdlGUI::FillTemplate(mdlParashot::GetResString(3971),
         QDir::toNativeSeparators(QFileInfo(DefaultMainDbPath()).absoluteFilePath()), 1)))
         << notice.toStdString();
+}
+
+// A configured path that is there but is no regular file (a pipe, a folder) is told as what it is,
+// not as missing, and the local database opens; nothing waits on the pipe.
+TEST_F(ConnectionTest, AConfiguredPathThatIsNoRegularFileIsToldAsSuch)
+{
+    const QString fifo = m_dir.filePath(QStringLiteral("pipe.tmr"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = m_dir.filePath(QStringLiteral("folder.tmr"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& path : { fifo, folder }) {
+        SCOPED_TRACE(path.toStdString());
+        CloseMainDatabase();
+        setDbPath(path);
+        QString notice;
+        ASSERT_TRUE(OpenDatabases(nullptr, &notice));
+        EXPECT_TRUE(
+            notice.contains(mdlGUI::FillTemplate(mdlParashot::GetResString(3996), QDir::toNativeSeparators(path), 1)))
+            << notice.toStdString();
+        EXPECT_FALSE(notice.contains(mdlParashot::GetResString(3950).left(6)));
+        EXPECT_EQ(g_sMainDbPath, QFileInfo(DefaultMainDbPath()).absoluteFilePath());
+    }
+}
+
+// A reports database whose working table's name is held by something else (a view, an index) is a
+// foreign file: refused naming it, in the UI language, as a foreign main database is.
+TEST_F(ConnectionTest, AReportsDatabaseWithoutItsWorkingTablesIsToldNamingTheFile)
+{
+    const char* crafted[] = {
+        "CREATE VIEW MembersReport AS SELECT 1 AS x",
+        "CREATE TABLE Other (a INTEGER); CREATE INDEX MembersReport ON Other (a)",
+    };
+    for (const char* sql : crafted) {
+        SCOPED_TRACE(sql);
+        CloseMainDatabase();
+        QFile::remove(ReportsDbPath());
+        {
+            auto reports = db::Database::create(ReportsDbPath());
+            for (const QString& statement : QString::fromLatin1(sql).split(u';'))
+                reports->Execute(statement.trimmed());
+            reports->close();
+        }
+        QString failure;
+        EXPECT_FALSE(OpenDatabases(&failure));
+        EXPECT_TRUE(failure.startsWith(
+            mdlGUI::FillTemplate(mdlParashot::GetResString(3951), QDir::toNativeSeparators(ReportsDbPath()), 1)))
+            << failure.toStdString();
+        EXPECT_TRUE(failure.contains(QStringLiteral("MembersReport"))) << "the engine's own words follow";
+    }
 }
 
 TEST_F(ConnectionTest, ADamagedFileIsRefusedBeforeAnythingIsWrittenToIt)
