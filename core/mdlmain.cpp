@@ -247,7 +247,7 @@ bool InitTamrel()
 
         if (!refusedLogFile().isEmpty())
             mdlGUI::ShowFailure(
-                mdlGUI::FillTemplate(mdlParashot::GetResString(3997), QDir::toNativeSeparators(refusedLogFile()), 1),
+                mdlGUI::FillTemplate(mdlParashot::GetResString(3999), QDir::toNativeSeparators(refusedLogFile()), 1),
                 mdlGUI::vbExclamation, mdlParashot::GetResString(11));
 
         if (steps.registerComponents) {

@@ -163,7 +163,7 @@ OpenOutcome OpenDatabasesUnlessBusy(QString* failure, QString* notice, QString* 
         case MainDbChoice::DefaultWithNotice:
             if (notice) {
                 // A path that names a folder, a pipe or a device is there, but is no file to open.
-                const int why = state != DbFileState::Missing ? 3951 : QFileInfo::exists(configured) ? 3996 : 3950;
+                const int why = state != DbFileState::Missing ? 3951 : QFileInfo::exists(configured) ? 3998 : 3950;
                 *notice = mdlParashot::GetResString(3147) + QStringLiteral("\r\n\r\n")
                     + mdlGUI::FillTemplate(mdlParashot::GetResString(why), shown(configured), 1)
                     + QStringLiteral("\r\n")

@@ -127,7 +127,7 @@ TEST_F(Startup, ALogFileNamingADatabaseIsRefusedAndTheProgramRunsWithoutALog)
         m_boxes.prompts.clear();
         m_boxes.titles.clear();
         EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Running);
-        const QString notice = mdlGUI::FillTemplate(mdlParashot::GetResString(3997), c.logFile, 1);
+        const QString notice = mdlGUI::FillTemplate(mdlParashot::GetResString(3999), c.logFile, 1);
         const QString title = mdlParashot::GetResString(11);
         EXPECT_FALSE(title.isEmpty());
         mdlMain::resetForTests();

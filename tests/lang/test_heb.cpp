@@ -52,9 +52,10 @@ TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
     const QMap<int, QString> table = sourceTable();
     // 1,016 given texts, nine of our own, ten messages of start-up and errors, five of a busy or
     // damaged database, three of a print that cannot start or finish, two of printing to a PDF
-    // file where no printer is installed, and two of the dialogs (a text longer than its column,
-    // where the synagogue's name and address are set)
-    EXPECT_EQ(table.size(), 1047);
+    // file where no printer is installed, two of the dialogs (a text longer than its column, where
+    // the synagogue's name and address are set), and eight of addresses, pictures and foreign files
+    // that are refused
+    EXPECT_EQ(table.size(), 1055);
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }

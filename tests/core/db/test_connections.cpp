@@ -196,7 +196,7 @@ TEST_F(ConnectionTest, AConfiguredPathThatIsNoRegularFileIsToldAsSuch)
         QString notice;
         ASSERT_TRUE(OpenDatabases(nullptr, &notice));
         EXPECT_TRUE(
-            notice.contains(mdlGUI::FillTemplate(mdlParashot::GetResString(3996), QDir::toNativeSeparators(path), 1)))
+            notice.contains(mdlGUI::FillTemplate(mdlParashot::GetResString(3998), QDir::toNativeSeparators(path), 1)))
             << notice.toStdString();
         EXPECT_FALSE(notice.contains(mdlParashot::GetResString(3950).left(6)));
         EXPECT_EQ(g_sMainDbPath, QFileInfo(DefaultMainDbPath()).absoluteFilePath());
