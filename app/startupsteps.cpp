@@ -14,7 +14,6 @@
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "reports/designs/reportdesigns.h"
 #include "reports/engine/reportlookups.h"
-#include "reports/engine/reporttranslate.h"
 #include "reports/view/frmreportview.h"
 #include "reports/wizard/frmwizard.h"
 #include "ui/busydatabasewait.h"
@@ -59,8 +58,6 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
     steps.initParashOfYear = [] { mdlParashot::InitParashOfYear(); };
     steps.initAppConf = [] {
         appconf::InitAppConf(g_oIniFile, gdbMain);
-        mdlDB::setLockedYearsSource([] { return g_oAppConf ? &g_oAppConf->m_oLockedYearsCache : nullptr; });
-        mdlReportFunctionality::installRepFieldTranslator();
         // The logo is placed while a page is laid out: one that cannot be placed is told, and the
         // page goes on without it.
         reportDesigns::setLogoLoader([](rpt::ReportDesign& report, const QString& suffix) {

@@ -67,6 +67,13 @@ extern QString g_sShortProductionString;
 extern QString g_sUrl;
 extern QString g_sSynagogueAddress;
 
+namespace appconf {
+// The display text of a coded report value (field name, value, default text, display mode), as the
+// report engine words it.
+using RepFieldTranslator
+    = std::function<QString(const QString& fieldName, const QVariant& value, const QString& defaultText, int mode)>;
+} // namespace appconf
+
 // The one configuration object of the program: grid column choices, the report catalog and report
 // options, currency, label sheet, fonts and skin from the INI file, and the settings kept in tables
 // of the main database. Built once at start-up; windows read it and the settings dialogs change it
@@ -136,8 +143,11 @@ public:
 
     // A new filter dictionary with the default criteria of a report type, built from today's date
     // (the clock's when none is given). For the candidates report with bReset, the candidate counts
-    // go back to 1, 1, 5 and 5 in memory. Calendar errors pass to the caller.
-    Dictionary GetReportDefaultFilters(int a_eRepType, bool bReset, QDate today = QDate());
+    // go back to 1, 1, 5 and 5 in memory. A coded value shown in the filter's text is worded by
+    // translate; without it a portion or festival-reading identifier is named by the portion tables
+    // and every other value gets the default text. Calendar errors pass to the caller.
+    Dictionary GetReportDefaultFilters(int a_eRepType, bool bReset, QDate today = QDate(),
+        const appconf::RepFieldTranslator& translate = appconf::RepFieldTranslator());
 
     // Writes the options of report type 5, 7 or 9; other types write nothing.
     void SaveReportCustomizations(int rt);
@@ -265,13 +275,6 @@ private:
 extern std::unique_ptr<clsAppConf> g_oAppConf;
 
 namespace appconf {
-// The display text of a coded report value (field name, value, default text, display mode). The
-// report engine installs its translation; until then a portion or festival-reading identifier is
-// named by the portion tables and every other value gets the default text.
-using RepFieldTranslator
-    = std::function<QString(const QString& fieldName, const QVariant& value, const QString& defaultText, int mode)>;
-void setRepFieldTranslator(RepFieldTranslator translator);
-
 // Reads the identity texts from section "Installation" of the INI file.
 void LoadIdentityTexts(IniFileWrapper& iniFile);
 // The start-up step: creates g_oAppConf on the INI file and the main database of the process when

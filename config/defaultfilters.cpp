@@ -14,12 +14,6 @@
 
 namespace {
 
-appconf::RepFieldTranslator& installedTranslator()
-{
-    static appconf::RepFieldTranslator translator;
-    return translator;
-}
-
 // The display text of a portion or festival-reading identifier: 0-59 a portion, 100 plus a
 // festival type the festival's reading; the default text for anything else.
 QString portionDisplayText(qint32 id, const QString& defaultText)
@@ -38,9 +32,10 @@ QString portionDisplayText(qint32 id, const QString& defaultText)
     return defaultText;
 }
 
-QString translate(const QString& field, const QVariant& value, const QString& defaultText, int displayMode)
+QString translated(const appconf::RepFieldTranslator& translator, const QString& field, const QVariant& value,
+    const QString& defaultText, int displayMode)
 {
-    if (const auto& translator = installedTranslator())
+    if (translator)
         return translator(field, value, defaultText, displayMode);
     bool ok = false;
     const qint32 id = value.toString().toInt(&ok);
@@ -62,7 +57,8 @@ QString label(int id, const QString& value) { return mdlParashot::GetResString(i
 
 } // namespace
 
-Dictionary clsAppConf::GetReportDefaultFilters(int a_eRepType, bool bReset, QDate today)
+Dictionary clsAppConf::GetReportDefaultFilters(
+    int a_eRepType, bool bReset, QDate today, const appconf::RepFieldTranslator& translate)
 {
     if (!today.isValid())
         today = QDate::currentDate();
@@ -118,8 +114,8 @@ Dictionary clsAppConf::GetReportDefaultFilters(int a_eRepType, bool bReset, QDat
         Vemora calendar(g_bInIsrael);
         calendar.setCivilDate(saturday);
         const qint32 portion = mdlParashot::GetCurrentParashaID(calendar);
-        const QString portionText
-            = translate(QStringLiteral("ParashaID"), QString::number(portion), mdlParashot::GetResString(2130), 0);
+        const QString portionText = translated(
+            translate, QStringLiteral("ParashaID"), QString::number(portion), mdlParashot::GetResString(2130), 0);
         const auto [year, yearText] = hebrewYear(calendar);
         connector("___And_1");
         add("ParashaID", condition(QStringLiteral("="), QString::number(portion), label(711, portionText), 4));
@@ -175,7 +171,3 @@ Dictionary clsAppConf::GetReportDefaultFilters(int a_eRepType, bool bReset, QDat
     }
     return filter;
 }
-
-namespace appconf {
-void setRepFieldTranslator(RepFieldTranslator translator) { installedTranslator() = std::move(translator); }
-} // namespace appconf

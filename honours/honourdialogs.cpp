@@ -341,7 +341,7 @@ void frmAddHonour::save()
         withPledge = mdlGUI::MsgBoxEx(T(2522), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo), T(11)) == mdlGUI::vbYes;
     SavedHonour saved;
     try {
-        saved = addHonour(*m_env.db, d, withPledge, g_bInIsrael);
+        saved = addHonour(*m_env.db, d, withPledge, g_bInIsrael, m_env.lockedYears);
     } catch (const std::exception& e) {
         if (m_aliyot)
             mdlGUI::ShowFailure(QStringLiteral("can't save new Aliya: "), e, mdlGUI::vbOKOnly, T(11));

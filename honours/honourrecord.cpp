@@ -106,7 +106,8 @@ HonourReading readingOf(const HonourDraft& draft)
 
 } // namespace
 
-SavedHonour addHonour(db::Database& db, const HonourDraft& draft, bool withPledge, bool inIsrael)
+SavedHonour addHonour(
+    db::Database& db, const HonourDraft& draft, bool withPledge, bool inIsrael, const Dictionary* lockedYears)
 {
     SavedHonour saved;
     const bool toHead = pledgeGoesToFamilyHead(draft);
@@ -136,7 +137,7 @@ SavedHonour addHonour(db::Database& db, const HonourDraft& draft, bool withPledg
         pledge.setValue(QStringLiteral("HasReceipt"), false);
         bool locked = true;
         try {
-            locked = mdlDB::IsRecordInLockedYear(&pledge);
+            locked = mdlDB::IsRecordInLockedYear(&pledge, lockedYears);
         } catch (const std::exception& e) {
             saved.lockedYearFailure = errorDescription(e); // a year that cannot be tested refuses the pledge
         }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 
+class Dictionary;
 namespace db {
 class Database;
 }
@@ -106,9 +107,11 @@ struct SavedHonour
 
 // Stores a new honour and, with withPledge and an amount, its pledge as a donation commitment
 // of the member or his family head, in one transaction: a failure stores neither and throws
-// (db::DbError, CalendarError). A pledge dated in a locked year, or whose year cannot be tested,
-// is left out and reported as LockedYear; the honour is stored.
-SavedHonour addHonour(db::Database& db, const HonourDraft& draft, bool withPledge, bool inIsrael);
+// (db::DbError, CalendarError). A pledge dated in a locked year (of lockedYears, as
+// mdlDB::IsRecordInLockedYear reads them), or whose year cannot be tested, is left out and reported
+// as LockedYear; the honour is stored.
+SavedHonour addHonour(
+    db::Database& db, const HonourDraft& draft, bool withPledge, bool inIsrael, const Dictionary* lockedYears);
 
 // Overwrites every field of an existing honour and recomputes its date; the default comment
 // has two parts. Throws HonourMissing when the row is gone.

@@ -1,5 +1,6 @@
 #include "honours/honoursenv.h"
 
+#include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/texts.h"
@@ -18,6 +19,7 @@ HonoursEnv programEnv()
     HonoursEnv env;
     env.db = gdbMain.get();
     env.today = [] { return QDate::currentDate(); };
+    env.lockedYears = g_oAppConf ? &g_oAppConf->m_oLockedYearsCache : nullptr;
     env.openHelp = [](const QString& address) {
         if (!address.trimmed().isEmpty())
             platform::help::HtmlHelp(nullptr, address, platform::help::HH_DISPLAY_TOPIC, QString());

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class Dictionary;
 class GridControl;
 struct RColInfo;
 class QComboBox;
@@ -28,11 +29,12 @@ struct HonoursEnv
     db::Database* db = nullptr; // the main database
     std::function<QDate()> today; // the clock
     std::function<void(const QString& address)> openHelp; // HTML Help on "<file>::/HTML/<topic>"
+    const Dictionary* lockedYears = nullptr; // the locked years; null when not loaded (a pledge is refused)
 
     QDate currentDate() const { return today ? today() : QDate::currentDate(); }
 };
 
-// The running program's: gdbMain, the system clock and HTML Help.
+// The running program's: gdbMain, the system clock, HTML Help and the configuration's locked years.
 HonoursEnv programEnv();
 
 // UI text of the language library.

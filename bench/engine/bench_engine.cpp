@@ -23,7 +23,6 @@
 #include "platform/win/environment.h"
 #include "platform/win/module.h"
 #include "reports/engine/clsreportgenerator.h"
-#include "reports/engine/reporttranslate.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -234,7 +233,6 @@ int main(int argc, char** argv)
     ini.Initialize(dir.filePath("Tamrel.ini"), true, true);
     g_oAppConf = std::make_unique<clsAppConf>(ini, gdbMain);
     g_oAppConf->Initialize();
-    mdlReportFunctionality::installRepFieldTranslator();
 
     sqlite3* plain = nullptr;
     check(sqlite3_open(synagogue.mainDb.toUtf8().constData(), &plain), plain);

@@ -20,7 +20,6 @@
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "platform/win/module.h"
-#include "reports/engine/reporttranslate.h"
 #include "reports/view/frmreportview.h"
 #include "reports/wizard/frmwizard.h"
 
@@ -147,7 +146,6 @@ int main(int argc, char** argv)
     g_oIniFile.Initialize(dir.filePath("Tamrel.ini"), true, true);
     g_oAppConf = std::make_unique<clsAppConf>(g_oIniFile, gdbMain);
     g_oAppConf->Initialize();
-    mdlReportFunctionality::installRepFieldTranslator();
     QStringList messages;
     mdlGUI::setMsgBoxHandler([&messages](const QString& prompt, int, const QString&) {
         messages << prompt;

@@ -141,15 +141,13 @@ double GetBankBalance(int fund, const QDateTime& now = QDateTime::currentDateTim
 qint32 GetFirstReceiptNumber();
 QString GetFormattedReceiptNumber(qint32 number); // nine digits with leading zeros
 
-// The locked years: a dictionary from a civil year as text to "1" (locked) or "0" (open), kept by
-// the configuration object, which installs its source at start-up.
-using LockedYearsSource = std::function<const Dictionary*()>;
-void setLockedYearsSource(LockedYearsSource source);
 // True when TransactionDate, CheckExpirationDate or PayDate of the current (or pending) row lies
-// in a locked year. When the test itself fails it throws VbError ("IsRecordInLockedYear(): error
-// happened: ..."), so that the write is refused. No record set: False.
-bool IsRecordInLockedYear(const db::Recordset* row);
-bool IsAdoRecordInLockedYear(const db::Recordset* row);
+// in a locked year of lockedYears: a dictionary from a civil year as text to "1" (locked) or "0"
+// (open), as the configuration object keeps it; null when the years are not loaded. When the test
+// itself fails (no years, or a mark that is no flag) it throws VbError ("IsRecordInLockedYear():
+// error happened: ..."), so that the write is refused. No record set: False.
+bool IsRecordInLockedYear(const db::Recordset* row, const Dictionary* lockedYears);
+bool IsAdoRecordInLockedYear(const db::Recordset* row, const Dictionary* lockedYears);
 
 // ---- the scratch table ----------------------------------------------------------------------
 

@@ -206,22 +206,12 @@ QString GetFormattedReceiptNumber(qint32 number)
 
 // ---- locked years ---------------------------------------------------------------------------
 
-namespace {
-LockedYearsSource& lockedYearsSource()
-{
-    static LockedYearsSource source;
-    return source;
-}
-} // namespace
-
-void setLockedYearsSource(LockedYearsSource source) { lockedYearsSource() = std::move(source); }
-
-bool IsRecordInLockedYear(const db::Recordset* row)
+bool IsRecordInLockedYear(const db::Recordset* row, const Dictionary* lockedYears)
 {
     if (!row || !row->isOpen())
         return false;
     try {
-        const Dictionary* cache = lockedYearsSource() ? lockedYearsSource()() : nullptr;
+        const Dictionary* cache = lockedYears;
         if (!cache)
             throw VbError(91, QStringLiteral("The locked years are not loaded."));
         const QDateTime none(QDate(1890, 1, 1), QTime(0, 0));
@@ -238,7 +228,10 @@ bool IsRecordInLockedYear(const db::Recordset* row)
     }
 }
 
-bool IsAdoRecordInLockedYear(const db::Recordset* row) { return IsRecordInLockedYear(row); }
+bool IsAdoRecordInLockedYear(const db::Recordset* row, const Dictionary* lockedYears)
+{
+    return IsRecordInLockedYear(row, lockedYears);
+}
 
 // ---- the scratch table ----------------------------------------------------------------------
 

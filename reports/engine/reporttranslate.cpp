@@ -328,12 +328,11 @@ bool TranslationNotices::add(const QString& kind, const QString& text)
     return true;
 }
 
-void installRepFieldTranslator()
+appconf::RepFieldTranslator repFieldTranslator()
 {
-    appconf::setRepFieldTranslator(
-        [](const QString& field, const QVariant& value, const QString& defaultText, int mode) {
-            return TranslateRepFieldValue(field, value, defaultText, mode).toString();
-        });
+    return [](const QString& field, const QVariant& value, const QString& defaultText, int mode) {
+        return TranslateRepFieldValue(field, value, defaultText, mode).toString();
+    };
 }
 
 } // namespace mdlReportFunctionality

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/clsappconf.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -46,7 +48,7 @@ private:
     QStringList m_texts;
 };
 
-// Installs TranslateRepFieldValue as the configuration object's translator of default filters.
-void installRepFieldTranslator();
+// TranslateRepFieldValue as a text, for the default filters of the configuration object.
+appconf::RepFieldTranslator repFieldTranslator();
 
 } // namespace mdlReportFunctionality

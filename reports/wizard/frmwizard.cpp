@@ -18,6 +18,7 @@
 #include "reports/composer/clsrepgenfldcomposer.h"
 #include "reports/designs/reportdesigns.h"
 #include "reports/engine/reportlookups.h"
+#include "reports/engine/reporttranslate.h"
 #include "reports/layout/clsrepstylefixer.h"
 #include "reports/options/optiondialogs.h"
 #include "reports/view/frmreportview.h"
@@ -529,8 +530,8 @@ void frmWizard::LoadDefaultFilter(bool bReset)
     m_oReportParams.Filter().RemoveAll();
     if (g_oAppConf) {
         try {
-            m_oReportParams.setFilter(
-                g_oAppConf->GetReportDefaultFilters(m_oReportParams.CurrentReportType(), bReset, today()));
+            m_oReportParams.setFilter(g_oAppConf->GetReportDefaultFilters(
+                m_oReportParams.CurrentReportType(), bReset, today(), mdlReportFunctionality::repFieldTranslator()));
         } catch (const std::exception& e) {
             mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, GetResString(11));
         }

@@ -192,12 +192,11 @@ TEST_F(DefaultFilters, ResetRestoresTheCandidateCountsOnlyForTheCandidatesReport
 TEST_F(DefaultFilters, TheReportEnginesTranslationNamesThePortion)
 {
     QStringList asked;
-    appconf::setRepFieldTranslator([&](const QString& field, const QVariant& value, const QString& def, int mode) {
-        asked << field << value.toString() << def << QString::number(mode);
-        return QStringLiteral("Noach!");
-    });
-    const Dictionary d = filter(7, QDate(2024, 10, 28));
-    appconf::setRepFieldTranslator(nullptr);
+    const Dictionary d = m_conf.GetReportDefaultFilters(
+        7, false, QDate(2024, 10, 28), [&](const QString& field, const QVariant& value, const QString& def, int mode) {
+            asked << field << value.toString() << def << QString::number(mode);
+            return QStringLiteral("Noach!");
+        });
     EXPECT_EQ(asked, QStringList({ "ParashaID", "1", text(2130), "0" }));
     EXPECT_EQ(item(d, "ParashaID")[2], text(711) + ": Noach!");
 }

@@ -12,14 +12,9 @@ protected:
     {
         HonoursDb::SetUp();
         m_locked.RemoveAll();
-        mdlDB::setLockedYearsSource([this] { return &m_locked; });
         m_member = member("Levi");
     }
-    void TearDown() override
-    {
-        mdlDB::setLockedYearsSource({});
-        HonoursDb::TearDown();
-    }
+    void TearDown() override { HonoursDb::TearDown(); }
 
     HonourDraft draft()
     {
@@ -107,7 +102,7 @@ TEST_F(HonourRecords, HonourWithPledgeToTheFamilyHead)
     d.familyHeadId = found->id;
     d.familyHeadName = found->name;
     d.pledgeToFamilyHead = true;
-    const auto saved = honours::addHonour(*gdbMain, d, true, true);
+    const auto saved = honours::addHonour(*gdbMain, d, true, true, &m_locked);
     EXPECT_EQ(saved.pledge, honours::PledgeOutcome::Stored);
     EXPECT_EQ(saved.comment, QStringLiteral("Cohen Levi,Cohen,Bereshit,5785"));
     db::Recordset pledge = gdbMain->OpenSnapshot(QStringLiteral("Select * from Accountancy"));
@@ -125,7 +120,7 @@ TEST_F(HonourRecords, HonourWithPledgeToTheFamilyHead)
     // Without the head option the comment has two parts and the member pledges.
     d.pledgeToFamilyHead = false;
     d.comment.clear();
-    EXPECT_EQ(honours::addHonour(*gdbMain, d, false, true).comment, QStringLiteral("Cohen,Bereshit"));
+    EXPECT_EQ(honours::addHonour(*gdbMain, d, false, true, &m_locked).comment, QStringLiteral("Cohen,Bereshit"));
     EXPECT_EQ(count("AliyotMgmt"), 2);
     EXPECT_EQ(count("Accountancy"), 1);
 }
@@ -136,7 +131,7 @@ TEST_F(HonourRecords, PledgeFailuresAndLockedYears)
     HonourDraft d = draft();
     d.amountText = QStringLiteral("50");
     m_locked.Add(QString::number(shabbatOf(5785, 0).year()), QStringLiteral("1"));
-    EXPECT_EQ(honours::addHonour(*gdbMain, d, true, true).pledge, honours::PledgeOutcome::LockedYear);
+    EXPECT_EQ(honours::addHonour(*gdbMain, d, true, true, &m_locked).pledge, honours::PledgeOutcome::LockedYear);
     EXPECT_EQ(count("AliyotMgmt"), 1);
     EXPECT_EQ(count("Accountancy"), 0);
 
@@ -144,7 +139,7 @@ TEST_F(HonourRecords, PledgeFailuresAndLockedYears)
     d.familyHeadName = QString(300, QLatin1Char('x')); // longer than MemberName of the ledger
     d.familyHeadId = m_member;
     d.pledgeToFamilyHead = true;
-    EXPECT_THROW(honours::addHonour(*gdbMain, d, true, true), db::DbError);
+    EXPECT_THROW(honours::addHonour(*gdbMain, d, true, true, &m_locked), db::DbError);
     EXPECT_EQ(count("AliyotMgmt"), 1);
     EXPECT_EQ(count("Accountancy"), 0);
 }
@@ -152,7 +147,7 @@ TEST_F(HonourRecords, PledgeFailuresAndLockedYears)
 TEST_F(HonourRecords, EditAndDelete)
 {
     HonourDraft d = draft();
-    const int id = honours::addHonour(*gdbMain, d, false, true).honourId;
+    const int id = honours::addHonour(*gdbMain, d, false, true, &m_locked).honourId;
     d.comment = QStringLiteral("changed");
     d.parashaId = 102;
     d.reading.byFestival = true;
@@ -171,8 +166,8 @@ TEST_F(HonourRecords, EditAndDelete)
 
     d = draft();
     d.reading.year = 5784;
-    honours::addHonour(*gdbMain, d, false, true);
-    honours::addHonour(*gdbMain, d, false, true);
+    honours::addHonour(*gdbMain, d, false, true, &m_locked);
+    honours::addHonour(*gdbMain, d, false, true, &m_locked);
     EXPECT_EQ(honours::deleteHonoursOfYear(*gdbMain, 5784), 2);
     EXPECT_TRUE(honours::deleteHonour(*gdbMain, id));
     EXPECT_FALSE(honours::deleteHonour(*gdbMain, id));

@@ -120,11 +120,7 @@ TEST_F(HonourWindows, APledgeIsReadAsWrittenUnderTheUsersLocale)
 {
     using testsupport::inUsersSigns;
     Dictionary openYears;
-    mdlDB::setLockedYearsSource([&openYears] { return &openYears; });
-    struct Restore
-    {
-        ~Restore() { mdlDB::setLockedYearsSource({}); }
-    } restore;
+    m_env.lockedYears = &openYears;
     frmAddAliya dialog(m_env);
     dialog.show();
     choose(dialog.cboMembers(), m_levi);

@@ -208,7 +208,6 @@ TEST_F(MoneyTest, LockedYears)
     Dictionary cache;
     cache.Add(QStringLiteral("2009"), QStringLiteral("1"));
     cache.Add(QStringLiteral("2010"), QStringLiteral("0"));
-    setLockedYearsSource([&cache] { return &cache; });
     const int locked = addMoney(QVariant(), 3, 1, at(2009, 12, 31, 23, 0));
     const int open = addMoney(QVariant(), 3, 1, at(2010, 1, 1));
     const int noDates = addMoney(QVariant(), 3, 1);
@@ -216,27 +215,27 @@ TEST_F(MoneyTest, LockedYears)
         return gdbMain->OpenRecordset(QStringLiteral("Select * from Accountancy where AccountancyID=?"), { id });
     };
     db::Recordset r1 = row(locked), r2 = row(open), r3 = row(noDates);
-    EXPECT_TRUE(IsRecordInLockedYear(&r1));
-    EXPECT_FALSE(IsRecordInLockedYear(&r2));
-    EXPECT_FALSE(IsRecordInLockedYear(&r3)) << "Null dates read as 1890";
-    EXPECT_FALSE(IsRecordInLockedYear(nullptr));
+    EXPECT_TRUE(IsRecordInLockedYear(&r1, &cache));
+    EXPECT_FALSE(IsRecordInLockedYear(&r2, &cache));
+    EXPECT_FALSE(IsRecordInLockedYear(&r3, &cache)) << "Null dates read as 1890";
+    EXPECT_FALSE(IsRecordInLockedYear(nullptr, &cache));
     db::Recordset grid = gdbMain->OpenSnapshot(QStringLiteral("Select * from Accountancy Order by AccountancyID"));
-    EXPECT_TRUE(IsAdoRecordInLockedYear(&grid));
+    EXPECT_TRUE(IsAdoRecordInLockedYear(&grid, &cache));
 
     // A pending row is tested before it is stored; the cheque date alone can lock it.
     db::Recordset pending = gdbMain->OpenRecordset(QStringLiteral("Select * from Accountancy where 1=2"));
     pending.AddNew();
     pending.setValue(QStringLiteral("TransactionDate"), at(2010, 6, 1));
-    EXPECT_FALSE(IsRecordInLockedYear(&pending));
+    EXPECT_FALSE(IsRecordInLockedYear(&pending, &cache));
     pending.setValue(QStringLiteral("CheckExpirationDate"), at(2009, 6, 1));
-    EXPECT_TRUE(IsRecordInLockedYear(&pending));
+    EXPECT_TRUE(IsRecordInLockedYear(&pending, &cache));
     EXPECT_TRUE(m_messages.isEmpty());
 
     // A test that fails refuses the write and says why.
     cache.setItem(QStringLiteral("2010"), QStringLiteral("maybe"));
-    expectFailure([&r2] { IsRecordInLockedYear(&r2); }, QStringLiteral("IsRecordInLockedYear(): error happened: "));
-    setLockedYearsSource({});
-    expectFailure([&r2] { IsRecordInLockedYear(&r2); },
+    expectFailure(
+        [&] { IsRecordInLockedYear(&r2, &cache); }, QStringLiteral("IsRecordInLockedYear(): error happened: "));
+    expectFailure([&r2] { IsRecordInLockedYear(&r2, nullptr); },
         QStringLiteral("IsRecordInLockedYear(): error happened: The locked years are not loaded."));
     EXPECT_TRUE(m_messages.isEmpty());
 }

@@ -2,7 +2,6 @@
 
 #include "calendar/testing/kadrix_test_registry.h"
 #include "core/parashot/parashot.h"
-#include "reports/engine/reporttranslate.h"
 
 void EngineTest::SetUpTestSuite()
 {
@@ -21,7 +20,6 @@ void EngineTest::SetUp()
     m_ini.Initialize(m_dir.filePath("Tamrel.ini"), true, true);
     g_oAppConf = std::make_unique<clsAppConf>(m_ini, gdbMain);
     g_oAppConf->Initialize();
-    mdlReportFunctionality::installRepFieldTranslator();
     m_generator.setClock([] { return today(); });
     // The honours subsystem's computation stands in as one row per call, so that the candidates
     // reports' own steps (the filter, the refill, the progress) are seen.
@@ -45,7 +43,6 @@ void EngineTest::SetUp()
 void EngineTest::TearDown()
 {
     clsReportGenerator::setCandidatesComputation(nullptr);
-    appconf::setRepFieldTranslator(nullptr);
     g_oAppConf.reset();
     DataTest::TearDown();
 }

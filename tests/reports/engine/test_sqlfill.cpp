@@ -37,8 +37,7 @@ protected:
             { "TransactionDate", day(2024, 9, 2) } });
         add({ { "MemberID", m_levi }, { "TransactionID", 5 }, { "Amount", 2.675 } });
         // A locked year changes nothing in the reports.
-        m_locked.Add(QStringLiteral("2023"), QStringLiteral("1"));
-        mdlDB::setLockedYearsSource([this] { return &m_locked; });
+        g_oAppConf->m_oLockedYearsCache.setItem(QStringLiteral("2023"), QStringLiteral("1"));
         // Married members whose spouse has blank contacts, or is no member at all; a nickname of a
         // non-breaking space; a Hebrew name.
         const int blankSpouse = member({ { "Family", "Peretz" }, { "FirstName", "Dina" }, { "Email", "  " } });
@@ -53,12 +52,6 @@ protected:
                          "(16, 5785, ?, 1, 0, -1, 5)",
             { blankSpouse });
         gdbMain->Execute("Update Members set FirstName = NULL where MemberID = ?", { blankSpouse });
-    }
-
-    void TearDown() override
-    {
-        mdlDB::setLockedYearsSource({});
-        EngineTest::TearDown();
     }
 
     // Every stored value of the table, row by row in the order written, exactly as stored.
@@ -121,7 +114,6 @@ protected:
     }
 
     Way m_way = Way::None;
-    Dictionary m_locked;
 
     QStringList m_columns;
 };
