@@ -311,25 +311,6 @@ QString CommandBars::paneText(int paneId) const
     return QString();
 }
 
-QMenu* CommandBars::showContextPopup(const QList<int>& ids, const QPoint& globalPos, bool exec)
-{
-    auto* menu = new QMenu(m_window);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setLayoutDirection(m_window->layoutDirection());
-    for (int id : ids) {
-        if (id == 0)
-            menu->addSeparator();
-        else if (QMenu* sub = popup(id))
-            menu->addMenu(sub);
-        else if (QAction* act = action(id))
-            menu->addAction(act);
-    }
-    if (!exec)
-        return menu;
-    menu->exec(globalPos);
-    return nullptr;
-}
-
 void CommandBars::recalcLayout()
 {
     if (QLayout* layout = m_window->layout())

@@ -4,7 +4,6 @@
 #include <QIcon>
 #include <QList>
 #include <QObject>
-#include <QPoint>
 #include <QString>
 
 class QAction;
@@ -29,7 +28,6 @@ public:
 
     QAction* action(int id) const; // nullptr for an identifier the design does not hold
     QMenu* popup(int id) const; // nullptr unless the identifier is a popup
-    bool hasAction(int id) const { return action(id) != nullptr; }
 
     void setCaption(int id, const QString& caption);
     QString caption(int id) const;
@@ -62,11 +60,6 @@ public:
     void setPaneText(int paneId, const QString& text);
     QString paneText(int paneId) const;
     int paneCount() const { return static_cast<int>(m_panes.size()); }
-
-    // A temporary popup holding the actions of the given identifiers (0 = separator), shown at pos.
-    // With exec it runs modally and deletes itself (nullptr is returned); without, the open menu is
-    // returned and deletes itself when closed.
-    QMenu* showContextPopup(const QList<int>& ids, const QPoint& globalPos, bool exec = true);
 
     void recalcLayout();
 

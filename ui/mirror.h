@@ -58,15 +58,6 @@ void PrepareControl(QWidget* control, int& attributes, bool keepPosition);
 // Lays out a whole window right-to-left; reports its own failure and raises none.
 void FlipControls(QWidget* form);
 
-// The UI font: one family, one character set and one size delta for every control.
-struct UiFontSettings
-{
-    QString fontName; // empty: keep the family
-    int charset = 0; // recorded; Qt picks glyphs by script
-    int sizeDelta = 0; // points added to every size
-};
-UiFontSettings& uiFontSettings();
-
 void SetControlFont(QWidget* control, const QString& fontName, int charset, int sizeDelta);
 void SetFormFonts(QWidget* form, const QString& fontName, int charset, int sizeDelta);
 // SetFormFonts with the UI font of the settings (g_sFontName, g_lCharSet, g_lFontSizeDelta). The

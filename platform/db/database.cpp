@@ -982,9 +982,6 @@ QString utf8Text(const char* bytes, size_t size)
     return QString::fromUtf8(bytes, qsizetype(size));
 }
 
-namespace {
-} // namespace
-
 Q_ALWAYS_INLINE QVariant RowStore::textValue(size_t index) const
 {
     const TextSpan& span = texts[index];

@@ -43,11 +43,6 @@ std::function<QString(const QString&)>& positionReader()
     static std::function<QString(const QString&)> reader;
     return reader;
 }
-std::function<void(QWidget*)>& aboutHandler()
-{
-    static std::function<void(QWidget*)> handler = frmSplash::ShowAsAbout;
-    return handler;
-}
 
 enum Command {
     cmdFile = 1020,
@@ -131,8 +126,6 @@ void frmReportView::restorePosition()
     if (stored.width() > 100 && stored.height() > 100)
         setGeometry(stored);
 }
-
-void frmReportView::setAboutHandler(std::function<void(QWidget*)> handler) { aboutHandler() = std::move(handler); }
 
 frmReportView::frmReportView(QWidget* parent)
     : QDialog(parent, Qt::Window)
@@ -363,8 +356,7 @@ void frmReportView::runCommand(int id)
         showHelp();
         break;
     case cmdAbout:
-        if (aboutHandler())
-            aboutHandler()(this);
+        frmSplash::ShowAsAbout(this);
         break;
     default:
         break;

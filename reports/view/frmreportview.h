@@ -56,8 +56,6 @@ public:
     // Reads the main window's stored position ("MainLeft", "MainTop", "MainWidth", "MainHeight",
     // twips as text); the viewer restores to it. Set by the main window's layer; nothing is written.
     static void setPositionReader(std::function<QString(const QString& key)> reader);
-    // Shows the about picture; the splash window shown modally unless replaced.
-    static void setAboutHandler(std::function<void(QWidget* parent)> handler);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
