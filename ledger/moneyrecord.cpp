@@ -182,7 +182,6 @@ bool isMemberType(int type)
 {
     return type == ttMemPayment || type == ttMemFee || type == ttMemDebit || type == ttMemDonation;
 }
-bool isSourceType(int type) { return type == ttIncome || type == ttOutcome || type == ttInvestment; }
 bool isTransferType(int type) { return type == ttFromKupa || type == ttToKupa; }
 
 MoneyRefused::MoneyRefused(MoneyRefusal refusal)
