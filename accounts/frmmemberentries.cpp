@@ -181,7 +181,7 @@ void frmMoneyMemberCommit::LoadGui()
 ledger::MoneyDraft frmMoneyMemberCommit::draft() const
 {
     ledger::MoneyDraft draft;
-    draft.transactionType = ledger::ttMemDebit;
+    draft.transactionType = ttMemDebit;
     draft.memberId = m_memberId;
     draft.memberName = m_memberName;
     draft.amountText = m_txtAmount->text();

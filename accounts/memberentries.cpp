@@ -12,14 +12,14 @@ namespace accounts {
 std::vector<ledger::MoneyDraft> combinedDrafts(const ledger::MoneyDraft& payment, const QString& reason)
 {
     ledger::MoneyDraft commitment;
-    commitment.transactionType = ledger::ttMemDebit;
+    commitment.transactionType = ttMemDebit;
     commitment.memberId = payment.memberId;
     commitment.memberName = payment.memberName;
     commitment.amountText = payment.amountText;
     commitment.comment = reason;
     commitment.transactionDate = payment.payDate;
     commitment.kind
-        = payment.transactionType == ledger::ttMemFee ? ledger::CommitmentKind::Dues : ledger::CommitmentKind::Donation;
+        = payment.transactionType == ttMemFee ? ledger::CommitmentKind::Dues : ledger::CommitmentKind::Donation;
     commitment.subType = payment.subType;
     return { payment, commitment };
 }
@@ -82,7 +82,7 @@ std::vector<ledger::MoneyDraft> bulkChargeDrafts(const BulkChargeDraft& draft, c
         const double own = bulkChargeAmount(amount, member.discountPercent, draft.applyDiscount);
         if (own <= 0)
             continue; // a discount of the whole amount: nothing to charge
-        ledger::MoneyDraft row = memberRow(member, ledger::ttMemDebit);
+        ledger::MoneyDraft row = memberRow(member, ttMemDebit);
         row.amountText = amountAsTyped(own);
         row.transactionDate = draft.chargeDate;
         row.comment = draft.comment;

@@ -56,7 +56,7 @@ struct BulkChargeDraft
 struct BulkCreditDraft
 {
     QString amountText;
-    int transactionType = ledger::ttMemPayment; // 3 or 4
+    int transactionType = ttMemPayment; // 3 or 4
     QString typeCaption; // the shown text of the type, the comment when the reason is blank
     QDate payDate;
     QString comment;

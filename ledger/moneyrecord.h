@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/ledgerrule.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -25,19 +27,6 @@ class Database;
 //   catch (const MoneyRefused& r) { show(r.refusal().message); }
 namespace ledger {
 
-// TransactionID. The sign of a movement comes from its type, never from the amount.
-enum TransactionType : int {
-    ttIncome = 1,
-    ttOutcome = 2,
-    ttMemPayment = 3, // settles Donation commitments
-    ttMemFee = 4, // settles Dues commitments
-    ttMemDebit = 5, // a commitment: no money moves
-    ttInvestment = 6,
-    ttFromKupa = 7, // transfer: money entering this row's fund
-    ttToKupa = 8, // transfer: money leaving this row's fund
-    ttMemDonation = 9, // an offering that settles nothing
-};
-
 // PaymentTypeID.
 enum PaymentMeans : int { pmCash = 0, pmCheck = 1, pmStandingOrder = 2, pmCreditCard = 3 };
 
@@ -47,7 +36,6 @@ enum class CommitmentKind { Donation, Dues };
 inline constexpr int kFundCount = 5; // BankID 0-4
 
 bool isMemberType(int type); // 3, 4, 5, 9
-bool isSourceType(int type); // 1, 2, 6: a free-text source or payee, no member
 bool isTransferType(int type); // 7, 8
 
 // What a save may change of an existing row. A new row is always Full.

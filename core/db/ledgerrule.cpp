@@ -1,29 +1,48 @@
 #include "core/db/ledgerrule.h"
 
+#include <QStringList>
+
 namespace mdlDB {
 
 LedgerMovement ledgerMovement(long long transactionType, double amount)
 {
     const long long t = transactionType;
     LedgerMovement m;
-    const bool outgoing = t == 2 || t == 6 || t == 8;
-    const bool commitment = t == 5;
+    const bool outgoing = t == ttOutcome || t == ttInvestment || t == ttToKupa;
+    const bool commitment = t == ttMemDebit;
+    const bool payment = t == ttMemPayment || t == ttMemFee;
     m.datedByPayment = t >= 0 && !commitment;
     m.signedAmount = !m.datedByPayment ? 0.0 : outgoing ? -amount : amount;
     m.shownNegated = outgoing;
     m.debt = commitment ? -amount : 0.0;
-    m.memberBalanceDelta = (t == 3 || t == 4) ? amount : commitment ? -amount : 0.0;
-    m.showsMemberBalance = t == 3 || t == 4 || commitment || t == 9;
-    m.offering = t == 9;
+    m.memberBalanceDelta = payment ? amount : commitment ? -amount : 0.0;
+    m.showsMemberBalance = payment || commitment || t == ttMemDonation;
+    m.offering = t == ttMemDonation;
     return m;
 }
 
 int ledgerSign(long long transactionType)
 {
-    if (transactionType < 1 || transactionType > 9)
+    if (transactionType < kFirstTransactionType || transactionType > kLastTransactionType)
         return 0;
     const double s = ledgerMovement(transactionType, 1.0).signedAmount;
     return s > 0 ? 1 : s < 0 ? -1 : 0;
+}
+
+QString ledgerTypeList(bool (*test)(const LedgerMovement& movement))
+{
+    QStringList types;
+    for (int t = kFirstTransactionType; t <= kLastTransactionType; ++t)
+        if (test(ledgerMovement(t, 1.0)))
+            types << QString::number(t);
+    return types.join(u',');
+}
+
+QString movementDateSql()
+{
+    const QString byEntry = ledgerTypeList([](const LedgerMovement& m) { return !m.datedByPayment; });
+    return QStringLiteral("CASE WHEN TransactionID IS NULL OR TransactionID IN (") + byEntry
+        + QStringLiteral(") THEN TransactionDate ELSE PayDate END");
 }
 
 } // namespace mdlDB

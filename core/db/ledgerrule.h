@@ -1,10 +1,28 @@
 #pragma once
 
+#include <QString>
+
+// TransactionID of table Accountancy (GLOSSARY.md). The stored amount is always positive: the sign
+// of a movement comes from its type, never from the amount.
+enum TransactionType : int {
+    ttIncome = 1,
+    ttOutcome = 2,
+    ttMemPayment = 3, // settles Donation commitments
+    ttMemFee = 4, // settles Dues commitments
+    ttMemDebit = 5, // a commitment: no money moves
+    ttInvestment = 6,
+    ttFromKupa = 7, // transfer: money entering this row's fund
+    ttToKupa = 8, // transfer: money leaving this row's fund
+    ttMemDonation = 9, // an offering that settles nothing
+};
+inline constexpr TransactionType kFirstTransactionType = ttIncome;
+inline constexpr TransactionType kLastTransactionType = ttMemDonation;
+
 namespace mdlDB {
 
-// How one stored money row counts, by its transaction type (1-9, GLOSSARY.md; a negative type is a
-// row whose type is Null) and its stored amount, which is always positive: the one rule that the
-// balances, the ledger reports and the personal statement read.
+// How one stored money row counts, by its transaction type (a negative type is a row whose type is
+// Null) and its stored amount: the one rule that the balances, the ledger reports and the personal
+// statement read.
 struct LedgerMovement
 {
     double signedAmount = 0; // as it moves a fund: negative for 2, 6 and 8; 0 for a commitment (5) or no type
@@ -20,5 +38,13 @@ LedgerMovement ledgerMovement(long long transactionType, double amount);
 // The sign of a transaction type in a fund's balance: +1 for 1, 3, 4, 7 and 9, -1 for 2, 6 and 8,
 // 0 for commitments (5) and for numbers that are no type.
 int ledgerSign(long long transactionType);
+
+// The transaction types whose movement of amount 1 passes the test, in order, as the list of an
+// SQL IN ("3,4,5"): a query chooses its rows by the rule, not by a list of its own.
+QString ledgerTypeList(bool (*test)(const LedgerMovement& movement));
+
+// The date a stored row counts on (datedByPayment), as an SQL expression over its TransactionID,
+// TransactionDate and PayDate.
+QString movementDateSql();
 
 } // namespace mdlDB

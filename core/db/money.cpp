@@ -51,6 +51,13 @@ void beginReadBurst(std::optional<db::ReadTransaction>& burst)
     }
 }
 
+// The types a member's balance counts (payments and commitments), for an SQL IN.
+const QString& memberBalanceTypes()
+{
+    static const QString types = ledgerTypeList([](const LedgerMovement& m) { return m.memberBalanceDelta != 0.0; });
+    return types;
+}
+
 } // namespace
 
 double GetTransactionSum(int memberID, int transactionType, int subType, int commitmentKind)
@@ -78,11 +85,13 @@ double GetTransactionSum(int memberID, int transactionType, int subType, int com
 
 double GetMemberBalance(int memberID, int subType)
 {
-    // The three sums of GetTransactionSum (types 3, 4 and 5, any commitment kind) in one query.
+    // The sums of GetTransactionSum of the types a member's balance counts (any commitment kind) in
+    // one query.
     try {
         static const QString base
             = QStringLiteral("SELECT TransactionID, SUM(Amount) FROM Accountancy WHERE MemberID=? ")
-            + QStringLiteral("AND Amount is not Null AND IsDeleted=0 AND TransactionID IN (3,4,5)");
+            + QStringLiteral("AND Amount is not Null AND IsDeleted=0 AND TransactionID IN (") + memberBalanceTypes()
+            + u')';
         static const QString anySubType = base + QStringLiteral(" GROUP BY TransactionID");
         static const QString noSubType = base + QStringLiteral(" And lng5 is NULL  GROUP BY TransactionID");
         static const QString oneSubType = base + QStringLiteral(" And lng5 = ? GROUP BY TransactionID");
@@ -94,7 +103,7 @@ double GetMemberBalance(int memberID, int subType)
         double total = 0;
         for (; !sums.Eof(); sums.MoveNext()) {
             const double sum = cents(sums.value(1).toDouble());
-            total += sums.value(0).toInt() == 5 ? -sum : sum;
+            total += ledgerMovement(sums.value(0).toInt(), sum).memberBalanceDelta;
         }
         return cents(total);
     } catch (const std::exception& e) {
@@ -108,12 +117,12 @@ QHash<int, double> GetMemberBalances()
     // member reads them, so every sum is the same double.
     db::Recordset sums = mainDb().OpenSnapshot(
         QStringLiteral("SELECT MemberID, TransactionID, SUM(Amount) FROM Accountancy WHERE MemberID Is Not Null ")
-        + QStringLiteral("AND Amount is not Null AND IsDeleted=0 AND TransactionID IN (3,4,5) ")
-        + QStringLiteral("GROUP BY MemberID, TransactionID ORDER BY MemberID, TransactionID"));
+        + QStringLiteral("AND Amount is not Null AND IsDeleted=0 AND TransactionID IN (") + memberBalanceTypes()
+        + QStringLiteral(") ") + QStringLiteral("GROUP BY MemberID, TransactionID ORDER BY MemberID, TransactionID"));
     QHash<int, double> totals;
     for (; !sums.Eof(); sums.MoveNext()) {
         const double sum = cents(sums.value(2).toDouble());
-        totals[sums.value(0).toInt()] += sums.value(1).toInt() == 5 ? -sum : sum;
+        totals[sums.value(0).toInt()] += ledgerMovement(sums.value(1).toInt(), sum).memberBalanceDelta;
     }
     for (double& total : totals)
         total = cents(total);
@@ -172,10 +181,9 @@ double GetBankBalance(int fund, const QDateTime& now)
     std::optional<db::ReadTransaction> burst;
     beginReadBurst(burst);
     double total = 0;
-    for (int type : { 1, 7, 3, 4, 9 })
-        total += GetBankTransactionSum(fund, type, now);
-    for (int type : { 2, 8, 6 })
-        total -= GetBankTransactionSum(fund, type, now);
+    for (int type = kFirstTransactionType; type <= kLastTransactionType; ++type)
+        if (const int sign = ledgerSign(type))
+            total += sign * GetBankTransactionSum(fund, type, now);
     return cents(total);
 }
 

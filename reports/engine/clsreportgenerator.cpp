@@ -288,11 +288,10 @@ void clsReportGenerator::GenerateRepSourceQueries(const clsReportParams& request
         QString second;
         QString secondCondition;
         if (personal) {
-            sourceSql = QStringLiteral("Select ") + kPersonalColumns
-                + QStringLiteral(",PayDate as tmp_MovementDate From ") + conf.sSourceTable;
+            sourceSql = QStringLiteral("Select ") + kPersonalColumns + u',' + mdlDB::movementDateSql()
+                + QStringLiteral(" as tmp_MovementDate From ") + conf.sSourceTable;
             condition = kPersonalPaidCondition;
-            second = QStringLiteral("Select ") + kPersonalColumns
-                + QStringLiteral(",TransactionDate as tmp_MovementDate From ") + conf.sSourceTable;
+            second = sourceSql;
             secondCondition = kPersonalDebtCondition;
         }
         if (conf.bFilterInSourceSql) {

@@ -3,6 +3,7 @@
 // Helpers shared by the report generator's source files.
 
 #include "config/reportcatalog.h"
+#include "core/db/ledgerrule.h"
 #include "core/db/mdldb.h"
 #include "core/vberror.h"
 #include "platform/db/database.h"
@@ -34,8 +35,11 @@ inline const QString kPersonalColumns = QStringLiteral("AccountancyID,MemberID,M
     + QStringLiteral("TransactionDate,")
     + QStringLiteral("Comment,Paid,PayDate,PaymentTypeID,CheckNumber,CheckExpirationDate,ManualReceiptID,")
     + QStringLiteral("lng6,AutoReceiptID , BankID, proof, HasReceipt, IsDeleted");
-inline const QString kPersonalPaidCondition = QStringLiteral(" IsDeleted=0 And Not TransactionID In (5, 7, 8)");
-inline const QString kPersonalDebtCondition = QStringLiteral(" IsDeleted=0 And TransactionID = 5 ");
+inline const QString kPersonalPaidCondition = QStringLiteral(" IsDeleted=0 And Not TransactionID In (%1, %2, %3)")
+                                                  .arg(ttMemDebit)
+                                                  .arg(ttFromKupa)
+                                                  .arg(ttToKupa);
+inline const QString kPersonalDebtCondition = QStringLiteral(" IsDeleted=0 And TransactionID = %1 ").arg(ttMemDebit);
 
 // The personal accountancy's source rows for the ledger loop, as one query: the rows of the union
 // of payments and debts, each with its movement date (tmp_MovementDate).

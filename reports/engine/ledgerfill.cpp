@@ -772,10 +772,9 @@ QString reportengine::personalAccountancySource(const clsReportParams& request)
         if (!filter.trimmed().isEmpty())
             paid += QStringLiteral(" And  (") + filter + u')';
     }
-    return QStringLiteral("Select ") + kPersonalColumns
-        + QStringLiteral(", CASE WHEN TransactionID = 5 THEN TransactionDate ELSE PayDate END AS tmp_MovementDate")
-        + QStringLiteral(" From ") + conf.sSourceTable + QStringLiteral(" WHERE (") + paid + QStringLiteral(") Or (")
-        + kPersonalDebtCondition + u')';
+    return QStringLiteral("Select ") + kPersonalColumns + QStringLiteral(", ") + mdlDB::movementDateSql()
+        + QStringLiteral(" AS tmp_MovementDate") + QStringLiteral(" From ") + conf.sSourceTable
+        + QStringLiteral(" WHERE (") + paid + QStringLiteral(") Or (") + kPersonalDebtCondition + u')';
 }
 
 bool clsReportGenerator::FillLedgerByRows(

@@ -14,7 +14,7 @@ namespace {
 class MemberEntriesTest : public AccountsTest
 {
 protected:
-    MoneyDraft payment(int member, int type = ledger::ttMemPayment)
+    MoneyDraft payment(int member, int type = ttMemPayment)
     {
         MoneyDraft d;
         d.transactionType = type;
@@ -34,7 +34,7 @@ TEST_F(MemberEntriesTest, ACommitmentIsOneMemDebitOfItsKindAndSubType)
 {
     const int m = addMember(QStringLiteral("Cohen"), QStringLiteral("Dan"));
     MoneyDraft d;
-    d.transactionType = ledger::ttMemDebit;
+    d.transactionType = ttMemDebit;
     d.memberId = m;
     d.memberName = QStringLiteral("Cohen Dan");
     d.amountText = QStringLiteral("12.346");
@@ -63,8 +63,7 @@ TEST_F(MemberEntriesTest, TheCombinedEntryStoresThePaymentThenItsCommitment)
         int type;
         QString reason;
         bool dues;
-    } cases[]
-        = { { ledger::ttMemPayment, QString(), false }, { ledger::ttMemFee, QStringLiteral(" dues 5784 "), true } };
+    } cases[] = { { ttMemPayment, QString(), false }, { ttMemFee, QStringLiteral(" dues 5784 "), true } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         MoneyDraft pay = payment(m, c.type);
@@ -212,7 +211,7 @@ TEST_F(MemberEntriesTest, ABulkCreditWritesCashPaymentsWithTheirHebrewDate)
     const int b = addListedMember(QStringLiteral("Bar"), QStringLiteral("Ben"));
     BulkCreditDraft draft;
     draft.amountText = QStringLiteral("36");
-    draft.transactionType = ledger::ttMemFee;
+    draft.transactionType = ttMemFee;
     draft.typeCaption = mdlParashot::GetResString(1903);
     draft.payDate = QDate(2024, 3, 15);
     draft.comment = QStringLiteral("   ");
