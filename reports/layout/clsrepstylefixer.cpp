@@ -1,6 +1,7 @@
 #include "reports/layout/clsrepstylefixer.h"
 
 #include "config/clsappconf.h"
+#include "config/reportcatalog.h"
 #include "core/errortext.h"
 #include "core/globals.h"
 #include "core/log.h"
@@ -123,12 +124,12 @@ void clsRepStyleFixer::FixReport()
     try {
         const int type = reportType();
         switch (type) {
-        case 1:
-        case 2:
-        case 9:
-        case 11:
-        case 16:
-        case 17:
+        case rtMemberCards:
+        case rtMemberSheet:
+        case rtYearlyParashiot:
+        case rtGreetingCards:
+        case rtProduceReceipts:
+        case rtReprintReceipts:
             break;
         default:
             UpdateFieldsLocations();
@@ -137,18 +138,18 @@ void clsRepStyleFixer::FixReport()
         int delta = 0;
         if (g_bReduceReportFont)
             delta -= 1;
-        if (g_sLanguageCode.toUpper() == QLatin1String("RUS") && type == 11)
+        if (g_sLanguageCode.toUpper() == QLatin1String("RUS") && type == rtGreetingCards)
             delta -= 4;
-        if (type == 3)
+        if (type == rtStickers)
             delta -= 2;
-        else if (type == 2)
+        else if (type == rtMemberSheet)
             delta -= 3;
         delta += g_lRepFontSizeDelta;
 
         if (gblnRTL)
             FlipReport();
 
-        if (type == 16 || type == 17) {
+        if (type == rtProduceReceipts || type == rtReprintReceipts) {
             // The copy of a receipt repeats the original's amount line under the name with "_2".
             // The amounts of the amount box keep to the outer edge; a column value keeps to its
             // caption, which stands on its reading side: a left-aligned value in a mirrored receipt
@@ -188,7 +189,7 @@ void clsRepStyleFixer::FlipReport()
         const int width = flipper->right();
         int groupWidth = width;
         const int type = m_request->CurrentReportType();
-        if (type == 3 || type == 9) {
+        if (type == rtStickers || type == rtYearlyParashiot) {
             const ReportObject* group = m_design->object(QStringLiteral("groupFlipperPoint"));
             if (!group)
                 throw notSet();
@@ -214,7 +215,7 @@ void clsRepStyleFixer::ShowInGrayScale(bool gray)
         DivideLineThickness(QStringLiteral("bottomLine"), 2);
         DivideLineThickness(QStringLiteral("totalsBox"), 2);
         SetBoxFillColor(QStringLiteral("totalsBox"), kWhite);
-        if (type != 1) {
+        if (type != rtMemberCards) {
             for (int n = 1; n <= 13; ++n) {
                 SetTextColor(QStringLiteral("lblFieldTtl%1").arg(n), kBlack);
                 SetTextColor(QStringLiteral("lblFieldTtlEx%1").arg(n), kBlack);
@@ -225,13 +226,13 @@ void clsRepStyleFixer::ShowInGrayScale(bool gray)
         SetFontUnderline(QStringLiteral("groupTitleFld"), true);
         SetTextColor(QStringLiteral("lblTotalsTitle"), kBlack);
         SetFontUnderline(QStringLiteral("lblTotalsTitle"), true);
-        if (type == 5)
+        if (type == rtPersonalAccountancy)
             SetLineColor(QStringLiteral("totalsBox"), kWhite);
-        if (type == 16 || type == 17) {
+        if (type == rtProduceReceipts || type == rtReprintReceipts) {
             SetTextColor(QStringLiteral("IsCancelled"), kButtonFace);
             SetTextColor(QStringLiteral("IsCancelled1"), kButtonFace);
         }
-        if (type == 11) {
+        if (type == rtGreetingCards) {
             ShowBox(QStringLiteral("Picture1"), false);
             ShowBox(QStringLiteral("Picture2"), false);
             for (const char* name : { "Box1", "Box2", "Line1", "Line2", "Line3", "Line4", "Line5" })
@@ -266,11 +267,11 @@ void clsRepStyleFixer::UpdateFieldsLocations()
     QString step;
     try {
         const int type = m_request->CurrentReportType();
-        if (type == 3) {
+        if (type == rtStickers) {
             LayoutStickers();
             return;
         }
-        if (type == 5) {
+        if (type == rtPersonalAccountancy) {
             SetHorAlignment(QStringLiteral("GroupCenteredTitle1"), rpt::AlignCenter);
             SetHorAlignment(QStringLiteral("GroupCenteredTitle2"), rpt::AlignCenter);
         }
@@ -372,7 +373,7 @@ void clsRepStyleFixer::ShowVerticalLines(bool show)
         const int n = chosenColumnCount();
         for (int i = 1; i <= n; ++i)
             apply(QStringLiteral("divider%1").arg(i));
-        if (m_request->CurrentReportType() == 6)
+        if (m_request->CurrentReportType() == rtAccountingSummary)
             for (int i = 1; i <= 3; ++i)
                 apply(QStringLiteral("dividerEx%1").arg(i));
         if (ReportObject* first = find(QStringLiteral("DividerFirst")))
