@@ -5,6 +5,7 @@
 #include "accounts/memberentries.h"
 #include "accounts/paymententrydialog.h"
 #include "core/db/mdldb.h"
+#include "core/dictionary.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/msgbox.h"
@@ -106,6 +107,15 @@ void fillSubTypes(QComboBox* combo)
     combo->setCurrentIndex(-1); // nothing chosen until the user chooses
 }
 
+// Adds the AccountancyID of each stored row, as text, to the card's list of new rows (when given).
+void rememberIds(Dictionary* ids, const std::vector<qint64>& stored)
+{
+    if (!ids)
+        return;
+    for (qint64 id : stored)
+        ids->setItem(QString::number(id), QString());
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- commitment
@@ -202,7 +212,7 @@ void frmMoneyMemberCommit::save()
             m_txtAmount->setFocus();
             return;
         }
-        accounts::saveMemberEntries(*gdbMain, { row }, rules, m_opIdsDict);
+        rememberIds(m_opIdsDict, accounts::saveMemberEntries(*gdbMain, { row }, rules));
     } catch (const ledger::MoneyRefused& refused) {
         accounts::showRefusal(refused.refusal());
         return;
@@ -438,7 +448,7 @@ void PaymentEntryDialog::save()
             focusRefused(refusal->field);
             return;
         }
-        accounts::saveMemberEntries(*gdbMain, rows, rules, m_opIdsDict);
+        rememberIds(m_opIdsDict, accounts::saveMemberEntries(*gdbMain, rows, rules));
     } catch (const ledger::MoneyRefused& refused) {
         accounts::showRefusal(refused.refusal());
         return;

@@ -1,6 +1,5 @@
 #include "accounts/memberentries.h"
 
-#include "core/dictionary.h"
 #include "core/texts.h"
 #include "core/vbconv.h"
 #include "platform/db/database.h"
@@ -24,15 +23,10 @@ std::vector<ledger::MoneyDraft> combinedDrafts(const ledger::MoneyDraft& payment
     return { payment, commitment };
 }
 
-std::vector<qint64> saveMemberEntries(db::Database& database, const std::vector<ledger::MoneyDraft>& drafts,
-    const ledger::MoneyRules& rules, Dictionary* ids)
+std::vector<qint64> saveMemberEntries(
+    db::Database& database, const std::vector<ledger::MoneyDraft>& drafts, const ledger::MoneyRules& rules)
 {
-    std::vector<qint64> stored = ledger::saveMoneyRecords(database, drafts, rules);
-    if (ids) {
-        for (qint64 id : stored)
-            ids->setItem(QString::number(id), QString());
-    }
-    return stored;
+    return ledger::saveMoneyRecords(database, drafts, rules);
 }
 
 std::optional<BulkRefusal> validateBulk(

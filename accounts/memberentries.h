@@ -10,7 +10,6 @@
 #include <optional>
 #include <vector>
 
-class Dictionary;
 namespace db {
 class Database;
 }
@@ -26,11 +25,11 @@ namespace accounts {
 // commitment keeps it as typed, also when it is blank).
 std::vector<ledger::MoneyDraft> combinedDrafts(const ledger::MoneyDraft& payment, const QString& reason);
 
-// Stores the drafts of one action all or nothing and adds the AccountancyID of each new row, as
-// text, to ids (when given). Refusals throw ledger::MoneyRefused, database failures db::DbError;
-// either way nothing is stored.
-std::vector<qint64> saveMemberEntries(db::Database& database, const std::vector<ledger::MoneyDraft>& drafts,
-    const ledger::MoneyRules& rules, Dictionary* ids);
+// Stores the drafts of one action all or nothing and returns the AccountancyID of each new row, in
+// order. Refusals throw ledger::MoneyRefused, database failures db::DbError; either way nothing is
+// stored.
+std::vector<qint64> saveMemberEntries(
+    db::Database& database, const std::vector<ledger::MoneyDraft>& drafts, const ledger::MoneyRules& rules);
 
 // One member marked in a bulk dialog.
 struct BulkMember

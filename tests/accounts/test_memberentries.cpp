@@ -41,10 +41,9 @@ TEST_F(MemberEntriesTest, ACommitmentIsOneMemDebitOfItsKindAndSubType)
     d.transactionDate = QDate(2024, 5, 1);
     d.kind = ledger::CommitmentKind::Dues;
     d.subType = 7;
-    Dictionary ids;
-    const std::vector<qint64> stored = saveMemberEntries(*gdbMain, { d }, rules(), &ids);
+    const std::vector<qint64> stored = saveMemberEntries(*gdbMain, { d }, rules());
     ASSERT_EQ(stored.size(), 1u);
-    EXPECT_TRUE(ids.Exists(QString::number(stored[0])));
+    EXPECT_EQ(field(stored[0], "AccountancyID").toLongLong(), stored[0]) << "the new row's id is returned";
     EXPECT_EQ(field(stored[0], "TransactionID").toInt(), 5);
     EXPECT_DOUBLE_EQ(field(stored[0], "Amount").toDouble(), 12.35); // stored to the cent
     EXPECT_EQ(field(stored[0], "TransactionDate").toDateTime().date(), QDate(2024, 5, 1));
@@ -70,10 +69,9 @@ TEST_F(MemberEntriesTest, TheCombinedEntryStoresThePaymentThenItsCommitment)
         if (!c.reason.isEmpty())
             pay.comment = c.reason;
         pay.subType = 3;
-        Dictionary ids;
-        const std::vector<qint64> stored = saveMemberEntries(*gdbMain, combinedDrafts(pay, c.reason), rules(), &ids);
+        const std::vector<qint64> stored = saveMemberEntries(*gdbMain, combinedDrafts(pay, c.reason), rules());
         ASSERT_EQ(stored.size(), 2u);
-        EXPECT_EQ(ids.Count(), 2);
+        EXPECT_NE(stored[0], stored[1]);
         EXPECT_LT(stored[0], stored[1]);
         EXPECT_EQ(field(stored[0], "TransactionID").toInt(), c.type);
         EXPECT_EQ(field(stored[0], "PayDate").toDateTime().date(), QDate(2024, 3, 15));
@@ -97,12 +95,12 @@ TEST_F(MemberEntriesTest, TheCombinedEntryIsAllOrNothingAndARetryAddsNoDuplicate
     // The commitment row fails in the database after the payment row was written.
     gdbMain->Execute(QStringLiteral("CREATE TRIGGER refuse_debit BEFORE INSERT ON Accountancy WHEN NEW.TransactionID=5 "
                                     "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-    Dictionary ids;
-    EXPECT_THROW(saveMemberEntries(*gdbMain, combinedDrafts(payment(m), QString()), rules(), &ids), db::DbError);
+    std::vector<qint64> stored;
+    EXPECT_THROW(stored = saveMemberEntries(*gdbMain, combinedDrafts(payment(m), QString()), rules()), db::DbError);
     EXPECT_EQ(countRows(), 0);
-    EXPECT_EQ(ids.Count(), 0);
+    EXPECT_TRUE(stored.empty());
     gdbMain->Execute(QStringLiteral("DROP TRIGGER refuse_debit"));
-    saveMemberEntries(*gdbMain, combinedDrafts(payment(m), QString()), rules(), &ids);
+    saveMemberEntries(*gdbMain, combinedDrafts(payment(m), QString()), rules());
     EXPECT_EQ(countRows(QStringLiteral("TransactionID=3")), 1);
     EXPECT_EQ(countRows(QStringLiteral("TransactionID=5")), 1);
 
@@ -110,7 +108,7 @@ TEST_F(MemberEntriesTest, TheCombinedEntryIsAllOrNothingAndARetryAddsNoDuplicate
     MoneyDraft locked = payment(m);
     locked.payDate = QDate(2020, 6, 1);
     locked.dueDate = locked.payDate;
-    EXPECT_THROW(saveMemberEntries(*gdbMain, combinedDrafts(locked, QString()), rules(), &ids), ledger::MoneyRefused);
+    EXPECT_THROW(saveMemberEntries(*gdbMain, combinedDrafts(locked, QString()), rules()), ledger::MoneyRefused);
     EXPECT_EQ(countRows(), 2);
 }
 
