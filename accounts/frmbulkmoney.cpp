@@ -324,7 +324,6 @@ void BulkMembersDialog::submit()
         accounts::showRefusal(refused.refusal());
         return;
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("Bulk money rows: ") + errorDescription(e));
         mdlGUI::ShowFailure(QStringLiteral("error: "), e, mdlGUI::vbOKOnly, T(11));
         reject();
         return;

@@ -57,7 +57,6 @@ frmCancelReceipt::frmCancelReceipt(QWidget* parent)
         }
         OKButton->setEnabled(lstIDS->count() > 0);
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("frmCancelReceipt: ") + errorDescription(e));
         mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
     }
 }

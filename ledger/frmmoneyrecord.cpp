@@ -606,7 +606,6 @@ void frmMoneyRecord::cmdSave_Click()
         mdlGUI::MsgBoxEx(refused.refusal().message, rtl(mdlGUI::vbOKOnly), T(11));
         return;
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("frmMoneyRecord::cmdSave_Click> ") + errorDescription(e));
         mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
         return;
     }

@@ -329,7 +329,6 @@ void frmFilterMembersList::LoadFilterDialog()
     try {
         mdlGUI::FillMembersList(m_lslEventPerPersonal, nullptr, QString(), false);
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("Member filter: members not listed: ") + errorDescription(e));
         mdlGUI::ShowFailure(QStringLiteral("Load GUI error:"), e, mdlGUI::vbOKOnly, T(11));
     }
     m_lstEl->clear();
@@ -494,7 +493,6 @@ void frmFilterMembersList::Apply()
         members::buildMemberFilter(c, *gdbMain, today(), *m_filterDict);
     } catch (const std::exception& e) {
         // The filter stays as it was and the dialog stays open.
-        mdlPublic::WriteLog(QStringLiteral("Member filter: ") + errorDescription(e));
         mdlGUI::ShowFailure(QStringLiteral("frmFilterMembersList::Apply()>>ERROR - "), e, mdlGUI::vbOKOnly, T(11));
         return;
     }

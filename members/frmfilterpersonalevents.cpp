@@ -181,7 +181,6 @@ void frmFilterPersonalEvents::load()
     try {
         ResetToThisWeek();
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("Personal events filter: ") + errorDescription(e));
         mdlGUI::ShowFailure(QStringLiteral("Load GUI error:"), e, mdlGUI::vbOKOnly, T(11));
     }
     m_bLoaded = true;
@@ -233,7 +232,6 @@ void frmFilterPersonalEvents::onYearChanged(int year)
         else
             m_cboSedra->setCurrentIndex(0);
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("Personal events filter: year change: ") + errorDescription(e));
         mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly);
     }
 }
@@ -316,7 +314,6 @@ void frmFilterPersonalEvents::OK()
         if (m_filterDict)
             members::buildPersonalEventsFilter(c, *m_filterDict);
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("Personal events filter: ") + errorDescription(e));
         mdlGUI::ShowFailure(QStringLiteral("frmFilterPersonalEvents::cmdApply_Click()>>ERROR - "), e, mdlGUI::vbOKOnly);
         return;
     }

@@ -221,7 +221,6 @@ void frmMembersList::LoadData(bool keepSettings)
         rows = queryRows(m_listQuery + QStringLiteral(" LIMIT ?"), QVariantList(params) << kFirstWindow);
         more = static_cast<int>(rows.size()) == kFirstWindow;
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("Members list: load failed: ") + errorDescription(e));
         mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
     }
     for (int c = 0; c < kColumns; ++c)
@@ -283,7 +282,6 @@ void frmMembersList::loadRest(int generation)
     try {
         rows = queryRows(m_listQuery + QStringLiteral(" LIMIT -1 OFFSET ?"), QVariantList(m_listParams) << read);
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("Members list: load failed: ") + errorDescription(e));
         mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
     }
     const bool wasLoading = m_loading;
@@ -673,7 +671,6 @@ void frmMembersList::openGrouping()
         try {
             dialog.load();
         } catch (const std::exception& e) {
-            mdlPublic::WriteLog(QStringLiteral("Members list: family group: ") + errorDescription(e));
             mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
             return;
         }
