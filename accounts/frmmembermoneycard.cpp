@@ -261,7 +261,9 @@ void frmMemberMoneyCard::LoadData(bool keepSettings)
     if (keepSettings)
         saveLayout();
     try {
-        const accounts::BalanceBox box = accounts::balanceBox(mdlDB::GetMemberBalance(m_memberId, -1));
+        if (!gdbMain)
+            throw db::DbError(QStringLiteral("The main database is not open."));
+        const accounts::BalanceBox box = accounts::balanceBox(mdlDB::GetMemberBalance(*gdbMain, m_memberId, -1));
         m_tone = box.tone;
         m_txtBalance->setText(box.text);
         QPalette palette = m_txtBalance->palette();
@@ -270,7 +272,7 @@ void frmMemberMoneyCard::LoadData(bool keepSettings)
         m_txtBalance->setPalette(palette);
         LoadMemberActions();
         const IdNameDictionary subTypes = accounts::cardSubTypes(g_oAppConf ? &g_oAppConf->m_oEntitiesTypes : nullptr);
-        FillSubTypesGrid(accounts::computeSubTypeBalances(m_memberId, subTypes));
+        FillSubTypesGrid(accounts::computeSubTypeBalances(*gdbMain, m_memberId, subTypes));
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
     }

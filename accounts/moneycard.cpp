@@ -1,5 +1,6 @@
 #include "accounts/moneycard.h"
 
+#include "core/db/ledgerrule.h"
 #include "core/db/mdldb.h"
 #include "core/texts.h"
 #include "core/vbconv.h"
@@ -36,20 +37,22 @@ IdNameDictionary cardSubTypes(const EntityTypesDictionary* configured)
     return list;
 }
 
-std::vector<SubTypeBalance> computeSubTypeBalances(int memberId, const IdNameDictionary& subTypes)
+std::vector<SubTypeBalance> computeSubTypeBalances(
+    db::Database& database, int memberId, const IdNameDictionary& subTypes)
 {
     std::optional<db::ReadTransaction> burst;
-    if (gdbMain && gdbMain->isOpen())
-        burst.emplace(*gdbMain);
+    if (database.isOpen())
+        burst.emplace(database);
     std::vector<SubTypeBalance> rows;
     rows.reserve(size_t(subTypes.count()) * 2);
     for (const auto& [id, name] : subTypes) {
         // Dues: MemFee against the commitments kept with HasReceipt True.
-        SubTypeBalance dues { id, name, 1903, -mdlDB::GetTransactionSum(memberId, 5, id, 4),
-            mdlDB::GetTransactionSum(memberId, 4, id, 0), 0 };
+        SubTypeBalance dues { id, name, 1903, -mdlDB::GetTransactionSum(database, memberId, ttMemDebit, id, ttMemFee),
+            mdlDB::GetTransactionSum(database, memberId, ttMemFee, id, 0), 0 };
         // Donation: MemPayment against the commitments kept with HasReceipt False.
-        SubTypeBalance donation { id, name, 1902, -mdlDB::GetTransactionSum(memberId, 5, id, 3),
-            mdlDB::GetTransactionSum(memberId, 3, id, 0), 0 };
+        SubTypeBalance donation { id, name, 1902,
+            -mdlDB::GetTransactionSum(database, memberId, ttMemDebit, id, ttMemPayment),
+            mdlDB::GetTransactionSum(database, memberId, ttMemPayment, id, 0), 0 };
         for (SubTypeBalance* line : { &dues, &donation }) {
             if (line->charge == 0 && line->credit == 0)
                 continue;

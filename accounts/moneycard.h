@@ -44,8 +44,9 @@ struct SubTypeBalance
 IdNameDictionary cardSubTypes(const EntityTypesDictionary* configured);
 
 // For each sub type the dues line, then the donation line; a line whose charge and credit are both
-// 0 is left out. Reads the main database through GetTransactionSum, in one read burst.
-std::vector<SubTypeBalance> computeSubTypeBalances(int memberId, const IdNameDictionary& subTypes);
+// 0 is left out. Reads the database through GetTransactionSum, in one read burst.
+std::vector<SubTypeBalance> computeSubTypeBalances(
+    db::Database& database, int memberId, const IdNameDictionary& subTypes);
 
 // A number of the sub-types grid: at most two decimals, no thousands separators, negative numbers
 // in parentheses: 250, 1234.5, (100).

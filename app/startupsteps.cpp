@@ -52,7 +52,8 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
                 mdlGUI::ShowFailure(QString(), e, mdlGUI::vbExclamation, mdlParashot::GetResString(11));
             }
         }
-        mdlDB::RunStartupDataFixes();
+        if (gdbMain)
+            mdlDB::RunStartupDataFixes(*gdbMain);
         membersView::settleProgramPictureCopies();
     };
     steps.initParashOfYear = [] { mdlParashot::InitParashOfYear(); };

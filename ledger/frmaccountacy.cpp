@@ -247,11 +247,11 @@ void frmAccountacy::LoadData(bool keepSettings)
 
 void frmAccountacy::readTotals()
 {
-    const int count
-        = mdlDB::GetLongFromSql(QStringLiteral("Select Count(*) from Accountancy  WHERE ") + m_conditions.grid);
+    const int count = mdlDB::GetLongFromSql(
+        *gdbMain, QStringLiteral("Select Count(*) from Accountancy  WHERE ") + m_conditions.grid);
     double balance = 0;
     try {
-        balance = mdlDB::GetBalanceByFilter(m_conditions.balance);
+        balance = mdlDB::GetBalanceByFilter(*gdbMain, m_conditions.balance);
     } catch (const std::exception& e) {
         // The rows and their count stay shown; the balance that could not be summed reads 0.
         mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));

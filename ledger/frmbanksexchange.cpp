@@ -191,7 +191,7 @@ void frmBanksExchange::RefreshFundsGrid()
 {
     std::vector<QVector<QVariant>> rows;
     try {
-        for (const FundLine& line : fundLines(QDateTime::currentDateTime()))
+        for (const FundLine& line : fundLines(mdlDB::mainDatabase(), QDateTime::currentDateTime()))
             rows.push_back({ line.defaultName, line.customName, line.account, line.balance });
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
@@ -217,7 +217,7 @@ void frmBanksExchange::showBalance(QComboBox* combo, QLabel* label)
         label->clear();
         return;
     }
-    const double balance = mdlDB::GetBankBalance(combo->currentData().toInt());
+    const double balance = mdlDB::GetBankBalance(mdlDB::mainDatabase(), combo->currentData().toInt());
     label->setText(plainNumber(std::abs(balance)));
     label->setStyleSheet(balance >= 0 ? QStringLiteral("color: rgb(0,128,0)") : QStringLiteral("color: rgb(255,0,0)"));
 }
@@ -261,7 +261,6 @@ bool frmBanksExchange::SaveFundTransfer()
     try {
         saveFundTransfer(*gdbMain, d, rules);
     } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("frmBanksExchange::SaveFundTransfer> ") + errorDescription(e));
         mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
         return false;
     }

@@ -16,7 +16,7 @@ MoneyRefusal refusal(int textId, MoneyField field) { return { textId, field, mdl
 
 } // namespace
 
-std::vector<FundLine> fundLines(const QDateTime& now)
+std::vector<FundLine> fundLines(db::Database& database, const QDateTime& now)
 {
     std::vector<FundLine> lines;
     for (int fund = 0; fund < kFundCount; ++fund) {
@@ -28,7 +28,7 @@ std::vector<FundLine> fundLines(const QDateTime& now)
             line.customName = names.sName;
             line.account = names.sAccount;
         }
-        line.balance = mdlDB::GetBankBalance(fund, now);
+        line.balance = mdlDB::GetBankBalance(database, fund, now);
         lines.push_back(line);
     }
     return lines;

@@ -21,7 +21,7 @@ struct FundLine
     double balance = 0; // FundBalance up to today
 };
 // Funds 0-4 in order, with their balances as of now.
-std::vector<FundLine> fundLines(const QDateTime& now);
+std::vector<FundLine> fundLines(db::Database& database, const QDateTime& now);
 
 // The transfer form as plain values. Funds are -1 while the placeholder is shown.
 struct TransferDraft

@@ -15,8 +15,8 @@ inline void FillMembersCombo(QComboBox* combo, bool bFamilyNameOnly, int gender,
     if (!combo)
         return;
     combo->clear();
-    for (const MemberComboItem& item : MembersComboItems(
-             bFamilyNameOnly, gender, bAddEmpty, familyHeadFilter, excludeMemberID, emptyTextID, extraWhere))
+    for (const MemberComboItem& item : MembersComboItems(mainDatabase(), bFamilyNameOnly, gender, bAddEmpty,
+             familyHeadFilter, excludeMemberID, emptyTextID, extraWhere))
         combo->addItem(item.text, item.itemData);
     combo->setCurrentIndex(-1);
 }

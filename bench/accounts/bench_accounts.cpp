@@ -160,9 +160,9 @@ void BM_BulkCharge_Plain(benchmark::State& state)
 void BM_MoneyCard_Ours(benchmark::State& state)
 {
     bench::timed(state, g_timings, "money card of a member with 2,000 movements/ours", [] {
-        const accounts::BalanceBox box = accounts::balanceBox(mdlDB::GetMemberBalance(g_cardMember, -1));
+        const accounts::BalanceBox box = accounts::balanceBox(mdlDB::GetMemberBalance(*gdbMain, g_cardMember, -1));
         db::Recordset rows = accounts::openMemberActions(*gdbMain, g_cardMember);
-        const auto lines = accounts::computeSubTypeBalances(g_cardMember, g_subTypes);
+        const auto lines = accounts::computeSubTypeBalances(*gdbMain, g_cardMember, g_subTypes);
         benchmark::DoNotOptimize(box.text.size() + rows.RecordCount() + lines.size());
     });
 }

@@ -170,7 +170,7 @@ double layerBalances()
 {
     double total = 0;
     for (int m = 1; m <= g_members; ++m)
-        total += mdlDB::GetMemberBalance(m, -1);
+        total += mdlDB::GetMemberBalance(*gdbMain, m, -1);
     return total;
 }
 
@@ -270,7 +270,7 @@ void BM_FundBalances_Layer(benchmark::State& state)
     timed(state, "five fund balances/ours", [now] {
         double total = 0;
         for (int fund = 0; fund < 5; ++fund)
-            total += mdlDB::GetBankBalance(fund, now);
+            total += mdlDB::GetBankBalance(*gdbMain, fund, now);
         benchmark::DoNotOptimize(total);
     });
 }
@@ -306,7 +306,7 @@ void BM_FundBalances_Plain(benchmark::State& state)
 
 void BM_NextReceipt_Layer(benchmark::State& state)
 {
-    timed(state, "next receipt number/ours", [] { benchmark::DoNotOptimize(mdlDB::GetFirstReceiptNumber()); });
+    timed(state, "next receipt number/ours", [] { benchmark::DoNotOptimize(mdlDB::GetFirstReceiptNumber(*gdbMain)); });
 }
 
 void BM_NextReceipt_Plain(benchmark::State& state)

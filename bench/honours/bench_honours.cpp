@@ -47,7 +47,7 @@ void setUp()
     mdlParashot::InitParashOfYear();
     g_synagogue = new bench::OpenSynagogue(g_members);
     g_plain = g_synagogue->plain();
-    mdlDB::ClearTmpReportTables();
+    mdlDB::ClearTmpReportTables(*gdbMain);
     // The week of the Shabbat nearest the middle of the year.
     Vemora cal(true);
     cal.SetHebrewDate(1, 1, kYear); // 1 Nisan

@@ -24,7 +24,7 @@
 std::shared_ptr<db::Database> gdbMain;
 std::shared_ptr<db::Database> gdbReports;
 
-namespace {
+namespace mdlDB {
 
 db::Database& mainDatabase()
 {
@@ -32,10 +32,6 @@ db::Database& mainDatabase()
         throw db::DbError(QStringLiteral("The main database is not open."));
     return *gdbMain;
 }
-
-} // namespace
-
-namespace mdlDB {
 
 namespace {
 
@@ -278,18 +274,18 @@ bool OpenDatabases(QString* failure, QString* notice)
 
 bool TryOpenDatabase(const QString& path) { return ProbeDatabaseFile(path) == DbFileState::Usable; }
 
-void RunStartupDataFixes()
+void RunStartupDataFixes(db::Database& database)
 {
     try {
-        SetDefaultMembersLng2();
+        SetDefaultMembersLng2(database);
     } catch (const std::exception& e) {
         mdlPublic::WriteLog(QStringLiteral("mdlDB::RunStartupDataFixes: ") + QString::fromUtf8(e.what()));
     }
 }
 
-void SetDefaultMembersLng2()
+void SetDefaultMembersLng2(db::Database& database)
 {
-    mainDatabase().Execute(QStringLiteral("Update Members Set [") + Members::AdarCustom + QStringLiteral("] = ")
+    database.Execute(QStringLiteral("Update Members Set [") + Members::AdarCustom + QStringLiteral("] = ")
         + QString::number(2) + QStringLiteral(" Where  [") + Members::AdarCustom + QStringLiteral("] is NULL"));
 }
 
@@ -338,22 +334,22 @@ QDateTime dateClearNull(const QVariant& value, const QDateTime& defaultValue)
 
 QVariant EmptyStringToNull(const QString& text) { return text.trimmed().isEmpty() ? QVariant() : QVariant(text); }
 
-qint32 GetLongFromSql(const QString& sql)
+qint32 GetLongFromSql(db::Database& database, const QString& sql)
 {
-    const auto value = mainDatabase().lookup(sql);
+    const auto value = database.lookup(sql);
     return value ? lngClearNull(*value, 0) : 0;
 }
 
-double GetDoubleFromSql(const QString& sql)
+double GetDoubleFromSql(db::Database& database, const QString& sql)
 {
-    const auto value = mainDatabase().lookup(sql);
+    const auto value = database.lookup(sql);
     return value ? dblClearNull(*value, 0) : 0;
 }
 
 // ---- members --------------------------------------------------------------------------------
 
-std::vector<MemberComboItem> MembersComboItems(bool bFamilyNameOnly, int gender, bool bAddEmpty, int familyHeadFilter,
-    int excludeMemberID, int emptyTextID, const QString& extraWhere)
+std::vector<MemberComboItem> MembersComboItems(db::Database& database, bool bFamilyNameOnly, int gender, bool bAddEmpty,
+    int familyHeadFilter, int excludeMemberID, int emptyTextID, const QString& extraWhere)
 {
     QString sql
         = QStringLiteral("SELECT MemberID,FirstName,Family,MidName,ShevetID ") + QStringLiteral("FROM Members ");
@@ -367,7 +363,7 @@ std::vector<MemberComboItem> MembersComboItems(bool bFamilyNameOnly, int gender,
             sql += QStringLiteral(" AND ") + extraWhere;
     }
     sql += QStringLiteral(" ORDER by family,FirstName ");
-    db::Recordset rs = mainDatabase().OpenSnapshot(sql);
+    db::Recordset rs = database.OpenSnapshot(sql);
     std::vector<MemberComboItem> items;
     items.reserve(rs.RecordCount() + 1);
     if (bAddEmpty)
@@ -380,7 +376,7 @@ std::vector<MemberComboItem> MembersComboItems(bool bFamilyNameOnly, int gender,
     return items;
 }
 
-bool CanDeleteMember(int memberID, QString* refusal)
+bool CanDeleteMember(db::Database& database, int memberID, QString* refusal)
 {
     if (memberID < 0)
         return false;
@@ -390,9 +386,8 @@ bool CanDeleteMember(int memberID, QString* refusal)
         return false;
     };
     const QString id = QString::number(memberID);
-    db::Database& main = mainDatabase();
     {
-        db::Recordset head = main.OpenSnapshot(QStringLiteral("SELECT * ") + QStringLiteral("FROM Members ")
+        db::Recordset head = database.OpenSnapshot(QStringLiteral("SELECT * ") + QStringLiteral("FROM Members ")
             + QStringLiteral("WHERE FemilyHead=-1 and SpouseID=") + id);
         if (!head.Eof()) {
             return refuse(mdlParashot::GetResString(1991) + u' ' + strClearNull(head.value(QStringLiteral("Family")))
@@ -414,7 +409,7 @@ bool CanDeleteMember(int memberID, QString* refusal)
     for (const Check& c : checks) {
         const QString sql
             = QStringLiteral("SELECT * ") + QString::fromLatin1(c.from) + QString::fromLatin1(c.where) + id;
-        if (main.lookup(sql))
+        if (database.lookup(sql))
             return refuse(mdlParashot::GetResString(c.text));
     }
     return true;
@@ -472,10 +467,10 @@ QString GetGullNameForAddress(const db::Recordset& row, bool withFamily)
     return nameFromTemplate(3281, row, withFamily);
 }
 
-QString GetMemberAddress(int memberID)
+QString GetMemberAddress(db::Database& database, int memberID)
 {
     // One text for every member: the prepared statement is reused, and reads only what the text shows.
-    db::Recordset rs = mainDatabase().OpenSnapshot(
+    db::Recordset rs = database.OpenSnapshot(
         QStringLiteral("Select Family, FirstName, MidName, Address, City, Country, Zip From Members Where MemberID=?"),
         { memberID });
     if (rs.Eof())

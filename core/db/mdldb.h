@@ -27,6 +27,10 @@ inline const QString g_sReportTmpTableValue2Fld = QStringLiteral("Value2");
 
 // ---- connections ----------------------------------------------------------------------------
 
+// The main database, as the windows and the start-up hand it to the logic below them. Throws
+// DbError ("The main database is not open.") when it is not open.
+db::Database& mainDatabase();
+
 QString DefaultMainDbPath(); // <program folder>/db/info1.tmr
 QString ReportsDbPath(); // <program folder>/db/info2.tmr
 
@@ -37,8 +41,8 @@ QString ReportsDbPath(); // <program folder>/db/info2.tmr
 bool OpenDatabases(QString* failure = nullptr, QString* notice = nullptr);
 // True when the path names an existing database with a readable Members table; never creates a file.
 bool TryOpenDatabase(const QString& path);
-void RunStartupDataFixes(); // errors ignored
-void SetDefaultMembersLng2();
+void RunStartupDataFixes(db::Database& database); // errors ignored
+void SetDefaultMembersLng2(db::Database& database);
 void CloseMainDatabase(); // errors ignored
 
 // ---- null-safe readers ----------------------------------------------------------------------
@@ -55,10 +59,9 @@ QDateTime dateClearNull(const QVariant& value, const QDateTime& defaultValue);
 // Null for a text that is blank after trimming, else the text unchanged.
 QVariant EmptyStringToNull(const QString& text);
 
-// The first field of the query's first row on the main database; 0 without a row or for Null.
-// Errors reach the caller.
-qint32 GetLongFromSql(const QString& sql);
-double GetDoubleFromSql(const QString& sql);
+// The first field of the query's first row; 0 without a row or for Null. Errors reach the caller.
+qint32 GetLongFromSql(db::Database& database, const QString& sql);
+double GetDoubleFromSql(db::Database& database, const QString& sql);
 
 // ---- members --------------------------------------------------------------------------------
 
@@ -69,12 +72,12 @@ struct MemberComboItem
 };
 // The items FillMembersCombo (ui/memberscombo.h) puts into a combo box. extraWhere is a condition
 // written by the program itself, never text typed by the user. Errors reach the caller.
-std::vector<MemberComboItem> MembersComboItems(bool bFamilyNameOnly, int gender, bool bAddEmpty, int familyHeadFilter,
-    int excludeMemberID, int emptyTextID, const QString& extraWhere);
+std::vector<MemberComboItem> MembersComboItems(db::Database& database, bool bFamilyNameOnly, int gender, bool bAddEmpty,
+    int familyHeadFilter, int excludeMemberID, int emptyTextID, const QString& extraWhere);
 
 // False when the member is still referenced, with in *refusal the text that says why (shown with
 // UI text 11 as title); false without a reason for a negative id.
-bool CanDeleteMember(int memberID, QString* refusal = nullptr);
+bool CanDeleteMember(db::Database& database, int memberID, QString* refusal = nullptr);
 
 // "((F<=N) Or ISNULL(F))": F on or before the date stepped back 13 (or 12) Hebrew years.
 QString ComposeHebrewAgeLimitClause(const QDateTime& date, const QString& fieldName, bool thirteen);
@@ -87,7 +90,7 @@ QString GetGullName(const db::Recordset& row, bool withFamily);
 // The name as an address block shows it (UI text 3281).
 QString GetGullNameForAddress(const db::Recordset& row, bool withFamily);
 // The name-and-address text (UI text 3210) of a member; "" when there is no such member.
-QString GetMemberAddress(int memberID);
+QString GetMemberAddress(db::Database& database, int memberID);
 
 // ---- filters and sort orders ----------------------------------------------------------------
 
@@ -118,27 +121,28 @@ QString ComposeSqlOrderByClauseFromDictionary(const Dictionary& sort, bool defau
 
 // ---- money ----------------------------------------------------------------------------------
 
-// Sums are doubles rounded to 2 decimals. Sub-type: 0 only rows without lng5, >0 that lng5, <0 any.
-// Commitment kind: 0 any, 4 dues (HasReceipt True), other donation pledges (HasReceipt False).
-// A failure throws VbError whose description begins with "<function>(): error happened: " (the
-// member balance reads as GetTransactionSum); the window shows it with UI text 11 as title.
-double GetTransactionSum(int memberID, int transactionType, int subType, int commitmentKind);
-double GetMemberBalance(int memberID, int subType);
+// Every sum reads the database it is given, which must be open ("The main database is not open."
+// otherwise). Sums are doubles rounded to 2 decimals. Sub-type: 0 only rows without lng5, >0 that
+// lng5, <0 any. Commitment kind: 0 any, 4 dues (HasReceipt True), other donation pledges (HasReceipt
+// False). A failure throws VbError whose description begins with "<function>(): error happened: "
+// (the member balance reads as GetTransactionSum); the window shows it with UI text 11 as title.
+double GetTransactionSum(db::Database& database, int memberID, int transactionType, int subType, int commitmentKind);
+double GetMemberBalance(db::Database& database, int memberID, int subType);
 // GetMemberBalance(member, -1) of every member that has movements, by MemberID, from one grouped
 // query (the same sums in the same order); a member missing from it has the balance 0. Throws
 // DbError.
-QHash<int, double> GetMemberBalances();
+QHash<int, double> GetMemberBalances(db::Database& database);
 // condition comes from the program's own code (a composed filter), never typed text.
-double GetTransactionSumByFilter(const QString& condition, int transactionType);
-double GetBalanceByFilter(const QString& condition);
+double GetTransactionSumByFilter(db::Database& database, const QString& condition, int transactionType);
+double GetBalanceByFilter(db::Database& database, const QString& condition);
 // Rows of the fund and type paid up to the end of the limit's day, or not paid. Errors reach the caller.
-double GetBankTransactionSum(int fund, int transactionType, const QDateTime& dateLimit);
-double GetBankBalance(int fund, const QDateTime& now = QDateTime::currentDateTime());
+double GetBankTransactionSum(db::Database& database, int fund, int transactionType, const QDateTime& dateLimit);
+double GetBankBalance(db::Database& database, int fund, const QDateTime& now = QDateTime::currentDateTime());
 
 // The next receipt number: one above the largest numeric AutoReceiptID (1 when none). A failed
 // look-up, or a next number beyond the 32-bit range, throws VbError ("GetFirstReceiptNumber(): error
 // happened: ..."), so that no receipt is numbered.
-qint32 GetFirstReceiptNumber();
+qint32 GetFirstReceiptNumber(db::Database& database);
 QString GetFormattedReceiptNumber(qint32 number); // nine digits with leading zeros
 
 // True when TransactionDate, CheckExpirationDate or PayDate of the current (or pending) row lies
@@ -153,7 +157,7 @@ bool IsAdoRecordInLockedYear(const db::Recordset* row, const Dictionary* lockedY
 
 // A failure throws VbError: "mdlDB::CreateTmpTables error <description> Ext. Error=<step>" from
 // making the table, "mdlDB::TableExists error <description>" from the test.
-void ClearTmpReportTables();
+void ClearTmpReportTables(db::Database& database);
 std::optional<db::TableDef> CreateTmpTables();
 void RecreateTable(const QString& tblName, db::Database* dbHandler, const db::TableDef& tblDef);
 bool TableExists(const QString& tblName, db::Database* dbHandler); // false without a database

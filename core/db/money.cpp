@@ -17,11 +17,12 @@ namespace mdlDB {
 
 namespace {
 
-db::Database& mainDb()
+// The database a sum reads, refused when it is closed.
+db::Database& opened(db::Database& database)
 {
-    if (!gdbMain || !gdbMain->isOpen())
+    if (!database.isOpen())
         throw db::DbError(QStringLiteral("The main database is not open."));
-    return *gdbMain;
+    return database;
 }
 
 // Rounds half to even to the cent, as vb::Round(value, 2) does, with its scale as a constant:
@@ -41,12 +42,12 @@ double cents(double value)
 
 // The several sums of one balance read the same state of the file, and the file locking is paid
 // once for all of them. Without it (no database, or it cannot begin) each sum reads on its own.
-void beginReadBurst(std::optional<db::ReadTransaction>& burst)
+void beginReadBurst(db::Database& database, std::optional<db::ReadTransaction>& burst)
 {
-    if (!gdbMain || !gdbMain->isOpen())
+    if (!database.isOpen())
         return;
     try {
-        burst.emplace(*gdbMain);
+        burst.emplace(database);
     } catch (const db::DbError&) {
     }
 }
@@ -60,7 +61,7 @@ const QString& memberBalanceTypes()
 
 } // namespace
 
-double GetTransactionSum(int memberID, int transactionType, int subType, int commitmentKind)
+double GetTransactionSum(db::Database& database, int memberID, int transactionType, int subType, int commitmentKind)
 {
     try {
         // The member and type are bound so that one prepared statement serves every member.
@@ -76,14 +77,14 @@ double GetTransactionSum(int memberID, int transactionType, int subType, int com
         if (commitmentKind != 0)
             sql += QStringLiteral(" And HasReceipt = ")
                 + (commitmentKind == 4 ? QStringLiteral("-1") : QStringLiteral("0"));
-        const auto value = mainDb().lookup(sql, params);
+        const auto value = opened(database).lookup(sql, params);
         return value ? cents(dblClearNull(*value, 0)) : 0.0;
     } catch (const std::exception& e) {
         throw withContext(QStringLiteral("GetTransactionSum(): error happened: "), e);
     }
 }
 
-double GetMemberBalance(int memberID, int subType)
+double GetMemberBalance(db::Database& database, int memberID, int subType)
 {
     // The sums of GetTransactionSum of the types a member's balance counts (any commitment kind) in
     // one query.
@@ -99,7 +100,7 @@ double GetMemberBalance(int memberID, int subType)
         QVariantList params { memberID };
         if (subType > 0)
             params << subType;
-        db::Recordset sums = mainDb().OpenSnapshot(sql, params);
+        db::Recordset sums = opened(database).OpenSnapshot(sql, params);
         double total = 0;
         for (; !sums.Eof(); sums.MoveNext()) {
             const double sum = cents(sums.value(1).toDouble());
@@ -111,11 +112,11 @@ double GetMemberBalance(int memberID, int subType)
     }
 }
 
-QHash<int, double> GetMemberBalances()
+QHash<int, double> GetMemberBalances(db::Database& database)
 {
     // The covering index by member and type gives each group's rows in the order the query of one
     // member reads them, so every sum is the same double.
-    db::Recordset sums = mainDb().OpenSnapshot(
+    db::Recordset sums = opened(database).OpenSnapshot(
         QStringLiteral("SELECT MemberID, TransactionID, SUM(Amount) FROM Accountancy WHERE MemberID Is Not Null ")
         + QStringLiteral("AND Amount is not Null AND IsDeleted=0 AND TransactionID IN (") + memberBalanceTypes()
         + QStringLiteral(") ") + QStringLiteral("GROUP BY MemberID, TransactionID ORDER BY MemberID, TransactionID"));
@@ -129,20 +130,20 @@ QHash<int, double> GetMemberBalances()
     return totals;
 }
 
-double GetTransactionSumByFilter(const QString& condition, int transactionType)
+double GetTransactionSumByFilter(db::Database& database, const QString& condition, int transactionType)
 {
     try {
         const QString where = condition.trimmed().isEmpty() ? QStringLiteral("1=1") : condition;
         const QString sql = QStringLiteral("SELECT SUM(Amount) FROM Accountancy ") + QStringLiteral("WHERE (") + where
             + QStringLiteral(") AND Amount is not Null AND TransactionID=?");
-        const auto value = mainDb().lookup(sql, { transactionType });
+        const auto value = opened(database).lookup(sql, { transactionType });
         return value ? cents(dblClearNull(*value, 0)) : 0.0;
     } catch (const std::exception& e) {
         throw withContext(QStringLiteral("GetTransactionSumByFilter(): error happened: "), e);
     }
 }
 
-double GetBalanceByFilter(const QString& condition)
+double GetBalanceByFilter(db::Database& database, const QString& condition)
 {
     // One pass over the rows: the sum of each type, rounded, with the type's sign in the ledger.
     // Grouped by fund first, in the order of the fund index, the rows are summed as the index is
@@ -150,9 +151,9 @@ double GetBalanceByFilter(const QString& condition)
     // added before the type's sum is rounded.
     try {
         const QString where = condition.trimmed().isEmpty() ? QStringLiteral("1=1") : condition;
-        db::Recordset sums
-            = mainDb().OpenSnapshot(QStringLiteral("SELECT BankID, TransactionID, SUM(Amount) FROM Accountancy WHERE (")
-                + where + QStringLiteral(") AND Amount is not Null GROUP BY BankID, TransactionID"));
+        db::Recordset sums = opened(database).OpenSnapshot(
+            QStringLiteral("SELECT BankID, TransactionID, SUM(Amount) FROM Accountancy WHERE (") + where
+            + QStringLiteral(") AND Amount is not Null GROUP BY BankID, TransactionID"));
         QMap<int, double> byType;
         for (; !sums.Eof(); sums.MoveNext())
             byType[sums.value(1).toInt()] += dblClearNull(sums.value(2), 0);
@@ -165,33 +166,33 @@ double GetBalanceByFilter(const QString& condition)
     }
 }
 
-double GetBankTransactionSum(int fund, int transactionType, const QDateTime& dateLimit)
+double GetBankTransactionSum(db::Database& database, int fund, int transactionType, const QDateTime& dateLimit)
 {
     // Rows paid any time on the limit's day count; rows of the next day do not.
     const qint64 nextDay = static_cast<qint64>(std::floor(db::toSerial(QDateTime(dateLimit.date(), QTime(0, 0))))) + 1;
     static const QString sql = QStringLiteral("Select Sum(Amount) from Accountancy where TransactionID=?")
         + QStringLiteral(" And IsDeleted=False") + QStringLiteral(" And bankID=?") + QStringLiteral(" And (PayDate<?")
         + QStringLiteral(" Or PayDate is NULL)");
-    const auto value = mainDb().lookup(sql, { transactionType, fund, nextDay });
+    const auto value = opened(database).lookup(sql, { transactionType, fund, nextDay });
     return value ? cents(dblClearNull(*value, 0)) : 0.0;
 }
 
-double GetBankBalance(int fund, const QDateTime& now)
+double GetBankBalance(db::Database& database, int fund, const QDateTime& now)
 {
     std::optional<db::ReadTransaction> burst;
-    beginReadBurst(burst);
+    beginReadBurst(database, burst);
     double total = 0;
     for (int type = kFirstTransactionType; type <= kLastTransactionType; ++type)
         if (const int sign = ledgerSign(type))
-            total += sign * GetBankTransactionSum(fund, type, now);
+            total += sign * GetBankTransactionSum(database, fund, type, now);
     return cents(total);
 }
 
-qint32 GetFirstReceiptNumber()
+qint32 GetFirstReceiptNumber(db::Database& database)
 {
     try {
         // The numeric maximum: a stored number of another length cannot hide a larger one.
-        const auto value = mainDb().lookup(QStringLiteral(
+        const auto value = opened(database).lookup(QStringLiteral(
             "Select MAX(CAST(AutoReceiptID AS INTEGER)) As ID from Accountancy where AutoReceiptID Is Not Null "
             "And length(AutoReceiptID) > 0 And length(AutoReceiptID) <= 18 And AutoReceiptID NOT GLOB '*[^0-9]*'"));
         if (!value || vb::IsNull(*value))
@@ -271,7 +272,7 @@ bool hasColumnsOf(db::Database* database, const db::TableDef& definition)
 
 } // namespace
 
-void ClearTmpReportTables()
+void ClearTmpReportTables(db::Database& database)
 {
     mdlPublic::WriteLog(QStringLiteral("Clear Temporal Report Tables"));
     const std::optional<db::TableDef> definition = CreateTmpTables();
@@ -280,17 +281,17 @@ void ClearTmpReportTables()
         return;
     // A scratch table of the right columns is emptied where it holds rows and otherwise left as
     // it is: dropping and making it anew would write the main database twice before every report.
-    if (hasColumnsOf(gdbMain.get(), *definition)) {
+    if (hasColumnsOf(&database, *definition)) {
         const QString table = u'[' + g_sReportTmpTable + u']';
         try {
-            if (gdbMain->lookup(QStringLiteral("Select 1 from ") + table + QStringLiteral(" LIMIT 1")))
-                gdbMain->Execute(QStringLiteral("Delete * from ") + table);
+            if (database.lookup(QStringLiteral("Select 1 from ") + table + QStringLiteral(" LIMIT 1")))
+                database.Execute(QStringLiteral("Delete * from ") + table);
             return;
         } catch (const std::exception&) {
             // made anew below
         }
     }
-    RecreateTable(g_sReportTmpTable, gdbMain.get(), *definition);
+    RecreateTable(g_sReportTmpTable, &database, *definition);
 }
 
 std::optional<db::TableDef> CreateTmpTables()

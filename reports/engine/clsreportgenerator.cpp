@@ -67,7 +67,7 @@ bool clsReportGenerator::bPrepareGenRep(clsReportParams& opRepParams, rpt::Repor
         progress->show();
         progress->processEvents();
 
-        mdlDB::ClearTmpReportTables();
+        mdlDB::ClearTmpReportTables(*gdbMain);
 
         WriteLog(QStringLiteral("Generate Generic Report Rec Set"));
         GenerateGenRepRecSet(opRepParams, closeRs);
@@ -158,10 +158,10 @@ int clsReportGenerator::progressMaximum(const clsReportParams& request, const QS
         }
         const QString men = QStringLiteral("Select Count(MemberID) from Members where Gender=True And ")
             + mdlDB::ComposeHebrewAgeLimitClause(today().startOfDay(), QStringLiteral("BirthdayDate"), true);
-        return std::min(candidates, int(mdlDB::GetLongFromSql(men))) + 10;
+        return std::min(candidates, int(mdlDB::GetLongFromSql(*gdbMain, men))) + 10;
     }
     default: {
-        int maximum = mdlDB::GetLongFromSql(countSql) + 3;
+        int maximum = mdlDB::GetLongFromSql(*gdbMain, countSql) + 3;
         if (request.CurrentReportType() == rtPersonalEvents || request.CurrentReportType() == rtGreetingCards)
             maximum *= 2;
         return maximum;
@@ -466,7 +466,7 @@ void writeLedgerColumns(const db::Recordset& source, db::Recordset& target, Ledg
             withMember = true;
             auto address = run.addresses.constFind(m);
             if (address == run.addresses.constEnd())
-                address = run.addresses.insert(m, mdlDB::GetMemberAddress(m));
+                address = run.addresses.insert(m, mdlDB::GetMemberAddress(*gdbMain, m));
             target.setValue(requiredColumn(target, "MemberSubTitle"), *address);
             if (m != run.prevMember) {
                 run.runningBalance = 0;
@@ -526,7 +526,7 @@ void writeMemberBalance(const db::Recordset& source, db::Recordset& target, Ledg
     const int m = mdlDB::lngClearNull(source.value(requiredColumn(source, "MemberID")), 0);
     auto balance = run.balances.constFind(m);
     if (balance == run.balances.constEnd())
-        balance = run.balances.insert(m, mdlDB::GetMemberBalance(m, -1));
+        balance = run.balances.insert(m, mdlDB::GetMemberBalance(*gdbMain, m, -1));
     target.setValue(requiredColumn(target, "MemberBalance"), *balance);
 }
 
@@ -536,7 +536,8 @@ void writeMemberColumns(const db::Recordset& source, db::Recordset& target, int 
 {
     trace.set(QStringLiteral("\r\n calculating members reports calculations."));
     target.setValue(requiredColumn(target, "Balance"),
-        mdlDB::GetMemberBalance(mdlDB::lngClearNull(source.value(requiredColumn(source, "MemberID")), 0), -1));
+        mdlDB::GetMemberBalance(
+            *gdbMain, mdlDB::lngClearNull(source.value(requiredColumn(source, "MemberID")), 0), -1));
     const int mobile = requiredColumn(target, "SpouseMobile");
     const int email = requiredColumn(target, "SpouseEmail");
     target.setValue(mobile, kEmptyMark);

@@ -77,7 +77,7 @@ bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const Q
     static const QDateTime noDate(QDate(1900, 1, 1), QTime(0, 0));
 
     // Every member's balance from one grouped query, instead of one query per member line.
-    const QHash<int, double> balances = mdlDB::GetMemberBalances();
+    const QHash<int, double> balances = mdlDB::GetMemberBalances(*gdbMain);
     bool first = true;
     QVariant currentKey; // the line's MemberID (Null for a source line)
     QString currentName;

@@ -480,7 +480,7 @@ class MemberParticulars
 {
 public:
     MemberParticulars()
-        : m_balances(mdlDB::GetMemberBalances())
+        : m_balances(mdlDB::GetMemberBalances(*gdbMain))
     {
     }
     void write(const RawValue& member, LedgerColumns& c)
@@ -489,7 +489,7 @@ public:
         if (m > 0) {
             auto found = m_addresses.constFind(m);
             if (found == m_addresses.constEnd())
-                found = m_addresses.insert(m, fitting(mdlDB::GetMemberAddress(int(m)), c.addressSize));
+                found = m_addresses.insert(m, fitting(mdlDB::GetMemberAddress(*gdbMain, int(m)), c.addressSize));
             c.out[c.subTitleAt] = keptValue(*found);
         } else {
             c.out[c.subTitleAt] = RawValue::null();

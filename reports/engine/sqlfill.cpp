@@ -305,10 +305,9 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
 
     QString from = QStringLiteral(" FROM (") + source + QStringLiteral(") AS S0");
     if (membersReport) {
-        functions.add(
-            QStringLiteral("rpt_balance"), 1, [balances = mdlDB::GetMemberBalances()](const QVariantList& args) {
-                return balances.value(mdlDB::lngClearNull(args.value(0), 0), 0.0);
-            });
+        functions.add(QStringLiteral("rpt_balance"), 1,
+            [balances = mdlDB::GetMemberBalances(*gdbMain)](
+                const QVariantList& args) { return balances.value(mdlDB::lngClearNull(args.value(0), 0), 0.0); });
         inner.set(QStringLiteral("r_balance"), QStringLiteral("jet_money(rpt_balance(S0.MemberID))"));
         outer.set(targetField("Balance")->name, value(QStringLiteral("r_balance")));
         // The spouse's mobile and mail for married members of the members list and the labels.

@@ -22,6 +22,6 @@ protected:
 
     int countRows(const QString& condition = QStringLiteral("1=1"))
     {
-        return mdlDB::GetLongFromSql(QStringLiteral("Select Count(*) from Accountancy where ") + condition);
+        return mdlDB::GetLongFromSql(*gdbMain, QStringLiteral("Select Count(*) from Accountancy where ") + condition);
     }
 };

@@ -245,7 +245,7 @@ TEST_F(AccountsWindowsTest, ThePaymentDialogWritesTheRowOfItsMeansAndRefusesBadN
         EXPECT_FALSE(pay.isVisible());
     }
     ASSERT_EQ(countRows(), 1);
-    const qint64 id = mdlDB::GetLongFromSql(QStringLiteral("Select Max(AccountancyID) from Accountancy"));
+    const qint64 id = mdlDB::GetLongFromSql(*gdbMain, QStringLiteral("Select Max(AccountancyID) from Accountancy"));
     EXPECT_EQ(field(id, "TransactionID").toInt(), 3);
     EXPECT_DOUBLE_EQ(field(id, "Amount").toDouble(), 120.46);
     EXPECT_EQ(field(id, "PaymentTypeID").toInt(), 0);
@@ -335,7 +335,7 @@ TEST_F(AccountsWindowsTest, EntryDialogsRefuseBadAmountsAndLockedYearsAndWriteNo
     commit.dtCommitDate()->setDate(QDate(2024, 1, 1));
     commit.cmdSave()->click();
     EXPECT_EQ(countRows(), 3);
-    const qint64 id = mdlDB::GetLongFromSql(QStringLiteral("Select Max(AccountancyID) from Accountancy"));
+    const qint64 id = mdlDB::GetLongFromSql(*gdbMain, QStringLiteral("Select Max(AccountancyID) from Accountancy"));
     EXPECT_EQ(field(id, "Comment").toString(), QString(50, QChar(0x05D0)));
     EXPECT_EQ(field(id, "TransactionDate").toDateTime().date(), QDate(2024, 1, 1));
     EXPECT_FALSE(field(id, "HasReceipt").toBool()); // a donation pledge unless dues are chosen
@@ -471,7 +471,7 @@ TEST_F(AccountsWindowsTest, TheBulkCreditPaysTheMarkedMembersIntoTheChosenFund)
     credit.cmdSubmit()->click();
     EXPECT_TRUE(credit.m_bIsChanged);
     ASSERT_EQ(countRows(), 1);
-    const qint64 id = mdlDB::GetLongFromSql(QStringLiteral("Select Max(AccountancyID) from Accountancy"));
+    const qint64 id = mdlDB::GetLongFromSql(*gdbMain, QStringLiteral("Select Max(AccountancyID) from Accountancy"));
     EXPECT_EQ(field(id, "MemberID").toInt(), a);
     EXPECT_EQ(field(id, "TransactionID").toInt(), 4);
     EXPECT_EQ(field(id, "BankID").toInt(), 3);

@@ -85,7 +85,7 @@ TEST_F(MoneyCardTest, SubTypeBalancesAgreeWithTheBalanceFunctions)
     IdNameDictionary subTypes;
     subTypes.add(0, QStringLiteral("other"));
     subTypes.add(7, QStringLiteral("Building"));
-    const std::vector<SubTypeBalance> rows = computeSubTypeBalances(m, subTypes);
+    const std::vector<SubTypeBalance> rows = computeSubTypeBalances(*gdbMain, m, subTypes);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].subType, 0);
     EXPECT_EQ(rows[0].kindTextId, 1903);
@@ -100,12 +100,12 @@ TEST_F(MoneyCardTest, SubTypeBalancesAgreeWithTheBalanceFunctions)
     for (const SubTypeBalance& row : rows) {
         const int kind = row.kindTextId == 1903 ? 4 : 3;
         const int paymentType = row.kindTextId == 1903 ? 4 : 3;
-        EXPECT_DOUBLE_EQ(row.charge, -mdlDB::GetTransactionSum(m, 5, row.subType, kind));
-        EXPECT_DOUBLE_EQ(row.credit, mdlDB::GetTransactionSum(m, paymentType, row.subType, 0));
+        EXPECT_DOUBLE_EQ(row.charge, -mdlDB::GetTransactionSum(*gdbMain, m, 5, row.subType, kind));
+        EXPECT_DOUBLE_EQ(row.credit, mdlDB::GetTransactionSum(*gdbMain, m, paymentType, row.subType, 0));
     }
     // The box counts every sub type, the dropped one too, and no offering.
-    EXPECT_DOUBLE_EQ(mdlDB::GetMemberBalance(m, -1), 85 + 80 - 100 - 50 - 40);
-    EXPECT_EQ(balanceBox(mdlDB::GetMemberBalance(m, -1)).text, QStringLiteral("(25.0)"));
+    EXPECT_DOUBLE_EQ(mdlDB::GetMemberBalance(*gdbMain, m, -1), 85 + 80 - 100 - 50 - 40);
+    EXPECT_EQ(balanceBox(mdlDB::GetMemberBalance(*gdbMain, m, -1)).text, QStringLiteral("(25.0)"));
 }
 
 TEST_F(MoneyCardTest, MemberActionsListEveryLiveRowNewestFirstWithItsMovementDate)

@@ -29,7 +29,10 @@ protected:
         d.yearText = QStringLiteral("5785");
         return d;
     }
-    int count(const QString& table) { return mdlDB::GetLongFromSql(QStringLiteral("Select Count(*) from ") + table); }
+    int count(const QString& table)
+    {
+        return mdlDB::GetLongFromSql(*gdbMain, QStringLiteral("Select Count(*) from ") + table);
+    }
 
     Dictionary m_locked;
     int m_member = 0;
@@ -161,7 +164,7 @@ TEST_F(HonourRecords, EditAndDelete)
 
     d.typeId.reset();
     EXPECT_THROW(honours::updateHonour(*gdbMain, id, d, true), db::DbError);
-    EXPECT_EQ(mdlDB::GetLongFromSql(QStringLiteral("Select AliyaTypeID from AliyotMgmt")), 12);
+    EXPECT_EQ(mdlDB::GetLongFromSql(*gdbMain, QStringLiteral("Select AliyaTypeID from AliyotMgmt")), 12);
     EXPECT_THROW(honours::updateHonour(*gdbMain, id + 1, draft(), true), honours::HonourMissing);
 
     d = draft();

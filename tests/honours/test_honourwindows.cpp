@@ -55,7 +55,7 @@ protected:
     }
     int honours(const QString& where = QStringLiteral("1=1"))
     {
-        return mdlDB::GetLongFromSql(QStringLiteral("Select Count(*) from AliyotMgmt where ") + where);
+        return mdlDB::GetLongFromSql(*gdbMain, QStringLiteral("Select Count(*) from AliyotMgmt where ") + where);
     }
     static void choose(QComboBox* combo, int data) { combo->setCurrentIndex(combo->findData(data)); }
 
@@ -198,7 +198,9 @@ TEST_F(HonourWindows, ListAddLoopEditAndDelete)
         return d.result();
     };
     list.executeCommand(1061);
-    EXPECT_EQ(mdlDB::GetLongFromSql(QStringLiteral("Select Count(*) from AliyotMgmt where Comment='new comment'")), 1);
+    EXPECT_EQ(
+        mdlDB::GetLongFromSql(*gdbMain, QStringLiteral("Select Count(*) from AliyotMgmt where Comment='new comment'")),
+        1);
 
     // Delete asks first; the default answer of that box is No.
     list.executeCommand(1062);
@@ -282,8 +284,9 @@ TEST_F(HonourWindows, HonoursFilterNarrowsTheList)
     EXPECT_TRUE(list.IsFiltered());
     EXPECT_EQ(list.rowCount(), 1);
     EXPECT_EQ(list.wndReportControl()->rowValue(0, 0).toInt(),
-        mdlDB::GetLongFromSql(QStringLiteral("Select AliyotMgmtID from AliyotMgmt where AliyaYear=5785 And MemberID=")
-            + QString::number(m_dan)));
+        mdlDB::GetLongFromSql(*gdbMain,
+            QStringLiteral("Select AliyotMgmtID from AliyotMgmt where AliyaYear=5785 And MemberID=")
+                + QString::number(m_dan)));
     list.viewFilters(true);
     EXPECT_FALSE(list.IsFiltered());
     EXPECT_EQ(list.rowCount(), 3);

@@ -26,7 +26,7 @@ protected:
             = gdbMain->OpenSnapshot(QStringLiteral("Select * from Accountancy where AccountancyID=?"), { id });
         return rs.Eof() ? QVariant() : rs.value(name);
     }
-    int rowCount() { return mdlDB::GetLongFromSql(QStringLiteral("Select Count(*) from Accountancy")); }
+    int rowCount() { return mdlDB::GetLongFromSql(*gdbMain, QStringLiteral("Select Count(*) from Accountancy")); }
 
     QSet<int> m_locked { 2020 };
 };

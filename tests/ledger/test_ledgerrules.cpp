@@ -49,17 +49,18 @@ protected:
 TEST_F(LedgerRulesTest, BalancesCountEachTypeWithItsSign)
 {
     // Member: payments and dues less commitments; offerings, deleted rows and other members' rows apart.
-    EXPECT_DOUBLE_EQ(mdlDB::GetMemberBalance(dan, -1), 100 + 50 - 180 + 5);
-    EXPECT_DOUBLE_EQ(mdlDB::GetMemberBalance(ruth, -1), 36 + 30); // the deferred cheque counts at once
+    EXPECT_DOUBLE_EQ(mdlDB::GetMemberBalance(*gdbMain, dan, -1), 100 + 50 - 180 + 5);
+    EXPECT_DOUBLE_EQ(mdlDB::GetMemberBalance(*gdbMain, ruth, -1), 36 + 30); // the deferred cheque counts at once
     // Funds up to today: the transfer moves 100 from fund 0 to fund 2; the deferred cheque waits.
     const QDateTime today = day(2025, 1, 1);
-    EXPECT_DOUBLE_EQ(mdlDB::GetBankBalance(0, today), 500 - 120.5 + 100 + 30 + 5 - 100);
-    EXPECT_DOUBLE_EQ(mdlDB::GetBankBalance(1, today), -79.5 + 50);
-    EXPECT_DOUBLE_EQ(mdlDB::GetBankBalance(2, today), 18 + 100);
-    EXPECT_DOUBLE_EQ(mdlDB::GetBankBalance(2, day(2031, 1, 1)), 18 + 100 + 36);
+    EXPECT_DOUBLE_EQ(mdlDB::GetBankBalance(*gdbMain, 0, today), 500 - 120.5 + 100 + 30 + 5 - 100);
+    EXPECT_DOUBLE_EQ(mdlDB::GetBankBalance(*gdbMain, 1, today), -79.5 + 50);
+    EXPECT_DOUBLE_EQ(mdlDB::GetBankBalance(*gdbMain, 2, today), 18 + 100);
+    EXPECT_DOUBLE_EQ(mdlDB::GetBankBalance(*gdbMain, 2, day(2031, 1, 1)), 18 + 100 + 36);
     // The ledger without a filter: every live movement, transfers cancelling out.
     const LedgerConditions all = ledgerConditions(nullptr);
-    EXPECT_DOUBLE_EQ(mdlDB::GetBalanceByFilter(all.balance), 500 - 120.5 - 79.5 + 100 + 50 + 18 + 36 + 30 + 5);
+    EXPECT_DOUBLE_EQ(
+        mdlDB::GetBalanceByFilter(*gdbMain, all.balance), 500 - 120.5 - 79.5 + 100 + 50 + 18 + 36 + 30 + 5);
 }
 
 TEST_F(LedgerRulesTest, TheListShowsDeletedRowsOnlyWithAReceiptNumberUnlessTheFilterAsks)
@@ -83,14 +84,14 @@ TEST_F(LedgerRulesTest, TheListShowsDeletedRowsOnlyWithAReceiptNumberUnlessTheFi
     deletedOnly.Add(QStringLiteral("AutoReceiptID "), mdlDB::NewFilterItem("=", "Null", "deleted", 7));
     const LedgerConditions deleted = ledgerConditions(&deletedOnly);
     EXPECT_EQ(listed(deleted.grid), QList<qint64>({ deletedRow }));
-    EXPECT_DOUBLE_EQ(mdlDB::GetBalanceByFilter(deleted.balance), 1000);
+    EXPECT_DOUBLE_EQ(mdlDB::GetBalanceByFilter(*gdbMain, deleted.balance), 1000);
 
     Dictionary byMember;
     byMember.Add(QStringLiteral("___And"), mdlDB::NewFilterItem());
     byMember.Add(QStringLiteral("MemberID"), mdlDB::NewFilterItem("=", QString::number(ruth), "Ruth", 4));
     const LedgerConditions member = ledgerConditions(&byMember);
     EXPECT_EQ(listed(member.grid), QList<qint64>({ deferred, cancelled, numbered }));
-    EXPECT_DOUBLE_EQ(mdlDB::GetBalanceByFilter(member.balance), 66);
+    EXPECT_DOUBLE_EQ(mdlDB::GetBalanceByFilter(*gdbMain, member.balance), 66);
 }
 
 TEST_F(LedgerRulesTest, RowColoursAndDeletionFollowTheRowsState)

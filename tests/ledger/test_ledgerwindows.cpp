@@ -137,7 +137,7 @@ TEST_F(LedgerWindowsTest, TheListInWindowsHoldsTheRowsAndBalanceOfAFullLoad)
     ASSERT_TRUE(QSignalSpy(&list, &frmAccountacy::balanceChanged).wait(5000));
     EXPECT_EQ(
         list.statusText(), mdlGUI::FillTemplate(mdlParashot::GetResString(2528), QString::number(expected.size()), 1));
-    const double balance = mdlDB::GetBalanceByFilter(conditions.balance);
+    const double balance = mdlDB::GetBalanceByFilter(*gdbMain, conditions.balance);
     EXPECT_EQ(list.balanceText().toDouble(), balance);
     ASSERT_TRUE(finished.count() > 0 || finished.wait(5000));
     ASSERT_TRUE(list.isFullyLoaded());
@@ -368,7 +368,7 @@ TEST_F(LedgerWindowsTest, TheFundsDialogTransfersAndTheCancelDialogCancels)
     EXPECT_TRUE(funds.m_bIsChanged);
     EXPECT_EQ(rowCount(), 3);
     EXPECT_EQ(funds.cboFromKupa->currentIndex(), 0);
-    EXPECT_DOUBLE_EQ(mdlDB::GetBankBalance(2), 100);
+    EXPECT_DOUBLE_EQ(mdlDB::GetBankBalance(*gdbMain, 2), 100);
 
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
     const int id = addMoney(
@@ -593,7 +593,7 @@ TEST_F(LedgerWindowsTest, TheFundsDialogReadsItsBoxesAsWrittenUnderTheUsersLocal
     QTest::mouseClick(funds.cmdApply, Qt::LeftButton);
     EXPECT_TRUE(m_boxes.prompts.isEmpty()) << m_boxes.prompts.join(u'|').toStdString();
     ASSERT_EQ(rowCount(), 2);
-    const qint64 id = mdlDB::GetLongFromSql(QStringLiteral("Select Max(AccountancyID) from Accountancy"));
+    const qint64 id = mdlDB::GetLongFromSql(*gdbMain, QStringLiteral("Select Max(AccountancyID) from Accountancy"));
     EXPECT_EQ(field(id, "Comment").toString(), QString(50, QLatin1Char('x')));
     EXPECT_EQ(field(id, "CheckNumber").toString(), QStringLiteral("555"));
     EXPECT_DOUBLE_EQ(field(id, "Amount").toDouble(), 1234.5);

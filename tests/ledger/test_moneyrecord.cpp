@@ -282,5 +282,5 @@ TEST_F(MoneyRecordTest, ManyRowsAreStoredAllOrNothing)
     drafts[1].transactionDate = d(2024, 1, 1);
     EXPECT_EQ(saveMoneyRecords(*gdbMain, drafts, rules()).size(), 2u);
     EXPECT_EQ(rowCount(), 2);
-    EXPECT_DOUBLE_EQ(mdlDB::GetMemberBalance(a, -1), -10);
+    EXPECT_DOUBLE_EQ(mdlDB::GetMemberBalance(*gdbMain, a, -1), -10);
 }

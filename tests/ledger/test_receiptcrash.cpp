@@ -68,12 +68,13 @@ protected:
 
     void expectAllOrNone(const std::vector<qint64>& rows, bool all)
     {
-        const int numbered
-            = mdlDB::GetLongFromSql(QStringLiteral("Select Count(*) from Accountancy where AutoReceiptID Is Not Null"));
+        const int numbered = mdlDB::GetLongFromSql(
+            *gdbMain, QStringLiteral("Select Count(*) from Accountancy where AutoReceiptID Is Not Null"));
         EXPECT_EQ(numbered, all ? int(rows.size()) : 0);
-        EXPECT_EQ(mdlDB::GetLongFromSql(QStringLiteral("Select Count(*) from (Select AutoReceiptID from Accountancy "
-                                                       "where AutoReceiptID Is Not Null Group By AutoReceiptID "
-                                                       "Having Count(*) > 1)")),
+        EXPECT_EQ(mdlDB::GetLongFromSql(*gdbMain,
+                      QStringLiteral("Select Count(*) from (Select AutoReceiptID from Accountancy "
+                                     "where AutoReceiptID Is Not Null Group By AutoReceiptID "
+                                     "Having Count(*) > 1)")),
             0);
         const auto check = gdbMain->lookup(QStringLiteral("PRAGMA integrity_check"));
         ASSERT_TRUE(check);

@@ -199,8 +199,9 @@ TEST_F(ReceiptsDialogTest, APreviewPrintedAndConfirmedNumbersExactlyThePrintedRo
     m_messages.clear();
     QTest::mouseClick(dialog.cmdPreview, Qt::LeftButton);
     EXPECT_TRUE(m_messages.contains(T(2013)));
-    EXPECT_EQ(
-        mdlDB::GetLongFromSql(QStringLiteral("Select Count(*) from Accountancy where AutoReceiptID Is Not Null")), 4);
+    EXPECT_EQ(mdlDB::GetLongFromSql(
+                  *gdbMain, QStringLiteral("Select Count(*) from Accountancy where AutoReceiptID Is Not Null")),
+        4);
 }
 
 TEST_F(ReceiptsDialogTest, ACancelledOrUnconfirmedPrintNumbersNothing)
@@ -226,8 +227,8 @@ TEST_F(ReceiptsDialogTest, ACancelledOrUnconfirmedPrintNumbersNothing)
         answerViewer();
         QTest::mouseClick(dialog.cmdPreview, Qt::LeftButton);
         EXPECT_TRUE(m_viewerTexts.contains(QStringLiteral("000000042")));
-        EXPECT_EQ(
-            mdlDB::GetLongFromSql(QStringLiteral("Select Count(*) from Accountancy where AutoReceiptID Is Not Null")),
+        EXPECT_EQ(mdlDB::GetLongFromSql(
+                      *gdbMain, QStringLiteral("Select Count(*) from Accountancy where AutoReceiptID Is Not Null")),
             1);
     }
 
@@ -236,8 +237,9 @@ TEST_F(ReceiptsDialogTest, ACancelledOrUnconfirmedPrintNumbersNothing)
     m_confirm = true;
     m_messages.clear();
     QTest::mouseClick(dialog.cmdSubmit, Qt::LeftButton);
-    EXPECT_EQ(
-        mdlDB::GetLongFromSql(QStringLiteral("Select Count(*) from Accountancy where AutoReceiptID Is Not Null")), 1);
+    EXPECT_EQ(mdlDB::GetLongFromSql(
+                  *gdbMain, QStringLiteral("Select Count(*) from Accountancy where AutoReceiptID Is Not Null")),
+        1);
     EXPECT_FALSE(m_messages.contains(T(2189)));
 }
 
@@ -385,8 +387,9 @@ TEST_F(ReceiptsDialogTest, ARunThatFailsIsToldOnceAndNumbersNothing)
                                          "opComposeReceiptsRS: Report type 16 has no source."))
         << m_messages[0].toStdString();
     EXPECT_EQ(m_viewerPages, 0) << "no viewer opened";
-    EXPECT_EQ(
-        mdlDB::GetLongFromSql(QStringLiteral("Select Count(*) from Accountancy where AutoReceiptID Is Not Null")), 1);
+    EXPECT_EQ(mdlDB::GetLongFromSql(
+                  *gdbMain, QStringLiteral("Select Count(*) from Accountancy where AutoReceiptID Is Not Null")),
+        1);
     g_oAppConf->Initialize();
 }
 

@@ -268,7 +268,8 @@ TEST_F(ConnectionTest, ADamagedFileIsRefusedBeforeAnythingIsWrittenToIt)
             mdlGUI::FillTemplate(mdlParashot::GetResString(3970), QDir::toNativeSeparators(c.file), 1)))
             << failure.toStdString();
         // What start-up would write next does nothing without an open database.
-        RunStartupDataFixes();
+        if (gdbMain)
+            RunStartupDataFixes(*gdbMain);
         CloseMainDatabase();
         EXPECT_EQ(testsupport::fileHash(DefaultMainDbPath()), mainBefore) << "nothing is written to the main database";
         EXPECT_EQ(testsupport::fileHash(ReportsDbPath()), reportsBefore)
@@ -326,7 +327,7 @@ TEST_F(ConnectionTest, NothingIsWrittenToAnOpenedFileUntilItsCheckHasEnded)
             EXPECT_EQ(e.code() & 0xff, 8) << "read-only: " << e.what();
         }
         EXPECT_THROW({ db::WriteTransaction txn(*gdbReports); }, db::DbError);
-        RunStartupDataFixes();
+        RunStartupDataFixes(*gdbMain);
         EXPECT_FALSE(gdbReports->tableExists(QStringLiteral("MembersReport")));
         EXPECT_EQ(testsupport::fileHash(DefaultMainDbPath()), mainBefore)
             << "nothing reached the main database before the check";
@@ -337,7 +338,7 @@ TEST_F(ConnectionTest, NothingIsWrittenToAnOpenedFileUntilItsCheckHasEnded)
         if (c.damaged.isEmpty()) {
             ASSERT_TRUE(sound) << failure.toStdString();
             EXPECT_TRUE(gdbReports->tableExists(QStringLiteral("MembersReport"))) << "the first write, after the check";
-            RunStartupDataFixes();
+            RunStartupDataFixes(*gdbMain);
             EXPECT_EQ(lngClearNull(*gdbMain->lookup(QStringLiteral("Select lng2 from Members")), -1), 2);
             continue;
         }
@@ -346,7 +347,8 @@ TEST_F(ConnectionTest, NothingIsWrittenToAnOpenedFileUntilItsCheckHasEnded)
             mdlGUI::FillTemplate(mdlParashot::GetResString(3970), QDir::toNativeSeparators(c.damaged), 1)))
             << failure.toStdString();
         EXPECT_FALSE(gdbMain && gdbMain->isOpen()) << "the damaged files are left at once";
-        RunStartupDataFixes();
+        if (gdbMain)
+            RunStartupDataFixes(*gdbMain);
         EXPECT_EQ(testsupport::fileHash(DefaultMainDbPath()), mainBefore) << "nothing is written to the main database";
         EXPECT_EQ(testsupport::fileHash(ReportsDbPath()), reportsBefore)
             << "nothing is written to the reports database";
@@ -468,7 +470,7 @@ TEST_F(ConnectionTest, StartupFixSetsTheAdarCustom)
         main->Execute(QStringLiteral("INSERT INTO Members (Family, lng2) VALUES ('A', NULL), ('B', 0), ('C', 1)"));
     }
     ASSERT_TRUE(OpenDatabases());
-    RunStartupDataFixes(); // run by the start-up once the main window has been drawn
+    RunStartupDataFixes(*gdbMain); // run by the start-up once the main window has been drawn
     db::Recordset rs = gdbMain->OpenSnapshot(QStringLiteral("Select lng2 from Members Order by Family"));
     QList<int> values;
     for (; !rs.Eof(); rs.MoveNext())

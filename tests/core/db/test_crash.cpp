@@ -83,7 +83,7 @@ TEST_F(CrashTest, KilledWritersLeaveBothDatabasesConsistent)
         ASSERT_TRUE(mdlDB::OpenDatabases());
         EXPECT_EQ(integrity(*gdbMain, QStringLiteral("main")), QStringLiteral("ok"));
         EXPECT_EQ(integrity(*gdbMain, QStringLiteral("reports")), QStringLiteral("ok"));
-        const int money = mdlDB::GetLongFromSql(QStringLiteral("Select Count(*) from Accountancy"));
+        const int money = mdlDB::GetLongFromSql(*gdbMain, QStringLiteral("Select Count(*) from Accountancy"));
         const int report = gdbReports->lookup(QStringLiteral("Select Count(*) from MembersReport"))->toInt();
         EXPECT_EQ(money, report) << "a transaction over both files is all or nothing";
         if (spill) {

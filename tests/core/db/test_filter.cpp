@@ -128,7 +128,7 @@ TEST_F(FilterQueryTest, ConditionsSelectTheRightRows)
     addMoney(QVariant(), 1, 20, QDateTime(QDate(2010, 1, 31), QTime(23, 0)), false, 0, QStringLiteral("123"));
     auto count = [](const QString& table, std::initializer_list<Entry> entries) {
         return GetLongFromSql(
-            QStringLiteral("Select Count(*) from ") + table + QStringLiteral(" where ") + where(entries));
+            *gdbMain, QStringLiteral("Select Count(*) from ") + table + QStringLiteral(" where ") + where(entries));
     };
     EXPECT_EQ(count(QStringLiteral("Members"), { { "Family", "=", "O'Brien", 4 } }), 1);
     EXPECT_EQ(count(QStringLiteral("Members"), { { "Family", "=", "כהן ז\"ל", 4 } }), 1);
@@ -136,8 +136,9 @@ TEST_F(FilterQueryTest, ConditionsSelectTheRightRows)
     EXPECT_EQ(count(QStringLiteral("Members"), { { "Family", "=", "x' OR '1'='1", 4 } }), 0);
     EXPECT_EQ(count(QStringLiteral("Members"), { { "Family", "=", "x\" OR \"1\"=\"1", 10 } }), 0);
     EXPECT_EQ(count(QStringLiteral("Accountancy"), { { "AutoReceiptID", "=", "000000123", 4 } }), 1);
-    EXPECT_EQ(GetLongFromSql(QStringLiteral("Select AccountancyID from Accountancy where ")
-                  + where({ { "AutoReceiptID", "=", "000000123", 4 } })),
+    EXPECT_EQ(GetLongFromSql(*gdbMain,
+                  QStringLiteral("Select AccountancyID from Accountancy where ")
+                      + where({ { "AutoReceiptID", "=", "000000123", 4 } })),
         a);
     const QString day = vb::CStr(QDateTime(QDate(2010, 2, 1), QTime(0, 0)));
     const QString next = vb::CStr(QDateTime(QDate(2010, 2, 2), QTime(0, 0)));

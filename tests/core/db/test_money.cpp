@@ -38,9 +38,9 @@ TEST_F(MoneyTest, MemberBalanceCountsPaymentsLessCommitments)
     addMoney(m, 5, 120);
     addMoney(m, 9, 1000); // offerings never enter a member's balance
     addMoney(m, 1, 1000);
-    EXPECT_DOUBLE_EQ(GetMemberBalance(m, -1), 30.0);
+    EXPECT_DOUBLE_EQ(GetMemberBalance(*gdbMain, m, -1), 30.0);
     gdbMain->Execute(QStringLiteral("Update Accountancy set IsDeleted=True where MemberID=?"), { m });
-    EXPECT_DOUBLE_EQ(GetMemberBalance(m, -1), 0.0);
+    EXPECT_DOUBLE_EQ(GetMemberBalance(*gdbMain, m, -1), 0.0);
     EXPECT_TRUE(m_messages.isEmpty());
 }
 
@@ -51,8 +51,8 @@ TEST_F(MoneyTest, SumsKeepTheCentsOfLargeAmounts)
     addMoney(m, 3, 123456.78);
     addMoney(m, 3, 0.1);
     addMoney(m, 3, 0.2);
-    EXPECT_DOUBLE_EQ(GetTransactionSum(m, 3, -1, 0), 1123456.79 + 0.3);
-    EXPECT_DOUBLE_EQ(GetMemberBalance(m, -1), 1123457.09);
+    EXPECT_DOUBLE_EQ(GetTransactionSum(*gdbMain, m, 3, -1, 0), 1123456.79 + 0.3);
+    EXPECT_DOUBLE_EQ(GetMemberBalance(*gdbMain, m, -1), 1123457.09);
 }
 
 TEST_F(MoneyTest, SumsRoundHalfCentsToEven)
@@ -70,9 +70,9 @@ TEST_F(MoneyTest, SumsRoundHalfCentsToEven)
         gdbMain->Execute(
             QStringLiteral("INSERT INTO Accountancy (MemberID, TransactionID, Amount, IsDeleted) VALUES (?, 3, ?, 0)"),
             { m, c.amount });
-        EXPECT_DOUBLE_EQ(GetTransactionSum(m, 3, -1, 0), c.expected) << c.amount;
-        EXPECT_DOUBLE_EQ(GetMemberBalance(m, -1), c.expected) << c.amount;
-        EXPECT_DOUBLE_EQ(GetTransactionSum(m, 3, -1, 0), vb::Round(c.amount, 2)) << c.amount;
+        EXPECT_DOUBLE_EQ(GetTransactionSum(*gdbMain, m, 3, -1, 0), c.expected) << c.amount;
+        EXPECT_DOUBLE_EQ(GetMemberBalance(*gdbMain, m, -1), c.expected) << c.amount;
+        EXPECT_DOUBLE_EQ(GetTransactionSum(*gdbMain, m, 3, -1, 0), vb::Round(c.amount, 2)) << c.amount;
     }
 }
 
@@ -91,13 +91,13 @@ TEST_F(MoneyTest, TheBalancesOfEveryMemberAreEachMembersBalance)
     gdbMain->Execute(QStringLiteral("INSERT INTO Accountancy (MemberID, TransactionID, Amount, IsDeleted) VALUES "
                                     "(?, 3, 0.125, 0), (?, 5, 7, -1)"),
         { b, b });
-    const QHash<int, double> balances = GetMemberBalances();
+    const QHash<int, double> balances = GetMemberBalances(*gdbMain);
     for (int m : { a, b }) {
         ASSERT_TRUE(balances.contains(m));
-        EXPECT_EQ(balances.value(m), GetMemberBalance(m, -1)) << "the same double";
+        EXPECT_EQ(balances.value(m), GetMemberBalance(*gdbMain, m, -1)) << "the same double";
     }
     EXPECT_FALSE(balances.contains(none));
-    EXPECT_EQ(GetMemberBalance(none, -1), 0.0);
+    EXPECT_EQ(GetMemberBalance(*gdbMain, none, -1), 0.0);
 }
 
 TEST_F(MoneyTest, SubTypeAndCommitmentKind)
@@ -114,8 +114,8 @@ TEST_F(MoneyTest, SubTypeAndCommitmentKind)
     } cases[] = { { -1, 0, 70 }, { 0, 0, 10 }, { 7, 0, 20 }, { 8, 0, 40 }, { 9, 0, 0 }, { -1, 4, 50 }, { -1, 3, 20 },
         { 0, 3, 0 } };
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(GetTransactionSum(m, 5, c.subType, c.kind), c.sum) << c.subType << "/" << c.kind;
-    EXPECT_DOUBLE_EQ(GetMemberBalance(m, 7), -20.0);
+        EXPECT_DOUBLE_EQ(GetTransactionSum(*gdbMain, m, 5, c.subType, c.kind), c.sum) << c.subType << "/" << c.kind;
+    EXPECT_DOUBLE_EQ(GetMemberBalance(*gdbMain, m, 7), -20.0);
 }
 
 TEST_F(MoneyTest, BalanceByFilterSignsEveryType)
@@ -125,18 +125,18 @@ TEST_F(MoneyTest, BalanceByFilterSignsEveryType)
         addMoney(QVariant(), type, std::pow(10.0, type - 1));
     addMoney(QVariant(), 1, 0.5, QVariant(), true); // deleted: counted unless the condition says otherwise
     const double expected = 1 - 10 + 1000 + 100 - 100000 + 1000000 - 10000000 + 100000000 + 0.5;
-    EXPECT_DOUBLE_EQ(GetBalanceByFilter(QString()), expected);
-    EXPECT_DOUBLE_EQ(GetBalanceByFilter(QStringLiteral("IsDeleted=0")), expected - 0.5);
-    EXPECT_DOUBLE_EQ(GetBalanceByFilter(QStringLiteral("TransactionID=5")), 0.0) << "commitments never count";
-    EXPECT_DOUBLE_EQ(GetTransactionSumByFilter(QStringLiteral("   "), 1), 1.5);
-    expectFailure([] { GetTransactionSumByFilter(QStringLiteral("no_such_field=1"), 1); },
+    EXPECT_DOUBLE_EQ(GetBalanceByFilter(*gdbMain, QString()), expected);
+    EXPECT_DOUBLE_EQ(GetBalanceByFilter(*gdbMain, QStringLiteral("IsDeleted=0")), expected - 0.5);
+    EXPECT_DOUBLE_EQ(GetBalanceByFilter(*gdbMain, QStringLiteral("TransactionID=5")), 0.0) << "commitments never count";
+    EXPECT_DOUBLE_EQ(GetTransactionSumByFilter(*gdbMain, QStringLiteral("   "), 1), 1.5);
+    expectFailure([] { GetTransactionSumByFilter(*gdbMain, QStringLiteral("no_such_field=1"), 1); },
         QStringLiteral("GetTransactionSumByFilter(): error happened: "));
-    expectFailure([] { GetBalanceByFilter(QStringLiteral("no_such_field=1")); },
+    expectFailure([] { GetBalanceByFilter(*gdbMain, QStringLiteral("no_such_field=1")); },
         QStringLiteral("GetBalanceByFilter(): error happened: "));
     gdbMain->close();
-    expectFailure([] { GetTransactionSum(1, 3, -1, 0); },
+    expectFailure([] { GetTransactionSum(*gdbMain, 1, 3, -1, 0); },
         QStringLiteral("GetTransactionSum(): error happened: The main database is not open."));
-    expectFailure([] { GetMemberBalance(1, -1); },
+    expectFailure([] { GetMemberBalance(*gdbMain, 1, -1); },
         QStringLiteral("GetTransactionSum(): error happened: The main database is not open."));
     EXPECT_TRUE(m_messages.isEmpty()) << "the data layer shows nothing; the window that asked does";
 }
@@ -144,13 +144,13 @@ TEST_F(MoneyTest, BalanceByFilterSignsEveryType)
 TEST_F(MoneyTest, BalancesLeaveTheFileFreeForWriters)
 {
     addMoney(QVariant(), 1, 25);
-    EXPECT_DOUBLE_EQ(GetBankBalance(0, at(2030, 1, 1)), 25.0);
-    EXPECT_THROW(GetBalanceByFilter(QStringLiteral("no_such_field=1")), VbError);
+    EXPECT_DOUBLE_EQ(GetBankBalance(*gdbMain, 0, at(2030, 1, 1)), 25.0);
+    EXPECT_THROW(GetBalanceByFilter(*gdbMain, QStringLiteral("no_such_field=1")), VbError);
     // No read is left open: another connection writes at once, and this one sees it.
     auto other = db::Database::open(gdbMain->path());
     other->Execute(QStringLiteral("UPDATE Accountancy SET Amount=30"));
-    EXPECT_DOUBLE_EQ(GetBankBalance(0, at(2030, 1, 1)), 30.0);
-    EXPECT_DOUBLE_EQ(GetBalanceByFilter(QString()), 30.0);
+    EXPECT_DOUBLE_EQ(GetBankBalance(*gdbMain, 0, at(2030, 1, 1)), 30.0);
+    EXPECT_DOUBLE_EQ(GetBalanceByFilter(*gdbMain, QString()), 30.0);
 }
 
 TEST_F(MoneyTest, FundBalanceCountsRowsPaidUpToTheEndOfToday)
@@ -172,33 +172,33 @@ TEST_F(MoneyTest, FundBalanceCountsRowsPaidUpToTheEndOfToday)
     addMoney(QVariant(), 9, 6400, at(2024, 5, 9)); // offering
     addMoney(QVariant(), 5, 12800, at(2024, 5, 9)); // commitment: never
     const double expected = 1 + 2 + 4 - 100 + 200 - 400 - 800 + 1600 + 3200 + 6400;
-    EXPECT_DOUBLE_EQ(GetBankBalance(0, afternoon), expected);
-    EXPECT_DOUBLE_EQ(GetBankBalance(0, at(2024, 5, 10, 0, 0)), expected);
-    EXPECT_DOUBLE_EQ(GetBankBalance(0, at(2024, 5, 11, 0, 0)), expected + 8);
-    EXPECT_DOUBLE_EQ(GetBankBalance(1, afternoon), 64.0);
-    EXPECT_DOUBLE_EQ(GetBankTransactionSum(0, 1, afternoon), 7.0);
+    EXPECT_DOUBLE_EQ(GetBankBalance(*gdbMain, 0, afternoon), expected);
+    EXPECT_DOUBLE_EQ(GetBankBalance(*gdbMain, 0, at(2024, 5, 10, 0, 0)), expected);
+    EXPECT_DOUBLE_EQ(GetBankBalance(*gdbMain, 0, at(2024, 5, 11, 0, 0)), expected + 8);
+    EXPECT_DOUBLE_EQ(GetBankBalance(*gdbMain, 1, afternoon), 64.0);
+    EXPECT_DOUBLE_EQ(GetBankTransactionSum(*gdbMain, 0, 1, afternoon), 7.0);
 }
 
 TEST_F(MoneyTest, ReceiptNumbersComeFromTheNumericMaximum)
 {
-    EXPECT_EQ(GetFirstReceiptNumber(), 1);
+    EXPECT_EQ(GetFirstReceiptNumber(*gdbMain), 1);
     addMoney(QVariant(), 3, 1, QVariant(), false, 0, QStringLiteral("000000041"));
-    EXPECT_EQ(GetFirstReceiptNumber(), 42);
+    EXPECT_EQ(GetFirstReceiptNumber(*gdbMain), 42);
     addMoney(QVariant(), 3, 1, QVariant(), true, 0, QStringLiteral("000000050")); // deleted rows keep their number
-    EXPECT_EQ(GetFirstReceiptNumber(), 51);
+    EXPECT_EQ(GetFirstReceiptNumber(*gdbMain), 51);
     addMoney(QVariant(), 3, 1, QVariant(), false, 0, QStringLiteral("999999999"));
     addMoney(QVariant(), 3, 1, QVariant(), false, 0, QStringLiteral("1000000000"));
     addMoney(QVariant(), 3, 1, QVariant(), false, 0, QStringLiteral("abc"));
-    EXPECT_EQ(GetFirstReceiptNumber(), 1000000001) << "a ten-digit number is larger than any nine-digit one";
+    EXPECT_EQ(GetFirstReceiptNumber(*gdbMain), 1000000001) << "a ten-digit number is larger than any nine-digit one";
     EXPECT_EQ(GetFormattedReceiptNumber(42), QStringLiteral("000000042"));
     EXPECT_EQ(GetFormattedReceiptNumber(1000000001), QStringLiteral("1000000001"));
     EXPECT_TRUE(m_messages.isEmpty());
 
     addMoney(QVariant(), 3, 1, QVariant(), false, 0, QStringLiteral("2147483647"));
-    expectFailure([] { GetFirstReceiptNumber(); },
+    expectFailure([] { GetFirstReceiptNumber(*gdbMain); },
         QStringLiteral("GetFirstReceiptNumber(): error happened: Overflow")); // the next number would overflow
     gdbMain->close();
-    expectFailure([] { GetFirstReceiptNumber(); },
+    expectFailure([] { GetFirstReceiptNumber(*gdbMain); },
         QStringLiteral("GetFirstReceiptNumber(): error happened: ")); // a failed look-up stops numbering
     EXPECT_TRUE(m_messages.isEmpty());
 }
@@ -244,18 +244,18 @@ TEST_F(MoneyTest, ScratchTableIsMadeAnewAndEmpty)
 {
     EXPECT_FALSE(TableExists(g_sReportTmpTable, gdbMain.get()));
     EXPECT_FALSE(TableExists(g_sReportTmpTable, nullptr));
-    ClearTmpReportTables();
+    ClearTmpReportTables(*gdbMain);
     EXPECT_TRUE(TableExists(QStringLiteral("___TMPKEYVALUETABLE"), gdbMain.get()));
     gdbMain->Execute(QStringLiteral("INSERT INTO ___tmpKeyValueTable VALUES (1, 2, 999999)"));
     db::Recordset open = gdbMain->OpenRecordset(QStringLiteral("Select * from ___tmpKeyValueTable"));
-    ClearTmpReportTables();
-    EXPECT_EQ(GetLongFromSql(QStringLiteral("Select Count(*) from ___tmpKeyValueTable")), 0);
+    ClearTmpReportTables(*gdbMain);
+    EXPECT_EQ(GetLongFromSql(*gdbMain, QStringLiteral("Select Count(*) from ___tmpKeyValueTable")), 0);
     db::Recordset fields = gdbMain->OpenSnapshot(QStringLiteral("Select * from ___tmpKeyValueTable"));
     ASSERT_EQ(fields.fieldCount(), 3);
     EXPECT_EQ(fields.fieldInfo(0).name, QStringLiteral("Key"));
     EXPECT_TRUE(fields.fieldInfo(2).type == db::FieldType::Long);
     // An empty table of the right columns stays; one of other columns or types is made anew.
-    ClearTmpReportTables();
+    ClearTmpReportTables(*gdbMain);
     EXPECT_EQ(fields.fieldCount(), 3);
     for (const char* other : { "CREATE TABLE ___tmpKeyValueTable (Key INTEGER, Value1 INTEGER)",
              "CREATE TABLE ___tmpKeyValueTable (Key INTEGER, Value1 INTEGER, Value2 VARCHAR(10))",
@@ -263,7 +263,7 @@ TEST_F(MoneyTest, ScratchTableIsMadeAnewAndEmpty)
         gdbMain->dropTable(QStringLiteral("___tmpKeyValueTable"));
         gdbMain->Execute(QString::fromLatin1(other));
         gdbMain->Execute(QStringLiteral("INSERT INTO ___tmpKeyValueTable (Key) VALUES (1)"));
-        ClearTmpReportTables();
+        ClearTmpReportTables(*gdbMain);
         db::Recordset remade = gdbMain->OpenSnapshot(QStringLiteral("Select * from ___tmpKeyValueTable"));
         ASSERT_EQ(remade.fieldCount(), 3) << other;
         EXPECT_EQ(remade.fieldInfo(2).name, QStringLiteral("Value2")) << other;
@@ -280,7 +280,7 @@ TEST_F(MoneyTest, EngineTransactionsSpanBothDatabases)
         addMoney(QVariant(), 3, 1);
         gdbReports->Execute(QStringLiteral("INSERT INTO MembersReport (MemberID) VALUES (1)"));
     }
-    EXPECT_EQ(GetLongFromSql(QStringLiteral("Select Count(*) from Accountancy")), 0);
+    EXPECT_EQ(GetLongFromSql(*gdbMain, QStringLiteral("Select Count(*) from Accountancy")), 0);
     EXPECT_EQ(gdbReports->lookup(QStringLiteral("Select Count(*) from MembersReport"))->toInt(), 0);
     {
         db::WriteTransaction txn(*gdbMain);

@@ -49,11 +49,11 @@ TEST(NullSafeReaders, GiveTheDefaultOnlyForNullOrUnreadableValues)
 TEST_F(ReaderTest, SingleValueQueries)
 {
     addMember(QStringLiteral("Cohen"), QStringLiteral("Dan"));
-    EXPECT_EQ(GetLongFromSql(QStringLiteral("Select MemberID from Members where 1=2")), 0);
-    EXPECT_EQ(GetLongFromSql(QStringLiteral("Select SpouseID from Members")), 0);
-    EXPECT_EQ(GetLongFromSql(QStringLiteral("Select Count(*) from Members")), 1);
-    EXPECT_DOUBLE_EQ(GetDoubleFromSql(QStringLiteral("Select Sum(Amount) from Accountancy")), 0.0);
-    EXPECT_THROW(GetLongFromSql(QStringLiteral("Select nothing from nowhere")), db::DbError);
+    EXPECT_EQ(GetLongFromSql(*gdbMain, QStringLiteral("Select MemberID from Members where 1=2")), 0);
+    EXPECT_EQ(GetLongFromSql(*gdbMain, QStringLiteral("Select SpouseID from Members")), 0);
+    EXPECT_EQ(GetLongFromSql(*gdbMain, QStringLiteral("Select Count(*) from Members")), 1);
+    EXPECT_DOUBLE_EQ(GetDoubleFromSql(*gdbMain, QStringLiteral("Select Sum(Amount) from Accountancy")), 0.0);
+    EXPECT_THROW(GetLongFromSql(*gdbMain, QStringLiteral("Select nothing from nowhere")), db::DbError);
 }
 
 TEST_F(ReaderTest, MembersComboItems)
@@ -64,7 +64,7 @@ TEST_F(ReaderTest, MembersComboItems)
     gdbMain->Execute(QStringLiteral("Update Members set FemilyHead=True, Marrid=1 where MemberID=?"), { dan });
     gdbMain->Execute(QStringLiteral("Update Members set Marrid=1 where MemberID=?"), { ruth });
 
-    auto all = MembersComboItems(false, -1, true, -1, -1, 1933, QString());
+    auto all = MembersComboItems(*gdbMain, false, -1, true, -1, -1, 1933, QString());
     ASSERT_EQ(all.size(), 4u);
     EXPECT_EQ(all[0].text, mdlParashot::GetResString(1933));
     EXPECT_EQ(all[0].itemData, -1);
@@ -73,16 +73,16 @@ TEST_F(ReaderTest, MembersComboItems)
     EXPECT_EQ(all[2].itemData, dan);
     EXPECT_EQ(all[3].itemData, ruth);
 
-    auto menNotHeads = MembersComboItems(false, -1, false, 0, -1, 0, QString());
+    auto menNotHeads = MembersComboItems(*gdbMain, false, -1, false, 0, -1, 0, QString());
     ASSERT_EQ(menNotHeads.size(), 1u);
     EXPECT_EQ(menNotHeads[0].itemData, avi);
 
     // A spouse list for Dan: women, not heads, married, Dan himself excluded.
-    auto spouses = MembersComboItems(false, 0, true, 0, dan, 1978, QStringLiteral("Marrid<>0 And Marrid<>2"));
+    auto spouses = MembersComboItems(*gdbMain, false, 0, true, 0, dan, 1978, QStringLiteral("Marrid<>0 And Marrid<>2"));
     ASSERT_EQ(spouses.size(), 2u);
     EXPECT_EQ(spouses[1].itemData, ruth);
 
-    auto families = MembersComboItems(true, -1, false, -1, -1, 0, QString());
+    auto families = MembersComboItems(*gdbMain, true, -1, false, -1, -1, 0, QString());
     EXPECT_EQ(families[0].text, QStringLiteral("Avrahami"));
 
     int argc = 0;
@@ -107,18 +107,18 @@ TEST_F(ReaderTest, CanDeleteMemberNamesTheFirstReason)
     gdbMain->Execute(QStringLiteral("INSERT INTO Seat (SeatID, MemID) VALUES (1, ?)"), { payer });
 
     QString refusal;
-    EXPECT_FALSE(CanDeleteMember(-1, &refusal));
+    EXPECT_FALSE(CanDeleteMember(*gdbMain, -1, &refusal));
     EXPECT_TRUE(refusal.isEmpty());
-    EXPECT_FALSE(CanDeleteMember(spouse, &refusal));
+    EXPECT_FALSE(CanDeleteMember(*gdbMain, spouse, &refusal));
     EXPECT_EQ(refusal, mdlParashot::GetResString(1991) + QStringLiteral(" Cohen Dan"));
-    EXPECT_FALSE(CanDeleteMember(payer, &refusal));
+    EXPECT_FALSE(CanDeleteMember(*gdbMain, payer, &refusal));
     EXPECT_EQ(refusal, mdlParashot::GetResString(1984));
     gdbMain->Execute(QStringLiteral("INSERT INTO Yortzite (MemberID) VALUES (?)"), { free });
-    EXPECT_FALSE(CanDeleteMember(free, &refusal));
+    EXPECT_FALSE(CanDeleteMember(*gdbMain, free, &refusal));
     EXPECT_EQ(refusal, mdlParashot::GetResString(1986));
     gdbMain->Execute(QStringLiteral("Delete from Yortzite"));
-    EXPECT_TRUE(CanDeleteMember(free));
-    EXPECT_TRUE(CanDeleteMember(head));
+    EXPECT_TRUE(CanDeleteMember(*gdbMain, free));
+    EXPECT_TRUE(CanDeleteMember(*gdbMain, head));
     EXPECT_TRUE(m_messages.isEmpty()) << "the refusal is the caller's to show";
 }
 
@@ -137,9 +137,9 @@ TEST_F(ReaderTest, NamesAndAddress)
     }
     EXPECT_TRUE(m_messages.isEmpty());
 
-    EXPECT_EQ(GetMemberAddress(dan + 100), QString());
+    EXPECT_EQ(GetMemberAddress(*gdbMain, dan + 100), QString());
     gdbMain->Execute(QStringLiteral("Update Members set Address='Herzl 1', City='Haifa' where MemberID=?"), { dan });
-    const QString address = GetMemberAddress(dan);
+    const QString address = GetMemberAddress(*gdbMain, dan);
     EXPECT_TRUE(address.contains(QStringLiteral("Herzl 1"))) << address.toStdString();
     EXPECT_TRUE(address.contains(QStringLiteral("Haifa")));
     EXPECT_TRUE(address.contains(mdlParashot::GetResString(2550)));
@@ -158,6 +158,6 @@ TEST_F(ReaderTest, HebrewAgeLimit)
     addMember(QStringLiteral("No"), QStringLiteral("Date"));
     gdbMain->Execute(QStringLiteral("Update Members set BirthdayDate=? where Family='Old'"), { QDate(2011, 9, 29) });
     gdbMain->Execute(QStringLiteral("Update Members set BirthdayDate=? where Family='Young'"), { QDate(2011, 9, 30) });
-    EXPECT_EQ(GetLongFromSql(QStringLiteral("Select Count(*) from Members where ") + clause), 2);
+    EXPECT_EQ(GetLongFromSql(*gdbMain, QStringLiteral("Select Count(*) from Members where ") + clause), 2);
     EXPECT_EQ(GetDateHebrewYearsAgo(13, -1, QDate(2024, 10, 3)), QDateTime(QDate(2011, 9, 28), QTime(0, 0)));
 }

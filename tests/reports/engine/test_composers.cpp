@@ -43,7 +43,7 @@ TEST_F(Composers, MemberReportsCopyTranslateAndCompute)
     EXPECT_EQ(rs.value("TransShevetID").toString(), GetResString(1616));
     EXPECT_EQ(rs.value("Transmarrid").toString(), GetResString(1621));
     EXPECT_EQ(rs.value("SpouseFatherName").toString(), "Yaakov");
-    EXPECT_DOUBLE_EQ(rs.value("Balance").toDouble(), mdlDB::GetMemberBalance(m_cohen, -1));
+    EXPECT_DOUBLE_EQ(rs.value("Balance").toDouble(), mdlDB::GetMemberBalance(*gdbMain, m_cohen, -1));
     EXPECT_EQ(rs.value("Email").toString(), "  -  ") << "an empty text shows the empty mark";
     ASSERT_TRUE(rs.FindFirst(QStringLiteral("MemberID = %1").arg(m_levi)));
     EXPECT_EQ(rs.value("NickName").toString(), "Moshiko");
@@ -121,7 +121,7 @@ TEST_F(Composers, AccountingSummaryLines)
     EXPECT_DOUBLE_EQ(rs.value("HowPaid").toDouble(), 420);
     EXPECT_DOUBLE_EQ(rs.value("HowSuspend").toDouble(), 200) << "the cheque due on the period's end is deferred";
     EXPECT_DOUBLE_EQ(rs.value("SignedBalance").toDouble(), 420);
-    EXPECT_DOUBLE_EQ(rs.value("Balance").toDouble(), mdlDB::GetMemberBalance(m_cohen, -1));
+    EXPECT_DOUBLE_EQ(rs.value("Balance").toDouble(), mdlDB::GetMemberBalance(*gdbMain, m_cohen, -1));
     EXPECT_EQ(rs.value("TransactionID").toInt(), -1000);
     EXPECT_EQ(rs.value("TransMemberID").toString(), "Cohen David");
     EXPECT_TRUE(rs.value("ShowThisRow").toBool());
