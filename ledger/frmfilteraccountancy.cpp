@@ -1,6 +1,7 @@
 #include "ledger/frmfilteraccountancy.h"
 
 #include "config/clsappconf.h"
+#include "core/db/ledgerrule.h"
 #include "core/db/mdldb.h"
 #include "core/dictionary.h"
 #include "core/globals.h"
@@ -318,11 +319,22 @@ void frmFilterAccountancy::onMembersChanged()
         checkSelectGroup->setEnabled(true);
 }
 
-bool frmFilterAccountancy::Apply()
+// The dictionary being written, with the connector entries between its conditions.
+struct frmFilterAccountancy::FilterWriter
+{
+    Dictionary& d;
+    int unique = 0;
+    void connector(const QString& key) { d.Add(key, NewFilterItem()); }
+    void add(const QString& key, const QStringList& item) { d.Add(key, item); }
+    // A connector key made unique by a running number.
+    QString uniqueKey(const QString& marker) { return marker + QStringLiteral("_") + QString::number(++unique); }
+};
+
+bool frmFilterAccountancy::inputRefused()
 {
     const auto refuse = [](int textId) {
         mdlGUI::MsgBoxEx(T(textId), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11));
-        return false;
+        return true;
     };
     if (chkTakeCommDate->isChecked() && FromDate3->date() > ToDate3->date())
         return refuse(1937);
@@ -338,158 +350,177 @@ bool frmFilterAccountancy::Apply()
         if (vb::CLng(txtFromBookNumber->text()) > vb::CLng(txtToBookNumber->text()))
             return refuse(3269);
     }
+    return false;
+}
 
-    Dictionary& d = dict();
-    d.RemoveAll();
-    const auto connector = [&d](const QString& key) { d.Add(key, NewFilterItem()); };
-    int unique = 0;
-    const auto uniqueKey
-        = [&unique](const QString& marker) { return marker + QStringLiteral("_") + QString::number(++unique); };
-
-    // Members, with the family of one chosen family head.
+// Members, with the family of one chosen family head.
+void frmFilterAccountancy::addMembers(FilterWriter& w)
+{
     QStringList ids, names;
     chosen(lslEventPerPersonal, ids, names);
-    if (!ids.isEmpty()) {
-        if (checkSelectGroup->isChecked() && ids.size() == 1 && gdbMain) {
-            db::Recordset family = gdbMain->OpenSnapshot(
-                QStringLiteral("Select MemberID, Family, FirstName, MidName from Members where FatherID=?"),
-                { ids.first().toLongLong() });
-            for (; !family.Eof(); family.MoveNext()) {
-                ids << family.value(0).toString();
-                names << (mdlDB::strClearNull(family.value(1)) + u' ' + mdlDB::strClearNull(family.value(2))).trimmed();
-            }
-        }
-        connector(QStringLiteral("___And"));
-        if (ids.size() == 1)
-            d.Add(QStringLiteral("MemberID"), NewFilterItem(QStringLiteral("="), ids.first(), names.join(", "), 4));
-        else
-            d.Add(QStringLiteral("MemberID"),
-                NewFilterItem(
-                    QStringLiteral(" IN "), u'(' + ids.join(QStringLiteral(", ")) + u')', names.join(", "), 8));
-    }
-
-    // Sources, each name quoted.
-    if (lstSources->isEnabled() && !lstSources->isHidden()) {
-        QStringList sources;
-        for (int i = 0; i < lstSources->count(); ++i)
-            if (lstSources->item(i)->isSelected())
-                sources << lstSources->item(i)->text();
-        if (!sources.isEmpty()) {
-            connector(uniqueKey(QStringLiteral("___And")));
-            QStringList quoted;
-            for (const QString& s : sources)
-                quoted << quotedText(s);
-            d.Add(QStringLiteral("MemberName"),
-                NewFilterItem(
-                    QStringLiteral(" IN "), u'(' + quoted.join(QStringLiteral(", ")) + u')', sources.join(", "), 8));
+    if (ids.isEmpty())
+        return;
+    if (checkSelectGroup->isChecked() && ids.size() == 1 && gdbMain) {
+        db::Recordset family = gdbMain->OpenSnapshot(
+            QStringLiteral("Select MemberID, Family, FirstName, MidName from Members where FatherID=?"),
+            { ids.first().toLongLong() });
+        for (; !family.Eof(); family.MoveNext()) {
+            ids << family.value(0).toString();
+            names << (mdlDB::strClearNull(family.value(1)) + u' ' + mdlDB::strClearNull(family.value(2))).trimmed();
         }
     }
+    w.connector(QStringLiteral("___And"));
+    if (ids.size() == 1)
+        w.add(QStringLiteral("MemberID"), NewFilterItem(QStringLiteral("="), ids.first(), names.join(", "), 4));
+    else
+        w.add(QStringLiteral("MemberID"),
+            NewFilterItem(QStringLiteral(" IN "), u'(' + ids.join(QStringLiteral(", ")) + u')', names.join(", "), 8));
+}
 
-    // Transaction types, with the commitment kind.
+// Sources, each name quoted.
+void frmFilterAccountancy::addSources(FilterWriter& w)
+{
+    if (!lstSources->isEnabled() || lstSources->isHidden())
+        return;
+    QStringList sources;
+    for (int i = 0; i < lstSources->count(); ++i)
+        if (lstSources->item(i)->isSelected())
+            sources << lstSources->item(i)->text();
+    if (sources.isEmpty())
+        return;
+    w.connector(w.uniqueKey(QStringLiteral("___And")));
+    QStringList quoted;
+    for (const QString& s : sources)
+        quoted << quotedText(s);
+    w.add(QStringLiteral("MemberName"),
+        NewFilterItem(QStringLiteral(" IN "), u'(' + quoted.join(QStringLiteral(", ")) + u')', sources.join(", "), 8));
+}
+
+// Transaction types, with the commitment kind.
+void frmFilterAccountancy::addTypes(FilterWriter& w)
+{
     QStringList types, captions;
     chosen(lstActionType, types, captions);
-    if (!types.isEmpty()) {
-        const bool kindChosen = FrameCType->isEnabled() && (OptionTax->isChecked() || OptionDonation->isChecked());
-        if (kindChosen) {
-            const qsizetype at = types.indexOf(QStringLiteral("5"));
-            types.removeAt(at);
-            captions.removeAt(at);
-        }
-        connector(QStringLiteral("___AndTransactionID"));
-        connector(QStringLiteral("___BeginFilterBracketTransactionID"));
-        if (!types.isEmpty())
-            d.Add(QStringLiteral("TransactionID"),
-                NewFilterItem(
-                    QStringLiteral(" IN "), u'(' + types.join(QStringLiteral(", ")) + u')', captions.join(", "), 8));
-        if (kindChosen) {
-            if (!types.isEmpty())
-                connector(QStringLiteral("___OrDebtTypeOr"));
-            connector(QStringLiteral("___BeginFilterBracketTransactionID "));
-            d.Add(
-                QStringLiteral("TransactionID "), NewFilterItem(QStringLiteral("="), QStringLiteral("5"), T(1904), 4));
-            connector(QStringLiteral("___AndDebitTypeAnd"));
-            QRadioButton* option = OptionTax->isChecked() ? OptionTax : OptionDonation;
-            d.Add(QStringLiteral("HasReceipt"),
-                NewFilterItem(QStringLiteral("="), OptionTax->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"),
-                    option->text().remove(u'&'), 6));
-            connector(QStringLiteral("___EndFilterBracketTransactionID "));
-        }
-        connector(QStringLiteral("___EndFilterBracketTransactionID"));
+    if (types.isEmpty())
+        return;
+    const QString commitment = QString::number(ttMemDebit);
+    const bool kindChosen = FrameCType->isEnabled() && (OptionTax->isChecked() || OptionDonation->isChecked());
+    if (kindChosen) {
+        const qsizetype at = types.indexOf(commitment);
+        types.removeAt(at);
+        captions.removeAt(at);
     }
-
-    // One fund.
-    if (!cboTargetBank->isHidden() && cboTargetBank->currentIndex() > 0) {
-        connector(QStringLiteral("___And2"));
-        d.Add(QStringLiteral("BankID"),
+    w.connector(QStringLiteral("___AndTransactionID"));
+    w.connector(QStringLiteral("___BeginFilterBracketTransactionID"));
+    if (!types.isEmpty())
+        w.add(QStringLiteral("TransactionID"),
             NewFilterItem(
-                QStringLiteral("="), cboTargetBank->currentData().toString(), cboTargetBank->currentText(), 4));
+                QStringLiteral(" IN "), u'(' + types.join(QStringLiteral(", ")) + u')', captions.join(", "), 8));
+    if (kindChosen) {
+        if (!types.isEmpty())
+            w.connector(QStringLiteral("___OrDebtTypeOr"));
+        w.connector(QStringLiteral("___BeginFilterBracketTransactionID "));
+        w.add(QStringLiteral("TransactionID "), NewFilterItem(QStringLiteral("="), commitment, T(1904), 4));
+        w.connector(QStringLiteral("___AndDebitTypeAnd"));
+        QRadioButton* option = OptionTax->isChecked() ? OptionTax : OptionDonation;
+        w.add(QStringLiteral("HasReceipt"),
+            NewFilterItem(QStringLiteral("="), OptionTax->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"),
+                option->text().remove(u'&'), 6));
+        w.connector(QStringLiteral("___EndFilterBracketTransactionID "));
     }
+    w.connector(QStringLiteral("___EndFilterBracketTransactionID"));
+}
 
-    m_bShowPersonalAccBalance = chkTakeCommDate->isChecked() && ToDate3->date() >= m_dInitialToDate;
-
-    // Dates: whole days, from the start of the from-date to the start of the day after the to-date.
-    if (chkTakeCommDate->isChecked()) {
-        const QString from = dateValue(FromDate3->date());
-        const QString to = dateValue(ToDate3->date().addDays(1));
-        const QString last = dateValue(ToDate3->date()); // the texts name the last day chosen
-        if (cboRangeType->currentData().toInt() == 1) {
-            connector(QStringLiteral("___And3"));
-            d.Add(QStringLiteral("CheckExpirationDate"),
-                NewFilterItem(QStringLiteral(">="), from, T(2002) + ": " + from, 1));
-            connector(QStringLiteral("___And33"));
-            d.Add(QStringLiteral("CheckExpirationDate "),
-                NewFilterItem(QStringLiteral("<"), to, T(2003) + ": " + last, 1));
-        } else if (m_bIsReportFilter && !m_bIsUsedForAccSumRep) {
-            connector(QStringLiteral("___AndMovementDate"));
-            d.Add(QStringLiteral("MovementDate"), NewFilterItem(QStringLiteral(">="), from, T(3020) + ": " + from, 1));
-            connector(QStringLiteral("___AndMovementDate "));
-            d.Add(QStringLiteral("MovementDate "), NewFilterItem(QStringLiteral("<"), to, T(3021) + ": " + last, 1));
-        } else {
-            connector(QStringLiteral("___And1111"));
-            connector(QStringLiteral("___BeginFilterBracket1112"));
-            connector(QStringLiteral("___BeginFilterBracket1113"));
-            d.Add(
-                QStringLiteral("TransactionDate"), NewFilterItem(QStringLiteral(">="), from, T(3020) + ": " + from, 1));
-            connector(QStringLiteral("___And1114"));
-            d.Add(QStringLiteral("TransactionDate "), NewFilterItem(QStringLiteral("<"), to, T(3021) + ": " + last, 1));
-            connector(QStringLiteral("___EndFilterBracket1115"));
-            connector(QStringLiteral("___Or"));
-            connector(QStringLiteral("___BeginFilterBracket1116"));
-            d.Add(QStringLiteral("PayDate"), NewFilterItem(QStringLiteral(">="), from, QString(), 1));
-            connector(QStringLiteral("___And1117"));
-            d.Add(QStringLiteral("PayDate "), NewFilterItem(QStringLiteral("<"), to, QString(), 1));
-            connector(QStringLiteral("___EndFilterBracket1118"));
-            connector(QStringLiteral("___EndFilterBracket1119"));
-        }
+// Dates: whole days, from the start of the from-date to the start of the day after the to-date.
+void frmFilterAccountancy::addDates(FilterWriter& w)
+{
+    if (!chkTakeCommDate->isChecked())
+        return;
+    const QString from = dateValue(FromDate3->date());
+    const QString to = dateValue(ToDate3->date().addDays(1));
+    const QString last = dateValue(ToDate3->date()); // the texts name the last day chosen
+    if (cboRangeType->currentData().toInt() == 1) {
+        w.connector(QStringLiteral("___And3"));
+        w.add(
+            QStringLiteral("CheckExpirationDate"), NewFilterItem(QStringLiteral(">="), from, T(2002) + ": " + from, 1));
+        w.connector(QStringLiteral("___And33"));
+        w.add(QStringLiteral("CheckExpirationDate "), NewFilterItem(QStringLiteral("<"), to, T(2003) + ": " + last, 1));
+    } else if (m_bIsReportFilter && !m_bIsUsedForAccSumRep) {
+        w.connector(QStringLiteral("___AndMovementDate"));
+        w.add(QStringLiteral("MovementDate"), NewFilterItem(QStringLiteral(">="), from, T(3020) + ": " + from, 1));
+        w.connector(QStringLiteral("___AndMovementDate "));
+        w.add(QStringLiteral("MovementDate "), NewFilterItem(QStringLiteral("<"), to, T(3021) + ": " + last, 1));
+    } else {
+        w.connector(QStringLiteral("___And1111"));
+        w.connector(QStringLiteral("___BeginFilterBracket1112"));
+        w.connector(QStringLiteral("___BeginFilterBracket1113"));
+        w.add(QStringLiteral("TransactionDate"), NewFilterItem(QStringLiteral(">="), from, T(3020) + ": " + from, 1));
+        w.connector(QStringLiteral("___And1114"));
+        w.add(QStringLiteral("TransactionDate "), NewFilterItem(QStringLiteral("<"), to, T(3021) + ": " + last, 1));
+        w.connector(QStringLiteral("___EndFilterBracket1115"));
+        w.connector(QStringLiteral("___Or"));
+        w.connector(QStringLiteral("___BeginFilterBracket1116"));
+        w.add(QStringLiteral("PayDate"), NewFilterItem(QStringLiteral(">="), from, QString(), 1));
+        w.connector(QStringLiteral("___And1117"));
+        w.add(QStringLiteral("PayDate "), NewFilterItem(QStringLiteral("<"), to, QString(), 1));
+        w.connector(QStringLiteral("___EndFilterBracket1118"));
+        w.connector(QStringLiteral("___EndFilterBracket1119"));
     }
+}
 
+// Deleted rows, members only, no transfers between funds, the book number range.
+void frmFilterAccountancy::addOptions(FilterWriter& w)
+{
     if (!chkShowDeletedRecords->isHidden() && chkShowDeletedRecords->isChecked()) {
-        connector(QStringLiteral("___And4"));
-        d.Add(QStringLiteral("IsDeleted"),
+        w.connector(QStringLiteral("___And4"));
+        w.add(QStringLiteral("IsDeleted"),
             NewFilterItem(QStringLiteral("="), QStringLiteral("-1"), chkShowDeletedRecords->text(), 6));
-        connector(QStringLiteral("___And44"));
-        d.Add(QStringLiteral("AutoReceiptID "),
+        w.connector(QStringLiteral("___And44"));
+        w.add(QStringLiteral("AutoReceiptID "),
             NewFilterItem(QStringLiteral("="), QStringLiteral("Null"), chkShowDeletedRecords->text(), 7));
     }
     if (m_bIsUsedForPersonalAccRep) {
-        connector(QStringLiteral("___And5"));
-        d.Add(QStringLiteral(" MemberID"), NewFilterItem(QStringLiteral("<>"), QStringLiteral("Null"), QString(), 7));
+        w.connector(QStringLiteral("___And5"));
+        w.add(QStringLiteral(" MemberID"), NewFilterItem(QStringLiteral("<>"), QStringLiteral("Null"), QString(), 7));
     }
     if (m_bIsUsedForAccSumRep && chkNoKupotTransfer->isChecked()) {
         m_bNoKupotTransfers = true;
-        connector(QStringLiteral("___AndTransactionID   "));
-        d.Add(QStringLiteral("TransactionID    "),
-            NewFilterItem(QStringLiteral(" NOT IN "), QStringLiteral("(7,8)"), T(3130), 8));
+        w.connector(QStringLiteral("___AndTransactionID   "));
+        w.add(QStringLiteral("TransactionID    "),
+            NewFilterItem(
+                QStringLiteral(" NOT IN "), QStringLiteral("(%1,%2)").arg(ttFromKupa).arg(ttToKupa), T(3130), 8));
     }
     if (chkBookNumberRange->isChecked() && !chkBookNumberRange->isHidden()) {
         // Whole numbers only reach the condition.
-        connector(QStringLiteral("___Andlng6"));
-        d.Add(QStringLiteral("lng6 "),
+        w.connector(QStringLiteral("___Andlng6"));
+        w.add(QStringLiteral("lng6 "),
             NewFilterItem(QStringLiteral(">="), QString::number(vb::CLng(txtFromBookNumber->text())), T(3268), 4));
-        connector(uniqueKey(QStringLiteral("___And")));
-        d.Add(QStringLiteral("lng6  "),
+        w.connector(w.uniqueKey(QStringLiteral("___And")));
+        w.add(QStringLiteral("lng6  "),
             NewFilterItem(QStringLiteral("<="), QString::number(vb::CLng(txtToBookNumber->text())), QString(), 4));
     }
+}
+
+bool frmFilterAccountancy::Apply()
+{
+    if (inputRefused())
+        return false;
+    Dictionary& d = dict();
+    d.RemoveAll();
+    FilterWriter w { d };
+    addMembers(w);
+    addSources(w);
+    addTypes(w);
+    // One fund.
+    if (!cboTargetBank->isHidden() && cboTargetBank->currentIndex() > 0) {
+        w.connector(QStringLiteral("___And2"));
+        w.add(QStringLiteral("BankID"),
+            NewFilterItem(
+                QStringLiteral("="), cboTargetBank->currentData().toString(), cboTargetBank->currentText(), 4));
+    }
+    m_bShowPersonalAccBalance = chkTakeCommDate->isChecked() && ToDate3->date() >= m_dInitialToDate;
+    addDates(w);
+    addOptions(w);
     bIsChanged = true;
     return true;
 }

@@ -71,6 +71,14 @@ protected:
 private:
     void onTypesChanged();
     void onMembersChanged();
+    // The steps of Apply: the checks of the typed values, then each group of conditions in order.
+    struct FilterWriter;
+    bool inputRefused();
+    void addMembers(FilterWriter& w);
+    void addSources(FilterWriter& w);
+    void addTypes(FilterWriter& w);
+    void addDates(FilterWriter& w);
+    void addOptions(FilterWriter& w);
     Dictionary& dict();
     bool m_loaded = false;
     bool m_bShowPersonalAccBalance = false;

@@ -210,46 +210,52 @@ bool clsReportGenerator::CanFillBySql(int type)
     }
 }
 
-bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString& table, const QString& sourceSql)
+namespace {
+
+// The parts of one fill statement: the inner level's values over the source row S0, the working
+// table's columns over the inner row S, and the source with its joins.
+struct FillStatement
 {
-    const int type = request.CurrentReportType();
-    if (type == rtAccountancy || type == rtPersonalAccountancy)
-        return false; // the ledger loop's, or the row copier's for a value the loop does not take
-    const bool membersReport = type == rtMembers || type == rtMemberCards || type == rtStickers;
-
-    // The source rows: those of the row copier's source query, in its order.
-    const QString& source = sourceSql;
-
-    const db::Recordset sourceShape
-        = gdbMain->OpenSnapshot(QStringLiteral("Select * from (") + source + QStringLiteral(") where 1=2"));
-    const db::Recordset target = openForAppend(table);
-    const auto targetField = [&](const char* name) -> const db::FieldInfo* {
-        const int index = target.fieldIndex(QString::fromLatin1(name));
-        return index < 0 ? nullptr : &target.fieldInfo(index);
-    };
-    const auto sourceHas = [&](const char* name) { return sourceShape.fieldIndex(QString::fromLatin1(name)) >= 0; };
-    // A column the rules name and the tables lack is the row copier's to report.
-    if (membersReport) {
-        if (!targetField("Balance") || !targetField("SpouseMobile") || !targetField("SpouseEmail")
-            || !sourceHas("MemberID"))
-            return false;
-        if (type != rtMemberCards && (!sourceHas("marrid") || !sourceHas("SpouseID")))
-            return false;
-        if (type != rtStickers && (!targetField("NickName") || !sourceHas("NickName") || !sourceHas("FirstName")))
-            return false;
+    Expressions inner;
+    Expressions outer;
+    QString from;
+    static QString value(const QString& name) { return QStringLiteral("S.") + quoted(name); }
+    void add(const QString& innerName, const QString& expression, const QString& column)
+    {
+        inner.set(innerName, expression);
+        outer.set(column, value(innerName));
     }
+};
 
-    db::Database& database = *gdbMain;
-    FillFunctions functions(database);
-    functions.add(QStringLiteral("rpt_row_copy"), 0, needsRowCopy, db::Database::FunctionResults::EveryCall);
+const db::FieldInfo* fieldNamed(const db::Recordset& rows, const char* name)
+{
+    const int index = rows.fieldIndex(QString::fromLatin1(name));
+    return index < 0 ? nullptr : &rows.fieldInfo(index);
+}
 
-    Expressions inner; // over the source row S0
-    Expressions outer; // working-table columns over the inner row S
-    const auto value = [&](const QString& name) { return QStringLiteral("S.") + quoted(name); };
+bool isMembersReport(int type) { return type == rtMembers || type == rtMemberCards || type == rtStickers; }
 
-    // The columns both share, copied as the row copier copies them.
-    for (const auto& [s, t] : sharedColumns(sourceShape, target)) {
-        const db::FieldInfo& from = sourceShape.fieldInfo(s);
+// The columns that the members reports' rules name, in both tables: a column the rules name and the
+// tables lack is the row copier's to report.
+bool hasMemberRuleColumns(int type, const db::Recordset& source, const db::Recordset& target)
+{
+    const auto sourceHas = [&](const char* name) { return fieldNamed(source, name) != nullptr; };
+    const auto targetHas = [&](const char* name) { return fieldNamed(target, name) != nullptr; };
+    if (!targetHas("Balance") || !targetHas("SpouseMobile") || !targetHas("SpouseEmail") || !sourceHas("MemberID"))
+        return false;
+    if (type != rtMemberCards && (!sourceHas("marrid") || !sourceHas("SpouseID")))
+        return false;
+    if (type != rtStickers && (!targetHas("NickName") || !sourceHas("NickName") || !sourceHas("FirstName")))
+        return false;
+    return true;
+}
+
+// The columns both tables share, copied as the row copier copies them; false when one needs the
+// row copier's conversion.
+bool addSharedColumns(const db::Recordset& source, const db::Recordset& target, FillStatement& fill)
+{
+    for (const auto& [s, t] : sharedColumns(source, target)) {
+        const db::FieldInfo& from = source.fieldInfo(s);
         const db::FieldInfo& to = target.fieldInfo(t);
         // A computed source column (a seat holder's name) has no type of its own: a text or Null
         // is copied as a text column's, anything else by the row copier.
@@ -273,86 +279,91 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
         if (computedText)
             expression = QStringLiteral("CASE WHEN typeof(%1) IN ('text', 'null') THEN %2 ELSE rpt_row_copy() END")
                              .arg(x, expression);
-        const QString name = QStringLiteral("c_") + to.name;
-        inner.set(name, expression);
-        outer.set(to.name, value(name));
+        fill.add(QStringLiteral("c_") + to.name, expression, to.name);
     }
-    // The stored form of a copied column, by the working table's name of it.
-    const auto copied = [&](const QString& column) { return outer.of(column); };
+    return true;
+}
 
-    // The translated twins.
-    const std::optional<std::vector<TranslatedTwin>> twins = translatedColumns(type, sourceShape, target);
+// The translated twins, each through a function of the connection; false when the type's twins
+// cannot be matched.
+bool addTranslatedTwins(
+    int type, const db::Recordset& source, const db::Recordset& target, FillFunctions& functions, FillStatement& fill)
+{
+    const std::optional<std::vector<TranslatedTwin>> twins = translatedColumns(type, source, target);
     if (!twins)
         return false;
-    {
-        int n = 0;
-        for (const auto& [def, s, t] : *twins) {
-            const QString function = QStringLiteral("rpt_translate%1").arg(n++);
-            functions.add(function, 1,
-                [field = def.sFieldName, empty = def.sEmptyText, mode = def.lDisplayMode,
-                    size = textSize(target.fieldInfo(t)),
-                    kind = sourceShape.fieldInfo(s).type](const QVariantList& args) {
-                    // The value as the row copier reads it from the source (a date as a date).
-                    const QVariant text = mdlReportFunctionality::TranslateRepFieldValue(
-                        field, db::valueAsRead(args.value(0), kind), empty, mode);
-                    return text.isNull() ? QVariant() : fitting(text.toString(), size);
-                });
-            const QString name = QStringLiteral("t_") + target.fieldInfo(t).name;
-            inner.set(name, function + QStringLiteral("(S0.") + quoted(sourceShape.fieldInfo(s).name) + u')');
-            outer.set(target.fieldInfo(t).name, value(name));
-        }
+    int n = 0;
+    for (const auto& [def, s, t] : *twins) {
+        const QString function = QStringLiteral("rpt_translate%1").arg(n++);
+        functions.add(function, 1,
+            [field = def.sFieldName, empty = def.sEmptyText, mode = def.lDisplayMode,
+                size = textSize(target.fieldInfo(t)), kind = source.fieldInfo(s).type](const QVariantList& args) {
+                // The value as the row copier reads it from the source (a date as a date).
+                const QVariant text = mdlReportFunctionality::TranslateRepFieldValue(
+                    field, db::valueAsRead(args.value(0), kind), empty, mode);
+                return text.isNull() ? QVariant() : fitting(text.toString(), size);
+            });
+        fill.add(QStringLiteral("t_") + target.fieldInfo(t).name,
+            function + QStringLiteral("(S0.") + quoted(source.fieldInfo(s).name) + u')', target.fieldInfo(t).name);
     }
+    return true;
+}
 
-    QString from = QStringLiteral(" FROM (") + source + QStringLiteral(") AS S0");
-    if (membersReport) {
-        functions.add(QStringLiteral("rpt_balance"), 1,
-            [balances = mdlDB::GetMemberBalances(*gdbMain)](
-                const QVariantList& args) { return balances.value(mdlDB::lngClearNull(args.value(0), 0), 0.0); });
-        inner.set(QStringLiteral("r_balance"), QStringLiteral("jet_money(rpt_balance(S0.MemberID))"));
-        outer.set(targetField("Balance")->name, value(QStringLiteral("r_balance")));
-        // The spouse's mobile and mail for married members of the members list and the labels.
-        const std::pair<const char*, const char*> contacts[]
-            = { { "SpouseMobile", "MobilePhone" }, { "SpouseEmail", "Email" } };
-        for (const auto& [contact, spouseColumn] : contacts) {
-            const db::FieldInfo* field = targetField(contact);
-            QString expression = u'\'' + kEmptyMark + u'\'';
-            if (type != rtMemberCards) {
-                const QString spouse = QStringLiteral("SP.") + QString::fromLatin1(spouseColumn);
-                expression
-                    = QStringLiteral("jet_text_or(%1, %2, %3)").arg(spouse).arg(textSize(*field)).arg(expression);
-            }
-            const QString name = QStringLiteral("r_") + field->name;
-            inner.set(name, expression);
-            outer.set(field->name, value(name));
-        }
+// The members reports' computed columns: the balance, the spouse's mobile and mail for married
+// members (not on the member cards), and the first name where the nickname is blank (not on labels).
+void addMemberRuleColumns(
+    int type, db::Database& database, const db::Recordset& target, FillFunctions& functions, FillStatement& fill)
+{
+    functions.add(
+        QStringLiteral("rpt_balance"), 1, [balances = mdlDB::GetMemberBalances(database)](const QVariantList& args) {
+            return balances.value(mdlDB::lngClearNull(args.value(0), 0), 0.0);
+        });
+    fill.add(QStringLiteral("r_balance"), QStringLiteral("jet_money(rpt_balance(S0.MemberID))"),
+        fieldNamed(target, "Balance")->name);
+    const std::pair<const char*, const char*> contacts[]
+        = { { "SpouseMobile", "MobilePhone" }, { "SpouseEmail", "Email" } };
+    for (const auto& [contact, spouseColumn] : contacts) {
+        const db::FieldInfo* field = fieldNamed(target, contact);
+        QString expression = u'\'' + kEmptyMark + u'\'';
         if (type != rtMemberCards) {
-            from += QStringLiteral(" LEFT JOIN Members AS SP ON coalesce(jet_long(S0.marrid), 0) = 1 AND SP.MemberID = "
-                                   "coalesce(jet_long(S0.SpouseID), -1)");
+            const QString spouse = QStringLiteral("SP.") + QString::fromLatin1(spouseColumn);
+            expression = QStringLiteral("jet_text_or(%1, %2, %3)").arg(spouse).arg(textSize(*field)).arg(expression);
         }
-        // A blank nickname shows the first name, except on labels.
-        if (type != rtStickers) {
-            const db::FieldInfo* nick = targetField("NickName");
-            // Whether the nickname is blank, and then the first name (which may be Null).
-            inner.set(QStringLiteral("r_nick_blank"), QStringLiteral("CASE WHEN jet_blank(S0.NickName) THEN 1 END"));
-            inner.set(QStringLiteral("r_nick"),
-                QStringLiteral("CASE WHEN jet_blank(S0.NickName) THEN jet_text(S0.FirstName, %1) END")
-                    .arg(textSize(*nick)));
-            outer.set(nick->name,
-                QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END")
-                    .arg(value(QStringLiteral("r_nick_blank")), value(QStringLiteral("r_nick")), copied(nick->name)));
-        }
+        fill.add(QStringLiteral("r_") + field->name, expression, field->name);
     }
+    if (type != rtMemberCards) {
+        fill.from
+            += QStringLiteral(" LEFT JOIN Members AS SP ON coalesce(jet_long(S0.marrid), 0) = 1 AND SP.MemberID = "
+                              "coalesce(jet_long(S0.SpouseID), -1)");
+    }
+    if (type != rtStickers) {
+        const db::FieldInfo* nick = fieldNamed(target, "NickName");
+        // Whether the nickname is blank, and then the first name (which may be Null).
+        fill.inner.set(QStringLiteral("r_nick_blank"), QStringLiteral("CASE WHEN jet_blank(S0.NickName) THEN 1 END"));
+        fill.inner.set(QStringLiteral("r_nick"),
+            QStringLiteral("CASE WHEN jet_blank(S0.NickName) THEN jet_text(S0.FirstName, %1) END")
+                .arg(textSize(*nick)));
+        fill.outer.set(nick->name,
+            QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END")
+                .arg(FillStatement::value(QStringLiteral("r_nick_blank")),
+                    FillStatement::value(QStringLiteral("r_nick")), fill.outer.of(nick->name)));
+    }
+}
 
-    const QString insert = QStringLiteral("INSERT INTO ") + gdbReports->schema() + u'.' + quoted(table)
-        + QStringLiteral(" (") + outer.list(false) + QStringLiteral(") SELECT ")
-        + outer.expressions.join(QStringLiteral(", ")) + QStringLiteral(" FROM (SELECT ") + inner.list(true) + from
-        + QStringLiteral(") AS S");
+QString insertStatement(const QString& schema, const QString& table, const FillStatement& fill)
+{
+    return QStringLiteral("INSERT INTO ") + schema + u'.' + quoted(table) + QStringLiteral(" (")
+        + fill.outer.list(false) + QStringLiteral(") SELECT ") + fill.outer.expressions.join(QStringLiteral(", "))
+        + QStringLiteral(" FROM (SELECT ") + fill.inner.list(true) + fill.from + QStringLiteral(") AS S");
+}
 
-    // Window events run before the statement, at its first check and then every 50 ms while it
-    // works; Cancel stops it.
-    ReportProgress& progress = *m_progress;
+// Runs the statement in a savepoint. Window events run before it, at its first check and then every
+// 50 ms while it works; Cancel stops it. False, with nothing written, when a value needs the row
+// copier; true when done or cancelled (the pipeline rolls a cancelled fill back).
+bool runFill(db::Database& database, const QString& insert, ReportProgress& progress)
+{
     if (progress.step())
-        return true; // the pipeline rolls the fill back
+        return true;
     QElapsedTimer shown;
     bool started = false;
     database.setProgressHandler(500, [&]() {
@@ -376,11 +387,39 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
         mdlPublic::WriteLog(QStringLiteral("clsReportGenerator::FillBySql> rows: ") + QString::number(rows));
     } catch (const db::DbError& e) {
         if (progress.cancelled())
-            return true; // the pipeline rolls the fill back
+            return true;
         mdlPublic::WriteLog(QStringLiteral("clsReportGenerator::FillBySql> row by row: ") + e.description());
         return false;
     }
     progress.setValue(std::max(progress.value(), progress.maximum() - 2));
     progress.step();
     return true;
+}
+
+} // namespace
+
+bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString& table, const QString& sourceSql)
+{
+    const int type = request.CurrentReportType();
+    if (type == rtAccountancy || type == rtPersonalAccountancy)
+        return false; // the ledger loop's, or the row copier's for a value the loop does not take
+    const bool membersReport = isMembersReport(type);
+
+    // The source rows: those of the row copier's source query, in its order.
+    const db::Recordset sourceShape
+        = gdbMain->OpenSnapshot(QStringLiteral("Select * from (") + sourceSql + QStringLiteral(") where 1=2"));
+    const db::Recordset target = openForAppend(table);
+    if (membersReport && !hasMemberRuleColumns(type, sourceShape, target))
+        return false;
+
+    db::Database& database = *gdbMain;
+    FillFunctions functions(database);
+    functions.add(QStringLiteral("rpt_row_copy"), 0, needsRowCopy, db::Database::FunctionResults::EveryCall);
+    FillStatement fill;
+    fill.from = QStringLiteral(" FROM (") + sourceSql + QStringLiteral(") AS S0");
+    if (!addSharedColumns(sourceShape, target, fill) || !addTranslatedTwins(type, sourceShape, target, functions, fill))
+        return false;
+    if (membersReport)
+        addMemberRuleColumns(type, database, target, functions, fill);
+    return runFill(database, insertStatement(gdbReports->schema(), table, fill), *m_progress);
 }
