@@ -14,6 +14,7 @@
 #include "ui/datectl/frmjewishcalendar.h"
 #include "ui/fieldlimit.h"
 #include "ui/mirror.h"
+#include "ui/windowkeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -336,11 +337,8 @@ void BulkMembersDialog::ShowHelp() { accounts::showHelpTopic(QStringLiteral("Per
 
 void BulkMembersDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        ShowHelp();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!mdlGUI::handleWindowKey(event, { {}, [this] { ShowHelp(); } }))
+        QDialog::keyPressEvent(event);
 }
 
 // ---------------------------------------------------------------- bulk charges

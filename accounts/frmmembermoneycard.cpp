@@ -18,6 +18,7 @@
 #include "ui/gridcontrol.h"
 #include "ui/gridtranslate.h"
 #include "ui/mirror.h"
+#include "ui/windowkeys.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -388,11 +389,8 @@ void frmMemberMoneyCard::ShowHelp() { accounts::showHelpTopic(QStringLiteral("Me
 
 void frmMemberMoneyCard::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        ShowHelp();
-        return;
-    }
-    QDialog::keyPressEvent(event); // Esc closes the card
+    if (!mdlGUI::handleWindowKey(event, { {}, [this] { ShowHelp(); } }))
+        QDialog::keyPressEvent(event); // Esc closes the card
 }
 
 void frmMemberMoneyCard::done(int result)

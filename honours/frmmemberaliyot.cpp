@@ -1,5 +1,7 @@
 #include "honours/frmmemberaliyot.h"
 
+#include "ui/windowkeys.h"
+
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
@@ -176,11 +178,8 @@ void frmMemberAliyot::deleteFocused()
 
 void frmMemberAliyot::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        m_cmdHelp->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!mdlGUI::handleWindowKey(event, { {}, [this] { m_cmdHelp->click(); } }))
+        QDialog::keyPressEvent(event);
 }
 
 void frmMemberAliyot::done(int result)

@@ -1,5 +1,7 @@
 #include "honours/honourdialogs.h"
 
+#include "ui/windowkeys.h"
+
 #include "calendar/vemora.h"
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
@@ -217,11 +219,8 @@ void HonourDialogBase::showRefusal(const HonourRefusal& refusal, QWidget* focus)
 
 void HonourDialogBase::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!mdlGUI::handleWindowKey(event, { [this] { reject(); }, {} }))
+        QDialog::keyPressEvent(event);
 }
 
 // ---- add dialogs ------------------------------------------------------------------------------
@@ -302,11 +301,8 @@ void frmAddHonour::showEvent(QShowEvent* event)
 
 void frmAddHonour::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        m_cmdHelp->click();
-        return;
-    }
-    HonourDialogBase::keyPressEvent(event);
+    if (!mdlGUI::handleWindowKey(event, { {}, [this] { m_cmdHelp->click(); } }))
+        HonourDialogBase::keyPressEvent(event);
 }
 
 void frmAddHonour::lookUpFamilyHead()

@@ -1,5 +1,7 @@
 #include "honours/honourfilters.h"
 
+#include "ui/windowkeys.h"
+
 #include "calendar/vemora.h"
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
@@ -97,18 +99,6 @@ void fixedDialog(QDialog* dialog, const char* name, int width, int height)
     dialog->setWindowTitle(T(11)); // without it the title bar shows the program's Latin name
     dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     dialog->setFixedSize(mdlGUI::twipsToPixels(width), mdlGUI::twipsToPixels(height));
-}
-
-// Esc runs the dialog's cancel and F1 its help; true when the key was one of them.
-bool cancelOrHelpKey(QKeyEvent* event, const std::function<void()>& cancel, const std::function<void()>& help)
-{
-    if (event->key() == Qt::Key_Escape)
-        cancel();
-    else if (event->key() == Qt::Key_F1)
-        help();
-    else
-        return false;
-    return true;
 }
 
 void connector(Dictionary* dict, const QString& key) { dict->Add(key, mdlDB::NewFilterItem()); }
@@ -471,8 +461,7 @@ void frmFilterAliyotAndHonor::ClearAndClose()
 
 void frmFilterAliyotAndHonor::keyPressEvent(QKeyEvent* event)
 {
-    if (!cancelOrHelpKey(
-            event, [this] { ClearAndClose(); }, [this] { m_env.openHelp(m_sHelpUrl); }))
+    if (!mdlGUI::handleWindowKey(event, { [this] { ClearAndClose(); }, [this] { m_env.openHelp(m_sHelpUrl); } }))
         QDialog::keyPressEvent(event);
 }
 
@@ -664,8 +653,8 @@ void frmFilterAliyotPret::Apply()
 
 void frmFilterAliyotPret::keyPressEvent(QKeyEvent* event)
 {
-    if (!cancelOrHelpKey(
-            event, [this] { cmdClearAndClose->click(); }, [this] { m_env.openHelp(m_helpAddress); }))
+    if (!mdlGUI::handleWindowKey(
+            event, { [this] { cmdClearAndClose->click(); }, [this] { m_env.openHelp(m_helpAddress); } }))
         QDialog::keyPressEvent(event);
 }
 
@@ -795,7 +784,6 @@ void frmFilterYearlyParashiot::Apply()
 
 void frmFilterYearlyParashiot::keyPressEvent(QKeyEvent* event)
 {
-    if (!cancelOrHelpKey(
-            event, [this] { reject(); }, [this] { m_env.openHelp(m_sHelpLink); }))
+    if (!mdlGUI::handleWindowKey(event, { [this] { reject(); }, [this] { m_env.openHelp(m_sHelpLink); } }))
         QDialog::keyPressEvent(event);
 }

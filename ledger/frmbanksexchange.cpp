@@ -1,5 +1,7 @@
 #include "ledger/frmbanksexchange.h"
 
+#include "ui/windowkeys.h"
+
 #include "core/db/mdldb.h"
 #include "core/errortext.h"
 #include "core/globals.h"
@@ -296,7 +298,7 @@ void frmBanksExchange::printGrid()
 
 void frmBanksExchange::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape)
-        return; // Esc does not close this dialog
-    QDialog::keyPressEvent(event);
+    // Esc does not close this dialog.
+    if (!mdlGUI::handleWindowKey(event, { [] {}, {} }))
+        QDialog::keyPressEvent(event);
 }

@@ -1,5 +1,7 @@
 #include "ledger/frmfilteraccountancy.h"
 
+#include "ui/windowkeys.h"
+
 #include "config/clsappconf.h"
 #include "core/db/ledgerrule.h"
 #include "core/db/mdldb.h"
@@ -216,12 +218,13 @@ void frmFilterAccountancy::showEvent(QShowEvent* event)
 
 void frmFilterAccountancy::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        dict().RemoveAll();
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!mdlGUI::handleWindowKey(event,
+            { [this] {
+                 dict().RemoveAll();
+                 reject();
+             },
+                {} }))
+        QDialog::keyPressEvent(event);
 }
 
 void frmFilterAccountancy::Load()

@@ -1,5 +1,7 @@
 #include "ledger/frmproducereceipts.h"
 
+#include "ui/windowkeys.h"
+
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/errortext.h"
@@ -596,11 +598,8 @@ void frmProduceReceipts::showHelp()
 
 void frmProduceReceipts::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        showHelp();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!mdlGUI::handleWindowKey(event, { {}, [this] { showHelp(); } }))
+        QDialog::keyPressEvent(event);
 }
 
 void frmProduceReceipts::done(int result)

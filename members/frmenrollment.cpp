@@ -1,5 +1,7 @@
 #include "frmenrollment.h"
 
+#include "ui/windowkeys.h"
+
 #include "core/db/columns/members.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
@@ -438,16 +440,13 @@ void frmEnrollment::showEvent(QShowEvent* event)
 
 void frmEnrollment::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        ExitCode = 1;
-        reject();
-        return;
-    }
-    if (event->key() == Qt::Key_F1) {
-        ShowCardHelp();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!mdlGUI::handleWindowKey(event,
+            { [this] {
+                 ExitCode = 1;
+                 reject();
+             },
+                [this] { ShowCardHelp(); } }))
+        QDialog::keyPressEvent(event);
 }
 
 void frmEnrollment::InitCardCombos()

@@ -1,5 +1,7 @@
 #include "frmfiltermemberslist.h"
 
+#include "ui/windowkeys.h"
+
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
@@ -342,15 +344,8 @@ void frmFilterMembersList::LoadFilterDialog()
 
 void frmFilterMembersList::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        ClearAndClose();
-        return;
-    }
-    if (event->key() == Qt::Key_F1) {
-        ShowHelp();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!mdlGUI::handleWindowKey(event, { [this] { ClearAndClose(); }, [this] { ShowHelp(); } }))
+        QDialog::keyPressEvent(event);
 }
 
 void frmFilterMembersList::ClearAndClose()

@@ -1,5 +1,7 @@
 #include "frmfilterpersonalevents.h"
 
+#include "ui/windowkeys.h"
+
 #include "calendar/vemora.h"
 #include "core/dictionary.h"
 #include "core/globals.h"
@@ -247,11 +249,8 @@ void frmFilterPersonalEvents::pickHebrewDate(QDateEdit* picker)
 
 void frmFilterPersonalEvents::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!mdlGUI::handleWindowKey(event, { [this] { reject(); }, {} }))
+        QDialog::keyPressEvent(event);
 }
 
 bool frmFilterPersonalEvents::eventFilter(QObject* watched, QEvent* event)

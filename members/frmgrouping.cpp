@@ -1,5 +1,7 @@
 #include "frmgrouping.h"
 
+#include "ui/windowkeys.h"
+
 #include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/log.h"
@@ -190,15 +192,8 @@ bool frmGrouping::eventFilter(QObject* watched, QEvent* event)
 
 void frmGrouping::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        accept();
-        return;
-    }
-    if (event->key() == Qt::Key_F1) {
-        ShowHelp();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!mdlGUI::handleWindowKey(event, { [this] { accept(); }, [this] { ShowHelp(); } }))
+        QDialog::keyPressEvent(event);
 }
 
 void frmGrouping::ShowHelp()

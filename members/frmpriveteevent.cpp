@@ -1,5 +1,7 @@
 #include "frmpriveteevent.h"
 
+#include "ui/windowkeys.h"
+
 #include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/log.h"
@@ -364,16 +366,13 @@ void frmPriveteEvent::closeDialog()
 
 void frmPriveteEvent::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        closeDialog();
-        return;
-    }
-    if (event->key() == Qt::Key_F1) {
-        if (m_ctx.showHelp)
-            m_ctx.showHelp(QStringLiteral("MemPersonalEvents.htm#DocHeading"));
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!mdlGUI::handleWindowKey(event,
+            { [this] { closeDialog(); },
+                [this] {
+                    if (m_ctx.showHelp)
+                        m_ctx.showHelp(QStringLiteral("MemPersonalEvents.htm#DocHeading"));
+                } }))
+        QDialog::keyPressEvent(event);
 }
 
 void frmPriveteEvent::closeEvent(QCloseEvent* event)

@@ -1,5 +1,7 @@
 #include "frmyortzite.h"
 
+#include "ui/windowkeys.h"
+
 #include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/msgbox.h"
@@ -173,12 +175,11 @@ void frmYortzite::keyPressEvent(QKeyEvent* event)
         remove();
         return;
     }
-    if (event->key() == Qt::Key_F1) {
-        if (m_ctx.showHelp)
-            m_ctx.showHelp(QStringLiteral("MemMemDays.htm#DocHeading"));
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!mdlGUI::handleWindowKey(event, { {}, [this] {
+                                             if (m_ctx.showHelp)
+                                                 m_ctx.showHelp(QStringLiteral("MemMemDays.htm#DocHeading"));
+                                         } }))
+        QDialog::keyPressEvent(event);
 }
 
 void frmYortzite::done(int result)

@@ -1,5 +1,7 @@
 #include "seats/frmaddseat.h"
 
+#include "ui/windowkeys.h"
+
 #include "core/db/columns/seat.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
@@ -169,9 +171,6 @@ void frmAddSeat::reject()
 
 void frmAddSeat::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        m_cmdHelp->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!mdlGUI::handleWindowKey(event, { {}, [this] { m_cmdHelp->click(); } }))
+        QDialog::keyPressEvent(event);
 }

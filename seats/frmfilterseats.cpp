@@ -1,5 +1,7 @@
 #include "seats/frmfilterseats.h"
 
+#include "ui/windowkeys.h"
+
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
@@ -188,11 +190,8 @@ void frmFilterSeats::reject()
 
 void frmFilterSeats::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        m_cmdHelp->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!mdlGUI::handleWindowKey(event, { {}, [this] { m_cmdHelp->click(); } }))
+        QDialog::keyPressEvent(event);
 }
 
 void frmFilterSeats::closeEvent(QCloseEvent* event)

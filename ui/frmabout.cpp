@@ -1,5 +1,7 @@
 #include "frmabout.h"
 
+#include "ui/windowkeys.h"
+
 #include "core/globals.h"
 #include "core/texts.h"
 #include "mirror.h"
@@ -151,11 +153,8 @@ void frmAbout::openEmail()
 
 void frmAbout::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!mdlGUI::handleWindowKey(event, { [this] { reject(); }, {} }))
+        QDialog::keyPressEvent(event);
 }
 
 bool frmAbout::eventFilter(QObject* watched, QEvent* event)

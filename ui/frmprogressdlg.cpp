@@ -1,5 +1,7 @@
 #include "frmprogressdlg.h"
 
+#include "ui/windowkeys.h"
+
 #include "core/globals.h"
 #include "core/texts.h"
 #include "mirror.h"
@@ -44,9 +46,8 @@ frmProgressDlg::frmProgressDlg(QWidget* owner)
 void frmProgressDlg::keyPressEvent(QKeyEvent* event)
 {
     // Esc must not close the dialog behind the caller's back.
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
+    if (!mdlGUI::handleWindowKey(event, { [] {}, {} }))
+        QDialog::keyPressEvent(event);
 }
 
 void frmProgressDlg::closeEvent(QCloseEvent* event)

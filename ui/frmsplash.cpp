@@ -1,5 +1,7 @@
 #include "frmsplash.h"
 
+#include "ui/windowkeys.h"
+
 #include "core/texts.h"
 
 #include <QApplication>
@@ -95,8 +97,8 @@ void frmSplash::mousePressEvent(QMouseEvent*)
 
 void frmSplash::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && !m_showAsSplash)
-        close();
+    // Shown as the about picture, Esc closes it; the start-up splash stays.
+    mdlGUI::handleWindowKey(event, { m_showAsSplash ? std::function<void()>() : [this] { close(); }, {} });
 }
 
 void frmSplash::closeEvent(QCloseEvent* event)

@@ -1,5 +1,7 @@
 #include "reports/options/frmformatstickers.h"
 
+#include "ui/windowkeys.h"
+
 #include "config/clsappconf.h"
 #include "core/globals.h"
 #include "core/msgbox.h"
@@ -218,9 +220,7 @@ void frmFormatStickers::confirm()
 
 void frmFormatStickers::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept(); // closes only through its buttons
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    // Esc does nothing: the dialog closes only through its buttons.
+    if (!mdlGUI::handleWindowKey(event, { [] {}, {} }))
+        QDialog::keyPressEvent(event);
 }

@@ -1,5 +1,7 @@
 #include "frmreportview.h"
 
+#include "ui/windowkeys.h"
+
 #include "config/clsappconf.h"
 #include "core/errortext.h"
 #include "core/globals.h"
@@ -394,9 +396,6 @@ void frmReportView::showHelp()
 
 void frmReportView::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!mdlGUI::handleWindowKey(event, { [this] { close(); }, {} }))
+        QDialog::keyPressEvent(event);
 }

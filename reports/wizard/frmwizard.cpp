@@ -1,5 +1,7 @@
 #include "reports/wizard/frmwizard.h"
 
+#include "ui/windowkeys.h"
+
 #include "config/clsappconf.h"
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -939,11 +941,8 @@ bool frmWizard::ConfirmCancel()
 
 void frmWizard::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        ShowWizardHelp();
-        return;
-    }
-    QDialog::keyPressEvent(event); // Esc reaches reject()
+    if (!mdlGUI::handleWindowKey(event, { {}, [this] { ShowWizardHelp(); } }))
+        QDialog::keyPressEvent(event); // Esc reaches reject()
 }
 
 void frmWizard::reject()

@@ -1,5 +1,7 @@
 #include "frmjewishcalendar.h"
 
+#include "ui/windowkeys.h"
+
 #include "hebdatepicker.h"
 
 #include "core/globals.h"
@@ -95,11 +97,8 @@ void frmJewishCalendar::onCancel()
 
 void frmJewishCalendar::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        onCancel();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!mdlGUI::handleWindowKey(event, { [this] { onCancel(); }, {} }))
+        QDialog::keyPressEvent(event);
 }
 
 namespace mdlPublic {

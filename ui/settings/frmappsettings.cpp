@@ -1,5 +1,7 @@
 #include "frmappsettings.h"
 
+#include "ui/windowkeys.h"
+
 #include "appsettingsstore.h"
 
 #include "core/globals.h"
@@ -723,14 +725,11 @@ bool frmAppSettings::eventFilter(QObject* watched, QEvent* event)
 
 void frmAppSettings::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
     // Enter does not close the dialog: only OK writes the settings.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         return;
-    QDialog::keyPressEvent(event);
+    if (!mdlGUI::handleWindowKey(event, { [this] { reject(); }, {} }))
+        QDialog::keyPressEvent(event);
 }
 
 void frmAppSettings::onOK()

@@ -1,5 +1,7 @@
 #include "frmsettingsynaguge.h"
 
+#include "ui/windowkeys.h"
+
 #include "logostore.h"
 
 #include "core/globals.h"
@@ -247,11 +249,8 @@ void frmSettingSynaguge::onSave()
 
 void frmSettingSynaguge::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         return;
-    QDialog::keyPressEvent(event);
+    if (!mdlGUI::handleWindowKey(event, { [this] { reject(); }, {} }))
+        QDialog::keyPressEvent(event);
 }
