@@ -25,7 +25,7 @@
 
 namespace {
 
-members::MembersContext membersContext() { return membersView::programContext(); }
+members::MembersContext membersContext() { return membersview::programContext(); }
 
 // The member's money card. The list keeps one dictionary per member for the whole run, into which
 // the card's dialogs put the keys of the rows they add.
@@ -55,12 +55,12 @@ public:
         : m_main(main)
         , m_list(new frmMembersList(membersContext()))
     {
-        membersView::useProgramFilter(*m_list);
+        membersview::useProgramFilter(*m_list);
         m_list->openOtherWindow = [this](int command, long long memberId, const QString& caption) {
             if (command == 1053 || command == 1091)
                 openMoneyCard(&m_main, memberId, caption);
             else if (command == 1049 || command == 1086)
-                honoursView::openMemberHonours(&m_main, memberId, caption);
+                honoursview::openMemberHonours(&m_main, memberId, caption);
             else if (command == 1089)
                 openMemberSeats(m_main, int(memberId));
         };
@@ -199,7 +199,7 @@ private:
 void registerListWindows()
 {
     frmMain::registerListWindow(vtMembers, [](frmMain& main) { return std::make_unique<MembersListWindow>(main); });
-    honoursView::registerHonoursListWindow();
+    honoursview::registerHonoursListWindow();
     registerSeatsListWindow();
     frmMain::registerListWindow(vtAccountancy, [](frmMain& main) { return std::make_unique<LedgerListWindow>(main); });
     // The ledger opens the bulk dialogs of the member accounts.

@@ -54,14 +54,14 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
         }
         if (gdbMain)
             mdlDB::RunStartupDataFixes(*gdbMain);
-        membersView::settleProgramPictureCopies();
+        membersview::settleProgramPictureCopies();
     };
     steps.initParashOfYear = [] { mdlParashot::InitParashOfYear(); };
     steps.initAppConf = [] {
         appconf::InitAppConf(g_oIniFile, gdbMain);
         // The logo is placed while a page is laid out: one that cannot be placed is told, and the
         // page goes on without it.
-        reportDesigns::setLogoLoader([](rpt::ReportDesign& report, const QString& suffix) {
+        reportdesigns::setLogoLoader([](rpt::ReportDesign& report, const QString& suffix) {
             try {
                 mdlReportFunctionality::UpdateLogoPath(report, suffix);
             } catch (const std::exception& e) {
@@ -69,7 +69,7 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
             }
         });
     };
-    uiStartup::wireWindowSteps(steps, [](MainWindowServices& services) {
+    uistartup::wireWindowSteps(steps, [](MainWindowServices& services) {
         registerListWindows();
         services.showSettings = [] { return settingsdialogs::ShowAppSettings(g_frmMainForm); };
         services.showSynagogueDetails = [] { settingsdialogs::ShowSynagogueDetails(g_frmMainForm); };

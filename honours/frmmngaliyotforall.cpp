@@ -438,7 +438,7 @@ private:
 
 } // namespace
 
-namespace honoursView {
+namespace honoursview {
 
 void registerHonoursListWindow()
 {
@@ -452,4 +452,4 @@ void openMemberHonours(QWidget* owner, long long memberId, const QString& captio
     dialog.exec();
 }
 
-} // namespace honoursView
+} // namespace honoursview

@@ -69,9 +69,9 @@ private:
     ColumnList* m_ownAv;
 };
 
-namespace honoursView {
+namespace honoursview {
 // Registers the honours view with the main window.
 void registerHonoursListWindow();
 // The member's honours dialog over the owner (members list commands 1049 and 1086).
 void openMemberHonours(QWidget* owner, long long memberId, const QString& caption);
-} // namespace honoursView
+} // namespace honoursview

@@ -123,7 +123,7 @@ frmProduceReceipts::frmProduceReceipts(QWidget* parent)
     designSteps.compose = [](clsReportParams& request, rpt::ReportDesign& design) {
         reportcomposer::composeDesign(request, design, todayClock());
     };
-    designSteps.fixStyle = reportLayout::FixReportStyle;
+    designSteps.fixStyle = reportlayout::FixReportStyle;
     setWindowTitle(T(11));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     if (gblnRTL)

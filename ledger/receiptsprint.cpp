@@ -52,13 +52,13 @@ std::unique_ptr<rpt::ReportDesign> receiptsDesign(ReceiptSize size)
 {
     switch (size) {
     case ReceiptSize::Large:
-        return reportDesigns::dsrReceiptsReportLarge();
+        return reportdesigns::dsrReceiptsReportLarge();
     case ReceiptSize::Medium:
-        return reportDesigns::dsrReceiptsReportA4();
+        return reportdesigns::dsrReceiptsReportA4();
     case ReceiptSize::Small:
         break;
     }
-    return reportDesigns::dsrReceiptsReport();
+    return reportdesigns::dsrReceiptsReport();
 }
 
 } // namespace ledger

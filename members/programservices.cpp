@@ -17,7 +17,7 @@
 #include "ui/frmmain.h"
 #include "vemoracalendar.h"
 
-namespace membersView {
+namespace membersview {
 
 namespace {
 const members::HebrewCalendar* programCalendar()
@@ -108,4 +108,4 @@ void useMembersFilter(frmMembersList& list, std::function<Dictionary*()> filter)
     };
 }
 
-} // namespace membersView
+} // namespace membersview

@@ -7,7 +7,7 @@
 class Dictionary;
 class frmMembersList;
 
-namespace membersView {
+namespace membersview {
 
 // The members context of the running program: the main database, the calendar library, the pic
 // folder, the configured roles and mailing lists, the portion list with the festival entries, the
@@ -25,4 +25,4 @@ void useProgramFilter(frmMembersList& list);
 // command opens the member filter dialog on it.
 void useMembersFilter(frmMembersList& list, std::function<Dictionary*()> filter);
 
-} // namespace membersView
+} // namespace membersview

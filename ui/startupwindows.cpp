@@ -18,7 +18,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
-namespace uiStartup {
+namespace uistartup {
 
 QString hebrewDateText(const QDate& civilDate)
 {
@@ -126,4 +126,4 @@ void wireWindowSteps(mdlMain::StartupSteps& steps, std::function<void(MainWindow
     };
 }
 
-} // namespace uiStartup
+} // namespace uistartup

@@ -4,7 +4,7 @@
 #include "ui/frmmain.h"
 
 // The windows of start-up: the splash window while the program prepares itself, then the main window.
-namespace uiStartup {
+namespace uistartup {
 
 // The main window's services from the layers below it: the clock, today's Hebrew date from a
 // calendar object, the saved position, help, the about texts, the column choice and the clean-up.
@@ -17,4 +17,4 @@ QString hebrewDateText(const QDate& civilDate);
 // the program is built with (dialogs, list windows) before the main window is created.
 void wireWindowSteps(mdlMain::StartupSteps& steps, std::function<void(MainWindowServices&)> extend = {});
 
-} // namespace uiStartup
+} // namespace uistartup

@@ -63,7 +63,7 @@ void BM_FilteredMembersList_Ours(benchmark::State& state)
     members::MembersContext context;
     context.db = gdbMain.get();
     frmMembersList list(context);
-    membersView::useMembersFilter(list, [] { return &data().filter; });
+    membersview::useMembersFilter(list, [] { return &data().filter; });
     list.resize(1200, 800);
     list.show();
     list.LoadData(false);

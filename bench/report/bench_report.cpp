@@ -63,7 +63,7 @@ void createDatabase(const QString& folder, const QString& path)
 
 std::unique_ptr<rpt::ReportDesign> composedMemberList()
 {
-    auto d = reportDesigns::dsrGenericReport();
+    auto d = reportdesigns::dsrGenericReport();
     for (const auto& t : d->tables())
         t->setLocation(g_db);
     for (int c = 0; c < 13; ++c) {

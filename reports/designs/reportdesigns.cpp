@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace reportDesigns {
+namespace reportdesigns {
 
 using namespace rpt;
 
@@ -967,4 +967,4 @@ QString designNameForReportType(int reportType)
     }
 }
 
-} // namespace reportDesigns
+} // namespace reportdesigns

@@ -9,7 +9,7 @@
 
 // The eleven report designs built into the program. Each call makes a fresh design object for one
 // run; its tables have no location until the report pipeline points them at a database.
-namespace reportDesigns {
+namespace reportdesigns {
 
 std::unique_ptr<rpt::ReportDesign> dsrGenericReport();
 std::unique_ptr<rpt::ReportDesign> dsrMemberCardsReport();
@@ -34,4 +34,4 @@ QString designNameForReportType(int reportType);
 using LogoLoader = std::function<void(rpt::ReportDesign& report, const QString& suffix)>;
 void setLogoLoader(LogoLoader loader);
 
-} // namespace reportDesigns
+} // namespace reportdesigns

@@ -18,7 +18,7 @@
 using rpt::ObjectKind;
 using rpt::ReportObject;
 
-namespace reportLayout {
+namespace reportlayout {
 
 int roundTwips(double value) { return int(std::nearbyint(value)); }
 
@@ -31,11 +31,11 @@ void FixReportStyle(clsReportParams& request, rpt::ReportDesign& design)
         request.keepFailure(failure);
 }
 
-} // namespace reportLayout
+} // namespace reportlayout
 
 namespace {
 
-using reportLayout::roundTwips;
+using reportlayout::roundTwips;
 
 constexpr int kColumnGap = 60;
 constexpr int kLandscapeShift = 3300;

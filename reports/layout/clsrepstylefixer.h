@@ -79,7 +79,7 @@ private:
     QStringList m_failures;
 };
 
-namespace reportLayout {
+namespace reportlayout {
 
 // The style step of a report run as its caller hands it to the report generator (DesignSteps::fixStyle):
 // one fixer, initialised with the request and the design, fixes the report, and its failures are
@@ -89,4 +89,4 @@ void FixReportStyle(clsReportParams& request, rpt::ReportDesign& design);
 // Rounds to a whole number with halves to the even neighbour, as the report engine rounds twips.
 int roundTwips(double value);
 
-} // namespace reportLayout
+} // namespace reportlayout

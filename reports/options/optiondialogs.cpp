@@ -5,7 +5,7 @@
 #include "reports/options/frmpersonalaccountingreportadvancedsettings.h"
 #include "reports/options/frmstickersubtypes.h"
 
-namespace reportLayout {
+namespace reportlayout {
 
 int showLabelSubType(QWidget* parent, bool* displayTitles)
 {
@@ -41,4 +41,4 @@ bool showAccSummaryOptions(QWidget* parent, int* mask)
     return true;
 }
 
-} // namespace reportLayout
+} // namespace reportlayout

@@ -4,7 +4,7 @@ class QWidget;
 
 // The option dialogs of the label, accounting summary and personal accountancy reports, each shown
 // modally as a fresh instance over parent, in the shapes the report wizard calls them.
-namespace reportLayout {
+namespace reportlayout {
 
 // The label sub-type: 0-3, or -1 when cancelled; displayTitles (may be null) receives whether the
 // family head's titles print, whatever the user pressed.
@@ -16,4 +16,4 @@ void showPersonalAccountancyOptions(QWidget* parent);
 // The accounting summary's totals blocks: true, with *mask changed, when the user pressed OK.
 bool showAccSummaryOptions(QWidget* parent, int* mask);
 
-} // namespace reportLayout
+} // namespace reportlayout

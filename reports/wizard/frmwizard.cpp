@@ -103,7 +103,7 @@ frmWizard::frmWizard(QWidget* parent)
     designSteps.compose = [this](clsReportParams& request, rpt::ReportDesign& design) {
         reportcomposer::composeDesign(request, design, [this] { return m_oReportGenerator.today(); });
     };
-    designSteps.fixStyle = reportLayout::FixReportStyle;
+    designSteps.fixStyle = reportlayout::FixReportStyle;
     makeProgress = [this] { return std::make_unique<ReportProgressDialog>(this); };
     buildControls();
     Form_Load();
@@ -806,7 +806,7 @@ void frmWizard::showAdvanced()
     switch (m_oReportParams.CurrentReportType()) {
     case rtStickers: {
         bool titles = m_oReportParams.m_bDisplayStickerTitles;
-        const int subType = reportLayout::showLabelSubType(this, &titles);
+        const int subType = reportlayout::showLabelSubType(this, &titles);
         m_bApplyingLabelSubType = true;
         ApplyLabelSubType(subType);
         m_oReportParams.m_bDisplayStickerTitles = titles;
@@ -814,11 +814,11 @@ void frmWizard::showAdvanced()
         break;
     }
     case rtPersonalAccountancy:
-        reportLayout::showPersonalAccountancyOptions(this);
+        reportlayout::showPersonalAccountancyOptions(this);
         break;
     case rtAccountingSummary: {
         int mask = m_oReportParams.m_eAccSumTotalsShowHideConf;
-        if (reportLayout::showAccSummaryOptions(this, &mask))
+        if (reportlayout::showAccSummaryOptions(this, &mask))
             m_oReportParams.m_eAccSumTotalsShowHideConf = mask;
         break;
     }
@@ -830,7 +830,7 @@ void frmWizard::showAdvanced()
 void frmWizard::showAdvancedFormat()
 {
     if (m_oReportParams.CurrentReportType() == rtStickers)
-        reportLayout::showLabelOffsets(this);
+        reportlayout::showLabelOffsets(this);
 }
 
 // ---- the run -------------------------------------------------------------------------------------
@@ -868,7 +868,7 @@ void frmWizard::RunReport()
 
     try {
         std::unique_ptr<rpt::ReportDesign> design
-            = reportDesigns::createDesign(reportDesigns::designNameForReportType(type));
+            = reportdesigns::createDesign(reportdesigns::designNameForReportType(type));
         // The run's progress lives as long as the engine's part of the run.
         const bool prepared = m_oReportGenerator.bPrepareGenRep(
             request, design.get(), true, designSteps, makeProgress ? makeProgress().get() : nullptr);

@@ -293,7 +293,7 @@ TEST_F(MemberFilterDialogTest, TheMembersListShowsTheFilteredRows)
     members::MembersContext context;
     context.db = gdbMain.get();
     frmMembersList list(context);
-    membersView::useMembersFilter(list, [&] { return &filter; });
+    membersview::useMembersFilter(list, [&] { return &filter; });
     bool filteredShown = false;
     QObject::connect(&list, &frmMembersList::filterStateChanged, [&](bool f) { filteredShown = f; });
     list.LoadData();

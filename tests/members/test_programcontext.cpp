@@ -29,7 +29,7 @@ TEST_F(ProgramContextTest, RolesAndMailingListsAddedInTheSettingsReachTheNextCar
     g_oAppConf = std::make_unique<clsAppConf>(ini, nullptr);
     g_oAppConf->m_oRolesCust.set(1, "Gabbai");
     // The members list takes its context once, when it is made.
-    const members::MembersContext context = membersView::programContext();
+    const members::MembersContext context = membersview::programContext();
     g_oAppConf->m_oRolesCust.set(2, "Treasurer");
     g_oAppConf->m_oElCust.set(3, "News");
 

@@ -522,11 +522,11 @@ clsReportParams RenderedPageTest::wizardRequest(int type)
 
 pages::RenderedReport RenderedPageTest::render(clsReportParams& params, const QString& name)
 {
-    auto design = reportDesigns::createDesign(reportDesigns::designNameForReportType(params.CurrentReportType()));
+    auto design = reportdesigns::createDesign(reportdesigns::designNameForReportType(params.CurrentReportType()));
     const DesignSteps steps { [](clsReportParams& r, rpt::ReportDesign& d) {
                                  reportcomposer::composeDesign(r, d, [] { return today(); });
                              },
-        reportLayout::FixReportStyle };
+        reportlayout::FixReportStyle };
     m_progress = ProgressLog();
     const bool ran = m_generator.bPrepareGenRep(params, design.get(), true, steps, &m_scripted);
     EXPECT_TRUE(ran) << "the run of " << name.toStdString()

@@ -502,7 +502,7 @@ TEST_F(StartupServicesTest, AboutShowsTheInstallationVersion)
 {
     g_sVersionMajor = "3";
     g_sVersionMinor = "07";
-    const AboutInfo info = uiStartup::defaultServices().aboutInfo();
+    const AboutInfo info = uistartup::defaultServices().aboutInfo();
     EXPECT_EQ(info.versionMajor, "3");
     EXPECT_EQ(info.versionMinor, "07");
 }
@@ -511,7 +511,7 @@ TEST_F(StartupServicesTest, HelpWithoutAnInstalledHelpFileSaysWhichFileIsMissing
 {
     QTemporaryDir dir;
     g_sHelpFile = dir.filePath("bin/HEB.chm");
-    uiStartup::defaultServices().openHelp(frmMain::helpPath("MembersMng.htm#DocHeading"));
+    uistartup::defaultServices().openHelp(frmMain::helpPath("MembersMng.htm#DocHeading"));
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0], mdlGUI::FillTemplate(mdlParashot::GetResString(3958), g_sHelpFile, 1));
     EXPECT_FALSE(mdlParashot::GetResString(3958).isEmpty());
@@ -531,7 +531,7 @@ TEST_F(StartupServicesTest, AColumnChoiceThatCannotBeSavedIsShown)
     g_oAppConf = std::make_unique<clsAppConf>(g_oIniFile, nullptr);
     // The INI file's folder is gone (no permission stops the tests' user): nothing can be written.
     ASSERT_TRUE(QDir(dir.filePath("conf")).removeRecursively());
-    uiStartup::defaultServices().saveColumnChoice(vtMembers);
+    uistartup::defaultServices().saveColumnChoice(vtMembers);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].startsWith(mdlGUI::FillTemplate(mdlParashot::GetResString(3957), ini, 1)))
         << boxes[0].toStdString();
@@ -617,7 +617,7 @@ TEST_F(MainWindowTest, TheDatabasesAreCheckedOnceTheWindowIsDrawnAndNothingWrite
                 throw VbError(-1, QStringLiteral("The file /db/info2.tmr is damaged"));
         };
         steps.settle = [&] { order << QStringLiteral("settle, enabled %1").arg(g_frmMainForm->isEnabled()); };
-        uiStartup::wireWindowSteps(steps, [&](MainWindowServices& s) {
+        uistartup::wireWindowSteps(steps, [&](MainWindowServices& s) {
             s.hebrewToday = [] { return QString(); };
             s.cleanupOnExit = [&] { order << QStringLiteral("cleanup"); };
         });

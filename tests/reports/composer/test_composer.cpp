@@ -48,7 +48,7 @@ protected:
     // Runs the request into a new design of its type with the composer, as the wizard's run does.
     std::unique_ptr<rpt::ReportDesign> prepare(clsReportParams& params)
     {
-        auto design = reportDesigns::createDesign(reportDesigns::designNameForReportType(params.CurrentReportType()));
+        auto design = reportdesigns::createDesign(reportdesigns::designNameForReportType(params.CurrentReportType()));
         const DesignSteps composeOnly { [](clsReportParams& r, rpt::ReportDesign& d) {
             reportcomposer::composeDesign(r, d, [] { return today(); });
         } };
@@ -85,7 +85,7 @@ TEST_F(Composer, ValueFormulasByFormat)
 {
     clsRepGenFldComposer composer;
     clsReportParams params = request(rtAccountancy);
-    auto design = reportDesigns::dsrGenericReport();
+    auto design = reportdesigns::dsrGenericReport();
     ASSERT_TRUE(composer.Initialize(&params, design.get()));
     const QString V = "{T.F}";
     const QString M = "CStr(Abs({T.F}), \"###,##0.0#\")";
@@ -119,7 +119,7 @@ TEST_F(Composer, SelectionFormulaPieces)
 {
     clsRepGenFldComposer composer;
     clsReportParams params = request(rtMembers);
-    auto design = reportDesigns::dsrGenericReport();
+    auto design = reportdesigns::dsrGenericReport();
     ASSERT_TRUE(composer.Initialize(&params, design.get()));
 
     Dictionary empty;
@@ -338,7 +338,7 @@ TEST_F(SelectionAgreement, ScreenAndSpreadsheetSelectTheSameRowsForEveryType)
             const QString where = mdlDB::ComposeSqlWhereClauseFromDictionary(&filter, nullptr, QString());
             const int sqlRows = count(table, where);
             // The screen's rows.
-            auto design = reportDesigns::createDesign(reportDesigns::designNameForReportType(type));
+            auto design = reportdesigns::createDesign(reportdesigns::designNameForReportType(type));
             for (const auto& t : design->tables())
                 t->setLocation(gdbReports);
             params.setFilter(filter);

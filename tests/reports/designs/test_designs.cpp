@@ -145,7 +145,7 @@ TEST(ReportDesigns, EveryDesignCarriesTheNamesTheProgramAddressesAndRenders)
     ASSERT_EQ(all.size(), 11u);
     for (const DesignNames& names : all) {
         SCOPED_TRACE(names.design.toStdString());
-        auto d = reportDesigns::createDesign(names.design);
+        auto d = reportdesigns::createDesign(names.design);
         ASSERT_TRUE(d);
         for (const QString& o : names.objects)
             EXPECT_TRUE(d->object(o)) << "object " << o.toStdString();
@@ -178,7 +178,7 @@ TEST(ReportDesigns, ColumnDesignsHoldAsManyColumnsAsAReportMayChoose)
     const OrderedMap<int, int> most = reportcatalog::maxReportColumns();
     for (int type : { 0, 4, 5, 6, 7, 8, 10, 12, 13, 14 }) {
         SCOPED_TRACE(type);
-        auto d = reportDesigns::createDesign(reportDesigns::designNameForReportType(type));
+        auto d = reportdesigns::createDesign(reportdesigns::designNameForReportType(type));
         ASSERT_TRUE(d);
         for (int i = 1; i <= most.value(type); ++i)
             for (const char* prefix : { "lblFieldTtl", "lblFieldData", "divider" })
@@ -193,9 +193,9 @@ TEST(ReportDesigns, TheWizardTypesMapToTheirDesigns)
         { 6, "dsrAccountingSummaryReport" }, { 9, "dsrYearlyParashiot" }, { 11, "dsrGreetingsReport" },
         { 14, "dsrGenericReport" }, { 16, "" }, { -1, "" } };
     for (const auto& [type, name] : cases)
-        EXPECT_EQ(reportDesigns::designNameForReportType(type), QLatin1String(name)) << type;
-    EXPECT_EQ(reportDesigns::designNames().size(), 11);
-    EXPECT_FALSE(reportDesigns::createDesign("dsrNothing"));
+        EXPECT_EQ(reportdesigns::designNameForReportType(type), QLatin1String(name)) << type;
+    EXPECT_EQ(reportdesigns::designNames().size(), 11);
+    EXPECT_FALSE(reportdesigns::createDesign("dsrNothing"));
 }
 
 namespace {
@@ -245,7 +245,7 @@ TEST(ReportDesigns, GenericMembersListAppliesSelectionSortTotalsAndPaging)
     app();
     ReportFixtureDb db;
     fillMembers(db, 90);
-    auto d = reportDesigns::dsrGenericReport();
+    auto d = reportdesigns::dsrGenericReport();
     for (const auto& t : d->tables())
         t->setLocation(db.database());
     composeMembersList(*d);
@@ -278,7 +278,7 @@ TEST(ReportDesigns, LabelSheetLaysItsLabelsAcrossThePage)
     db.exec("CREATE TABLE StickersReport (MemberID INTEGER, Family TEXT(50), marrid INTEGER)");
     for (int i = 1; i <= 7; ++i)
         db.insert("StickersReport", { "MemberID", "Family" }, { i, QStringLiteral("F%1").arg(i) });
-    auto d = reportDesigns::dsrStickersReport();
+    auto d = reportdesigns::dsrStickersReport();
     d->tables()[0]->setLocation(db.database());
     d->setFormulaText("lblFieldData1", "CStr({StickersReport.Family})");
     LaidOutReport out;
@@ -308,7 +308,7 @@ TEST(ReportDesigns, LabelJoinsFirstNameAndSpouseOnOneLine)
             "marrid INTEGER)");
     db.insert("StickersReport", { "MemberID", "Family", "FirstName", "Spouse" }, { 1, "Levi", "Moshe", "Sara" });
     db.insert("StickersReport", { "MemberID", "Family", "FirstName", "Spouse" }, { 2, "Cohen", "David", "" });
-    auto d = reportDesigns::dsrStickersReport();
+    auto d = reportdesigns::dsrStickersReport();
     d->tables()[0]->setLocation(db.database());
     d->setFormulaText("lblFieldData2", "CStr({StickersReport.Family})");
     d->setFormulaText("lblFieldData3", "CStr({StickersReport.FirstName})");
@@ -336,7 +336,7 @@ TEST(ReportDesigns, LabelJoinsFirstNameAndSpouseOnOneLine)
 TEST(ReportDesigns, CandidatesMarkHoldsTwoStars)
 {
     app();
-    auto d = reportDesigns::dsrGenericReport();
+    auto d = reportdesigns::dsrGenericReport();
     const ReportObject* star = d->object("RedStar");
     const ReportObject* first = d->object("lblFieldData1");
     ASSERT_TRUE(star && first);
@@ -365,7 +365,7 @@ TEST(ReportDesigns, ReceiptsReadTheMainDatabaseAndNumberTheirRows)
     db.insert("Accountancy", cols, { "Mizrahi", 52.0, 46002.0, 3, "1234", QVariant(), false });
     for (const char* name : { "dsrReceiptsReport", "dsrReceiptsReportA4", "dsrReceiptsReportLarge" }) {
         SCOPED_TRACE(name);
-        auto d = reportDesigns::createDesign(name);
+        auto d = reportdesigns::createDesign(name);
         d->tables()[0]->setLocation(db.database());
         d->setFormulaText("Filter", "{Accountancy.IsDeleted} = CBool(0)");
         d->setFormulaText("lblFieldData1", "CStr(RecordNumber - 1 + 1041, \"000000000\")");
@@ -407,7 +407,7 @@ TEST(ReportDesigns, PersonalAccountancyTotalsEachMember)
     db.insert("PersonalAccountancyReport", cols, { 1, 7, "Cohen", 46000.0, -100.0, -100.0, 0.0, "R-1", -20.0 });
     db.insert("PersonalAccountancyReport", cols, { 2, 7, "Cohen", 46001.0, 80.0, 0.0, 0.0, "R-2", -20.0 });
     db.insert("PersonalAccountancyReport", cols, { 3, 9, "Levi", 46002.0, 36.0, 0.0, 36.0, "", 36.0 });
-    auto d = reportDesigns::dsrPersonalAccountancyReport();
+    auto d = reportdesigns::dsrPersonalAccountancyReport();
     d->tables()[0]->setLocation(db.database());
     d->setFormulaText("lblIsTimeFilterUsed", "True");
     LaidOutReport out;
@@ -438,7 +438,7 @@ TEST(ReportDesigns, HebrewReportIsMirroredAgainstItsWidth)
     app();
     ReportFixtureDb db;
     fillMembers(db, 5);
-    auto d = reportDesigns::dsrGenericReport();
+    auto d = reportdesigns::dsrGenericReport();
     for (const auto& t : d->tables())
         t->setLocation(db.database());
     composeMembersList(*d);
@@ -490,9 +490,9 @@ TEST(ReportDesigns, EveryDesignRendersFromFreshlyCreatedDatabases)
     // One connection to both files, as the program keeps.
     const std::shared_ptr<db::Database> mainConnection = db::Database::open(mainDb);
     const std::shared_ptr<db::Database> reportsConnection = mainConnection->attach(reportsDb, "reports");
-    for (const QString& name : reportDesigns::designNames()) {
+    for (const QString& name : reportdesigns::designNames()) {
         SCOPED_TRACE(name.toStdString());
-        auto d = reportDesigns::createDesign(name);
+        auto d = reportdesigns::createDesign(name);
         const bool receipts = name.startsWith("dsrReceipts");
         for (const auto& t : d->tables())
             EXPECT_TRUE(t->setLocation(receipts ? mainConnection : reportsConnection)) << t->name().toStdString();
@@ -559,7 +559,7 @@ TEST(ReportDesigns, FormatEventsLoadTheLogosWithTheirSuffixes)
 {
     app();
     QStringList calls;
-    reportDesigns::setLogoLoader([&calls](ReportDesign& report, const QString& suffix) {
+    reportdesigns::setLogoLoader([&calls](ReportDesign& report, const QString& suffix) {
         calls << report.name() + ":" + suffix;
         // A loader puts the picture into the named object.
         if (ReportObject* logo = report.object("LogoPict" + suffix)) {
@@ -582,7 +582,7 @@ TEST(ReportDesigns, FormatEventsLoadTheLogosWithTheirSuffixes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.design);
         calls.clear();
-        auto d = reportDesigns::createDesign(c.design);
+        auto d = reportdesigns::createDesign(c.design);
         ReportFixtureDb db;
         createTablesFor(*d, db);
         fillRows(*d, db, 1);
@@ -597,13 +597,13 @@ TEST(ReportDesigns, FormatEventsLoadTheLogosWithTheirSuffixes)
                 pictures += i.type == DrawItem::Picture;
         EXPECT_EQ(pictures, c.pictures);
     }
-    reportDesigns::setLogoLoader(nullptr);
+    reportdesigns::setLogoLoader(nullptr);
 }
 
 TEST(ReportDesigns, MemberDetailsSheetUnpacksMemorialDaysAndFamily)
 {
     app();
-    auto d = reportDesigns::dsrMemberDetailsSheet();
+    auto d = reportdesigns::dsrMemberDetailsSheet();
     ReportFixtureDb db;
     createTablesFor(*d, db);
     const QString sep = QString(QChar(28)) + QChar(29);

@@ -148,7 +148,7 @@ TEST_F(Pipeline, TheDesignGetsPaperAndItsTablesPointAtTheDatabaseOfTheRows)
     std::vector<std::string> steps;
     const DesignSteps designSteps { [&](clsReportParams&, rpt::ReportDesign&) { steps.push_back("compose"); },
         [&](clsReportParams&, rpt::ReportDesign&) { steps.push_back("fix"); } };
-    auto design = reportDesigns::dsrGenericReport();
+    auto design = reportdesigns::dsrGenericReport();
     clsReportParams r = request(rtSeats);
     r.m_ePaperSize = 1;
     r.m_lPageOrientation = 2;
@@ -160,7 +160,7 @@ TEST_F(Pipeline, TheDesignGetsPaperAndItsTablesPointAtTheDatabaseOfTheRows)
     EXPECT_EQ(steps, (std::vector<std::string> { "compose", "fix" }));
     EXPECT_EQ(r.DataRS(), nullptr) << "released after the emptiness test";
 
-    auto receipts = reportDesigns::dsrReceiptsReport();
+    auto receipts = reportdesigns::dsrReceiptsReport();
     clsReportParams p = request(rtReprintReceipts);
     for (db::Recordset rs = gdbMain->OpenSnapshot("Select AccountancyID from Accountancy Order By AccountancyID");
          !rs.Eof(); rs.MoveNext())

@@ -86,7 +86,7 @@ protected:
             r.SelColumns().Add(i, i);
         return r;
     }
-    static void fix(clsReportParams& r, ReportDesign& d) { reportLayout::FixReportStyle(r, d); }
+    static void fix(clsReportParams& r, ReportDesign& d) { reportlayout::FixReportStyle(r, d); }
 
     testsupport::ScriptedMsgBox m_shown;
     QStringList& m_boxes = m_shown.prompts;
@@ -162,7 +162,7 @@ TEST_F(StyleFixerTest, OnlyTheChosenColumnsDividersShowInTheProgramsDesigns)
              std::pair { "dsrAccountingSummaryReport", 6 }, std::pair { "dsrPersonalAccountancyReport", 5 } }) {
         for (const bool lines : { false, true }) {
             SCOPED_TRACE(testing::Message() << design << (lines ? " with" : " without") << " vertical lines");
-            auto d = reportDesigns::createDesign(QString::fromLatin1(design));
+            auto d = reportdesigns::createDesign(QString::fromLatin1(design));
             ASSERT_TRUE(d);
             clsReportParams r = request(type, 3);
             r.m_bShowVerticalLines = lines;
@@ -181,14 +181,14 @@ TEST_F(StyleFixerTest, OnlyTheChosenColumnsDividersShowInTheProgramsDesigns)
 // their designs make up for it, so that their values print in the size of the others' values.
 TEST_F(StyleFixerTest, LabelsAndDetailsSheetPrintTheirValuesInTheOthersSize)
 {
-    auto generic = reportDesigns::createDesign(QStringLiteral("dsrGenericReport"));
+    auto generic = reportdesigns::createDesign(QStringLiteral("dsrGenericReport"));
     clsReportParams members = request(0, 3);
     fix(members, *generic);
     const double size = generic->object(QStringLiteral("lblFieldData1"))->Font.size;
     for (const auto& [design, type, value] : { std::tuple { "dsrMemberDetailsSheet", 2, "lblFieldData1" },
              std::tuple { "dsrStickersReport", 3, "lblFieldData2" } }) {
         SCOPED_TRACE(design);
-        auto d = reportDesigns::createDesign(QString::fromLatin1(design));
+        auto d = reportdesigns::createDesign(QString::fromLatin1(design));
         clsReportParams r = request(type, 4);
         fix(r, *d);
         EXPECT_GE(d->object(QLatin1String(value))->Font.size, size);
@@ -282,7 +282,7 @@ TEST_F(StyleFixerTest, FailuresAreKeptForTheWindowAndTheRestStillRuns)
 
     // A step that passes its failure up ends the pass there: greys that meet an object of the
     // wrong kind leave the titles as they are, and the failure names both steps.
-    auto generic = reportDesigns::dsrGenericReport();
+    auto generic = reportdesigns::dsrGenericReport();
     ColumnDesign::add(*generic->areas().front()->sections().front(), ObjectKind::Field, "TitlesBox", 0, 100);
     clsReportParams grey = request(1, 0);
     grey.m_bGrayScale = true;
@@ -385,7 +385,7 @@ TEST_F(StyleFixerTest, ReceiptAmountsAlignByDirectionAndTheAmountColumnKeepsToIt
 {
     for (bool rtl : { true, false }) {
         gblnRTL = rtl;
-        auto d = reportDesigns::dsrReceiptsReportA4();
+        auto d = reportdesigns::dsrReceiptsReportA4();
         clsReportParams r = request(16, 0);
         fix(r, *d);
         // The original's and the copy's amount lines alike: the amount box's amounts to the outer
@@ -406,7 +406,7 @@ TEST_F(StyleFixerTest, ReceiptAmountsAlignByDirectionAndTheAmountColumnKeepsToIt
 TEST_F(StyleFixerTest, GreyScaleRecoloursAndThinsOnlyWhenAsked)
 {
     for (bool gray : { false, true }) {
-        auto d = reportDesigns::dsrGenericReport();
+        auto d = reportdesigns::dsrGenericReport();
         d->object(QStringLiteral("bottomLine"))->LineThickness = 15;
         d->object(QStringLiteral("totalsBox"))->LineThickness = 25;
         const QColor titleColour = d->object(QStringLiteral("lblFieldTtl13"))->TextColor;
@@ -419,7 +419,7 @@ TEST_F(StyleFixerTest, GreyScaleRecoloursAndThinsOnlyWhenAsked)
             d->object(QStringLiteral("TitlesBox"))->FillColor, gray ? QColor(Qt::white) : QColor(0xDD, 0xE6, 0xF0));
         EXPECT_EQ(d->object(QStringLiteral("lblFieldTtl13"))->TextColor, gray ? QColor(Qt::black) : titleColour);
     }
-    auto cards = reportDesigns::dsrGreetingsReport();
+    auto cards = reportdesigns::dsrGreetingsReport();
     clsReportParams r = request(11, 0);
     r.m_bGrayScale = true;
     fix(r, *cards);
@@ -432,7 +432,7 @@ TEST_F(StyleFixerTest, GreyScaleRecoloursAndThinsOnlyWhenAsked)
 
 TEST_F(StyleFixerTest, EmptyOrganisationTitleGivesItsPlaceToTheSynagogue)
 {
-    auto d = reportDesigns::dsrGenericReport();
+    auto d = reportdesigns::dsrGenericReport();
     const ReportObject org = *d->object(QStringLiteral("lblOrgName"));
     const int synagogueHeight = d->object(QStringLiteral("lblSynagogue"))->Height;
     clsReportParams r = request(1, 0);
@@ -450,7 +450,7 @@ class LabelLayoutTest : public StyleFixerTest
 protected:
     std::unique_ptr<ReportDesign> labels(const QList<int>& columns, bool titles = false)
     {
-        auto d = reportDesigns::dsrStickersReport();
+        auto d = reportdesigns::dsrStickersReport();
         clsReportParams r;
         r.setCurrentReportType(3);
         for (int c : columns)
@@ -467,7 +467,7 @@ protected:
 
 TEST_F(LabelLayoutTest, FreshInstallationOffsetsTheSheetAndEveryLabelObject)
 {
-    auto plain = reportDesigns::dsrStickersReport();
+    auto plain = reportdesigns::dsrStickersReport();
     auto d = labels({ 0, 1, 2, 3, 4 });
     EXPECT_EQ(d->section(QStringLiteral("PageHeaderSect"))->Height,
         plain->section(QStringLiteral("PageHeaderSect"))->Height + 301);
@@ -485,7 +485,7 @@ TEST_F(LabelLayoutTest, FreshInstallationOffsetsTheSheetAndEveryLabelObject)
 
 TEST_F(LabelLayoutTest, ColumnsDecideTitlesJoinerAndCentring)
 {
-    auto plain = reportDesigns::dsrStickersReport();
+    auto plain = reportdesigns::dsrStickersReport();
     const ReportObject& center = *plain->object(QStringLiteral("lblCenter"));
     const double dataSize = plain->object(QStringLiteral("lblFieldData1"))->Font.size;
 
@@ -537,7 +537,7 @@ TEST_F(LabelLayoutTest, RightToLeftNarrowsTheJoinerAndMirrorsInsideTheLabel)
     // Before mirroring the spouse's name followed the joiner; mirrored it precedes it.
     EXPECT_EQ(at(d, "lblFieldData4").right(), joiner.Left);
     // The sheet's left offset of 120 stays a move to the right once mirrored.
-    const int designLeft = reportDesigns::dsrStickersReport()->object(QStringLiteral("lblFieldData1"))->Left;
+    const int designLeft = reportdesigns::dsrStickersReport()->object(QStringLiteral("lblFieldData1"))->Left;
     EXPECT_EQ(at(d, "lblFieldData1").Left, groupWidth - (designLeft - 120 + at(d, "lblFieldData1").Width));
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
 }

@@ -29,7 +29,7 @@ protected:
         m_labelSteps.compose = [](clsReportParams&, rpt::ReportDesign& design) {
             design.setFormulaText(QStringLiteral("lblFieldData1"), QStringLiteral("\"L\" & CStr(RecordNumber, \"0\")"));
         };
-        m_labelSteps.fixStyle = reportLayout::FixReportStyle;
+        m_labelSteps.fixStyle = reportlayout::FixReportStyle;
     }
 
     void setOffsets(const char* top, const char* left, const char* pitch, const char* internal)
@@ -47,7 +47,7 @@ protected:
         clsReportParams params = request(3);
         for (int c : columns)
             params.SelColumns().Add(c, c);
-        auto design = reportDesigns::dsrStickersReport();
+        auto design = reportdesigns::dsrStickersReport();
         m_progress = ProgressLog();
         EXPECT_TRUE(m_generator.bPrepareGenRep(params, design.get(), true, m_labelSteps, &m_scripted))
             << m_messages.join("\n").toStdString();
@@ -120,7 +120,7 @@ TEST_F(LabelSheetTest, OneNameLabelsCentreTheNameInLargeType)
     setOffsets("500", "200", "0", "50");
     for (bool rtl : { false, true }) {
         gblnRTL = rtl;
-        auto plain = reportDesigns::dsrStickersReport();
+        auto plain = reportdesigns::dsrStickersReport();
         const rpt::ReportObject& frame = *plain->object(QStringLiteral("lblCenter"));
         const double size = plain->object(QStringLiteral("lblFieldData1"))->Font.size;
         // The sub-type "family name" chooses the family name column alone.
@@ -167,7 +167,7 @@ TEST_F(PrinterChoiceTest, PrinterSetUpKeepsNameDriverAndPortForTheRun)
     buildSynagogue();
     clsReportParams params = request(rtMembers);
     params.SelColumns().Add(1, 1);
-    auto design = reportDesigns::dsrGenericReport();
+    auto design = reportdesigns::dsrGenericReport();
     ASSERT_TRUE(m_generator.bPrepareGenRep(params, design.get(), true, {}, &m_scripted));
     frmReportView view;
     view.SetReport(design.get());

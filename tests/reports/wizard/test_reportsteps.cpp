@@ -308,7 +308,7 @@ TEST_F(ReportSteps, AFailingStyleStepIsToldOnceAndTheReceiptsAreStillShown)
                   // Greys that meet a title box of the wrong kind.
                   design.areas().front()->sections().front()->add(rpt::ObjectKind::Field, QStringLiteral("TitlesBox"));
                   request.m_bGrayScale = true;
-                  reportLayout::FixReportStyle(request, design);
+                  reportlayout::FixReportStyle(request, design);
                   request.m_bGrayScale = false;
                   shownDuringTheFix = m_messages;
               } };

@@ -477,7 +477,7 @@ TEST_F(Wizard, TheLogoTakesItsOwnPlaceBesideTheHeadingsDates)
     const QString path = m_dir.filePath(QStringLiteral("logo.png"));
     ASSERT_TRUE(logo.save(path));
     g_oAppConf->m_oSynagogueSettings.set(QStringLiteral("LogoPath"), path);
-    reportDesigns::setLogoLoader(mdlReportFunctionality::UpdateLogoPath);
+    reportdesigns::setLogoLoader(mdlReportFunctionality::UpdateLogoPath);
     for (const bool landscape : { false, true }) {
         SCOPED_TRACE(landscape ? "landscape" : "portrait");
         auto w = wizard();
@@ -506,7 +506,7 @@ TEST_F(Wizard, TheLogoTakesItsOwnPlaceBesideTheHeadingsDates)
         EXPECT_EQ(dates, 1) << "the print date is on the page";
         keepPdf(m_shown[0].pdf, landscape ? "seats-logo-landscape.pdf" : "seats-logo-portrait.pdf");
     }
-    reportDesigns::setLogoLoader({});
+    reportdesigns::setLogoLoader({});
 }
 
 // A layout step that fails lets the run go on: the style fixer itself shows nothing, the other
@@ -522,7 +522,7 @@ TEST_F(Wizard, AFailingLayoutStepIsToldOnceAndTheReportIsStillShown)
         // A paper the landscape markers do not know.
         request.m_lPageOrientation = rpt::Landscape;
         request.m_ePaperSize = 5;
-        reportLayout::FixReportStyle(request, design);
+        reportlayout::FixReportStyle(request, design);
         shownDuringTheFix = m_messages;
         fieldFont = design.object(QStringLiteral("lblFieldData1"))->Font.name;
     };
@@ -540,7 +540,7 @@ TEST_F(Wizard, AFailingLayoutStepIsToldOnceAndTheReportIsStillShown)
     EXPECT_TRUE(w->request().takeFailures().isEmpty()) << "told once";
 
     // The next run without the failure tells nothing.
-    w->designSteps.fixStyle = reportLayout::FixReportStyle;
+    w->designSteps.fixStyle = reportlayout::FixReportStyle;
     m_messages.clear();
     w->cmdNav[4]->click();
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
