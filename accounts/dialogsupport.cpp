@@ -1,5 +1,6 @@
 #include "accounts/dialogsupport.h"
 
+#include "core/db/ledgerrule.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/log.h"
@@ -46,6 +47,13 @@ void showHelpTopic(const QString& topic)
 {
     platform::help::HtmlHelp(
         nullptr, g_sHelpFile + QStringLiteral("::/HTML/") + topic, platform::help::HH_DISPLAY_TOPIC, QString());
+}
+
+QString activityTypesRemoved(bool offeringOnly)
+{
+    using mdlDB::LedgerMovement;
+    return offeringOnly ? mdlDB::ledgerTypesOtherThan([](const LedgerMovement& m) { return m.offering; })
+                        : mdlDB::ledgerTypesOtherThan([](const LedgerMovement& m) { return m.memberBalanceDelta > 0; });
 }
 
 } // namespace accounts

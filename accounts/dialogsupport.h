@@ -27,6 +27,10 @@ int accountancyFieldSize(const QString& field);
 // name as title).
 void showRefusal(const ledger::MoneyRefusal& refusal);
 
+// The removal list of an activity combo (mdlGUI::FillTransactionTypesList) that leaves the member
+// payments that settle commitments, or with offeringOnly the offering alone.
+QString activityTypesRemoved(bool offeringOnly = false);
+
 // The help topic of a window, opened in the help file of the UI language.
 void showHelpTopic(const QString& topic);
 

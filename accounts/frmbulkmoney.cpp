@@ -407,7 +407,7 @@ frmPersonalCredit::frmPersonalCredit(QWidget* parent)
 
 void frmPersonalCredit::LoadOwnControls()
 {
-    mdlGUI::FillTransactionTypesList(m_cboTransactionID, QStringLiteral("1,2,6,5,7,8,9"));
+    mdlGUI::FillTransactionTypesList(m_cboTransactionID, accounts::activityTypesRemoved());
     mdlGUI::FillCashBoxCombo(m_cboTargetBank, false, 0);
 }
 

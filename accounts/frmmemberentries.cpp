@@ -472,10 +472,7 @@ void frmMoneyMemberPay::SetMember(int id, const QString& strTitle, const QString
     m_memberName = a_sMemName;
 }
 
-QString frmMoneyMemberPay::removedTypes() const
-{
-    return m_bIsForDonation ? QStringLiteral("1,2,3,4,5,6,7,8") : QStringLiteral("1,2,5,6,7,8,9");
-}
+QString frmMoneyMemberPay::removedTypes() const { return accounts::activityTypesRemoved(m_bIsForDonation); }
 
 bool frmMoneyMemberPay::selectsRefusedText(ledger::MoneyField field) const
 {

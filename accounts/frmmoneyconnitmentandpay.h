@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounts/dialogsupport.h"
 #include "accounts/paymententrydialog.h"
 
 // A payment of one member together with the commitment it pays, in one step and one transaction.
@@ -13,7 +14,7 @@ public:
 protected:
     int captionTextId() const override { return 800; }
     int dateLabelTextId() const override { return 802; }
-    QString removedTypes() const override { return QStringLiteral("1,2,5,6,7,8,9"); }
+    QString removedTypes() const override { return accounts::activityTypesRemoved(); }
     bool typeAndSubTypeEnabled() const override { return true; }
     std::vector<ledger::MoneyDraft> rowsToSave() const override;
     bool selectsRefusedText(ledger::MoneyField field) const override;

@@ -4,6 +4,7 @@
 
 #include "calendar/vemora.h"
 #include "core/dates/hebrewdates.h"
+#include "core/db/ledgerrule.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/parashot/parashot.h"
@@ -107,7 +108,8 @@ Dictionary clsAppConf::GetReportDefaultFilters(
         connector("___EndFilterBracket");
         connector("___AndTransactionID    ");
         add("TransactionID    ",
-            condition(QStringLiteral(" NOT IN "), QStringLiteral("(7,8)"), mdlParashot::GetResString(3130), 8));
+            condition(QStringLiteral(" NOT IN "), QStringLiteral("(%1,%2)").arg(ttFromKupa).arg(ttToKupa),
+                mdlParashot::GetResString(3130), 8));
         break;
     }
     case rtAliaPretenders: { // this week's portion of this Hebrew year

@@ -2,6 +2,7 @@
 
 #include "calendar/vemora.h"
 #include "core/db/columns/accountancy.h"
+#include "core/db/ledgerrule.h"
 #include "core/db/mdldb.h"
 #include "core/vbconv.h"
 #include "core/vberror.h"
@@ -133,7 +134,7 @@ SavedHonour addHonour(
         const int commentSize = pledge.Fields(QStringLiteral("Comment")).Size();
         pledge.setValue(QStringLiteral("Comment"), commentSize > 0 ? saved.comment.left(commentSize) : saved.comment);
         pledge.setValue(QStringLiteral("TransactionDate"), QDateTime(saved.date, QTime(0, 0)));
-        pledge.setValue(QStringLiteral("TransactionID"), 5);
+        pledge.setValue(QStringLiteral("TransactionID"), ttMemDebit);
         pledge.setValue(QStringLiteral("HasReceipt"), false);
         bool locked = true;
         try {

@@ -260,8 +260,9 @@ void frmFilterAccountancy::Load()
     ToDate3->setDate(today);
     mdlGUI::FillCashBoxCombo(cboTargetBank, true, 1938);
     lstActionType->clear();
-    for (int type = 1; type <= 9; ++type) {
-        if (m_bIsUsedForPersonalAccRep && type != 3 && type != 4 && type != 5 && type != 9)
+    for (int type = kFirstTransactionType; type <= kLastTransactionType; ++type) {
+        // The personal statement lists a member's rows only.
+        if (m_bIsUsedForPersonalAccRep && !mdlDB::ledgerMovement(type, 1.0).memberRow)
             continue;
         auto* item = new QListWidgetItem(T(1899 + type), lstActionType);
         item->setData(Qt::UserRole, type);
@@ -271,7 +272,8 @@ void frmFilterAccountancy::Load()
     lstSources->clear();
     if (!m_bIsUsedForPersonalAccRep && !m_bIsUsedForAccSumRep && gdbMain) {
         db::Recordset names = gdbMain->OpenSnapshot(
-            QStringLiteral("Select MemberName from Accountancy where MemberID Is Null And TransactionID IN (1,2,6)"));
+            QStringLiteral("Select MemberName from Accountancy where MemberID Is Null And TransactionID IN (")
+            + mdlDB::ledgerTypeList([](const mdlDB::LedgerMovement& m) { return m.freeTextSource; }) + u')');
         QSet<QString> seen;
         for (; !names.Eof(); names.MoveNext()) {
             const QString name = mdlDB::strClearNull(names.value(0)).trimmed();
@@ -490,8 +492,9 @@ void frmFilterAccountancy::addOptions(FilterWriter& w)
         m_bNoKupotTransfers = true;
         w.connector(QStringLiteral("___AndTransactionID   "));
         w.add(QStringLiteral("TransactionID    "),
-            NewFilterItem(
-                QStringLiteral(" NOT IN "), QStringLiteral("(%1,%2)").arg(ttFromKupa).arg(ttToKupa), T(3130), 8));
+            NewFilterItem(QStringLiteral(" NOT IN "),
+                u'(' + mdlDB::ledgerTypeList([](const mdlDB::LedgerMovement& m) { return m.transfer; }) + u')', T(3130),
+                8));
     }
     if (chkBookNumberRange->isChecked() && !chkBookNumberRange->isHidden()) {
         // Whole numbers only reach the condition.

@@ -1,6 +1,7 @@
 #include "ledger/frmmoneyrecord.h"
 
 #include "config/clsappconf.h"
+#include "core/db/ledgerrule.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/log.h"
@@ -289,8 +290,9 @@ bool frmMoneyRecord::Load()
         mdlDB::FillMembersCombo(cboMembers, false, -1, false, -1, -1, 0, QString());
         cboSourcefreeString->clear();
         {
-            db::Recordset names = gdbMain->OpenSnapshot(QStringLiteral(
-                "Select MemberName from Accountancy where MemberID Is Null And TransactionID IN (1,2,6)"));
+            db::Recordset names = gdbMain->OpenSnapshot(
+                QStringLiteral("Select MemberName from Accountancy where MemberID Is Null And TransactionID IN (")
+                + mdlDB::ledgerTypeList([](const mdlDB::LedgerMovement& m) { return m.freeTextSource; }) + u')');
             QSet<QString> seen;
             for (; !names.Eof(); names.MoveNext()) {
                 const QString name = mdlDB::strClearNull(names.value(0)).trimmed();

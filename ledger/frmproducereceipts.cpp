@@ -3,6 +3,7 @@
 #include "ui/windowkeys.h"
 
 #include "config/clsappconf.h"
+#include "core/db/ledgerrule.h"
 #include "core/db/mdldb.h"
 #include "core/errortext.h"
 #include "core/globals.h"
@@ -343,10 +344,11 @@ void frmProduceReceipts::LoadData(bool resetAll, bool keepSettings)
         }
         QString sql = QStringLiteral("SELECT AccountancyID, MemberName , Amount , Comment , PayDate, AutoReceiptID  "
                                      "FROM Accountancy");
-        sql += reprint ? QStringLiteral(" WHERE MemberID IS NULL And TransactionID = 1 And (AutoReceiptID IS NOT NULL "
+        sql += reprint ? QStringLiteral(" WHERE MemberID IS NULL And TransactionID = %1 And (AutoReceiptID IS NOT NULL "
                                         "Or AutoReceiptID='')")
-                       : QStringLiteral(" WHERE IsDeleted=0 And MemberID IS NULL And TransactionID = 1 And "
+                       : QStringLiteral(" WHERE IsDeleted=0 And MemberID IS NULL And TransactionID = %1 And "
                                         "AutoReceiptID IS NULL");
+        sql = sql.arg(ttIncome);
         db::Recordset rows = gdbMain->OpenSnapshot(sql);
         wndReportControl->setRecords(rows);
         wndReportControl->findColumn(5)->setVisible(reprint);

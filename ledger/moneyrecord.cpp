@@ -61,7 +61,7 @@ MoneyRowState stateOf(const db::Recordset& row, const MoneyRules& rules)
     state.deleted = mdlDB::boolClearNull(row.value(QStringLiteral("IsDeleted")), false);
     state.lockedYear = storedRowLocked(row, rules);
     state.receiptNumber = mdlDB::strClearNull(row.value(QStringLiteral("AutoReceiptID")));
-    const int type = mdlDB::lngClearNull(row.value(QStringLiteral("TransactionID")), 5);
+    const int type = mdlDB::lngClearNull(row.value(QStringLiteral("TransactionID")), ttMemDebit);
     if (isTransferType(type))
         state.scope = EditScope::Transfer;
     else if (!state.receiptNumber.isEmpty() && type != ttMemDebit)
@@ -178,11 +178,8 @@ void writeCommonFields(db::Recordset& rs, const MoneyDraft& d, EditScope scope)
 
 } // namespace
 
-bool isMemberType(int type)
-{
-    return type == ttMemPayment || type == ttMemFee || type == ttMemDebit || type == ttMemDonation;
-}
-bool isTransferType(int type) { return type == ttFromKupa || type == ttToKupa; }
+bool isMemberType(int type) { return mdlDB::ledgerMovement(type, 0).memberRow; }
+bool isTransferType(int type) { return mdlDB::ledgerMovement(type, 0).transfer; }
 
 MoneyRefused::MoneyRefused(MoneyRefusal refusal)
     : std::runtime_error(refusal.message.toStdString())

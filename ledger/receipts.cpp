@@ -1,5 +1,6 @@
 #include "ledger/receipts.h"
 
+#include "core/db/ledgerrule.h"
 #include "core/db/mdldb.h"
 #include "platform/db/database.h"
 
@@ -19,16 +20,22 @@ void addIdList(QString& where, QVariantList& params, const QString& field, const
     where += u')';
 }
 
+// A commitment moves no money, so it never carries a receipt.
+QString notCommitment() { return QStringLiteral(" And TransactionID<>") + QString::number(ttMemDebit); }
+
 } // namespace
 
 ReceiptSelection receiptSelection(const ReceiptRun& run)
 {
     ReceiptSelection s;
     const bool produce = run.reportType == kProduceReceipts;
-    s.where = produce ? QStringLiteral("IsDeleted=0 And AutoReceiptID Is Null And TransactionID<>5")
+    s.where = produce ? QStringLiteral("IsDeleted=0 And AutoReceiptID Is Null") + notCommitment()
                       : QStringLiteral("AutoReceiptID Is Not Null");
     if (run.membersTab) {
-        s.where += QStringLiteral(" And MemberID Is Not Null And MemberID>=0 And TransactionID IN (3,4,9)");
+        // A member's money received: the payments and the offerings.
+        s.where += QStringLiteral(" And MemberID Is Not Null And MemberID>=0 And TransactionID IN (")
+            + mdlDB::ledgerTypeList([](const mdlDB::LedgerMovement& m) { return m.memberRow && m.datedByPayment; })
+            + u')';
         if (!run.allMembers)
             addIdList(s.where, s.params, QStringLiteral("MemberID"), run.memberIds);
     } else {
@@ -96,7 +103,8 @@ void numberReceipts(db::Database& database, const std::vector<qint64>& printedRo
     if (firstNumber + static_cast<qint64>(printedRows.size()) - 1 > 999999999)
         throw ReceiptNumberingError("Receipt numbers would exceed nine digits.");
     const QString sql = QStringLiteral("Update Accountancy Set AutoReceiptID=? Where AccountancyID=? "
-                                       "And AutoReceiptID Is Null And IsDeleted=0 And TransactionID<>5");
+                                       "And AutoReceiptID Is Null And IsDeleted=0")
+        + notCommitment();
     const int total = static_cast<int>(printedRows.size());
     for (int i = 0; i < total; ++i) {
         const QString number = mdlDB::GetFormattedReceiptNumber(static_cast<qint32>(firstNumber + i));

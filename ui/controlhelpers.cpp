@@ -2,6 +2,7 @@
 
 #include "config/clsappconf.h"
 #include "core/db/columns/members.h"
+#include "core/db/ledgerrule.h"
 #include "core/db/mdldb.h"
 #include "core/dictionary.h"
 #include "core/globals.h"
@@ -78,7 +79,7 @@ QString LoadReportControlSettings(const QString& key)
 void FillTransactionTypesList(QComboBox* combo, const QString& excludedIds)
 {
     combo->clear();
-    for (int type = 1; type <= 9; ++type)
+    for (int type = kFirstTransactionType; type <= kLastTransactionType; ++type)
         combo->addItem(mdlParashot::GetResString(1899 + type), type);
     for (const QString& part : excludedIds.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;

@@ -11,13 +11,16 @@ LedgerMovement ledgerMovement(long long transactionType, double amount)
     const bool outgoing = t == ttOutcome || t == ttInvestment || t == ttToKupa;
     const bool commitment = t == ttMemDebit;
     const bool payment = t == ttMemPayment || t == ttMemFee;
+    m.memberRow = payment || commitment || t == ttMemDonation;
     m.datedByPayment = t >= 0 && !commitment;
     m.signedAmount = !m.datedByPayment ? 0.0 : outgoing ? -amount : amount;
     m.shownNegated = outgoing;
     m.debt = commitment ? -amount : 0.0;
     m.memberBalanceDelta = payment ? amount : commitment ? -amount : 0.0;
-    m.showsMemberBalance = payment || commitment || t == ttMemDonation;
+    m.showsMemberBalance = m.memberRow;
     m.offering = t == ttMemDonation;
+    m.transfer = t == ttFromKupa || t == ttToKupa;
+    m.freeTextSource = t == ttIncome || t == ttOutcome || t == ttInvestment;
     return m;
 }
 
@@ -29,14 +32,22 @@ int ledgerSign(long long transactionType)
     return s > 0 ? 1 : s < 0 ? -1 : 0;
 }
 
-QString ledgerTypeList(bool (*test)(const LedgerMovement& movement))
+namespace {
+
+QString typesWhere(bool (*test)(const LedgerMovement& movement), bool passing)
 {
     QStringList types;
     for (int t = kFirstTransactionType; t <= kLastTransactionType; ++t)
-        if (test(ledgerMovement(t, 1.0)))
+        if (test(ledgerMovement(t, 1.0)) == passing)
             types << QString::number(t);
     return types.join(u',');
 }
+
+} // namespace
+
+QString ledgerTypeList(bool (*test)(const LedgerMovement& movement)) { return typesWhere(test, true); }
+
+QString ledgerTypesOtherThan(bool (*test)(const LedgerMovement& movement)) { return typesWhere(test, false); }
 
 QString movementDateSql()
 {

@@ -32,6 +32,9 @@ struct LedgerMovement
     double memberBalanceDelta = 0; // change of the member's running balance: + for payments 3 and 4, - for 5
     bool showsMemberBalance = false; // the personal statement prints the running balance on it (3, 4, 5, 9)
     bool offering = false; // an offering (9): its amount is the statement's offering column
+    bool memberRow = false; // a row of a member: MemberID names the member (3, 4, 5, 9)
+    bool transfer = false; // one of the two rows of a transfer between funds (7, 8)
+    bool freeTextSource = false; // no member: MemberName holds the source or payee as typed (1, 2, 6)
 };
 LedgerMovement ledgerMovement(long long transactionType, double amount);
 
@@ -42,6 +45,9 @@ int ledgerSign(long long transactionType);
 // The transaction types whose movement of amount 1 passes the test, in order, as the list of an
 // SQL IN ("3,4,5"): a query chooses its rows by the rule, not by a list of its own.
 QString ledgerTypeList(bool (*test)(const LedgerMovement& movement));
+// The other transaction types, those whose movement fails the test, in the same form: the removal
+// list of a types combo that offers only the types passing it.
+QString ledgerTypesOtherThan(bool (*test)(const LedgerMovement& movement));
 
 // The date a stored row counts on (datedByPayment), as an SQL expression over its TransactionID,
 // TransactionDate and PayDate.

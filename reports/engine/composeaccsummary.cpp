@@ -211,11 +211,16 @@ double clsReportGenerator::GetAccSummaryBalanceInPeriodBefore(const clsReportPar
     // incomes and the outgoings are summed in one pass over the movements (the dates' indexes
     // are not asked: most movements lie before a period, and reading them by two indexes at once
     // visits each row apart).
-    const QString q = QStringLiteral("Select Sum(CASE WHEN TransactionID In (1, 3, 4, 9) THEN Amount END), Sum(CASE "
-                                     "WHEN TransactionID In (2, 6) THEN Amount END) from ")
-        + request.reportTableConf().sSourceTable + QStringLiteral(" WHERE IsDeleted=False And (") + orTrue(others)
+    using mdlDB::LedgerMovement;
+    const QString in = mdlDB::ledgerTypeList([](const LedgerMovement& m) { return m.signedAmount > 0 && !m.transfer; });
+    const QString out
+        = mdlDB::ledgerTypeList([](const LedgerMovement& m) { return m.signedAmount < 0 && !m.transfer; });
+    const QString q = QStringLiteral("Select Sum(CASE WHEN TransactionID In (") + in
+        + QStringLiteral(") THEN Amount END), Sum(CASE WHEN TransactionID In (") + out
+        + QStringLiteral(") THEN Amount END) from ") + request.reportTableConf().sSourceTable
+        + QStringLiteral(" WHERE IsDeleted=False And (") + orTrue(others)
         + QStringLiteral(") And (+PayDate < ? Or +TransactionDate < ?) And Not IfNull((") + orTrue(period)
-        + QStringLiteral("), 0) And +TransactionID In (1, 3, 4, 9, 2, 6)");
+        + QStringLiteral("), 0) And +TransactionID In (") + in + u',' + out + u')';
     db::Recordset sums = gdbMain->OpenSnapshot(q, { start, start });
     return mdlDB::dblClearNull(sums.value(0), 0) - mdlDB::dblClearNull(sums.value(1), 0);
 }
