@@ -58,16 +58,14 @@ clsRepGenFldComposer::clsRepGenFldComposer(std::function<QDate()> today)
 
 QDate clsRepGenFldComposer::today() const { return m_today ? m_today() : QDate::currentDate(); }
 
+// Takes the request and the design to compose, both or neither: a missing one leaves the composer
+// empty.
 bool clsRepGenFldComposer::Initialize(clsReportParams* request, rpt::ReportDesign* design)
 {
-    Clear();
-    m_request = request;
-    m_design = design;
-    if (!m_request || !m_design) {
-        Clear();
-        return false;
-    }
-    return true;
+    const bool complete = request && design;
+    m_request = complete ? request : nullptr;
+    m_design = complete ? design : nullptr;
+    return complete;
 }
 
 void clsRepGenFldComposer::Clear()

@@ -67,21 +67,13 @@ double sheetValue(const QString& text, double fallback)
 
 } // namespace
 
+// Takes the request and the design to fix, both or neither: a missing one leaves the fixer empty.
 bool clsRepStyleFixer::Initialize(clsReportParams* request, rpt::ReportDesign* design)
 {
-    try {
-        Clear();
-        m_request = request;
-        m_design = design;
-        if (!m_request || !m_design) {
-            Clear();
-            return false;
-        }
-        return true;
-    } catch (const std::exception& e) {
-        keepFailure(QStringLiteral("clsRepStyleFixer :: Initialize: "), e);
-        return false;
-    }
+    const bool complete = request && design;
+    m_request = complete ? request : nullptr;
+    m_design = complete ? design : nullptr;
+    return complete;
 }
 
 void clsRepStyleFixer::keepFailure(const QString& prefix, const std::exception& e)
