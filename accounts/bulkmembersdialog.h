@@ -60,8 +60,10 @@ protected:
     virtual int reasonLabelTextId() const = 0;
     // Adds the dialog's own controls to the right column and fills them.
     virtual void LoadOwnControls() = 0;
-    // The rows of one save, for the marked members; the amount has passed the checks.
-    virtual std::vector<ledger::MoneyDraft> rowsToSave(const ledger::MoneyRules& rules) const = 0;
+    // The rows of one save, for the marked members, with the amount submit read from the box once;
+    // it has passed the checks.
+    virtual std::vector<ledger::MoneyDraft> rowsToSave(
+        std::optional<double> amount, const ledger::MoneyRules& rules) const = 0;
 
     QVariant chosenSubType() const;
 

@@ -305,7 +305,8 @@ void BulkMembersDialog::submit()
         return;
     }
     const std::vector<accounts::BulkMember> marked = markedMembers();
-    if (auto refusal = accounts::validateBulk(m_txtAmount->text(), m_dtpGdate->date(), marked.size(), rules)) {
+    const std::optional<double> amount = ledger::readAmount(m_txtAmount->text());
+    if (auto refusal = accounts::validateBulk(amount, m_dtpGdate->date(), marked.size(), rules)) {
         accounts::showRefusal(refusal->refusal);
         if (refusal->field == accounts::BulkField::Amount)
             m_txtAmount->setFocus();
@@ -314,7 +315,7 @@ void BulkMembersDialog::submit()
         return;
     }
     try {
-        const std::vector<ledger::MoneyDraft> rows = rowsToSave(rules);
+        const std::vector<ledger::MoneyDraft> rows = rowsToSave(amount, rules);
         m_prgDuty->setMinimum(0);
         m_prgDuty->setMaximum(int(rows.size()) + 1);
         accounts::saveBulkRows(*gdbMain, rows, rules, [this](int stored) { m_prgDuty->setValue(stored); });
@@ -371,10 +372,10 @@ void frmPersonalDuty::LoadOwnControls()
     m_chkRduc->setText(T(1973));
 }
 
-accounts::BulkChargeDraft frmPersonalDuty::draft() const
+accounts::BulkChargeDraft frmPersonalDuty::draft(std::optional<double> amount) const
 {
     accounts::BulkChargeDraft draft;
-    draft.amountText = m_txtAmount->text();
+    draft.amount = amount;
     draft.chargeDate = m_dtpGdate->date();
     draft.comment = m_txtCommitmentReason->text();
     draft.subType = chosenSubType();
@@ -384,9 +385,10 @@ accounts::BulkChargeDraft frmPersonalDuty::draft() const
     return draft;
 }
 
-std::vector<ledger::MoneyDraft> frmPersonalDuty::rowsToSave(const ledger::MoneyRules& rules) const
+std::vector<ledger::MoneyDraft> frmPersonalDuty::rowsToSave(
+    std::optional<double> amount, const ledger::MoneyRules& rules) const
 {
-    return accounts::bulkChargeDrafts(draft(), rules);
+    return accounts::bulkChargeDrafts(draft(amount), rules);
 }
 
 // ---------------------------------------------------------------- bulk credits
@@ -411,10 +413,10 @@ void frmPersonalCredit::LoadOwnControls()
     mdlGUI::FillCashBoxCombo(m_cboTargetBank, false, 0);
 }
 
-accounts::BulkCreditDraft frmPersonalCredit::draft() const
+accounts::BulkCreditDraft frmPersonalCredit::draft(std::optional<double> amount) const
 {
     accounts::BulkCreditDraft draft;
-    draft.amountText = m_txtAmount->text();
+    draft.amount = amount;
     draft.transactionType = m_cboTransactionID->currentData().toInt();
     draft.typeCaption = m_cboTransactionID->currentText();
     draft.payDate = m_dtpGdate->date();
@@ -425,7 +427,8 @@ accounts::BulkCreditDraft frmPersonalCredit::draft() const
     return draft;
 }
 
-std::vector<ledger::MoneyDraft> frmPersonalCredit::rowsToSave(const ledger::MoneyRules& rules) const
+std::vector<ledger::MoneyDraft> frmPersonalCredit::rowsToSave(
+    std::optional<double> amount, const ledger::MoneyRules& rules) const
 {
-    return accounts::bulkCreditDrafts(draft(), rules);
+    return accounts::bulkCreditDrafts(draft(amount), rules);
 }

@@ -194,7 +194,7 @@ ledger::MoneyDraft frmMoneyMemberCommit::draft() const
     draft.transactionType = ttMemDebit;
     draft.memberId = m_memberId;
     draft.memberName = m_memberName;
-    draft.amountText = m_txtAmount->text();
+    draft.amount = ledger::readAmount(m_txtAmount->text());
     draft.transactionDate = m_dtCommitDate->date();
     draft.comment = m_txtCommitmentReason->text();
     draft.kind = m_OptionTax->isChecked() ? ledger::CommitmentKind::Dues : ledger::CommitmentKind::Donation;
@@ -383,7 +383,7 @@ ledger::MoneyDraft PaymentEntryDialog::draft() const
     draft.transactionType = m_cboTransactionID->currentData().toInt();
     draft.memberId = m_memberId;
     draft.memberName = m_memberName;
-    draft.amountText = m_txtAmount->text();
+    draft.amount = ledger::readAmount(m_txtAmount->text());
     draft.payDate = m_dtPayDate->date();
     draft.dueDate = m_dtCheckExpirationDate->isEnabled() ? m_dtCheckExpirationDate->date() : m_dtPayDate->date();
     draft.paymentMeans = m_cboPaymentType->currentData().toInt();

@@ -10,7 +10,8 @@ class frmPersonalCredit : public BulkMembersDialog
     Q_OBJECT
 public:
     explicit frmPersonalCredit(QWidget* parent = nullptr);
-    accounts::BulkCreditDraft draft() const;
+    // The dialog's fields with the amount as read from its box.
+    accounts::BulkCreditDraft draft(std::optional<double> amount) const;
 
     QComboBox* cboTransactionID() const { return m_cboTransactionID; }
     QComboBox* cboTargetBank() const { return m_cboTargetBank; }
@@ -20,7 +21,8 @@ protected:
     int dateLabelTextId() const override { return 306; }
     int reasonLabelTextId() const override { return 803; }
     void LoadOwnControls() override;
-    std::vector<ledger::MoneyDraft> rowsToSave(const ledger::MoneyRules& rules) const override;
+    std::vector<ledger::MoneyDraft> rowsToSave(
+        std::optional<double> amount, const ledger::MoneyRules& rules) const override;
 
 private:
     QComboBox* m_cboTransactionID;

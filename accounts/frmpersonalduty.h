@@ -13,7 +13,8 @@ class frmPersonalDuty : public BulkMembersDialog
     Q_OBJECT
 public:
     explicit frmPersonalDuty(QWidget* parent = nullptr);
-    accounts::BulkChargeDraft draft() const;
+    // The dialog's fields with the amount as read from its box.
+    accounts::BulkChargeDraft draft(std::optional<double> amount) const;
 
     QRadioButton* OptionTax() const { return m_OptionTax; }
     QRadioButton* OptionDonation() const { return m_OptionDonation; }
@@ -24,7 +25,8 @@ protected:
     int dateLabelTextId() const override { return 1784; }
     int reasonLabelTextId() const override { return 1783; }
     void LoadOwnControls() override;
-    std::vector<ledger::MoneyDraft> rowsToSave(const ledger::MoneyRules& rules) const override;
+    std::vector<ledger::MoneyDraft> rowsToSave(
+        std::optional<double> amount, const ledger::MoneyRules& rules) const override;
 
 private:
     QGroupBox* m_FrameCType;

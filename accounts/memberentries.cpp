@@ -4,8 +4,6 @@
 #include "core/vbconv.h"
 #include "platform/db/database.h"
 
-#include <QLocale>
-
 namespace accounts {
 
 std::vector<ledger::MoneyDraft> combinedDrafts(const ledger::MoneyDraft& payment, const QString& reason)
@@ -14,7 +12,7 @@ std::vector<ledger::MoneyDraft> combinedDrafts(const ledger::MoneyDraft& payment
     commitment.transactionType = ttMemDebit;
     commitment.memberId = payment.memberId;
     commitment.memberName = payment.memberName;
-    commitment.amountText = payment.amountText;
+    commitment.amount = payment.amount;
     commitment.comment = reason;
     commitment.transactionDate = payment.payDate;
     commitment.kind
@@ -30,9 +28,9 @@ std::vector<qint64> saveMemberEntries(
 }
 
 std::optional<BulkRefusal> validateBulk(
-    const QString& amountText, const QDate& date, size_t memberCount, const ledger::MoneyRules& rules)
+    std::optional<double> amount, const QDate& date, size_t memberCount, const ledger::MoneyRules& rules)
 {
-    if (!ledger::parseAmount(amountText, rules.maxAmount))
+    if (!ledger::checkedAmount(amount, rules.maxAmount))
         return BulkRefusal { ledger::amountRefusal(rules.maxAmount), BulkField::Amount };
     if (memberCount == 0) {
         ledger::MoneyRefusal none { 1950, ledger::MoneyField::Member, mdlParashot::GetResString(1950) };
@@ -53,9 +51,6 @@ double bulkChargeAmount(double amount, double discountPercent, bool applyDiscoun
 
 namespace {
 
-// An amount the program computed, as the text a user of this locale would type for it.
-QString amountAsTyped(double amount) { return QLocale::system().toString(amount, 'f', 2); }
-
 ledger::MoneyDraft memberRow(const BulkMember& member, int type)
 {
     ledger::MoneyDraft row;
@@ -69,7 +64,7 @@ ledger::MoneyDraft memberRow(const BulkMember& member, int type)
 
 std::vector<ledger::MoneyDraft> bulkChargeDrafts(const BulkChargeDraft& draft, const ledger::MoneyRules& rules)
 {
-    const double amount = ledger::parseAmount(draft.amountText, rules.maxAmount).value_or(0);
+    const double amount = ledger::checkedAmount(draft.amount, rules.maxAmount).value_or(0);
     std::vector<ledger::MoneyDraft> rows;
     rows.reserve(draft.members.size());
     for (const BulkMember& member : draft.members) {
@@ -77,7 +72,7 @@ std::vector<ledger::MoneyDraft> bulkChargeDrafts(const BulkChargeDraft& draft, c
         if (own <= 0)
             continue; // a discount of the whole amount: nothing to charge
         ledger::MoneyDraft row = memberRow(member, ttMemDebit);
-        row.amountText = amountAsTyped(own);
+        row.amount = own;
         row.transactionDate = draft.chargeDate;
         row.comment = draft.comment;
         row.kind = draft.kind;
@@ -89,13 +84,13 @@ std::vector<ledger::MoneyDraft> bulkChargeDrafts(const BulkChargeDraft& draft, c
 
 std::vector<ledger::MoneyDraft> bulkCreditDrafts(const BulkCreditDraft& draft, const ledger::MoneyRules& rules)
 {
-    const double amount = ledger::parseAmount(draft.amountText, rules.maxAmount).value_or(0);
+    const double amount = ledger::checkedAmount(draft.amount, rules.maxAmount).value_or(0);
     const QString comment = draft.comment.trimmed().isEmpty() ? draft.typeCaption : draft.comment;
     std::vector<ledger::MoneyDraft> rows;
     rows.reserve(draft.members.size());
     for (const BulkMember& member : draft.members) {
         ledger::MoneyDraft row = memberRow(member, draft.transactionType);
-        row.amountText = amountAsTyped(amount);
+        row.amount = amount;
         row.payDate = draft.payDate;
         row.dueDate = draft.payDate;
         row.paymentMeans = ledger::pmCash;

@@ -42,7 +42,7 @@ struct BulkMember
 // What the bulk charges dialog writes: one MemDebit per marked member.
 struct BulkChargeDraft
 {
-    QString amountText; // as typed, in the user's locale
+    std::optional<double> amount; // read once from the typed text by ledger::readAmount
     QDate chargeDate;
     QString comment;
     QVariant subType; // Null: none chosen
@@ -54,7 +54,7 @@ struct BulkChargeDraft
 // What the bulk credits dialog writes: one MemPayment or MemFee in cash per marked member.
 struct BulkCreditDraft
 {
-    QString amountText;
+    std::optional<double> amount; // read once from the typed text by ledger::readAmount
     int transactionType = ttMemPayment; // 3 or 4
     QString typeCaption; // the shown text of the type, the comment when the reason is blank
     QDate payDate;
@@ -76,7 +76,7 @@ struct BulkRefusal
 // The checks before a bulk run, in order: the amount rule (UI text 1968), at least one marked
 // member (UI text 1950), the date's year open (UI text 3082).
 std::optional<BulkRefusal> validateBulk(
-    const QString& amountText, const QDate& date, size_t memberCount, const ledger::MoneyRules& rules);
+    std::optional<double> amount, const QDate& date, size_t memberCount, const ledger::MoneyRules& rules);
 
 // The member's amount of a bulk charge: the amount less the member's discount when asked for,
 // rounded to the cent; 0 or less means no row for that member.

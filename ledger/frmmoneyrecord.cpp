@@ -349,7 +349,7 @@ void frmMoneyRecord::loadRow(qint64 id)
         const int index = cboMembers->findData(d.memberId.toInt());
         cboMembers->setCurrentIndex(index >= 0 ? index : (cboMembers->count() > 0 ? 0 : -1));
     }
-    txtAmount->setText(d.amountText);
+    txtAmount->setText(vb::CStr(d.amount.value_or(0.0)));
     txtCommitmentReason->setText(d.comment);
     if (d.payDate.isValid())
         dtPayDate->setDate(d.payDate);
@@ -539,7 +539,7 @@ MoneyDraft frmMoneyRecord::draft() const
     } else {
         d.memberName = cboSourcefreeString->currentText();
     }
-    d.amountText = txtAmount->text();
+    d.amount = ledger::readAmount(txtAmount->text());
     d.transactionDate = dtTransactionDate->date();
     d.payDate = dtPayDate->date();
     d.dueDate = dtCheckExpirationDate->date();

@@ -120,7 +120,8 @@ PendingDates pendingDates(const MoneyDraft& d)
     return p;
 }
 
-void writeFullFields(db::Recordset& rs, const MoneyDraft& d, const MoneyRules& rules, int nameSize)
+// amount: the draft's amount as the amount rule passed it.
+void writeFullFields(db::Recordset& rs, const MoneyDraft& d, double amount, const MoneyRules& rules, int nameSize)
 {
     const int type = d.transactionType;
     const Enabled e = enabledFor(type, d.paymentMeans);
@@ -135,7 +136,7 @@ void writeFullFields(db::Recordset& rs, const MoneyDraft& d, const MoneyRules& r
         rs.setValue(QStringLiteral("MemberID"), QVariant());
         rs.setValue(QStringLiteral("MemberName"), nameSize > 0 ? d.memberName.left(nameSize) : d.memberName);
     }
-    rs.setValue(QStringLiteral("Amount"), vb::Round(vb::CDbl(d.amountText.trimmed()), 2));
+    rs.setValue(QStringLiteral("Amount"), amount);
 
     QVariant hebYear, hebMonth, hebDay;
     if (e.payment && d.payDate.isValid() && rules.hebrewDate) {
@@ -207,15 +208,21 @@ MoneyRules currentMoneyRules()
     return rules;
 }
 
-std::optional<double> parseAmount(const QString& text, double maxAmount)
+std::optional<double> readAmount(const QString& text) { return vb::readNumber(text); }
+
+std::optional<double> checkedAmount(std::optional<double> amount, double maxAmount)
 {
-    const std::optional<double> value = vb::readNumber(text);
-    if (!value)
+    if (!amount)
         return std::nullopt;
-    const double rounded = vb::Round(*value, 2);
-    if (rounded <= 0 || *value > maxAmount)
+    const double rounded = vb::Round(*amount, 2);
+    if (rounded <= 0 || *amount > maxAmount)
         return std::nullopt;
     return rounded;
+}
+
+std::optional<double> parseAmount(const QString& text, double maxAmount)
+{
+    return checkedAmount(readAmount(text), maxAmount);
 }
 
 MoneyRefusal amountRefusal(double maxAmount)
@@ -261,7 +268,7 @@ std::optional<MoneyRefusal> validateMoneyRecord(const MoneyDraft& d, const Money
         return refusal(1950, MoneyField::Member);
     if (!isMemberType(type) && d.memberName.trimmed().isEmpty())
         return refusal(1982, MoneyField::Source);
-    if (!parseAmount(d.amountText, rules.maxAmount))
+    if (!checkedAmount(d.amount, rules.maxAmount))
         return amountRefusal(rules.maxAmount);
     if (d.scope == EditScope::Full) {
         const Enabled e = enabledFor(type, d.paymentMeans);
@@ -328,7 +335,8 @@ qint64 storeMoneyRecord(
             rs->CancelUpdate();
             throw MoneyRefused(lockedYearRefusal());
         }
-        writeFullFields(*rs, draft, rules, rs->Fields(QStringLiteral("MemberName")).Size());
+        const double amount = *checkedAmount(draft.amount, rules.maxAmount); // validated above
+        writeFullFields(*rs, draft, amount, rules, rs->Fields(QStringLiteral("MemberName")).Size());
     }
     writeCommonFields(*rs, draft, scope);
     const qint64 id = rs->value(QStringLiteral("AccountancyID")).toLongLong();
@@ -381,7 +389,7 @@ LoadedMoneyRecord loadMoneyRecord(db::Database& database, qint64 recordId, const
         d.memberId = member.toLongLong();
     d.memberName = strClearNull(rs.value(QStringLiteral("MemberName")));
     const QVariant amount = rs.value(QStringLiteral("Amount"));
-    d.amountText = vb::IsNull(amount) ? QStringLiteral("0") : vb::CStr(amount);
+    d.amount = vb::IsNull(amount) ? 0.0 : vb::CDbl(amount);
     d.transactionDate = storedDate(rs, "TransactionDate");
     d.payDate = storedDate(rs, "PayDate");
     d.dueDate = storedDate(rs, "CheckExpirationDate");

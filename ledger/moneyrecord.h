@@ -75,7 +75,7 @@ struct MoneyDraft
     EditScope scope = EditScope::Full;
     QVariant memberId; // member rows: the chosen member's MemberID; Null when none is chosen
     QString memberName; // member rows: the member's name; source rows: the source or payee as typed
-    QString amountText; // as typed, in the user's locale
+    std::optional<double> amount; // as read by readAmount from the typed text; nothing when that is no number
     QDate transactionDate; // the commitment date of a MemDebit row
     QDate payDate; // the date the money moved (every other type)
     QDate dueDate; // CheckExpirationDate of a cheque, standing order or card payment
@@ -113,8 +113,13 @@ private:
     MoneyRefusal m_refusal;
 };
 
-// The amount rule: numeric in the user's locale, above 0 once rounded to the cent, and the value as
-// typed not above maxAmount. The rounded value, or nothing when the rule refuses the text.
+// The one reader of a typed amount: a number in the user's locale (vb::readNumber), or nothing. A
+// writer reads the amount once into its draft; the checks and the save use that value.
+std::optional<double> readAmount(const QString& text);
+// The amount rule on an amount read: above 0 once rounded to the cent, and the value as read not
+// above maxAmount. The rounded value (what is stored), or nothing when the rule refuses it.
+std::optional<double> checkedAmount(std::optional<double> amount, double maxAmount);
+// Both: checkedAmount(readAmount(text), maxAmount).
 std::optional<double> parseAmount(const QString& text, double maxAmount);
 // UI text 1968 with the maximum in its placeholder.
 MoneyRefusal amountRefusal(double maxAmount);

@@ -106,7 +106,7 @@ void BM_BulkCharge_Ours(benchmark::State& state)
         state, g_timings, "bulk charge to every member/ours",
         [] {
             accounts::BulkChargeDraft draft;
-            draft.amountText = QStringLiteral("1800");
+            draft.amount = 1800;
             draft.chargeDate = QDate(2025, 9, 23);
             draft.comment = QString::fromUtf8(kChargeComment);
             draft.kind = ledger::CommitmentKind::Dues;

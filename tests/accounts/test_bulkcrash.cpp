@@ -30,7 +30,7 @@ protected:
         gdbMain = db::Database::open(mdlDB::DefaultMainDbPath());
         gdbReports = gdbMain->attach(mdlDB::ReportsDbPath(), QStringLiteral("reports"));
         accounts::BulkChargeDraft draft;
-        draft.amountText = QStringLiteral("180");
+        draft.amount = 180;
         draft.chargeDate = QDate(2024, 9, 1);
         draft.comment = QStringLiteral("Dues 5785");
         for (int m = 1; m <= kMembers; ++m)

@@ -20,7 +20,7 @@ protected:
         d.transactionType = type;
         d.memberId = member;
         d.memberName = QStringLiteral("Cohen Dan");
-        d.amountText = QStringLiteral("120.5");
+        d.amount = 120.5;
         d.payDate = QDate(2024, 3, 15);
         d.dueDate = d.payDate;
         d.comment = mdlParashot::GetResString(1899 + type);
@@ -37,7 +37,7 @@ TEST_F(MemberEntriesTest, ACommitmentIsOneMemDebitOfItsKindAndSubType)
     d.transactionType = ttMemDebit;
     d.memberId = m;
     d.memberName = QStringLiteral("Cohen Dan");
-    d.amountText = QStringLiteral("12.346");
+    d.amount = 12.346;
     d.transactionDate = QDate(2024, 5, 1);
     d.kind = ledger::CommitmentKind::Dues;
     d.subType = 7;
@@ -138,7 +138,8 @@ TEST_F(MemberEntriesTest, BulkChecksRunInOrderWithTheirMessages)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.amount);
         SCOPED_TRACE(c.members);
-        const auto refusal = validateBulk(QString::fromUtf8(c.amount), c.date, size_t(c.members), rules());
+        const auto refusal
+            = validateBulk(ledger::readAmount(QString::fromUtf8(c.amount)), c.date, size_t(c.members), rules());
         EXPECT_EQ(refusal ? refusal->refusal.textId : 0, c.textId);
         if (refusal && c.textId == 1968) {
             EXPECT_EQ(refusal->refusal.message, mdlGUI::FillTemplate(mdlParashot::GetResString(1968), "10000", 1));
@@ -165,7 +166,7 @@ TEST_F(MemberEntriesTest, BulkChargeAmountsFollowTheDiscountWhenAskedFor)
 TEST_F(MemberEntriesTest, ABulkChargeWritesOneCommitmentPerChargedMember)
 {
     BulkChargeDraft draft;
-    draft.amountText = QStringLiteral("100");
+    draft.amount = 100;
     draft.chargeDate = QDate(2024, 9, 1);
     draft.comment = QStringLiteral("Dues 5785");
     draft.kind = ledger::CommitmentKind::Dues;
@@ -197,7 +198,7 @@ TEST_F(MemberEntriesTest, ABulkChargeWritesOneCommitmentPerChargedMember)
     const std::vector<MoneyDraft> plain = bulkChargeDrafts(draft, rules());
     ASSERT_EQ(plain.size(), 3u);
     for (const MoneyDraft& row : plain) {
-        EXPECT_EQ(ledger::parseAmount(row.amountText, 10000), 100.0);
+        EXPECT_EQ(row.amount, 100.0);
         EXPECT_EQ(row.kind, ledger::CommitmentKind::Donation);
         EXPECT_EQ(row.subType.toInt(), 4);
     }
@@ -208,7 +209,7 @@ TEST_F(MemberEntriesTest, ABulkCreditWritesCashPaymentsWithTheirHebrewDate)
     const int a = addListedMember(QStringLiteral("Aharon"), QStringLiteral("Avi"), 50);
     const int b = addListedMember(QStringLiteral("Bar"), QStringLiteral("Ben"));
     BulkCreditDraft draft;
-    draft.amountText = QStringLiteral("36");
+    draft.amount = 36;
     draft.transactionType = ttMemFee;
     draft.typeCaption = mdlParashot::GetResString(1903);
     draft.payDate = QDate(2024, 3, 15);
@@ -238,7 +239,7 @@ TEST_F(MemberEntriesTest, TheProgramsRulesStoreTheHebrewDateOfThePaymentDay)
     const ledger::MoneyRules real = ledger::currentMoneyRules();
     const int a = addListedMember(QStringLiteral("Aharon"), QStringLiteral("Avi"));
     BulkCreditDraft draft;
-    draft.amountText = QStringLiteral("10");
+    draft.amount = 10;
     draft.typeCaption = mdlParashot::GetResString(1902);
     draft.members = { { a, QStringLiteral("Aharon Avi"), 0 } };
     const struct
@@ -262,7 +263,7 @@ TEST_F(MemberEntriesTest, ARefusedRowRefusesTheWholeRunNamingTheMember)
     const int a = addListedMember(QStringLiteral("Aharon"), QStringLiteral("Avi"));
     const int b = addListedMember(QStringLiteral("Bar"), QStringLiteral("Ben"));
     BulkChargeDraft draft;
-    draft.amountText = QStringLiteral("50");
+    draft.amount = 50;
     draft.chargeDate = QDate(2024, 1, 1);
     draft.members = { { a, QStringLiteral("Aharon Avi"), 0 }, { b, QStringLiteral("Bar Ben"), 0 } };
     std::vector<MoneyDraft> rows = bulkChargeDrafts(draft, rules());

@@ -330,6 +330,36 @@ TEST_F(LedgerWindowsTest, TheEditorArrangesItsFieldsByTypeAndMeans)
     EXPECT_EQ(field(1, "CheckNumber"), QStringLiteral("123"));
 }
 
+// The editor reads the amount typed in the user's signs once and stores the value it read; the row
+// opened again shows that amount, and saving it unchanged keeps it. Run under each locale the program
+// meets.
+TEST_F(LedgerWindowsTest, TheEditorStoresTheAmountItReadUnderTheUsersLocale)
+{
+    using testsupport::inUsersSigns;
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    frmMoneyRecord editor;
+    ASSERT_TRUE(editor.Load());
+    editor.cboMembers->setCurrentIndex(editor.cboMembers->findData(dan));
+    editor.show();
+    // One key event a character: a locale's group separator may be no key of an ASCII keyboard.
+    for (const QChar c : inUsersSigns("1,234.56"))
+        QTest::sendKeyEvent(QTest::Click, editor.txtAmount, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    ASSERT_EQ(editor.txtAmount->text(), inUsersSigns("1,234.56"));
+    QTest::mouseClick(editor.cmdSave, Qt::LeftButton);
+    ASSERT_EQ(rowCount(), 1);
+    const qint64 id = mdlDB::GetLongFromSql(*gdbMain, QStringLiteral("Select Max(AccountancyID) from Accountancy"));
+    EXPECT_DOUBLE_EQ(field(id, "Amount").toDouble(), 1234.56);
+
+    frmMoneyRecord again;
+    again.setRecordID(QString::number(id));
+    ASSERT_TRUE(again.Load());
+    EXPECT_EQ(again.txtAmount->text(), inUsersSigns("1234.56"));
+    again.show();
+    QTest::mouseClick(again.cmdSave, Qt::LeftButton);
+    EXPECT_FALSE(again.isVisible()) << "the row was saved";
+    EXPECT_DOUBLE_EQ(field(id, "Amount").toDouble(), 1234.56);
+}
+
 TEST_F(LedgerWindowsTest, ANumberedRowOpensWithOnlyFourFieldsOpen)
 {
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));

@@ -14,7 +14,7 @@ MoneyDraft payment(int member, int type, const QString& amount, int means = pmCa
     draft.transactionType = type;
     draft.memberId = member;
     draft.memberName = QStringLiteral("Cohen Dan");
-    draft.amountText = amount;
+    draft.amount = readAmount(amount);
     draft.payDate = d(2024, 3, 1);
     draft.dueDate = d(2024, 4, 15);
     draft.paymentMeans = means;
@@ -99,7 +99,7 @@ TEST_F(MoneyRecordTest, ValidationRefusesInItsOrder)
         { "no member before a bad amount",
             [](MoneyDraft& m) {
                 m.memberId = QVariant();
-                m.amountText = "x";
+                m.amount = readAmount("x");
             },
             1950, MoneyField::Member },
         { "blank source",
@@ -108,10 +108,10 @@ TEST_F(MoneyRecordTest, ValidationRefusesInItsOrder)
                 m.memberName = "   ";
             },
             1982, MoneyField::Source },
-        { "amount not numeric", [](MoneyDraft& m) { m.amountText = "12a"; }, 1968, MoneyField::Amount },
-        { "amount rounds to 0", [](MoneyDraft& m) { m.amountText = "0.004"; }, 1968, MoneyField::Amount },
-        { "amount negative", [](MoneyDraft& m) { m.amountText = "-5"; }, 1968, MoneyField::Amount },
-        { "amount above the maximum as typed", [](MoneyDraft& m) { m.amountText = "10000.004"; }, 1968,
+        { "amount not numeric", [](MoneyDraft& m) { m.amount = readAmount("12a"); }, 1968, MoneyField::Amount },
+        { "amount rounds to 0", [](MoneyDraft& m) { m.amount = readAmount("0.004"); }, 1968, MoneyField::Amount },
+        { "amount negative", [](MoneyDraft& m) { m.amount = readAmount("-5"); }, 1968, MoneyField::Amount },
+        { "amount above the maximum as typed", [](MoneyDraft& m) { m.amount = readAmount("10000.004"); }, 1968,
             MoneyField::Amount },
         { "branch not whole", [](MoneyDraft& m) { m.branchText = "1.5"; }, 1971, MoneyField::Branch },
         { "cheque number blank", [](MoneyDraft& m) { m.checkNumber = " "; }, 1971, MoneyField::CheckNumber },
@@ -217,7 +217,7 @@ TEST_F(MoneyRecordTest, NumberedTransferAndDeletedRowsChangeOnlyWhatTheirStateAl
         MoneyDraft draft = loaded.draft;
         // A writer that claims a full save is narrowed by the stored row.
         draft.scope = EditScope::Full;
-        draft.amountText = QStringLiteral("999");
+        draft.amount = 999;
         draft.fund = 4;
         draft.comment = QStringLiteral("new reason");
         draft.manualReceiptText = QStringLiteral("17");
