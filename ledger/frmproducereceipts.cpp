@@ -537,7 +537,7 @@ bool frmProduceReceipts::PrepareReceiptsReport(rpt::ReportDesign& design)
             : c.size == ledger::ReceiptSize::Medium ? QStringLiteral("2")
                                                     : QStringLiteral("3"));
 
-    clsReportGenerator generator;
+    clsReportGenerator generator(gdbMain, gdbReports);
     generator.setClock(todayClock());
     ReportProgressDialog progress(this);
     const bool prepared = generator.bPrepareGenRep(m_oRepParams, &design, true, designSteps, &progress);

@@ -308,7 +308,7 @@ int main(int argc, char** argv)
 
         std::vector<double> ours;
         for (int r = 0; r < runs; ++r) {
-            clsReportGenerator generator; // a fresh generator fills again
+            clsReportGenerator generator(gdbMain, gdbReports); // a fresh generator fills again
             generator.setCopyRowByRow(rowByRow);
             bool ok = false;
             ours.push_back(seconds([&] { ok = generator.bPrepareGenRep(request, nullptr, true); }));
@@ -365,7 +365,7 @@ int main(int argc, char** argv)
     ledger.setCurrentReportType(4);
     for (const auto& [index, def] : g_oAppConf->GetReportFields(4))
         ledger.SelColumns().Add(index, index);
-    clsReportGenerator generator;
+    clsReportGenerator generator(gdbMain, gdbReports);
     generator.bPrepareGenRep(ledger, nullptr, true);
     const int ledgerRows = mdlDB::lngClearNull(*gdbReports->lookup("Select Count(*) from AccountancyReport"), 0);
     std::vector<double> ours, bare;

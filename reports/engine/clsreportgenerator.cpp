@@ -25,9 +25,10 @@ QString filterValue(const Dictionary& filter, const QString& key)
     return filter.Item(key).toStringList().value(1);
 }
 
-bool AppendedRows::writeAll(const std::function<bool(bool batches)>& write, bool byRecordSet, const QString& composer)
+bool AppendedRows::writeAll(
+    db::Database& database, const std::function<bool(bool batches)>& write, bool byRecordSet, const QString& composer)
 {
-    return db::AppendedRows::writeAll(*gdbMain, write, byRecordSet, [&composer] {
+    return db::AppendedRows::writeAll(database, write, byRecordSet, [&composer] {
         mdlPublic::WriteLog(QStringLiteral("clsReportGenerator::") + composer + QStringLiteral("> row by row"));
     });
 }
@@ -37,7 +38,11 @@ bool AppendedRows::writeAll(const std::function<bool(bool batches)>& write, bool
 using namespace reportengine;
 using mdlPublic::WriteLog;
 
-clsReportGenerator::clsReportGenerator() = default;
+clsReportGenerator::clsReportGenerator(std::shared_ptr<db::Database> mainDb, std::shared_ptr<db::Database> reportsDb)
+    : m_main(std::move(mainDb))
+    , m_reports(std::move(reportsDb))
+{
+}
 
 clsReportGenerator::~clsReportGenerator() = default;
 
@@ -67,7 +72,7 @@ bool clsReportGenerator::bPrepareGenRep(clsReportParams& opRepParams, rpt::Repor
         progress->show();
         progress->processEvents();
 
-        mdlDB::ClearTmpReportTables(*gdbMain);
+        mdlDB::ClearTmpReportTables(*m_main);
 
         WriteLog(QStringLiteral("Generate Generic Report Rec Set"));
         GenerateGenRepRecSet(opRepParams, closeRs);
@@ -84,10 +89,10 @@ bool clsReportGenerator::bPrepareGenRep(clsReportParams& opRepParams, rpt::Repor
             }
             // The design reads its rows on the run's own connection: the reports database, or the
             // main database for the types that build no working table.
-            std::shared_ptr<db::Database> location = gdbReports;
+            std::shared_ptr<db::Database> location = m_reports;
             WriteLog(QStringLiteral("Table Full Path ") + location->path());
             if (!conf.bBuildReportTable) {
-                location = gdbMain;
+                location = m_main;
                 WriteLog(QStringLiteral("Is Direct Report, Table Full Path ") + g_sMainDbPath);
             }
             if (opRepDesign) {
@@ -158,10 +163,10 @@ int clsReportGenerator::progressMaximum(const clsReportParams& request, const QS
         }
         const QString men = QStringLiteral("Select Count(MemberID) from Members where Gender=True And ")
             + mdlDB::ComposeHebrewAgeLimitClause(today().startOfDay(), QStringLiteral("BirthdayDate"), true);
-        return std::min(candidates, int(mdlDB::GetLongFromSql(*gdbMain, men))) + 10;
+        return std::min(candidates, int(mdlDB::GetLongFromSql(*m_main, men))) + 10;
     }
     default: {
-        int maximum = mdlDB::GetLongFromSql(*gdbMain, countSql) + 3;
+        int maximum = mdlDB::GetLongFromSql(*m_main, countSql) + 3;
         if (request.CurrentReportType() == rtPersonalEvents || request.CurrentReportType() == rtGreetingCards)
             maximum *= 2;
         return maximum;
@@ -183,7 +188,7 @@ void clsReportGenerator::GenerateGenRepRecSet(clsReportParams& request, bool clo
     // table itself: one row tells whether it is empty.
     auto openRows = [&]() {
         const QString select = closeRs ? QStringLiteral("Select TOP 1 * from ") : QStringLiteral("Select * from ");
-        request.setDataRS(std::make_shared<db::Recordset>(gdbReports->OpenSnapshot(select + table)));
+        request.setDataRS(std::make_shared<db::Recordset>(m_reports->OpenSnapshot(select + table)));
     };
 
     if (conf.bBuildReportTable && !m_filledTables.contains(table)) {
@@ -196,13 +201,13 @@ void clsReportGenerator::GenerateGenRepRecSet(clsReportParams& request, bool clo
         {
             // Spans the attached reports database; the fill writes only there as a rule, and then
             // commits that database alone.
-            db::WriteTransaction fill(*gdbMain, db::Database::WriteLock::AtFirstWrite);
-            gdbReports->Execute(QStringLiteral("delete * from ") + table);
+            db::WriteTransaction fill(*m_main, db::Database::WriteLock::AtFirstWrite);
+            m_reports->Execute(QStringLiteral("delete * from ") + table);
             if (HasSpecialComposer(request.CurrentReportType())) {
                 m_lastFillWay = FillWay::Composer;
                 rowsComposed = ComposeSpecialRS(request, sourceSql);
             } else {
-                db::ReadTransaction burst(*gdbMain);
+                db::ReadTransaction burst(*m_main);
                 // One statement copies the rows; the row copier does it for a value that needs it.
                 // Keeping the log chooses no other way: each way logs what it did.
                 const bool bySql = !m_copyRowByRow && CanFillBySql(request.CurrentReportType());
@@ -215,8 +220,8 @@ void clsReportGenerator::GenerateGenRepRecSet(clsReportParams& request, bool clo
                 if (!bySql || !(byLoop || FillBySql(request, table, sourceSql))) {
                     m_lastFillWay = FillWay::RowCopier;
                     // The source rows are read as they are copied: a ledger of any size costs one row.
-                    db::Recordset source = gdbMain->OpenForwardOnly(sourceSql);
-                    db::Recordset target = openForAppend(table);
+                    db::Recordset source = m_main->OpenForwardOnly(sourceSql);
+                    db::Recordset target = openForAppend(*m_reports, table);
                     if (!(source.Bof() && source.Eof()))
                         TransformSourceRSToTargetRS(source, target, request);
                 }
@@ -396,7 +401,8 @@ CopyPlan matchColumns(const db::Recordset& source, const db::Recordset& target, 
 
 // The write step of the matched columns of one row: texts blank or Null as the empty mark, dates
 // as dates, coded values translated.
-void writeMatchedColumns(const db::Recordset& source, db::Recordset& target, const CopyPlan& plan, CopyTrace& trace)
+void writeMatchedColumns(
+    db::Database& database, const db::Recordset& source, db::Recordset& target, const CopyPlan& plan, CopyTrace& trace)
 {
     for (const CopiedColumn& c : plan.copied) {
         trace.copying = &c;
@@ -415,7 +421,7 @@ void writeMatchedColumns(const db::Recordset& source, db::Recordset& target, con
         trace.set(QStringLiteral("\r\n translating field ") + c.field);
         target.setValue(c.target,
             mdlReportFunctionality::TranslateRepFieldValue(
-                c.field, source.value(c.source), c.emptyText, c.displayMode));
+                database, c.field, source.value(c.source), c.emptyText, c.displayMode));
     }
 }
 
@@ -429,10 +435,17 @@ int requiredColumn(const db::Recordset& set, const char* name)
 }
 
 // What the ledger rows of one fill remember from row to row: the member whose running balance is
-// being summed, and the addresses, names and balances already read.
+// being summed, and the addresses, names and balances already read from the main database.
 struct LedgerRun
 {
-    bool personal = false;
+    LedgerRun(db::Database& mainDb, bool personalStatement)
+        : database(mainDb)
+        , personal(personalStatement)
+    {
+    }
+
+    db::Database& database;
+    bool personal;
     int prevMember = -1000000;
     double runningBalance = 0;
     QHash<int, QString> addresses;
@@ -445,7 +458,7 @@ struct LedgerRun
         auto found = memberNames.constFind(key);
         if (found == memberNames.constEnd()) {
             found = memberNames.insert(key,
-                mdlReportFunctionality::TranslateRepFieldValue(QStringLiteral("MemberID"), id, QString(), 0)
+                mdlReportFunctionality::TranslateRepFieldValue(database, QStringLiteral("MemberID"), id, QString(), 0)
                     .toString());
         }
         return *found;
@@ -466,7 +479,7 @@ void writeLedgerColumns(const db::Recordset& source, db::Recordset& target, Ledg
             withMember = true;
             auto address = run.addresses.constFind(m);
             if (address == run.addresses.constEnd())
-                address = run.addresses.insert(m, mdlDB::GetMemberAddress(*gdbMain, m));
+                address = run.addresses.insert(m, mdlDB::GetMemberAddress(run.database, m));
             target.setValue(requiredColumn(target, "MemberSubTitle"), *address);
             if (m != run.prevMember) {
                 run.runningBalance = 0;
@@ -526,18 +539,19 @@ void writeMemberBalance(const db::Recordset& source, db::Recordset& target, Ledg
     const int m = mdlDB::lngClearNull(source.value(requiredColumn(source, "MemberID")), 0);
     auto balance = run.balances.constFind(m);
     if (balance == run.balances.constEnd())
-        balance = run.balances.insert(m, mdlDB::GetMemberBalance(*gdbMain, m, -1));
+        balance = run.balances.insert(m, mdlDB::GetMemberBalance(run.database, m, -1));
     target.setValue(requiredColumn(target, "MemberBalance"), *balance);
 }
 
 // The computed columns of the members reports: the balance, the spouse's mobile and e-mail for a
 // married member, and the first name where the nickname is empty.
-void writeMemberColumns(const db::Recordset& source, db::Recordset& target, int type, CopyTrace& trace)
+void writeMemberColumns(
+    db::Database& database, const db::Recordset& source, db::Recordset& target, int type, CopyTrace& trace)
 {
     trace.set(QStringLiteral("\r\n calculating members reports calculations."));
     target.setValue(requiredColumn(target, "Balance"),
         mdlDB::GetMemberBalance(
-            *gdbMain, mdlDB::lngClearNull(source.value(requiredColumn(source, "MemberID")), 0), -1));
+            database, mdlDB::lngClearNull(source.value(requiredColumn(source, "MemberID")), 0), -1));
     const int mobile = requiredColumn(target, "SpouseMobile");
     const int email = requiredColumn(target, "SpouseEmail");
     target.setValue(mobile, kEmptyMark);
@@ -545,7 +559,7 @@ void writeMemberColumns(const db::Recordset& source, db::Recordset& target, int 
     if ((type == rtMembers || type == rtStickers)
         && mdlDB::lngClearNull(source.value(requiredColumn(source, "marrid")), 0) == 1) {
         const int spouse = mdlDB::lngClearNull(source.value(requiredColumn(source, "SpouseID")), -1);
-        db::Recordset sp = gdbMain->OpenSnapshot(
+        db::Recordset sp = database.OpenSnapshot(
             QStringLiteral("Select MobilePhone, Email from Members where MemberID=?"), { spouse });
         if (!sp.Eof()) {
             const QString m = mdlDB::strClearNull(sp.value(0), kEmptyMark);
@@ -573,8 +587,7 @@ void clsReportGenerator::TransformSourceRSToTargetRS(
     const bool membersReport = type == rtMembers || type == rtMemberCards || type == rtStickers;
     const bool logging = !g_sLogFile.isEmpty();
     CopyTrace trace;
-    LedgerRun ledger;
-    ledger.personal = type == rtPersonalAccountancy;
+    LedgerRun ledger(*m_main, type == rtPersonalAccountancy);
 
     // Outside the try: the error message names the column being copied, which the plan holds.
     CopyPlan plan;
@@ -590,11 +603,11 @@ void clsReportGenerator::TransformSourceRSToTargetRS(
             if (accounting)
                 trace.row = QStringLiteral("\r\nAccounting Record ID = ")
                     + mdlDB::strClearNull(source.value(requiredColumn(source, "AccountancyID")));
-            writeMatchedColumns(source, target, plan, trace);
+            writeMatchedColumns(*m_main, source, target, plan, trace);
             if (accounting)
                 writeLedgerColumns(source, target, ledger, trace);
             if (membersReport)
-                writeMemberColumns(source, target, type, trace);
+                writeMemberColumns(*m_main, source, target, type, trace);
             if (logging)
                 WriteLog(trace.text());
             if (ledger.personal)

@@ -11,6 +11,7 @@
 #include <memory>
 
 namespace db {
+class Database;
 class Recordset;
 }
 namespace rpt {
@@ -32,12 +33,16 @@ struct DesignSteps
 // wizard keeps one generator while its window is open, so that a working table filled once is
 // reused by later runs of the types that allow it; the receipts dialog makes one per run.
 //
-// Every fill of a working table runs in one transaction over both databases: a cancel or any
-// error rolls it back, so the table again holds the rows of its last complete fill.
+// It reads the main database and fills the working tables of the reports database, which is
+// attached to the main database's connection; every fill of a working table runs in one
+// transaction over both: a cancel or any error rolls it back, so the table again holds the rows of
+// its last complete fill.
 class clsReportGenerator
 {
 public:
-    clsReportGenerator();
+    // mainDb: the main database; reportsDb: the reports database attached to its connection. The
+    // generator shares them with the designs it prepares, whose tables read their rows there.
+    clsReportGenerator(std::shared_ptr<db::Database> mainDb, std::shared_ptr<db::Database> reportsDb);
     ~clsReportGenerator();
 
     // Today's date for the reports that depend on it (personal events, candidate ages).
@@ -128,6 +133,8 @@ private:
     bool ComposeParashiotRS(clsReportParams& request);
     bool ComposeAliaPretendersRS(clsReportParams& request);
 
+    std::shared_ptr<db::Database> m_main;
+    std::shared_ptr<db::Database> m_reports;
     std::function<QDate()> m_today;
     QSet<QString> m_filledTables;
     bool m_copyRowByRow = false;

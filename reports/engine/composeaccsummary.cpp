@@ -63,9 +63,9 @@ QDateTime filterDate(const Dictionary& filter, const QString& key)
 bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const QString& sourceSql)
 {
     const reportTableConf conf = request.reportTableConf();
-    db::Recordset target = openForAppend(conf.sReportTable);
+    db::Recordset target = openForAppend(*m_reports, conf.sReportTable);
     // The columns the lines read, of the period's movements in the order of the lines.
-    db::Recordset source = gdbMain->OpenSnapshot(
+    db::Recordset source = m_main->OpenSnapshot(
         QStringLiteral("Select AccountancyID, MemberID, MemberName, TransactionID, Amount, CheckExpirationDate, "
                        "HasReceipt from (")
         + sourceSql + QStringLiteral(") Order By MemberID, MemberName, TransactionID"));
@@ -77,7 +77,7 @@ bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const Q
     static const QDateTime noDate(QDate(1900, 1, 1), QTime(0, 0));
 
     // Every member's balance from one grouped query, instead of one query per member line.
-    const QHash<int, double> balances = mdlDB::GetMemberBalances(*gdbMain);
+    const QHash<int, double> balances = mdlDB::GetMemberBalances(*m_main);
     bool first = true;
     QVariant currentKey; // the line's MemberID (Null for a source line)
     QString currentName;
@@ -115,9 +115,9 @@ bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const Q
                     throw ReportError(QStringLiteral("A movement without member has no source at AccountancyID=")
                         + mdlDB::strClearNull(source.value(QStringLiteral("AccountancyID"))));
                 line.transactionID = t;
-                line.transTransactionID = (t == 7 || t == 8)
-                    ? QVariant(mdlParashot::GetResString(3149))
-                    : mdlReportFunctionality::TranslateRepFieldValue(QStringLiteral("TransactionID"), t, kEmptyMark, 0);
+                line.transTransactionID = (t == 7 || t == 8) ? QVariant(mdlParashot::GetResString(3149))
+                                                             : mdlReportFunctionality::TranslateRepFieldValue(*m_main,
+                                                                 QStringLiteral("TransactionID"), t, kEmptyMark, 0);
                 line.displayPriority = 1;
                 if (request.m_bNoKupotTransfers && (t == 7 || t == 8)) {
                     line.showThisRow = false;
@@ -154,8 +154,8 @@ bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const Q
         } else {
             // The member's name, once per line: every movement of the line has the same member.
             if (!line.transMemberID.isValid())
-                line.transMemberID
-                    = mdlReportFunctionality::TranslateRepFieldValue(QStringLiteral("MemberID"), member, kEmptyMark, 0);
+                line.transMemberID = mdlReportFunctionality::TranslateRepFieldValue(
+                    *m_main, QStringLiteral("MemberID"), member, kEmptyMark, 0);
             const QDateTime due = mdlDB::dateClearNull(source.value(QStringLiteral("CheckExpirationDate")), noDate);
             const bool deferred = periodEnd <= due;
             switch (t) {
@@ -221,6 +221,6 @@ double clsReportGenerator::GetAccSummaryBalanceInPeriodBefore(const clsReportPar
         + QStringLiteral(" WHERE IsDeleted=False And (") + orTrue(others)
         + QStringLiteral(") And (+PayDate < ? Or +TransactionDate < ?) And Not IfNull((") + orTrue(period)
         + QStringLiteral("), 0) And +TransactionID In (") + in + u',' + out + u')';
-    db::Recordset sums = gdbMain->OpenSnapshot(q, { start, start });
+    db::Recordset sums = m_main->OpenSnapshot(q, { start, start });
     return mdlDB::dblClearNull(sums.value(0), 0) - mdlDB::dblClearNull(sums.value(1), 0);
 }

@@ -11,9 +11,10 @@ using namespace reportengine;
 
 namespace {
 
-// The honours subsystem's computation, inside the fill's transaction; its progress range is its
-// own count of days and rows.
-bool runHonoursComputation(const clsReportGenerator::CandidatesCall& call, ReportProgress& progress, const QDate& today)
+// The honours subsystem's computation on the main database, writing the rows into the reports
+// database, inside the fill's transaction; its progress range is its own count of days and rows.
+bool runHonoursComputation(db::Database& mainDb, db::Database& reportsDb,
+    const clsReportGenerator::CandidatesCall& call, ReportProgress& progress, const QDate& today)
 {
     honours::CandidatesRequest request;
     request.reportType = call.reportType;
@@ -28,11 +29,11 @@ bool runHonoursComputation(const clsReportGenerator::CandidatesCall& call, Repor
     honours::CandidatesContext context;
     context.today = today;
     context.step = [&progress] { return !progress.step(); };
-    context.fieldText = [](const QString& field, const QVariant& value, const QString& defaultText) {
-        return mdlReportFunctionality::TranslateRepFieldValue(field, value, defaultText, 0).toString();
+    context.fieldText = [&mainDb](const QString& field, const QVariant& value, const QString& defaultText) {
+        return mdlReportFunctionality::TranslateRepFieldValue(mainDb, field, value, defaultText, 0).toString();
     };
     try {
-        return !honours::GetApplicantsForAliya(*gdbMain, *gdbReports, request, settings, context).cancelled;
+        return !honours::GetApplicantsForAliya(mainDb, reportsDb, request, settings, context).cancelled;
     } catch (const honours::CandidatesError& e) {
         throw ReportError(e.description());
     }
@@ -62,14 +63,18 @@ bool clsReportGenerator::ComposeAliaPretendersRS(clsReportParams& request)
         = filter.Exists(QStringLiteral("ParashaID")) ? vb::CLng(filterValue(filter, QStringLiteral("ParashaID"))) : -1;
     call.minyanText
         = filter.Exists(QStringLiteral("MinyanIndex")) ? filterValue(filter, QStringLiteral("MinyanIndex")) : QString();
-    const CandidatesComputation run = computation() ? computation() : CandidatesComputation(runHonoursComputation);
+    const CandidatesComputation run = computation()
+        ? computation()
+        : CandidatesComputation([this](const CandidatesCall& c, ReportProgress& progress, const QDate& day) {
+              return runHonoursComputation(*m_main, *m_reports, c, progress, day);
+          });
     if (!run(call, *m_progress, today()))
         return false; // cancelled
     // The rows get their numbers, the key that the report counts its candidates by.
     const std::optional<QVariant> last
-        = gdbReports->lookup(QStringLiteral("Select Max(RecordID) from AliaPretendersReport"));
+        = m_reports->lookup(QStringLiteral("Select Max(RecordID) from AliaPretendersReport"));
     int number = last && !last->isNull() ? last->toInt() : 0;
-    db::Recordset rows = gdbReports->OpenRecordset(QStringLiteral("Select RecordID from AliaPretendersReport"));
+    db::Recordset rows = m_reports->OpenRecordset(QStringLiteral("Select RecordID from AliaPretendersReport"));
     for (; !rows.Eof(); rows.MoveNext()) {
         if (!rows.value(QStringLiteral("RecordID")).isNull())
             continue;

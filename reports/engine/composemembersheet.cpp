@@ -39,8 +39,10 @@ public:
                 rows.set(column, db::RawValue::null());
         }
     };
-    explicit FieldTexts(const QString& field)
-        : m_field(field)
+    // database: the main database, where the members that a text names are read.
+    FieldTexts(db::Database& database, const QString& field)
+        : m_database(database)
+        , m_field(field)
     {
     }
     const Text& operator()(const QVariant& value)
@@ -55,7 +57,7 @@ public:
         auto found = m_texts.constFind(key);
         if (found == m_texts.constEnd()) {
             Text text;
-            text.value = mdlReportFunctionality::TranslateRepFieldValue(m_field, value, QString(), 0);
+            text.value = mdlReportFunctionality::TranslateRepFieldValue(m_database, m_field, value, QString(), 0);
             const bool isText = text.value.isValid() && !text.value.isNull();
             text.plain = !isText || text.value.typeId() == QMetaType::QString;
             if (isText && text.plain)
@@ -77,6 +79,7 @@ private:
             return qHashMulti(seed, k.type, k.number, k.text);
         }
     };
+    db::Database& m_database;
     QString m_field;
     QHash<Key, Text> m_texts;
 };
@@ -85,9 +88,14 @@ private:
 class DisplayTexts
 {
 public:
-    FieldTexts& of(const QString& field) { return m_fields.try_emplace(field, field).first->second; }
+    explicit DisplayTexts(db::Database& database)
+        : m_database(database)
+    {
+    }
+    FieldTexts& of(const QString& field) { return m_fields.try_emplace(field, m_database, field).first->second; }
 
 private:
+    db::Database& m_database;
     std::map<QString, FieldTexts> m_fields; // its entries stay where they are
 };
 
@@ -107,9 +115,9 @@ constexpr std::pair<const char*, const char*> kSpouseColumns[]
 class RowBlock
 {
 public:
-    explicit RowBlock(const QString& sql)
+    RowBlock(db::Database& database, const QString& sql)
     {
-        db::Recordset rows = gdbMain->OpenSnapshot(sql);
+        db::Recordset rows = database.OpenSnapshot(sql);
         m_columns = rows.fieldCount();
         m_values.reserve(size_t(rows.RecordCount()) * size_t(m_columns));
         for (; !rows.Eof(); rows.MoveNext()) {
@@ -168,8 +176,8 @@ bool clsReportGenerator::ComposeMemberDetailsSheetRS(clsReportParams& request, c
         m_progress->setValue(m_progress->maximum());
         return false;
     }
-    db::Recordset target = openForAppend(request.reportTableConf().sReportTable);
-    db::Recordset source = gdbMain->OpenSnapshot(sourceSql);
+    db::Recordset target = openForAppend(*m_reports, request.reportTableConf().sReportTable);
+    db::Recordset source = m_main->OpenSnapshot(sourceSql);
     if (source.Bof() && source.Eof())
         return false;
 
@@ -180,7 +188,7 @@ bool clsReportGenerator::ComposeMemberDetailsSheetRS(clsReportParams& request, c
     for (const auto& [column, field] : kSpouseColumns)
         memberSelect += QStringLiteral(", ") + QString::fromLatin1(field);
     memberSelect += QStringLiteral(", Parasha, FatherID, Family From Members Order By MemberID");
-    const RowBlock members(memberSelect);
+    const RowBlock members(*m_main, memberSelect);
     constexpr int kSpouseParasha = int(std::size(kSpouseColumns)) + 1;
     constexpr int kFather = kSpouseParasha + 1;
     constexpr int kFamily = kFather + 1;
@@ -189,7 +197,7 @@ bool clsReportGenerator::ComposeMemberDetailsSheetRS(clsReportParams& request, c
     const RowGroups spouses(members, 0);
     const RowGroups children(members, kFather);
     const RowBlock memorialRows(
-        QStringLiteral("Select MemberID, Comment, YDate, RelationID From Yortzite Order By YortziteID"));
+        *m_main, QStringLiteral("Select MemberID, Comment, YDate, RelationID From Yortzite Order By YortziteID"));
     const RowGroups memorials(memorialRows, 0);
 
     // The columns by position, found once.
@@ -211,7 +219,7 @@ bool clsReportGenerator::ComposeMemberDetailsSheetRS(clsReportParams& request, c
         int target;
         FieldTexts* texts; // the translated field's, or none for a plain copy
     };
-    DisplayTexts displayTexts;
+    DisplayTexts displayTexts(*m_main);
     std::vector<Copy> before; // the member's own columns up to the spouse's
     std::vector<Copy> after; // those after it
     const auto copy = [&](std::vector<Copy>& list, const char* column) {
@@ -279,7 +287,7 @@ bool clsReportGenerator::ComposeMemberDetailsSheetRS(clsReportParams& request, c
     columns.push_back(spouseParashaText);
 
     const auto writeRows = [&](bool batches) {
-        AppendedRows rows(target, columns, batches);
+        AppendedRows rows(*m_reports, target, columns, batches);
         const auto write = [&](const std::vector<Copy>& list) {
             for (const Copy& c : list) {
                 const QVariant v = source.value(c.source);
@@ -344,5 +352,5 @@ bool clsReportGenerator::ComposeMemberDetailsSheetRS(clsReportParams& request, c
         rows.finish();
         return true;
     };
-    return AppendedRows::writeAll(writeRows, m_copyRowByRow, QStringLiteral("ComposeMemberDetailsSheetRS"));
+    return AppendedRows::writeAll(*m_main, writeRows, m_copyRowByRow, QStringLiteral("ComposeMemberDetailsSheetRS"));
 }

@@ -82,11 +82,14 @@ class EventWriter
 public:
     // With batches, the rows are written many at a time as the engine stores them; a value that
     // only the record set stores (AppendedRows::NotPlain) ends the fill, which the caller then
-    // writes by the record set.
-    EventWriter(db::Recordset& target, const QString& table, bool batches)
-        : m_batches(batches)
+    // writes by the record set. mainDb: the main database, where the display texts read members;
+    // reportsDb: the reports database that holds target.
+    EventWriter(
+        db::Database& mainDb, db::Database& reportsDb, db::Recordset& target, const QString& table, bool batches)
+        : m_main(mainDb)
+        , m_batches(batches)
         , m_calendar(g_bInIsrael)
-        , m_nextID(nextRecordID(table))
+        , m_nextID(nextRecordID(reportsDb, table))
     {
         // The columns by position, found once.
         for (int i = 0; i < kColumnCount; ++i) {
@@ -97,8 +100,9 @@ public:
         }
         // The batches store the family head's Yes/No as -1 or 0 themselves: the table's trigger
         // would check every row.
-        m_rows = std::make_unique<AppendedRows>(target, std::vector<int>(std::begin(m_columns), std::end(m_columns)),
-            batches, db::RawInsert::YesNoUpkeep::ByWriter);
+        m_rows = std::make_unique<AppendedRows>(reportsDb, target,
+            std::vector<int>(std::begin(m_columns), std::end(m_columns)), batches,
+            db::RawInsert::YesNoUpkeep::ByWriter);
     }
 
     // Writes the rows still waiting in a batch.
@@ -210,9 +214,9 @@ private:
         int year = 0;
     };
 
-    static Text text(const char* field, const QVariant& v, const QString& def)
+    Text text(const char* field, const QVariant& v, const QString& def)
     {
-        return Text::of(mdlReportFunctionality::TranslateRepFieldValue(QString::fromLatin1(field), v, def, 0));
+        return Text::of(mdlReportFunctionality::TranslateRepFieldValue(m_main, QString::fromLatin1(field), v, def, 0));
     }
 
     // A member's tribe and family-head texts: a few values shared by every row.
@@ -255,6 +259,7 @@ private:
         return *m_days.insert(date, day);
     }
 
+    db::Database& m_main;
     bool m_batches;
     int m_columns[kColumnCount] {};
     std::unique_ptr<AppendedRows> m_rows;
@@ -304,10 +309,10 @@ SourceDate sourceDate(const db::Recordset& source, int serialColumn, int dateCol
 bool clsReportGenerator::ComposePersonalEventsRS(clsReportParams& request, const QString& sourceSql)
 {
     const QString table = request.reportTableConf().sReportTable;
-    db::Recordset target = openForAppend(table);
+    db::Recordset target = openForAppend(*m_reports, table);
     // The source rows with the columns the events read (a member has many more), and the day
     // numbers of the two dates; read once, in order.
-    db::Recordset source = gdbMain->OpenForwardOnly(
+    db::Recordset source = m_main->OpenForwardOnly(
         QStringLiteral("Select S.MemberID, S.Family, S.FirstName, S.MidName, S.ShevetID, S.NickName, S.FemilyHead, "
                        "S.marrid, S.SpouseID, S.BirthdayDate, S.MarriageDate, ")
         + serialOf("S.BirthdayDate") + QStringLiteral(" AS tmp_BirthdaySerial, ") + serialOf("S.MarriageDate")
@@ -366,7 +371,7 @@ bool clsReportGenerator::ComposePersonalEventsRS(clsReportParams& request, const
     }
     QHash<int, std::vector<Memorial>> memorials;
     {
-        db::Recordset rows = gdbMain->OpenForwardOnly(
+        db::Recordset rows = m_main->OpenForwardOnly(
             QStringLiteral("Select Members.lng2 As AdarCustom, Yortzite.MemberID, Yortzite.RelationID, Yortzite.YDate, "
                            "Yortzite.Comment, Yortzite.YortziteID, ")
             + serialOf("Yortzite.YDate")
@@ -412,7 +417,7 @@ bool clsReportGenerator::ComposePersonalEventsRS(clsReportParams& request, const
 
     // The events of every member, twice: this Hebrew year's and the next one's.
     const auto writeEvents = [&](bool batches) {
-        EventWriter writer(target, table, batches);
+        EventWriter writer(*m_main, *m_reports, target, table, batches);
         for (int pass = 0; pass <= 1; ++pass) {
             for (size_t i = 0; i < people.size(); ++i) {
                 if (m_progress->step())
@@ -465,5 +470,5 @@ bool clsReportGenerator::ComposePersonalEventsRS(clsReportParams& request, const
         writer.finish();
         return true;
     };
-    return AppendedRows::writeAll(writeEvents, m_copyRowByRow, QStringLiteral("ComposePersonalEventsRS"));
+    return AppendedRows::writeAll(*m_main, writeEvents, m_copyRowByRow, QStringLiteral("ComposePersonalEventsRS"));
 }

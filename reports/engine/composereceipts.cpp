@@ -23,7 +23,7 @@ std::shared_ptr<db::Recordset> clsReportGenerator::opComposeReceiptsRS(const cls
             ids << QString::number(id);
         sql += (condition ? QStringLiteral(" And AccountancyID IN (") : QStringLiteral(" WHERE AccountancyID IN ("))
             + (ids.isEmpty() ? QStringLiteral("NULL") : ids.join(u',')) + u')';
-        return std::make_shared<db::Recordset>(gdbMain->OpenRecordset(sql));
+        return std::make_shared<db::Recordset>(m_main->OpenRecordset(sql));
     } catch (const std::exception& e) {
         throw withContext(QStringLiteral("clsReportGenerator :: opComposeReceiptsRS: "), e);
     }

@@ -27,7 +27,10 @@ inline const QString kEmptyMark = QStringLiteral("  -  ");
 
 // A record set to append rows to a working table of the reports database; the rows are written
 // and not kept, as a fill only adds them.
-inline db::Recordset openForAppend(const QString& table) { return gdbReports->OpenAppendOnly(table); }
+inline db::Recordset openForAppend(db::Database& reports, const QString& table)
+{
+    return reports.OpenAppendOnly(table);
+}
 
 // The personal accountancy's source: these columns of the movements, payments and the rest dated
 // by their payment (the first condition, which the filter narrows) and debts by their date.
@@ -77,15 +80,18 @@ QString filterValue(const Dictionary& filter, const QString& key);
 class AppendedRows : public db::AppendedRows
 {
 public:
-    // columns: the record set's indexes of the columns rows may set.
-    AppendedRows(db::Recordset& target, const std::vector<int>& columns, bool batches,
+    // reports: the reports database that holds target; columns: the record set's indexes of the
+    // columns rows may set.
+    AppendedRows(db::Database& reports, db::Recordset& target, const std::vector<int>& columns, bool batches,
         db::RawInsert::YesNoUpkeep upkeep = db::RawInsert::YesNoUpkeep::ByTrigger)
-        : db::AppendedRows(*gdbReports, target, columns, batches, upkeep)
+        : db::AppendedRows(reports, target, columns, batches, upkeep)
     {
     }
-    // db::AppendedRows::writeAll on the program's connection; composer names it in the log when
-    // the rows are written again by the record set. false: cancelled, which the pipeline rolls back.
-    static bool writeAll(const std::function<bool(bool batches)>& write, bool byRecordSet, const QString& composer);
+    // db::AppendedRows::writeAll on the connection of database (the main database); composer names
+    // it in the log when the rows are written again by the record set. false: cancelled, which the
+    // pipeline rolls back.
+    static bool writeAll(db::Database& database, const std::function<bool(bool batches)>& write, bool byRecordSet,
+        const QString& composer);
 };
 
 } // namespace reportengine
@@ -93,9 +99,9 @@ public:
 namespace reportengine {
 
 // The next free RecordID of a composer's working table: the key counts on across refills.
-inline int nextRecordID(const QString& table)
+inline int nextRecordID(db::Database& reports, const QString& table)
 {
-    const std::optional<QVariant> top = gdbReports->lookup(QStringLiteral("Select Max(RecordID) from ") + table);
+    const std::optional<QVariant> top = reports.lookup(QStringLiteral("Select Max(RecordID) from ") + table);
     return (top ? mdlDB::lngClearNull(*top, 0) : 0) + 1;
 }
 

@@ -449,14 +449,14 @@ void writePadded(LedgerColumns& c)
 }
 
 // The match step of the coded columns: the texts of the row's fund, means of payment, type and
-// the like, each value translated once per fill.
-void matchCodedTexts(const std::vector<RawValue>& row, LedgerColumns& c)
+// the like, each value translated once per fill (a member's from database, the main database).
+void matchCodedTexts(db::Database& database, const std::vector<RawValue>& row, LedgerColumns& c)
 {
     for (TranslatedColumn& coded : c.translated) {
         const RawValue v = row.at(coded.source);
         const auto translate = [&]() {
             const QVariant text = mdlReportFunctionality::TranslateRepFieldValue(
-                coded.field, db::valueAsRead(v.toVariant(), coded.kind), coded.emptyText, coded.displayMode);
+                database, coded.field, db::valueAsRead(v.toVariant(), coded.kind), coded.emptyText, coded.displayMode);
             return text.isNull() ? KeptText() : fitting(text.toString(), coded.size);
         };
         if (v.isNull()) {
@@ -479,8 +479,10 @@ void matchCodedTexts(const std::vector<RawValue>& row, LedgerColumns& c)
 class MemberParticulars
 {
 public:
-    MemberParticulars()
-        : m_balances(mdlDB::GetMemberBalances(*gdbMain))
+    // database: the main database, where the addresses and balances are read.
+    explicit MemberParticulars(db::Database& database)
+        : m_database(database)
+        , m_balances(mdlDB::GetMemberBalances(database))
     {
     }
     void write(const RawValue& member, LedgerColumns& c)
@@ -489,7 +491,7 @@ public:
         if (m > 0) {
             auto found = m_addresses.constFind(m);
             if (found == m_addresses.constEnd())
-                found = m_addresses.insert(m, fitting(mdlDB::GetMemberAddress(*gdbMain, int(m)), c.addressSize));
+                found = m_addresses.insert(m, fitting(mdlDB::GetMemberAddress(m_database, int(m)), c.addressSize));
             c.out[c.subTitleAt] = keptValue(*found);
         } else {
             c.out[c.subTitleAt] = RawValue::null();
@@ -499,6 +501,7 @@ public:
     }
 
 private:
+    db::Database& m_database;
     QHash<int, double> m_balances;
     QHash<qint64, KeptText> m_addresses;
 };
@@ -540,14 +543,18 @@ void applyLedgerRule(const std::vector<RawValue>& row, LedgerColumns& c, bool pe
 class LedgerRowWriter
 {
 public:
-    LedgerRowWriter(LedgerColumns columns, bool personal, const QString& table)
-        : m_c(std::move(columns))
+    // mainDb: the main database, where the texts, names, addresses and balances are read;
+    // reportsDb: the reports database that holds table.
+    LedgerRowWriter(
+        db::Database& mainDb, db::Database& reportsDb, LedgerColumns columns, bool personal, const QString& table)
+        : m_main(mainDb)
+        , m_c(std::move(columns))
         , m_personal(personal)
-        , m_members(m_c.nameSize)
-        , m_particulars(personal ? std::make_optional<MemberParticulars>() : std::nullopt)
+        , m_members(mainDb, m_c.nameSize)
+        , m_particulars(personal ? std::make_optional<MemberParticulars>(mainDb) : std::nullopt)
         // The rows store only -1 or 0 in Yes/No columns (their stored form): the table's trigger
         // that mends other values is left out while they are written.
-        , m_insert(*gdbReports, table, m_c.out.columns(), db::RawInsert::YesNoUpkeep::ByWriter)
+        , m_insert(reportsDb, table, m_c.out.columns(), db::RawInsert::YesNoUpkeep::ByWriter)
     {
     }
 
@@ -559,7 +566,7 @@ public:
     {
         writeCopied(row, m_c);
         writePadded(m_c);
-        matchCodedTexts(row, m_c);
+        matchCodedTexts(m_main, row, m_c);
         if (m_particulars)
             m_particulars->write(row.at(m_c.sourceMember), m_c);
         matchMember();
@@ -583,6 +590,7 @@ private:
         m_c.out[m_c.memberAt] = matched->member;
     }
 
+    db::Database& m_main;
     LedgerColumns m_c;
     bool m_personal;
     LedgerMemberMatch m_members;
@@ -747,7 +755,7 @@ std::optional<LedgerMemberMatch::Matched> reportengine::LedgerMemberMatch::match
     auto found = m_names.constFind(member.integer);
     if (found == m_names.constEnd()) {
         const QString text = mdlReportFunctionality::TranslateRepFieldValue(
-            QStringLiteral("MemberID"), QVariant(qlonglong(member.integer)), QString(), 0)
+            m_database, QStringLiteral("MemberID"), QVariant(qlonglong(member.integer)), QString(), 0)
                                  .toString();
         if (text.trimmed().isEmpty())
             found = m_names.insert(member.integer, std::nullopt);
@@ -785,10 +793,10 @@ bool clsReportGenerator::FillLedgerByRows(
         return false;
     const bool personal = type == rtPersonalAccountancy;
     const QString source = personal ? personalAccountancySource(request) : sourceSql;
-    db::Database& database = *gdbMain;
+    db::Database& database = *m_main;
     const db::Recordset shape
-        = gdbMain->OpenSnapshot(QStringLiteral("Select * from (") + source + QStringLiteral(") where 1=2"));
-    const db::Recordset target = openForAppend(table);
+        = database.OpenSnapshot(QStringLiteral("Select * from (") + source + QStringLiteral(") where 1=2"));
+    const db::Recordset target = openForAppend(*m_reports, table);
 
     ReportProgress& progress = *m_progress;
     if (progress.step())
@@ -796,7 +804,8 @@ bool clsReportGenerator::FillLedgerByRows(
     try {
         db::WriteTransaction attempt(database); // a savepoint: a value for the row copier leaves nothing written
         db::RawRows rows(database, ledgerSelect(type, personal, source, shape, target));
-        LedgerRowWriter writer(ledgerColumns(type, personal, rows, shape, target), personal, table);
+        LedgerRowWriter writer(
+            database, *m_reports, ledgerColumns(type, personal, rows, shape, target), personal, table);
         FillEvents events(progress);
         size_t read = 0;
         const bool written = personal ? writeByMember(rows, writer, events, read, progress.maximum())

@@ -10,6 +10,10 @@
 
 #include <optional>
 
+namespace db {
+class Database;
+}
+
 namespace reportengine {
 
 // The match step: which member a movement belongs to and the name the ledger shows for it. A
@@ -21,9 +25,11 @@ namespace reportengine {
 class LedgerMemberMatch
 {
 public:
-    // nameSize: the size of the working table's MemberName column (0 for any).
-    explicit LedgerMemberMatch(int nameSize)
-        : m_nameSize(nameSize)
+    // database: the main database, where the names are looked up; nameSize: the size of the
+    // working table's MemberName column (0 for any).
+    LedgerMemberMatch(db::Database& database, int nameSize)
+        : m_database(database)
+        , m_nameSize(nameSize)
     {
     }
 
@@ -38,6 +44,7 @@ public:
     std::optional<Matched> match(const db::RawValue& member, const db::RawValue& name);
 
 private:
+    db::Database& m_database;
     int m_nameSize;
     QHash<qint64, std::optional<QByteArray>> m_names; // none: the member has no name
 };

@@ -97,12 +97,13 @@ QVariant portionText(const QVariant& value, const QString& defaultText)
     return defaultText;
 }
 
-QVariant memberRow(const QVariant& value, const QString& defaultText, int displayMode, bool spouse)
+QVariant memberRow(
+    db::Database& database, const QVariant& value, const QString& defaultText, int displayMode, bool spouse)
 {
     const qint32 id = mdlDB::lngClearNull(value, -1);
     if (id < 0)
         return defaultText;
-    db::Recordset rs = gdbMain->OpenSnapshot(
+    db::Recordset rs = database.OpenSnapshot(
         QStringLiteral("select Family, FirstName, FatherName, Gender, MidName from Members where MemberID=?"), { id });
     if (rs.Eof())
         return defaultText;
@@ -203,7 +204,8 @@ const QHash<QString, Rule>& rules()
     return table;
 }
 
-QVariant translate(Rule rule, const QVariant& value, const QString& defaultText, int displayMode)
+QVariant translate(
+    db::Database& database, Rule rule, const QVariant& value, const QString& defaultText, int displayMode)
 {
     using mdlDB::boolClearNull;
     using mdlDB::lngClearNull;
@@ -258,9 +260,9 @@ QVariant translate(Rule rule, const QVariant& value, const QString& defaultText,
     case Rule::Flag:
         return GetResString(boolClearNull(value, false) ? 1942 : 1943);
     case Rule::Spouse:
-        return memberRow(value, defaultText, displayMode, true);
+        return memberRow(database, value, defaultText, displayMode, true);
     case Rule::Member:
-        return memberRow(value, defaultText, displayMode, false);
+        return memberRow(database, value, defaultText, displayMode, false);
     case Rule::SeatFestival:
         return TranslateMoedFieldValueForSeatsReport(value);
     case Rule::Roles:
@@ -271,14 +273,14 @@ QVariant translate(Rule rule, const QVariant& value, const QString& defaultText,
 
 } // namespace
 
-QVariant TranslateRepFieldValue(
-    const QString& fieldName, const QVariant& value, const QString& defaultText, int displayMode)
+QVariant TranslateRepFieldValue(db::Database& database, const QString& fieldName, const QVariant& value,
+    const QString& defaultText, int displayMode)
 {
     const auto found = rules().constFind(fieldName);
     if (found == rules().constEnd())
         return QVariant();
     try {
-        return translate(*found, value, defaultText, displayMode);
+        return translate(database, *found, value, defaultText, displayMode);
     } catch (const std::exception& e) {
         throw withContext(QStringLiteral("TranslateRepFieldValue() Translating field '") + fieldName
                 + QStringLiteral("' Exception: "),
@@ -328,10 +330,10 @@ bool TranslationNotices::add(const QString& kind, const QString& text)
     return true;
 }
 
-appconf::RepFieldTranslator repFieldTranslator()
+appconf::RepFieldTranslator repFieldTranslator(db::Database& database)
 {
-    return [](const QString& field, const QVariant& value, const QString& defaultText, int mode) {
-        return TranslateRepFieldValue(field, value, defaultText, mode).toString();
+    return [&database](const QString& field, const QVariant& value, const QString& defaultText, int mode) {
+        return TranslateRepFieldValue(database, field, value, defaultText, mode).toString();
     };
 }
 

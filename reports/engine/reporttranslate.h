@@ -6,6 +6,10 @@
 #include <QStringList>
 #include <QVariant>
 
+namespace db {
+class Database;
+}
+
 // The display texts of coded report values, for the "Trans" twin columns of the working tables.
 namespace mdlReportFunctionality {
 
@@ -13,11 +17,12 @@ namespace mdlReportFunctionality {
 // relations, sex, tribes, halls, minyanim, weekdays, Hebrew dates (a stored time of 23:00 is after
 // nightfall: the next day's Hebrew date), honours, payment means, transaction types, funds, Hebrew
 // years, marital status, portions and festivals, membership types, yes/no flags, spouses and
-// members. Null for a field name it does not know and for a relation below 0; defaultText where a
-// rule finds no text. displayMode 1 leaves out the spouse's father clause. A failure throws a
-// VbError whose text starts "TranslateRepFieldValue() Translating field '<name>' Exception: ".
-QVariant TranslateRepFieldValue(
-    const QString& fieldName, const QVariant& value, const QString& defaultText, int displayMode);
+// members (spouses and members read from database, the main database). Null for a field name it
+// does not know and for a relation below 0; defaultText where a rule finds no text. displayMode 1
+// leaves out the spouse's father clause. A failure throws a VbError whose text starts
+// "TranslateRepFieldValue() Translating field '<name>' Exception: ".
+QVariant TranslateRepFieldValue(db::Database& database, const QString& fieldName, const QVariant& value,
+    const QString& defaultText, int displayMode);
 
 // The festival for which a seat is valid (its HolidayID, 100 + festival type), or the text of a
 // seat valid all year (UI text 3252). A value that is no festival number (Null, a text, out of
@@ -48,7 +53,8 @@ private:
     QStringList m_texts;
 };
 
-// TranslateRepFieldValue as a text, for the default filters of the configuration object.
-appconf::RepFieldTranslator repFieldTranslator();
+// TranslateRepFieldValue on database as a text, for the default filters of the configuration
+// object; it holds database by reference, so it is used while the database is open.
+appconf::RepFieldTranslator repFieldTranslator(db::Database& database);
 
 } // namespace mdlReportFunctionality

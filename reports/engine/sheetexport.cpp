@@ -91,7 +91,7 @@ QString clsReportGenerator::OpenRsInExcel(const clsReportParams& opRepParams, co
                 QStringLiteral("Report type %1 has no rows to export.").arg(opRepParams.CurrentReportType()));
         const ReportColumns& catalog = g_oAppConf->GetReportFields(opRepParams.CurrentReportType());
         const db::Recordset shape
-            = gdbReports->OpenSnapshot(QStringLiteral("Select * from ") + table + QStringLiteral(" where 1=2"));
+            = m_reports->OpenSnapshot(QStringLiteral("Select * from ") + table + QStringLiteral(" where 1=2"));
 
         // The sheet's columns: one per chosen column that the catalog knows.
         std::vector<sheet::Column> columns;
@@ -138,10 +138,10 @@ QString clsReportGenerator::OpenRsInExcel(const clsReportParams& opRepParams, co
             sql += QStringLiteral(" Order By ") + order;
 
         try {
-            db::ReadTransaction burst(*gdbReports);
+            db::ReadTransaction burst(*m_reports);
             // The rows are read as they are written: a ledger of any size costs one row, and its
             // texts go to the sheet in the database's own UTF-8.
-            db::Recordset rows = gdbReports->OpenForwardOnly(sql);
+            db::Recordset rows = m_reports->OpenForwardOnly(sql);
             std::vector<sheet::SheetWriter::Cell> cells(fields.size());
             const QString yes = mdlParashot::GetResString(1942);
             const QString no = mdlParashot::GetResString(1943);

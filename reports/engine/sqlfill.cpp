@@ -284,10 +284,10 @@ bool addSharedColumns(const db::Recordset& source, const db::Recordset& target, 
     return true;
 }
 
-// The translated twins, each through a function of the connection; false when the type's twins
-// cannot be matched.
-bool addTranslatedTwins(
-    int type, const db::Recordset& source, const db::Recordset& target, FillFunctions& functions, FillStatement& fill)
+// The translated twins, each through a function of the connection (the members that a text names
+// read from database, the main database); false when the type's twins cannot be matched.
+bool addTranslatedTwins(int type, db::Database& database, const db::Recordset& source, const db::Recordset& target,
+    FillFunctions& functions, FillStatement& fill)
 {
     const std::optional<std::vector<TranslatedTwin>> twins = translatedColumns(type, source, target);
     if (!twins)
@@ -296,11 +296,11 @@ bool addTranslatedTwins(
     for (const auto& [def, s, t] : *twins) {
         const QString function = QStringLiteral("rpt_translate%1").arg(n++);
         functions.add(function, 1,
-            [field = def.sFieldName, empty = def.sEmptyText, mode = def.lDisplayMode,
+            [&database, field = def.sFieldName, empty = def.sEmptyText, mode = def.lDisplayMode,
                 size = textSize(target.fieldInfo(t)), kind = source.fieldInfo(s).type](const QVariantList& args) {
                 // The value as the row copier reads it from the source (a date as a date).
                 const QVariant text = mdlReportFunctionality::TranslateRepFieldValue(
-                    field, db::valueAsRead(args.value(0), kind), empty, mode);
+                    database, field, db::valueAsRead(args.value(0), kind), empty, mode);
                 return text.isNull() ? QVariant() : fitting(text.toString(), size);
             });
         fill.add(QStringLiteral("t_") + target.fieldInfo(t).name,
@@ -405,21 +405,22 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
         return false; // the ledger loop's, or the row copier's for a value the loop does not take
     const bool membersReport = isMembersReport(type);
 
+    db::Database& database = *m_main;
     // The source rows: those of the row copier's source query, in its order.
     const db::Recordset sourceShape
-        = gdbMain->OpenSnapshot(QStringLiteral("Select * from (") + sourceSql + QStringLiteral(") where 1=2"));
-    const db::Recordset target = openForAppend(table);
+        = database.OpenSnapshot(QStringLiteral("Select * from (") + sourceSql + QStringLiteral(") where 1=2"));
+    const db::Recordset target = openForAppend(*m_reports, table);
     if (membersReport && !hasMemberRuleColumns(type, sourceShape, target))
         return false;
 
-    db::Database& database = *gdbMain;
     FillFunctions functions(database);
     functions.add(QStringLiteral("rpt_row_copy"), 0, needsRowCopy, db::Database::FunctionResults::EveryCall);
     FillStatement fill;
     fill.from = QStringLiteral(" FROM (") + sourceSql + QStringLiteral(") AS S0");
-    if (!addSharedColumns(sourceShape, target, fill) || !addTranslatedTwins(type, sourceShape, target, functions, fill))
+    if (!addSharedColumns(sourceShape, target, fill)
+        || !addTranslatedTwins(type, database, sourceShape, target, functions, fill))
         return false;
     if (membersReport)
         addMemberRuleColumns(type, database, target, functions, fill);
-    return runFill(database, insertStatement(gdbReports->schema(), table, fill), *m_progress);
+    return runFill(database, insertStatement(m_reports->schema(), table, fill), *m_progress);
 }

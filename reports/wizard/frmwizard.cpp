@@ -3,6 +3,7 @@
 #include "ui/windowkeys.h"
 
 #include "config/clsappconf.h"
+#include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/inifilewrapper.h"
@@ -91,6 +92,7 @@ int columnIndexOf(const QListWidgetItem* item) { return item->data(Qt::UserRole)
 
 frmWizard::frmWizard(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_oReportGenerator(gdbMain, gdbReports)
 {
     setObjectName(QStringLiteral("frmWizard"));
     execDialog = [](QDialog& dialog) { return dialog.exec(); };
@@ -532,8 +534,8 @@ void frmWizard::LoadDefaultFilter(bool bReset)
     m_oReportParams.Filter().RemoveAll();
     if (g_oAppConf) {
         try {
-            m_oReportParams.setFilter(g_oAppConf->GetReportDefaultFilters(
-                m_oReportParams.CurrentReportType(), bReset, today(), mdlReportFunctionality::repFieldTranslator()));
+            m_oReportParams.setFilter(g_oAppConf->GetReportDefaultFilters(m_oReportParams.CurrentReportType(), bReset,
+                today(), mdlReportFunctionality::repFieldTranslator(*gdbMain)));
         } catch (const std::exception& e) {
             mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, GetResString(11));
         }

@@ -528,7 +528,7 @@ pages::RenderedReport RenderedPageTest::render(clsReportParams& params, const QS
                              },
         reportlayout::FixReportStyle };
     m_progress = ProgressLog();
-    const bool ran = m_generator.bPrepareGenRep(params, design.get(), true, steps, &m_scripted);
+    const bool ran = m_generator->bPrepareGenRep(params, design.get(), true, steps, &m_scripted);
     EXPECT_TRUE(ran) << "the run of " << name.toStdString()
                      << " made no report: " << m_messages.join("\n").toStdString();
     const QStringList told = params.takeFailures();

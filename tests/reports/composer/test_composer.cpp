@@ -53,7 +53,7 @@ protected:
             reportcomposer::composeDesign(r, d, [] { return today(); });
         } };
         m_progress = ProgressLog();
-        const bool ok = m_generator.bPrepareGenRep(params, design.get(), true, composeOnly, &m_scripted);
+        const bool ok = m_generator->bPrepareGenRep(params, design.get(), true, composeOnly, &m_scripted);
         EXPECT_TRUE(ok) << m_messages.join("\n").toStdString();
         return design;
     }
@@ -328,7 +328,7 @@ TEST_F(SelectionAgreement, ScreenAndSpreadsheetSelectTheSameRowsForEveryType)
         if (type == rtAliaPretenders || type == rtYearlyParashiot || type == rtParashiot || type == rtMoadim)
             params.Filter().Add("AliyaYear", NewFilterItem("=", "5785", "5785", mdlDB::fvkPlain));
         m_progress = ProgressLog();
-        m_generator.bPrepareGenRep(params, nullptr, true, {}, &m_scripted);
+        m_generator->bPrepareGenRep(params, nullptr, true, {}, &m_scripted);
         const QString table = conf.sReportTable;
         if (count(table) == 0)
             continue;

@@ -20,7 +20,8 @@ void EngineTest::SetUp()
     m_ini.Initialize(m_dir.filePath("Tamrel.ini"), true, true);
     g_oAppConf = std::make_unique<clsAppConf>(m_ini, gdbMain);
     g_oAppConf->Initialize();
-    m_generator.setClock([] { return today(); });
+    m_generator.emplace(gdbMain, gdbReports);
+    m_generator->setClock([] { return today(); });
     // The honours subsystem's computation stands in as one row per call, so that the candidates
     // reports' own steps (the filter, the refill, the progress) are seen.
     clsReportGenerator::setCandidatesComputation(
@@ -43,6 +44,7 @@ void EngineTest::SetUp()
 void EngineTest::TearDown()
 {
     clsReportGenerator::setCandidatesComputation(nullptr);
+    m_generator.reset();
     g_oAppConf.reset();
     DataTest::TearDown();
 }
@@ -163,7 +165,7 @@ bool EngineTest::run(clsReportParams& params, int cancelAfterEvents)
 {
     m_progress = ProgressLog();
     m_progress.cancelAfterEvents = cancelAfterEvents;
-    return m_generator.bPrepareGenRep(params, nullptr, true, {}, &m_scripted);
+    return m_generator->bPrepareGenRep(params, nullptr, true, {}, &m_scripted);
 }
 
 db::Recordset EngineTest::rows(const QString& table, const QString& order)

@@ -9,6 +9,7 @@
 #include <QDate>
 
 #include <functional>
+#include <optional>
 
 // What a run did with its progress, and when the user presses Cancel.
 struct ProgressLog
@@ -82,7 +83,7 @@ protected:
     static Dictionary periodFilter(const QDate& first, const QDate& last);
 
     IniFileWrapper m_ini;
-    clsReportGenerator m_generator;
+    std::optional<clsReportGenerator> m_generator; // on the databases that SetUp opens
     ProgressLog m_progress;
     ScriptedProgress m_scripted { m_progress }; // the progress the fixture's runs show
 

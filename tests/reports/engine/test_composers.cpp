@@ -322,7 +322,8 @@ TEST_F(Composers, PortionsOfAYearInCalendarOrder)
         EXPECT_TRUE(!previous.isValid() || date == previous.addDays(7));
         previous = date;
         EXPECT_EQ(rs.value("TransParashaID").toString(),
-            mdlReportFunctionality::TranslateRepFieldValue("ParashaID", rs.value("ParashaID"), "", 0).toString());
+            mdlReportFunctionality::TranslateRepFieldValue(*gdbMain, "ParashaID", rs.value("ParashaID"), "", 0)
+                .toString());
     }
 }
 
@@ -383,7 +384,7 @@ TEST_F(Composers, HonoursSeatsAndReceipts)
         // A filter of the report's kind selects no receipt rows: the run's rows alone do.
         receipts.Filter().Add(
             "MemberID", mdlDB::NewFilterItem("IN", QStringLiteral("(%1)").arg(m_levi), "", mdlDB::fvkIdList));
-        const std::shared_ptr<db::Recordset> rs = m_generator.opComposeReceiptsRS(receipts);
+        const std::shared_ptr<db::Recordset> rs = m_generator->opComposeReceiptsRS(receipts);
         ASSERT_NE(rs, nullptr);
         EXPECT_EQ(read(rs), c.read);
     }

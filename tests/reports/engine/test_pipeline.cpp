@@ -36,7 +36,7 @@ TEST_F(Pipeline, AFilledTableIsReusedByTheSameGeneratorAndRefilledByAnother)
     EXPECT_EQ(m_progress.ranges.back(), std::make_pair(0, 4)) << "a reuse";
     EXPECT_EQ(count("MembersReport"), members) << "nothing deleted or written";
 
-    clsReportGenerator other;
+    clsReportGenerator other(gdbMain, gdbReports);
     ASSERT_TRUE(other.bPrepareGenRep(r, nullptr, true));
     EXPECT_EQ(count("MembersReport"), members + 1);
 }
@@ -50,7 +50,7 @@ TEST_F(Pipeline, AlwaysRebuiltTypesAndTheEmptySheetAreFilledEveryRun)
     ASSERT_TRUE(run(r));
     EXPECT_EQ(count("MoadimReport"), festivals) << "refilled, not doubled";
     EXPECT_EQ(m_progress.ranges.at(1), std::make_pair(0, 393));
-    EXPECT_FALSE(m_generator.filledTables().contains("MoadimReport"));
+    EXPECT_FALSE(m_generator->filledTables().contains("MoadimReport"));
 
     clsReportParams sheet = request(rtMemberSheet);
     sheet.m_bIsEmptySheet = true;
@@ -69,7 +69,7 @@ TEST_F(Pipeline, CancelDuringAFillLeavesThePreviousRows)
     const int before = count("AccountancyReport");
     money({ { "MemberID", m_cohen }, { "TransactionID", 3 }, { "Amount", 5 }, { "PayDate", day(2024, 8, 1) } });
 
-    clsReportGenerator fresh;
+    clsReportGenerator fresh(gdbMain, gdbReports);
     m_progress = ProgressLog();
     m_progress.cancelAfterEvents = 4; // during the copy
     EXPECT_FALSE(fresh.bPrepareGenRep(r, nullptr, true, {}, &m_scripted));
@@ -83,11 +83,11 @@ TEST_F(Pipeline, AnEmptyReportIsRefusedForTheWindowToSaySo)
 {
     clsReportParams r = request(rtParashiot); // no year in the filter: no rows
     EXPECT_FALSE(run(r));
-    EXPECT_TRUE(m_generator.foundNoRows());
+    EXPECT_TRUE(m_generator->foundNoRows());
     EXPECT_TRUE(m_messages.isEmpty()) << "the window that started the run tells it";
     clsReportParams members = request(rtMembers);
     ASSERT_TRUE(run(members));
-    EXPECT_FALSE(m_generator.foundNoRows());
+    EXPECT_FALSE(m_generator->foundNoRows());
 }
 
 TEST_F(Pipeline, ARowCopyErrorRollsTheWholeFillBackAndIsReported)
@@ -101,7 +101,7 @@ TEST_F(Pipeline, ARowCopyErrorRollsTheWholeFillBackAndIsReported)
         = money({ { "MemberID", m_cohen }, { "TransactionID", 3 }, { "Amount", 1 }, { "PayDate", day(2024, 9, 1) } });
     gdbMain->Execute("Update Accountancy set BankID = 'fund' where AccountancyID = ?", { bad });
 
-    clsReportGenerator fresh;
+    clsReportGenerator fresh(gdbMain, gdbReports);
     const QString failure = testsupport::thrownFailure([&] { fresh.bPrepareGenRep(r, nullptr, true); });
     EXPECT_TRUE(failure.startsWith("clsReportGenerator :: bPrepareGenRep: clsReportGenerator :: "
                                    "TransformSourceRSToTargetRS: "))
@@ -123,7 +123,7 @@ TEST_F(Pipeline, ASeatWithoutAFestivalReadsAsValidAllYearAndIsToldOnce)
         { m_levi });
     for (const bool rowByRow : { false, true }) {
         SCOPED_TRACE(rowByRow ? "row by row" : "one statement");
-        clsReportGenerator generator;
+        clsReportGenerator generator(gdbMain, gdbReports);
         generator.setCopyRowByRow(rowByRow);
         clsReportParams r = request(rtSeats);
         ASSERT_TRUE(generator.bPrepareGenRep(r, nullptr, true));
@@ -139,7 +139,7 @@ TEST_F(Pipeline, ASeatWithoutAFestivalReadsAsValidAllYearAndIsToldOnce)
     }
     gdbMain->Execute("Update Seat set HolidayID = -1");
     clsReportParams r = request(rtSeats);
-    ASSERT_TRUE(clsReportGenerator().bPrepareGenRep(r, nullptr, true));
+    ASSERT_TRUE(clsReportGenerator(gdbMain, gdbReports).bPrepareGenRep(r, nullptr, true));
     EXPECT_TRUE(r.takeFailures().isEmpty()) << "seats valid all year are no notice";
 }
 
@@ -152,7 +152,7 @@ TEST_F(Pipeline, TheDesignGetsPaperAndItsTablesPointAtTheDatabaseOfTheRows)
     clsReportParams r = request(rtSeats);
     r.m_ePaperSize = 1;
     r.m_lPageOrientation = 2;
-    ASSERT_TRUE(m_generator.bPrepareGenRep(r, design.get(), true, designSteps, &m_scripted));
+    ASSERT_TRUE(m_generator->bPrepareGenRep(r, design.get(), true, designSteps, &m_scripted));
     EXPECT_EQ(design->PaperSize, 1);
     EXPECT_EQ(design->PaperOrientation, 2);
     for (const auto& t : design->tables())
@@ -165,7 +165,7 @@ TEST_F(Pipeline, TheDesignGetsPaperAndItsTablesPointAtTheDatabaseOfTheRows)
     for (db::Recordset rs = gdbMain->OpenSnapshot("Select AccountancyID from Accountancy Order By AccountancyID");
          !rs.Eof(); rs.MoveNext())
         p.m_receiptRows.push_back(rs.value(0).toLongLong());
-    ASSERT_TRUE(m_generator.bPrepareGenRep(p, receipts.get(), false, designSteps, &m_scripted));
+    ASSERT_TRUE(m_generator->bPrepareGenRep(p, receipts.get(), false, designSteps, &m_scripted));
     for (const auto& t : receipts->tables())
         EXPECT_EQ(t->location(), g_sMainDbPath);
     ASSERT_NE(p.DataRS(), nullptr);

@@ -77,35 +77,35 @@ TEST_F(SourceQueries, TextsOfTheTypes)
 {
     QString source, count;
     clsReportParams r = request(rtAccountingSummary);
-    m_generator.GenerateRepSourceQueries(r, source, count);
+    m_generator->GenerateRepSourceQueries(r, source, count);
     EXPECT_EQ(source, "Select *  from Accountancy WHERE IsDeleted=0");
     r.Filter().Add("BankID", mdlDB::NewFilterItem("=", "1", "", mdlDB::fvkPlain));
-    m_generator.GenerateRepSourceQueries(r, source, count);
+    m_generator->GenerateRepSourceQueries(r, source, count);
     EXPECT_EQ(source, "Select *  from Accountancy WHERE IsDeleted=0 And  (BankID=1)");
     EXPECT_EQ(count, "Select Count(*) from Accountancy WHERE IsDeleted=0");
 
     r = request(rtPersonalAccountancy);
-    m_generator.GenerateRepSourceQueries(r, source, count);
+    m_generator->GenerateRepSourceQueries(r, source, count);
     EXPECT_TRUE(source.startsWith(" Select * from [")) << source.toStdString();
     EXPECT_TRUE(source.endsWith("Dataset.tmp_MovementDate Asc"));
     EXPECT_TRUE(source.contains("\r\n UNION \r\n"));
 
     r = request(rtMembers);
-    m_generator.GenerateRepSourceQueries(r, source, count);
+    m_generator->GenerateRepSourceQueries(r, source, count);
     EXPECT_TRUE(count.startsWith("Select Count(*)  from (")) << "a join: two blanks";
     r = request(rtMemberCards);
-    m_generator.GenerateRepSourceQueries(r, source, count);
+    m_generator->GenerateRepSourceQueries(r, source, count);
     EXPECT_EQ(count, "Select Count(*) from Members");
 
     g_bWomenInHonours = true;
     g_oAppConf->Initialize();
     r = request(rtAliaPretenders);
-    m_generator.GenerateRepSourceQueries(r, source, count);
+    m_generator->GenerateRepSourceQueries(r, source, count);
     EXPECT_FALSE(source.contains(" WHERE "));
 
     r = request(rtNone);
     EXPECT_TRUE(testsupport::thrownFailure([&] {
-        m_generator.GenerateRepSourceQueries(r, source, count);
+        m_generator->GenerateRepSourceQueries(r, source, count);
     }).startsWith("clsReportGenerator :: GenerateRepSourceQueries: "));
     EXPECT_TRUE(m_messages.isEmpty());
 }

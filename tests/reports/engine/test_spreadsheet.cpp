@@ -33,7 +33,7 @@ TEST_F(Spreadsheet, EveryTypeOpensWithTheRowsAndTotalsOfItsWorkingTable)
             r.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", "5785", "", mdlDB::fvkPlain));
         r.SortCriteria().Add(type == rtSeats ? "lng2" : r.reportTableConf().sKeyField, -1);
         ASSERT_TRUE(run(r)) << m_messages.join("\n").toStdString();
-        const QString path = m_generator.OpenRsInExcel(r, mdlParashot::GetResString(820 + type));
+        const QString path = m_generator->OpenRsInExcel(r, mdlParashot::GetResString(820 + type));
         ASSERT_FALSE(path.isEmpty()) << m_messages.join("\n").toStdString();
         EXPECT_TRUE(path.startsWith(clsReportGenerator::spreadsheetFolder()));
 
@@ -76,7 +76,7 @@ TEST_F(Spreadsheet, MoneyHasTwoDecimalsAndDatesAreDates)
     r.Filter().Add("TransactionID", mdlDB::NewFilterItem("=", "2", "", mdlDB::fvkPlain));
     r.SortCriteria().Add("Amount", 0);
     ASSERT_TRUE(run(r));
-    const QString path = m_generator.OpenRsInExcel(r, "movements");
+    const QString path = m_generator->OpenRsInExcel(r, "movements");
     QString error;
     const QJsonObject book = readXlsx(path, &error);
     ASSERT_FALSE(book.isEmpty()) << error.toStdString();
@@ -126,7 +126,7 @@ TEST_F(Spreadsheet, NumbersKeptAsTextAreWrittenAsTyped)
     r.Filter().Add("TransactionDate", mdlDB::NewFilterItem(">=", "2024-09-01", "", mdlDB::fvkDate));
     ASSERT_TRUE(run(r)) << m_messages.join("\n").toStdString();
     QString error;
-    const QJsonObject book = readXlsx(m_generator.OpenRsInExcel(r, "cheques"), &error);
+    const QJsonObject book = readXlsx(m_generator->OpenRsInExcel(r, "cheques"), &error);
     ASSERT_FALSE(book.isEmpty()) << error.toStdString();
     const QJsonArray rows = book["rows"].toArray();
     ASSERT_EQ(rows.size(), 4);
@@ -152,7 +152,7 @@ TEST_F(Spreadsheet, ARowsQueryThatFailsIsReportedAndLeavesNoFile)
         r.SelColumns().Add(index, index);
     ASSERT_TRUE(run(r));
     r.SortCriteria().Add("NoSuchColumn", 0);
-    EXPECT_THROW(m_generator.OpenRsInExcel(r, "movements"), std::exception);
+    EXPECT_THROW(m_generator->OpenRsInExcel(r, "movements"), std::exception);
     EXPECT_TRUE(QDir(clsReportGenerator::spreadsheetFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 

@@ -82,7 +82,7 @@ protected:
     // written.
     std::vector<QStringList> fill(int type, Way way, clsReportParams r = {})
     {
-        clsReportGenerator generator;
+        clsReportGenerator generator(gdbMain, gdbReports);
         generator.setCopyRowByRow(way == Way::RowCopier);
         if (r.CurrentReportType() != type)
             r = request(type);

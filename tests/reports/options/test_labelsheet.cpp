@@ -49,7 +49,7 @@ protected:
             params.SelColumns().Add(c, c);
         auto design = reportdesigns::dsrStickersReport();
         m_progress = ProgressLog();
-        EXPECT_TRUE(m_generator.bPrepareGenRep(params, design.get(), true, m_labelSteps, &m_scripted))
+        EXPECT_TRUE(m_generator->bPrepareGenRep(params, design.get(), true, m_labelSteps, &m_scripted))
             << m_messages.join("\n").toStdString();
         rpt::LaidOutReport out;
         QString error;
@@ -168,7 +168,7 @@ TEST_F(PrinterChoiceTest, PrinterSetUpKeepsNameDriverAndPortForTheRun)
     clsReportParams params = request(rtMembers);
     params.SelColumns().Add(1, 1);
     auto design = reportdesigns::dsrGenericReport();
-    ASSERT_TRUE(m_generator.bPrepareGenRep(params, design.get(), true, {}, &m_scripted));
+    ASSERT_TRUE(m_generator->bPrepareGenRep(params, design.get(), true, {}, &m_scripted));
     frmReportView view;
     view.SetReport(design.get());
     ASSERT_TRUE(view.Load());
