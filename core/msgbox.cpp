@@ -42,15 +42,21 @@ int MsgBoxEx(const QString& prompt, int buttons, const QString& title)
 
 int MsgBoxRtlFlags(int style) { return gblnRTL ? (style | vbMsgBoxRight | vbMsgBoxRtlReading) : style; }
 
-int ShowFailure(const QString& text, int style, const QString& title)
+namespace {
+int logAndShow(const QString& logLine, const QString& text, int style, const QString& title)
 {
-    mdlPublic::WriteLog(text);
+    mdlPublic::WriteLog(logLine);
     return MsgBoxEx(text, MsgBoxRtlFlags(style), title);
 }
+} // namespace
 
-int ShowFailure(const QString& prefix, const std::exception& e, int style, const QString& title)
+int ShowFailure(const QString& text, int style, const QString& title) { return logAndShow(text, text, style, title); }
+
+int ShowFailure(
+    const QString& prefix, const std::exception& e, int style, const QString& title, const QString& logContext)
 {
-    return ShowFailure(prefix + mdlDB::userErrorText(e), style, title);
+    const QString text = prefix + mdlDB::userErrorText(e);
+    return logAndShow(logContext + text, text, style, title);
 }
 
 void ShowFailures(const QStringList& texts, int style, const QString& title)

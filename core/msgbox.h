@@ -38,7 +38,10 @@ int ShowFailure(const QString& text, int style = vbOKOnly, const QString& title 
 // common cause of the data layer or the file system (read-only, locked, full, missing, damaged) in
 // the UI language, with the engine's own text after it; any other failure's own description. A
 // window's catch block shows every failure through here and never builds its own box around e.
-int ShowFailure(const QString& prefix, const std::exception& e, int style = vbOKOnly, const QString& title = QString());
+// logContext, when given, opens the log line only (the place or step that failed, which the shown
+// text does not name), so that the one line holds both.
+int ShowFailure(const QString& prefix, const std::exception& e, int style = vbOKOnly, const QString& title = QString(),
+    const QString& logContext = QString());
 
 // Shows each of the failures that code below the windows kept, once and in order (see ShowFailure).
 void ShowFailures(const QStringList& texts, int style = vbOKOnly, const QString& title = QString());

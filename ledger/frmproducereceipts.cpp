@@ -355,8 +355,8 @@ void frmProduceReceipts::LoadData(bool resetAll, bool keepSettings)
         mdlDBGridTranslate::RestoreGridSortOrder(wndReportControl, kGridKey, sortMemory());
         wndReportControl->populate();
     } catch (const std::exception& e) {
-        WriteLog(QStringLiteral("frmProduceReceipts::LoadData: ") + errorDescription(e));
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly);
+        mdlGUI::ShowFailure(
+            QString(), e, mdlGUI::vbOKOnly, QString(), QStringLiteral("frmProduceReceipts::LoadData: "));
     }
 }
 

@@ -98,8 +98,7 @@ public:
     QPushButton* cmdBack;
     QPushButton* cmdHelp;
 
-    // The rows and first number of the last run, and whether it was numbered.
-    const std::vector<qint64>& lastRunRows() const { return m_rows; }
+    // The first receipt number of the last run.
     qint64 lastFirstNumber() const { return m_firstNumber; }
 
 protected:

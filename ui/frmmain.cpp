@@ -76,16 +76,17 @@ void frmMain::registerListWindow(int viewType, ListWindowFactory factory)
 
 void frmMain::unregisterListWindows() { factories().clear(); }
 
-// Every step of the load runs on its own: a step that fails is logged and shown, and the window
-// goes on with its defaults, so it never opens without its captions or its first view.
+// Every step of the load runs on its own: a step that fails is shown, and logged once with the
+// step's name, and the window goes on with its defaults, so it never opens without its captions or
+// its first view.
 void frmMain::Form_Load()
 {
     const auto step = [this](const char* name, const std::function<void()>& body) {
         try {
             body();
         } catch (const std::exception& e) {
-            mdlPublic::WriteLog(QStringLiteral("Load GUI error: ") + QString::fromLatin1(name));
-            mdlGUI::ShowFailure(QString(), e);
+            mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, QString(),
+                QStringLiteral("Load GUI error: ") + QString::fromLatin1(name) + QStringLiteral(": "));
         }
     };
     step("skin", [this] { loadSkin(); });

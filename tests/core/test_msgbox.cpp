@@ -64,7 +64,10 @@ TEST(ShowFailure, WritesTheLogLineAndShowsTheBoxOnceRightToLeftUnderAHebrewUi)
             vbOK);
         gblnRTL = false;
         ShowFailure("plain text");
-        ASSERT_EQ(boxes.count(), 2);
+        // The step that failed opens the log line only; the box shows the failure as before.
+        ShowFailure("", VbError(5, "no such key"), vbOKOnly, "", "Load GUI error: position: ");
+        ASSERT_EQ(boxes.count(), 3);
+        EXPECT_EQ(boxes.prompts[2], "no such key");
         EXPECT_EQ(boxes.prompts[0], "GetTransactionSum(): error happened: disk I/O error");
         EXPECT_EQ(boxes.styles[0], vbOKOnly | vbMsgBoxRight | vbMsgBoxRtlReading);
         EXPECT_EQ(boxes.titles[0], "Error");
@@ -75,6 +78,8 @@ TEST(ShowFailure, WritesTheLogLineAndShowsTheBoxOnceRightToLeftUnderAHebrewUi)
     const QString lines = QString::fromUtf8(log.readAll());
     EXPECT_EQ(lines.count("GetTransactionSum(): error happened: disk I/O error\r\n"), 1);
     EXPECT_EQ(lines.count("plain text\r\n"), 1);
+    EXPECT_EQ(lines.count(": Load GUI error: position: no such key\r\n"), 1);
+    EXPECT_EQ(lines.count("no such key"), 1) << "the failure is logged once";
 }
 
 TEST(TestSupport, TheScriptedBoxAnswersFromItsQueueAndTheGuardsRestoreWhatWasThere)

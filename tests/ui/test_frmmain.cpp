@@ -191,6 +191,25 @@ TEST_F(MainWindowTest, BadSavedPositionFallsBackToTheDefaultsAndStillOpensTheFir
     EXPECT_TRUE(boxes.isEmpty());
 }
 
+// A step of the load that fails is shown once and logged once, on one line naming the step; the
+// later steps still run.
+TEST_F(MainWindowTest, AFailedLoadStepIsShownAndLoggedOnceWithItsName)
+{
+    QTemporaryDir dir;
+    const QString savedLog = g_sLogFile;
+    g_sLogFile = dir.filePath("log.txt");
+    services.readPosition = [](const QString&) -> QString { throw std::runtime_error("position store unreadable"); };
+    auto main = loaded();
+    g_sLogFile = savedLog;
+    EXPECT_EQ(boxes, QStringList { "position store unreadable" });
+    EXPECT_EQ(main->activeViewType(), vtMembers);
+    QFile log(dir.filePath("log.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString lines = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(lines.count("position store unreadable"), 1) << lines.toStdString();
+    EXPECT_EQ(lines.count(": Load GUI error: position: position store unreadable\r\n"), 1) << lines.toStdString();
+}
+
 TEST_F(MainWindowTest, ViewSwitchKeepsExactlyOneListAndItsButtonsOnly)
 {
     auto main = loaded();
