@@ -133,7 +133,7 @@ class ByteBuffer
 public:
     size_t size() const { return m_size; }
     const char* data() const { return m_data.get(); }
-    void append(const char* bytes, size_t count)
+    Q_ALWAYS_INLINE void append(const char* bytes, size_t count)
     {
         if (m_capacity - m_size < count)
             grow(count);
@@ -406,6 +406,8 @@ struct SqlValue
     void give(sqlite3_context* ctx) const;
 };
 QVariant coerceForField(const FieldInfo& field, const QVariant& value); // throws DbError
+// Registers the functions of the query dialect (jet_isnull, datevalue, like) on a new connection.
+void registerFunctions(sqlite3* handle);
 // Registers the store-form functions (jet_long, ..., jet_text) on a new connection.
 void registerStoreFunctions(sqlite3* handle);
 

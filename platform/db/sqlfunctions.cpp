@@ -1,12 +1,14 @@
 // Scalar functions that SQL run on the connection can call: the program's own (registered by
-// name with a C++ body) and the store-form functions that give, inside a statement, what a record
-// set would store of a value.
+// name with a C++ body), those the query dialect is translated into (IsNull, DateValue, Like), and
+// the store-form functions that give, inside a statement, what a record set would store of a value.
 #include "platform/db/connection_p.h"
 #include "platform/db/jetdate.h"
+#include "platform/db/jetsql.h"
 #include "platform/db/rawrows.h"
 
 #include <QRegularExpression>
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -143,6 +145,76 @@ bool plainName(const QString& name)
     return re.match(name).hasMatch();
 }
 
+// Null for Null and round(x) for a number x, as a function's result; false, giving nothing, for any
+// other value.
+template <double (*round)(double)> bool giveRoundedNumber(sqlite3_context* ctx, sqlite3_value* value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_NULL:
+        sqlite3_result_null(ctx);
+        return true;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        sqlite3_result_double(ctx, round(sqlite3_value_double(value)));
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- the functions of the query dialect ----------------------------------------------------------
+
+// IsNull(x): -1 when x is Null, else 0.
+void jetIsNull(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    sqlite3_result_int(ctx, sqlite3_value_type(argv[0]) == SQLITE_NULL ? -1 : 0);
+}
+
+// A serial date's day, its time dropped.
+double wholeDay(double serial) { return std::floor(serial); }
+
+// DateValue(text): the serial day of a date text, its time dropped; a text that is no date fails
+// the statement.
+void jetDateValue(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (giveRoundedNumber<wholeDay>(ctx, argv[0]))
+        return;
+    const auto parsed = parseDateText(utf8Text(argv[0]));
+    if (!parsed) {
+        sqlite3_result_error(ctx, "Data type mismatch in criteria expression.", -1);
+        return;
+    }
+    sqlite3_result_double(ctx, toSerial(parsed->date()));
+}
+
+// The Like operator with the program's pattern syntax; Null on either side gives Null.
+void jetLikeFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    // like(pattern, text) is how SQLite calls "text LIKE pattern".
+    const unsigned char* p = sqlite3_value_text(argv[0]);
+    const unsigned char* t = sqlite3_value_text(argv[1]);
+    const int pn = sqlite3_value_bytes(argv[0]);
+    const int tn = sqlite3_value_bytes(argv[1]);
+    // Plain ASCII patterns without wildcards compare directly.
+    bool simple = true;
+    for (int i = 0; i < pn && simple; ++i)
+        simple = p[i] < 0x80 && p[i] != '*' && p[i] != '?' && p[i] != '#' && p[i] != '[';
+    for (int i = 0; i < tn && simple; ++i)
+        simple = t[i] < 0x80;
+    if (simple) {
+        bool same = pn == tn;
+        for (int i = 0; same && i < pn; ++i)
+            same = std::tolower(p[i]) == std::tolower(t[i]);
+        sqlite3_result_int(ctx, same ? 1 : 0);
+        return;
+    }
+    sqlite3_result_int(ctx, jetLike(utf8Text(argv[0]), utf8Text(argv[1])) ? 1 : 0);
+}
+
 // ---- the store-form functions --------------------------------------------------------------------
 
 // Every value that the quick paths below do not cover goes the way of a record set's setValue.
@@ -193,17 +265,8 @@ void storeYesNo(sqlite3_context* ctx, int, sqlite3_value** argv)
 // rounding, anything else goes the way a record set stores it.
 template <FieldType type, double (*round)(double)> void storeReal(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    switch (sqlite3_value_type(argv[0])) {
-    case SQLITE_NULL:
-        sqlite3_result_null(ctx);
-        return;
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        sqlite3_result_double(ctx, round(sqlite3_value_double(argv[0])));
-        return;
-    default:
+    if (!giveRoundedNumber<round>(ctx, argv[0]))
         storeAsRecordset(ctx, argv[0], type, 0);
-    }
 }
 
 // A date goes through the date and time a record set reads of it, which keeps whole seconds.
@@ -291,6 +354,14 @@ void storeTextOr(sqlite3_context* ctx, int, sqlite3_value** argv)
 }
 
 } // namespace
+
+void registerFunctions(sqlite3* handle)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(handle, "jet_isnull", 1, flags, nullptr, jetIsNull, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "datevalue", 1, flags, nullptr, jetDateValue, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "like", 2, flags, nullptr, jetLikeFunction, nullptr, nullptr, nullptr);
+}
 
 void registerStoreFunctions(sqlite3* handle)
 {
