@@ -301,7 +301,7 @@ void BulkMembersDialog::submit()
     try {
         rules = accounts::moneyRulesSource()();
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("error: "), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QStringLiteral("error: "), e, mdlGUI::vbOKOnly, T(11), QStringLiteral("Bulk money rows: "));
         return;
     }
     const std::vector<accounts::BulkMember> marked = markedMembers();

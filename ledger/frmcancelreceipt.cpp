@@ -57,7 +57,7 @@ frmCancelReceipt::frmCancelReceipt(QWidget* parent)
         }
         OKButton->setEnabled(lstIDS->count() > 0);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11), QStringLiteral("frmCancelReceipt: "));
     }
 }
 

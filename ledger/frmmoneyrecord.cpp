@@ -608,7 +608,7 @@ void frmMoneyRecord::cmdSave_Click()
         mdlGUI::MsgBoxEx(refused.refusal().message, rtl(mdlGUI::vbOKOnly), T(11));
         return;
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11), QStringLiteral("frmMoneyRecord::cmdSave_Click: "));
         return;
     }
     m_bIsChanged = true;

@@ -331,7 +331,8 @@ void frmFilterMembersList::LoadFilterDialog()
     try {
         mdlGUI::FillMembersList(m_lslEventPerPersonal, nullptr, QString(), false);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("Load GUI error:"), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QStringLiteral("Load GUI error:"), e, mdlGUI::vbOKOnly, T(11),
+            QStringLiteral("Member filter: members not listed: "));
     }
     m_lstEl->clear();
     if (m_bTableFilteringOnly)

@@ -183,7 +183,8 @@ void frmFilterPersonalEvents::load()
     try {
         ResetToThisWeek();
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("Load GUI error:"), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(
+            QStringLiteral("Load GUI error:"), e, mdlGUI::vbOKOnly, T(11), QStringLiteral("Personal events filter: "));
     }
     m_bLoaded = true;
 }
@@ -234,7 +235,8 @@ void frmFilterPersonalEvents::onYearChanged(int year)
         else
             m_cboSedra->setCurrentIndex(0);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly);
+        mdlGUI::ShowFailure(
+            QString(), e, mdlGUI::vbOKOnly, QString(), QStringLiteral("Personal events filter: year change: "));
     }
 }
 

@@ -221,7 +221,7 @@ void frmMembersList::LoadData(bool keepSettings)
         rows = queryRows(m_listQuery + QStringLiteral(" LIMIT ?"), QVariantList(params) << kFirstWindow);
         more = static_cast<int>(rows.size()) == kFirstWindow;
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11), QStringLiteral("Members list: load failed: "));
     }
     for (int c = 0; c < kColumns; ++c)
         m_grid->findColumn(c)->setCaption(T(kCaptions[c]));
@@ -282,7 +282,7 @@ void frmMembersList::loadRest(int generation)
     try {
         rows = queryRows(m_listQuery + QStringLiteral(" LIMIT -1 OFFSET ?"), QVariantList(m_listParams) << read);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11), QStringLiteral("Members list: load failed: "));
     }
     const bool wasLoading = m_loading;
     m_loading = true;
@@ -671,7 +671,7 @@ void frmMembersList::openGrouping()
         try {
             dialog.load();
         } catch (const std::exception& e) {
-            mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
+            mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11), QStringLiteral("Members list: family group: "));
             return;
         }
         runGrouping(dialog);

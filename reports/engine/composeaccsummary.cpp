@@ -90,6 +90,7 @@ bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const Q
         if (m_progress->step())
             return false;
         const int t = mdlDB::lngClearNull(source.value(QStringLiteral("TransactionID")), 0);
+        const bool transfer = mdlDB::ledgerMovement(t, 0).transfer;
         const QVariant member = source.value(QStringLiteral("MemberID"));
         const int m = keyOf(member);
         const QString n = mdlDB::strClearNull(source.value(QStringLiteral("MemberName")));
@@ -115,11 +116,11 @@ bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const Q
                     throw ReportError(QStringLiteral("A movement without member has no source at AccountancyID=")
                         + mdlDB::strClearNull(source.value(QStringLiteral("AccountancyID"))));
                 line.transactionID = t;
-                line.transTransactionID = (t == 7 || t == 8) ? QVariant(mdlParashot::GetResString(3149))
-                                                             : mdlReportFunctionality::TranslateRepFieldValue(*m_main,
-                                                                 QStringLiteral("TransactionID"), t, kEmptyMark, 0);
+                line.transTransactionID = transfer ? QVariant(mdlParashot::GetResString(3149))
+                                                   : mdlReportFunctionality::TranslateRepFieldValue(
+                                                       *m_main, QStringLiteral("TransactionID"), t, kEmptyMark, 0);
                 line.displayPriority = 1;
-                if (request.m_bNoKupotTransfers && (t == 7 || t == 8)) {
+                if (request.m_bNoKupotTransfers && transfer) {
                     line.showThisRow = false;
                     line.displayPriority = kHiddenTransferPriority;
                 }
@@ -133,17 +134,17 @@ bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const Q
         const QString id = mdlDB::strClearNull(source.value(QStringLiteral("AccountancyID")));
         if (k < 0) {
             switch (t) {
-            case 1:
-            case 8:
+            case ttIncome:
+            case ttToKupa:
                 line.howIncome += a;
                 line.signedBalance += a;
                 break;
-            case 2:
-            case 7:
+            case ttOutcome:
+            case ttFromKupa:
                 line.howOutcome += a;
                 line.signedBalance -= a;
                 break;
-            case 6:
+            case ttInvestment:
                 line.howInvested += a;
                 line.signedBalance -= a;
                 break;
@@ -159,21 +160,21 @@ bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const Q
             const QDateTime due = mdlDB::dateClearNull(source.value(QStringLiteral("CheckExpirationDate")), noDate);
             const bool deferred = periodEnd <= due;
             switch (t) {
-            case 3:
-            case 4:
-                (t == 3 ? line.donatPaid : line.taxPaid) += a;
+            case ttMemPayment:
+            case ttMemFee:
+                (t == ttMemPayment ? line.donatPaid : line.taxPaid) += a;
                 line.howPaid += a;
                 if (deferred)
                     line.howSuspend += a;
                 line.signedBalance += a;
                 break;
-            case 5:
+            case ttMemDebit:
                 if (mdlDB::boolClearNull(source.value(QStringLiteral("HasReceipt")), false))
                     line.debitTax += a;
                 else
                     line.donatDebit += a;
                 break;
-            case 9:
+            case ttMemDonation:
                 line.howDonatPaid += a;
                 line.howPaid += a;
                 line.signedBalance += a;
