@@ -6,8 +6,10 @@
 #include "platform/win/textdirection.h"
 
 #include <QGuiApplication>
+#include <QHash>
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <map>
 #include <memory>
@@ -352,35 +354,77 @@ private:
                 auto it = m_exprs.find(o.text);
                 if (it == m_exprs.end())
                     continue;
-                if (it->second.deferred) {
+                if (it->second.deferred)
                     cell.deferred = true;
-                } else {
+                else
                     item.text = normaliseBreaks(it->second.formula->evaluate(m_ctx, row).toText());
-                    if (measure)
-                        item.font = fittedFont(item.text, o.Font, o.Width, !o.canGrow && holdsOneLine(o));
-                }
                 break;
             }
             default:
                 continue;
             }
+            const QString value = item.text;
             if (item.type == DrawItem::Text)
                 resolveAlignment(item, o.HorAlignment);
-            if (measure && o.kind() == ObjectKind::Field && !cell.deferred && !item.text.isEmpty()) {
-                int height = 0;
-                // A text that the painter lays out as it stands is kept with its lines and glyphs.
-                if (plainText(item.text) && !item.font.underline) {
-                    item.shape = shapeForPrint(item.text, item.font, o.Width, item.rtl);
-                    height = item.shape->height;
-                } else if (o.canGrow && measureGrowth) {
-                    height = wrappedHeight(item.text, item.font, o.Width);
-                }
-                if (o.canGrow && measureGrowth)
+            if (measure && o.kind() == ObjectKind::Field && !cell.deferred) {
+                const MeasuredValue& measured = measuredValue(value, item, o);
+                item.font = measured.font;
+                item.shape = measured.shape;
+                if (o.canGrow && measureGrowth && !item.text.isEmpty()) {
+                    const int height = item.shape ? item.shape->height : wrappedHeight(item.text, item.font, o.Width);
                     shown.growth = qMax(shown.growth, height - o.Height);
+                }
             }
             shown.cells.push_back(std::move(cell));
         }
         return shown;
+    }
+
+    // A field's value as measured in its box: the size it is printed in and, for a text that the
+    // painter lays out as it stands, its lines and glyphs.
+    struct MeasuredValue
+    {
+        FontSpec font;
+        std::shared_ptr<const TextShape> shape;
+    };
+
+    // The values measured in boxes of one font and width.
+    struct MeasuredBox
+    {
+        FontSpec font;
+        int width = 0;
+        bool wholeLine = false;
+        QHash<QString, MeasuredValue> values;
+    };
+
+    // The value fitted to the object's box and laid out there once. A report shows the same values
+    // row after row (a family's name, a city, a column's title on every page): a value already
+    // measured in the same font and width is not measured again, and its rows share its shape. The
+    // direction and the text as shown (item) follow from the value alone in one report.
+    const MeasuredValue& measuredValue(const QString& value, const DrawItem& item, const ReportObject& o)
+    {
+        const bool wholeLine = !o.canGrow && holdsOneLine(o);
+        MeasuredBox& box = measuredBox(o.Font, o.Width, wholeLine);
+        auto found = box.values.constFind(value);
+        if (found != box.values.constEnd())
+            return *found;
+        if (box.values.size() >= kMeasuredValuesKept)
+            box.values.clear();
+        MeasuredValue measured { fittedFont(value, o.Font, o.Width, wholeLine), nullptr };
+        // A text that the painter lays out as it stands is kept with its lines and glyphs.
+        if (!item.text.isEmpty() && plainText(item.text) && !measured.font.underline)
+            measured.shape = shapeForPrint(item.text, measured.font, o.Width, item.rtl);
+        return *box.values.insert(value, std::move(measured));
+    }
+
+    MeasuredBox& measuredBox(const FontSpec& font, int width, bool wholeLine)
+    {
+        for (MeasuredBox& box : m_measured)
+            if (box.width == width && box.wholeLine == wholeLine && box.font.size == font.size
+                && box.font.bold == font.bold && box.font.italic == font.italic && box.font.underline == font.underline
+                && box.font.name == font.name)
+                return box;
+        return m_measured.emplace_back(MeasuredBox { font, width, wholeLine, {} });
     }
 
     // Whether a text or a condition of the section's objects reads the page's number.
@@ -478,6 +522,9 @@ private:
     LaidOutReport& m_out;
     bool m_rightToLeft = false; // the design's formula bIsRtl is True
     std::map<QString, Compiled> m_exprs;
+    // Measured values by box, each emptied when a long report of ever new values has filled it.
+    static constexpr qsizetype kMeasuredValuesKept = 100000;
+    std::deque<MeasuredBox> m_measured;
     std::vector<Deferred> m_deferred;
     int m_y = 0;
     int m_bottom = 0;

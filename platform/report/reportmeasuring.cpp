@@ -53,10 +53,12 @@ QFont fontOf(const FontSpec& spec)
 }
 
 // A report uses a handful of fonts over thousands of rows: each is resolved and measured once.
+// The font is made for the measuring device, so that every text laid out or measured in it finds
+// the font's engines already chosen instead of choosing them again for each text.
 struct MeasuredFont
 {
     explicit MeasuredFont(const QFont& f)
-        : font(f)
+        : font(f, &measuringDevice())
         , metrics(f, &measuringDevice())
         , spaceWidth(metrics.horizontalAdvance(QLatin1Char(' ')))
     {

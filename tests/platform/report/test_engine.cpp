@@ -792,7 +792,7 @@ QImage printedStrip(LaidOutReport report, bool asMeasured)
         for (DrawItem& item : report.pages[0].items)
             item.shape.reset();
     report.pageWidth = 4000;
-    report.pageHeight = 1600;
+    report.pageHeight = 2400;
     QImage image(report.pageWidth, report.pageHeight, QImage::Format_RGB32);
     const int dotsPerMeter = qRound(kPrintResolution / 0.0254);
     image.setDotsPerMeterX(dotsPerMeter);
@@ -822,6 +822,10 @@ TEST(ReportEngine, ATextIsPrintedAsTheLayoutMeasuredIt)
         { QString::fromUtf8("כהן אברהם יצחק בן שלמה הלוי"), QString("a@b.co"), QString::fromUtf8("שלום עליכם   "),
             QString("12.50") });
     db.insert("T", columns, { QString::fromUtf8("Sara בת Yaakov"), QString(), QString("ab  "), QString("(30.00)") });
+    // Values met before, in other boxes and in the same one.
+    db.insert("T", columns,
+        { QString("Sara bat Yaakov, 12 Long Street, Jerusalem"), QString("1,234,567.89"),
+            QString("Levinson-Goldberg Avraham Yitzchakovitz"), QString("12.50") });
     ReportDesign d("measured");
     d.addTable("T").setLocation(db.database());
     d.addFormula("bIsRtl").Text = "True";
@@ -850,7 +854,15 @@ TEST(ReportEngine, ATextIsPrintedAsTheLayoutMeasuredIt)
     int shaped = 0;
     for (const DrawItem& item : out.pages[0].items)
         shaped += item.shape != nullptr;
-    EXPECT_EQ(shaped, 11) << "every field text but the empty one";
+    EXPECT_EQ(shaped, 15) << "every field text but the empty one";
+    // A value is fitted to each box it is shown in: the amount, far too wide for its own box,
+    // keeps its size there (painting sets a number smaller itself), and is set smaller to fit the
+    // wider box of a text that may grow.
+    for (const DrawItem& item : out.pages[0].items) {
+        if (item.text == "1,234,567.89") {
+            EXPECT_EQ(item.font.size < 8, item.object == "mail") << item.object.toStdString();
+        }
+    }
     EXPECT_EQ(printedStrip(out, true), printedStrip(out, false));
 }
 
