@@ -368,7 +368,7 @@ private:
                 resolveAlignment(item, o.HorAlignment);
             if (measure && o.kind() == ObjectKind::Field && !cell.deferred) {
                 const MeasuredValue& measured = measuredValue(value, item, o);
-                item.font = measured.font;
+                item.font.size = measured.size;
                 item.shape = measured.shape;
                 if (o.canGrow && measureGrowth && !item.text.isEmpty()) {
                     const int height = item.shape ? item.shape->height : wrappedHeight(item.text, item.font, o.Width);
@@ -384,7 +384,7 @@ private:
     // painter lays out as it stands, its lines and glyphs.
     struct MeasuredValue
     {
-        FontSpec font;
+        double size = -1; // of the box's font, fitted to the box; below 0 while not yet measured
         std::shared_ptr<const TextShape> shape;
     };
 
@@ -405,16 +405,17 @@ private:
     {
         const bool wholeLine = !o.canGrow && holdsOneLine(o);
         MeasuredBox& box = measuredBox(o.Font, o.Width, wholeLine);
-        auto found = box.values.constFind(value);
-        if (found != box.values.constEnd())
-            return *found;
         if (box.values.size() >= kMeasuredValuesKept)
             box.values.clear();
-        MeasuredValue measured { fittedFont(value, o.Font, o.Width, wholeLine), nullptr };
+        MeasuredValue& measured = box.values[value];
+        if (measured.size >= 0)
+            return measured;
+        const FontSpec font = fittedFont(value, o.Font, o.Width, wholeLine);
+        measured.size = font.size;
         // A text that the painter lays out as it stands is kept with its lines and glyphs.
-        if (!item.text.isEmpty() && plainText(item.text) && !measured.font.underline)
-            measured.shape = shapeForPrint(item.text, measured.font, o.Width, item.rtl);
-        return *box.values.insert(value, std::move(measured));
+        if (!item.text.isEmpty() && plainText(item.text) && !font.underline)
+            measured.shape = shapeForPrint(item.text, font, o.Width, item.rtl);
+        return measured;
     }
 
     MeasuredBox& measuredBox(const FontSpec& font, int width, bool wholeLine)

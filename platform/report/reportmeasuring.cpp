@@ -192,7 +192,8 @@ FontSpec fittedFont(const QString& text, const FontSpec& spec, int width, bool w
     // Only a word whose characters are wider than the room can be too wide for the box, at this
     // size or a smaller one; a text that fits its box on one line has no word wider than the box.
     QStringList words;
-    if (wholeLine) {
+    const bool oneWord = std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSpace() || c == u'-'; });
+    if (wholeLine || oneWord) {
         words << text;
     } else {
         for (const QString& word : text.split(breaks, Qt::SkipEmptyParts))

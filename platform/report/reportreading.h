@@ -6,6 +6,7 @@
 #include "formula.h"
 #include "reportdesign.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -65,11 +66,18 @@ public:
 
     std::shared_ptr<Formula> formulaField(const QString& name, QString* error)
     {
+        // Every row reads the same formulas by the same spelling: found by it without folding
+        // its case.
+        const auto spelled = m_bySpelling.constFind(name);
+        if (spelled != m_bySpelling.constEnd())
+            return *spelled;
         const QString key = name.toLower();
         auto it = m_compiled.find(key);
         if (it != m_compiled.end()) {
             if (!it->second && error)
                 *error = m_compileErrors[key];
+            if (it->second)
+                m_bySpelling.insert(name, it->second);
             return it->second;
         }
         const FormulaField* ff = m_design.formula(name);
@@ -84,6 +92,8 @@ public:
             }
         }
         m_compiled[key] = f;
+        if (f)
+            m_bySpelling.insert(name, f);
         return f;
     }
 
@@ -160,6 +170,7 @@ public:
     std::vector<int> m_groupColumns;
     std::vector<std::vector<int>> m_groupStart, m_groupEnd;
     std::map<QString, std::shared_ptr<Formula>> m_compiled;
+    QHash<QString, std::shared_ptr<Formula>> m_bySpelling; // the compiled formulas by the names as read
     std::map<QString, QString> m_compileErrors;
     int m_depth = 0;
     int m_page = 1;
