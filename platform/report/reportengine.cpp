@@ -410,10 +410,13 @@ private:
         MeasuredValue& measured = box.values[value];
         if (measured.size >= 0)
             return measured;
-        const FontSpec font = fittedFont(value, o.Font, o.Width, wholeLine);
+        // A text that the painter lays out as it stands is kept with its lines and glyphs, laid out
+        // by the fit when it tried the text in its box.
+        const bool shaped = !item.text.isEmpty() && plainText(item.text) && !o.Font.underline;
+        const FontSpec font
+            = fittedFont(value, o.Font, o.Width, wholeLine, shaped && !item.rtl ? &measured.shape : nullptr);
         measured.size = font.size;
-        // A text that the painter lays out as it stands is kept with its lines and glyphs.
-        if (!item.text.isEmpty() && plainText(item.text) && !font.underline)
+        if (shaped && !measured.shape)
             measured.shape = shapeForPrint(item.text, font, o.Width, item.rtl);
         return measured;
     }

@@ -67,6 +67,22 @@ struct MeasuredFont
     QFontMetricsF metrics;
     qreal spaceWidth;
     mutable QHash<char16_t, qreal> advances; // of single characters, as they are met
+    mutable QHash<double, QFont> sizes; // the font at the smaller sizes that texts are tried in
+
+    // The font at another size. The sizes that texts are fitted in recur, and a font kept for its
+    // size has its engines chosen once.
+    const QFont& atSize(double size) const
+    {
+        auto found = sizes.constFind(size);
+        if (found == sizes.constEnd()) {
+            if (sizes.size() >= 4096)
+                sizes.clear();
+            QFont sized = font;
+            sized.setPointSizeF(size);
+            found = sizes.insert(size, sized);
+        }
+        return *found;
+    }
 
     // The width of a text as the sum of its characters' own widths: within a hair of the shaped
     // width (which kerning makes narrower, and joined marks too), at a fraction of its cost.
@@ -122,6 +138,65 @@ const MeasuredFont& measured(const FontSpec& spec)
 constexpr double kSmallestFit = 0.6;
 constexpr double kFitRoom = 0.96;
 
+// Lays a text's lines out for a box of the given width, one below the other, each started on a
+// whole unit; the height of all its lines.
+double layOutLines(QTextLayout& layout, double leading, double width, bool rtl)
+{
+    layout.setTextOption(wrapOption(rtl));
+    layout.setCacheEnabled(true); // the glyphs are read after the lines are laid out
+    double height = -leading;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(qMax<qreal>(0, width));
+        height = std::ceil(height + leading);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
+
+// The lines and glyphs of a text laid out by layOutLines.
+std::shared_ptr<const TextShape> shapeOf(
+    const QTextLayout& layout, double height, double spaceWidth, double width, bool rtl)
+{
+    const QString& text = layout.text();
+    auto shape = std::make_shared<TextShape>();
+    shape->height = int(std::ceil(height));
+    shape->lines.reserve(layout.lineCount());
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        TextShape::Line& shaped = shape->lines.emplace_back();
+        shaped.bottom = line.y() + line.height();
+        shaped.width = line.naturalTextWidth();
+        // A right-to-left line keeps the spaces it broke at on its right, as the painter places it.
+        int spaces = 0;
+        const int end = line.textStart() + line.textLength();
+        for (int c = end - 1; rtl && end < text.size() && c >= line.textStart() && text.at(c).isSpace(); --c)
+            ++spaces;
+        shaped.trailing = spaces * spaceWidth;
+        shaped.firstRun = int(shape->runs.size());
+        for (const QGlyphRun& run : line.glyphRuns()) {
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            const QRawFont runFont = run.rawFont();
+            shape->runs.push_back(TextShape::Run { runFont, int(shape->glyphs.size()), int(glyphs.size()) });
+            for (int g = 0; g < glyphs.size(); ++g) {
+                shape->glyphs.push_back(glyphs[g]);
+                shape->positions.push_back(positions[g]);
+                shaped.ink |= runFont.boundingRect(glyphs[g]).translated(positions[g]).adjusted(-1, -1, 1, 1);
+            }
+        }
+        shaped.runs = int(shape->runs.size()) - shaped.firstRun;
+    }
+    // As wide as the painter measures the text on one line: with the spaces it ends in.
+    int endSpaces = 0;
+    for (int c = int(text.size()) - 1; c >= 0 && text.at(c).isSpace(); --c)
+        ++endSpaces;
+    shape->fitsOneLine = shape->lines.size() == 1 && shape->lines.front().width + endSpaces * spaceWidth <= width;
+    return shape;
+}
+
 } // namespace
 
 bool hasRtlLetter(const QString& text)
@@ -176,7 +251,8 @@ bool plainText(const QString& text)
 
 bool holdsOneLine(const ReportObject& o) { return o.Height < 2 * measured(o.Font).metrics.height(); }
 
-FontSpec fittedFont(const QString& text, const FontSpec& spec, int width, bool wholeLine)
+FontSpec fittedFont(
+    const QString& text, const FontSpec& spec, int width, bool wholeLine, std::shared_ptr<const TextShape>* shape)
 {
     // Words as the line breaking sees them: a hyphenated name may break after a hyphen, a number
     // not before its digits.
@@ -200,7 +276,6 @@ FontSpec fittedFont(const QString& text, const FontSpec& spec, int width, bool w
             if (measuredFont.characterWidths(word) > room)
                 words << word;
     }
-    QFont font = measuredFont.font;
     const auto widest = [&words](const QFont& f) {
         const QFontMetricsF metrics(f, &measuringDevice());
         double w = 0;
@@ -208,15 +283,35 @@ FontSpec fittedFont(const QString& text, const FontSpec& spec, int width, bool w
             w = qMax(w, metrics.horizontalAdvance(word));
         return w;
     };
-    const double wide = widest(font);
+    const double wide = widest(measuredFont.font);
     if (wide <= width)
         return spec;
+    // A value measured whole (one word, or a text held on one line) that reads left to right is
+    // tried at a smaller size by laying it out in its box as it is printed: on one line the line
+    // is as wide as the text, and the lines of the size it takes are its shape, which is then not
+    // laid out again. Laid out on more lines, it is measured on its own.
+    const bool layOutTries = shape && words.size() == 1 && words.front() == text && plainText(text)
+        && !text.back().isSpace() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x590; });
     FontSpec smaller = spec;
     for (double scale = room / wide; scale >= kSmallestFit; scale -= 0.02) {
         smaller.size = spec.size * scale;
-        font.setPointSizeF(smaller.size);
-        if (widest(font) <= room)
+        const QFont& font = measuredFont.atSize(smaller.size);
+        if (!layOutTries) {
+            if (widest(font) <= room)
+                return smaller;
+            continue;
+        }
+        // The leading between lines matters only to a text laid out on more than one line, which is
+        // measured again.
+        QTextLayout layout(text, font, &measuringDevice());
+        const double height = layOutLines(layout, measuredFont.metrics.leading(), width, false);
+        if (layout.lineCount() != 1) {
+            if (widest(font) <= room)
+                return smaller;
+        } else if (layout.lineAt(0).naturalTextWidth() <= room) {
+            *shape = shapeOf(layout, height, measured(smaller).spaceWidth, width, false);
             return smaller;
+        }
     }
     return spec;
 }
@@ -245,51 +340,8 @@ std::shared_ptr<const TextShape> shapeText(const QString& text, const QFont& fon
     double spaceWidth, double width, bool rtl)
 {
     QTextLayout layout(text, font, device);
-    layout.setTextOption(wrapOption(rtl));
-    layout.setCacheEnabled(true); // the glyphs are read after the lines are laid out
-    double height = -leading;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(qMax<qreal>(0, width));
-        height = std::ceil(height + leading);
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-    }
-    layout.endLayout();
-    auto shape = std::make_shared<TextShape>();
-    shape->height = int(std::ceil(height));
-    shape->lines.reserve(layout.lineCount());
-    for (int i = 0; i < layout.lineCount(); ++i) {
-        const QTextLine line = layout.lineAt(i);
-        TextShape::Line& shaped = shape->lines.emplace_back();
-        shaped.bottom = line.y() + line.height();
-        shaped.width = line.naturalTextWidth();
-        // A right-to-left line keeps the spaces it broke at on its right, as the painter places it.
-        int spaces = 0;
-        const int end = line.textStart() + line.textLength();
-        for (int c = end - 1; rtl && end < text.size() && c >= line.textStart() && text.at(c).isSpace(); --c)
-            ++spaces;
-        shaped.trailing = spaces * spaceWidth;
-        shaped.firstRun = int(shape->runs.size());
-        for (const QGlyphRun& run : line.glyphRuns()) {
-            const QList<quint32> glyphs = run.glyphIndexes();
-            const QList<QPointF> positions = run.positions();
-            const QRawFont runFont = run.rawFont();
-            shape->runs.push_back(TextShape::Run { runFont, int(shape->glyphs.size()), int(glyphs.size()) });
-            for (int g = 0; g < glyphs.size(); ++g) {
-                shape->glyphs.push_back(glyphs[g]);
-                shape->positions.push_back(positions[g]);
-                shaped.ink |= runFont.boundingRect(glyphs[g]).translated(positions[g]).adjusted(-1, -1, 1, 1);
-            }
-        }
-        shaped.runs = int(shape->runs.size()) - shaped.firstRun;
-    }
-    // As wide as the painter measures the text on one line: with the spaces it ends in.
-    int endSpaces = 0;
-    for (int c = int(text.size()) - 1; c >= 0 && text.at(c).isSpace(); --c)
-        ++endSpaces;
-    shape->fitsOneLine = shape->lines.size() == 1 && shape->lines.front().width + endSpaces * spaceWidth <= width;
-    return shape;
+    const double height = layOutLines(layout, leading, width, rtl);
+    return shapeOf(layout, height, spaceWidth, width, rtl);
 }
 
 std::shared_ptr<const TextShape> shapeForPrint(const QString& text, const FontSpec& spec, int width, bool rtl)
