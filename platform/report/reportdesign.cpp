@@ -194,6 +194,30 @@ std::vector<ReportObject*> ReportDesign::allObjects() const
     return out;
 }
 
+QString ReportDesign::selectionSortAndFormulaTexts() const
+{
+    QString all = RecordSelectionFormula;
+    for (const auto& f : m_formulas)
+        all += f->Text;
+    for (const auto& s : RecordSortFields)
+        all += s.field;
+    for (const auto& g : m_groups)
+        all += g.conditionField;
+    return all;
+}
+
+QString ReportDesign::columnNamingTexts() const
+{
+    QString all = selectionSortAndFormulaTexts();
+    for (const auto& area : m_areas)
+        for (const auto& section : area->sections()) {
+            all += section->suppressFormula;
+            for (const auto& o : section->objects())
+                all += o->text + o->suppressFormula;
+        }
+    return all;
+}
+
 bool splitFieldName(const QString& fieldName, QString* table, QString* column)
 {
     const QString t = fieldName.trimmed();

@@ -260,6 +260,13 @@ public:
     ReportObject* object(const QString& name) const; // case-insensitive, trimmed
     std::vector<ReportObject*> allObjects() const;
 
+    // The texts of the design that name columns apart from its sections: the selection, the
+    // formulas, the sort fields and the group conditions, joined.
+    QString selectionSortAndFormulaTexts() const;
+    // Those texts and every section's suppression condition and every object's text and
+    // suppression condition: every text in which the design can name "{table.column}".
+    QString columnNamingTexts() const;
+
     // Called when a layout finds no rows to show.
     std::vector<std::function<void()>> noDataListeners;
 

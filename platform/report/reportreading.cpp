@@ -57,20 +57,6 @@ Value valueOf(const QVariant& v, ColumnKind kind)
     }
 }
 
-// The texts of a design that name columns apart from its objects: the selection, the formulas,
-// the sort fields and the group conditions.
-QString selectionSortAndFormulaTexts(const ReportDesign& design)
-{
-    QString all = design.RecordSelectionFormula;
-    for (const auto& f : design.formulas())
-        all += f->Text;
-    for (const auto& s : design.RecordSortFields)
-        all += s.field;
-    for (const auto& g : design.groups())
-        all += g.conditionField;
-    return all;
-}
-
 // The columns of the table that the design names anywhere ("{table.column}" in its selection, sort,
 // groups, formulas, object texts and suppression conditions), in the table's order; empty when
 // the table's columns are not known, and then every column is read. A report of a wide table
@@ -79,13 +65,7 @@ QStringList referencedColumns(const ReportDesign& design, const DatabaseTable& t
 {
     if (table.fields().empty())
         return {};
-    QString all = selectionSortAndFormulaTexts(design);
-    for (const auto& area : design.areas())
-        for (const auto& section : area->sections()) {
-            all += section->suppressFormula;
-            for (const auto& o : section->objects())
-                all += o->text + o->suppressFormula;
-        }
+    const QString all = design.columnNamingTexts();
     static const QRegularExpression ref(QStringLiteral("\\{\\s*([^@}.][^}.]*)\\.([^}]*)\\}"));
     QSet<QString> named;
     auto it = ref.globalMatch(all);
@@ -167,7 +147,7 @@ bool readTable(const ReportDesign& design, const DatabaseTable& table, TableData
 
 const DatabaseTable* drivingTable(const ReportDesign& design)
 {
-    QString all = selectionSortAndFormulaTexts(design);
+    QString all = design.selectionSortAndFormulaTexts();
     for (ReportObject* o : design.allObjects())
         if (o->kind() == ObjectKind::Field)
             all += o->text;

@@ -23,18 +23,7 @@ QString fixtureColumnType(const QString& column)
 
 void createTablesFor(ReportDesign& design, ReportFixtureDb& db)
 {
-    QString all = design.RecordSelectionFormula;
-    for (const auto& f : design.formulas())
-        all += f->Text;
-    for (const auto& s : design.RecordSortFields)
-        all += s.field;
-    for (const auto& g : design.groups())
-        all += g.conditionField;
-    for (ReportObject* o : design.allObjects())
-        all += o->text + o->suppressFormula;
-    for (const auto& a : design.areas())
-        for (const auto& s : a->sections())
-            all += s->suppressFormula;
+    const QString all = design.columnNamingTexts();
     QMap<QString, QStringList> columns;
     static const QRegularExpression ref(QStringLiteral("\\{\\s*([^@}.][^}.]*)\\.([^}]*)\\}"));
     auto it = ref.globalMatch(all);
