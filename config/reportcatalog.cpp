@@ -7,53 +7,159 @@ namespace reportcatalog {
 
 namespace {
 
-const char* const kHelpTopics[kReportTypeCount] = {
-    "ReportMembers.htm#DocHeading",
-    "ReportMemCard.htm#DocHeading",
-    "ReportMemDetSheet.htm#DocHeading",
-    "ReportSteekers.htm#DocHeading",
-    "ReportAccounting.htm#DocHeading",
-    "ReportPersonalAccounting.htm#DocHeading",
-    "AccountingSummary.htm#DocHeading",
-    "ReportAlyiotPretend.htm#DocHeading",
-    "ReportAlyiot.htm#DocHeading",
-    "ReportYearlyEvents.htm#DocHeading",
-    "ReportEvents.htm#DocHeading",
-    "ReportGreetingCard.htm#DocHeading",
-    "ReportParashiot.htm#DocHeading",
-    "ReportMoadim.htm#DocHeading",
-    "",
-    "",
-    "Receipts.htm#DocHeading",
-    "Receipts.htm#DocHeading",
+using enum ReportRows;
+
+// One row per report type, in the order of the codes.
+constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
+    { .type = rtMembers,
+        .design = "dsrGenericReport",
+        .rows = Copied,
+        .columnChoice = true,
+        .maxColumns = 13,
+        .columnsKey = "MembersSel",
+        .helpTopic = "ReportMembers.htm#DocHeading",
+        .spreadsheet = true },
+    { .type = rtMemberCards,
+        .design = "dsrMemberCardsReport",
+        .rows = Copied,
+        .maxColumns = 33,
+        .columnsKey = "MemCardsSel",
+        .helpTopic = "ReportMemCard.htm#DocHeading",
+        .skipsTitleSteps = true,
+        .fixedPageOptions = true,
+        .style = { .fixedColumns = true, .greyColumnTitles = false } },
+    { .type = rtMemberSheet,
+        .design = "dsrMemberDetailsSheet",
+        .rows = MemberSheet,
+        .maxColumns = 41,
+        .columnsKey = "MemDetSel",
+        .helpTopic = "ReportMemDetSheet.htm#DocHeading",
+        .skipsTitleSteps = true,
+        .fixedPageOptions = true,
+        .style = { .fixedColumns = true, .fontStep = -3 } },
+    { .type = rtStickers,
+        .design = "dsrStickersReport",
+        .rows = Copied,
+        .columnChoice = true,
+        .maxColumns = 8,
+        .columnsKey = "StickersSel",
+        .helpTopic = "ReportSteekers.htm#DocHeading",
+        .fixedPageOptions = true,
+        .style = { .labelSheet = true, .fontStep = -2, .groupFlip = true } },
+    { .type = rtAccountancy,
+        .design = "dsrGenericReport",
+        .rows = Copied,
+        .columnChoice = true,
+        .maxColumns = 13,
+        .columnsKey = "AccountancySel",
+        .helpTopic = "ReportAccounting.htm#DocHeading",
+        .spreadsheet = true },
+    { .type = rtPersonalAccountancy,
+        .design = "dsrPersonalAccountancyReport",
+        .rows = Copied,
+        .columnChoice = true,
+        .maxColumns = 13,
+        .columnsKey = "PersAccountancySel",
+        .helpTopic = "ReportPersonalAccounting.htm#DocHeading",
+        .style = { .centredGroupTitles = true, .plainTotalsFrameInGrey = true } },
+    { .type = rtAccountingSummary,
+        .design = "dsrAccountingSummaryReport",
+        .rows = AccountingSummary,
+        .columnChoice = true,
+        .maxColumns = 13,
+        .columnsKey = "AccSumSel",
+        .helpTopic = "AccountingSummary.htm#DocHeading",
+        .style = { .extraDividers = 3 } },
+    { .type = rtAliaPretenders,
+        .design = "dsrGenericReport",
+        .rows = Candidates,
+        .columnChoice = true,
+        .maxColumns = 13,
+        .columnsKey = "AliaPretSel",
+        .helpTopic = "ReportAlyiotPretend.htm#DocHeading",
+        .spreadsheet = true },
+    { .type = rtAliyot,
+        .design = "dsrGenericReport",
+        .rows = Copied,
+        .columnChoice = true,
+        .maxColumns = 13,
+        .columnsKey = "AliotSel",
+        .helpTopic = "ReportAlyiot.htm#DocHeading",
+        .spreadsheet = true },
+    { .type = rtYearlyParashiot,
+        .design = "dsrYearlyParashiot",
+        .rows = Candidates,
+        .maxColumns = 2,
+        .columnsKey = "YearlyParashiotSel",
+        .helpTopic = "ReportYearlyEvents.htm#DocHeading",
+        .fixedPageOptions = true,
+        .fixedSortOrder = true,
+        .style = { .fixedColumns = true, .groupFlip = true } },
+    { .type = rtPersonalEvents,
+        .design = "dsrGenericReport",
+        .rows = PersonalEvents,
+        .columnChoice = true,
+        .maxColumns = 13,
+        .columnsKey = "PersEvSel",
+        .helpTopic = "ReportEvents.htm#DocHeading",
+        .spreadsheet = true },
+    { .type = rtGreetingCards,
+        .design = "dsrGreetingsReport",
+        .rows = PersonalEvents,
+        .maxColumns = 0,
+        .columnsKey = "GreetingCSet",
+        .helpTopic = "ReportGreetingCard.htm#DocHeading",
+        .skipsTitleSteps = true,
+        .fixedPageOptions = true,
+        .style = { .fixedColumns = true, .russianFontStep = -4, .plainFramesInGrey = true } },
+    { .type = rtParashiot,
+        .design = "dsrGenericReport",
+        .rows = Portions,
+        .columnChoice = true,
+        .maxColumns = 13,
+        .columnsKey = "ParashiotSel",
+        .helpTopic = "ReportParashiot.htm#DocHeading",
+        .spreadsheet = true },
+    { .type = rtMoadim,
+        .design = "dsrGenericReport",
+        .rows = Festivals,
+        .columnChoice = true,
+        .maxColumns = 13,
+        .columnsKey = "MoadimSel",
+        .helpTopic = "ReportMoadim.htm#DocHeading",
+        .spreadsheet = true },
+    { .type = rtSeats,
+        .design = "dsrGenericReport",
+        .rows = Copied,
+        .columnChoice = true,
+        .maxColumns = 13,
+        .columnsKey = "SeatsSel",
+        .spreadsheet = true },
+    { .type = rtNone },
+    { .type = rtProduceReceipts,
+        .rows = Receipts,
+        .columnChoice = true,
+        .maxColumns = 11,
+        .columnsKey = "ReceiptsSel",
+        .helpTopic = "Receipts.htm#DocHeading",
+        .style = { .fixedColumns = true, .receiptAlignment = true } },
+    { .type = rtReprintReceipts,
+        .rows = Receipts,
+        .columnChoice = true,
+        .maxColumns = 11,
+        .columnsKey = "ReceiptsSel",
+        .helpTopic = "Receipts.htm#DocHeading",
+        .style = { .fixedColumns = true, .receiptAlignment = true } },
 };
 
-struct ColumnsKey
+constexpr bool rowsInCodeOrder()
 {
-    const char* key;
-    bool choice;
-};
-
-const ColumnsKey kColumnsKeys[kReportTypeCount] = {
-    { "MembersSel", true },
-    { "MemCardsSel", false },
-    { "MemDetSel", false },
-    { "StickersSel", true },
-    { "AccountancySel", true },
-    { "PersAccountancySel", true },
-    { "AccSumSel", true },
-    { "AliaPretSel", true },
-    { "AliotSel", true },
-    { "YearlyParashiotSel", false },
-    { "PersEvSel", true },
-    { "GreetingCSet", false },
-    { "ParashiotSel", true },
-    { "MoadimSel", true },
-    { "SeatsSel", true },
-    { "", false },
-    { "ReceiptsSel", true },
-    { "ReceiptsSel", true },
-};
+    for (int type = 0; type < kReportTypeCount; ++type)
+        if (kTypeRows[type].type != type)
+            return false;
+    return true;
+}
+static_assert(rowsInCodeOrder(), "the row of each report type stands at its code");
 
 // One row of the column catalog, in the order of the descriptor's elements that vary.
 struct ColumnRow
@@ -451,25 +557,26 @@ reportTableConf entry(const char* source, const char* report, const char* key, c
 
 } // namespace
 
+const ReportTypeRow& reportTypeRow(int reportType)
+{
+    if (reportType < 0 || reportType >= kReportTypeCount)
+        return kTypeRows[rtNone];
+    return kTypeRows[reportType];
+}
+
 QString reportHelpTopic(int reportType)
 {
     if (reportType < 0 || reportType >= kReportTypeCount)
         return QStringLiteral("Reporting.htm#DocHeading");
-    return QString::fromLatin1(kHelpTopics[reportType]);
+    return QString::fromLatin1(kTypeRows[reportType].helpTopic);
 }
 
 OrderedMap<int, int> maxReportColumns()
 {
     OrderedMap<int, int> result;
-    for (int type : { 0, 4, 5, 6, 7, 8, 10, 12, 13, 14 })
-        result.add(type, 13);
-    result.add(1, 33);
-    result.add(2, 41);
-    result.add(3, 8);
-    result.add(9, 2);
-    result.add(11, 0);
-    result.add(16, 11);
-    result.add(17, 11);
+    for (const ReportTypeRow& row : kTypeRows)
+        if (row.maxColumns >= 0)
+            result.add(row.type, row.maxColumns);
     return result;
 }
 
@@ -551,21 +658,13 @@ void buildReportColumnCatalog(ReportColumnCatalog& catalog)
     }
 }
 
-QString reportColumnsKey(int reportType)
-{
-    if (reportType < 0 || reportType >= kReportTypeCount)
-        return QString();
-    return QString::fromLatin1(kColumnsKeys[reportType].key);
-}
+QString reportColumnsKey(int reportType) { return QString::fromLatin1(reportTypeRow(reportType).columnsKey); }
 
-bool hasColumnChoice(int reportType)
-{
-    return reportType >= 0 && reportType < kReportTypeCount && kColumnsKeys[reportType].choice;
-}
+bool hasColumnChoice(int reportType) { return reportTypeRow(reportType).columnChoice; }
 
 ReceiptHalf receiptMarkHalf(int reportType, int columnIndex)
 {
-    if (reportType != rtProduceReceipts && reportType != rtReprintReceipts)
+    if (reportTypeRow(reportType).rows != ReportRows::Receipts)
         return ReceiptHalf::None;
     return columnIndex == 0 ? ReceiptHalf::Original : columnIndex == 1 ? ReceiptHalf::Copy : ReceiptHalf::None;
 }

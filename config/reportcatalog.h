@@ -102,6 +102,66 @@ using ReportColumnCatalog = std::array<ReportColumns, kReportTypeCount>;
 
 namespace reportcatalog {
 
+// How the rows of a report type reach it.
+enum class ReportRows {
+    None, // no report
+    Copied, // the source rows copied into the working table: by one statement, by the ledger loop for the
+            // ledger's tables, or by the row copier for a value that needs it
+    // Composers of their own build the working table's rows:
+    MemberSheet,
+    AccountingSummary,
+    Candidates, // the aliya candidates and the yearly portions report
+    PersonalEvents, // the events and the greeting cards
+    Portions,
+    Festivals,
+    Receipts, // the receipts' rows of the main database, which the design reads itself
+};
+
+// What the style fixer does to the design of a report type beyond what it does to every design.
+struct ReportStyleRules
+{
+    bool fixedColumns = false; // the design places its own columns: no column layout, lines or orientation
+    bool labelSheet = false; // the columns are laid out as the labels of a sheet
+    int fontStep = 0; // added to the size of every text's font
+    int russianFontStep = 0; // added again under the Russian UI
+    bool groupFlip = false; // a mirrored page turns its group part about the group's own flip point
+    bool greyColumnTitles = true; // grey scale writes the column titles in black
+    bool centredGroupTitles = false; // the two centred group titles of an account statement
+    bool plainTotalsFrameInGrey = false; // grey scale draws no line about the totals
+    bool receiptAlignment = false; // amounts to the outer edge, column values on their caption's side;
+                                   // grey scale writes the cancelled mark in the button face colour
+    bool plainFramesInGrey = false; // grey scale hides the coloured pictures and shows the drawn frame
+    int extraDividers = 0; // the vertical lines include dividerEx1 .. dividerEx<n> of the extra titles
+
+    bool operator==(const ReportStyleRules&) const = default;
+};
+
+// Every trait of one report type, read by the catalog, the engine, the designs, the wizard and
+// the style fixer.
+struct ReportTypeRow
+{
+    int type = rtNone;
+    const char* design = ""; // name of the design; empty where there is none (receipts choose theirs by paper)
+    ReportRows rows = ReportRows::None;
+    bool columnChoice = false; // the user chooses its columns
+    int maxColumns = -1; // largest number of chosen columns; -1 for none
+    const char* columnsKey = ""; // key of its column lists in the INI; empty for none
+    const char* helpTopic = ""; // topic of the help file; empty for none
+    bool skipsTitleSteps = false; // the wizard leaves out the titles and columns steps
+    bool fixedPageOptions = false; // the wizard offers no page shape and no lines: the design sets them
+    bool fixedSortOrder = false; // the wizard offers no sort order: the rows come in the design's order
+    bool spreadsheet = false; // the wizard offers to open it as a spreadsheet
+    ReportStyleRules style {};
+
+    // A composer of its own builds the rows (or, for the receipts, the rows the design reads).
+    bool hasComposer() const { return rows != ReportRows::None && rows != ReportRows::Copied; }
+    // The rows are copied, so one statement (or the ledger loop) can write them.
+    bool fillsBySql() const { return rows == ReportRows::Copied; }
+};
+
+// The row of a report type; the row of 15 (no report) for a number outside 0-17.
+const ReportTypeRow& reportTypeRow(int reportType);
+
 // Help topic of a report type inside the help file; empty for 14 and 15,
 // "Reporting.htm#DocHeading" for a number outside 0-17.
 QString reportHelpTopic(int reportType);

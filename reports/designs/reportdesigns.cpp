@@ -1,5 +1,7 @@
 #include "reportdesigns.h"
 
+#include "config/reportcatalog.h"
+
 #include <algorithm>
 
 namespace reportdesigns {
@@ -938,33 +940,7 @@ std::unique_ptr<ReportDesign> createDesign(const QString& name)
 
 QString designNameForReportType(int reportType)
 {
-    switch (reportType) {
-    case 1:
-        return QStringLiteral("dsrMemberCardsReport");
-    case 2:
-        return QStringLiteral("dsrMemberDetailsSheet");
-    case 3:
-        return QStringLiteral("dsrStickersReport");
-    case 5:
-        return QStringLiteral("dsrPersonalAccountancyReport");
-    case 6:
-        return QStringLiteral("dsrAccountingSummaryReport");
-    case 9:
-        return QStringLiteral("dsrYearlyParashiot");
-    case 11:
-        return QStringLiteral("dsrGreetingsReport");
-    case 0:
-    case 4:
-    case 7:
-    case 8:
-    case 10:
-    case 12:
-    case 13:
-    case 14:
-        return QStringLiteral("dsrGenericReport");
-    default:
-        return QString();
-    }
+    return QLatin1String(reportcatalog::reportTypeRow(reportType).design);
 }
 
 } // namespace reportdesigns

@@ -1,6 +1,7 @@
 #include "reports/engine/clsreportgenerator.h"
 
 #include "config/clsappconf.h"
+#include "config/reportcatalog.h"
 #include "core/db/ledgerrule.h"
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -203,14 +204,15 @@ void clsReportGenerator::GenerateGenRepRecSet(clsReportParams& request, bool clo
             // commits that database alone.
             db::WriteTransaction fill(*m_main, db::Database::WriteLock::AtFirstWrite);
             m_reports->Execute(QStringLiteral("delete * from ") + table);
-            if (HasSpecialComposer(request.CurrentReportType())) {
+            const reportcatalog::ReportTypeRow& row = reportcatalog::reportTypeRow(request.CurrentReportType());
+            if (row.hasComposer()) {
                 m_lastFillWay = FillWay::Composer;
                 rowsComposed = ComposeSpecialRS(request, sourceSql);
             } else {
                 db::ReadTransaction burst(*m_main);
                 // One statement copies the rows; the row copier does it for a value that needs it.
                 // Keeping the log chooses no other way: each way logs what it did.
-                const bool bySql = !m_copyRowByRow && CanFillBySql(request.CurrentReportType());
+                const bool bySql = !m_copyRowByRow && row.fillsBySql();
                 // The ledger's tables by the ledger loop, which leaves to the row copier a value it
                 // does not take.
                 m_lastFillWay = FillWay::Loop;
@@ -247,24 +249,26 @@ void clsReportGenerator::GenerateGenRepRecSet(clsReportParams& request, bool clo
 
 bool clsReportGenerator::ComposeSpecialRS(clsReportParams& request, const QString& sourceSql)
 {
-    switch (request.CurrentReportType()) {
-    case rtMemberSheet:
+    using reportcatalog::ReportRows;
+    switch (reportcatalog::reportTypeRow(request.CurrentReportType()).rows) {
+    case ReportRows::MemberSheet:
         return ComposeMemberDetailsSheetRS(request, sourceSql);
-    case rtAccountingSummary:
+    case ReportRows::AccountingSummary:
         return opComposeAccSummaryRS(request, sourceSql);
-    case rtAliaPretenders:
-    case rtYearlyParashiot:
+    case ReportRows::Candidates:
         return ComposeAliaPretendersRS(request);
-    case rtPersonalEvents:
-    case rtGreetingCards:
+    case ReportRows::PersonalEvents:
         return ComposePersonalEventsRS(request, sourceSql);
-    case rtParashiot:
+    case ReportRows::Portions:
         return ComposeParashiotRS(request);
-    case rtMoadim:
+    case ReportRows::Festivals:
         return ComposeMoadimRS(request);
-    default:
+    case ReportRows::Receipts: // composed for the design from the main database, never into a working table
+    case ReportRows::Copied:
+    case ReportRows::None:
         return false;
     }
+    return false;
 }
 
 // ---- source queries ----------------------------------------------------------------------------

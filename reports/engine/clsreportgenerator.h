@@ -116,10 +116,9 @@ private:
     // written, or cancelled); each throws on failure.
     void TransformSourceRSToTargetRS(db::Recordset& source, db::Recordset& target, const clsReportParams& request);
     // The row copier's work as one INSERT ... SELECT into the working table, or for the ledger's
-    // tables by the ledger loop, for the types whose rules they know (CanFillBySql). False, with
-    // nothing written, when a value needs the row copier (which then converts it or reports the row
-    // and column that fail); true when done or cancelled.
-    static bool CanFillBySql(int type);
+    // tables by the ledger loop, for the types whose rows are copied (the report type's row). False,
+    // with nothing written, when a value needs the row copier (which then converts it or reports the
+    // row and column that fail); true when done or cancelled.
     bool FillBySql(const clsReportParams& request, const QString& table, const QString& sourceSql);
     // The same rows of the accountancy movements and the personal accountancy written by a loop
     // that works out each row's columns itself; false, with nothing written, when a value needs

@@ -115,28 +115,4 @@ std::vector<ReceiptMark> receiptMarks(const clsReportParams& request)
     return marks;
 }
 
-bool IsColumnSelectionReport(int reportType)
-{
-    return reportType != 1 && reportType != 2 && reportType != 9 && reportType != 11;
-}
-
-bool HasSpecialComposer(int reportType)
-{
-    switch (reportType) {
-    case 2:
-    case 6:
-    case 7:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 16:
-    case 17:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace mdlReportFunctionality

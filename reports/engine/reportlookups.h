@@ -14,7 +14,7 @@ class Section;
 struct DatabaseField;
 } // namespace rpt
 
-// Finding things in a report design by name, the logo, and two tests on report type codes.
+// Finding things in a report design by name, the logo, and the copy marks of a receipt.
 namespace mdlReportFunctionality {
 
 // What FindReportObjectByName found: exactly one member is set, or none.
@@ -51,11 +51,4 @@ struct ReceiptMark
 };
 std::vector<ReceiptMark> receiptMarks(const clsReportParams& request);
 
-// True unless the type's columns are fixed by its design (1, 2, 9, 11).
-bool IsColumnSelectionReport(int reportType);
-// True for the types whose rows a composer of their own builds: 2, 6, 7, 9, 10-13, 16, 17.
-bool HasSpecialComposer(int reportType);
-
 } // namespace mdlReportFunctionality
-
-using mdlReportFunctionality::HasSpecialComposer;

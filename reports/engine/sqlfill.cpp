@@ -192,24 +192,6 @@ void reportengine::advanceFillProgress(ReportProgress& progress)
     progress.processEvents();
 }
 
-// The ledger's tables are filled by the ledger loop, which FillBySql leaves to the row copier when
-// the loop hands a value over.
-bool clsReportGenerator::CanFillBySql(int type)
-{
-    switch (type) {
-    case rtMembers:
-    case rtMemberCards:
-    case rtStickers:
-    case rtAccountancy:
-    case rtPersonalAccountancy:
-    case rtAliyot:
-    case rtSeats:
-        return true;
-    default:
-        return false;
-    }
-}
-
 namespace {
 
 // The parts of one fill statement: the inner level's values over the source row S0, the working

@@ -89,11 +89,11 @@ void clsRepStyleFixer::Clear()
     m_design = nullptr;
 }
 
-int clsRepStyleFixer::reportType() const
+const reportcatalog::ReportStyleRules& clsRepStyleFixer::style() const
 {
     if (!m_request || !m_design)
         throw notSet();
-    return m_request->CurrentReportType();
+    return reportcatalog::reportTypeRow(m_request->CurrentReportType()).style;
 }
 
 int clsRepStyleFixer::chosenColumnCount() const { return m_request->SelColumns().Count(); }
@@ -114,34 +114,22 @@ void clsRepStyleFixer::ShowBox(const QString& name, bool show)
 void clsRepStyleFixer::FixReport()
 {
     try {
-        const int type = reportType();
-        switch (type) {
-        case rtMemberCards:
-        case rtMemberSheet:
-        case rtYearlyParashiot:
-        case rtGreetingCards:
-        case rtProduceReceipts:
-        case rtReprintReceipts:
-            break;
-        default:
+        const reportcatalog::ReportStyleRules& rules = style();
+        if (!rules.fixedColumns)
             UpdateFieldsLocations();
-        }
 
         int delta = 0;
         if (g_bReduceReportFont)
             delta -= 1;
-        if (g_sLanguageCode.toUpper() == QLatin1String("RUS") && type == rtGreetingCards)
-            delta -= 4;
-        if (type == rtStickers)
-            delta -= 2;
-        else if (type == rtMemberSheet)
-            delta -= 3;
+        if (g_sLanguageCode.toUpper() == QLatin1String("RUS"))
+            delta += rules.russianFontStep;
+        delta += rules.fontStep;
         delta += g_lRepFontSizeDelta;
 
         if (gblnRTL)
             FlipReport();
 
-        if (type == rtProduceReceipts || type == rtReprintReceipts) {
+        if (rules.receiptAlignment) {
             // The copy of a receipt repeats the original's amount line under the name with "_2".
             // The amounts of the amount box keep to the outer edge; a column value keeps to its
             // caption, which stands on its reading side: a left-aligned value in a mirrored receipt
@@ -180,8 +168,7 @@ void clsRepStyleFixer::FlipReport()
             throw notSet();
         const int width = flipper->right();
         int groupWidth = width;
-        const int type = m_request->CurrentReportType();
-        if (type == rtStickers || type == rtYearlyParashiot) {
+        if (style().groupFlip) {
             const ReportObject* group = m_design->object(QStringLiteral("groupFlipperPoint"));
             if (!group)
                 throw notSet();
@@ -198,7 +185,7 @@ void clsRepStyleFixer::ShowInGrayScale(bool gray)
     if (!gray)
         return;
     try {
-        const int type = m_request->CurrentReportType();
+        const reportcatalog::ReportStyleRules& rules = style();
         for (const char* name : { "TitlesBox", "TitlesBox1" }) {
             SetBoxFillColor(QLatin1String(name), kWhite);
             SetLineColor(QLatin1String(name), kBlack);
@@ -207,7 +194,7 @@ void clsRepStyleFixer::ShowInGrayScale(bool gray)
         DivideLineThickness(QStringLiteral("bottomLine"), 2);
         DivideLineThickness(QStringLiteral("totalsBox"), 2);
         SetBoxFillColor(QStringLiteral("totalsBox"), kWhite);
-        if (type != rtMemberCards) {
+        if (rules.greyColumnTitles) {
             for (int n = 1; n <= 13; ++n) {
                 SetTextColor(QStringLiteral("lblFieldTtl%1").arg(n), kBlack);
                 SetTextColor(QStringLiteral("lblFieldTtlEx%1").arg(n), kBlack);
@@ -218,13 +205,13 @@ void clsRepStyleFixer::ShowInGrayScale(bool gray)
         SetFontUnderline(QStringLiteral("groupTitleFld"), true);
         SetTextColor(QStringLiteral("lblTotalsTitle"), kBlack);
         SetFontUnderline(QStringLiteral("lblTotalsTitle"), true);
-        if (type == rtPersonalAccountancy)
+        if (rules.plainTotalsFrameInGrey)
             SetLineColor(QStringLiteral("totalsBox"), kWhite);
-        if (type == rtProduceReceipts || type == rtReprintReceipts) {
+        if (rules.receiptAlignment) {
             SetTextColor(QStringLiteral("IsCancelled"), kButtonFace);
             SetTextColor(QStringLiteral("IsCancelled1"), kButtonFace);
         }
-        if (type == rtGreetingCards) {
+        if (rules.plainFramesInGrey) {
             ShowBox(QStringLiteral("Picture1"), false);
             ShowBox(QStringLiteral("Picture2"), false);
             for (const char* name : { "Box1", "Box2", "Line1", "Line2", "Line3", "Line4", "Line5" })
@@ -258,12 +245,12 @@ void clsRepStyleFixer::UpdateFieldsLocations()
 {
     QString step;
     try {
-        const int type = m_request->CurrentReportType();
-        if (type == rtStickers) {
+        const reportcatalog::ReportStyleRules& rules = style();
+        if (rules.labelSheet) {
             LayoutStickers();
             return;
         }
-        if (type == rtPersonalAccountancy) {
+        if (rules.centredGroupTitles) {
             SetHorAlignment(QStringLiteral("GroupCenteredTitle1"), rpt::AlignCenter);
             SetHorAlignment(QStringLiteral("GroupCenteredTitle2"), rpt::AlignCenter);
         }
@@ -365,9 +352,8 @@ void clsRepStyleFixer::ShowVerticalLines(bool show)
         const int n = chosenColumnCount();
         for (int i = 1; i <= n; ++i)
             apply(QStringLiteral("divider%1").arg(i));
-        if (m_request->CurrentReportType() == rtAccountingSummary)
-            for (int i = 1; i <= 3; ++i)
-                apply(QStringLiteral("dividerEx%1").arg(i));
+        for (int i = 1; i <= style().extraDividers; ++i)
+            apply(QStringLiteral("dividerEx%1").arg(i));
         if (ReportObject* first = find(QStringLiteral("DividerFirst")))
             first->Suppress = !show;
     } catch (const std::exception& e) {

@@ -7,6 +7,9 @@
 #include <exception>
 
 class clsReportParams;
+namespace reportcatalog {
+struct ReportStyleRules;
+}
 namespace rpt {
 class ReportDesign;
 class ReportObject;
@@ -71,7 +74,8 @@ private:
     void MoveBy(const QString& name, int delta, bool vertical);
 
     rpt::ReportObject* find(const QString& name) const;
-    int reportType() const;
+    // The style rules of the request's report type.
+    const reportcatalog::ReportStyleRules& style() const;
     int chosenColumnCount() const;
 
     clsReportParams* m_request = nullptr;

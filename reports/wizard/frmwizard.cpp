@@ -51,7 +51,6 @@ using mdlGUI::MsgBoxEx;
 using mdlGUI::MsgBoxRtlFlags;
 using mdlGUI::placeTwips;
 using mdlParashot::GetResString;
-using mdlReportFunctionality::IsColumnSelectionReport;
 
 namespace {
 
@@ -59,31 +58,8 @@ constexpr int kTypeCount = 15;
 constexpr int kPaperA4 = 9;
 constexpr int kPaperLetter = 1;
 
-// Types whose titles and columns steps are skipped.
-bool isSkippingType(int type) { return type == rtMemberCards || type == rtMemberSheet || type == rtGreetingCards; }
-
-bool hasSpreadsheetOption(int type)
-{
-    switch (type) {
-    case rtMembers:
-    case rtAccountancy:
-    case rtAliaPretenders:
-    case rtAliyot:
-    case rtPersonalEvents:
-    case rtParashiot:
-    case rtMoadim:
-    case rtSeats:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool hasFixedPageOptions(int type)
-{
-    return type == rtMemberCards || type == rtMemberSheet || type == rtStickers || type == rtYearlyParashiot
-        || type == rtGreetingCards;
-}
+// The row of a report type.
+const reportcatalog::ReportTypeRow& typeRow(int type) { return reportcatalog::reportTypeRow(type); }
 
 QListWidgetItem* columnItem(QListWidget* list, int row) { return list->item(row); }
 int columnIndexOf(const QListWidgetItem* item) { return item->data(Qt::UserRole).toInt(); }
@@ -333,7 +309,7 @@ void frmWizard::ShowStep(int step)
     cmdReset->setVisible(step == 3);
 }
 
-bool frmWizard::skipsTitleSteps() const { return isSkippingType(m_oReportParams.CurrentReportType()); }
+bool frmWizard::skipsTitleSteps() const { return typeRow(m_oReportParams.CurrentReportType()).skipsTitleSteps; }
 
 void frmWizard::goNext()
 {
@@ -400,7 +376,7 @@ void frmWizard::onReportTypeClicked(int row)
              FramePageShape, optPortrait, optLandscape, chkHorLines, chkVerLines })
         w->setEnabled(true);
     cboAscDesc->setCurrentIndex(0);
-    chkOpenAsExcel->setEnabled(hasSpreadsheetOption(type));
+    chkOpenAsExcel->setEnabled(typeRow(type).spreadsheet);
     lstReportColumns->setPalette(lstReportTypes->palette());
 
     if (type != m_oReportParams.CurrentReportType()) {
@@ -420,7 +396,7 @@ void frmWizard::onReportTypeClicked(int row)
 void frmWizard::applyTypeRules()
 {
     const int type = m_oReportParams.CurrentReportType();
-    if (!IsColumnSelectionReport(type)) {
+    if (!typeRow(type).columnChoice) {
         lstReportColumns->setEnabled(false);
         QPalette face = lstReportColumns->palette();
         face.setColor(QPalette::Base, face.color(QPalette::Button));
@@ -439,13 +415,13 @@ void frmWizard::applyTypeRules()
         lstReportColumns->setCurrentRow(-1);
         cmdAdvFormat->setVisible(true);
     }
-    if (type == rtYearlyParashiot) {
+    if (typeRow(type).fixedSortOrder) {
         cboSortingCriteria->setEnabled(false);
         cboAscDesc->setEnabled(false);
     }
     cmdNav[3]->setEnabled(m_lCurrentStep != 4);
     cmdNav[4]->setEnabled(true);
-    if (hasFixedPageOptions(type)) {
+    if (typeRow(type).fixedPageOptions) {
         for (QWidget* w :
             std::initializer_list<QWidget*> { FramePageShape, optPortrait, optLandscape, chkHorLines, chkVerLines })
             w->setEnabled(false);
@@ -855,7 +831,7 @@ void frmWizard::RunReport()
     const int paper = cboPaperSize->currentData().toInt();
     g_oIniFile.bSetValue(QStringLiteral("ReportCustomization"), QStringLiteral("PageSize"), QString::number(paper));
     request.m_ePaperSize = paper;
-    if (IsColumnSelectionReport(type) && g_oAppConf)
+    if (typeRow(type).columnChoice && g_oAppConf)
         g_oAppConf->SaveRepColumnsSel(mdlPublic::JoinDictionaryKeys(&m_oSelColumns, QStringLiteral(",")), type);
     if (type == rtAliaPretenders && g_oAppConf) {
         const char* keys[] = { "CohanimNum", "LeviimNum", "RMIsraelimNum", "IsraelimNum" };

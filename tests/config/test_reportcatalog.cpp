@@ -2,6 +2,9 @@
 
 #include "config/reportcatalog.h"
 
+#include <iterator>
+#include <map>
+
 namespace {
 
 ReportColumnCatalog builtCatalog()
@@ -256,6 +259,106 @@ TEST(ReportCatalog, ColumnListKeysAndChoice)
         const bool fixed = type == 1 || type == 2 || type == 9 || type == 11;
         const bool keyed = type >= 0 && type <= 17 && type != 15;
         EXPECT_EQ(hasColumnChoice(type), keyed && !fixed) << "type " << type;
+    }
+}
+
+// The row of every report type: its design, where its rows come from, its column lists and help,
+// and what the wizard offers for it.
+TEST(ReportTypeRows, EachTypeHasItsRow)
+{
+    using reportcatalog::ReportRows;
+    struct Expected
+    {
+        int type;
+        const char* design;
+        ReportRows rows;
+        bool columnChoice;
+        int maxColumns;
+        const char* columnsKey;
+        const char* helpTopic;
+        bool skipsTitleSteps;
+        bool spreadsheet;
+    };
+    const Expected cases[] = {
+        { 0, "dsrGenericReport", ReportRows::Copied, true, 13, "MembersSel", "ReportMembers.htm#DocHeading", false,
+            true },
+        { 1, "dsrMemberCardsReport", ReportRows::Copied, false, 33, "MemCardsSel", "ReportMemCard.htm#DocHeading", true,
+            false },
+        { 2, "dsrMemberDetailsSheet", ReportRows::MemberSheet, false, 41, "MemDetSel",
+            "ReportMemDetSheet.htm#DocHeading", true, false },
+        { 3, "dsrStickersReport", ReportRows::Copied, true, 8, "StickersSel", "ReportSteekers.htm#DocHeading", false,
+            false },
+        { 4, "dsrGenericReport", ReportRows::Copied, true, 13, "AccountancySel", "ReportAccounting.htm#DocHeading",
+            false, true },
+        { 5, "dsrPersonalAccountancyReport", ReportRows::Copied, true, 13, "PersAccountancySel",
+            "ReportPersonalAccounting.htm#DocHeading", false, false },
+        { 6, "dsrAccountingSummaryReport", ReportRows::AccountingSummary, true, 13, "AccSumSel",
+            "AccountingSummary.htm#DocHeading", false, false },
+        { 7, "dsrGenericReport", ReportRows::Candidates, true, 13, "AliaPretSel", "ReportAlyiotPretend.htm#DocHeading",
+            false, true },
+        { 8, "dsrGenericReport", ReportRows::Copied, true, 13, "AliotSel", "ReportAlyiot.htm#DocHeading", false, true },
+        { 9, "dsrYearlyParashiot", ReportRows::Candidates, false, 2, "YearlyParashiotSel",
+            "ReportYearlyEvents.htm#DocHeading", false, false },
+        { 10, "dsrGenericReport", ReportRows::PersonalEvents, true, 13, "PersEvSel", "ReportEvents.htm#DocHeading",
+            false, true },
+        { 11, "dsrGreetingsReport", ReportRows::PersonalEvents, false, 0, "GreetingCSet",
+            "ReportGreetingCard.htm#DocHeading", true, false },
+        { 12, "dsrGenericReport", ReportRows::Portions, true, 13, "ParashiotSel", "ReportParashiot.htm#DocHeading",
+            false, true },
+        { 13, "dsrGenericReport", ReportRows::Festivals, true, 13, "MoadimSel", "ReportMoadim.htm#DocHeading", false,
+            true },
+        { 14, "dsrGenericReport", ReportRows::Copied, true, 13, "SeatsSel", "", false, true },
+        { 15, "", ReportRows::None, false, -1, "", "", false, false },
+        { 16, "", ReportRows::Receipts, true, 11, "ReceiptsSel", "Receipts.htm#DocHeading", false, false },
+        { 17, "", ReportRows::Receipts, true, 11, "ReceiptsSel", "Receipts.htm#DocHeading", false, false },
+    };
+    ASSERT_EQ(std::size(cases), size_t(kReportTypeCount));
+    for (const Expected& e : cases) {
+        SCOPED_TRACE(e.type);
+        const reportcatalog::ReportTypeRow& row = reportcatalog::reportTypeRow(e.type);
+        EXPECT_EQ(row.type, e.type);
+        EXPECT_STREQ(row.design, e.design);
+        EXPECT_EQ(row.rows, e.rows);
+        EXPECT_EQ(row.columnChoice, e.columnChoice);
+        EXPECT_EQ(row.maxColumns, e.maxColumns);
+        EXPECT_STREQ(row.columnsKey, e.columnsKey);
+        EXPECT_STREQ(row.helpTopic, e.helpTopic);
+        EXPECT_EQ(row.skipsTitleSteps, e.skipsTitleSteps);
+        EXPECT_EQ(row.spreadsheet, e.spreadsheet);
+        // A type's rows are either copied, by one statement where the values allow, or composed.
+        EXPECT_EQ(row.fillsBySql(), e.rows == ReportRows::Copied);
+        EXPECT_EQ(row.hasComposer(), e.rows != ReportRows::Copied && e.rows != ReportRows::None);
+    }
+    for (int outside : { -1, 18 })
+        EXPECT_EQ(reportcatalog::reportTypeRow(outside).type, rtNone) << outside;
+
+    // The wizard leaves the page shape and lines of these types to their designs, and the order
+    // of the yearly portions too.
+    for (int type = 0; type < kReportTypeCount; ++type) {
+        const bool fixedPage = type == 1 || type == 2 || type == 3 || type == 9 || type == 11;
+        EXPECT_EQ(reportcatalog::reportTypeRow(type).fixedPageOptions, fixedPage) << "type " << type;
+        EXPECT_EQ(reportcatalog::reportTypeRow(type).fixedSortOrder, type == 9) << "type " << type;
+    }
+}
+
+// What the style fixer does to each type's design beyond what it does to every design; the types
+// left out keep every rule at its default.
+TEST(ReportTypeRows, EachTypeHasItsStyleRules)
+{
+    using reportcatalog::ReportStyleRules;
+    std::map<int, ReportStyleRules> expected;
+    expected[1] = { .fixedColumns = true, .greyColumnTitles = false };
+    expected[2] = { .fixedColumns = true, .fontStep = -3 };
+    expected[3] = { .labelSheet = true, .fontStep = -2, .groupFlip = true };
+    expected[5] = { .centredGroupTitles = true, .plainTotalsFrameInGrey = true };
+    expected[6] = { .extraDividers = 3 };
+    expected[9] = { .fixedColumns = true, .groupFlip = true };
+    expected[11] = { .fixedColumns = true, .russianFontStep = -4, .plainFramesInGrey = true };
+    expected[16] = { .fixedColumns = true, .receiptAlignment = true };
+    expected[17] = { .fixedColumns = true, .receiptAlignment = true };
+    for (int type = 0; type < kReportTypeCount; ++type) {
+        const ReportStyleRules rules = expected.contains(type) ? expected[type] : ReportStyleRules {};
+        EXPECT_TRUE(reportcatalog::reportTypeRow(type).style == rules) << "type " << type;
     }
 }
 

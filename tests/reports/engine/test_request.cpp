@@ -39,17 +39,6 @@ TEST(ReportRequest, ANewOrClearedRequestHasTheDefaults)
     EXPECT_TRUE(r.reportTableConf().sReportTable.isEmpty()) << "no type, no source entry";
 }
 
-TEST(ReportLookups, TypeTests)
-{
-    for (int type = -1; type <= 18; ++type) {
-        SCOPED_TRACE(type);
-        const bool composer = type == 2 || type == 6 || type == 7 || type == 9 || (type >= 10 && type <= 13)
-            || type == 16 || type == 17;
-        EXPECT_EQ(HasSpecialComposer(type), composer);
-        EXPECT_EQ(IsColumnSelectionReport(type), type != 1 && type != 2 && type != 9 && type != 11);
-    }
-}
-
 TEST(ReportLookups, ObjectsSectionsFieldsAndFormulasByName)
 {
     rpt::ReportDesign design("d");
