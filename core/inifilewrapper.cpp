@@ -6,10 +6,12 @@
 
 #include <exception>
 
+#include "msgbox.h"
 #include "platform/win/profile.h"
+#include "platform/win/regularfile.h"
 
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 IniFileWrapper g_oIniFile;
 
@@ -54,17 +56,25 @@ void IniFileWrapper::Initialize(const QString& a_sFilePath, bool a_bCreateNew, b
 
 bool IniFileWrapper::bIsFileExists(const QString& a_sFileName)
 {
-    const QFileInfo info(a_sFileName);
-    if (!a_sFileName.isEmpty() && info.isFile())
+    switch (platform::win::pathKind(a_sFileName)) {
+    case platform::win::PathKind::RegularFile:
         return true;
-    fail("ERROR: Ini file " + a_sFileName + " cannot be found.", QString());
+    case platform::win::PathKind::Missing:
+        fail("ERROR: Ini file " + a_sFileName + " cannot be found.", QString());
+        return false;
+    case platform::win::PathKind::Other:
+        // Something is there, but reading a pipe or a device could wait forever: it is not read.
+        fail(mdlGUI::FillTemplate(mdlParashot::GetResString(4001), QDir::toNativeSeparators(a_sFileName), 1),
+            mdlParashot::GetResString(11), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical));
+        return false;
+    }
     return false;
 }
 
-void IniFileWrapper::fail(const QString& text, const QString& title)
+void IniFileWrapper::fail(const QString& text, const QString& title, int style)
 {
     if (!m_bSilent && !m_failure)
-        m_failure = Failure { text, title };
+        m_failure = Failure { text, title, style };
 }
 
 bool IniFileWrapper::isUsable()

@@ -14,11 +14,12 @@
 class IniFileWrapper
 {
 public:
-    // The message of a failure: its text and the title of its box.
+    // The message of a failure: its text, the style and the title of its box.
     struct Failure
     {
         QString text;
         QString title;
+        int style = 0; // the developer messages: OK only; the user's notice: with the UI's reading order
     };
 
     IniFileWrapper() { Clear(); }
@@ -34,7 +35,9 @@ public:
     void setIsInitializedSuccessfully(bool value) { m_bInitialized = value; }
     const QString& filePath() const { return m_sFilePath; }
 
-    // True when the file exists; otherwise, unless silent, keeps the missing-file message.
+    // True when the file exists as a regular file; otherwise, unless silent, keeps the message: the
+    // missing-file one, or for a folder, a pipe or a device in its place, the notice (UI text 4001)
+    // that the file cannot be read. Nothing is opened here.
     bool bIsFileExists(const QString& a_sFileName);
     // Reads a key; a missing key gives "" (bGetValue) or the default (bGetValueEx). At most 998
     // characters are read.
@@ -57,7 +60,7 @@ public:
 
 private:
     bool isUsable();
-    void fail(const QString& text, const QString& title);
+    void fail(const QString& text, const QString& title, int style = 0);
 
     std::optional<Failure> m_failure;
     QString m_sFilePath;

@@ -3,6 +3,8 @@
 #include "globals.h"
 #include "vbconv.h"
 
+#include "platform/win/regularfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,11 +35,25 @@ bool isDatabaseFile(const QString& path, const QStringList& databases)
     for (const QString& database : databases)
         if (!database.trimmed().isEmpty() && identity(QFileInfo(database)) == self)
             return true;
-    if (!info.isFile())
+    QFile file;
+    if (platform::win::openRegularFile(file, path, QIODevice::ReadOnly) != platform::win::OpenResult::Opened)
         return false;
-    QFile file(path);
     static const QByteArray header("SQLite format 3", 16); // with its closing zero byte
-    return file.open(QIODevice::ReadOnly) && file.read(header.size()) == header;
+    return file.read(header.size()) == header;
+}
+
+LogFileRefusal logFileRefusal(const QString& path, const QStringList& databases)
+{
+    if (platform::win::pathKind(path) == platform::win::PathKind::Other)
+        return LogFileRefusal::NotAFile;
+    if (isDatabaseFile(path, databases))
+        return LogFileRefusal::DatabaseFile;
+    // The files the database engine keeps beside a database while it writes: a line there would be
+    // taken for the database's own journal.
+    for (const QLatin1String suffix : { QLatin1String("-journal"), QLatin1String("-wal"), QLatin1String("-shm") })
+        if (path.endsWith(suffix) && isDatabaseFile(path.chopped(suffix.size()), databases))
+            return LogFileRefusal::DatabaseFile;
+    return LogFileRefusal::None;
 }
 
 void WriteLog(const QString& text)
@@ -48,8 +64,10 @@ void WriteLog(const QString& text)
     const QByteArray line
         = (vb::formatGeneralDate(now) + QStringLiteral(": ") + text + QStringLiteral("\r\n")).toUtf8();
     // Opened and closed for every line, so the file can be read, copied or removed between two lines.
-    QFile file(g_sLogFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(line) != line.size() || !file.flush()) {
+    QFile file;
+    if (platform::win::openRegularFile(file, g_sLogFile, QIODevice::WriteOnly | QIODevice::Append)
+            != platform::win::OpenResult::Opened
+        || file.write(line) != line.size() || !file.flush()) {
         g_sLogFile.clear();
         return;
     }

@@ -8,14 +8,23 @@
 
 namespace mdlPublic {
 // Appends one line to the log file named by g_sLogFile: the date and time in the general date
-// format, ": ", the text, CR LF. Does nothing when g_sLogFile is empty. Never fails: the first failed
-// write empties g_sLogFile, which switches the log off for the rest of the run.
+// format, ": ", the text, CR LF. Does nothing when g_sLogFile is empty. Never fails and never waits:
+// only a regular file is written (a pipe or a device in its place is not waited on), and the first
+// failed write empties g_sLogFile, which switches the log off for the rest of the run.
 void WriteLog(const QString& text);
 
 // Whether path names a file that log lines must never go into: a file that begins as an SQLite
 // database does, or one of databases (the same file however it is named, links included). Only a
 // regular file is read, and only its first bytes.
 bool isDatabaseFile(const QString& path, const QStringList& databases);
+
+// Why path may not be the log file, which start-up tells before the first line.
+enum class LogFileRefusal {
+    None, // a regular file, or none yet (the first line makes it)
+    DatabaseFile, // a database file (isDatabaseFile), or the journal of one beside it ("-journal", "-wal", "-shm")
+    NotAFile, // a folder, a pipe, a device or a socket
+};
+LogFileRefusal logFileRefusal(const QString& path, const QStringList& databases);
 
 // The clock of the log lines; tests install a fixed one. Returns the previous clock.
 using LogClock = std::function<QDateTime()>;

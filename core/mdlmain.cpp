@@ -13,6 +13,7 @@
 #include "platform/win/instanceguard.h"
 #include "platform/win/module.h"
 #include "platform/win/profile.h"
+#include "platform/win/regularfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,6 +25,8 @@ namespace {
 
 const QString kInstanceMutexName = QStringLiteral("______haTAMREL___MUTEX");
 const QString kInstallationSection = QStringLiteral("Installation");
+// The UI language of an installation whose settings do not name one.
+const QString kDefaultLanguageCode = QStringLiteral("HEB");
 
 std::unique_ptr<platform::win::InstanceGuard>& guardSlot()
 {
@@ -38,11 +41,16 @@ bool& refusedAsSecondCopy()
     return refused;
 }
 
-// The LogFile setting refused because it names a database file ("" when none was refused).
-QString& refusedLogFile()
+// The LogFile setting refused before the first line, and why (path "" when none was refused).
+struct RefusedLogFile
 {
-    static QString path;
-    return path;
+    QString path;
+    int textId = 0; // the UI text that tells it, naming the file as %%%1
+};
+RefusedLogFile& refusedLogFile()
+{
+    static RefusedLogFile refused;
+    return refused;
 }
 
 // True when another copy is known to hold the single-instance lock.
@@ -108,6 +116,17 @@ void loadProviderTexts()
     g_sProviderPostalCodeHeb = read("ProviderPostalCodeHeb");
     g_sProviderPostalCodeEng = read("ProviderPostalCodeEng");
     g_sSupportEmail = read("SupportEmail");
+}
+
+// Loads the language library of the default UI language for the notices that start-up gives before
+// the settings name the language, when no library is loaded yet; InitTamrel replaces it.
+void useDefaultLanguageForNotices()
+{
+    if (g_hLangDll)
+        return;
+    g_hLangDll = platform::win::LoadLibrary(
+        fileInsideBin(g_sProgramFolder + QStringLiteral("/bin/") + kDefaultLanguageCode + QStringLiteral(".dll")));
+    gblnRTL = kDefaultLanguageCode == QStringLiteral("HEB");
 }
 
 [[noreturn]] void missingStep(const char* what)
@@ -207,7 +226,7 @@ bool InitTamrel()
         splashShown = false;
 
         mdlPublic::WriteLog(QStringLiteral("InitTamrel: Load settings from Ini file"));
-        g_sLanguageCode = installationValue(QStringLiteral("LanguageCode"), QStringLiteral("HEB"));
+        g_sLanguageCode = installationValue(QStringLiteral("LanguageCode"), kDefaultLanguageCode);
         g_bInIsrael = installationFlag(QStringLiteral("InIsrael"), true);
         g_bWomenIncluded = installationFlag(QStringLiteral("WomenIncluded"), false);
         g_sVersionMajor = installationValue(QStringLiteral("VersionMajor"), QStringLiteral("1"));
@@ -245,9 +264,9 @@ bool InitTamrel()
         if (IsAnotherInstanceRunning())
             return false;
 
-        if (!refusedLogFile().isEmpty())
-            mdlGUI::ShowFailure(
-                mdlGUI::FillTemplate(mdlParashot::GetResString(3999), QDir::toNativeSeparators(refusedLogFile()), 1),
+        if (const RefusedLogFile& refused = refusedLogFile(); !refused.path.isEmpty())
+            mdlGUI::ShowFailure(mdlGUI::FillTemplate(mdlParashot::GetResString(refused.textId),
+                                    QDir::toNativeSeparators(refused.path), 1),
                 mdlGUI::vbExclamation, mdlParashot::GetResString(11));
 
         if (steps.registerComponents) {
@@ -348,26 +367,38 @@ StartResult Main()
         AddBinFolderToPath();
 
         g_sIniFilePath = g_sProgramFolder + QStringLiteral("/conf/Tamrel.ini");
+        // An INI file that cannot be read names no UI language: what tells it speaks the default one.
+        if (platform::win::pathKind(g_sIniFilePath) == platform::win::PathKind::Other)
+            useDefaultLanguageForNotices();
         g_oIniFile.Initialize(g_sIniFilePath, false, false);
         if (const auto failure = g_oIniFile.takeFailure())
-            mdlGUI::ShowFailure(failure->text, mdlGUI::vbOKOnly, failure->title);
+            mdlGUI::ShowFailure(failure->text, failure->style, failure->title);
 
         g_sLogFile.clear();
         QString logFile;
         g_oIniFile.bGetValue(QStringLiteral("General"), QStringLiteral("LogFile"), logFile);
         g_sLogFile = logFile.trimmed();
-        // The log never writes into a database file: such a setting is refused before the first
-        // line, and told once the UI texts are loaded.
-        refusedLogFile().clear();
+        // The log never writes into a database file or its journal, nor into anything that is not
+        // a regular file (a pipe or a device could hold the program up): such a setting is refused
+        // before the first line, and told once the UI texts are loaded.
+        refusedLogFile() = {};
         if (!g_sLogFile.isEmpty()) {
             QString dbPath;
             g_oIniFile.bGetValue(QStringLiteral("General"), QStringLiteral("DbPath"), dbPath);
             const QStringList databases { g_sProgramFolder + QStringLiteral("/db/info1.tmr"),
                 g_sProgramFolder + QStringLiteral("/db/info2.tmr"), dbPath.trimmed() };
-            if (mdlPublic::isDatabaseFile(g_sLogFile, databases)) {
-                refusedLogFile() = g_sLogFile;
-                g_sLogFile.clear();
+            switch (mdlPublic::logFileRefusal(g_sLogFile, databases)) {
+            case mdlPublic::LogFileRefusal::None:
+                break;
+            case mdlPublic::LogFileRefusal::DatabaseFile:
+                refusedLogFile() = { g_sLogFile, 3999 };
+                break;
+            case mdlPublic::LogFileRefusal::NotAFile:
+                refusedLogFile() = { g_sLogFile, 4000 };
+                break;
             }
+            if (!refusedLogFile().path.isEmpty())
+                g_sLogFile.clear();
         }
 
         StartResult result = StartResult::Ended;

@@ -296,7 +296,7 @@ void frmMain::ExecuteCommand(int id)
     }
     // A settings file that could not be read during the command is told once, after it.
     if (const auto failure = g_oIniFile.takeFailure())
-        mdlGUI::ShowFailure(failure->text, mdlGUI::vbOKOnly, failure->title);
+        mdlGUI::ShowFailure(failure->text, failure->style, failure->title);
 }
 
 void frmMain::dispatchCommand(int id)

@@ -1,13 +1,10 @@
 #include "picturefile.h"
 
 #include "core/texts.h"
+#include "platform/win/regularfile.h"
 
 #include <QFile>
 #include <QImageReader>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace mdlGUI {
 
@@ -29,20 +26,16 @@ PictureFile readPictureFile(const QString& path)
     PictureFile out;
     if (path.trimmed().isEmpty())
         return out;
-    // O_NONBLOCK: opening a pipe that nobody writes to returns at once instead of waiting for a
-    // writer; fstat then tells what was opened, so that nothing but a regular file is read.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return out;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    // Never waits on a pipe or a device, and reads nothing but a regular file.
+    QFile file;
+    switch (platform::win::openRegularFile(file, path, QIODevice::ReadOnly)) {
+    case platform::win::OpenResult::Opened:
+        break;
+    case platform::win::OpenResult::NotAFile:
         out.problem = PictureFile::NotAFile;
         return out;
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    case platform::win::OpenResult::Missing:
+    case platform::win::OpenResult::Refused:
         return out;
     }
     QImageReader reader(&file);

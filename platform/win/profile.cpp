@@ -1,5 +1,7 @@
 #include "profile.h"
 
+#include "regularfile.h"
+
 #include <QFile>
 #include <QHash>
 #include <QList>
@@ -102,8 +104,9 @@ std::shared_ptr<const QList<QByteArray>> readLines(const QString& filePath)
             && found->changedNanoseconds == qint64(info.st_ctim.tv_nsec))
             return found->lines;
     }
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    // A settings file that is a pipe or a device is not read at all: reading it could wait forever.
+    QFile file;
+    if (openRegularFile(file, filePath, QIODevice::ReadOnly) != OpenResult::Opened)
         return nullptr;
     QByteArray eol;
     auto lines = std::make_shared<const QList<QByteArray>>(splitLines(file.readAll(), eol));
@@ -200,11 +203,16 @@ bool WritePrivateProfileString(
 
     QByteArray data;
     {
-        QFile file(filePath);
-        if (file.exists()) {
-            if (!file.open(QIODevice::ReadOnly))
-                return false;
+        QFile file;
+        switch (openRegularFile(file, filePath, QIODevice::ReadOnly)) {
+        case OpenResult::Opened:
             data = file.readAll();
+            break;
+        case OpenResult::Missing:
+            break;
+        case OpenResult::NotAFile: // a pipe, a device or a folder in the file's place is left alone
+        case OpenResult::Refused:
+            return false;
         }
     }
     QByteArray eol;

@@ -9,7 +9,8 @@
 // "key=value" lines, section and key names matched without regard to case, blanks around names and
 // values ignored, one pair of enclosing quotes (single or double) dropped from a value on reading.
 // Files are UTF-8; a line that cannot be read as a key line is skipped on reading and kept byte for
-// byte on writing.
+// byte on writing. Only a regular file is opened, without waiting: a pipe, a device or a folder in
+// the file's place reads as a missing file, and a write to it fails.
 namespace platform::win {
 
 // The value of key in section, or defaultValue when the file, the section or the key is missing.

@@ -1,6 +1,11 @@
 #include "startupfixture.h"
 
 #include "core/vbconv.h"
+#include "tests/support/pipepartner.h"
+
+#include <QElapsedTimer>
+
+#include <sys/stat.h>
 
 class Log : public StartupFixture
 {
@@ -53,4 +58,20 @@ TEST_F(Log, EmptyNameWritesNothing)
     g_sLogFile.clear();
     mdlPublic::WriteLog("nothing");
     EXPECT_TRUE(QDir(path("logs")).isEmpty());
+}
+
+// A pipe put in the log file's place while the program runs (nobody reading it) is never waited on:
+// the line is dropped and the log switched off at once, and nothing is written into the pipe. Should
+// the log wait, a reader opens the pipe after a few seconds, so that the test fails on the time
+// instead of hanging.
+TEST_F(Log, APipeInPlaceOfTheLogIsNeverWaitedOn)
+{
+    g_sLogFile = path("logs/pipe.log");
+    ASSERT_EQ(mkfifo(QFile::encodeName(g_sLogFile).constData(), 0600), 0);
+    const testsupport::PipePartner reader(g_sLogFile, testsupport::PipePartner::Reader);
+    QElapsedTimer clock;
+    clock.start();
+    mdlPublic::WriteLog("not waited for");
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_TRUE(g_sLogFile.isEmpty());
 }

@@ -3,12 +3,16 @@
 #include "core/texts.h"
 #include "core/vberror.h"
 #include "platform/win/instanceguard.h"
+#include "tests/support/pipepartner.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
 #include <QThread>
 
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -118,10 +122,16 @@ TEST_F(Startup, ALogFileNamingADatabaseIsRefusedAndTheProgramRunsWithoutALog)
         { "the reports database through a link", path("logs/link.log"), {}, true },
         { "the configured database, not made yet", path("logs/shared.tmr"), path("logs/shared.tmr"), true },
         { "any SQLite file", path("logs/other.sqlite"), {}, true },
+        // The engine's journals beside a database: a line there would be read as the database's own.
+        { "the main database's journal", path("prog/db/info1.tmr-journal"), {}, true },
+        { "the configured database's write-ahead log", path("logs/shared.tmr-wal"), path("logs/shared.tmr"), true },
+        { "an SQLite file's journal", path("logs/other.sqlite-journal"), {}, true },
         { "a log file", path("logs/tamrel.log"), path("logs/shared.tmr"), false },
+        { "a log file named like a journal", path("logs/tamrel.log-journal"), {}, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const bool existed = QFile::exists(c.logFile);
         writeIni("[General]\nLogFile=" + c.logFile.toUtf8() + "\nDbPath=" + c.dbPath.toUtf8() + "\n");
         recordSteps(*new QStringList);
         m_boxes.prompts.clear();
@@ -145,7 +155,83 @@ TEST_F(Startup, ALogFileNamingADatabaseIsRefusedAndTheProgramRunsWithoutALog)
             EXPECT_EQ(f.readAll(), database) << file << " was written to";
         }
         EXPECT_FALSE(QFile::exists(path("logs/shared.tmr")));
+        EXPECT_EQ(QFile::exists(c.logFile), existed) << "no journal is made";
         EXPECT_NE(notice, c.logFile) << "the notice has its text";
+    }
+}
+
+// The log is written only into a regular file: a LogFile that names a pipe (nobody reading it), a
+// folder or a device is refused before the first line with one notice naming it, at once, and the
+// program runs without a log. Should start-up wait on the pipe, a reader opens it after a few
+// seconds, so that the test fails on the time instead of hanging.
+TEST_F(Startup, ALogFileThatIsNoRegularFileIsRefusedAtOnceAndTheProgramRunsWithoutALog)
+{
+    const QString fifo = path("logs/pipe.log");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const testsupport::PipePartner reader(fifo, testsupport::PipePartner::Reader);
+    struct Case
+    {
+        const char* what;
+        QString logFile;
+    };
+    const Case cases[] = {
+        { "a pipe", fifo },
+        { "a folder", path("logs") },
+        { "a device", "/dev/null" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeIni("[General]\nLogFile=" + c.logFile.toUtf8() + "\n");
+        recordSteps(*new QStringList);
+        m_boxes.prompts.clear();
+        m_boxes.titles.clear();
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Running);
+        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_TRUE(g_sLogFile.isEmpty());
+        const QString notice = mdlGUI::FillTemplate(mdlParashot::GetResString(4000), c.logFile, 1);
+        EXPECT_NE(notice, c.logFile) << "the notice has its text";
+        EXPECT_EQ(m_boxes.prompts, QStringList { notice });
+        EXPECT_EQ(m_boxes.titles, QStringList { mdlParashot::GetResString(11) });
+        mdlMain::resetForTests();
+    }
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the pipe is left as it is";
+}
+
+// An INI file that is a pipe (nobody writing it) or a folder is not read, and not taken for a missing
+// file: start-up tells at once, in the default UI language, that the file cannot be read, naming it,
+// and ends. Should start-up wait on the pipe, a writer opens it after a few seconds, so that the test
+// fails on the time instead of hanging.
+TEST_F(Startup, AnIniFileThatIsNoRegularFileIsToldInHebrewAndTheProgramEnds)
+{
+    for (const bool pipe : { true, false }) {
+        SCOPED_TRACE(pipe ? "a pipe" : "a folder");
+        QFile::remove(iniPath());
+        QDir(iniPath()).removeRecursively();
+        ASSERT_TRUE(pipe ? mkfifo(QFile::encodeName(iniPath()).constData(), 0600) == 0 : QDir().mkpath(iniPath()));
+        const testsupport::PipePartner writer(iniPath(), testsupport::PipePartner::Writer);
+        QStringList calls;
+        recordSteps(calls);
+        m_boxes.prompts.clear();
+        m_boxes.titles.clear();
+        m_boxes.styles.clear();
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Ended);
+        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_TRUE(calls.isEmpty());
+        const QString notice = mdlGUI::FillTemplate(mdlParashot::GetResString(4001), iniPath(), 1);
+        EXPECT_TRUE(notice.contains(QChar(0x05E7))) << "in Hebrew: " << notice.toStdString();
+        EXPECT_EQ(m_boxes.prompts, QStringList { notice });
+        EXPECT_EQ(m_boxes.titles, QStringList { mdlParashot::GetResString(11) });
+        ASSERT_EQ(m_boxes.styles.size(), 1);
+        EXPECT_EQ(m_boxes.styles[0], mdlGUI::vbCritical | mdlGUI::vbMsgBoxRight | mdlGUI::vbMsgBoxRtlReading);
+        EXPECT_FALSE(mdlMain::instanceGuard()->ownsLock()) << "the lock is released";
+        mdlMain::resetForTests();
+        gblnRTL = false;
     }
 }
 

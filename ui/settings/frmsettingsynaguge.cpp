@@ -9,6 +9,7 @@
 #include "core/texts.h"
 #include "ui/fieldlimit.h"
 #include "ui/mirror.h"
+#include "ui/picturefile.h"
 
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -175,8 +176,10 @@ void frmSettingSynaguge::formLoad()
 
     m_stored = m_store.load();
     m_workingLogo = m_stored.logo;
-    if (!m_workingLogo.isEmpty() && QFileInfo::exists(m_workingLogo))
-        showLogo(m_workingLogo); // a stored file that is no picture opens without one
+    // A stored path that names no readable picture (gone, a pipe, damaged) opens without one.
+    const mdlGUI::PictureFile logo = mdlGUI::readPictureFile(m_workingLogo);
+    if (logo.problem == mdlGUI::PictureFile::None)
+        m_image1->setPixmap(QPixmap::fromImage(logo.image));
     m_txtAmotaName->setText(m_stored.amotaName);
     m_txtAmotaNumber->setText(m_stored.amotaId);
     m_txtMalkarNumber->setText(m_stored.malkarId);
@@ -191,15 +194,6 @@ void frmSettingSynaguge::formLoad()
     mdlGUI::LimitToColumn(m_txtFax, sizes.fax, m_lblFax->text());
 }
 
-bool frmSettingSynaguge::showLogo(const QString& path)
-{
-    QPixmap pixmap;
-    if (!pixmap.load(path))
-        return false;
-    m_image1->setPixmap(pixmap);
-    return true;
-}
-
 void frmSettingSynaguge::onBrowse()
 {
     const QString chosen = m_chooseFile(this, mdlGUI::PictureFileFilter(text(2428)) + QStringLiteral(";;* (*)"));
@@ -209,8 +203,15 @@ void frmSettingSynaguge::onBrowse()
         mdlGUI::MsgBoxEx(text(1967), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), text(11));
         return;
     }
-    if (!showLogo(chosen))
+    // Read as the member's picture is: never waiting on a pipe, and a file that is no picture is
+    // refused with the reason, naming it.
+    const mdlGUI::PictureFile picture = mdlGUI::readPictureFile(chosen);
+    if (picture.problem != mdlGUI::PictureFile::None) {
+        mdlGUI::MsgBoxEx(
+            mdlGUI::pictureProblemText(picture, chosen), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), text(11));
         return;
+    }
+    m_image1->setPixmap(QPixmap::fromImage(picture.image));
     m_workingLogo = chosen;
     m_logoChanged = true;
 }

@@ -43,7 +43,6 @@ protected:
 
 private:
     void formLoad();
-    bool showLogo(const QString& path);
     void onBrowse();
     void onDelete();
     void onSave();

@@ -1,8 +1,13 @@
 #include "platform/win/profile.h"
+#include "tests/support/pipepartner.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -115,4 +120,29 @@ TEST(ProfileRead, AFileReadAgainShowsEveryChangeOfIt)
     EXPECT_EQ(GetPrivateProfileString("General", "LogFile", "gone", 99, file), "gone");
     const QString other = writeFile(dir, "[General]\nLogFile=dddd\n");
     EXPECT_EQ(GetPrivateProfileString("General", "LogFile", "", 99, other), "dddd");
+}
+
+// A pipe (nobody writing it) or a folder in the file's place is never opened for good: it reads as a
+// missing file at once, and a write leaves it as it is. Should reading wait on the pipe, a writer
+// opens it after a few seconds, so that the test fails on the time instead of hanging.
+TEST(ProfileFile, APipeOrAFolderInTheFilesPlaceReadsAsMissingAndIsNotWritten)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.ini");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath("folder.ini");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const testsupport::PipePartner writer(fifo, testsupport::PipePartner::Writer);
+    for (const QString& file : { fifo, folder }) {
+        SCOPED_TRACE(file.toStdString());
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(GetPrivateProfileString("A", "k", "dflt", 999, file), "dflt");
+        EXPECT_TRUE(GetPrivateProfileSection("A", file).isEmpty());
+        EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", file));
+        EXPECT_LT(clock.elapsed(), 2000);
+    }
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the pipe is left as it is";
 }

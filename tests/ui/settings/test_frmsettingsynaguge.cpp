@@ -7,10 +7,13 @@
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "platform/win/module.h"
+#include "tests/support/pipepartner.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -19,6 +22,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -139,10 +145,126 @@ TEST_F(FrmSettingSynagugeTest, PicturePathsUpTo255CharactersAreTaken)
     dialog.browseButton()->click();
     EXPECT_EQ(dialog.workingLogoPath(), path255);
 
-    next = dir.filePath("missing.png"); // not a loadable picture: nothing changes, no message
+    next = dir.filePath("missing.png"); // not a loadable picture: told, and nothing changes
     dialog.browseButton()->click();
     EXPECT_EQ(dialog.workingLogoPath(), path255);
-    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.size(), 2);
+}
+
+// A stored logo path that names no readable picture (a pipe nobody writes to, a folder, a file that
+// is no picture, a missing file) opens the dialog at once without a picture and without a word, run
+// as its caller runs it; the stored path stays. Should the dialog wait on the pipe, a writer opens it
+// after a few seconds, so that the test fails on the time instead of hanging.
+TEST_F(FrmSettingSynagugeTest, AStoredLogoThatNamesNoPictureOpensTheDialogAtOnceWithoutOne)
+{
+    const QString fifo = dir.filePath("pipe.jpg");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const testsupport::PipePartner writer(fifo, testsupport::PipePartner::Writer);
+    QDir().mkpath(dir.filePath("folder.jpg"));
+    QFile noise(dir.filePath("noise.jpg"));
+    ASSERT_TRUE(noise.open(QIODevice::WriteOnly));
+    noise.write(QByteArray(4096, '\x5a'));
+    noise.close();
+    struct Case
+    {
+        const char* stored;
+        bool shown;
+    };
+    const Case cases[] = {
+        { "pipe.jpg", false },
+        { "folder.jpg", false },
+        { "noise.jpg", false },
+        { "missing.jpg", false },
+        { "new.png", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        store.row.logo = dir.filePath(c.stored);
+        QElapsedTimer clock;
+        clock.start();
+        qint64 openedAfter = -1;
+        bool pictureShown = false;
+        frmSettingSynaguge dialog(store);
+        QTimer::singleShot(0, &dialog, [&] {
+            openedAfter = clock.elapsed();
+            pictureShown = !dialog.logoImage()->pixmap().isNull();
+            dialog.exitButton()->click();
+        });
+        dialog.exec();
+        EXPECT_GE(openedAfter, 0) << "the dialog ran";
+        EXPECT_LT(openedAfter, 2000);
+        EXPECT_EQ(pictureShown, c.shown);
+        EXPECT_EQ(dialog.workingLogoPath(), dir.filePath(c.stored)) << "the stored path stays";
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+    EXPECT_EQ(store.saves, 0);
+}
+
+// A chosen logo that cannot be shown as a picture is refused with the reason, naming the file, as the
+// member's picture is; the dialog keeps the logo it showed, and saving stores that one.
+TEST_F(FrmSettingSynagugeTest, AChosenLogoThatIsNoPictureIsRefusedWithTheReasonNamingIt)
+{
+    gblnRTL = true;
+    const QString fifo = dir.filePath("pipe.jpg");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const testsupport::PipePartner writer(fifo, testsupport::PipePartner::Writer);
+    QFile noise(dir.filePath("noise.jpg"));
+    ASSERT_TRUE(noise.open(QIODevice::WriteOnly));
+    noise.write(QByteArray(4096, '\x5a'));
+    noise.close();
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage pattern(64, 64, QImage::Format_RGB32);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                pattern.setPixel(x, y, qRgb(x * 4, y * 4, (x * y) & 0xff));
+        ASSERT_TRUE(pattern.save(&buffer, "PNG"));
+    }
+    QFile cut(dir.filePath("cut.png"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(png.left(png.size() / 2));
+    cut.close();
+    struct Case
+    {
+        const char* chosen;
+        int textId;
+    };
+    const Case cases[] = {
+        { "noise.jpg", 3992 },
+        { "pipe.jpg", 3992 },
+        { "cut.png", 3993 },
+        { "missing.png", 3995 },
+    };
+    frmSettingSynaguge dialog(store);
+    QString chosen;
+    dialog.setFileChooser([&](QWidget*, const QString&) { return chosen; });
+    QTimer::singleShot(0, &dialog, [&] {
+        const qint64 logo = dialog.logoImage()->pixmap().cacheKey();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.chosen);
+            chosen = dir.filePath(c.chosen);
+            boxes.clear();
+            styles.clear();
+            titles.clear();
+            QElapsedTimer clock;
+            clock.start();
+            dialog.browseButton()->click();
+            EXPECT_LT(clock.elapsed(), 2000);
+            EXPECT_EQ(boxes, QStringList { mdlGUI::FillTemplate(mdlParashot::GetResString(c.textId), chosen, 1) });
+            EXPECT_EQ(titles, QStringList { mdlParashot::GetResString(11) });
+            EXPECT_EQ(styles, QList<int> { mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly) });
+            EXPECT_EQ(dialog.workingLogoPath(), oldLogo);
+            EXPECT_EQ(dialog.logoImage()->pixmap().cacheKey(), logo) << "the logo on show stays";
+        }
+        dialog.saveButton()->click();
+    });
+    dialog.exec();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(store.row.logo, oldLogo);
+    EXPECT_FALSE(store.lastLogoChanged);
+    EXPECT_EQ(QDir(store.pic).entryList(QDir::Files), QStringList { "Logo.jpg" });
 }
 
 TEST_F(FrmSettingSynagugeTest, AFailedSaveIsReportedKeepsTheOldLogoAndTheDialogOpen)
