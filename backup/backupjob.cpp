@@ -3,6 +3,7 @@
 #include "core/vberror.h"
 #include "platform/db/database.h"
 #include "platform/win/registry.h"
+#include "platform/win/regularfile.h"
 #include "platform/win/textdirection.h"
 
 #include <QDir>
@@ -97,10 +98,27 @@ QString stepMessage(Step step)
 
 QString notInstalledMessage() { return QStringLiteral("The Tamrel is not properly installed in your computer."); }
 
+QString notAnInstallationMessage(const QString& installFolder, const QString& missing)
+{
+    return notInstalledMessage() + QStringLiteral("\r\n\r\n")
+        + QStringLiteral("The folder %1 recorded as its installation folder is not an installation of TheTamrel: it "
+                         "holds no %2. Nothing was backed up.")
+              .arg(platform::win::leftToRightName(QDir::toNativeSeparators(installFolder)),
+                  platform::win::leftToRightName(QDir::toNativeSeparators(missing)));
+}
+
+QString missingInstallationPart(const QString& installFolder)
+{
+    for (const QString& part : { QStringLiteral("TheTamrel"), QStringLiteral("conf/Tamrel.ini") })
+        if (platform::win::pathKind(QDir(installFolder).filePath(part)) != platform::win::PathKind::RegularFile)
+            return part;
+    return QString();
+}
+
 BackupNames backupNames(const QString& installFolder, const QDateTime& now, const QLocale& locale)
 {
     BackupNames names;
-    names.database = QDir(installFolder.trimmed()).filePath(QStringLiteral("db/info1.tmr"));
+    names.database = QDir(installFolder).filePath(QStringLiteral("db/info1.tmr"));
     // Only the file name's extension is cut: a dot in a folder name stays.
     const QFileInfo file(names.database);
     const QString fileName = file.fileName();
@@ -115,15 +133,17 @@ BackupNames backupNames(const QString& installFolder, const QDateTime& now, cons
 QString readInstallFolder()
 {
     using namespace platform::win;
+    // Not trimmed: the install records the folder's name whole, and "Tamrel " is not "Tamrel".
     return RegQueryValue(
-        RegistryScope::LocalMachine, QStringLiteral("Software/TheTamrel2010/Path"), QStringLiteral("Path"))
-        .trimmed();
+        RegistryScope::LocalMachine, QStringLiteral("Software/TheTamrel2010/Path"), QStringLiteral("Path"));
 }
 
 BackupResult runBackup(const QString& installFolder, const QDateTime& now, const QLocale& locale)
 {
     if (installFolder.trimmed().isEmpty())
         return { false, notInstalledMessage(), QString() };
+    if (const QString missing = missingInstallationPart(installFolder); !missing.isEmpty())
+        return { false, notAnInstallationMessage(installFolder, missing), QString() };
 
     Step step = Step::Names;
     const BackupNames names = backupNames(installFolder, now, locale);
@@ -186,7 +206,11 @@ BackupResult runBackup(const QString& installFolder, const QDateTime& now, const
         return { false, stepMessage(step) + QStringLiteral("\r\n\r\n") + errorDescription(e), QString() };
     }
     // The name keeps its order inside the message when the month is written in a right-to-left language.
-    return { true, QStringLiteral("Database copy is saved as ") + platform::win::leftToRightName(names.backupFile),
+    // The database copied is named too, so that the user sees which installation was backed up.
+    return { true,
+        QStringLiteral("Database copy is saved as ") + platform::win::leftToRightName(names.backupFile)
+            + QStringLiteral("\r\n\r\nThe database copied: ")
+            + platform::win::leftToRightName(QDir::toNativeSeparators(names.database)),
         names.backupFile };
 }
 

@@ -15,7 +15,17 @@ QString stepMessage(Step step);
 QString damagedMessage(const QString& database);
 // The message shown when no installation folder is recorded.
 QString notInstalledMessage();
+// The message shown when the recorded folder is not an installation of the program: it names the
+// folder and the part of an installation that it lacks.
+QString notAnInstallationMessage(const QString& installFolder, const QString& missing);
 
+// The part of an installation of the program that installFolder lacks, as a path inside it: the main
+// program "TheTamrel" (the program's folder is the one that holds it) or its settings
+// "conf/Tamrel.ini", each a regular file; empty when the folder has both.
+QString missingInstallationPart(const QString& installFolder);
+
+// The folder is taken as it is given, blanks at its ends included: a folder whose name ends in a
+// blank is another folder than the one without it.
 struct BackupNames
 {
     QString database; // <folder>/db/info1.tmr
@@ -27,18 +37,19 @@ struct BackupNames
 BackupNames backupNames(const QString& installFolder, const QDateTime& now, const QLocale& locale);
 
 // The installation folder the per-user install recorded in the machine-wide settings store (read
-// only); empty when none is recorded.
+// only), exactly as recorded; empty when none is recorded.
 QString readInstallFolder();
 
 struct BackupResult
 {
     bool saved = false;
-    QString message; // the text to show: the saved name, or the message of the failed step
+    QString message; // the text to show: the saved name and the database copied, or why it failed
     QString backupFile; // the written file when saved
 };
 
-// Backs up <installFolder>/db/info1.tmr: a consistent online copy into the temporary copy (also
-// while the main program writes), compacted into the backup file, whose integrity and row counts
+// Backs up <installFolder>/db/info1.tmr of an installation of the program (a folder that is none
+// is refused before anything is read or written; see missingInstallationPart): a consistent online copy into the
+// temporary copy (also while the main program writes), compacted into the backup file, whose integrity and row counts
 // are checked against the source before it takes its name. An existing backup file is never
 // replaced. A source that the engine's quick check finds damaged is refused before anything is
 // copied. On failure nothing of this run is left behind: neither the temporary copy nor a partial

@@ -8,6 +8,7 @@
 #include "bench/common/synagogue.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -110,6 +111,15 @@ int main(int argc, char** argv)
     std::printf("%s\n", qPrintable(bench::loadAverageText()));
     g_dir = new QTemporaryDir;
     g_synagogue = bench::generateSynagogue(g_dir->filePath(QStringLiteral("TheTamrel")));
+    // The tool backs up only an installation: the folder holds the main program and its settings.
+    QDir(g_synagogue.folder).mkpath(QStringLiteral("conf"));
+    for (const char* file : { "TheTamrel", "conf/Tamrel.ini" }) {
+        QFile stand(QDir(g_synagogue.folder).filePath(QLatin1String(file)));
+        if (!stand.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(stand.fileName()));
+            return 1;
+        }
+    }
     std::printf("main database: %.1f MB, %d members, %d money rows\n", QFileInfo(g_synagogue.mainDb).size() / 1e6,
         g_synagogue.members, g_synagogue.movements);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,5 +1,7 @@
 // The per-user install script run on a fresh home: the installation folder it records for the
 // backup tool, and the folder names it refuses.
+#include "backup/backupjob.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,4 +77,38 @@ TEST(InstallUser, AFolderWithBlanksInItsNameIsRecordedWhole)
     ASSERT_TRUE(store.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(store.readAll()),
         QStringLiteral("[Software/TheTamrel2010/Path]\nPath=\"%1\"\n").arg(home.filePath("work/my install")));
+}
+
+// A folder whose name ends in a blank is recorded exactly, and the backup tool, reading the record,
+// backs up that installation and not the one beside it whose name lacks the blank.
+TEST(InstallUser, AFolderWhoseNameEndsInABlankIsRecordedExactlyAndItsDatabaseBackedUp)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid() && QDir(home.path()).mkpath("work"));
+    // The folder without the blank is installed first; the one with it is recorded last.
+    for (const char* dest : { "Tamrel", "Tamrel " }) {
+        const ScriptRun run = install(home, dest, home.filePath("work"));
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    }
+    const QString recorded = home.filePath("work/Tamrel ");
+    QFile store(home.filePath("config/TheTamrel/machine-registry.ini"));
+    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(store.readAll()),
+        QStringLiteral("[Software/TheTamrel2010/Path]\nPath=\"%1\"\n").arg(recorded));
+
+    const QByteArray oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+    const QString folder = backup::readInstallFolder();
+    const backup::BackupResult result = backup::runBackup(folder, QDateTime(QDate(2026, 3, 5), QTime(14, 30, 15)));
+    if (oldConfigHome.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfigHome);
+    EXPECT_EQ(folder, recorded);
+    ASSERT_TRUE(result.saved) << result.message.toStdString();
+    EXPECT_TRUE(result.backupFile.startsWith(recorded + "/db/info1")) << result.backupFile.toStdString();
+    EXPECT_TRUE(QFile::exists(result.backupFile));
+    EXPECT_TRUE(result.message.contains(recorded + "/db/info1.tmr")) << result.message.toStdString();
+    EXPECT_EQ(QDir(home.filePath("work/Tamrel/db")).entryList(QDir::Files), QStringList({ "info1.tmr", "info2.tmr" }))
+        << "the installation without the blank is not backed up";
 }

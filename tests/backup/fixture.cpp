@@ -12,8 +12,20 @@ void BackupFixture::SetUp()
     m_install = QDir(m_root.filePath(QStringLiteral("Tamrel.v2")));
     m_oldConfigHome = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", m_root.filePath(QStringLiteral("config")).toUtf8());
+    makeInstallation(m_install.path());
+    recordInstallFolder(m_install.path());
+}
 
-    auto db = db::Database::create(database());
+void BackupFixture::makeInstallation(const QString& folder, const QString& firstName)
+{
+    const QDir install(folder);
+    ASSERT_TRUE(install.mkpath(QStringLiteral("db")) && install.mkpath(QStringLiteral("conf")));
+    for (const char* file : { "TheTamrel", "conf/Tamrel.ini" }) {
+        QFile stand(install.filePath(QLatin1String(file)));
+        ASSERT_TRUE(stand.open(QIODevice::WriteOnly));
+        stand.write("[General]\n");
+    }
+    auto db = db::Database::create(install.filePath(QStringLiteral("db/info1.tmr")));
     db->Execute("CREATE TABLE Members (ID INTEGER PRIMARY KEY AUTOINCREMENT, FirstName VARCHAR(50), LastName "
                 "VARCHAR(50), Notes TEXT)");
     db->Execute("CREATE TABLE Accountancy (ID INTEGER PRIMARY KEY AUTOINCREMENT, MemberID INTEGER, Amount REAL, "
@@ -24,14 +36,13 @@ void BackupFixture::SetUp()
     const QString notes = QString(400, u'x');
     for (int i = 1; i <= 3000; ++i) {
         db->Execute("INSERT INTO Members (FirstName, LastName, Notes) VALUES (?, ?, ?)",
-            { QStringLiteral("First%1").arg(i), QStringLiteral("Last%1").arg(i % 97), notes });
+            { firstName + QString::number(i), QStringLiteral("Last%1").arg(i % 97), notes });
         for (int k = 0; k < 3; ++k)
             db->Execute("INSERT INTO Accountancy (MemberID, Amount, Remark) VALUES (?, ?, ?)",
                 { i, i * 1.25 + k, QStringLiteral("row %1/%2").arg(i).arg(k) });
     }
     txn.commit();
     db->close();
-    recordInstallFolder(m_install.path());
 }
 
 void BackupFixture::TearDown()

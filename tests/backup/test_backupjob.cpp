@@ -39,7 +39,8 @@ TEST(BackupNames, StampAndStemFollowTheFileNameOnly)
         QString backupFile;
     } cases[] = {
         { "/opt/Tamrel", kEnglish, "/opt/Tamrel/db/info1March 05 2024, 14 30 15.tmr" },
-        { "  /opt/Tamrel/  ", kEnglish, "/opt/Tamrel/db/info1March 05 2024, 14 30 15.tmr" },
+        // A blank at the end of the folder's name is part of it.
+        { "/opt/Tamrel ", kEnglish, "/opt/Tamrel /db/info1March 05 2024, 14 30 15.tmr" },
         { "/home/a.b/Tamrel.v2", kEnglish, "/home/a.b/Tamrel.v2/db/info1March 05 2024, 14 30 15.tmr" },
         { "/opt/Tamrel", QLocale(QLocale::Hebrew, QLocale::Israel),
             QString::fromUtf8("/opt/Tamrel/db/info1\u05de\u05e8\u05e5 05 2024, 14 30 15.tmr") },
@@ -60,8 +61,11 @@ TEST(BackupNames, StampAndStemFollowTheFileNameOnly)
 TEST_F(BackupFixture, InstallFolderIsReadFromTheStoreTheInstallWrites)
 {
     EXPECT_EQ(readInstallFolder(), m_install.path());
+    // Exactly as recorded, blanks at its ends included (a value of blanks is refused by runBackup).
+    recordInstallFolder(m_install.path() + " ");
+    EXPECT_EQ(readInstallFolder(), m_install.path() + " ");
     recordInstallFolder("   ");
-    EXPECT_EQ(readInstallFolder(), QString());
+    EXPECT_EQ(readInstallFolder(), "   ");
     recordInstallFolder(QString());
     EXPECT_EQ(readInstallFolder(), QString());
 }
@@ -89,9 +93,11 @@ TEST_F(BackupFixture, BackupHoldsTheSameRowsAndLeavesNoTemporaryFile)
     const BackupResult result = runBackup(m_install.path(), kNoon, kEnglish);
     ASSERT_TRUE(result.saved) << result.message.toStdString();
     const QString expected = m_install.filePath("db/info1March 05 2024, 14 30 15");
-    // The message names the file as it stands in the folder, with its extension, kept in one direction.
-    EXPECT_EQ(
-        result.message, QString("Database copy is saved as ") + QChar(0x2066) + expected + ".tmr" + QChar(0x2069));
+    // The message names the file as it stands in the folder, with its extension, and the database
+    // copied, each kept in one direction.
+    EXPECT_EQ(result.message,
+        QString("Database copy is saved as ") + QChar(0x2066) + expected + ".tmr" + QChar(0x2069)
+            + "\r\n\r\nThe database copied: " + QChar(0x2066) + database() + QChar(0x2069));
     EXPECT_EQ(result.backupFile, expected + ".tmr");
     EXPECT_EQ(dbFolderFiles(), QStringList({ "info1.tmr", "info1March 05 2024, 14 30 15.tmr" }));
 
@@ -257,4 +263,42 @@ TEST_F(BackupFixture, ACopyTakenWhileAnotherProcessWritesIsConsistent)
     EXPECT_EQ(saved, 3);
     // The writer was at work while the copies were taken.
     EXPECT_GT(lastMembers, 3000);
+}
+
+// The recorded folder is backed up only when it is an installation of the program, the folder that
+// holds the main program and its settings file: any other folder is refused before anything is read
+// or written, with a message naming the folder and what it lacks.
+TEST_F(BackupFixture, ARecordedFolderThatIsNoInstallationIsRefused)
+{
+    // What a folder beside the installation may hold: a database of the same name, no program.
+    const QString other = m_root.filePath("Tamrel.v2 ");
+    ASSERT_TRUE(QDir().mkpath(other + "/db") && QDir().mkpath(other + "/conf/Tamrel.ini"));
+    ASSERT_TRUE(QFile::copy(database(), other + "/db/info1.tmr"));
+    struct Case
+    {
+        const char* what;
+        QString folder;
+        QString missing;
+    };
+    const Case cases[] = {
+        { "a folder that does not exist", m_root.filePath("gone"), "TheTamrel" },
+        { "a folder without the program", other, "TheTamrel" },
+        { "a folder whose settings file is a folder", other, "conf/Tamrel.ini" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.missing == "conf/Tamrel.ini") {
+            QFile program(other + "/TheTamrel");
+            ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        }
+        const QStringList before = QDir(other + "/db").entryList(QDir::Files);
+        const BackupResult result = runBackup(c.folder, kNoon, kEnglish);
+        EXPECT_FALSE(result.saved);
+        EXPECT_EQ(result.message, notAnInstallationMessage(c.folder, c.missing));
+        EXPECT_TRUE(result.message.startsWith(notInstalledMessage() + "\r\n\r\n"));
+        EXPECT_TRUE(result.message.contains(c.folder + QChar(0x2069))) << "names the folder whole";
+        EXPECT_TRUE(result.message.contains(c.missing));
+        EXPECT_EQ(QDir(other + "/db").entryList(QDir::Files), before);
+    }
+    EXPECT_EQ(dbFolderFiles(), QStringList({ "info1.tmr" }));
 }

@@ -73,7 +73,8 @@ TEST_F(BackupWindow, YesSavesTheBackupTellsItsNameAndEnds)
     m_window->cmdOK()->click();
     const QString stem = m_install.filePath("db/info1") + QLocale::system().toString(kNoon, "MMMM dd yyyy, HH mm ss");
     EXPECT_EQ(m_shown,
-        QStringList({ QString("Database copy is saved as ") + QChar(0x2066) + stem + ".tmr" + QChar(0x2069) }));
+        QStringList({ QString("Database copy is saved as ") + QChar(0x2066) + stem + ".tmr" + QChar(0x2069)
+            + "\r\n\r\nThe database copied: " + QChar(0x2066) + database() + QChar(0x2069) }));
     EXPECT_TRUE(QFile::exists(stem + ".tmr"));
     EXPECT_EQ(rowsOf(stem + ".tmr", "Accountancy"), rowsOf(database(), "Accountancy"));
     EXPECT_FALSE(m_window->isVisible());
@@ -94,6 +95,43 @@ TEST_F(BackupWindow, AFailureIsShownAndTheWindowWaitsForAnotherTry)
     ASSERT_EQ(m_shown.size(), 2);
     EXPECT_TRUE(m_shown[1].startsWith("Database copy is saved as "));
     EXPECT_FALSE(m_window->isVisible());
+}
+
+// The per-user install records a folder whose name ends in a blank as it is; beside it stands the
+// folder without the blank, another installation. Yes backs up the database of the recorded folder,
+// and the message names it; the other installation is not touched.
+TEST_F(BackupWindow, TheRecordedFolderIsBackedUpEvenBesideOneWhoseNameLacksItsLastBlank)
+{
+    const QString recorded = m_install.path() + " ";
+    makeInstallation(recorded, "Recorded");
+    recordInstallFolder(recorded);
+    const QString stamp = QLocale::system().toString(kNoon, "MMMM dd yyyy, HH mm ss");
+    m_window->cmdOK()->click();
+    const QString backup = recorded + "/db/info1" + stamp + ".tmr";
+    ASSERT_EQ(m_shown.size(), 1);
+    EXPECT_EQ(m_shown[0],
+        QString("Database copy is saved as ") + QChar(0x2066) + backup + QChar(0x2069)
+            + "\r\n\r\nThe database copied: " + QChar(0x2066) + recorded + "/db/info1.tmr" + QChar(0x2069));
+    ASSERT_TRUE(QFile::exists(backup));
+    EXPECT_EQ(rowsOf(backup, "Members"), rowsOf(recorded + "/db/info1.tmr", "Members"));
+    EXPECT_TRUE(rowsOf(backup, "Members").first().contains("Recorded1"));
+    EXPECT_EQ(dbFolderFiles(), QStringList({ "info1.tmr" })) << "the folder without the blank is not touched";
+    EXPECT_FALSE(m_window->isVisible());
+}
+
+// A recorded folder that is no installation of the program is refused with the message that names
+// it; the window stays for another try and nothing is written.
+TEST_F(BackupWindow, ARecordedFolderThatIsNoInstallationIsRefusedAndTheWindowStays)
+{
+    const QString stale = m_install.path() + " ";
+    ASSERT_TRUE(QDir().mkpath(stale + "/db"));
+    ASSERT_TRUE(QFile::copy(database(), stale + "/db/info1.tmr"));
+    recordInstallFolder(stale);
+    m_window->cmdOK()->click();
+    EXPECT_EQ(m_shown, QStringList { backup::notAnInstallationMessage(stale, "TheTamrel") });
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_EQ(QDir(stale + "/db").entryList(QDir::Files), QStringList({ "info1.tmr" }));
+    EXPECT_EQ(dbFolderFiles(), QStringList({ "info1.tmr" }));
 }
 
 TEST_F(BackupWindow, TheSavedNameReadsLeftToRightInTheMessageWithAHebrewMonth)
