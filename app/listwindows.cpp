@@ -24,6 +24,7 @@
 #include <map>
 
 namespace {
+using enum CommandID;
 
 members::MembersContext membersContext() { return membersview::programContext(); }
 
@@ -56,12 +57,12 @@ public:
         , m_list(new frmMembersList(membersContext()))
     {
         membersview::useProgramFilter(*m_list);
-        m_list->openOtherWindow = [this](int command, long long memberId, const QString& caption) {
-            if (command == 1053 || command == 1091)
+        m_list->openOtherWindow = [this](CommandID command, long long memberId, const QString& caption) {
+            if (command == ID_MANAGE_ACCOUNTANCYBALANCE || command == ID_TB_ACCOUNTSTATUS)
                 openMoneyCard(&m_main, memberId, caption);
-            else if (command == 1049 || command == 1086)
+            else if (command == ID_MANAGE_MEMBERSALIOT || command == ID_TB_MNGALYANDKIB)
                 honoursview::openMemberHonours(&m_main, memberId, caption);
-            else if (command == 1089)
+            else if (command == ID_TB_MEMBERSEATS)
                 openMemberSeats(m_main, int(memberId));
         };
         followListWindow(m_main, m_list, [this] { showCommandStates(); });
@@ -71,10 +72,11 @@ public:
     QWidget* widget() override { return m_list; }
     void load() override
     {
-        m_main.commandBars().setVisible(1044, true);
+        m_main.commandBars().setVisible(ID_MEMBERS, true);
         m_main.ClearMainToolbarNonStaticButtons();
-        for (int id = 1083; id <= 1092; ++id)
-            m_main.AddButton(m_main.standardToolbar(), 1, id, id == 1083, 0);
+        for (CommandID id : { ID_TB_ADDMEMBER, ID_TB_EDITMEMBER, ID_TB_DELETEMEMBER, ID_TB_MNGALYANDKIB, ID_TB_EVENTS,
+                 ID_TB_YAHRZEIT, ID_TB_MEMBERSEATS, ID_TB_GROUPING, ID_TB_ACCOUNTSTATUS, ID_TB_EMAIL })
+            m_main.AddButton(m_main.standardToolbar(), 1, id, id == ID_TB_ADDMEMBER, 0);
         m_main.updateFiltersMenu(IsFiltered());
         m_main.updateFiltersTbButton(IsFiltered());
         m_main.setStatusPaneText(5, QString());
@@ -86,7 +88,7 @@ public:
     void unload() override
     {
         m_list->unload();
-        m_main.commandBars().setVisible(1044, false);
+        m_main.commandBars().setVisible(ID_MEMBERS, false);
         m_main.ClearMainToolbarNonStaticButtons();
     }
     void LoadData(bool keepSettings) override { m_list->LoadData(keepSettings); }
@@ -110,14 +112,17 @@ public:
         m_list->ApplyRColInfo(changedColumnsList, SelColumns()->keys());
     }
     QString HelpTopicKey() override { return m_list->HelpTopicKey(); }
-    void executeCommand(int id) override { m_list->executeCommand(id); }
+    void executeCommand(CommandID id) override { m_list->executeCommand(id); }
 
 private:
     void showCommandStates()
     {
-        static const int ids[] = { 1045, 1046, 1047, 1049, 1050, 1051, 1052, 1053, 1054, 1055, 1083, 1084, 1085, 1086,
-            1087, 1088, 1089, 1090, 1091, 1092 };
-        for (int id : ids)
+        static const CommandID ids[] = { ID_MEMBERS_ADDNEWMEMBER, ID_MEMBERS_EDITPROFILE, ID_MEMBERS_REMOVEMEMBER,
+            ID_MANAGE_MEMBERSALIOT, ID_MANAGE_PERSONALEVENTS, ID_MANAGE_GROUPING, ID_MANAGE_MEMORYDAYS,
+            ID_MANAGE_ACCOUNTANCYBALANCE, ID_MEMBERS_SENDEMAILTOMEMBER, ID_MEMBERS_SELECTALL, ID_TB_ADDMEMBER,
+            ID_TB_EDITMEMBER, ID_TB_DELETEMEMBER, ID_TB_MNGALYANDKIB, ID_TB_EVENTS, ID_TB_YAHRZEIT, ID_TB_MEMBERSEATS,
+            ID_TB_GROUPING, ID_TB_ACCOUNTSTATUS, ID_TB_EMAIL };
+        for (CommandID id : ids)
             m_main.commandBars().setEnabled(id, m_list->isCommandEnabled(id));
     }
 
@@ -143,13 +148,14 @@ public:
     QWidget* widget() override { return m_list; }
     void load() override
     {
-        m_main.commandBars().setVisible(1033, true);
+        m_main.commandBars().setVisible(ID_ACCOUNTANCY, true);
         m_main.ClearMainToolbarNonStaticButtons();
-        static const int tooltips[] = { 1980, 1979, 1922 };
-        for (int id = 1093; id <= 1095; ++id) {
-            m_main.AddButton(m_main.standardToolbar(), 1, id, id == 1093, 0);
-            m_main.commandBars().setVisible(id, true);
-            m_main.commandBars().setTooltip(id, mdlParashot::GetResString(tooltips[id - 1093]));
+        const CommandID buttons[] = { ID_TB_ADDACCOUNTANCY, ID_TB_VIEWACCOUNTANCY, ID_TB_DELETEACCOUNTANCY };
+        const int tooltips[] = { 1980, 1979, 1922 };
+        for (size_t i = 0; i < std::size(buttons); ++i) {
+            m_main.AddButton(m_main.standardToolbar(), 1, buttons[i], i == 0, 0);
+            m_main.commandBars().setVisible(buttons[i], true);
+            m_main.commandBars().setTooltip(buttons[i], mdlParashot::GetResString(tooltips[i]));
         }
         m_main.updateFiltersMenu(IsFiltered());
         m_main.updateFiltersTbButton(IsFiltered());
@@ -159,7 +165,7 @@ public:
     void unload() override
     {
         m_list->unload();
-        m_main.commandBars().setVisible(1033, false);
+        m_main.commandBars().setVisible(ID_ACCOUNTANCY, false);
         m_main.ClearMainToolbarNonStaticButtons();
         m_main.setStatusPaneText(5, QString());
     }
@@ -180,12 +186,13 @@ public:
     void ApplyRColInfo(bool changedColumnsList) override { m_list->ApplyRColInfo(changedColumnsList); }
     QString HelpTopicKey() override { return m_list->HelpTopicKey(); }
     Dictionary* CurrentFilter() override { return m_list->CurrentFilter(); }
-    void executeCommand(int id) override { m_list->executeCommand(id); }
+    void executeCommand(CommandID id) override { m_list->executeCommand(id); }
 
 private:
     void showCommandStates()
     {
-        for (int id : { 1034, 1035, 1036, 1037, 1093, 1094, 1095 })
+        for (CommandID id : { ID_ACCOUNTANCY_ADDDUTY, ID_ACCOUNTANCY_UPDATEDUTY, ID_ACCOUNTANCY_REMOVEDUTY,
+                 ID_ACCOUNTANCY_PERSONALDUTY, ID_TB_ADDACCOUNTANCY, ID_TB_VIEWACCOUNTANCY, ID_TB_DELETEACCOUNTANCY })
             m_main.commandBars().setEnabled(id, m_list->isCommandEnabled(id));
     }
 

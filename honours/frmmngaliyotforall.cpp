@@ -30,6 +30,7 @@
 using namespace honours;
 
 namespace {
+using enum CommandID;
 
 const QString kLayoutKey = QStringLiteral("MNGALY");
 
@@ -120,7 +121,7 @@ frmMngAliyotForAll::frmMngAliyotForAll(HonoursEnv env, QWidget* parent)
     });
     connect(m_grid, &GridControl::selectionChanged, this, [this] { UpdateCommandsForSelection(); });
     connect(m_grid, &GridControl::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Delete && m_enabled.value(1062))
+        if (key == Qt::Key_Delete && m_enabled.value(ID_ALYIOT_REMOVEALIA))
             DeleteSelectedHonour();
     });
     connect(m_grid, &GridControl::mouseUp, this, [this](Qt::MouseButton button, const QPoint& pos) {
@@ -214,9 +215,10 @@ void frmMngAliyotForAll::ApplyRColInfo(bool changedColumnsList)
 void frmMngAliyotForAll::UpdateCommandsForSelection()
 {
     const bool rows = m_grid->rowCount() > 0;
-    for (int id : { 1059, 1060, 1096, 1097 })
+    for (CommandID id : { ID_ALYIOT_ADDALIA, ID_ALYIOT_ADDHONOR, ID_TB_ADDALIYA, ID_TB_ADDKIBBUD })
         m_enabled[id] = true;
-    for (int id : { 1061, 1062, 1064, 1098, 1099 })
+    for (CommandID id : { ID_ALYIOT_EDITALIA, ID_ALYIOT_REMOVEALIA, ID_ALYIOT_REMOVEALLALIA, ID_TB_EDITALYIAORKIBUD,
+             ID_TB_DELALIYAORKIBBUD })
         m_enabled[id] = rows;
     emit commandStatesChanged();
 }
@@ -236,26 +238,26 @@ void frmMngAliyotForAll::viewFilters(bool bClear)
     UpdateCommandsForSelection();
 }
 
-void frmMngAliyotForAll::executeCommand(int id)
+void frmMngAliyotForAll::executeCommand(CommandID id)
 {
     switch (id) {
-    case 1059:
-    case 1096:
+    case ID_ALYIOT_ADDALIA:
+    case ID_TB_ADDALIYA:
         AddHonoursLoop(true);
         break;
-    case 1060:
-    case 1097:
+    case ID_ALYIOT_ADDHONOR:
+    case ID_TB_ADDKIBBUD:
         AddHonoursLoop(false);
         break;
-    case 1061:
-    case 1098:
+    case ID_ALYIOT_EDITALIA:
+    case ID_TB_EDITALYIAORKIBUD:
         EditSelectedHonour();
         break;
-    case 1062:
-    case 1099:
+    case ID_ALYIOT_REMOVEALIA:
+    case ID_TB_DELALIYAORKIBBUD:
         DeleteSelectedHonour();
         break;
-    case 1064:
+    case ID_ALYIOT_REMOVEALLALIA:
         DeleteAllOfYear();
         break;
     default:
@@ -337,7 +339,7 @@ void frmMngAliyotForAll::DeleteAllOfYear()
 
 void frmMngAliyotForAll::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Delete && m_enabled.value(1062)) {
+    if (event->key() == Qt::Key_Delete && m_enabled.value(ID_ALYIOT_REMOVEALIA)) {
         DeleteSelectedHonour();
         return;
     }
@@ -347,13 +349,14 @@ void frmMngAliyotForAll::keyPressEvent(QKeyEvent* event)
 void frmMngAliyotForAll::showPopup(const QPoint& pos)
 {
     QMenu menu(this);
-    const int ids[] = { 1059, 1060, 1061, 1062, 1064 };
+    const CommandID ids[]
+        = { ID_ALYIOT_ADDALIA, ID_ALYIOT_ADDHONOR, ID_ALYIOT_EDITALIA, ID_ALYIOT_REMOVEALIA, ID_ALYIOT_REMOVEALLALIA };
     const int texts[] = { 702, 703, 1940, 704, 3111 };
     for (int i = 0; i < 5; ++i) {
         QAction* action = menu.addAction(T(texts[i]));
         action->setEnabled(m_enabled.value(ids[i]));
         connect(action, &QAction::triggered, this, [this, id = ids[i]] { executeCommand(id); });
-        if (ids[i] == 1061)
+        if (ids[i] == ID_ALYIOT_EDITALIA)
             menu.setDefaultAction(action);
     }
     menu.exec(m_grid->mapToGlobal(pos));
@@ -389,10 +392,10 @@ public:
     QWidget* widget() override { return m_list; }
     void load() override
     {
-        m_main.commandBars().setVisible(1058, true);
+        m_main.commandBars().setVisible(ID_ALYIOT, true);
         m_main.ClearMainToolbarNonStaticButtons();
-        for (int id = 1096; id <= 1099; ++id)
-            m_main.AddButton(m_main.standardToolbar(), 1, id, id == 1096, 0);
+        for (CommandID id : { ID_TB_ADDALIYA, ID_TB_ADDKIBBUD, ID_TB_EDITALYIAORKIBUD, ID_TB_DELALIYAORKIBBUD })
+            m_main.AddButton(m_main.standardToolbar(), 1, id, id == ID_TB_ADDALIYA, 0);
         m_main.updateFiltersMenu(IsFiltered());
         m_main.updateFiltersTbButton(IsFiltered());
         m_main.setStatusPaneText(5, QString());
@@ -402,7 +405,7 @@ public:
     void unload() override
     {
         m_list->unload();
-        m_main.commandBars().setVisible(1058, false);
+        m_main.commandBars().setVisible(ID_ALYIOT, false);
         m_main.ClearMainToolbarNonStaticButtons();
     }
     void LoadData(bool keepSettings) override { m_list->LoadData(keepSettings); }
@@ -423,12 +426,14 @@ public:
     void ApplyRColInfo(bool changedColumnsList) override { m_list->ApplyRColInfo(changedColumnsList); }
     QString HelpTopicKey() override { return m_list->HelpTopicKey(); }
     Dictionary* CurrentFilter() override { return m_list->CurrentFilter(); }
-    void executeCommand(int id) override { m_list->executeCommand(id); }
+    void executeCommand(CommandID id) override { m_list->executeCommand(id); }
 
 private:
     void showCommandStates()
     {
-        for (int id : { 1059, 1060, 1061, 1062, 1064, 1096, 1097, 1098, 1099 })
+        for (CommandID id :
+            { ID_ALYIOT_ADDALIA, ID_ALYIOT_ADDHONOR, ID_ALYIOT_EDITALIA, ID_ALYIOT_REMOVEALIA, ID_ALYIOT_REMOVEALLALIA,
+                ID_TB_ADDALIYA, ID_TB_ADDKIBBUD, ID_TB_EDITALYIAORKIBUD, ID_TB_DELALIYAORKIBBUD })
             m_main.commandBars().setEnabled(id, m_list->isCommandEnabled(id));
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "honours/honoursenv.h"
+#include "ui/commandids.h"
 
 #include <QMap>
 #include <QWidget>
@@ -36,8 +37,8 @@ public:
     QMap<QString, QString> ColumnsTitles() const;
     void unload();
 
-    void executeCommand(int id);
-    bool isCommandEnabled(int id) const { return m_enabled.value(id); }
+    void executeCommand(CommandID id);
+    bool isCommandEnabled(CommandID id) const { return m_enabled.value(id); }
     int rowCount() const;
 
     // Shows a modal dialog; tests replace it to drive the dialog instead of exec().
@@ -63,7 +64,7 @@ private:
     honours::HonoursEnv m_env;
     GridControl* m_grid;
     bool m_loading = false;
-    QMap<int, bool> m_enabled;
+    QMap<CommandID, bool> m_enabled;
     Dictionary* m_ownFilter;
     ColumnList* m_ownSel;
     ColumnList* m_ownAv;

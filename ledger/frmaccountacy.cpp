@@ -31,6 +31,7 @@
 #include <limits>
 
 namespace {
+using enum CommandID;
 
 using mdlParashot::T;
 int rtl(int flags) { return mdlGUI::MsgBoxRtlFlags(flags); }
@@ -38,7 +39,8 @@ int rtl(int flags) { return mdlGUI::MsgBoxRtlFlags(flags); }
 constexpr int kColumns = 17;
 constexpr int kDeletedColumn = 14;
 constexpr int kReceiptColumn = 15;
-constexpr int kManagedCommands[] = { 1034, 1035, 1036, 1037, 1093, 1094, 1095 };
+constexpr CommandID kManagedCommands[] = { ID_ACCOUNTANCY_ADDDUTY, ID_ACCOUNTANCY_UPDATEDUTY, ID_ACCOUNTANCY_REMOVEDUTY,
+    ID_ACCOUNTANCY_PERSONALDUTY, ID_TB_ADDACCOUNTANCY, ID_TB_VIEWACCOUNTANCY, ID_TB_DELETEACCOUNTANCY };
 // Rows of the first window (more than a screen) and of each later window.
 int kFirstWindow = 120;
 int kNextWindow = 20000;
@@ -135,16 +137,24 @@ frmAccountacy::frmAccountacy(QWidget* parent)
     if (gblnRTL)
         setLayoutDirection(Qt::RightToLeft);
 
-    for (int id : { 1034, 1035, 1036, 1037, 1120, 1038, 0, 1041, 1040, 1042 }) {
-        if (id == 0) {
+    // The popup's commands with their captions; the receipts open a group of their own.
+    struct PopupItem
+    {
+        CommandID id;
+        int textId;
+        bool beginsGroup;
+    };
+    const PopupItem items[] = { { ID_ACCOUNTANCY_ADDDUTY, 1921, false }, { ID_ACCOUNTANCY_UPDATEDUTY, 1920, false },
+        { ID_ACCOUNTANCY_REMOVEDUTY, 1922, false }, { ID_ACCOUNTANCY_PERSONALDUTY, 1771, false },
+        { ID_ACCOUNTANCY_PERSONALCREDIT, 3274, false }, { ID_ACCOUNTANCY_BANKSMANAGEMENT, 3066, false },
+        { ID_RECEIPTS_PRODUCE, 2193, true }, { ID_RECEIPTS_RESTORE, 3057, false },
+        { ID_RECEIPTS_CANCEL, 3101, false } };
+    for (const PopupItem& item : items) {
+        if (item.beginsGroup)
             m_popup->addSeparator();
-            continue;
-        }
-        static const QHash<int, int> captions { { 1034, 1921 }, { 1035, 1920 }, { 1036, 1922 }, { 1037, 1771 },
-            { 1120, 3274 }, { 1038, 3066 }, { 1040, 3057 }, { 1041, 2193 }, { 1042, 3101 } };
-        QAction* a = m_popup->addAction(T(captions.value(id)));
-        a->setData(id);
-        connect(a, &QAction::triggered, this, [this, id] { executeCommand(id); });
+        QAction* a = m_popup->addAction(T(item.textId));
+        a->setData(static_cast<int>(item.id));
+        connect(a, &QAction::triggered, this, [this, id = item.id] { executeCommand(id); });
     }
 
     connect(m_grid, &GridControl::rowDoubleClicked, this, [this](int row) {
@@ -154,15 +164,15 @@ frmAccountacy::frmAccountacy(QWidget* parent)
     connect(m_grid, &GridControl::focusedRowChanged, this, [this] { UpdateCommandsForSelection(); });
     connect(m_grid, &GridControl::selectionChanged, this, [this] { UpdateCommandsForSelection(); });
     connect(m_grid, &GridControl::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Delete && isCommandEnabled(1036))
+        if (key == Qt::Key_Delete && isCommandEnabled(ID_ACCOUNTANCY_REMOVEDUTY))
             DeleteAccountancyRecord();
     });
     connect(m_grid, &GridControl::mouseUp, this, [this](Qt::MouseButton button, const QPoint& pos) {
         if (button != Qt::RightButton)
             return;
         for (QAction* a : m_popup->actions())
-            if (a->data().isValid())
-                a->setEnabled(isCommandEnabled(a->data().toInt()));
+            if (const std::optional<CommandID> id = commandFromNumber(a->data().toInt()))
+                a->setEnabled(isCommandEnabled(*id));
         m_popup->popup(m_grid->mapToGlobal(pos));
     });
     connect(m_grid, &GridControl::columnsChangedByUser, this, [this] {
@@ -393,23 +403,24 @@ qint64 frmAccountacy::focusedRecordId() const
     return row < 0 ? 0 : m_grid->rowValue(row, 0).toLongLong();
 }
 
-void frmAccountacy::setCommand(int id, bool enabled) { m_enabled[id] = enabled; }
+void frmAccountacy::setCommand(CommandID id, bool enabled) { m_enabled[id] = enabled; }
 
 void frmAccountacy::UpdateCommandsForSelection()
 {
-    for (int id : kManagedCommands)
+    for (CommandID id : kManagedCommands)
         setCommand(id, true);
     if (m_grid->rowCount() == 0 || m_grid->focusedRow() < 0) {
         // With an empty list only adding a record and bulk charges stay.
-        for (int id : { 1035, 1036, 1094, 1095 })
+        for (CommandID id :
+            { ID_ACCOUNTANCY_UPDATEDUTY, ID_ACCOUNTANCY_REMOVEDUTY, ID_TB_VIEWACCOUNTANCY, ID_TB_DELETEACCOUNTANCY })
             setCommand(id, false);
         emit commandStatesChanged();
         return;
     }
     try {
         if (gdbMain && ledger::deleteRefusal(*gdbMain, focusedRecordId(), ledger::currentMoneyRules())) {
-            setCommand(1036, false);
-            setCommand(1095, false);
+            setCommand(ID_ACCOUNTANCY_REMOVEDUTY, false);
+            setCommand(ID_TB_DELETEACCOUNTANCY, false);
         }
     } catch (const std::exception& e) {
         mdlPublic::WriteLog(QStringLiteral("Ledger: command states: ") + errorDescription(e));
@@ -417,37 +428,37 @@ void frmAccountacy::UpdateCommandsForSelection()
     emit commandStatesChanged();
 }
 
-void frmAccountacy::executeCommand(int id)
+void frmAccountacy::executeCommand(CommandID id)
 {
     switch (id) {
-    case 1034:
-    case 1093:
+    case ID_ACCOUNTANCY_ADDDUTY:
+    case ID_TB_ADDACCOUNTANCY:
         AddNewRecord();
         break;
-    case 1035:
-    case 1094:
+    case ID_ACCOUNTANCY_UPDATEDUTY:
+    case ID_TB_VIEWACCOUNTANCY:
         viewAccRecord();
         break;
-    case 1036:
-    case 1095:
+    case ID_ACCOUNTANCY_REMOVEDUTY:
+    case ID_TB_DELETEACCOUNTANCY:
         DeleteAccountancyRecord();
         break;
-    case 1037:
+    case ID_ACCOUNTANCY_PERSONALDUTY:
         OpenPersonalDuty();
         break;
-    case 1120:
+    case ID_ACCOUNTANCY_PERSONALCREDIT:
         OpenPersonalCredit();
         break;
-    case 1038:
+    case ID_ACCOUNTANCY_BANKSMANAGEMENT:
         OpenBanksExchange();
         break;
-    case 1040:
+    case ID_RECEIPTS_RESTORE:
         OpenProduceReceipts(17);
         break;
-    case 1041:
+    case ID_RECEIPTS_PRODUCE:
         OpenProduceReceipts(16);
         break;
-    case 1042:
+    case ID_RECEIPTS_CANCEL:
         OpenCancelReceipt();
         break;
     default:
@@ -571,7 +582,7 @@ void frmAccountacy::viewFilters(bool bClear)
 
 void frmAccountacy::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Delete && isCommandEnabled(1036)) {
+    if (event->key() == Qt::Key_Delete && isCommandEnabled(ID_ACCOUNTANCY_REMOVEDUTY)) {
         DeleteAccountancyRecord();
         return;
     }

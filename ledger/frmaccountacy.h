@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledger/ledgerlist.h"
+#include "ui/commandids.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -46,8 +47,8 @@ public:
     // Shows the chosen columns (keys "0".."16") in their order; True first forgets every saved layout.
     void ApplyRColInfo(bool changedColumnsList);
     QList<QPair<QString, QString>> ColumnsTitles() const;
-    void executeCommand(int id);
-    bool isCommandEnabled(int id) const { return m_enabled.value(id, true); }
+    void executeCommand(CommandID id);
+    bool isCommandEnabled(CommandID id) const { return m_enabled.value(id, true); }
     // Saves the layout and sort order for the run and empties the grid.
     void unload();
     static QString layoutKey() { return QStringLiteral("MACC"); }
@@ -86,7 +87,7 @@ private:
     void OpenProduceReceipts(int reportType);
     void OpenCancelReceipt();
     void UpdateCommandsForSelection();
-    void setCommand(int id, bool enabled);
+    void setCommand(CommandID id, bool enabled);
     void saveLayout();
     void restoreLayout();
     qint64 focusedRecordId() const;
@@ -97,7 +98,7 @@ private:
 
     GridControl* m_grid;
     QMenu* m_popup;
-    QHash<int, bool> m_enabled;
+    QHash<CommandID, bool> m_enabled;
     bool m_loading = false;
     int m_loadGeneration = 0;
     bool m_fullyLoaded = true;

@@ -38,6 +38,7 @@
 using namespace members;
 
 namespace {
+using enum CommandID;
 using mdlParashot::T;
 
 constexpr int kNicknameColumn = 3;
@@ -75,8 +76,11 @@ constexpr int kDrawWaitMs = 200;
 
 const int kCaptions[] = { 500, 501, 502, 503, 504, 505, 506, 1612 };
 
-constexpr int kMenuCommands[] = { 1045, 1046, 1047, 1049, 1050, 1051, 1052, 1053, 1054, 1055 };
-constexpr int kToolbarCommands[] = { 1083, 1084, 1085, 1086, 1087, 1088, 1089, 1090, 1091, 1092 };
+constexpr CommandID kMenuCommands[] = { ID_MEMBERS_ADDNEWMEMBER, ID_MEMBERS_EDITPROFILE, ID_MEMBERS_REMOVEMEMBER,
+    ID_MANAGE_MEMBERSALIOT, ID_MANAGE_PERSONALEVENTS, ID_MANAGE_GROUPING, ID_MANAGE_MEMORYDAYS,
+    ID_MANAGE_ACCOUNTANCYBALANCE, ID_MEMBERS_SENDEMAILTOMEMBER, ID_MEMBERS_SELECTALL };
+constexpr CommandID kToolbarCommands[] = { ID_TB_ADDMEMBER, ID_TB_EDITMEMBER, ID_TB_DELETEMEMBER, ID_TB_MNGALYANDKIB,
+    ID_TB_EVENTS, ID_TB_YAHRZEIT, ID_TB_MEMBERSEATS, ID_TB_GROUPING, ID_TB_ACCOUNTSTATUS, ID_TB_EMAIL };
 } // namespace
 
 // ---------------------------------------------------------------- the window
@@ -107,30 +111,30 @@ frmMembersList::frmMembersList(const MembersContext& context, QWidget* parent)
 
     struct Cmd
     {
-        int id;
+        CommandID id;
         int textId;
         void (frmMembersList::*run)();
     };
     const Cmd commands[] = {
-        { 1045, 407, &frmMembersList::openAddNew },
-        { 1046, 406, &frmMembersList::openUpdate },
-        { 1047, 1517, &frmMembersList::openDelete },
-        { 1049, 412, nullptr },
-        { 1050, 402, &frmMembersList::openPrivateEvent },
-        { 1051, 2531, &frmMembersList::openGrouping },
-        { 1052, 403, &frmMembersList::openYorzeit },
-        { 1053, 411, nullptr },
-        { 1054, 506, &frmMembersList::OpenMailSender },
-        { 1055, 0, &frmMembersList::m_oSelectAll },
+        { ID_MEMBERS_ADDNEWMEMBER, 407, &frmMembersList::openAddNew },
+        { ID_MEMBERS_EDITPROFILE, 406, &frmMembersList::openUpdate },
+        { ID_MEMBERS_REMOVEMEMBER, 1517, &frmMembersList::openDelete },
+        { ID_MANAGE_MEMBERSALIOT, 412, nullptr },
+        { ID_MANAGE_PERSONALEVENTS, 402, &frmMembersList::openPrivateEvent },
+        { ID_MANAGE_GROUPING, 2531, &frmMembersList::openGrouping },
+        { ID_MANAGE_MEMORYDAYS, 403, &frmMembersList::openYorzeit },
+        { ID_MANAGE_ACCOUNTANCYBALANCE, 411, nullptr },
+        { ID_MEMBERS_SENDEMAILTOMEMBER, 506, &frmMembersList::OpenMailSender },
+        { ID_MEMBERS_SELECTALL, 0, &frmMembersList::m_oSelectAll },
     };
     for (const Cmd& c : commands) {
         auto* a = new QAction(c.textId ? T(c.textId) : QString(), this);
-        a->setData(c.id);
+        a->setData(static_cast<int>(c.id));
         connect(a, &QAction::triggered, this, [this, id = c.id] { executeCommand(id); });
         m_actions.insert(c.id, a);
         m_popup->addAction(a);
     }
-    m_popup->setDefaultAction(m_actions.value(1046));
+    m_popup->setDefaultAction(m_actions.value(ID_MEMBERS_EDITPROFILE));
 
     connect(m_grid, &GridControl::rowDoubleClicked, this, [this](int row) {
         if (!fullyLoaded()) {
@@ -407,9 +411,9 @@ void frmMembersList::focusRow(int row)
 
 void frmMembersList::setAllEnabled(bool enabled)
 {
-    for (int id : kMenuCommands)
+    for (CommandID id : kMenuCommands)
         m_enabled[id] = enabled;
-    for (int id : kToolbarCommands)
+    for (CommandID id : kToolbarCommands)
         m_enabled[id] = enabled;
 }
 
@@ -419,65 +423,65 @@ void frmMembersList::UpdateCommandStates()
     const int selected = int(m_grid->selectedRows().size());
     if (selected > 1) {
         setAllEnabled(false);
-        m_enabled[1092] = m_enabled[1054] = true;
+        m_enabled[ID_TB_EMAIL] = m_enabled[ID_MEMBERS_SENDEMAILTOMEMBER] = true;
     } else if (m_grid->rowCount() > 0) {
         const int row = focusedRow();
         if (row >= 0) {
             if (!mdlDB::boolClearNull(m_grid->rowValue(row, 7)) && !m_ctx.womenIncluded)
-                m_enabled[1049] = m_enabled[1086] = false;
+                m_enabled[ID_MANAGE_MEMBERSALIOT] = m_enabled[ID_TB_MNGALYANDKIB] = false;
             if (mdlDB::strClearNull(m_grid->rowValue(row, 6)).trimmed().isEmpty())
-                m_enabled[1092] = m_enabled[1054] = false;
+                m_enabled[ID_TB_EMAIL] = m_enabled[ID_MEMBERS_SENDEMAILTOMEMBER] = false;
             try {
                 const auto head = m_ctx.database().lookup(
                     QStringLiteral("SELECT FemilyHead FROM Members WHERE MemberID=?"), { memberIdOf(row) });
                 if (head && !mdlDB::boolClearNull(*head))
-                    m_enabled[1051] = m_enabled[1090] = false;
+                    m_enabled[ID_MANAGE_GROUPING] = m_enabled[ID_TB_GROUPING] = false;
             } catch (const std::exception& e) {
                 mdlPublic::WriteLog(QStringLiteral("Members list: ") + errorDescription(e));
             }
         }
     } else {
         setAllEnabled(false);
-        m_enabled[1045] = m_enabled[1083] = true;
+        m_enabled[ID_MEMBERS_ADDNEWMEMBER] = m_enabled[ID_TB_ADDMEMBER] = true;
     }
     for (auto it = m_actions.begin(); it != m_actions.end(); ++it)
         it.value()->setEnabled(m_enabled.value(it.key()));
     emit commandStatesChanged();
 }
 
-void frmMembersList::executeCommand(int id)
+void frmMembersList::executeCommand(CommandID id)
 {
     loadRemaining(); // every command sees the whole list
     switch (id) {
-    case 1045:
-    case 1083:
+    case ID_MEMBERS_ADDNEWMEMBER:
+    case ID_TB_ADDMEMBER:
         openAddNew();
         break;
-    case 1046:
-    case 1084:
+    case ID_MEMBERS_EDITPROFILE:
+    case ID_TB_EDITMEMBER:
         openUpdate();
         break;
-    case 1047:
-    case 1085:
+    case ID_MEMBERS_REMOVEMEMBER:
+    case ID_TB_DELETEMEMBER:
         openDelete();
         break;
-    case 1050:
-    case 1087:
+    case ID_MANAGE_PERSONALEVENTS:
+    case ID_TB_EVENTS:
         openPrivateEvent();
         break;
-    case 1052:
-    case 1088:
+    case ID_MANAGE_MEMORYDAYS:
+    case ID_TB_YAHRZEIT:
         openYorzeit();
         break;
-    case 1054:
-    case 1092:
+    case ID_MEMBERS_SENDEMAILTOMEMBER:
+    case ID_TB_EMAIL:
         OpenMailSender();
         break;
-    case 1051:
-    case 1090:
+    case ID_MANAGE_GROUPING:
+    case ID_TB_GROUPING:
         openGrouping();
         break;
-    case 1055:
+    case ID_MEMBERS_SELECTALL:
         m_oSelectAll();
         break;
     default: {
@@ -661,7 +665,7 @@ void frmMembersList::OpenMailSender()
 void frmMembersList::openGrouping()
 {
     const int row = focusedRow();
-    if (row < 0 || !isCommandEnabled(1051))
+    if (row < 0 || !isCommandEnabled(ID_MANAGE_GROUPING))
         return;
     const long long id = memberIdOf(row);
     const int top = m_grid->topRow();
@@ -690,7 +694,8 @@ void frmMembersList::m_oSelectAll()
 {
     m_grid->selectAll();
     setAllEnabled(false);
-    m_enabled[1045] = m_enabled[1083] = m_enabled[1092] = m_enabled[1054] = true;
+    m_enabled[ID_MEMBERS_ADDNEWMEMBER] = m_enabled[ID_TB_ADDMEMBER] = m_enabled[ID_TB_EMAIL]
+        = m_enabled[ID_MEMBERS_SENDEMAILTOMEMBER] = true;
     for (auto it = m_actions.begin(); it != m_actions.end(); ++it)
         it.value()->setEnabled(m_enabled.value(it.key()));
     emit commandStatesChanged();
@@ -702,7 +707,7 @@ void frmMembersList::onKeyDown(int key)
     if (key == Qt::Key_F1) {
         if (m_ctx.showHelp)
             m_ctx.showHelp(HelpTopicKey());
-    } else if (key == Qt::Key_Delete && isCommandEnabled(1047)) {
+    } else if (key == Qt::Key_Delete && isCommandEnabled(ID_MEMBERS_REMOVEMEMBER)) {
         openDelete();
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "memberscontext.h"
+#include "ui/commandids.h"
 
 #include <QHash>
 #include <QStringList>
@@ -60,7 +61,7 @@ public:
     void ApplyRColInfo(bool changedColumnsList, const QStringList& selectedKeys);
     // Column key to caption of every column.
     QList<QPair<QString, QString>> ColumnsTitles() const;
-    void executeCommand(int id);
+    void executeCommand(CommandID id);
     // Saves the sort order and layout for the run and empties the grid.
     void unload();
     // The grid layout key of the members list: its layout file and its remembered sort order.
@@ -79,8 +80,8 @@ public:
     void m_oSelectAll();
     void UpdateCommandStates();
 
-    bool isCommandEnabled(int id) const { return m_enabled.value(id, false); }
-    QAction* action(int id) const { return m_actions.value(id); }
+    bool isCommandEnabled(CommandID id) const { return m_enabled.value(id, false); }
+    QAction* action(CommandID id) const { return m_actions.value(id); }
     GridControl* grid() const { return m_grid; }
     int focusedRow() const;
 
@@ -90,7 +91,7 @@ public:
     std::function<void()> openFilterDialog;
     std::function<void(const QString& addressList)> openMailDialog; // e-mail to several members
     std::function<bool(const QUrl&)> openUrl; // the desktop's link handler; false when none took the link
-    std::function<void(int command, long long memberId, const QString& caption)> openOtherWindow;
+    std::function<void(CommandID command, long long memberId, const QString& caption)> openOtherWindow;
     // Runs the members query (SELECT text in the program's query dialect and bound values) and
     // returns its rows; by default on the context's database.
     static constexpr int kColumns = 8; // MemberID, Family, FirstName, Nickname, TelHome, MobilePhone, Email, Gender
@@ -130,8 +131,8 @@ private:
 
     members::MembersContext m_ctx;
     GridControl* m_grid;
-    QHash<int, bool> m_enabled;
-    QHash<int, QAction*> m_actions;
+    QHash<CommandID, bool> m_enabled;
+    QHash<CommandID, QAction*> m_actions;
     QMenu* m_popup;
     QStringList m_selectedKeys;
     bool m_loading = false;

@@ -28,6 +28,7 @@
 using namespace seats;
 
 namespace {
+using enum CommandID;
 using mdlParashot::T;
 
 constexpr int kColumns = 8;
@@ -35,8 +36,9 @@ const char* const kFields[kColumns] = { "MemID", "YearID", "HolidayID", "MinyanI
     "seatID", Seat::RecordId.data() };
 const int kCaptions[kColumns] = { 3240, 3242, 3243, 3244, 3245, 3246, 3241, 3251 };
 constexpr int kRecIdColumn = 7;
-constexpr int kMenuCommands[] = { 1066, 1067, 1068 };
-constexpr int kToolbarCommands[] = { 1100, 1102, 1103 };
+constexpr CommandID kMenuCommands[] = { ID_SEATS_ADDSEAT, ID_SEATS_EDITSEAT, ID_SEATS_DELETESEAT };
+constexpr int kMenuCaptions[] = { 3223, 3224, 3225 };
+constexpr CommandID kToolbarCommands[] = { ID_TB_ADDSEAT, ID_TB_REMOVESEAT, ID_TB_EDITSEAT };
 
 mdlDBGridTranslate::SortMemory& gridSortMemory()
 {
@@ -80,12 +82,13 @@ frmMngSeats::frmMngSeats(frmMain* main, SeatDialogServices services, QWidget* pa
     if (gblnRTL)
         setLayoutDirection(Qt::RightToLeft);
 
-    for (int id : kMenuCommands) {
-        auto* action = new QAction(T(3223 + (id - 1066)), this);
+    for (size_t i = 0; i < std::size(kMenuCommands); ++i) {
+        const CommandID id = kMenuCommands[i];
+        auto* action = new QAction(T(kMenuCaptions[i]), this);
         connect(action, &QAction::triggered, this, [this, id] { executeCommand(id); });
         m_popup->addAction(action);
         m_popupActions.insert(id, action);
-        if (id == 1066)
+        if (id == ID_SEATS_ADDSEAT)
             m_popup->addSeparator(); // edit begins a new group
     }
     connect(m_grid, &GridControl::rowDoubleClicked, this, [this](int row) {
@@ -93,7 +96,7 @@ frmMngSeats::frmMngSeats(frmMain* main, SeatDialogServices services, QWidget* pa
         EditSelectedSeat();
     });
     connect(m_grid, &GridControl::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Delete && isCommandEnabled(1068))
+        if (key == Qt::Key_Delete && isCommandEnabled(ID_SEATS_DELETESEAT))
             DeleteSelectedSeat();
         else if (key == Qt::Key_F1 && m_main)
             m_main->showHelp(HelpTopicKey());
@@ -116,7 +119,7 @@ frmMngSeats::~frmMngSeats() = default;
 void frmMngSeats::load()
 {
     if (m_main) {
-        m_main->commandBars().setVisible(1065, true);
+        m_main->commandBars().setVisible(ID_SEATS, true);
         m_main->ClearMainToolbarNonStaticButtons();
         try {
             const int tooltips[] = { 3226, 3228, 3227 };
@@ -141,7 +144,7 @@ void frmMngSeats::unload()
 {
     saveLayout();
     if (m_main) {
-        m_main->commandBars().setVisible(1065, false);
+        m_main->commandBars().setVisible(ID_SEATS, false);
         m_main->ClearMainToolbarNonStaticButtons();
     }
     m_grid->clearRecords();
@@ -263,14 +266,14 @@ void frmMngSeats::viewFilters(bool bClear)
     UpdateCommandStates();
 }
 
-bool frmMngSeats::isCommandEnabled(int id) const { return m_enabled.value(id, false); }
+bool frmMngSeats::isCommandEnabled(CommandID id) const { return m_enabled.value(id, false); }
 
 void frmMngSeats::UpdateCommandStates()
 {
     const bool any = m_grid->rowCount() > 0;
-    for (int id : { 1066, 1100 })
+    for (CommandID id : { ID_SEATS_ADDSEAT, ID_TB_ADDSEAT })
         m_enabled[id] = true;
-    for (int id : { 1067, 1068, 1102, 1103 })
+    for (CommandID id : { ID_SEATS_EDITSEAT, ID_SEATS_DELETESEAT, ID_TB_REMOVESEAT, ID_TB_EDITSEAT })
         m_enabled[id] = any;
     for (auto it = m_popupActions.cbegin(); it != m_popupActions.cend(); ++it)
         it.value()->setEnabled(m_enabled.value(it.key()));
@@ -279,19 +282,19 @@ void frmMngSeats::UpdateCommandStates()
             m_main->commandBars().setEnabled(it.key(), it.value());
 }
 
-void frmMngSeats::executeCommand(int id)
+void frmMngSeats::executeCommand(CommandID id)
 {
     switch (id) {
-    case 1066:
-    case 1100:
+    case ID_SEATS_ADDSEAT:
+    case ID_TB_ADDSEAT:
         AddNewSeat();
         break;
-    case 1067:
-    case 1103:
+    case ID_SEATS_EDITSEAT:
+    case ID_TB_EDITSEAT:
         EditSelectedSeat();
         break;
-    case 1068:
-    case 1102:
+    case ID_SEATS_DELETESEAT:
+    case ID_TB_REMOVESEAT:
         DeleteSelectedSeat();
         break;
     default:

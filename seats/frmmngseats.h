@@ -48,14 +48,14 @@ public:
     // The seats page of the help file: the editor's, which also tells of the list.
     QString HelpTopicKey() override { return QStringLiteral("SeatsAddEdit.htm#DocHeading"); }
     Dictionary* CurrentFilter() override;
-    void executeCommand(int id) override;
+    void executeCommand(CommandID id) override;
 
     // ---- commands ----
     void AddNewSeat();
     void EditSelectedSeat();
     void DeleteSelectedSeat();
     void UpdateCommandStates();
-    bool isCommandEnabled(int id) const;
+    bool isCommandEnabled(CommandID id) const;
 
     GridControl* grid() const { return m_grid; }
     // Shows an editor or the filter modally; replaceable so that tests drive them.
@@ -72,12 +72,12 @@ private:
     seats::SeatDialogServices m_services;
     GridControl* m_grid;
     QMenu* m_popup;
-    QHash<int, QAction*> m_popupActions; // the seats menu's commands by id
+    QHash<CommandID, QAction*> m_popupActions; // the seats menu's commands by id
     QHash<int, QString> m_memberNames; // member id to full name, read at every load
     QList<RColInfo> m_columns;
     ColumnList m_titles;
     ColumnList m_ownAv, m_ownSel;
-    QHash<int, bool> m_enabled;
+    QHash<CommandID, bool> m_enabled;
     bool m_loading = false;
 };
 

@@ -29,7 +29,7 @@ void CommandBars::buildFromDesign()
     QMenuBar* menuBar = m_window->menuBar();
     for (const CommandDef& def : commandTable()) {
         auto* act = new QAction(QString::fromLatin1(def.designCaption), m_window);
-        act->setData(def.id);
+        act->setData(static_cast<int>(def.id));
         act->setObjectName(QString::fromLatin1(def.keyName));
         m_actions.insert(def.id, act);
         m_iconIds.insert(def.id, def.id);
@@ -42,27 +42,27 @@ void CommandBars::buildFromDesign()
             // The popup's own action stands in its parent; keep our action as its handle.
             delete act;
             act = menu->menuAction();
-            act->setData(def.id);
+            act->setData(static_cast<int>(def.id));
             m_actions.insert(def.id, act);
             m_popups.insert(def.id, menu);
-            if (def.parent == 0)
+            if (!def.parent)
                 menuBar->addMenu(menu);
-            else if (QMenu* parent = m_popups.value(def.parent))
+            else if (QMenu* parent = m_popups.value(*def.parent))
                 parent->addMenu(menu);
             continue;
         }
         connect(act, &QAction::triggered, this, [this, id = def.id] { emit execute(id); });
         if (def.place == CommandPlace::MenuItem)
-            if (QMenu* parent = m_popups.value(def.parent))
+            if (QMenu* parent = def.parent ? m_popups.value(*def.parent) : nullptr)
                 parent->addAction(act);
     }
 }
 
-QAction* CommandBars::action(int id) const { return m_actions.value(id, nullptr); }
+QAction* CommandBars::action(CommandID id) const { return m_actions.value(id, nullptr); }
 
-QMenu* CommandBars::popup(int id) const { return m_popups.value(id, nullptr); }
+QMenu* CommandBars::popup(CommandID id) const { return m_popups.value(id, nullptr); }
 
-void CommandBars::setCaption(int id, const QString& caption)
+void CommandBars::setCaption(CommandID id, const QString& caption)
 {
     if (QAction* act = action(id)) {
         act->setText(caption);
@@ -71,25 +71,25 @@ void CommandBars::setCaption(int id, const QString& caption)
     }
 }
 
-QString CommandBars::caption(int id) const
+QString CommandBars::caption(CommandID id) const
 {
     QAction* act = action(id);
     return act ? act->text() : QString();
 }
 
-void CommandBars::setTooltip(int id, const QString& tooltip)
+void CommandBars::setTooltip(CommandID id, const QString& tooltip)
 {
     if (QAction* act = action(id))
         act->setToolTip(tooltip);
 }
 
-QString CommandBars::tooltip(int id) const
+QString CommandBars::tooltip(CommandID id) const
 {
     QAction* act = action(id);
     return act ? act->toolTip() : QString();
 }
 
-void CommandBars::setIconId(int id, int iconId)
+void CommandBars::setIconId(CommandID id, CommandID iconId)
 {
     if (QAction* act = action(id)) {
         m_iconIds.insert(id, iconId);
@@ -97,33 +97,33 @@ void CommandBars::setIconId(int id, int iconId)
     }
 }
 
-int CommandBars::iconId(int id) const { return m_iconIds.value(id, 0); }
+CommandID CommandBars::iconId(CommandID id) const { return m_iconIds.value(id, id); }
 
-void CommandBars::setVisible(int id, bool visible)
+void CommandBars::setVisible(CommandID id, bool visible)
 {
     if (QAction* act = action(id))
         act->setVisible(visible);
 }
 
-bool CommandBars::isVisible(int id) const
+bool CommandBars::isVisible(CommandID id) const
 {
     QAction* act = action(id);
     return act && act->isVisible();
 }
 
-void CommandBars::setEnabled(int id, bool enabled)
+void CommandBars::setEnabled(CommandID id, bool enabled)
 {
     if (QAction* act = action(id))
         act->setEnabled(enabled);
 }
 
-bool CommandBars::isEnabled(int id) const
+bool CommandBars::isEnabled(CommandID id) const
 {
     QAction* act = action(id);
     return act && act->isEnabled();
 }
 
-void CommandBars::setChecked(int id, bool checked)
+void CommandBars::setChecked(CommandID id, bool checked)
 {
     if (QAction* act = action(id)) {
         act->setCheckable(true);
@@ -131,14 +131,14 @@ void CommandBars::setChecked(int id, bool checked)
     }
 }
 
-bool CommandBars::isChecked(int id) const
+bool CommandBars::isChecked(CommandID id) const
 {
     QAction* act = action(id);
     return act && act->isChecked();
 }
 
 namespace {
-QStyle::StandardPixmap standardPixmapOf(int iconId)
+QStyle::StandardPixmap standardPixmapOf(CommandID iconId)
 {
     switch (iconId) {
     case CommandID::ID_SELECTCOLUMNS:
@@ -195,7 +195,7 @@ QStyle::StandardPixmap standardPixmapOf(int iconId)
 }
 } // namespace
 
-QIcon CommandBars::icon(int iconId)
+QIcon CommandBars::icon(CommandID iconId)
 {
     const QStyle::StandardPixmap sp = standardPixmapOf(iconId);
     if (sp == QStyle::SP_CustomBase || !qApp)
@@ -239,7 +239,7 @@ QToolBar* CommandBars::toolbar(const QString& name) const
     return nullptr;
 }
 
-QAction* CommandBars::addButton(QToolBar* bar, int controlType, int id, bool beginGroup, int buttonStyle)
+QAction* CommandBars::addButton(QToolBar* bar, int controlType, CommandID id, bool beginGroup, int buttonStyle)
 {
     Q_UNUSED(controlType);
     Q_UNUSED(buttonStyle);
@@ -254,14 +254,15 @@ QAction* CommandBars::addButton(QToolBar* bar, int controlType, int id, bool beg
     return act;
 }
 
-QList<int> CommandBars::controlIds(QToolBar* bar) const
+QList<CommandID> CommandBars::controlIds(QToolBar* bar) const
 {
-    QList<int> ids;
+    QList<CommandID> ids;
     if (!bar)
         return ids;
     for (QAction* act : bar->actions())
         if (!act->isSeparator())
-            ids.append(act->data().toInt());
+            if (const std::optional<CommandID> id = commandFromNumber(act->data().toInt()))
+                ids.append(*id);
     return ids;
 }
 

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include "commandids.h"
+
 class QAction;
 class QLabel;
 class QMainWindow;
@@ -26,32 +28,32 @@ public:
     // Builds the menu bar and every action of the command table with its design caption.
     void buildFromDesign();
 
-    QAction* action(int id) const; // nullptr for an identifier the design does not hold
-    QMenu* popup(int id) const; // nullptr unless the identifier is a popup
+    QAction* action(CommandID id) const; // nullptr for an identifier the design does not hold
+    QMenu* popup(CommandID id) const; // nullptr unless the identifier is a popup
 
-    void setCaption(int id, const QString& caption);
-    QString caption(int id) const;
-    void setTooltip(int id, const QString& tooltip);
-    QString tooltip(int id) const;
-    void setIconId(int id, int iconId);
-    int iconId(int id) const;
-    void setVisible(int id, bool visible);
-    bool isVisible(int id) const;
-    void setEnabled(int id, bool enabled);
-    bool isEnabled(int id) const;
-    void setChecked(int id, bool checked);
-    bool isChecked(int id) const;
+    void setCaption(CommandID id, const QString& caption);
+    QString caption(CommandID id) const;
+    void setTooltip(CommandID id, const QString& tooltip);
+    QString tooltip(CommandID id) const;
+    void setIconId(CommandID id, CommandID iconId);
+    CommandID iconId(CommandID id) const;
+    void setVisible(CommandID id, bool visible);
+    bool isVisible(CommandID id) const;
+    void setEnabled(CommandID id, bool enabled);
+    bool isEnabled(CommandID id) const;
+    void setChecked(CommandID id, bool checked);
+    bool isChecked(CommandID id) const;
 
     // The icon set: the icon of an icon number (a command identifier).
-    static QIcon icon(int iconId);
+    static QIcon icon(CommandID iconId);
 
     // Toolbars: bar 1 is the menu bar, toolbars are numbered from 2 in the order they were added.
     QToolBar* addToolbar(const QString& name);
     QToolBar* toolbar(int barIndex) const;
     QToolBar* toolbar(const QString& name) const;
     // Adds a control of the given type (1 = button) showing the identifier's action to a toolbar.
-    QAction* addButton(QToolBar* bar, int controlType, int id, bool beginGroup, int buttonStyle);
-    QList<int> controlIds(QToolBar* bar) const; // identifiers of the bar's controls, in order
+    QAction* addButton(QToolBar* bar, int controlType, CommandID id, bool beginGroup, int buttonStyle);
+    QList<CommandID> controlIds(QToolBar* bar) const; // identifiers of the bar's controls, in order
     void deleteControlAt(QToolBar* bar, int position); // position among the bar's controls (0-based)
 
     // Status bar panes, numbered by the caller.
@@ -64,13 +66,13 @@ public:
     void recalcLayout();
 
 signals:
-    void execute(int id);
+    void execute(CommandID id);
 
 private:
     QMainWindow* m_window;
-    QHash<int, QAction*> m_actions;
-    QHash<int, QMenu*> m_popups;
-    QHash<int, int> m_iconIds;
+    QHash<CommandID, QAction*> m_actions;
+    QHash<CommandID, QMenu*> m_popups;
+    QHash<CommandID, CommandID> m_iconIds;
     QList<QToolBar*> m_toolbars;
     QHash<QAction*, QList<QAction*>> m_separators; // the separator placed before a control
     QList<QPair<int, QLabel*>> m_panes;

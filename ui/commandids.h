@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
-// Identifiers of the main window's actions: menu popups and items, toolbar buttons, toggles.
-namespace CommandID {
-enum : int {
+// Identifiers of the main window's actions: menu popups and items, toolbar buttons, toggles. An
+// identifier is only ever one of these names; a number read from elsewhere (a control's data)
+// becomes one through commandFromNumber.
+enum class CommandID : int {
     ID_TAMREL_TAMREL = 1020,
     ID_VIEW_VIEW = 1023,
     ID_VIEW_MEMBERS = 1024,
@@ -87,11 +90,12 @@ enum : int {
     ID_SHORTCUTBAR = 1111,
     ID_ACCOUNTANCY_PERSONALCREDIT = 1120,
 };
-} // namespace CommandID
+
+inline size_t qHash(CommandID id, size_t seed = 0) noexcept { return ::qHash(static_cast<int>(id), seed); }
 
 // Where an action stands.
 enum class CommandPlace {
-    MenuPopup, // a popup of the menu bar (parent 0) or of another popup
+    MenuPopup, // a popup of the menu bar (no parent) or of another popup
     MenuItem, // an item of the popup named by its parent
     StaticToolbarButton, // one of the four buttons the toolbar always holds
     ListToolbarButton, // a button that a list window adds to the toolbar
@@ -103,10 +107,10 @@ enum class CommandOwner { MainWindow = -1, Members = 0, Accountancy = 1, Honours
 
 struct CommandDef
 {
-    int id;
+    CommandID id;
     const char* keyName;
     CommandPlace place;
-    int parent; // popup that holds the item; 0 for the menu bar's own popups and for buttons
+    std::optional<CommandID> parent; // popup that holds the item; none for the menu bar's own popups and for buttons
     const char* designCaption;
     int captionTextId; // run-time caption (UI text); 0 = keeps its design caption
     int tooltipTextId; // 0 = none
@@ -115,4 +119,6 @@ struct CommandDef
 
 // Every action in the order of its bar: the menu bar's popups and their items, then the toolbar buttons.
 const std::vector<CommandDef>& commandTable();
-const CommandDef* findCommand(int id);
+const CommandDef* findCommand(CommandID id);
+// The identifier of a number that the command table holds; none for any other number.
+std::optional<CommandID> commandFromNumber(int number);

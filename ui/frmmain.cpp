@@ -34,7 +34,7 @@
 QPointer<frmMain> g_frmMainForm;
 
 namespace {
-using namespace CommandID;
+using enum CommandID;
 
 std::map<int, ListWindowFactory>& factories()
 {
@@ -42,8 +42,8 @@ std::map<int, ListWindowFactory>& factories()
     return registry;
 }
 
-const int kStaticButtons[] = { ID_SELECTCOLUMNS, ID_REPORTWIZARD, ID_TB_FILTER, ID_TB_HELP };
-const int kViewActions[] = { ID_VIEW_MEMBERS, ID_VIEW_ACCOUNTANCY, ID_VIEW_ALYIAHISTORY, ID_VIEW_SEATS };
+const CommandID kStaticButtons[] = { ID_SELECTCOLUMNS, ID_REPORTWIZARD, ID_TB_FILTER, ID_TB_HELP };
+const CommandID kViewActions[] = { ID_VIEW_MEMBERS, ID_VIEW_ACCOUNTANCY, ID_VIEW_ALYIAHISTORY, ID_VIEW_SEATS };
 // How long work waiting for the first drawing waits for a window that is not drawn (minimized).
 constexpr int kFirstPaintWaitMs = 1000;
 } // namespace
@@ -198,9 +198,9 @@ void frmMain::CreateStandardToolbar()
     m_standard = m_commandBars->addToolbar(QStringLiteral("Standard"));
     m_standard->setIconSize(QSize(32, 32));
     m_standard->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    for (int id : kStaticButtons)
+    for (CommandID id : kStaticButtons)
         AddButton(m_standard, 1, id, false, 0);
-    for (int id : kStaticButtons)
+    for (CommandID id : kStaticButtons)
         m_commandBars->setVisible(id, true);
 }
 
@@ -286,7 +286,7 @@ QString frmMain::statusPaneText(int pane) const { return m_commandBars->paneText
 // ----------------------------------------------------------------------------------------------
 // Dispatcher
 
-void frmMain::ExecuteCommand(int id)
+void frmMain::ExecuteCommand(CommandID id)
 {
     try {
         dispatchCommand(id);
@@ -299,7 +299,7 @@ void frmMain::ExecuteCommand(int id)
         mdlGUI::ShowFailure(failure->text, failure->style, failure->title);
 }
 
-void frmMain::dispatchCommand(int id)
+void frmMain::dispatchCommand(CommandID id)
 {
     switch (id) {
     case ID_VIEW_MEMBERS:
@@ -363,7 +363,7 @@ void frmMain::dispatchCommand(int id)
         m_active->executeCommand(id);
 }
 
-void frmMain::toggle(int id)
+void frmMain::toggle(CommandID id)
 {
     const bool show = !m_commandBars->isChecked(id);
     m_commandBars->setChecked(id, show);
@@ -558,7 +558,7 @@ void frmMain::viewAbout()
 // ----------------------------------------------------------------------------------------------
 // Toolbar services
 
-QAction* frmMain::AddButton(QToolBar* controls, int controlType, int id, bool beginGroup, int buttonStyle)
+QAction* frmMain::AddButton(QToolBar* controls, int controlType, CommandID id, bool beginGroup, int buttonStyle)
 {
     return m_commandBars->addButton(controls, controlType, id, beginGroup, buttonStyle);
 }
@@ -567,7 +567,7 @@ void frmMain::ClearMainToolbarNonStaticButtons()
 {
     if (!m_standard)
         return;
-    const QList<int> ids = m_commandBars->controlIds(m_standard);
+    const QList<CommandID> ids = m_commandBars->controlIds(m_standard);
     for (int pos = ids.size() - 1; pos >= 0; --pos)
         if (std::find(std::begin(kStaticButtons), std::end(kStaticButtons), ids[pos]) == std::end(kStaticButtons))
             m_commandBars->deleteControlAt(m_standard, pos);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commandids.h"
 #include "frmabout.h"
 #include "listwindow.h"
 
@@ -81,7 +82,7 @@ public:
     int activeViewType() const { return m_active ? m_active->m_eViewType() : -1; }
 
     // The one dispatcher of every executed command.
-    void ExecuteCommand(int id);
+    void ExecuteCommand(CommandID id);
 
     void ShortCutSelectedTab(int item);
     void viewMembers();
@@ -97,7 +98,7 @@ public:
     void viewAbout();
 
     // Toolbar services of the list windows.
-    QAction* AddButton(QToolBar* controls, int controlType, int id, bool beginGroup, int buttonStyle);
+    QAction* AddButton(QToolBar* controls, int controlType, CommandID id, bool beginGroup, int buttonStyle);
     void ClearMainToolbarNonStaticButtons();
     bool updateFiltersMenu(bool bChecked);
     bool updateFiltersTbButton(bool bPressed);
@@ -130,9 +131,9 @@ private:
     void ShowSelectColumns();
     void ShowReportWizard();
     void ToggleFilter();
-    void toggle(int id);
+    void toggle(CommandID id);
     void unloadSequence();
-    void dispatchCommand(int id);
+    void dispatchCommand(CommandID id);
     void runWorkAfterPaint();
 
     MainWindowServices m_services;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/columnlist.h"
+#include "ui/commandids.h"
 
 class Dictionary;
 
@@ -46,5 +47,5 @@ public:
     virtual Dictionary* CurrentFilter() { return nullptr; }
 
     // A command of this window's own menu popup or toolbar buttons.
-    virtual void executeCommand(int id) = 0;
+    virtual void executeCommand(CommandID id) = 0;
 };

@@ -37,10 +37,13 @@ public:
     QWidget* widget() override { return &m_widget; }
     void load() override
     {
-        m_main.commandBars().setVisible(1044, true);
+        m_main.commandBars().setVisible(CommandID::ID_MEMBERS, true);
         m_main.ClearMainToolbarNonStaticButtons();
-        for (int id = 1083; id <= 1092; ++id)
-            m_main.AddButton(m_main.standardToolbar(), 1, id, id == 1083, 0);
+        for (CommandID id : { CommandID::ID_TB_ADDMEMBER, CommandID::ID_TB_EDITMEMBER, CommandID::ID_TB_DELETEMEMBER,
+                 CommandID::ID_TB_MNGALYANDKIB, CommandID::ID_TB_EVENTS, CommandID::ID_TB_YAHRZEIT,
+                 CommandID::ID_TB_MEMBERSEATS, CommandID::ID_TB_GROUPING, CommandID::ID_TB_ACCOUNTSTATUS,
+                 CommandID::ID_TB_EMAIL })
+            m_main.AddButton(m_main.standardToolbar(), 1, id, id == CommandID::ID_TB_ADDMEMBER, 0);
         LoadData(false);
     }
     void unload() override { m_main.ClearMainToolbarNonStaticButtons(); }
@@ -70,7 +73,7 @@ public:
     int m_eViewType() const override { return vtMembers; }
     void ApplyRColInfo(bool) override { }
     QString HelpTopicKey() override { return QStringLiteral("MembersMng.htm#DocHeading"); }
-    void executeCommand(int) override { }
+    void executeCommand(CommandID) override { }
 
     int rows() const { return m_grid->rowCount(); }
 

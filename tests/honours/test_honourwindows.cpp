@@ -151,8 +151,8 @@ TEST_F(HonourWindows, ListAddLoopEditAndDelete)
 {
     frmMngAliyotForAll list(m_env);
     list.LoadData(false);
-    EXPECT_FALSE(list.isCommandEnabled(1061));
-    EXPECT_TRUE(list.isCommandEnabled(1059));
+    EXPECT_FALSE(list.isCommandEnabled(CommandID::ID_ALYIOT_EDITALIA));
+    EXPECT_TRUE(list.isCommandEnabled(CommandID::ID_ALYIOT_ADDALIA));
 
     int showing = 0;
     int secondYear = 0, secondFestival = -1, chosenFestival = -1;
@@ -179,13 +179,13 @@ TEST_F(HonourWindows, ListAddLoopEditAndDelete)
         }
         return d.result();
     };
-    list.executeCommand(1060);
+    list.executeCommand(CommandID::ID_ALYIOT_ADDHONOR);
     EXPECT_EQ(showing, 2);
     EXPECT_EQ(secondYear, 5785);
     EXPECT_EQ(secondFestival, chosenFestival);
     EXPECT_EQ(honours("MemberID=" + QString::number(m_dan)), 1);
     EXPECT_EQ(list.rowCount(), 1);
-    EXPECT_TRUE(list.isCommandEnabled(1061));
+    EXPECT_TRUE(list.isCommandEnabled(CommandID::ID_ALYIOT_EDITALIA));
 
     // Edit the honour: a new comment is stored and its date kept for the festival entry.
     list.runDialog = [&](QDialog& d) {
@@ -197,16 +197,16 @@ TEST_F(HonourWindows, ListAddLoopEditAndDelete)
         edit.cmdSave()->click();
         return d.result();
     };
-    list.executeCommand(1061);
+    list.executeCommand(CommandID::ID_ALYIOT_EDITALIA);
     EXPECT_EQ(
         mdlDB::GetLongFromSql(*gdbMain, QStringLiteral("Select Count(*) from AliyotMgmt where Comment='new comment'")),
         1);
 
     // Delete asks first; the default answer of that box is No.
-    list.executeCommand(1062);
+    list.executeCommand(CommandID::ID_ALYIOT_REMOVEALIA);
     EXPECT_EQ(honours(), 1);
     m_boxes.unscripted = mdlGUI::vbYes;
-    list.executeCommand(1062);
+    list.executeCommand(CommandID::ID_ALYIOT_REMOVEALIA);
     EXPECT_EQ(honours(), 0);
     EXPECT_EQ(list.rowCount(), 0);
 }
@@ -230,7 +230,7 @@ TEST_F(HonourWindows, DeleteAllHonoursOfAYear)
         picker.cmdApply->click();
         return d.result();
     };
-    list.executeCommand(1064);
+    list.executeCommand(CommandID::ID_ALYIOT_REMOVEALLALIA);
     EXPECT_EQ(honours(), 1);
     EXPECT_EQ(honours("AliyaYear=5785"), 1);
 }

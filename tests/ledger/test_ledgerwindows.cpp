@@ -99,7 +99,7 @@ TEST_F(LedgerWindowsTest, TheListShowsRowsCountBalanceAndColours)
     for (int row = 0; row < list.grid()->rowCount(); ++row) {
         list.grid()->setFocusedRow(row);
         const qint64 id = list.grid()->rowValue(row, 0).toLongLong();
-        EXPECT_EQ(list.isCommandEnabled(1036), id == 1 || id == 5) << id;
+        EXPECT_EQ(list.isCommandEnabled(CommandID::ID_ACCOUNTANCY_REMOVEDUTY), id == 1 || id == 5) << id;
     }
     list.show();
     screenshot(list, QStringLiteral("ledger-list"));

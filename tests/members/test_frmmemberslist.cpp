@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QUrl>
 
+using enum CommandID;
+
 class MembersListTest : public MembersWidgetTest
 {
 protected:
@@ -76,10 +78,11 @@ TEST_F(MembersListTest, CommandStatesFollowTheSelection)
 {
     frmMembersList list(context());
     list.LoadData();
-    for (int id : { 1045, 1083 })
-        EXPECT_TRUE(list.isCommandEnabled(id)) << id;
-    for (int id : { 1046, 1047, 1054, 1084, 1092 })
-        EXPECT_FALSE(list.isCommandEnabled(id)) << id;
+    for (CommandID id : { ID_MEMBERS_ADDNEWMEMBER, ID_TB_ADDMEMBER })
+        EXPECT_TRUE(list.isCommandEnabled(id)) << static_cast<int>(id);
+    for (CommandID id : { ID_MEMBERS_EDITPROFILE, ID_MEMBERS_REMOVEMEMBER, ID_MEMBERS_SENDEMAILTOMEMBER,
+             ID_TB_EDITMEMBER, ID_TB_EMAIL })
+        EXPECT_FALSE(list.isCommandEnabled(id)) << static_cast<int>(id);
 
     person("A", { { "Gender", 0 }, { "Email", "   " }, { "FemilyHead", 0 } });
     person("B", { { "Email", "b@x.org" }, { "FemilyHead", -1 } });
@@ -89,24 +92,27 @@ TEST_F(MembersListTest, CommandStatesFollowTheSelection)
     EXPECT_EQ(list.grid()->rowText(0, 7), mdlParashot::GetResString(112));
     EXPECT_EQ(list.grid()->rowText(1, 7), mdlParashot::GetResString(111));
     EXPECT_FALSE(list.grid()->rowText(1, 7).isEmpty());
-    for (int id : { 1049, 1086, 1054, 1092, 1051, 1090 })
-        EXPECT_FALSE(list.isCommandEnabled(id)) << id;
-    EXPECT_TRUE(list.isCommandEnabled(1046));
+    for (CommandID id : { ID_MANAGE_MEMBERSALIOT, ID_TB_MNGALYANDKIB, ID_MEMBERS_SENDEMAILTOMEMBER, ID_TB_EMAIL,
+             ID_MANAGE_GROUPING, ID_TB_GROUPING })
+        EXPECT_FALSE(list.isCommandEnabled(id)) << static_cast<int>(id);
+    EXPECT_TRUE(list.isCommandEnabled(ID_MEMBERS_EDITPROFILE));
     select(list, { 1 });
-    for (int id : { 1049, 1086, 1054, 1092, 1051, 1090, 1047 })
-        EXPECT_TRUE(list.isCommandEnabled(id)) << id;
+    for (CommandID id : { ID_MANAGE_MEMBERSALIOT, ID_TB_MNGALYANDKIB, ID_MEMBERS_SENDEMAILTOMEMBER, ID_TB_EMAIL,
+             ID_MANAGE_GROUPING, ID_TB_GROUPING, ID_MEMBERS_REMOVEMEMBER })
+        EXPECT_TRUE(list.isCommandEnabled(id)) << static_cast<int>(id);
     select(list, { 0, 1 });
-    for (int id : { 1045, 1046, 1047, 1083, 1085, 1086 })
-        EXPECT_FALSE(list.isCommandEnabled(id)) << id;
-    EXPECT_TRUE(list.isCommandEnabled(1054));
-    EXPECT_TRUE(list.isCommandEnabled(1092));
+    for (CommandID id : { ID_MEMBERS_ADDNEWMEMBER, ID_MEMBERS_EDITPROFILE, ID_MEMBERS_REMOVEMEMBER, ID_TB_ADDMEMBER,
+             ID_TB_DELETEMEMBER, ID_TB_MNGALYANDKIB })
+        EXPECT_FALSE(list.isCommandEnabled(id)) << static_cast<int>(id);
+    EXPECT_TRUE(list.isCommandEnabled(ID_MEMBERS_SENDEMAILTOMEMBER));
+    EXPECT_TRUE(list.isCommandEnabled(ID_TB_EMAIL));
 
     members::MembersContext ctx = context();
     ctx.womenIncluded = true;
     frmMembersList withWomen(ctx);
     withWomen.LoadData();
     select(withWomen, { 0 });
-    EXPECT_TRUE(withWomen.isCommandEnabled(1049));
+    EXPECT_TRUE(withWomen.isCommandEnabled(ID_MANAGE_MEMBERSALIOT));
 }
 
 TEST_F(MembersListTest, DeleteAsksTwiceUnlinksTheFamilyAndRefusesReferencedMembers)
@@ -206,8 +212,8 @@ TEST_F(MembersListTest, EmailGoesToAnEncodedLinkOrToTheListOfAddresses)
     list.OpenMailSender();
     EXPECT_EQ(addresses, "a@x.org?subject=hi;c@x.org");
     list.m_oSelectAll();
-    EXPECT_TRUE(list.isCommandEnabled(1045));
-    EXPECT_FALSE(list.isCommandEnabled(1046));
+    EXPECT_TRUE(list.isCommandEnabled(ID_MEMBERS_ADDNEWMEMBER));
+    EXPECT_FALSE(list.isCommandEnabled(ID_MEMBERS_EDITPROFILE));
 }
 
 TEST_F(MembersListTest, AStoredTextThatIsNotOneAddressIsRefusedNamingTheMember)
@@ -565,7 +571,7 @@ TEST_F(MembersListFillingTest, ACommandWhileFillingWorksOnTheWholeList)
     frmMembersList list(context());
     list.LoadData();
     ASSERT_FALSE(list.fullyLoaded());
-    list.executeCommand(1055); // select all
+    list.executeCommand(ID_MEMBERS_SELECTALL); // select all
     EXPECT_TRUE(list.fullyLoaded());
     EXPECT_EQ(list.grid()->selectedRows().size(), 7);
 }

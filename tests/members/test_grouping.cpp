@@ -208,8 +208,8 @@ TEST_F(GroupingTest, TheMembersListOpensTheGroupOfAFamilyHeadAndReloads)
     ASSERT_GE(headRow, 0);
     list.grid()->setFocusedRow(headRow);
     list.UpdateCommandStates();
-    ASSERT_TRUE(list.isCommandEnabled(1090));
-    list.executeCommand(1090);
+    ASSERT_TRUE(list.isCommandEnabled(CommandID::ID_TB_GROUPING));
+    list.executeCommand(CommandID::ID_TB_GROUPING);
     EXPECT_EQ(opened, m_head);
     EXPECT_EQ(member(m_son, "FatherID").toInt(), m_head);
     EXPECT_EQ(list.grid()->rowValue(list.focusedRow(), 0).toInt(), m_head) << "the member is selected again";

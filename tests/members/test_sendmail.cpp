@@ -42,7 +42,7 @@ TEST_F(SendMailTest, TheEmailCommandWritesAMessageToTheChosenMembersWithAnAddres
     frmMembersList list(ctx);
     list.LoadData();
     list.m_oSelectAll();
-    ASSERT_TRUE(list.isCommandEnabled(1092));
+    ASSERT_TRUE(list.isCommandEnabled(CommandID::ID_TB_EMAIL));
 
     QString listed;
     QTimer::singleShot(0, [&] {
@@ -55,7 +55,7 @@ TEST_F(SendMailTest, TheEmailCommandWritesAMessageToTheChosenMembersWithAnAddres
         dialog->strSubject = QStringLiteral("הודעה לחברים");
         dialog->findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
     });
-    list.executeCommand(1092);
+    list.executeCommand(CommandID::ID_TB_EMAIL);
     EXPECT_EQ(listed, QStringLiteral("ruth@example.com;moshe@example.org"));
     ASSERT_EQ(m_opened.size(), 1);
     EXPECT_TRUE(m_opened[0].startsWith(m_mailDir.path()));

@@ -216,7 +216,7 @@ TEST_F(SeatWindows, TheListAddsEditsAndDeletesThroughItsCommands)
     EXPECT_FALSE(grid->rowText(1, 2).isEmpty());
     EXPECT_NE(grid->rowText(1, 2), "116");
     EXPECT_EQ(grid->rowText(2, 2), "199");
-    EXPECT_TRUE(window->isCommandEnabled(1102));
+    EXPECT_TRUE(window->isCommandEnabled(CommandID::ID_TB_REMOVESEAT));
 
     window->runEditor = [this](frmAddSeat& editor) {
         editor.loadControls();
@@ -225,7 +225,7 @@ TEST_F(SeatWindows, TheListAddsEditsAndDeletesThroughItsCommands)
         editor.txtSeat()->setText("5");
         editor.cmdSave()->click();
     };
-    window->executeCommand(1100);
+    window->executeCommand(CommandID::ID_TB_ADDSEAT);
     EXPECT_EQ(grid->rowCount(), 4);
     EXPECT_EQ(grid->rowValue(grid->focusedRow(), 0).toInt(), m_yaakov);
     window->resize(900, 300);
@@ -236,10 +236,10 @@ TEST_F(SeatWindows, TheListAddsEditsAndDeletesThroughItsCommands)
     grid->setFocusedRow(0);
     const int first = grid->rowValue(0, 7).toInt();
     m_answers = { mdlGUI::vbNo };
-    window->executeCommand(1102);
+    window->executeCommand(CommandID::ID_TB_REMOVESEAT);
     EXPECT_EQ(seatCount(), 4);
     m_answers = { mdlGUI::vbYes };
-    window->executeCommand(1068);
+    window->executeCommand(CommandID::ID_SEATS_DELETESEAT);
     EXPECT_EQ(m_prompts, QStringList({ T(1949), T(1949) }));
     EXPECT_EQ(seatCount(), 3);
     EXPECT_EQ(seatCount("lng2=" + QString::number(first)), 0);
@@ -255,7 +255,7 @@ TEST_F(SeatWindows, TheListAddsEditsAndDeletesThroughItsCommands)
         editor.txtSeat()->setText("30");
         editor.cmdSave()->click();
     };
-    window->executeCommand(1103);
+    window->executeCommand(CommandID::ID_TB_EDITSEAT);
     EXPECT_EQ(seatCount(QStringLiteral("SeatID=30 AND lng2=%1").arg(edited)), 1);
     EXPECT_EQ(grid->focusedRow(), 2);
     EXPECT_EQ(grid->rowValue(2, 6).toInt(), 30);
@@ -263,12 +263,12 @@ TEST_F(SeatWindows, TheListAddsEditsAndDeletesThroughItsCommands)
     // Empty: only add stays enabled; edit opens a new seat.
     gdbMain->Execute("DELETE FROM Seat");
     window->LoadData(true);
-    EXPECT_TRUE(window->isCommandEnabled(1066));
-    EXPECT_FALSE(window->isCommandEnabled(1067));
-    EXPECT_FALSE(window->isCommandEnabled(1103));
+    EXPECT_TRUE(window->isCommandEnabled(CommandID::ID_SEATS_ADDSEAT));
+    EXPECT_FALSE(window->isCommandEnabled(CommandID::ID_SEATS_EDITSEAT));
+    EXPECT_FALSE(window->isCommandEnabled(CommandID::ID_TB_EDITSEAT));
     int opened = -2;
     window->runEditor = [&opened](frmAddSeat& editor) { opened = editor.m_lngRecID; };
-    window->executeCommand(1067);
+    window->executeCommand(CommandID::ID_SEATS_EDITSEAT);
     EXPECT_EQ(opened, -1);
 }
 
@@ -393,11 +393,12 @@ TEST_F(SeatWindows, TheMainWindowOpensTheSeatsViewWithItsCommandsFilterAndHelp)
     ASSERT_EQ(main.activeViewType(), vtSeats);
     auto* seatsList = dynamic_cast<frmMngSeats*>(main.activeListWindow());
     ASSERT_NE(seatsList, nullptr);
-    EXPECT_TRUE(main.commandBars().isVisible(1065));
-    const QList<int> toolbar = main.commandBars().controlIds(main.standardToolbar());
-    EXPECT_EQ(toolbar.mid(toolbar.size() - 3), (QList<int> { 1100, 1102, 1103 }));
+    EXPECT_TRUE(main.commandBars().isVisible(CommandID::ID_SEATS));
+    const QList<CommandID> toolbar = main.commandBars().controlIds(main.standardToolbar());
+    EXPECT_EQ(toolbar.mid(toolbar.size() - 3),
+        (QList<CommandID> { CommandID::ID_TB_ADDSEAT, CommandID::ID_TB_REMOVESEAT, CommandID::ID_TB_EDITSEAT }));
     EXPECT_EQ(seatsList->grid()->rowCount(), 3);
-    EXPECT_TRUE(main.commandBars().isEnabled(1103));
+    EXPECT_TRUE(main.commandBars().isEnabled(CommandID::ID_TB_EDITSEAT));
 
     // The main window's filter command opens the seats filter; again it clears the filter.
     int filters = 0;

@@ -35,6 +35,7 @@
 #include <stdexcept>
 
 namespace {
+using enum CommandID;
 // Records what the main window asks of a list window; behaves as a list window must toward the
 // main window (popup, toolbar buttons, filter state).
 struct Journal
@@ -64,7 +65,7 @@ public:
             throw std::runtime_error("cannot open the list");
         m_main.commandBars().setVisible(popupId(), true);
         m_main.ClearMainToolbarNonStaticButtons();
-        for (int id : buttons())
+        for (CommandID id : buttons())
             m_main.AddButton(m_main.standardToolbar(), 1, id, id == buttons().first(), 0);
         m_main.updateFiltersMenu(m_filtered);
         m_main.updateFiltersTbButton(m_filtered);
@@ -96,27 +97,31 @@ public:
             "AlyiotMng.htm#DocHeading", "AlyiotMng.htm#DocHeading" };
         return QString::fromLatin1(topics[m_viewType]);
     }
-    void executeCommand(int id) override { m_journal.calls << QStringLiteral("cmd %1").arg(id); }
+    void executeCommand(CommandID id) override
+    {
+        m_journal.calls << QStringLiteral("cmd %1").arg(static_cast<int>(id));
+    }
 
     bool m_filtered = false;
 
 private:
-    int popupId() const
+    CommandID popupId() const
     {
-        static const int popups[] = { 1044, 1033, 1058, 1065 };
+        static const CommandID popups[] = { ID_MEMBERS, ID_ACCOUNTANCY, ID_ALYIOT, ID_SEATS };
         return popups[m_viewType];
     }
-    QList<int> buttons() const
+    QList<CommandID> buttons() const
     {
         switch (m_viewType) {
         case 0:
-            return { 1083, 1084, 1085, 1086, 1087, 1088, 1089, 1090, 1091, 1092 };
+            return { ID_TB_ADDMEMBER, ID_TB_EDITMEMBER, ID_TB_DELETEMEMBER, ID_TB_MNGALYANDKIB, ID_TB_EVENTS,
+                ID_TB_YAHRZEIT, ID_TB_MEMBERSEATS, ID_TB_GROUPING, ID_TB_ACCOUNTSTATUS, ID_TB_EMAIL };
         case 1:
-            return { 1093, 1094, 1095 };
+            return { ID_TB_ADDACCOUNTANCY, ID_TB_VIEWACCOUNTANCY, ID_TB_DELETEACCOUNTANCY };
         case 2:
-            return { 1096, 1097, 1098, 1099 };
+            return { ID_TB_ADDALIYA, ID_TB_ADDKIBBUD, ID_TB_EDITALYIAORKIBUD, ID_TB_DELALIYAORKIBBUD };
         default:
-            return { 1100, 1102, 1103 };
+            return { ID_TB_ADDSEAT, ID_TB_REMOVESEAT, ID_TB_EDITSEAT };
         }
     }
     frmMain& m_main;
@@ -150,7 +155,7 @@ protected:
         main->Form_Load();
         return main;
     }
-    QList<int> toolbarIds(frmMain& main) { return main.commandBars().controlIds(main.standardToolbar()); }
+    QList<CommandID> toolbarIds(frmMain& main) { return main.commandBars().controlIds(main.standardToolbar()); }
 
     Journal journal;
     MainWindowServices services;
@@ -169,8 +174,8 @@ TEST_F(MainWindowTest, LoadBuildsCaptionsStatusPanesAndOpensTheMembersList)
     EXPECT_TRUE(bars.isChecked(CommandID::ID_VIEW_MEMBERS));
     EXPECT_FALSE(bars.isChecked(CommandID::ID_TOOLS_FILTER));
     EXPECT_TRUE(bars.isVisible(CommandID::ID_MEMBERS));
-    for (int hidden : { 1033, 1058, 1065, 1108 })
-        EXPECT_FALSE(bars.isVisible(hidden)) << hidden;
+    for (CommandID hidden : { ID_ACCOUNTANCY, ID_ALYIOT, ID_SEATS, ID_SHOWHIDE })
+        EXPECT_FALSE(bars.isVisible(hidden)) << static_cast<int>(hidden);
     EXPECT_EQ(bars.paneCount(), 5);
     // The tests' C locale names its months; the status bar shows the date in numbers.
     EXPECT_EQ(main->statusPaneText(2), QStringLiteral("14/12/2026"));
@@ -178,9 +183,9 @@ TEST_F(MainWindowTest, LoadBuildsCaptionsStatusPanesAndOpensTheMembersList)
     EXPECT_EQ(main->statusPaneText(4), QStringLiteral("כ\"ד כסלו , תשפ\"ז"));
     EXPECT_EQ(main->windowTitle(), "The Tamrel");
     EXPECT_TRUE(boxes.isEmpty());
-    const QList<int> ids = toolbarIds(*main);
+    const QList<CommandID> ids = toolbarIds(*main);
     ASSERT_GE(ids.size(), 4);
-    EXPECT_EQ(ids.mid(0, 4), (QList<int> { 1079, 1080, 1081, 1082 }));
+    EXPECT_EQ(ids.mid(0, 4), (QList<CommandID> { ID_SELECTCOLUMNS, ID_REPORTWIZARD, ID_TB_FILTER, ID_TB_HELP }));
 }
 
 TEST_F(MainWindowTest, BadSavedPositionFallsBackToTheDefaultsAndStillOpensTheFirstView)
@@ -215,15 +220,17 @@ TEST_F(MainWindowTest, ViewSwitchKeepsExactlyOneListAndItsButtonsOnly)
     auto main = loaded();
     main->ExecuteCommand(CommandID::ID_VIEW_ACCOUNTANCY);
     EXPECT_EQ(main->activeViewType(), vtAccountancy);
-    EXPECT_EQ(toolbarIds(*main), (QList<int> { 1079, 1080, 1081, 1082, 1093, 1094, 1095 }));
+    EXPECT_EQ(toolbarIds(*main),
+        (QList<CommandID> { ID_SELECTCOLUMNS, ID_REPORTWIZARD, ID_TB_FILTER, ID_TB_HELP, ID_TB_ADDACCOUNTANCY,
+            ID_TB_VIEWACCOUNTANCY, ID_TB_DELETEACCOUNTANCY }));
     EXPECT_EQ(journal.loads, 2);
     EXPECT_EQ(journal.unloads, 1);
     EXPECT_EQ(main->shortCutBar()->selectedItemId(), 2);
     EXPECT_EQ(main->ShortCutPane()->windowTitle(), main->shortCutBar()->item(2)->text());
-    for (int id : { 1024, 1025, 1026, 1027 })
-        EXPECT_EQ(main->commandBars().isChecked(id), id == 1025) << id;
-    EXPECT_FALSE(main->commandBars().isVisible(1044));
-    EXPECT_TRUE(main->commandBars().isVisible(1033));
+    for (CommandID id : { ID_VIEW_MEMBERS, ID_VIEW_ACCOUNTANCY, ID_VIEW_ALYIAHISTORY, ID_VIEW_SEATS })
+        EXPECT_EQ(main->commandBars().isChecked(id), id == ID_VIEW_ACCOUNTANCY) << static_cast<int>(id);
+    EXPECT_FALSE(main->commandBars().isVisible(ID_MEMBERS));
+    EXPECT_TRUE(main->commandBars().isVisible(ID_ACCOUNTANCY));
 
     // The same view again changes nothing and does not reload.
     main->ExecuteCommand(CommandID::ID_VIEW_ACCOUNTANCY);
@@ -233,7 +240,7 @@ TEST_F(MainWindowTest, ViewSwitchKeepsExactlyOneListAndItsButtonsOnly)
     main->shortCutBar()->pick(4);
     EXPECT_EQ(main->activeViewType(), vtSeats);
     EXPECT_EQ(journal.loads, 3);
-    EXPECT_TRUE(main->commandBars().isChecked(1027));
+    EXPECT_TRUE(main->commandBars().isChecked(ID_VIEW_SEATS));
     EXPECT_TRUE(main->isEnabled());
 }
 
@@ -247,8 +254,8 @@ TEST_F(MainWindowTest, FailedLoadIsShownAndTheWindowIsRestoredWithThePreviousVie
     EXPECT_EQ(main->activeViewType(), vtMembers);
     EXPECT_TRUE(main->isEnabled());
     EXPECT_TRUE(main->updatesEnabled());
-    EXPECT_TRUE(main->commandBars().isChecked(1024));
-    EXPECT_FALSE(main->commandBars().isChecked(1026));
+    EXPECT_TRUE(main->commandBars().isChecked(ID_VIEW_MEMBERS));
+    EXPECT_FALSE(main->commandBars().isChecked(ID_VIEW_ALYIAHISTORY));
     EXPECT_EQ(main->shortCutBar()->selectedItemId(), 1);
     EXPECT_EQ(toolbarIds(*main).size(), 4 + 10);
 }
@@ -259,7 +266,7 @@ TEST_F(MainWindowTest, UnregisteredViewDoesNothing)
     frmMain::unregisterListWindows();
     main->ExecuteCommand(CommandID::ID_VIEW_SEATS);
     EXPECT_EQ(main->activeViewType(), vtMembers);
-    EXPECT_TRUE(main->commandBars().isChecked(1024));
+    EXPECT_TRUE(main->commandBars().isChecked(ID_VIEW_MEMBERS));
 }
 
 // Every command of a list window reaches that window, and only while it is the open one.
@@ -269,26 +276,37 @@ TEST_F(MainWindowTest, ListCommandsReachOnlyTheOpenWindow)
     const struct
     {
         int view;
-        QList<int> ids;
+        QList<CommandID> ids;
     } owners[] = {
         { vtMembers,
-            { 1045, 1046, 1047, 1049, 1050, 1051, 1052, 1053, 1054, 1055, 1083, 1084, 1085, 1086, 1087, 1088, 1089,
-                1090, 1091, 1092 } },
-        { vtAccountancy, { 1034, 1035, 1036, 1037, 1038, 1040, 1041, 1042, 1120, 1093, 1094, 1095 } },
-        { vtHonours, { 1059, 1060, 1061, 1062, 1064, 1096, 1097, 1098, 1099 } },
-        { vtSeats, { 1066, 1067, 1068, 1100, 1102, 1103 } },
+            { ID_MEMBERS_ADDNEWMEMBER, ID_MEMBERS_EDITPROFILE, ID_MEMBERS_REMOVEMEMBER, ID_MANAGE_MEMBERSALIOT,
+                ID_MANAGE_PERSONALEVENTS, ID_MANAGE_GROUPING, ID_MANAGE_MEMORYDAYS, ID_MANAGE_ACCOUNTANCYBALANCE,
+                ID_MEMBERS_SENDEMAILTOMEMBER, ID_MEMBERS_SELECTALL, ID_TB_ADDMEMBER, ID_TB_EDITMEMBER,
+                ID_TB_DELETEMEMBER, ID_TB_MNGALYANDKIB, ID_TB_EVENTS, ID_TB_YAHRZEIT, ID_TB_MEMBERSEATS, ID_TB_GROUPING,
+                ID_TB_ACCOUNTSTATUS, ID_TB_EMAIL } },
+        { vtAccountancy,
+            { ID_ACCOUNTANCY_ADDDUTY, ID_ACCOUNTANCY_UPDATEDUTY, ID_ACCOUNTANCY_REMOVEDUTY, ID_ACCOUNTANCY_PERSONALDUTY,
+                ID_ACCOUNTANCY_BANKSMANAGEMENT, ID_RECEIPTS_RESTORE, ID_RECEIPTS_PRODUCE, ID_RECEIPTS_CANCEL,
+                ID_ACCOUNTANCY_PERSONALCREDIT, ID_TB_ADDACCOUNTANCY, ID_TB_VIEWACCOUNTANCY, ID_TB_DELETEACCOUNTANCY } },
+        { vtHonours,
+            { ID_ALYIOT_ADDALIA, ID_ALYIOT_ADDHONOR, ID_ALYIOT_EDITALIA, ID_ALYIOT_REMOVEALIA, ID_ALYIOT_REMOVEALLALIA,
+                ID_TB_ADDALIYA, ID_TB_ADDKIBBUD, ID_TB_EDITALYIAORKIBUD, ID_TB_DELALIYAORKIBBUD } },
+        { vtSeats,
+            { ID_SEATS_ADDSEAT, ID_SEATS_EDITSEAT, ID_SEATS_DELETESEAT, ID_TB_ADDSEAT, ID_TB_REMOVESEAT,
+                ID_TB_EDITSEAT } },
     };
     for (const auto& open : owners) {
         main->ShortCutSelectedTab(open.view + 1);
         ASSERT_EQ(main->activeViewType(), open.view);
         for (const auto& o : owners)
-            for (int id : o.ids) {
+            for (CommandID id : o.ids) {
                 journal.calls.clear();
                 main->ExecuteCommand(id);
                 if (o.view == open.view)
-                    EXPECT_EQ(journal.calls, QStringList { QStringLiteral("cmd %1").arg(id) }) << id;
+                    EXPECT_EQ(journal.calls, QStringList { QStringLiteral("cmd %1").arg(static_cast<int>(id)) })
+                        << static_cast<int>(id);
                 else
-                    EXPECT_TRUE(journal.calls.isEmpty()) << id << " while view " << open.view;
+                    EXPECT_TRUE(journal.calls.isEmpty()) << static_cast<int>(id) << " while view " << open.view;
             }
     }
 }
@@ -300,16 +318,16 @@ TEST_F(MainWindowTest, MainWindowCommandsReachTheirActions)
     services.showSynagogueDetails = [&] { ++details; };
     auto main = loaded();
 
-    main->ExecuteCommand(1030);
-    main->ExecuteCommand(1080);
+    main->ExecuteCommand(ID_TOOLS_REPORTWIZARD);
+    main->ExecuteCommand(ID_REPORTWIZARD);
     EXPECT_EQ(wizard, 2);
-    main->ExecuteCommand(1075);
+    main->ExecuteCommand(ID_TAMREL_SETTINGS);
     EXPECT_EQ(details, 1);
 
-    main->ExecuteCommand(1070);
-    main->ExecuteCommand(1071);
+    main->ExecuteCommand(ID_HELP_HELP);
+    main->ExecuteCommand(ID_HELP_CONTENTHELP);
     main->ShortCutSelectedTab(4);
-    main->ExecuteCommand(1082);
+    main->ExecuteCommand(ID_TB_HELP);
     EXPECT_EQ(helpOpened,
         (QStringList { "/opt/tamrel/bin/HEB.chm", "/opt/tamrel/bin/HEB.chm::/HTML/MembersMng.htm#DocHeading",
             "/opt/tamrel/bin/HEB.chm::/HTML/AlyiotMng.htm#DocHeading" }));
@@ -317,36 +335,36 @@ TEST_F(MainWindowTest, MainWindowCommandsReachTheirActions)
 
     // Settings: a reload only after a change, through LoadData without argument.
     journal.calls.clear();
-    main->ExecuteCommand(1032);
+    main->ExecuteCommand(ID_TOOLS_SETTINGS);
     EXPECT_TRUE(journal.calls.isEmpty());
     settingsChanged = true;
-    main->ExecuteCommand(1032);
+    main->ExecuteCommand(ID_TOOLS_SETTINGS);
     EXPECT_EQ(journal.calls, QStringList { "LoadData(0)" });
 
     // Filter toggle both ways, through the menu and the button.
     journal.calls.clear();
-    main->ExecuteCommand(1031);
+    main->ExecuteCommand(ID_TOOLS_FILTER);
     EXPECT_EQ(journal.calls, QStringList { "viewFilters(0)" });
-    EXPECT_TRUE(main->commandBars().isChecked(1031));
-    EXPECT_EQ(main->commandBars().iconId(1081), 1105);
-    main->ExecuteCommand(1081);
+    EXPECT_TRUE(main->commandBars().isChecked(ID_TOOLS_FILTER));
+    EXPECT_EQ(main->commandBars().iconId(ID_TB_FILTER), ID_TB_DATAFILTERED);
+    main->ExecuteCommand(ID_TB_FILTER);
     EXPECT_EQ(journal.calls.last(), "viewFilters(1)");
-    EXPECT_FALSE(main->commandBars().isChecked(1031));
-    EXPECT_FALSE(main->commandBars().isChecked(1081));
-    EXPECT_EQ(main->commandBars().iconId(1081), 1081);
+    EXPECT_FALSE(main->commandBars().isChecked(ID_TOOLS_FILTER));
+    EXPECT_FALSE(main->commandBars().isChecked(ID_TB_FILTER));
+    EXPECT_EQ(main->commandBars().iconId(ID_TB_FILTER), ID_TB_FILTER);
 
     // Toggles hide and show their bar.
     main->show();
-    main->ExecuteCommand(1109);
+    main->ExecuteCommand(ID_TOOLBAR);
     EXPECT_FALSE(main->standardToolbar()->isVisible());
-    EXPECT_FALSE(main->commandBars().isChecked(1109));
-    main->ExecuteCommand(1109);
+    EXPECT_FALSE(main->commandBars().isChecked(ID_TOOLBAR));
+    main->ExecuteCommand(ID_TOOLBAR);
     EXPECT_TRUE(main->standardToolbar()->isVisible());
-    main->ExecuteCommand(1110);
-    EXPECT_FALSE(main->commandBars().isChecked(1110));
-    main->ExecuteCommand(1111);
+    main->ExecuteCommand(ID_STATUSBAR);
+    EXPECT_FALSE(main->commandBars().isChecked(ID_STATUSBAR));
+    main->ExecuteCommand(ID_SHORTCUTBAR);
     EXPECT_FALSE(main->ShortCutPane()->isVisible());
-    EXPECT_FALSE(main->commandBars().isChecked(1111));
+    EXPECT_FALSE(main->commandBars().isChecked(ID_SHORTCUTBAR));
     EXPECT_TRUE(boxes.isEmpty());
 }
 
@@ -368,7 +386,7 @@ TEST_F(MainWindowTest, ColumnChooserAppliesOnlyAfterOk)
                         dialog->reject();
                 }
         });
-        main->ExecuteCommand(1079);
+        main->ExecuteCommand(ID_SELECTCOLUMNS);
     };
     journal.calls.clear();
     runChooser(false);
@@ -393,9 +411,9 @@ TEST_F(MainWindowTest, ModalCommandsOpenTheirDialogs)
         });
     };
     closeNextDialog();
-    main->ExecuteCommand(1072);
+    main->ExecuteCommand(ID_HELP_ABOUT);
     closeNextDialog();
-    main->ExecuteCommand(1029);
+    main->ExecuteCommand(ID_TOOLS_SELECTCOLUMNS);
     EXPECT_EQ(seen, (QStringList { "frmAbout", "frmSelectTblColumns" }));
     EXPECT_TRUE(journal.calls.isEmpty()) << "a cancelled chooser applies nothing";
 }
@@ -404,11 +422,11 @@ TEST_F(MainWindowTest, AFailingCommandIsLoggedAndShownAndTheWindowStaysUsable)
 {
     services.showSynagogueDetails = [] { throw std::runtime_error("details table is missing"); };
     auto main = loaded();
-    main->ExecuteCommand(1075);
+    main->ExecuteCommand(ID_TAMREL_SETTINGS);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes.first(), "details table is missing");
     EXPECT_TRUE(main->isEnabled());
-    main->ExecuteCommand(1025);
+    main->ExecuteCommand(ID_VIEW_ACCOUNTANCY);
     EXPECT_EQ(main->activeViewType(), vtAccountancy);
 }
 
@@ -428,7 +446,7 @@ TEST_F(MainWindowTest, ASettingsFileThatCannotBeReadIsToldOnceAfterTheCommand)
             reads += g_oIniFile.bGetValue("Synagogue", key, value) ? 0 : 1;
     };
     auto main = loaded();
-    main->ExecuteCommand(1075);
+    main->ExecuteCommand(ID_TAMREL_SETTINGS);
     EXPECT_EQ(reads, 3);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes.first(), "ERROR: Ini file " + ini + " cannot be found.");
@@ -441,7 +459,7 @@ TEST_F(MainWindowTest, CloseUnloadsTheListThenCleansUp)
     services.cleanupOnExit = [&] { order << QStringLiteral("cleanup after %1 unloads").arg(journal.unloads); };
     auto main = loaded();
     main->show();
-    main->ExecuteCommand(1076);
+    main->ExecuteCommand(ID_TAMREL_EXIT);
     EXPECT_EQ(order, QStringList { "cleanup after 1 unloads" });
     EXPECT_EQ(main->activeListWindow(), nullptr);
 }
