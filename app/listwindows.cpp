@@ -6,7 +6,7 @@
 #include "core/dictionary.h"
 #include "core/globals.h"
 #include "core/mdlmain.h"
-#include "core/parashot/parashotlists.h"
+#include "core/msgbox.h"
 #include "core/texts.h"
 #include "honours/frmmngaliyotforall.h"
 #include "ledger/frmaccountacy.h"
@@ -14,12 +14,10 @@
 #include "members/programservices.h"
 #include "platform/db/database.h"
 #include "seats/frmmngseats.h"
-#include "ui/commandbars.h"
 #include "ui/frmmain.h"
-#include "ui/listwindowsignals.h"
+#include "ui/listwindowadapter.h"
 
 #include <QApplication>
-#include <QToolBar>
 
 #include <map>
 
@@ -47,53 +45,29 @@ void openMoneyCard(QWidget* owner, long long memberId, const QString& caption)
         });
 }
 
-// The members list under the list-window protocol: its popup, toolbar buttons, command states,
-// row count and column sets go through the main window.
-class MembersListWindow final : public IListWindow
+// The four list windows under the list-window protocol. Each shows the bars of its view (see
+// listWindowBars) and is loaded and unloaded alike; what differs is where its column sets live and
+// what its list does on load.
+
+// The members list: its column sets are the configuration's; the commands of other subsystems
+// (honours, money card, seats) open their windows from here.
+class MembersListWindow final : public ListWindowAdapter<frmMembersList>
 {
 public:
     explicit MembersListWindow(frmMain& main)
-        : m_main(main)
-        , m_list(new frmMembersList(membersContext()))
+        : ListWindowAdapter(main, vtMembers, new frmMembersList(membersContext()))
     {
         membersview::useProgramFilter(*m_list);
         m_list->openOtherWindow = [this](CommandID command, long long memberId, const QString& caption) {
             if (command == ID_MANAGE_ACCOUNTANCYBALANCE || command == ID_TB_ACCOUNTSTATUS)
-                openMoneyCard(&m_main, memberId, caption);
+                openMoneyCard(&this->main(), memberId, caption);
             else if (command == ID_MANAGE_MEMBERSALIOT || command == ID_TB_MNGALYANDKIB)
-                honoursview::openMemberHonours(&m_main, memberId, caption);
+                honoursview::openMemberHonours(&this->main(), memberId, caption);
             else if (command == ID_TB_MEMBERSEATS)
-                openMemberSeats(m_main, int(memberId));
+                openMemberSeats(this->main(), int(memberId));
         };
-        followListWindow(m_main, m_list, [this] { showCommandStates(); });
     }
-    ~MembersListWindow() override { delete m_list; }
 
-    QWidget* widget() override { return m_list; }
-    void load() override
-    {
-        m_main.commandBars().setVisible(ID_MEMBERS, true);
-        m_main.ClearMainToolbarNonStaticButtons();
-        for (CommandID id : { ID_TB_ADDMEMBER, ID_TB_EDITMEMBER, ID_TB_DELETEMEMBER, ID_TB_MNGALYANDKIB, ID_TB_EVENTS,
-                 ID_TB_YAHRZEIT, ID_TB_MEMBERSEATS, ID_TB_GROUPING, ID_TB_ACCOUNTSTATUS, ID_TB_EMAIL })
-            m_main.AddButton(m_main.standardToolbar(), 1, id, id == ID_TB_ADDMEMBER, 0);
-        m_main.updateFiltersMenu(IsFiltered());
-        m_main.updateFiltersTbButton(IsFiltered());
-        m_main.setStatusPaneText(5, QString());
-        if (g_oAppConf)
-            m_list->ApplyRColInfo(false, g_oAppConf->m_oMembersSelCol.keys());
-        m_list->LoadData(false);
-        showCommandStates();
-    }
-    void unload() override
-    {
-        m_list->unload();
-        m_main.commandBars().setVisible(ID_MEMBERS, false);
-        m_main.ClearMainToolbarNonStaticButtons();
-    }
-    void LoadData(bool keepSettings) override { m_list->LoadData(keepSettings); }
-    void viewFilters(bool bClear) override { m_list->viewFilters(bClear); }
-    bool IsFiltered() override { return m_list->IsFiltered(); }
     ColumnList* AvColumns() override { return g_oAppConf ? &g_oAppConf->m_oMembersAvCol : &m_ownAv; }
     ColumnList* SelColumns() override { return g_oAppConf ? &g_oAppConf->m_oMembersSelCol : &m_ownSel; }
     ColumnList DefaultColumns() override { return g_oAppConf ? g_oAppConf->m_oMembersDefSelCol : ColumnList(); }
@@ -104,74 +78,36 @@ public:
             titles.add(key, caption);
         return titles;
     }
-    int m_eViewType() const override { return vtMembers; }
     void ApplyRColInfo(bool changedColumnsList) override
     {
         if (changedColumnsList)
             mdlDB::DeleteReportControlSettings(QStringLiteral("*"));
         m_list->ApplyRColInfo(changedColumnsList, SelColumns()->keys());
     }
-    QString HelpTopicKey() override { return m_list->HelpTopicKey(); }
-    void executeCommand(CommandID id) override { m_list->executeCommand(id); }
 
 private:
-    void showCommandStates()
+    void loadList() override
     {
-        static const CommandID ids[] = { ID_MEMBERS_ADDNEWMEMBER, ID_MEMBERS_EDITPROFILE, ID_MEMBERS_REMOVEMEMBER,
-            ID_MANAGE_MEMBERSALIOT, ID_MANAGE_PERSONALEVENTS, ID_MANAGE_GROUPING, ID_MANAGE_MEMORYDAYS,
-            ID_MANAGE_ACCOUNTANCYBALANCE, ID_MEMBERS_SENDEMAILTOMEMBER, ID_MEMBERS_SELECTALL, ID_TB_ADDMEMBER,
-            ID_TB_EDITMEMBER, ID_TB_DELETEMEMBER, ID_TB_MNGALYANDKIB, ID_TB_EVENTS, ID_TB_YAHRZEIT, ID_TB_MEMBERSEATS,
-            ID_TB_GROUPING, ID_TB_ACCOUNTSTATUS, ID_TB_EMAIL };
-        for (CommandID id : ids)
-            m_main.commandBars().setEnabled(id, m_list->isCommandEnabled(id));
+        if (g_oAppConf)
+            m_list->ApplyRColInfo(false, g_oAppConf->m_oMembersSelCol.keys());
+        m_list->LoadData(false);
     }
 
-    frmMain& m_main;
-    frmMembersList* m_list;
     ColumnList m_ownAv, m_ownSel;
 };
 
-// The accountancy ledger under the list-window protocol.
-class LedgerListWindow final : public IListWindow
+// The accountancy ledger: its column sets are the configuration's; status pane 5 shows the balance
+// of the rows listed.
+class LedgerListWindow final : public ListWindowAdapter<frmAccountacy>
 {
 public:
     explicit LedgerListWindow(frmMain& main)
-        : m_main(main)
-        , m_list(new frmAccountacy)
+        : ListWindowAdapter(main, vtAccountancy, new frmAccountacy)
     {
         QObject::connect(m_list, &frmAccountacy::balanceChanged, m_list,
-            [this](const QString& text, int) { m_main.setStatusPaneText(5, text); });
-        followListWindow(m_main, m_list, [this] { showCommandStates(); });
+            [this](const QString& text, int) { this->main().setStatusPaneText(5, text); });
     }
-    ~LedgerListWindow() override { delete m_list; }
 
-    QWidget* widget() override { return m_list; }
-    void load() override
-    {
-        m_main.commandBars().setVisible(ID_ACCOUNTANCY, true);
-        m_main.ClearMainToolbarNonStaticButtons();
-        const CommandID buttons[] = { ID_TB_ADDACCOUNTANCY, ID_TB_VIEWACCOUNTANCY, ID_TB_DELETEACCOUNTANCY };
-        const int tooltips[] = { 1980, 1979, 1922 };
-        for (size_t i = 0; i < std::size(buttons); ++i) {
-            m_main.AddButton(m_main.standardToolbar(), 1, buttons[i], i == 0, 0);
-            m_main.commandBars().setVisible(buttons[i], true);
-            m_main.commandBars().setTooltip(buttons[i], mdlParashot::GetResString(tooltips[i]));
-        }
-        m_main.updateFiltersMenu(IsFiltered());
-        m_main.updateFiltersTbButton(IsFiltered());
-        m_list->LoadData(false);
-        showCommandStates();
-    }
-    void unload() override
-    {
-        m_list->unload();
-        m_main.commandBars().setVisible(ID_ACCOUNTANCY, false);
-        m_main.ClearMainToolbarNonStaticButtons();
-        m_main.setStatusPaneText(5, QString());
-    }
-    void LoadData(bool keepSettings) override { m_list->LoadData(keepSettings); }
-    void viewFilters(bool bClear) override { m_list->viewFilters(bClear); }
-    bool IsFiltered() override { return m_list->IsFiltered(); }
     ColumnList* AvColumns() override { return g_oAppConf ? &g_oAppConf->m_oAccountacyAvCol : &m_ownAv; }
     ColumnList* SelColumns() override { return g_oAppConf ? &g_oAppConf->m_oAccountacySelCol : &m_ownSel; }
     ColumnList DefaultColumns() override { return g_oAppConf ? g_oAppConf->m_oAccountacyDefSelCol : ColumnList(); }
@@ -182,32 +118,81 @@ public:
             titles.add(key, caption);
         return titles;
     }
-    int m_eViewType() const override { return vtAccountancy; }
     void ApplyRColInfo(bool changedColumnsList) override { m_list->ApplyRColInfo(changedColumnsList); }
-    QString HelpTopicKey() override { return m_list->HelpTopicKey(); }
     Dictionary* CurrentFilter() override { return m_list->CurrentFilter(); }
-    void executeCommand(CommandID id) override { m_list->executeCommand(id); }
 
 private:
-    void showCommandStates()
+    ColumnList m_ownAv, m_ownSel;
+};
+
+// The honours list: it keeps its column sets itself.
+class HonoursListWindow final : public ListWindowAdapter<frmMngAliyotForAll>
+{
+public:
+    explicit HonoursListWindow(frmMain& main)
+        : ListWindowAdapter(main, vtHonours, new frmMngAliyotForAll(honours::programEnv()))
     {
-        for (CommandID id : { ID_ACCOUNTANCY_ADDDUTY, ID_ACCOUNTANCY_UPDATEDUTY, ID_ACCOUNTANCY_REMOVEDUTY,
-                 ID_ACCOUNTANCY_PERSONALDUTY, ID_TB_ADDACCOUNTANCY, ID_TB_VIEWACCOUNTANCY, ID_TB_DELETEACCOUNTANCY })
-            m_main.commandBars().setEnabled(id, m_list->isCommandEnabled(id));
     }
 
-    frmMain& m_main;
-    frmAccountacy* m_list;
-    ColumnList m_ownAv, m_ownSel;
+    ColumnList* AvColumns() override { return m_list->AvColumns(); }
+    ColumnList* SelColumns() override { return m_list->SelColumns(); }
+    ColumnList DefaultColumns() override { return g_oAppConf ? g_oAppConf->m_oAliotDefSelCol : ColumnList(); }
+    ColumnList ColumnsTitles() override
+    {
+        ColumnList titles;
+        const QMap<QString, QString> map = m_list->ColumnsTitles();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            titles.add(it.key(), it.value());
+        return titles;
+    }
+    void ApplyRColInfo(bool changedColumnsList) override { m_list->ApplyRColInfo(changedColumnsList); }
+    Dictionary* CurrentFilter() override { return m_list->CurrentFilter(); }
+};
+
+// The seats list: it keeps its column sets itself, restores its grid layout on load, opens the
+// main window's help on F1, and opens all the same when its bars fail.
+class SeatsListWindow final : public ListWindowAdapter<frmMngSeats>
+{
+public:
+    SeatsListWindow(frmMain& main, const seats::SeatDialogServices& services)
+        : ListWindowAdapter(main, vtSeats, new frmMngSeats(services))
+    {
+        QObject::connect(m_list, &frmMngSeats::helpRequested, m_list,
+            [this](const QString& topic) { this->main().showHelp(topic); });
+    }
+
+    ColumnList* AvColumns() override { return m_list->AvColumns(); }
+    ColumnList* SelColumns() override { return m_list->SelColumns(); }
+    ColumnList DefaultColumns() override { return m_list->DefaultColumns(); }
+    ColumnList ColumnsTitles() override { return m_list->ColumnsTitles(); }
+    void ApplyRColInfo(bool changedColumnsList) override { m_list->ApplyRColInfo(changedColumnsList); }
+    Dictionary* CurrentFilter() override { return m_list->CurrentFilter(); }
+
+private:
+    void showBars() override
+    {
+        try {
+            ListWindowAdapter::showBars();
+        } catch (const std::exception& e) {
+            mdlGUI::ShowFailure(QStringLiteral("Load GUI error:"), e, mdlGUI::vbOKOnly, mdlParashot::T(11));
+        }
+    }
+    void loadList() override { m_list->load(); }
 };
 
 } // namespace
 
+void registerSeatsListWindow(seats::SeatDialogServices services)
+{
+    frmMain::registerListWindow(
+        vtSeats, [services](frmMain& main) { return std::make_unique<SeatsListWindow>(main, services); });
+}
+
 void registerListWindows()
 {
     frmMain::registerListWindow(vtMembers, [](frmMain& main) { return std::make_unique<MembersListWindow>(main); });
-    honoursview::registerHonoursListWindow();
-    registerSeatsListWindow();
+    frmMain::registerListWindow(vtHonours, [](frmMain& main) { return std::make_unique<HonoursListWindow>(main); });
+    registerSeatsListWindow(seats::programSeatServices());
     frmMain::registerListWindow(vtAccountancy, [](frmMain& main) { return std::make_unique<LedgerListWindow>(main); });
     // The ledger opens the bulk dialogs of the member accounts.
     frmAccountacy::setBulkDialogs(accounts::openPersonalDuty, accounts::openPersonalCredit);

@@ -14,13 +14,10 @@
 #include "honours/honourrecord.h"
 #include "platform/db/database.h"
 #include "platform/db/jetdate.h"
-#include "ui/commandbars.h"
 #include "ui/controlhelpers.h"
-#include "ui/frmmain.h"
 #include "ui/gridcontrol.h"
 #include "ui/gridtranslate.h"
 #include "ui/listwindow.h"
-#include "ui/listwindowsignals.h"
 #include "ui/mirror.h"
 
 #include <QKeyEvent>
@@ -374,81 +371,7 @@ void frmMngAliyotForAll::unload()
     m_grid->clearRecords();
 }
 
-// ---- the main window's honours view -------------------------------------------------------------
-
-namespace {
-
-class HonoursListWindow final : public IListWindow
-{
-public:
-    explicit HonoursListWindow(frmMain& main)
-        : m_main(main)
-        , m_list(new frmMngAliyotForAll(programEnv()))
-    {
-        followListWindow(m_main, m_list, [this] { showCommandStates(); });
-    }
-    ~HonoursListWindow() override { delete m_list; }
-
-    QWidget* widget() override { return m_list; }
-    void load() override
-    {
-        m_main.commandBars().setVisible(ID_ALYIOT, true);
-        m_main.ClearMainToolbarNonStaticButtons();
-        for (CommandID id : { ID_TB_ADDALIYA, ID_TB_ADDKIBBUD, ID_TB_EDITALYIAORKIBUD, ID_TB_DELALIYAORKIBBUD })
-            m_main.AddButton(m_main.standardToolbar(), 1, id, id == ID_TB_ADDALIYA, 0);
-        m_main.updateFiltersMenu(IsFiltered());
-        m_main.updateFiltersTbButton(IsFiltered());
-        m_main.setStatusPaneText(5, QString());
-        m_list->LoadData(false);
-        showCommandStates();
-    }
-    void unload() override
-    {
-        m_list->unload();
-        m_main.commandBars().setVisible(ID_ALYIOT, false);
-        m_main.ClearMainToolbarNonStaticButtons();
-    }
-    void LoadData(bool keepSettings) override { m_list->LoadData(keepSettings); }
-    void viewFilters(bool bClear) override { m_list->viewFilters(bClear); }
-    bool IsFiltered() override { return m_list->IsFiltered(); }
-    ColumnList* AvColumns() override { return m_list->AvColumns(); }
-    ColumnList* SelColumns() override { return m_list->SelColumns(); }
-    ColumnList DefaultColumns() override { return g_oAppConf ? g_oAppConf->m_oAliotDefSelCol : ColumnList(); }
-    ColumnList ColumnsTitles() override
-    {
-        ColumnList titles;
-        const QMap<QString, QString> map = m_list->ColumnsTitles();
-        for (auto it = map.begin(); it != map.end(); ++it)
-            titles.add(it.key(), it.value());
-        return titles;
-    }
-    int m_eViewType() const override { return vtHonours; }
-    void ApplyRColInfo(bool changedColumnsList) override { m_list->ApplyRColInfo(changedColumnsList); }
-    QString HelpTopicKey() override { return m_list->HelpTopicKey(); }
-    Dictionary* CurrentFilter() override { return m_list->CurrentFilter(); }
-    void executeCommand(CommandID id) override { m_list->executeCommand(id); }
-
-private:
-    void showCommandStates()
-    {
-        for (CommandID id :
-            { ID_ALYIOT_ADDALIA, ID_ALYIOT_ADDHONOR, ID_ALYIOT_EDITALIA, ID_ALYIOT_REMOVEALIA, ID_ALYIOT_REMOVEALLALIA,
-                ID_TB_ADDALIYA, ID_TB_ADDKIBBUD, ID_TB_EDITALYIAORKIBUD, ID_TB_DELALIYAORKIBBUD })
-            m_main.commandBars().setEnabled(id, m_list->isCommandEnabled(id));
-    }
-
-    frmMain& m_main;
-    frmMngAliyotForAll* m_list;
-};
-
-} // namespace
-
 namespace honoursview {
-
-void registerHonoursListWindow()
-{
-    frmMain::registerListWindow(vtHonours, [](frmMain& main) { return std::make_unique<HonoursListWindow>(main); });
-}
 
 void openMemberHonours(QWidget* owner, long long memberId, const QString& caption)
 {

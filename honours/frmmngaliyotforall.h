@@ -71,8 +71,6 @@ private:
 };
 
 namespace honoursview {
-// Registers the honours view with the main window.
-void registerHonoursListWindow();
-// The member's honours dialog over the owner (members list commands 1049 and 1086).
+// The member's honours dialog over the owner (the members list's honours commands).
 void openMemberHonours(QWidget* owner, long long memberId, const QString& caption);
 } // namespace honoursview

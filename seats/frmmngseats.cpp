@@ -13,7 +13,6 @@
 #include "seats/frmaddseat.h"
 #include "seats/frmfilterseats.h"
 #include "seats/seatrecord.h"
-#include "ui/commandbars.h"
 #include "ui/controlhelpers.h"
 #include "ui/frmmain.h"
 #include "ui/gridcontrol.h"
@@ -38,7 +37,6 @@ const int kCaptions[kColumns] = { 3240, 3242, 3243, 3244, 3245, 3246, 3241, 3251
 constexpr int kRecIdColumn = 7;
 constexpr CommandID kMenuCommands[] = { ID_SEATS_ADDSEAT, ID_SEATS_EDITSEAT, ID_SEATS_DELETESEAT };
 constexpr int kMenuCaptions[] = { 3223, 3224, 3225 };
-constexpr CommandID kToolbarCommands[] = { ID_TB_ADDSEAT, ID_TB_REMOVESEAT, ID_TB_EDITSEAT };
 
 mdlDBGridTranslate::SortMemory& gridSortMemory()
 {
@@ -50,9 +48,8 @@ mdlDBGridTranslate::SortMemory& gridSortMemory()
 
 } // namespace
 
-frmMngSeats::frmMngSeats(frmMain* main, SeatDialogServices services, QWidget* parent)
+frmMngSeats::frmMngSeats(SeatDialogServices services, QWidget* parent)
     : QWidget(parent)
-    , m_main(main)
     , m_services(std::move(services))
     , m_grid(new GridControl(this))
     , m_popup(new QMenu(this))
@@ -98,8 +95,8 @@ frmMngSeats::frmMngSeats(frmMain* main, SeatDialogServices services, QWidget* pa
     connect(m_grid, &GridControl::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_Delete && isCommandEnabled(ID_SEATS_DELETESEAT))
             DeleteSelectedSeat();
-        else if (key == Qt::Key_F1 && m_main)
-            m_main->showHelp(HelpTopicKey());
+        else if (key == Qt::Key_F1)
+            emit helpRequested(HelpTopicKey());
     });
     connect(m_grid, &GridControl::mouseUp, this, [this](Qt::MouseButton button, const QPoint& pos) {
         if (button == Qt::RightButton)
@@ -118,23 +115,6 @@ frmMngSeats::~frmMngSeats() = default;
 
 void frmMngSeats::load()
 {
-    if (m_main) {
-        m_main->commandBars().setVisible(ID_SEATS, true);
-        m_main->ClearMainToolbarNonStaticButtons();
-        try {
-            const int tooltips[] = { 3226, 3228, 3227 };
-            for (int i = 0; i < 3; ++i) {
-                m_main->AddButton(m_main->standardToolbar(), 1, kToolbarCommands[i], i == 0, 0);
-                m_main->commandBars().setVisible(kToolbarCommands[i], true);
-                m_main->commandBars().setTooltip(kToolbarCommands[i], T(tooltips[i]));
-            }
-            m_main->updateFiltersMenu(IsFiltered());
-            m_main->updateFiltersTbButton(IsFiltered());
-        } catch (const std::exception& e) {
-            // The window opens all the same, perhaps without its buttons.
-            mdlGUI::ShowFailure(QStringLiteral("Load GUI error:"), e, mdlGUI::vbOKOnly, T(11));
-        }
-    }
     ApplyRColInfo(false);
     LoadData(false);
     restoreLayout();
@@ -143,10 +123,6 @@ void frmMngSeats::load()
 void frmMngSeats::unload()
 {
     saveLayout();
-    if (m_main) {
-        m_main->commandBars().setVisible(ID_SEATS, false);
-        m_main->ClearMainToolbarNonStaticButtons();
-    }
     m_grid->clearRecords();
 }
 
@@ -189,10 +165,7 @@ void frmMngSeats::LoadData(bool keepSettings)
         db::Recordset rows = gdbMain->OpenSnapshot(seatsListQuery(filter));
         m_grid->setRecords(rows);
         const int count = mdlDB::lngClearNull(gdbMain->lookup(seatsCountQuery(filter)).value_or(0));
-        if (m_main) {
-            m_main->setStatusPaneText(1, mdlGUI::FillTemplate(T(2528), QString::number(count), 1));
-            m_main->setStatusPaneText(5, QString());
-        }
+        emit statusTextChanged(mdlGUI::FillTemplate(T(2528), QString::number(count), 1));
     }
     mdlDBGridTranslate::SetGridColumnsCaptions(m_grid, m_columns, kColumns);
     m_titles.clear();
@@ -258,10 +231,7 @@ void frmMngSeats::viewFilters(bool bClear)
         dialog.m_sHelpUrl = seatsHelpAddress(QStringLiteral("TableFilteringSeats.htm#DocHeading"));
         runFilter(dialog);
     }
-    if (m_main) {
-        m_main->updateFiltersMenu(IsFiltered());
-        m_main->updateFiltersTbButton(IsFiltered());
-    }
+    emit filterStateChanged(IsFiltered());
     LoadData(true);
     UpdateCommandStates();
 }
@@ -277,9 +247,7 @@ void frmMngSeats::UpdateCommandStates()
         m_enabled[id] = any;
     for (auto it = m_popupActions.cbegin(); it != m_popupActions.cend(); ++it)
         it.value()->setEnabled(m_enabled.value(it.key()));
-    if (m_main)
-        for (auto it = m_enabled.cbegin(); it != m_enabled.cend(); ++it)
-            m_main->commandBars().setEnabled(it.key(), it.value());
+    emit commandStatesChanged();
 }
 
 void frmMngSeats::executeCommand(CommandID id)
@@ -357,9 +325,3 @@ void frmMngSeats::DeleteSelectedSeat()
 }
 
 void frmMngSeats::showPopup(const QPoint& pos) { m_popup->popup(m_grid->view()->viewport()->mapToGlobal(pos)); }
-
-void registerSeatsListWindow(SeatDialogServices services)
-{
-    frmMain::registerListWindow(
-        vtSeats, [services](frmMain& main) { return std::make_unique<frmMngSeats>(&main, services); });
-}

@@ -3,6 +3,7 @@
 #include "config/columnlist.h"
 #include "core/dictionary.h"
 #include "seats/seatcontrols.h"
+#include "ui/commandids.h"
 #include "ui/gridtranslate.h"
 #include "ui/listwindow.h"
 
@@ -21,34 +22,31 @@ class frmMain;
 // The seats list window (view type 3): the seat assignments that pass the seats filter, with the
 // member, year, validity, minyan and hall shown by name; adds and edits through the seat editor,
 // deletes the focused seat, and filters through the seats filter.
-class frmMngSeats : public QWidget, public IListWindow
+class frmMngSeats : public QWidget
 {
     Q_OBJECT
 public:
-    // main: the main window whose menu, toolbar and status bar the list uses; none when shown alone.
-    explicit frmMngSeats(
-        frmMain* main, seats::SeatDialogServices services = seats::programSeatServices(), QWidget* parent = nullptr);
+    explicit frmMngSeats(seats::SeatDialogServices services = seats::programSeatServices(), QWidget* parent = nullptr);
     ~frmMngSeats() override;
 
     static QString layoutKey() { return QStringLiteral("MSEATS"); }
 
-    // ---- the list-window protocol ----
-    QWidget* widget() override { return this; }
-    void load() override;
-    void unload() override;
-    void LoadData(bool keepSettings = false) override;
-    void viewFilters(bool bClear) override;
-    bool IsFiltered() override;
-    ColumnList* AvColumns() override;
-    ColumnList* SelColumns() override;
-    ColumnList DefaultColumns() override;
-    ColumnList ColumnsTitles() override;
-    int m_eViewType() const override { return vtSeats; }
-    void ApplyRColInfo(bool changedColumnsList) override;
+    // Shows the chosen columns, loads the rows and restores the saved grid layout.
+    void load();
+    // Saves the grid layout and empties the grid.
+    void unload();
+    void LoadData(bool keepSettings = false);
+    void viewFilters(bool bClear);
+    bool IsFiltered();
+    ColumnList* AvColumns();
+    ColumnList* SelColumns();
+    ColumnList DefaultColumns();
+    ColumnList ColumnsTitles();
+    void ApplyRColInfo(bool changedColumnsList);
     // The seats page of the help file: the editor's, which also tells of the list.
-    QString HelpTopicKey() override { return QStringLiteral("SeatsAddEdit.htm#DocHeading"); }
-    Dictionary* CurrentFilter() override;
-    void executeCommand(CommandID id) override;
+    QString HelpTopicKey() { return QStringLiteral("SeatsAddEdit.htm#DocHeading"); }
+    Dictionary* CurrentFilter();
+    void executeCommand(CommandID id);
 
     // ---- commands ----
     void AddNewSeat();
@@ -62,13 +60,18 @@ public:
     std::function<void(frmAddSeat&)> runEditor;
     std::function<void(frmFilterSeats&)> runFilter;
 
+signals:
+    void statusTextChanged(const QString& text); // the row count
+    void commandStatesChanged();
+    void filterStateChanged(bool filtered);
+    void helpRequested(const QString& topic); // F1 in the grid
+
 private:
     void saveLayout();
     void restoreLayout();
     void onColumnsChangedByUser();
     void showPopup(const QPoint& pos);
 
-    frmMain* m_main;
     seats::SeatDialogServices m_services;
     GridControl* m_grid;
     QMenu* m_popup;
@@ -88,6 +91,3 @@ Dictionary& runSeatFilter();
 // seats view opens once the command that asked for it has ended, since the switch closes the
 // window the command came from.
 void openMemberSeats(frmMain& main, int memberId);
-
-// Makes the seats list the main window's view type 3, its dialogs using the given clock and help.
-void registerSeatsListWindow(seats::SeatDialogServices services = seats::programSeatServices());

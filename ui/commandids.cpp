@@ -6,6 +6,8 @@ using P = CommandPlace;
 using O = CommandOwner;
 constexpr O M = O::MainWindow;
 
+// A list window's toolbar button with a tooltip text gets that tooltip when its list opens; the
+// static buttons get theirs when the main window loads.
 const std::vector<CommandDef> kCommands = {
     { ID_TAMREL_TAMREL, "ID_TAMREL_TAMREL", P::MenuPopup, {}, "&Tamrel", 1513, 0, M },
     { ID_TAMREL_SETTINGS, "ID_TAMREL_SETTINGS", P::MenuItem, ID_TAMREL_TAMREL, "&Settings", 1, 0, M },
@@ -89,10 +91,11 @@ const std::vector<CommandDef> kCommands = {
     { ID_TB_GROUPING, "ID_TB_GROUPING", P::ListToolbarButton, {}, "GROUPING", 0, 0, O::Members },
     { ID_TB_ACCOUNTSTATUS, "ID_TB_ACCOUNTSTATUS", P::ListToolbarButton, {}, "ACCOUNTSTATUS", 0, 0, O::Members },
     { ID_TB_EMAIL, "ID_TB_EMAIL", P::ListToolbarButton, {}, "EMAIL", 0, 0, O::Members },
-    { ID_TB_ADDACCOUNTANCY, "ID_TB_ADDACCOUNTANCY", P::ListToolbarButton, {}, "ADDACCOUNTANCY", 0, 0, O::Accountancy },
-    { ID_TB_VIEWACCOUNTANCY, "ID_TB_VIEWACCOUNTANCY", P::ListToolbarButton, {}, "VIEWACCOUNTANCY", 0, 0,
+    { ID_TB_ADDACCOUNTANCY, "ID_TB_ADDACCOUNTANCY", P::ListToolbarButton, {}, "ADDACCOUNTANCY", 0, 1980,
         O::Accountancy },
-    { ID_TB_DELETEACCOUNTANCY, "ID_TB_DELETEACCOUNTANCY", P::ListToolbarButton, {}, "DELETEACCOUNTANCY", 0, 0,
+    { ID_TB_VIEWACCOUNTANCY, "ID_TB_VIEWACCOUNTANCY", P::ListToolbarButton, {}, "VIEWACCOUNTANCY", 0, 1979,
+        O::Accountancy },
+    { ID_TB_DELETEACCOUNTANCY, "ID_TB_DELETEACCOUNTANCY", P::ListToolbarButton, {}, "DELETEACCOUNTANCY", 0, 1922,
         O::Accountancy },
     { ID_TB_ADDALIYA, "ID_TB_ADDALIYA", P::ListToolbarButton, {}, "ADDALIYA", 0, 0, O::Honours },
     { ID_TB_ADDKIBBUD, "ID_TB_ADDKIBBUD", P::ListToolbarButton, {}, "ADDKIBBUD", 0, 0, O::Honours },
@@ -100,9 +103,9 @@ const std::vector<CommandDef> kCommands = {
         O::Honours },
     { ID_TB_DELALIYAORKIBBUD, "ID_TB_DELALIYAORKIBBUD", P::ListToolbarButton, {}, "DELALIYAORKIBBUD", 0, 0,
         O::Honours },
-    { ID_TB_ADDSEAT, "ID_TB_ADDSEAT", P::ListToolbarButton, {}, "ADDSEAT", 0, 0, O::Seats },
-    { ID_TB_REMOVESEAT, "ID_TB_REMOVESEAT", P::ListToolbarButton, {}, "REMOVESEAT", 0, 0, O::Seats },
-    { ID_TB_EDITSEAT, "ID_TB_EDITSEAT", P::ListToolbarButton, {}, "EDITSEAT", 0, 0, O::Seats },
+    { ID_TB_ADDSEAT, "ID_TB_ADDSEAT", P::ListToolbarButton, {}, "ADDSEAT", 0, 3226, O::Seats },
+    { ID_TB_REMOVESEAT, "ID_TB_REMOVESEAT", P::ListToolbarButton, {}, "REMOVESEAT", 0, 3228, O::Seats },
+    { ID_TB_EDITSEAT, "ID_TB_EDITSEAT", P::ListToolbarButton, {}, "EDITSEAT", 0, 3227, O::Seats },
     { ID_TB_DATAFILTERED, "ID_TB_DATAFILTERED", P::IconOnly, {}, "DATAFILTERED", 0, 0, M },
 };
 } // namespace

@@ -65,7 +65,7 @@ Data& data()
 
 void BM_SeatsList_Ours(benchmark::State& state)
 {
-    frmMngSeats list(nullptr);
+    frmMngSeats list;
     list.resize(1200, 800);
     list.show();
     list.load();

@@ -1,5 +1,6 @@
 #include "seatsfixture.h"
 
+#include "app/listwindows.h"
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/msgbox.h"
@@ -62,7 +63,7 @@ protected:
     // The seats list shown alone, over the configuration's filter of this test.
     std::unique_ptr<frmMngSeats> list()
     {
-        auto window = std::make_unique<frmMngSeats>(nullptr, services());
+        auto window = std::make_unique<frmMngSeats>(services());
         window->load();
         return window;
     }
@@ -391,7 +392,7 @@ TEST_F(SeatWindows, TheMainWindowOpensTheSeatsViewWithItsCommandsFilterAndHelp)
     // The view command and the shortcut pane open the list through the list-window protocol.
     main.ExecuteCommand(CommandID::ID_VIEW_SEATS);
     ASSERT_EQ(main.activeViewType(), vtSeats);
-    auto* seatsList = dynamic_cast<frmMngSeats*>(main.activeListWindow());
+    auto* seatsList = qobject_cast<frmMngSeats*>(main.activeListWindow()->widget());
     ASSERT_NE(seatsList, nullptr);
     EXPECT_TRUE(main.commandBars().isVisible(CommandID::ID_SEATS));
     const QList<CommandID> toolbar = main.commandBars().controlIds(main.standardToolbar());
@@ -425,7 +426,7 @@ TEST_F(SeatWindows, TheMainWindowOpensTheSeatsViewWithItsCommandsFilterAndHelp)
     openMemberSeats(main, m_moshe);
     QCoreApplication::processEvents();
     ASSERT_EQ(main.activeViewType(), vtSeats);
-    seatsList = dynamic_cast<frmMngSeats*>(main.activeListWindow());
+    seatsList = qobject_cast<frmMngSeats*>(main.activeListWindow()->widget());
     ASSERT_NE(seatsList, nullptr);
     EXPECT_EQ(seatsList->grid()->rowCount(), 2);
     EXPECT_TRUE(seatsList->IsFiltered());
