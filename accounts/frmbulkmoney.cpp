@@ -417,7 +417,7 @@ accounts::BulkCreditDraft frmPersonalCredit::draft(std::optional<double> amount)
 {
     accounts::BulkCreditDraft draft;
     draft.amount = amount;
-    draft.transactionType = m_cboTransactionID->currentData().toInt();
+    draft.transactionType = transactionTypeOf(m_cboTransactionID->currentData().toInt());
     draft.typeCaption = m_cboTransactionID->currentText();
     draft.payDate = m_dtpGdate->date();
     draft.comment = m_txtCommitmentReason->text();

@@ -191,7 +191,7 @@ void frmMoneyMemberCommit::LoadGui()
 ledger::MoneyDraft frmMoneyMemberCommit::draft() const
 {
     ledger::MoneyDraft draft;
-    draft.transactionType = ttMemDebit;
+    draft.transactionType = TransactionType::MemDebit;
     draft.memberId = m_memberId;
     draft.memberName = m_memberName;
     draft.amount = ledger::readAmount(m_txtAmount->text());
@@ -380,7 +380,7 @@ void PaymentEntryDialog::onPaymentTypeChanged()
 ledger::MoneyDraft PaymentEntryDialog::draft() const
 {
     ledger::MoneyDraft draft;
-    draft.transactionType = m_cboTransactionID->currentData().toInt();
+    draft.transactionType = transactionTypeOf(m_cboTransactionID->currentData().toInt());
     draft.memberId = m_memberId;
     draft.memberName = m_memberName;
     draft.amount = ledger::readAmount(m_txtAmount->text());

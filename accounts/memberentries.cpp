@@ -9,14 +9,14 @@ namespace accounts {
 std::vector<ledger::MoneyDraft> combinedDrafts(const ledger::MoneyDraft& payment, const QString& reason)
 {
     ledger::MoneyDraft commitment;
-    commitment.transactionType = ttMemDebit;
+    commitment.transactionType = TransactionType::MemDebit;
     commitment.memberId = payment.memberId;
     commitment.memberName = payment.memberName;
     commitment.amount = payment.amount;
     commitment.comment = reason;
     commitment.transactionDate = payment.payDate;
-    commitment.kind
-        = payment.transactionType == ttMemFee ? ledger::CommitmentKind::Dues : ledger::CommitmentKind::Donation;
+    commitment.kind = payment.transactionType == TransactionType::MemFee ? ledger::CommitmentKind::Dues
+                                                                         : ledger::CommitmentKind::Donation;
     commitment.subType = payment.subType;
     return { payment, commitment };
 }
@@ -51,7 +51,7 @@ double bulkChargeAmount(double amount, double discountPercent, bool applyDiscoun
 
 namespace {
 
-ledger::MoneyDraft memberRow(const BulkMember& member, int type)
+ledger::MoneyDraft memberRow(const BulkMember& member, TransactionType type)
 {
     ledger::MoneyDraft row;
     row.transactionType = type;
@@ -71,7 +71,7 @@ std::vector<ledger::MoneyDraft> bulkChargeDrafts(const BulkChargeDraft& draft, c
         const double own = bulkChargeAmount(amount, member.discountPercent, draft.applyDiscount);
         if (own <= 0)
             continue; // a discount of the whole amount: nothing to charge
-        ledger::MoneyDraft row = memberRow(member, ttMemDebit);
+        ledger::MoneyDraft row = memberRow(member, TransactionType::MemDebit);
         row.amount = own;
         row.transactionDate = draft.chargeDate;
         row.comment = draft.comment;

@@ -55,7 +55,7 @@ struct BulkChargeDraft
 struct BulkCreditDraft
 {
     std::optional<double> amount; // read once from the typed text by ledger::readAmount
-    int transactionType = ttMemPayment; // 3 or 4
+    TransactionType transactionType = TransactionType::MemPayment; // MemPayment or MemFee
     QString typeCaption; // the shown text of the type, the comment when the reason is blank
     QDate payDate;
     QString comment;

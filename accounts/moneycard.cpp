@@ -47,12 +47,15 @@ std::vector<SubTypeBalance> computeSubTypeBalances(
     rows.reserve(size_t(subTypes.count()) * 2);
     for (const auto& [id, name] : subTypes) {
         // Dues: MemFee against the commitments kept with HasReceipt True.
-        SubTypeBalance dues { id, name, 1903, -mdlDB::GetTransactionSum(database, memberId, ttMemDebit, id, ttMemFee),
-            mdlDB::GetTransactionSum(database, memberId, ttMemFee, id, 0), 0 };
+        SubTypeBalance dues { id, name, 1903,
+            -mdlDB::GetTransactionSum(
+                database, memberId, TransactionType::MemDebit, id, transactionCode(TransactionType::MemFee)),
+            mdlDB::GetTransactionSum(database, memberId, TransactionType::MemFee, id, 0), 0 };
         // Donation: MemPayment against the commitments kept with HasReceipt False.
         SubTypeBalance donation { id, name, 1902,
-            -mdlDB::GetTransactionSum(database, memberId, ttMemDebit, id, ttMemPayment),
-            mdlDB::GetTransactionSum(database, memberId, ttMemPayment, id, 0), 0 };
+            -mdlDB::GetTransactionSum(
+                database, memberId, TransactionType::MemDebit, id, transactionCode(TransactionType::MemPayment)),
+            mdlDB::GetTransactionSum(database, memberId, TransactionType::MemPayment, id, 0), 0 };
         for (SubTypeBalance* line : { &dues, &donation }) {
             if (line->charge == 0 && line->credit == 0)
                 continue;
@@ -95,9 +98,10 @@ db::Recordset openMemberActions(db::Database& database, int memberId)
 {
     // One selection with the movement date chosen per row gives the newest rows first in one
     // ordering, which a union of two ordered selections does not promise.
-    static const QString sql = QStringLiteral(
-        "SELECT AccountancyID, TransactionID, Amount, IIf(PayDate Is Null, TransactionDate, PayDate) AS ActionDate, "
-        "BankID, Comment FROM Accountancy WHERE IsDeleted = 0 And MemberID = ? Order By AccountancyID DESC");
+    static const QString sql = QStringLiteral("SELECT AccountancyID, TransactionID, Amount, ")
+        + mdlDB::movementDateSql()
+        + QStringLiteral(" AS ActionDate, BankID, Comment FROM Accountancy WHERE IsDeleted = 0 And MemberID = ? "
+                         "Order By AccountancyID DESC");
     return database.OpenSnapshot(sql, { memberId });
 }
 

@@ -56,8 +56,9 @@ QString subTypeAmountText(double value);
 BalanceTone amountTextTone(const QString& text);
 
 // The member's rows that are not deleted, every type, newest AccountancyID first, with the columns
-// AccountancyID, TransactionID, Amount, ActionDate (PayDate, or TransactionDate where PayDate is
-// empty), BankID, Comment. Errors reach the caller.
+// AccountancyID, TransactionID, Amount, ActionDate (the date the row counts on, as the ledger rule's
+// movementDateSql gives it: TransactionDate for a commitment, PayDate for a payment), BankID, Comment.
+// Errors reach the caller.
 db::Recordset openMemberActions(db::Database& database, int memberId);
 
 } // namespace accounts

@@ -25,7 +25,7 @@ constexpr int kMoneySubTypes = 1; // the only entity type: sub-types of money tr
 
 } // namespace
 
-db::Database& clsAppConf::mainDatabase() const
+db::Database& clsAppConf::confDatabase() const
 {
     if (!m_mainDatabase)
         throw VbError(91, QStringLiteral("The main database is not open"));
@@ -36,7 +36,7 @@ void clsAppConf::InitializeBanksSettings(db::Recordset* RecSet)
 {
     db::Recordset own;
     if (!RecSet) {
-        own = mainDatabase().OpenRecordset(QStringLiteral("Select * from Banks order by BankID"));
+        own = confDatabase().OpenRecordset(QStringLiteral("Select * from Banks order by BankID"));
         RecSet = &own;
     }
     m_oBanksCustomNames.clear();
@@ -60,7 +60,7 @@ void clsAppConf::InitializeSynSettings()
     m_oSynagogueSettings.add(QStringLiteral("Url"), g_sUrl);
     m_oSynagogueSettings.add(QStringLiteral("Address"), g_sSynagogueAddress);
 
-    db::Recordset rs = mainDatabase().OpenRecordset(QStringLiteral("Select * from SynagogueInfo"));
+    db::Recordset rs = confDatabase().OpenRecordset(QStringLiteral("Select * from SynagogueInfo"));
     if (rs.Bof() && rs.Eof())
         return;
     rs.MoveFirst();
@@ -72,7 +72,7 @@ void clsAppConf::InitializeSynSettings()
 void clsAppConf::InitializeKibuddim()
 {
     m_oKibuddimCust.clear();
-    db::Recordset rs = mainDatabase().OpenRecordset(QStringLiteral("Select ShevetID, Name from Shevet"));
+    db::Recordset rs = confDatabase().OpenRecordset(QStringLiteral("Select ShevetID, Name from Shevet"));
     for (; !rs.Eof(); rs.MoveNext()) {
         // "<id><separator><name>": a row without the separator is passed over, the first row of an id wins.
         const QStringList parts = textOf(rs, QStringLiteral("Name")).split(g_sValueSeparator);
@@ -83,7 +83,7 @@ void clsAppConf::InitializeKibuddim()
 
 void clsAppConf::UpdateKibuddim()
 {
-    db::Database& database = mainDatabase();
+    db::Database& database = confDatabase();
     db::WriteTransaction transaction(database);
     database.Execute(QStringLiteral("Delete * from Shevet"));
     db::Recordset rs = database.OpenRecordset(QStringLiteral("Select Name from Shevet where 1=2"));
@@ -99,7 +99,7 @@ void clsAppConf::loadIdNameTable(const QString& table, IdNameDictionary& target)
 {
     target.clear();
     db::Recordset rs
-        = mainDatabase().OpenRecordset(QStringLiteral("Select * from ") + table + QStringLiteral(" Order By lng1 Asc"));
+        = confDatabase().OpenRecordset(QStringLiteral("Select * from ") + table + QStringLiteral(" Order By lng1 Asc"));
     for (; !rs.Eof(); rs.MoveNext()) {
         const QVariant id = rs.value(SettingsList::Id);
         // The writers store each id once; a row that breaks this is logged and passed over rather
@@ -112,7 +112,7 @@ void clsAppConf::loadIdNameTable(const QString& table, IdNameDictionary& target)
 
 void clsAppConf::rewriteIdNameTable(const QString& table, const IdNameDictionary& source)
 {
-    db::Database& database = mainDatabase();
+    db::Database& database = confDatabase();
     db::WriteTransaction transaction(database);
     database.Execute(QStringLiteral("Delete * from ") + table);
     db::Recordset rs = database.OpenRecordset(QStringLiteral("Select * from ") + table + QStringLiteral(" where 1=2"));
@@ -137,7 +137,7 @@ void clsAppConf::InitializeEntityTypes(EntityTypesDictionary& inpEntitiesTypes)
 {
     inpEntitiesTypes.clear();
     inpEntitiesTypes.add(kMoneySubTypes, IdNameDictionary());
-    db::Recordset rs = mainDatabase().OpenRecordset(QStringLiteral("Select * from TableR4"));
+    db::Recordset rs = confDatabase().OpenRecordset(QStringLiteral("Select * from TableR4"));
     for (; !rs.Eof(); rs.MoveNext()) {
         const QVariant type = rs.value(SettingsList::Kind);
         const QVariant id = rs.value(SettingsList::Id);
@@ -153,7 +153,7 @@ void clsAppConf::InitializeEntityTypes(EntityTypesDictionary& inpEntitiesTypes)
 
 void clsAppConf::SaveEntityTypes(const EntityTypesDictionary& inpEntitiesTypes)
 {
-    db::Database& database = mainDatabase();
+    db::Database& database = confDatabase();
     db::WriteTransaction transaction(database);
     database.Execute(QStringLiteral("Delete * from TableR4"));
     db::Recordset rs = database.OpenRecordset(QStringLiteral("Select * from TableR4 where 1=2"));
@@ -177,7 +177,7 @@ void clsAppConf::InitEntitySettings()
 
 void clsAppConf::InitLockedYearsData(bool Save)
 {
-    db::Database& database = mainDatabase();
+    db::Database& database = confDatabase();
     const QString query = QStringLiteral("Select * from PaymentTypes");
     if (!Save) {
         m_oLockedYearsCache.RemoveAll();
@@ -232,7 +232,6 @@ void InitAppConf(IniFileWrapper& iniFile, std::shared_ptr<db::Database> mainData
 {
     if (g_oAppConf)
         return;
-    LoadIdentityTexts(iniFile);
     g_oAppConf = std::make_unique<clsAppConf>(iniFile, std::move(mainDatabase));
     g_oAppConf->Initialize();
 }

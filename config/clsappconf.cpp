@@ -17,13 +17,6 @@ int g_lRepFontSizeDelta = 0;
 QString g_sNickFontName;
 int g_lNickFontCharset = 0;
 
-QString g_sSynagogueName;
-QString g_sProductionString;
-QString g_sOrgTitle;
-QString g_sShortProductionString;
-QString g_sUrl;
-QString g_sSynagogueAddress;
-
 std::unique_ptr<clsAppConf> g_oAppConf;
 
 namespace {
@@ -461,21 +454,3 @@ void clsAppConf::SaveStickersReportSettings()
     iniWrite(kCustomization, QStringLiteral("StickRepInternalTopOffset"), m_sStickRepInternalTopOffset);
     iniWrite(kCustomization, QStringLiteral("StickRepWidth"), m_sStickRepHorDist);
 }
-
-namespace appconf {
-void LoadIdentityTexts(IniFileWrapper& iniFile)
-{
-    const QString section = QStringLiteral("Installation");
-    auto read = [&](const char* key) {
-        QString value;
-        iniFile.bGetValue(section, QString::fromLatin1(key), value);
-        return value;
-    };
-    g_sSynagogueName = read("SynagogueName");
-    g_sProductionString = read("ProductionString");
-    g_sOrgTitle = read("OrgTitle");
-    g_sShortProductionString = read("ShortProductionString");
-    g_sUrl = read("Url");
-    g_sSynagogueAddress = read("SynagogueAddress");
-}
-} // namespace appconf

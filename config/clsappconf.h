@@ -12,6 +12,7 @@
 #include "config/orderedmap.h"
 #include "config/reportcatalog.h"
 #include "core/dictionary.h"
+#include "core/globals.h"
 
 class IniFileWrapper;
 namespace db {
@@ -57,15 +58,6 @@ extern int g_lFontSizeDelta;
 extern int g_lRepFontSizeDelta;
 extern QString g_sNickFontName; // "Default" keeps the place's own font name
 extern int g_lNickFontCharset;
-
-// The installation's identity texts (section "Installation" of the INI file), read at start-up;
-// reports print them in their headers and footers.
-extern QString g_sSynagogueName;
-extern QString g_sProductionString; // long credit line at the foot of reports
-extern QString g_sOrgTitle;
-extern QString g_sShortProductionString;
-extern QString g_sUrl;
-extern QString g_sSynagogueAddress;
 
 namespace appconf {
 // The display text of a coded report value (field name, value, default text, display mode), as the
@@ -247,7 +239,9 @@ private:
     // The value as a 32-bit number, or the default when it is missing or malformed (logged).
     int iniNumber(const QString& section, const QString& key, int defaultValue) const;
     ColumnList iniColumnList(const QString& section, const QString& key) const;
-    db::Database& mainDatabase() const;
+    // The main database this object was given when it was made (never the process's global one);
+    // throws VbError 91 when none was given.
+    db::Database& confDatabase() const;
 
     IniFileWrapper& m_iniFile;
     std::shared_ptr<db::Database> m_mainDatabase;
@@ -275,9 +269,8 @@ private:
 extern std::unique_ptr<clsAppConf> g_oAppConf;
 
 namespace appconf {
-// Reads the identity texts from section "Installation" of the INI file.
-void LoadIdentityTexts(IniFileWrapper& iniFile);
 // The start-up step: creates g_oAppConf on the INI file and the main database of the process when
-// it does not exist and initialises it once (the identity texts are read first).
+// it does not exist and initialises it once. Start-up has read the installation's texts before
+// (mdlMain::LoadInstallationTexts).
 void InitAppConf(IniFileWrapper& iniFile, std::shared_ptr<db::Database> mainDatabase);
 } // namespace appconf

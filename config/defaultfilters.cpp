@@ -108,7 +108,10 @@ Dictionary clsAppConf::GetReportDefaultFilters(
         connector("___EndFilterBracket");
         connector("___AndTransactionID    ");
         add("TransactionID    ",
-            condition(QStringLiteral(" NOT IN "), QStringLiteral("(%1,%2)").arg(ttFromKupa).arg(ttToKupa),
+            condition(QStringLiteral(" NOT IN "),
+                QStringLiteral("(%1,%2)")
+                    .arg(transactionCode(TransactionType::FromKupa))
+                    .arg(transactionCode(TransactionType::ToKupa)),
                 mdlParashot::GetResString(3130), 8));
         break;
     }

@@ -17,6 +17,12 @@ QString g_sValueSeparator = QString(QChar(28)) + QChar(29);
 
 bool g_bWomenIncluded = false;
 bool& g_bWomenInHonours = g_bWomenIncluded;
+QString g_sSynagogueName;
+QString g_sProductionString;
+QString g_sOrgTitle;
+QString g_sShortProductionString;
+QString g_sUrl;
+QString g_sSynagogueAddress;
 QString g_sProviderWebLink;
 QString g_sProviderPhone;
 QString g_sProviderPhoneIntl;

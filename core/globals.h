@@ -21,6 +21,13 @@ extern QString g_sValueSeparator; // chars 28 and 29: separate an id from a name
 // Installation settings (section "Installation" of the INI file), read once at start-up.
 extern bool g_bWomenIncluded; // women take part in honours like men
 extern bool& g_bWomenInHonours; // the same value under its first name
+// The synagogue's identity texts, which reports print in their headers and footers.
+extern QString g_sSynagogueName;
+extern QString g_sProductionString; // long credit line at the foot of reports
+extern QString g_sOrgTitle;
+extern QString g_sShortProductionString;
+extern QString g_sUrl;
+extern QString g_sSynagogueAddress;
 extern QString g_sProviderWebLink;
 extern QString g_sProviderPhone; // local form; reports print it in Israel
 extern QString g_sProviderPhoneIntl; // international form

@@ -12,7 +12,6 @@
 #include "platform/win/environment.h"
 #include "platform/win/instanceguard.h"
 #include "platform/win/module.h"
-#include "platform/win/profile.h"
 #include "platform/win/regularfile.h"
 
 #include <QDir>
@@ -94,28 +93,6 @@ QString fileInsideBin(const QString& path)
     if (bin.isEmpty() || file.isEmpty() || QFileInfo(file).absolutePath() != bin)
         return QString();
     return file;
-}
-
-// The provider texts are read before the INI file is bound, straight from the file.
-void loadProviderTexts()
-{
-    const QString ini = g_sProgramFolder + QStringLiteral("/conf/Tamrel.ini");
-    auto read = [&](const char* key) {
-        return platform::win::GetPrivateProfileString(
-            kInstallationSection, QString::fromLatin1(key), QString(), 999, ini);
-    };
-    g_sProviderWebLink = read("ProviderWebLink");
-    g_sProviderPhone = read("ProviderPhone");
-    g_sProviderPhoneIntl = read("ProviderPhoneIntl");
-    g_sProviderNameHeb = read("ProviderNameHeb");
-    g_sProviderNameEng = read("ProviderNameEng");
-    g_sProviderPostBoxHeb = read("ProviderPostBoxHeb");
-    g_sProviderPostBoxEng = read("ProviderPostBoxEng");
-    g_sProviderCityHeb = read("ProviderCityHeb");
-    g_sProviderCityEng = read("ProviderCityEng");
-    g_sProviderPostalCodeHeb = read("ProviderPostalCodeHeb");
-    g_sProviderPostalCodeEng = read("ProviderPostalCodeEng");
-    g_sSupportEmail = read("SupportEmail");
 }
 
 // Loads the language library of the default UI language for the notices that start-up gives before
@@ -359,10 +336,36 @@ void CleanupOnExit()
     platform::help::HtmlHelp(nullptr, QStringLiteral("0"), platform::help::HH_CLOSE_ALL, QString());
 }
 
+void LoadInstallationTexts(IniFileWrapper& iniFile)
+{
+    const auto read = [&](const char* key) {
+        QString value;
+        iniFile.bGetValue(kInstallationSection, QString::fromLatin1(key), value);
+        return value;
+    };
+    g_sSynagogueName = read("SynagogueName");
+    g_sProductionString = read("ProductionString");
+    g_sOrgTitle = read("OrgTitle");
+    g_sShortProductionString = read("ShortProductionString");
+    g_sUrl = read("Url");
+    g_sSynagogueAddress = read("SynagogueAddress");
+    g_sProviderWebLink = read("ProviderWebLink");
+    g_sProviderPhone = read("ProviderPhone");
+    g_sProviderPhoneIntl = read("ProviderPhoneIntl");
+    g_sProviderNameHeb = read("ProviderNameHeb");
+    g_sProviderNameEng = read("ProviderNameEng");
+    g_sProviderPostBoxHeb = read("ProviderPostBoxHeb");
+    g_sProviderPostBoxEng = read("ProviderPostBoxEng");
+    g_sProviderCityHeb = read("ProviderCityHeb");
+    g_sProviderCityEng = read("ProviderCityEng");
+    g_sProviderPostalCodeHeb = read("ProviderPostalCodeHeb");
+    g_sProviderPostalCodeEng = read("ProviderPostalCodeEng");
+    g_sSupportEmail = read("SupportEmail");
+}
+
 StartResult Main()
 {
     try {
-        loadProviderTexts();
         mdlGUI::CreateInstanceMutex();
         AddBinFolderToPath();
 
@@ -373,6 +376,7 @@ StartResult Main()
         g_oIniFile.Initialize(g_sIniFilePath, false, false);
         if (const auto failure = g_oIniFile.takeFailure())
             mdlGUI::ShowFailure(failure->text, failure->style, failure->title);
+        LoadInstallationTexts(g_oIniFile);
 
         g_sLogFile.clear();
         QString logFile;

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class IniFileWrapper;
 namespace platform::win {
 class InstanceGuard;
 }
@@ -52,6 +53,9 @@ enum class StartResult {
     Failed, // start-up failed with an error, already shown
 };
 
+// Reads the installation's texts of section "Installation" (the synagogue's identity texts, the
+// provider's name, links and numbers) into their process-wide values; a missing key reads "".
+void LoadInstallationTexts(IniFileWrapper& iniFile);
 // The entry procedure: binds the INI file and the log, runs InitTamrel and shows the main window.
 // g_sProgramFolder must be set before.
 StartResult Main();

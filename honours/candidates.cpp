@@ -2,6 +2,7 @@
 
 #include "calendar/vemora.h"
 #include "config/clsappconf.h"
+#include "core/dates/hebrewdates.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/log.h"
@@ -1178,16 +1179,12 @@ bool Run::writeRows(bool batches)
                 relativesBirthdays(h.month, h.day);
             }
             cursor.setCivilDate(day);
-            const int yearType = cursor.YearIndex();
-            const bool longCheshvan
-                = yearType == 1 || yearType == 2 || yearType == 3 || yearType == 8 || yearType == 9 || yearType == 10;
-            const bool shortKislev
-                = yearType == 4 || yearType == 5 || yearType == 11 || yearType == 12 || yearType == 13;
-            if (h.day == 29 && h.month == 9 && shortKislev) {
+            const mdlPublic::HebrewYearKind year = mdlPublic::hebrewYearKind(cursor);
+            if (h.day == 29 && h.month == 9 && year.shortKislev) {
                 claimsOfMissingDay(9, 30, extraDay);
-            } else if (h.day == 29 && h.month == 8 && !longCheshvan) {
+            } else if (h.day == 29 && h.month == 8 && !year.longCheshvan) {
                 claimsOfMissingDay(8, 30, extraDay);
-            } else if (h.month == 13 && yearType >= 1 && yearType <= 7) {
+            } else if (h.month == 13 && !year.leap) {
                 claimsOfMissingDay(12, h.day, extraDay);
                 if (h.day == 29)
                     claimsOfMissingDay(12, 30, extraDay);

@@ -134,7 +134,7 @@ SavedHonour addHonour(
         const int commentSize = pledge.Fields(QStringLiteral("Comment")).Size();
         pledge.setValue(QStringLiteral("Comment"), commentSize > 0 ? saved.comment.left(commentSize) : saved.comment);
         pledge.setValue(QStringLiteral("TransactionDate"), QDateTime(saved.date, QTime(0, 0)));
-        pledge.setValue(QStringLiteral("TransactionID"), ttMemDebit);
+        pledge.setValue(QStringLiteral("TransactionID"), transactionCode(TransactionType::MemDebit));
         pledge.setValue(QStringLiteral("HasReceipt"), false);
         bool locked = true;
         try {

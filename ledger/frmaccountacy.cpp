@@ -453,10 +453,10 @@ void frmAccountacy::executeCommand(CommandID id)
         OpenBanksExchange();
         break;
     case ID_RECEIPTS_RESTORE:
-        OpenProduceReceipts(17);
+        OpenProduceReceipts(rtReprintReceipts);
         break;
     case ID_RECEIPTS_PRODUCE:
-        OpenProduceReceipts(16);
+        OpenProduceReceipts(rtProduceReceipts);
         break;
     case ID_RECEIPTS_CANCEL:
         OpenCancelReceipt();
@@ -548,7 +548,7 @@ void frmAccountacy::OpenBanksExchange()
         LoadData(true);
 }
 
-void frmAccountacy::OpenProduceReceipts(int reportType)
+void frmAccountacy::OpenProduceReceipts(ReportType reportType)
 {
     {
         frmProduceReceipts dialog(this);

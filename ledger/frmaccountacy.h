@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/reportcatalog.h"
 #include "ledger/ledgerlist.h"
 #include "ui/commandids.h"
 
@@ -84,7 +85,7 @@ private:
     void OpenPersonalDuty();
     void OpenPersonalCredit();
     void OpenBanksExchange();
-    void OpenProduceReceipts(int reportType);
+    void OpenProduceReceipts(ReportType reportType);
     void OpenCancelReceipt();
     void UpdateCommandsForSelection();
     void setCommand(CommandID id, bool enabled);

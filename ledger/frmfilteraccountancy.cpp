@@ -260,12 +260,12 @@ void frmFilterAccountancy::Load()
     ToDate3->setDate(today);
     mdlGUI::FillCashBoxCombo(cboTargetBank, true, 1938);
     lstActionType->clear();
-    for (int type = kFirstTransactionType; type <= kLastTransactionType; ++type) {
+    for (const TransactionType type : kTransactionTypes) {
         // The personal statement lists a member's rows only.
         if (m_bIsUsedForPersonalAccRep && !mdlDB::ledgerMovement(type, 1.0).memberRow)
             continue;
-        auto* item = new QListWidgetItem(T(1899 + type), lstActionType);
-        item->setData(Qt::UserRole, type);
+        auto* item = new QListWidgetItem(T(1899 + transactionCode(type)), lstActionType);
+        item->setData(Qt::UserRole, transactionCode(type));
     }
     lstActionType->setCurrentRow(0, QItemSelectionModel::NoUpdate);
     mdlGUI::FillMembersList(lslEventPerPersonal, nullptr, QString(), false);
@@ -408,7 +408,7 @@ void frmFilterAccountancy::addTypes(FilterWriter& w)
     chosen(lstActionType, types, captions);
     if (types.isEmpty())
         return;
-    const QString commitment = QString::number(ttMemDebit);
+    const QString commitment = QString::number(transactionCode(TransactionType::MemDebit));
     const bool kindChosen = FrameCType->isEnabled() && (OptionTax->isChecked() || OptionDonation->isChecked());
     if (kindChosen) {
         const qsizetype at = types.indexOf(commitment);

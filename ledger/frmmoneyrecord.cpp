@@ -46,6 +46,28 @@ struct TaskItem
 };
 constexpr TaskItem kItems[] = { { 3151, "MemDebit" }, { 3152, "MemCredit" }, { 1900, "Income" }, { 1901, "Outcome" },
     { 1905, "Investment" }, { 1906, "FromKupa" }, { 1907, "ToKupa" } };
+constexpr int kMemberPaymentItem = 2; // MemCredit: a member's payment, fee or offering
+
+// The task item (1-based) that edits a row of the type; a type of no other item is a member's payment.
+int taskItemOfType(TransactionType type)
+{
+    switch (type) {
+    case TransactionType::MemDebit:
+        return 1;
+    case TransactionType::Income:
+        return 3;
+    case TransactionType::Outcome:
+        return 4;
+    case TransactionType::Investment:
+        return 5;
+    case TransactionType::FromKupa:
+        return 6;
+    case TransactionType::ToKupa:
+        return 7;
+    default:
+        return kMemberPaymentItem;
+    }
+}
 
 std::function<QDate()>& todayClock()
 {
@@ -184,9 +206,11 @@ frmMoneyRecord::frmMoneyRecord(QWidget* parent)
     auto* kindLayout = new QHBoxLayout(FrameCType);
     kindLayout->addWidget(OptionTax);
     kindLayout->addWidget(OptionDonation);
-    connect(optMemFee, &QRadioButton::clicked, this, [this] { changeUIbyTransactionID(ttMemFee); });
-    connect(optMemPayment, &QRadioButton::clicked, this, [this] { changeUIbyTransactionID(ttMemPayment); });
-    connect(optDonation, &QRadioButton::clicked, this, [this] { changeUIbyTransactionID(ttMemDonation); });
+    connect(optMemFee, &QRadioButton::clicked, this, [this] { changeUIbyTransactionID(TransactionType::MemFee); });
+    connect(
+        optMemPayment, &QRadioButton::clicked, this, [this] { changeUIbyTransactionID(TransactionType::MemPayment); });
+    connect(
+        optDonation, &QRadioButton::clicked, this, [this] { changeUIbyTransactionID(TransactionType::MemDonation); });
 
     // Each date has its Hebrew calendar button beside it.
     const auto withCalendar = [this](QDateEdit* date, QPushButton*& button, const char* name) {
@@ -364,15 +388,14 @@ void frmMoneyRecord::loadRow(qint64 id)
     txtBranch->setText(d.branchText);
     txtBank->setText(d.bankText);
     cboTargetBank->setCurrentIndex(qBound(0, d.fund, cboTargetBank->count() - 1));
-    const int type = d.transactionType;
-    static const QHash<int, int> itemOfType { { 1, 3 }, { 2, 4 }, { 5, 1 }, { 6, 5 }, { 7, 6 }, { 8, 7 } };
-    if (type == ttMemDonation)
+    const TransactionType type = d.transactionType;
+    if (type == TransactionType::MemDonation)
         optDonation->setChecked(true);
-    else if (type == ttMemPayment)
+    else if (type == TransactionType::MemPayment)
         optMemPayment->setChecked(true);
-    else if (!itemOfType.contains(type))
+    else if (taskItemOfType(type) == kMemberPaymentItem)
         optMemFee->setChecked(true);
-    chooseItem(itemOfType.value(type, 2));
+    chooseItem(taskItemOfType(type));
     (d.kind == CommitmentKind::Dues ? OptionTax : OptionDonation)->setChecked(true);
     if (d.transactionDate.isValid())
         dtTransactionDate->setDate(d.transactionDate);
@@ -421,23 +444,25 @@ void frmMoneyRecord::chooseItem(int item)
     changeUIbyTransactionID(GeTransactionType());
 }
 
-int frmMoneyRecord::GeTransactionType() const
+TransactionType frmMoneyRecord::GeTransactionType() const
 {
     switch (m_chosenItem) {
     case 3:
-        return ttIncome;
+        return TransactionType::Income;
     case 4:
-        return ttOutcome;
-    case 2:
-        return optMemPayment->isChecked() ? ttMemPayment : optMemFee->isChecked() ? ttMemFee : ttMemDonation;
+        return TransactionType::Outcome;
+    case kMemberPaymentItem:
+        return optMemPayment->isChecked() ? TransactionType::MemPayment
+            : optMemFee->isChecked()      ? TransactionType::MemFee
+                                          : TransactionType::MemDonation;
     case 1:
-        return ttMemDebit;
+        return TransactionType::MemDebit;
     case 5:
-        return ttInvestment;
+        return TransactionType::Investment;
     case 6:
-        return ttFromKupa;
+        return TransactionType::FromKupa;
     default:
-        return ttToKupa;
+        return TransactionType::ToKupa;
     }
 }
 
@@ -470,19 +495,21 @@ void frmMoneyRecord::EnableAllControls(bool on)
         w->setEnabled(on);
 }
 
-void frmMoneyRecord::changeUIbyTransactionID(int type)
+void frmMoneyRecord::changeUIbyTransactionID(TransactionType type)
 {
     if (!m_bControlsReady)
         return;
     const bool member = isMemberType(type);
-    EnablePaymentFields(type != ttMemDebit);
-    dtTransactionDate->setEnabled(type == ttMemDebit);
-    FrameCType->setEnabled(type == ttMemDebit);
-    FrameCType->setVisible(type == ttMemDebit);
-    FrameCreditType->setVisible(type == ttMemPayment || type == ttMemFee || type == ttMemDonation);
+    EnablePaymentFields(type != TransactionType::MemDebit);
+    dtTransactionDate->setEnabled(type == TransactionType::MemDebit);
+    FrameCType->setEnabled(type == TransactionType::MemDebit);
+    FrameCType->setVisible(type == TransactionType::MemDebit);
+    FrameCreditType->setVisible(
+        type == TransactionType::MemPayment || type == TransactionType::MemFee || type == TransactionType::MemDonation);
     cboMembers->setVisible(member);
     cboSourcefreeString->setVisible(!member);
-    cboSubType->setEnabled(type == ttMemPayment || type == ttMemFee || type == ttMemDebit);
+    cboSubType->setEnabled(
+        type == TransactionType::MemPayment || type == TransactionType::MemFee || type == TransactionType::MemDebit);
     if (member)
         lblSelectEntityTitle->setText(T(1950));
     else if (m_chosenItem >= 3 && m_chosenItem <= 5)

@@ -35,7 +35,7 @@ public:
     // Fills the controls and loads the row. False (after a message) when the row does not exist.
     bool Load();
     // The transaction type of the current choice.
-    int GeTransactionType() const;
+    TransactionType GeTransactionType() const;
     // The draft of the current controls.
     ledger::MoneyDraft draft() const;
     // Chooses a task item 1-7 as a click does.
@@ -80,7 +80,7 @@ public:
     QPushButton* cmdBack;
 
 private:
-    void changeUIbyTransactionID(int type);
+    void changeUIbyTransactionID(TransactionType type);
     void applyPaymentMeans();
     void EnableCheckFields(bool on);
     void EnablePaymentFields(bool on);

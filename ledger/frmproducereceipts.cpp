@@ -293,7 +293,7 @@ void frmProduceReceipts::showEvent(QShowEvent* event)
 
 void frmProduceReceipts::LoadGUI()
 {
-    const bool reprint = m_eReceiptReportType == ledger::kReprintReceipts;
+    const bool reprint = m_eReceiptReportType == rtReprintReceipts;
     lblCaption->setText(T(reprint ? 3056 : 2179));
     FrameRecNumbers->setVisible(reprint);
     checkRecNumbers->setVisible(reprint);
@@ -312,7 +312,7 @@ void frmProduceReceipts::LoadGUI()
 
 void frmProduceReceipts::LoadData(bool resetAll, bool keepSettings)
 {
-    const bool reprint = m_eReceiptReportType == ledger::kReprintReceipts;
+    const bool reprint = m_eReceiptReportType == rtReprintReceipts;
     if (keepSettings)
         saveGridLayout();
     try {
@@ -348,7 +348,7 @@ void frmProduceReceipts::LoadData(bool resetAll, bool keepSettings)
                                         "Or AutoReceiptID='')")
                        : QStringLiteral(" WHERE IsDeleted=0 And MemberID IS NULL And TransactionID = %1 And "
                                         "AutoReceiptID IS NULL");
-        sql = sql.arg(ttIncome);
+        sql = sql.arg(transactionCode(TransactionType::Income));
         db::Recordset rows = gdbMain->OpenSnapshot(sql);
         wndReportControl->setRecords(rows);
         wndReportControl->findColumn(5)->setVisible(reprint);
@@ -419,7 +419,7 @@ ledger::ReceiptsChoice frmProduceReceipts::choice() const
         run.rowIds << wndReportControl->rowValue(row, 0).toLongLong();
     if (chkBookNumberRange->isChecked())
         run.books = std::make_pair(qint64(txtFromBookNumber->value()), qint64(txtToBookNumber->value()));
-    run.numberRange = m_eReceiptReportType == ledger::kReprintReceipts && checkRecNumbers->isChecked();
+    run.numberRange = m_eReceiptReportType == rtReprintReceipts && checkRecNumbers->isChecked();
     if (run.numberRange) {
         run.fromNumber = wholeNumber(txtFrom->text());
         run.toNumber = wholeNumber(txtTo->text());
@@ -428,7 +428,7 @@ ledger::ReceiptsChoice frmProduceReceipts::choice() const
         : OptionMedium->isChecked()   ? ledger::ReceiptSize::Medium
                                       : ledger::ReceiptSize::Small;
     c.halfPage = CheckHalfPage->isEnabled() && CheckHalfPage->isChecked();
-    c.grayScale = m_eReceiptReportType == ledger::kReprintReceipts && chkGrayScale->isChecked();
+    c.grayScale = m_eReceiptReportType == rtReprintReceipts && chkGrayScale->isChecked();
     c.title1 = txtCustRepFooter->text();
     c.title2 = txtCustRepFooter1->text();
     c.pageSize = iniValue(QStringLiteral("PageSize"));
@@ -449,7 +449,7 @@ bool frmProduceReceipts::ValidateReceiptsRequest()
         return refuse(1950, lslEventPerPersonal);
     if (RecTrgTabs->currentIndex() == 1 && wndReportControl->isEnabled() && wndReportControl->selectedRows().isEmpty())
         return refuse(3090, wndReportControl);
-    if (m_eReceiptReportType == ledger::kReprintReceipts && checkRecNumbers->isChecked()) {
+    if (m_eReceiptReportType == rtReprintReceipts && checkRecNumbers->isChecked()) {
         const auto from = wholeNumber(txtFrom->text());
         const auto to = wholeNumber(txtTo->text());
         if (from && to && *from > *to)
@@ -466,7 +466,7 @@ void frmProduceReceipts::run(RunKind kind)
 {
     if (!ValidateReceiptsRequest())
         return;
-    const bool produce = m_eReceiptReportType == ledger::kProduceReceipts;
+    const bool produce = m_eReceiptReportType == rtProduceReceipts;
     if (kind == RunKind::Print && produce
         && mdlGUI::MsgBoxEx(T(2186), rtl(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2), T(11)) != mdlGUI::vbYes)
         return;
@@ -484,11 +484,8 @@ void frmProduceReceipts::run(RunKind kind)
                 viewer.exec();
                 if (viewer.IsEmpty) {
                     mdlGUI::MsgBoxEx(T(2013), rtl(mdlGUI::vbOKOnly), T(11));
-                } else if (viewer.m_bIsPrinted && m_oRepParams.CurrentReportType() == ledger::kProduceReceipts) {
-                    WriteLog(QStringLiteral("frmProduceReceipts : before calling CloseReceipts"));
-                    CloseReceipts(viewer.CRViewer1->laidOut().recordCount);
-                    WriteLog(QStringLiteral("frmProduceReceipts : after calling CloseReceipts"));
-                    LoadData(false, true);
+                } else if (viewer.m_bIsPrinted && m_oRepParams.CurrentReportType() == rtProduceReceipts) {
+                    numberPrintedAndReload(viewer.CRViewer1->laidOut().recordCount);
                 }
             } else {
                 rpt::LaidOutReport laidOut;
@@ -504,11 +501,8 @@ void frmProduceReceipts::run(RunKind kind)
                     // Nothing is numbered on a print that did not finish.
                     mdlGUI::ShowFailure(mdlDB::printFailureText(printer->printerName(), printer->outputFileName()),
                         mdlGUI::vbExclamation, T(11));
-                } else if (m_oRepParams.CurrentReportType() == ledger::kProduceReceipts) {
-                    WriteLog(QStringLiteral("frmProduceReceipts : before calling CloseReceipts"));
-                    CloseReceipts(laidOut.recordCount);
-                    WriteLog(QStringLiteral("frmProduceReceipts : after calling CloseReceipts"));
-                    LoadData(false, true);
+                } else if (m_oRepParams.CurrentReportType() == rtProduceReceipts) {
+                    numberPrintedAndReload(laidOut.recordCount);
                 }
             }
         }
@@ -518,6 +512,14 @@ void frmProduceReceipts::run(RunKind kind)
     }
     if (main)
         main->setEnabled(true);
+}
+
+void frmProduceReceipts::numberPrintedAndReload(int printedCount)
+{
+    WriteLog(QStringLiteral("frmProduceReceipts : before calling CloseReceipts"));
+    CloseReceipts(printedCount);
+    WriteLog(QStringLiteral("frmProduceReceipts : after calling CloseReceipts"));
+    LoadData(false, true);
 }
 
 bool frmProduceReceipts::PrepareReceiptsReport(rpt::ReportDesign& design)
@@ -582,11 +584,10 @@ void frmProduceReceipts::CloseReceipts(int printedCount)
         });
         dlg.close();
     } catch (const std::exception& e) {
-        WriteLog(kLog + QStringLiteral("Crashed: Unload dlg"));
+        // numberReceipts has rolled its transaction back: no row keeps a number of this run. The
+        // failure path logs the failure once.
         dlg.close();
-        WriteLog(kLog + QStringLiteral("Crashed: gdbEngine.Rollback"));
-        WriteLog(kLog + QStringLiteral("Crashed: MsgBoxEx"));
-        mdlGUI::ShowFailure(QStringLiteral("CloseReceipts() Exception: "), e, mdlGUI::vbOKOnly);
+        mdlGUI::ShowFailure(QStringLiteral("CloseReceipts() Exception: "), e, mdlGUI::vbOKOnly, QString(), kLog);
         return;
     }
     WriteLog(kLog + QStringLiteral("Finished successfully"));

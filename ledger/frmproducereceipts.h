@@ -37,7 +37,7 @@ public:
     explicit frmProduceReceipts(QWidget* parent = nullptr);
     ~frmProduceReceipts() override;
 
-    int m_eReceiptReportType = ledger::kProduceReceipts; // 16 produce, 17 reprint; set before showing
+    ReportType m_eReceiptReportType = rtProduceReceipts; // or rtReprintReceipts; set before showing
 
     // (Re)loads the minyan and member lists (resetAll) and the grid of other receipts; keepSettings
     // first keeps the grid's layout.
@@ -109,6 +109,9 @@ private:
     void run(RunKind kind);
     bool PrepareReceiptsReport(rpt::ReportDesign& design);
     void CloseReceipts(int printedCount);
+    // After a print of a production run: numbers the printed receipts (CloseReceipts) and reloads
+    // the grid, keeping every choice.
+    void numberPrintedAndReload(int printedCount);
     void sizeChanged();
     void minyanChanged();
     void selectAllMembers(bool on);

@@ -71,7 +71,7 @@ std::pair<qint64, qint64> saveFundTransfer(db::Database& database, const Transfe
 
     db::WriteTransaction txn(database);
     db::Recordset rs = database.OpenRecordset(QStringLiteral("Select * from Accountancy where 1=2"));
-    const auto addRow = [&](int type, int fund, const QString& counterpart) {
+    const auto addRow = [&](TransactionType type, int fund, const QString& counterpart) {
         rs.AddNew();
         const qint64 id = rs.value(QStringLiteral("AccountancyID")).toLongLong();
         rs.setValue(QStringLiteral("Amount"), amount);
@@ -84,14 +84,14 @@ std::pair<qint64, qint64> saveFundTransfer(db::Database& database, const Transfe
         if (d.paymentMeans != pmCash)
             rs.setValue(QStringLiteral("CheckNumber"), number);
         rs.setValue(QStringLiteral("BankID"), fund);
-        rs.setValue(QStringLiteral("TransactionID"), type);
+        rs.setValue(QStringLiteral("TransactionID"), transactionCode(type));
         rs.Update();
         return id;
     };
-    const qint64 out = addRow(
-        ttToKupa, d.fromFund, mdlGUI::FillTemplate(mdlParashot::GetResString(3014), fundDefaultName(d.toFund), 1));
-    const qint64 in = addRow(
-        ttFromKupa, d.toFund, mdlGUI::FillTemplate(mdlParashot::GetResString(3013), fundDefaultName(d.fromFund), 1));
+    const qint64 out = addRow(TransactionType::ToKupa, d.fromFund,
+        mdlGUI::FillTemplate(mdlParashot::GetResString(3014), fundDefaultName(d.toFund), 1));
+    const qint64 in = addRow(TransactionType::FromKupa, d.toFund,
+        mdlGUI::FillTemplate(mdlParashot::GetResString(3013), fundDefaultName(d.fromFund), 1));
     txn.commit();
     return { out, in };
 }

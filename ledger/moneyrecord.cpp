@@ -61,10 +61,11 @@ MoneyRowState stateOf(const db::Recordset& row, const MoneyRules& rules)
     state.deleted = mdlDB::boolClearNull(row.value(QStringLiteral("IsDeleted")), false);
     state.lockedYear = storedRowLocked(row, rules);
     state.receiptNumber = mdlDB::strClearNull(row.value(QStringLiteral("AutoReceiptID")));
-    const int type = mdlDB::lngClearNull(row.value(QStringLiteral("TransactionID")), ttMemDebit);
+    const TransactionType type = transactionTypeOf(
+        mdlDB::lngClearNull(row.value(QStringLiteral("TransactionID")), transactionCode(TransactionType::MemDebit)));
     if (isTransferType(type))
         state.scope = EditScope::Transfer;
-    else if (!state.receiptNumber.isEmpty() && type != ttMemDebit)
+    else if (!state.receiptNumber.isEmpty() && type != TransactionType::MemDebit)
         state.scope = EditScope::Receipt;
     return state;
 }
@@ -90,14 +91,15 @@ struct Enabled
     bool subType;
 };
 
-Enabled enabledFor(int type, int means)
+Enabled enabledFor(TransactionType type, int means)
 {
     Enabled e {};
-    e.payment = type != ttMemDebit;
+    e.payment = type != TransactionType::MemDebit;
     e.dueDate = e.payment && means != pmCash;
     e.checkNumber = e.payment && (means == pmCheck || means == pmCreditCard);
     e.account = e.payment && (means == pmCheck || means == pmStandingOrder);
-    e.subType = type == ttMemPayment || type == ttMemFee || type == ttMemDebit;
+    e.subType
+        = type == TransactionType::MemPayment || type == TransactionType::MemFee || type == TransactionType::MemDebit;
     return e;
 }
 
@@ -111,7 +113,7 @@ PendingDates pendingDates(const MoneyDraft& d)
 {
     const Enabled e = enabledFor(d.transactionType, d.paymentMeans);
     PendingDates p;
-    if (d.transactionType == ttMemDebit) {
+    if (d.transactionType == TransactionType::MemDebit) {
         p.transactionDate = d.transactionDate;
         return p;
     }
@@ -123,7 +125,7 @@ PendingDates pendingDates(const MoneyDraft& d)
 // amount: the draft's amount as the amount rule passed it.
 void writeFullFields(db::Recordset& rs, const MoneyDraft& d, double amount, const MoneyRules& rules, int nameSize)
 {
-    const int type = d.transactionType;
+    const TransactionType type = d.transactionType;
     const Enabled e = enabledFor(type, d.paymentMeans);
     const PendingDates dates = pendingDates(d);
 
@@ -155,9 +157,9 @@ void writeFullFields(db::Recordset& rs, const MoneyDraft& d, double amount, cons
     rs.setValue(QStringLiteral("TransactionDate"), dateOrNull(dates.transactionDate));
     if (e.payment)
         rs.setValue(QStringLiteral("BankID"), d.fund);
-    rs.setValue(QStringLiteral("TransactionID"), type);
+    rs.setValue(QStringLiteral("TransactionID"), transactionCode(type));
     // HasReceipt holds the commitment kind; the column keeps no Null, so other rows get False.
-    rs.setValue(QStringLiteral("HasReceipt"), type == ttMemDebit && d.kind == CommitmentKind::Dues);
+    rs.setValue(QStringLiteral("HasReceipt"), type == TransactionType::MemDebit && d.kind == CommitmentKind::Dues);
     // The bank fields follow the number box too: a card payment keeps what the boxes hold.
     const bool bankFields = e.account || e.checkNumber;
     rs.setValue(Accountancy::AccountNumber, bankFields ? wholeOrNull(d.accountText) : QVariant());
@@ -179,8 +181,8 @@ void writeCommonFields(db::Recordset& rs, const MoneyDraft& d, EditScope scope)
 
 } // namespace
 
-bool isMemberType(int type) { return mdlDB::ledgerMovement(type, 0).memberRow; }
-bool isTransferType(int type) { return mdlDB::ledgerMovement(type, 0).transfer; }
+bool isMemberType(TransactionType type) { return mdlDB::ledgerMovement(type, 0).memberRow; }
+bool isTransferType(TransactionType type) { return mdlDB::ledgerMovement(type, 0).transfer; }
 
 MoneyRefused::MoneyRefused(MoneyRefusal refusal)
     : std::runtime_error(refusal.message.toStdString())
@@ -263,7 +265,7 @@ QString manualReceiptValue(const QString& text)
 
 std::optional<MoneyRefusal> validateMoneyRecord(const MoneyDraft& d, const MoneyRules& rules)
 {
-    const int type = d.transactionType;
+    const TransactionType type = d.transactionType;
     if (isMemberType(type) && (vb::IsNull(d.memberId) || d.memberId.toLongLong() < 0))
         return refusal(1950, MoneyField::Member);
     if (!isMemberType(type) && d.memberName.trimmed().isEmpty())
@@ -383,7 +385,7 @@ LoadedMoneyRecord loadMoneyRecord(db::Database& database, qint64 recordId, const
     LoadedMoneyRecord loaded;
     MoneyDraft& d = loaded.draft;
     d.recordId = recordId;
-    d.transactionType = lngClearNull(rs.value(QStringLiteral("TransactionID")), 0);
+    d.transactionType = transactionTypeOf(lngClearNull(rs.value(QStringLiteral("TransactionID")), 0));
     const QVariant member = rs.value(QStringLiteral("MemberID"));
     if (!vb::IsNull(member) && member.toLongLong() >= 0)
         d.memberId = member.toLongLong();
@@ -409,7 +411,8 @@ LoadedMoneyRecord loadMoneyRecord(db::Database& database, qint64 recordId, const
     d.manualReceiptText = strClearNull(rs.value(QStringLiteral("ManualReceiptID")));
     d.bookText = strClearNull(rs.value(Accountancy::ReceiptBook));
     d.proof = strClearNull(rs.value(QStringLiteral("Proof")));
-    d.kind = d.transactionType == ttMemDebit && boolClearNull(rs.value(QStringLiteral("HasReceipt")), false)
+    d.kind
+        = d.transactionType == TransactionType::MemDebit && boolClearNull(rs.value(QStringLiteral("HasReceipt")), false)
         ? CommitmentKind::Dues
         : CommitmentKind::Donation;
     d.subType = rs.value(Accountancy::SubType);

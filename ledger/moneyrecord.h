@@ -35,8 +35,8 @@ enum class CommitmentKind { Donation, Dues };
 
 inline constexpr int kFundCount = 5; // BankID 0-4
 
-bool isMemberType(int type); // 3, 4, 5, 9
-bool isTransferType(int type); // 7, 8
+bool isMemberType(TransactionType type); // MemPayment, MemFee, MemDebit, MemDonation
+bool isTransferType(TransactionType type); // FromKupa, ToKupa
 
 // What a save may change of an existing row. A new row is always Full.
 enum class EditScope {
@@ -70,7 +70,7 @@ MoneyRules currentMoneyRules();
 struct MoneyDraft
 {
     qint64 recordId = 0; // AccountancyID of the row to change; 0 adds a new row
-    int transactionType = ttMemDebit;
+    TransactionType transactionType = TransactionType::MemDebit;
     // The writer's idea of what it may change; the save narrows it again from the stored row.
     EditScope scope = EditScope::Full;
     QVariant memberId; // member rows: the chosen member's MemberID; Null when none is chosen

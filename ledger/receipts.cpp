@@ -21,14 +21,17 @@ void addIdList(QString& where, QVariantList& params, const QString& field, const
 }
 
 // A commitment moves no money, so it never carries a receipt.
-QString notCommitment() { return QStringLiteral(" And TransactionID<>") + QString::number(ttMemDebit); }
+QString notCommitment()
+{
+    return QStringLiteral(" And TransactionID<>") + QString::number(transactionCode(TransactionType::MemDebit));
+}
 
 } // namespace
 
 ReceiptSelection receiptSelection(const ReceiptRun& run)
 {
     ReceiptSelection s;
-    const bool produce = run.reportType == kProduceReceipts;
+    const bool produce = run.reportType == rtProduceReceipts;
     s.where = produce ? QStringLiteral("IsDeleted=0 And AutoReceiptID Is Null") + notCommitment()
                       : QStringLiteral("AutoReceiptID Is Not Null");
     if (run.membersTab) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/reportcatalog.h"
 #include "ledger/moneyrecord.h"
 
 #include <QList>
@@ -15,13 +16,10 @@
 // cancelling of an issued one.
 namespace ledger {
 
-inline constexpr int kProduceReceipts = 16;
-inline constexpr int kReprintReceipts = 17;
-
 // The choices of one receipts run.
 struct ReceiptRun
 {
-    int reportType = kProduceReceipts;
+    ReportType reportType = rtProduceReceipts; // or rtReprintReceipts
     bool membersTab = true;
     // Members tab: every member (select-all over all minyanim), else the listed ones.
     bool allMembers = false;

@@ -33,21 +33,6 @@ int itemId(const QComboBox* combo, int index) { return combo->itemData(index).to
 
 int itemId(const QListWidgetItem* item) { return item->data(Qt::UserRole).toInt(); }
 
-// True when path names a file inside folder (after resolving "..", links and relative parts).
-bool isInsideFolder(const QString& path, const QString& folder)
-{
-    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
-    const QString canonicalPath = QFileInfo(path).canonicalFilePath();
-    return !canonicalFolder.isEmpty() && !canonicalPath.isEmpty()
-        && canonicalPath.startsWith(canonicalFolder + QLatin1Char('/'));
-}
-
-bool removeFile(const QString& path)
-{
-    QFile file(path);
-    file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
-    return file.remove();
-}
 } // namespace
 
 // ---- grid layout files -------------------------------------------------------------------------
@@ -79,8 +64,8 @@ QString LoadReportControlSettings(const QString& key)
 void FillTransactionTypesList(QComboBox* combo, const QString& excludedIds)
 {
     combo->clear();
-    for (int type = kFirstTransactionType; type <= kLastTransactionType; ++type)
-        combo->addItem(mdlParashot::GetResString(1899 + type), type);
+    for (const TransactionType type : kTransactionTypes)
+        combo->addItem(mdlParashot::GetResString(1899 + transactionCode(type)), transactionCode(type));
     for (const QString& part : excludedIds.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;
         const int id = part.trimmed().toInt(&ok);
@@ -124,18 +109,6 @@ void FillEntityTypesCombo(int kind, QComboBox* combo, int currentId)
     for (const auto& [id, name] : *entities) {
         combo->addItem(name, int(qint16(id)));
         if (id == currentId)
-            combo->setCurrentIndex(combo->count() - 1);
-    }
-}
-
-void FillComboFromDict(QComboBox* combo, const Dictionary* map, const QVariant& currentKey)
-{
-    if (!combo || !map)
-        return;
-    for (int i = 0; i < map->Count(); ++i) {
-        const QVariant key = map->Keys().at(i);
-        combo->addItem(map->Items().at(i).toString(), key.toInt());
-        if (key.toString() == currentKey.toString())
             combo->setCurrentIndex(combo->count() - 1);
     }
 }
@@ -193,18 +166,6 @@ void SelectComboByItemData(QComboBox* combo, int value, int defaultIndex)
     for (int i = 0; i < combo->count(); ++i)
         if (qint16(itemId(combo, i)) == qint16(value)) {
             combo->setCurrentIndex(i);
-            return;
-        }
-}
-
-void SelectListItemByData(QListWidget* list, int value)
-{
-    if (list->count() == 0)
-        return;
-    list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
-    for (int i = 0; i < list->count(); ++i)
-        if (itemId(list->item(i)) == value) {
-            list->item(i)->setSelected(true);
             return;
         }
 }
@@ -402,66 +363,6 @@ int GetMoedComboDayOffset(const QComboBox* combo, int index)
 }
 
 // ---- texts -------------------------------------------------------------------------------------
-
-// ---- pictures ----------------------------------------------------------------------------------
-
-QString pictureFolder() { return g_sProgramFolder + QStringLiteral("/pic"); }
-
-QString StorePictureFile(const QVariant& oldPath, QString& newFile, const QString& baseName)
-{
-    const QString old = (oldPath.isValid() && !oldPath.isNull()) ? oldPath.toString() : QString();
-    const QString folder = pictureFolder();
-    if (old.trimmed() == newFile.trimmed()) {
-        newFile.clear();
-        return old;
-    }
-    const auto removeOld = [&] {
-        if (!old.trimmed().isEmpty() && QFileInfo::exists(old) && isInsideFolder(old, folder))
-            removeFile(old);
-    };
-    if (newFile.isEmpty()) {
-        removeOld();
-        return QString();
-    }
-
-    // The extension is the file name's own, never a dot of a folder name.
-    const int dot = newFile.lastIndexOf(QLatin1Char('.'));
-    const int slash = std::max(newFile.lastIndexOf(QLatin1Char('/')), newFile.lastIndexOf(QLatin1Char('\\')));
-    const QString extension = dot > slash ? newFile.mid(dot) : QString();
-    if (!QDir().mkpath(folder))
-        throw std::runtime_error(("cannot create the folder " + folder).toStdString());
-    QString name;
-    if (!baseName.trimmed().isEmpty()) {
-        name = baseName + extension;
-    } else {
-        for (int n = 0;; ++n) {
-            name = QString::number(n) + extension;
-            if (!QFileInfo::exists(folder + QLatin1Char('/') + name))
-                break;
-        }
-    }
-    const QString target = folder + QLatin1Char('/') + name;
-
-    // Copy under a temporary name, check the copy, then put it in place of the target.
-    const QString temporary = target + QStringLiteral(".new");
-    QFile::remove(temporary);
-    const qint64 sourceSize = QFileInfo(newFile).size();
-    if (!QFile::copy(newFile, temporary) || QFileInfo(temporary).size() != sourceSize) {
-        QFile::remove(temporary);
-        throw std::runtime_error(("cannot copy the picture " + newFile).toStdString());
-    }
-    if (QFileInfo::exists(target) && !removeFile(target)) {
-        QFile::remove(temporary);
-        throw std::runtime_error(("cannot replace the picture " + target).toStdString());
-    }
-    if (!QFile::rename(temporary, target)) {
-        QFile::remove(temporary);
-        throw std::runtime_error(("cannot store the picture " + target).toStdString());
-    }
-    if (QFileInfo(old).absoluteFilePath() != QFileInfo(target).absoluteFilePath())
-        removeOld();
-    return target;
-}
 
 QString AskPdfFileName(QWidget* parent)
 {

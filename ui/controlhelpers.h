@@ -9,7 +9,6 @@
 #include "core/parashot/parashot.h" // FormatHebrewDate
 #include "core/texts.h" // DescribeFilter
 
-class Dictionary;
 namespace db {
 class Field;
 }
@@ -32,7 +31,6 @@ QString LoadReportControlSettings(const QString& key); // "" when the folder or 
 void FillTransactionTypesList(QComboBox* combo, const QString& excludedIds);
 void FillCashBoxCombo(QComboBox* combo, bool withFirstItem, int firstItemTextId);
 void FillEntityTypesCombo(int kind, QComboBox* combo, int currentId);
-void FillComboFromDict(QComboBox* combo, const Dictionary* map, const QVariant& currentKey);
 // What FillMembersList records of each listed member.
 struct MemberListDetail
 {
@@ -48,7 +46,6 @@ void SetFieldFromText(db::Field field, const QString& text);
 
 // Selection and counting.
 void SelectComboByItemData(QComboBox* combo, int value, int defaultIndex);
-void SelectListItemByData(QListWidget* list, int value);
 int CountSelected(const QListWidget* list);
 int ListSelectedItems(const QListWidget* list, QString& ids, QString& names, int skipId, bool quoted);
 int ToCheckBoxValue(const QVariant& value);
@@ -72,13 +69,6 @@ std::optional<int> TypedComboData(const QComboBox* combo);
 
 // The day offset of a Pesach entry in the festival combo of the honours dialogs.
 int GetMoedComboDayOffset(const QComboBox* combo, int index);
-
-// Pictures: keeps a picture file in the program's pic folder and returns the path to store.
-// The new file is copied and the copy checked before the old file is removed; only files inside
-// the pic folder are ever removed. newFile is emptied when there was nothing to copy. Throws when
-// the copy fails, leaving the old picture in place.
-QString StorePictureFile(const QVariant& oldPath, QString& newFile, const QString& baseName);
-QString pictureFolder();
 
 // The save dialog of a print where no printer is installed, in the user's language: the PDF file
 // the user names, in the documents folder unless the user goes elsewhere; empty when cancelled.

@@ -1,5 +1,6 @@
 #include "frmabout.h"
 
+#include "ui/banner.h"
 #include "ui/windowkeys.h"
 
 #include "core/globals.h"
@@ -11,7 +12,6 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -26,20 +26,9 @@ QPixmap bannerPicture(const QSize& size)
 {
     QPixmap pixmap(size);
     QPainter p(&pixmap);
-    QLinearGradient gradient(0, 0, size.width(), 0);
-    gradient.setColorAt(0, QColor(236, 244, 255));
-    gradient.setColorAt(1, QColor(94, 191, 238));
-    p.fillRect(pixmap.rect(), gradient);
-    QFont font = p.font();
-    font.setPointSize(16);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(QColor(25, 70, 140));
-    QString title = mdlParashot::GetResString(11);
-    if (title.isEmpty())
-        title = QStringLiteral("TheTamrel");
+    mdlGUI::paintBannerBackground(p, pixmap.rect(), QPointF(0, 0), QPointF(size.width(), 0));
     const Qt::Alignment side = gblnRTL ? Qt::AlignRight : Qt::AlignLeft;
-    p.drawText(pixmap.rect().adjusted(12, 0, -12, 0), side | Qt::AlignAbsolute | Qt::AlignVCenter, title);
+    mdlGUI::paintBannerTitle(p, pixmap.rect().adjusted(12, 0, -12, 0), side | Qt::AlignAbsolute | Qt::AlignVCenter, 16);
     return pixmap;
 }
 
@@ -137,8 +126,6 @@ void frmAbout::fitContactBox()
 }
 
 QString frmAbout::versionText() const { return m_lblVersionValue->text(); }
-
-QString frmAbout::emailText() const { return m_lblEmailValue->text(); }
 
 QString frmAbout::contactText() const { return m_txtContact->toPlainText(); }
 

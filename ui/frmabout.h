@@ -32,7 +32,6 @@ public:
     static void setLinkOpener(LinkOpener opener);
 
     QString versionText() const;
-    QString emailText() const;
     QString contactText() const;
     // Clicking the address.
     void openEmail();

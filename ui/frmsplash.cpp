@@ -1,5 +1,6 @@
 #include "frmsplash.h"
 
+#include "ui/banner.h"
 #include "ui/windowkeys.h"
 
 #include "core/texts.h"
@@ -8,7 +9,6 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
 
@@ -51,10 +51,7 @@ QPixmap frmSplash::picture()
     QPixmap pixmap(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient gradient(0, 0, 0, size.height());
-    gradient.setColorAt(0, QColor(236, 244, 255));
-    gradient.setColorAt(1, QColor(94, 191, 238));
-    p.fillRect(pixmap.rect(), gradient);
+    mdlGUI::paintBannerBackground(p, pixmap.rect(), QPointF(0, 0), QPointF(0, size.height()));
     p.setPen(QPen(QColor(57, 143, 210), 3));
     p.drawRect(pixmap.rect().adjusted(1, 1, -2, -2));
     // A six-pointed star as the program's mark.
@@ -70,15 +67,8 @@ QPixmap frmSplash::picture()
         p.setBrush(Qt::NoBrush);
         p.drawPolygon(triangle);
     }
-    QFont font = p.font();
-    font.setPointSize(22);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(QColor(25, 70, 140));
-    QString title = mdlParashot::GetResString(11);
-    if (title.isEmpty())
-        title = QStringLiteral("TheTamrel");
-    p.drawText(QRectF(0, size.height() * 0.64, size.width(), size.height() * 0.2), Qt::AlignCenter, title);
+    mdlGUI::paintBannerTitle(
+        p, QRectF(0, size.height() * 0.64, size.width(), size.height() * 0.2), Qt::AlignCenter, 22);
     return pixmap;
 }
 

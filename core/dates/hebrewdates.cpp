@@ -59,7 +59,7 @@ QDate anniversaryDay(const QDate& eventDay, bool evening, int yearsToAdd, int ad
         target.SetHebrewDate(event.HebrewDay(), eventMonth, known.year);
         int day = target.HebrewDay();
         int month = target.HebrewMonth();
-        AdjustHebrewAnniversaryDay(day, month, target.YearIndex());
+        AdjustHebrewAnniversaryDay(day, month, hebrewYearKind(target));
         target.SetHebrewDate(day, month, target.HebrewYear());
     }
     return target.civilDate();
@@ -118,19 +118,24 @@ QDate NextHebrewAnniversaryDay(
     return anniversaryDay(eventDay, evening, yearsToAdd, adarCustom, withCustom, today);
 }
 
-void AdjustHebrewAnniversaryDay(int& day, int& month, int yearType)
+HebrewYearKind hebrewYearKind(const Vemora& calendar)
 {
-    if (day == 30 && month == 9
-        && (yearType == 4 || yearType == 5 || yearType == 11 || yearType == 12 || yearType == 13)) {
+    // The length type is "F" for a long Heshvan, "L" for a short Kislev and "N" otherwise.
+    const QString length = calendar.HebYearLengthType();
+    return { calendar.HebLeapYear(), length == u"F", length == u"L" };
+}
+
+void AdjustHebrewAnniversaryDay(int& day, int& month, const HebrewYearKind& year)
+{
+    if (day == 30 && month == 9 && year.shortKislev) {
         day = 29;
         return;
     }
-    if (day == 30 && month == 8
-        && !(yearType == 1 || yearType == 2 || yearType == 3 || yearType == 8 || yearType == 9 || yearType == 10)) {
+    if (day == 30 && month == 8 && !year.longCheshvan) {
         day = 29;
         return;
     }
-    if (month == 12 && yearType >= 1 && yearType <= 7)
+    if (month == 12 && !year.leap)
         month = 13;
 }
 

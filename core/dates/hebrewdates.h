@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QVariant>
 
+class Vemora;
+
 // Date helpers that need the calendar library: week bounds and the civil date of a Hebrew
 // anniversary. Each call creates its own calendar objects with the installation's in-Israel
 // setting; a calendar object that cannot be created throws CalendarError.
@@ -34,9 +36,19 @@ bool ReadAnniversaryDate(const QVariant& value, QDate& day, bool& evening);
 QDate NextHebrewAnniversaryDay(
     const QDate& eventDay, bool evening, int yearsToAdd, int adarCustom, bool withCustom, QDate today = QDate());
 
-// Moves a day the year type lacks onto one it has: 30 Kislev of a short-Kislev year and 30
-// Heshvan of a year without a long Heshvan become the 29th; month 12 of a common year (types 1-7)
-// becomes 13. Stops at the first rule that changes the day.
-void AdjustHebrewAnniversaryDay(int& day, int& month, int yearType);
+// What sets a Hebrew year's days apart from another's, as the calendar object answers it.
+struct HebrewYearKind
+{
+    bool leap = false; // two Adars, 12 and 13
+    bool longCheshvan = false; // Heshvan (8) has a 30th day
+    bool shortKislev = false; // Kislev (9) has no 30th day
+};
+// The kind of the Hebrew year in which the calendar object stands.
+HebrewYearKind hebrewYearKind(const Vemora& calendar);
+
+// Moves a day the year lacks onto one it has: 30 Kislev of a short-Kislev year and 30 Heshvan of
+// a year without a long Heshvan become the 29th; month 12 of a common year becomes 13. Stops at
+// the first rule that changes the day.
+void AdjustHebrewAnniversaryDay(int& day, int& month, const HebrewYearKind& year);
 
 } // namespace mdlPublic

@@ -4,30 +4,33 @@
 
 namespace mdlDB {
 
-LedgerMovement ledgerMovement(long long transactionType, double amount)
+LedgerMovement ledgerMovement(TransactionType transactionType, double amount)
 {
-    const long long t = transactionType;
+    using enum TransactionType;
+    const TransactionType t = transactionType;
+    const int code = transactionCode(t);
     LedgerMovement m;
-    const bool outgoing = t == ttOutcome || t == ttInvestment || t == ttToKupa;
-    const bool commitment = t == ttMemDebit;
-    const bool payment = t == ttMemPayment || t == ttMemFee;
-    m.memberRow = payment || commitment || t == ttMemDonation;
-    m.datedByPayment = t >= 0 && !commitment;
-    m.signedAmount = !m.datedByPayment ? 0.0 : outgoing ? -amount : amount;
+    const bool outgoing = t == Outcome || t == Investment || t == ToKupa;
+    const bool commitment = t == MemDebit;
+    const bool payment = t == MemPayment || t == MemFee;
+    m.memberRow = payment || commitment || t == MemDonation;
+    const bool known = code >= transactionCode(Income) && code <= transactionCode(MemDonation);
+    m.datedByPayment = code >= 0 && !commitment;
+    // A number that names no type moves no fund: the fund balances and the reports' signed amounts
+    // leave it out alike.
+    m.signedAmount = !known || commitment ? 0.0 : outgoing ? -amount : amount;
     m.shownNegated = outgoing;
     m.debt = commitment ? -amount : 0.0;
     m.memberBalanceDelta = payment ? amount : commitment ? -amount : 0.0;
     m.showsMemberBalance = m.memberRow;
-    m.offering = t == ttMemDonation;
-    m.transfer = t == ttFromKupa || t == ttToKupa;
-    m.freeTextSource = t == ttIncome || t == ttOutcome || t == ttInvestment;
+    m.offering = t == MemDonation;
+    m.transfer = t == FromKupa || t == ToKupa;
+    m.freeTextSource = t == Income || t == Outcome || t == Investment;
     return m;
 }
 
-int ledgerSign(long long transactionType)
+int ledgerSign(TransactionType transactionType)
 {
-    if (transactionType < kFirstTransactionType || transactionType > kLastTransactionType)
-        return 0;
     const double s = ledgerMovement(transactionType, 1.0).signedAmount;
     return s > 0 ? 1 : s < 0 ? -1 : 0;
 }
@@ -37,9 +40,9 @@ namespace {
 QString typesWhere(bool (*test)(const LedgerMovement& movement), bool passing)
 {
     QStringList types;
-    for (int t = kFirstTransactionType; t <= kLastTransactionType; ++t)
+    for (const TransactionType t : kTransactionTypes)
         if (test(ledgerMovement(t, 1.0)) == passing)
-            types << QString::number(t);
+            types << QString::number(transactionCode(t));
     return types.join(u',');
 }
 

@@ -2,30 +2,45 @@
 
 #include <QString>
 
+#include <climits>
+
 // TransactionID of table Accountancy (GLOSSARY.md). The stored amount is always positive: the sign
 // of a movement comes from its type, never from the amount.
-enum TransactionType : int {
-    ttIncome = 1,
-    ttOutcome = 2,
-    ttMemPayment = 3, // settles Donation commitments
-    ttMemFee = 4, // settles Dues commitments
-    ttMemDebit = 5, // a commitment: no money moves
-    ttInvestment = 6,
-    ttFromKupa = 7, // transfer: money entering this row's fund
-    ttToKupa = 8, // transfer: money leaving this row's fund
-    ttMemDonation = 9, // an offering that settles nothing
+enum class TransactionType : int {
+    Income = 1,
+    Outcome = 2,
+    MemPayment = 3, // settles Donation commitments
+    MemFee = 4, // settles Dues commitments
+    MemDebit = 5, // a commitment: no money moves
+    Investment = 6,
+    FromKupa = 7, // transfer: money entering this row's fund
+    ToKupa = 8, // transfer: money leaving this row's fund
+    MemDonation = 9, // an offering that settles nothing
 };
-inline constexpr TransactionType kFirstTransactionType = ttIncome;
-inline constexpr TransactionType kLastTransactionType = ttMemDonation;
+// The nine types in the order of their codes.
+inline constexpr TransactionType kTransactionTypes[] = { TransactionType::Income, TransactionType::Outcome,
+    TransactionType::MemPayment, TransactionType::MemFee, TransactionType::MemDebit, TransactionType::Investment,
+    TransactionType::FromKupa, TransactionType::ToKupa, TransactionType::MemDonation };
+
+// The number a type is stored as in TransactionID and written as in SQL.
+constexpr int transactionCode(TransactionType type) { return static_cast<int>(type); }
+// The type of a stored TransactionID: where a number read from a row becomes a type. A Null read as
+// -1 and a number that names no type keep their number; the ledger rule tells them apart from the
+// named types.
+constexpr TransactionType transactionTypeOf(long long stored)
+{
+    return static_cast<TransactionType>(stored < INT_MIN || stored > INT_MAX ? 0 : static_cast<int>(stored));
+}
 
 namespace mdlDB {
 
-// How one stored money row counts, by its transaction type (a negative type is a row whose type is
-// Null) and its stored amount: the one rule that the balances, the ledger reports and the personal
+// How one stored money row counts, by its transaction type (a negative number is a row whose type
+// is Null) and its stored amount: the one rule that the balances, the ledger reports and the personal
 // statement read.
 struct LedgerMovement
 {
-    double signedAmount = 0; // as it moves a fund: negative for 2, 6 and 8; 0 for a commitment (5) or no type
+    double signedAmount = 0; // as it moves a fund: negative for 2, 6 and 8; 0 for a commitment (5), a Null
+                             // type or a number that names no type
     bool shownNegated = false; // the ledger prints the amount negated (2, 6 and 8) instead of as stored
     double debt = 0; // minus the amount of a commitment (5), else 0
     bool datedByPayment = false; // counts on its PayDate; a commitment or a row without a type on its TransactionDate
@@ -36,11 +51,11 @@ struct LedgerMovement
     bool transfer = false; // one of the two rows of a transfer between funds (7, 8)
     bool freeTextSource = false; // no member: MemberName holds the source or payee as typed (1, 2, 6)
 };
-LedgerMovement ledgerMovement(long long transactionType, double amount);
+LedgerMovement ledgerMovement(TransactionType transactionType, double amount);
 
-// The sign of a transaction type in a fund's balance: +1 for 1, 3, 4, 7 and 9, -1 for 2, 6 and 8,
-// 0 for commitments (5) and for numbers that are no type.
-int ledgerSign(long long transactionType);
+// The sign of a transaction type in a fund's balance, the sign of its signedAmount: +1 for 1, 3, 4,
+// 7 and 9, -1 for 2, 6 and 8, 0 for commitments (5) and for numbers that are no type.
+int ledgerSign(TransactionType transactionType);
 
 // The transaction types whose movement of amount 1 passes the test, in order, as the list of an
 // SQL IN ("3,4,5"): a query chooses its rows by the rule, not by a list of its own.

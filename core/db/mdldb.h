@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/ledgerrule.h"
 #include "core/dictionary.h"
 #include "core/globals.h"
 #include "platform/db/database.h"
@@ -126,17 +127,19 @@ QString ComposeSqlOrderByClauseFromDictionary(const Dictionary& sort, bool defau
 // lng5, <0 any. Commitment kind: 0 any, 4 dues (HasReceipt True), other donation pledges (HasReceipt
 // False). A failure throws VbError whose description begins with "<function>(): error happened: "
 // (the member balance reads as GetTransactionSum); the window shows it with UI text 11 as title.
-double GetTransactionSum(db::Database& database, int memberID, int transactionType, int subType, int commitmentKind);
+double GetTransactionSum(
+    db::Database& database, int memberID, TransactionType transactionType, int subType, int commitmentKind);
 double GetMemberBalance(db::Database& database, int memberID, int subType);
 // GetMemberBalance(member, -1) of every member that has movements, by MemberID, from one grouped
 // query (the same sums in the same order); a member missing from it has the balance 0. Throws
 // DbError.
 QHash<int, double> GetMemberBalances(db::Database& database);
 // condition comes from the program's own code (a composed filter), never typed text.
-double GetTransactionSumByFilter(db::Database& database, const QString& condition, int transactionType);
+double GetTransactionSumByFilter(db::Database& database, const QString& condition, TransactionType transactionType);
 double GetBalanceByFilter(db::Database& database, const QString& condition);
 // Rows of the fund and type paid up to the end of the limit's day, or not paid. Errors reach the caller.
-double GetBankTransactionSum(db::Database& database, int fund, int transactionType, const QDateTime& dateLimit);
+double GetBankTransactionSum(
+    db::Database& database, int fund, TransactionType transactionType, const QDateTime& dateLimit);
 double GetBankBalance(db::Database& database, int fund, const QDateTime& now = QDateTime::currentDateTime());
 
 // The next receipt number: one above the largest numeric AutoReceiptID (1 when none). A failed

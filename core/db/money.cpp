@@ -61,13 +61,14 @@ const QString& memberBalanceTypes()
 
 } // namespace
 
-double GetTransactionSum(db::Database& database, int memberID, int transactionType, int subType, int commitmentKind)
+double GetTransactionSum(
+    db::Database& database, int memberID, TransactionType transactionType, int subType, int commitmentKind)
 {
     try {
         // The member and type are bound so that one prepared statement serves every member.
         QString sql = QStringLiteral("SELECT SUM(Amount) FROM Accountancy ") + QStringLiteral("WHERE MemberID=? ")
             + QStringLiteral("AND Amount is not Null AND IsDeleted=0 AND TransactionID=?");
-        QVariantList params { memberID, transactionType };
+        QVariantList params { memberID, transactionCode(transactionType) };
         if (subType == 0) {
             sql += QStringLiteral(" And ") + Accountancy::SubType + QStringLiteral(" is NULL ");
         } else if (subType > 0) {
@@ -104,7 +105,7 @@ double GetMemberBalance(db::Database& database, int memberID, int subType)
         double total = 0;
         for (; !sums.Eof(); sums.MoveNext()) {
             const double sum = cents(sums.value(1).toDouble());
-            total += ledgerMovement(sums.value(0).toInt(), sum).memberBalanceDelta;
+            total += ledgerMovement(transactionTypeOf(sums.value(0).toInt()), sum).memberBalanceDelta;
         }
         return cents(total);
     } catch (const std::exception& e) {
@@ -123,20 +124,21 @@ QHash<int, double> GetMemberBalances(db::Database& database)
     QHash<int, double> totals;
     for (; !sums.Eof(); sums.MoveNext()) {
         const double sum = cents(sums.value(2).toDouble());
-        totals[sums.value(0).toInt()] += ledgerMovement(sums.value(1).toInt(), sum).memberBalanceDelta;
+        totals[sums.value(0).toInt()]
+            += ledgerMovement(transactionTypeOf(sums.value(1).toInt()), sum).memberBalanceDelta;
     }
     for (double& total : totals)
         total = cents(total);
     return totals;
 }
 
-double GetTransactionSumByFilter(db::Database& database, const QString& condition, int transactionType)
+double GetTransactionSumByFilter(db::Database& database, const QString& condition, TransactionType transactionType)
 {
     try {
         const QString where = condition.trimmed().isEmpty() ? QStringLiteral("1=1") : condition;
         const QString sql = QStringLiteral("SELECT SUM(Amount) FROM Accountancy ") + QStringLiteral("WHERE (") + where
             + QStringLiteral(") AND Amount is not Null AND TransactionID=?");
-        const auto value = opened(database).lookup(sql, { transactionType });
+        const auto value = opened(database).lookup(sql, { transactionCode(transactionType) });
         return value ? cents(dblClearNull(*value, 0)) : 0.0;
     } catch (const std::exception& e) {
         throw withContext(QStringLiteral("GetTransactionSumByFilter(): error happened: "), e);
@@ -159,21 +161,22 @@ double GetBalanceByFilter(db::Database& database, const QString& condition)
             byType[sums.value(1).toInt()] += dblClearNull(sums.value(2), 0);
         double total = 0;
         for (auto it = byType.constBegin(); it != byType.constEnd(); ++it)
-            total += ledgerSign(it.key()) * cents(it.value());
+            total += ledgerSign(transactionTypeOf(it.key())) * cents(it.value());
         return cents(total);
     } catch (const std::exception& e) {
         throw withContext(QStringLiteral("GetBalanceByFilter(): error happened: "), e);
     }
 }
 
-double GetBankTransactionSum(db::Database& database, int fund, int transactionType, const QDateTime& dateLimit)
+double GetBankTransactionSum(
+    db::Database& database, int fund, TransactionType transactionType, const QDateTime& dateLimit)
 {
     // Rows paid any time on the limit's day count; rows of the next day do not.
     const qint64 nextDay = static_cast<qint64>(std::floor(db::toSerial(QDateTime(dateLimit.date(), QTime(0, 0))))) + 1;
     static const QString sql = QStringLiteral("Select Sum(Amount) from Accountancy where TransactionID=?")
         + QStringLiteral(" And IsDeleted=False") + QStringLiteral(" And bankID=?") + QStringLiteral(" And (PayDate<?")
         + QStringLiteral(" Or PayDate is NULL)");
-    const auto value = opened(database).lookup(sql, { transactionType, fund, nextDay });
+    const auto value = opened(database).lookup(sql, { transactionCode(transactionType), fund, nextDay });
     return value ? cents(dblClearNull(*value, 0)) : 0.0;
 }
 
@@ -182,7 +185,7 @@ double GetBankBalance(db::Database& database, int fund, const QDateTime& now)
     std::optional<db::ReadTransaction> burst;
     beginReadBurst(database, burst);
     double total = 0;
-    for (int type = kFirstTransactionType; type <= kLastTransactionType; ++type)
+    for (const TransactionType type : kTransactionTypes)
         if (const int sign = ledgerSign(type))
             total += sign * GetBankTransactionSum(database, fund, type, now);
     return cents(total);

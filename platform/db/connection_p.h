@@ -406,6 +406,9 @@ struct SqlValue
     void give(sqlite3_context* ctx) const;
 };
 QVariant coerceForField(const FieldInfo& field, const QVariant& value); // throws DbError
+// True for a name the layer may write into SQL unquoted (a schema, a function): a letter or an
+// underscore, then letters, digits and underscores.
+bool plainName(const QString& name);
 // Registers the functions of the query dialect (jet_isnull, datevalue, like) on a new connection.
 void registerFunctions(sqlite3* handle);
 // Registers the store-form functions (jet_long, ..., jet_text) on a new connection.

@@ -7,7 +7,6 @@
 #include "platform/db/jetsql.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace db {
 
@@ -17,16 +16,6 @@ DbError::DbError(const QString& description, int code)
     , m_code(code)
 {
 }
-
-namespace {
-
-bool validSchemaName(const QString& name)
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(name).hasMatch();
-}
-
-} // namespace
 
 Database::Database(std::shared_ptr<Connection> connection, QString path, QString schema)
     : m_connection(std::move(connection))
@@ -94,7 +83,7 @@ std::shared_ptr<Database> Database::create(const QString& path)
 
 std::shared_ptr<Database> Database::attach(const QString& path, const QString& schemaName)
 {
-    if (!validSchemaName(schemaName))
+    if (!plainName(schemaName))
         throw DbError(QStringLiteral("Invalid database name '%1'.").arg(schemaName));
     if (path.trimmed().isEmpty() || !QFileInfo(path).isFile())
         throw DbError(QStringLiteral("Could not find file '%1'.").arg(path));

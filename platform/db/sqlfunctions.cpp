@@ -139,12 +139,6 @@ int callProgress(void* p)
     }
 }
 
-bool plainName(const QString& name)
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(name).hasMatch();
-}
-
 // Null for Null and round(x) for a number x, as a function's result; false, giving nothing, for any
 // other value.
 template <double (*round)(double)> bool giveRoundedNumber(sqlite3_context* ctx, sqlite3_value* value)
@@ -354,6 +348,12 @@ void storeTextOr(sqlite3_context* ctx, int, sqlite3_value** argv)
 }
 
 } // namespace
+
+bool plainName(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
 
 void registerFunctions(sqlite3* handle)
 {

@@ -12,14 +12,6 @@
 
 namespace platform::win {
 
-namespace {
-KeyboardLayout& activeLayout()
-{
-    static KeyboardLayout layout;
-    return layout;
-}
-} // namespace
-
 QString GetEnvironmentVariable(const QString& name) { return qEnvironmentVariable(name.toLocal8Bit().constData()); }
 
 bool SetEnvironmentVariable(const QString& name, const QString& value)
@@ -37,10 +29,6 @@ void keepSystemTimeZone()
 QChar pathListSeparator() { return QDir::listSeparator(); }
 
 KeyboardLayout LoadKeyboardLayout(const QString& layoutName) { return layoutName; }
-
-void ActivateKeyboardLayout(const KeyboardLayout& layout) { activeLayout() = layout; }
-
-KeyboardLayout activeKeyboardLayout() { return activeLayout(); }
 
 namespace {
 // The toolkit names the kinds of files in its file dialog ("Folder", "%1 File", ...) in a context

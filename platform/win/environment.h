@@ -22,9 +22,6 @@ QChar pathListSeparator();
 // name given ("0000040D" Hebrew, "00000409" US English).
 using KeyboardLayout = QString;
 KeyboardLayout LoadKeyboardLayout(const QString& layoutName);
-// The layout most recently activated for this process ("" before the first).
-void ActivateKeyboardLayout(const KeyboardLayout& layout);
-KeyboardLayout activeKeyboardLayout();
 
 // Loads the toolkit's own texts (standard buttons, file and print dialogs) in the UI language given by
 // its three-letter code ("HEB", "ENG", ...), as a desktop of that language would show them. False when

@@ -504,7 +504,7 @@ void writeLedgerColumns(const db::Recordset& source, db::Recordset& target, Ledg
     target.setValue(signedAmount, 0.0);
     const int t = mdlDB::lngClearNull(source.value(requiredColumn(source, "TransactionID")), -1);
     const double a = mdlDB::dblClearNull(source.value(requiredColumn(source, "Amount")), 0);
-    const mdlDB::LedgerMovement rule = mdlDB::ledgerMovement(t, a);
+    const mdlDB::LedgerMovement rule = mdlDB::ledgerMovement(transactionTypeOf(t), a);
     trace.set(QStringLiteral("\r\n Movement date"));
     target.setValue(requiredColumn(target, "MovementDate"),
         source.value(requiredColumn(source, rule.datedByPayment ? "PayDate" : "TransactionDate")));

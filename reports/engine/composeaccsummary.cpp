@@ -90,7 +90,8 @@ bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const Q
         if (m_progress->step())
             return false;
         const int t = mdlDB::lngClearNull(source.value(QStringLiteral("TransactionID")), 0);
-        const bool transfer = mdlDB::ledgerMovement(t, 0).transfer;
+        const TransactionType type = transactionTypeOf(t);
+        const bool transfer = mdlDB::ledgerMovement(type, 0).transfer;
         const QVariant member = source.value(QStringLiteral("MemberID"));
         const int m = keyOf(member);
         const QString n = mdlDB::strClearNull(source.value(QStringLiteral("MemberName")));
@@ -133,18 +134,18 @@ bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const Q
         const double a = mdlDB::dblClearNull(source.value(QStringLiteral("Amount")), 0);
         const QString id = mdlDB::strClearNull(source.value(QStringLiteral("AccountancyID")));
         if (k < 0) {
-            switch (t) {
-            case ttIncome:
-            case ttToKupa:
+            switch (type) {
+            case TransactionType::Income:
+            case TransactionType::ToKupa:
                 line.howIncome += a;
                 line.signedBalance += a;
                 break;
-            case ttOutcome:
-            case ttFromKupa:
+            case TransactionType::Outcome:
+            case TransactionType::FromKupa:
                 line.howOutcome += a;
                 line.signedBalance -= a;
                 break;
-            case ttInvestment:
+            case TransactionType::Investment:
                 line.howInvested += a;
                 line.signedBalance -= a;
                 break;
@@ -159,22 +160,22 @@ bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const Q
                     *m_main, QStringLiteral("MemberID"), member, kEmptyMark, 0);
             const QDateTime due = mdlDB::dateClearNull(source.value(QStringLiteral("CheckExpirationDate")), noDate);
             const bool deferred = periodEnd <= due;
-            switch (t) {
-            case ttMemPayment:
-            case ttMemFee:
-                (t == ttMemPayment ? line.donatPaid : line.taxPaid) += a;
+            switch (type) {
+            case TransactionType::MemPayment:
+            case TransactionType::MemFee:
+                (type == TransactionType::MemPayment ? line.donatPaid : line.taxPaid) += a;
                 line.howPaid += a;
                 if (deferred)
                     line.howSuspend += a;
                 line.signedBalance += a;
                 break;
-            case ttMemDebit:
+            case TransactionType::MemDebit:
                 if (mdlDB::boolClearNull(source.value(QStringLiteral("HasReceipt")), false))
                     line.debitTax += a;
                 else
                     line.donatDebit += a;
                 break;
-            case ttMemDonation:
+            case TransactionType::MemDonation:
                 line.howDonatPaid += a;
                 line.howPaid += a;
                 line.signedBalance += a;

@@ -39,10 +39,11 @@ inline const QString kPersonalColumns = QStringLiteral("AccountancyID,MemberID,M
     + QStringLiteral("Comment,Paid,PayDate,PaymentTypeID,CheckNumber,CheckExpirationDate,ManualReceiptID,")
     + QStringLiteral("lng6,AutoReceiptID , BankID, proof, HasReceipt, IsDeleted");
 inline const QString kPersonalPaidCondition = QStringLiteral(" IsDeleted=0 And Not TransactionID In (%1, %2, %3)")
-                                                  .arg(ttMemDebit)
-                                                  .arg(ttFromKupa)
-                                                  .arg(ttToKupa);
-inline const QString kPersonalDebtCondition = QStringLiteral(" IsDeleted=0 And TransactionID = %1 ").arg(ttMemDebit);
+                                                  .arg(transactionCode(TransactionType::MemDebit))
+                                                  .arg(transactionCode(TransactionType::FromKupa))
+                                                  .arg(transactionCode(TransactionType::ToKupa));
+inline const QString kPersonalDebtCondition
+    = QStringLiteral(" IsDeleted=0 And TransactionID = %1 ").arg(transactionCode(TransactionType::MemDebit));
 
 // The personal accountancy's source rows for the ledger loop, as one query: the rows of the union
 // of payments and debts, each with its movement date (tmp_MovementDate).

@@ -524,7 +524,7 @@ void applyLedgerRule(const std::vector<RawValue>& row, LedgerColumns& c, bool pe
 {
     const qint64 t = wholeOr(row.at(c.sourceTransaction), -1);
     const double a = amountOf(row.at(c.sourceAmount));
-    const mdlDB::LedgerMovement rule = mdlDB::ledgerMovement(t, a);
+    const mdlDB::LedgerMovement rule = mdlDB::ledgerMovement(transactionTypeOf(t), a);
     c.out[c.debtsAt] = RawValue::of(toCents(rule.debt));
     c.out[c.signedAt] = RawValue::of(toCents(rule.signedAmount));
     c.out[c.movementAt] = rule.datedByPayment ? storedDate(row, c, c.copiedPayDate, c.sourcePayDate)
@@ -660,7 +660,7 @@ LedgerKey keyOf(const std::vector<RawValue>& row, const LedgerColumns& c)
     key.date = date.isNull() ? 0.0 : date.number();
     const qint64 t = wholeOr(row[size_t(c.sourceTransaction)], -1);
     const double a = amountOf(row[size_t(c.sourceAmount)]);
-    key.delta = mdlDB::ledgerMovement(t, a).memberBalanceDelta;
+    key.delta = mdlDB::ledgerMovement(transactionTypeOf(t), a).memberBalanceDelta;
     return key;
 }
 

@@ -14,7 +14,7 @@ namespace {
 class MemberEntriesTest : public AccountsTest
 {
 protected:
-    MoneyDraft payment(int member, int type = ttMemPayment)
+    MoneyDraft payment(int member, TransactionType type = TransactionType::MemPayment)
     {
         MoneyDraft d;
         d.transactionType = type;
@@ -23,7 +23,7 @@ protected:
         d.amount = 120.5;
         d.payDate = QDate(2024, 3, 15);
         d.dueDate = d.payDate;
-        d.comment = mdlParashot::GetResString(1899 + type);
+        d.comment = mdlParashot::GetResString(1899 + transactionCode(type));
         return d;
     }
 };
@@ -34,7 +34,7 @@ TEST_F(MemberEntriesTest, ACommitmentIsOneMemDebitOfItsKindAndSubType)
 {
     const int m = addMember(QStringLiteral("Cohen"), QStringLiteral("Dan"));
     MoneyDraft d;
-    d.transactionType = ttMemDebit;
+    d.transactionType = TransactionType::MemDebit;
     d.memberId = m;
     d.memberName = QStringLiteral("Cohen Dan");
     d.amount = 12.346;
@@ -59,12 +59,13 @@ TEST_F(MemberEntriesTest, TheCombinedEntryStoresThePaymentThenItsCommitment)
     const int m = addMember(QStringLiteral("Cohen"), QStringLiteral("Dan"));
     const struct
     {
-        int type;
+        TransactionType type;
         QString reason;
         bool dues;
-    } cases[] = { { ttMemPayment, QString(), false }, { ttMemFee, QStringLiteral(" dues 5784 "), true } };
+    } cases[] = { { TransactionType::MemPayment, QString(), false },
+        { TransactionType::MemFee, QStringLiteral(" dues 5784 "), true } };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(transactionCode(c.type));
         MoneyDraft pay = payment(m, c.type);
         if (!c.reason.isEmpty())
             pay.comment = c.reason;
@@ -73,10 +74,10 @@ TEST_F(MemberEntriesTest, TheCombinedEntryStoresThePaymentThenItsCommitment)
         ASSERT_EQ(stored.size(), 2u);
         EXPECT_NE(stored[0], stored[1]);
         EXPECT_LT(stored[0], stored[1]);
-        EXPECT_EQ(field(stored[0], "TransactionID").toInt(), c.type);
+        EXPECT_EQ(field(stored[0], "TransactionID").toInt(), transactionCode(c.type));
         EXPECT_EQ(field(stored[0], "PayDate").toDateTime().date(), QDate(2024, 3, 15));
         EXPECT_EQ(field(stored[0], "Comment").toString(),
-            c.reason.isEmpty() ? mdlParashot::GetResString(1899 + c.type) : c.reason);
+            c.reason.isEmpty() ? mdlParashot::GetResString(1899 + transactionCode(c.type)) : c.reason);
         EXPECT_EQ(field(stored[1], "TransactionID").toInt(), 5);
         EXPECT_EQ(field(stored[1], "TransactionDate").toDateTime().date(), QDate(2024, 3, 15));
         EXPECT_FALSE(field(stored[1], "PayDate").isValid());
@@ -210,7 +211,7 @@ TEST_F(MemberEntriesTest, ABulkCreditWritesCashPaymentsWithTheirHebrewDate)
     const int b = addListedMember(QStringLiteral("Bar"), QStringLiteral("Ben"));
     BulkCreditDraft draft;
     draft.amount = 36;
-    draft.transactionType = ttMemFee;
+    draft.transactionType = TransactionType::MemFee;
     draft.typeCaption = mdlParashot::GetResString(1903);
     draft.payDate = QDate(2024, 3, 15);
     draft.comment = QStringLiteral("   ");

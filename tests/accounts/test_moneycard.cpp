@@ -99,8 +99,10 @@ TEST_F(MoneyCardTest, SubTypeBalancesAgreeWithTheBalanceFunctions)
     EXPECT_DOUBLE_EQ(rows[1].balance, 30);
     for (const SubTypeBalance& row : rows) {
         const int kind = row.kindTextId == 1903 ? 4 : 3;
-        const int paymentType = row.kindTextId == 1903 ? 4 : 3;
-        EXPECT_DOUBLE_EQ(row.charge, -mdlDB::GetTransactionSum(*gdbMain, m, 5, row.subType, kind));
+        const TransactionType paymentType
+            = row.kindTextId == 1903 ? TransactionType::MemFee : TransactionType::MemPayment;
+        EXPECT_DOUBLE_EQ(
+            row.charge, -mdlDB::GetTransactionSum(*gdbMain, m, TransactionType::MemDebit, row.subType, kind));
         EXPECT_DOUBLE_EQ(row.credit, mdlDB::GetTransactionSum(*gdbMain, m, paymentType, row.subType, 0));
     }
     // The box counts every sub type, the dropped one too, and no offering.
@@ -130,4 +132,26 @@ TEST_F(MoneyCardTest, MemberActionsListEveryLiveRowNewestFirstWithItsMovementDat
     }
     EXPECT_EQ(ids, (QList<int> { offering, paid, debit }));
     EXPECT_EQ(dates, (QList<QDate> { QDate(2024, 2, 3), QDate(2024, 2, 1), QDate(2024, 1, 10) }));
+}
+
+// The card dates a row as the statements do: a commitment by its TransactionDate even when a
+// PayDate is stored on it, a payment by its PayDate.
+TEST_F(MoneyCardTest, MemberActionsDateARowOnTheDateTheLedgerCountsItOn)
+{
+    const int m = addMember(QStringLiteral("Cohen"), QStringLiteral("Dan"));
+    const int debit = addMoney(m, 5, 100, QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    gdbMain->Execute(QStringLiteral("Update Accountancy set TransactionDate=? where AccountancyID=?"),
+        { QDateTime(QDate(2024, 1, 10), QTime(0, 0)), debit });
+    const int paid = addMoney(m, 3, 80, QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
+    gdbMain->Execute(QStringLiteral("Update Accountancy set TransactionDate=? where AccountancyID=?"),
+        { QDateTime(QDate(2023, 12, 1), QTime(0, 0)), paid });
+
+    db::Recordset rows = openMemberActions(*gdbMain, m);
+    QList<QDate> dates;
+    for (; !rows.Eof(); rows.MoveNext()) {
+        const QVariant date = rows.value(QStringLiteral("ActionDate"));
+        dates << (date.typeId() == QMetaType::QDateTime ? date.toDateTime().date()
+                                                        : db::fromSerial(date.toDouble()).date());
+    }
+    EXPECT_EQ(dates, (QList<QDate> { QDate(2024, 2, 1), QDate(2024, 1, 10) }));
 }

@@ -7,6 +7,7 @@
 #include "config/clsappconf.h"
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
+#include "core/mdlmain.h"
 #include "core/vberror.h"
 #include "platform/db/database.h"
 
@@ -548,6 +549,7 @@ TEST_F(AppConfTest, StartupStepCreatesTheObjectOnce)
 {
     writeIni("[Installation]\nSynagogueName='Ohel Moshe'\nOrgTitle='Amutat Ohel Moshe'\n");
     g_oAppConf.reset();
+    mdlMain::LoadInstallationTexts(m_ini); // as start-up reads them before this step
     appconf::InitAppConf(m_ini, m_database);
     ASSERT_TRUE(g_oAppConf);
     clsAppConf* first = g_oAppConf.get();

@@ -141,8 +141,9 @@ TEST(VbConv, ReadNumberAcceptsGroupsOnlyBetweenThreeDigitsBeforeTheDecimalSign)
         const std::optional<double> read
             = readNumber(QString::fromUtf8(c.text), QLocale(QString::fromLatin1(c.locale)));
         ASSERT_EQ(read.has_value(), c.expected.has_value());
-        if (read)
+        if (read) {
             EXPECT_DOUBLE_EQ(*read, *c.expected);
+        }
     }
 }
 

@@ -20,18 +20,18 @@ protected:
         LedgerTest::SetUp();
         dan = addMember(QStringLiteral("Cohen"), QStringLiteral("Dan"));
         ruth = addMember(QStringLiteral("Levi"), QStringLiteral("Ruth"), false);
-        income = addMoney(QVariant(), ttIncome, 500, day(2024, 1, 10), false, 0);
-        addMoney(QVariant(), ttOutcome, 120.5, day(2024, 1, 11), false, 0);
-        addMoney(QVariant(), ttInvestment, 79.5, day(2024, 1, 12), false, 1);
-        danPayment = addMoney(dan, ttMemPayment, 100, day(2024, 2, 1), false, 0);
-        addMoney(dan, ttMemFee, 50, day(2024, 2, 2), false, 1);
-        addMoney(dan, ttMemDebit, 180, QVariant(), false, 0, QVariant(), QVariant(), false);
-        addMoney(dan, ttMemDonation, 18, day(2024, 2, 3), false, 2);
-        deferred = addMoney(ruth, ttMemPayment, 36, day(2031, 1, 1), false, 2); // a deferred cheque
-        deletedRow = addMoney(ruth, ttMemPayment, 1000, day(2024, 3, 1), true, 0);
-        cancelled = addMoney(ruth, ttMemFee, 70, day(2024, 3, 2), true, 0, QStringLiteral("000000041"));
-        numbered = addMoney(ruth, ttMemFee, 30, day(2024, 3, 3), false, 0, QStringLiteral("000000040"));
-        lockedRow = addMoney(dan, ttMemPayment, 5, day(2020, 6, 1), false, 0);
+        income = addMoney(QVariant(), TransactionType::Income, 500, day(2024, 1, 10), false, 0);
+        addMoney(QVariant(), TransactionType::Outcome, 120.5, day(2024, 1, 11), false, 0);
+        addMoney(QVariant(), TransactionType::Investment, 79.5, day(2024, 1, 12), false, 1);
+        danPayment = addMoney(dan, TransactionType::MemPayment, 100, day(2024, 2, 1), false, 0);
+        addMoney(dan, TransactionType::MemFee, 50, day(2024, 2, 2), false, 1);
+        addMoney(dan, TransactionType::MemDebit, 180, QVariant(), false, 0, QVariant(), QVariant(), false);
+        addMoney(dan, TransactionType::MemDonation, 18, day(2024, 2, 3), false, 2);
+        deferred = addMoney(ruth, TransactionType::MemPayment, 36, day(2031, 1, 1), false, 2); // a deferred cheque
+        deletedRow = addMoney(ruth, TransactionType::MemPayment, 1000, day(2024, 3, 1), true, 0);
+        cancelled = addMoney(ruth, TransactionType::MemFee, 70, day(2024, 3, 2), true, 0, QStringLiteral("000000041"));
+        numbered = addMoney(ruth, TransactionType::MemFee, 30, day(2024, 3, 3), false, 0, QStringLiteral("000000040"));
+        lockedRow = addMoney(dan, TransactionType::MemPayment, 5, day(2020, 6, 1), false, 0);
         TransferDraft transfer;
         transfer.fromFund = 0;
         transfer.toFund = 2;
@@ -107,9 +107,9 @@ TEST_F(LedgerRulesTest, RowColoursAndDeletionFollowTheRowsState)
         EXPECT_EQ(ledgerRowColour(c.deleted, c.receipt), c.colour) << c.receipt.toString().toStdString();
     EXPECT_EQ(ledgerRowRgb(RowColour::Orange), 0xFF8000u);
 
-    const int blankProof = addMoney(QVariant(), ttOutcome, 3, day(2024, 5, 1));
+    const int blankProof = addMoney(QVariant(), TransactionType::Outcome, 3, day(2024, 5, 1));
     gdbMain->Execute(QStringLiteral("Update Accountancy set Proof='   ' where AccountancyID=?"), { blankProof });
-    const int withProof = addMoney(QVariant(), ttInvestment, 3, day(2024, 5, 1));
+    const int withProof = addMoney(QVariant(), TransactionType::Investment, 3, day(2024, 5, 1));
     gdbMain->Execute(QStringLiteral("Update Accountancy set Proof='v-1' where AccountancyID=?"), { withProof });
     const struct
     {
@@ -141,9 +141,9 @@ TEST_F(LedgerRulesTest, AFundTransferWritesBothRowsOrNeither)
     t.paymentMeans = pmCheck;
     t.checkNumber = QStringLiteral("00555");
     const auto [out, in] = saveFundTransfer(*gdbMain, t, rules());
-    EXPECT_EQ(field(out, "TransactionID"), ttToKupa);
+    EXPECT_EQ(field(out, "TransactionID"), transactionCode(TransactionType::ToKupa));
     EXPECT_EQ(field(out, "BankID"), 0);
-    EXPECT_EQ(field(in, "TransactionID"), ttFromKupa);
+    EXPECT_EQ(field(in, "TransactionID"), transactionCode(TransactionType::FromKupa));
     EXPECT_EQ(field(in, "BankID"), 1);
     for (qint64 id : { out, in }) {
         EXPECT_EQ(field(id, "MemberID"), -1);
@@ -207,7 +207,7 @@ TEST_F(LedgerRulesTest, ReceiptsAreNumberedAfterTheLargestStoredNumberAndCancell
 
     // Reprint selection by number range, deleted rows included, in number order.
     ReceiptRun reprint;
-    reprint.reportType = kReprintReceipts;
+    reprint.reportType = rtReprintReceipts;
     reprint.allMembers = true;
     reprint.numberRange = true;
     reprint.fromNumber = 40;

@@ -77,11 +77,14 @@ QList<QRectF> picturesOnFirstPage(const QString& pdf, QSizeF* page)
 TEST_F(LedgerWindowsTest, TheListShowsRowsCountBalanceAndColours)
 {
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
-    addMoney(QVariant(), ttIncome, 500, QDateTime(QDate(2024, 1, 10), QTime()));
-    addMoney(dan, ttMemPayment, 100, QDateTime(QDate(2024, 2, 1), QTime()), false, 1, QStringLiteral("000000001"));
-    addMoney(dan, ttMemFee, 70, QDateTime(QDate(2024, 2, 2), QTime()), true, 0, QStringLiteral("000000002"));
-    addMoney(dan, ttMemPayment, 1000, QDateTime(QDate(2024, 2, 3), QTime()), true); // deleted: not listed
-    addMoney(QVariant(), ttOutcome, 650.25, QDateTime(QDate(2024, 2, 4), QTime()));
+    addMoney(QVariant(), TransactionType::Income, 500, QDateTime(QDate(2024, 1, 10), QTime()));
+    addMoney(dan, TransactionType::MemPayment, 100, QDateTime(QDate(2024, 2, 1), QTime()), false, 1,
+        QStringLiteral("000000001"));
+    addMoney(
+        dan, TransactionType::MemFee, 70, QDateTime(QDate(2024, 2, 2), QTime()), true, 0, QStringLiteral("000000002"));
+    addMoney(
+        dan, TransactionType::MemPayment, 1000, QDateTime(QDate(2024, 2, 3), QTime()), true); // deleted: not listed
+    addMoney(QVariant(), TransactionType::Outcome, 650.25, QDateTime(QDate(2024, 2, 4), QTime()));
     frmAccountacy list;
     list.resize(1200, 400);
     list.LoadData(false);
@@ -173,19 +176,20 @@ TEST_F(LedgerWindowsTest, TheListInWindowsKeepsItsBalanceToTheCentAndSortsEqualD
     // dates, amounts in cents, read three rows at a time.
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
     const QDateTime d1(QDate(2024, 3, 1), QTime()), d2(QDate(2024, 3, 2), QTime());
-    const int income = addMoney(QVariant(), ttIncome, 1000.10, d2);
-    const int payment = addMoney(dan, ttMemPayment, 0.07, d1, false, 1, QStringLiteral("000000007"));
-    addMoney(dan, ttMemPayment, 500, d1, true); // deleted: neither listed nor counted
-    const int cancelled = addMoney(dan, ttMemFee, 33.33, d2, true, 0, QStringLiteral("000000008")); // listed only
-    const int debit = addMoney(dan, ttMemDebit, 99.99, QVariant());
-    const int expense = addMoney(QVariant(), ttOutcome, 0.3, d1);
+    const int income = addMoney(QVariant(), TransactionType::Income, 1000.10, d2);
+    const int payment = addMoney(dan, TransactionType::MemPayment, 0.07, d1, false, 1, QStringLiteral("000000007"));
+    addMoney(dan, TransactionType::MemPayment, 500, d1, true); // deleted: neither listed nor counted
+    const int cancelled
+        = addMoney(dan, TransactionType::MemFee, 33.33, d2, true, 0, QStringLiteral("000000008")); // listed only
+    const int debit = addMoney(dan, TransactionType::MemDebit, 99.99, QVariant());
+    const int expense = addMoney(QVariant(), TransactionType::Outcome, 0.3, d1);
     TransferDraft transfer;
     transfer.fromFund = 0;
     transfer.toFund = 3;
     transfer.amountText = QStringLiteral("250.55");
     transfer.date = d1.date();
     const auto [out, in] = saveFundTransfer(*gdbMain, transfer, rules());
-    const int offering = addMoney(dan, ttMemDonation, 0.01, d2, false, 2);
+    const int offering = addMoney(dan, TransactionType::MemDonation, 0.01, d2, false, 2);
 
     frmAccountacy::setWindowSizes(3, 3);
     frmAccountacy list;
@@ -235,7 +239,7 @@ TEST_F(LedgerWindowsTest, TheEditorAddsACommitmentAndStaysOpenEmptied)
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
     frmMoneyRecord editor;
     ASSERT_TRUE(editor.Load());
-    EXPECT_EQ(editor.GeTransactionType(), ttMemDebit);
+    EXPECT_EQ(editor.GeTransactionType(), TransactionType::MemDebit);
     EXPECT_FALSE(editor.dtPayDate->isEnabled());
     EXPECT_TRUE(editor.dtTransactionDate->isEnabled());
     EXPECT_TRUE(editor.wndTaskPanel->item(5)->isHidden());
@@ -246,7 +250,7 @@ TEST_F(LedgerWindowsTest, TheEditorAddsACommitmentAndStaysOpenEmptied)
     QTest::mouseClick(editor.cmdSave, Qt::LeftButton);
     EXPECT_TRUE(editor.m_bIsChanged);
     EXPECT_EQ(rowCount(), 1);
-    EXPECT_EQ(field(1, "TransactionID"), ttMemDebit);
+    EXPECT_EQ(field(1, "TransactionID"), transactionCode(TransactionType::MemDebit));
     EXPECT_EQ(field(1, "HasReceipt"), false);
     EXPECT_EQ(field(1, "PayDate"), QVariant());
     EXPECT_TRUE(editor.txtAmount->text().isEmpty());
@@ -291,7 +295,7 @@ TEST_F(LedgerWindowsTest, TheEditorArrangesItsFieldsByTypeAndMeans)
     ASSERT_TRUE(editor.Load());
     editor.chooseItem(2);
     editor.cboMembers->setCurrentIndex(editor.cboMembers->findData(dan));
-    EXPECT_EQ(editor.GeTransactionType(), ttMemPayment);
+    EXPECT_EQ(editor.GeTransactionType(), TransactionType::MemPayment);
     editor.cboPaymentType->setCurrentIndex(pmCheck);
     EXPECT_EQ(editor.lblCheckNumber->text(), mdlParashot::GetResString(308));
     editor.cboPaymentType->setCurrentIndex(pmStandingOrder);
@@ -305,16 +309,16 @@ TEST_F(LedgerWindowsTest, TheEditorArrangesItsFieldsByTypeAndMeans)
     EXPECT_EQ(editor.dtCheckExpirationDate->date(), editor.dtPayDate->date());
     // An income: the source combo instead of the member combo.
     editor.chooseItem(3);
-    EXPECT_EQ(editor.GeTransactionType(), ttIncome);
+    EXPECT_EQ(editor.GeTransactionType(), TransactionType::Income);
     EXPECT_FALSE(editor.cboMembers->isVisibleTo(&editor));
     EXPECT_TRUE(editor.cboSourcefreeString->isVisibleTo(&editor));
     // Each credit kind gives its type.
     editor.chooseItem(2);
     editor.optDonation->click();
-    EXPECT_EQ(editor.GeTransactionType(), ttMemDonation);
+    EXPECT_EQ(editor.GeTransactionType(), TransactionType::MemDonation);
     EXPECT_FALSE(editor.cboSubType->isEnabled());
     editor.optMemFee->click();
-    EXPECT_EQ(editor.GeTransactionType(), ttMemFee);
+    EXPECT_EQ(editor.GeTransactionType(), TransactionType::MemFee);
     // A payment by cheque is saved with its Hebrew date.
     editor.cboPaymentType->setCurrentIndex(pmCheck);
     editor.txtAmount->setText(QStringLiteral("50"));
@@ -323,7 +327,7 @@ TEST_F(LedgerWindowsTest, TheEditorArrangesItsFieldsByTypeAndMeans)
     editor.dtCheckExpirationDate->setDate(QDate(2024, 5, 1));
     QTest::mouseClick(editor.cmdSave, Qt::LeftButton);
     ASSERT_EQ(rowCount(), 1);
-    EXPECT_EQ(field(1, "TransactionID"), ttMemFee);
+    EXPECT_EQ(field(1, "TransactionID"), transactionCode(TransactionType::MemFee));
     EXPECT_EQ(field(1, "lng1"), 5784);
     EXPECT_EQ(field(1, "lng2"), 1);
     EXPECT_EQ(field(1, "lng3"), 1);
@@ -363,8 +367,8 @@ TEST_F(LedgerWindowsTest, TheEditorStoresTheAmountItReadUnderTheUsersLocale)
 TEST_F(LedgerWindowsTest, ANumberedRowOpensWithOnlyFourFieldsOpen)
 {
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
-    const int id = addMoney(
-        dan, ttMemPayment, 100, QDateTime(QDate(2024, 2, 1), QTime()), false, 0, QStringLiteral("000000042"));
+    const int id = addMoney(dan, TransactionType::MemPayment, 100, QDateTime(QDate(2024, 2, 1), QTime()), false, 0,
+        QStringLiteral("000000042"));
     frmMoneyRecord editor;
     editor.setRecordID(QString::number(id));
     ASSERT_TRUE(editor.Load());
@@ -384,7 +388,7 @@ TEST_F(LedgerWindowsTest, ANumberedRowOpensWithOnlyFourFieldsOpen)
 
 TEST_F(LedgerWindowsTest, TheFundsDialogTransfersAndTheCancelDialogCancels)
 {
-    addMoney(QVariant(), ttIncome, 500, QDateTime(QDate(2024, 1, 10), QTime()), false, 0);
+    addMoney(QVariant(), TransactionType::Income, 500, QDateTime(QDate(2024, 1, 10), QTime()), false, 0);
     frmBanksExchange funds;
     EXPECT_FALSE(funds.cmdApply->isEnabled());
     funds.cboFromKupa->setCurrentIndex(1);
@@ -401,8 +405,8 @@ TEST_F(LedgerWindowsTest, TheFundsDialogTransfersAndTheCancelDialogCancels)
     EXPECT_DOUBLE_EQ(mdlDB::GetBankBalance(*gdbMain, 2), 100);
 
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
-    const int id = addMoney(
-        dan, ttMemPayment, 100, QDateTime(QDate(2024, 2, 1), QTime()), false, 0, QStringLiteral("000000007"));
+    const int id = addMoney(dan, TransactionType::MemPayment, 100, QDateTime(QDate(2024, 2, 1), QTime()), false, 0,
+        QStringLiteral("000000007"));
     frmCancelReceipt cancel;
     ASSERT_EQ(cancel.lstIDS->count(), 1);
     QTest::mouseClick(cancel.OKButton, Qt::LeftButton); // nothing chosen: nothing happens
@@ -633,12 +637,12 @@ TEST_F(LedgerWindowsTest, TheFilterSelectsByDateMemberFundTypeAndBook)
 {
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
     const int ruth = addMember(QStringLiteral("לוי"), QStringLiteral("רות"), false);
-    const int a = addMoney(dan, ttMemPayment, 10, QDateTime(QDate(2024, 3, 1), QTime()), false, 1);
-    const int b = addMoney(ruth, ttMemFee, 20, QDateTime(QDate(2024, 3, 2), QTime()), false, 2);
-    const int c = addMoney(QVariant(), ttIncome, 30, QDateTime(QDate(2024, 3, 3), QTime()), false, 1);
+    const int a = addMoney(dan, TransactionType::MemPayment, 10, QDateTime(QDate(2024, 3, 1), QTime()), false, 1);
+    const int b = addMoney(ruth, TransactionType::MemFee, 20, QDateTime(QDate(2024, 3, 2), QTime()), false, 2);
+    const int c = addMoney(QVariant(), TransactionType::Income, 30, QDateTime(QDate(2024, 3, 3), QTime()), false, 1);
     gdbMain->Execute(
         QStringLiteral("Update Accountancy set MemberName='O''Brien', lng6=13 where AccountancyID=?"), { c });
-    const int d = addMoney(dan, ttMemDebit, 40, QVariant(), false, 0, QVariant(), QVariant(), true);
+    const int d = addMoney(dan, TransactionType::MemDebit, 40, QVariant(), false, 0, QVariant(), QVariant(), true);
     gdbMain->Execute(QStringLiteral("Update Accountancy set TransactionDate=? where AccountancyID=?"),
         { QDateTime(QDate(2024, 3, 2), QTime()), d });
 

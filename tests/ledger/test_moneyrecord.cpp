@@ -8,7 +8,7 @@ namespace {
 
 QDate d(int y, int m, int day) { return QDate(y, m, day); }
 
-MoneyDraft payment(int member, int type, const QString& amount, int means = pmCash)
+MoneyDraft payment(int member, TransactionType type, const QString& amount, int means = pmCash)
 {
     MoneyDraft draft;
     draft.transactionType = type;
@@ -34,27 +34,28 @@ TEST_F(MoneyRecordTest, FullSaveWritesTheFieldsOfTypeAndMeans)
     const QVariant null;
     const struct
     {
-        int type;
+        TransactionType type;
         int means;
         QVariant memberId, payDate, paymentType, checkNumber, due, transactionDate, bankId, lng1, lng4, hasReceipt;
     } cases[] = {
         // A commitment: no money moves, so no payment fields and no fund.
-        { ttMemDebit, pmCheck, member, null, null, null, null, QDateTime(d(2024, 2, 10), {}), null, null, null, true },
-        { ttMemPayment, pmCash, member, QDateTime(d(2024, 3, 1), {}), 0, null, QDateTime(d(2024, 3, 1), {}), null, 2,
-            5784, null, false },
-        { ttMemFee, pmCheck, member, QDateTime(d(2024, 3, 1), {}), 1, QStringLiteral("555"),
+        { TransactionType::MemDebit, pmCheck, member, null, null, null, null, QDateTime(d(2024, 2, 10), {}), null, null,
+            null, true },
+        { TransactionType::MemPayment, pmCash, member, QDateTime(d(2024, 3, 1), {}), 0, null,
+            QDateTime(d(2024, 3, 1), {}), null, 2, 5784, null, false },
+        { TransactionType::MemFee, pmCheck, member, QDateTime(d(2024, 3, 1), {}), 1, QStringLiteral("555"),
             QDateTime(d(2024, 4, 15), {}), null, 2, 5784, 123456789, false },
         // Standing order: no number, the bank fields kept.
-        { ttMemDonation, pmStandingOrder, member, QDateTime(d(2024, 3, 1), {}), 2, null, QDateTime(d(2024, 4, 15), {}),
-            null, 2, 5784, 123456789, false },
-        // Credit card: the account boxes are disabled but written, because the number box is enabled.
-        { ttIncome, pmCreditCard, null, QDateTime(d(2024, 3, 1), {}), 3, QStringLiteral("555"),
+        { TransactionType::MemDonation, pmStandingOrder, member, QDateTime(d(2024, 3, 1), {}), 2, null,
             QDateTime(d(2024, 4, 15), {}), null, 2, 5784, 123456789, false },
-        { ttOutcome, pmCash, null, QDateTime(d(2024, 3, 1), {}), 0, null, QDateTime(d(2024, 3, 1), {}), null, 2, 5784,
-            null, false },
+        // Credit card: the account boxes are disabled but written, because the number box is enabled.
+        { TransactionType::Income, pmCreditCard, null, QDateTime(d(2024, 3, 1), {}), 3, QStringLiteral("555"),
+            QDateTime(d(2024, 4, 15), {}), null, 2, 5784, 123456789, false },
+        { TransactionType::Outcome, pmCash, null, QDateTime(d(2024, 3, 1), {}), 0, null, QDateTime(d(2024, 3, 1), {}),
+            null, 2, 5784, null, false },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "type " << c.type << " means " << c.means);
+        SCOPED_TRACE(testing::Message() << "type " << transactionCode(c.type) << " means " << c.means);
         MoneyDraft draft = payment(member, c.type, QStringLiteral("12.345"), c.means);
         if (!isMemberType(c.type))
             draft.memberName = QStringLiteral("  Electric company");
@@ -65,7 +66,7 @@ TEST_F(MoneyRecordTest, FullSaveWritesTheFieldsOfTypeAndMeans)
         draft.kind = CommitmentKind::Dues;
         ASSERT_FALSE(validateMoneyRecord(draft, rules()));
         const qint64 id = saveMoneyRecord(*gdbMain, draft, rules());
-        EXPECT_EQ(field(id, "TransactionID"), c.type);
+        EXPECT_EQ(field(id, "TransactionID"), transactionCode(c.type));
         EXPECT_DOUBLE_EQ(field(id, "Amount").toDouble(), 12.34); // half to even
         EXPECT_EQ(field(id, "MemberID"), c.memberId);
         if (!isMemberType(c.type)) {
@@ -104,7 +105,7 @@ TEST_F(MoneyRecordTest, ValidationRefusesInItsOrder)
             1950, MoneyField::Member },
         { "blank source",
             [](MoneyDraft& m) {
-                m.transactionType = ttIncome;
+                m.transactionType = TransactionType::Income;
                 m.memberName = "   ";
             },
             1982, MoneyField::Source },
@@ -121,14 +122,14 @@ TEST_F(MoneyRecordTest, ValidationRefusesInItsOrder)
         // Checked also where the box is disabled.
         { "book of a commitment",
             [](MoneyDraft& m) {
-                m.transactionType = ttMemDebit;
+                m.transactionType = TransactionType::MemDebit;
                 m.bookText = "x";
             },
             1971, MoneyField::Book },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        MoneyDraft draft = payment(7, ttMemPayment, QStringLiteral("10000"), pmCheck);
+        MoneyDraft draft = payment(7, TransactionType::MemPayment, QStringLiteral("10000"), pmCheck);
         draft.checkNumber = QStringLiteral("12");
         ASSERT_FALSE(validateMoneyRecord(draft, rules()));
         c.change(draft);
@@ -142,9 +143,9 @@ TEST_F(MoneyRecordTest, ValidationRefusesInItsOrder)
     EXPECT_EQ(rowCount(), 0);
     EXPECT_TRUE(amountRefusal(10000).message.contains(QStringLiteral("10000")));
     // Standing order: the number box is disabled and not checked; cash checks no bank boxes.
-    MoneyDraft standing = payment(7, ttMemFee, QStringLiteral("5"), pmStandingOrder);
+    MoneyDraft standing = payment(7, TransactionType::MemFee, QStringLiteral("5"), pmStandingOrder);
     EXPECT_FALSE(validateMoneyRecord(standing, rules()));
-    MoneyDraft cash = payment(7, ttMemFee, QStringLiteral("5"), pmCash);
+    MoneyDraft cash = payment(7, TransactionType::MemFee, QStringLiteral("5"), pmCash);
     cash.accountText = QStringLiteral("abc");
     EXPECT_FALSE(validateMoneyRecord(cash, rules()));
 }
@@ -158,7 +159,7 @@ TEST_F(MoneyRecordTest, ReceiptAndBookNumbersAreStoredAsWholeNumbers)
         QVariant stored;
     } cases[] = { { "7.0", QStringLiteral("7") }, { "00123", QStringLiteral("123") }, { "  ", QStringLiteral("") } };
     for (const auto& c : cases) {
-        MoneyDraft draft = payment(member, ttMemPayment, QStringLiteral("5"));
+        MoneyDraft draft = payment(member, TransactionType::MemPayment, QStringLiteral("5"));
         draft.manualReceiptText = QString::fromLatin1(c.typed);
         draft.bookText = QStringLiteral("00045");
         const qint64 id = saveMoneyRecord(*gdbMain, draft, rules());
@@ -166,7 +167,7 @@ TEST_F(MoneyRecordTest, ReceiptAndBookNumbersAreStoredAsWholeNumbers)
         EXPECT_EQ(field(id, "lng6"), 45);
     }
     // The book number is written for a commitment too, although its box is disabled there.
-    MoneyDraft debit = payment(member, ttMemDebit, QStringLiteral("5"));
+    MoneyDraft debit = payment(member, TransactionType::MemDebit, QStringLiteral("5"));
     debit.bookText = QStringLiteral("12");
     debit.manualReceiptText = QStringLiteral("99");
     const qint64 id = saveMoneyRecord(*gdbMain, debit, rules());
@@ -178,7 +179,7 @@ TEST_F(MoneyRecordTest, LockedYearsRefuseNewAndChangedRows)
 {
     const int member = addMember(QStringLiteral("Levi"), QStringLiteral("Avi"));
     // The due date alone in a locked year refuses a cheque.
-    MoneyDraft cheque = payment(member, ttMemPayment, QStringLiteral("5"), pmCheck);
+    MoneyDraft cheque = payment(member, TransactionType::MemPayment, QStringLiteral("5"), pmCheck);
     cheque.checkNumber = QStringLiteral("1");
     cheque.dueDate = d(2020, 12, 31);
     try {
@@ -190,7 +191,7 @@ TEST_F(MoneyRecordTest, LockedYearsRefuseNewAndChangedRows)
     EXPECT_EQ(rowCount(), 0);
 
     // A row stored in a locked year cannot be changed, not even moved out of it.
-    const int stored = addMoney(member, ttMemPayment, 10, QDateTime(d(2020, 5, 5), {}));
+    const int stored = addMoney(member, TransactionType::MemPayment, 10, QDateTime(d(2020, 5, 5), {}));
     MoneyDraft move = loadMoneyRecord(*gdbMain, stored, rules()).draft;
     EXPECT_TRUE(loadMoneyRecord(*gdbMain, stored, rules()).state.lockedYear);
     move.payDate = d(2024, 1, 1);
@@ -207,10 +208,10 @@ TEST_F(MoneyRecordTest, LockedYearsRefuseNewAndChangedRows)
 TEST_F(MoneyRecordTest, NumberedTransferAndDeletedRowsChangeOnlyWhatTheirStateAllows)
 {
     const int member = addMember(QStringLiteral("Levi"), QStringLiteral("Avi"));
-    const int numbered
-        = addMoney(member, ttMemPayment, 10, QDateTime(d(2024, 5, 5), {}), false, 1, QStringLiteral("000000042"));
-    const int transfer = addMoney(-1, ttToKupa, 100, QDateTime(d(2024, 5, 5), {}), false, 0);
-    const int deleted = addMoney(member, ttMemPayment, 10, QDateTime(d(2024, 5, 5), {}), true);
+    const int numbered = addMoney(
+        member, TransactionType::MemPayment, 10, QDateTime(d(2024, 5, 5), {}), false, 1, QStringLiteral("000000042"));
+    const int transfer = addMoney(-1, TransactionType::ToKupa, 100, QDateTime(d(2024, 5, 5), {}), false, 0);
+    const int deleted = addMoney(member, TransactionType::MemPayment, 10, QDateTime(d(2024, 5, 5), {}), true);
 
     for (int id : { numbered, transfer }) {
         LoadedMoneyRecord loaded = loadMoneyRecord(*gdbMain, id, rules());
@@ -245,7 +246,7 @@ TEST_F(MoneyRecordTest, NumberedTransferAndDeletedRowsChangeOnlyWhatTheirStateAl
 TEST_F(MoneyRecordTest, APaymentTurnedIntoACommitmentKeepsItsFundReceiptAndReference)
 {
     const int member = addMember(QStringLiteral("Levi"), QStringLiteral("Avi"));
-    MoneyDraft draft = payment(member, ttMemPayment, QStringLiteral("50"), pmCheck);
+    MoneyDraft draft = payment(member, TransactionType::MemPayment, QStringLiteral("50"), pmCheck);
     draft.checkNumber = QStringLiteral("77");
     draft.accountText = QStringLiteral("12");
     draft.manualReceiptText = QStringLiteral("5");
@@ -254,7 +255,7 @@ TEST_F(MoneyRecordTest, APaymentTurnedIntoACommitmentKeepsItsFundReceiptAndRefer
     const qint64 id = saveMoneyRecord(*gdbMain, draft, rules());
 
     MoneyDraft debit = loadMoneyRecord(*gdbMain, id, rules()).draft;
-    debit.transactionType = ttMemDebit;
+    debit.transactionType = TransactionType::MemDebit;
     debit.transactionDate = d(2024, 6, 1);
     debit.subType = QVariant(); // none chosen: the stored one stays
     EXPECT_EQ(saveMoneyRecord(*gdbMain, debit, rules()), id);
@@ -273,8 +274,8 @@ TEST_F(MoneyRecordTest, ManyRowsAreStoredAllOrNothing)
 {
     const int a = addMember(QStringLiteral("Levi"), QStringLiteral("Avi"));
     const int b = addMember(QStringLiteral("Levi"), QStringLiteral("Ben"));
-    std::vector<MoneyDraft> drafts { payment(a, ttMemDebit, QStringLiteral("10")),
-        payment(b, ttMemDebit, QStringLiteral("10")) };
+    std::vector<MoneyDraft> drafts { payment(a, TransactionType::MemDebit, QStringLiteral("10")),
+        payment(b, TransactionType::MemDebit, QStringLiteral("10")) };
     drafts[0].transactionDate = d(2024, 1, 1);
     drafts[1].transactionDate = d(2020, 1, 1); // locked
     EXPECT_THROW(saveMoneyRecords(*gdbMain, drafts, rules()), MoneyRefused);

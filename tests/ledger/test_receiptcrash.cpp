@@ -20,7 +20,7 @@ protected:
         db::WriteTransaction txn(*gdbMain);
         std::vector<qint64> ids;
         for (int i = 0; i < 1000; ++i)
-            ids.push_back(addMoney(member, ttMemPayment, 10 + i, QDateTime(QDate(2024, 1, 1), QTime())));
+            ids.push_back(addMoney(member, TransactionType::MemPayment, 10 + i, QDateTime(QDate(2024, 1, 1), QTime())));
         txn.commit();
         return ids;
     }

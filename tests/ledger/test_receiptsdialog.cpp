@@ -2,6 +2,8 @@
 // once, confirm; the printed receipts show the numbers the rows then carry.
 #include "windowfixture.h"
 
+#include "tests/support/globalsguard.h"
+
 #include "config/clsappconf.h"
 #include "core/inifilewrapper.h"
 #include "core/parashot/parashot.h"
@@ -74,13 +76,14 @@ protected:
         m_cohen = addMember(QStringLiteral("כהן"), QStringLiteral("דוד"));
         m_levi = addMember(QStringLiteral("לוי"), QStringLiteral("משה"));
         // An earlier receipt, cancelled: the next number is 42.
-        m_cancelled = addMoney(m_levi, ttMemPayment, 70, day(2024, 1, 5), true, 0, QStringLiteral("000000041"));
-        m_dues = addMoney(m_cohen, ttMemFee, 100, day(2024, 2, 1));
-        m_offering = addMoney(m_cohen, ttMemDonation, 36, day(2024, 2, 2));
-        addMoney(m_cohen, ttMemDebit, 500, day(2024, 2, 3)); // a commitment: never a receipt
-        m_payment = addMoney(m_cohen, ttMemPayment, 250.5, day(2024, 2, 4));
-        m_other = addMoney(m_levi, ttMemPayment, 18, day(2024, 2, 5));
-        m_income = addMoney(QVariant(), ttIncome, 1000, day(2024, 3, 1));
+        m_cancelled
+            = addMoney(m_levi, TransactionType::MemPayment, 70, day(2024, 1, 5), true, 0, QStringLiteral("000000041"));
+        m_dues = addMoney(m_cohen, TransactionType::MemFee, 100, day(2024, 2, 1));
+        m_offering = addMoney(m_cohen, TransactionType::MemDonation, 36, day(2024, 2, 2));
+        addMoney(m_cohen, TransactionType::MemDebit, 500, day(2024, 2, 3)); // a commitment: never a receipt
+        m_payment = addMoney(m_cohen, TransactionType::MemPayment, 250.5, day(2024, 2, 4));
+        m_other = addMoney(m_levi, TransactionType::MemPayment, 18, day(2024, 2, 5));
+        m_income = addMoney(QVariant(), TransactionType::Income, 1000, day(2024, 3, 1));
         gdbMain->Execute(QStringLiteral("Update Accountancy set MemberName=? where AccountancyID=?"),
             { QStringLiteral("קהילת ירושלים"), m_income });
     }
@@ -342,10 +345,12 @@ TEST_F(ReceiptsDialogTest, WithoutAPrinterReceiptsGoToTheNamedPdfFileNumberedAsO
         if (c.takenMeanwhile)
             expected << m_messages.value(2);
         EXPECT_EQ(m_messages, expected);
-        if (c.takenMeanwhile)
+        if (c.takenMeanwhile) {
             EXPECT_TRUE(m_messages.value(2).startsWith(QStringLiteral("CloseReceipts() Exception: ")));
-        if (c.failure)
+        }
+        if (c.failure) {
             EXPECT_EQ(m_titles.value(1), T(11));
+        }
         const QString shots = qEnvironmentVariable("TAMREL_SCREENSHOTS");
         if (c.written && QString::fromUtf8(c.written) == QStringLiteral("receipts.pdf") && !shots.isEmpty()) {
             // A receipt printed to PDF, for a person to look at.
@@ -379,7 +384,7 @@ TEST_F(ReceiptsDialogTest, ARunThatFailsIsToldOnceAndNumbersNothing)
     frmProduceReceipts dialog;
     dialog.show();
     chooseMembers(dialog, { m_cohen });
-    g_oAppConf->m_oReportTables.find(kProduceReceipts)->sSourceTable.clear();
+    g_oAppConf->m_oReportTables.find(rtProduceReceipts)->sSourceTable.clear();
     m_messages.clear();
     QTest::mouseClick(dialog.cmdPreview, Qt::LeftButton);
     ASSERT_EQ(m_messages.size(), 1) << m_messages.join("\n").toStdString();
@@ -404,10 +409,19 @@ TEST_F(ReceiptsDialogTest, ANumberTakenMeanwhileStopsTheNumberingWithAMessage)
         gdbMain->Execute(
             QStringLiteral("Update Accountancy set AutoReceiptID='000000042' where AccountancyID=?"), { m_other });
     };
+    const testsupport::GlobalsGuard keepLog(g_sLogFile);
+    g_sLogFile = m_dir.filePath(QStringLiteral("receipts.log"));
     QTest::mouseClick(dialog.cmdSubmit, Qt::LeftButton);
     EXPECT_TRUE(m_messages.last().startsWith(QStringLiteral("CloseReceipts() Exception: ")));
     for (int id : { m_dues, m_offering, m_payment })
         EXPECT_TRUE(field(id, "AutoReceiptID").isNull());
+    // The failure is logged once, where it happened; no line names a step that did not run.
+    QFile log(g_sLogFile);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(logged.count(QStringLiteral("frmProduceReceipts::CloseReceipts>CloseReceipts() Exception: ")), 1)
+        << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QStringLiteral("Crashed"))) << logged.toStdString();
 }
 
 TEST_F(ReceiptsDialogTest, AReprintKeepsTheNumbersAndMarksCancelledReceipts)
@@ -417,7 +431,7 @@ TEST_F(ReceiptsDialogTest, AReprintKeepsTheNumbersAndMarksCancelledReceipts)
     gdbMain->Execute(
         QStringLiteral("Update Accountancy set AutoReceiptID='000000010' where AccountancyID=?"), { m_other });
     frmProduceReceipts dialog;
-    dialog.m_eReceiptReportType = 17;
+    dialog.m_eReceiptReportType = rtReprintReceipts;
     dialog.show();
     EXPECT_EQ(dialog.lblCaption->text(), T(3056));
     EXPECT_TRUE(dialog.optSelAll->isChecked());
@@ -484,31 +498,31 @@ TEST_F(ReceiptsDialogTest, ReceiptsRenderInEverySize)
     struct Case
     {
         const char* name;
-        int type;
+        ReportType type;
         QRadioButton* frmProduceReceipts::*size;
         bool half;
     };
-    for (const Case& c : { Case { "receipt-small", 16, &frmProduceReceipts::OptionSmall, false },
-             Case { "receipt-medium", 16, &frmProduceReceipts::OptionMedium, false },
-             Case { "receipt-large", 16, &frmProduceReceipts::OptionLarge, false },
-             Case { "receipt-large-half", 16, &frmProduceReceipts::OptionLarge, true },
-             Case { "receipt-reprint-gray", 17, &frmProduceReceipts::OptionLarge, false } }) {
+    for (const Case& c : { Case { "receipt-small", rtProduceReceipts, &frmProduceReceipts::OptionSmall, false },
+             Case { "receipt-medium", rtProduceReceipts, &frmProduceReceipts::OptionMedium, false },
+             Case { "receipt-large", rtProduceReceipts, &frmProduceReceipts::OptionLarge, false },
+             Case { "receipt-large-half", rtProduceReceipts, &frmProduceReceipts::OptionLarge, true },
+             Case { "receipt-reprint-gray", rtReprintReceipts, &frmProduceReceipts::OptionLarge, false } }) {
         SCOPED_TRACE(c.name);
         m_printed.reset();
         frmProduceReceipts dialog;
         dialog.m_eReceiptReportType = c.type;
         dialog.show();
-        if (c.type == 16)
+        if (c.type == rtProduceReceipts)
             chooseMembers(dialog, { m_cohen });
         (dialog.*c.size)->setChecked(true);
         dialog.CheckHalfPage->setChecked(c.half);
-        dialog.chkGrayScale->setChecked(c.type == 17);
+        dialog.chkGrayScale->setChecked(c.type == rtReprintReceipts);
         dialog.txtCustRepFooter->setText(QStringLiteral("קבלה על תרומה"));
         dialog.txtCustRepFooter1->setText(QStringLiteral("העתק"));
         QTest::mouseClick(dialog.cmdSubmit, Qt::LeftButton);
         ASSERT_TRUE(m_printed);
-        EXPECT_EQ(m_printed->recordCount, c.type == 17 ? 1 : 3);
-        EXPECT_EQ(m_printed->pages.size(), c.type == 17 ? 1u : 3u);
+        EXPECT_EQ(m_printed->recordCount, c.type == rtReprintReceipts ? 1 : 3);
+        EXPECT_EQ(m_printed->pages.size(), c.type == rtReprintReceipts ? 1u : 3u);
         if (!folder.isEmpty()) {
             QString error;
             QDir().mkpath(folder);

@@ -711,16 +711,18 @@ void RenderedPageTest::expectBlocksOfTheirFields(
             const pages::PrintedText* caption = text(QStringLiteral("lblFieldTtl%1").arg(i));
             const pages::PrintedText* value = text(QStringLiteral("lblFieldData%1").arg(i));
             // The caption names the column (and may say more: whose it is).
-            if (columns[i - 1])
+            if (columns[i - 1]) {
                 EXPECT_TRUE((caption ? caption->drawn : QString())
                                 .startsWith(pages::simplified(
                                     GetResString(columns[i - 1]->lCaptionID) + columns[i - 1]->sCaptionSuffix)))
                     << "the caption of value " << i << " in block " << b << " reads \""
                     << (caption ? caption->drawn : QString()).toStdString() << "\"";
-            if (caption && value)
+            }
+            if (caption && value) {
                 EXPECT_LT(value->box.right(), caption->box.left() + 1)
                     << "value " << i << " (\"" << value->drawn.toStdString() << "\") is not left of its caption \""
                     << caption->drawn.toStdString() << "\" in block " << b;
+            }
             row << (value ? value->drawn : QString());
         }
         printed << line(row);

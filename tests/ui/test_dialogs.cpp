@@ -1,5 +1,6 @@
 #include "tests/support/application.h"
 #include "tests/support/scriptedmsgbox.h"
+#include "tests/ui/screenshot.h"
 
 #include "core/globals.h"
 #include "core/msgbox.h"
@@ -139,6 +140,7 @@ TEST(SmallWindows, SplashClosesOnClickOrEscOnlyWhenNotShownAsSplash)
     frmSplash splash;
     splash.setShowAsSplash(true);
     splash.show();
+    screenshot(splash, QStringLiteral("splash"));
     mouseClick(&splash);
     keyClick(&splash, Qt::Key_Escape);
     EXPECT_TRUE(splash.isVisible());
@@ -209,6 +211,7 @@ TEST(SmallWindows, AboutBoxShowsItsValuesAndOpensTheAddressAsMailLink)
     about.openEmail();
     EXPECT_EQ(opened, QStringList { "mailto:help@tamrel.example" });
     about.show();
+    screenshot(about, QStringLiteral("about"));
     about.findChild<QWidget*>("txtContact")->setFocus();
     keyClick(about.findChild<QWidget*>("txtContact"), Qt::Key_Escape);
     EXPECT_FALSE(about.isVisible());

@@ -125,8 +125,9 @@ TEST_F(FieldLimit, ATextThatDoesNotFitIsRefusedWholeAndTold)
         EXPECT_EQ(told.size(), c.told);
         for (const QString& message : told)
             EXPECT_EQ(message, mdlGUI::ColumnLimitText("Fax", 10));
-        if (c.selectAll && c.told)
+        if (c.selectAll && c.told) {
             EXPECT_EQ(box.selectedText(), c.before) << "the replaced selection comes back";
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // Week bounds and Hebrew anniversaries, computed with real calendar objects.
 #include "calendar/testing/kadrix_test_registry.h"
+#include "calendar/vemora.h"
 #include "core/dates/hebrewdates.h"
 #include "core/globals.h"
 
@@ -97,28 +98,60 @@ TEST_F(HebrewDates, PlainDayFormAgreesWithTheValueForm)
     EXPECT_FALSE(mdlPublic::NextHebrewAnniversaryDay(QDate(), false, 0, 0, false, today).isValid());
 }
 
-TEST(AdjustHebrewAnniversaryDay, MovesOnlyDaysTheYearTypeLacks)
+// The calendar object's answer for years of each length and both leap kinds.
+TEST_F(HebrewDates, YearKindIsTheCalendarsAnswer)
 {
     const struct
     {
-        int day, month, type;
+        int year;
+        bool leap, longCheshvan, shortKislev;
+    } cases[] = {
+        { 5782, true, false, false }, // 14: a regular leap year
+        { 5783, false, true, false }, // 1: a long common year
+        { 5784, true, false, true }, // 13: a short leap year
+        { 5785, false, true, false }, // 2
+        { 5786, false, false, false }, // 6: a regular common year
+        { 5787, true, true, false }, // 10
+        { 5781, false, false, true }, // a short common year
+    };
+    Vemora cal(true);
+    for (const auto& c : cases) {
+        cal.SetHebrewDate(15, 1, c.year);
+        const mdlPublic::HebrewYearKind kind = mdlPublic::hebrewYearKind(cal);
+        EXPECT_EQ(kind.leap, c.leap) << c.year;
+        EXPECT_EQ(kind.longCheshvan, c.longCheshvan) << c.year;
+        EXPECT_EQ(kind.shortKislev, c.shortKislev) << c.year;
+    }
+}
+
+TEST(AdjustHebrewAnniversaryDay, MovesOnlyDaysTheYearLacks)
+{
+    constexpr mdlPublic::HebrewYearKind shortCommon { false, false, true }, shortLeap { true, false, true },
+        longCommon { false, true, false }, regularCommon { false, false, false }, regularLeap { true, false, false },
+        longLeap { true, true, false };
+    const struct
+    {
+        int day, month;
+        mdlPublic::HebrewYearKind year;
         int outDay, outMonth;
     } cases[] = {
-        { 30, 9, 4, 29, 9 },
-        { 30, 9, 13, 29, 9 },
-        { 30, 9, 1, 30, 9 },
-        { 30, 8, 6, 29, 8 },
-        { 30, 8, 14, 29, 8 },
-        { 30, 8, 10, 30, 8 },
-        { 14, 12, 3, 14, 13 },
-        { 14, 12, 8, 14, 12 },
-        { 30, 12, 7, 30, 13 },
+        { 30, 9, shortCommon, 29, 9 },
+        { 30, 9, shortLeap, 29, 9 },
+        { 30, 9, longCommon, 30, 9 },
+        { 30, 8, regularCommon, 29, 8 },
+        { 30, 8, regularLeap, 29, 8 },
+        { 30, 8, longLeap, 30, 8 },
+        { 14, 12, longCommon, 14, 13 },
+        { 14, 12, longLeap, 14, 12 },
+        { 30, 12, regularCommon, 30, 13 },
     };
     for (const auto& c : cases) {
         int day = c.day, month = c.month;
-        mdlPublic::AdjustHebrewAnniversaryDay(day, month, c.type);
-        EXPECT_EQ(day, c.outDay) << c.day << '/' << c.month << " type " << c.type;
-        EXPECT_EQ(month, c.outMonth) << c.day << '/' << c.month << " type " << c.type;
+        mdlPublic::AdjustHebrewAnniversaryDay(day, month, c.year);
+        const std::string kind = std::string(c.year.leap ? "leap" : "common") + (c.year.longCheshvan ? " long" : "")
+            + (c.year.shortKislev ? " short" : "");
+        EXPECT_EQ(day, c.outDay) << c.day << '/' << c.month << ' ' << kind;
+        EXPECT_EQ(month, c.outMonth) << c.day << '/' << c.month << ' ' << kind;
     }
 }
 

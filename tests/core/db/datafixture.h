@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/ledgerrule.h"
 #include "core/db/mdldb.h"
 #include "core/db/schema.h"
 #include "core/globals.h"
@@ -58,7 +59,15 @@ protected:
         return id;
     }
 
-    // Adds one Accountancy row; returns its AccountancyID.
+    // Adds one Accountancy row of a type; returns its AccountancyID.
+    int addMoney(const QVariant& member, TransactionType type, double amount, const QVariant& payDate = QVariant(),
+        bool deleted = false, int fund = 0, const QVariant& receipt = QVariant(), const QVariant& subType = QVariant(),
+        bool hasReceipt = false)
+    {
+        return addMoney(member, transactionCode(type), amount, payDate, deleted, fund, receipt, subType, hasReceipt);
+    }
+    // Adds one Accountancy row with the TransactionID stored as given (a type's code, or a number
+    // that names no type); returns its AccountancyID.
     int addMoney(const QVariant& member, int type, double amount, const QVariant& payDate = QVariant(),
         bool deleted = false, int fund = 0, const QVariant& receipt = QVariant(), const QVariant& subType = QVariant(),
         bool hasReceipt = false)

@@ -311,8 +311,9 @@ TEST_F(ConnectionTest, NothingIsWrittenToAnOpenedFileUntilItsCheckHasEnded)
                     QStringLiteral("INSERT INTO OtherReport (Family) VALUES (?)"), { QString(60, QChar(u'y')) });
             fill.commit();
         }
-        if (!c.damaged.isEmpty())
+        if (!c.damaged.isEmpty()) {
             ASSERT_TRUE(testsupport::damageMiddlePage(c.damaged));
+        }
         const QByteArray mainBefore = testsupport::fileHash(DefaultMainDbPath());
         const QByteArray reportsBefore = testsupport::fileHash(ReportsDbPath());
 

@@ -34,15 +34,17 @@ TEST(LedgerRule, EachTransactionTypeCountsAsTheLedgerReadsIt)
         { 7, 1, 12.5, false, 0.0, true, 0.0, false, false, false, true, false }, // transfer in
         { 8, -1, -12.5, true, 0.0, true, 0.0, false, false, false, true, false }, // transfer out
         { 9, 1, 12.5, false, 0.0, true, 0.0, true, true, true, false, false }, // offering
-        { 0, 0, 12.5, false, 0.0, true, 0.0, false, false, false, false,
-            false }, // no type: printed as stored, no balance
-        { 10, 0, 12.5, false, 0.0, true, 0.0, false, false, false, false, false },
+        // a number that names no type: printed as stored, dated by its payment, in no balance
+        { 0, 0, 0.0, false, 0.0, true, 0.0, false, false, false, false, false },
+        { 10, 0, 0.0, false, 0.0, true, 0.0, false, false, false, false, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
-        const mdlDB::LedgerMovement m = ledgerMovement(c.type, 12.5);
-        EXPECT_EQ(ledgerSign(c.type), c.sign);
+        const mdlDB::LedgerMovement m = ledgerMovement(transactionTypeOf(c.type), 12.5);
+        EXPECT_EQ(ledgerSign(transactionTypeOf(c.type)), c.sign);
         EXPECT_EQ(m.signedAmount, c.signedAmount);
+        // The fund balance's sign and the reports' signed amount are one answer.
+        EXPECT_EQ(ledgerSign(transactionTypeOf(c.type)), (m.signedAmount > 0) - (m.signedAmount < 0));
         EXPECT_EQ(m.shownNegated, c.shownNegated);
         EXPECT_EQ(m.debt, c.debt);
         EXPECT_EQ(m.datedByPayment, c.datedByPayment);

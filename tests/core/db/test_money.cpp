@@ -51,7 +51,7 @@ TEST_F(MoneyTest, SumsKeepTheCentsOfLargeAmounts)
     addMoney(m, 3, 123456.78);
     addMoney(m, 3, 0.1);
     addMoney(m, 3, 0.2);
-    EXPECT_DOUBLE_EQ(GetTransactionSum(*gdbMain, m, 3, -1, 0), 1123456.79 + 0.3);
+    EXPECT_DOUBLE_EQ(GetTransactionSum(*gdbMain, m, TransactionType::MemPayment, -1, 0), 1123456.79 + 0.3);
     EXPECT_DOUBLE_EQ(GetMemberBalance(*gdbMain, m, -1), 1123457.09);
 }
 
@@ -70,9 +70,10 @@ TEST_F(MoneyTest, SumsRoundHalfCentsToEven)
         gdbMain->Execute(
             QStringLiteral("INSERT INTO Accountancy (MemberID, TransactionID, Amount, IsDeleted) VALUES (?, 3, ?, 0)"),
             { m, c.amount });
-        EXPECT_DOUBLE_EQ(GetTransactionSum(*gdbMain, m, 3, -1, 0), c.expected) << c.amount;
+        EXPECT_DOUBLE_EQ(GetTransactionSum(*gdbMain, m, TransactionType::MemPayment, -1, 0), c.expected) << c.amount;
         EXPECT_DOUBLE_EQ(GetMemberBalance(*gdbMain, m, -1), c.expected) << c.amount;
-        EXPECT_DOUBLE_EQ(GetTransactionSum(*gdbMain, m, 3, -1, 0), vb::Round(c.amount, 2)) << c.amount;
+        EXPECT_DOUBLE_EQ(GetTransactionSum(*gdbMain, m, TransactionType::MemPayment, -1, 0), vb::Round(c.amount, 2))
+            << c.amount;
     }
 }
 
@@ -114,7 +115,8 @@ TEST_F(MoneyTest, SubTypeAndCommitmentKind)
     } cases[] = { { -1, 0, 70 }, { 0, 0, 10 }, { 7, 0, 20 }, { 8, 0, 40 }, { 9, 0, 0 }, { -1, 4, 50 }, { -1, 3, 20 },
         { 0, 3, 0 } };
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(GetTransactionSum(*gdbMain, m, 5, c.subType, c.kind), c.sum) << c.subType << "/" << c.kind;
+        EXPECT_DOUBLE_EQ(GetTransactionSum(*gdbMain, m, TransactionType::MemDebit, c.subType, c.kind), c.sum)
+            << c.subType << "/" << c.kind;
     EXPECT_DOUBLE_EQ(GetMemberBalance(*gdbMain, m, 7), -20.0);
 }
 
@@ -128,13 +130,14 @@ TEST_F(MoneyTest, BalanceByFilterSignsEveryType)
     EXPECT_DOUBLE_EQ(GetBalanceByFilter(*gdbMain, QString()), expected);
     EXPECT_DOUBLE_EQ(GetBalanceByFilter(*gdbMain, QStringLiteral("IsDeleted=0")), expected - 0.5);
     EXPECT_DOUBLE_EQ(GetBalanceByFilter(*gdbMain, QStringLiteral("TransactionID=5")), 0.0) << "commitments never count";
-    EXPECT_DOUBLE_EQ(GetTransactionSumByFilter(*gdbMain, QStringLiteral("   "), 1), 1.5);
-    expectFailure([] { GetTransactionSumByFilter(*gdbMain, QStringLiteral("no_such_field=1"), 1); },
+    EXPECT_DOUBLE_EQ(GetTransactionSumByFilter(*gdbMain, QStringLiteral("   "), TransactionType::Income), 1.5);
+    expectFailure(
+        [] { GetTransactionSumByFilter(*gdbMain, QStringLiteral("no_such_field=1"), TransactionType::Income); },
         QStringLiteral("GetTransactionSumByFilter(): error happened: "));
     expectFailure([] { GetBalanceByFilter(*gdbMain, QStringLiteral("no_such_field=1")); },
         QStringLiteral("GetBalanceByFilter(): error happened: "));
     gdbMain->close();
-    expectFailure([] { GetTransactionSum(*gdbMain, 1, 3, -1, 0); },
+    expectFailure([] { GetTransactionSum(*gdbMain, 1, TransactionType::MemPayment, -1, 0); },
         QStringLiteral("GetTransactionSum(): error happened: The main database is not open."));
     expectFailure([] { GetMemberBalance(*gdbMain, 1, -1); },
         QStringLiteral("GetTransactionSum(): error happened: The main database is not open."));
@@ -176,7 +179,7 @@ TEST_F(MoneyTest, FundBalanceCountsRowsPaidUpToTheEndOfToday)
     EXPECT_DOUBLE_EQ(GetBankBalance(*gdbMain, 0, at(2024, 5, 10, 0, 0)), expected);
     EXPECT_DOUBLE_EQ(GetBankBalance(*gdbMain, 0, at(2024, 5, 11, 0, 0)), expected + 8);
     EXPECT_DOUBLE_EQ(GetBankBalance(*gdbMain, 1, afternoon), 64.0);
-    EXPECT_DOUBLE_EQ(GetBankTransactionSum(*gdbMain, 0, 1, afternoon), 7.0);
+    EXPECT_DOUBLE_EQ(GetBankTransactionSum(*gdbMain, 0, TransactionType::Income, afternoon), 7.0);
 }
 
 TEST_F(MoneyTest, ReceiptNumbersComeFromTheNumericMaximum)

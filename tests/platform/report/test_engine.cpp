@@ -621,8 +621,9 @@ TEST(ReportEngine, PaintedPageMatchesItsReferenceImage)
     EXPECT_EQ(painted(report, 1), first);
     const QString reference = QStringLiteral(TAMREL_SOURCE_DIR "/tests/platform/report/reference/painted-page.png");
     // TAMREL_WRITE_REFERENCE=1 stores a new reference after a deliberate change of painting.
-    if (qEnvironmentVariableIntValue("TAMREL_WRITE_REFERENCE") == 1)
+    if (qEnvironmentVariableIntValue("TAMREL_WRITE_REFERENCE") == 1) {
         ASSERT_TRUE(first.save(reference));
+    }
     const QImage expected(reference);
     ASSERT_FALSE(expected.isNull()) << reference.toStdString();
     EXPECT_TRUE(alike(first, expected));

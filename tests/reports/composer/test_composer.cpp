@@ -49,9 +49,10 @@ protected:
     std::unique_ptr<rpt::ReportDesign> prepare(clsReportParams& params)
     {
         auto design = reportdesigns::createDesign(reportdesigns::designNameForReportType(params.CurrentReportType()));
-        const DesignSteps composeOnly { [](clsReportParams& r, rpt::ReportDesign& d) {
+        DesignSteps composeOnly;
+        composeOnly.compose = [](clsReportParams& r, rpt::ReportDesign& d) {
             reportcomposer::composeDesign(r, d, [] { return today(); });
-        } };
+        };
         m_progress = ProgressLog();
         const bool ok = m_generator->bPrepareGenRep(params, design.get(), true, composeOnly, &m_scripted);
         EXPECT_TRUE(ok) << m_messages.join("\n").toStdString();

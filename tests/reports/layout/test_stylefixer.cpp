@@ -169,8 +169,9 @@ TEST_F(StyleFixerTest, OnlyTheChosenColumnsDividersShowInTheProgramsDesigns)
             fix(r, *d);
             for (int i = 1; i <= 13; ++i) {
                 const ReportObject* divider = d->object(QStringLiteral("divider%1").arg(i));
-                if (divider)
+                if (divider) {
                     EXPECT_EQ(divider->Suppress, !(lines && i <= 3)) << i;
+                }
             }
         }
     }

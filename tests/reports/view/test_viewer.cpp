@@ -233,8 +233,9 @@ TEST_F(ViewerTest, WithoutAPrinterEveryPrintGoesToThePdfFileTheUserNames)
         view.m_bIsPrinted = false;
         view.runCommand(1023);
         EXPECT_EQ(view.m_bIsPrinted, p.written != nullptr);
-        if (p.written)
+        if (p.written) {
             EXPECT_GT(QFileInfo(db.path() + p.written).size(), 0);
+        }
     }
     EXPECT_EQ(asked, 3) << "each print asks for its file";
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();

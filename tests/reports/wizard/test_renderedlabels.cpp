@@ -110,8 +110,9 @@ TEST_F(RenderedLabels, EveryMemberHasOneLabelThatNamesTheSpouse)
 
     // A label without a spouse has no joiner, and no line of a label is the empty mark alone.
     for (const Label& l : labels) {
-        if (l.line("lblFieldData4").isEmpty())
+        if (l.line("lblFieldData4").isEmpty()) {
             EXPECT_TRUE(l.line("lblAnd").isEmpty()) << l.line("lblFieldData2").toStdString();
+        }
         for (const auto& [object, text] : l.lines)
             EXPECT_NE(text->drawn.toStdString(), "-")
                 << object.toStdString() << " of " << l.line("lblFieldData3").toStdString() << "'s label";

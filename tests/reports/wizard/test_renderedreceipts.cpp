@@ -7,6 +7,7 @@
 
 #include "config/clsappconf.h"
 #include "core/globals.h"
+#include "core/mdlmain.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "ledger/frmproducereceipts.h"
@@ -75,7 +76,7 @@ protected:
                 { member });
         // The synagogue's name, an installation setting.
         m_ini.bSetValue(QStringLiteral("Installation"), QStringLiteral("SynagogueName"), kSynagogue);
-        appconf::LoadIdentityTexts(m_ini);
+        mdlMain::LoadInstallationTexts(m_ini);
         g_oAppConf->Initialize(); // as start-up reads the installation's texts before the settings
     }
 
@@ -89,7 +90,7 @@ protected:
 
     // Prints the receipts of the two distinctive members from the receipts dialog, produced (and
     // numbered, the print confirmed) or reprinted, and reads the printed pages back.
-    RenderedReport print(int type, const ReceiptCase& size, const QString& name)
+    RenderedReport print(ReportType type, const ReceiptCase& size, const QString& name)
     {
         m_printed = {};
         frmProduceReceipts dialog;
@@ -317,7 +318,7 @@ void expectReceipts(
 TEST_P(RenderedReceipts, ReadAsTheirRowsAndMarks)
 {
     const ReceiptCase& size = GetParam();
-    const RenderedReport produced = print(ledger::kProduceReceipts, size, QString::fromLatin1(size.name));
+    const RenderedReport produced = print(rtProduceReceipts, size, QString::fromLatin1(size.name));
     ASSERT_FALSE(produced.pdf.empty());
     expectSoundPages(produced, dataWords());
     // The numbers the print confirmed are the numbers printed.
@@ -328,7 +329,7 @@ TEST_P(RenderedReceipts, ReadAsTheirRowsAndMarks)
     expectReceipts(produced, rows, size.hasCopy, false, today());
 
     const RenderedReport reprinted
-        = print(ledger::kReprintReceipts, size, QString::fromLatin1(size.name) + QStringLiteral("-reprint"));
+        = print(rtReprintReceipts, size, QString::fromLatin1(size.name) + QStringLiteral("-reprint"));
     ASSERT_FALSE(reprinted.pdf.empty());
     expectSoundPages(reprinted, dataWords());
     expectReceipts(reprinted, receipts(QStringLiteral("AutoReceiptID")), size.hasCopy, true, today());

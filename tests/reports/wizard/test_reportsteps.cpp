@@ -61,7 +61,8 @@ protected:
 
     // Previews the receipts of every member in the receipts dialog and returns what the viewer
     // laid out; the viewer closes without printing, so nothing is numbered.
-    rpt::LaidOutReport preview(int type = 16, QRadioButton* frmProduceReceipts::*size = nullptr, bool half = false)
+    rpt::LaidOutReport preview(
+        ReportType type = rtProduceReceipts, QRadioButton* frmProduceReceipts::*size = nullptr, bool half = false)
     {
         rpt::LaidOutReport shown;
         m_firstNumber = 0;
@@ -196,8 +197,9 @@ TEST_F(ReportSteps, AReceiptPreviewGoesThroughTheSharedComposerAndStyleFixer)
         db::Recordset row = gdbMain->OpenSnapshot(
             QStringLiteral("Select MemberName, Amount from Accountancy where AccountancyID = ?"), { rows[i] });
         const QString payer = row.value(0).toString().simplified();
-        if (!payer.isEmpty())
+        if (!payer.isEmpty()) {
             EXPECT_TRUE(texts.contains(payer)) << payer.toStdString();
+        }
         EXPECT_TRUE(texts.contains(QString::number(row.value(1).toDouble(), 'f', 2)));
         const QString number = QStringLiteral("%1").arg(m_firstNumber + qint64(i), 9, 10, QLatin1Char('0'));
         const rpt::LaidOutPage& page = shared.pages[i];
@@ -238,15 +240,15 @@ TEST_F(ReportSteps, EveryReceiptSizeShowsItsAmountMarksAndSynagogueWhereTheyBelo
     const struct
     {
         const char* name;
-        int type;
+        ReportType type;
         QRadioButton* frmProduceReceipts::*size;
         bool half;
     } cases[] = {
-        { "small", 16, &frmProduceReceipts::OptionSmall, false },
-        { "medium", 16, &frmProduceReceipts::OptionMedium, false },
-        { "large-half", 16, &frmProduceReceipts::OptionLarge, true },
-        { "small-reprint", 17, &frmProduceReceipts::OptionSmall, false },
-        { "large-half-reprint", 17, &frmProduceReceipts::OptionLarge, true },
+        { "small", rtProduceReceipts, &frmProduceReceipts::OptionSmall, false },
+        { "medium", rtProduceReceipts, &frmProduceReceipts::OptionMedium, false },
+        { "large-half", rtProduceReceipts, &frmProduceReceipts::OptionLarge, true },
+        { "small-reprint", rtReprintReceipts, &frmProduceReceipts::OptionSmall, false },
+        { "large-half-reprint", rtReprintReceipts, &frmProduceReceipts::OptionLarge, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,7 +279,7 @@ TEST_F(ReportSteps, EveryReceiptSizeShowsItsAmountMarksAndSynagogueWhereTheyBelo
         }
         const auto originals = itemsOf(page, GetResString(2180));
         const auto copies = itemsOf(page, GetResString(2181));
-        if (c.type == 16) {
+        if (c.type == rtProduceReceipts) {
             ASSERT_EQ(originals.size(), 1u);
             ASSERT_EQ(copies.size(), 1u);
             EXPECT_LT(originals[0]->rect.top(), copies[0]->rect.top()) << "the original above its copy";
