@@ -218,7 +218,7 @@ const ColumnRow kColumns[] = {
     { 0, 31, "DevarTora", 1650, true, 0, true, "", true, 0, "", 0, false },
     { 0, 32, "KoreAftra", 1651, true, 0, true, "", true, 0, "", 0, false },
     { 0, 33, "KoreTora", 1649, true, 0, true, "", true, 0, "", 0, false },
-    { 0, 40, Members::Roles.data(), 1934, false, 0, false, "  -  ", true, 0, "", 0, false },
+    { 0, 40, Members::Roles.data(), 1934, true, 0, false, "  -  ", true, 0, "", 0, false },
     { 0, 34, "Percent", 1655, false, 5, true, "", true, 0, "", 0, false },
     { 0, 35, "Balance", 600, false, 2, false, "", true, 2, "Sum", 0, false },
     { 0, 38, "MemberID", 2012, false, 4, false, "", false, 2, "Count", 0, false },
@@ -338,7 +338,7 @@ const ColumnRow kColumns[] = {
     { 3, 34, "KoreTora", 1649, false, 0, false, "", false, 0, "", 0, false },
     { 3, 35, "Percent", 1655, false, 5, false, "", false, 0, "", 0, false },
     { 3, 36, "Balance", 600, false, 2, false, "", false, 0, "", 0, false },
-    { 3, 38, Members::Roles.data(), 1934, false, 0, false, "  -  ", true, 0, "", 0, false },
+    { 3, 38, Members::Roles.data(), 1934, true, 0, false, "  -  ", true, 0, "", 0, false },
     // accountancy: 20 columns
     { 4, 0, "AccountancyID", 1814, false, 4, true, "", true, 0, "", 0, false },
     { 4, 2, "MemberName", 1812, false, 0, true, "", true, 0, "", 0, false },

@@ -221,7 +221,7 @@ std::vector<TableDef> ReportsDatabaseTables()
                 { "HebMarriageYear", Long }, { "marrid", Long }, { "Percent", Long }, { "FemilyHead", YesNo },
                 { "BlessedList", Text, 255 }, { "PicturePath", Text, 255 }, { "Balance", Money },
                 { "SpouseMobile", Text, 30 }, { "TransSpouseID", Text, 255 }, { "SpouseEmail", Text, 255 },
-                { "text60_3", Text, 255 } } },
+                { "text60_3", Text, 255 }, { "Transtext60_3", Text, 255 } } },
         { "AccountancyReport",
             { { "AccountancyID", Long }, { "MemberID", Long }, { "MemberName", Text, 50 },
                 { "TransTransactionID", Text, 50 }, { "TransactionID", Long }, { "TransactionDate", Date },

@@ -81,6 +81,9 @@ TEST(ReportColumnCatalog, SampleDescriptorsOfEveryType)
         { 0, 22, col("BirthdayDate", 2017, true, rffText, true, "  -  ", true) },
         { 0, 35, col("Balance", 600, false, rffSignedMoney, false, "", true, rskFooter, "Sum") },
         { 0, 38, col("MemberID", 2012, false, rffNumber, false, "", false, rskFooter, "Count") },
+        // The members list and the labels print the names of the roles held, as the cards do.
+        { 0, 40, col("text60_3", 1934, true, rffText, false, "  -  ", true) },
+        { 3, 38, col("text60_3", 1934, true, rffText, false, "  -  ", true) },
         { 1, 5, col("ShevetID", 1615, true, rffText, true, "  -  ", true) },
         { 1, 32, col("BlessedList", 1665, false, rffText, false, "  -  ", true) },
         // The cards print the names of the roles held, not the flags.

@@ -60,7 +60,8 @@ TEST_F(SchemaTest, BothDatabasesHoldEveryTable)
         EXPECT_EQ(columnsOf(*reports, QString::fromLatin1(s.table)).size(), s.columns) << s.table;
     const QStringList stickers = columnsOf(*reports, QStringLiteral("StickersReport"));
     EXPECT_EQ(stickers.indexOf(QStringLiteral("TransSpouseID")), stickers.indexOf(QStringLiteral("SpouseMobile")) + 1);
-    EXPECT_EQ(stickers.filter(QStringLiteral("Trans")).size(), 1);
+    // The spouse's name and the names of the roles held are the labels' only display twins.
+    EXPECT_EQ(stickers.filter(QStringLiteral("Trans")), QStringList({ "TransSpouseID", "Transtext60_3" }));
 }
 
 TEST_F(SchemaTest, AnExistingFileIsNeverTouched)

@@ -96,7 +96,7 @@ std::map<QString, QString> pairsOf(const std::map<QString, const pages::PrintedT
 
 // Three roles in the settings; David holds the first and the third, Sara the second, the member of
 // the long name all three and a fifth that the settings no longer list.
-void cardRolesChoices(RenderedPageTest& t, clsReportParams&)
+void rolesChoices(RenderedPageTest& t, clsReportParams&)
 {
     for (const auto& [id, text] : { std::pair { 1, 1648 }, std::pair { 2, 1650 }, std::pair { 3, 1651 } })
         gdbMain->Execute("Insert into TableR3 (lng1, text1) values (?, ?)", { id, GetResString(text) });
@@ -106,22 +106,28 @@ void cardRolesChoices(RenderedPageTest& t, clsReportParams&)
     gdbMain->Execute("Update Members set text60_3 = '1110100000' where MemberID = ?", { t.m_longName });
 }
 
+// What rolesChoices leaves each of its members, by family and first name: the names of the roles
+// held, in the settings' order, or the empty mark for a member without a role.
+std::map<QString, QString> rolesHeld()
+{
+    const auto names = [](std::initializer_list<int> texts) {
+        QStringList out;
+        for (int text : texts)
+            out << GetResString(text);
+        return pages::simplified(out.join(QStringLiteral(", ")));
+    };
+    return { { "Cohen David", names({ 1648, 1651 }) }, { "Cohen Sara", names({ 1650 }) }, { "Cohen Yosef", "-" },
+        { RenderedPageTest::kLongFamily + u' ' + RenderedPageTest::kLongFirst, names({ 1648, 1650, 1651 }) } };
+}
+
 // Member cards of members who hold roles: beside the roles' caption stand the names of the roles
 // the member holds, in the settings' order (printed whole inside their box, as every row checks);
 // a member without a role shows the empty mark.
-const PageCaseRow memberCardsRoles { { "member cards roles", rtMemberCards, cardRolesChoices, nullptr,
+const PageCaseRow memberCardsRoles { { "member cards roles", rtMemberCards, rolesChoices, nullptr,
     [](RenderedPageTest& t, const RenderedReport& r) {
-        t.expectBlocksOfTheirFields(r, requestOf(t, rtMemberCards, cardRolesChoices), QStringLiteral("cardName"));
+        t.expectBlocksOfTheirFields(r, requestOf(t, rtMemberCards, rolesChoices), QStringLiteral("cardName"));
         const QString roles = pages::simplified(GetResString(1934));
-        const auto names = [](std::initializer_list<int> texts) {
-            QStringList out;
-            for (int text : texts)
-                out << GetResString(text);
-            return pages::simplified(out.join(QStringLiteral(", ")));
-        };
-        const std::map<QString, QString> expected = { { "Cohen David", names({ 1648, 1651 }) },
-            { "Cohen Sara", names({ 1650 }) }, { "Cohen Yosef", "-" },
-            { RenderedPageTest::kLongFamily + u' ' + RenderedPageTest::kLongFirst, names({ 1648, 1650, 1651 }) } };
+        const std::map<QString, QString> expected = rolesHeld();
         int seen = 0;
         for (const auto& block : r.blocks(QStringLiteral("cardName"))) {
             const QString name = block.at(QStringLiteral("cardName"))->drawn;
@@ -134,6 +140,72 @@ const PageCaseRow memberCardsRoles { { "member cards roles", rtMemberCards, card
             EXPECT_EQ(pairs.at(roles).toStdString(), want->second.toStdString()) << name.toStdString();
         }
         EXPECT_EQ(seen, int(expected.size()));
+    } } };
+
+// The family name, the first name and the roles (the members list's column 40, the labels' 38).
+void familyFirstAndRoles(RenderedPageTest& t, clsReportParams& r, int roles)
+{
+    rolesChoices(t, r);
+    Dictionary chosen;
+    for (int c : { 1, 2, roles })
+        chosen.Add(c, c);
+    r.setSelColumns(&chosen);
+}
+
+// The members list with the roles' column: each member's line names the roles held, as the cards
+// do, never the flags the filters test.
+const PageCaseRow membersRoles { { "members roles", rtMembers,
+    [](RenderedPageTest& t, clsReportParams& r) { familyFirstAndRoles(t, r, 40); }, nullptr,
+    [](RenderedPageTest& t, const RenderedReport& r) {
+        clsReportParams request = t.wizardRequest(rtMembers);
+        familyFirstAndRoles(t, request, 40);
+        t.expectColumnsOfTheirFields(r, request);
+        const std::map<QString, QString> expected = rolesHeld();
+        int seen = 0;
+        for (const QStringList& row : r.rows(3)) {
+            const auto want = expected.find(row[0] + u' ' + row[1]);
+            EXPECT_FALSE(row[2].contains(QLatin1String("00"))) << "flags printed: " << row[2].toStdString();
+            if (want == expected.end())
+                continue;
+            ++seen;
+            EXPECT_EQ(row[2].toStdString(), want->second.toStdString()) << want->first.toStdString();
+        }
+        EXPECT_EQ(seen, int(expected.size()));
+    } } };
+
+// Labels of the family name, the first name and the roles: the third line of each member's label
+// names the roles held; a member without a role has no such line (a label prints no empty mark).
+const PageCaseRow labelsRoles { { "labels roles", rtStickers,
+    [](RenderedPageTest& t, clsReportParams& r) { familyFirstAndRoles(t, r, 38); }, nullptr,
+    [](RenderedPageTest&, const RenderedReport& r) {
+        // The line of one label above another: on the same page, across the same width, and no
+        // more than a label's height above it.
+        const auto sameLabel = [](const pages::PrintedText* line, const pages::PrintedText* below) {
+            return line->page == below->page && line->box.left() < below->box.right()
+                && line->box.right() > below->box.left() && line->box.top() < below->box.top()
+                && below->box.top() - line->box.top() < 80;
+        };
+        const auto above = [&](const QString& object, const pages::PrintedText* below) {
+            for (const pages::PrintedText* line : r.of(object))
+                if (sameLabel(line, below))
+                    return line->drawn;
+            return QString();
+        };
+        const std::map<QString, QString> expected = rolesHeld();
+        int seen = 0;
+        for (const pages::PrintedText* roles : r.of(QStringLiteral("lblFieldData3"))) {
+            EXPECT_FALSE(roles->drawn.contains(QLatin1String("00"))) << "flags printed: " << roles->drawn.toStdString();
+            const QString name
+                = above(QStringLiteral("lblFieldData1"), roles) + u' ' + above(QStringLiteral("lblFieldData2"), roles);
+            const auto want = expected.find(name);
+            if (want == expected.end())
+                continue;
+            ++seen;
+            EXPECT_EQ(roles->drawn.toStdString(), want->second.toStdString()) << name.toStdString();
+        }
+        EXPECT_EQ(seen, int(std::count_if(expected.begin(), expected.end(), [](const auto& held) {
+            return held.second != QLatin1String("-");
+        })));
     } } };
 
 // The member details sheet with Hebrew birth and wedding dates: each Hebrew date stands beside its
