@@ -1,5 +1,7 @@
 #include "core/db/schema.h"
 
+#include "core/log.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -247,7 +249,7 @@ std::vector<TableDef> ReportsDatabaseTables()
                 { "HowSuspend", Money }, { "HowInvested", Money }, { "HowOutcome", Money }, { "HowIncome", Money },
                 { "HowRestBefore", Money }, { "SignedBalance", Money }, { "ShowThisRow", YesNo },
                 { "DisplayPriority", Long }, { "TransTransactionID", Text, 50 }, { "TransactionID", Long },
-                { "HowDonatPaid", Long }, { "Balance", Money }, { "lng6", Long } } },
+                { "HowDonatPaid", Money }, { "Balance", Money }, { "lng6", Long } } },
         { "AliaPretendersReport",
             { { "RecordID", Long }, { "PriorityID", Long }, { "MemberID", Long }, { "TransShevetID", Text, 50 },
                 { "ShevetID", Long }, { "Family", Text, 50 }, { "FirstName", Text, 50 }, { "MidName", Text, 50 },
@@ -308,6 +310,19 @@ std::vector<TableDef> ReportsDatabaseTables()
     return out;
 }
 
+namespace {
+
+// Whether a column of an existing table is of the type the program defines for it (a text of its
+// size too: a value longer than the declared size is cut when stored).
+bool sameType(const db::FieldInfo& column, const FieldDef& defined)
+{
+    if (column.type != defined.type)
+        return false;
+    return defined.type != FieldType::Text || column.size == (defined.size > 0 ? defined.size : 255);
+}
+
+} // namespace
+
 void AddMissingReportColumns(db::Database& reports)
 {
     // The reports database holds only working tables: adding what a newer program writes touches
@@ -319,10 +334,25 @@ void AddMissingReportColumns(db::Database& reports)
         }
         const db::Recordset shape
             = reports.OpenSnapshot(QStringLiteral("Select * from ") + t.name + QStringLiteral(" where 1=2"));
+        std::vector<FieldDef> missing;
+        bool retyped = false;
         for (const FieldDef& f : t.fields) {
-            if (shape.fieldIndex(f.name) < 0)
-                reports.addColumn(t.name, f);
+            const int at = shape.fieldIndex(f.name);
+            if (at < 0)
+                missing.push_back(f);
+            else
+                retyped = retyped || !sameType(shape.fieldInfo(at), f);
         }
+        if (retyped) {
+            // A column whose type changed (a sum that keeps its agorot where it kept whole
+            // numbers) cannot be altered in place: the table is made anew, its rows kept.
+            mdlPublic::WriteLog(QStringLiteral("Reports database: the table ") + t.name
+                + QStringLiteral(" is rebuilt with the new types of its columns"));
+            reports.rebuildTable(t);
+            continue;
+        }
+        for (const FieldDef& f : missing)
+            reports.addColumn(t.name, f);
     }
 }
 

@@ -15,7 +15,8 @@ std::vector<db::TableDef> MainDatabaseTables();
 std::vector<db::TableDef> ReportsDatabaseTables();
 
 // Brings an existing reports database up to the working tables of this program: a missing table
-// is created, a missing column added. Throws db::DbError.
+// is created, a missing column added, and a table with a column whose type changed is made anew
+// with all its rows (db::Database::rebuildTable). Throws db::DbError.
 void AddMissingReportColumns(db::Database& reports);
 
 // True when the name is a text column of a table of the main database (without regard to case).

@@ -181,6 +181,49 @@ void Database::dropTable(const QString& name)
     m_connection->schemaChanged();
 }
 
+void Database::rebuildTable(const TableDef& def)
+{
+    if (!tableExists(def.name))
+        throw DbError(QStringLiteral("Item not found in this collection."));
+    const QString schema = quoteText(m_schema, u'"');
+    const QString kept = def.name + QStringLiteral("_rebuilt");
+    WriteTransaction txn(*this);
+    // The old table steps aside under another name; its indexes and triggers, whose names the new
+    // table's take, go with it before the new one is made.
+    m_connection->execRaw(QStringLiteral("ALTER TABLE %1.%2 RENAME TO %3")
+                              .arg(schema, quoteText(def.name, u'"'), quoteText(kept, u'"'))
+                              .toUtf8()
+                              .constData());
+    const QString objects = QStringLiteral("SELECT type || ' ' || name FROM %1.sqlite_master WHERE tbl_name = %2 "
+                                           "AND type IN ('index', 'trigger') AND sql IS NOT NULL")
+                                .arg(schema, quoteText(kept));
+    for (const QString& object : rawColumn(objects)) {
+        const QString type = object.section(u' ', 0, 0).toUpper();
+        m_connection->execRaw(QStringLiteral("DROP %1 %2.%3")
+                                  .arg(type, schema, quoteText(object.section(u' ', 1), u'"'))
+                                  .toUtf8()
+                                  .constData());
+    }
+    QStringList shared;
+    for (const QString& column : rawColumn(
+             QStringLiteral("SELECT name FROM pragma_table_info(%1, %2)").arg(quoteText(kept), quoteText(m_schema)))) {
+        for (const FieldDef& f : def.fields)
+            if (f.name.compare(column, Qt::CaseInsensitive) == 0)
+                shared << quoteText(f.name, u'"');
+    }
+    createTable(def);
+    if (!shared.isEmpty()) {
+        const QString columns = shared.join(QStringLiteral(", "));
+        m_connection->execRaw(QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %3 FROM %1.%4")
+                                  .arg(schema, quoteText(def.name, u'"'), columns, quoteText(kept, u'"'))
+                                  .toUtf8()
+                                  .constData());
+    }
+    m_connection->execRaw(QStringLiteral("DROP TABLE %1.%2").arg(schema, quoteText(kept, u'"')).toUtf8().constData());
+    m_connection->schemaChanged();
+    txn.commit();
+}
+
 void Database::BeginTrans(WriteLock lock)
 {
     Connection& c = *m_connection;

@@ -182,6 +182,12 @@ public:
     void dropTable(const QString& name);
     // Adds a column (not a Yes/No or AutoNumber one) to an existing table; its rows get Null.
     void addColumn(const QString& table, const FieldDef& field);
+    // Gives an existing table the definition def, which the engine cannot do by altering a
+    // column's type: the table is made anew with def's columns, indexes and triggers, and every
+    // row is kept, each column that both have keeping its values (stored as the column's new type
+    // stores them; a column that def adds gets Null, one that def lacks is left out). All of it in
+    // one transaction (a savepoint inside one): a failure leaves the table as it was.
+    void rebuildTable(const TableDef& def);
 
     // Engine transactions on the connection, spanning every attached database. A nested
     // BeginTrans opens a savepoint. CommitTrans or Rollback without a transaction throws.

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <map>
 #include <stdexcept>
 
 using namespace mdlDB;
@@ -477,4 +478,116 @@ TEST_F(ConnectionTest, StartupFixSetsTheAdarCustom)
     for (; !rs.Eof(); rs.MoveNext())
         values << rs.value(0).toInt();
     EXPECT_EQ(values, (QList<int> { 2, 0, 1 }));
+}
+
+// The tables of a reports database file by name, each with the page where its rows start: a table
+// made anew starts on another page.
+static std::map<QString, int> reportTablePages()
+{
+    auto reports = db::Database::open(ReportsDbPath());
+    std::map<QString, int> pages;
+    for (db::Recordset rs = reports->OpenSnapshot(
+             QStringLiteral("Select name, rootpage from sqlite_master where type = 'table' Order By name"));
+         !rs.Eof(); rs.MoveNext())
+        pages[rs.value(0).toString()] = rs.value(1).toInt();
+    reports->close();
+    return pages;
+}
+
+// A reports database of an older program, whose summary kept the offerings in whole numbers and
+// whose labels had no roles' names, gets the new types and columns when the program starts: the
+// summary's offerings keep their agorot, and every row stays with all its other values. A file
+// that is up to date is left as it is.
+TEST_F(ConnectionTest, AnOlderReportsDatabaseGetsTheNewColumnTypesAtStartUpWithItsRows)
+{
+    const std::map<QString, int> fresh = reportTablePages();
+    ASSERT_TRUE(OpenDatabases());
+    CloseMainDatabase();
+    EXPECT_EQ(reportTablePages(), fresh) << "a table of a new file is made anew";
+
+    {
+        auto old = db::Database::open(ReportsDbPath());
+        for (db::TableDef t : ReportsDatabaseTables()) {
+            if (t.name == QLatin1String("AccountingSummaryReport")) {
+                for (db::FieldDef& f : t.fields)
+                    if (f.name == QLatin1String("HowDonatPaid"))
+                        f.type = db::FieldType::Long;
+            } else if (t.name == QLatin1String("StickersReport")) {
+                std::erase_if(t.fields, [](const db::FieldDef& f) { return f.name == QLatin1String("Transtext60_3"); });
+            } else {
+                continue;
+            }
+            old->dropTable(t.name);
+            old->createTable(t);
+        }
+        old->Execute(QStringLiteral("Insert into AccountingSummaryReport (ID, MemberID, TransMemberID, DonatPaid, "
+                                    "HowDonatPaid, HowPaid, ShowThisRow, DisplayPriority, TransactionID) "
+                                    "values (1, 7, 'Cohen David', 200.5, 50, 250.5, 0, 0, -1000), "
+                                    "(2, Null, 'Rent', 0, 0, 0, -1, 1, 1)"));
+        old->Execute(
+            QStringLiteral("Insert into StickersReport (MemberID, Family, text60_3) values (7, 'Cohen', '101')"));
+        old->close();
+    }
+    ASSERT_TRUE(OpenDatabases());
+
+    const db::Recordset shape = gdbReports->OpenSnapshot(QStringLiteral("Select * from AccountingSummaryReport"));
+    EXPECT_EQ(shape.fieldInfo(shape.fieldIndex(QStringLiteral("HowDonatPaid"))).type, db::FieldType::Money);
+    for (const db::TableDef& t : ReportsDatabaseTables()) {
+        if (t.name == QLatin1String("AccountingSummaryReport")) {
+            EXPECT_EQ(shape.fieldCount(), int(t.fields.size()));
+        }
+    }
+    QStringList rows;
+    for (db::Recordset rs
+         = gdbReports->OpenSnapshot(QStringLiteral("Select * from AccountingSummaryReport Order By ID"));
+         !rs.Eof(); rs.MoveNext())
+        rows << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                    .arg(rs.value("ID").toInt())
+                    .arg(rs.value("MemberID").isNull() ? QStringLiteral("Null") : rs.value("MemberID").toString())
+                    .arg(rs.value("TransMemberID").toString())
+                    .arg(rs.value("DonatPaid").toDouble())
+                    .arg(rs.value("HowDonatPaid").toDouble())
+                    .arg(rs.value("HowPaid").toDouble())
+                    .arg(rs.value("ShowThisRow").toBool())
+                    .arg(rs.value("DisplayPriority").toInt())
+                    .arg(rs.value("TransactionID").toInt());
+    EXPECT_EQ(rows.join(u'\n').toStdString(), "1 7 Cohen David 200.5 50 250.5 0 0 -1000\n2 Null Rent 0 0 0 1 1 1");
+    // An offering with agorot is stored whole, and the table keeps its indexes and its Yes/No rule.
+    {
+        db::Recordset add
+            = gdbReports->OpenRecordset(QStringLiteral("Select * from AccountingSummaryReport where 1=2"));
+        add.AddNew();
+        add.setValue(QStringLiteral("ID"), 3);
+        add.setValue(QStringLiteral("HowDonatPaid"), 1234.5);
+        add.Update();
+    }
+    EXPECT_EQ(
+        gdbReports->lookup(QStringLiteral("Select HowDonatPaid from AccountingSummaryReport where ID = 3"))->toDouble(),
+        1234.5);
+    gdbReports->Execute(QStringLiteral("Insert into AccountingSummaryReport (ID, ShowThisRow) values (4, 1)"));
+    EXPECT_EQ(
+        gdbReports->lookup(QStringLiteral("Select ShowThisRow * 1 from AccountingSummaryReport where ID = 4"))->toInt(),
+        -1);
+    QStringList indexes;
+    for (db::Recordset rs = gdbReports->OpenSnapshot(
+             QStringLiteral("Select name from %1.sqlite_master where type = 'index' And tbl_name = "
+                            "'AccountingSummaryReport' Order By name")
+                 .arg(gdbReports->schema()));
+         !rs.Eof(); rs.MoveNext())
+        indexes << rs.value(0).toString();
+    EXPECT_EQ(indexes.join(u' ').toStdString(),
+        "AccountingSummaryReport_HowDonatPaid AccountingSummaryReport_ID AccountingSummaryReport_MemberID "
+        "AccountingSummaryReport_PrimaryKey AccountingSummaryReport_TransMemberID");
+    const db::Recordset labels = gdbReports->OpenSnapshot(QStringLiteral("Select * from StickersReport"));
+    EXPECT_GE(labels.fieldIndex(QStringLiteral("Transtext60_3")), 0);
+    EXPECT_EQ(labels.RecordCount(), 1);
+    EXPECT_EQ(labels.value(QStringLiteral("text60_3")).toString(), "101");
+    CloseMainDatabase();
+
+    // Started again, nothing is made anew.
+    const std::map<QString, int> upgraded = reportTablePages();
+    EXPECT_EQ(upgraded.count(QStringLiteral("AccountingSummaryReport_rebuilt")), 0u);
+    ASSERT_TRUE(OpenDatabases());
+    CloseMainDatabase();
+    EXPECT_EQ(reportTablePages(), upgraded);
 }

@@ -343,6 +343,43 @@ const PageCaseRow accountingSummary { { "accounting summary", rtAccountingSummar
         }
     } } };
 
+// Offerings with agorot in the summary's period: each member's offering is printed with its
+// agorot, and the total of offerings is the sum of the offerings given, to the agora.
+void offeringsWithAgorot(RenderedPageTest& t, clsReportParams& r)
+{
+    accountingSummaryChoices(t, r);
+    for (const auto& [member, amount] : { std::pair { t.m_noEmail, 1234.5 }, std::pair { t.m_longName, 10.75 } })
+        t.money({ { "MemberID", member }, { "TransactionID", 9 /* an offering */ }, { "Amount", amount },
+            { "PayDate", t.day(2024, 8, 1) }, { "TransactionDate", t.day(2024, 8, 1) } });
+}
+
+const PageCaseRow accountingSummaryAgorot { { "accounting summary agorot", rtAccountingSummary, offeringsWithAgorot,
+    nullptr, [](RenderedPageTest& t, const RenderedReport& r) {
+        const std::vector<const ReportColumnDef*> columns
+            = RenderedPageTest::chosenColumns(t.wizardRequest(rtAccountingSummary));
+        const auto offerings = std::find_if(columns.begin(), columns.end(),
+            [](const ReportColumnDef* c) { return c && c->sFieldName.trimmed() == QLatin1String("HowDonatPaid"); });
+        ASSERT_NE(offerings, columns.end()) << "the offerings are among the wizard's columns";
+        QStringList printed;
+        for (const QStringList& row : r.rows(int(columns.size())))
+            printed << row[int(offerings - columns.begin())];
+        for (const char* amount : { "1,234.5", "10.75" })
+            EXPECT_TRUE(printed.contains(QLatin1String(amount)))
+                << amount << " is not among the offerings printed: " << printed.join(" | ").toStdString();
+        // The offerings (type 9) given in the period, from the movements themselves.
+        const std::optional<QVariant> sum = gdbMain->lookup(
+            "Select Sum(Amount) from Accountancy where TransactionID = 9 And IsDeleted = 0 And PayDate >= ? "
+            "And PayDate < ?",
+            { t.day(2024, 1, 1), t.day(2025, 1, 1) });
+        const double given = sum ? sum->toDouble() : 0;
+        EXPECT_DOUBLE_EQ(given, 50 + 1234.5 + 10.75);
+        QString total = QStringLiteral("<not printed>");
+        for (const auto& [title, value] : RenderedPageTest::totals(r))
+            if (title == pages::simplified(GetResString(3139)))
+                total = value;
+        EXPECT_EQ(total.toStdString(), pages::signedMoney(given).toStdString());
+    } } };
+
 // The candidates of a week: the count under them is the number of candidates listed.
 const PageCaseRow candidates { { "aliya candidates", rtAliaPretenders,
     [](RenderedPageTest& t, clsReportParams& r) {
