@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -344,12 +345,14 @@ struct SheetWriter::Impl
     size_t rowTextLength = 0;
     bool failed = false;
     QString error;
+    QString reason; // the system's words for the failure, or error
 
-    void fail(const QString& why)
+    void fail(const QString& why, const QString& systemReason = QString())
     {
         if (!failed) {
             failed = true;
             error = why;
+            reason = systemReason.isEmpty() ? why : systemReason;
         }
     }
 
@@ -485,7 +488,7 @@ struct SheetWriter::Impl
         if (xml.size() >= kPieceBytes) {
             zip->writeStream(xml.take());
             if (zip->failed())
-                fail(zip->error());
+                fail(zip->error(), zip->reason());
         }
     }
 
@@ -566,7 +569,7 @@ SheetWriter::SheetWriter(const QString& path, const std::vector<Column>& columns
     d->headBytes = sheetHead("A1:XFD1048576", widest, rightToLeft).size() + kSheetDataStart.size();
     d->zip->beginStream("xl/worksheets/sheet1.xml", d->headBytes);
     if (d->zip->failed()) {
-        d->fail(d->zip->error());
+        d->fail(d->zip->error(), d->zip->reason());
         return;
     }
 
@@ -622,11 +625,14 @@ void SheetWriter::addRow(const std::vector<Cell>& cells)
 
 int SheetWriter::rowCount() const { return d->row - 1; }
 
-bool SheetWriter::close(QString* error)
+bool SheetWriter::close(QString* error, QString* reason)
 {
     if (!d->zip) {
+        const QString why = d->failed ? d->error : QStringLiteral("the workbook is closed already: ") + d->path;
         if (error)
-            *error = d->failed ? d->error : QStringLiteral("the workbook is closed already: ") + d->path;
+            *error = why;
+        if (reason)
+            *reason = d->failed ? d->reason : why;
         return false;
     }
     if (!d->failed) {
@@ -634,18 +640,20 @@ bool SheetWriter::close(QString* error)
         last += kSheetEnd;
         d->zip->endStream(std::move(last), d->finalHead());
         if (!d->zip->finish())
-            d->fail(d->zip->error());
+            d->fail(d->zip->error(), d->zip->reason());
     }
     d->zip.reset();
     if (!d->failed) {
         // rename() replaces the target in one step: a reader never sees half a file.
         if (std::rename(QFile::encodeName(d->temporary).constData(), QFile::encodeName(d->path).constData()) != 0)
-            d->fail(QStringLiteral("cannot move the workbook to ") + d->path);
+            d->fail(QStringLiteral("cannot move the workbook to ") + d->path, QString::fromLocal8Bit(strerror(errno)));
     }
     if (d->failed) {
         QFile::remove(d->temporary);
         if (error)
             *error = d->error;
+        if (reason)
+            *reason = d->reason;
         return false;
     }
     return true;

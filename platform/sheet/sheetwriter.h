@@ -51,9 +51,10 @@ public:
     void addRow(const std::vector<Cell>& cells);
     int rowCount() const;
 
-    // Finishes the file. False with the reason when it cannot be written; the target is then
-    // untouched.
-    bool close(QString* error = nullptr);
+    // Finishes the file. False with the failure when it cannot be written (error: what failed,
+    // with the file; reason: the system's own words for why, "Not a directory", or the failure
+    // itself when it was none of the system's); the target is then untouched.
+    bool close(QString* error = nullptr, QString* reason = nullptr);
 
 private:
     struct Impl;

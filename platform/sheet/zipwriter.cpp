@@ -170,11 +170,16 @@ void ZipWriter::fail(const QString& what)
         return;
     m_failed = true;
     m_error = what;
+    m_reason = what;
 }
 
 void ZipWriter::failErrno(const char* what)
 {
-    fail(QStringLiteral("%1 %2: %3").arg(QString::fromLatin1(what), m_path, QString::fromLocal8Bit(strerror(errno))));
+    if (m_failed)
+        return;
+    const QString reason = QString::fromLocal8Bit(strerror(errno));
+    fail(QStringLiteral("%1 %2: %3").arg(QString::fromLatin1(what), m_path, reason));
+    m_reason = reason;
 }
 
 void ZipWriter::write(const void* data, size_t bytes)

@@ -28,6 +28,9 @@ public:
 
     bool failed() const { return m_failed; }
     const QString& error() const { return m_error; }
+    // The system's own words for the first failure ("No space left on device"), or error() when
+    // the failure was none of the system's.
+    const QString& reason() const { return m_reason; }
 
     void addEntry(const std::string& name, const std::string& data);
 
@@ -76,6 +79,7 @@ private:
     QString m_path;
     bool m_failed = false;
     QString m_error;
+    QString m_reason;
     uint64_t m_offset = 0;
     std::vector<Entry> m_entries;
 

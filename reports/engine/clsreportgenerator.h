@@ -73,7 +73,8 @@ public:
 
     // Writes the working table's rows of a request that has run, with its filter, sort and chosen
     // columns, to a new spreadsheet file in the reports folder and returns its path. The caller
-    // opens the file. A failure throws a VbError whose text starts "clsReportGenerator :: OpenRsInExcel: ".
+    // opens the file. A file that cannot be written throws a FileError naming it, with the system's
+    // reason as its text; any other failure a VbError whose text starts "clsReportGenerator :: OpenRsInExcel: ".
     QString OpenRsInExcel(const clsReportParams& opRepParams, const QString& caption);
 
     // The source and count queries of a request. A failure (an empty source entry) throws a

@@ -1,6 +1,7 @@
 // A report's rows as a spreadsheet: the chosen columns of the working table, with the request's
 // filter and sort, under their titles.
 #include "config/clsappconf.h"
+#include "core/fileerror.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/texts.h"
@@ -166,10 +167,18 @@ QString clsReportGenerator::OpenRsInExcel(const clsReportParams& opRepParams, co
             mdlPublic::WriteLog(QStringLiteral("clsReportGenerator :: OpenRsInExcel: ") + e.description());
             throw ReportError(e.description());
         }
-        QString error;
-        if (!writer.close(&error))
-            throw ReportError(error);
+        QString reason;
+        if (!writer.close(nullptr, &reason)) {
+            // The file cannot be written: the window names the file and the system's reason. A
+            // folder that cannot be made is no missing file; the reason says why.
+            FileError::Cause cause = FileError::causeOfWrite(path);
+            if (cause == FileError::Cause::Missing)
+                cause = FileError::Cause::Other;
+            throw FileError(reason, path, cause);
+        }
         return path;
+    } catch (const FileError&) {
+        throw;
     } catch (const std::exception& e) {
         throw withContext(QStringLiteral("clsReportGenerator :: OpenRsInExcel: "), e);
     }

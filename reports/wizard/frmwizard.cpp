@@ -4,6 +4,7 @@
 
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
+#include "core/fileerror.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/inifilewrapper.h"
@@ -57,6 +58,7 @@ namespace {
 constexpr int kTypeCount = 15;
 constexpr int kPaperA4 = 9;
 constexpr int kPaperLetter = 1;
+constexpr int kSpreadsheetNotWritten = 3985; // the spreadsheet cannot be saved in the file below
 
 // The row of a report type.
 const reportcatalog::ReportTypeRow& typeRow(int type) { return reportcatalog::reportTypeRow(type); }
@@ -855,15 +857,24 @@ void frmWizard::RunReport()
         if (!prepared && m_oReportGenerator.foundNoRows()) {
             MsgBoxEx(GetResString(2013), MsgBoxRtlFlags(mdlGUI::vbOKOnly), GetResString(11));
         } else if (prepared && chkOpenAsExcel->isChecked()) {
+            // A path on a line of its own, isolated as left-to-right so that the right-to-left box
+            // keeps its folders in their order.
+            const auto pathLine
+                = [](const QString& path) { return QChar(0x2066) + QDir::toNativeSeparators(path) + QChar(0x2069); };
             m_lastSpreadsheet.clear();
-            m_lastSpreadsheet = m_oReportGenerator.OpenRsInExcel(request, GetResString(820 + type));
+            try {
+                m_lastSpreadsheet = m_oReportGenerator.OpenRsInExcel(request, GetResString(820 + type));
+            } catch (const FileError& e) {
+                // The file cannot be written: the user hears so with the file, and the system's
+                // reason under it; nothing is opened and the wizard keeps every choice.
+                mdlGUI::ShowFailure(GetResString(kSpreadsheetNotWritten) + u'\n' + pathLine(e.path()) + u'\n', e,
+                    mdlGUI::vbOKOnly, QString(), QStringLiteral("clsReportGenerator :: OpenRsInExcel: "));
+            }
             request.setDataRS(nullptr);
-            // Without a program for spreadsheets the user hears that the file is saved, and where;
-            // the path is isolated as left-to-right so that the right-to-left box keeps its order.
+            // Without a program for spreadsheets the user hears that the file is saved, and where.
             if (openFile && !m_lastSpreadsheet.isEmpty() && !openFile(m_lastSpreadsheet))
-                MsgBoxEx(GetResString(3982) + u'\n' + QChar(0x2066) + QDir::toNativeSeparators(m_lastSpreadsheet)
-                        + QChar(0x2069),
-                    MsgBoxRtlFlags(mdlGUI::vbOKOnly), GetResString(11));
+                MsgBoxEx(GetResString(3982) + u'\n' + pathLine(m_lastSpreadsheet), MsgBoxRtlFlags(mdlGUI::vbOKOnly),
+                    GetResString(11));
         } else if (prepared && design) {
             frmReportView viewer(mainForm ? mainForm : parentWidget());
             viewer.m_eReportType = type;

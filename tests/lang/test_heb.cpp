@@ -54,8 +54,9 @@ TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
     // damaged database, three of a print that cannot start or finish, two of printing to a PDF
     // file where no printer is installed, two of the dialogs (a text longer than its column, where
     // the synagogue's name and address are set), eight of addresses, pictures and foreign files
-    // that are refused, and two of a log file or an INI file that is no regular file
-    EXPECT_EQ(table.size(), 1057);
+    // that are refused, two of a log file or an INI file that is no regular file, and one of a
+    // spreadsheet that cannot be saved
+    EXPECT_EQ(table.size(), 1058);
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }

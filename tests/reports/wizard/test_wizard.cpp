@@ -13,12 +13,14 @@
 #include "platform/db/jetdate.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
+#include "platform/win/msgboxdialog.h"
 #include "reports/designs/reportdesigns.h"
 #include "reports/engine/reportlookups.h"
 #include "reports/layout/clsrepstylefixer.h"
 #include "reports/view/frmreportview.h"
 #include "reports/wizard/frmwizard.h"
 #include "seats/frmfilterseats.h"
+#include "tests/ui/screenshot.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,6 +32,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -361,9 +364,15 @@ TEST_F(Wizard, AReportThatFailsIsToldOnceAndTheWizardKeepsItsChoices)
 }
 
 // A run that fails at any of its steps is told once, with the step's own text under the run's,
-// and nothing is shown or opened; the next run works again.
+// and nothing is shown or opened; the next run works again. A spreadsheet that cannot be written
+// is told in the user's language with its file, and the system's reason under it, never by the
+// place in the program that failed.
 TEST_F(Wizard, AFailingStepIsToldOnceWithItsOwnText)
 {
+    const QString folder = clsReportGenerator::spreadsheetFolder();
+    // The failure's first lines: the sheet cannot be saved in the file below, a file of the folder.
+    const QString sheetNotSaved
+        = GetResString(3985) + u'\n' + QChar(0x2066) + QDir::toNativeSeparators(folder) + QDir::separator();
     const struct
     {
         const char* name;
@@ -371,21 +380,29 @@ TEST_F(Wizard, AFailingStepIsToldOnceWithItsOwnText)
         bool spreadsheet;
         std::function<void()> spoil;
         std::function<void()> mend;
-        const char* start;
-        const char* text;
+        QString start;
+        QString text;
+        QString notShown;
     } cases[] = {
         { "a type without a source", rtMembers, false,
             [] { g_oAppConf->m_oReportTables.find(rtMembers)->sReportTable.clear(); }, [] { g_oAppConf->Initialize(); },
-            "clsReportGenerator :: bPrepareGenRep: clsReportGenerator :: GenerateRepSourceQueries: ", "has no source" },
-        { "a spreadsheet folder that cannot be made", rtMembers, true,
-            [] {
-                const QString folder = clsReportGenerator::spreadsheetFolder();
+            "clsReportGenerator :: bPrepareGenRep: clsReportGenerator :: GenerateRepSourceQueries: ", "has no source",
+            QString() },
+        { "a spreadsheet folder that is a file", rtMembers, true,
+            [folder] {
                 QDir(folder).removeRecursively();
                 QFile blocker(folder);
                 ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
             },
-            [] { QFile::remove(clsReportGenerator::spreadsheetFolder()); },
-            "clsReportGenerator :: OpenRsInExcel: ", "" },
+            [folder] { QFile::remove(folder); }, sheetNotSaved, QChar(0x2069) + QStringLiteral("\nNot a directory"),
+            "clsReportGenerator" },
+        { "a spreadsheet folder that is a link to a full device", rtAccountancy, true,
+            [folder] {
+                QDir(folder).removeRecursively();
+                ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), folder));
+            },
+            [folder] { QFile::remove(folder); }, sheetNotSaved, QChar(0x2069) + QStringLiteral("\nNot a directory"),
+            "OpenRsInExcel" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -401,6 +418,15 @@ TEST_F(Wizard, AFailingStepIsToldOnceWithItsOwnText)
         ASSERT_EQ(m_messages.size(), 1) << m_messages.join("\n").toStdString();
         EXPECT_TRUE(m_messages[0].startsWith(c.start)) << m_messages[0].toStdString();
         EXPECT_TRUE(m_messages[0].contains(c.text)) << m_messages[0].toStdString();
+        if (!c.notShown.isEmpty()) {
+            EXPECT_FALSE(m_messages[0].contains(c.notShown)) << m_messages[0].toStdString();
+        }
+        if (c.spreadsheet) {
+            QMessageBox box;
+            platform::win::setUpMessageBox(box, m_messages[0], m_buttons.last(), m_titles[0]);
+            box.show();
+            screenshot(box, QStringLiteral("spreadsheet-not-saved-%1").arg(&c - cases));
+        }
         EXPECT_EQ(m_titles[0], QString());
         EXPECT_TRUE(m_shown.empty());
         EXPECT_TRUE(m_opened.isEmpty());
