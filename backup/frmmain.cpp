@@ -31,7 +31,8 @@ frmMain::frmMain(Clock clock, QWidget* parent)
     // layout was drawn for, the label and the window grow to the text.
     const int textWidth = m_label1->fontMetrics().horizontalAdvance(m_label1->text()) + 4;
     const int labelWidth = std::max(px(3375, dpi), textWidth);
-    m_label1->setGeometry(px(600, dpi), px(120, dpi), labelWidth, std::max(px(255, dpi), m_label1->sizeHint().height()));
+    m_label1->setGeometry(
+        px(600, dpi), px(120, dpi), labelWidth, std::max(px(255, dpi), m_label1->sizeHint().height()));
     if (px(600, dpi) + labelWidth + px(120, dpi) > width())
         setFixedSize(px(600, dpi) + labelWidth + px(600, dpi), height());
     m_cmdOK = new QPushButton(QStringLiteral("Yes"), this);
