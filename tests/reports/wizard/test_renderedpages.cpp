@@ -86,15 +86,6 @@ void choose(clsReportParams& request, std::initializer_list<int> columns)
     request.setSelColumns(&chosen);
 }
 
-// The first column's values, page after page, as drawn.
-QStringList firstColumn(const RenderedReport& report)
-{
-    QStringList values;
-    for (const QStringList& row : report.rows(1))
-        values << row.front();
-    return values;
-}
-
 const PageCaseRow members { { "members", rtMembers, nullptr, nullptr,
     [](RenderedPageTest& t, const RenderedReport& r) { columnsAndTotals(t, r, t.wizardRequest(rtMembers)); } } };
 
