@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
+
 namespace mdlDB {
 
 namespace {
@@ -37,6 +39,8 @@ enum TextId {
     kPrintNotStarted = 3975,
     kPrintFolderMissing = 3976,
     kPrintFileNotWritten = 3977,
+    kPrintNoRoom = 3984,
+    kPrintNotWritten = 3986,
 };
 
 QString withSubject(int textId, const QString& subject)
@@ -148,14 +152,44 @@ QString userErrorText(const std::exception& e, const QString& file)
     return translated + QStringLiteral("\r\n\r\n") + own;
 }
 
-QString printFailureText(const QString& printerName, const QString& outputFile)
+QString printFailureText(
+    const QString& printerName, const QString& outputFile, int systemError, const QString& systemText)
 {
     if (outputFile.isEmpty())
         return withSubject(kPrintNotStarted, printerName);
-    // The file on a line of its own, kept left to right, so that its folders read in their order.
-    const int text = QFileInfo(outputFile).dir().exists() ? kPrintFileNotWritten : kPrintFolderMissing;
-    return mdlParashot::GetResString(text) + u'\n' + QChar(0x2066) + QDir::toNativeSeparators(outputFile)
+    int text = kPrintNotWritten;
+    switch (systemError) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        text = kPrintNoRoom;
+        break;
+    case ENOENT:
+    case ENOTDIR:
+        text = kPrintFolderMissing;
+        break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case EBUSY:
+        text = kPrintFileNotWritten;
+        break;
+    case 0:
+        // A print that could not start: its folder tells why.
+        text = QFileInfo(outputFile).dir().exists() ? kPrintFileNotWritten : kPrintFolderMissing;
+        break;
+    default:
+        break;
+    }
+    // The file on a line of its own, kept left to right, so that its folders read in their order;
+    // a cause without a text of its own follows in the system's words.
+    QString shown = mdlParashot::GetResString(text) + u'\n' + QChar(0x2066) + QDir::toNativeSeparators(outputFile)
         + QChar(0x2069);
+    if (text == kPrintNotWritten)
+        shown += u'\n' + (systemText.isEmpty() ? qt_error_string(systemError) : systemText);
+    return shown;
 }
 
 } // namespace mdlDB

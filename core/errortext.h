@@ -15,8 +15,11 @@ namespace mdlDB {
 QString userErrorText(const std::exception& e, const QString& file = QString());
 
 // The text of a print that could not start or finish, with its cause: for a printer, naming it; for a
-// print to a file (outputFile not empty), whether its folder is missing or cannot be written, and
-// the file on a line of its own.
-QString printFailureText(const QString& printerName, const QString& outputFile);
+// print to a file (outputFile not empty), by the system's error number (errno) of the step that
+// failed, whether its folder is missing, cannot be written or the disk is full, and the file on a
+// line of its own; another cause in the system's words (systemText, or the text of the number) on a
+// last line. Without a number (the print did not start) the file's folder tells the cause.
+QString printFailureText(
+    const QString& printerName, const QString& outputFile, int systemError = 0, const QString& systemText = QString());
 
 } // namespace mdlDB

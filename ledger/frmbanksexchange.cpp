@@ -288,9 +288,10 @@ void frmBanksExchange::printGrid()
     page.pageWidth = qRound(paper.width());
     page.pageHeight = qRound(paper.height());
     page.pages.push_back({ { grid } });
-    if (!rpt::printLaidOutReport(page, *printer)) {
-        mdlGUI::ShowFailure(
-            mdlDB::printFailureText(printer->printerName(), printer->outputFileName()), mdlGUI::vbExclamation, T(11));
+    if (rpt::PrintFailure failure; !rpt::printLaidOutReport(page, *printer, &failure)) {
+        mdlGUI::ShowFailure(mdlDB::printFailureText(printer->printerName(), printer->outputFileName(),
+                                failure.systemError, failure.description),
+            mdlGUI::vbExclamation, T(11));
         return;
     }
     accept();

@@ -497,9 +497,10 @@ void frmProduceReceipts::run(RunKind kind)
                     mdlGUI::MsgBoxEx(T(2013), rtl(mdlGUI::vbOKOnly), T(11));
                 } else if (!rpt::choosePdfFileWhereNoPrinter(*printer, this)) {
                     // No printer, and the user named no file: nothing is printed or numbered.
-                } else if (!directPrinter()(laidOut, *printer)) {
-                    // Nothing is numbered on a print that did not finish.
-                    mdlGUI::ShowFailure(mdlDB::printFailureText(printer->printerName(), printer->outputFileName()),
+                } else if (rpt::PrintFailure failure; !directPrinter()(laidOut, *printer, &failure)) {
+                    // Nothing is numbered on a print that did not finish, nor on a file not written whole.
+                    mdlGUI::ShowFailure(mdlDB::printFailureText(printer->printerName(), printer->outputFileName(),
+                                            failure.systemError, failure.description),
                         mdlGUI::vbExclamation, T(11));
                 } else if (m_oRepParams.CurrentReportType() == rtProduceReceipts) {
                     numberPrintedAndReload(laidOut.recordCount);

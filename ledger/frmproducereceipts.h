@@ -25,6 +25,7 @@ class frmReportView;
 namespace rpt {
 class ReportDesign;
 struct LaidOutReport;
+struct PrintFailure;
 } // namespace rpt
 
 // The receipts dialog: chooses whose receipts to print, their size and ranges, previews them in
@@ -60,8 +61,10 @@ public:
     // PDF file. Returns the one it replaces.
     using PrinterSource = std::function<std::unique_ptr<QPrinter>()>;
     static PrinterSource setPrinterSource(PrinterSource source);
-    // Prints laid-out receipts on that printer; true when printing finished. Tests replace it.
-    using DirectPrinter = std::function<bool(const rpt::LaidOutReport& report, QPrinter& printer)>;
+    // Prints laid-out receipts on that printer; true when printing finished, else false with the
+    // failure (rpt::printLaidOutReport). Tests replace it.
+    using DirectPrinter
+        = std::function<bool(const rpt::LaidOutReport& report, QPrinter& printer, rpt::PrintFailure* failure)>;
     static DirectPrinter setDirectPrinter(DirectPrinter printer);
     // Today's date printed on the receipts (default: the real clock).
     static void setClock(std::function<QDate()> today);

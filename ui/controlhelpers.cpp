@@ -11,6 +11,7 @@
 #include "core/texts.h"
 #include "platform/db/database.h"
 #include "platform/db/jetsql.h"
+#include "platform/report/widgets/reportviewercontrol.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -367,15 +368,22 @@ int GetMoedComboDayOffset(const QComboBox* combo, int index)
 QString AskPdfFileName(QWidget* parent)
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QFileDialog dialog(parent, mdlParashot::GetResString(3978), QDir(documents).exists() ? documents : QDir::homePath(),
-        mdlParashot::GetResString(3979) + QStringLiteral(" (*.pdf)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    // The question names the file that the print writes, whatever the user typed.
+    const auto confirmReplace = [](QWidget*, const QString& file) {
+        const QString question
+            = mdlParashot::GetResString(3983) + u'\n' + QChar(0x2066) + QDir::toNativeSeparators(file) + QChar(0x2069);
+        return MsgBoxEx(
+                   question, MsgBoxRtlFlags(vbYesNo | vbExclamation | vbDefaultButton2), mdlParashot::GetResString(11))
+            == vbYes;
+    };
+    rpt::PdfSaveDialog dialog(parent, mdlParashot::GetResString(3978),
+        QDir(documents).exists() ? documents : QDir::homePath(),
+        mdlParashot::GetResString(3979) + QStringLiteral(" (*.pdf)"), confirmReplace);
     if (gblnRTL)
         dialog.setLayoutDirection(Qt::RightToLeft);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted)
         return QString();
-    return dialog.selectedFiles().constFirst();
+    return dialog.chosenFile();
 }
 
 } // namespace mdlGUI

@@ -71,7 +71,9 @@ std::optional<int> TypedComboData(const QComboBox* combo);
 int GetMoedComboDayOffset(const QComboBox* combo, int index);
 
 // The save dialog of a print where no printer is installed, in the user's language: the PDF file
-// the user names, in the documents folder unless the user goes elsewhere; empty when cancelled.
+// the print writes (".pdf" added to a name without it), in the documents folder unless the user
+// goes elsewhere; empty when cancelled. Before a file that stands is replaced the user is asked,
+// and No leaves the dialog open for another name.
 QString AskPdfFileName(QWidget* parent);
 
 } // namespace mdlGUI

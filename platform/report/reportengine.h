@@ -106,7 +106,24 @@ constexpr int kPrintResolution = 1440;
 // paper's corner, one device unit per twip at kPrintResolution.
 QRectF printTarget(const LaidOutReport& report, const QPaintDevice& device);
 
-// Writes every page to a PDF file, replacing it atomically.
+// Why a print did not finish. For a print to a file: the file as named, the system's error number
+// (errno) of the step that failed, 0 when the pages could not be painted, and the system's text.
+struct PrintFailure
+{
+    QString file; // empty for a printer
+    int systemError = 0;
+    QString description;
+};
+
+// Writes the pages firstPage..lastPage (from 1; lastPage 0 for the last page) to a PDF file. The
+// pages go to a new file beside the named one, which replaces it by a rename once every byte is
+// written: the named file is replaced whole or left as it was, and no part of a file stays behind
+// (a full disk, a file that may not be written). A name that links elsewhere writes where its links
+// lead and stays a link; a device or a pipe is written as it stands (a pipe without a reader is
+// refused). False with the failure.
+bool writePdf(
+    const LaidOutReport& report, const QString& path, PrintFailure* failure, int firstPage = 1, int lastPage = 0);
+// The same for every page, with the failure as one text naming the file.
 bool writePdf(const LaidOutReport& report, const QString& path, QString* error);
 
 // The next text item at or after (page, item) whose text contains what (case-insensitive);

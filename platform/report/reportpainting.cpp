@@ -6,8 +6,6 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -491,42 +489,6 @@ QRectF printTarget(const LaidOutReport& report, const QPaintDevice& device)
 {
     return QRectF(
         0, 0, report.pageWidth * device.logicalDpiX() / 1440.0, report.pageHeight * device.logicalDpiY() / 1440.0);
-}
-
-bool writePdf(const LaidOutReport& report, const QString& path, QString* error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(kPrintResolution);
-        writer.setPageSize(QPageSize(QSizeF(report.pageWidth / 1440.0, report.pageHeight / 1440.0), QPageSize::Inch));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            if (error)
-                *error = QStringLiteral("Cannot start the PDF file");
-            file.cancelWriting();
-            return false;
-        }
-        const QRectF target = printTarget(report, writer);
-        for (int i = 0; i < int(report.pages.size()); ++i) {
-            if (i > 0)
-                writer.newPage();
-            paintPage(painter, report, i, target);
-        }
-        painter.end();
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
 }
 
 } // namespace rpt

@@ -379,10 +379,12 @@ void frmReportView::printReport()
     // receipts are numbered on the strength of it.
     const rpt::PrintResult result = CRViewer1->printReport();
     m_bIsPrinted = result == rpt::PrintResult::Printed;
-    if (result == rpt::PrintResult::Failed)
-        mdlGUI::ShowFailure(
-            mdlDB::printFailureText(CRViewer1->printer().printerName(), CRViewer1->printer().outputFileName()),
+    if (result == rpt::PrintResult::Failed) {
+        const rpt::PrintFailure& failure = CRViewer1->printFailure();
+        mdlGUI::ShowFailure(mdlDB::printFailureText(CRViewer1->printer().printerName(),
+                                CRViewer1->printer().outputFileName(), failure.systemError, failure.description),
             mdlGUI::vbExclamation, GetResString(11));
+    }
     if (m_eReportType == kReceiptsToProduce)
         close();
 }

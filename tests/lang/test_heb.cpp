@@ -51,12 +51,13 @@ TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
 {
     const QMap<int, QString> table = sourceTable();
     // 1,016 given texts, nine of our own, ten messages of start-up and errors, five of a busy or
-    // damaged database, three of a print that cannot start or finish, two of printing to a PDF
-    // file where no printer is installed, two of the dialogs (a text longer than its column, where
-    // the synagogue's name and address are set), eight of addresses, pictures and foreign files
-    // that are refused, two of a log file or an INI file that is no regular file, and one of a
-    // spreadsheet that cannot be saved
-    EXPECT_EQ(table.size(), 1058);
+    // damaged database, five of a print that cannot start or finish (a full disk, a cause in the
+    // system's words among them), three of printing to a PDF file where no printer is installed
+    // (the question before a file is replaced among them), two of the dialogs (a text longer than
+    // its column, where the synagogue's name and address are set), eight of addresses, pictures
+    // and foreign files that are refused, two of a log file or an INI file that is no regular file,
+    // and one of a spreadsheet that cannot be saved
+    EXPECT_EQ(table.size(), 1061);
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }

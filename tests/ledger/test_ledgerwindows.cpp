@@ -41,6 +41,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+
 using namespace ledger;
 
 namespace {
@@ -513,8 +515,13 @@ TEST_F(LedgerWindowsTest, WithoutAPrinterTheFundsGridGoesToThePdfFileTheUserName
         { "cancelled", nullptr, nullptr, 0 },
         { "in a missing folder", "no such folder/funds.pdf", nullptr, 3976 },
         { "named as a folder that stands there", "a folder.pdf", nullptr, 3977 },
+        { "named as a link to a full device, as on a full disk", "full.pdf", nullptr, 3984 },
+        // A cause without a text of its own is told in the system's words on a last line.
+        { "named as a link that leads back to itself", "loop.pdf", nullptr, 3986 },
     };
     QDir(folder.path()).mkdir(QStringLiteral("a folder.pdf"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), folder.filePath(QStringLiteral("full.pdf"))));
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("loop.pdf")), folder.filePath(QStringLiteral("loop.pdf"))));
     // A printer as a machine without an installed printer gives: it writes PDF and has no file yet.
     const auto previous = frmBanksExchange::setPrinterSource([] {
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -546,7 +553,8 @@ TEST_F(LedgerWindowsTest, WithoutAPrinterTheFundsGridGoesToThePdfFileTheUserName
             // The cause, then the file on a line of its own, left to right.
             EXPECT_EQ(m_boxes.prompts[0],
                 mdlParashot::GetResString(c.failure) + u'\n' + QChar(0x2066)
-                    + QDir::toNativeSeparators(folder.filePath(QString::fromUtf8(c.typed))) + QChar(0x2069));
+                    + QDir::toNativeSeparators(folder.filePath(QString::fromUtf8(c.typed))) + QChar(0x2069)
+                    + (c.failure == 3986 ? u'\n' + qt_error_string(ELOOP) : QString()));
             EXPECT_EQ(m_boxes.titles[0], mdlParashot::GetResString(11));
             QMessageBox box;
             platform::win::setUpMessageBox(box, m_boxes.prompts[0], m_boxes.styles[0], m_boxes.titles[0]);
@@ -557,8 +565,12 @@ TEST_F(LedgerWindowsTest, WithoutAPrinterTheFundsGridGoesToThePdfFileTheUserName
         }
     }
     frmBanksExchange::setPrinterSource(previous);
-    EXPECT_EQ(QDir(folder.path()).entryList({ QStringLiteral("*.pdf") }, QDir::Files),
+    EXPECT_EQ(QDir(folder.path()).entryList({ QStringLiteral("*.pdf") }, QDir::Files | QDir::NoSymLinks),
         QStringList({ QStringLiteral("funds.pdf") }));
+    // No part of a file is left beside them.
+    EXPECT_EQ(
+        QDir(folder.path()).entryList(QDir::Hidden | QDir::Files | QDir::System).filter(QRegularExpression("^\\.")),
+        QStringList());
 
     // The file dialog that the program shows, in the user's language.
     if (!qEnvironmentVariableIsEmpty("TAMREL_SCREENSHOTS")) {

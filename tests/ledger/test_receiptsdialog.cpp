@@ -10,22 +10,31 @@
 #include "ledger/frmproducereceipts.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
+#include "platform/win/msgboxdialog.h"
 #include "reports/view/frmreportview.h"
+#include "tests/ui/screenshot.h"
+#include "ui/controlhelpers.h"
 #include "ui/gridcontrol.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -56,13 +65,14 @@ protected:
             return m_printerAccepts;
         });
         m_oldSource = frmProduceReceipts::setPrinterSource([this] { return pdfPrinter(m_dir.filePath("direct.pdf")); });
-        m_oldDirect = frmProduceReceipts::setDirectPrinter([this](const rpt::LaidOutReport& report, QPrinter&) {
-            m_printed = std::make_shared<rpt::LaidOutReport>(report);
-            m_printedTexts = texts(report);
-            QString error;
-            return m_printerAccepts
-                && rpt::writePdf(report, m_dir.filePath(QStringLiteral("direct%1.pdf").arg(++m_prints)), &error);
-        });
+        m_oldDirect = frmProduceReceipts::setDirectPrinter(
+            [this](const rpt::LaidOutReport& report, QPrinter&, rpt::PrintFailure*) {
+                m_printed = std::make_shared<rpt::LaidOutReport>(report);
+                m_printedTexts = texts(report);
+                QString error;
+                return m_printerAccepts
+                    && rpt::writePdf(report, m_dir.filePath(QStringLiteral("direct%1.pdf").arg(++m_prints)), &error);
+            });
         m_boxes.answer = [this](const QString& prompt, int buttons) {
             if (prompt == T(2189) && m_beforeConfirm)
                 m_beforeConfirm();
@@ -154,6 +164,21 @@ protected:
     }
 
     QString number(qint64 id) { return field(id, "AutoReceiptID").toString(); }
+
+    static QByteArray contentOf(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Runs act on the modal dialog of that kind once it is shown.
+    template <typename Dialog> static void waitForModal(std::function<void(Dialog*)> act, int tries = 100)
+    {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget()))
+            return act(dialog);
+        if (tries > 0)
+            QTimer::singleShot(20, qApp, [act, tries] { waitForModal<Dialog>(act, tries - 1); });
+    }
 
     IniFileWrapper m_ini;
     rpt::PrintDialogHandler m_oldDialog;
@@ -291,7 +316,12 @@ TEST_F(ReceiptsDialogTest, WithoutAPrinterReceiptsGoToTheNamedPdfFileNumberedAsO
         { "to a PDF file, a number taken meanwhile", false, false, "taken.pdf", true, true, "taken.pdf", 0 },
         { "file dialog cancelled", false, false, nullptr, true, false, nullptr, 0 },
         { "to a folder that is missing", false, false, "no such folder/receipts.pdf", true, false, nullptr, 3976 },
+        // A file that cannot be written whole: as on a full disk.
+        { "to a file that links to a full device", false, false, "full.pdf", true, false, nullptr, 3984 },
+        { "from the viewer to a file that links to a full device", false, true, "full.pdf", true, false, nullptr,
+            3984 },
     };
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), m_dir.filePath(QStringLiteral("full.pdf"))));
     const std::vector<int> printed = { m_dues, m_offering, m_payment }; // Cohen's rows in AccountancyID order
     const auto pdfText = [](const QString& path) {
         QProcess reader;
@@ -376,7 +406,99 @@ TEST_F(ReceiptsDialogTest, WithoutAPrinterReceiptsGoToTheNamedPdfFileNumberedAsO
         dialog.LoadData(false, true);
     }
     EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("no such folder"))));
+    // No part of a file is left, and the link still leads to the device.
+    EXPECT_EQ(
+        QDir(m_dir.path()).entryList(QDir::Hidden | QDir::Files | QDir::System).filter(QRegularExpression("^\\.")),
+        QStringList());
+    EXPECT_EQ(QFileInfo(m_dir.filePath(QStringLiteral("full.pdf"))).symLinkTarget(), QStringLiteral("/dev/full"));
+    EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());
     rpt::setPdfFileDialog(oldFileDialog);
+}
+
+// Where no printer is installed the user names the receipts' PDF file in the program's save dialog.
+// A name typed without ".pdf" whose PDF file stands already is not replaced unasked: the dialog asks
+// about that file; No keeps it as it was and the dialog open, and a cancelled dialog then prints and
+// numbers nothing; Yes replaces it with the receipts, which are numbered once confirmed.
+TEST_F(ReceiptsDialogTest, AReceiptsPdfFileThatStandsIsReplacedOnlyWhenTheUserAgrees)
+{
+    const QString earlier = QStringLiteral("receipts printed before");
+    const QString pdf = m_dir.filePath(QStringLiteral("receipts.pdf"));
+    {
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(earlier.toUtf8());
+    }
+    const QString question = T(3983) + u'\n' + QChar(0x2066) + QDir::toNativeSeparators(pdf) + QChar(0x2069);
+    bool replace = false;
+    const auto answer = m_boxes.answer;
+    m_boxes.answer = [&](const QString& prompt, int buttons) {
+        if (prompt == question)
+            return int(replace ? mdlGUI::vbYes : mdlGUI::vbNo);
+        return answer(prompt, buttons);
+    };
+    const rpt::PdfFileDialog oldFileDialog = rpt::setPdfFileDialog(mdlGUI::AskPdfFileName);
+    frmProduceReceipts::setPrinterSource([] { return pdfPrinter(); });
+    frmProduceReceipts::setDirectPrinter(rpt::printLaidOutReport);
+    frmProduceReceipts dialog;
+    dialog.show();
+    const struct
+    {
+        const char* name;
+        bool replace;
+    } cases[] = { { "answered No, then the dialog cancelled", false }, { "answered Yes", true } };
+    bool stayedOpen = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        replace = c.replace;
+        m_messages.clear();
+        m_boxes.styles.clear();
+        m_boxes.titles.clear();
+        stayedOpen = false;
+        // The user goes to the folder, types the name without its suffix and clicks Save; after No
+        // the dialog is still there, and the user leaves it.
+        QTimer::singleShot(0, qApp, [&] {
+            waitForModal<QFileDialog>([&](QFileDialog* files) {
+                files->setDirectory(m_dir.path());
+                auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                auto* buttons = files->findChild<QDialogButtonBox*>();
+                ASSERT_TRUE(name && buttons);
+                QTest::keyClicks(name, QStringLiteral("receipts"));
+                if (QWidget* popup = QApplication::activePopupWidget())
+                    popup->hide();
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+                if (!files->isVisible())
+                    return;
+                stayedOpen = true;
+                screenshot(*files, QStringLiteral("pdf-file-dialog-after-no"));
+                QTest::keyClick(files, Qt::Key_Escape);
+            });
+        });
+        chooseMembers(dialog, { m_cohen });
+        QTest::mouseClick(dialog.cmdSubmit, Qt::LeftButton);
+
+        EXPECT_EQ(m_messages.count(question), 1) << m_messages.join("\n").toStdString();
+        EXPECT_EQ(stayedOpen, !c.replace);
+        const bool numbered = c.replace;
+        if (c.replace) {
+            EXPECT_TRUE(contentOf(pdf).startsWith("%PDF"));
+        } else {
+            EXPECT_EQ(contentOf(pdf), earlier.toUtf8());
+        }
+        EXPECT_EQ(m_messages.contains(T(2189)), numbered);
+        EXPECT_EQ(number(m_dues), numbered ? QStringLiteral("000000042") : QString());
+    }
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("receipts"))));
+    rpt::setPdfFileDialog(oldFileDialog);
+    // The question as the user sees it.
+    const int at = int(m_messages.indexOf(question));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(m_boxes.titles.value(at), T(11));
+    EXPECT_EQ(
+        m_boxes.styles.value(at) & 0xFFFF, int(mdlGUI::vbYesNo | mdlGUI::vbExclamation | mdlGUI::vbDefaultButton2));
+    QMessageBox box;
+    platform::win::setUpMessageBox(box, question, m_boxes.styles.value(at), T(11));
+    box.show();
+    screenshot(box, QStringLiteral("pdf-replace-question"));
 }
 
 TEST_F(ReceiptsDialogTest, ARunThatFailsIsToldOnceAndNumbersNothing)

@@ -3,8 +3,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -26,8 +28,15 @@ PdfFileDialog& pdfFileDialog()
 {
     static PdfFileDialog dialog = [](QWidget* parent) {
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        return QFileDialog::getSaveFileName(
-            parent, QString(), QDir(documents).exists() ? documents : QDir::homePath(), QStringLiteral("PDF (*.pdf)"));
+        PdfSaveDialog save(parent, QString(), QDir(documents).exists() ? documents : QDir::homePath(),
+            QStringLiteral("PDF (*.pdf)"), [](QWidget* owner, const QString& file) {
+                return QMessageBox::question(owner, QString(),
+                           QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                               .arg(QDir::toNativeSeparators(file)),
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                    == QMessageBox::Yes;
+            });
+        return save.exec() == QDialog::Accepted ? save.chosenFile() : QString();
     };
     return dialog;
 }
@@ -56,16 +65,48 @@ PdfFileDialog setPdfFileDialog(PdfFileDialog dialog)
     return old;
 }
 
+QString pdfFileName(const QString& typed)
+{
+    return typed.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? typed : typed + QStringLiteral(".pdf");
+}
+
+PdfSaveDialog::PdfSaveDialog(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
+    ReplaceQuestion confirmReplace)
+    : QFileDialog(parent, caption, folder, filter)
+    , m_confirmReplace(std::move(confirmReplace))
+{
+    setAcceptMode(QFileDialog::AcceptSave);
+    setFileMode(QFileDialog::AnyFile);
+    // The question is asked below, about the file that the print writes.
+    setOptions(options() | QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+}
+
+QString PdfSaveDialog::chosenFile() const
+{
+    const QStringList files = selectedFiles();
+    return result() == QDialog::Accepted && !files.isEmpty() ? pdfFileName(files.constFirst()) : QString();
+}
+
+void PdfSaveDialog::accept()
+{
+    const QStringList files = selectedFiles();
+    // A folder typed or chosen is opened by the dialog itself.
+    if (!files.isEmpty() && !files.constFirst().trimmed().isEmpty() && !QFileInfo(files.constFirst()).isDir()) {
+        const QFileInfo file(pdfFileName(files.constFirst()));
+        if ((file.exists() || file.isSymLink()) && m_confirmReplace && !m_confirmReplace(this, file.filePath()))
+            return;
+    }
+    QFileDialog::accept();
+}
+
 bool choosePdfFileWhereNoPrinter(QPrinter& printer, QWidget* parent)
 {
     if (!printsNowhere(printer))
         return true;
-    QString path = pdfFileDialog()(parent);
+    const QString path = pdfFileDialog()(parent);
     if (path.trimmed().isEmpty())
         return false;
-    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        path += QStringLiteral(".pdf");
-    printer.setOutputFileName(path);
+    printer.setOutputFileName(pdfFileName(path));
     return true;
 }
 
@@ -76,10 +117,15 @@ PrintDialogHandler setPrintDialogHandler(PrintDialogHandler handler)
     return old;
 }
 
-bool printLaidOutReport(const LaidOutReport& report, QPrinter& printer)
+bool printLaidOutReport(const LaidOutReport& report, QPrinter& printer, PrintFailure* failure)
 {
-    if (report.pages.empty())
+    const auto failed = [&](const QString& description) {
+        if (failure)
+            *failure = PrintFailure { printer.outputFileName(), 0, description };
         return false;
+    };
+    if (report.pages.empty())
+        return failed(QStringLiteral("no page to print"));
     printer.setFullPage(true);
     printer.setPageSize(QPageSize(QSizeF(report.pageWidth / 1440.0, report.pageHeight / 1440.0), QPageSize::Inch));
     printer.setPageOrientation(QPageLayout::Portrait); // the laid-out size already holds the orientation
@@ -90,19 +136,26 @@ bool printLaidOutReport(const LaidOutReport& report, QPrinter& printer)
         last = qMin(last, printer.toPage() > 0 ? printer.toPage() : last);
     }
     if (first > last)
-        return false;
+        return failed(QStringLiteral("no page to print"));
+    // A print to a file: the painter and the printer's state do not see a failed write.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return writePdf(report, printer.outputFileName(), failure, first, last);
     QPainter painter;
     if (!painter.begin(&printer))
-        return false;
+        return failed(QStringLiteral("the print cannot be started"));
     const QRectF target = printTarget(report, printer);
     for (int p = first; p <= last; ++p) {
         if (p > first && !printer.newPage()) {
             painter.end();
-            return false;
+            return failed(QStringLiteral("the printer refused a new page"));
         }
         paintPage(painter, report, p - 1, target);
     }
-    return painter.end() && printer.printerState() != QPrinter::Error;
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        return failed(QStringLiteral("the print did not finish"));
+    if (failure)
+        *failure = PrintFailure();
+    return true;
 }
 
 class PageWidget : public QWidget
@@ -310,8 +363,11 @@ QRect ReportViewerControl::marked() const
 
 PrintResult ReportViewerControl::printReport()
 {
-    if (pageCount() == 0)
+    m_printFailure = PrintFailure();
+    if (pageCount() == 0) {
+        m_printFailure.description = QStringLiteral("no page to print");
         return PrintResult::Failed;
+    }
     m_printer->setFromTo(0, 0);
     m_printer->setPrintRange(QPrinter::AllPages);
     // Where no printer is installed every print writes the file that the user names for it.
@@ -321,7 +377,7 @@ PrintResult ReportViewerControl::printReport()
     if (!printDialogHandler()(*m_printer, this))
         return PrintResult::Cancelled;
     m_namedPdfFile = nowhere && m_printer->outputFormat() == QPrinter::PdfFormat;
-    return printLaidOutReport(m_report, *m_printer) ? PrintResult::Printed : PrintResult::Failed;
+    return printLaidOutReport(m_report, *m_printer, &m_printFailure) ? PrintResult::Printed : PrintResult::Failed;
 }
 
 QPrinter& ReportViewerControl::printer() { return *m_printer; }

@@ -2,6 +2,7 @@
 
 #include "platform/report/reportengine.h"
 
+#include <QFileDialog>
 #include <QWidget>
 
 #include <functional>
@@ -17,18 +18,43 @@ namespace rpt {
 class PageWidget;
 
 // Prints the laid-out pages (within the printer's page range) to a printer that has been set
-// up. Returns false when painting could not start or finish.
-bool printLaidOutReport(const LaidOutReport& report, QPrinter& printer);
+// up. A printer that writes a PDF file writes it as writePdf does, so that a file that cannot be
+// written whole is told and none is left. Returns false, with the failure when one is asked for,
+// when painting or the file could not start or finish.
+bool printLaidOutReport(const LaidOutReport& report, QPrinter& printer, PrintFailure* failure = nullptr);
 
 // Where no printer is installed a new printer writes PDF and has no file yet: it prints nowhere.
 bool printsNowhere(const QPrinter& printer);
-// The save dialog in which the user names the PDF file of such a print: the chosen path, or an
-// empty text when the user cancelled. The program sets one in the user's language; tests set their
-// own. Returns the one it replaces.
+// The file that a print to PDF writes for a name the user typed: the name with ".pdf" added when it
+// does not end so.
+QString pdfFileName(const QString& typed);
+// The save dialog of the PDF file of a print. The file it gives is the one the print writes (the
+// name typed, ".pdf" added where it lacks it); when a file stands under that name it first asks
+// confirmReplace, and on false it stays open for another name. Not the platform's native dialog,
+// whose own question would be about the name as typed.
+class PdfSaveDialog : public QFileDialog
+{
+public:
+    using ReplaceQuestion = std::function<bool(QWidget* parent, const QString& file)>;
+    PdfSaveDialog(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
+        ReplaceQuestion confirmReplace);
+    // The file to write once the dialog was accepted.
+    QString chosenFile() const;
+
+protected:
+    void accept() override;
+
+private:
+    ReplaceQuestion m_confirmReplace;
+};
+// The save dialog in which the user names the PDF file of such a print: the file to write (as
+// PdfSaveDialog gives it, having asked before a file is replaced), or an empty text when the user
+// cancelled. The program sets one in the user's language; tests set their own. Returns the one it
+// replaces.
 using PdfFileDialog = std::function<QString(QWidget* parent)>;
 PdfFileDialog setPdfFileDialog(PdfFileDialog dialog);
 // Readies a printer for a print that the user started: one that prints nowhere is set to write the
-// PDF file that the user names (".pdf" added to a name without it). True when the printer has
+// PDF file that the user names (pdfFileName of what the dialog gives). True when the printer has
 // somewhere to print; false when the user cancelled, and the printer is then left as it was.
 bool choosePdfFileWhereNoPrinter(QPrinter& printer, QWidget* parent);
 
@@ -83,6 +109,8 @@ public:
 
     // Asks for a printer and prints every page.
     PrintResult printReport();
+    // Why the last print failed.
+    const PrintFailure& printFailure() const { return m_printFailure; }
     QPrinter& printer();
 
     void setPrintButtonEnabled(bool enabled);
@@ -108,6 +136,7 @@ private:
     int m_zoom = 100;
     int m_page = 0;
     bool m_namedPdfFile = false; // the printer's PDF file was named for the last print: ask again
+    PrintFailure m_printFailure;
     int m_matchPage = -1;
     int m_matchItem = -1;
     QString m_lastSearch;

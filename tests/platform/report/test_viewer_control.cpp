@@ -4,10 +4,21 @@
 #include "platform/report/widgets/reportviewercontrol.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <optional>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace rpt;
 
@@ -94,4 +105,139 @@ TEST(ReportViewerControl, PrintIsReportedOnlyWhenItHappened)
     });
     EXPECT_EQ(control.printReport(), PrintResult::Failed);
     setPrintDialogHandler(old);
+}
+
+namespace {
+
+// Two pages of text: a PDF file of some tens of kilobytes.
+LaidOutReport twoPages()
+{
+    LaidOutReport report;
+    report.pages.resize(2);
+    for (LaidOutPage& page : report.pages)
+        for (int row = 0; row < 20; ++row) {
+            DrawItem& item = page.items.emplace_back();
+            item.type = DrawItem::Text;
+            item.rect = QRect(720, 720 + row * 400, 6000, 300);
+            item.text = QStringLiteral("Receipt %1 of the synagogue's accounts").arg(row);
+        }
+    return report;
+}
+
+// What a regular file holds (a device or a pipe is not read).
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool isCharacterDevice(const char* path)
+{
+    struct stat info;
+    return ::stat(path, &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+// While it lives, a file of this process cannot grow beyond a few kilobytes: a write past them
+// fails as on a full disk (EFBIG) instead of ending the process.
+class DiskThatFills
+{
+public:
+    DiskThatFills()
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_limit);
+        m_signal = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = m_limit;
+        small.rlim_cur = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~DiskThatFills()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_limit);
+        ::signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_limit {};
+    sighandler_t m_signal = nullptr;
+};
+
+} // namespace
+
+// A print to a PDF file is told as printed only when the whole file was written. A file that cannot
+// be written whole (a full disk, a name that links to a device that is full, a pipe nobody reads, a
+// missing folder, a folder) fails with the system's cause, leaves any file that stood under the name
+// as it was and no part of a new one beside it; a name that links elsewhere writes where it leads.
+TEST(ReportViewerControl, APrintToAFileIsPrintedOnlyWhenTheWholeFileIsWritten)
+{
+    app();
+    QTemporaryDir folder;
+    QTemporaryDir elsewhere;
+    const QString earlier = QStringLiteral("receipts printed before");
+    const auto make = [&](const QString& name, const QString& content) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content.toUtf8());
+    };
+    make(QStringLiteral("standing.pdf"), earlier);
+    make(QStringLiteral("standing-full.pdf"), earlier);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), folder.filePath(QStringLiteral("full.pdf"))));
+    ASSERT_TRUE(
+        QFile::link(elsewhere.filePath(QStringLiteral("target.pdf")), folder.filePath(QStringLiteral("link.pdf"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("pipe.pdf"))).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("folder.pdf")));
+    const struct
+    {
+        const char* name;
+        const char* file;
+        bool diskFills;
+        int error; // the system's cause; 0 printed
+        const char* written; // the file that holds the PDF afterwards, from the folder; null none
+    } cases[] = {
+        { "a new file", "new.pdf", false, 0, "new.pdf" },
+        { "over a file that stands", "standing.pdf", false, 0, "standing.pdf" },
+        { "a link to a file elsewhere", "link.pdf", false, 0, "link.pdf" },
+        { "a link to a device that is full", "full.pdf", false, ENOSPC, nullptr },
+        { "over a file that stands, on a disk that fills", "standing-full.pdf", true, EFBIG, nullptr },
+        { "a new file on a disk that fills", "new-full.pdf", true, EFBIG, nullptr },
+        { "a pipe that nobody reads", "pipe.pdf", false, ENXIO, nullptr },
+        { "in a folder that is missing", "missing/x.pdf", false, ENOENT, nullptr },
+        { "a folder", "folder.pdf", false, EISDIR, nullptr },
+    };
+    const LaidOutReport report = twoPages();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(QString::fromUtf8(c.file));
+        const QByteArray before = contentOf(path);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        PrintFailure failure;
+        bool printed = false;
+        {
+            std::optional<DiskThatFills> full;
+            if (c.diskFills)
+                full.emplace();
+            printed = printLaidOutReport(report, printer, &failure);
+        }
+        EXPECT_EQ(printed, c.error == 0);
+        EXPECT_EQ(failure.systemError, c.error) << failure.description.toStdString();
+        if (c.error) {
+            EXPECT_EQ(failure.file, path);
+            EXPECT_FALSE(failure.description.isEmpty());
+        }
+        if (c.written) {
+            EXPECT_TRUE(contentOf(folder.filePath(QString::fromUtf8(c.written))).startsWith("%PDF"));
+        } else {
+            EXPECT_EQ(contentOf(path), before) << "a file that stood is left as it was";
+        }
+        EXPECT_EQ(
+            QDir(folder.path()).entryList(QDir::Hidden | QDir::Files | QDir::System).filter(QRegularExpression("^\\.")),
+            QStringList())
+            << "no part of a file is left";
+    }
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("link.pdf"))).isSymLink());
+    EXPECT_TRUE(contentOf(elsewhere.filePath(QStringLiteral("target.pdf"))).startsWith("%PDF"));
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("full.pdf"))).isSymLink());
+    EXPECT_TRUE(isCharacterDevice("/dev/full")) << "the device is written, never replaced";
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("new-full.pdf"))));
 }

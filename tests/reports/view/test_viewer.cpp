@@ -208,6 +208,46 @@ TEST_F(ViewerTest, APrintThatCannotStartIsToldInTheUsersLanguageNamingThePrinter
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
+// A print to a PDF file that cannot be written whole (here a name that links to a device that is
+// full, as a full disk) is told in the user's language with the file and its cause, and does not
+// count as printed.
+TEST_F(ViewerTest, APrintToAFileThatCannotBeWrittenIsToldAndDoesNotCountAsPrinted)
+{
+    ASSERT_EQ(g_hLangDll, nullptr);
+    g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
+    ASSERT_NE(g_hLangDll, nullptr);
+    struct Unload
+    {
+        ~Unload()
+        {
+            platform::win::FreeLibrary(g_hLangDll);
+            g_hLangDll = nullptr;
+        }
+    } unload;
+    const QString pdf = db.path() + "-full.pdf";
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), pdf));
+    const auto fixtureDialog = setPrintDialogHandler([&pdf](QPrinter& p, QWidget*) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        return true;
+    });
+    auto d = design(2);
+    frmReportView view;
+    view.SetReport(d.get());
+    ASSERT_TRUE(view.Load());
+    view.show();
+    view.runCommand(1023);
+    setPrintDialogHandler(fixtureDialog);
+    ASSERT_EQ(boxes.size(), 1) << "a failed print is never silent";
+    // The cause: no room for the file.
+    EXPECT_EQ(boxes[0],
+        mdlParashot::GetResString(3984) + u'\n' + QChar(0x2066) + QDir::toNativeSeparators(pdf) + QChar(0x2069));
+    EXPECT_EQ(boxTitles[0], mdlParashot::GetResString(11));
+    EXPECT_FALSE(view.m_bIsPrinted);
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_EQ(QFileInfo(pdf).symLinkTarget(), QStringLiteral("/dev/full"));
+}
+
 // Where no printer is installed the viewer's print asks for the PDF file to write, every print
 // anew; a cancelled file dialog prints nothing and tells nothing.
 TEST_F(ViewerTest, WithoutAPrinterEveryPrintGoesToThePdfFileTheUserNames)

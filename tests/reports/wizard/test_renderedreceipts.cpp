@@ -65,10 +65,11 @@ protected:
             printer->setOutputFileName(m_pdfFolder.filePath(QStringLiteral("receipts.pdf")));
             return printer;
         });
-        m_printer = frmProduceReceipts::setDirectPrinter([this](const rpt::LaidOutReport& laidOut, QPrinter&) {
-            m_printed = laidOut;
-            return true;
-        });
+        m_printer = frmProduceReceipts::setDirectPrinter(
+            [this](const rpt::LaidOutReport& laidOut, QPrinter&, rpt::PrintFailure*) {
+                m_printed = laidOut;
+                return true;
+            });
         // The payer's name as the money window stores it with the row.
         for (const int member : { m_longName, m_noEmail })
             gdbMain->Execute("Update Accountancy set MemberName = (Select Family & ' ' & FirstName from Members "
