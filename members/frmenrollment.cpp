@@ -96,8 +96,10 @@ frmEnrollment::frmEnrollment(const MembersContext& context, QWidget* parent)
     setObjectName(QStringLiteral("frmEnrollment"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     buildUi();
+    // The spouse card opens over this one, which stays open in its own modal run beneath it: a
+    // dialog that is hidden ends its modal run, and with it the caller's card and what was typed.
     openSpouseCard = [this](const HeadValues& head) {
-        frmEnrollment spouse(m_ctx, parentWidget());
+        frmEnrollment spouse(m_ctx, this);
         spouse.m_bOpenInSpouseMode = true;
         spouse.m_bKeepDraftOnly = true;
         spouse.m_pImportDataRS = head;
@@ -838,9 +840,7 @@ bool frmEnrollment::save()
     if (d.memberId.isEmpty() && d.familyHead && d.spouseId < 0 && (status == 1 || status == 3) && !m_bOpenInChildMode) {
         const int answer = mdlGUI::MsgBoxEx(T(2529), rtlFlags(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2), T(11));
         if (answer == mdlGUI::vbYes) {
-            hide();
             spouse = openSpouseCard(headValuesOf(d));
-            show();
             if (spouse)
                 m_typedSpouse = spouse;
         }

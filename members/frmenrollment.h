@@ -55,10 +55,10 @@ public:
     // The values OK accepted in that mode; nothing when the card was cancelled.
     const std::optional<members::MemberDraft>& acceptedDraft() const { return m_acceptedDraft; }
 
-    // Opens a new card in spouse mode for the head values and returns the spouse typed there, not
-    // yet saved: the card saves both once it closes. After a failed save the card shows again the
-    // spouse typed before. Replaceable so that the add-spouse step can be driven without a second
-    // modal window.
+    // Opens a new card in spouse mode for the head values, over this card, which stays open beneath
+    // it, and returns the spouse typed there, not yet saved: the card saves both once it closes. After a failed save
+    // the card shows again the spouse typed before. Replaceable so that the add-spouse step can be driven without a
+    // second modal window.
     std::function<std::optional<members::MemberDraft>(const members::HeadValues&)> openSpouseCard;
     // The file dialog of the add-picture button: (owner, filter) -> the chosen path, "" when cancelled.
     std::function<QString(QWidget* owner, const QString& filter)> choosePictureFile;

@@ -324,6 +324,60 @@ TEST_F(CardTest, ASpouseTypedBeforeAFailedSaveIsShownAgainForTheRetry)
     EXPECT_EQ(scalar(*m_db, "SELECT COUNT(*) FROM Members").toInt(), 2);
 }
 
+// The card runs modally, as the members list and the family dialog run it. When the save of a new
+// family head with the spouse typed in its card fails, the card stays in its run with what was
+// typed; the next OK opens the spouse card filled, and the retry stores both.
+TEST_F(CardTest, AFailedSaveOfAHeadWithItsSpouseKeepsTheModalCardForTheRetry)
+{
+    execute(*m_db, "CREATE TRIGGER refuse BEFORE INSERT ON Members BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+    frmEnrollment card(context());
+    QStringList spouseOpened; // the first name each spouse card opened with
+    auto answerSpouseCard = [&](const QString& firstName) {
+        whenNextCardOpens(card, [&, firstName](frmEnrollment& spouse) {
+            spouseOpened << child<QLineEdit>(spouse, "txtFirstName")->text();
+            if (!firstName.isEmpty())
+                type(spouse, "txtFirstName", firstName);
+            QTest::mouseClick(child<QPushButton>(spouse, "cmdOK"), Qt::LeftButton);
+        });
+    };
+    int steps = 0;
+    bool openAfterFailure = false;
+    QString typedAfterFailure;
+    QTimer::singleShot(0, &card, [&] {
+        ++steps;
+        typeMarriedHead(card);
+        m_answers = { mdlGUI::vbYes };
+        answerSpouseCard("Rivka");
+        QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
+        // The user reads the failure and, once the card's run goes on, presses OK again.
+        QTimer::singleShot(50, &card, [&] {
+            ++steps;
+            openAfterFailure = card.isVisible();
+            typedAfterFailure = child<QLineEdit>(card, "txtFirstName")->text();
+            execute(*m_db, "DROP TRIGGER refuse");
+            m_answers = { mdlGUI::vbYes };
+            answerSpouseCard(QString());
+            QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
+        });
+    });
+    QTimer::singleShot(30000, &card, [&] { card.reject(); }); // a run that never ends fails, not hangs
+
+    const int result = card.exec();
+    EXPECT_EQ(steps, 2) << "the card's run ended before the retry";
+    EXPECT_EQ(result, int(QDialog::Accepted));
+    EXPECT_TRUE(openAfterFailure);
+    EXPECT_EQ(typedAfterFailure, "Meir");
+    ASSERT_EQ(m_prompts.size(), 3) << m_prompts.join(" | ").toStdString();
+    EXPECT_TRUE(m_prompts[1].contains("disk I/O error")) << m_prompts[1].toStdString();
+    EXPECT_EQ(spouseOpened, QStringList({ "", "Rivka" }));
+    ASSERT_TRUE(card.m_bIsChanged);
+    const long long head = card.MemberID().toLongLong();
+    EXPECT_EQ(member(head, "FirstName").toString(), "Meir");
+    const long long spouse = member(head, "SpouseID").toLongLong();
+    EXPECT_EQ(member(spouse, "FirstName").toString(), "Rivka");
+    EXPECT_EQ(scalar(*m_db, "SELECT COUNT(*) FROM Members").toInt(), 2);
+}
+
 // A stored picture path that names no readable picture opens the card at once without one: a pipe
 // that nobody writes to is never waited on. Should the card wait, a writer opens the pipe after a
 // few seconds, so that the test fails on the time instead of hanging.
