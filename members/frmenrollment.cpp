@@ -528,13 +528,20 @@ void frmEnrollment::LoadMember()
         mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
         return;
     }
-    m_txtLastName->setText(d.family);
-    m_txtFirstName->setText(d.firstName);
-    m_txtMiddleName->setText(d.midName);
-    m_txtNickName->setText(d.nickName);
-    m_txtID->setText(d.idNumber);
+    // The boxes take their columns' sizes first; a stored text longer than its column is shown
+    // and kept whole all the same.
+    try {
+        SetFieldLengths();
+    } catch (const std::exception& e) {
+        mdlPublic::WriteLog(QStringLiteral("frmEnrollment: field sizes: ") + errorDescription(e));
+    }
+    mdlGUI::ShowStoredText(m_txtLastName, d.family);
+    mdlGUI::ShowStoredText(m_txtFirstName, d.firstName);
+    mdlGUI::ShowStoredText(m_txtMiddleName, d.midName);
+    mdlGUI::ShowStoredText(m_txtNickName, d.nickName);
+    mdlGUI::ShowStoredText(m_txtID, d.idNumber);
     (d.man ? m_optMan : m_optWoman)->setChecked(true);
-    m_txtBlessedList->setText(d.blessedList);
+    mdlGUI::ShowStoredText(m_txtBlessedList, d.blessedList);
     (d.tribe == 0 ? m_optCohen : d.tribe == 1 ? m_optLevi : m_optIsrael)->setChecked(true);
     m_optStatus[d.status]->setChecked(true);
     selectByData(m_cboMinian, d.minyan, 0);
@@ -550,20 +557,20 @@ void frmEnrollment::LoadMember()
     m_chkKoreHTora->setChecked(d.koreAftra);
     m_chkPrayer->setChecked(d.hazan);
     m_ChkFamilyHead->setChecked(d.familyHead);
-    m_txtTelHome->setText(d.telHome);
-    m_txtTelWork->setText(d.telWork);
-    m_txtMobile1->setText(d.mobile);
-    m_txtFax->setText(d.fax);
-    m_txtEmailAddress->setText(d.email);
-    m_txtAddress->setText(d.address);
-    m_txtCity->setText(d.city);
-    m_txtCountry->setText(d.country);
-    m_txtZip->setText(d.zip);
+    mdlGUI::ShowStoredText(m_txtTelHome, d.telHome);
+    mdlGUI::ShowStoredText(m_txtTelWork, d.telWork);
+    mdlGUI::ShowStoredText(m_txtMobile1, d.mobile);
+    mdlGUI::ShowStoredText(m_txtFax, d.fax);
+    mdlGUI::ShowStoredText(m_txtEmailAddress, d.email);
+    mdlGUI::ShowStoredText(m_txtAddress, d.address);
+    mdlGUI::ShowStoredText(m_txtCity, d.city);
+    mdlGUI::ShowStoredText(m_txtCountry, d.country);
+    mdlGUI::ShowStoredText(m_txtZip, d.zip);
     m_dtMarriageDate->setValue(d.marriage);
     setToggleDate(m_dtHebMarriageDateToggle, toVariant(d.marriage));
-    m_txtComment->setText(d.comment);
-    m_txtFatherName->setText(d.fatherName);
-    m_txtMotherName->setText(d.motherName);
+    mdlGUI::ShowStoredText(m_txtComment, d.comment);
+    mdlGUI::ShowStoredText(m_txtFatherName, d.fatherName);
+    mdlGUI::ShowStoredText(m_txtMotherName, d.motherName);
     // The option rules run as when the user sets them.
     if (d.man)
         ApplyGenderRules(true);
@@ -580,11 +587,6 @@ void frmEnrollment::LoadMember()
     fillIdList(m_lstEl, lists.mailingLists, d.mailingLists);
     m_ChkFamilyHead->setEnabled(true);
     updateSpouseGroup();
-    try {
-        SetFieldLengths();
-    } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("frmEnrollment: field sizes: ") + errorDescription(e));
-    }
     if (m_bOpenInSpouseMode && isNew) {
         m_optStatus[0]->setEnabled(false);
         m_optStatus[2]->setEnabled(false);

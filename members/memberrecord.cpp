@@ -391,7 +391,9 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
     set("FatherName", d.fatherName.trimmed());
     set("MotherName", d.motherName.trimmed());
     set(Members::Comment.data(), d.comment.isEmpty() ? QVariant() : QVariant(d.comment));
-    set("BlessedList", d.blessedList.left(kBlessedListSize));
+    // The card's box holds what is typed to the column's size; a longer stored list, which the
+    // user did not edit, is kept whole.
+    set("BlessedList", d.blessedList);
     set(Members::Roles.data(), buildFlagString(d.roles, kFlagStringSize));
     set(Members::MailingLists.data(), buildFlagString(d.mailingLists, kFlagStringSize));
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QValidator>
 
+#include <algorithm>
 #include <utility>
 
 namespace mdlGUI {
@@ -35,9 +36,10 @@ QString bareCaption(QString caption)
 class ColumnLimit : public QValidator
 {
 public:
-    ColumnLimit(QLineEdit* box, const QString& fieldName, const QLabel* caption)
+    ColumnLimit(QLineEdit* box, int size, const QString& fieldName, const QLabel* caption)
         : QValidator(box)
         , m_box(box)
+        , m_size(size)
         , m_fieldName(fieldName)
         , m_caption(caption)
         , m_inner(box->validator())
@@ -46,18 +48,23 @@ public:
         connect(box, &QLineEdit::textChanged, this, [this](const QString& text) {
             m_before = text;
             m_innerRefused = false;
-            if (text.size() < m_box->maxLength())
+            if (text.size() < m_size)
                 m_toldFull = false;
+            if (m_box->maxLength() > m_size && text.size() <= m_size)
+                takeColumnSize();
         });
         connect(box, &QLineEdit::inputRejected, this, &ColumnLimit::onRejected);
         box->setValidator(this);
     }
 
-    void setFieldName(const QString& fieldName, const QLabel* caption)
+    void setField(int size, const QString& fieldName, const QLabel* caption)
     {
+        m_size = size;
         m_fieldName = fieldName;
         m_caption = caption;
     }
+
+    int size() const { return m_size; }
 
     State validate(QString& text, int& pos) const override
     {
@@ -98,13 +105,26 @@ private:
         }
     }
 
+    // A stored text longer than the column has been shortened to fit: the column's size is the
+    // box's again. Setting the size sets the text anew, so the place of the cursor and whether the
+    // text was edited are kept across it.
+    void takeColumnSize()
+    {
+        const int cursor = m_box->cursorPosition();
+        const bool modified = m_box->isModified();
+        m_box->setMaxLength(m_size);
+        m_box->setCursorPosition(cursor);
+        m_box->setModified(modified);
+    }
+
     void tell()
     {
-        const QString text = ColumnLimitText(m_caption ? m_caption->text() : m_fieldName, m_box->maxLength());
+        const QString text = ColumnLimitText(m_caption ? m_caption->text() : m_fieldName, m_size);
         QTimer::singleShot(0, m_box, [text] { MsgBoxEx(text, MsgBoxRtlFlags(vbOKOnly), mdlParashot::T(kTitle)); });
     }
 
     QLineEdit* m_box;
+    int m_size; // the column's size; the box holds more only while a longer stored text is in it
     QString m_fieldName;
     QPointer<const QLabel> m_caption;
     QPointer<const QValidator> m_inner;
@@ -123,17 +143,32 @@ QString ColumnLimitText(const QString& fieldName, int size)
 }
 
 namespace {
+ColumnLimit* columnLimitOf(QLineEdit* box)
+{
+    return dynamic_cast<ColumnLimit*>(const_cast<QValidator*>(box->validator()));
+}
+
 void limitToColumn(QLineEdit* box, int size, const QString& fieldName, const QLabel* caption)
 {
     if (!box || size <= 0)
         return;
     box->setMaxLength(size);
-    if (auto* limit = dynamic_cast<ColumnLimit*>(const_cast<QValidator*>(box->validator())))
-        limit->setFieldName(fieldName, caption);
+    if (auto* limit = columnLimitOf(box))
+        limit->setField(size, fieldName, caption);
     else
-        new ColumnLimit(box, fieldName, caption);
+        new ColumnLimit(box, size, fieldName, caption);
 }
 } // namespace
+
+void ShowStoredText(QLineEdit* box, const QString& text)
+{
+    if (!box)
+        return;
+    const ColumnLimit* limit = columnLimitOf(box);
+    const int size = limit ? limit->size() : box->maxLength();
+    box->setMaxLength(std::max(size, int(text.size())));
+    box->setText(text);
+}
 
 void LimitToColumn(QLineEdit* box, int size, const QString& fieldName) { limitToColumn(box, size, fieldName, nullptr); }
 

@@ -20,6 +20,11 @@ void LimitToColumn(QLineEdit* box, int size, const QString& fieldName);
 // that caption shows when the message is shown.
 void LimitToColumn(QLineEdit* box, int size, const QLabel* caption);
 
+// Puts a stored text into the box whole, even one longer than the box's size (written by an older or
+// another program): what the user did not edit is never cut. The box then holds no more characters
+// than that text; typing may shorten it, and once it fits the size of LimitToColumn holds again.
+void ShowStoredText(QLineEdit* box, const QString& text);
+
 // The message that LimitToColumn shows for a field and its size.
 QString ColumnLimitText(const QString& fieldName, int size);
 

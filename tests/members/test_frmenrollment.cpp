@@ -14,6 +14,7 @@
 #include "tests/support/usersigns.h"
 #include "tests/ui/screenshot.h"
 #include "ui/datectl/hebdatetoggle.h"
+#include "ui/fieldlimit.h"
 #include "ui/taborder.h"
 
 #include <QApplication>
@@ -666,4 +667,56 @@ TEST_F(CardTest, TextsLongerThanTheirColumnsAreRefusedWithTheFieldAndItsSizeName
     EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join(" | ").toStdString();
     EXPECT_EQ(scalar(*m_db, "SELECT Email FROM Members").toString(), email);
     EXPECT_EQ(scalar(*m_db, "SELECT Family FROM Members").toString().toLower(), QString(30, u'k'));
+}
+
+// A stored text longer than its column (written by an older or another program) is shown whole and
+// kept by a save that did not edit it, the card run as its callers run it; an edited one is stored as
+// the user left it, not cut.
+TEST_F(CardTest, StoredTextsLongerThanTheirColumnsAreKeptByASaveThatDidNotEditThem)
+{
+    const QString family = "F" + QString(239999, u'x'); // 240,000 characters; the column holds 30
+    const QVariantMap stored
+        = { { "Family", family }, { "FirstName", "Meir" }, { "Email", QString(60, u'e') + "@example.org" },
+              { "City", QString(45, u'c') }, { "FatherName", QString(80, u'f') }, { "Zip", "123456789012345" },
+              { "BlessedList", QString(300, u'b') }, { "text60_2", QString(400, u'n') } };
+    const long long id = addMember(stored);
+    const auto runCard = [&](std::function<void(frmEnrollment&)> edit) {
+        frmEnrollment card(context());
+        card.setMemberID(QString::number(id));
+        QTimer::singleShot(0, &card, [&] {
+            edit(card);
+            QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
+        });
+        QTimer::singleShot(30000, &card, [&] { card.reject(); }); // a run that never ends fails, not hangs
+        return card.exec();
+    };
+
+    QString shownFamily;
+    ASSERT_EQ(runCard([&](frmEnrollment& card) { shownFamily = child<QLineEdit>(card, "txtLastName")->text(); }),
+        int(QDialog::Accepted));
+    EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join(" | ").toStdString();
+    EXPECT_EQ(shownFamily.size(), family.size()) << "the card shows the whole stored text";
+    for (auto it = stored.begin(); it != stored.end(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        EXPECT_EQ(member(id, it.key()).toString().size(), it.value().toString().size());
+        EXPECT_EQ(member(id, it.key()).toString(), it.value().toString());
+    }
+
+    // The user shortens the family name by one character and tries to add one to the city: the
+    // name is stored as left, the city whole and unchanged, with the city's size told.
+    ASSERT_EQ(runCard([&](frmEnrollment& card) {
+        QLineEdit* name = child<QLineEdit>(card, "txtLastName");
+        name->setFocus();
+        name->end(false);
+        QTest::keyClick(name, Qt::Key_Backspace);
+        QLineEdit* city = child<QLineEdit>(card, "txtCity");
+        city->setFocus();
+        city->end(false);
+        QTest::keyClick(city, Qt::Key_Z);
+        QApplication::processEvents();
+    }),
+        int(QDialog::Accepted));
+    EXPECT_EQ(m_prompts, QStringList({ mdlGUI::ColumnLimitText(mdlParashot::GetResString(1636), 30) }));
+    EXPECT_EQ(member(id, "Family").toString(), family.chopped(1));
+    EXPECT_EQ(member(id, "City").toString(), stored["City"].toString());
 }

@@ -166,3 +166,64 @@ TEST_F(FieldLimit, AStoredTextIsShownAndASecondCallChangesTheSizeAndTheName)
     EXPECT_EQ(free.maxLength(), QLineEdit().maxLength());
     EXPECT_EQ(free.validator(), nullptr);
 }
+
+// A stored text longer than the box's size (an older or another program's database) is shown and
+// kept whole; the user may shorten it but never make it longer than it was, and once it fits the
+// size holds again.
+TEST_F(FieldLimit, AStoredTextLongerThanTheSizeIsKeptWholeUntilTheUserShortensIt)
+{
+    const QString stored = "abcdefghijklmno"; // 15 characters into a box of 10
+    const struct Case
+    {
+        const char* what;
+        std::function<void(QLineEdit&)> act;
+        QString after;
+        int maxLength;
+        int told;
+    } cases[] = {
+        { "left alone", [](QLineEdit&) {}, stored, 15, 0 },
+        { "a key typed at its end", [](QLineEdit& b) { QTest::keyClicks(&b, "p"); }, stored, 15, 1 },
+        { "a paste", [](QLineEdit& b) { paste(b, "pq"); }, stored, 15, 1 },
+        { "one character less, then one more",
+            [](QLineEdit& b) {
+                QTest::keyClick(&b, Qt::Key_Backspace);
+                QTest::keyClicks(&b, "z");
+            },
+            stored.chopped(1) + "z", 15, 0 },
+        { "shortened to fit: the size holds again and the cursor stays",
+            [](QLineEdit& b) {
+                b.setCursorPosition(3);
+                b.setSelection(3, 6);
+                QTest::keyClick(&b, Qt::Key_Delete);
+                EXPECT_EQ(b.cursorPosition(), 3);
+                QTest::keyClicks(&b, "XY");
+            },
+            "abcXjklmno", 10, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_boxes.prompts.clear();
+        QLineEdit box;
+        mdlGUI::LimitToColumn(&box, 10, QStringLiteral("Family"));
+        mdlGUI::ShowStoredText(&box, stored);
+        EXPECT_EQ(box.text(), stored);
+        EXPECT_FALSE(box.isModified());
+        box.show();
+        box.setFocus();
+        box.end(false);
+        c.act(box);
+        EXPECT_EQ(box.text(), c.after);
+        EXPECT_EQ(box.maxLength(), c.maxLength);
+        const QStringList told = shown();
+        EXPECT_EQ(told.size(), c.told);
+        for (const QString& message : told)
+            EXPECT_EQ(message, mdlGUI::ColumnLimitText("Family", 10));
+    }
+
+    // A stored text that fits leaves the size as it is.
+    QLineEdit box;
+    mdlGUI::LimitToColumn(&box, 10, QStringLiteral("Family"));
+    mdlGUI::ShowStoredText(&box, "abc");
+    EXPECT_EQ(box.maxLength(), 10);
+    EXPECT_EQ(box.text(), "abc");
+}
