@@ -22,6 +22,7 @@ enum EngineCode {
     kEngine_BUSY = 5,
     kEngine_LOCKED = 6,
     kEngine_READONLY = 8,
+    kEngine_IOERR = 10,
     kEngine_CORRUPT = 11,
     kEngine_FULL = 13,
     kEngine_CANTOPEN = 14,
@@ -41,6 +42,7 @@ enum TextId {
     kPrintFileNotWritten = 3977,
     kPrintNoRoom = 3984,
     kPrintNotWritten = 3986,
+    kDiskIo = 4045,
 };
 
 QString withSubject(int textId, const QString& subject)
@@ -71,6 +73,8 @@ int causeOfDbError(const db::DbError& e, QString& subject)
         return kReadOnly;
     case kEngine_FULL:
         return kDiskFull;
+    case kEngine_IOERR:
+        return kDiskIo;
     case kEngine_BUSY:
     case kEngine_LOCKED:
         return kLocked;
@@ -101,6 +105,7 @@ int causeOfEngineText(const QString& text)
         { "database table is locked", kLocked },
         { "file is not a database", kNotADatabase },
         { "database disk image is malformed", kDamaged },
+        { "disk I/O error", kDiskIo },
     };
     for (const auto& k : known)
         if (text.contains(QLatin1String(k.text), Qt::CaseInsensitive))

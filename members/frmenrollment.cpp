@@ -41,6 +41,8 @@ using namespace members;
 namespace {
 using mdlParashot::T;
 
+constexpr int kSaveFailed = 4040; // saving the member failed, nothing stored
+
 QLabel* label(int textId, QWidget* parent) { return new QLabel(T(textId), parent); }
 
 template <typename W> W* named(W* widget, const char* name)
@@ -856,7 +858,9 @@ bool frmEnrollment::save()
         m_memberId = QString::number(id);
     } catch (const std::exception& e) {
         ExitCode = 1;
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly | mdlGUI::vbCritical, T(11));
+        // What failed in the UI language; why, on a line of its own.
+        mdlGUI::ShowFailure(T(kSaveFailed) + QStringLiteral("\r\n"), e, mdlGUI::vbOKOnly | mdlGUI::vbCritical, T(11),
+            QStringLiteral("frmEnrollment: save failed: "));
         return false;
     }
     m_bIsChanged = true;

@@ -55,6 +55,22 @@ template <class F> bool guarded(const QString& prefix, F&& action)
         return false;
     }
 }
+
+// The same for an action that stores something: the user is told in the UI language what failed
+// (failedTextId), and why on a line of its own; the place goes to the log.
+template <class F> bool guardedSave(const QString& place, int failedTextId, F&& action)
+{
+    try {
+        action();
+        return true;
+    } catch (const std::exception& e) {
+        mdlGUI::ShowFailure(T(failedTextId) + QStringLiteral("\r\n"), e, mdlGUI::vbOKOnly, QString(), place);
+        return false;
+    }
+}
+
+// What failed, in the UI language.
+enum SaveFailedText { kSpouseNotSaved = 4041, kNotLinked = 4042, kNotUnlinked = 4043, kRelationNotSaved = 4044 };
 } // namespace
 
 frmGrouping::frmGrouping(const members::MembersContext& context, QWidget* parent)
@@ -278,14 +294,14 @@ void frmGrouping::onSpouseChosen()
 {
     if (m_bLoading || m_cboSpose->currentIndex() < 0)
         return;
-    guarded(QStringLiteral("frmGrouping::cboSpose_Click()>>ERROR - "),
+    guardedSave(QStringLiteral("frmGrouping::cboSpose_Click()>>ERROR - "), kSpouseNotSaved,
         [&] { members::setSpouse(mainDb(), m_lMemberID, m_cboSpose->currentData().toInt()); });
     UpdateButtons();
 }
 
 bool frmGrouping::LinkChild(int memberId)
 {
-    return guarded(QStringLiteral("frmGrouping::LinkChild()>>Error: "), [&] {
+    return guardedSave(QStringLiteral("frmGrouping::LinkChild()>>Error: "), kNotLinked, [&] {
         const members::IdText entry = members::linkRelative(mainDb(), m_lMemberID, memberId);
         (new QListWidgetItem(entry.second, m_lstLinkedMembers))->setData(Qt::UserRole, entry.first);
     });
@@ -329,7 +345,7 @@ void frmGrouping::cmdRemove()
         return;
     const int relative = m_lstLinkedMembers->item(position)->data(Qt::UserRole).toInt();
     QString name;
-    if (!guarded(QStringLiteral("frmGrouping::cmdRemove_Click()>>Error: "),
+    if (!guardedSave(QStringLiteral("frmGrouping::cmdRemove_Click()>>Error: "), kNotUnlinked,
             [&] { name = members::unlinkRelative(mainDb(), relative); }))
         return;
     mdlGUI::MsgBoxEx(T(2534), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11));
@@ -422,7 +438,7 @@ void frmGrouping::onRelationChosen()
     if (selected.isEmpty() || m_comboRelation->currentIndex() < 0 || m_bFillingRelations)
         return;
     QListWidgetItem* entry = selected.first();
-    guarded(QStringLiteral("frmGrouping::comboRelation_Click()>>Error: "), [&] {
+    guardedSave(QStringLiteral("frmGrouping::comboRelation_Click()>>Error: "), kRelationNotSaved, [&] {
         entry->setText(
             members::setRelation(mainDb(), entry->data(Qt::UserRole).toInt(), m_comboRelation->currentData().toInt()));
     });

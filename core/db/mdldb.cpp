@@ -86,6 +86,20 @@ void requireSound(db::Database& database)
             kEngineCorrupt);
 }
 
+// A main database whose program tables are held by something else (a view, an index) is a foreign
+// file, as a reports database whose working table is: refused before the program reads or writes
+// through it. A program table that is missing is no reason.
+void requireProgramTables(db::Database& database)
+{
+    for (const db::TableDef& t : MainDatabaseTables()) {
+        const QString kind = database.objectKind(t.name);
+        if (!kind.isEmpty() && kind != QLatin1String("table"))
+            throw db::DbError(QStringLiteral("The file is no database of the program: ") + database.path()
+                    + QStringLiteral(" (%1 is a %2, not a table)").arg(t.name, kind),
+                kEngineNotADb);
+    }
+}
+
 // The path as the messages show it.
 QString shown(const QString& path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
 
@@ -99,6 +113,7 @@ DbFileState ProbeDatabaseFile(const QString& path, int busyWaitMs, QString* reas
     try {
         auto trial = db::openWaiting(path, db::OpenMode::ReadWrite, busyWaitMs);
         trial->lookup(QStringLiteral("Select * FROM Members"));
+        requireProgramTables(*trial);
         trial->close();
         return DbFileState::Usable;
     } catch (const db::DbError& e) {
@@ -191,6 +206,7 @@ OpenOutcome OpenDatabasesUnlessBusy(QString* failure, QString* notice, QString* 
                     QStringLiteral("The file is no database of the program: ") + candidate, kEngineNotADb);
             throw;
         }
+        requireProgramTables(*gdbMain);
         // Nothing is written to a file before its check: the check comes later, once the first
         // screen is drawn.
         gdbMain->holdWrites(true);

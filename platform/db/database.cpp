@@ -147,6 +147,15 @@ bool Database::tableExists(const QString& name) const
     return found && found->toInt() > 0;
 }
 
+QString Database::objectKind(const QString& name) const
+{
+    const auto found = m_connection->lookup(
+        QStringLiteral("SELECT type FROM %1.sqlite_master WHERE type<>'trigger' AND name=? COLLATE NOCASE")
+            .arg(m_schema),
+        { name });
+    return found ? found->toString() : QString();
+}
+
 QStringList Database::tableNames() const
 {
     QStringList names;

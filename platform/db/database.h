@@ -177,6 +177,9 @@ public:
     qint64 lastInsertId() const;
 
     bool tableExists(const QString& name) const; // without regard to case
+    // What holds the name in this database, without regard to case: "table", "view" or "index";
+    // empty when nothing does. Triggers, whose names are apart, are not looked at.
+    QString objectKind(const QString& name) const;
     QStringList tableNames() const;
     void createTable(const TableDef& def);
     void dropTable(const QString& name);

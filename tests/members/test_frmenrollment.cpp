@@ -369,7 +369,17 @@ TEST_F(CardTest, AFailedSaveOfAHeadWithItsSpouseKeepsTheModalCardForTheRetry)
     EXPECT_TRUE(openAfterFailure);
     EXPECT_EQ(typedAfterFailure, "Meir");
     ASSERT_EQ(m_prompts.size(), 3) << m_prompts.join(" | ").toStdString();
-    EXPECT_TRUE(m_prompts[1].contains("disk I/O error")) << m_prompts[1].toStdString();
+    // What failed in the UI language; the engine's reason on a line of its own.
+    EXPECT_EQ(m_prompts[1], mdlParashot::GetResString(4040) + "\r\ndisk I/O error");
+    {
+        testsupport::GlobalsGuard guard(gblnRTL);
+        gblnRTL = true;
+        QMessageBox box;
+        platform::win::setUpMessageBox(box, m_prompts[1], mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly | mdlGUI::vbCritical),
+            mdlParashot::GetResString(11));
+        box.show();
+        screenshot(box, "member-save-failed");
+    }
     EXPECT_EQ(spouseOpened, QStringList({ "", "Rivka" }));
     ASSERT_TRUE(card.m_bIsChanged);
     const long long head = card.MemberID().toLongLong();

@@ -4,6 +4,7 @@
 #include "members/frmgrouping.h"
 #include "members/frmmemberslist.h"
 #include "members/grouping.h"
+#include "platform/win/msgboxdialog.h"
 #include "tests/support/captionsfit.h"
 #include "tests/support/tabchain.h"
 #include "tests/ui/screenshot.h"
@@ -12,6 +13,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 
 class GroupingTest : public MembersProgramTest
@@ -162,11 +164,68 @@ TEST_F(GroupingTest, ALinkThatFailsWritesNeitherRowAndLeavesTheLists)
     m_prompts.clear();
     dialog.cmdAdd();
     ASSERT_EQ(m_prompts.size(), 1);
-    EXPECT_TRUE(m_prompts[0].startsWith(QStringLiteral("frmGrouping::LinkChild()>>Error: ")));
+    EXPECT_EQ(m_prompts[0], T(4042) + "\r\ndisk full");
     EXPECT_TRUE(member(m_daughter, "FatherID").isNull());
     EXPECT_TRUE(member(m_daughter, "lng1").isNull());
     EXPECT_EQ(texts(dialog.linkedList()), linkedBefore);
     EXPECT_TRUE(texts(dialog.availableList()).contains(QStringLiteral("כהן רבקה")));
+}
+
+// Every store of the family dialog that fails says in the UI language what failed, with the
+// engine's reason on a line of its own; the dialog's place goes only to the log.
+TEST_F(GroupingTest, AFailedStoreIsToldInTheUiLanguageWithItsReasonBelow)
+{
+    members::linkRelative(*gdbMain, m_head, m_son);
+    frmGrouping dialog(context());
+    dialog.m_lMemberID = m_head;
+    dialog.load();
+    gdbMain->Execute(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON Members BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+    const struct
+    {
+        const char* what;
+        int textId;
+        std::function<void()> act;
+    } cases[] = {
+        { "the spouse chosen", 4041,
+            [&] {
+                dialog.spouseCombo()->setCurrentIndex(1);
+                emit dialog.spouseCombo()->activated(1);
+            } },
+        { "a member linked", 4042,
+            [&] {
+                choose(dialog.availableList(), "כהן רבקה");
+                dialog.cmdAdd();
+            } },
+        { "a member unlinked", 4043,
+            [&] {
+                choose(dialog.linkedList(), relationText("כהן יצחק", 7));
+                dialog.cmdRemove();
+            } },
+        { "a relation chosen", 4044,
+            [&] {
+                choose(dialog.linkedList(), relationText("כהן יצחק", 7));
+                auto* relation = dialog.findChild<QComboBox*>("comboRelation");
+                relation->setCurrentIndex(2);
+                emit relation->activated(2);
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_prompts.clear();
+        c.act();
+        ASSERT_EQ(m_prompts.size(), 1);
+        EXPECT_EQ(m_prompts[0], T(c.textId) + "\r\ndisk I/O error");
+        if (c.textId == 4042) {
+            QMessageBox box;
+            platform::win::setUpMessageBox(box, m_prompts[0], mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), QString());
+            box.show();
+            screenshot(box, QStringLiteral("family-link-failed"));
+        }
+    }
+    EXPECT_TRUE(member(m_head, "SpouseID").isNull());
+    EXPECT_EQ(member(m_son, "FatherID").toInt(), m_head);
+    EXPECT_TRUE(member(m_daughter, "FatherID").isNull());
 }
 
 TEST_F(GroupingTest, ASingleHeadHasNoSpouseRowAndANewChildIsLinked)

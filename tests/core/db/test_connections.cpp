@@ -231,6 +231,56 @@ TEST_F(ConnectionTest, AReportsDatabaseWithoutItsWorkingTablesIsToldNamingTheFil
     }
 }
 
+// A main database whose program table's name is held by something else (Members a view, Seat an
+// index) is a foreign file: refused at start-up naming it, in the UI language, as a reports
+// database is; a configured one gives way to the local database with the same words.
+TEST_F(ConnectionTest, AMainDatabaseWhoseProgramTablesAreNoTablesIsToldNamingTheFile)
+{
+    const struct
+    {
+        const char* sql;
+        const char* name; // the table the engine's own words name
+    } crafted[] = {
+        { "DROP TABLE Members; CREATE TABLE MembersData (MemberID INTEGER, Family TEXT); "
+          "CREATE VIEW Members AS SELECT * FROM MembersData",
+            "Members" },
+        { "DROP TABLE Seat; CREATE TABLE Other (a INTEGER); CREATE INDEX Seat ON Other (a)", "Seat" },
+    };
+    const QString configured = m_dir.filePath(QStringLiteral("configured.tmr"));
+    for (const auto& c : crafted) {
+        SCOPED_TRACE(c.sql);
+        ASSERT_NO_FATAL_FAILURE(freshDatabaseFiles());
+        QFile::remove(configured);
+        ASSERT_TRUE(CreateMainDatabaseFile(configured));
+        for (const QString& path : { DefaultMainDbPath(), configured }) {
+            auto main = db::Database::open(path);
+            for (const QString& statement : QString::fromLatin1(c.sql).split(u';'))
+                main->Execute(statement.trimmed());
+            main->close();
+        }
+        const QString foreign
+            = mdlGUI::FillTemplate(mdlParashot::GetResString(3951), QDir::toNativeSeparators(DefaultMainDbPath()), 1);
+        QString failure;
+        EXPECT_FALSE(OpenDatabases(&failure));
+        EXPECT_TRUE(failure.startsWith(foreign)) << failure.toStdString();
+        EXPECT_TRUE(failure.contains(QString::fromLatin1(c.name))) << "the engine's own words follow";
+
+        // The configured file is told the same way; the local database, made sound again, opens.
+        CloseMainDatabase();
+        QFile::remove(DefaultMainDbPath());
+        ASSERT_TRUE(CreateMainDatabaseFile(DefaultMainDbPath()));
+        setDbPath(configured);
+        QString notice;
+        EXPECT_TRUE(OpenDatabases(&failure, &notice)) << failure.toStdString();
+        EXPECT_TRUE(notice.contains(
+            mdlGUI::FillTemplate(mdlParashot::GetResString(3951), QDir::toNativeSeparators(configured), 1)))
+            << notice.toStdString();
+        EXPECT_EQ(g_sMainDbPath, QFileInfo(DefaultMainDbPath()).absoluteFilePath());
+        CloseMainDatabase();
+        setDbPath(QString());
+    }
+}
+
 TEST_F(ConnectionTest, ADamagedFileIsRefusedBeforeAnythingIsWrittenToIt)
 {
     const auto fill = [](const QString& path, const QString& table) {
@@ -435,6 +485,8 @@ TEST(UserErrorText, CommonCausesReadInTheUiLanguageAndKeepTheEngineText)
         { [] { throw db::DbError("database or disk is full", 13); }, ui(3954, "/data/info1.tmr"),
             "database or disk is full" },
         { [] { throw db::DbError("database is locked", 5); }, ui(3953, "/data/info1.tmr"), "database is locked" },
+        { [] { throw db::DbError("disk I/O error", 10); }, ui(4045, "/data/info1.tmr"), "disk I/O error" },
+        { [] { throw db::DbError("disk I/O error", 266); }, ui(4045, "/data/info1.tmr"), "disk I/O error" },
         { [] { throw db::DbError("Could not find file '/x/info2.tmr'."); }, ui(3950, "/x/info2.tmr"),
             "Could not find file" },
         { [] {
