@@ -221,12 +221,12 @@ void clsAppConf::SaveTblColumnsSel(int tableType)
 void clsAppConf::LoadRepColumnsSelDefaults()
 {
     std::shared_ptr<ColumnList> receipts;
-    for (int type = 0; type < kReportTypeCount; ++type) {
+    for (ReportType type : kAllReportTypes) {
         m_repDefaultColumns[type].reset();
         const QString key = reportcatalog::reportColumnsKey(type);
         if (key.isEmpty())
             continue;
-        if (type == rtReprintReceipts && receipts) {
+        if (type == ReportType::ReprintReceipts && receipts) {
             m_repDefaultColumns[type] = receipts;
             continue;
         }
@@ -237,7 +237,7 @@ void clsAppConf::LoadRepColumnsSelDefaults()
             list->remove(bad);
         }
         m_repDefaultColumns[type] = list;
-        if (type == rtProduceReceipts)
+        if (type == ReportType::ProduceReceipts)
             receipts = list;
     }
 }
@@ -249,11 +249,11 @@ void clsAppConf::LoadRepColumnsSel()
     reportcatalog::buildReportColumnCatalog(catalog);
 
     std::shared_ptr<ColumnList> receipts;
-    for (int type = 0; type < kReportTypeCount; ++type) {
+    for (ReportType type : kAllReportTypes) {
         m_repUserColumns[type].reset();
         if (!reportcatalog::hasColumnChoice(type))
             continue;
-        if (type == rtReprintReceipts && receipts) {
+        if (type == ReportType::ReprintReceipts && receipts) {
             m_repUserColumns[type] = receipts;
             continue;
         }
@@ -266,14 +266,14 @@ void clsAppConf::LoadRepColumnsSel()
         if (list->isEmpty())
             *list = m_repDefaultColumns[type] ? *m_repDefaultColumns[type] : ColumnList();
         m_repUserColumns[type] = list;
-        if (type == rtProduceReceipts)
+        if (type == ReportType::ProduceReceipts)
             receipts = list;
     }
 }
 
-std::shared_ptr<ColumnList> clsAppConf::GetReportColSelection(int repType, bool& bDefault)
+std::shared_ptr<ColumnList> clsAppConf::GetReportColSelection(ReportType repType, bool& bDefault)
 {
-    if (repType < 0 || repType >= kReportTypeCount || reportcatalog::reportColumnsKey(repType).isEmpty())
+    if (reportcatalog::reportColumnsKey(repType).isEmpty())
         return std::make_shared<ColumnList>();
     if (!reportcatalog::hasColumnChoice(repType))
         bDefault = true;
@@ -281,16 +281,16 @@ std::shared_ptr<ColumnList> clsAppConf::GetReportColSelection(int repType, bool&
     if (!slot) {
         // Created empty on first request and kept; the receipt types share one list.
         slot = std::make_shared<ColumnList>();
-        if (repType == rtProduceReceipts || repType == rtReprintReceipts) {
+        if (repType == ReportType::ProduceReceipts || repType == ReportType::ReprintReceipts) {
             auto& both = bDefault ? m_repDefaultColumns : m_repUserColumns;
-            both[rtProduceReceipts] = slot;
-            both[rtReprintReceipts] = slot;
+            both[ReportType::ProduceReceipts] = slot;
+            both[ReportType::ReprintReceipts] = slot;
         }
     }
     return slot;
 }
 
-void clsAppConf::SaveRepColumnsSel(const QString& columns, int repType)
+void clsAppConf::SaveRepColumnsSel(const QString& columns, ReportType repType)
 {
     if (!reportcatalog::hasColumnChoice(repType))
         return;
@@ -309,12 +309,7 @@ void clsAppConf::BuildReportColumnCatalog() { reportcatalog::buildReportColumnCa
 
 void clsAppConf::BuildReportTables() { m_oReportTables = reportcatalog::reportTables(g_bWomenInHonours); }
 
-const ReportColumns& clsAppConf::GetReportFields(int repType) const
-{
-    if (repType < 0 || repType >= kReportTypeCount)
-        throw VbError(9, QStringLiteral("Subscript out of range"));
-    return m_aReportFields[repType];
-}
+const ReportColumns& clsAppConf::GetReportFields(ReportType repType) const { return m_aReportFields[repType]; }
 
 // --- Candidate counts ---
 
@@ -394,22 +389,22 @@ void clsAppConf::LoadReportCustomizations()
     m_sYearlyParRelativesList = iniText(kCustomization, QStringLiteral("YearlyPar_FilteredRelativesList"));
 }
 
-void clsAppConf::SaveReportCustomizations(int rt)
+void clsAppConf::SaveReportCustomizations(ReportType rt)
 {
     switch (rt) {
-    case rtPersonalAccountancy:
+    case ReportType::PersonalAccountancy:
         iniWrite(kCustomization, QStringLiteral("PersAccountancy_TitleOption"), QString::number(m_ePersAccTitleOption));
         iniWrite(kCustomization, QStringLiteral("PersAccountancy_HideSubtotals"),
             m_bPersAccHideSubtotals ? QStringLiteral("True") : QStringLiteral("False"));
         break;
-    case rtAliaPretenders:
+    case ReportType::AliaPretenders:
         iniWrite(
             kCustomization, QStringLiteral("AliayPret_BirthdayOption"), QString::number(m_eAliaPretBirthdayOption));
         iniWrite(kCustomization, QStringLiteral("AliayPret_FilteredRelativesList"), m_sAliaPretRelativesList);
         iniWrite(kCustomization, QStringLiteral("AliayPret_YorziteOption"),
             m_bAliaPretYorzTillSaturday ? QStringLiteral("-1") : QStringLiteral("0"));
         break;
-    case rtYearlyParashiot:
+    case ReportType::YearlyParashiot:
         iniWrite(
             kCustomization, QStringLiteral("YearlyPar_BirthdayOption"), QString::number(m_eYearlyParBirthdayOption));
         iniWrite(kCustomization, QStringLiteral("YearlyPar_FilteredRelativesList"), m_sYearlyParRelativesList);

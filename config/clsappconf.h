@@ -108,7 +108,7 @@ public:
     // Fund 0-4 -> name and account (table Banks).
     OrderedMap<int, FundName> m_oBanksCustomNames;
     // Report type -> largest number of chosen columns.
-    OrderedMap<int, int> m_oMaxReportColumns;
+    OrderedMap<ReportType, int> m_oMaxReportColumns;
 
     // --- Report options (INI ReportCustomization) ---
     int m_ePersAccTitleOption = 0; // 1: name-and-address group title; other values: regular title
@@ -125,7 +125,7 @@ public:
     IdNameDictionary m_oRolesCust; // role id -> name (table TableR3)
     EntityTypesDictionary m_oEntitiesTypes; // table TableR4
     OrderedMap<int, EntityReference> m_oEntitySettings; // fixed
-    OrderedMap<int, reportTableConf> m_oReportTables; // report type -> source entry
+    OrderedMap<ReportType, reportTableConf> m_oReportTables; // report type -> source entry
     OrderedMap<QString, GridSortMemory> m_oGridsLastColumnOrder; // grid layout key -> last sort column
     TextDictionary m_oSynagogueSettings; // organisation details and identity texts
 
@@ -138,11 +138,12 @@ public:
     // go back to 1, 1, 5 and 5 in memory. A coded value shown in the filter's text is worded by
     // translate; without it a portion or festival-reading identifier is named by the portion tables
     // and every other value gets the default text. Calendar errors pass to the caller.
-    Dictionary GetReportDefaultFilters(int a_eRepType, bool bReset, QDate today = QDate(),
+    Dictionary GetReportDefaultFilters(ReportType a_eRepType, bool bReset, QDate today = QDate(),
         const appconf::RepFieldTranslator& translate = appconf::RepFieldTranslator());
 
-    // Writes the options of report type 5, 7 or 9; other types write nothing.
-    void SaveReportCustomizations(int rt);
+    // Writes the options of the personal accountancy, the candidates or the yearly portions
+    // report; other types write nothing.
+    void SaveReportCustomizations(ReportType rt);
 
     // Rebuilds the fund names from a record set over Banks that the caller positioned, or, with
     // none, from the main database's Banks rows in BankID order. At most five funds are read.
@@ -200,19 +201,19 @@ public:
 
     // --- Report catalog ---
     // The column catalog of a report type itself (not a copy); throws VbError 9 outside 0-17.
-    const ReportColumns& GetReportFields(int repType) const;
+    const ReportColumns& GetReportFields(ReportType repType) const;
     // The column list to use for a report type: the default list when bDefault is True or the type's
     // columns are fixed (bDefault is then set True), else the user's list. The stored list itself is
     // returned (types 16 and 17 share one); a type without lists gets a new empty one.
-    std::shared_ptr<ColumnList> GetReportColSelection(int repType, bool& bDefault);
-    QString GetReportHelpTopicURL(int a_eRepType) const { return reportcatalog::reportHelpTopic(a_eRepType); }
+    std::shared_ptr<ColumnList> GetReportColSelection(ReportType repType, bool& bDefault);
+    QString GetReportHelpTopicURL(ReportType a_eRepType) const { return reportcatalog::reportHelpTopic(a_eRepType); }
     // Candidate count of a turn group 0-3 (Cohen, Levi, Israel family head, other Israel);
     // throws VbError 9 outside 0-3 and changes nothing.
     int PretendersWithoutHiuv(int shevetType) const;
     void setPretendersWithoutHiuv(int shevetType, int vNewValue);
 
     // Replaces the user's column list of a report type with a column choice and writes it.
-    void SaveRepColumnsSel(const QString& columns, int repType);
+    void SaveRepColumnsSel(const QString& columns, ReportType repType);
     // Writes the shown and hidden columns of a list grid: 0 members, 1 accountancy, 2 honours, 3 seats.
     // Writes a view's column sets to the INI file; throws FileError when they cannot be written.
     void SaveTblColumnsSel(int tableType);
@@ -246,8 +247,8 @@ private:
     IniFileWrapper& m_iniFile;
     std::shared_ptr<db::Database> m_mainDatabase;
 
-    std::array<std::shared_ptr<ColumnList>, kReportTypeCount> m_repDefaultColumns;
-    std::array<std::shared_ptr<ColumnList>, kReportTypeCount> m_repUserColumns;
+    PerReportType<std::shared_ptr<ColumnList>> m_repDefaultColumns;
+    PerReportType<std::shared_ptr<ColumnList>> m_repUserColumns;
     ReportColumnCatalog m_aReportFields;
     std::array<int, 4> m_aPretendersWithoutHiuv { 1, 1, 5, 5 };
 

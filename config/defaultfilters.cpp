@@ -59,7 +59,7 @@ QString label(int id, const QString& value) { return mdlParashot::GetResString(i
 } // namespace
 
 Dictionary clsAppConf::GetReportDefaultFilters(
-    int a_eRepType, bool bReset, QDate today, const appconf::RepFieldTranslator& translate)
+    ReportType a_eRepType, bool bReset, QDate today, const appconf::RepFieldTranslator& translate)
 {
     if (!today.isValid())
         today = QDate::currentDate();
@@ -75,20 +75,20 @@ Dictionary clsAppConf::GetReportDefaultFilters(
     };
 
     switch (a_eRepType) {
-    case rtMembers:
-    case rtMemberCards:
-    case rtStickers: { // regular and temporary members only
+    case ReportType::Members:
+    case ReportType::MemberCards:
+    case ReportType::Stickers: { // regular and temporary members only
         connector("___And_");
         add("MembershipTypeID",
             condition(QStringLiteral(" IN "), QStringLiteral("(0,1)"),
                 mdlParashot::GetResString(1710) + QStringLiteral(", ") + mdlParashot::GetResString(1711), 8));
         break;
     }
-    case rtPersonalAccountancy: // only rows of a member
+    case ReportType::PersonalAccountancy: // only rows of a member
         connector("___And_1");
         add(" MemberID", condition(QStringLiteral("<>"), QStringLiteral("Null"), mdlParashot::GetResString(1999), 7));
         break;
-    case rtAccountingSummary: { // the current civil year, by commitment or payment date, without transfers
+    case ReportType::AccountingSummary: { // the current civil year, by commitment or payment date, without transfers
         const QString from = db::shortDateText(QDate(today.year(), 1, 1));
         const QString to = db::shortDateText(QDate(today.year() + 1, 1, 1));
         const QString last = db::shortDateText(QDate(today.year(), 12, 31)); // the text names the last day
@@ -115,7 +115,7 @@ Dictionary clsAppConf::GetReportDefaultFilters(
                 mdlParashot::GetResString(3130), 8));
         break;
     }
-    case rtAliaPretenders: { // this week's portion of this Hebrew year
+    case ReportType::AliaPretenders: { // this week's portion of this Hebrew year
         Vemora calendar(g_bInIsrael);
         calendar.setCivilDate(saturday);
         const qint32 portion = mdlParashot::GetCurrentParashaID(calendar);
@@ -130,23 +130,23 @@ Dictionary clsAppConf::GetReportDefaultFilters(
             m_aPretendersWithoutHiuv = { 1, 1, 5, 5 };
         break;
     }
-    case rtYearlyParashiot:
-    case rtParashiot:
-    case rtMoadim: { // the current Hebrew year
+    case ReportType::YearlyParashiot:
+    case ReportType::Parashiot:
+    case ReportType::Moadim: { // the current Hebrew year
         Vemora calendar(g_bInIsrael);
         calendar.setCivilDate(saturday);
         const auto [year, yearText] = hebrewYear(calendar);
         connector("___And_1");
         add("AliyaYear", condition(QStringLiteral("="), year, yearText, 4));
-        if (a_eRepType == rtYearlyParashiot) { // rows that carry a portion
+        if (a_eRepType == ReportType::YearlyParashiot) { // rows that carry a portion
             connector("___And_2");
             add(" ParashaID", condition(QStringLiteral("<>"), QStringLiteral("Null"), QString(), 7));
         }
         break;
     }
-    case rtGreetingCards:
-    case rtPersonalEvents: { // this week's events, from the coming Saturday (today on a Saturday)
-        if (a_eRepType == rtGreetingCards) { // memorial days are no occasion for a card
+    case ReportType::GreetingCards:
+    case ReportType::PersonalEvents: { // this week's events, from the coming Saturday (today on a Saturday)
+        if (a_eRepType == ReportType::GreetingCards) { // memorial days are no occasion for a card
             connector("___And_");
             add("EventType", condition(QStringLiteral("<>"), QStringLiteral("2"), QString(), 4));
         }
@@ -161,13 +161,13 @@ Dictionary clsAppConf::GetReportDefaultFilters(
         add("EventDate ", condition(QStringLiteral("<"), to, label(2124, db::shortDateText(last.date())), 1));
         break;
     }
-    case rtProduceReceipts: // rows that may get a receipt
+    case ReportType::ProduceReceipts: // rows that may get a receipt
         connector("___And_1");
         add("IsDeleted", condition(QStringLiteral("="), QStringLiteral("0"), QString(), 6));
         connector("___And_4");
         add(" AutoReceiptID", condition(QStringLiteral("="), QStringLiteral("Null"), QString(), 7));
         break;
-    case rtReprintReceipts: // receipts already issued
+    case ReportType::ReprintReceipts: // receipts already issued
         connector("___And_4");
         add(" AutoReceiptID", condition(QStringLiteral("<>"), QStringLiteral("Null"), QString(), 7));
         break;

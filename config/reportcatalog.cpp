@@ -11,7 +11,7 @@ using enum ReportRows;
 
 // One row per report type, in the order of the codes.
 constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
-    { .type = rtMembers,
+    { .type = ReportType::Members,
         .design = "dsrGenericReport",
         .rows = Copied,
         .columnChoice = true,
@@ -19,7 +19,7 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .columnsKey = "MembersSel",
         .helpTopic = "ReportMembers.htm#DocHeading",
         .spreadsheet = true },
-    { .type = rtMemberCards,
+    { .type = ReportType::MemberCards,
         .design = "dsrMemberCardsReport",
         .rows = Copied,
         .maxColumns = 33,
@@ -28,7 +28,7 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .skipsTitleSteps = true,
         .fixedPageOptions = true,
         .style = { .fixedColumns = true, .greyColumnTitles = false } },
-    { .type = rtMemberSheet,
+    { .type = ReportType::MemberSheet,
         .design = "dsrMemberDetailsSheet",
         .rows = MemberSheet,
         .maxColumns = 41,
@@ -37,7 +37,7 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .skipsTitleSteps = true,
         .fixedPageOptions = true,
         .style = { .fixedColumns = true, .fontStep = -3 } },
-    { .type = rtStickers,
+    { .type = ReportType::Stickers,
         .design = "dsrStickersReport",
         .rows = Copied,
         .columnChoice = true,
@@ -46,7 +46,7 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .helpTopic = "ReportSteekers.htm#DocHeading",
         .fixedPageOptions = true,
         .style = { .labelSheet = true, .fontStep = -2, .groupFlip = true } },
-    { .type = rtAccountancy,
+    { .type = ReportType::Accountancy,
         .design = "dsrGenericReport",
         .rows = Copied,
         .columnChoice = true,
@@ -54,7 +54,7 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .columnsKey = "AccountancySel",
         .helpTopic = "ReportAccounting.htm#DocHeading",
         .spreadsheet = true },
-    { .type = rtPersonalAccountancy,
+    { .type = ReportType::PersonalAccountancy,
         .design = "dsrPersonalAccountancyReport",
         .rows = Copied,
         .columnChoice = true,
@@ -62,7 +62,7 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .columnsKey = "PersAccountancySel",
         .helpTopic = "ReportPersonalAccounting.htm#DocHeading",
         .style = { .centredGroupTitles = true, .plainTotalsFrameInGrey = true } },
-    { .type = rtAccountingSummary,
+    { .type = ReportType::AccountingSummary,
         .design = "dsrAccountingSummaryReport",
         .rows = AccountingSummary,
         .columnChoice = true,
@@ -70,7 +70,7 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .columnsKey = "AccSumSel",
         .helpTopic = "AccountingSummary.htm#DocHeading",
         .style = { .extraDividers = 3 } },
-    { .type = rtAliaPretenders,
+    { .type = ReportType::AliaPretenders,
         .design = "dsrGenericReport",
         .rows = Candidates,
         .columnChoice = true,
@@ -78,7 +78,7 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .columnsKey = "AliaPretSel",
         .helpTopic = "ReportAlyiotPretend.htm#DocHeading",
         .spreadsheet = true },
-    { .type = rtAliyot,
+    { .type = ReportType::Aliyot,
         .design = "dsrGenericReport",
         .rows = Copied,
         .columnChoice = true,
@@ -86,7 +86,7 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .columnsKey = "AliotSel",
         .helpTopic = "ReportAlyiot.htm#DocHeading",
         .spreadsheet = true },
-    { .type = rtYearlyParashiot,
+    { .type = ReportType::YearlyParashiot,
         .design = "dsrYearlyParashiot",
         .rows = Candidates,
         .maxColumns = 2,
@@ -95,7 +95,7 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .fixedPageOptions = true,
         .fixedSortOrder = true,
         .style = { .fixedColumns = true, .groupFlip = true } },
-    { .type = rtPersonalEvents,
+    { .type = ReportType::PersonalEvents,
         .design = "dsrGenericReport",
         .rows = PersonalEvents,
         .columnChoice = true,
@@ -103,7 +103,7 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .columnsKey = "PersEvSel",
         .helpTopic = "ReportEvents.htm#DocHeading",
         .spreadsheet = true },
-    { .type = rtGreetingCards,
+    { .type = ReportType::GreetingCards,
         .design = "dsrGreetingsReport",
         .rows = PersonalEvents,
         .maxColumns = 0,
@@ -112,7 +112,7 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .skipsTitleSteps = true,
         .fixedPageOptions = true,
         .style = { .fixedColumns = true, .russianFontStep = -4, .plainFramesInGrey = true } },
-    { .type = rtParashiot,
+    { .type = ReportType::Parashiot,
         .design = "dsrGenericReport",
         .rows = Portions,
         .columnChoice = true,
@@ -120,7 +120,7 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .columnsKey = "ParashiotSel",
         .helpTopic = "ReportParashiot.htm#DocHeading",
         .spreadsheet = true },
-    { .type = rtMoadim,
+    { .type = ReportType::Moadim,
         .design = "dsrGenericReport",
         .rows = Festivals,
         .columnChoice = true,
@@ -128,22 +128,22 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .columnsKey = "MoadimSel",
         .helpTopic = "ReportMoadim.htm#DocHeading",
         .spreadsheet = true },
-    { .type = rtSeats,
+    { .type = ReportType::Seats,
         .design = "dsrGenericReport",
         .rows = Copied,
         .columnChoice = true,
         .maxColumns = 13,
         .columnsKey = "SeatsSel",
         .spreadsheet = true },
-    { .type = rtNone },
-    { .type = rtProduceReceipts,
+    { .type = ReportType::None },
+    { .type = ReportType::ProduceReceipts,
         .rows = Receipts,
         .columnChoice = true,
         .maxColumns = 11,
         .columnsKey = "ReceiptsSel",
         .helpTopic = "Receipts.htm#DocHeading",
         .style = { .fixedColumns = true, .receiptAlignment = true } },
-    { .type = rtReprintReceipts,
+    { .type = ReportType::ReprintReceipts,
         .rows = Receipts,
         .columnChoice = true,
         .maxColumns = 11,
@@ -154,8 +154,8 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
 
 constexpr bool rowsInCodeOrder()
 {
-    for (int type = 0; type < kReportTypeCount; ++type)
-        if (kTypeRows[type].type != type)
+    for (ReportType type : kAllReportTypes)
+        if (kTypeRows[reportTypeCode(type)].type != type)
             return false;
     return true;
 }
@@ -164,7 +164,7 @@ static_assert(rowsInCodeOrder(), "the row of each report type stands at its code
 // One row of the column catalog, in the order of the descriptor's elements that vary.
 struct ColumnRow
 {
-    int type;
+    int type; // the report type's code
     int index;
     const char* field;
     int caption;
@@ -557,30 +557,20 @@ reportTableConf entry(const char* source, const char* report, const char* key, c
 
 } // namespace
 
-const ReportTypeRow& reportTypeRow(int reportType)
-{
-    if (reportType < 0 || reportType >= kReportTypeCount)
-        return kTypeRows[rtNone];
-    return kTypeRows[reportType];
-}
+const ReportTypeRow& reportTypeRow(ReportType reportType) { return kTypeRows[reportTypeCode(reportType)]; }
 
-QString reportHelpTopic(int reportType)
-{
-    if (reportType < 0 || reportType >= kReportTypeCount)
-        return QStringLiteral("Reporting.htm#DocHeading");
-    return QString::fromLatin1(kTypeRows[reportType].helpTopic);
-}
+QString reportHelpTopic(ReportType reportType) { return QString::fromLatin1(reportTypeRow(reportType).helpTopic); }
 
-OrderedMap<int, int> maxReportColumns()
+OrderedMap<ReportType, int> maxReportColumns()
 {
-    OrderedMap<int, int> result;
+    OrderedMap<ReportType, int> result;
     for (const ReportTypeRow& row : kTypeRows)
         if (row.maxColumns >= 0)
             result.add(row.type, row.maxColumns);
     return result;
 }
 
-OrderedMap<int, reportTableConf> reportTables(bool womenIncluded)
+OrderedMap<ReportType, reportTableConf> reportTables(bool womenIncluded)
 {
     // The spouse's father's name for every member.
     const QString joinSpouseFather
@@ -594,38 +584,42 @@ OrderedMap<int, reportTableConf> reportTables(bool womenIncluded)
     const QString joinSeatHolder = QStringLiteral("LEFT JOIN [Select Family, firstName, MemberId  From Members]. AS M ")
         + QStringLiteral(" ON Seat.MemID = M.MemberID");
 
-    OrderedMap<int, reportTableConf> t;
-    t.add(0,
+    using enum ReportType;
+    OrderedMap<ReportType, reportTableConf> t;
+    t.add(Members,
         entry("Members", "MembersReport", "MemberID", "", "", false, false, true, false, joinSpouseFather,
             QStringLiteral("T.SpouseFatherName")));
-    t.add(1, entry("Members", "MemberCardsReport", "MemberID", "", "", false, false, true, false));
-    t.add(2, entry("Members", "memberDetailsSheetWithDataReport", "MemberID", "", "", false, false, true, false));
-    t.add(3, entry("Members", "StickersReport", "MemberID", "", "", false, false, true, false));
-    t.add(4, entry("Accountancy", "AccountancyReport", "AccountancyID", "IsDeleted=0", "", false, false, true, false));
-    t.add(5,
+    t.add(MemberCards, entry("Members", "MemberCardsReport", "MemberID", "", "", false, false, true, false));
+    t.add(MemberSheet,
+        entry("Members", "memberDetailsSheetWithDataReport", "MemberID", "", "", false, false, true, false));
+    t.add(Stickers, entry("Members", "StickersReport", "MemberID", "", "", false, false, true, false));
+    t.add(Accountancy,
+        entry("Accountancy", "AccountancyReport", "AccountancyID", "IsDeleted=0", "", false, false, true, false));
+    t.add(PersonalAccountancy,
         entry("Accountancy", "PersonalAccountancyReport", "AccountancyID",
             "IsDeleted=0 And Not TransactionID In (7, 8) ", "", false, false, true, false));
-    t.add(6, entry("Accountancy", "AccountingSummaryReport", "ID", "IsDeleted=0", "", true, true, true, true));
-    t.add(7,
+    t.add(AccountingSummary,
+        entry("Accountancy", "AccountingSummaryReport", "ID", "IsDeleted=0", "", true, true, true, true));
+    t.add(AliaPretenders,
         entry("Members", "AliaPretendersReport", "RecordID", womenIncluded ? "" : "Gender=True", "", true, true, true,
             false));
-    t.add(8,
+    t.add(Aliyot,
         entry("AliyotMgmt", "AliyotMgmtReport", "AliyotMgmtID", "", "Select AliyotMgmt.* ", false, false, true, false,
             joinMembership, QStringLiteral(" M.MembershipTypeID ")));
-    t.add(9, entry("Members", "AliaPretendersReport", "RecordID", "", "", true, false, true, false));
-    t.add(
-        10, entry("Members", "PersonalEventsReport", "MemberID", "MembershipTypeID<>2", "", false, false, true, false));
-    t.add(
-        11, entry("Members", "PersonalEventsReport", "MemberID", "MembershipTypeID<>2", "", false, false, true, false));
-    t.add(12, entry("", "ParashiotReport", "RecordID", "", "", true, true, true, false));
-    t.add(13, entry("", "MoadimReport", "RecordID", "", "", true, true, true, false));
-    t.add(14,
+    t.add(YearlyParashiot, entry("Members", "AliaPretendersReport", "RecordID", "", "", true, false, true, false));
+    t.add(PersonalEvents,
+        entry("Members", "PersonalEventsReport", "MemberID", "MembershipTypeID<>2", "", false, false, true, false));
+    t.add(GreetingCards,
+        entry("Members", "PersonalEventsReport", "MemberID", "MembershipTypeID<>2", "", false, false, true, false));
+    t.add(Parashiot, entry("", "ParashiotReport", "RecordID", "", "", true, true, true, false));
+    t.add(Moadim, entry("", "MoadimReport", "RecordID", "", "", true, true, true, false));
+    t.add(Seats,
         entry("Seat", "SeatReport", Seat::RecordId.data(), "", "", false, false, true, false, joinSeatHolder,
             QStringLiteral("(M.Family + ' ' +  M.firstName) As MemberName")));
-    t.add(16,
+    t.add(ProduceReceipts,
         entry("Accountancy", "Accountancy", "AccountancyID",
             "IsDeleted=0 And ISNULL(AutoReceiptID) And TransactionID<>5", "", true, false, false, false));
-    t.add(17,
+    t.add(ReprintReceipts,
         entry("Accountancy", "Accountancy", "AccountancyID", "Not ISNULL(AutoReceiptID) And TransactionID<>5", "", true,
             false, false, false));
     return t;
@@ -654,15 +648,15 @@ void buildReportColumnCatalog(ReportColumnCatalog& catalog)
         def.lDisplayMode = row.displayMode;
         def.bDefaultSort = row.defaultSort;
         def.bDefaultSortAsc = true;
-        addReportColumnDef(catalog[row.type], row.index, def);
+        addReportColumnDef(catalog[*reportTypeFromCode(row.type)], row.index, def);
     }
 }
 
-QString reportColumnsKey(int reportType) { return QString::fromLatin1(reportTypeRow(reportType).columnsKey); }
+QString reportColumnsKey(ReportType reportType) { return QString::fromLatin1(reportTypeRow(reportType).columnsKey); }
 
-bool hasColumnChoice(int reportType) { return reportTypeRow(reportType).columnChoice; }
+bool hasColumnChoice(ReportType reportType) { return reportTypeRow(reportType).columnChoice; }
 
-ReceiptHalf receiptMarkHalf(int reportType, int columnIndex)
+ReceiptHalf receiptMarkHalf(ReportType reportType, int columnIndex)
 {
     if (reportTypeRow(reportType).rows != ReportRows::Receipts)
         return ReceiptHalf::None;

@@ -1,34 +1,71 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QString>
 
 #include <array>
+#include <optional>
 
 #include "config/orderedmap.h"
 
-// Report type codes. 0-14 are offered by the report wizard, 16 and 17 by the receipts dialog;
-// 15 names no report.
-enum ReportType : int {
-    rtMembers = 0,
-    rtMemberCards = 1,
-    rtMemberSheet = 2,
-    rtStickers = 3,
-    rtAccountancy = 4,
-    rtPersonalAccountancy = 5,
-    rtAccountingSummary = 6,
-    rtAliaPretenders = 7,
-    rtAliyot = 8,
-    rtYearlyParashiot = 9,
-    rtPersonalEvents = 10,
-    rtGreetingCards = 11,
-    rtParashiot = 12,
-    rtMoadim = 13,
-    rtSeats = 14,
-    rtNone = 15,
-    rtProduceReceipts = 16,
-    rtReprintReceipts = 17,
+// A report type. Its code is the number that stands for it where it is stored or shown (the
+// wizard's list, texts 820 + code): 0-14 are offered by the report wizard, 16 and 17 by the
+// receipts dialog; 15 names no report.
+enum class ReportType : int {
+    Members = 0,
+    MemberCards = 1,
+    MemberSheet = 2,
+    Stickers = 3,
+    Accountancy = 4,
+    PersonalAccountancy = 5,
+    AccountingSummary = 6,
+    AliaPretenders = 7,
+    Aliyot = 8,
+    YearlyParashiot = 9,
+    PersonalEvents = 10,
+    GreetingCards = 11,
+    Parashiot = 12,
+    Moadim = 13,
+    Seats = 14,
+    None = 15,
+    ProduceReceipts = 16,
+    ReprintReceipts = 17,
 };
 constexpr int kReportTypeCount = 18;
+
+// The code of a report type.
+constexpr int reportTypeCode(ReportType type) { return static_cast<int>(type); }
+// The report type of a code; nullopt for a number outside 0-17.
+constexpr std::optional<ReportType> reportTypeFromCode(int code)
+{
+    if (code < 0 || code >= kReportTypeCount)
+        return std::nullopt;
+    return static_cast<ReportType>(code);
+}
+// The UI text of a report type's title (the wizard's list, the report's title line).
+constexpr int reportTitleText(ReportType type) { return 820 + reportTypeCode(type); }
+// A report type as a hash key.
+constexpr size_t qHash(ReportType type, size_t seed = 0) noexcept { return qHash(reportTypeCode(type), seed); }
+// Every report type, in the order of the codes.
+inline constexpr std::array<ReportType, kReportTypeCount> kAllReportTypes = [] {
+    std::array<ReportType, kReportTypeCount> all {};
+    for (int code = 0; code < kReportTypeCount; ++code)
+        all[code] = static_cast<ReportType>(code);
+    return all;
+}();
+
+// Something kept for each report type, found by the type.
+template <typename T> struct PerReportType
+{
+    std::array<T, kReportTypeCount> items {};
+
+    T& operator[](ReportType type) { return items[reportTypeCode(type)]; }
+    const T& operator[](ReportType type) const { return items[reportTypeCode(type)]; }
+    auto begin() { return items.begin(); }
+    auto end() { return items.end(); }
+    auto begin() const { return items.begin(); }
+    auto end() const { return items.end(); }
+};
 
 // How the composer formats a column's value.
 enum ReportFieldFormat : int {
@@ -98,7 +135,7 @@ struct ReportColumnDef
 
 // Column index -> descriptor, in catalog order.
 using ReportColumns = OrderedMap<int, ReportColumnDef>;
-using ReportColumnCatalog = std::array<ReportColumns, kReportTypeCount>;
+using ReportColumnCatalog = PerReportType<ReportColumns>;
 
 namespace reportcatalog {
 
@@ -140,7 +177,7 @@ struct ReportStyleRules
 // the style fixer.
 struct ReportTypeRow
 {
-    int type = rtNone;
+    ReportType type = ReportType::None;
     const char* design = ""; // name of the design; empty where there is none (receipts choose theirs by paper)
     ReportRows rows = ReportRows::None;
     bool columnChoice = false; // the user chooses its columns
@@ -159,19 +196,18 @@ struct ReportTypeRow
     bool fillsBySql() const { return rows == ReportRows::Copied; }
 };
 
-// The row of a report type; the row of 15 (no report) for a number outside 0-17.
-const ReportTypeRow& reportTypeRow(int reportType);
+// The row of a report type.
+const ReportTypeRow& reportTypeRow(ReportType reportType);
 
-// Help topic of a report type inside the help file; empty for 14 and 15,
-// "Reporting.htm#DocHeading" for a number outside 0-17.
-QString reportHelpTopic(int reportType);
+// Help topic of a report type inside the help file; empty for 14 and 15.
+QString reportHelpTopic(ReportType reportType);
 
 // Largest number of chosen columns per report type (no entry for 15).
-OrderedMap<int, int> maxReportColumns();
+OrderedMap<ReportType, int> maxReportColumns();
 
 // The source entry of every report type but 15. The candidates report (7) takes men only unless
 // women take part in honours like men.
-OrderedMap<int, reportTableConf> reportTables(bool womenIncluded);
+OrderedMap<ReportType, reportTableConf> reportTables(bool womenIncluded);
 
 // Empties every type's dictionary and adds the whole column catalog in catalog order.
 void buildReportColumnCatalog(ReportColumnCatalog& catalog);
@@ -181,16 +217,16 @@ void buildReportColumnCatalog(ReportColumnCatalog& catalog);
 bool addReportColumnDef(ReportColumns& columns, int columnIndex, const ReportColumnDef& def);
 
 // Key of a report type's column lists in the INI sections RepSelectedCol and
-// RepSelectedColDefaults; empty for 15 and for numbers outside the catalog.
-QString reportColumnsKey(int reportType);
+// RepSelectedColDefaults; empty for 15.
+QString reportColumnsKey(ReportType reportType);
 
 // True for the types whose columns the user chooses (every keyed type but 1, 2, 9 and 11).
-bool hasColumnChoice(int reportType);
+bool hasColumnChoice(ReportType reportType);
 
 // The copy marks of a receipt (types 16 and 17): catalog column 0 marks the original, the upper
 // half, and column 1 the copy, the lower half. A mark shows its caption on its own half only and
 // never a value, so that each half reads once what it is.
 enum class ReceiptHalf { None, Original, Copy };
-ReceiptHalf receiptMarkHalf(int reportType, int columnIndex);
+ReceiptHalf receiptMarkHalf(ReportType reportType, int columnIndex);
 
 } // namespace reportcatalog

@@ -105,7 +105,7 @@ QString MakerContactText()
         + g_sProviderPostalCodeEng;
 }
 
-QString DescribeFilter(const Dictionary* filter, const QString& separator, int reportType)
+QString DescribeFilter(const Dictionary* filter, const QString& separator, bool withoutMemberLists)
 {
     if (!filter || filter->Count() == 0)
         return mdlParashot::GetResString(1999);
@@ -114,7 +114,7 @@ QString DescribeFilter(const Dictionary* filter, const QString& separator, int r
         const QString key = filter->Keys().at(i).toString();
         const QStringList item = filter->Items().at(i).toStringList();
         const QString display = item.value(2);
-        if (reportType == 5 && item.value(4).trimmed() == QStringLiteral("8")
+        if (withoutMemberLists && item.value(4).trimmed() == QStringLiteral("8")
             && (key.contains(QStringLiteral("MemberName")) || key.contains(QStringLiteral("MemberID"))))
             continue;
         if (!display.trimmed().isEmpty())

@@ -35,6 +35,7 @@ QString MakerNameText();
 // The provider's contact block: name and "©", postal box, city, postal code; lines joined by CR LF.
 QString MakerContactText();
 // The display texts of a filter's criteria joined by separator (UI text 1999 for an empty
-// filter); the personal accountancy report (5) leaves out its member lists.
-QString DescribeFilter(const Dictionary* filter, const QString& separator, int reportType);
+// filter); withoutMemberLists leaves out the criteria that list members (a report that names its
+// member in the group titles).
+QString DescribeFilter(const Dictionary* filter, const QString& separator, bool withoutMemberLists);
 } // namespace mdlGUI

@@ -1195,7 +1195,7 @@ bool Run::writeRows(bool batches)
             if (!extraDay)
                 marriage(h.month, h.day);
         }
-        if (m_request.reportType == kCandidatesReport) {
+        if (m_request.reportType == ReportType::AliaPretenders) {
             QDate last = day.addDays(-1);
             if (dayCount == 8)
                 last = last.addDays(-1);
@@ -1217,7 +1217,7 @@ bool Run::writeRows(bool batches)
 
 } // namespace
 
-std::optional<CandidatesRequest> takeCandidatesRequest(Dictionary& filter, bool festival, int reportType)
+std::optional<CandidatesRequest> takeCandidatesRequest(Dictionary& filter, bool festival, ReportType reportType)
 {
     const QString yearKey = QStringLiteral("AliyaYear");
     if (!filter.Exists(yearKey))
@@ -1246,12 +1246,12 @@ std::optional<CandidatesRequest> takeCandidatesRequest(Dictionary& filter, bool 
     return request;
 }
 
-CandidatesSettings candidatesSettings(const clsAppConf& conf, int reportType)
+CandidatesSettings candidatesSettings(const clsAppConf& conf, ReportType reportType)
 {
     CandidatesSettings settings;
     settings.inIsrael = g_bInIsrael;
     settings.womenIncluded = g_bWomenIncluded;
-    const bool yearly = reportType == kYearlyPortionsReport;
+    const bool yearly = reportType == ReportType::YearlyParashiot;
     settings.birthdayOption = yearly ? conf.m_eYearlyParBirthdayOption : conf.m_eAliaPretBirthdayOption;
     settings.relativesList = yearly ? conf.m_sYearlyParRelativesList : conf.m_sAliaPretRelativesList;
     settings.memorialTillSaturday = conf.m_bAliaPretYorzTillSaturday;
@@ -1263,7 +1263,7 @@ CandidatesSettings candidatesSettings(const clsAppConf& conf, int reportType)
 int candidatesStepCount(const CandidatesRequest& request, const CandidatesSettings& settings)
 {
     int days = request.parashaId < 0 ? 385 : (settings.memorialTillSaturday ? 8 : 7);
-    if (request.reportType == kCandidatesReport)
+    if (request.reportType == ReportType::AliaPretenders)
         for (int n : settings.inTurnCounts)
             days += std::max(n, 0);
     return days;

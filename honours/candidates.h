@@ -7,6 +7,7 @@
 // reports database, behind report types 7 (the candidates of a week or festival) and 9 (the
 // yearly list by portion). No widgets: progress and cancel come in through a callback.
 
+#include "config/reportcatalog.h"
 #include "core/dictionary.h"
 
 #include <QDate>
@@ -25,14 +26,12 @@ class Database;
 
 namespace honours {
 
-// Report types served.
-inline constexpr int kCandidatesReport = 7; // a week or festival, with the members in turn
-inline constexpr int kYearlyPortionsReport = 9; // every claim of a whole year, filed by portion
-
 // What a run is for.
 struct CandidatesRequest
 {
-    int reportType = kCandidatesReport;
+    // The candidates of a week or festival, with the members in turn, or (the yearly portions)
+    // every claim of a whole year, filed by portion.
+    ReportType reportType = ReportType::AliaPretenders;
     int year = 0; // Hebrew year (anno mundi)
     int parashaId = -1; // 0-59 a weekly portion, 100 + festival index a festival; negative: the whole year
     bool festival = false; // parashaId is a festival, searched by its first day in the year
@@ -45,7 +44,7 @@ struct CandidatesRequest
 // element 1 of "AliyaYear" (required: nullopt without it), of "ParashaID" (-1 when absent) and of
 // "MinyanIndex" (empty when absent); then removes "MinyanIndex" and its connector
 // "___AndMinyanIndex" from the filter, which the report's selection formula must not see.
-std::optional<CandidatesRequest> takeCandidatesRequest(Dictionary& filter, bool festival, int reportType);
+std::optional<CandidatesRequest> takeCandidatesRequest(Dictionary& filter, bool festival, ReportType reportType);
 
 // The settings a run reads.
 struct CandidatesSettings
@@ -60,7 +59,7 @@ struct CandidatesSettings
 
 // The settings of a report type from the configuration object and the installation settings
 // (g_bInIsrael, g_bWomenIncluded).
-CandidatesSettings candidatesSettings(const clsAppConf& conf, int reportType);
+CandidatesSettings candidatesSettings(const clsAppConf& conf, ReportType reportType);
 
 // The display text of a coded value for the "Trans" columns (ShevetID, VIP, KoreTora, KoreAftra,
 // Hazan, FemilyHead, ParashaID), or the default text.

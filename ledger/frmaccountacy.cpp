@@ -453,10 +453,10 @@ void frmAccountacy::executeCommand(CommandID id)
         OpenBanksExchange();
         break;
     case ID_RECEIPTS_RESTORE:
-        OpenProduceReceipts(rtReprintReceipts);
+        OpenProduceReceipts(ReportType::ReprintReceipts);
         break;
     case ID_RECEIPTS_PRODUCE:
-        OpenProduceReceipts(rtProduceReceipts);
+        OpenProduceReceipts(ReportType::ProduceReceipts);
         break;
     case ID_RECEIPTS_CANCEL:
         OpenCancelReceipt();

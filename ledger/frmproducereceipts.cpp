@@ -122,7 +122,7 @@ frmProduceReceipts::frmProduceReceipts(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmProduceReceipts"));
     designSteps.compose = [](clsReportParams& request, rpt::ReportDesign& design) {
-        reportcomposer::composeDesign(request, design, todayClock());
+        reportcomposer::composeDesign(request, design, *gdbReports, todayClock());
     };
     designSteps.fixStyle = reportlayout::FixReportStyle;
     setWindowTitle(T(11));
@@ -293,7 +293,7 @@ void frmProduceReceipts::showEvent(QShowEvent* event)
 
 void frmProduceReceipts::LoadGUI()
 {
-    const bool reprint = m_eReceiptReportType == rtReprintReceipts;
+    const bool reprint = m_eReceiptReportType == ReportType::ReprintReceipts;
     lblCaption->setText(T(reprint ? 3056 : 2179));
     FrameRecNumbers->setVisible(reprint);
     checkRecNumbers->setVisible(reprint);
@@ -312,7 +312,7 @@ void frmProduceReceipts::LoadGUI()
 
 void frmProduceReceipts::LoadData(bool resetAll, bool keepSettings)
 {
-    const bool reprint = m_eReceiptReportType == rtReprintReceipts;
+    const bool reprint = m_eReceiptReportType == ReportType::ReprintReceipts;
     if (keepSettings)
         saveGridLayout();
     try {
@@ -419,7 +419,7 @@ ledger::ReceiptsChoice frmProduceReceipts::choice() const
         run.rowIds << wndReportControl->rowValue(row, 0).toLongLong();
     if (chkBookNumberRange->isChecked())
         run.books = std::make_pair(qint64(txtFromBookNumber->value()), qint64(txtToBookNumber->value()));
-    run.numberRange = m_eReceiptReportType == rtReprintReceipts && checkRecNumbers->isChecked();
+    run.numberRange = m_eReceiptReportType == ReportType::ReprintReceipts && checkRecNumbers->isChecked();
     if (run.numberRange) {
         run.fromNumber = wholeNumber(txtFrom->text());
         run.toNumber = wholeNumber(txtTo->text());
@@ -428,7 +428,7 @@ ledger::ReceiptsChoice frmProduceReceipts::choice() const
         : OptionMedium->isChecked()   ? ledger::ReceiptSize::Medium
                                       : ledger::ReceiptSize::Small;
     c.halfPage = CheckHalfPage->isEnabled() && CheckHalfPage->isChecked();
-    c.grayScale = m_eReceiptReportType == rtReprintReceipts && chkGrayScale->isChecked();
+    c.grayScale = m_eReceiptReportType == ReportType::ReprintReceipts && chkGrayScale->isChecked();
     c.title1 = txtCustRepFooter->text();
     c.title2 = txtCustRepFooter1->text();
     c.pageSize = iniValue(QStringLiteral("PageSize"));
@@ -449,7 +449,7 @@ bool frmProduceReceipts::ValidateReceiptsRequest()
         return refuse(1950, lslEventPerPersonal);
     if (RecTrgTabs->currentIndex() == 1 && wndReportControl->isEnabled() && wndReportControl->selectedRows().isEmpty())
         return refuse(3090, wndReportControl);
-    if (m_eReceiptReportType == rtReprintReceipts && checkRecNumbers->isChecked()) {
+    if (m_eReceiptReportType == ReportType::ReprintReceipts && checkRecNumbers->isChecked()) {
         const auto from = wholeNumber(txtFrom->text());
         const auto to = wholeNumber(txtTo->text());
         if (from && to && *from > *to)
@@ -466,7 +466,7 @@ void frmProduceReceipts::run(RunKind kind)
 {
     if (!ValidateReceiptsRequest())
         return;
-    const bool produce = m_eReceiptReportType == rtProduceReceipts;
+    const bool produce = m_eReceiptReportType == ReportType::ProduceReceipts;
     if (kind == RunKind::Print && produce
         && mdlGUI::MsgBoxEx(T(2186), rtl(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2), T(11)) != mdlGUI::vbYes)
         return;
@@ -484,7 +484,7 @@ void frmProduceReceipts::run(RunKind kind)
                 viewer.exec();
                 if (viewer.IsEmpty) {
                     mdlGUI::MsgBoxEx(T(2013), rtl(mdlGUI::vbOKOnly), T(11));
-                } else if (viewer.m_bIsPrinted && m_oRepParams.CurrentReportType() == rtProduceReceipts) {
+                } else if (viewer.m_bIsPrinted && m_oRepParams.CurrentReportType() == ReportType::ProduceReceipts) {
                     numberPrintedAndReload(viewer.CRViewer1->laidOut().recordCount);
                 }
             } else {
@@ -502,7 +502,7 @@ void frmProduceReceipts::run(RunKind kind)
                     mdlGUI::ShowFailure(mdlDB::printFailureText(printer->printerName(), printer->outputFileName(),
                                             failure.systemError, failure.description),
                         mdlGUI::vbExclamation, T(11));
-                } else if (m_oRepParams.CurrentReportType() == rtProduceReceipts) {
+                } else if (m_oRepParams.CurrentReportType() == ReportType::ProduceReceipts) {
                     numberPrintedAndReload(laidOut.recordCount);
                 }
             }

@@ -38,7 +38,7 @@ public:
     explicit frmProduceReceipts(QWidget* parent = nullptr);
     ~frmProduceReceipts() override;
 
-    ReportType m_eReceiptReportType = rtProduceReceipts; // or rtReprintReceipts; set before showing
+    ReportType m_eReceiptReportType = ReportType::ProduceReceipts; // or ReportType::ReprintReceipts; set before showing
 
     // (Re)loads the minyan and member lists (resetAll) and the grid of other receipts; keepSettings
     // first keeps the grid's layout.

@@ -31,7 +31,7 @@ QString notCommitment()
 ReceiptSelection receiptSelection(const ReceiptRun& run)
 {
     ReceiptSelection s;
-    const bool produce = run.reportType == rtProduceReceipts;
+    const bool produce = run.reportType == ReportType::ProduceReceipts;
     s.where = produce ? QStringLiteral("IsDeleted=0 And AutoReceiptID Is Null") + notCommitment()
                       : QStringLiteral("AutoReceiptID Is Not Null");
     if (run.membersTab) {

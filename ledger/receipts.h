@@ -19,7 +19,7 @@ namespace ledger {
 // The choices of one receipts run.
 struct ReceiptRun
 {
-    ReportType reportType = rtProduceReceipts; // or rtReprintReceipts
+    ReportType reportType = ReportType::ProduceReceipts; // or ReportType::ReprintReceipts
     bool membersTab = true;
     // Members tab: every member (select-all over all minyanim), else the listed ones.
     bool allMembers = false;

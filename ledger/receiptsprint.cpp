@@ -21,7 +21,7 @@ int receiptPaperSize(const ReceiptsChoice& choice)
 void fillReceiptsRequest(
     clsReportParams& request, const ReceiptsChoice& choice, qint64 firstNumber, const std::vector<qint64>& rows)
 {
-    const bool produce = choice.run.reportType == rtProduceReceipts;
+    const bool produce = choice.run.reportType == ReportType::ProduceReceipts;
     request.Clear();
     request.m_bHalfPageReceipts = choice.size == ReceiptSize::Large && choice.halfPage;
     request.setCurrentReportType(choice.run.reportType);

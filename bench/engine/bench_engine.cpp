@@ -118,7 +118,7 @@ QStringList sharedColumns(const QString& sourceSql, const QString& table)
 
 struct Case
 {
-    int type;
+    ReportType type;
     const char* name;
     QString bareSource; // the plain SQL of the same source rows
     QString bareStatements = {}; // when set, the whole plain fill instead of a copy of bareSource
@@ -248,43 +248,45 @@ int main(int argc, char** argv)
     const std::vector<Case> cases = {
         // The members reports: the members with their balances, the spouse's father's name, and
         // for the list and the labels the spouse's mobile and mail, as ours computes them.
-        { 0, "members list",
+        { ReportType::Members, "members list",
             "select M.*, T.FatherName as SpouseFatherName, coalesce(B.Balance, 0) as Balance, SP.MobilePhone as "
             "SpouseMobile, SP.Email as SpouseEmail from Members as M left join Members as T on M.SpouseID = "
             "T.MemberID left join "
                 + kBalances + " left join Members as SP on M.marrid = 1 and SP.MemberID = M.SpouseID" },
-        { 1, "member cards", "select M.*, coalesce(B.Balance, 0) as Balance from Members as M left join " + kBalances },
+        { ReportType::MemberCards, "member cards",
+            "select M.*, coalesce(B.Balance, 0) as Balance from Members as M left join " + kBalances },
         // The sheet: each member with the spouse's particulars.
-        { 2, "member details sheet",
+        { ReportType::MemberSheet, "member details sheet",
             "select M.*, SP.FirstName as SpFirstName, SP.MidName as SpMidName, SP.NickName as SpNickName, SP.ID as "
             "SpID, SP.BirthdayDate as SpBirthdayDate, SP.MobilePhone as SpMobilePhone, SP.Email as SpEmail, SP.TelWork "
             "as SpTelWork, SP.FatherName as SpFatherName, SP.MotherName as SpMotherName from Members as M left join "
             "Members as SP on M.marrid in (1, 3) and SP.MemberID = M.SpouseID" },
-        { 3, "address labels",
+        { ReportType::Stickers, "address labels",
             "select M.*, coalesce(B.Balance, 0) as Balance, SP.MobilePhone as SpouseMobile, SP.Email as SpouseEmail "
             "from Members as M left join "
                 + kBalances + " left join Members as SP on M.marrid = 1 and SP.MemberID = M.SpouseID" },
-        { 4, "accountancy movements", "select * from Accountancy where IsDeleted=0" },
-        { 5, "personal accountancy", "select * from Accountancy where IsDeleted=0 and TransactionID not in (7, 8)" },
-        { 6, "accounting summary", "select * from Accountancy where IsDeleted=0",
+        { ReportType::Accountancy, "accountancy movements", "select * from Accountancy where IsDeleted=0" },
+        { ReportType::PersonalAccountancy, "personal accountancy",
+            "select * from Accountancy where IsDeleted=0 and TransactionID not in (7, 8)" },
+        { ReportType::AccountingSummary, "accounting summary", "select * from Accountancy where IsDeleted=0",
             summaryStatements(QDate(2024, 1, 1), QDate(2025, 1, 1)) },
-        { 7, "aliya candidates", "select * from Members where Gender <> 0" },
-        { 8, "honours given",
+        { ReportType::AliaPretenders, "aliya candidates", "select * from Members where Gender <> 0" },
+        { ReportType::Aliyot, "honours given",
             "select A.*, M.MembershipTypeID from AliyotMgmt as A left join Members as M on A.MemberID = M.MemberID" },
-        { 9, "yearly list by portion", "select * from Members where Gender <> 0" },
-        { 10, "personal events", "select * from Members where MembershipTypeID <> 2" },
-        { 12, "portions of a year", "select * from Members where 1=2" },
-        { 13, "festivals of a year", "select * from Members where 1=2" },
-        { 14, "seats",
+        { ReportType::YearlyParashiot, "yearly list by portion", "select * from Members where Gender <> 0" },
+        { ReportType::PersonalEvents, "personal events", "select * from Members where MembershipTypeID <> 2" },
+        { ReportType::Parashiot, "portions of a year", "select * from Members where 1=2" },
+        { ReportType::Moadim, "festivals of a year", "select * from Members where 1=2" },
+        { ReportType::Seats, "seats",
             "select S.*, (M.Family || ' ' || M.firstName) as MemberName from Seat as S left join Members as M on "
             "S.MemID = M.MemberID" },
     };
     for (const Case& c : cases) {
-        if (!everything && std::find(only.begin(), only.end(), c.type) == only.end())
+        if (!everything && std::find(only.begin(), only.end(), reportTypeCode(c.type)) == only.end())
             continue;
         clsReportParams request;
         request.setCurrentReportType(c.type);
-        if (c.type == 6) {
+        if (c.type == ReportType::AccountingSummary) {
             const auto item
                 = [](const char* op, const QString& v) { return mdlDB::NewFilterItem(op, v, v, mdlDB::fvkDate); };
             Dictionary& f = request.Filter();
@@ -300,9 +302,10 @@ int main(int argc, char** argv)
             f.Add("PayDate ", item("<", to));
             f.Add("___EndFilterBracket2", mdlDB::NewFilterItem());
         }
-        if (c.type == 7 || c.type == 9 || c.type == 12 || c.type == 13)
+        if (c.type == ReportType::AliaPretenders || c.type == ReportType::YearlyParashiot
+            || c.type == ReportType::Parashiot || c.type == ReportType::Moadim)
             request.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", QString::number(year), "", mdlDB::fvkPlain));
-        if (c.type == 7)
+        if (c.type == ReportType::AliaPretenders)
             request.Filter().Add("ParashaID", mdlDB::NewFilterItem("=", "10", "", mdlDB::fvkPlain));
         const QString table = request.reportTableConf().sReportTable;
 
@@ -312,8 +315,8 @@ int main(int argc, char** argv)
             generator.setCopyRowByRow(rowByRow);
             bool ok = false;
             ours.push_back(seconds([&] { ok = generator.bPrepareGenRep(request, nullptr, true); }));
-            if (!ok && c.type != 2) {
-                std::fprintf(stderr, "type %d failed\n", c.type);
+            if (!ok && c.type != ReportType::MemberSheet) {
+                std::fprintf(stderr, "type %d failed\n", reportTypeCode(c.type));
                 return 1;
             }
         }
@@ -349,8 +352,8 @@ int main(int argc, char** argv)
                 seconds([&] { check(sqlite3_exec(plain, withTexts.constData(), nullptr, nullptr, nullptr), plain); }));
         }
         const double o = median(ours), b = median(plainTimes), t = median(textTimes);
-        std::printf("%-22s (%2d) %12.3f %12.3f %8.1f %8d %12.3f %8.1f\n", c.name, c.type, o, b, b > 0 ? o / b : 0.0,
-            rows, t, t > 0 ? o / t : 0.0);
+        std::printf("%-22s (%2d) %12.3f %12.3f %8.1f %8d %12.3f %8.1f\n", c.name, reportTypeCode(c.type), o, b,
+            b > 0 ? o / b : 0.0, rows, t, t > 0 ? o / t : 0.0);
     }
 
     std::printf("%s\n", bench::loadAverageText().toUtf8().constData());
@@ -362,8 +365,8 @@ int main(int argc, char** argv)
     }
     // The spreadsheet of every ledger row, every column of the accountancy report.
     clsReportParams ledger;
-    ledger.setCurrentReportType(4);
-    for (const auto& [index, def] : g_oAppConf->GetReportFields(4))
+    ledger.setCurrentReportType(ReportType::Accountancy);
+    for (const auto& [index, def] : g_oAppConf->GetReportFields(ReportType::Accountancy))
         ledger.SelColumns().Add(index, index);
     clsReportGenerator generator(gdbMain, gdbReports);
     generator.bPrepareGenRep(ledger, nullptr, true);

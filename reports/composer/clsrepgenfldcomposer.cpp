@@ -22,7 +22,7 @@ constexpr QChar Q = u'"';
 
 QString quotedText(const QString& text) { return Q + text + Q; }
 
-bool isReceipts(int type) { return type == rtProduceReceipts || type == rtReprintReceipts; }
+bool isReceipts(ReportType type) { return type == ReportType::ProduceReceipts || type == ReportType::ReprintReceipts; }
 
 // The receipt-number column of the receipts to produce.
 bool isReceiptNumber(const ReportColumnDef& def)
@@ -40,9 +40,10 @@ QString formulaString(const QString& text)
     return mdlGUI::ConvertLineBreaks(quotedText(mdlGUI::DoubleChar(value, QStringLiteral("\""))), true);
 }
 
-void composeDesign(clsReportParams& request, rpt::ReportDesign& design, const std::function<QDate()>& today)
+void composeDesign(
+    clsReportParams& request, rpt::ReportDesign& design, db::Database& reports, const std::function<QDate()>& today)
 {
-    clsRepGenFldComposer composer(today);
+    clsRepGenFldComposer composer(reports, today);
     if (!composer.Initialize(&request, &design))
         return;
     composer.Compose();
@@ -51,8 +52,9 @@ void composeDesign(clsReportParams& request, rpt::ReportDesign& design, const st
 
 } // namespace reportcomposer
 
-clsRepGenFldComposer::clsRepGenFldComposer(std::function<QDate()> today)
-    : m_today(std::move(today))
+clsRepGenFldComposer::clsRepGenFldComposer(db::Database& reports, std::function<QDate()> today)
+    : m_reports(reports)
+    , m_today(std::move(today))
 {
 }
 
@@ -136,7 +138,7 @@ QString clsRepGenFldComposer::valueFormula(
         return QStringLiteral("If (IsDate(CStr(") + V + QStringLiteral(")))then ") + QStringLiteral(" CStr(DateValue(")
             + V + QStringLiteral(")) else ") + quotedText(E);
     case rffSignedMoney:
-        if (m_request && m_request->CurrentReportType() == rtPersonalAccountancy)
+        if (m_request && m_request->CurrentReportType() == ReportType::PersonalAccountancy)
             return QStringLiteral("IIF(") + V + QStringLiteral(">= 0, ") + M + QStringLiteral(", ") + quotedText("-")
                 + QStringLiteral(" & ") + M + QStringLiteral(" & ") + Q + Q + u')';
         return QStringLiteral("IIF(") + V + QStringLiteral(">= 0, ") + M + QStringLiteral(", ") + quotedText("(")
@@ -173,7 +175,7 @@ std::vector<std::pair<int, const ReportColumnDef*>> clsRepGenFldComposer::chosen
     std::vector<std::pair<int, const ReportColumnDef*>> result;
     if (!g_oAppConf)
         return result;
-    const int type = m_request->CurrentReportType();
+    const ReportType type = m_request->CurrentReportType();
     const ReportColumns& catalog = g_oAppConf->GetReportFields(type);
     const int maximum = g_oAppConf->m_oMaxReportColumns.value(type);
     const QList<QVariant>& keys = m_request->SelColumns().Keys();
@@ -202,7 +204,7 @@ void clsRepGenFldComposer::ComposeReportHeaders()
     }
     SetFormulaString(QStringLiteral("lblCompanyTitle"), gblnRTL ? g_sProviderNameHeb : g_sProviderNameEng);
     SetFormulaString(QStringLiteral("lblCompanyLink"), g_sUrl);
-    if (m_request->CurrentReportType() == rtPersonalAccountancy) {
+    if (m_request->CurrentReportType() == ReportType::PersonalAccountancy) {
         QString hideLink;
         if (g_oIniFile.bGetValue(
                 QStringLiteral("ReportCustomization"), QStringLiteral("PersAccountancy_HideWebLink"), hideLink)
@@ -240,13 +242,13 @@ void clsRepGenFldComposer::ComposePageHeaders()
     SetFormulaString(QStringLiteral("lblSynagogueDetailsTel"), setting("Telephone"));
     SetFormulaString(QStringLiteral("lblSynagogueDetailsFax"), setting("Fax"));
 
-    const int type = m_request->CurrentReportType();
-    SetFormulaString(QStringLiteral("lblReportTitle"), GetResString(820 + type));
-    if (type == rtProduceReceipts || type == rtReprintReceipts) {
+    const ReportType type = m_request->CurrentReportType();
+    SetFormulaString(QStringLiteral("lblReportTitle"), GetResString(reportTitleText(type)));
+    if (type == ReportType::ProduceReceipts || type == ReportType::ReprintReceipts) {
         SetFormulaString(QStringLiteral("lblUserSubTitle"), m_request->m_sReportSubTitle);
         SetFormulaString(QStringLiteral("lblUserSubTitle1"), m_request->m_sReportSubTitle1);
         // The cancelled mark stands on the cancelled receipts only.
-        if (type == rtReprintReceipts)
+        if (type == ReportType::ReprintReceipts)
             SetFormula(QStringLiteral("IsCancelled"),
                 QStringLiteral("IIF({Accountancy.IsDeleted}, ") + reportcomposer::formulaString(GetResString(3102))
                     + QStringLiteral(", \"\")"));
@@ -254,20 +256,21 @@ void clsRepGenFldComposer::ComposePageHeaders()
         SetFormulaString(QStringLiteral("lblUserSubTitle"), m_request->m_sReportSubTitle);
     } else {
         SetFormulaString(QStringLiteral("lblUserSubTitle"),
-            mdlGUI::DescribeFilter(&m_request->Filter(), QStringLiteral(", "), type).left(200));
+            mdlGUI::DescribeFilter(&m_request->Filter(), QStringLiteral(", "), type == ReportType::PersonalAccountancy)
+                .left(200));
     }
 
-    if (type == rtAccountingSummary) {
+    if (type == ReportType::AccountingSummary) {
         // The first column holds the line's source (a member, a payee or a fund), not a type.
         SetFormulaString(QStringLiteral("lblFieldTtlEx1"), GetResString(3023));
         SetFormulaString(QStringLiteral("lblFieldTtlEx2"), GetResString(3133));
         SetFormulaString(QStringLiteral("lblFieldTtlEx3"), GetResString(1810));
     }
-    if (type == rtGreetingCards) {
+    if (type == ReportType::GreetingCards) {
         ComposeGreetingTitles();
         return;
     }
-    if (type == rtMemberSheet) {
+    if (type == ReportType::MemberSheet) {
         const std::pair<const char*, int> captions[] = { { "lblMyFamily", 3070 }, { "lblCommunity", 3073 },
             { "lblMemoryTable", 3072 }, { "lblGrName", 3074 }, { "lblGrDate", 3076 }, { "lblGrNumber", 3075 },
             { "lblMemName", 3078 }, { "lblMemDate", 3077 }, { "lblMemRelation", 3079 } };
@@ -284,9 +287,9 @@ void clsRepGenFldComposer::ComposePageHeaders()
                 SetFormulaString(QString::fromLatin1(name), GetResString(text));
         }
     }
-    if (type == rtStickers)
+    if (type == ReportType::Stickers)
         SetFormulaString(QStringLiteral("lblAnd"), GetResString(2551));
-    if (type == rtProduceReceipts || type == rtReprintReceipts) {
+    if (type == ReportType::ProduceReceipts || type == ReportType::ReprintReceipts) {
         SetFormulaString(QStringLiteral("TodaysDate"), db::shortDateText(today().startOfDay()));
         SetFormula(QStringLiteral("IsHalfPage"),
             m_request->m_bHalfPageReceipts ? QStringLiteral("True") : QStringLiteral("False"));
@@ -298,13 +301,14 @@ void clsRepGenFldComposer::ComposePageHeaders()
             SetFormulaString(QStringLiteral("lblFieldTtl%1").arg(n), columnTitle(type, *def));
 }
 
-QString clsRepGenFldComposer::columnTitle(int type, const ReportColumnDef& column)
+QString clsRepGenFldComposer::columnTitle(ReportType type, const ReportColumnDef& column)
 {
     QString title = GetResString(column.lCaptionID) + column.sCaptionSuffix;
     // The member details sheet lists the spouse's particulars under the captions of the member's
     // own: each says whose it is.
     const QString field = column.sFieldName.trimmed();
-    if (type == rtMemberSheet && (field.startsWith(QLatin1String("Sp")) || field.startsWith(QLatin1String("TransSp"))))
+    if (type == ReportType::MemberSheet
+        && (field.startsWith(QLatin1String("Sp")) || field.startsWith(QLatin1String("TransSp"))))
         title += QStringLiteral(" (") + GetResString(3071) + u')';
     return title;
 }
@@ -320,12 +324,12 @@ void clsRepGenFldComposer::ComposeGreetingTitles()
 void clsRepGenFldComposer::ComposePageDetails()
 {
     m_request->m_sNickNameFieldName.clear();
-    const int type = m_request->CurrentReportType();
-    if (type == rtGreetingCards) {
+    const ReportType type = m_request->CurrentReportType();
+    if (type == ReportType::GreetingCards) {
         ComposeGreetingDetails();
         return;
     }
-    if (type == rtMemberSheet && m_request->m_bIsEmptySheet)
+    if (type == ReportType::MemberSheet && m_request->m_bIsEmptySheet)
         return;
     if (m_request->SelColumns().Count() == 0)
         return;
@@ -334,7 +338,7 @@ void clsRepGenFldComposer::ComposePageDetails()
         if (!def)
             continue;
         const QString data = QStringLiteral("lblFieldData%1").arg(n);
-        if (type == rtProduceReceipts && isReceiptNumber(*def)) {
+        if (type == ReportType::ProduceReceipts && isReceiptNumber(*def)) {
             SetFormula(data,
                 QStringLiteral("CStr(RecordNumber - 1 + ") + QString::number(m_request->m_lFirstReceiptID)
                     + QStringLiteral(", ") + quotedText(QStringLiteral("000000000")) + u')');
@@ -348,19 +352,19 @@ void clsRepGenFldComposer::ComposePageDetails()
             && def->sFieldName.compare(QLatin1String("Nickname"), Qt::CaseInsensitive) == 0)
             m_request->m_sNickNameFieldName = data;
     }
-    if (type == rtPersonalAccountancy)
+    if (type == ReportType::PersonalAccountancy)
         ComposeGroupTotals();
-    if (type == rtStickers && m_request->m_bDisplayStickerTitles) {
+    if (type == ReportType::Stickers && m_request->m_bDisplayStickerTitles) {
         SetFormulaString(QStringLiteral("lblFieldTtl1"), GetResString(3128));
         SetFormula(QStringLiteral("bUserTitlesRules"), QStringLiteral("True"));
     }
-    if (type == rtAliaPretenders) {
+    if (type == ReportType::AliaPretenders) {
         SetFormula(QStringLiteral("HideRedStar"), QStringLiteral("ToNumber({AliaPretendersReport.IsShabatYorzeit})=0"));
         SetFormula(QStringLiteral("RedStar"),
             QStringLiteral("IIF(ToNumber({AliaPretendersReport.IsShabatYorzeit})=1,") + quotedText("*") + u','
                 + quotedText("**") + u')');
     }
-    if (type == rtProduceReceipts || type == rtReprintReceipts) {
+    if (type == ReportType::ProduceReceipts || type == ReportType::ReprintReceipts) {
         ComposeReceiptPaymentCaptions();
         // Each half of a receipt says once whether it is the original or the copy.
         for (const auto& mark : mdlReportFunctionality::receiptMarks(*m_request)) {

@@ -9,6 +9,9 @@
 
 class Dictionary;
 class clsReportParams;
+namespace db {
+class Database;
+}
 namespace rpt {
 class ReportDesign;
 }
@@ -25,8 +28,9 @@ class ReportDesign;
 class clsRepGenFldComposer
 {
 public:
-    // today: the civil date the report prints; the system clock when empty.
-    explicit clsRepGenFldComposer(std::function<QDate()> today = {});
+    // reports: the reports database, which the SQL totals read; today: the civil date the report
+    // prints, the system clock when empty.
+    explicit clsRepGenFldComposer(db::Database& reports, std::function<QDate()> today = {});
 
     // Keeps both; false (and cleared) when either is missing.
     bool Initialize(clsReportParams* request, rpt::ReportDesign* design);
@@ -59,7 +63,7 @@ private:
     void ComposeGreetingDetails();
     void ComposeReceiptPaymentCaptions();
     // The title of a chosen column of a report type.
-    static QString columnTitle(int type, const ReportColumnDef& column);
+    static QString columnTitle(ReportType type, const ReportColumnDef& column);
     bool InsertSQLQueryTotals(const ReportColumnDef& column, QString& total) const;
 
     void SetFormulaString(const QString& name, const QString& text);
@@ -75,6 +79,7 @@ private:
     bool isTextColumn(const QString& key) const;
     QDate today() const;
 
+    db::Database& m_reports;
     clsReportParams* m_request = nullptr;
     rpt::ReportDesign* m_design = nullptr;
     std::function<QDate()> m_today;
@@ -82,8 +87,10 @@ private:
 
 namespace reportcomposer {
 
-// The composer step of a report run: a new composer on the request and the design.
-void composeDesign(clsReportParams& request, rpt::ReportDesign& design, const std::function<QDate()>& today);
+// The composer step of a report run: a new composer on the request and the design, whose SQL
+// totals read the reports database given.
+void composeDesign(
+    clsReportParams& request, rpt::ReportDesign& design, db::Database& reports, const std::function<QDate()>& today);
 
 // A text as a string literal of the report formula language: blanks-only texts as one blank,
 // double quotes doubled, line feeds joined by Chr(10) & Chr(13).

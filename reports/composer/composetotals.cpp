@@ -3,6 +3,7 @@
 #include "reports/composer/clsrepgenfldcomposer.h"
 
 #include "config/clsappconf.h"
+#include "core/db/ledgerrule.h"
 #include "core/db/mdldb.h"
 #include "core/helpers.h"
 #include "core/log.h"
@@ -53,8 +54,8 @@ QString sqlTotalText(const QString& value)
 
 void clsRepGenFldComposer::ComposeReportFooters()
 {
-    const int type = m_request->CurrentReportType();
-    if (type == rtAccountingSummary)
+    const ReportType type = m_request->CurrentReportType();
+    if (type == ReportType::AccountingSummary)
         ComposeAccSummaryTitles();
     if (!g_oAppConf)
         return;
@@ -71,7 +72,7 @@ void clsRepGenFldComposer::ComposeReportFooters()
             continue;
         const int n = written + 1;
         int caption = def.lCaptionID;
-        if (type == rtAccountingSummary && m_request->m_bNoKupotTransfers) {
+        if (type == ReportType::AccountingSummary && m_request->m_bNoKupotTransfers) {
             if (caption == 3032)
                 caption = 3131;
             else if (caption == 3033)
@@ -123,14 +124,14 @@ bool clsRepGenFldComposer::InsertSQLQueryTotals(const ReportColumnDef& column, Q
     WriteLog(QStringLiteral("clsRepGenFldComposer::InsertSQLQueryTotals> Beginning"));
     total.clear();
     QString sql = column.sSummaryExpr;
-    const int type = m_request->CurrentReportType();
+    const ReportType type = m_request->CurrentReportType();
     if (column.lDisplayMode == rdmBalanceBefore || column.lDisplayMode == rdmBalanceAtEnd) {
         Dictionary filter = mdlPublic::CopyDictionary(m_request->Filter());
         const QString lower = QStringLiteral("MovementDate");
         const QString upper = QStringLiteral("MovementDate ");
         if (!filter.Exists(lower))
             return false;
-        if (type == rtPersonalAccountancy) {
+        if (type == ReportType::PersonalAccountancy) {
             const QString member = QStringLiteral("MemberID");
             if (!filter.Exists(member) || filter.Item(member).toStringList().value(1).contains(u','))
                 return false;
@@ -151,21 +152,25 @@ bool clsRepGenFldComposer::InsertSQLQueryTotals(const ReportColumnDef& column, Q
         filter.setItem(lower, bound);
         filter.setItem(QStringLiteral("___AndTransactionID"), mdlDB::NewFilterItem());
         QStringList kinds = bound;
-        // The transaction types are a number condition, whatever kind the copied bound had.
+        // The transaction types are a number condition, whatever kind the copied bound had: the
+        // statement's balance counts the rows that move the member's balance, the other totals
+        // every row but the commitments.
         kinds[4] = QString::number(mdlDB::fvkPlain);
-        if (type == rtPersonalAccountancy) {
+        if (type == ReportType::PersonalAccountancy) {
             kinds[0] = QStringLiteral(" IN ");
-            kinds[1] = QStringLiteral("(3, 4, 5)");
+            kinds[1] = QStringLiteral("(") + mdlDB::ledgerTypeList([](const mdlDB::LedgerMovement& m) {
+                return m.memberBalanceDelta != 0;
+            }) + QStringLiteral(")");
         } else {
             kinds[0] = QStringLiteral(" <> ");
-            kinds[1] = QStringLiteral("5");
+            kinds[1] = mdlDB::ledgerTypeList([](const mdlDB::LedgerMovement& m) { return m.debt != 0; });
         }
         filter.setItem(QStringLiteral("TransactionID  "), kinds);
         sql += QStringLiteral(" WHERE ") + mdlDB::ComposeSqlWhereClauseFromDictionary(&filter, nullptr, QString());
     }
     if (sql.trimmed().isEmpty())
         return false;
-    db::Recordset rows = gdbReports->OpenSnapshot(sql);
+    db::Recordset rows = m_reports.OpenSnapshot(sql);
     if (!rows.Eof())
         total = mdlDB::strClearNull(rows.value(0), QStringLiteral("0"));
     WriteLog(QStringLiteral("clsRepGenFldComposer::InsertSQLQueryTotals> Finished"));

@@ -938,7 +938,7 @@ std::unique_ptr<ReportDesign> createDesign(const QString& name)
     return nullptr;
 }
 
-QString designNameForReportType(int reportType)
+QString designNameForReportType(ReportType reportType)
 {
     return QLatin1String(reportcatalog::reportTypeRow(reportType).design);
 }

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+enum class ReportType : int;
+
 #include <functional>
 #include <memory>
 
@@ -27,7 +29,7 @@ std::unique_ptr<rpt::ReportDesign> dsrReceiptsReportLarge();
 QStringList designNames();
 std::unique_ptr<rpt::ReportDesign> createDesign(const QString& name);
 // The design that prints a report type 0-14 (the receipt types choose by receipt size).
-QString designNameForReportType(int reportType);
+QString designNameForReportType(ReportType reportType);
 
 // The designs load the organisation's logo from their format events through this routine
 // (report, picture name suffix: "", "1" or "2"). Without one the designs' own pictures stay.

@@ -81,7 +81,7 @@ bool clsReportGenerator::bPrepareGenRep(clsReportParams& opRepParams, rpt::Repor
             result = false;
         } else {
             const reportTableConf conf = opRepParams.reportTableConf();
-            const int type = opRepParams.CurrentReportType();
+            const ReportType type = opRepParams.CurrentReportType();
             if (opRepDesign) {
                 WriteLog(QStringLiteral("Setting Paper Size"));
                 opRepDesign->PaperSize = opRepParams.m_ePaperSize;
@@ -105,7 +105,7 @@ bool clsReportGenerator::bPrepareGenRep(clsReportParams& opRepParams, rpt::Repor
 
             const std::shared_ptr<db::Recordset> rows = opRepParams.DataRS();
             const bool empty = !rows || (rows->Bof() && rows->Eof());
-            if (empty && type != rtMemberSheet) {
+            if (empty && type != ReportType::MemberSheet) {
                 m_foundNoRows = true;
                 result = false;
             } else {
@@ -125,7 +125,7 @@ bool clsReportGenerator::bPrepareGenRep(clsReportParams& opRepParams, rpt::Repor
                     }
                     if (progress->step()) {
                         result = false;
-                    } else if (!conf.bAlwaysRebuild && !(type == rtMemberSheet && opRepParams.m_bIsEmptySheet)
+                    } else if (!conf.bAlwaysRebuild && !(type == ReportType::MemberSheet && opRepParams.m_bIsEmptySheet)
                         && !conf.sReportTable.isEmpty()) {
                         m_filledTables.insert(conf.sReportTable);
                     }
@@ -147,14 +147,14 @@ bool clsReportGenerator::bPrepareGenRep(clsReportParams& opRepParams, rpt::Repor
 int clsReportGenerator::progressMaximum(const clsReportParams& request, const QString& countSql) const
 {
     switch (request.CurrentReportType()) {
-    case rtParashiot:
+    case ReportType::Parashiot:
         return 63;
-    case rtYearlyParashiot:
-    case rtMoadim:
+    case ReportType::YearlyParashiot:
+    case ReportType::Moadim:
         return 393;
-    case rtAccountingSummary:
+    case ReportType::AccountingSummary:
         return 10;
-    case rtAliaPretenders: {
+    case ReportType::AliaPretenders: {
         // One step per candidate at most: the members in turn of the four groups, or every man
         // above the bar-mitzva age when there are fewer.
         int candidates = 0;
@@ -168,7 +168,8 @@ int clsReportGenerator::progressMaximum(const clsReportParams& request, const QS
     }
     default: {
         int maximum = mdlDB::GetLongFromSql(*m_main, countSql) + 3;
-        if (request.CurrentReportType() == rtPersonalEvents || request.CurrentReportType() == rtGreetingCards)
+        if (request.CurrentReportType() == ReportType::PersonalEvents
+            || request.CurrentReportType() == ReportType::GreetingCards)
             maximum *= 2;
         return maximum;
     }
@@ -278,7 +279,8 @@ void clsReportGenerator::GenerateRepSourceQueries(const clsReportParams& request
     try {
         const reportTableConf conf = request.reportTableConf();
         if (conf.sReportTable.isEmpty())
-            throw ReportError(QStringLiteral("Report type %1 has no source.").arg(request.CurrentReportType()));
+            throw ReportError(
+                QStringLiteral("Report type %1 has no source.").arg(reportTypeCode(request.CurrentReportType())));
         const auto blank = [](const QString& text) { return text.trimmed().isEmpty(); };
         const QString select = blank(conf.sSelectClause) ? QStringLiteral("Select * ") : conf.sSelectClause;
         if (!blank(conf.sJoinClause) && !blank(conf.sJoinSelectField)) {
@@ -293,7 +295,7 @@ void clsReportGenerator::GenerateRepSourceQueries(const clsReportParams& request
         QString condition = conf.sBaseWhere;
         const QString countCondition = conf.sBaseWhere;
 
-        const bool personal = request.CurrentReportType() == rtPersonalAccountancy;
+        const bool personal = request.CurrentReportType() == ReportType::PersonalAccountancy;
         QString second;
         QString secondCondition;
         if (personal) {
@@ -377,7 +379,7 @@ struct CopyPlan
 
 // The match step: the shared columns by name and the report type's translated columns ("Trans"
 // and the field's name); a translated column either set lacks is an error.
-CopyPlan matchColumns(const db::Recordset& source, const db::Recordset& target, int type, CopyTrace& trace)
+CopyPlan matchColumns(const db::Recordset& source, const db::Recordset& target, ReportType type, CopyTrace& trace)
 {
     CopyPlan plan;
     for (int i = 0; i < source.fieldCount(); ++i) {
@@ -550,7 +552,7 @@ void writeMemberBalance(const db::Recordset& source, db::Recordset& target, Ledg
 // The computed columns of the members reports: the balance, the spouse's mobile and e-mail for a
 // married member, and the first name where the nickname is empty.
 void writeMemberColumns(
-    db::Database& database, const db::Recordset& source, db::Recordset& target, int type, CopyTrace& trace)
+    db::Database& database, const db::Recordset& source, db::Recordset& target, ReportType type, CopyTrace& trace)
 {
     trace.set(QStringLiteral("\r\n calculating members reports calculations."));
     target.setValue(requiredColumn(target, "Balance"),
@@ -560,7 +562,7 @@ void writeMemberColumns(
     const int email = requiredColumn(target, "SpouseEmail");
     target.setValue(mobile, kEmptyMark);
     target.setValue(email, kEmptyMark);
-    if ((type == rtMembers || type == rtStickers)
+    if ((type == ReportType::Members || type == ReportType::Stickers)
         && mdlDB::lngClearNull(source.value(requiredColumn(source, "marrid")), 0) == 1) {
         const int spouse = mdlDB::lngClearNull(source.value(requiredColumn(source, "SpouseID")), -1);
         db::Recordset sp = database.OpenSnapshot(
@@ -574,7 +576,7 @@ void writeMemberColumns(
                 target.setValue(email, e);
         }
     }
-    if (type != rtStickers) {
+    if (type != ReportType::Stickers) {
         const int nick = requiredColumn(source, "NickName");
         if (mdlDB::strClearNull(source.value(nick)).trimmed().isEmpty())
             target.setValue(requiredColumn(target, "NickName"), source.value(requiredColumn(source, "FirstName")));
@@ -586,12 +588,13 @@ void writeMemberColumns(
 void clsReportGenerator::TransformSourceRSToTargetRS(
     db::Recordset& source, db::Recordset& target, const clsReportParams& request)
 {
-    const int type = request.CurrentReportType();
-    const bool accounting = type == rtAccountancy || type == rtPersonalAccountancy;
-    const bool membersReport = type == rtMembers || type == rtMemberCards || type == rtStickers;
+    const ReportType type = request.CurrentReportType();
+    const bool accounting = type == ReportType::Accountancy || type == ReportType::PersonalAccountancy;
+    const bool membersReport
+        = type == ReportType::Members || type == ReportType::MemberCards || type == ReportType::Stickers;
     const bool logging = !g_sLogFile.isEmpty();
     CopyTrace trace;
-    LedgerRun ledger(*m_main, type == rtPersonalAccountancy);
+    LedgerRun ledger(*m_main, type == ReportType::PersonalAccountancy);
 
     // Outside the try: the error message names the column being copied, which the plan holds.
     CopyPlan plan;

@@ -5,7 +5,7 @@
 
 void clsReportParams::Clear()
 {
-    m_currentReportType = -1;
+    m_currentReportType = ReportType::None;
     m_filter = Dictionary();
     m_sortCriteria = Dictionary();
     m_selColumns = Dictionary();

@@ -50,8 +50,8 @@ public:
     bool m_bMoedInFilterForAliyaPret = false; // the candidates filter names a festival
     bool m_ShowPersonalAccBalance = false;
 
-    int CurrentReportType() const { return m_currentReportType; }
-    void setCurrentReportType(int type) { m_currentReportType = type; }
+    ReportType CurrentReportType() const { return m_currentReportType; }
+    void setCurrentReportType(ReportType type) { m_currentReportType = type; }
 
     // The user's filter (key -> FilterItem); never missing.
     Dictionary& Filter() { return m_filter; }
@@ -87,7 +87,7 @@ public:
     ::reportTableConf reportTableConf() const;
 
 private:
-    int m_currentReportType = -1;
+    ReportType m_currentReportType = ReportType::None;
     Dictionary m_filter;
     Dictionary m_sortCriteria;
     Dictionary m_selColumns;

@@ -9,7 +9,8 @@ std::shared_ptr<db::Recordset> clsReportGenerator::opComposeReceiptsRS(const cls
     try {
         const reportTableConf conf = opRepParams.reportTableConf();
         if (conf.sSourceTable.isEmpty())
-            throw ReportError(QStringLiteral("Report type %1 has no source.").arg(opRepParams.CurrentReportType()));
+            throw ReportError(
+                QStringLiteral("Report type %1 has no source.").arg(reportTypeCode(opRepParams.CurrentReportType())));
         QString sql = QStringLiteral("Select * from ") + conf.sSourceTable;
         bool condition = false;
         if (!conf.sBaseWhere.trimmed().isEmpty()) {

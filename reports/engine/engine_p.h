@@ -68,7 +68,7 @@ struct TranslatedTwin
 // The translated columns of the report type; none when one lacks its source column or a twin that
 // holds a text.
 std::optional<std::vector<TranslatedTwin>> translatedColumns(
-    int type, const db::Recordset& source, const db::Recordset& target);
+    ReportType type, const db::Recordset& source, const db::Recordset& target);
 
 // A fill that writes its rows in one go shows it moving: the progress goes a fortieth of the way
 // on (stopping short of the end) and window events run.

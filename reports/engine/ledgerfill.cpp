@@ -280,7 +280,7 @@ struct LedgerColumns
 // The source columns the loop reads: those the working table shares, the translated ones and the
 // ones the computed columns take; the personal accountancy's movement date last.
 QString ledgerSelect(
-    int type, bool personal, const QString& source, const db::Recordset& shape, const db::Recordset& target)
+    ReportType type, bool personal, const QString& source, const db::Recordset& shape, const db::Recordset& target)
 {
     QSet<QString> translatedFields;
     if (g_oAppConf) {
@@ -308,7 +308,7 @@ QString ledgerSelect(
 // The columns both share and the translated twins, matched by name; a pair whose stored forms the
 // loop does not convert plainly leaves the fill to the row copier.
 void addSharedColumns(
-    int type, const db::RawRows& rows, const db::Recordset& shape, const db::Recordset& target, LedgerColumns& c)
+    ReportType type, const db::RawRows& rows, const db::Recordset& shape, const db::Recordset& target, LedgerColumns& c)
 {
     for (const auto& [s, t] : sharedColumns(shape, target)) {
         const db::FieldInfo& from = shape.fieldInfo(s);
@@ -337,7 +337,7 @@ void addSharedColumns(
 // Every column of the working table's row: the shared ones, then the computed ones and the
 // columns the rule reads.
 LedgerColumns ledgerColumns(
-    int type, bool personal, const db::RawRows& rows, const db::Recordset& shape, const db::Recordset& target)
+    ReportType type, bool personal, const db::RawRows& rows, const db::Recordset& shape, const db::Recordset& target)
 {
     LedgerColumns c;
     addSharedColumns(type, rows, shape, target, c);
@@ -788,10 +788,10 @@ QString reportengine::personalAccountancySource(const clsReportParams& request)
 bool clsReportGenerator::FillLedgerByRows(
     const clsReportParams& request, const QString& table, const QString& sourceSql)
 {
-    const int type = request.CurrentReportType();
-    if (type != rtAccountancy && type != rtPersonalAccountancy)
+    const ReportType type = request.CurrentReportType();
+    if (type != ReportType::Accountancy && type != ReportType::PersonalAccountancy)
         return false;
-    const bool personal = type == rtPersonalAccountancy;
+    const bool personal = type == ReportType::PersonalAccountancy;
     const QString source = personal ? personalAccountancySource(request) : sourceSql;
     db::Database& database = *m_main;
     const db::Recordset shape

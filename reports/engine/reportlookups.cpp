@@ -96,7 +96,7 @@ void UpdateLogoPath(rpt::ReportDesign& report, const QString& suffix)
 std::vector<ReceiptMark> receiptMarks(const clsReportParams& request)
 {
     std::vector<ReceiptMark> marks;
-    const int type = request.CurrentReportType();
+    const ReportType type = request.CurrentReportType();
     if (!g_oAppConf)
         return marks;
     const ReportColumns& catalog = g_oAppConf->GetReportFields(type);

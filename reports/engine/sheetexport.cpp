@@ -88,8 +88,8 @@ QString clsReportGenerator::OpenRsInExcel(const clsReportParams& opRepParams, co
     try {
         const QString table = opRepParams.reportTableConf().sReportTable;
         if (table.isEmpty() || !g_oAppConf)
-            throw ReportError(
-                QStringLiteral("Report type %1 has no rows to export.").arg(opRepParams.CurrentReportType()));
+            throw ReportError(QStringLiteral("Report type %1 has no rows to export.")
+                                  .arg(reportTypeCode(opRepParams.CurrentReportType())));
         const ReportColumns& catalog = g_oAppConf->GetReportFields(opRepParams.CurrentReportType());
         const db::Recordset shape
             = m_reports->OpenSnapshot(QStringLiteral("Select * from ") + table + QStringLiteral(" where 1=2"));

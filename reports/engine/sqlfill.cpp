@@ -167,7 +167,7 @@ std::vector<std::pair<int, int>> reportengine::sharedColumns(const db::Recordset
 }
 
 std::optional<std::vector<TranslatedTwin>> reportengine::translatedColumns(
-    int type, const db::Recordset& source, const db::Recordset& target)
+    ReportType type, const db::Recordset& source, const db::Recordset& target)
 {
     std::vector<TranslatedTwin> out;
     if (!g_oAppConf)
@@ -215,19 +215,22 @@ const db::FieldInfo* fieldNamed(const db::Recordset& rows, const char* name)
     return index < 0 ? nullptr : &rows.fieldInfo(index);
 }
 
-bool isMembersReport(int type) { return type == rtMembers || type == rtMemberCards || type == rtStickers; }
+bool isMembersReport(ReportType type)
+{
+    return type == ReportType::Members || type == ReportType::MemberCards || type == ReportType::Stickers;
+}
 
 // The columns that the members reports' rules name, in both tables: a column the rules name and the
 // tables lack is the row copier's to report.
-bool hasMemberRuleColumns(int type, const db::Recordset& source, const db::Recordset& target)
+bool hasMemberRuleColumns(ReportType type, const db::Recordset& source, const db::Recordset& target)
 {
     const auto sourceHas = [&](const char* name) { return fieldNamed(source, name) != nullptr; };
     const auto targetHas = [&](const char* name) { return fieldNamed(target, name) != nullptr; };
     if (!targetHas("Balance") || !targetHas("SpouseMobile") || !targetHas("SpouseEmail") || !sourceHas("MemberID"))
         return false;
-    if (type != rtMemberCards && (!sourceHas("marrid") || !sourceHas("SpouseID")))
+    if (type != ReportType::MemberCards && (!sourceHas("marrid") || !sourceHas("SpouseID")))
         return false;
-    if (type != rtStickers && (!targetHas("NickName") || !sourceHas("NickName") || !sourceHas("FirstName")))
+    if (type != ReportType::Stickers && (!targetHas("NickName") || !sourceHas("NickName") || !sourceHas("FirstName")))
         return false;
     return true;
 }
@@ -268,8 +271,8 @@ bool addSharedColumns(const db::Recordset& source, const db::Recordset& target, 
 
 // The translated twins, each through a function of the connection (the members that a text names
 // read from database, the main database); false when the type's twins cannot be matched.
-bool addTranslatedTwins(int type, db::Database& database, const db::Recordset& source, const db::Recordset& target,
-    FillFunctions& functions, FillStatement& fill)
+bool addTranslatedTwins(ReportType type, db::Database& database, const db::Recordset& source,
+    const db::Recordset& target, FillFunctions& functions, FillStatement& fill)
 {
     const std::optional<std::vector<TranslatedTwin>> twins = translatedColumns(type, source, target);
     if (!twins)
@@ -294,7 +297,7 @@ bool addTranslatedTwins(int type, db::Database& database, const db::Recordset& s
 // The members reports' computed columns: the balance, the spouse's mobile and mail for married
 // members (not on the member cards), and the first name where the nickname is blank (not on labels).
 void addMemberRuleColumns(
-    int type, db::Database& database, const db::Recordset& target, FillFunctions& functions, FillStatement& fill)
+    ReportType type, db::Database& database, const db::Recordset& target, FillFunctions& functions, FillStatement& fill)
 {
     functions.add(
         QStringLiteral("rpt_balance"), 1, [balances = mdlDB::GetMemberBalances(database)](const QVariantList& args) {
@@ -307,18 +310,18 @@ void addMemberRuleColumns(
     for (const auto& [contact, spouseColumn] : contacts) {
         const db::FieldInfo* field = fieldNamed(target, contact);
         QString expression = u'\'' + kEmptyMark + u'\'';
-        if (type != rtMemberCards) {
+        if (type != ReportType::MemberCards) {
             const QString spouse = QStringLiteral("SP.") + QString::fromLatin1(spouseColumn);
             expression = QStringLiteral("jet_text_or(%1, %2, %3)").arg(spouse).arg(textSize(*field)).arg(expression);
         }
         fill.add(QStringLiteral("r_") + field->name, expression, field->name);
     }
-    if (type != rtMemberCards) {
+    if (type != ReportType::MemberCards) {
         fill.from
             += QStringLiteral(" LEFT JOIN Members AS SP ON coalesce(jet_long(S0.marrid), 0) = 1 AND SP.MemberID = "
                               "coalesce(jet_long(S0.SpouseID), -1)");
     }
-    if (type != rtStickers) {
+    if (type != ReportType::Stickers) {
         const db::FieldInfo* nick = fieldNamed(target, "NickName");
         // Whether the nickname is blank, and then the first name (which may be Null).
         fill.inner.set(QStringLiteral("r_nick_blank"), QStringLiteral("CASE WHEN jet_blank(S0.NickName) THEN 1 END"));
@@ -382,8 +385,8 @@ bool runFill(db::Database& database, const QString& insert, ReportProgress& prog
 
 bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString& table, const QString& sourceSql)
 {
-    const int type = request.CurrentReportType();
-    if (type == rtAccountancy || type == rtPersonalAccountancy)
+    const ReportType type = request.CurrentReportType();
+    if (type == ReportType::Accountancy || type == ReportType::PersonalAccountancy)
         return false; // the ledger loop's, or the row copier's for a value the loop does not take
     const bool membersReport = isMembersReport(type);
 

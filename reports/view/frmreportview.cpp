@@ -89,7 +89,6 @@ PrinterChoice printerChoiceOf(const QPrinter& printer)
     choice.port = printer.outputFileName().isEmpty() ? info.location() : printer.outputFileName();
     return choice;
 }
-constexpr int kReceiptsToProduce = 16;
 } // namespace
 
 frmReportView::PrinterSetupHandler frmReportView::setPrinterSetupHandler(PrinterSetupHandler handler)
@@ -260,7 +259,7 @@ bool frmReportView::Load()
         m_menuBar->setLayoutDirection(Qt::RightToLeft);
         setLayoutDirection(Qt::RightToLeft);
     }
-    CRViewer1->setPrintButtonEnabled(m_bShowPrintButton && m_eReportType != kReceiptsToProduce);
+    CRViewer1->setPrintButtonEnabled(m_bShowPrintButton && m_eReportType != ReportType::ProduceReceipts);
     IsEmpty = false;
     refreshCommandStates();
     m_loaded = true;
@@ -369,7 +368,7 @@ void frmReportView::printReport()
 {
     if (!m_bShowPrintButton)
         return;
-    if (m_eReportType == kReceiptsToProduce) {
+    if (m_eReportType == ReportType::ProduceReceipts) {
         const int answer = mdlGUI::MsgBoxEx(
             GetResString(2186), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2), GetResString(11));
         if (answer != mdlGUI::vbYes)
@@ -385,7 +384,7 @@ void frmReportView::printReport()
                                 CRViewer1->printer().outputFileName(), failure.systemError, failure.description),
             mdlGUI::vbExclamation, GetResString(11));
     }
-    if (m_eReportType == kReceiptsToProduce)
+    if (m_eReportType == ReportType::ProduceReceipts)
         close();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/reportcatalog.h"
+
 #include <QDialog>
 #include <QMap>
 
@@ -28,7 +30,7 @@ public:
     bool IsEmpty = false; // the report had no rows and the window closed itself
     bool m_bShowEmptyReport = false; // show an empty report instead of closing
     bool m_bShowPrintButton = true; // offer printing
-    int m_eReportType = 0;
+    ReportType m_eReportType = ReportType::Members;
     bool m_bIsPrinted = false; // the report was printed: the print dialog was accepted and printing succeeded
 
     // Checks every formula of the design (one message box per formula that does not compile)

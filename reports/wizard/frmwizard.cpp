@@ -55,13 +55,19 @@ using mdlParashot::GetResString;
 
 namespace {
 
-constexpr int kTypeCount = 15;
+constexpr int kTypeCount = 15; // the types the wizard offers: codes 0-14
 constexpr int kPaperA4 = 9;
 constexpr int kPaperLetter = 1;
 constexpr int kSpreadsheetNotWritten = 3985; // the spreadsheet cannot be saved in the file below
 
 // The row of a report type.
-const reportcatalog::ReportTypeRow& typeRow(int type) { return reportcatalog::reportTypeRow(type); }
+const reportcatalog::ReportTypeRow& typeRow(ReportType type) { return reportcatalog::reportTypeRow(type); }
+
+// The report type of an item of the types list, which holds the type's code.
+ReportType typeOfItem(const QListWidgetItem* item)
+{
+    return item ? reportTypeFromCode(item->data(Qt::UserRole).toInt()).value_or(ReportType::None) : ReportType::None;
+}
 
 QListWidgetItem* columnItem(QListWidget* list, int row) { return list->item(row); }
 int columnIndexOf(const QListWidgetItem* item) { return item->data(Qt::UserRole).toInt(); }
@@ -81,7 +87,7 @@ frmWizard::frmWizard(QWidget* parent)
     today = [] { return QDate::currentDate(); };
     m_oReportGenerator.setClock([this] { return today(); });
     designSteps.compose = [this](clsReportParams& request, rpt::ReportDesign& design) {
-        reportcomposer::composeDesign(request, design, [this] { return m_oReportGenerator.today(); });
+        reportcomposer::composeDesign(request, design, *gdbReports, [this] { return m_oReportGenerator.today(); });
     };
     designSteps.fixStyle = reportlayout::FixReportStyle;
     makeProgress = [this] { return std::make_unique<ReportProgressDialog>(this); };
@@ -260,9 +266,9 @@ void frmWizard::Form_Load()
 
     m_fillingTypes = true;
     lstReportTypes->clear();
-    for (int type = 0; type < kTypeCount; ++type) {
-        auto* item = new QListWidgetItem(GetResString(820 + type), lstReportTypes);
-        item->setData(Qt::UserRole, type);
+    for (int code = 0; code < kTypeCount; ++code) {
+        auto* item = new QListWidgetItem(GetResString(reportTitleText(*reportTypeFromCode(code))), lstReportTypes);
+        item->setData(Qt::UserRole, code);
     }
     m_fillingTypes = false;
     lstReportTypes->setCurrentRow(0);
@@ -356,17 +362,13 @@ void frmWizard::goPrevious()
 
 // ---- report types --------------------------------------------------------------------------------
 
-int frmWizard::selectedType() const
-{
-    const QListWidgetItem* item = lstReportTypes->currentItem();
-    return item ? item->data(Qt::UserRole).toInt() : -1;
-}
+ReportType frmWizard::selectedType() const { return typeOfItem(lstReportTypes->currentItem()); }
 
 void frmWizard::onReportTypeClicked(int row)
 {
     if (row < 0 || row >= lstReportTypes->count())
         return;
-    const int type = lstReportTypes->item(row)->data(Qt::UserRole).toInt();
+    const ReportType type = typeOfItem(lstReportTypes->item(row));
     chkOpenAsExcel->setChecked(false);
     chkOpenAsExcel->setEnabled(false);
     lstReportColumns->setEnabled(true);
@@ -397,7 +399,7 @@ void frmWizard::onReportTypeClicked(int row)
 
 void frmWizard::applyTypeRules()
 {
-    const int type = m_oReportParams.CurrentReportType();
+    const ReportType type = m_oReportParams.CurrentReportType();
     if (!typeRow(type).columnChoice) {
         lstReportColumns->setEnabled(false);
         QPalette face = lstReportColumns->palette();
@@ -408,9 +410,10 @@ void frmWizard::applyTypeRules()
         cmdMoveDown->setEnabled(false);
         lstReportColumns->setCurrentRow(-1);
     }
-    if (type == rtStickers || type == rtPersonalAccountancy || type == rtAccountingSummary)
+    if (type == ReportType::Stickers || type == ReportType::PersonalAccountancy
+        || type == ReportType::AccountingSummary)
         cmdAdvanced->setVisible(true);
-    if (type == rtStickers) {
+    if (type == ReportType::Stickers) {
         lstReportColumns->setEnabled(false);
         cmdMoveUp->setEnabled(false);
         cmdMoveDown->setEnabled(false);
@@ -428,7 +431,7 @@ void frmWizard::applyTypeRules()
             std::initializer_list<QWidget*> { FramePageShape, optPortrait, optLandscape, chkHorLines, chkVerLines })
             w->setEnabled(false);
     }
-    if (type == rtAliaPretenders)
+    if (type == ReportType::AliaPretenders)
         cboAscDesc->setCurrentIndex(1);
 }
 
@@ -463,7 +466,7 @@ void frmWizard::onSortChosen(int index)
 {
     if (m_fillingSort || !m_oSortColumns.Exists(index) || !g_oAppConf)
         return;
-    const int type = m_oReportParams.CurrentReportType();
+    const ReportType type = m_oReportParams.CurrentReportType();
     const int c = m_oSortColumns.Item(index).toInt();
     const ReportColumns& catalog = g_oAppConf->GetReportFields(type);
     const auto F = [&catalog](int n) {
@@ -476,11 +479,11 @@ void frmWizard::onSortChosen(int index)
         if (!field.isEmpty() && !sort.Exists(field))
             sort.Add(field, direction);
     };
-    if (type == rtAliaPretenders) {
+    if (type == ReportType::AliaPretenders) {
         if (c != 0)
             add(F(c), -1);
         add(F(0), c != 0 ? 0 : -1);
-    } else if (type == rtSeats) {
+    } else if (type == ReportType::Seats) {
         if (c == 0) {
             add(F(0), -1);
         } else if (c == 2) {
@@ -528,54 +531,54 @@ void frmWizard::refreshFilterText()
     const Dictionary& filter = m_oReportParams.Filter();
     txtFilter->setPlainText(filter.Count() == 0
             ? GetResString(1999)
-            : mdlGUI::DescribeFilter(&filter, QStringLiteral("\r\n"), -1).replace(QStringLiteral("\r\n"), "\n"));
+            : mdlGUI::DescribeFilter(&filter, QStringLiteral("\r\n"), false).replace(QStringLiteral("\r\n"), "\n"));
 }
 
 void frmWizard::clearFilter() { LoadDefaultFilter(true); }
 
 void frmWizard::openFilter()
 {
-    const int type = selectedType();
+    const ReportType type = selectedType();
     Dictionary copy = mdlPublic::CopyDictionary(m_oReportParams.Filter());
     honours::HonoursEnv env = honoursEnv;
     env.today = today;
     bool applied = false;
     switch (type) {
-    case rtMembers:
-    case rtMemberCards:
-    case rtMemberSheet:
-    case rtStickers: {
+    case ReportType::Members:
+    case ReportType::MemberCards:
+    case ReportType::MemberSheet:
+    case ReportType::Stickers: {
         frmFilterMembersList dialog(this);
         dialog.today = today;
         dialog.m_bShowBalanceFilter = true;
-        if (type == rtMemberSheet) {
+        if (type == ReportType::MemberSheet) {
             dialog.m_bShowEmptySheet = true;
             dialog.m_bShowBalanceFilter = false;
         }
         dialog.setFilterDict(&copy);
         execDialog(dialog);
         applied = dialog.bIsChanged;
-        if (applied && type == rtMemberSheet)
+        if (applied && type == ReportType::MemberSheet)
             m_oReportParams.m_bIsEmptySheet = dialog.m_bShowEmptySheet;
         break;
     }
-    case rtAccountancy:
-    case rtPersonalAccountancy:
-    case rtAccountingSummary: {
+    case ReportType::Accountancy:
+    case ReportType::PersonalAccountancy:
+    case ReportType::AccountingSummary: {
         frmFilterAccountancy dialog(this);
         dialog.m_bIsReportFilter = true;
-        dialog.m_bIsUsedForPersonalAccRep = type == rtPersonalAccountancy;
-        dialog.m_bIsUsedForAccSumRep = type == rtAccountingSummary;
+        dialog.m_bIsUsedForPersonalAccRep = type == ReportType::PersonalAccountancy;
+        dialog.m_bIsUsedForAccSumRep = type == ReportType::AccountingSummary;
         dialog.filterDict = &copy;
         execDialog(dialog);
         applied = dialog.bIsChanged;
-        if (applied && type == rtPersonalAccountancy)
+        if (applied && type == ReportType::PersonalAccountancy)
             m_oReportParams.setShowPersonalAccBalance(dialog.ShowPersonalAccBalance());
-        if (applied && type == rtAccountingSummary)
+        if (applied && type == ReportType::AccountingSummary)
             m_oReportParams.m_bNoKupotTransfers = dialog.m_bNoKupotTransfers;
         break;
     }
-    case rtAliaPretenders: {
+    case ReportType::AliaPretenders: {
         frmFilterAliyotPret dialog(env, this);
         dialog.filterDict = &copy;
         execDialog(dialog);
@@ -584,17 +587,17 @@ void frmWizard::openFilter()
             m_oReportParams.m_bMoedInFilterForAliyaPret = dialog.m_bMoedInFilterForAliyaPret;
         break;
     }
-    case rtAliyot:
-    case rtParashiot:
-    case rtMoadim: {
+    case ReportType::Aliyot:
+    case ReportType::Parashiot:
+    case ReportType::Moadim: {
         frmFilterAliyotAndHonor dialog(env, this);
-        dialog.m_bFilterParashiotReport = type != rtAliyot;
+        dialog.m_bFilterParashiotReport = type != ReportType::Aliyot;
         dialog.filterDict = &copy;
         execDialog(dialog);
         applied = dialog.bIsChanged;
         break;
     }
-    case rtYearlyParashiot: {
+    case ReportType::YearlyParashiot: {
         frmFilterYearlyParashiot dialog(env, this);
         dialog.m_bLoadBarMizvaTitle = true;
         dialog.filterDict = &copy;
@@ -602,18 +605,18 @@ void frmWizard::openFilter()
         applied = dialog.bIsChanged;
         break;
     }
-    case rtPersonalEvents:
-    case rtGreetingCards: {
+    case ReportType::PersonalEvents:
+    case ReportType::GreetingCards: {
         frmFilterPersonalEvents dialog(this);
         dialog.today = today;
-        dialog.IsGreetingsReport = type == rtGreetingCards;
-        dialog.DontShowMembers = type == rtGreetingCards;
+        dialog.IsGreetingsReport = type == ReportType::GreetingCards;
+        dialog.DontShowMembers = type == ReportType::GreetingCards;
         dialog.setFilterDict(&copy);
         execDialog(dialog);
         applied = dialog.bIsChanged;
         break;
     }
-    case rtSeats: {
+    case ReportType::Seats: {
         seats::SeatDialogServices services = seats::programSeatServices();
         services.today = today;
         frmFilterSeats dialog(services, this);
@@ -639,7 +642,7 @@ void frmWizard::FillColumnsList(bool bDefault)
     m_oSelColumns.RemoveAll();
     m_oReportParams.m_eAccSumTotalsShowHideConf = 127;
     if (g_oAppConf) {
-        const int type = m_oReportParams.CurrentReportType();
+        const ReportType type = m_oReportParams.CurrentReportType();
         const ReportColumns& catalog = g_oAppConf->GetReportFields(type);
         bool defaults = bDefault;
         std::shared_ptr<ColumnList> choice = g_oAppConf->GetReportColSelection(type, defaults);
@@ -784,7 +787,7 @@ void frmWizard::ApplyLabelSubType(int subType)
 void frmWizard::showAdvanced()
 {
     switch (m_oReportParams.CurrentReportType()) {
-    case rtStickers: {
+    case ReportType::Stickers: {
         bool titles = m_oReportParams.m_bDisplayStickerTitles;
         const int subType = reportlayout::showLabelSubType(this, &titles);
         m_bApplyingLabelSubType = true;
@@ -793,10 +796,10 @@ void frmWizard::showAdvanced()
         m_bApplyingLabelSubType = false;
         break;
     }
-    case rtPersonalAccountancy:
+    case ReportType::PersonalAccountancy:
         reportlayout::showPersonalAccountancyOptions(this);
         break;
-    case rtAccountingSummary: {
+    case ReportType::AccountingSummary: {
         int mask = m_oReportParams.m_eAccSumTotalsShowHideConf;
         if (reportlayout::showAccSummaryOptions(this, &mask))
             m_oReportParams.m_eAccSumTotalsShowHideConf = mask;
@@ -809,7 +812,7 @@ void frmWizard::showAdvanced()
 
 void frmWizard::showAdvancedFormat()
 {
-    if (m_oReportParams.CurrentReportType() == rtStickers)
+    if (m_oReportParams.CurrentReportType() == ReportType::Stickers)
         reportlayout::showLabelOffsets(this);
 }
 
@@ -824,7 +827,7 @@ void frmWizard::RunReport()
     hide();
 
     clsReportParams& request = m_oReportParams;
-    const int type = request.CurrentReportType();
+    const ReportType type = request.CurrentReportType();
     request.m_sReportBottomTitle = txtCustRepFooter->text();
     request.m_sReportSubTitle = txtReportSubTitle->text();
     request.setSelColumns(&m_oSelColumns);
@@ -835,7 +838,7 @@ void frmWizard::RunReport()
     request.m_ePaperSize = paper;
     if (typeRow(type).columnChoice && g_oAppConf)
         g_oAppConf->SaveRepColumnsSel(mdlPublic::JoinDictionaryKeys(&m_oSelColumns, QStringLiteral(",")), type);
-    if (type == rtAliaPretenders && g_oAppConf) {
+    if (type == ReportType::AliaPretenders && g_oAppConf) {
         const char* keys[] = { "CohanimNum", "LeviimNum", "RMIsraelimNum", "IsraelimNum" };
         for (int group = 0; group < 4; ++group)
             g_oIniFile.bSetValue(QStringLiteral("ReportCustomization"), QString::fromLatin1(keys[group]),
@@ -863,7 +866,7 @@ void frmWizard::RunReport()
                 = [](const QString& path) { return QChar(0x2066) + QDir::toNativeSeparators(path) + QChar(0x2069); };
             m_lastSpreadsheet.clear();
             try {
-                m_lastSpreadsheet = m_oReportGenerator.OpenRsInExcel(request, GetResString(820 + type));
+                m_lastSpreadsheet = m_oReportGenerator.OpenRsInExcel(request, GetResString(reportTitleText(type)));
             } catch (const FileError& e) {
                 // The file cannot be written: the user hears so with the file, and the system's
                 // reason under it; nothing is opened and the wizard keeps every choice.

@@ -131,7 +131,7 @@ private:
     void ApplyLabelSubType(int subType);
     void ShowWizardHelp();
     bool skipsTitleSteps() const;
-    int selectedType() const;
+    ReportType selectedType() const;
 
     int m_lCurrentStep = 0;
     clsReportParams m_oReportParams;

@@ -119,10 +119,8 @@ TEST_F(AppConfTest, EmptyIniAndTablesGiveTheDefaults)
     EXPECT_EQ(conf->m_oEntitySettings.value(1), (EntityReference { "Accountancy", "lng5" }));
     EXPECT_EQ(conf->m_oMaxReportColumns.count(), 17);
     EXPECT_EQ(conf->m_oReportTables.count(), 17);
-    EXPECT_EQ(conf->GetReportFields(rtMembers).count(), 41);
-    EXPECT_TRUE(conf->GetReportFields(rtNone).isEmpty());
-    EXPECT_THROW(conf->GetReportFields(18), VbError);
-    EXPECT_EQ(conf->GetReportHelpTopicURL(-1), QStringLiteral("Reporting.htm#DocHeading"));
+    EXPECT_EQ(conf->GetReportFields(ReportType::Members).count(), 41);
+    EXPECT_TRUE(conf->GetReportFields(ReportType::None).isEmpty());
 }
 
 TEST_F(AppConfTest, EmptyPaymentTypesGetsTheHundredYearsAllOpen)
@@ -280,66 +278,67 @@ TEST_F(AppConfTest, ReportColumnLists)
              "MembersSel='6,5'\nAccSumSel=''\nAliotSel='1,99'\n");
     auto conf = started();
     bool flag = false;
-    EXPECT_EQ(conf->GetReportColSelection(rtMembers, flag)->keys(), QStringList({ "6", "5" }));
+    EXPECT_EQ(conf->GetReportColSelection(ReportType::Members, flag)->keys(), QStringList({ "6", "5" }));
     EXPECT_FALSE(flag);
     flag = true;
-    EXPECT_EQ(conf->GetReportColSelection(rtMembers, flag)->keys(), QStringList({ "1", "2" }));
+    EXPECT_EQ(conf->GetReportColSelection(ReportType::Members, flag)->keys(), QStringList({ "1", "2" }));
 
     // An empty user list is a copy of the default: changing it leaves the default alone.
     flag = false;
-    auto summary = conf->GetReportColSelection(rtAccountingSummary, flag);
+    auto summary = conf->GetReportColSelection(ReportType::AccountingSummary, flag);
     EXPECT_EQ(summary->keys(), QStringList({ "0", "2", "3" }));
     summary->add("4");
     flag = true;
-    EXPECT_EQ(conf->GetReportColSelection(rtAccountingSummary, flag)->keys(), QStringList({ "0", "2", "3" }));
+    EXPECT_EQ(conf->GetReportColSelection(ReportType::AccountingSummary, flag)->keys(), QStringList({ "0", "2", "3" }));
     flag = false;
-    EXPECT_EQ(conf->GetReportColSelection(rtAccountingSummary, flag)->count(), 4); // the stored list itself
+    EXPECT_EQ(conf->GetReportColSelection(ReportType::AccountingSummary, flag)->count(), 4); // the stored list itself
 
     // A column the catalog does not know: the default list, logged.
     flag = false;
-    EXPECT_EQ(conf->GetReportColSelection(rtAliyot, flag)->keys(), QStringList({ "1", "0" }));
+    EXPECT_EQ(conf->GetReportColSelection(ReportType::Aliyot, flag)->keys(), QStringList({ "1", "0" }));
     EXPECT_TRUE(log().contains("AliotSel"));
 
     // Fixed columns: the default list, and the caller's flag turns True.
     flag = false;
-    EXPECT_EQ(conf->GetReportColSelection(rtYearlyParashiot, flag)->keys(), QStringList({ "1", "2" }));
+    EXPECT_EQ(conf->GetReportColSelection(ReportType::YearlyParashiot, flag)->keys(), QStringList({ "1", "2" }));
     EXPECT_TRUE(flag);
 
     // The two receipt types share one list of each kind.
     for (bool useDefault : { false, true }) {
         bool a = useDefault, b = useDefault;
-        EXPECT_EQ(conf->GetReportColSelection(rtProduceReceipts, a), conf->GetReportColSelection(rtReprintReceipts, b));
+        EXPECT_EQ(conf->GetReportColSelection(ReportType::ProduceReceipts, a),
+            conf->GetReportColSelection(ReportType::ReprintReceipts, b));
     }
 
     // No lists for 15 or an unknown number: a new empty list every time.
     flag = false;
-    auto none1 = conf->GetReportColSelection(rtNone, flag);
-    auto none2 = conf->GetReportColSelection(rtNone, flag);
+    auto none1 = conf->GetReportColSelection(ReportType::None, flag);
+    auto none2 = conf->GetReportColSelection(ReportType::None, flag);
     EXPECT_TRUE(none1->isEmpty());
     EXPECT_NE(none1, none2);
-    EXPECT_TRUE(conf->GetReportColSelection(42, flag)->isEmpty());
 }
 
 TEST_F(AppConfTest, SavingReportColumnsWritesEachIndexOnce)
 {
     auto conf = started();
-    conf->SaveRepColumnsSel("5,2,5", rtMembers);
+    conf->SaveRepColumnsSel("5,2,5", ReportType::Members);
     EXPECT_EQ(iniValue("RepSelectedCol", "MembersSel"), QStringLiteral("5,2"));
     bool flag = false;
-    EXPECT_EQ(conf->GetReportColSelection(rtMembers, flag)->keys(), QStringList({ "5", "2" }));
+    EXPECT_EQ(conf->GetReportColSelection(ReportType::Members, flag)->keys(), QStringList({ "5", "2" }));
 
-    conf->SaveRepColumnsSel("3,1", rtReprintReceipts);
+    conf->SaveRepColumnsSel("3,1", ReportType::ReprintReceipts);
     EXPECT_EQ(iniValue("RepSelectedCol", "ReceiptsSel"), QStringLiteral("3,1"));
-    EXPECT_EQ(conf->GetReportColSelection(rtProduceReceipts, flag)->keys(), QStringList({ "3", "1" }));
+    EXPECT_EQ(conf->GetReportColSelection(ReportType::ProduceReceipts, flag)->keys(), QStringList({ "3", "1" }));
 
-    for (int type : { 1, 2, 9, 11, 15, 18 })
+    for (ReportType type : { ReportType::MemberCards, ReportType::MemberSheet, ReportType::YearlyParashiot,
+             ReportType::GreetingCards, ReportType::None })
         conf->SaveRepColumnsSel("1", type);
     for (const char* key : { "MemCardsSel", "MemDetSel", "YearlyParashiotSel", "GreetingCSet" })
         EXPECT_EQ(iniValue("RepSelectedCol", key), QString()) << key;
 
     auto restarted = started();
-    EXPECT_EQ(restarted->GetReportColSelection(rtMembers, flag)->keys(), QStringList({ "5", "2" }));
-    EXPECT_EQ(restarted->GetReportColSelection(rtProduceReceipts, flag)->keys(), QStringList({ "3", "1" }));
+    EXPECT_EQ(restarted->GetReportColSelection(ReportType::Members, flag)->keys(), QStringList({ "5", "2" }));
+    EXPECT_EQ(restarted->GetReportColSelection(ReportType::ProduceReceipts, flag)->keys(), QStringList({ "3", "1" }));
 }
 
 TEST_F(AppConfTest, ReportOptionsAndLabelSheetReadBackAfterARestart)
@@ -347,7 +346,7 @@ TEST_F(AppConfTest, ReportOptionsAndLabelSheetReadBackAfterARestart)
     writeIni("[ReportCustomization]\nAliayPret_YorziteOption='7'\nStickRepTopOffset='300'\n");
     auto conf = started();
     EXPECT_TRUE(conf->m_bAliaPretYorzTillSaturday);
-    conf->SaveReportCustomizations(rtAliaPretenders);
+    conf->SaveReportCustomizations(ReportType::AliaPretenders);
     EXPECT_EQ(iniValue("ReportCustomization", "AliayPret_YorziteOption"), QStringLiteral("-1"));
 
     conf->m_ePersAccTitleOption = -1;
@@ -355,7 +354,7 @@ TEST_F(AppConfTest, ReportOptionsAndLabelSheetReadBackAfterARestart)
     conf->m_eYearlyParBirthdayOption = 1;
     conf->m_sYearlyParRelativesList = QStringLiteral(" 2,4 ");
     conf->m_eAliaPretBirthdayOption = 1; // type 7 is not saved again: stays as stored
-    for (int type : { rtPersonalAccountancy, rtYearlyParashiot, rtMembers })
+    for (ReportType type : { ReportType::PersonalAccountancy, ReportType::YearlyParashiot, ReportType::Members })
         conf->SaveReportCustomizations(type);
     EXPECT_EQ(iniValue("ReportCustomization", "PersAccountancy_HideSubtotals"), QStringLiteral("True"));
 
@@ -528,17 +527,17 @@ TEST_F(AppConfTest, ShippedIniFileLoadsCleanly)
 
     // Every report type with lists has a default list within its column limit, of columns its
     // catalog offers in the wizard (fixed types use theirs as they are).
-    for (int type = 0; type < kReportTypeCount; ++type) {
+    for (ReportType type : kAllReportTypes) {
         if (reportcatalog::reportColumnsKey(type).isEmpty())
             continue;
         bool useDefault = true;
         const auto list = conf->GetReportColSelection(type, useDefault);
-        EXPECT_LE(list->count(), conf->m_oMaxReportColumns.value(type)) << "type " << type;
-        EXPECT_EQ(list->isEmpty(), type == rtGreetingCards) << "type " << type;
+        EXPECT_LE(list->count(), conf->m_oMaxReportColumns.value(type)) << "type " << reportTypeCode(type);
+        EXPECT_EQ(list->isEmpty(), type == ReportType::GreetingCards) << "type " << reportTypeCode(type);
         for (const QString& key : list->keys()) {
             const ReportColumnDef* def = conf->GetReportFields(type).find(key.toInt());
-            ASSERT_NE(def, nullptr) << "type " << type << " column " << key.toStdString();
-            EXPECT_TRUE(def->bSelectable) << "type " << type << " column " << key.toStdString();
+            ASSERT_NE(def, nullptr) << "type " << reportTypeCode(type) << " column " << key.toStdString();
+            EXPECT_TRUE(def->bSelectable) << "type " << reportTypeCode(type) << " column " << key.toStdString();
         }
     }
     EXPECT_EQ(conf->m_oMembersSelCol.count(), 8);

@@ -34,7 +34,7 @@ protected:
         g_hLangDll = nullptr;
     }
 
-    Dictionary filter(int type, QDate today, bool reset = false)
+    Dictionary filter(ReportType type, QDate today, bool reset = false)
     {
         return m_conf.GetReportDefaultFilters(type, reset, today);
     }
@@ -60,19 +60,20 @@ const QDate kSunday(2024, 9, 29);
 
 TEST_F(DefaultFilters, TypesWithoutDefaultCriteriaStartEmpty)
 {
-    for (int type : { 2, 4, 8, 14, 15, -1, 18 })
-        EXPECT_EQ(filter(type, kSunday).Count(), 0) << "type " << type;
+    for (ReportType type :
+        { ReportType::MemberSheet, ReportType::Accountancy, ReportType::Aliyot, ReportType::Seats, ReportType::None })
+        EXPECT_EQ(filter(type, kSunday).Count(), 0) << "type " << reportTypeCode(type);
 }
 
 TEST_F(DefaultFilters, EveryItemHasEightTextsAndConnectorsAreEmpty)
 {
-    for (int type = 0; type <= 17; ++type) {
+    for (ReportType type : kAllReportTypes) {
         const Dictionary d = filter(type, kSunday);
         for (const QVariant& key : d.Keys()) {
             const QStringList it = d.Item(key).toStringList();
-            ASSERT_EQ(it.size(), 8) << "type " << type;
+            ASSERT_EQ(it.size(), 8) << "type " << reportTypeCode(type);
             if (key.toString().startsWith("___")) {
-                EXPECT_EQ(it, QStringList(8)) << "type " << type;
+                EXPECT_EQ(it, QStringList(8)) << "type " << reportTypeCode(type);
                 continue;
             }
             EXPECT_FALSE(it[4].isEmpty());
@@ -84,25 +85,25 @@ TEST_F(DefaultFilters, EveryItemHasEightTextsAndConnectorsAreEmpty)
 
 TEST_F(DefaultFilters, MembersAccountsAndReceipts)
 {
-    for (int type : { 0, 1, 3 }) {
+    for (ReportType type : { ReportType::Members, ReportType::MemberCards, ReportType::Stickers }) {
         const Dictionary d = filter(type, kSunday);
         EXPECT_EQ(keys(d), QStringList({ "___And_", "MembershipTypeID" }));
         EXPECT_EQ(item(d, "MembershipTypeID"), cond(" IN ", "(0,1)", text(1710) + ", " + text(1711), "8"));
     }
-    EXPECT_EQ(item(filter(5, kSunday), " MemberID"), cond("<>", "Null", text(1999), "7"));
+    EXPECT_EQ(item(filter(ReportType::PersonalAccountancy, kSunday), " MemberID"), cond("<>", "Null", text(1999), "7"));
 
-    const Dictionary produce = filter(16, kSunday);
+    const Dictionary produce = filter(ReportType::ProduceReceipts, kSunday);
     EXPECT_EQ(keys(produce), QStringList({ "___And_1", "IsDeleted", "___And_4", " AutoReceiptID" }));
     EXPECT_EQ(item(produce, "IsDeleted"), cond("=", "0", "", "6"));
     EXPECT_EQ(item(produce, " AutoReceiptID"), cond("=", "Null", "", "7"));
-    const Dictionary reprint = filter(17, kSunday);
+    const Dictionary reprint = filter(ReportType::ReprintReceipts, kSunday);
     EXPECT_EQ(keys(reprint), QStringList({ "___And_4", " AutoReceiptID" }));
     EXPECT_EQ(item(reprint, " AutoReceiptID"), cond("<>", "Null", "", "7"));
 }
 
 TEST_F(DefaultFilters, AccountingSummaryCoversTheWholeCivilYear)
 {
-    const Dictionary d = filter(6, QDate(2024, 12, 31));
+    const Dictionary d = filter(ReportType::AccountingSummary, QDate(2024, 12, 31));
     EXPECT_EQ(keys(d),
         QStringList({ "___And3", "___BeginFilterBracket", "___BeginFilterBracket1", "TransactionDate", "___And33",
             "TransactionDate ", "___EndFilterBracket1", "___Or", "___BeginFilterBracket2", "PayDate", "___And333",
@@ -134,12 +135,12 @@ TEST_F(DefaultFilters, EventsRunSevenDaysFromTheComingSaturday)
         { QDate(2024, 10, 4), day(2024, 10, 5), day(2024, 10, 12), day(2024, 10, 11) },
     };
     for (const Case& c : cases) {
-        const Dictionary events = filter(10, c.today);
+        const Dictionary events = filter(ReportType::PersonalEvents, c.today);
         EXPECT_EQ(keys(events), QStringList({ "___And_1", "EventDate", "___And_2", "EventDate " }));
         EXPECT_EQ(item(events, "EventDate"), cond(">=", c.from, text(2123) + ": " + c.from, "1"));
         EXPECT_EQ(item(events, "EventDate "), cond("<", c.to, text(2124) + ": " + c.last, "1"));
 
-        const Dictionary cards = filter(11, c.today);
+        const Dictionary cards = filter(ReportType::GreetingCards, c.today);
         EXPECT_EQ(
             keys(cards), QStringList({ "___And_", "EventType", "___And_1", "EventDate", "___And_2", "EventDate " }));
         EXPECT_EQ(item(cards, "EventType"), cond("<>", "2", "", "4"));
@@ -153,25 +154,25 @@ TEST_F(DefaultFilters, HebrewYearIsThatOfTheComingSaturday)
     const QString year5784 = mdlParashot::GetHebNumber(5784, false);
     const QString year5785 = mdlParashot::GetHebNumber(5785, false);
     EXPECT_NE(year5784, QStringLiteral("5784")); // Hebrew letters in the Hebrew UI
-    for (int type : { 9, 12, 13 }) {
+    for (ReportType type : { ReportType::YearlyParashiot, ReportType::Parashiot, ReportType::Moadim }) {
         EXPECT_EQ(item(filter(type, QDate(2024, 9, 27)), "AliyaYear"), cond("=", "5784", year5784, "4"));
         EXPECT_EQ(item(filter(type, kSaturday), "AliyaYear"), cond("=", "5785", year5785, "4"));
     }
-    EXPECT_EQ(keys(filter(12, kSunday)), QStringList({ "___And_1", "AliyaYear" }));
-    const Dictionary yearly = filter(9, kSunday);
+    EXPECT_EQ(keys(filter(ReportType::Parashiot, kSunday)), QStringList({ "___And_1", "AliyaYear" }));
+    const Dictionary yearly = filter(ReportType::YearlyParashiot, kSunday);
     EXPECT_EQ(keys(yearly), QStringList({ "___And_1", "AliyaYear", "___And_2", " ParashaID" }));
     EXPECT_EQ(item(yearly, " ParashaID"), cond("<>", "Null", "", "7"));
 }
 
 TEST_F(DefaultFilters, CandidatesTakeThisWeeksPortionOrFestivalReading)
 {
-    const Dictionary noach = filter(7, QDate(2024, 10, 28)); // Saturday 2 November 5785: Noach
+    const Dictionary noach = filter(ReportType::AliaPretenders, QDate(2024, 10, 28)); // Saturday 2 November 5785: Noach
     EXPECT_EQ(keys(noach), QStringList({ "___And_1", "ParashaID", "___And_2", "AliyaYear" }));
     EXPECT_EQ(item(noach, "ParashaID"), cond("=", "1", text(711) + ": " + text(1001), "4"));
     EXPECT_EQ(item(noach, "AliyaYear"), cond("=", "5785", mdlParashot::GetHebNumber(5785, false), "4"));
 
     // The Saturday of the intermediate days of Sukkot reads the festival's portion.
-    const Dictionary sukkot = filter(7, QDate(2024, 10, 13));
+    const Dictionary sukkot = filter(ReportType::AliaPretenders, QDate(2024, 10, 13));
     EXPECT_EQ(item(sukkot, "ParashaID"), cond("=", "119", text(711) + ": " + text(1964), "4"));
 }
 
@@ -179,10 +180,10 @@ TEST_F(DefaultFilters, ResetRestoresTheCandidateCountsOnlyForTheCandidatesReport
 {
     for (int group = 0; group < 4; ++group)
         m_conf.setPretendersWithoutHiuv(group, 9);
-    filter(7, kSunday, false);
-    filter(0, kSunday, true);
+    filter(ReportType::AliaPretenders, kSunday, false);
+    filter(ReportType::Members, kSunday, true);
     EXPECT_EQ(m_conf.PretendersWithoutHiuv(0), 9);
-    filter(7, kSunday, true);
+    filter(ReportType::AliaPretenders, kSunday, true);
     EXPECT_EQ(m_conf.PretendersWithoutHiuv(0), 1);
     EXPECT_EQ(m_conf.PretendersWithoutHiuv(1), 1);
     EXPECT_EQ(m_conf.PretendersWithoutHiuv(2), 5);
@@ -192,8 +193,8 @@ TEST_F(DefaultFilters, ResetRestoresTheCandidateCountsOnlyForTheCandidatesReport
 TEST_F(DefaultFilters, TheReportEnginesTranslationNamesThePortion)
 {
     QStringList asked;
-    const Dictionary d = m_conf.GetReportDefaultFilters(
-        7, false, QDate(2024, 10, 28), [&](const QString& field, const QVariant& value, const QString& def, int mode) {
+    const Dictionary d = m_conf.GetReportDefaultFilters(ReportType::AliaPretenders, false, QDate(2024, 10, 28),
+        [&](const QString& field, const QVariant& value, const QString& def, int mode) {
             asked << field << value.toString() << def << QString::number(mode);
             return QStringLiteral("Noach!");
         });
@@ -203,9 +204,9 @@ TEST_F(DefaultFilters, TheReportEnginesTranslationNamesThePortion)
 
 TEST_F(DefaultFilters, EachCallGivesANewDictionary)
 {
-    Dictionary first = filter(16, kSunday);
+    Dictionary first = filter(ReportType::ProduceReceipts, kSunday);
     first.RemoveAll();
-    EXPECT_EQ(filter(16, kSunday).Count(), 4);
+    EXPECT_EQ(filter(ReportType::ProduceReceipts, kSunday).Count(), 4);
 }
 
 } // namespace

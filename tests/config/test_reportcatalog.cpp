@@ -18,17 +18,17 @@ TEST(ReportColumnCatalog, EveryTypeHasItsColumnCount)
 {
     const auto catalog = builtCatalog();
     const int expected[kReportTypeCount] = { 41, 33, 43, 38, 20, 21, 23, 25, 10, 6, 11, 5, 6, 7, 10, 0, 12, 11 };
-    for (int type = 0; type < kReportTypeCount; ++type)
-        EXPECT_EQ(catalog[type].count(), expected[type]) << "type " << type;
+    for (ReportType type : kAllReportTypes)
+        EXPECT_EQ(catalog[type].count(), expected[reportTypeCode(type)]) << "type " << reportTypeCode(type);
 }
 
 TEST(ReportColumnCatalog, KeepsCatalogOrderNotIndexOrder)
 {
     const auto catalog = builtCatalog();
-    EXPECT_EQ(catalog[rtMembers].keys().mid(0, 12), (QList<int> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 39, 9, 10 }));
-    EXPECT_EQ(catalog[rtAliyot].keys(), (QList<int> { 1, 0, 7, 3, 2, 4, 5, 6, 8, 9 }));
-    EXPECT_EQ(catalog[rtMoadim].keys(), (QList<int> { 0, 1, 2, 3, 5, 4, 6 }));
-    EXPECT_EQ(catalog[rtAccountancy].keys().last(), 20);
+    EXPECT_EQ(catalog[ReportType::Members].keys().mid(0, 12), (QList<int> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 39, 9, 10 }));
+    EXPECT_EQ(catalog[ReportType::Aliyot].keys(), (QList<int> { 1, 0, 7, 3, 2, 4, 5, 6, 8, 9 }));
+    EXPECT_EQ(catalog[ReportType::Moadim].keys(), (QList<int> { 0, 1, 2, 3, 5, 4, 6 }));
+    EXPECT_EQ(catalog[ReportType::Accountancy].keys().last(), 20);
 }
 
 struct SampleColumn
@@ -136,7 +136,7 @@ TEST(ReportColumnCatalog, SampleDescriptorsOfEveryType)
     };
     const auto catalog = builtCatalog();
     for (const auto& sample : samples) {
-        const ReportColumnDef* found = catalog[sample.type].find(sample.index);
+        const ReportColumnDef* found = catalog[*reportTypeFromCode(sample.type)].find(sample.index);
         ASSERT_NE(found, nullptr) << "type " << sample.type << " index " << sample.index;
         EXPECT_EQ(*found, sample.def) << "type " << sample.type << " index " << sample.index;
     }
@@ -145,7 +145,7 @@ TEST(ReportColumnCatalog, SampleDescriptorsOfEveryType)
 TEST(ReportColumnCatalog, DefaultSortColumns)
 {
     const auto catalog = builtCatalog();
-    for (int type = 0; type < kReportTypeCount; ++type) {
+    for (ReportType type : kAllReportTypes) {
         QList<int> sorted;
         for (const auto& [index, def] : catalog[type]) {
             EXPECT_TRUE(def.bDefaultSortAsc);
@@ -154,11 +154,11 @@ TEST(ReportColumnCatalog, DefaultSortColumns)
             if (def.bDefaultSort)
                 sorted.append(index);
         }
-        const QList<int> expected = type == rtAccountancy ? QList<int> { 19 }
-            : type == rtPersonalAccountancy               ? QList<int> { 20 }
-            : type == rtAccountingSummary                 ? QList<int> { 24 }
-                                                          : QList<int> {};
-        EXPECT_EQ(sorted, expected) << "type " << type;
+        const QList<int> expected = type == ReportType::Accountancy ? QList<int> { 19 }
+            : type == ReportType::PersonalAccountancy               ? QList<int> { 20 }
+            : type == ReportType::AccountingSummary                 ? QList<int> { 24 }
+                                                                    : QList<int> {};
+        EXPECT_EQ(sorted, expected) << "type " << reportTypeCode(type);
     }
 }
 
@@ -173,77 +173,78 @@ TEST(ReportColumnCatalog, FirstDescriptorAddedForAnIndexStays)
     // Rebuilding empties first instead of stacking a second copy.
     auto catalog = builtCatalog();
     reportcatalog::buildReportColumnCatalog(catalog);
-    EXPECT_EQ(catalog[rtMembers].count(), 41);
+    EXPECT_EQ(catalog[ReportType::Members].count(), 41);
 }
 
 TEST(ReportCatalog, HelpTopics)
 {
     using reportcatalog::reportHelpTopic;
-    EXPECT_EQ(reportHelpTopic(0), QStringLiteral("ReportMembers.htm#DocHeading"));
-    EXPECT_EQ(reportHelpTopic(3), QStringLiteral("ReportSteekers.htm#DocHeading"));
-    EXPECT_EQ(reportHelpTopic(13), QStringLiteral("ReportMoadim.htm#DocHeading"));
-    EXPECT_EQ(reportHelpTopic(14), QString());
-    EXPECT_EQ(reportHelpTopic(15), QString());
-    EXPECT_EQ(reportHelpTopic(16), QStringLiteral("Receipts.htm#DocHeading"));
-    EXPECT_EQ(reportHelpTopic(17), QStringLiteral("Receipts.htm#DocHeading"));
-    EXPECT_EQ(reportHelpTopic(18), QStringLiteral("Reporting.htm#DocHeading"));
-    EXPECT_EQ(reportHelpTopic(-1), QStringLiteral("Reporting.htm#DocHeading"));
+    EXPECT_EQ(reportHelpTopic(ReportType::Members), QStringLiteral("ReportMembers.htm#DocHeading"));
+    EXPECT_EQ(reportHelpTopic(ReportType::Stickers), QStringLiteral("ReportSteekers.htm#DocHeading"));
+    EXPECT_EQ(reportHelpTopic(ReportType::Moadim), QStringLiteral("ReportMoadim.htm#DocHeading"));
+    EXPECT_EQ(reportHelpTopic(ReportType::Seats), QString());
+    EXPECT_EQ(reportHelpTopic(ReportType::None), QString());
+    EXPECT_EQ(reportHelpTopic(ReportType::ProduceReceipts), QStringLiteral("Receipts.htm#DocHeading"));
+    EXPECT_EQ(reportHelpTopic(ReportType::ReprintReceipts), QStringLiteral("Receipts.htm#DocHeading"));
 }
 
 TEST(ReportCatalog, MaximumColumns)
 {
     const auto max = reportcatalog::maxReportColumns();
     EXPECT_EQ(max.count(), 17);
-    EXPECT_FALSE(max.contains(15));
+    EXPECT_FALSE(max.contains(ReportType::None));
     const std::pair<int, int> expected[]
         = { { 0, 13 }, { 1, 33 }, { 2, 41 }, { 3, 8 }, { 9, 2 }, { 11, 0 }, { 14, 13 }, { 16, 11 }, { 17, 11 } };
-    for (auto [type, maximum] : expected)
-        EXPECT_EQ(max.value(type), maximum) << "type " << type;
+    for (auto [code, maximum] : expected)
+        EXPECT_EQ(max.value(*reportTypeFromCode(code)), maximum) << "type " << code;
 }
 
 TEST(ReportCatalog, SourceEntries)
 {
     const auto tables = reportcatalog::reportTables(false);
     EXPECT_EQ(tables.count(), 17);
-    EXPECT_FALSE(tables.contains(15));
+    EXPECT_FALSE(tables.contains(ReportType::None));
 
-    const reportTableConf members = tables.value(rtMembers);
+    const reportTableConf members = tables.value(ReportType::Members);
     EXPECT_EQ(members.sJoinClause,
         QStringLiteral("LEFT JOIN [Select FatherName as SpouseFatherName,MemberID as SpouseMemberID  From Members]. AS "
                        "T  ON Members.SpouseID = T.SpouseMemberID"));
     EXPECT_EQ(members.sJoinSelectField, QStringLiteral("T.SpouseFatherName"));
 
-    const reportTableConf personal = tables.value(rtPersonalAccountancy);
+    const reportTableConf personal = tables.value(ReportType::PersonalAccountancy);
     EXPECT_EQ(personal.sBaseWhere, QStringLiteral("IsDeleted=0 And Not TransactionID In (7, 8) "));
 
-    const reportTableConf summary = tables.value(rtAccountingSummary);
+    const reportTableConf summary = tables.value(ReportType::AccountingSummary);
     EXPECT_EQ(summary.sKeyField, QStringLiteral("ID"));
     EXPECT_TRUE(summary.bAlwaysRebuild && summary.bNoSelectionFormula && summary.bBuildReportTable
         && summary.bFilterInSourceSql);
 
-    EXPECT_EQ(tables.value(rtAliaPretenders).sBaseWhere, QStringLiteral("Gender=True"));
-    EXPECT_EQ(reportcatalog::reportTables(true).value(rtAliaPretenders).sBaseWhere, QString());
-    EXPECT_EQ(tables.value(rtAliaPretenders).sReportTable, tables.value(rtYearlyParashiot).sReportTable);
-    EXPECT_EQ(tables.value(rtPersonalEvents).sReportTable, tables.value(rtGreetingCards).sReportTable);
+    EXPECT_EQ(tables.value(ReportType::AliaPretenders).sBaseWhere, QStringLiteral("Gender=True"));
+    EXPECT_EQ(reportcatalog::reportTables(true).value(ReportType::AliaPretenders).sBaseWhere, QString());
+    EXPECT_EQ(
+        tables.value(ReportType::AliaPretenders).sReportTable, tables.value(ReportType::YearlyParashiot).sReportTable);
+    EXPECT_EQ(
+        tables.value(ReportType::PersonalEvents).sReportTable, tables.value(ReportType::GreetingCards).sReportTable);
 
-    const reportTableConf honours = tables.value(rtAliyot);
+    const reportTableConf honours = tables.value(ReportType::Aliyot);
     EXPECT_EQ(honours.sSelectClause, QStringLiteral("Select AliyotMgmt.* "));
     EXPECT_EQ(honours.sJoinSelectField, QStringLiteral(" M.MembershipTypeID "));
 
-    const reportTableConf seats = tables.value(rtSeats);
+    const reportTableConf seats = tables.value(ReportType::Seats);
     EXPECT_EQ(seats.sKeyField, QStringLiteral("lng2"));
     EXPECT_EQ(seats.sJoinSelectField, QStringLiteral("(M.Family + ' ' +  M.firstName) As MemberName"));
 
-    EXPECT_TRUE(tables.value(rtParashiot).sSourceTable.isEmpty());
-    for (int type : { 16, 17 }) {
+    EXPECT_TRUE(tables.value(ReportType::Parashiot).sSourceTable.isEmpty());
+    for (ReportType type : { ReportType::ProduceReceipts, ReportType::ReprintReceipts }) {
         const reportTableConf receipts = tables.value(type);
         EXPECT_EQ(receipts.sReportTable, QStringLiteral("Accountancy"));
         EXPECT_FALSE(receipts.bBuildReportTable);
         EXPECT_TRUE(receipts.bAlwaysRebuild);
     }
-    EXPECT_EQ(
-        tables.value(16).sBaseWhere, QStringLiteral("IsDeleted=0 And ISNULL(AutoReceiptID) And TransactionID<>5"));
-    EXPECT_EQ(tables.value(17).sBaseWhere, QStringLiteral("Not ISNULL(AutoReceiptID) And TransactionID<>5"));
+    EXPECT_EQ(tables.value(ReportType::ProduceReceipts).sBaseWhere,
+        QStringLiteral("IsDeleted=0 And ISNULL(AutoReceiptID) And TransactionID<>5"));
+    EXPECT_EQ(tables.value(ReportType::ReprintReceipts).sBaseWhere,
+        QStringLiteral("Not ISNULL(AutoReceiptID) And TransactionID<>5"));
 
     int noSelectionFormula = 0;
     for (const auto& [type, conf] : tables)
@@ -254,14 +255,12 @@ TEST(ReportCatalog, SourceEntries)
 TEST(ReportCatalog, ColumnListKeysAndChoice)
 {
     using namespace reportcatalog;
-    EXPECT_EQ(reportColumnsKey(16), reportColumnsKey(17));
-    EXPECT_EQ(reportColumnsKey(11), QStringLiteral("GreetingCSet"));
-    EXPECT_TRUE(reportColumnsKey(15).isEmpty());
-    EXPECT_TRUE(reportColumnsKey(18).isEmpty());
-    for (int type = -1; type <= 18; ++type) {
-        const bool fixed = type == 1 || type == 2 || type == 9 || type == 11;
-        const bool keyed = type >= 0 && type <= 17 && type != 15;
-        EXPECT_EQ(hasColumnChoice(type), keyed && !fixed) << "type " << type;
+    EXPECT_EQ(reportColumnsKey(ReportType::ProduceReceipts), reportColumnsKey(ReportType::ReprintReceipts));
+    EXPECT_EQ(reportColumnsKey(ReportType::GreetingCards), QStringLiteral("GreetingCSet"));
+    EXPECT_TRUE(reportColumnsKey(ReportType::None).isEmpty());
+    for (int code = 0; code < kReportTypeCount; ++code) {
+        const bool fixed = code == 1 || code == 2 || code == 9 || code == 11;
+        EXPECT_EQ(hasColumnChoice(*reportTypeFromCode(code)), code != 15 && !fixed) << "type " << code;
     }
 }
 
@@ -272,7 +271,7 @@ TEST(ReportTypeRows, EachTypeHasItsRow)
     using reportcatalog::ReportRows;
     struct Expected
     {
-        int type;
+        ReportType type;
         const char* design;
         ReportRows rows;
         bool columnChoice;
@@ -283,41 +282,44 @@ TEST(ReportTypeRows, EachTypeHasItsRow)
         bool spreadsheet;
     };
     const Expected cases[] = {
-        { 0, "dsrGenericReport", ReportRows::Copied, true, 13, "MembersSel", "ReportMembers.htm#DocHeading", false,
-            true },
-        { 1, "dsrMemberCardsReport", ReportRows::Copied, false, 33, "MemCardsSel", "ReportMemCard.htm#DocHeading", true,
-            false },
-        { 2, "dsrMemberDetailsSheet", ReportRows::MemberSheet, false, 41, "MemDetSel",
+        { ReportType::Members, "dsrGenericReport", ReportRows::Copied, true, 13, "MembersSel",
+            "ReportMembers.htm#DocHeading", false, true },
+        { ReportType::MemberCards, "dsrMemberCardsReport", ReportRows::Copied, false, 33, "MemCardsSel",
+            "ReportMemCard.htm#DocHeading", true, false },
+        { ReportType::MemberSheet, "dsrMemberDetailsSheet", ReportRows::MemberSheet, false, 41, "MemDetSel",
             "ReportMemDetSheet.htm#DocHeading", true, false },
-        { 3, "dsrStickersReport", ReportRows::Copied, true, 8, "StickersSel", "ReportSteekers.htm#DocHeading", false,
-            false },
-        { 4, "dsrGenericReport", ReportRows::Copied, true, 13, "AccountancySel", "ReportAccounting.htm#DocHeading",
-            false, true },
-        { 5, "dsrPersonalAccountancyReport", ReportRows::Copied, true, 13, "PersAccountancySel",
-            "ReportPersonalAccounting.htm#DocHeading", false, false },
-        { 6, "dsrAccountingSummaryReport", ReportRows::AccountingSummary, true, 13, "AccSumSel",
-            "AccountingSummary.htm#DocHeading", false, false },
-        { 7, "dsrGenericReport", ReportRows::Candidates, true, 13, "AliaPretSel", "ReportAlyiotPretend.htm#DocHeading",
-            false, true },
-        { 8, "dsrGenericReport", ReportRows::Copied, true, 13, "AliotSel", "ReportAlyiot.htm#DocHeading", false, true },
-        { 9, "dsrYearlyParashiot", ReportRows::Candidates, false, 2, "YearlyParashiotSel",
+        { ReportType::Stickers, "dsrStickersReport", ReportRows::Copied, true, 8, "StickersSel",
+            "ReportSteekers.htm#DocHeading", false, false },
+        { ReportType::Accountancy, "dsrGenericReport", ReportRows::Copied, true, 13, "AccountancySel",
+            "ReportAccounting.htm#DocHeading", false, true },
+        { ReportType::PersonalAccountancy, "dsrPersonalAccountancyReport", ReportRows::Copied, true, 13,
+            "PersAccountancySel", "ReportPersonalAccounting.htm#DocHeading", false, false },
+        { ReportType::AccountingSummary, "dsrAccountingSummaryReport", ReportRows::AccountingSummary, true, 13,
+            "AccSumSel", "AccountingSummary.htm#DocHeading", false, false },
+        { ReportType::AliaPretenders, "dsrGenericReport", ReportRows::Candidates, true, 13, "AliaPretSel",
+            "ReportAlyiotPretend.htm#DocHeading", false, true },
+        { ReportType::Aliyot, "dsrGenericReport", ReportRows::Copied, true, 13, "AliotSel",
+            "ReportAlyiot.htm#DocHeading", false, true },
+        { ReportType::YearlyParashiot, "dsrYearlyParashiot", ReportRows::Candidates, false, 2, "YearlyParashiotSel",
             "ReportYearlyEvents.htm#DocHeading", false, false },
-        { 10, "dsrGenericReport", ReportRows::PersonalEvents, true, 13, "PersEvSel", "ReportEvents.htm#DocHeading",
-            false, true },
-        { 11, "dsrGreetingsReport", ReportRows::PersonalEvents, false, 0, "GreetingCSet",
+        { ReportType::PersonalEvents, "dsrGenericReport", ReportRows::PersonalEvents, true, 13, "PersEvSel",
+            "ReportEvents.htm#DocHeading", false, true },
+        { ReportType::GreetingCards, "dsrGreetingsReport", ReportRows::PersonalEvents, false, 0, "GreetingCSet",
             "ReportGreetingCard.htm#DocHeading", true, false },
-        { 12, "dsrGenericReport", ReportRows::Portions, true, 13, "ParashiotSel", "ReportParashiot.htm#DocHeading",
-            false, true },
-        { 13, "dsrGenericReport", ReportRows::Festivals, true, 13, "MoadimSel", "ReportMoadim.htm#DocHeading", false,
-            true },
-        { 14, "dsrGenericReport", ReportRows::Copied, true, 13, "SeatsSel", "", false, true },
-        { 15, "", ReportRows::None, false, -1, "", "", false, false },
-        { 16, "", ReportRows::Receipts, true, 11, "ReceiptsSel", "Receipts.htm#DocHeading", false, false },
-        { 17, "", ReportRows::Receipts, true, 11, "ReceiptsSel", "Receipts.htm#DocHeading", false, false },
+        { ReportType::Parashiot, "dsrGenericReport", ReportRows::Portions, true, 13, "ParashiotSel",
+            "ReportParashiot.htm#DocHeading", false, true },
+        { ReportType::Moadim, "dsrGenericReport", ReportRows::Festivals, true, 13, "MoadimSel",
+            "ReportMoadim.htm#DocHeading", false, true },
+        { ReportType::Seats, "dsrGenericReport", ReportRows::Copied, true, 13, "SeatsSel", "", false, true },
+        { ReportType::None, "", ReportRows::None, false, -1, "", "", false, false },
+        { ReportType::ProduceReceipts, "", ReportRows::Receipts, true, 11, "ReceiptsSel", "Receipts.htm#DocHeading",
+            false, false },
+        { ReportType::ReprintReceipts, "", ReportRows::Receipts, true, 11, "ReceiptsSel", "Receipts.htm#DocHeading",
+            false, false },
     };
     ASSERT_EQ(std::size(cases), size_t(kReportTypeCount));
     for (const Expected& e : cases) {
-        SCOPED_TRACE(e.type);
+        SCOPED_TRACE(reportTypeCode(e.type));
         const reportcatalog::ReportTypeRow& row = reportcatalog::reportTypeRow(e.type);
         EXPECT_EQ(row.type, e.type);
         EXPECT_STREQ(row.design, e.design);
@@ -332,15 +334,14 @@ TEST(ReportTypeRows, EachTypeHasItsRow)
         EXPECT_EQ(row.fillsBySql(), e.rows == ReportRows::Copied);
         EXPECT_EQ(row.hasComposer(), e.rows != ReportRows::Copied && e.rows != ReportRows::None);
     }
-    for (int outside : { -1, 18 })
-        EXPECT_EQ(reportcatalog::reportTypeRow(outside).type, rtNone) << outside;
 
     // The wizard leaves the page shape and lines of these types to their designs, and the order
     // of the yearly portions too.
-    for (int type = 0; type < kReportTypeCount; ++type) {
-        const bool fixedPage = type == 1 || type == 2 || type == 3 || type == 9 || type == 11;
-        EXPECT_EQ(reportcatalog::reportTypeRow(type).fixedPageOptions, fixedPage) << "type " << type;
-        EXPECT_EQ(reportcatalog::reportTypeRow(type).fixedSortOrder, type == 9) << "type " << type;
+    for (int code = 0; code < kReportTypeCount; ++code) {
+        const reportcatalog::ReportTypeRow& row = reportcatalog::reportTypeRow(*reportTypeFromCode(code));
+        const bool fixedPage = code == 1 || code == 2 || code == 3 || code == 9 || code == 11;
+        EXPECT_EQ(row.fixedPageOptions, fixedPage) << "type " << code;
+        EXPECT_EQ(row.fixedSortOrder, code == 9) << "type " << code;
     }
 }
 
@@ -349,20 +350,34 @@ TEST(ReportTypeRows, EachTypeHasItsRow)
 TEST(ReportTypeRows, EachTypeHasItsStyleRules)
 {
     using reportcatalog::ReportStyleRules;
-    std::map<int, ReportStyleRules> expected;
-    expected[1] = { .fixedColumns = true, .greyColumnTitles = false };
-    expected[2] = { .fixedColumns = true, .fontStep = -3 };
-    expected[3] = { .labelSheet = true, .fontStep = -2, .groupFlip = true };
-    expected[5] = { .centredGroupTitles = true, .plainTotalsFrameInGrey = true };
-    expected[6] = { .extraDividers = 3 };
-    expected[9] = { .fixedColumns = true, .groupFlip = true };
-    expected[11] = { .fixedColumns = true, .russianFontStep = -4, .plainFramesInGrey = true };
-    expected[16] = { .fixedColumns = true, .receiptAlignment = true };
-    expected[17] = { .fixedColumns = true, .receiptAlignment = true };
-    for (int type = 0; type < kReportTypeCount; ++type) {
+    std::map<ReportType, ReportStyleRules> expected;
+    expected[ReportType::MemberCards] = { .fixedColumns = true, .greyColumnTitles = false };
+    expected[ReportType::MemberSheet] = { .fixedColumns = true, .fontStep = -3 };
+    expected[ReportType::Stickers] = { .labelSheet = true, .fontStep = -2, .groupFlip = true };
+    expected[ReportType::PersonalAccountancy] = { .centredGroupTitles = true, .plainTotalsFrameInGrey = true };
+    expected[ReportType::AccountingSummary] = { .extraDividers = 3 };
+    expected[ReportType::YearlyParashiot] = { .fixedColumns = true, .groupFlip = true };
+    expected[ReportType::GreetingCards] = { .fixedColumns = true, .russianFontStep = -4, .plainFramesInGrey = true };
+    expected[ReportType::ProduceReceipts] = { .fixedColumns = true, .receiptAlignment = true };
+    expected[ReportType::ReprintReceipts] = { .fixedColumns = true, .receiptAlignment = true };
+    for (ReportType type : kAllReportTypes) {
         const ReportStyleRules rules = expected.contains(type) ? expected[type] : ReportStyleRules {};
-        EXPECT_TRUE(reportcatalog::reportTypeRow(type).style == rules) << "type " << type;
+        EXPECT_TRUE(reportcatalog::reportTypeRow(type).style == rules) << "type " << reportTypeCode(type);
     }
+}
+
+// A stored number becomes a report type only when it is one of the codes.
+TEST(ReportTypeCodes, AStoredNumberIsATypeOnlyWithinTheCodes)
+{
+    for (int code = 0; code < kReportTypeCount; ++code) {
+        ASSERT_TRUE(reportTypeFromCode(code)) << code;
+        EXPECT_EQ(reportTypeCode(*reportTypeFromCode(code)), code);
+        EXPECT_EQ(kAllReportTypes[code], *reportTypeFromCode(code));
+    }
+    for (int outside : { -1, 18, 42 })
+        EXPECT_FALSE(reportTypeFromCode(outside)) << outside;
+    EXPECT_EQ(reportTitleText(ReportType::Members), 820);
+    EXPECT_EQ(reportTitleText(ReportType::ReprintReceipts), 837);
 }
 
 } // namespace

@@ -10,9 +10,9 @@ namespace {
 
 // The source and count queries of a report type, assembled from its source entry as the report
 // engine does for a request without a filter.
-std::pair<QString, QString> sourceQueries(int type, const reportTableConf& e)
+std::pair<QString, QString> sourceQueries(ReportType type, const reportTableConf& e)
 {
-    if (type == rtPersonalAccountancy) {
+    if (type == ReportType::PersonalAccountancy) {
         const QString columns = "AccountancyID,MemberID,MemberName,TransactionID,Amount,TransactionDate,"
                                 "Comment,Paid,PayDate,PaymentTypeID,CheckNumber,CheckExpirationDate,ManualReceiptID,"
                                 "lng6,AutoReceiptID , BankID, proof, HasReceipt, IsDeleted";
@@ -79,7 +79,7 @@ TEST_F(CatalogOnFreshDatabases, EverySourceAndCountQueryRuns)
         if (entry.sSourceTable.isEmpty()) // the portions and festivals reports compose their rows
             continue;
         const auto [source, count] = sourceQueries(type, entry);
-        SCOPED_TRACE(QStringLiteral("type %1: %2").arg(type).arg(source).toStdString());
+        SCOPED_TRACE(QStringLiteral("type %1: %2").arg(reportTypeCode(type)).arg(source).toStdString());
         db::Recordset rows;
         ASSERT_NO_THROW(rows = gdbMain->OpenSnapshot(source));
         std::optional<QVariant> counted;
@@ -87,25 +87,25 @@ TEST_F(CatalogOnFreshDatabases, EverySourceAndCountQueryRuns)
         ASSERT_TRUE(counted.has_value());
         EXPECT_EQ(counted->toInt(), rows.RecordCount());
 
-        if (type == rtMembers) { // the spouse's father's name comes through the join
+        if (type == ReportType::Members) { // the spouse's father's name comes through the join
             ASSERT_TRUE(rows.FindFirst(QStringLiteral("MemberID = %1").arg(husband)));
             EXPECT_EQ(rows.value("SpouseFatherName").toString(), QStringLiteral("Avraham"));
         }
-        if (type == rtSeats) {
+        if (type == ReportType::Seats) {
             ASSERT_EQ(rows.RecordCount(), 1);
             EXPECT_EQ(rows.value("MemberName").toString(), QStringLiteral("Cohen David"));
         }
-        if (type == rtAliyot) {
+        if (type == ReportType::Aliyot) {
             ASSERT_EQ(rows.RecordCount(), 1);
             EXPECT_EQ(rows.value("MembershipTypeID").toInt(), 1);
         }
-        if (type == rtAliaPretenders) {
+        if (type == ReportType::AliaPretenders) {
             EXPECT_EQ(rows.RecordCount(), 1); // men only
         }
-        if (type == rtPersonalAccountancy) {
+        if (type == ReportType::PersonalAccountancy) {
             EXPECT_EQ(rows.RecordCount(), 2);
         }
-        if (type == rtProduceReceipts) {
+        if (type == ReportType::ProduceReceipts) {
             EXPECT_EQ(rows.RecordCount(), 1); // the payment, not the commitment
         }
     }
@@ -116,7 +116,7 @@ TEST_F(CatalogOnFreshDatabases, SqlTotalsRunOnTheReportsDatabase)
     gdbReports->Execute("Insert into PersonalAccountancyReport (AccountancyID, SignedAmount, DebtsAmount) "
                         "values (1, 50, -20), (2, -10, 0)");
     int totals = 0;
-    for (int type = 0; type < kReportTypeCount; ++type) {
+    for (ReportType type : kAllReportTypes) {
         for (const auto& [index, def] : m_conf->GetReportFields(type)) {
             if (def.eSummaryKind != rskSql)
                 continue;
@@ -124,7 +124,7 @@ TEST_F(CatalogOnFreshDatabases, SqlTotalsRunOnTheReportsDatabase)
             SCOPED_TRACE(def.sSummaryExpr.toStdString());
             std::optional<QVariant> value;
             ASSERT_NO_THROW(value = gdbReports->lookup(def.sSummaryExpr));
-            if (type == rtPersonalAccountancy) { // its own working table, not the accountancy report's
+            if (type == ReportType::PersonalAccountancy) { // its own working table, not the accountancy report's
                 EXPECT_DOUBLE_EQ(value->toDouble(), 20.0);
             }
         }
@@ -141,7 +141,7 @@ TEST_F(CatalogOnFreshDatabases, CatalogFieldsAreColumnsOfTheWorkingTables)
             if (def.sFieldName.isEmpty())
                 continue;
             const QString field = def.bTranslated ? "Trans" + def.sFieldName : def.sFieldName;
-            EXPECT_GE(table.fieldIndex(field), 0) << "type " << type << " column " << index << " "
+            EXPECT_GE(table.fieldIndex(field), 0) << "type " << reportTypeCode(type) << " column " << index << " "
                                                   << field.toStdString() << " in " << entry.sReportTable.toStdString();
         }
     }

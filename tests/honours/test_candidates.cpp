@@ -113,7 +113,7 @@ TEST_F(Candidates, BatchesWriteWhatTheRecordSetWrites)
     const auto stored = [&](const CandidatesRequest& request, bool rowByRow) {
         CandidatesSettings settings;
         settings.inIsrael = g_bInIsrael;
-        settings.birthdayOption = request.reportType == 9 ? 1 : 0;
+        settings.birthdayOption = request.reportType == ReportType::YearlyParashiot ? 1 : 0;
         honours::CandidatesContext context;
         context.today = m_today;
         context.rowByRow = rowByRow;
@@ -130,11 +130,12 @@ TEST_F(Candidates, BatchesWriteWhatTheRecordSetWrites)
             out << row.value(0).toString();
         return out;
     };
-    for (const CandidatesRequest& request : { CandidatesRequest { 7, year, portion, false, QString() },
-             CandidatesRequest { 9, year, -1, false, QString() } }) {
+    for (const CandidatesRequest& request :
+        { CandidatesRequest { ReportType::AliaPretenders, year, portion, false, QString() },
+            CandidatesRequest { ReportType::YearlyParashiot, year, -1, false, QString() } }) {
         const QStringList byRows = stored(request, true);
-        EXPECT_GE(byRows.size(), 3) << request.reportType;
-        EXPECT_EQ(stored(request, false), byRows) << request.reportType;
+        EXPECT_GE(byRows.size(), 3) << reportTypeCode(request.reportType);
+        EXPECT_EQ(stored(request, false), byRows) << reportTypeCode(request.reportType);
     }
 }
 
@@ -177,7 +178,7 @@ TEST_F(Candidates, WeekListsClaimsByDayThenMembersInTurn)
 
     CandidatesSettings settings;
     settings.inTurnCounts = { 1, 1, 0, 5 };
-    const auto result = run({ 7, year, portion, false, QString() }, settings);
+    const auto result = run({ ReportType::AliaPretenders, year, portion, false, QString() }, settings);
     EXPECT_FALSE(result.cancelled);
     EXPECT_EQ(result.days, 7);
 
@@ -220,14 +221,14 @@ TEST_F(Candidates, TillSaturdayAddsOnlyMemorialDaysOfTheFollowingShabbat)
     CandidatesSettings settings;
     settings.inTurnCounts = { 0, 0, 0, 0 };
     settings.memorialTillSaturday = true;
-    EXPECT_EQ(run({ 7, year, portion, false, QString() }, settings).days, 8);
+    EXPECT_EQ(run({ ReportType::AliaPretenders, year, portion, false, QString() }, settings).days, 8);
     const std::vector<Row> list = rows();
     ASSERT_EQ(membersOf(list), std::vector<int> { mourner });
     EXPECT_EQ(list[0].shabbatMark.toInt(), 2);
 
     gdbReports->Execute(QStringLiteral("Delete * from AliaPretendersReport"));
     settings.memorialTillSaturday = false;
-    run({ 7, year, portion, false, QString() }, settings);
+    run({ ReportType::AliaPretenders, year, portion, false, QString() }, settings);
     EXPECT_TRUE(rows().empty());
 }
 
@@ -270,7 +271,7 @@ TEST_F(Candidates, MissingDaysLandOnTheDayTheYearHas)
         const int portion = portionOn(saturdayOnOrBefore(listed));
         CandidatesSettings settings;
         settings.inTurnCounts = { 0, 0, 0, 0 };
-        run({ 7, c.year, portion, false, QString() }, settings);
+        run({ ReportType::AliaPretenders, c.year, portion, false, QString() }, settings);
         const std::vector<Row> list = rows();
         ASSERT_EQ(membersOf(list), std::vector<int> { mourner });
         EXPECT_EQ(list[0].shabbatMark.toInt(), listed.dayOfWeek() == Qt::Saturday ? 1 : 0);
@@ -293,7 +294,7 @@ TEST_F(Candidates, AdarCustomsOfALeapYear)
     for (int id : { both, first, second })
         memorial(id, 0, 10, 13, 5783); // 10 Adar of a common year
 
-    run({ 9, leap, -1, false, QString() });
+    run({ ReportType::YearlyParashiot, leap, -1, false, QString() });
     const int adarI = portionOn(saturdayOnOrBefore(hebrew(10, 12, leap)));
     const int adarII = portionOn(saturdayOnOrBefore(hebrew(10, 13, leap)));
     std::multimap<int, int> seen;
@@ -316,7 +317,7 @@ TEST_F(Candidates, YearlyReportCoversTheWholeYearWithoutTurns)
     member("Cohen", { { "ShevetID", 0 } });
     CandidatesSettings settings;
     settings.birthdayOption = 1;
-    const auto result = run({ 9, year, -1, false, QString() }, settings);
+    const auto result = run({ ReportType::YearlyParashiot, year, -1, false, QString() }, settings);
     QDate start = hebrew(1, 7, year);
     while (start.dayOfWeek() != Qt::Saturday)
         start = start.addDays(1);
@@ -352,7 +353,7 @@ TEST_F(Candidates, WeekdayFestivalTakesItsDaysOnly)
         Vemora cal(inIsrael);
         cal.setCivilDate(shavuot);
         const int festival = 100 + cal.Moed();
-        const auto result = run({ 7, year, festival, true, QString() }, settings);
+        const auto result = run({ ReportType::AliaPretenders, year, festival, true, QString() }, settings);
         EXPECT_EQ(result.days, inIsrael ? 1 : 2);
         const std::vector<Row> list = rows();
         const std::vector<int> expected
@@ -383,7 +384,7 @@ TEST_F(Candidates, RelativesBirthdaysGoToTheFamilyHead)
     CandidatesSettings settings;
     settings.inTurnCounts = { 0, 0, 0, 0 };
     settings.relativesList = QStringLiteral("7, 8, x");
-    run({ 7, year, portion, false, QString() }, settings);
+    run({ ReportType::AliaPretenders, year, portion, false, QString() }, settings);
     const std::vector<Row> list = rows();
     ASSERT_EQ(membersOf(list), (std::vector<int> { head, head }));
     EXPECT_EQ(list[0].cause, fill(3218, text(1207)));
@@ -391,7 +392,7 @@ TEST_F(Candidates, RelativesBirthdaysGoToTheFamilyHead)
 
     gdbReports->Execute(QStringLiteral("Delete * from AliaPretendersReport"));
     settings.relativesList.clear();
-    run({ 7, year, portion, false, QString() }, settings);
+    run({ ReportType::AliaPretenders, year, portion, false, QString() }, settings);
     EXPECT_TRUE(rows().empty());
 }
 
@@ -408,13 +409,14 @@ TEST_F(Candidates, MinyanListNarrowsAndBadTextIsRefused)
     const int inTwo = member("Two", two);
     CandidatesSettings settings;
     settings.inTurnCounts = { 0, 0, 0, 0 };
-    run({ 7, year, portion, false, QStringLiteral("(1, 2)") }, settings);
+    run({ ReportType::AliaPretenders, year, portion, false, QStringLiteral("(1, 2)") }, settings);
     EXPECT_EQ(membersOf(rows()), std::vector<int> { inTwo });
     gdbReports->Execute(QStringLiteral("Delete * from AliaPretendersReport"));
-    run({ 9, year, portion, false, QStringLiteral("0") }, settings);
+    run({ ReportType::YearlyParashiot, year, portion, false, QStringLiteral("0") }, settings);
     EXPECT_EQ(membersOf(rows()), std::vector<int> { inZero });
     gdbReports->Execute(QStringLiteral("Delete * from AliaPretendersReport"));
-    EXPECT_THROW(run({ 7, year, portion, false, QStringLiteral("(0) Or 1=1") }, settings), honours::CandidatesError);
+    EXPECT_THROW(run({ ReportType::AliaPretenders, year, portion, false, QStringLiteral("(0) Or 1=1") }, settings),
+        honours::CandidatesError);
     EXPECT_TRUE(rows().empty());
 }
 
@@ -428,7 +430,7 @@ TEST_F(Candidates, CancelRollsTheRunBack)
     m_step = [&] { return ++steps < 40; };
     CandidatesSettings settings;
     settings.birthdayOption = 1;
-    const auto result = run({ 9, year, -1, false, QString() }, settings);
+    const auto result = run({ ReportType::YearlyParashiot, year, -1, false, QString() }, settings);
     EXPECT_TRUE(result.cancelled);
     EXPECT_EQ(result.rows, 0);
     EXPECT_TRUE(rows().empty());
@@ -444,7 +446,7 @@ TEST_F(Candidates, RequestIsTakenFromTheReportFilter)
     filter.Add(QStringLiteral("MinyanIndex"), mdlDB::NewFilterItem("IN", "(0, 2)", "x", 8));
     filter.Add(QStringLiteral("___And4"), mdlDB::NewFilterItem());
     filter.Add(QStringLiteral("AliyaYear"), mdlDB::NewFilterItem("=", "5785", "x", 4));
-    const auto request = honours::takeCandidatesRequest(filter, false, 7);
+    const auto request = honours::takeCandidatesRequest(filter, false, ReportType::AliaPretenders);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->year, 5785);
     EXPECT_EQ(request->parashaId, 12);
@@ -453,5 +455,5 @@ TEST_F(Candidates, RequestIsTakenFromTheReportFilter)
     EXPECT_FALSE(filter.Exists(QStringLiteral("___AndMinyanIndex")));
 
     Dictionary noYear;
-    EXPECT_FALSE(honours::takeCandidatesRequest(noYear, false, 9));
+    EXPECT_FALSE(honours::takeCandidatesRequest(noYear, false, ReportType::YearlyParashiot));
 }

@@ -207,7 +207,7 @@ TEST_F(LedgerRulesTest, ReceiptsAreNumberedAfterTheLargestStoredNumberAndCancell
 
     // Reprint selection by number range, deleted rows included, in number order.
     ReceiptRun reprint;
-    reprint.reportType = rtReprintReceipts;
+    reprint.reportType = ReportType::ReprintReceipts;
     reprint.allMembers = true;
     reprint.numberRange = true;
     reprint.fromNumber = 40;

@@ -506,7 +506,7 @@ TEST_F(ReceiptsDialogTest, ARunThatFailsIsToldOnceAndNumbersNothing)
     frmProduceReceipts dialog;
     dialog.show();
     chooseMembers(dialog, { m_cohen });
-    g_oAppConf->m_oReportTables.find(rtProduceReceipts)->sSourceTable.clear();
+    g_oAppConf->m_oReportTables.find(ReportType::ProduceReceipts)->sSourceTable.clear();
     m_messages.clear();
     QTest::mouseClick(dialog.cmdPreview, Qt::LeftButton);
     ASSERT_EQ(m_messages.size(), 1) << m_messages.join("\n").toStdString();
@@ -553,7 +553,7 @@ TEST_F(ReceiptsDialogTest, AReprintKeepsTheNumbersAndMarksCancelledReceipts)
     gdbMain->Execute(
         QStringLiteral("Update Accountancy set AutoReceiptID='000000010' where AccountancyID=?"), { m_other });
     frmProduceReceipts dialog;
-    dialog.m_eReceiptReportType = rtReprintReceipts;
+    dialog.m_eReceiptReportType = ReportType::ReprintReceipts;
     dialog.show();
     EXPECT_EQ(dialog.lblCaption->text(), T(3056));
     EXPECT_TRUE(dialog.optSelAll->isChecked());
@@ -624,27 +624,28 @@ TEST_F(ReceiptsDialogTest, ReceiptsRenderInEverySize)
         QRadioButton* frmProduceReceipts::*size;
         bool half;
     };
-    for (const Case& c : { Case { "receipt-small", rtProduceReceipts, &frmProduceReceipts::OptionSmall, false },
-             Case { "receipt-medium", rtProduceReceipts, &frmProduceReceipts::OptionMedium, false },
-             Case { "receipt-large", rtProduceReceipts, &frmProduceReceipts::OptionLarge, false },
-             Case { "receipt-large-half", rtProduceReceipts, &frmProduceReceipts::OptionLarge, true },
-             Case { "receipt-reprint-gray", rtReprintReceipts, &frmProduceReceipts::OptionLarge, false } }) {
+    for (const Case& c :
+        { Case { "receipt-small", ReportType::ProduceReceipts, &frmProduceReceipts::OptionSmall, false },
+            Case { "receipt-medium", ReportType::ProduceReceipts, &frmProduceReceipts::OptionMedium, false },
+            Case { "receipt-large", ReportType::ProduceReceipts, &frmProduceReceipts::OptionLarge, false },
+            Case { "receipt-large-half", ReportType::ProduceReceipts, &frmProduceReceipts::OptionLarge, true },
+            Case { "receipt-reprint-gray", ReportType::ReprintReceipts, &frmProduceReceipts::OptionLarge, false } }) {
         SCOPED_TRACE(c.name);
         m_printed.reset();
         frmProduceReceipts dialog;
         dialog.m_eReceiptReportType = c.type;
         dialog.show();
-        if (c.type == rtProduceReceipts)
+        if (c.type == ReportType::ProduceReceipts)
             chooseMembers(dialog, { m_cohen });
         (dialog.*c.size)->setChecked(true);
         dialog.CheckHalfPage->setChecked(c.half);
-        dialog.chkGrayScale->setChecked(c.type == rtReprintReceipts);
+        dialog.chkGrayScale->setChecked(c.type == ReportType::ReprintReceipts);
         dialog.txtCustRepFooter->setText(QStringLiteral("קבלה על תרומה"));
         dialog.txtCustRepFooter1->setText(QStringLiteral("העתק"));
         QTest::mouseClick(dialog.cmdSubmit, Qt::LeftButton);
         ASSERT_TRUE(m_printed);
-        EXPECT_EQ(m_printed->recordCount, c.type == rtReprintReceipts ? 1 : 3);
-        EXPECT_EQ(m_printed->pages.size(), c.type == rtReprintReceipts ? 1u : 3u);
+        EXPECT_EQ(m_printed->recordCount, c.type == ReportType::ReprintReceipts ? 1 : 3);
+        EXPECT_EQ(m_printed->pages.size(), c.type == ReportType::ReprintReceipts ? 1u : 3u);
         if (!folder.isEmpty()) {
             QString error;
             QDir().mkpath(folder);

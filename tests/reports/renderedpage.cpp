@@ -494,7 +494,7 @@ QStringList RenderedPageTest::dataWords() const
     return words;
 }
 
-clsReportParams RenderedPageTest::wizardRequest(int type)
+clsReportParams RenderedPageTest::wizardRequest(ReportType type)
 {
     clsReportParams r = request(type);
     r.m_bShowHorizontalLines = true;
@@ -524,7 +524,7 @@ pages::RenderedReport RenderedPageTest::render(clsReportParams& params, const QS
 {
     auto design = reportdesigns::createDesign(reportdesigns::designNameForReportType(params.CurrentReportType()));
     const DesignSteps steps { [](clsReportParams& r, rpt::ReportDesign& d) {
-                                 reportcomposer::composeDesign(r, d, [] { return today(); });
+                                 reportcomposer::composeDesign(r, d, *gdbReports, [] { return today(); });
                              },
         reportlayout::FixReportStyle };
     m_progress = ProgressLog();
@@ -584,7 +584,7 @@ void RenderedPageTest::expectSoundPages(const pages::RenderedReport& report, con
     expectNone("rule lines outside their frame", pages::linesOutsideTheirFrame(report));
 }
 
-QString RenderedPageTest::formatted(const QVariant& value, const ReportColumnDef& column, int type)
+QString RenderedPageTest::formatted(const QVariant& value, const ReportColumnDef& column, ReportType type)
 {
     const bool missing = !value.isValid() || value.isNull();
     const auto number = [&value] { return value.toDouble(); };
@@ -594,8 +594,8 @@ QString RenderedPageTest::formatted(const QVariant& value, const ReportColumnDef
     case rffSignedMoney:
         if (missing)
             return pages::money(0);
-        return type == rtPersonalAccountancy && number() < 0 ? u'-' + pages::money(number())
-                                                             : pages::signedMoney(number());
+        return type == ReportType::PersonalAccountancy && number() < 0 ? u'-' + pages::money(number())
+                                                                       : pages::signedMoney(number());
     case rffMoney:
         return pages::money(missing ? 0 : number());
     case rffNumber:
@@ -626,7 +626,7 @@ db::Recordset RenderedPageTest::workingRows(const clsReportParams& request)
 
 std::vector<const ReportColumnDef*> RenderedPageTest::chosenColumns(const clsReportParams& request)
 {
-    const int type = request.CurrentReportType();
+    const ReportType type = request.CurrentReportType();
     const ReportColumns& catalog = g_oAppConf->GetReportFields(type);
     const int maximum = g_oAppConf->m_oMaxReportColumns.value(type);
     std::vector<const ReportColumnDef*> columns;
@@ -656,7 +656,7 @@ QString differences(const QStringList& expected, const QStringList& printed)
 
 QStringList RenderedPageTest::expectedLines(const clsReportParams& request)
 {
-    const int type = request.CurrentReportType();
+    const ReportType type = request.CurrentReportType();
     const std::vector<const ReportColumnDef*> columns = chosenColumns(request);
     QStringList expected;
     db::Recordset rs = workingRows(request);
@@ -747,7 +747,7 @@ std::vector<std::pair<QString, QString>> RenderedPageTest::totals(const pages::R
 
 void RenderedPageTest::expectTotalsOfTheRows(const pages::RenderedReport& report, const clsReportParams& request)
 {
-    const int type = request.CurrentReportType();
+    const ReportType type = request.CurrentReportType();
     const ReportColumns& catalog = g_oAppConf->GetReportFields(type);
     const QString table = request.reportTableConf().sReportTable;
     std::vector<std::pair<QString, QString>> expected;

@@ -136,7 +136,7 @@ public:
 
     // The wizard's default request of a type: its default columns and sort, A4 portrait with
     // horizontal lines, ascending unless the type's default sort says otherwise.
-    clsReportParams wizardRequest(int type);
+    clsReportParams wizardRequest(ReportType type);
     // Runs the request with the wizard's design steps, lays the design out as the viewer does,
     // prints it to a PDF in the test's folder and reads the PDF back. Fails the test when the run
     // does not produce a report.
@@ -153,7 +153,7 @@ public:
     // (signed money in parentheses, or after a minus in the personal accountancy), dates as
     // pageDate, whole numbers and numbers stored as text without decimals; a missing date or
     // number as the column's empty text.
-    static QString formatted(const QVariant& value, const ReportColumnDef& column, int type);
+    static QString formatted(const QVariant& value, const ReportColumnDef& column, ReportType type);
     // The column reports: under the title of every chosen column, whose text is the catalog's
     // caption, stand the values of its field, row by row as the working table holds them (the
     // rows compared as a whole, in any order).
@@ -188,7 +188,7 @@ public:
 struct PageCase
 {
     QString name;
-    int type = -1;
+    ReportType type = ReportType::None;
     std::function<void(RenderedPageTest&, clsReportParams&)> choose; // may be empty
     std::function<rpt::LaidOutReport(RenderedPageTest&)> layOut; // empty: the wizard's run
     std::function<void(RenderedPageTest&, const pages::RenderedReport&)> check; // may be empty

@@ -325,13 +325,13 @@ TEST_F(GridHelpers, FestivalDayOffsetOfTheSecondPesachEntry)
 
 TEST_F(GridHelpers, FilterSummaryAndHebrewDateText)
 {
-    EXPECT_EQ(mdlGUI::DescribeFilter(nullptr, ", ", -1), text(1999));
+    EXPECT_EQ(mdlGUI::DescribeFilter(nullptr, ", ", false), text(1999));
     Dictionary filter;
     filter.Add("Members.MemberID", QStringList { "In", "(1,2)", "Cohen, Levi", "", "8", "", "", "" });
     filter.Add("___And1", QStringList { "", "", "", "", "", "", "", "" });
     filter.Add("Amount", QStringList { ">", "10", "Amount over 10", "", "4", "", "", "" });
-    EXPECT_EQ(mdlGUI::DescribeFilter(&filter, ", ", 4), "Cohen, Levi, Amount over 10");
-    EXPECT_EQ(mdlGUI::DescribeFilter(&filter, ", ", 5), "Amount over 10");
+    EXPECT_EQ(mdlGUI::DescribeFilter(&filter, ", ", false), "Cohen, Levi, Amount over 10");
+    EXPECT_EQ(mdlGUI::DescribeFilter(&filter, ", ", true), "Amount over 10") << "without the member lists";
 
     const QString plain = mdlGUI::FormatHebrewDate(1, 7, 5787, true, false);
     EXPECT_EQ(plain, text(1400) + " " + text(1306));

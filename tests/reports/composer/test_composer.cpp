@@ -51,7 +51,7 @@ protected:
         auto design = reportdesigns::createDesign(reportdesigns::designNameForReportType(params.CurrentReportType()));
         DesignSteps composeOnly;
         composeOnly.compose = [](clsReportParams& r, rpt::ReportDesign& d) {
-            reportcomposer::composeDesign(r, d, [] { return today(); });
+            reportcomposer::composeDesign(r, d, *gdbReports, [] { return today(); });
         };
         m_progress = ProgressLog();
         const bool ok = m_generator->bPrepareGenRep(params, design.get(), true, composeOnly, &m_scripted);
@@ -84,8 +84,8 @@ protected:
 
 TEST_F(Composer, ValueFormulasByFormat)
 {
-    clsRepGenFldComposer composer;
-    clsReportParams params = request(rtAccountancy);
+    clsRepGenFldComposer composer(*gdbReports);
+    clsReportParams params = request(ReportType::Accountancy);
     auto design = reportdesigns::dsrGenericReport();
     ASSERT_TRUE(composer.Initialize(&params, design.get()));
     const QString V = "{T.F}";
@@ -118,8 +118,8 @@ TEST_F(Composer, ValueFormulasByFormat)
 
 TEST_F(Composer, SelectionFormulaPieces)
 {
-    clsRepGenFldComposer composer;
-    clsReportParams params = request(rtMembers);
+    clsRepGenFldComposer composer(*gdbReports);
+    clsReportParams params = request(ReportType::Members);
     auto design = reportdesigns::dsrGenericReport();
     ASSERT_TRUE(composer.Initialize(&params, design.get()));
 
@@ -151,7 +151,7 @@ TEST_F(Composer, SelectionFormulaPieces)
 
 TEST_F(Composer, MembersListTitlesColumnsTotalsAndSort)
 {
-    clsReportParams params = request(rtMembers);
+    clsReportParams params = request(ReportType::Members);
     choose(params, { 1, 2 });
     params.SortCriteria().Add("FirstName", 0);
     params.SortCriteria().Add("NoSuchColumn", -1);
@@ -177,10 +177,10 @@ TEST_F(Composer, MembersListTitlesColumnsTotalsAndSort)
 
 TEST_F(Composer, AccountancyTotalsSkipTheOpeningBalanceWithoutAPeriod)
 {
-    clsReportParams params = request(rtAccountancy);
+    clsReportParams params = request(ReportType::Accountancy);
     bool defaults = true;
     Dictionary chosen;
-    for (const QString& key : g_oAppConf->GetReportColSelection(rtAccountancy, defaults)->keys())
+    for (const QString& key : g_oAppConf->GetReportColSelection(ReportType::Accountancy, defaults)->keys())
         chosen.Add(key.toInt(), key.toInt());
     params.setSelColumns(&chosen);
     auto design = prepare(params);
@@ -197,7 +197,7 @@ TEST_F(Composer, AccountancyTotalsSkipTheOpeningBalanceWithoutAPeriod)
 
 TEST_F(Composer, AccountingSummarySwitchesFollowTheMask)
 {
-    clsReportParams params = request(rtAccountingSummary);
+    clsReportParams params = request(ReportType::AccountingSummary);
     params.setFilter(periodFilter(QDate(2024, 1, 1), QDate(2024, 12, 31)));
     params.m_eAccSumTotalsShowHideConf = 1 | 16;
     auto design = prepare(params);
@@ -321,12 +321,15 @@ protected:
 TEST_F(SelectionAgreement, ScreenAndSpreadsheetSelectTheSameRowsForEveryType)
 {
     int compared = 0;
-    for (int type = 0; type <= 14; ++type) {
+    for (ReportType type : kAllReportTypes) {
+        if (type > ReportType::Seats)
+            break; // the types the wizard offers end with the seats report
         clsReportParams params = request(type);
         const reportTableConf conf = params.reportTableConf();
         if (conf.bNoSelectionFormula)
             continue;
-        if (type == rtAliaPretenders || type == rtYearlyParashiot || type == rtParashiot || type == rtMoadim)
+        if (type == ReportType::AliaPretenders || type == ReportType::YearlyParashiot || type == ReportType::Parashiot
+            || type == ReportType::Moadim)
             params.Filter().Add("AliyaYear", NewFilterItem("=", "5785", "5785", mdlDB::fvkPlain));
         m_progress = ProgressLog();
         m_generator->bPrepareGenRep(params, nullptr, true, {}, &m_scripted);
@@ -334,7 +337,7 @@ TEST_F(SelectionAgreement, ScreenAndSpreadsheetSelectTheSameRowsForEveryType)
         if (count(table) == 0)
             continue;
         for (const auto& [name, filter] : filters(table)) {
-            SCOPED_TRACE(QString("type %1, %2").arg(type).arg(name).toStdString());
+            SCOPED_TRACE(QString("type %1, %2").arg(reportTypeCode(type)).arg(name).toStdString());
             // The spreadsheet's rows.
             const QString where = mdlDB::ComposeSqlWhereClauseFromDictionary(&filter, nullptr, QString());
             const int sqlRows = count(table, where);
@@ -343,7 +346,7 @@ TEST_F(SelectionAgreement, ScreenAndSpreadsheetSelectTheSameRowsForEveryType)
             for (const auto& t : design->tables())
                 t->setLocation(gdbReports);
             params.setFilter(filter);
-            clsRepGenFldComposer composer;
+            clsRepGenFldComposer composer(*gdbReports);
             ASSERT_TRUE(composer.Initialize(&params, design.get()));
             design->setFormulaText("Filter", composer.GenerateRepFilter(filter));
             // Only the selection decides here: every shown field is a plain value.

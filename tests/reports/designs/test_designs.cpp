@@ -175,9 +175,11 @@ TEST(ReportDesigns, EveryDesignCarriesTheNamesTheProgramAddressesAndRenders)
 // for each of them.
 TEST(ReportDesigns, ColumnDesignsHoldAsManyColumnsAsAReportMayChoose)
 {
-    const OrderedMap<int, int> most = reportcatalog::maxReportColumns();
-    for (int type : { 0, 4, 5, 6, 7, 8, 10, 12, 13, 14 }) {
-        SCOPED_TRACE(type);
+    const OrderedMap<ReportType, int> most = reportcatalog::maxReportColumns();
+    for (ReportType type : { ReportType::Members, ReportType::Accountancy, ReportType::PersonalAccountancy,
+             ReportType::AccountingSummary, ReportType::AliaPretenders, ReportType::Aliyot, ReportType::PersonalEvents,
+             ReportType::Parashiot, ReportType::Moadim, ReportType::Seats }) {
+        SCOPED_TRACE(reportTypeCode(type));
         auto d = reportdesigns::createDesign(reportdesigns::designNameForReportType(type));
         ASSERT_TRUE(d);
         for (int i = 1; i <= most.value(type); ++i)
@@ -188,12 +190,15 @@ TEST(ReportDesigns, ColumnDesignsHoldAsManyColumnsAsAReportMayChoose)
 
 TEST(ReportDesigns, TheWizardTypesMapToTheirDesigns)
 {
-    const std::pair<int, const char*> cases[] = { { 0, "dsrGenericReport" }, { 1, "dsrMemberCardsReport" },
-        { 2, "dsrMemberDetailsSheet" }, { 3, "dsrStickersReport" }, { 5, "dsrPersonalAccountancyReport" },
-        { 6, "dsrAccountingSummaryReport" }, { 9, "dsrYearlyParashiot" }, { 11, "dsrGreetingsReport" },
-        { 14, "dsrGenericReport" }, { 16, "" }, { -1, "" } };
+    const std::pair<ReportType, const char*> cases[] = { { ReportType::Members, "dsrGenericReport" },
+        { ReportType::MemberCards, "dsrMemberCardsReport" }, { ReportType::MemberSheet, "dsrMemberDetailsSheet" },
+        { ReportType::Stickers, "dsrStickersReport" },
+        { ReportType::PersonalAccountancy, "dsrPersonalAccountancyReport" },
+        { ReportType::AccountingSummary, "dsrAccountingSummaryReport" },
+        { ReportType::YearlyParashiot, "dsrYearlyParashiot" }, { ReportType::GreetingCards, "dsrGreetingsReport" },
+        { ReportType::Seats, "dsrGenericReport" }, { ReportType::ProduceReceipts, "" }, { ReportType::None, "" } };
     for (const auto& [type, name] : cases)
-        EXPECT_EQ(reportdesigns::designNameForReportType(type), QLatin1String(name)) << type;
+        EXPECT_EQ(reportdesigns::designNameForReportType(type), QLatin1String(name)) << reportTypeCode(type);
     EXPECT_EQ(reportdesigns::designNames().size(), 11);
     EXPECT_FALSE(reportdesigns::createDesign("dsrNothing"));
 }

@@ -154,7 +154,7 @@ void EngineTest::buildSynagogue()
         { "PayDate", day(2024, 6, 1) }, { "TransactionDate", day(2024, 6, 1) }, { "BankID", 1 } });
 }
 
-clsReportParams EngineTest::request(int type)
+clsReportParams EngineTest::request(ReportType type)
 {
     clsReportParams params;
     params.setCurrentReportType(type);

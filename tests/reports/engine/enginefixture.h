@@ -72,7 +72,7 @@ protected:
     void buildSynagogue();
 
     // A request of a type; the generator runs it with a scripted progress.
-    clsReportParams request(int type);
+    clsReportParams request(ReportType type);
     // Runs the request without a design; the progress log starts afresh.
     bool run(clsReportParams& params, int cancelAfterEvents = -1);
     db::Recordset rows(const QString& table, const QString& order = QString());

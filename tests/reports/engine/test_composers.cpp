@@ -33,7 +33,7 @@ protected:
 
 TEST_F(Composers, MemberReportsCopyTranslateAndCompute)
 {
-    clsReportParams r = request(rtMembers);
+    clsReportParams r = request(ReportType::Members);
     ASSERT_TRUE(run(r));
     db::Recordset rs = rows("MembersReport");
     ASSERT_TRUE(rs.FindFirst(QStringLiteral("MemberID = %1").arg(m_cohen)));
@@ -49,10 +49,10 @@ TEST_F(Composers, MemberReportsCopyTranslateAndCompute)
     EXPECT_EQ(rs.value("NickName").toString(), "Moshiko");
     EXPECT_EQ(rs.value("SpouseMobile").toString(), "  -  ") << "widowed: no spouse contacts";
 
-    clsReportParams cards = request(rtMemberCards);
+    clsReportParams cards = request(ReportType::MemberCards);
     ASSERT_TRUE(run(cards));
     EXPECT_EQ(count("MemberCardsReport", "SpouseMobile <> '  -  '"), 0);
-    clsReportParams labels = request(rtStickers);
+    clsReportParams labels = request(ReportType::Stickers);
     ASSERT_TRUE(run(labels));
     db::Recordset st = rows("StickersReport");
     ASSERT_TRUE(st.FindFirst(QStringLiteral("MemberID = %1").arg(m_cohen)));
@@ -62,7 +62,7 @@ TEST_F(Composers, MemberReportsCopyTranslateAndCompute)
 
 TEST_F(Composers, AccountancyMovementsCarryTheirSignsAndDates)
 {
-    clsReportParams r = request(rtAccountancy);
+    clsReportParams r = request(ReportType::Accountancy);
     ASSERT_TRUE(run(r));
     EXPECT_EQ(count("AccountancyReport"), 17) << "every movement but the deleted one";
     db::Recordset rs = rows("AccountancyReport");
@@ -85,7 +85,7 @@ TEST_F(Composers, AccountancyMovementsCarryTheirSignsAndDates)
 
 TEST_F(Composers, PersonalAccountancyRunsABalancePerMember)
 {
-    clsReportParams r = request(rtPersonalAccountancy);
+    clsReportParams r = request(ReportType::PersonalAccountancy);
     ASSERT_TRUE(run(r));
     EXPECT_EQ(count("PersonalAccountancyReport", "TransactionID In (7, 8)"), 0);
     db::Recordset rs = rows("PersonalAccountancyReport");
@@ -107,7 +107,7 @@ TEST_F(Composers, PersonalAccountancyRunsABalancePerMember)
 
 TEST_F(Composers, AccountingSummaryLines)
 {
-    clsReportParams r = request(rtAccountingSummary);
+    clsReportParams r = request(ReportType::AccountingSummary);
     r.setFilter(periodFilter(QDate(2024, 1, 1), QDate(2024, 12, 31)));
     ASSERT_TRUE(run(r)) << m_messages.join("\n").toStdString();
     db::Recordset rs = rows("AccountingSummaryReport", "ID");
@@ -164,7 +164,7 @@ TEST_F(Composers, AccountingSummaryStopsOnAMovementOfTheWrongKind)
 {
     const int bad = money({ { "MemberID", m_cohen }, { "TransactionID", 1 }, { "Amount", 5 },
         { "PayDate", day(2024, 7, 1) }, { "TransactionDate", day(2024, 7, 1) } });
-    clsReportParams r = request(rtAccountingSummary);
+    clsReportParams r = request(ReportType::AccountingSummary);
     r.setFilter(periodFilter(QDate(2024, 1, 1), QDate(2024, 12, 31)));
     const QString failure = testsupport::thrownFailure([&] { run(r); });
     EXPECT_TRUE(failure.startsWith("clsReportGenerator :: bPrepareGenRep: ")) << failure.toStdString();
@@ -176,7 +176,7 @@ TEST_F(Composers, AccountingSummaryStopsOnAMovementOfTheWrongKind)
 
 TEST_F(Composers, MemberDetailsSheet)
 {
-    clsReportParams r = request(rtMemberSheet);
+    clsReportParams r = request(ReportType::MemberSheet);
     ASSERT_TRUE(run(r));
     db::Recordset rs = rows("memberDetailsSheetWithDataReport");
     ASSERT_TRUE(rs.FindFirst(QStringLiteral("MemberID = %1").arg(m_cohen)));
@@ -198,7 +198,7 @@ TEST_F(Composers, MemberDetailsSheet)
 
 TEST_F(Composers, PersonalEventsOnTheirHebrewDates)
 {
-    clsReportParams r = request(rtPersonalEvents);
+    clsReportParams r = request(ReportType::PersonalEvents);
     ASSERT_TRUE(run(r)) << m_messages.join("\n").toStdString();
     EXPECT_TRUE(m_messages.isEmpty()) << "a memorial day without a date is skipped";
     db::Recordset rs = rows("PersonalEventsReport", "RecordID");
@@ -255,7 +255,7 @@ TEST_F(Composers, PersonalEventsReadEveryFormOfAStoredDate)
     gdbMain->Execute("Update Members set BirthdayDate = '1990-05-05 23:00' where MemberID = ?", { asText });
     const int byDay = member({ { "Family", "C" }, { "FirstName", "Day" }, { "MembershipTypeID", 0 },
         { "BirthdayDate", QDateTime(QDate(1990, 5, 5), QTime(10, 30)) } });
-    clsReportParams r = request(rtPersonalEvents);
+    clsReportParams r = request(ReportType::PersonalEvents);
     ASSERT_TRUE(run(r)) << m_messages.join("\n").toStdString();
     const auto birthdays = [&](int id) {
         QStringList dates;
@@ -279,7 +279,7 @@ TEST_F(Composers, FestivalsInAndOutsideIsrael)
 {
     const auto names = [&](bool inIsrael, bool stateHolidays) {
         g_bInIsrael = inIsrael;
-        clsReportParams r = request(rtMoadim);
+        clsReportParams r = request(ReportType::Moadim);
         r.m_bShowInsraelStateHolidays = stateHolidays;
         r.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", "5785", "", mdlDB::fvkPlain));
         EXPECT_TRUE(run(r));
@@ -309,7 +309,7 @@ TEST_F(Composers, FestivalsInAndOutsideIsrael)
 
 TEST_F(Composers, PortionsOfAYearInCalendarOrder)
 {
-    clsReportParams r = request(rtParashiot);
+    clsReportParams r = request(ReportType::Parashiot);
     r.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", "5785", "", mdlDB::fvkPlain));
     ASSERT_TRUE(run(r));
     Vemora cal(g_bInIsrael);
@@ -329,12 +329,12 @@ TEST_F(Composers, PortionsOfAYearInCalendarOrder)
 
 TEST_F(Composers, HonoursSeatsAndReceipts)
 {
-    clsReportParams honours = request(rtAliyot);
+    clsReportParams honours = request(ReportType::Aliyot);
     ASSERT_TRUE(run(honours));
     db::Recordset h = rows("AliyotMgmtReport");
     ASSERT_EQ(h.RecordCount(), 1);
     EXPECT_EQ(h.value("TransAliyaTypeID").toString(), GetResString(1100));
-    clsReportParams seats = request(rtSeats);
+    clsReportParams seats = request(ReportType::Seats);
     ASSERT_TRUE(run(seats));
     db::Recordset s = rows("SeatReport", "lng2");
     ASSERT_EQ(s.RecordCount(), 2);
@@ -368,14 +368,14 @@ TEST_F(Composers, HonoursSeatsAndReceipts)
     const struct
     {
         const char* name;
-        int type;
+        ReportType type;
         std::vector<qint64> rows;
         std::vector<qint64> read;
     } cases[] = {
-        { "produce: all of a member's rows", rtProduceReceipts, cohens, unnumbered },
-        { "produce: no row chosen", rtProduceReceipts, {}, {} },
-        { "reprint: a member's rows", rtReprintReceipts, cohens, { numbered.front() } },
-        { "reprint: every numbered row", rtReprintReceipts, numbered, numbered },
+        { "produce: all of a member's rows", ReportType::ProduceReceipts, cohens, unnumbered },
+        { "produce: no row chosen", ReportType::ProduceReceipts, {}, {} },
+        { "reprint: a member's rows", ReportType::ReprintReceipts, cohens, { numbered.front() } },
+        { "reprint: every numbered row", ReportType::ReprintReceipts, numbered, numbered },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -393,7 +393,7 @@ TEST_F(Composers, HonoursSeatsAndReceipts)
 
 TEST_F(Composers, CandidatesRunTheComputationOnACopyOfTheFilter)
 {
-    clsReportParams r = request(rtAliaPretenders);
+    clsReportParams r = request(ReportType::AliaPretenders);
     r.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", "5771", "", mdlDB::fvkPlain));
     r.Filter().Add("ParashaID", mdlDB::NewFilterItem("=", "10", "", mdlDB::fvkPlain));
     r.Filter().Add("___AndMinyanIndex", mdlDB::NewFilterItem());
@@ -407,12 +407,12 @@ TEST_F(Composers, CandidatesRunTheComputationOnACopyOfTheFilter)
     EXPECT_EQ(rs.value("ParashaID").toInt(), 10);
     EXPECT_TRUE(r.Filter().Exists("MinyanIndex"));
 
-    clsReportParams yearly = request(rtYearlyParashiot);
+    clsReportParams yearly = request(ReportType::YearlyParashiot);
     yearly.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", "5771", "", mdlDB::fvkPlain));
     ASSERT_TRUE(run(yearly));
     EXPECT_EQ(rows("AliaPretendersReport").value("ParashaID").toInt(), -1) << "the whole year";
 
-    clsReportParams none = request(rtYearlyParashiot);
+    clsReportParams none = request(ReportType::YearlyParashiot);
     EXPECT_FALSE(run(none)) << "no year: no rows";
     EXPECT_EQ(m_candidateCalls, 3);
 }
@@ -424,7 +424,7 @@ namespace {
 TEST_F(Composers, TheHonoursComputationFillsTheYearlyList)
 {
     clsReportGenerator::setCandidatesComputation(nullptr); // the honours subsystem's own
-    clsReportParams r = request(rtYearlyParashiot);
+    clsReportParams r = request(ReportType::YearlyParashiot);
     r.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", "5786", "", mdlDB::fvkPlain));
     ASSERT_TRUE(run(r)) << m_messages.join("\n").toStdString();
     EXPECT_GT(count("AliaPretendersReport"), 0);

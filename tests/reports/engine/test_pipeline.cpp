@@ -24,7 +24,7 @@ protected:
 
 TEST_F(Pipeline, AFilledTableIsReusedByTheSameGeneratorAndRefilledByAnother)
 {
-    clsReportParams r = request(rtMembers);
+    clsReportParams r = request(ReportType::Members);
     ASSERT_TRUE(run(r));
     const int members = count("MembersReport");
     EXPECT_EQ(members, 6);
@@ -43,7 +43,7 @@ TEST_F(Pipeline, AFilledTableIsReusedByTheSameGeneratorAndRefilledByAnother)
 
 TEST_F(Pipeline, AlwaysRebuiltTypesAndTheEmptySheetAreFilledEveryRun)
 {
-    clsReportParams r = request(rtMoadim);
+    clsReportParams r = request(ReportType::Moadim);
     r.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", "5785", "", mdlDB::fvkPlain));
     ASSERT_TRUE(run(r));
     const int festivals = count("MoadimReport");
@@ -52,7 +52,7 @@ TEST_F(Pipeline, AlwaysRebuiltTypesAndTheEmptySheetAreFilledEveryRun)
     EXPECT_EQ(m_progress.ranges.at(1), std::make_pair(0, 393));
     EXPECT_FALSE(m_generator->filledTables().contains("MoadimReport"));
 
-    clsReportParams sheet = request(rtMemberSheet);
+    clsReportParams sheet = request(ReportType::MemberSheet);
     sheet.m_bIsEmptySheet = true;
     EXPECT_TRUE(run(sheet)) << "the empty form is no empty report";
     EXPECT_EQ(count("memberDetailsSheetWithDataReport"), 0);
@@ -64,7 +64,7 @@ TEST_F(Pipeline, AlwaysRebuiltTypesAndTheEmptySheetAreFilledEveryRun)
 
 TEST_F(Pipeline, CancelDuringAFillLeavesThePreviousRows)
 {
-    clsReportParams r = request(rtAccountancy);
+    clsReportParams r = request(ReportType::Accountancy);
     ASSERT_TRUE(run(r));
     const int before = count("AccountancyReport");
     money({ { "MemberID", m_cohen }, { "TransactionID", 3 }, { "Amount", 5 }, { "PayDate", day(2024, 8, 1) } });
@@ -81,18 +81,18 @@ TEST_F(Pipeline, CancelDuringAFillLeavesThePreviousRows)
 
 TEST_F(Pipeline, AnEmptyReportIsRefusedForTheWindowToSaySo)
 {
-    clsReportParams r = request(rtParashiot); // no year in the filter: no rows
+    clsReportParams r = request(ReportType::Parashiot); // no year in the filter: no rows
     EXPECT_FALSE(run(r));
     EXPECT_TRUE(m_generator->foundNoRows());
     EXPECT_TRUE(m_messages.isEmpty()) << "the window that started the run tells it";
-    clsReportParams members = request(rtMembers);
+    clsReportParams members = request(ReportType::Members);
     ASSERT_TRUE(run(members));
     EXPECT_FALSE(m_generator->foundNoRows());
 }
 
 TEST_F(Pipeline, ARowCopyErrorRollsTheWholeFillBackAndIsReported)
 {
-    clsReportParams r = request(rtAccountancy);
+    clsReportParams r = request(ReportType::Accountancy);
     ASSERT_TRUE(run(r));
     const int before = count("AccountancyReport");
     // A fund that is no number cannot be stored in the working table's number column: the
@@ -125,7 +125,7 @@ TEST_F(Pipeline, ASeatWithoutAFestivalReadsAsValidAllYearAndIsToldOnce)
         SCOPED_TRACE(rowByRow ? "row by row" : "one statement");
         clsReportGenerator generator(gdbMain, gdbReports);
         generator.setCopyRowByRow(rowByRow);
-        clsReportParams r = request(rtSeats);
+        clsReportParams r = request(ReportType::Seats);
         ASSERT_TRUE(generator.bPrepareGenRep(r, nullptr, true));
         db::Recordset seats = rows("SeatReport", "lng2");
         ASSERT_EQ(seats.RecordCount(), 3);
@@ -138,7 +138,7 @@ TEST_F(Pipeline, ASeatWithoutAFestivalReadsAsValidAllYearAndIsToldOnce)
         EXPECT_TRUE(m_messages.isEmpty()) << "the window that started the run tells it";
     }
     gdbMain->Execute("Update Seat set HolidayID = -1");
-    clsReportParams r = request(rtSeats);
+    clsReportParams r = request(ReportType::Seats);
     ASSERT_TRUE(clsReportGenerator(gdbMain, gdbReports).bPrepareGenRep(r, nullptr, true));
     EXPECT_TRUE(r.takeFailures().isEmpty()) << "seats valid all year are no notice";
 }
@@ -149,7 +149,7 @@ TEST_F(Pipeline, TheDesignGetsPaperAndItsTablesPointAtTheDatabaseOfTheRows)
     const DesignSteps designSteps { [&](clsReportParams&, rpt::ReportDesign&) { steps.push_back("compose"); },
         [&](clsReportParams&, rpt::ReportDesign&) { steps.push_back("fix"); } };
     auto design = reportdesigns::dsrGenericReport();
-    clsReportParams r = request(rtSeats);
+    clsReportParams r = request(ReportType::Seats);
     r.m_ePaperSize = 1;
     r.m_lPageOrientation = 2;
     ASSERT_TRUE(m_generator->bPrepareGenRep(r, design.get(), true, designSteps, &m_scripted));
@@ -161,7 +161,7 @@ TEST_F(Pipeline, TheDesignGetsPaperAndItsTablesPointAtTheDatabaseOfTheRows)
     EXPECT_EQ(r.DataRS(), nullptr) << "released after the emptiness test";
 
     auto receipts = reportdesigns::dsrReceiptsReport();
-    clsReportParams p = request(rtReprintReceipts);
+    clsReportParams p = request(ReportType::ReprintReceipts);
     for (db::Recordset rs = gdbMain->OpenSnapshot("Select AccountancyID from Accountancy Order By AccountancyID");
          !rs.Eof(); rs.MoveNext())
         p.m_receiptRows.push_back(rs.value(0).toLongLong());
@@ -174,7 +174,7 @@ TEST_F(Pipeline, TheDesignGetsPaperAndItsTablesPointAtTheDatabaseOfTheRows)
 
 TEST_F(Pipeline, PersonalEventsProgressIsTwiceTheMembersPlusSix)
 {
-    clsReportParams r = request(rtPersonalEvents);
+    clsReportParams r = request(ReportType::PersonalEvents);
     ASSERT_TRUE(run(r));
     const int active = 5; // one member is inactive
     EXPECT_EQ(m_progress.ranges.at(1), std::make_pair(0, 2 * (active + 3)));

@@ -12,7 +12,7 @@ using namespace mdlReportFunctionality;
 TEST(ReportRequest, ANewOrClearedRequestHasTheDefaults)
 {
     clsReportParams r;
-    EXPECT_EQ(r.CurrentReportType(), -1);
+    EXPECT_EQ(r.CurrentReportType(), ReportType::None);
     EXPECT_EQ(r.Filter().Count(), 0);
     EXPECT_EQ(r.SortCriteria().Count(), 0);
     EXPECT_EQ(r.SelColumns().Count(), 0);
@@ -23,7 +23,7 @@ TEST(ReportRequest, ANewOrClearedRequestHasTheDefaults)
     EXPECT_TRUE(r.m_bShowInsraelStateHolidays);
     EXPECT_EQ(r.m_lFirstReceiptID, -1);
 
-    r.setCurrentReportType(6);
+    r.setCurrentReportType(ReportType::AccountingSummary);
     r.Filter().Add("BankID", mdlDB::NewFilterItem("=", "1"));
     r.m_ePaperSize = 1;
     r.m_bGrayScale = true;
@@ -31,7 +31,7 @@ TEST(ReportRequest, ANewOrClearedRequestHasTheDefaults)
     r.setSelColumns(nullptr);
     EXPECT_EQ(r.SelColumns().Count(), 0);
     r.Clear();
-    EXPECT_EQ(r.CurrentReportType(), -1);
+    EXPECT_EQ(r.CurrentReportType(), ReportType::None);
     EXPECT_EQ(r.Filter().Count(), 0);
     EXPECT_EQ(r.m_ePaperSize, 9);
     EXPECT_TRUE(r.m_bGrayScale) << "Clear leaves the grey scale";
@@ -65,7 +65,7 @@ class SourceQueries : public EngineTest
 TEST_F(SourceQueries, TextsOfTheTypes)
 {
     QString source, count;
-    clsReportParams r = request(rtAccountingSummary);
+    clsReportParams r = request(ReportType::AccountingSummary);
     m_generator->GenerateRepSourceQueries(r, source, count);
     EXPECT_EQ(source, "Select *  from Accountancy WHERE IsDeleted=0");
     r.Filter().Add("BankID", mdlDB::NewFilterItem("=", "1", "", mdlDB::fvkPlain));
@@ -73,26 +73,26 @@ TEST_F(SourceQueries, TextsOfTheTypes)
     EXPECT_EQ(source, "Select *  from Accountancy WHERE IsDeleted=0 And  (BankID=1)");
     EXPECT_EQ(count, "Select Count(*) from Accountancy WHERE IsDeleted=0");
 
-    r = request(rtPersonalAccountancy);
+    r = request(ReportType::PersonalAccountancy);
     m_generator->GenerateRepSourceQueries(r, source, count);
     EXPECT_TRUE(source.startsWith(" Select * from [")) << source.toStdString();
     EXPECT_TRUE(source.endsWith("Dataset.tmp_MovementDate Asc"));
     EXPECT_TRUE(source.contains("\r\n UNION \r\n"));
 
-    r = request(rtMembers);
+    r = request(ReportType::Members);
     m_generator->GenerateRepSourceQueries(r, source, count);
     EXPECT_TRUE(count.startsWith("Select Count(*)  from (")) << "a join: two blanks";
-    r = request(rtMemberCards);
+    r = request(ReportType::MemberCards);
     m_generator->GenerateRepSourceQueries(r, source, count);
     EXPECT_EQ(count, "Select Count(*) from Members");
 
     g_bWomenInHonours = true;
     g_oAppConf->Initialize();
-    r = request(rtAliaPretenders);
+    r = request(ReportType::AliaPretenders);
     m_generator->GenerateRepSourceQueries(r, source, count);
     EXPECT_FALSE(source.contains(" WHERE "));
 
-    r = request(rtNone);
+    r = request(ReportType::None);
     EXPECT_TRUE(testsupport::thrownFailure([&] {
         m_generator->GenerateRepSourceQueries(r, source, count);
     }).startsWith("clsReportGenerator :: GenerateRepSourceQueries: "));

@@ -22,18 +22,21 @@ protected:
 
 TEST_F(Spreadsheet, EveryTypeOpensWithTheRowsAndTotalsOfItsWorkingTable)
 {
-    for (int type = 0; type <= 14; ++type) {
-        SCOPED_TRACE(type);
+    for (ReportType type : kAllReportTypes) {
+        if (type > ReportType::Seats)
+            break; // the types the wizard offers end with the seats report
+        SCOPED_TRACE(reportTypeCode(type));
         clsReportParams r = request(type);
         for (const auto& [index, def] : g_oAppConf->GetReportFields(type))
             r.SelColumns().Add(index, index);
-        if (type == rtAccountingSummary)
+        if (type == ReportType::AccountingSummary)
             r.setFilter(periodFilter(QDate(2024, 1, 1), QDate(2024, 12, 31)));
-        if (type == rtAliaPretenders || type == rtYearlyParashiot || type == rtParashiot || type == rtMoadim)
+        if (type == ReportType::AliaPretenders || type == ReportType::YearlyParashiot || type == ReportType::Parashiot
+            || type == ReportType::Moadim)
             r.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", "5785", "", mdlDB::fvkPlain));
-        r.SortCriteria().Add(type == rtSeats ? "lng2" : r.reportTableConf().sKeyField, -1);
+        r.SortCriteria().Add(type == ReportType::Seats ? "lng2" : r.reportTableConf().sKeyField, -1);
         ASSERT_TRUE(run(r)) << m_messages.join("\n").toStdString();
-        const QString path = m_generator->OpenRsInExcel(r, mdlParashot::GetResString(820 + type));
+        const QString path = m_generator->OpenRsInExcel(r, mdlParashot::GetResString(reportTitleText(type)));
         ASSERT_FALSE(path.isEmpty()) << m_messages.join("\n").toStdString();
         EXPECT_TRUE(path.startsWith(clsReportGenerator::spreadsheetFolder()));
 
@@ -43,7 +46,7 @@ TEST_F(Spreadsheet, EveryTypeOpensWithTheRowsAndTotalsOfItsWorkingTable)
         EXPECT_TRUE(book["rtl"].toBool());
         const QJsonArray sheetRows = book["rows"].toArray();
         const QString table = r.reportTableConf().sReportTable;
-        const QString where = type == rtAccountingSummary
+        const QString where = type == ReportType::AccountingSummary
             ? QString()
             : mdlDB::ComposeSqlWhereClauseFromDictionary(&r.Filter(), nullptr, QString());
         EXPECT_EQ(sheetRows.size() - 1, count(table, where)) << "a title row and the table's rows";
@@ -70,8 +73,8 @@ TEST_F(Spreadsheet, EveryTypeOpensWithTheRowsAndTotalsOfItsWorkingTable)
 
 TEST_F(Spreadsheet, MoneyHasTwoDecimalsAndDatesAreDates)
 {
-    clsReportParams r = request(rtAccountancy);
-    for (const auto& [index, def] : g_oAppConf->GetReportFields(rtAccountancy))
+    clsReportParams r = request(ReportType::Accountancy);
+    for (const auto& [index, def] : g_oAppConf->GetReportFields(ReportType::Accountancy))
         r.SelColumns().Add(index, index);
     r.Filter().Add("TransactionID", mdlDB::NewFilterItem("=", "2", "", mdlDB::fvkPlain));
     r.SortCriteria().Add("Amount", 0);
@@ -85,7 +88,7 @@ TEST_F(Spreadsheet, MoneyHasTwoDecimalsAndDatesAreDates)
     const QJsonArray titles = rows[0].toArray();
     int amount = -1, date = -1;
     int c = 0;
-    for (const auto& [index, def] : g_oAppConf->GetReportFields(rtAccountancy)) {
+    for (const auto& [index, def] : g_oAppConf->GetReportFields(ReportType::Accountancy)) {
         if (!def.bTranslated && def.sFieldName == "Amount")
             amount = c;
         if (!def.bTranslated && def.sFieldName == "MovementDate")
@@ -119,7 +122,7 @@ TEST_F(Spreadsheet, NumbersKeptAsTextAreWrittenAsTyped)
         money({ { "MemberID", m_cohen }, { "TransactionID", 3 }, { "Amount", 1 }, { "PayDate", day(2024, 9, 1) },
             { "TransactionDate", day(2024, 9, 1) }, { "PaymentTypeID", 1 }, { "CheckNumber", c.typed },
             { "ManualReceiptID", c.typed }, { "Comment", "numbered " + c.typed } });
-    clsReportParams r = request(rtAccountancy);
+    clsReportParams r = request(ReportType::Accountancy);
     r.SelColumns().Add(6, 6); // comment
     r.SelColumns().Add(9, 9); // cheque number
     r.SelColumns().Add(11, 11); // receipt written by hand
@@ -147,8 +150,8 @@ TEST_F(Spreadsheet, NumbersKeptAsTextAreWrittenAsTyped)
 
 TEST_F(Spreadsheet, ARowsQueryThatFailsIsReportedAndLeavesNoFile)
 {
-    clsReportParams r = request(rtAccountancy);
-    for (const auto& [index, def] : g_oAppConf->GetReportFields(rtAccountancy))
+    clsReportParams r = request(ReportType::Accountancy);
+    for (const auto& [index, def] : g_oAppConf->GetReportFields(ReportType::Accountancy))
         r.SelColumns().Add(index, index);
     ASSERT_TRUE(run(r));
     r.SortCriteria().Add("NoSuchColumn", 0);

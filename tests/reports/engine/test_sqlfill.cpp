@@ -80,7 +80,7 @@ protected:
     // Fills the type's table with a fresh generator, row by row (RowCopier) or the best way it
     // knows (the statement, or the ledger loop for the ledger's tables); m_way tells how it was
     // written.
-    std::vector<QStringList> fill(int type, Way way, clsReportParams r = {})
+    std::vector<QStringList> fill(ReportType type, Way way, clsReportParams r = {})
     {
         clsReportGenerator generator(gdbMain, gdbReports);
         generator.setCopyRowByRow(way == Way::RowCopier);
@@ -103,11 +103,11 @@ protected:
 
     // The statement, and for the ledger's tables the ledger loop, write what the row copier writes;
     // bestWay: how the best way is expected to have written them.
-    void expectSameFills(int type, Way bestWay = Way::Statement, const clsReportParams& r = {})
+    void expectSameFills(ReportType type, Way bestWay = Way::Statement, const clsReportParams& r = {})
     {
         const std::vector<QStringList> byRows = fill(type, Way::RowCopier, r);
         EXPECT_EQ(m_way, Way::RowCopier);
-        const bool ledger = type == rtAccountancy || type == rtPersonalAccountancy;
+        const bool ledger = type == ReportType::Accountancy || type == ReportType::PersonalAccountancy;
         expectSame(fill(type, Way::None, r), byRows, ledger ? "ledger loop" : "statement");
         EXPECT_EQ(m_way, bestWay);
         EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
@@ -120,7 +120,7 @@ protected:
 
 TEST_F(StatementFill, TheAccountancyMovementsAreTheRowCopiersOwn)
 {
-    expectSameFills(rtAccountancy, Way::Loop);
+    expectSameFills(ReportType::Accountancy, Way::Loop);
     EXPECT_EQ(count("AccountancyReport", "MemberID Is Null And MemberName = '  -  '"), 1)
         << "a member that does not exist is dropped from the row";
     EXPECT_EQ(count("AccountancyReport", "MemberName = 'Levi Moshe'"), 4) << "a blank name is the member's";
@@ -128,11 +128,11 @@ TEST_F(StatementFill, TheAccountancyMovementsAreTheRowCopiersOwn)
 
 TEST_F(StatementFill, ThePersonalAccountancyIsTheRowCopiersOwn)
 {
-    expectSameFills(rtPersonalAccountancy, Way::Loop);
+    expectSameFills(ReportType::PersonalAccountancy, Way::Loop);
     // One member's rows, by the filter the wizard gives: the source query narrows the payments.
-    clsReportParams one = request(rtPersonalAccountancy);
+    clsReportParams one = request(ReportType::PersonalAccountancy);
     one.Filter().Add("MemberID", mdlDB::NewFilterItem("=", QString::number(m_cohen), "", mdlDB::fvkPlain));
-    expectSameFills(rtPersonalAccountancy, Way::Loop, one);
+    expectSameFills(ReportType::PersonalAccountancy, Way::Loop, one);
     EXPECT_GT(count("PersonalAccountancyReport", "MemberID = " + QString::number(m_cohen)), 0);
 }
 
@@ -140,14 +140,15 @@ TEST_F(StatementFill, TheLedgerLoopLeavesAnOddValueToTheRowCopier)
 {
     // A fraction in a whole-number column: the row copier converts it as a record set does.
     gdbMain->Execute("Update Accountancy set PaymentTypeID = 1.5 where MemberID = 9999");
-    expectSameFills(rtAccountancy, Way::RowCopier);
-    expectSameFills(rtPersonalAccountancy, Way::RowCopier);
+    expectSameFills(ReportType::Accountancy, Way::RowCopier);
+    expectSameFills(ReportType::PersonalAccountancy, Way::RowCopier);
 }
 
 TEST_F(StatementFill, TheMembersReportsHonoursAndSeatsAreTheRowCopiersOwn)
 {
-    for (int type : { rtMembers, rtMemberCards, rtStickers, rtAliyot, rtSeats }) {
-        SCOPED_TRACE(type);
+    for (ReportType type :
+        { ReportType::Members, ReportType::MemberCards, ReportType::Stickers, ReportType::Aliyot, ReportType::Seats }) {
+        SCOPED_TRACE(reportTypeCode(type));
         expectSameFills(type);
     }
     EXPECT_EQ(count("StickersReport", "SpouseMobile = '052-2222222'"), 1);
@@ -162,15 +163,15 @@ TEST_F(StatementFill, KeepingTheLogChoosesTheSameWayAndLogsIt)
     g_sLogFile = log;
     const struct
     {
-        int type;
+        ReportType type;
         Way way;
         const char* line;
     } cases[] = {
-        { rtAccountancy, Way::Loop, "clsReportGenerator::FillLedgerByRows> rows: " },
-        { rtMembers, Way::Statement, "clsReportGenerator::FillBySql> rows: " },
+        { ReportType::Accountancy, Way::Loop, "clsReportGenerator::FillLedgerByRows> rows: " },
+        { ReportType::Members, Way::Statement, "clsReportGenerator::FillBySql> rows: " },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(reportTypeCode(c.type));
         QFile::remove(log);
         fill(c.type, Way::None);
         EXPECT_EQ(m_way, c.way);
@@ -185,28 +186,28 @@ TEST_F(StatementFill, PersonalEventsWrittenInBatchesAreTheRecordSetsOwn)
 {
     // Hebrew names, a blank nickname, an evening birthday, memorial days with and without a
     // comment, members without a tribe: every column as the record set stores it.
-    const std::vector<QStringList> byRecordSet = fill(rtPersonalEvents, Way::RowCopier);
+    const std::vector<QStringList> byRecordSet = fill(ReportType::PersonalEvents, Way::RowCopier);
     EXPECT_EQ(m_way, Way::Composer);
     EXPECT_GT(byRecordSet.size(), 10u);
-    expectSame(fill(rtPersonalEvents, Way::Statement), byRecordSet, "batches");
+    expectSame(fill(ReportType::PersonalEvents, Way::Statement), byRecordSet, "batches");
 }
 
 TEST_F(StatementFill, TheMemberDetailsSheetWrittenInBatchesIsTheRecordSetsOwn)
 {
     // Spouses that are no members or have blank particulars, memorial days, children: the packed
     // columns and the display texts as the record set stores them.
-    const std::vector<QStringList> byRecordSet = fill(rtMemberSheet, Way::RowCopier);
+    const std::vector<QStringList> byRecordSet = fill(ReportType::MemberSheet, Way::RowCopier);
     EXPECT_EQ(m_way, Way::Composer);
     EXPECT_GT(byRecordSet.size(), 5u);
-    expectSame(fill(rtMemberSheet, Way::Statement), byRecordSet, "batches");
+    expectSame(fill(ReportType::MemberSheet, Way::Statement), byRecordSet, "batches");
 }
 
 TEST_F(StatementFill, AValueOnlyTheRowCopierConvertsGivesTheSameRows)
 {
     // A date stored as a text: the statement hands the fill to the row copier.
     gdbMain->Execute("Update Accountancy set PayDate = '2024-07-01 10:00' where MemberID = 9999");
-    expectSameFills(rtAccountancy, Way::RowCopier);
-    expectSameFills(rtPersonalAccountancy, Way::RowCopier);
+    expectSameFills(ReportType::Accountancy, Way::RowCopier);
+    expectSameFills(ReportType::PersonalAccountancy, Way::RowCopier);
 }
 
 } // namespace

@@ -78,7 +78,7 @@ protected:
         g_sLanguageCode = QStringLiteral("HEB");
     }
 
-    clsReportParams request(int type, int columns)
+    clsReportParams request(ReportType type, int columns)
     {
         clsReportParams r;
         r.setCurrentReportType(type);
@@ -110,7 +110,7 @@ TEST_F(StyleFixerTest, ChosenColumnsShareTheWidthUpToTheLimit)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fldMax << " " << c.columns);
         ColumnDesign d(c.fldMax, c.firstLeft, false);
-        clsReportParams r = request(0, c.columns);
+        clsReportParams r = request(ReportType::Members, c.columns);
         fix(r, *d.design);
         for (int i = 1; i <= c.columns; ++i) {
             for (const char* prefix : { "lblFieldTtl", "lblFieldData" }) {
@@ -131,7 +131,7 @@ TEST_F(StyleFixerTest, DividerLinesFollowTheChoiceAndLaterOnesKeepTheirDesign)
     ColumnDesign d(12000, 100, false);
     d["divider6"].Suppress = false;
     ReportObject& ex = ColumnDesign::add(*d.details, ObjectKind::Line, "dividerEx2", 50, 0);
-    clsReportParams r = request(0, 5);
+    clsReportParams r = request(ReportType::Members, 5);
     r.m_bShowVerticalLines = false;
     r.m_bShowHorizontalLines = false;
     fix(r, *d.design);
@@ -147,7 +147,7 @@ TEST_F(StyleFixerTest, DividerLinesFollowTheChoiceAndLaterOnesKeepTheirDesign)
     ColumnDesign summary(12000, 100, false);
     ReportObject& ex6 = ColumnDesign::add(*summary.details, ObjectKind::Line, "dividerEx2", 50, 0);
     ex6.Suppress = true;
-    clsReportParams r6 = request(6, 3);
+    clsReportParams r6 = request(ReportType::AccountingSummary, 3);
     r6.m_bShowVerticalLines = true;
     fix(r6, *summary.design);
     EXPECT_FALSE(ex6.Suppress);
@@ -158,8 +158,9 @@ TEST_F(StyleFixerTest, DividerLinesFollowTheChoiceAndLaterOnesKeepTheirDesign)
 // of the places left unused never show, wherever the design drew them.
 TEST_F(StyleFixerTest, OnlyTheChosenColumnsDividersShowInTheProgramsDesigns)
 {
-    for (const auto& [design, type] : { std::pair { "dsrGenericReport", 10 },
-             std::pair { "dsrAccountingSummaryReport", 6 }, std::pair { "dsrPersonalAccountancyReport", 5 } }) {
+    for (const auto& [design, type] : { std::pair { "dsrGenericReport", ReportType::PersonalEvents },
+             std::pair { "dsrAccountingSummaryReport", ReportType::AccountingSummary },
+             std::pair { "dsrPersonalAccountancyReport", ReportType::PersonalAccountancy } }) {
         for (const bool lines : { false, true }) {
             SCOPED_TRACE(testing::Message() << design << (lines ? " with" : " without") << " vertical lines");
             auto d = reportdesigns::createDesign(QString::fromLatin1(design));
@@ -183,11 +184,12 @@ TEST_F(StyleFixerTest, OnlyTheChosenColumnsDividersShowInTheProgramsDesigns)
 TEST_F(StyleFixerTest, LabelsAndDetailsSheetPrintTheirValuesInTheOthersSize)
 {
     auto generic = reportdesigns::createDesign(QStringLiteral("dsrGenericReport"));
-    clsReportParams members = request(0, 3);
+    clsReportParams members = request(ReportType::Members, 3);
     fix(members, *generic);
     const double size = generic->object(QStringLiteral("lblFieldData1"))->Font.size;
-    for (const auto& [design, type, value] : { std::tuple { "dsrMemberDetailsSheet", 2, "lblFieldData1" },
-             std::tuple { "dsrStickersReport", 3, "lblFieldData2" } }) {
+    for (const auto& [design, type, value] :
+        { std::tuple { "dsrMemberDetailsSheet", ReportType::MemberSheet, "lblFieldData1" },
+            std::tuple { "dsrStickersReport", ReportType::Stickers, "lblFieldData2" } }) {
         SCOPED_TRACE(design);
         auto d = reportdesigns::createDesign(QString::fromLatin1(design));
         clsReportParams r = request(type, 4);
@@ -212,7 +214,7 @@ TEST_F(StyleFixerTest, LandscapeMovesTheMarkersAndWidensThePage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.paper);
         ColumnDesign d(10500, 100, c.titlesBox);
-        clsReportParams r = request(0, 4);
+        clsReportParams r = request(ReportType::Members, 4);
         r.m_lPageOrientation = Landscape;
         r.m_ePaperSize = c.paper;
         fix(r, *d.design);
@@ -232,7 +234,7 @@ TEST_F(StyleFixerTest, LandscapeMovesTheMarkersAndWidensThePage)
     for (const auto& [shift, half] : { std::pair { 5, 2 }, std::pair { 7, 4 } }) {
         ColumnDesign d(10500, 100, true);
         d["TitlesBox"].Width = 16000 - shift;
-        clsReportParams r = request(0, 2);
+        clsReportParams r = request(ReportType::Members, 2);
         r.m_lPageOrientation = Landscape;
         fix(r, *d.design);
         EXPECT_EQ(d["lblReportTitle"].Left, 3000 + half) << shift;
@@ -244,7 +246,7 @@ TEST_F(StyleFixerTest, FailuresAreKeptForTheWindowAndTheRestStillRuns)
 {
     // An unknown paper: the markers stay, the columns spread to the portrait limit.
     ColumnDesign d(10500, 100, false);
-    clsReportParams r = request(0, 2);
+    clsReportParams r = request(ReportType::Members, 2);
     r.m_lPageOrientation = Landscape;
     r.m_ePaperSize = 5;
     fix(r, *d.design);
@@ -259,7 +261,7 @@ TEST_F(StyleFixerTest, FailuresAreKeptForTheWindowAndTheRestStillRuns)
 
     // A missing first column: one failure, under the column layout's prefix with its step and
     // then the distribution's.
-    clsReportParams r2 = request(0, 2);
+    clsReportParams r2 = request(ReportType::Members, 2);
     ReportDesign empty;
     empty.addFormula(QStringLiteral("bIsRtl"));
     Section& s = empty.addArea(AreaKind::PageHeader, QStringLiteral("PH")).addSection(QStringLiteral("S"), 100);
@@ -285,7 +287,7 @@ TEST_F(StyleFixerTest, FailuresAreKeptForTheWindowAndTheRestStillRuns)
     // wrong kind leave the titles as they are, and the failure names both steps.
     auto generic = reportdesigns::dsrGenericReport();
     ColumnDesign::add(*generic->areas().front()->sections().front(), ObjectKind::Field, "TitlesBox", 0, 100);
-    clsReportParams grey = request(1, 0);
+    clsReportParams grey = request(ReportType::MemberCards, 0);
     grey.m_bGrayScale = true;
     fix(grey, *generic);
     EXPECT_EQ(grey.takeFailures(),
@@ -302,15 +304,15 @@ TEST_F(StyleFixerTest, ReportFontsTakeTheDeltaOfLanguageAndType)
     {
         const char* language;
         bool reduce;
-        int type;
+        ReportType type;
         int installationDelta;
         int expected;
     } cases[] = {
-        { "RUS", false, 11, 0, -4 },
-        { "SPA", true, 11, 0, -1 },
-        { "HEB", false, 2, 0, -3 },
-        { "HEB", false, 3, 2, 0 },
-        { "HEB", false, 0, 1, 1 },
+        { "RUS", false, ReportType::GreetingCards, 0, -4 },
+        { "SPA", true, ReportType::GreetingCards, 0, -1 },
+        { "HEB", false, ReportType::MemberSheet, 0, -3 },
+        { "HEB", false, ReportType::Stickers, 2, 0 },
+        { "HEB", false, ReportType::Members, 1, 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -343,7 +345,7 @@ TEST_F(StyleFixerTest, NicknameColumnTakesItsOwnFontInHebrewOnly)
             g_bUseNickFont = hebrew;
             g_sNickFontName = QLatin1String(face);
             ColumnDesign d(10500, 100, false);
-            clsReportParams r = request(0, 3);
+            clsReportParams r = request(ReportType::Members, 3);
             r.m_sNickNameFieldName = QStringLiteral("lblFieldData2");
             fix(r, *d.design);
             const FontSpec& font = d["lblFieldData2"].Font;
@@ -359,7 +361,7 @@ TEST_F(StyleFixerTest, RightToLeftMirrorsAgainstTheAxisAfterTheColumns)
 {
     gblnRTL = true;
     ColumnDesign d(10500, 100, false);
-    clsReportParams r = request(0, 2);
+    clsReportParams r = request(ReportType::Members, 2);
     fix(r, *d.design);
     EXPECT_EQ(d.design->formula(QStringLiteral("bIsRtl"))->Text, QStringLiteral("True"));
     // Columns are spread first (pitch 5200, width 5140), then mirrored against flipperPoint's right 11100.
@@ -372,7 +374,7 @@ TEST_F(StyleFixerTest, RightToLeftMirrorsAgainstTheAxisAfterTheColumns)
     bare.addFormula(QStringLiteral("bIsRtl"), QStringLiteral("False"));
     Section& s = bare.addArea(AreaKind::Details, QStringLiteral("D")).addSection(QStringLiteral("S"), 300);
     ReportObject& o = ColumnDesign::add(s, ObjectKind::Field, "x", 100, 100);
-    clsReportParams r1 = request(1, 0);
+    clsReportParams r1 = request(ReportType::MemberCards, 0);
     fix(r1, bare);
     EXPECT_EQ(bare.formula(QStringLiteral("bIsRtl"))->Text, QStringLiteral("True"));
     EXPECT_EQ(o.Left, 100);
@@ -387,7 +389,7 @@ TEST_F(StyleFixerTest, ReceiptAmountsAlignByDirectionAndTheAmountColumnKeepsToIt
     for (bool rtl : { true, false }) {
         gblnRTL = rtl;
         auto d = reportdesigns::dsrReceiptsReportA4();
-        clsReportParams r = request(16, 0);
+        clsReportParams r = request(ReportType::ProduceReceipts, 0);
         fix(r, *d);
         // The original's and the copy's amount lines alike: the amount box's amounts to the outer
         // edge, the amount column's value beside its caption (to the right of the value when
@@ -411,7 +413,7 @@ TEST_F(StyleFixerTest, GreyScaleRecoloursAndThinsOnlyWhenAsked)
         d->object(QStringLiteral("bottomLine"))->LineThickness = 15;
         d->object(QStringLiteral("totalsBox"))->LineThickness = 25;
         const QColor titleColour = d->object(QStringLiteral("lblFieldTtl13"))->TextColor;
-        clsReportParams r = request(0, 3);
+        clsReportParams r = request(ReportType::Members, 3);
         r.m_bGrayScale = gray;
         fix(r, *d);
         EXPECT_EQ(d->object(QStringLiteral("bottomLine"))->LineThickness, gray ? 8 : 15);
@@ -421,7 +423,7 @@ TEST_F(StyleFixerTest, GreyScaleRecoloursAndThinsOnlyWhenAsked)
         EXPECT_EQ(d->object(QStringLiteral("lblFieldTtl13"))->TextColor, gray ? QColor(Qt::black) : titleColour);
     }
     auto cards = reportdesigns::dsrGreetingsReport();
-    clsReportParams r = request(11, 0);
+    clsReportParams r = request(ReportType::GreetingCards, 0);
     r.m_bGrayScale = true;
     fix(r, *cards);
     EXPECT_TRUE(cards->object(QStringLiteral("Picture1"))->Suppress);
@@ -436,7 +438,7 @@ TEST_F(StyleFixerTest, EmptyOrganisationTitleGivesItsPlaceToTheSynagogue)
     auto d = reportdesigns::dsrGenericReport();
     const ReportObject org = *d->object(QStringLiteral("lblOrgName"));
     const int synagogueHeight = d->object(QStringLiteral("lblSynagogue"))->Height;
-    clsReportParams r = request(1, 0);
+    clsReportParams r = request(ReportType::MemberCards, 0);
     fix(r, *d);
     const ReportObject& synagogue = *d->object(QStringLiteral("lblSynagogue"));
     EXPECT_EQ(synagogue.Top, org.Top);
@@ -453,7 +455,7 @@ protected:
     {
         auto d = reportdesigns::dsrStickersReport();
         clsReportParams r;
-        r.setCurrentReportType(3);
+        r.setCurrentReportType(ReportType::Stickers);
         for (int c : columns)
             r.SelColumns().Add(c, c);
         r.m_bDisplayStickerTitles = titles;

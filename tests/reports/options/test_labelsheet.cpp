@@ -44,7 +44,7 @@ protected:
     // Runs a label sheet with the chosen columns and lays it out.
     rpt::LaidOutReport sheet(const QList<int>& columns)
     {
-        clsReportParams params = request(3);
+        clsReportParams params = request(ReportType::Stickers);
         for (int c : columns)
             params.SelColumns().Add(c, c);
         auto design = reportdesigns::dsrStickersReport();
@@ -165,7 +165,7 @@ using PrinterChoiceTest = LayoutTest;
 TEST_F(PrinterChoiceTest, PrinterSetUpKeepsNameDriverAndPortForTheRun)
 {
     buildSynagogue();
-    clsReportParams params = request(rtMembers);
+    clsReportParams params = request(ReportType::Members);
     params.SelColumns().Add(1, 1);
     auto design = reportdesigns::dsrGenericReport();
     ASSERT_TRUE(m_generator->bPrepareGenRep(params, design.get(), true, {}, &m_scripted));

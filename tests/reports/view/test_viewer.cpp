@@ -138,7 +138,7 @@ TEST_F(ViewerTest, ReceiptsArePrintedOnlyAfterYesAndAnAcceptedPrintDialog)
     for (const Case& c : cases) {
         auto d = design(2);
         frmReportView view;
-        view.m_eReportType = 16;
+        view.m_eReportType = ReportType::ProduceReceipts;
         view.SetReport(d.get());
         ASSERT_TRUE(view.Load());
         EXPECT_FALSE(view.CRViewer1->printButtonEnabled()) << "no print button of the control for receipts";

@@ -18,8 +18,8 @@ protected:
     // The wizard's request of the labels with the type's default filter (active members).
     clsReportParams labelsRequest()
     {
-        clsReportParams request = wizardRequest(rtStickers);
-        request.setFilter(g_oAppConf->GetReportDefaultFilters(rtStickers, false, today()));
+        clsReportParams request = wizardRequest(ReportType::Stickers);
+        request.setFilter(g_oAppConf->GetReportDefaultFilters(ReportType::Stickers, false, today()));
         return request;
     }
 

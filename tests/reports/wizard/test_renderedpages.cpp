@@ -86,15 +86,17 @@ void choose(clsReportParams& request, std::initializer_list<int> columns)
     request.setSelColumns(&chosen);
 }
 
-const PageCaseRow members { { "members", rtMembers, nullptr, nullptr,
-    [](RenderedPageTest& t, const RenderedReport& r) { columnsAndTotals(t, r, t.wizardRequest(rtMembers)); } } };
+const PageCaseRow members { { "members", ReportType::Members, nullptr, nullptr,
+    [](RenderedPageTest& t, const RenderedReport& r) {
+        columnsAndTotals(t, r, t.wizardRequest(ReportType::Members));
+    } } };
 
 // Landscape: the date block stays in its top corner and the page number where the portrait page
 // has it, both on the right of a right-to-left page.
-const PageCaseRow membersLandscape { { "members landscape", rtMembers,
+const PageCaseRow membersLandscape { { "members landscape", ReportType::Members,
     [](RenderedPageTest&, clsReportParams& r) { r.m_lPageOrientation = rpt::Landscape; }, nullptr,
     [](RenderedPageTest& t, const RenderedReport& r) {
-        clsReportParams request = t.wizardRequest(rtMembers);
+        clsReportParams request = t.wizardRequest(ReportType::Members);
         request.m_lPageOrientation = rpt::Landscape;
         columnsAndTotals(t, r, request);
         const double width = r.pdf.front().size.width();
@@ -127,9 +129,9 @@ void labelsOnTheSheet(RenderedPageTest& t, const RenderedReport& r, const clsRep
 }
 
 const PageCaseRow labels[] = {
-    { { "labels family", rtStickers, [](RenderedPageTest&, clsReportParams& r) { choose(r, { 1 }); }, nullptr,
+    { { "labels family", ReportType::Stickers, [](RenderedPageTest&, clsReportParams& r) { choose(r, { 1 }); }, nullptr,
         [](RenderedPageTest& t, const RenderedReport& r) {
-            clsReportParams request = t.wizardRequest(rtStickers);
+            clsReportParams request = t.wizardRequest(ReportType::Stickers);
             choose(request, { 1 });
             labelsOnTheSheet(t, r, request);
             // Read as a Hebrew sheet reads, rows down and each row from the right, the families
@@ -147,32 +149,35 @@ const PageCaseRow labels[] = {
             sorted.sort();
             EXPECT_EQ(families.join(", ").toStdString(), sorted.join(", ").toStdString());
         } } },
-    { { "labels family and first name", rtStickers,
+    { { "labels family and first name", ReportType::Stickers,
         [](RenderedPageTest&, clsReportParams& r) {
             choose(r, { 1, 2 });
         },
         nullptr,
         [](RenderedPageTest& t, const RenderedReport& r) {
-            clsReportParams request = t.wizardRequest(rtStickers);
+            clsReportParams request = t.wizardRequest(ReportType::Stickers);
             choose(request, { 1, 2 });
             labelsOnTheSheet(t, r, request);
         } } },
-    { { "labels first name", rtStickers, [](RenderedPageTest&, clsReportParams& r) { choose(r, { 2 }); }, nullptr,
+    { { "labels first name", ReportType::Stickers, [](RenderedPageTest&, clsReportParams& r) { choose(r, { 2 }); },
+        nullptr,
         [](RenderedPageTest& t, const RenderedReport& r) {
-            clsReportParams request = t.wizardRequest(rtStickers);
+            clsReportParams request = t.wizardRequest(ReportType::Stickers);
             choose(request, { 2 });
             labelsOnTheSheet(t, r, request);
         } } },
-    { { "labels all fields", rtStickers, nullptr, nullptr,
-        [](RenderedPageTest& t, const RenderedReport& r) { labelsOnTheSheet(t, r, t.wizardRequest(rtStickers)); } } },
+    { { "labels all fields", ReportType::Stickers, nullptr, nullptr,
+        [](RenderedPageTest& t, const RenderedReport& r) {
+            labelsOnTheSheet(t, r, t.wizardRequest(ReportType::Stickers));
+        } } },
     { [] {
         // Couples and single members with the titles on: the couple's title (kept in English, as
         // the titles are offered only in an English interface) heads the label of each married
         // member and no single member's label; the lines of a label hold no empty mark.
-        PageCase row { "labels with titles", rtStickers,
+        PageCase row { "labels with titles", ReportType::Stickers,
             [](RenderedPageTest&, clsReportParams& r) { r.m_bDisplayStickerTitles = true; }, nullptr,
             [](RenderedPageTest& t, const RenderedReport& r) {
-                labelsOnTheSheet(t, r, t.wizardRequest(rtStickers));
+                labelsOnTheSheet(t, r, t.wizardRequest(ReportType::Stickers));
                 const QString title = GetResString(3128);
                 EXPECT_EQ(title.toStdString(), "Mr. & Mrs.");
                 std::map<QString, QString> titles; // first name and family -> the label's title
@@ -206,13 +211,13 @@ const PageCaseRow labels[] = {
     }() },
 };
 
-const PageCaseRow accountancy { { "accountancy", rtAccountancy,
+const PageCaseRow accountancy { { "accountancy", ReportType::Accountancy,
     [](RenderedPageTest&, clsReportParams& r) {
         choose(r, { 2, 3, 4, 6, 7, 8, 9 });
     },
     nullptr,
     [](RenderedPageTest& t, const RenderedReport& r) {
-        clsReportParams request = t.wizardRequest(rtAccountancy);
+        clsReportParams request = t.wizardRequest(ReportType::Accountancy);
         choose(request, { 2, 3, 4, 6, 7, 8, 9 });
         columnsAndTotals(t, r, request);
     } } };
@@ -228,7 +233,7 @@ void fundChoices(RenderedPageTest&, clsReportParams&)
     g_oAppConf->InitializeBanksSettings(nullptr);
 }
 
-void wholeFunds(RenderedPageTest& t, const RenderedReport& r, int type)
+void wholeFunds(RenderedPageTest& t, const RenderedReport& r, ReportType type)
 {
     const clsReportParams request = t.wizardRequest(type);
     const std::vector<const ReportColumnDef*> columns = RenderedPageTest::chosenColumns(request);
@@ -242,24 +247,24 @@ void wholeFunds(RenderedPageTest& t, const RenderedReport& r, int type)
 }
 
 const PageCaseRow accountancyFunds[] = {
-    { { "accountancy funds", rtAccountancy, fundChoices, nullptr,
+    { { "accountancy funds", ReportType::Accountancy, fundChoices, nullptr,
         [](RenderedPageTest& t, const RenderedReport& r) {
-            columnsAndTotals(t, r, t.wizardRequest(rtAccountancy));
-            wholeFunds(t, r, rtAccountancy);
+            columnsAndTotals(t, r, t.wizardRequest(ReportType::Accountancy));
+            wholeFunds(t, r, ReportType::Accountancy);
         } } },
-    { { "personal accountancy funds", rtPersonalAccountancy, fundChoices, nullptr,
-        [](RenderedPageTest& t, const RenderedReport& r) { wholeFunds(t, r, rtPersonalAccountancy); } } },
+    { { "personal accountancy funds", ReportType::PersonalAccountancy, fundChoices, nullptr,
+        [](RenderedPageTest& t, const RenderedReport& r) { wholeFunds(t, r, ReportType::PersonalAccountancy); } } },
 };
 
 // The personal accountancy: under the reference title stands each movement's own reference, not
 // the member's balance.
-const PageCaseRow personalAccountancy { { "personal accountancy", rtPersonalAccountancy,
+const PageCaseRow personalAccountancy { { "personal accountancy", ReportType::PersonalAccountancy,
     [](RenderedPageTest&, clsReportParams& r) {
         choose(r, { 0, 13, 4, 3, 6 });
     },
     nullptr,
     [](RenderedPageTest& t, const RenderedReport& r) {
-        clsReportParams request = t.wizardRequest(rtPersonalAccountancy);
+        clsReportParams request = t.wizardRequest(ReportType::PersonalAccountancy);
         choose(request, { 0, 13, 4, 3, 6 });
         t.expectColumnsOfTheirFields(r, request);
         int references = 0;
@@ -285,8 +290,8 @@ void accountingSummaryChoices(RenderedPageTest&, clsReportParams& r)
     r.SortCriteria().RemoveAll();
 }
 
-const PageCaseRow accountingSummary { { "accounting summary", rtAccountingSummary, accountingSummaryChoices, nullptr,
-    [](RenderedPageTest& t, const RenderedReport& r) {
+const PageCaseRow accountingSummary { { "accounting summary", ReportType::AccountingSummary, accountingSummaryChoices,
+    nullptr, [](RenderedPageTest& t, const RenderedReport& r) {
         const auto printed = RenderedPageTest::totals(r);
         const QString table = QStringLiteral("AccountingSummaryReport");
         const QString shown = QStringLiteral("DisplayPriority <> %1").arg(kHiddenTransferPriority);
@@ -344,10 +349,10 @@ void offeringsWithAgorot(RenderedPageTest& t, clsReportParams& r)
             { "PayDate", t.day(2024, 8, 1) }, { "TransactionDate", t.day(2024, 8, 1) } });
 }
 
-const PageCaseRow accountingSummaryAgorot { { "accounting summary agorot", rtAccountingSummary, offeringsWithAgorot,
-    nullptr, [](RenderedPageTest& t, const RenderedReport& r) {
+const PageCaseRow accountingSummaryAgorot { { "accounting summary agorot", ReportType::AccountingSummary,
+    offeringsWithAgorot, nullptr, [](RenderedPageTest& t, const RenderedReport& r) {
         const std::vector<const ReportColumnDef*> columns
-            = RenderedPageTest::chosenColumns(t.wizardRequest(rtAccountingSummary));
+            = RenderedPageTest::chosenColumns(t.wizardRequest(ReportType::AccountingSummary));
         const auto offerings = std::find_if(columns.begin(), columns.end(),
             [](const ReportColumnDef* c) { return c && c->sFieldName.trimmed() == QLatin1String("HowDonatPaid"); });
         ASSERT_NE(offerings, columns.end()) << "the offerings are among the wizard's columns";
@@ -372,7 +377,7 @@ const PageCaseRow accountingSummaryAgorot { { "accounting summary agorot", rtAcc
     } } };
 
 // The candidates of a week: the count under them is the number of candidates listed.
-const PageCaseRow candidates { { "aliya candidates", rtAliaPretenders,
+const PageCaseRow candidates { { "aliya candidates", ReportType::AliaPretenders,
     [](RenderedPageTest& t, clsReportParams& r) {
         // A Levi in turn beside the Cohen in turn: both are listed, whatever the system's locale.
         t.member({ { "Family", "Levinson" }, { "FirstName", "Aharon" }, { "Gender", true }, { "ShevetID", 1 },

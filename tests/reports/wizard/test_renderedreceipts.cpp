@@ -319,7 +319,7 @@ void expectReceipts(
 TEST_P(RenderedReceipts, ReadAsTheirRowsAndMarks)
 {
     const ReceiptCase& size = GetParam();
-    const RenderedReport produced = print(rtProduceReceipts, size, QString::fromLatin1(size.name));
+    const RenderedReport produced = print(ReportType::ProduceReceipts, size, QString::fromLatin1(size.name));
     ASSERT_FALSE(produced.pdf.empty());
     expectSoundPages(produced, dataWords());
     // The numbers the print confirmed are the numbers printed.
@@ -330,7 +330,7 @@ TEST_P(RenderedReceipts, ReadAsTheirRowsAndMarks)
     expectReceipts(produced, rows, size.hasCopy, false, today());
 
     const RenderedReport reprinted
-        = print(rtReprintReceipts, size, QString::fromLatin1(size.name) + QStringLiteral("-reprint"));
+        = print(ReportType::ReprintReceipts, size, QString::fromLatin1(size.name) + QStringLiteral("-reprint"));
     ASSERT_FALSE(reprinted.pdf.empty());
     expectSoundPages(reprinted, dataWords());
     expectReceipts(reprinted, receipts(QStringLiteral("AutoReceiptID")), size.hasCopy, true, today());

@@ -27,7 +27,7 @@ void hebrewYear(clsReportParams& r, int year)
 }
 
 // The wizard's request of a type with the row's own choices, as the row's run had it.
-clsReportParams requestOf(RenderedPageTest& t, int type, void (*choose)(RenderedPageTest&, clsReportParams&))
+clsReportParams requestOf(RenderedPageTest& t, ReportType type, void (*choose)(RenderedPageTest&, clsReportParams&))
 {
     clsReportParams r = t.wizardRequest(type);
     if (choose)
@@ -36,7 +36,7 @@ clsReportParams requestOf(RenderedPageTest& t, int type, void (*choose)(Rendered
 }
 
 // The column report of a type with its own choices: columns and totals against the rows.
-PageCase columnReport(const QString& name, int type, void (*choose)(RenderedPageTest&, clsReportParams&),
+PageCase columnReport(const QString& name, ReportType type, void (*choose)(RenderedPageTest&, clsReportParams&),
     std::function<void(RenderedPageTest&, const RenderedReport&)> more = nullptr)
 {
     return { name, type, choose, nullptr, [type, choose, more](RenderedPageTest& t, const RenderedReport& r) {
@@ -49,22 +49,22 @@ PageCase columnReport(const QString& name, int type, void (*choose)(RenderedPage
 
 // One card per member: beside each value the caption of its column, and the cards' values are the
 // members' rows.
-const PageCaseRow memberCards { { "member cards", rtMemberCards, nullptr, nullptr,
+const PageCaseRow memberCards { { "member cards", ReportType::MemberCards, nullptr, nullptr,
     [](RenderedPageTest& t, const RenderedReport& r) {
-        t.expectBlocksOfTheirFields(r, t.wizardRequest(rtMemberCards), QStringLiteral("cardName"));
+        t.expectBlocksOfTheirFields(r, t.wizardRequest(ReportType::MemberCards), QStringLiteral("cardName"));
         EXPECT_EQ(int(r.of("cardName").size()), t.count("MemberCardsReport")) << "one card per member";
     } } };
 
 // One sheet per member, the sheet's captions and values and the member's family and memorial days.
-const PageCaseRow memberSheet { { "member sheet", rtMemberSheet, nullptr, nullptr,
+const PageCaseRow memberSheet { { "member sheet", ReportType::MemberSheet, nullptr, nullptr,
     [](RenderedPageTest& t, const RenderedReport& r) {
-        t.expectBlocksOfTheirFields(r, t.wizardRequest(rtMemberSheet), QStringLiteral("lblCommunity"));
+        t.expectBlocksOfTheirFields(r, t.wizardRequest(ReportType::MemberSheet), QStringLiteral("lblCommunity"));
         EXPECT_EQ(int(r.of("lblCommunity").size()), t.count("memberDetailsSheetWithDataReport"))
             << "one sheet per member";
         // The spouse's particulars say they are the spouse's; the headings of the empty form's
         // value masks are not printed over a filled sheet.
         const std::vector<const ReportColumnDef*> columns
-            = RenderedPageTest::chosenColumns(t.wizardRequest(rtMemberSheet));
+            = RenderedPageTest::chosenColumns(t.wizardRequest(ReportType::MemberSheet));
         const QString spouse = pages::simplified(GetResString(3071));
         int spouseCaptions = 0;
         for (int i = 1; i <= int(columns.size()); ++i) {
@@ -123,9 +123,9 @@ std::map<QString, QString> rolesHeld()
 // Member cards of members who hold roles: beside the roles' caption stand the names of the roles
 // the member holds, in the settings' order (printed whole inside their box, as every row checks);
 // a member without a role shows the empty mark.
-const PageCaseRow memberCardsRoles { { "member cards roles", rtMemberCards, rolesChoices, nullptr,
+const PageCaseRow memberCardsRoles { { "member cards roles", ReportType::MemberCards, rolesChoices, nullptr,
     [](RenderedPageTest& t, const RenderedReport& r) {
-        t.expectBlocksOfTheirFields(r, requestOf(t, rtMemberCards, rolesChoices), QStringLiteral("cardName"));
+        t.expectBlocksOfTheirFields(r, requestOf(t, ReportType::MemberCards, rolesChoices), QStringLiteral("cardName"));
         const QString roles = pages::simplified(GetResString(1934));
         const std::map<QString, QString> expected = rolesHeld();
         int seen = 0;
@@ -154,10 +154,10 @@ void familyFirstAndRoles(RenderedPageTest& t, clsReportParams& r, int roles)
 
 // The members list with the roles' column: each member's line names the roles held, as the cards
 // do, never the flags the filters test.
-const PageCaseRow membersRoles { { "members roles", rtMembers,
+const PageCaseRow membersRoles { { "members roles", ReportType::Members,
     [](RenderedPageTest& t, clsReportParams& r) { familyFirstAndRoles(t, r, 40); }, nullptr,
     [](RenderedPageTest& t, const RenderedReport& r) {
-        clsReportParams request = t.wizardRequest(rtMembers);
+        clsReportParams request = t.wizardRequest(ReportType::Members);
         familyFirstAndRoles(t, request, 40);
         t.expectColumnsOfTheirFields(r, request);
         const std::map<QString, QString> expected = rolesHeld();
@@ -175,7 +175,7 @@ const PageCaseRow membersRoles { { "members roles", rtMembers,
 
 // Labels of the family name, the first name and the roles: the third line of each member's label
 // names the roles held; a member without a role has no such line (a label prints no empty mark).
-const PageCaseRow labelsRoles { { "labels roles", rtStickers,
+const PageCaseRow labelsRoles { { "labels roles", ReportType::Stickers,
     [](RenderedPageTest& t, clsReportParams& r) { familyFirstAndRoles(t, r, 38); }, nullptr,
     [](RenderedPageTest&, const RenderedReport& r) {
         // The line of one label above another: on the same page, across the same width, and no
@@ -211,12 +211,12 @@ const PageCaseRow labelsRoles { { "labels roles", rtStickers,
 // The member details sheet with Hebrew birth and wedding dates: each Hebrew date stands beside its
 // own caption, the Hebrew birth date beside "Hebrew birth date" and the Hebrew wedding date beside
 // "Hebrew wedding date".
-const PageCaseRow memberSheetHebrewDates { { "member sheet hebrew dates", rtMemberSheet, nullptr, nullptr,
+const PageCaseRow memberSheetHebrewDates { { "member sheet hebrew dates", ReportType::MemberSheet, nullptr, nullptr,
     [](RenderedPageTest& t, const RenderedReport& r) {
         const QString birth = pages::simplified(GetResString(2017));
         const QString wedding = pages::simplified(GetResString(2018));
         std::map<QString, QStringList> expected; // family and first name -> the two Hebrew dates
-        db::Recordset rs = t.workingRows(t.wizardRequest(rtMemberSheet));
+        db::Recordset rs = t.workingRows(t.wizardRequest(ReportType::MemberSheet));
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
             expected[pages::simplified(rs.value("Family").toString() + u' ' + rs.value("FirstName").toString())]
                 = { pages::simplified(rs.value("TransBirthdayDate").toString()),
@@ -250,20 +250,20 @@ void honoursChoices(RenderedPageTest& t, clsReportParams&)
             RenderedPageTest::kLongComment });
 }
 
-const PageCaseRow honours { columnReport("honours", rtAliyot, honoursChoices) };
+const PageCaseRow honours { columnReport("honours", ReportType::Aliyot, honoursChoices) };
 
 // The candidates of a whole year, by portion.
 void yearlyChoices(RenderedPageTest&, clsReportParams& r) { hebrewYear(r, 5786); }
 
-const PageCaseRow yearly { { "yearly portions", rtYearlyParashiot, yearlyChoices, nullptr,
+const PageCaseRow yearly { { "yearly portions", ReportType::YearlyParashiot, yearlyChoices, nullptr,
     [](RenderedPageTest& t, const RenderedReport& r) {
-        t.expectColumnsOfTheirFields(r, requestOf(t, rtYearlyParashiot, yearlyChoices));
+        t.expectColumnsOfTheirFields(r, requestOf(t, ReportType::YearlyParashiot, yearlyChoices));
     } } };
 
 // The personal events: a private event is described as one, not as the memorial day of no one.
 const PageCaseRow personalEvents { columnReport(
-    "personal events", rtPersonalEvents, nullptr, [](RenderedPageTest& t, const RenderedReport& r) {
-        const clsReportParams request = requestOf(t, rtPersonalEvents, nullptr);
+    "personal events", ReportType::PersonalEvents, nullptr, [](RenderedPageTest& t, const RenderedReport& r) {
+        const clsReportParams request = requestOf(t, ReportType::PersonalEvents, nullptr);
         const std::vector<const ReportColumnDef*> columns = RenderedPageTest::chosenColumns(request);
         const auto at = std::find_if(columns.begin(), columns.end(),
             [](const ReportColumnDef* c) { return c && c->sFieldName.trimmed() == QLatin1String("EventDescription"); });
@@ -301,7 +301,7 @@ void periodChoices(RenderedPageTest&, clsReportParams& r)
     r.setFilter(filter);
 }
 
-const PageCaseRow personalEventsPeriod { { "personal events period", rtPersonalEvents, periodChoices, nullptr,
+const PageCaseRow personalEventsPeriod { { "personal events period", ReportType::PersonalEvents, periodChoices, nullptr,
     [](RenderedPageTest& t, const RenderedReport& r) {
         const QDate last = weddingAnniversary();
         const QString told = r.first(QStringLiteral("lblUserSubTitle"));
@@ -314,7 +314,7 @@ const PageCaseRow personalEventsPeriod { { "personal events period", rtPersonalE
                       QStringLiteral("EventDate >= %1 And EventDate < %2").arg(serial(last)).arg(serial(last) + 1)),
             0)
             << "no event on the last day";
-        const clsReportParams request = requestOf(t, rtPersonalEvents, periodChoices);
+        const clsReportParams request = requestOf(t, ReportType::PersonalEvents, periodChoices);
         EXPECT_EQ(int(r.rows(int(RenderedPageTest::chosenColumns(request).size())).size()),
             t.count("PersonalEventsReport",
                 QStringLiteral("EventDate >= %1 And EventDate < %2")
@@ -330,10 +330,10 @@ void greetingChoices(RenderedPageTest&, clsReportParams& r)
     r.Filter().Add("EventType", mdlDB::NewFilterItem(" IN ", "(0, 1)", "", mdlDB::fvkIdList));
 }
 
-const PageCaseRow greetings { { "greeting cards", rtGreetingCards, greetingChoices, nullptr,
+const PageCaseRow greetings { { "greeting cards", ReportType::GreetingCards, greetingChoices, nullptr,
     [](RenderedPageTest& t, const RenderedReport& r) {
         QStringList expected;
-        db::Recordset rs = t.workingRows(requestOf(t, rtGreetingCards, greetingChoices));
+        db::Recordset rs = t.workingRows(requestOf(t, ReportType::GreetingCards, greetingChoices));
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
             if (rs.value("EventType").toInt() <= 1)
                 expected << QStringList { rs.value("FullName").toString(), rs.value("TransBlessingString").toString(),
@@ -361,10 +361,10 @@ const PageCaseRow greetings { { "greeting cards", rtGreetingCards, greetingChoic
     } } };
 
 void portionsChoices(RenderedPageTest&, clsReportParams& r) { hebrewYear(r, 5786); }
-const PageCaseRow portions { columnReport("portions", rtParashiot, portionsChoices) };
+const PageCaseRow portions { columnReport("portions", ReportType::Parashiot, portionsChoices) };
 
 void festivalsChoices(RenderedPageTest&, clsReportParams& r) { hebrewYear(r, 5786); }
-const PageCaseRow festivals { columnReport("festivals", rtMoadim, festivalsChoices) };
+const PageCaseRow festivals { columnReport("festivals", ReportType::Moadim, festivalsChoices) };
 
 // The seats, one of them with no validity festival: it prints as valid all year, and the run tells
 // it once.
@@ -376,26 +376,27 @@ void seatsChoices(RenderedPageTest& t, clsReportParams&)
 }
 
 const PageCaseRow seats { [] {
-    PageCase row = columnReport("seats", rtSeats, seatsChoices, [](RenderedPageTest& t, const RenderedReport& r) {
-        const clsReportParams request = requestOf(t, rtSeats, seatsChoices);
-        const std::vector<const ReportColumnDef*> columns = RenderedPageTest::chosenColumns(request);
-        int holiday = 0, name = 0;
-        for (int i = 1; i <= int(columns.size()); ++i) {
-            if (columns[i - 1] && columns[i - 1]->sFieldName.trimmed() == QLatin1String("HolidayID"))
-                holiday = i;
-            if (columns[i - 1] && columns[i - 1]->sFieldName.trimmed() == QLatin1String("MemberName"))
-                name = i;
-        }
-        ASSERT_GT(holiday, 0) << "the seats report shows the validity festival";
-        ASSERT_GT(name, 0) << "the seats report shows the holder";
-        bool found = false;
-        for (const QStringList& row : r.rows(int(columns.size())))
-            if (row[name - 1].startsWith(RenderedPageTest::kLongFamily)) {
-                found = true;
-                EXPECT_EQ(row[holiday - 1], pages::simplified(GetResString(3252)));
-            }
-        EXPECT_TRUE(found) << "the seat without a festival is printed";
-    });
+    PageCase row
+        = columnReport("seats", ReportType::Seats, seatsChoices, [](RenderedPageTest& t, const RenderedReport& r) {
+              const clsReportParams request = requestOf(t, ReportType::Seats, seatsChoices);
+              const std::vector<const ReportColumnDef*> columns = RenderedPageTest::chosenColumns(request);
+              int holiday = 0, name = 0;
+              for (int i = 1; i <= int(columns.size()); ++i) {
+                  if (columns[i - 1] && columns[i - 1]->sFieldName.trimmed() == QLatin1String("HolidayID"))
+                      holiday = i;
+                  if (columns[i - 1] && columns[i - 1]->sFieldName.trimmed() == QLatin1String("MemberName"))
+                      name = i;
+              }
+              ASSERT_GT(holiday, 0) << "the seats report shows the validity festival";
+              ASSERT_GT(name, 0) << "the seats report shows the holder";
+              bool found = false;
+              for (const QStringList& row : r.rows(int(columns.size())))
+                  if (row[name - 1].startsWith(RenderedPageTest::kLongFamily)) {
+                      found = true;
+                      EXPECT_EQ(row[holiday - 1], pages::simplified(GetResString(3252)));
+                  }
+              EXPECT_TRUE(found) << "the seat without a festival is printed";
+          });
     row.told = 1;
     return row;
 }() };

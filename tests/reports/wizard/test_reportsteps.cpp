@@ -61,8 +61,8 @@ protected:
 
     // Previews the receipts of every member in the receipts dialog and returns what the viewer
     // laid out; the viewer closes without printing, so nothing is numbered.
-    rpt::LaidOutReport preview(
-        ReportType type = rtProduceReceipts, QRadioButton* frmProduceReceipts::*size = nullptr, bool half = false)
+    rpt::LaidOutReport preview(ReportType type = ReportType::ProduceReceipts,
+        QRadioButton* frmProduceReceipts::*size = nullptr, bool half = false)
     {
         rpt::LaidOutReport shown;
         m_firstNumber = 0;
@@ -244,11 +244,11 @@ TEST_F(ReportSteps, EveryReceiptSizeShowsItsAmountMarksAndSynagogueWhereTheyBelo
         QRadioButton* frmProduceReceipts::*size;
         bool half;
     } cases[] = {
-        { "small", rtProduceReceipts, &frmProduceReceipts::OptionSmall, false },
-        { "medium", rtProduceReceipts, &frmProduceReceipts::OptionMedium, false },
-        { "large-half", rtProduceReceipts, &frmProduceReceipts::OptionLarge, true },
-        { "small-reprint", rtReprintReceipts, &frmProduceReceipts::OptionSmall, false },
-        { "large-half-reprint", rtReprintReceipts, &frmProduceReceipts::OptionLarge, true },
+        { "small", ReportType::ProduceReceipts, &frmProduceReceipts::OptionSmall, false },
+        { "medium", ReportType::ProduceReceipts, &frmProduceReceipts::OptionMedium, false },
+        { "large-half", ReportType::ProduceReceipts, &frmProduceReceipts::OptionLarge, true },
+        { "small-reprint", ReportType::ReprintReceipts, &frmProduceReceipts::OptionSmall, false },
+        { "large-half-reprint", ReportType::ReprintReceipts, &frmProduceReceipts::OptionLarge, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,7 +279,7 @@ TEST_F(ReportSteps, EveryReceiptSizeShowsItsAmountMarksAndSynagogueWhereTheyBelo
         }
         const auto originals = itemsOf(page, GetResString(2180));
         const auto copies = itemsOf(page, GetResString(2181));
-        if (c.type == rtProduceReceipts) {
+        if (c.type == ReportType::ProduceReceipts) {
             ASSERT_EQ(originals.size(), 1u);
             ASSERT_EQ(copies.size(), 1u);
             EXPECT_LT(originals[0]->rect.top(), copies[0]->rect.top()) << "the original above its copy";
@@ -302,18 +302,18 @@ TEST_F(ReportSteps, EveryReceiptSizeShowsItsAmountMarksAndSynagogueWhereTheyBelo
 TEST_F(ReportSteps, AFailingStyleStepIsToldOnceAndTheReceiptsAreStillShown)
 {
     QStringList shownDuringTheFix;
-    m_steps
-        = DesignSteps { [](clsReportParams& request, rpt::ReportDesign& design) {
-                           reportcomposer::composeDesign(request, design, [] { return frmProduceReceipts::today(); });
-                       },
-              [&](clsReportParams& request, rpt::ReportDesign& design) {
-                  // Greys that meet a title box of the wrong kind.
-                  design.areas().front()->sections().front()->add(rpt::ObjectKind::Field, QStringLiteral("TitlesBox"));
-                  request.m_bGrayScale = true;
-                  reportlayout::FixReportStyle(request, design);
-                  request.m_bGrayScale = false;
-                  shownDuringTheFix = m_messages;
-              } };
+    m_steps = DesignSteps { [](clsReportParams& request, rpt::ReportDesign& design) {
+                               reportcomposer::composeDesign(
+                                   request, design, *gdbReports, [] { return frmProduceReceipts::today(); });
+                           },
+        [&](clsReportParams& request, rpt::ReportDesign& design) {
+            // Greys that meet a title box of the wrong kind.
+            design.areas().front()->sections().front()->add(rpt::ObjectKind::Field, QStringLiteral("TitlesBox"));
+            request.m_bGrayScale = true;
+            reportlayout::FixReportStyle(request, design);
+            request.m_bGrayScale = false;
+            shownDuringTheFix = m_messages;
+        } };
     g_sRepFontName = QStringLiteral("DejaVu Serif");
     m_messages.clear();
     m_titles.clear();

@@ -46,7 +46,7 @@ namespace {
 // What the viewer showed of one run.
 struct Shown
 {
-    int type = -1;
+    ReportType type = ReportType::None;
     int pages = 0;
     int records = 0;
     QStringList firstPage; // texts of the first page, in drawing order
@@ -130,7 +130,7 @@ protected:
                     s.firstPage = texts(out.pages.front());
                     s.lastPage = texts(out.pages.back());
                 }
-                s.pdf = m_dir.filePath(QString("report-%1.pdf").arg(s.type));
+                s.pdf = m_dir.filePath(QString("report-%1.pdf").arg(reportTypeCode(s.type)));
                 QString error;
                 EXPECT_TRUE(rpt::writePdf(out, s.pdf, &error)) << error.toStdString();
             }
@@ -173,12 +173,14 @@ protected:
         QFile::copy(pdf, copy);
     }
 
-    static void chooseType(frmWizard& w, int type)
+    static void chooseType(frmWizard& w, ReportType type)
     {
         w.ShowStep(0); // the types are chosen on the first step
         QListWidget* list = w.lstReportTypes;
-        list->scrollToItem(list->item(type));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(type)).center());
+        // The list holds the types in the order of their codes.
+        QListWidgetItem* item = list->item(reportTypeCode(type));
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
         ASSERT_EQ(w.request().CurrentReportType(), type);
     }
 
@@ -195,7 +197,7 @@ TEST_F(Wizard, LoadsOnTheMembersReportWithItsDefaults)
     auto w = wizard();
     EXPECT_TRUE(g_bReportInProgress);
     EXPECT_EQ(w->currentStep(), 0);
-    EXPECT_EQ(w->request().CurrentReportType(), rtMembers);
+    EXPECT_EQ(w->request().CurrentReportType(), ReportType::Members);
     EXPECT_EQ(w->lstReportTypes->count(), 15);
     EXPECT_EQ(w->txtCustRepFooter->text(), "Shalom");
     EXPECT_EQ(w->cboPaperSize->currentData().toInt(), 1);
@@ -214,8 +216,8 @@ TEST_F(Wizard, StepsSkipTitlesAndColumnsForCardsSheetsAndGreetings)
 {
     auto w = wizard();
     w->show();
-    for (int type : { rtMemberCards, rtMemberSheet, rtGreetingCards }) {
-        SCOPED_TRACE(type);
+    for (ReportType type : { ReportType::MemberCards, ReportType::MemberSheet, ReportType::GreetingCards }) {
+        SCOPED_TRACE(reportTypeCode(type));
         chooseType(*w, type);
         w->ShowStep(1);
         w->cmdNav[3]->click();
@@ -226,20 +228,20 @@ TEST_F(Wizard, StepsSkipTitlesAndColumnsForCardsSheetsAndGreetings)
         EXPECT_FALSE(w->chkOpenAsExcel->isEnabled());
         EXPECT_FALSE(w->FramePageShape->isEnabled());
     }
-    chooseType(*w, rtYearlyParashiot);
+    chooseType(*w, ReportType::YearlyParashiot);
     EXPECT_FALSE(w->cboSortingCriteria->isEnabled());
     EXPECT_FALSE(w->lstReportColumns->isEnabled());
-    chooseType(*w, rtMembers);
+    chooseType(*w, ReportType::Members);
     w->chkOpenAsExcel->setChecked(true);
     w->ShowStep(3);
     w->cmdNav[3]->click();
     EXPECT_EQ(w->currentStep(), 3); // a spreadsheet has no page layout
     // Clicking the chosen type again keeps its columns but unchecks the spreadsheet option.
     const Dictionary columns = w->selectedColumns();
-    chooseType(*w, rtMembers);
+    chooseType(*w, ReportType::Members);
     EXPECT_FALSE(w->chkOpenAsExcel->isChecked());
     EXPECT_EQ(w->selectedColumns(), columns);
-    chooseType(*w, rtAliaPretenders);
+    chooseType(*w, ReportType::AliaPretenders);
     EXPECT_EQ(w->cboAscDesc->currentIndex(), 1);
     EXPECT_FALSE(w->request().m_bIsAscendingSort);
 }
@@ -296,7 +298,7 @@ TEST_F(Wizard, MembersListShownPrintedAndShownAgain)
 {
     auto w = wizard();
     w->show();
-    chooseType(*w, rtMembers);
+    chooseType(*w, ReportType::Members);
     w->cmdNav[3]->click();
     w->cmdFilter->click();
     EXPECT_EQ(m_filterDialogs, 1);
@@ -319,7 +321,7 @@ TEST_F(Wizard, MembersListShownPrintedAndShownAgain)
     w->cmdNav[4]->click();
     ASSERT_EQ(m_shown.size(), 1u) << m_messages.join("\n").toStdString();
     const Shown s = m_shown.front();
-    EXPECT_EQ(s.type, rtMembers);
+    EXPECT_EQ(s.type, ReportType::Members);
     EXPECT_EQ(s.pages, 1);
     EXPECT_EQ(s.records, count("MembersReport", "MembershipTypeID <> 2") > 0 ? s.records : -1);
     EXPECT_TRUE(s.firstPage.join("|").contains("Members 2025"));
@@ -376,7 +378,7 @@ TEST_F(Wizard, AFailingStepIsToldOnceWithItsOwnText)
     const struct
     {
         const char* name;
-        int type;
+        ReportType type;
         bool spreadsheet;
         std::function<void()> spoil;
         std::function<void()> mend;
@@ -384,11 +386,12 @@ TEST_F(Wizard, AFailingStepIsToldOnceWithItsOwnText)
         QString text;
         QString notShown;
     } cases[] = {
-        { "a type without a source", rtMembers, false,
-            [] { g_oAppConf->m_oReportTables.find(rtMembers)->sReportTable.clear(); }, [] { g_oAppConf->Initialize(); },
+        { "a type without a source", ReportType::Members, false,
+            [] { g_oAppConf->m_oReportTables.find(ReportType::Members)->sReportTable.clear(); },
+            [] { g_oAppConf->Initialize(); },
             "clsReportGenerator :: bPrepareGenRep: clsReportGenerator :: GenerateRepSourceQueries: ", "has no source",
             QString() },
-        { "a spreadsheet folder that is a file", rtMembers, true,
+        { "a spreadsheet folder that is a file", ReportType::Members, true,
             [folder] {
                 QDir(folder).removeRecursively();
                 QFile blocker(folder);
@@ -396,7 +399,7 @@ TEST_F(Wizard, AFailingStepIsToldOnceWithItsOwnText)
             },
             [folder] { QFile::remove(folder); }, sheetNotSaved, QChar(0x2069) + QStringLiteral("\nNot a directory"),
             "clsReportGenerator" },
-        { "a spreadsheet folder that is a link to a full device", rtAccountancy, true,
+        { "a spreadsheet folder that is a link to a full device", ReportType::Accountancy, true,
             [folder] {
                 QDir(folder).removeRecursively();
                 ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), folder));
@@ -450,7 +453,7 @@ TEST_F(Wizard, SeatsWithoutAFestivalAreShownAsValidAllYearAndToldOnce)
     gdbMain->Execute("Update Seat set HolidayID = Null");
     auto w = wizard();
     w->show();
-    chooseType(*w, rtSeats);
+    chooseType(*w, ReportType::Seats);
     m_messages.clear();
     w->cmdNav[4]->click();
     ASSERT_EQ(m_messages.size(), 1) << m_messages.join("\n").toStdString();
@@ -478,7 +481,7 @@ TEST_F(Wizard, TheHeadingsDatesPrintInNumbersUnderAnEnglishSystemLocale)
 {
     auto w = wizard();
     w->show();
-    chooseType(*w, rtAccountingSummary);
+    chooseType(*w, ReportType::AccountingSummary);
     w->cmdNav[4]->click();
     ASSERT_EQ(m_shown.size(), 1u) << m_messages.join("\n").toStdString();
     QString printDate, subTitle;
@@ -508,7 +511,7 @@ TEST_F(Wizard, TheLogoTakesItsOwnPlaceBesideTheHeadingsDates)
         SCOPED_TRACE(landscape ? "landscape" : "portrait");
         auto w = wizard();
         w->show();
-        chooseType(*w, rtSeats);
+        chooseType(*w, ReportType::Seats);
         (landscape ? w->optLandscape : w->optPortrait)->setChecked(true);
         m_shown.clear();
         m_messages.clear();
@@ -553,7 +556,7 @@ TEST_F(Wizard, AFailingLayoutStepIsToldOnceAndTheReportIsStillShown)
         fieldFont = design.object(QStringLiteral("lblFieldData1"))->Font.name;
     };
     w->show();
-    chooseType(*w, rtMembers);
+    chooseType(*w, ReportType::Members);
     m_messages.clear();
     w->cmdNav[4]->click();
     EXPECT_TRUE(shownDuringTheFix.isEmpty()) << shownDuringTheFix.join("\n").toStdString();
@@ -641,8 +644,10 @@ TEST_F(Wizard, ASpreadsheetNoProgramOpensIsToldWithItsPlace)
 TEST_F(Wizard, EveryTypeRunsFromItsFilterToTheViewer)
 {
     int shown = 0;
-    for (int type = 0; type <= 14; ++type) {
-        SCOPED_TRACE(QString("type %1").arg(type).toStdString());
+    for (ReportType type : kAllReportTypes) {
+        if (reportTypeCode(type) > reportTypeCode(ReportType::Seats))
+            break; // the wizard offers the types up to the seats report
+        SCOPED_TRACE(QString("type %1").arg(reportTypeCode(type)).toStdString());
         auto w = wizard();
         w->show();
         chooseType(*w, type);
@@ -694,7 +699,7 @@ TEST_F(Wizard, LedgerTotalsOnTheLastPageCountAndSumEveryPage)
             { "TransactionDate", day(2025, 1 + i % 10, 1 + i % 27) } });
     auto w = wizard();
     w->show();
-    chooseType(*w, rtAccountancy);
+    chooseType(*w, ReportType::Accountancy);
     w->cmdNav[3]->click();
     w->cmdFilter->click();
     w->cmdNav[4]->click();
