@@ -5,6 +5,7 @@
 #include "calendar/vemora.h"
 #include "core/dates/hebrewdates.h"
 #include "core/db/ledgerrule.h"
+#include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/parashot/parashot.h"
@@ -44,13 +45,13 @@ QString translated(const appconf::RepFieldTranslator& translator, const QString&
 }
 
 // A filter condition item: operator, value, display text and value kind; the other elements empty.
-QStringList condition(const QString& op, const QString& value, const QString& display, int kind)
+QStringList condition(const QString& op, const QString& value, const QString& display, mdlDB::FilterValueKind kind)
 {
     QStringList item(8);
     item[0] = op;
     item[1] = value;
     item[2] = display;
-    item[4] = QString::number(kind);
+    item[4] = mdlDB::filterValueKindText(kind);
     return item;
 }
 
@@ -81,12 +82,15 @@ Dictionary clsAppConf::GetReportDefaultFilters(
         connector("___And_");
         add("MembershipTypeID",
             condition(QStringLiteral(" IN "), QStringLiteral("(0,1)"),
-                mdlParashot::GetResString(1710) + QStringLiteral(", ") + mdlParashot::GetResString(1711), 8));
+                mdlParashot::GetResString(1710) + QStringLiteral(", ") + mdlParashot::GetResString(1711),
+                mdlDB::FilterValueKind::IdList));
         break;
     }
     case ReportType::PersonalAccountancy: // only rows of a member
         connector("___And_1");
-        add(" MemberID", condition(QStringLiteral("<>"), QStringLiteral("Null"), mdlParashot::GetResString(1999), 7));
+        add(" MemberID",
+            condition(QStringLiteral("<>"), QStringLiteral("Null"), mdlParashot::GetResString(1999),
+                mdlDB::FilterValueKind::NullTest));
         break;
     case ReportType::AccountingSummary: { // the current civil year, by commitment or payment date, without transfers
         const QString from = db::shortDateText(QDate(today.year(), 1, 1));
@@ -95,15 +99,15 @@ Dictionary clsAppConf::GetReportDefaultFilters(
         connector("___And3");
         connector("___BeginFilterBracket");
         connector("___BeginFilterBracket1");
-        add("TransactionDate", condition(QStringLiteral(">="), from, label(3020, from), 1));
+        add("TransactionDate", condition(QStringLiteral(">="), from, label(3020, from), mdlDB::FilterValueKind::Date));
         connector("___And33");
-        add("TransactionDate ", condition(QStringLiteral("<"), to, label(3021, last), 1));
+        add("TransactionDate ", condition(QStringLiteral("<"), to, label(3021, last), mdlDB::FilterValueKind::Date));
         connector("___EndFilterBracket1");
         connector("___Or");
         connector("___BeginFilterBracket2");
-        add("PayDate", condition(QStringLiteral(">="), from, QString(), 1));
+        add("PayDate", condition(QStringLiteral(">="), from, QString(), mdlDB::FilterValueKind::Date));
         connector("___And333");
-        add("PayDate ", condition(QStringLiteral("<"), to, QString(), 1));
+        add("PayDate ", condition(QStringLiteral("<"), to, QString(), mdlDB::FilterValueKind::Date));
         connector("___EndFilterBracket2");
         connector("___EndFilterBracket");
         connector("___AndTransactionID    ");
@@ -112,7 +116,7 @@ Dictionary clsAppConf::GetReportDefaultFilters(
                 QStringLiteral("(%1,%2)")
                     .arg(transactionCode(TransactionType::FromKupa))
                     .arg(transactionCode(TransactionType::ToKupa)),
-                mdlParashot::GetResString(3130), 8));
+                mdlParashot::GetResString(3130), mdlDB::FilterValueKind::IdList));
         break;
     }
     case ReportType::AliaPretenders: { // this week's portion of this Hebrew year
@@ -123,9 +127,11 @@ Dictionary clsAppConf::GetReportDefaultFilters(
             translate, QStringLiteral("ParashaID"), QString::number(portion), mdlParashot::GetResString(2130), 0);
         const auto [year, yearText] = hebrewYear(calendar);
         connector("___And_1");
-        add("ParashaID", condition(QStringLiteral("="), QString::number(portion), label(711, portionText), 4));
+        add("ParashaID",
+            condition(
+                QStringLiteral("="), QString::number(portion), label(711, portionText), mdlDB::FilterValueKind::Plain));
         connector("___And_2");
-        add("AliyaYear", condition(QStringLiteral("="), year, yearText, 4));
+        add("AliyaYear", condition(QStringLiteral("="), year, yearText, mdlDB::FilterValueKind::Plain));
         if (bReset)
             m_aPretendersWithoutHiuv = { 1, 1, 5, 5 };
         break;
@@ -137,10 +143,11 @@ Dictionary clsAppConf::GetReportDefaultFilters(
         calendar.setCivilDate(saturday);
         const auto [year, yearText] = hebrewYear(calendar);
         connector("___And_1");
-        add("AliyaYear", condition(QStringLiteral("="), year, yearText, 4));
+        add("AliyaYear", condition(QStringLiteral("="), year, yearText, mdlDB::FilterValueKind::Plain));
         if (a_eRepType == ReportType::YearlyParashiot) { // rows that carry a portion
             connector("___And_2");
-            add(" ParashaID", condition(QStringLiteral("<>"), QStringLiteral("Null"), QString(), 7));
+            add(" ParashaID",
+                condition(QStringLiteral("<>"), QStringLiteral("Null"), QString(), mdlDB::FilterValueKind::NullTest));
         }
         break;
     }
@@ -148,7 +155,8 @@ Dictionary clsAppConf::GetReportDefaultFilters(
     case ReportType::PersonalEvents: { // this week's events, from the coming Saturday (today on a Saturday)
         if (a_eRepType == ReportType::GreetingCards) { // memorial days are no occasion for a card
             connector("___And_");
-            add("EventType", condition(QStringLiteral("<>"), QStringLiteral("2"), QString(), 4));
+            add("EventType",
+                condition(QStringLiteral("<>"), QStringLiteral("2"), QString(), mdlDB::FilterValueKind::Plain));
         }
         QDateTime first;
         QDateTime last;
@@ -156,20 +164,24 @@ Dictionary clsAppConf::GetReportDefaultFilters(
         const QString from = db::shortDateText(first.date());
         const QString to = db::shortDateText(last.date().addDays(1)); // "<" keeps the whole last day
         connector("___And_1");
-        add("EventDate", condition(QStringLiteral(">="), from, label(2123, from), 1));
+        add("EventDate", condition(QStringLiteral(">="), from, label(2123, from), mdlDB::FilterValueKind::Date));
         connector("___And_2");
-        add("EventDate ", condition(QStringLiteral("<"), to, label(2124, db::shortDateText(last.date())), 1));
+        add("EventDate ",
+            condition(
+                QStringLiteral("<"), to, label(2124, db::shortDateText(last.date())), mdlDB::FilterValueKind::Date));
         break;
     }
     case ReportType::ProduceReceipts: // rows that may get a receipt
         connector("___And_1");
-        add("IsDeleted", condition(QStringLiteral("="), QStringLiteral("0"), QString(), 6));
+        add("IsDeleted", condition(QStringLiteral("="), QStringLiteral("0"), QString(), mdlDB::FilterValueKind::Flag));
         connector("___And_4");
-        add(" AutoReceiptID", condition(QStringLiteral("="), QStringLiteral("Null"), QString(), 7));
+        add(" AutoReceiptID",
+            condition(QStringLiteral("="), QStringLiteral("Null"), QString(), mdlDB::FilterValueKind::NullTest));
         break;
     case ReportType::ReprintReceipts: // receipts already issued
         connector("___And_4");
-        add(" AutoReceiptID", condition(QStringLiteral("<>"), QStringLiteral("Null"), QString(), 7));
+        add(" AutoReceiptID",
+            condition(QStringLiteral("<>"), QStringLiteral("Null"), QString(), mdlDB::FilterValueKind::NullTest));
         break;
     default:
         break;

@@ -105,22 +105,4 @@ QString MakerContactText()
         + g_sProviderPostalCodeEng;
 }
 
-QString DescribeFilter(const Dictionary* filter, const QString& separator, bool withoutMemberLists)
-{
-    if (!filter || filter->Count() == 0)
-        return mdlParashot::GetResString(1999);
-    QStringList parts;
-    for (int i = 0; i < filter->Count(); ++i) {
-        const QString key = filter->Keys().at(i).toString();
-        const QStringList item = filter->Items().at(i).toStringList();
-        const QString display = item.value(2);
-        if (withoutMemberLists && item.value(4).trimmed() == QStringLiteral("8")
-            && (key.contains(QStringLiteral("MemberName")) || key.contains(QStringLiteral("MemberID"))))
-            continue;
-        if (!display.trimmed().isEmpty())
-            parts.append(display);
-    }
-    return parts.join(separator);
-}
-
 } // namespace mdlGUI

@@ -34,8 +34,4 @@ QString FormatNameWithRelation(const QVariant& firstName, const QVariant& family
 QString MakerNameText();
 // The provider's contact block: name and "©", postal box, city, postal code; lines joined by CR LF.
 QString MakerContactText();
-// The display texts of a filter's criteria joined by separator (UI text 1999 for an empty
-// filter); withoutMemberLists leaves out the criteria that list members (a report that names its
-// member in the group titles).
-QString DescribeFilter(const Dictionary* filter, const QString& separator, bool withoutMemberLists);
 } // namespace mdlGUI

@@ -102,8 +102,8 @@ void fixedDialog(QDialog* dialog, const char* name, int width, int height)
 }
 
 void connector(Dictionary* dict, const QString& key) { dict->Add(key, mdlDB::NewFilterItem()); }
-void condition(
-    Dictionary* dict, const QString& key, const QString& op, const QString& value, const QString& display, int kind)
+void condition(Dictionary* dict, const QString& key, const QString& op, const QString& value, const QString& display,
+    mdlDB::FilterValueKind kind)
 {
     dict->Add(key, mdlDB::NewFilterItem(op, value, display, kind));
 }
@@ -382,23 +382,23 @@ void frmFilterAliyotAndHonor::Apply()
         }
         connector(dict, QStringLiteral("___And"));
         condition(dict, QStringLiteral("MemberID"), QStringLiteral(" IN "), QLatin1Char('(') + ids + QLatin1Char(')'),
-            names, mdlDB::fvkIdList);
+            names, mdlDB::FilterValueKind::IdList);
     }
     // 2: the reading.
     if (lblSedra->isChecked()) {
         if (!cboSedra->isHidden() && selectedIndex(cboSedra) > 0) {
             connector(dict, QStringLiteral("___And1"));
             condition(dict, QStringLiteral("ParashaID"), QStringLiteral("="), cboSedra->currentData().toString(),
-                cboSedra->currentText(), mdlDB::fvkPlain);
+                cboSedra->currentText(), mdlDB::FilterValueKind::Plain);
         }
     } else if (cboMoed->isEnabled() && !cboMoed->isHidden() && cboMoed->currentIndex() > 0) {
         connector(dict, QStringLiteral("___And1"));
         condition(dict, QStringLiteral("ParashaID"), QStringLiteral("="), cboMoed->currentData().toString(),
-            cboMoed->currentText(), mdlDB::fvkPlain);
+            cboMoed->currentText(), mdlDB::FilterValueKind::Plain);
         if (const auto day = laterFestivalDay(cboMoed, year.upDown->value())) {
             connector(dict, QStringLiteral("___And1111"));
             condition(dict, QStringLiteral(" AliyaDate "), QStringLiteral("="), db::shortDateText(*day), QString(),
-                mdlDB::fvkDate);
+                mdlDB::FilterValueKind::Date);
         }
     }
     // 3: the honour type.
@@ -406,34 +406,34 @@ void frmFilterAliyotAndHonor::Apply()
         connector(dict, QStringLiteral("___And2"));
         if (selectedIndex(cboAliya) <= 0)
             condition(dict, QStringLiteral("AliyaTypeID"), QStringLiteral("<"), QStringLiteral("10"), optAliya->text(),
-                mdlDB::fvkPlain);
+                mdlDB::FilterValueKind::Plain);
         else
             condition(dict, QStringLiteral("AliyaTypeID"), QStringLiteral("="), cboAliya->currentData().toString(),
-                cboAliya->currentText(), mdlDB::fvkPlain);
+                cboAliya->currentText(), mdlDB::FilterValueKind::Plain);
     } else if (!optAliya->isChecked() && optKibud->isChecked() && !cboKibud->isHidden()) {
         connector(dict, QStringLiteral("___And2"));
         if (selectedIndex(cboKibud) <= 0)
             condition(dict, QStringLiteral("AliyaTypeID"), QStringLiteral(">="), QStringLiteral("10"), optKibud->text(),
-                mdlDB::fvkPlain);
+                mdlDB::FilterValueKind::Plain);
         else
             condition(dict, QStringLiteral("AliyaTypeID"), QStringLiteral("="), cboKibud->currentData().toString(),
-                cboKibud->currentText(), mdlDB::fvkPlain);
+                cboKibud->currentText(), mdlDB::FilterValueKind::Plain);
     }
     // 4: civil dates or the Hebrew year.
     if (!chkAllYears->isHidden() && chkAllYears->isChecked()) {
         const QString from = db::shortDateText(FromDate3->date());
         const QString to = db::shortDateText(ToDate3->date().addDays(1));
         connector(dict, QStringLiteral("___And8"));
-        condition(
-            dict, QStringLiteral("AliyaDate"), QStringLiteral(">="), from, lblFrom3->text() + from, mdlDB::fvkDate);
+        condition(dict, QStringLiteral("AliyaDate"), QStringLiteral(">="), from, lblFrom3->text() + from,
+            mdlDB::FilterValueKind::Date);
         connector(dict, QStringLiteral("___And9"));
         // The condition ends before the day after the last day; the text names the last day chosen.
         condition(dict, QStringLiteral("AliyaDate "), QStringLiteral("<"), to,
-            lblTo3->text() + db::shortDateText(ToDate3->date()), mdlDB::fvkDate);
+            lblTo3->text() + db::shortDateText(ToDate3->date()), mdlDB::FilterValueKind::Date);
     } else {
         connector(dict, QStringLiteral("___And4"));
         condition(dict, QStringLiteral("AliyaYear"), QStringLiteral("="), QString::number(year.upDown->value()),
-            year.lblHebYear->text(), mdlDB::fvkPlain);
+            year.lblHebYear->text(), mdlDB::FilterValueKind::Plain);
     }
     // 5: membership types.
     if (!lstMemberType->isHidden() && mdlGUI::CountSelected(lstMemberType) > 0) {
@@ -446,7 +446,7 @@ void frmFilterAliyotAndHonor::Apply()
         connector(dict, QStringLiteral("___And10"));
         condition(dict, QStringLiteral("MembershipTypeID"), QStringLiteral(" IN "),
             QLatin1Char('(') + ids.join(QLatin1Char(',')) + QLatin1Char(')'), names.join(QStringLiteral(", ")),
-            mdlDB::fvkIdList);
+            mdlDB::FilterValueKind::IdList);
     }
     bIsChanged = true;
     accept();
@@ -610,17 +610,17 @@ void frmFilterAliyotPret::Apply()
         if (selectedIndex(cboSedra) >= 0) {
             connector(dict, QStringLiteral("___And1"));
             condition(dict, QStringLiteral("ParashaID"), QStringLiteral("="), cboSedra->currentData().toString(),
-                cboSedra->currentText(), mdlDB::fvkPlain);
+                cboSedra->currentText(), mdlDB::FilterValueKind::Plain);
         }
     } else if (cboMoed->isEnabled() && !cboMoed->isHidden() && cboMoed->currentIndex() >= 0) {
         connector(dict, QStringLiteral("___And1"));
         condition(dict, QStringLiteral("ParashaID"), QStringLiteral("="), cboMoed->currentData().toString(),
-            cboMoed->currentText(), mdlDB::fvkPlain);
+            cboMoed->currentText(), mdlDB::FilterValueKind::Plain);
         m_bMoedInFilterForAliyaPret = true;
         if (const auto day = laterFestivalDay(cboMoed, year.upDown->value())) {
             connector(dict, QStringLiteral("___And1111"));
             condition(dict, QStringLiteral(" AliyaDate "), QStringLiteral("="), db::shortDateText(*day), QString(),
-                mdlDB::fvkDate);
+                mdlDB::FilterValueKind::Date);
         }
     }
     QLineEdit* boxes[] = { txtCohenPretNum, txtLeviPretNum, txtIsrPretNum, txtIsrNoFHPretNum };
@@ -642,11 +642,11 @@ void frmFilterAliyotPret::Apply()
         mdlGUI::ListSelectedItems(lstMinyans, ids, names, -99999, false);
         connector(dict, QStringLiteral("___AndMinyanIndex"));
         condition(dict, QStringLiteral("MinyanIndex"), QStringLiteral("IN"), QLatin1Char('(') + ids + QLatin1Char(')'),
-            names, mdlDB::fvkIdList);
+            names, mdlDB::FilterValueKind::IdList);
     }
     connector(dict, QStringLiteral("___And4"));
     condition(dict, QStringLiteral("AliyaYear"), QStringLiteral("="), QString::number(year.upDown->value()),
-        year.lblHebYear->text(), mdlDB::fvkPlain);
+        year.lblHebYear->text(), mdlDB::FilterValueKind::Plain);
     bIsChanged = true;
     accept();
 }
@@ -756,20 +756,20 @@ void frmFilterYearlyParashiot::Apply()
                 connector(dict, QStringLiteral("___Or") + QString::number(i));
             first = false;
             condition(dict, QStringLiteral("EventType") + QString(i + 1, QLatin1Char(' ')), QStringLiteral("="),
-                item->data(Qt::UserRole).toString(), item->text(), mdlDB::fvkPlain);
+                item->data(Qt::UserRole).toString(), item->text(), mdlDB::FilterValueKind::Plain);
         }
         connector(dict, QStringLiteral("___EndFilterBracket1"));
     }
     connector(dict, QStringLiteral("___And1"));
     condition(dict, QStringLiteral("AliyaYear"), QStringLiteral("="), QString::number(year.upDown->value()),
-        year.lblHebYear->text(), mdlDB::fvkPlain);
+        year.lblHebYear->text(), mdlDB::FilterValueKind::Plain);
     connector(dict, QStringLiteral("___And2"));
     condition(dict, QStringLiteral(" ParashaID"), QStringLiteral("<>"), QStringLiteral("Null"), QString(),
-        mdlDB::fvkNullTest);
+        mdlDB::FilterValueKind::NullTest);
     if (cboMinian->currentIndex() > 0) {
         connector(dict, QStringLiteral("___AndMinyanIndex"));
         condition(dict, QStringLiteral("MinyanIndex"), QStringLiteral("="), cboMinian->currentData().toString(),
-            cboMinian->currentText(), mdlDB::fvkPlain);
+            cboMinian->currentText(), mdlDB::FilterValueKind::Plain);
     }
     if (g_oAppConf) {
         // An empty choice keeps the stored list, so the previous choice stays in force.

@@ -376,10 +376,12 @@ void frmFilterAccountancy::addMembers(FilterWriter& w)
     }
     w.connector(QStringLiteral("___And"));
     if (ids.size() == 1)
-        w.add(QStringLiteral("MemberID"), NewFilterItem(QStringLiteral("="), ids.first(), names.join(", "), 4));
+        w.add(QStringLiteral("MemberID"),
+            NewFilterItem(QStringLiteral("="), ids.first(), names.join(", "), mdlDB::FilterValueKind::Plain));
     else
         w.add(QStringLiteral("MemberID"),
-            NewFilterItem(QStringLiteral(" IN "), u'(' + ids.join(QStringLiteral(", ")) + u')', names.join(", "), 8));
+            NewFilterItem(QStringLiteral(" IN "), u'(' + ids.join(QStringLiteral(", ")) + u')', names.join(", "),
+                mdlDB::FilterValueKind::IdList));
 }
 
 // Sources, each name quoted.
@@ -398,7 +400,8 @@ void frmFilterAccountancy::addSources(FilterWriter& w)
     for (const QString& s : sources)
         quoted << quotedText(s);
     w.add(QStringLiteral("MemberName"),
-        NewFilterItem(QStringLiteral(" IN "), u'(' + quoted.join(QStringLiteral(", ")) + u')', sources.join(", "), 8));
+        NewFilterItem(QStringLiteral(" IN "), u'(' + quoted.join(QStringLiteral(", ")) + u')', sources.join(", "),
+            mdlDB::FilterValueKind::IdList));
 }
 
 // Transaction types, with the commitment kind.
@@ -419,18 +422,19 @@ void frmFilterAccountancy::addTypes(FilterWriter& w)
     w.connector(QStringLiteral("___BeginFilterBracketTransactionID"));
     if (!types.isEmpty())
         w.add(QStringLiteral("TransactionID"),
-            NewFilterItem(
-                QStringLiteral(" IN "), u'(' + types.join(QStringLiteral(", ")) + u')', captions.join(", "), 8));
+            NewFilterItem(QStringLiteral(" IN "), u'(' + types.join(QStringLiteral(", ")) + u')', captions.join(", "),
+                mdlDB::FilterValueKind::IdList));
     if (kindChosen) {
         if (!types.isEmpty())
             w.connector(QStringLiteral("___OrDebtTypeOr"));
         w.connector(QStringLiteral("___BeginFilterBracketTransactionID "));
-        w.add(QStringLiteral("TransactionID "), NewFilterItem(QStringLiteral("="), commitment, T(1904), 4));
+        w.add(QStringLiteral("TransactionID "),
+            NewFilterItem(QStringLiteral("="), commitment, T(1904), mdlDB::FilterValueKind::Plain));
         w.connector(QStringLiteral("___AndDebitTypeAnd"));
         QRadioButton* option = OptionTax->isChecked() ? OptionTax : OptionDonation;
         w.add(QStringLiteral("HasReceipt"),
             NewFilterItem(QStringLiteral("="), OptionTax->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"),
-                option->text().remove(u'&'), 6));
+                option->text().remove(u'&'), mdlDB::FilterValueKind::Flag));
         w.connector(QStringLiteral("___EndFilterBracketTransactionID "));
     }
     w.connector(QStringLiteral("___EndFilterBracketTransactionID"));
@@ -446,28 +450,35 @@ void frmFilterAccountancy::addDates(FilterWriter& w)
     const QString last = dateValue(ToDate3->date()); // the texts name the last day chosen
     if (cboRangeType->currentData().toInt() == 1) {
         w.connector(QStringLiteral("___And3"));
-        w.add(
-            QStringLiteral("CheckExpirationDate"), NewFilterItem(QStringLiteral(">="), from, T(2002) + ": " + from, 1));
+        w.add(QStringLiteral("CheckExpirationDate"),
+            NewFilterItem(QStringLiteral(">="), from, T(2002) + ": " + from, mdlDB::FilterValueKind::Date));
         w.connector(QStringLiteral("___And33"));
-        w.add(QStringLiteral("CheckExpirationDate "), NewFilterItem(QStringLiteral("<"), to, T(2003) + ": " + last, 1));
+        w.add(QStringLiteral("CheckExpirationDate "),
+            NewFilterItem(QStringLiteral("<"), to, T(2003) + ": " + last, mdlDB::FilterValueKind::Date));
     } else if (m_bIsReportFilter && !m_bIsUsedForAccSumRep) {
         w.connector(QStringLiteral("___AndMovementDate"));
-        w.add(QStringLiteral("MovementDate"), NewFilterItem(QStringLiteral(">="), from, T(3020) + ": " + from, 1));
+        w.add(QStringLiteral("MovementDate"),
+            NewFilterItem(QStringLiteral(">="), from, T(3020) + ": " + from, mdlDB::FilterValueKind::Date));
         w.connector(QStringLiteral("___AndMovementDate "));
-        w.add(QStringLiteral("MovementDate "), NewFilterItem(QStringLiteral("<"), to, T(3021) + ": " + last, 1));
+        w.add(QStringLiteral("MovementDate "),
+            NewFilterItem(QStringLiteral("<"), to, T(3021) + ": " + last, mdlDB::FilterValueKind::Date));
     } else {
         w.connector(QStringLiteral("___And1111"));
         w.connector(QStringLiteral("___BeginFilterBracket1112"));
         w.connector(QStringLiteral("___BeginFilterBracket1113"));
-        w.add(QStringLiteral("TransactionDate"), NewFilterItem(QStringLiteral(">="), from, T(3020) + ": " + from, 1));
+        w.add(QStringLiteral("TransactionDate"),
+            NewFilterItem(QStringLiteral(">="), from, T(3020) + ": " + from, mdlDB::FilterValueKind::Date));
         w.connector(QStringLiteral("___And1114"));
-        w.add(QStringLiteral("TransactionDate "), NewFilterItem(QStringLiteral("<"), to, T(3021) + ": " + last, 1));
+        w.add(QStringLiteral("TransactionDate "),
+            NewFilterItem(QStringLiteral("<"), to, T(3021) + ": " + last, mdlDB::FilterValueKind::Date));
         w.connector(QStringLiteral("___EndFilterBracket1115"));
         w.connector(QStringLiteral("___Or"));
         w.connector(QStringLiteral("___BeginFilterBracket1116"));
-        w.add(QStringLiteral("PayDate"), NewFilterItem(QStringLiteral(">="), from, QString(), 1));
+        w.add(QStringLiteral("PayDate"),
+            NewFilterItem(QStringLiteral(">="), from, QString(), mdlDB::FilterValueKind::Date));
         w.connector(QStringLiteral("___And1117"));
-        w.add(QStringLiteral("PayDate "), NewFilterItem(QStringLiteral("<"), to, QString(), 1));
+        w.add(QStringLiteral("PayDate "),
+            NewFilterItem(QStringLiteral("<"), to, QString(), mdlDB::FilterValueKind::Date));
         w.connector(QStringLiteral("___EndFilterBracket1118"));
         w.connector(QStringLiteral("___EndFilterBracket1119"));
     }
@@ -479,14 +490,17 @@ void frmFilterAccountancy::addOptions(FilterWriter& w)
     if (!chkShowDeletedRecords->isHidden() && chkShowDeletedRecords->isChecked()) {
         w.connector(QStringLiteral("___And4"));
         w.add(QStringLiteral("IsDeleted"),
-            NewFilterItem(QStringLiteral("="), QStringLiteral("-1"), chkShowDeletedRecords->text(), 6));
+            NewFilterItem(QStringLiteral("="), QStringLiteral("-1"), chkShowDeletedRecords->text(),
+                mdlDB::FilterValueKind::Flag));
         w.connector(QStringLiteral("___And44"));
         w.add(QStringLiteral("AutoReceiptID "),
-            NewFilterItem(QStringLiteral("="), QStringLiteral("Null"), chkShowDeletedRecords->text(), 7));
+            NewFilterItem(QStringLiteral("="), QStringLiteral("Null"), chkShowDeletedRecords->text(),
+                mdlDB::FilterValueKind::NullTest));
     }
     if (m_bIsUsedForPersonalAccRep) {
         w.connector(QStringLiteral("___And5"));
-        w.add(QStringLiteral(" MemberID"), NewFilterItem(QStringLiteral("<>"), QStringLiteral("Null"), QString(), 7));
+        w.add(QStringLiteral(" MemberID"),
+            NewFilterItem(QStringLiteral("<>"), QStringLiteral("Null"), QString(), mdlDB::FilterValueKind::NullTest));
     }
     if (m_bIsUsedForAccSumRep && chkNoKupotTransfer->isChecked()) {
         m_bNoKupotTransfers = true;
@@ -494,16 +508,18 @@ void frmFilterAccountancy::addOptions(FilterWriter& w)
         w.add(QStringLiteral("TransactionID    "),
             NewFilterItem(QStringLiteral(" NOT IN "),
                 u'(' + mdlDB::ledgerTypeList([](const mdlDB::LedgerMovement& m) { return m.transfer; }) + u')', T(3130),
-                8));
+                mdlDB::FilterValueKind::IdList));
     }
     if (chkBookNumberRange->isChecked() && !chkBookNumberRange->isHidden()) {
         // Whole numbers only reach the condition.
         w.connector(QStringLiteral("___Andlng6"));
         w.add(QStringLiteral("lng6 "),
-            NewFilterItem(QStringLiteral(">="), QString::number(vb::CLng(txtFromBookNumber->text())), T(3268), 4));
+            NewFilterItem(QStringLiteral(">="), QString::number(vb::CLng(txtFromBookNumber->text())), T(3268),
+                mdlDB::FilterValueKind::Plain));
         w.connector(w.uniqueKey(QStringLiteral("___And")));
         w.add(QStringLiteral("lng6  "),
-            NewFilterItem(QStringLiteral("<="), QString::number(vb::CLng(txtToBookNumber->text())), QString(), 4));
+            NewFilterItem(QStringLiteral("<="), QString::number(vb::CLng(txtToBookNumber->text())), QString(),
+                mdlDB::FilterValueKind::Plain));
     }
 }
 
@@ -521,8 +537,8 @@ bool frmFilterAccountancy::Apply()
     if (!cboTargetBank->isHidden() && cboTargetBank->currentIndex() > 0) {
         w.connector(QStringLiteral("___And2"));
         w.add(QStringLiteral("BankID"),
-            NewFilterItem(
-                QStringLiteral("="), cboTargetBank->currentData().toString(), cboTargetBank->currentText(), 4));
+            NewFilterItem(QStringLiteral("="), cboTargetBank->currentData().toString(), cboTargetBank->currentText(),
+                mdlDB::FilterValueKind::Plain));
     }
     m_bShowPersonalAccBalance = chkTakeCommDate->isChecked() && ToDate3->date() >= m_dInitialToDate;
     addDates(w);

@@ -12,6 +12,7 @@ namespace members {
 
 namespace {
 
+using mdlDB::FilterValueKind;
 using mdlParashot::T;
 
 class FilterWriter
@@ -23,13 +24,14 @@ public:
     }
     // An And-connector with the suffix, then the condition.
     void add(const QString& suffix, const QString& key, const QString& op, const QString& value, const QString& display,
-        int kind)
+        FilterValueKind kind)
     {
         connector(QStringLiteral("___And") + suffix);
         condition(key, op, value, display, kind);
     }
     void connector(const QString& key) { m_d.Add(key, mdlDB::NewFilterItem()); }
-    void condition(const QString& key, const QString& op, const QString& value, const QString& display, int kind)
+    void condition(
+        const QString& key, const QString& op, const QString& value, const QString& display, FilterValueKind kind)
     {
         m_d.Add(key, mdlDB::NewFilterItem(op, value, display, kind));
     }
@@ -57,12 +59,13 @@ bool isAgeRangeValid(int fromAge, int toAge) { return !(fromAge >= 0 && toAge >=
 
 void buildMemberFilter(const MemberFilterChoices& c, db::Database& database, const QDate& today, Dictionary& filter)
 {
-    using mdlDB::fvkDate, mdlDB::fvkFlag, mdlDB::fvkIdList, mdlDB::fvkPlain, mdlDB::fvkRaw;
+
     Dictionary d;
     FilterWriter w(d);
     if (c.emptySheetShown && c.emptySheet) {
         // An id no member has: the sheet is printed once, empty.
-        w.condition(QStringLiteral("MemberID"), QStringLiteral("="), QStringLiteral("-111111"), T(3080), fvkPlain);
+        w.condition(QStringLiteral("MemberID"), QStringLiteral("="), QStringLiteral("-111111"), T(3080),
+            FilterValueKind::Plain);
         filter = d;
         return;
     }
@@ -77,7 +80,7 @@ void buildMemberFilter(const MemberFilterChoices& c, db::Database& database, con
                 w.connector(QStringLiteral("___Or") + QStringLiteral("EmaiList") + QString::number(id));
             first = false;
             w.condition(QStringLiteral("EmailList") + QString::number(id), QStringLiteral(" "),
-                flagAt(Members::MailingLists, id), QString(), fvkRaw);
+                flagAt(Members::MailingLists, id), QString(), FilterValueKind::Raw);
         }
         w.connector(QStringLiteral("___EndFilterBracket") + QStringLiteral("EmaiList"));
     }
@@ -88,7 +91,7 @@ void buildMemberFilter(const MemberFilterChoices& c, db::Database& database, con
         const bool without = c.email == MemberFilterChoices::Email::Without;
         w.add(QStringLiteral("Email "), QStringLiteral("Email "),
             without ? QStringLiteral(" IN ") : QStringLiteral(" NOT IN "), noAddress, T(without ? 3114 : 3113),
-            fvkIdList);
+            FilterValueKind::IdList);
     }
 
     if (!c.members.isEmpty()) {
@@ -107,7 +110,7 @@ void buildMemberFilter(const MemberFilterChoices& c, db::Database& database, con
         }
         w.add(QStringLiteral("1"), QStringLiteral("MemberID"), QStringLiteral(" IN "),
             QStringLiteral("(") + ids.join(QStringLiteral(", ")) + QStringLiteral(")"),
-            names.join(QStringLiteral(", ")), fvkIdList);
+            names.join(QStringLiteral(", ")), FilterValueKind::IdList);
     }
 
     if (c.fromAge >= 0 || c.toAge >= 0) {
@@ -115,9 +118,9 @@ void buildMemberFilter(const MemberFilterChoices& c, db::Database& database, con
         const int from = c.fromAge >= 0 ? c.fromAge : 0;
         const int to = c.toAge >= 0 ? c.toAge : 120;
         w.add(QStringLiteral("2"), QStringLiteral("BirthdayDate"), QStringLiteral("<="), ageLimit(from, today),
-            T(2448) + u' ' + QString::number(from), fvkDate);
+            T(2448) + u' ' + QString::number(from), FilterValueKind::Date);
         w.add(QStringLiteral("22"), QStringLiteral("BirthdayDate "), QStringLiteral(">"), ageLimit(to + 1, today),
-            T(2449) + u' ' + QString::number(to), fvkDate);
+            T(2449) + u' ' + QString::number(to), FilterValueKind::Date);
     }
 
     if (!c.memberTypes.isEmpty() || c.tableMode) {
@@ -134,21 +137,22 @@ void buildMemberFilter(const MemberFilterChoices& c, db::Database& database, con
             }
         }
         w.add(QStringLiteral("3"), QStringLiteral("MembershipTypeID"), QStringLiteral(" IN "),
-            QStringLiteral("(") + ids.join(u',') + QStringLiteral(")"), names.join(QStringLiteral(", ")), fvkIdList);
+            QStringLiteral("(") + ids.join(u',') + QStringLiteral(")"), names.join(QStringLiteral(", ")),
+            FilterValueKind::IdList);
     }
 
     if (c.minyan >= 0)
         w.add(QStringLiteral("4"), QStringLiteral("MinyanIndex"), QStringLiteral("="), QString::number(c.minyan),
-            c.minyanText, fvkPlain);
+            c.minyanText, FilterValueKind::Plain);
     if (c.familyHead)
         w.add(QStringLiteral("5"), QStringLiteral("FemilyHead"), QStringLiteral("="), QStringLiteral("-1"), T(1664),
-            fvkFlag);
+            FilterValueKind::Flag);
 
     using Role = MemberFilterChoices::RoleFlag;
     auto roleFlag = [&](Role role, const char* suffix, const char* field, int caption) {
         if (c.roleFlag == role)
             w.add(QString::fromLatin1(suffix), QString::fromLatin1(field), QStringLiteral("="), QStringLiteral("-1"),
-                T(caption), fvkFlag);
+                T(caption), FilterValueKind::Flag);
     };
     roleFlag(Role::AmotaMember, "6", "AmotaMember", 1652);
     roleFlag(Role::VIP, "7", "VIP", 1647);
@@ -156,30 +160,30 @@ void buildMemberFilter(const MemberFilterChoices& c, db::Database& database, con
     roleFlag(Role::KoreBeHaftora, "9", "KoreAftra", 1651);
     if (c.role >= 0)
         w.add(QStringLiteral("21"), Members::Roles, QStringLiteral(" "), flagAt(Members::Roles, c.role), QString(),
-            fvkRaw);
+            FilterValueKind::Raw);
     roleFlag(Role::DevarTora, "10", "DevarTora", 1650);
     roleFlag(Role::Hazan, "11", "Hazan", 1648);
 
     if (c.maritalStatus >= 0 && c.maritalStatus <= 3)
         w.add(QStringLiteral("12"), QStringLiteral("marrid"), QStringLiteral("="), QString::number(c.maritalStatus),
-            T(1620 + c.maritalStatus), fvkPlain);
+            T(1620 + c.maritalStatus), FilterValueKind::Plain);
     if (c.tribe >= 0 && c.tribe <= 2) {
         static const int captions[] = { 1616, 1617, 1618 };
         w.add(QString::number(13 + c.tribe), QStringLiteral("ShevetID"), QStringLiteral("="), QString::number(c.tribe),
-            T(captions[c.tribe]), fvkPlain);
+            T(captions[c.tribe]), FilterValueKind::Plain);
     }
     if (c.gender == 1)
-        w.add(
-            QStringLiteral("16"), QStringLiteral("Gender"), QStringLiteral("="), QStringLiteral("-1"), T(111), fvkFlag);
+        w.add(QStringLiteral("16"), QStringLiteral("Gender"), QStringLiteral("="), QStringLiteral("-1"), T(111),
+            FilterValueKind::Flag);
     else if (c.gender == 0)
-        w.add(
-            QStringLiteral("17"), QStringLiteral("Gender"), QStringLiteral("="), QStringLiteral("0"), T(112), fvkFlag);
+        w.add(QStringLiteral("17"), QStringLiteral("Gender"), QStringLiteral("="), QStringLiteral("0"), T(112),
+            FilterValueKind::Flag);
     if (balanceShown && c.balance < 0)
         w.add(QStringLiteral("18"), QStringLiteral("Balance"), QStringLiteral("<"), QStringLiteral("0"), T(2194),
-            fvkPlain);
+            FilterValueKind::Plain);
     else if (balanceShown && c.balance > 0)
         w.add(QStringLiteral("19"), QStringLiteral("Balance"), QStringLiteral(">"), QStringLiteral("0"), T(2195),
-            fvkPlain);
+            FilterValueKind::Plain);
     filter = d;
 }
 

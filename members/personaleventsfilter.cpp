@@ -51,7 +51,8 @@ void buildPersonalEventsFilter(const PersonalEventsChoices& c, Dictionary& filte
     if (c.memberId >= 0) {
         d.Add(QStringLiteral("___And") + QStringLiteral("Members"), NewFilterItem());
         d.Add(QStringLiteral("MemberID"),
-            NewFilterItem(QStringLiteral("="), QString::number(c.memberId), c.memberText, mdlDB::fvkPlain));
+            NewFilterItem(
+                QStringLiteral("="), QString::number(c.memberId), c.memberText, mdlDB::FilterValueKind::Plain));
     }
     if (!c.eventTypes.isEmpty()) {
         QStringList codes, texts;
@@ -62,7 +63,7 @@ void buildPersonalEventsFilter(const PersonalEventsChoices& c, Dictionary& filte
         d.Add(QStringLiteral("___And") + QStringLiteral("EventType"), NewFilterItem());
         d.Add(QStringLiteral("EventType"),
             NewFilterItem(QStringLiteral(" IN "), QStringLiteral("(") + codes.join(QStringLiteral(", ")) + u')',
-                texts.join(QStringLiteral(", ")), mdlDB::fvkIdList));
+                texts.join(QStringLiteral(", ")), mdlDB::FilterValueKind::IdList));
     }
     const bool byReading = c.byReading;
     const QString from = db::shortDateText(c.from);
@@ -71,18 +72,18 @@ void buildPersonalEventsFilter(const PersonalEventsChoices& c, Dictionary& filte
     d.Add(QStringLiteral("___And") + QStringLiteral("FromDate"), NewFilterItem());
     d.Add(QStringLiteral("EventDate"),
         NewFilterItem(QStringLiteral(">="), from, byReading ? c.readingFromText : T(2123) + QStringLiteral(": ") + from,
-            mdlDB::fvkDate));
+            mdlDB::FilterValueKind::Date));
     d.Add(QStringLiteral("___And") + QStringLiteral("ToDate"), NewFilterItem());
     d.Add(QStringLiteral("EventDate "),
         NewFilterItem(QStringLiteral("<"), end, byReading ? c.readingToText : T(2124) + QStringLiteral(": ") + last,
-            mdlDB::fvkDate));
+            mdlDB::FilterValueKind::Date));
     if (c.greetings) {
         d.Add(QStringLiteral("___And") + QStringLiteral("Yorzeits    "), NewFilterItem());
         d.Add(QStringLiteral("eventType    "),
             NewFilterItem(QStringLiteral(" NOT IN "),
                 QStringLiteral("(") + QStringLiteral("2") + QStringLiteral(",") + QStringLiteral("3")
                     + QStringLiteral(")"),
-                QString(), mdlDB::fvkIdList));
+                QString(), mdlDB::FilterValueKind::IdList));
     }
     filter = d;
 }

@@ -11,7 +11,7 @@ namespace {
 using mdlParashot::T;
 
 void addCriterion(Dictionary& filter, const QString& marker, const QString& key, const QString& op,
-    const QString& value, const QString& display, int kind)
+    const QString& value, const QString& display, mdlDB::FilterValueKind kind)
 {
     filter.Add(marker, mdlDB::NewFilterItem());
     filter.Add(key, mdlDB::NewFilterItem(op, value, display, kind));
@@ -125,25 +125,26 @@ Dictionary composeSeatFilter(db::Database& db, const SeatFilterDraft& draft)
             }
         }
         addCriterion(filter, QStringLiteral("___And"), QStringLiteral("MemID"), QStringLiteral(" IN "),
-            u'(' + ids.join(QStringLiteral(", ")) + u')', names.join(QStringLiteral(", ")), mdlDB::fvkIdList);
+            u'(' + ids.join(QStringLiteral(", ")) + u')', names.join(QStringLiteral(", ")),
+            mdlDB::FilterValueKind::IdList);
     }
     if (draft.holiday)
         addCriterion(filter, QStringLiteral("___And1"), QStringLiteral("HolidayID"), QStringLiteral("="),
-            QString::number(draft.holiday->value), draft.holiday->text, mdlDB::fvkPlain);
+            QString::number(draft.holiday->value), draft.holiday->text, mdlDB::FilterValueKind::Plain);
     if (draft.hall)
         addCriterion(filter, QStringLiteral("___And2"), QStringLiteral("Hall_ID"), QStringLiteral("="),
-            QString::number(draft.hall->value), draft.hall->text, mdlDB::fvkPlain);
+            QString::number(draft.hall->value), draft.hall->text, mdlDB::FilterValueKind::Plain);
     if (draft.minyan)
         addCriterion(filter, QStringLiteral("___And3"), QStringLiteral("MinyanID"), QStringLiteral("="),
-            QString::number(draft.minyan->value), draft.minyan->text, mdlDB::fvkPlain);
+            QString::number(draft.minyan->value), draft.minyan->text, mdlDB::FilterValueKind::Plain);
     if (const auto row = wholeNumber(draft.row))
         addCriterion(filter, QStringLiteral("___And4"), Seat::RowNumber, QStringLiteral("="), QString::number(*row),
-            draft.rowCaption, mdlDB::fvkPlain);
+            draft.rowCaption, mdlDB::FilterValueKind::Plain);
     if (const auto seat = wholeNumber(draft.seat))
         addCriterion(filter, QStringLiteral("___And5"), QStringLiteral("SeatID"), QStringLiteral("="),
-            QString::number(*seat), draft.seatCaption, mdlDB::fvkPlain);
+            QString::number(*seat), draft.seatCaption, mdlDB::FilterValueKind::Plain);
     addCriterion(filter, QStringLiteral("___And6"), QStringLiteral("YearID"), QStringLiteral("="),
-        QString::number(draft.year), draft.yearText, mdlDB::fvkPlain);
+        QString::number(draft.year), draft.yearText, mdlDB::FilterValueKind::Plain);
     return filter;
 }
 
@@ -151,7 +152,8 @@ Dictionary memberSeatFilter(int memberId)
 {
     Dictionary filter;
     filter.Add(QStringLiteral("MemID"),
-        mdlDB::NewFilterItem(QStringLiteral(" = "), QString::number(memberId), QString(), mdlDB::fvkPlain));
+        mdlDB::NewFilterItem(
+            QStringLiteral(" = "), QString::number(memberId), QString(), mdlDB::FilterValueKind::Plain));
     return filter;
 }
 

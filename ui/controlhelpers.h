@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "core/parashot/parashot.h" // FormatHebrewDate
-#include "core/texts.h" // DescribeFilter
+#include "core/texts.h"
 
 namespace db {
 class Field;

@@ -287,8 +287,9 @@ int main(int argc, char** argv)
         clsReportParams request;
         request.setCurrentReportType(c.type);
         if (c.type == ReportType::AccountingSummary) {
-            const auto item
-                = [](const char* op, const QString& v) { return mdlDB::NewFilterItem(op, v, v, mdlDB::fvkDate); };
+            const auto item = [](const char* op, const QString& v) {
+                return mdlDB::NewFilterItem(op, v, v, mdlDB::FilterValueKind::Date);
+            };
             Dictionary& f = request.Filter();
             f.Add("___BeginFilterBracket1", mdlDB::NewFilterItem());
             f.Add("TransactionDate", item(">=", from));
@@ -304,9 +305,10 @@ int main(int argc, char** argv)
         }
         if (c.type == ReportType::AliaPretenders || c.type == ReportType::YearlyParashiot
             || c.type == ReportType::Parashiot || c.type == ReportType::Moadim)
-            request.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", QString::number(year), "", mdlDB::fvkPlain));
+            request.Filter().Add(
+                "AliyaYear", mdlDB::NewFilterItem("=", QString::number(year), "", mdlDB::FilterValueKind::Plain));
         if (c.type == ReportType::AliaPretenders)
-            request.Filter().Add("ParashaID", mdlDB::NewFilterItem("=", "10", "", mdlDB::fvkPlain));
+            request.Filter().Add("ParashaID", mdlDB::NewFilterItem("=", "10", "", mdlDB::FilterValueKind::Plain));
         const QString table = request.reportTableConf().sReportTable;
 
         std::vector<double> ours;

@@ -2,6 +2,7 @@
 #include "core/db/schema.h"
 
 #include "core/log.h"
+#include "core/texts.h"
 #include "core/vbconv.h"
 #include "core/vberror.h"
 #include "platform/db/jetdate.h"
@@ -13,15 +14,39 @@
 
 namespace mdlDB {
 
-QStringList NewFilterItem(const QString& op, const QString& value, const QString& display, int kind)
+QStringList NewFilterItem(const QString& op, const QString& value, const QString& display, FilterValueKind kind)
 {
     QStringList item(8);
     item[0] = op;
     item[1] = value;
     item[2] = display;
-    if (kind != 0)
-        item[4] = QString::number(kind);
+    if (kind != FilterValueKind::None)
+        item[4] = filterValueKindText(kind);
     return item;
+}
+
+FilterValueKind filterValueKind(const QStringList& item)
+{
+    const QString text = item.value(4).trimmed();
+    return text.isEmpty() ? FilterValueKind::None : static_cast<FilterValueKind>(vb::CLng(text));
+}
+
+QString DescribeFilter(const Dictionary* filter, const QString& separator, bool withoutMemberLists)
+{
+    if (!filter || filter->Count() == 0)
+        return mdlParashot::GetResString(1999);
+    QStringList parts;
+    for (int i = 0; i < filter->Count(); ++i) {
+        const QString key = filter->Keys().at(i).toString();
+        const QStringList item = filter->Items().at(i).toStringList();
+        const QString display = item.value(2);
+        if (withoutMemberLists && filterValueKind(item) == FilterValueKind::IdList
+            && (key.contains(QStringLiteral("MemberName")) || key.contains(QStringLiteral("MemberID"))))
+            continue;
+        if (!display.trimmed().isEmpty())
+            parts.append(display);
+    }
+    return parts.join(separator);
 }
 
 bool AppendFilterToken(const QString& key, QString& text)
@@ -107,7 +132,11 @@ QString ComposeSqlWhereClauseFromDictionary(const Dictionary* filter, const Dict
         const QStringList item = items[i].toStringList();
         const QString op = item.value(0);
         const QString v = item.value(1);
-        const int kind = vb::CLng(item.value(4));
+        const FilterValueKind kind = filterValueKind(item);
+        // Only a connector is without a kind; a condition without one is refused as a value of the
+        // wrong type, as any element 4 that reads as no number.
+        if (kind == FilterValueKind::None)
+            throw VbError(13, QStringLiteral("Type mismatch"));
         const QString listOp = op.simplified().toUpper();
         if (listOp == QLatin1String("IN") || listOp == QLatin1String("NOT IN")) {
             // Tested first: a list such as "(3,4,9)" would otherwise read as a number. The
@@ -121,11 +150,11 @@ QString ComposeSqlWhereClauseFromDictionary(const Dictionary* filter, const Dict
                     + QStringLiteral("))");
             else
                 r += condition;
-        } else if (kind == fvkDate && vb::IsDate(v)) {
+        } else if (kind == FilterValueKind::Date && vb::IsDate(v)) {
             // Read as a date before any number test: under a locale whose short dates use the
             // thousands separator ("01.01.2023" in German) the text also reads as a number.
             r += dateCondition(prefix + key + op, v);
-        } else if (vb::IsNumeric(v) && kind != fvkQuoted) {
+        } else if (vb::IsNumeric(v) && kind != FilterValueKind::Quoted) {
             // A digits-only value for a text column is compared as text.
             if (IsMainTextField(key.section(u'.', -1)))
                 r += prefix + key + op + db::quoteText(v);
@@ -133,14 +162,14 @@ QString ComposeSqlWhereClauseFromDictionary(const Dictionary* filter, const Dict
                 r += prefix + key + op + numberText(v);
         } else if (vb::IsDate(v)) {
             r += dateCondition(prefix + key + op, v);
-        } else if (kind == fvkSelf) {
+        } else if (kind == FilterValueKind::Self) {
             r += prefix + key + op + key;
-        } else if (kind == fvkQuoted) {
+        } else if (kind == FilterValueKind::Quoted) {
             r += prefix + key + op + db::quoteText(v, u'"');
-        } else if (kind == fvkNullTest) {
+        } else if (kind == FilterValueKind::NullTest) {
             r += (op.trimmed() == QLatin1String("=") ? QStringLiteral(" IsNull(") : QStringLiteral("Not IsNull("))
                 + prefix + key + u')';
-        } else if (kind == fvkRaw) {
+        } else if (kind == FilterValueKind::Raw) {
             r += v;
         } else {
             r += prefix + key + op + db::quoteText(v);

@@ -95,19 +95,31 @@ QString GetMemberAddress(db::Database& database, int memberID);
 
 // ---- filters and sort orders ----------------------------------------------------------------
 
-// A FilterItem is a QStringList of eight texts: 0 operator, 1 value, 2 display text, 4 value kind.
-enum FilterValueKind {
-    fvkDate = 1,
-    fvkPlain = 4,
-    fvkFlag = 6,
-    fvkNullTest = 7,
-    fvkIdList = 8,
-    fvkSelf = 9,
-    fvkQuoted = 10,
-    fvkRaw = 12,
+// A FilterItem is a QStringList of eight texts: 0 operator, 1 value, 2 display text, 4 value kind
+// (its code written as a number).
+enum class FilterValueKind : int {
+    None = 0, // a connector: element 4 stays empty
+    Date = 1,
+    Plain = 4,
+    Flag = 6,
+    NullTest = 7,
+    IdList = 8,
+    Self = 9,
+    Quoted = 10,
+    Raw = 12,
 };
 QStringList NewFilterItem(const QString& op = QString(), const QString& value = QString(),
-    const QString& display = QString(), int kind = 0); // kind 0 leaves element 4 empty (connectors)
+    const QString& display = QString(), FilterValueKind kind = FilterValueKind::None);
+// The code of a value kind as an item holds it ("4" for Plain).
+inline QString filterValueKindText(FilterValueKind kind) { return QString::number(static_cast<int>(kind)); }
+// The value kind an item holds: None when element 4 is empty; a number that names no kind stays
+// that number, which every reader treats as a plain value.
+FilterValueKind filterValueKind(const QStringList& item);
+
+// The display texts of a filter's criteria joined by separator (UI text 1999 for an empty
+// filter); withoutMemberLists leaves out the lists of members (a report that names its member in
+// the group titles).
+QString DescribeFilter(const Dictionary* filter, const QString& separator, bool withoutMemberLists);
 
 // The SQL condition of a filter dictionary (keys: field expressions or connector markers; items:
 // FilterItem), without WHERE. Values never change the statement's structure: numbers are

@@ -2,6 +2,7 @@
 
 #include "calendar/vemora.h"
 #include "config/clsappconf.h"
+#include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
 #include "core/log.h"
@@ -256,7 +257,7 @@ void clsRepGenFldComposer::ComposePageHeaders()
         SetFormulaString(QStringLiteral("lblUserSubTitle"), m_request->m_sReportSubTitle);
     } else {
         SetFormulaString(QStringLiteral("lblUserSubTitle"),
-            mdlGUI::DescribeFilter(&m_request->Filter(), QStringLiteral(", "), type == ReportType::PersonalAccountancy)
+            mdlDB::DescribeFilter(&m_request->Filter(), QStringLiteral(", "), type == ReportType::PersonalAccountancy)
                 .left(200));
     }
 

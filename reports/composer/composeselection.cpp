@@ -84,12 +84,12 @@ QString clsRepGenFldComposer::GenerateRepFilter(const Dictionary& filter) const
         const QStringList item = items[i].toStringList();
         const QString op = item.value(0);
         const QString value = item.value(1);
-        const QString kindText = item.value(4).trimmed();
-        const int kind = kindText.isEmpty() ? 0 : vb::CLng(kindText);
+        const mdlDB::FilterValueKind kind = mdlDB::filterValueKind(item);
         const QString R = fieldReference(key);
         const QString listOp = op.simplified().toUpper();
 
-        if (listOp == QLatin1String("IN") || listOp == QLatin1String("NOT IN") || kind == mdlDB::fvkIdList) {
+        if (listOp == QLatin1String("IN") || listOp == QLatin1String("NOT IN")
+            || kind == mdlDB::FilterValueKind::IdList) {
             const QString trimmed = value.trimmed();
             const QString list = trimmed.mid(1, trimmed.size() - 2);
             if (listOp == QLatin1String("IN")) {
@@ -102,7 +102,7 @@ QString clsRepGenFldComposer::GenerateRepFilter(const Dictionary& filter) const
             continue;
         }
         switch (kind) {
-        case mdlDB::fvkDate: {
+        case mdlDB::FilterValueKind::Date: {
             if (!vb::IsDate(value))
                 throw std::runtime_error(
                     QStringLiteral("The filter date \"%1\" is not a date.").arg(value).toStdString());
@@ -111,17 +111,17 @@ QString clsRepGenFldComposer::GenerateRepFilter(const Dictionary& filter) const
                 + QStringLiteral(" And Not IsNull(") + R + QStringLiteral("))");
             break;
         }
-        case mdlDB::fvkFlag:
+        case mdlDB::FilterValueKind::Flag:
             text += R + op + QStringLiteral("CBool(") + value.trimmed() + u')';
             break;
-        case mdlDB::fvkNullTest:
+        case mdlDB::FilterValueKind::NullTest:
             text += op.trimmed() == QLatin1String("<>") ? QStringLiteral("Not IsNull(") + R + u')'
                                                         : QStringLiteral("IsNull(") + R + u')';
             break;
-        case mdlDB::fvkQuoted:
+        case mdlDB::FilterValueKind::Quoted:
             text += R + op + textLiteral(value);
             break;
-        case mdlDB::fvkRaw: {
+        case mdlDB::FilterValueKind::Raw: {
             QString raw = value;
             const QString table = m_request->reportTableConf().sReportTable;
             raw.replace(Members::Roles, u'{' + table + u'.' + Members::Roles + u'}');
@@ -129,7 +129,7 @@ QString clsRepGenFldComposer::GenerateRepFilter(const Dictionary& filter) const
             text += raw;
             break;
         }
-        case mdlDB::fvkSelf:
+        case mdlDB::FilterValueKind::Self:
             text += R + op + R;
             break;
         default:

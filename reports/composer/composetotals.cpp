@@ -155,7 +155,7 @@ bool clsRepGenFldComposer::InsertSQLQueryTotals(const ReportColumnDef& column, Q
         // The transaction types are a number condition, whatever kind the copied bound had: the
         // statement's balance counts the rows that move the member's balance, the other totals
         // every row but the commitments.
-        kinds[4] = QString::number(mdlDB::fvkPlain);
+        kinds[4] = mdlDB::filterValueKindText(mdlDB::FilterValueKind::Plain);
         if (type == ReportType::PersonalAccountancy) {
             kinds[0] = QStringLiteral(" IN ");
             kinds[1] = QStringLiteral("(") + mdlDB::ledgerTypeList([](const mdlDB::LedgerMovement& m) {

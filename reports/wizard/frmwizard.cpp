@@ -531,7 +531,7 @@ void frmWizard::refreshFilterText()
     const Dictionary& filter = m_oReportParams.Filter();
     txtFilter->setPlainText(filter.Count() == 0
             ? GetResString(1999)
-            : mdlGUI::DescribeFilter(&filter, QStringLiteral("\r\n"), false).replace(QStringLiteral("\r\n"), "\n"));
+            : mdlDB::DescribeFilter(&filter, QStringLiteral("\r\n"), false).replace(QStringLiteral("\r\n"), "\n"));
 }
 
 void frmWizard::clearFilter() { LoadDefaultFilter(true); }

@@ -19,8 +19,10 @@ const char* const kKeys[] = { "MemberID", "Family", "FirstName", "Email", "YearI
     "TransactionDate", "PayDate", "Amount", "MembershipTypeID", "Comment", "HasReceipt", "Seat.Hall_ID" };
 const char* const kOperators[] = { "=", "<", ">", "<=", ">=", "<>", " Like ", "IN", " NOT IN ", " = " };
 const char* const kTokens[] = { "___And", "___Or", "___BeginFilterBracket", "___EndFilterBracket" };
-const int kKinds[] = { 0, mdlDB::fvkDate, mdlDB::fvkPlain, mdlDB::fvkFlag, mdlDB::fvkNullTest, mdlDB::fvkIdList,
-    mdlDB::fvkSelf, mdlDB::fvkQuoted, mdlDB::fvkRaw };
+const mdlDB::FilterValueKind kKinds[]
+    = { mdlDB::FilterValueKind::None, mdlDB::FilterValueKind::Date, mdlDB::FilterValueKind::Plain,
+          mdlDB::FilterValueKind::Flag, mdlDB::FilterValueKind::NullTest, mdlDB::FilterValueKind::IdList,
+          mdlDB::FilterValueKind::Self, mdlDB::FilterValueKind::Quoted, mdlDB::FilterValueKind::Raw };
 
 bool startsValue(const QString& tokens)
 {
@@ -75,10 +77,11 @@ QString structure(const QString& sql)
 }
 
 // The structure of the condition one entry makes, or nothing when the builder refuses it.
-std::optional<QString> entryStructure(const QString& key, const QString& op, const QString& value, int kind)
+std::optional<QString> entryStructure(
+    const QString& key, const QString& op, const QString& value, mdlDB::FilterValueKind kind)
 {
     Dictionary one;
-    one.setItem(key, QStringList { op, value, QString(), QString(), QString::number(kind) });
+    one.setItem(key, QStringList { op, value, QString(), QString(), mdlDB::filterValueKindText(kind) });
     try {
         return structure(mdlDB::ComposeSqlWhereClauseFromDictionary(&one, nullptr, QString()));
     } catch (const std::exception&) {
@@ -107,11 +110,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (filter.Exists(key))
             key += QString::number(entry);
         const QString op = QString::fromLatin1(kOperators[in.byte() % std::size(kOperators)]);
-        const int kind = kKinds[in.byte() % std::size(kKinds)];
+        const mdlDB::FilterValueKind kind = kKinds[in.byte() % std::size(kKinds)];
         const QString value = in.text();
-        filter.setItem(key, QStringList { op, value, QString(), QString(), QString::number(kind) });
+        filter.setItem(key, QStringList { op, value, QString(), QString(), mdlDB::filterValueKindText(kind) });
         // A raw entry is SQL the program wrote itself; every other value is data.
-        if (kind == mdlDB::fvkRaw)
+        if (kind == mdlDB::FilterValueKind::Raw)
             continue;
         const std::optional<QString> built = entryStructure(key, op, value, kind);
         if (!built)
@@ -120,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const char* candidate : kHarmless)
             matched = matched || entryStructure(key, op, QString::fromLatin1(candidate), kind) == built;
         FUZZ_CHECK(matched, "the value '%s' of %s%s (kind %d) gives the structure '%s'", qPrintable(value),
-            qPrintable(key), qPrintable(op), kind, qPrintable(*built));
+            qPrintable(key), qPrintable(op), static_cast<int>(kind), qPrintable(*built));
     }
     try {
         mdlDB::ComposeSqlWhereClauseFromDictionary(&filter, nullptr, QString());

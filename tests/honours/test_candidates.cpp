@@ -441,11 +441,12 @@ TEST_F(Candidates, RequestIsTakenFromTheReportFilter)
 {
     Dictionary filter;
     filter.Add(QStringLiteral("___And1"), mdlDB::NewFilterItem());
-    filter.Add(QStringLiteral("ParashaID"), mdlDB::NewFilterItem("=", "12", "x", 4));
+    filter.Add(QStringLiteral("ParashaID"), mdlDB::NewFilterItem("=", "12", "x", mdlDB::FilterValueKind::Plain));
     filter.Add(QStringLiteral("___AndMinyanIndex"), mdlDB::NewFilterItem());
-    filter.Add(QStringLiteral("MinyanIndex"), mdlDB::NewFilterItem("IN", "(0, 2)", "x", 8));
+    filter.Add(
+        QStringLiteral("MinyanIndex"), mdlDB::NewFilterItem("IN", "(0, 2)", "x", mdlDB::FilterValueKind::IdList));
     filter.Add(QStringLiteral("___And4"), mdlDB::NewFilterItem());
-    filter.Add(QStringLiteral("AliyaYear"), mdlDB::NewFilterItem("=", "5785", "x", 4));
+    filter.Add(QStringLiteral("AliyaYear"), mdlDB::NewFilterItem("=", "5785", "x", mdlDB::FilterValueKind::Plain));
     const auto request = honours::takeCandidatesRequest(filter, false, ReportType::AliaPretenders);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->year, 5785);

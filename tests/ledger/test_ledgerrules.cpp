@@ -79,16 +79,19 @@ TEST_F(LedgerRulesTest, TheListShowsDeletedRowsOnlyWithAReceiptNumberUnlessTheFi
 
     Dictionary deletedOnly;
     deletedOnly.Add(QStringLiteral("___And4"), mdlDB::NewFilterItem());
-    deletedOnly.Add(QStringLiteral("IsDeleted"), mdlDB::NewFilterItem("=", "-1", "deleted", 6));
+    deletedOnly.Add(
+        QStringLiteral("IsDeleted"), mdlDB::NewFilterItem("=", "-1", "deleted", mdlDB::FilterValueKind::Flag));
     deletedOnly.Add(QStringLiteral("___And44"), mdlDB::NewFilterItem());
-    deletedOnly.Add(QStringLiteral("AutoReceiptID "), mdlDB::NewFilterItem("=", "Null", "deleted", 7));
+    deletedOnly.Add(QStringLiteral("AutoReceiptID "),
+        mdlDB::NewFilterItem("=", "Null", "deleted", mdlDB::FilterValueKind::NullTest));
     const LedgerConditions deleted = ledgerConditions(&deletedOnly);
     EXPECT_EQ(listed(deleted.grid), QList<qint64>({ deletedRow }));
     EXPECT_DOUBLE_EQ(mdlDB::GetBalanceByFilter(*gdbMain, deleted.balance), 1000);
 
     Dictionary byMember;
     byMember.Add(QStringLiteral("___And"), mdlDB::NewFilterItem());
-    byMember.Add(QStringLiteral("MemberID"), mdlDB::NewFilterItem("=", QString::number(ruth), "Ruth", 4));
+    byMember.Add(QStringLiteral("MemberID"),
+        mdlDB::NewFilterItem("=", QString::number(ruth), "Ruth", mdlDB::FilterValueKind::Plain));
     const LedgerConditions member = ledgerConditions(&byMember);
     EXPECT_EQ(listed(member.grid), QList<qint64>({ deferred, cancelled, numbered }));
     EXPECT_DOUBLE_EQ(mdlDB::GetBalanceByFilter(*gdbMain, member.balance), 66);

@@ -189,7 +189,7 @@ TEST_F(MemberFilterDialogTest, TableModeDefaultsCancelEscAndAgeRange)
 {
     Dictionary filter;
     filter.Add(QStringLiteral("___And9"), mdlDB::NewFilterItem());
-    filter.Add(QStringLiteral("VIP"), mdlDB::NewFilterItem("=", "-1", "x", 6));
+    filter.Add(QStringLiteral("VIP"), mdlDB::NewFilterItem("=", "-1", "x", mdlDB::FilterValueKind::Flag));
     {
         frmFilterMembersList dialog;
         dialog.m_bTableFilteringOnly = true;

@@ -3,6 +3,7 @@
 #include "calendar/testing/kadrix_test_registry.h"
 #include "config/clsappconf.h"
 #include "config/columnlist.h"
+#include "core/db/mdldb.h"
 #include "core/dictionary.h"
 #include "core/globals.h"
 #include "core/msgbox.h"
@@ -325,13 +326,13 @@ TEST_F(GridHelpers, FestivalDayOffsetOfTheSecondPesachEntry)
 
 TEST_F(GridHelpers, FilterSummaryAndHebrewDateText)
 {
-    EXPECT_EQ(mdlGUI::DescribeFilter(nullptr, ", ", false), text(1999));
+    EXPECT_EQ(mdlDB::DescribeFilter(nullptr, ", ", false), text(1999));
     Dictionary filter;
     filter.Add("Members.MemberID", QStringList { "In", "(1,2)", "Cohen, Levi", "", "8", "", "", "" });
     filter.Add("___And1", QStringList { "", "", "", "", "", "", "", "" });
     filter.Add("Amount", QStringList { ">", "10", "Amount over 10", "", "4", "", "", "" });
-    EXPECT_EQ(mdlGUI::DescribeFilter(&filter, ", ", false), "Cohen, Levi, Amount over 10");
-    EXPECT_EQ(mdlGUI::DescribeFilter(&filter, ", ", true), "Amount over 10") << "without the member lists";
+    EXPECT_EQ(mdlDB::DescribeFilter(&filter, ", ", false), "Cohen, Levi, Amount over 10");
+    EXPECT_EQ(mdlDB::DescribeFilter(&filter, ", ", true), "Amount over 10") << "without the member lists";
 
     const QString plain = mdlGUI::FormatHebrewDate(1, 7, 5787, true, false);
     EXPECT_EQ(plain, text(1400) + " " + text(1306));

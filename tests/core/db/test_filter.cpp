@@ -13,7 +13,7 @@ struct Entry
     QString key;
     QString op;
     QString value;
-    int kind;
+    FilterValueKind kind;
 };
 
 Dictionary filterOf(std::initializer_list<Entry> entries)
@@ -31,6 +31,23 @@ QString where(std::initializer_list<Entry> entries, const Dictionary* skip = nul
     return ComposeSqlWhereClauseFromDictionary(&d, skip, QString());
 }
 
+// The kind is kept in the item as its code, the number that saved filters hold.
+TEST(FilterItems, AValueKindIsWrittenAsItsCodeAndReadBack)
+{
+    const std::pair<FilterValueKind, const char*> cases[]
+        = { { FilterValueKind::Date, "1" }, { FilterValueKind::Plain, "4" }, { FilterValueKind::Flag, "6" },
+              { FilterValueKind::NullTest, "7" }, { FilterValueKind::IdList, "8" }, { FilterValueKind::Self, "9" },
+              { FilterValueKind::Quoted, "10" }, { FilterValueKind::Raw, "12" } };
+    for (const auto& [kind, code] : cases) {
+        const QStringList item = NewFilterItem("=", "1", "x", kind);
+        EXPECT_EQ(item.value(4), QLatin1String(code));
+        EXPECT_EQ(filterValueKind(item), kind) << code;
+    }
+    EXPECT_EQ(NewFilterItem().value(4), QString()) << "a connector holds no kind";
+    EXPECT_EQ(filterValueKind(NewFilterItem()), FilterValueKind::None);
+    EXPECT_EQ(filterValueKind(QStringList { "=", "1", "", "", " 8 " }), FilterValueKind::IdList);
+}
+
 } // namespace
 
 TEST(FilterBuilder, ConnectorsAndPlainConditions)
@@ -38,27 +55,34 @@ TEST(FilterBuilder, ConnectorsAndPlainConditions)
     EXPECT_EQ(ComposeSqlWhereClauseFromDictionary(nullptr, nullptr, QString()), QString());
     Dictionary empty;
     EXPECT_EQ(ComposeSqlWhereClauseFromDictionary(&empty, nullptr, QString()), QString());
-    EXPECT_EQ(where({ { "MemberID", "=", "5", 4 }, { "___And1", "", "", 0 }, { "Family", "=", "Cohen", 4 } }),
+    EXPECT_EQ(where({ { "MemberID", "=", "5", FilterValueKind::Plain }, { "___And1", "", "", FilterValueKind::None },
+                  { "Family", "=", "Cohen", FilterValueKind::Plain } }),
         QStringLiteral("MemberID=5 And Family='Cohen'"));
-    EXPECT_EQ(where({ { "___And1", "", "", 0 }, { "MemberID", "=", "5", 4 } }), QStringLiteral("MemberID=5"));
-    EXPECT_EQ(where({ { "___BeginFilterBracket1", "", "", 0 }, { "A", ">", "1", 4 }, { "___Or2", "", "", 0 },
-                  { "B", "<", "2", 4 }, { "___EndFilterBracket1", "", "", 0 } }),
+    EXPECT_EQ(where({ { "___And1", "", "", FilterValueKind::None }, { "MemberID", "=", "5", FilterValueKind::Plain } }),
+        QStringLiteral("MemberID=5"));
+    EXPECT_EQ(
+        where({ { "___BeginFilterBracket1", "", "", FilterValueKind::None }, { "A", ">", "1", FilterValueKind::Plain },
+            { "___Or2", "", "", FilterValueKind::None }, { "B", "<", "2", FilterValueKind::Plain },
+            { "___EndFilterBracket1", "", "", FilterValueKind::None } }),
         QStringLiteral(" ( A>1 Or B<2 ) "));
-    EXPECT_EQ(where({ { "PayDate", "=", "", 7 } }), QStringLiteral(" IsNull(PayDate)"));
-    EXPECT_EQ(where({ { "PayDate", "<>", "", 7 } }), QStringLiteral("Not IsNull(PayDate)"));
-    EXPECT_EQ(where({ { "EmailList3", " ", "MID(text60_1,3,1) Like '1'", 12 } }),
+    EXPECT_EQ(where({ { "PayDate", "=", "", FilterValueKind::NullTest } }), QStringLiteral(" IsNull(PayDate)"));
+    EXPECT_EQ(where({ { "PayDate", "<>", "", FilterValueKind::NullTest } }), QStringLiteral("Not IsNull(PayDate)"));
+    EXPECT_EQ(where({ { "EmailList3", " ", "MID(text60_1,3,1) Like '1'", FilterValueKind::Raw } }),
         QStringLiteral("MID(text60_1,3,1) Like '1'"));
-    EXPECT_EQ(where({ { "Comment", "=", "abc", 10 } }), QStringLiteral("Comment=\"abc\""));
-    EXPECT_EQ(where({ { "Comment", "=", "say \"hi\"", 10 } }), QStringLiteral("Comment=\"say \"\"hi\"\"\""));
-    EXPECT_EQ(where({ { "FatherID", " IN ", "(3,4,9)", 8 } }), QStringLiteral("FatherID IN (3,4,9)"));
-    EXPECT_EQ(where({ { "YearID", "=", "YearID", 9 } }), QStringLiteral("YearID=YearID"));
-    EXPECT_EQ(where({ { "TransactionDate ", "<", "1", 4 } }), QStringLiteral("TransactionDate <1"))
+    EXPECT_EQ(where({ { "Comment", "=", "abc", FilterValueKind::Quoted } }), QStringLiteral("Comment=\"abc\""));
+    EXPECT_EQ(where({ { "Comment", "=", "say \"hi\"", FilterValueKind::Quoted } }),
+        QStringLiteral("Comment=\"say \"\"hi\"\"\""));
+    EXPECT_EQ(
+        where({ { "FatherID", " IN ", "(3,4,9)", FilterValueKind::IdList } }), QStringLiteral("FatherID IN (3,4,9)"));
+    EXPECT_EQ(where({ { "YearID", "=", "YearID", FilterValueKind::Self } }), QStringLiteral("YearID=YearID"));
+    EXPECT_EQ(where({ { "TransactionDate ", "<", "1", FilterValueKind::Plain } }), QStringLiteral("TransactionDate <1"))
         << "key kept with blanks";
 
     Dictionary skip;
     skip.Add(QStringLiteral("AutoReceiptID "), QVariant());
     EXPECT_EQ(
-        where({ { "AutoReceiptID ", ">=", "000000001", 10 }, { "___And1", "", "", 0 }, { "IsDeleted", "=", "0", 6 } },
+        where({ { "AutoReceiptID ", ">=", "000000001", FilterValueKind::Quoted },
+                  { "___And1", "", "", FilterValueKind::None }, { "IsDeleted", "=", "0", FilterValueKind::Flag } },
             &skip),
         QStringLiteral(" 1=1  And IsDeleted=0"));
 
@@ -76,7 +100,7 @@ TEST(FilterBuilder, ConnectorsAndPlainConditions)
 TEST(FilterBuilder, DatesAreWrittenInsideDateValue)
 {
     const QString text = vb::CStr(QDateTime(QDate(2010, 2, 1), QTime(0, 0)));
-    EXPECT_EQ(where({ { "PayDate", ">=", text, 1 } }),
+    EXPECT_EQ(where({ { "PayDate", ">=", text, FilterValueKind::Date } }),
         QStringLiteral("PayDate>= DateValue('") + db::shortDateText(QDateTime(QDate(2010, 2, 1), QTime(0, 0)))
             + QStringLiteral("') "));
 }
@@ -92,26 +116,29 @@ TEST(FilterBuilder, DateConditionsAreDatesUnderTheSystemLocale)
     if (QLocale::system().language() == QLocale::German)
         typed << QStringLiteral("01.01.2023");
     for (const QString& text : typed)
-        EXPECT_EQ(where({ { "PayDate", ">=", text, fvkDate } }), expected)
+        EXPECT_EQ(where({ { "PayDate", ">=", text, FilterValueKind::Date } }), expected)
             << text.toStdString() << " under " << QLocale::system().name().toStdString();
     // A number condition stays a number.
-    EXPECT_EQ(where({ { "Amount", ">", "1000", fvkPlain } }), QStringLiteral("Amount>1000"));
+    EXPECT_EQ(where({ { "Amount", ">", "1000", FilterValueKind::Plain } }), QStringLiteral("Amount>1000"));
 }
 
 TEST(FilterBuilder, ValuesNeverChangeTheStatement)
 {
     // Numbers in any form the locale allows are written as plain numbers.
-    EXPECT_EQ(where({ { "Amount", ">", " 1e3 ", 4 } }), QStringLiteral("Amount>1000"));
+    EXPECT_EQ(where({ { "Amount", ">", " 1e3 ", FilterValueKind::Plain } }), QStringLiteral("Amount>1000"));
     // Texts are quoted with their quotes doubled; a digits-only text column value stays text.
-    EXPECT_EQ(where({ { "Family", "=", "O'Brien", 4 } }), QStringLiteral("Family='O''Brien'"));
-    EXPECT_EQ(where({ { "AutoReceiptID", "=", "000000123", 4 } }), QStringLiteral("AutoReceiptID='000000123'"));
-    EXPECT_EQ(where({ { "ID", "=", "012345678", 4 } }), QStringLiteral("ID='012345678'"));
+    EXPECT_EQ(where({ { "Family", "=", "O'Brien", FilterValueKind::Plain } }), QStringLiteral("Family='O''Brien'"));
+    EXPECT_EQ(where({ { "AutoReceiptID", "=", "000000123", FilterValueKind::Plain } }),
+        QStringLiteral("AutoReceiptID='000000123'"));
+    EXPECT_EQ(where({ { "ID", "=", "012345678", FilterValueKind::Plain } }), QStringLiteral("ID='012345678'"));
     // IN lists take whole numbers only.
     for (const char* bad : { "(1) OR 1=1", "(1,2); DELETE FROM Members", "1,2", "('a','b')", "(1.5)" })
-        EXPECT_THROW(where({ { "MemberID", " IN ", bad, 8 } }), VbError) << bad;
-    EXPECT_EQ(where({ { "MemberID", " NOT IN ", " ( 1 , -2 ) ", 8 } }), QStringLiteral("MemberID NOT IN ( 1 , -2 )"));
-    EXPECT_EQ(where({ { "MinyanIndex", "IN", "(0, 2)", 8 } }), QStringLiteral("MinyanIndex IN (0, 2)"));
-    EXPECT_THROW(where({ { "MemberID", "=", "5", 0 } }), VbError) << "a condition without its kind";
+        EXPECT_THROW(where({ { "MemberID", " IN ", bad, FilterValueKind::IdList } }), VbError) << bad;
+    EXPECT_EQ(where({ { "MemberID", " NOT IN ", " ( 1 , -2 ) ", FilterValueKind::IdList } }),
+        QStringLiteral("MemberID NOT IN ( 1 , -2 )"));
+    EXPECT_EQ(
+        where({ { "MinyanIndex", "IN", "(0, 2)", FilterValueKind::IdList } }), QStringLiteral("MinyanIndex IN (0, 2)"));
+    EXPECT_THROW(where({ { "MemberID", "=", "5", FilterValueKind::None } }), VbError) << "a condition without its kind";
 }
 
 class FilterQueryTest : public DataTest
@@ -130,20 +157,22 @@ TEST_F(FilterQueryTest, ConditionsSelectTheRightRows)
         return GetLongFromSql(
             *gdbMain, QStringLiteral("Select Count(*) from ") + table + QStringLiteral(" where ") + where(entries));
     };
-    EXPECT_EQ(count(QStringLiteral("Members"), { { "Family", "=", "O'Brien", 4 } }), 1);
-    EXPECT_EQ(count(QStringLiteral("Members"), { { "Family", "=", "כהן ז\"ל", 4 } }), 1);
-    EXPECT_EQ(count(QStringLiteral("Members"), { { "Family", "=", "כהן ז\"ל", 10 } }), 1);
-    EXPECT_EQ(count(QStringLiteral("Members"), { { "Family", "=", "x' OR '1'='1", 4 } }), 0);
-    EXPECT_EQ(count(QStringLiteral("Members"), { { "Family", "=", "x\" OR \"1\"=\"1", 10 } }), 0);
-    EXPECT_EQ(count(QStringLiteral("Accountancy"), { { "AutoReceiptID", "=", "000000123", 4 } }), 1);
+    EXPECT_EQ(count(QStringLiteral("Members"), { { "Family", "=", "O'Brien", FilterValueKind::Plain } }), 1);
+    EXPECT_EQ(count(QStringLiteral("Members"), { { "Family", "=", "כהן ז\"ל", FilterValueKind::Plain } }), 1);
+    EXPECT_EQ(count(QStringLiteral("Members"), { { "Family", "=", "כהן ז\"ל", FilterValueKind::Quoted } }), 1);
+    EXPECT_EQ(count(QStringLiteral("Members"), { { "Family", "=", "x' OR '1'='1", FilterValueKind::Plain } }), 0);
+    EXPECT_EQ(count(QStringLiteral("Members"), { { "Family", "=", "x\" OR \"1\"=\"1", FilterValueKind::Quoted } }), 0);
+    EXPECT_EQ(
+        count(QStringLiteral("Accountancy"), { { "AutoReceiptID", "=", "000000123", FilterValueKind::Plain } }), 1);
     EXPECT_EQ(GetLongFromSql(*gdbMain,
                   QStringLiteral("Select AccountancyID from Accountancy where ")
-                      + where({ { "AutoReceiptID", "=", "000000123", 4 } })),
+                      + where({ { "AutoReceiptID", "=", "000000123", FilterValueKind::Plain } })),
         a);
     const QString day = vb::CStr(QDateTime(QDate(2010, 2, 1), QTime(0, 0)));
     const QString next = vb::CStr(QDateTime(QDate(2010, 2, 2), QTime(0, 0)));
     EXPECT_EQ(count(QStringLiteral("Accountancy"),
-                  { { "PayDate", ">=", day, 1 }, { "___And1", "", "", 0 }, { "PayDate ", "<", next, 1 } }),
+                  { { "PayDate", ">=", day, FilterValueKind::Date }, { "___And1", "", "", FilterValueKind::None },
+                      { "PayDate ", "<", next, FilterValueKind::Date } }),
         1)
         << "the day's range holds the day and not the evening before";
 }
@@ -151,10 +180,12 @@ TEST_F(FilterQueryTest, ConditionsSelectTheRightRows)
 TEST_F(FilterQueryTest, TextListsOfTextColumnsAndTheAddressesThatHoldNothing)
 {
     const QString none = QStringLiteral("('', '  -  ')");
-    EXPECT_EQ(where({ { "Email ", " NOT IN ", none, 8 } }), QStringLiteral("Email  NOT IN ('', '  -  ')"));
-    EXPECT_EQ(where({ { "Email ", " IN ", "('it''s')", 8 } }), QStringLiteral("Email  IN ('it''s')"));
+    EXPECT_EQ(where({ { "Email ", " NOT IN ", none, FilterValueKind::IdList } }),
+        QStringLiteral("Email  NOT IN ('', '  -  ')"));
+    EXPECT_EQ(
+        where({ { "Email ", " IN ", "('it''s')", FilterValueKind::IdList } }), QStringLiteral("Email  IN ('it''s')"));
     for (const char* bad : { "('a') OR 1=1", "('a'); DELETE FROM Members", "('a' OR 'b')", "('a'')" })
-        EXPECT_THROW(where({ { "Email ", " IN ", bad, 8 } }), VbError) << bad;
+        EXPECT_THROW(where({ { "Email ", " IN ", bad, FilterValueKind::IdList } }), VbError) << bad;
 
     struct Row
     {
@@ -169,7 +200,8 @@ TEST_F(FilterQueryTest, TextListsOfTextColumnsAndTheAddressesThatHoldNothing)
     auto families = [](const QString& op) {
         QStringList out;
         db::Recordset rs = gdbMain->OpenSnapshot(QStringLiteral("Select Family from Members where ")
-            + where({ { "Email ", op, QStringLiteral("('', '  -  ')"), 8 } }) + QStringLiteral(" order by Family"));
+            + where({ { "Email ", op, QStringLiteral("('', '  -  ')"), FilterValueKind::IdList } })
+            + QStringLiteral(" order by Family"));
         for (; !rs.Eof(); rs.MoveNext())
             out << rs.value(0).toString();
         return out;

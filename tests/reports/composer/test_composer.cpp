@@ -131,17 +131,17 @@ TEST_F(Composer, SelectionFormulaPieces)
     EXPECT_EQ(composer.GenerateRepFilter(connectors), "True");
 
     Dictionary f;
-    f.Add("MembershipTypeID", NewFilterItem(" IN ", "(0, 1)", "", mdlDB::fvkIdList));
+    f.Add("MembershipTypeID", NewFilterItem(" IN ", "(0, 1)", "", mdlDB::FilterValueKind::IdList));
     f.Add("___AndA", NewFilterItem());
-    f.Add("MembershipTypeID ", NewFilterItem(" NOT IN ", "(2)", "", mdlDB::fvkIdList));
+    f.Add("MembershipTypeID ", NewFilterItem(" NOT IN ", "(2)", "", mdlDB::FilterValueKind::IdList));
     f.Add("___AndB", NewFilterItem());
-    f.Add("Family", NewFilterItem("=", "say \"x\"", "", mdlDB::fvkQuoted));
+    f.Add("Family", NewFilterItem("=", "say \"x\"", "", mdlDB::FilterValueKind::Quoted));
     f.Add("___AndC", NewFilterItem());
-    f.Add("BirthdayDate", NewFilterItem(">=", "2024-03-05", "", mdlDB::fvkDate));
+    f.Add("BirthdayDate", NewFilterItem(">=", "2024-03-05", "", mdlDB::FilterValueKind::Date));
     f.Add("___AndD", NewFilterItem());
-    f.Add("Email", NewFilterItem("=", "", "", mdlDB::fvkNullTest));
+    f.Add("Email", NewFilterItem("=", "", "", mdlDB::FilterValueKind::NullTest));
     f.Add("___AndE", NewFilterItem());
-    f.Add("R", NewFilterItem("", "Mid(text60_3, 2, 1) Like '1'", "", mdlDB::fvkRaw));
+    f.Add("R", NewFilterItem("", "Mid(text60_3, 2, 1) Like '1'", "", mdlDB::FilterValueKind::Raw));
     EXPECT_EQ(composer.GenerateRepFilter(f),
         "{MembersReport.MembershipTypeID} In [0, 1] And Not ({MembersReport.MembershipTypeID } In [2]) And "
         "{MembersReport.Family}=\"say \"\"x\"\"\" And ({MembersReport.BirthdayDate}>=DateValue(2024,3,5) And Not "
@@ -157,7 +157,8 @@ TEST_F(Composer, MembersListTitlesColumnsTotalsAndSort)
     params.SortCriteria().Add("NoSuchColumn", -1);
     params.m_sReportSubTitle = "";
     params.m_sReportBottomTitle = "bottom \"line\"";
-    params.Filter().Add("MembershipTypeID", NewFilterItem(" IN ", "(0)", "active only", mdlDB::fvkIdList));
+    params.Filter().Add(
+        "MembershipTypeID", NewFilterItem(" IN ", "(0)", "active only", mdlDB::FilterValueKind::IdList));
     auto design = prepare(params);
     ASSERT_TRUE(design);
     EXPECT_EQ(formula(*design, "lblReportTitle"), formulaString(mdlParashot::GetResString(820)));
@@ -266,19 +267,21 @@ protected:
                 // Yes/No columns are filtered as flags, as the member filter does.
                 for (const char* v : { "-1", "0" }) {
                     Dictionary f;
-                    f.Add(c.name + " ", NewFilterItem("=", v, "", mdlDB::fvkFlag));
+                    f.Add(c.name + " ", NewFilterItem("=", v, "", mdlDB::FilterValueKind::Flag));
                     out.push_back({ c.name + " flag " + v, f });
                 }
             }
             if (date && !vs.isEmpty()) {
                 const QDate d = vb::fromSerialDate(vs.first().toDouble()).date();
                 Dictionary f;
-                f.Add(c.name, NewFilterItem(">=", d.toString(Qt::ISODate), "", mdlDB::fvkDate));
+                f.Add(c.name, NewFilterItem(">=", d.toString(Qt::ISODate), "", mdlDB::FilterValueKind::Date));
                 f.Add("___And" + c.name, NewFilterItem());
-                f.Add(c.name + " ", NewFilterItem("<", d.addDays(1).toString(Qt::ISODate), "", mdlDB::fvkDate));
+                f.Add(c.name + " ",
+                    NewFilterItem("<", d.addDays(1).toString(Qt::ISODate), "", mdlDB::FilterValueKind::Date));
                 out.push_back({ c.name + " one day", f });
                 Dictionary before;
-                before.Add(c.name + "  ", NewFilterItem("<", d.toString(Qt::ISODate), "", mdlDB::fvkDate));
+                before.Add(
+                    c.name + "  ", NewFilterItem("<", d.toString(Qt::ISODate), "", mdlDB::FilterValueKind::Date));
                 out.push_back({ c.name + " before", before });
             }
             if (text && !vs.isEmpty()) {
@@ -287,31 +290,34 @@ protected:
                 if (mdlDB::IsMainTextField(c.name)) {
                     Dictionary list;
                     list.Add(c.name,
-                        NewFilterItem(" IN ", "('" + QString(v).replace("'", "''") + "', '')", "", mdlDB::fvkIdList));
+                        NewFilterItem(" IN ", "('" + QString(v).replace("'", "''") + "', '')", "",
+                            mdlDB::FilterValueKind::IdList));
                     out.push_back({ c.name + " in list with empty", list });
                     Dictionary notList;
                     notList.Add(c.name + " ",
-                        NewFilterItem(" NOT IN ", "('" + QString(v).replace("'", "''") + "')", "", mdlDB::fvkIdList));
+                        NewFilterItem(" NOT IN ", "('" + QString(v).replace("'", "''") + "')", "",
+                            mdlDB::FilterValueKind::IdList));
                     out.push_back({ c.name + " not in", notList });
                 }
                 Dictionary like;
-                like.Add(c.name, NewFilterItem(" Like ", "*" + v.trimmed().left(2) + "*", "", mdlDB::fvkQuoted));
+                like.Add(c.name,
+                    NewFilterItem(" Like ", "*" + v.trimmed().left(2) + "*", "", mdlDB::FilterValueKind::Quoted));
                 out.push_back({ c.name + " like", like });
                 Dictionary differs;
-                differs.Add(c.name, NewFilterItem("<>", v, "", mdlDB::fvkQuoted));
+                differs.Add(c.name, NewFilterItem("<>", v, "", mdlDB::FilterValueKind::Quoted));
                 out.push_back({ c.name + " differs", differs });
             }
             if (number && !vs.isEmpty()) {
                 const QString v = QString::number(vs.first().toDouble());
                 Dictionary list;
-                list.Add(c.name, NewFilterItem(" IN ", "(" + v + ", -7)", "", mdlDB::fvkIdList));
+                list.Add(c.name, NewFilterItem(" IN ", "(" + v + ", -7)", "", mdlDB::FilterValueKind::IdList));
                 out.push_back({ c.name + " number list", list });
                 Dictionary differs;
-                differs.Add(c.name, NewFilterItem("<>", v, "", mdlDB::fvkPlain));
+                differs.Add(c.name, NewFilterItem("<>", v, "", mdlDB::FilterValueKind::Plain));
                 out.push_back({ c.name + " number differs", differs });
             }
             Dictionary empty;
-            empty.Add(c.name, NewFilterItem("=", "", "", mdlDB::fvkNullTest));
+            empty.Add(c.name, NewFilterItem("=", "", "", mdlDB::FilterValueKind::NullTest));
             out.push_back({ c.name + " is null", empty });
         }
         return out;
@@ -330,7 +336,7 @@ TEST_F(SelectionAgreement, ScreenAndSpreadsheetSelectTheSameRowsForEveryType)
             continue;
         if (type == ReportType::AliaPretenders || type == ReportType::YearlyParashiot || type == ReportType::Parashiot
             || type == ReportType::Moadim)
-            params.Filter().Add("AliyaYear", NewFilterItem("=", "5785", "5785", mdlDB::fvkPlain));
+            params.Filter().Add("AliyaYear", NewFilterItem("=", "5785", "5785", mdlDB::FilterValueKind::Plain));
         m_progress = ProgressLog();
         m_generator->bPrepareGenRep(params, nullptr, true, {}, &m_scripted);
         const QString table = conf.sReportTable;

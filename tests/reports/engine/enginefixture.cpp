@@ -193,15 +193,15 @@ Dictionary EngineTest::periodFilter(const QDate& first, const QDate& last)
     const QString to = last.addDays(1).toString(Qt::ISODate);
     Dictionary f;
     f.Add("___BeginFilterBracket1", mdlDB::NewFilterItem());
-    f.Add("TransactionDate", mdlDB::NewFilterItem(">=", from, from, mdlDB::fvkDate));
+    f.Add("TransactionDate", mdlDB::NewFilterItem(">=", from, from, mdlDB::FilterValueKind::Date));
     f.Add("___AndTransactionDate", mdlDB::NewFilterItem());
-    f.Add("TransactionDate ", mdlDB::NewFilterItem("<", to, to, mdlDB::fvkDate));
+    f.Add("TransactionDate ", mdlDB::NewFilterItem("<", to, to, mdlDB::FilterValueKind::Date));
     f.Add("___EndFilterBracket1", mdlDB::NewFilterItem());
     f.Add("___Or", mdlDB::NewFilterItem());
     f.Add("___BeginFilterBracket2", mdlDB::NewFilterItem());
-    f.Add("PayDate", mdlDB::NewFilterItem(">=", from, from, mdlDB::fvkDate));
+    f.Add("PayDate", mdlDB::NewFilterItem(">=", from, from, mdlDB::FilterValueKind::Date));
     f.Add("___AndPayDate", mdlDB::NewFilterItem());
-    f.Add("PayDate ", mdlDB::NewFilterItem("<", to, to, mdlDB::fvkDate));
+    f.Add("PayDate ", mdlDB::NewFilterItem("<", to, to, mdlDB::FilterValueKind::Date));
     f.Add("___EndFilterBracket2", mdlDB::NewFilterItem());
     return f;
 }

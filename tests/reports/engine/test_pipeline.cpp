@@ -44,7 +44,7 @@ TEST_F(Pipeline, AFilledTableIsReusedByTheSameGeneratorAndRefilledByAnother)
 TEST_F(Pipeline, AlwaysRebuiltTypesAndTheEmptySheetAreFilledEveryRun)
 {
     clsReportParams r = request(ReportType::Moadim);
-    r.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", "5785", "", mdlDB::fvkPlain));
+    r.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", "5785", "", mdlDB::FilterValueKind::Plain));
     ASSERT_TRUE(run(r));
     const int festivals = count("MoadimReport");
     ASSERT_TRUE(run(r));

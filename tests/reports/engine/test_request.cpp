@@ -68,7 +68,7 @@ TEST_F(SourceQueries, TextsOfTheTypes)
     clsReportParams r = request(ReportType::AccountingSummary);
     m_generator->GenerateRepSourceQueries(r, source, count);
     EXPECT_EQ(source, "Select *  from Accountancy WHERE IsDeleted=0");
-    r.Filter().Add("BankID", mdlDB::NewFilterItem("=", "1", "", mdlDB::fvkPlain));
+    r.Filter().Add("BankID", mdlDB::NewFilterItem("=", "1", "", mdlDB::FilterValueKind::Plain));
     m_generator->GenerateRepSourceQueries(r, source, count);
     EXPECT_EQ(source, "Select *  from Accountancy WHERE IsDeleted=0 And  (BankID=1)");
     EXPECT_EQ(count, "Select Count(*) from Accountancy WHERE IsDeleted=0");

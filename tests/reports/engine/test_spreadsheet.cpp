@@ -33,7 +33,7 @@ TEST_F(Spreadsheet, EveryTypeOpensWithTheRowsAndTotalsOfItsWorkingTable)
             r.setFilter(periodFilter(QDate(2024, 1, 1), QDate(2024, 12, 31)));
         if (type == ReportType::AliaPretenders || type == ReportType::YearlyParashiot || type == ReportType::Parashiot
             || type == ReportType::Moadim)
-            r.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", "5785", "", mdlDB::fvkPlain));
+            r.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", "5785", "", mdlDB::FilterValueKind::Plain));
         r.SortCriteria().Add(type == ReportType::Seats ? "lng2" : r.reportTableConf().sKeyField, -1);
         ASSERT_TRUE(run(r)) << m_messages.join("\n").toStdString();
         const QString path = m_generator->OpenRsInExcel(r, mdlParashot::GetResString(reportTitleText(type)));
@@ -76,7 +76,7 @@ TEST_F(Spreadsheet, MoneyHasTwoDecimalsAndDatesAreDates)
     clsReportParams r = request(ReportType::Accountancy);
     for (const auto& [index, def] : g_oAppConf->GetReportFields(ReportType::Accountancy))
         r.SelColumns().Add(index, index);
-    r.Filter().Add("TransactionID", mdlDB::NewFilterItem("=", "2", "", mdlDB::fvkPlain));
+    r.Filter().Add("TransactionID", mdlDB::NewFilterItem("=", "2", "", mdlDB::FilterValueKind::Plain));
     r.SortCriteria().Add("Amount", 0);
     ASSERT_TRUE(run(r));
     const QString path = m_generator->OpenRsInExcel(r, "movements");
@@ -126,7 +126,7 @@ TEST_F(Spreadsheet, NumbersKeptAsTextAreWrittenAsTyped)
     r.SelColumns().Add(6, 6); // comment
     r.SelColumns().Add(9, 9); // cheque number
     r.SelColumns().Add(11, 11); // receipt written by hand
-    r.Filter().Add("TransactionDate", mdlDB::NewFilterItem(">=", "2024-09-01", "", mdlDB::fvkDate));
+    r.Filter().Add("TransactionDate", mdlDB::NewFilterItem(">=", "2024-09-01", "", mdlDB::FilterValueKind::Date));
     ASSERT_TRUE(run(r)) << m_messages.join("\n").toStdString();
     QString error;
     const QJsonObject book = readXlsx(m_generator->OpenRsInExcel(r, "cheques"), &error);

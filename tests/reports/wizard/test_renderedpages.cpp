@@ -382,8 +382,8 @@ const PageCaseRow candidates { { "aliya candidates", ReportType::AliaPretenders,
         // A Levi in turn beside the Cohen in turn: both are listed, whatever the system's locale.
         t.member({ { "Family", "Levinson" }, { "FirstName", "Aharon" }, { "Gender", true }, { "ShevetID", 1 },
             { "MembershipTypeID", 0 }, { "FemilyHead", true } });
-        r.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", "5786", "", mdlDB::fvkPlain));
-        r.Filter().Add("ParashaID", mdlDB::NewFilterItem("=", "3", "", mdlDB::fvkPlain));
+        r.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", "5786", "", mdlDB::FilterValueKind::Plain));
+        r.Filter().Add("ParashaID", mdlDB::NewFilterItem("=", "3", "", mdlDB::FilterValueKind::Plain));
     },
     nullptr,
     [](RenderedPageTest& t, const RenderedReport& r) {

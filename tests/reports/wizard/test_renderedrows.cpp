@@ -23,7 +23,7 @@ void columnsAndTotals(RenderedPageTest& t, const RenderedReport& report, const c
 // A Hebrew year of the honours, portions and festivals filters.
 void hebrewYear(clsReportParams& r, int year)
 {
-    r.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", QString::number(year), "", mdlDB::fvkPlain));
+    r.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", QString::number(year), "", mdlDB::FilterValueKind::Plain));
 }
 
 // The wizard's request of a type with the row's own choices, as the row's run had it.
@@ -327,7 +327,7 @@ const PageCaseRow personalEventsPeriod { { "personal events period", ReportType:
 // greeting, the weekday and the date of one event, two cards to a row.
 void greetingChoices(RenderedPageTest&, clsReportParams& r)
 {
-    r.Filter().Add("EventType", mdlDB::NewFilterItem(" IN ", "(0, 1)", "", mdlDB::fvkIdList));
+    r.Filter().Add("EventType", mdlDB::NewFilterItem(" IN ", "(0, 1)", "", mdlDB::FilterValueKind::IdList));
 }
 
 const PageCaseRow greetings { { "greeting cards", ReportType::GreetingCards, greetingChoices, nullptr,

@@ -349,7 +349,8 @@ TEST_F(Wizard, AReportThatFailsIsToldOnceAndTheWizardKeepsItsChoices)
     w->show();
     w->txtReportSubTitle->setText("kept");
     // A filter condition whose date does not read as a date cannot become a selection.
-    w->request().Filter().Add("BirthdayDate", mdlDB::NewFilterItem(">=", "not a date", "", mdlDB::fvkDate));
+    w->request().Filter().Add(
+        "BirthdayDate", mdlDB::NewFilterItem(">=", "not a date", "", mdlDB::FilterValueKind::Date));
     const Dictionary filter = w->request().Filter();
     const Dictionary columns = w->selectedColumns();
     m_messages.clear();
