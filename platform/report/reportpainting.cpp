@@ -338,14 +338,30 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
 {
     if (pageIndex < 0 || pageIndex >= int(report.pages.size()))
         return;
-    const double sx = target.width() / report.pageWidth;
-    const double sy = target.height() / report.pageHeight;
     const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
-    auto map = [&](const QRect& r) {
-        return QRectF(target.left() + r.left() * sx, target.top() + r.top() * sy, r.width() * sx, r.height() * sy);
-    };
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
+    // A page is painted in its own units, one a twip, as a printer or PDF file of print resolution
+    // paints it at its true size. Anywhere else (the screen, at any zoom) the painter scales those
+    // units to the target, so that every text is painted in the size it has on paper, as the layout
+    // measured it: its box shows the lines, broken where they break, that the page prints. Lines
+    // keep their width at the target's scale, and at least half a pixel.
+    const bool onPaper = target.width() == report.pageWidth && target.height() == report.pageHeight && painter.device()
+        && painter.device()->logicalDpiX() == kPrintResolution && painter.device()->logicalDpiY() == kPrintResolution;
+    const double penScale = onPaper ? 1 : target.height() / report.pageHeight;
+    QPointF origin = target.topLeft();
+    if (!onPaper) {
+        painter.translate(target.topLeft());
+        painter.scale(target.width() / report.pageWidth, target.height() / report.pageHeight);
+        origin = QPointF(0, 0);
+    }
+    const auto map = [&origin](const QRect& r) { return QRectF(r).translated(origin); };
+    const auto penOf = [&](const DrawItem& item) {
+        QPen pen(item.color);
+        pen.setWidthF(qMax(0.5, item.lineThickness * penScale));
+        pen.setCosmetic(!onPaper); // its width in pixels of the target
+        return pen;
+    };
     // Font, pen and direction change only when an item needs another one.
     PaintFontKey currentFont;
     Qt::LayoutDirection currentDirection = Qt::LayoutDirectionAuto;
@@ -354,17 +370,12 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
     if (!report.paintCache)
         report.paintCache = std::make_shared<PaintCache>();
     GlyphBatches batches(painter);
-    // On a printer or PDF file of print resolution, a page at its true size is painted in the
-    // units its texts were measured in by the layout.
-    const bool printScale = sx == 1 && sy == 1 && painter.device()
-        && painter.device()->logicalDpiX() == kPrintResolution && painter.device()->logicalDpiY() == kPrintResolution;
     for (const DrawItem& item : report.pages[pageIndex].items) {
         const QRectF r = map(item.rect);
         switch (item.type) {
         case DrawItem::Line: {
-            QPen pen(item.color);
-            pen.setWidthF(qMax(0.5, item.lineThickness * sy));
-            const double half = pen.widthF() / 2;
+            const QPen pen = penOf(item);
+            const double half = pen.widthF() / 2 / penScale;
             const QRectF covered = r.adjusted(-half, -half, half, half);
             batches.before(painter, covered, item.color.rgba(), false);
             if (item.rect.height() == 0 || item.rect.width() == 0) {
@@ -378,9 +389,8 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
             break;
         }
         case DrawItem::Box: {
-            QPen pen(item.color);
-            pen.setWidthF(qMax(0.5, item.lineThickness * sy));
-            const double half = pen.widthF() / 2;
+            const QPen pen = penOf(item);
+            const double half = pen.widthF() / 2 / penScale;
             batches.before(painter, r.adjusted(-half, -half, half, half), item.color.rgba(), item.back.alpha() != 0);
             painter.setPen(item.color.alpha() == 0 ? QPen(Qt::NoPen) : pen);
             painter.setBrush(item.back.alpha() == 0 ? QBrush(Qt::NoBrush) : QBrush(item.back));
@@ -399,12 +409,13 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, co
             }
             if (item.text.isEmpty())
                 break;
-            const double pointSize = item.font.size * 20 * sy * 72.0 / dpi;
+            // The size in points on the device that makes the text as many units high as twips on paper.
+            const double pointSize = item.font.size * 20 * 72.0 / dpi;
             if (pointSize < 0.5)
                 break;
             // A text that the layout measured is painted as it was laid out, unless it is a
             // number too wide for its box, which is set smaller below.
-            if (item.shape && printScale && (item.shape->fitsOneLine || !looksNumeric(item.text))) {
+            if (item.shape && (item.shape->fitsOneLine || !looksNumeric(item.text))) {
                 const int align = item.startWhenLong && !item.shape->fitsOneLine ? AlignLeft : item.align;
                 batches.before(painter, r, item.color.rgba(), false);
                 batches.addShaped(*item.shape, r, align, item.color);
