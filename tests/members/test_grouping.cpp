@@ -216,12 +216,10 @@ TEST_F(GroupingTest, AFailedStoreIsToldInTheUiLanguageWithItsReasonBelow)
         c.act();
         ASSERT_EQ(m_prompts.size(), 1);
         EXPECT_EQ(m_prompts[0], T(c.textId) + "\r\ndisk I/O error");
-        if (c.textId == 4042) {
-            QMessageBox box;
-            platform::win::setUpMessageBox(box, m_prompts[0], mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), QString());
-            box.show();
-            screenshot(box, QStringLiteral("family-link-failed"));
-        }
+        QMessageBox box;
+        platform::win::setUpMessageBox(box, m_prompts[0], mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), QString());
+        box.show();
+        screenshot(box, QStringLiteral("family-store-failed-%1").arg(c.textId));
     }
     EXPECT_TRUE(member(m_head, "SpouseID").isNull());
     EXPECT_EQ(member(m_son, "FatherID").toInt(), m_head);
