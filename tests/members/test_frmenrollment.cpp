@@ -10,6 +10,7 @@
 #include "platform/win/msgboxdialog.h"
 #include "tests/support/captionsfit.h"
 #include "tests/support/globalsguard.h"
+#include "tests/support/pipepartner.h"
 #include "tests/support/tabchain.h"
 #include "tests/support/usersigns.h"
 #include "tests/ui/screenshot.h"
@@ -40,14 +41,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
-#include <thread>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 class CardTest : public MembersWidgetTest
 {
@@ -402,14 +399,7 @@ TEST_F(CardTest, AStoredPathThatNamesNoPictureOpensTheCardAtOnceWithoutOne)
     QImage face(40, 30, QImage::Format_RGB32);
     face.fill(Qt::red);
     ASSERT_TRUE(face.save(good));
-    std::atomic<bool> done { false };
-    std::thread writer([&] {
-        for (int i = 0; i < 50 && !done; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0)
-            ::close(fd);
-    });
+    const testsupport::PipePartner writer(fifo, testsupport::PipePartner::Writer, std::chrono::seconds(5));
     struct Case
     {
         const char* stored;
@@ -436,8 +426,6 @@ TEST_F(CardTest, AStoredPathThatNamesNoPictureOpensTheCardAtOnceWithoutOne)
         EXPECT_EQ(!picture->pixmap().isNull(), c.shown);
         EXPECT_EQ(card.m_sPicturePath, m_dir.filePath(c.stored)) << "the stored path is kept";
     }
-    done = true;
-    writer.join();
     EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join('|').toStdString();
 }
 

@@ -172,7 +172,10 @@ TEST_F(ViewerTest, OtherReportsPrintWithoutAQuestionAndStayOpen)
     EXPECT_TRUE(view.CRViewer1->printButtonEnabled());
 }
 
-TEST_F(ViewerTest, APrintThatCannotStartIsToldInTheUsersLanguageNamingThePrinter)
+// A print that cannot be written is told in the user's language with the file and its cause, and
+// does not count as printed: a file whose folder is missing, and a file that cannot be written
+// whole (a name that links to a device that is full, as a full disk).
+TEST_F(ViewerTest, APrintToAFileThatCannotBeWrittenIsToldWithItsCauseAndDoesNotCountAsPrinted)
 {
     ASSERT_EQ(g_hLangDll, nullptr);
     g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
@@ -185,67 +188,49 @@ TEST_F(ViewerTest, APrintThatCannotStartIsToldInTheUsersLanguageNamingThePrinter
             g_hLangDll = nullptr;
         }
     } unload;
-    const QString pdf = db.path() + "-missing-folder/report.pdf";
-    const auto fixtureDialog = setPrintDialogHandler([&pdf](QPrinter& p, QWidget*) {
-        p.setOutputFormat(QPrinter::PdfFormat);
-        p.setOutputFileName(pdf);
-        return true;
-    });
-    auto d = design(2);
-    frmReportView view;
-    view.SetReport(d.get());
-    ASSERT_TRUE(view.Load());
-    view.show();
-    view.runCommand(1023);
-    setPrintDialogHandler(fixtureDialog);
-    ASSERT_EQ(boxes.size(), 1) << "a failed print is never silent";
-    // The cause: the file's folder is missing.
-    EXPECT_EQ(boxes[0],
-        mdlParashot::GetResString(3976) + u'\n' + QChar(0x2066) + QDir::toNativeSeparators(pdf) + QChar(0x2069));
-    EXPECT_EQ(boxTitles[0], mdlParashot::GetResString(11));
-    EXPECT_FALSE(view.m_bIsPrinted);
-    EXPECT_TRUE(view.isVisible());
-    EXPECT_FALSE(QFile::exists(pdf));
-}
-
-// A print to a PDF file that cannot be written whole (here a name that links to a device that is
-// full, as a full disk) is told in the user's language with the file and its cause, and does not
-// count as printed.
-TEST_F(ViewerTest, APrintToAFileThatCannotBeWrittenIsToldAndDoesNotCountAsPrinted)
-{
-    ASSERT_EQ(g_hLangDll, nullptr);
-    g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
-    ASSERT_NE(g_hLangDll, nullptr);
-    struct Unload
+    const struct
     {
-        ~Unload()
-        {
-            platform::win::FreeLibrary(g_hLangDll);
-            g_hLangDll = nullptr;
+        const char* what;
+        QString pdf;
+        bool linkToAFullDevice;
+        int cause;
+    } cases[] = {
+        { "a missing folder", db.path() + "-missing-folder/report.pdf", false, 3976 },
+        { "a full disk", db.path() + "-full.pdf", true, 3984 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        boxTitles.clear();
+        if (c.linkToAFullDevice) {
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), c.pdf));
         }
-    } unload;
-    const QString pdf = db.path() + "-full.pdf";
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), pdf));
-    const auto fixtureDialog = setPrintDialogHandler([&pdf](QPrinter& p, QWidget*) {
-        p.setOutputFormat(QPrinter::PdfFormat);
-        p.setOutputFileName(pdf);
-        return true;
-    });
-    auto d = design(2);
-    frmReportView view;
-    view.SetReport(d.get());
-    ASSERT_TRUE(view.Load());
-    view.show();
-    view.runCommand(1023);
-    setPrintDialogHandler(fixtureDialog);
-    ASSERT_EQ(boxes.size(), 1) << "a failed print is never silent";
-    // The cause: no room for the file.
-    EXPECT_EQ(boxes[0],
-        mdlParashot::GetResString(3984) + u'\n' + QChar(0x2066) + QDir::toNativeSeparators(pdf) + QChar(0x2069));
-    EXPECT_EQ(boxTitles[0], mdlParashot::GetResString(11));
-    EXPECT_FALSE(view.m_bIsPrinted);
-    EXPECT_TRUE(view.isVisible());
-    EXPECT_EQ(QFileInfo(pdf).symLinkTarget(), QStringLiteral("/dev/full"));
+        const auto fixtureDialog = setPrintDialogHandler([&c](QPrinter& p, QWidget*) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(c.pdf);
+            return true;
+        });
+        auto d = design(2);
+        frmReportView view;
+        view.SetReport(d.get());
+        ASSERT_TRUE(view.Load());
+        view.show();
+        view.runCommand(1023);
+        setPrintDialogHandler(fixtureDialog);
+        ASSERT_EQ(boxes.size(), 1) << "a failed print is never silent";
+        EXPECT_EQ(boxes[0],
+            mdlParashot::GetResString(c.cause) + u'\n' + QChar(0x2066) + QDir::toNativeSeparators(c.pdf)
+                + QChar(0x2069));
+        EXPECT_EQ(boxTitles[0], mdlParashot::GetResString(11));
+        EXPECT_FALSE(view.m_bIsPrinted);
+        EXPECT_TRUE(view.isVisible());
+        // Nothing is left where the file was to be, and a link stays the link it was.
+        if (c.linkToAFullDevice) {
+            EXPECT_EQ(QFileInfo(c.pdf).symLinkTarget(), QStringLiteral("/dev/full"));
+        } else {
+            EXPECT_FALSE(QFile::exists(c.pdf));
+        }
+    }
 }
 
 // Where no printer is installed the viewer's print asks for the PDF file to write, every print
