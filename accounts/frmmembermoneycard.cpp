@@ -173,11 +173,14 @@ frmMemberMoneyCard::frmMemberMoneyCard(QWidget* parent)
         m_wndReportControl->setFocusedRow(row);
         viewAccRecord();
     });
-    connect(m_wndReportControl, &GridControl::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
+    m_wndReportControl->setKeyHandler([this](int key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_Escape)
             reject();
         else if (key == Qt::Key_F1)
             ShowHelp();
+        else
+            return false;
+        return true;
     });
 
     runDialog = [](QDialog& dialog) { dialog.exec(); };

@@ -83,9 +83,11 @@ frmMemberAliyot::frmMemberAliyot(HonoursEnv env, QWidget* parent)
         m_grid->selectRow(row);
         editFocused();
     });
-    connect(m_grid, &GridControl::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Delete)
-            deleteFocused();
+    m_grid->setKeyHandler([this](int key, Qt::KeyboardModifiers) {
+        if (key != Qt::Key_Delete)
+            return false;
+        deleteFocused();
+        return true;
     });
 }
 

@@ -117,9 +117,11 @@ frmMngAliyotForAll::frmMngAliyotForAll(HonoursEnv env, QWidget* parent)
         EditSelectedHonour();
     });
     connect(m_grid, &GridControl::selectionChanged, this, [this] { UpdateCommandsForSelection(); });
-    connect(m_grid, &GridControl::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Delete && m_enabled.value(ID_ALYIOT_REMOVEALIA))
-            DeleteSelectedHonour();
+    m_grid->setKeyHandler([this](int key, Qt::KeyboardModifiers) {
+        if (key != Qt::Key_Delete || !m_enabled.value(ID_ALYIOT_REMOVEALIA))
+            return false;
+        DeleteSelectedHonour();
+        return true;
     });
     connect(m_grid, &GridControl::mouseUp, this, [this](Qt::MouseButton button, const QPoint& pos) {
         if (button == Qt::RightButton)

@@ -163,9 +163,11 @@ frmAccountacy::frmAccountacy(QWidget* parent)
     });
     connect(m_grid, &GridControl::focusedRowChanged, this, [this] { UpdateCommandsForSelection(); });
     connect(m_grid, &GridControl::selectionChanged, this, [this] { UpdateCommandsForSelection(); });
-    connect(m_grid, &GridControl::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Delete && isCommandEnabled(ID_ACCOUNTANCY_REMOVEDUTY))
-            DeleteAccountancyRecord();
+    m_grid->setKeyHandler([this](int key, Qt::KeyboardModifiers) {
+        if (key != Qt::Key_Delete || !isCommandEnabled(ID_ACCOUNTANCY_REMOVEDUTY))
+            return false;
+        DeleteAccountancyRecord();
+        return true;
     });
     connect(m_grid, &GridControl::mouseUp, this, [this](Qt::MouseButton button, const QPoint& pos) {
         if (button != Qt::RightButton)

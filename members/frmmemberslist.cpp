@@ -148,7 +148,7 @@ frmMembersList::frmMembersList(const MembersContext& context, QWidget* parent)
         if (button == Qt::RightButton)
             showPopup(pos);
     });
-    connect(m_grid, &GridControl::keyDown, this, [this](int key, Qt::KeyboardModifiers) { onKeyDown(key); });
+    m_grid->setKeyHandler([this](int key, Qt::KeyboardModifiers) { return onKeyDown(key); });
     connect(m_grid, &GridControl::selectionChanged, this, &frmMembersList::UpdateCommandStates);
     connect(m_grid, &GridControl::focusedRowChanged, this, &frmMembersList::UpdateCommandStates);
     m_grid->view()->viewport()->installEventFilter(this);
@@ -701,7 +701,7 @@ void frmMembersList::m_oSelectAll()
     emit commandStatesChanged();
 }
 
-void frmMembersList::onKeyDown(int key)
+bool frmMembersList::onKeyDown(int key)
 {
     loadRemaining();
     if (key == Qt::Key_F1) {
@@ -709,7 +709,10 @@ void frmMembersList::onKeyDown(int key)
             m_ctx.showHelp(HelpTopicKey());
     } else if (key == Qt::Key_Delete && isCommandEnabled(ID_MEMBERS_REMOVEMEMBER)) {
         openDelete();
+    } else {
+        return false;
     }
+    return true;
 }
 
 void frmMembersList::showPopup(const QPoint& pos) { m_popup->popup(m_grid->view()->viewport()->mapToGlobal(pos)); }

@@ -122,7 +122,8 @@ private:
     long long memberIdOf(int row) const;
     void focusRow(int row);
     void showPopup(const QPoint& pos);
-    void onKeyDown(int key);
+    // A key pressed in the grid: the whole list is read first; true for the keys the list acts on.
+    bool onKeyDown(int key);
     void showRowCount();
     void saveLayout();
     void restoreLayout();

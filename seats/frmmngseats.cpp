@@ -92,11 +92,14 @@ frmMngSeats::frmMngSeats(SeatDialogServices services, QWidget* parent)
         m_grid->setFocusedRow(row);
         EditSelectedSeat();
     });
-    connect(m_grid, &GridControl::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
+    m_grid->setKeyHandler([this](int key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_Delete && isCommandEnabled(ID_SEATS_DELETESEAT))
             DeleteSelectedSeat();
         else if (key == Qt::Key_F1)
             emit helpRequested(HelpTopicKey());
+        else
+            return false;
+        return true;
     });
     connect(m_grid, &GridControl::mouseUp, this, [this](Qt::MouseButton button, const QPoint& pos) {
         if (button == Qt::RightButton)

@@ -704,7 +704,10 @@ bool GridControl::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_view && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        emit keyDown(key->key(), key->modifiers());
+        if (m_keyHandler && m_keyHandler(key->key(), key->modifiers())) {
+            key->accept();
+            return true;
+        }
     } else if (watched == m_view && event->type() == QEvent::FocusIn) {
         emit focusReceived();
     } else if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonRelease) {

@@ -190,6 +190,13 @@ public:
     GridPaintSettings& paintSettings() { return m_paint; }
     void applyPaintSettings();
 
+    // What the window does with a key pressed in the grid: true when it acted on the key, which then
+    // goes no further, neither to the view nor to the windows around the grid, so that a window
+    // that also answers the key itself acts on one key press once; false leaves the key to the view
+    // and then to the windows around it.
+    using KeyHandler = std::function<bool(int key, Qt::KeyboardModifiers modifiers)>;
+    void setKeyHandler(KeyHandler handler) { m_keyHandler = std::move(handler); }
+
     QTableView* view() const { return m_view; }
     QFont headFont() const;
     void setHeadFont(const QFont& font);
@@ -198,7 +205,6 @@ signals:
     void rowDoubleClicked(int row);
     void selectionChanged();
     void focusedRowChanged(int row);
-    void keyDown(int key, Qt::KeyboardModifiers modifiers);
     void mouseUp(Qt::MouseButton button, const QPoint& pos);
     void columnsChangedByUser();
     void focusReceived();
@@ -228,5 +234,6 @@ private:
     int m_unshownFrom = -1; // the first record appended and not yet shown, -1 when none
     GridPaintSettings m_paint;
     RowColourFn m_rowColour;
+    KeyHandler m_keyHandler;
     bool m_updatingHeader = false;
 };

@@ -15,6 +15,7 @@
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
 #include "core/texts.h"
+#include "platform/help/htmlhelp.h"
 #include "platform/win/msgboxdialog.h"
 #include "ui/gridcontrol.h"
 
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,6 +33,8 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -229,6 +233,39 @@ TEST_F(AccountsWindowsTest, TheCardsButtonsAddRowsAndTheCardReloadsAfterEveryDia
     EXPECT_EQ(opened, (QStringList { third, third }));
     EXPECT_EQ(card.recordsGrid()->focusedRow(), 2);
     EXPECT_EQ(card.balanceBox()->text(), QStringLiteral("851.0")); // the third row is the payment of 100
+}
+
+// Esc and F1 pressed in the card's grid, run as the members list runs the card: the card answers
+// each key once, though the card itself answers both keys too.
+TEST_F(AccountsWindowsTest, EscAndF1InTheCardsGridAreAnsweredOnce)
+{
+    const int m = addMember(QStringLiteral("לוי"), QStringLiteral("אבי"));
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("help/HTML")));
+    QFile page(m_dir.filePath(QStringLiteral("help/HTML/MemBalance.htm")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    const QString helpFile = g_sHelpFile;
+    g_sHelpFile = m_dir.filePath(QStringLiteral("help"));
+    int helpShown = 0;
+    platform::help::setHelpViewer({ [&helpShown](const QUrl&) { return ++helpShown, true; }, {} });
+    frmMemberMoneyCard card;
+    card.SetMember(m, QStringLiteral("לוי אבי"), QStringLiteral("לוי אבי [1]"));
+    int closed = 0;
+    QObject::connect(&card, &QDialog::finished, &card, [&closed] { ++closed; });
+    int helpAfterF1 = -1;
+    QTimer::singleShot(0, &card, [&] {
+        QTableView* view = card.recordsGrid()->view();
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_F1);
+        helpAfterF1 = helpShown;
+        QTest::keyClick(view, Qt::Key_Escape);
+    });
+    card.exec();
+    platform::help::setHelpViewer({});
+    g_sHelpFile = helpFile;
+    EXPECT_EQ(helpAfterF1, 1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(helpShown, 1);
 }
 
 TEST_F(AccountsWindowsTest, ThePaymentDialogWritesTheRowOfItsMeansAndRefusesBadNumbers)

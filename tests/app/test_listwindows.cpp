@@ -7,10 +7,13 @@
 #include "ui/commandbars.h"
 #include "ui/commandids.h"
 #include "ui/frmmain.h"
+#include "ui/gridcontrol.h"
 
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QTableView>
+#include <QTest>
 #include <QTextStream>
 #include <QToolBar>
 
@@ -46,6 +49,23 @@ const std::vector<ListWindowRow>& listWindowRows()
     };
     return rows;
 }
+
+// What the Delete key does in a list: the questions it asks, in order, and the table whose rows it
+// deletes (a ledger row is deleted by its flag).
+struct DeleteKeyRow
+{
+    const char* name;
+    CommandID viewCommand;
+    std::vector<int> questions;
+    const char* liveRows;
+};
+
+const DeleteKeyRow kDeleteKeyRows[] = {
+    { "members", ID_VIEW_MEMBERS, { 1949, 1952 }, "Select Count(*) from Members" },
+    { "ledger", ID_VIEW_ACCOUNTANCY, { 1949 }, "Select Count(*) from Accountancy where IsDeleted=0" },
+    { "honours", ID_VIEW_ALYIAHISTORY, { 1949 }, "Select Count(*) from AliyotMgmt" },
+    { "seats", ID_VIEW_SEATS, { 1949 }, "Select Count(*) from Seat" },
+};
 
 const CommandID kListPopups[] = { ID_ACCOUNTANCY, ID_MEMBERS, ID_ALYIOT, ID_SEATS };
 const QList<CommandID> kStaticButtons { ID_SELECTCOLUMNS, ID_REPORTWIZARD, ID_TB_FILTER, ID_TB_HELP };
@@ -87,6 +107,25 @@ protected:
             out << ' ' << (action->isSeparator() ? QStringLiteral("|") : action->data().toString());
         out << "\npane1=" << main.statusPaneText(1) << "\npane5=" << main.statusPaneText(5) << '\n';
         return text;
+    }
+
+    // At least two rows in every list: a third member with two money rows, two honours and two
+    // seats (which keep him from being deleted), every member listed as a regular man.
+    void addTwoRowsToEveryList()
+    {
+        const int holder = addMember({ { "FirstName", "Avi" }, { "Family", "Mizrahi" } });
+        gdbMain->Execute(QStringLiteral("Update Members Set MembershipTypeID=0, Gender=-1"));
+        for (int i = 0; i < 2; ++i) {
+            gdbMain->Execute(QStringLiteral("Insert Into Accountancy (MemberID, TransactionID, Amount, IsDeleted, "
+                                            "TransactionDate) Values (?, 5, ?, 0, ?)"),
+                { holder, 100 + i, QDateTime(QDate(2024, 1, 10 + i), QTime(0, 0)) });
+            gdbMain->Execute(QStringLiteral("Insert Into AliyotMgmt (MemberID, MemberName, ParashaID, AliyaYear, "
+                                            "AliyaTypeID, AliyaDate) Values (?, 'Mizrahi Avi', ?, 5784, 2, ?)"),
+                { holder, 10 + i, QDateTime(QDate(2023, 12, 16 + 7 * i), QTime(0, 0)) });
+            gdbMain->Execute(QStringLiteral("Insert Into Seat (lng2, MemID, YearID, HolidayID, MinyanID, Hall_ID, "
+                                            "lng1, SeatID) Values (?, ?, 5784, -1, 0, 2, 3, ?)"),
+                { i + 1, holder, 7 + i });
+        }
     }
 
     static void record(frmMain& main, const QString& name)
@@ -152,6 +191,46 @@ TEST_F(ListWindowsTest, EachViewShowsOnlyItsOwnMenuAndToolbarButtonsAndTakesThem
                 record(main, QStringLiteral("view-") + QString::fromLatin1(row.name));
                 recordPopup(main, row.popup, QStringLiteral("menu-") + QString::fromLatin1(row.name));
             }
+        }
+    }
+    main.close();
+}
+
+// One press of Delete in a list, sent to the grid that has the focus as the user's key reaches it,
+// asks its questions once and deletes one row on Yes, none on No; the list then shows the rows
+// that are left, the next one focused, with no second question.
+TEST_F(ListWindowsTest, OneDeleteKeyInAnyListAsksOnceAndDeletesOneRow)
+{
+    addTwoRowsToEveryList();
+    frmMain main;
+    main.resize(1100, 700);
+    main.Form_Load();
+    main.show();
+    QApplication::setActiveWindow(&main);
+    for (const DeleteKeyRow& row : kDeleteKeyRows) {
+        for (const int answer : { mdlGUI::vbNo, mdlGUI::vbYes }) {
+            SCOPED_TRACE(std::string(row.name) + (answer == mdlGUI::vbYes ? " yes" : " no"));
+            main.ExecuteCommand(row.viewCommand);
+            auto* grid = main.activeListWindow()->widget()->findChild<GridControl*>();
+            ASSERT_NE(grid, nullptr);
+            ASSERT_GE(grid->rowCount(), 2);
+            grid->setFocusedRow(0);
+            grid->view()->setFocus();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(grid->view()->hasFocus());
+            const int before = mdlDB::GetLongFromSql(*gdbMain, QString::fromLatin1(row.liveRows));
+            m_prompts.clear();
+            m_answers.assign(6, answer); // enough for every question of a second round, were there one
+            QTest::keyClick(grid->view(), Qt::Key_Delete);
+            QStringList asked;
+            for (int id : row.questions)
+                if (asked.isEmpty() || answer == mdlGUI::vbYes)
+                    asked << T(id);
+            EXPECT_EQ(m_prompts.join(u'\n').toStdString(), asked.join(u'\n').toStdString());
+            const int after = mdlDB::GetLongFromSql(*gdbMain, QString::fromLatin1(row.liveRows));
+            EXPECT_EQ(before - after, answer == mdlGUI::vbYes ? 1 : 0);
+            EXPECT_EQ(grid->rowCount(), after);
+            EXPECT_EQ(grid->focusedRow(), 0);
         }
     }
     main.close();

@@ -19,6 +19,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
+#include <QTest>
 
 using honours::HonoursEnv;
 
@@ -331,6 +333,14 @@ TEST_F(HonourWindows, MemberHonoursDialog)
     EXPECT_EQ(honours("AliyotMgmtID=" + QString::number(focusedId)), 0);
     EXPECT_EQ(honours(), 3);
     EXPECT_EQ(dialog.wndReportControl()->rowCount(), 2);
+
+    // The Delete key in the grid asks once and deletes the focused honour alone.
+    m_messages.clear();
+    dialog.wndReportControl()->setFocusedRow(0);
+    QTest::keyClick(dialog.wndReportControl()->view(), Qt::Key_Delete);
+    EXPECT_EQ(m_messages, QStringList { mdlParashot::GetResString(1949) });
+    EXPECT_EQ(honours(), 2);
+    EXPECT_EQ(dialog.wndReportControl()->rowCount(), 1);
 }
 
 // The candidates filter and the yearly filter write the entries the report engine reads.

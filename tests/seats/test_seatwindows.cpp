@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -417,7 +418,7 @@ TEST_F(SeatWindows, TheMainWindowOpensTheSeatsViewWithItsCommandsFilterAndHelp)
     EXPECT_EQ(seatsList->grid()->rowCount(), 3);
 
     // F1 in the grid opens the seats page of the help file.
-    emit seatsList->grid()->keyDown(Qt::Key_F1, Qt::NoModifier);
+    QTest::keyClick(seatsList->grid()->view(), Qt::Key_F1);
     ASSERT_EQ(helpOpened.size(), 1);
     EXPECT_TRUE(helpOpened.first().endsWith("SeatsAddEdit.htm#DocHeading")) << helpOpened.first().toStdString();
 

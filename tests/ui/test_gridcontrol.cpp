@@ -6,7 +6,9 @@
 
 #include <QDateTime>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,16 @@ void fill(GridControl& grid)
     };
     grid.setRecords({ "Name", "Rel", "Amount" }, std::move(rows));
 }
+
+// A window around a grid that answers keys itself, as the list windows and dialogs do.
+class KeyCountingWindow : public QWidget
+{
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { keys << event->key(); }
+};
 
 QStringList namesInOrder(const GridControl& grid)
 {
@@ -202,4 +214,42 @@ TEST(GridControl, AppendedRecordsShowAtOnceOrWhenAsked)
     EXPECT_EQ(grid.rowCount(), 9);
     grid.populate();
     EXPECT_EQ(grid.rowText(1, 0), "f");
+}
+
+// A key the grid's window acts on reaches no one else: not the view, which would move the focused
+// row, nor the window around the grid, which would act on it a second time. Any other key goes on
+// as before.
+TEST(GridControl, AKeyTheWindowActsOnGoesNoFurther)
+{
+    testsupport::ensureApp();
+    const struct
+    {
+        const char* name;
+        Qt::Key key;
+        int told; // times the grid's window is told of the key
+        int aroundGrid; // times the window around the grid sees it
+        int focusedRow;
+    } cases[] = {
+        { "acted on", Qt::Key_Delete, 1, 0, 1 },
+        { "left by the handler", Qt::Key_F2, 1, 1, 1 },
+        { "acted on before the view moves", Qt::Key_Down, 1, 0, 1 },
+        { "left to the view", Qt::Key_Up, 1, 0, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyCountingWindow window;
+        auto* grid = new GridControl(&window);
+        fill(*grid);
+        grid->populate();
+        grid->setFocusedRow(1);
+        QList<int> told;
+        grid->setKeyHandler([&told](int key, Qt::KeyboardModifiers) {
+            told << key;
+            return key == Qt::Key_Delete || key == Qt::Key_Down;
+        });
+        QTest::keyClick(grid->view(), c.key);
+        EXPECT_EQ(told.size(), c.told);
+        EXPECT_EQ(window.keys.size(), c.aroundGrid);
+        EXPECT_EQ(grid->focusedRow(), c.focusedRow);
+    }
 }
