@@ -10,13 +10,19 @@
 #include "ui/gridcontrol.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QTextStream>
 #include <QToolBar>
+#include <QToolTip>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -30,7 +36,7 @@ struct ListWindowRow
     int viewType;
     CommandID popup;
     std::vector<CommandID> buttons;
-    std::vector<int> tooltipTexts; // empty: the buttons keep the main window's tooltips
+    std::vector<int> tooltipTexts; // of the buttons, in their order
 };
 
 const std::vector<ListWindowRow>& listWindowRows()
@@ -39,11 +45,12 @@ const std::vector<ListWindowRow>& listWindowRows()
         { "members", ID_VIEW_MEMBERS, vtMembers, ID_MEMBERS,
             { ID_TB_ADDMEMBER, ID_TB_EDITMEMBER, ID_TB_DELETEMEMBER, ID_TB_MNGALYANDKIB, ID_TB_EVENTS, ID_TB_YAHRZEIT,
                 ID_TB_MEMBERSEATS, ID_TB_GROUPING, ID_TB_ACCOUNTSTATUS, ID_TB_EMAIL },
-            {} },
+            { 407, 406, 1517, 412, 402, 403, 3256, 2531, 411, 506 } },
         { "ledger", ID_VIEW_ACCOUNTANCY, vtAccountancy, ID_ACCOUNTANCY,
             { ID_TB_ADDACCOUNTANCY, ID_TB_VIEWACCOUNTANCY, ID_TB_DELETEACCOUNTANCY }, { 1980, 1979, 1922 } },
         { "honours", ID_VIEW_ALYIAHISTORY, vtHonours, ID_ALYIOT,
-            { ID_TB_ADDALIYA, ID_TB_ADDKIBBUD, ID_TB_EDITALYIAORKIBUD, ID_TB_DELALIYAORKIBBUD }, {} },
+            { ID_TB_ADDALIYA, ID_TB_ADDKIBBUD, ID_TB_EDITALYIAORKIBUD, ID_TB_DELALIYAORKIBBUD },
+            { 702, 703, 1940, 704 } },
         { "seats", ID_VIEW_SEATS, vtSeats, ID_SEATS, { ID_TB_ADDSEAT, ID_TB_REMOVESEAT, ID_TB_EDITSEAT },
             { 3226, 3228, 3227 } },
     };
@@ -66,6 +73,24 @@ const DeleteKeyRow kDeleteKeyRows[] = {
     { "honours", ID_VIEW_ALYIAHISTORY, { 1949 }, "Select Count(*) from AliyotMgmt" },
     { "seats", ID_VIEW_SEATS, { 1949 }, "Select Count(*) from Seat" },
 };
+
+// The Hebrew letters, alef to tav.
+bool hasHebrewLetters(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c >= QChar(0x05D0) && c <= QChar(0x05EA); });
+}
+
+// The tooltip shown while the mouse rests on a widget: the tip the toolkit opens for it.
+QString hoverTooltip(QWidget& widget)
+{
+    const QPoint centre = widget.rect().center();
+    QHelpEvent hover(QEvent::ToolTip, centre, widget.mapToGlobal(centre));
+    QApplication::sendEvent(&widget, &hover);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* tip = qobject_cast<QLabel*>(window); tip && tip->objectName() == "qtooltip_label" && tip->isVisible())
+            return tip->text();
+    return QString();
+}
 
 const CommandID kListPopups[] = { ID_ACCOUNTANCY, ID_MEMBERS, ID_ALYIOT, ID_SEATS };
 const QList<CommandID> kStaticButtons { ID_SELECTCOLUMNS, ID_REPORTWIZARD, ID_TB_FILTER, ID_TB_HELP };
@@ -139,6 +164,20 @@ protected:
             file.write(describe(main).toUtf8());
     }
 
+    // The screen around the main window, with whatever shows over it (a tooltip), as a person sees it.
+    static void recordScreen(frmMain& main, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("TAMREL_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QCoreApplication::processEvents();
+        const QRect frame = main.frameGeometry();
+        main.screen()
+            ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+            .save(folder + u'/' + name + QStringLiteral(".png"));
+    }
+
     static void recordPopup(frmMain& main, CommandID popup, const QString& name)
     {
         if (qEnvironmentVariable("TAMREL_SCREENSHOTS").isEmpty())
@@ -178,8 +217,10 @@ TEST_F(ListWindowsTest, EachViewShowsOnlyItsOwnMenuAndToolbarButtonsAndTakesThem
             actions.removeIf([](QAction* action) { return !action->isVisible(); });
             ASSERT_EQ(actions.size(), expected.size() + 1);
             EXPECT_TRUE(actions.at(kStaticButtons.size())->isSeparator());
+            ASSERT_EQ(row.tooltipTexts.size(), row.buttons.size());
             for (size_t i = 0; i < row.tooltipTexts.size(); ++i)
-                EXPECT_EQ(main.commandBars().tooltip(row.buttons[i]), T(row.tooltipTexts[i]))
+                EXPECT_EQ(
+                    main.commandBars().tooltip(row.buttons[i]).toStdString(), T(row.tooltipTexts[i]).toStdString())
                     << static_cast<int>(row.buttons[i]);
             EXPECT_FALSE(main.commandBars().isChecked(ID_TOOLS_FILTER));
             EXPECT_FALSE(main.commandBars().isChecked(ID_TB_FILTER));
@@ -231,6 +272,49 @@ TEST_F(ListWindowsTest, OneDeleteKeyInAnyListAsksOnceAndDeletesOneRow)
             EXPECT_EQ(before - after, answer == mdlGUI::vbYes ? 1 : 0);
             EXPECT_EQ(grid->rowCount(), after);
             EXPECT_EQ(grid->focusedRow(), 0);
+        }
+    }
+    main.close();
+}
+
+// Every button of the toolbar, in every view, says what it does: resting the mouse on it shows a
+// Hebrew text of the text table, never the button's code name; the command table leaves no toolbar
+// button out.
+TEST_F(ListWindowsTest, EveryToolbarButtonShowsWhatItDoesInHebrew)
+{
+    frmMain main;
+    main.resize(1100, 700);
+    main.Form_Load();
+    main.show();
+    QList<CommandID> shown;
+    for (const ListWindowRow& row : listWindowRows()) {
+        main.ExecuteCommand(row.viewCommand);
+        QCoreApplication::processEvents(); // the toolbar places the list's buttons
+        QToolBar* toolbar = main.standardToolbar();
+        for (QAction* action : toolbar->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            const std::optional<CommandID> id = commandFromNumber(action->data().toInt());
+            ASSERT_TRUE(id.has_value());
+            const CommandDef* def = findCommand(*id);
+            SCOPED_TRACE(std::string(row.name) + ' ' + def->keyName);
+            shown << *id;
+            QWidget* button = toolbar->widgetForAction(action);
+            ASSERT_NE(button, nullptr);
+            const QString tip = hoverTooltip(*button);
+            EXPECT_GT(def->tooltipTextId, 0);
+            EXPECT_EQ(tip.toStdString(), T(def->tooltipTextId).toStdString());
+            EXPECT_TRUE(hasHebrewLetters(tip)) << tip.toStdString();
+            EXPECT_NE(tip, QString::fromLatin1(def->designCaption));
+            EXPECT_NE(tip, QString::fromLatin1(def->keyName));
+            if (*id == ID_TB_YAHRZEIT || *id == ID_TB_DELALIYAORKIBBUD)
+                recordScreen(main, QStringLiteral("tooltip-") + QString::fromLatin1(row.name));
+            QToolTip::hideText();
+        }
+    }
+    for (const CommandDef& def : commandTable()) {
+        if (def.place == CommandPlace::StaticToolbarButton || def.place == CommandPlace::ListToolbarButton) {
+            EXPECT_TRUE(shown.contains(def.id)) << def.keyName << " is on no toolbar";
         }
     }
     main.close();
