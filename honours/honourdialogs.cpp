@@ -203,7 +203,7 @@ HonourDraft HonourDialogBase::baseDraft() const
     d.typeId = selectedData(m_cboType);
     d.typeText = m_cboType->currentText();
     d.yearText = m_lblHebYear->text();
-    d.comment = m_txtComment->text();
+    d.comment = mdlGUI::TypedText(m_txtComment);
     return d;
 }
 
@@ -274,6 +274,9 @@ void frmAddHonour::load()
             m_cboMembers->setEnabled(false);
     }
     mdlGUI::LimitToColumn(m_txtComment, commentLimit(), T(677));
+    // A comment the user typed stays for the next honour; one built for the last honour goes.
+    if (mdlGUI::TypedText(m_txtComment).isEmpty())
+        m_txtComment->clear();
     // The Hebrew year and reading of the Shabbat just past (today on a Saturday).
     const QDate shabbat
         = mdlParashot::GetShabbatOfWeek(QDateTime(m_env.currentDate(), QTime(0, 0)), false, true).date();
@@ -346,7 +349,7 @@ void frmAddHonour::save()
         return;
     }
     if (d.comment.isEmpty())
-        m_txtComment->setText(saved.comment);
+        mdlGUI::ShowBuiltText(m_txtComment, saved.comment);
     if (!saved.lockedYearFailure.isEmpty())
         mdlGUI::ShowFailure(saved.lockedYearFailure, mdlGUI::vbOKOnly, T(11));
     if (saved.pledge == PledgeOutcome::LockedYear)

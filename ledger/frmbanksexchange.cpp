@@ -248,7 +248,7 @@ bool frmBanksExchange::SaveFundTransfer()
     d.date = dtDate->date();
     d.paymentMeans = cboPaymentType->currentData().toInt();
     d.checkNumber = txtCheckNumber->text();
-    d.comment = txtComment->text();
+    d.comment = mdlGUI::TypedText(txtComment);
     const MoneyRules rules = currentMoneyRules();
     if (auto refusal = validateFundTransfer(d, rules)) {
         mdlGUI::MsgBoxEx(refusal->message, mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11));
@@ -259,7 +259,7 @@ bool frmBanksExchange::SaveFundTransfer()
         return false;
     }
     if (d.comment.trimmed().isEmpty())
-        txtComment->setText(defaultTransferComment(d.fromFund, d.toFund));
+        mdlGUI::ShowBuiltText(txtComment, defaultTransferComment(d.fromFund, d.toFund));
     try {
         saveFundTransfer(*gdbMain, d, rules);
     } catch (const std::exception& e) {

@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kTooLongForField = 3996;
 constexpr int kTitle = 11;
+// The box property that keeps the text ShowBuiltText put into the box.
+constexpr const char* kBuiltText = "tamrelBuiltText";
 
 // The caption without the colon or the keyboard mark a label may carry.
 QString bareCaption(QString caption)
@@ -168,6 +170,22 @@ void ShowStoredText(QLineEdit* box, const QString& text)
     const int size = limit ? limit->size() : box->maxLength();
     box->setMaxLength(std::max(size, int(text.size())));
     box->setText(text);
+}
+
+void ShowBuiltText(QLineEdit* box, const QString& text)
+{
+    if (!box)
+        return;
+    box->setText(text); // not modified: a user's edit from now on marks the box modified
+    box->setProperty(kBuiltText, text);
+}
+
+QString TypedText(const QLineEdit* box)
+{
+    if (!box)
+        return QString();
+    const QVariant built = box->property(kBuiltText);
+    return built.isValid() && !box->isModified() && box->text() == built.toString() ? QString() : box->text();
 }
 
 void LimitToColumn(QLineEdit* box, int size, const QString& fieldName) { limitToColumn(box, size, fieldName, nullptr); }

@@ -25,6 +25,13 @@ void LimitToColumn(QLineEdit* box, int size, const QLabel* caption);
 // than that text; typing may shorten it, and once it fits the size of LimitToColumn holds again.
 void ShowStoredText(QLineEdit* box, const QString& text);
 
+// Shows a text the program built for a box the user left empty (a default comment) without making it
+// the user's: as long as the user has not edited the box since, TypedText reads it as empty, so that
+// the next save builds its text again from its own input instead of taking this one as typed.
+void ShowBuiltText(QLineEdit* box, const QString& text);
+// The box's text as the user gave it: empty while the box shows the text ShowBuiltText put there.
+QString TypedText(const QLineEdit* box);
+
 // The message that LimitToColumn shows for a field and its size.
 QString ColumnLimitText(const QString& fieldName, int size);
 

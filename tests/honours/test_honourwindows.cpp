@@ -21,6 +21,10 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
 
 using honours::HonoursEnv;
 
@@ -211,6 +215,79 @@ TEST_F(HonourWindows, ListAddLoopEditAndDelete)
     list.executeCommand(CommandID::ID_ALYIOT_REMOVEALIA);
     EXPECT_EQ(honours(), 0);
     EXPECT_EQ(list.rowCount(), 0);
+}
+
+// The add loop of the honours list, run as the list runs it (exec()), with the comment box left
+// untouched: each honour and its pledge get the comment built from their own type and reading, not
+// the one built for the honour before. A comment the user typed is the user's: it is stored as
+// typed, and kept for the next honour.
+TEST_F(HonourWindows, EachHonourOfTheAddLoopBuildsItsOwnDefaultComment)
+{
+    Dictionary openYears;
+    m_env.lockedYears = &openYears;
+    m_boxes.unscripted = mdlGUI::vbYes; // every pledge is wanted
+    frmMngAliyotForAll list(m_env);
+    list.LoadData(false);
+    QStringList expected;
+    const auto fill = [&](frmAddHonour& add, int member, int type, const char* amount) {
+        choose(add.cboMembers(), member);
+        choose(add.cboType(), type);
+        add.txtAmount()->setText(QString::fromLatin1(amount));
+    };
+    std::deque<std::function<void(frmAddHonour&)>> showings {
+        [&](frmAddHonour& add) {
+            fill(add, m_levi, 10, "50"); // opening the ark
+            expected << add.cboType()->currentText() + u',' + add.cboSedra()->currentText();
+            add.cmdSave()->click();
+        },
+        [&](frmAddHonour& add) {
+            fill(add, m_dan, 11, "30"); // raising the scroll, the comment box untouched
+            EXPECT_EQ(add.txtComment()->text(), QString());
+            screenshot(add, "add-kibud-next-honour");
+            add.cboSedra()->setCurrentIndex(add.cboSedra()->currentIndex() + 1);
+            expected << add.cboType()->currentText() + u',' + add.cboSedra()->currentText();
+            add.cmdSave()->click();
+        },
+        [&](frmAddHonour& add) {
+            fill(add, m_levi, 12, "");
+            QTest::keyClicks(add.txtComment(), QStringLiteral("own words"));
+            expected << QStringLiteral("own words");
+            add.cmdSave()->click();
+        },
+        [&](frmAddHonour& add) {
+            fill(add, m_dan, 13, "20");
+            EXPECT_EQ(add.txtComment()->text(), QStringLiteral("own words"));
+            expected << QStringLiteral("own words");
+            add.cmdSave()->click();
+        },
+        [&](frmAddHonour& add) { add.cmdBack()->click(); },
+    };
+    std::function<void(int)> answerShowing = [&](int tries) {
+        auto* add = qobject_cast<frmAddHonour*>(QApplication::activeModalWidget());
+        if (add && add->isVisible()) {
+            const auto step = showings.front();
+            showings.pop_front();
+            step(*add);
+        }
+        if (!showings.empty() && tries > 0)
+            QTimer::singleShot(10, qApp, [&answerShowing, tries] { answerShowing(tries - 1); });
+    };
+    QTimer::singleShot(0, qApp, [&answerShowing] { answerShowing(500); });
+    list.executeCommand(CommandID::ID_ALYIOT_ADDHONOR);
+    EXPECT_TRUE(showings.empty());
+
+    QStringList honourComments, pledgeComments;
+    for (db::Recordset rs
+         = gdbMain->OpenSnapshot(QStringLiteral("Select Comment from AliyotMgmt Order By AliyotMgmtID"));
+         !rs.Eof(); rs.MoveNext())
+        honourComments << rs.value(0).toString();
+    for (db::Recordset rs
+         = gdbMain->OpenSnapshot(QStringLiteral("Select Comment from Accountancy Order By AccountancyID"));
+         !rs.Eof(); rs.MoveNext())
+        pledgeComments << rs.value(0).toString();
+    EXPECT_EQ(honourComments.join(u'|').toStdString(), expected.join(u'|').toStdString());
+    EXPECT_EQ(pledgeComments.join(u'|').toStdString(),
+        (QStringList { expected[0], expected[1], expected[3] }).join(u'|').toStdString());
 }
 
 // Deleting a year asks for the year and deletes its honours, also those the list hides.

@@ -645,6 +645,40 @@ TEST_F(LedgerWindowsTest, TheFundsDialogReadsItsBoxesAsWrittenUnderTheUsersLocal
     EXPECT_DOUBLE_EQ(field(id, "Amount").toDouble(), 1234.5);
 }
 
+// A transfer whose write fails leaves the comment box as the user left it: tried again between other
+// funds, with the box untouched, the transfer's comment names the funds it moves between, not those
+// of the failed try. Run as the ledger list runs the dialog (exec()).
+TEST_F(LedgerWindowsTest, ATransferTriedAgainBuildsItsCommentFromItsOwnFunds)
+{
+    addMoney(QVariant(), TransactionType::Income, 500, QDateTime(QDate(2024, 1, 10), QTime()), false, 0);
+    gdbMain->Execute(QStringLiteral("Create Trigger refuseTransfers Before Insert On Accountancy "
+                                    "Begin Select Raise(Abort, 'the disk refuses the row'); End"));
+    QString expected;
+    int failures = 0;
+    frmBanksExchange funds;
+    QTimer::singleShot(0, &funds, [&] {
+        funds.cboFromKupa->setCurrentIndex(1);
+        funds.cboToKupa->setCurrentIndex(2);
+        funds.txtAmount->setText(QStringLiteral("100"));
+        funds.dtDate->setDate(QDate(2024, 5, 1));
+        QTest::mouseClick(funds.cmdApply, Qt::LeftButton);
+        failures = m_boxes.prompts.size();
+        gdbMain->Execute(QStringLiteral("Drop Trigger refuseTransfers"));
+        funds.cboToKupa->setCurrentIndex(3);
+        expected
+            = defaultTransferComment(funds.cboFromKupa->currentData().toInt(), funds.cboToKupa->currentData().toInt());
+        QTest::mouseClick(funds.cmdApply, Qt::LeftButton);
+        funds.cmdCancel->click();
+    });
+    funds.exec();
+    EXPECT_EQ(failures, 1);
+    EXPECT_TRUE(funds.m_bIsChanged);
+    ASSERT_EQ(rowCount(), 3);
+    db::Recordset rows = gdbMain->OpenSnapshot(QStringLiteral("Select Comment from Accountancy where MemberID=-1"));
+    for (; !rows.Eof(); rows.MoveNext())
+        EXPECT_EQ(rows.value(0).toString().toStdString(), expected.toStdString());
+}
+
 TEST_F(LedgerWindowsTest, TheFilterSelectsByDateMemberFundTypeAndBook)
 {
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));

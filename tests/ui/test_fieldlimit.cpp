@@ -227,3 +227,48 @@ TEST_F(FieldLimit, AStoredTextLongerThanTheSizeIsKeptWholeUntilTheUserShortensIt
     EXPECT_EQ(box.maxLength(), 10);
     EXPECT_EQ(box.text(), "abc");
 }
+
+// A text the program built for an empty box is the program's until the user edits the box: it reads
+// as empty while untouched, and as typed once the user types, even the same text again.
+TEST_F(FieldLimit, ABuiltTextReadsAsEmptyUntilTheUserEditsIt)
+{
+    const QString built = QStringLiteral("Petichah,Vayigash");
+    const struct
+    {
+        const char* name;
+        std::function<void(QLineEdit&)> user;
+        QString typed;
+    } cases[] = {
+        { "untouched", [](QLineEdit&) {}, QString() },
+        { "a word added",
+            [](QLineEdit& box) {
+                box.end(false);
+                QTest::keyClicks(&box, QStringLiteral(" 1"));
+            },
+            built + QStringLiteral(" 1") },
+        { "the same text typed again",
+            [&built](QLineEdit& box) {
+                box.selectAll();
+                QTest::keyClicks(&box, built);
+            },
+            built },
+        { "emptied",
+            [](QLineEdit& box) {
+                box.selectAll();
+                QTest::keyClick(&box, Qt::Key_Delete);
+            },
+            QString() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLineEdit box;
+        mdlGUI::LimitToColumn(&box, 50, QStringLiteral("comment"));
+        mdlGUI::ShowBuiltText(&box, built);
+        EXPECT_EQ(box.text(), built);
+        c.user(box);
+        EXPECT_EQ(mdlGUI::TypedText(&box), c.typed);
+    }
+    QLineEdit typed;
+    QTest::keyClicks(&typed, built);
+    EXPECT_EQ(mdlGUI::TypedText(&typed), built) << "a box never given a built text";
+}
