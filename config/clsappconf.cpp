@@ -307,7 +307,15 @@ void clsAppConf::InitMaxReportColumns() { m_oMaxReportColumns = reportcatalog::m
 
 void clsAppConf::BuildReportColumnCatalog() { reportcatalog::buildReportColumnCatalog(m_aReportFields); }
 
-void clsAppConf::BuildReportTables() { m_oReportTables = reportcatalog::reportTables(g_bWomenInHonours); }
+void clsAppConf::BuildReportTables()
+{
+    m_oReportTables.clear();
+    for (ReportType type : kAllReportTypes) {
+        reportTableConf entry = reportcatalog::sourceEntry(type, g_bWomenInHonours);
+        if (!entry.sReportTable.isEmpty())
+            m_oReportTables.add(type, std::move(entry));
+    }
+}
 
 const ReportColumns& clsAppConf::GetReportFields(ReportType repType) const { return m_aReportFields[repType]; }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "config/orderedmap.h"
+#include "core/db/ledgerrule.h"
 
 // A report type. Its code is the number that stands for it where it is stored or shown (the
 // wizard's list, texts 820 + code): 0-14 are offered by the report wizard, 16 and 17 by the
@@ -93,7 +94,8 @@ enum ReportDisplayMode : int {
     rdmBalanceAtEnd = 4, // SQL total before the end of the filter's movement-date range
 };
 
-// Where a report type's rows come from and how the engine treats its working table.
+// Where a report type's rows come from and how the engine treats its working table: the source entry
+// of the type's row (reportcatalog::sourceEntry) as the engine reads it.
 struct reportTableConf
 {
     QString sSourceTable; // table of the main database; empty for the portions and festivals reports
@@ -154,6 +156,27 @@ enum class ReportRows {
     Receipts, // the receipts' rows of the main database, which the design reads itself
 };
 
+// A test of a transaction type by the movement the ledger rule gives it (mdlDB::ledgerTypeList).
+using LedgerTypeTest = bool (*)(const mdlDB::LedgerMovement& movement);
+
+// Where the rows of a report type come from and how the engine treats its working table.
+struct ReportSource
+{
+    const char* sourceTable = ""; // table of the main database; empty for the portions and festivals reports
+    const char* reportTable = ""; // working table of the reports database ("Accountancy" for the receipt types)
+    const char* keyField = "";
+    const char* baseWhere = ""; // base condition without WHERE, besides the two below; empty for none
+    LedgerTypeTest leftOutTypes = nullptr; // the transaction types that the source leaves out; null for none
+    bool menOnly = false; // men only, unless women take part in honours like men
+    const char* selectClause = ""; // empty means "Select * "
+    const char* joinClause = ""; // a LEFT JOIN placed after the source table
+    const char* joinSelectField = ""; // extra select item taken from the joined table
+    bool alwaysRebuild = false; // the working table is filled afresh for every run
+    bool noSelectionFormula = false; // the working table holds only the report's rows: no selection formula
+    bool workingTable = true; // false: the design reads the main database's rows itself (the receipts)
+    bool filterInSourceSql = false; // the filter narrows the source query itself
+};
+
 // What the style fixer does to the design of a report type beyond what it does to every design.
 struct ReportStyleRules
 {
@@ -189,6 +212,7 @@ struct ReportTypeRow
     bool fixedSortOrder = false; // the wizard offers no sort order: the rows come in the design's order
     bool spreadsheet = false; // the wizard offers to open it as a spreadsheet
     ReportStyleRules style {};
+    ReportSource source {};
 
     // A composer of its own builds the rows (or, for the receipts, the rows the design reads).
     bool hasComposer() const { return rows != ReportRows::None && rows != ReportRows::Copied; }
@@ -205,9 +229,11 @@ QString reportHelpTopic(ReportType reportType);
 // Largest number of chosen columns per report type (no entry for 15).
 OrderedMap<ReportType, int> maxReportColumns();
 
-// The source entry of every report type but 15. The candidates report (7) takes men only unless
-// women take part in honours like men.
-OrderedMap<ReportType, reportTableConf> reportTables(bool womenIncluded);
+// The source entry of a report type's row as the engine reads it: the base condition joins the row's
+// condition, the transaction types it leaves out (their list built by the ledger rule) and, unless
+// women take part in honours like men, men only. An empty entry for a type without a working table
+// or source (15).
+reportTableConf sourceEntry(ReportType reportType, bool womenIncluded);
 
 // Empties every type's dictionary and adds the whole column catalog in catalog order.
 void buildReportColumnCatalog(ReportColumnCatalog& catalog);

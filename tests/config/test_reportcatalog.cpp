@@ -2,6 +2,7 @@
 
 #include "config/reportcatalog.h"
 
+#include <array>
 #include <iterator>
 #include <map>
 
@@ -199,57 +200,86 @@ TEST(ReportCatalog, MaximumColumns)
         EXPECT_EQ(max.value(*reportTypeFromCode(code)), maximum) << "type " << code;
 }
 
+// The source entry of every type as the engine reads it: the transaction types a base condition
+// leaves out are listed by the ledger rule, and the candidates take men only unless women take
+// part in honours.
 TEST(ReportCatalog, SourceEntries)
 {
-    const auto tables = reportcatalog::reportTables(false);
-    EXPECT_EQ(tables.count(), 17);
-    EXPECT_FALSE(tables.contains(ReportType::None));
-
-    const reportTableConf members = tables.value(ReportType::Members);
-    EXPECT_EQ(members.sJoinClause,
-        QStringLiteral("LEFT JOIN [Select FatherName as SpouseFatherName,MemberID as SpouseMemberID  From Members]. AS "
-                       "T  ON Members.SpouseID = T.SpouseMemberID"));
-    EXPECT_EQ(members.sJoinSelectField, QStringLiteral("T.SpouseFatherName"));
-
-    const reportTableConf personal = tables.value(ReportType::PersonalAccountancy);
-    EXPECT_EQ(personal.sBaseWhere, QStringLiteral("IsDeleted=0 And Not TransactionID In (7, 8) "));
-
-    const reportTableConf summary = tables.value(ReportType::AccountingSummary);
-    EXPECT_EQ(summary.sKeyField, QStringLiteral("ID"));
-    EXPECT_TRUE(summary.bAlwaysRebuild && summary.bNoSelectionFormula && summary.bBuildReportTable
-        && summary.bFilterInSourceSql);
-
-    EXPECT_EQ(tables.value(ReportType::AliaPretenders).sBaseWhere, QStringLiteral("Gender=True"));
-    EXPECT_EQ(reportcatalog::reportTables(true).value(ReportType::AliaPretenders).sBaseWhere, QString());
-    EXPECT_EQ(
-        tables.value(ReportType::AliaPretenders).sReportTable, tables.value(ReportType::YearlyParashiot).sReportTable);
-    EXPECT_EQ(
-        tables.value(ReportType::PersonalEvents).sReportTable, tables.value(ReportType::GreetingCards).sReportTable);
-
-    const reportTableConf honours = tables.value(ReportType::Aliyot);
-    EXPECT_EQ(honours.sSelectClause, QStringLiteral("Select AliyotMgmt.* "));
-    EXPECT_EQ(honours.sJoinSelectField, QStringLiteral(" M.MembershipTypeID "));
-
-    const reportTableConf seats = tables.value(ReportType::Seats);
-    EXPECT_EQ(seats.sKeyField, QStringLiteral("lng2"));
-    EXPECT_EQ(seats.sJoinSelectField, QStringLiteral("(M.Family + ' ' +  M.firstName) As MemberName"));
-
-    EXPECT_TRUE(tables.value(ReportType::Parashiot).sSourceTable.isEmpty());
-    for (ReportType type : { ReportType::ProduceReceipts, ReportType::ReprintReceipts }) {
-        const reportTableConf receipts = tables.value(type);
-        EXPECT_EQ(receipts.sReportTable, QStringLiteral("Accountancy"));
-        EXPECT_FALSE(receipts.bBuildReportTable);
-        EXPECT_TRUE(receipts.bAlwaysRebuild);
+    const QString spouseFather
+        = "LEFT JOIN [Select FatherName as SpouseFatherName,MemberID as SpouseMemberID  From Members]. AS T  ON "
+          "Members.SpouseID = T.SpouseMemberID";
+    const QString membership
+        = "LEFT JOIN [Select MembershipTypeID, MemberId  From Members]. AS M  ON AliyotMgmt.MemberID = M.MemberID";
+    const QString seatHolder = "LEFT JOIN [Select Family, firstName, MemberId  From Members]. AS M  ON Seat.MemID = "
+                               "M.MemberID";
+    struct Expected
+    {
+        ReportType type;
+        QString source;
+        QString table;
+        QString key;
+        QString where;
+        QString select;
+        QString join;
+        QString joinSelect;
+        // always rebuilt, no selection formula, a working table, the filter in the source query
+        std::array<bool, 4> flags;
+    };
+    const Expected cases[] = {
+        { ReportType::Members, "Members", "MembersReport", "MemberID", "", "", spouseFather, "T.SpouseFatherName",
+            { false, false, true, false } },
+        { ReportType::MemberCards, "Members", "MemberCardsReport", "MemberID", "", "", "", "",
+            { false, false, true, false } },
+        { ReportType::MemberSheet, "Members", "memberDetailsSheetWithDataReport", "MemberID", "", "", "", "",
+            { false, false, true, false } },
+        { ReportType::Stickers, "Members", "StickersReport", "MemberID", "", "", "", "",
+            { false, false, true, false } },
+        { ReportType::Accountancy, "Accountancy", "AccountancyReport", "AccountancyID", "IsDeleted=0", "", "", "",
+            { false, false, true, false } },
+        { ReportType::PersonalAccountancy, "Accountancy", "PersonalAccountancyReport", "AccountancyID",
+            "IsDeleted=0 And Not TransactionID In (7,8)", "", "", "", { false, false, true, false } },
+        { ReportType::AccountingSummary, "Accountancy", "AccountingSummaryReport", "ID", "IsDeleted=0", "", "", "",
+            { true, true, true, true } },
+        { ReportType::AliaPretenders, "Members", "AliaPretendersReport", "RecordID", "Gender=True", "", "", "",
+            { true, true, true, false } },
+        { ReportType::Aliyot, "AliyotMgmt", "AliyotMgmtReport", "AliyotMgmtID", "", "Select AliyotMgmt.* ", membership,
+            " M.MembershipTypeID ", { false, false, true, false } },
+        { ReportType::YearlyParashiot, "Members", "AliaPretendersReport", "RecordID", "", "", "", "",
+            { true, false, true, false } },
+        { ReportType::PersonalEvents, "Members", "PersonalEventsReport", "MemberID", "MembershipTypeID<>2", "", "", "",
+            { false, false, true, false } },
+        { ReportType::GreetingCards, "Members", "PersonalEventsReport", "MemberID", "MembershipTypeID<>2", "", "", "",
+            { false, false, true, false } },
+        { ReportType::Parashiot, "", "ParashiotReport", "RecordID", "", "", "", "", { true, true, true, false } },
+        { ReportType::Moadim, "", "MoadimReport", "RecordID", "", "", "", "", { true, true, true, false } },
+        { ReportType::Seats, "Seat", "SeatReport", "lng2", "", "", seatHolder,
+            "(M.Family + ' ' +  M.firstName) As MemberName", { false, false, true, false } },
+        { ReportType::None, "", "", "", "", "", "", "", { false, false, false, false } },
+        { ReportType::ProduceReceipts, "Accountancy", "Accountancy", "AccountancyID",
+            "IsDeleted=0 And ISNULL(AutoReceiptID) And Not TransactionID In (5)", "", "", "",
+            { true, false, false, false } },
+        { ReportType::ReprintReceipts, "Accountancy", "Accountancy", "AccountancyID",
+            "Not ISNULL(AutoReceiptID) And Not TransactionID In (5)", "", "", "", { true, false, false, false } },
+    };
+    ASSERT_EQ(std::size(cases), size_t(kReportTypeCount));
+    for (const Expected& e : cases) {
+        SCOPED_TRACE(reportTypeCode(e.type));
+        const reportTableConf entry = reportcatalog::sourceEntry(e.type, false);
+        EXPECT_EQ(entry.sSourceTable, e.source);
+        EXPECT_EQ(entry.sReportTable, e.table);
+        EXPECT_EQ(entry.sKeyField, e.key);
+        EXPECT_EQ(entry.sBaseWhere, e.where);
+        EXPECT_EQ(entry.sSelectClause, e.select);
+        EXPECT_EQ(entry.sJoinClause, e.join);
+        EXPECT_EQ(entry.sJoinSelectField, e.joinSelect);
+        const std::array<bool, 4> flags
+            = { entry.bAlwaysRebuild, entry.bNoSelectionFormula, entry.bBuildReportTable, entry.bFilterInSourceSql };
+        EXPECT_EQ(flags, e.flags);
     }
-    EXPECT_EQ(tables.value(ReportType::ProduceReceipts).sBaseWhere,
-        QStringLiteral("IsDeleted=0 And ISNULL(AutoReceiptID) And TransactionID<>5"));
-    EXPECT_EQ(tables.value(ReportType::ReprintReceipts).sBaseWhere,
-        QStringLiteral("Not ISNULL(AutoReceiptID) And TransactionID<>5"));
-
-    int noSelectionFormula = 0;
-    for (const auto& [type, conf] : tables)
-        noSelectionFormula += conf.bNoSelectionFormula ? 1 : 0;
-    EXPECT_EQ(noSelectionFormula, 4); // 6, 7, 12 and 13
+    // With women in honours the candidates are every member.
+    EXPECT_EQ(reportcatalog::sourceEntry(ReportType::AliaPretenders, true).sBaseWhere, QString());
+    EXPECT_EQ(reportcatalog::sourceEntry(ReportType::PersonalAccountancy, true).sBaseWhere,
+        reportcatalog::sourceEntry(ReportType::PersonalAccountancy, false).sBaseWhere);
 }
 
 TEST(ReportCatalog, ColumnListKeysAndChoice)
