@@ -7,6 +7,8 @@
 #include "core/vbconv.h"
 #include "core/vberror.h"
 
+#include <QHash>
+
 #include <optional>
 
 int g_lCharSet = 1;
@@ -220,14 +222,15 @@ void clsAppConf::SaveTblColumnsSel(int tableType)
 
 void clsAppConf::LoadRepColumnsSelDefaults()
 {
-    std::shared_ptr<ColumnList> receipts;
+    // Types whose rows name one key share one list (the two receipt types).
+    QHash<QString, std::shared_ptr<ColumnList>> byKey;
     for (ReportType type : kAllReportTypes) {
         m_repDefaultColumns[type].reset();
         const QString key = reportcatalog::reportColumnsKey(type);
         if (key.isEmpty())
             continue;
-        if (type == ReportType::ReprintReceipts && receipts) {
-            m_repDefaultColumns[type] = receipts;
+        if (const auto shared = byKey.value(key)) {
+            m_repDefaultColumns[type] = shared;
             continue;
         }
         auto list = std::make_shared<ColumnList>(iniColumnList(kRepSelectedDefaults, key));
@@ -237,8 +240,7 @@ void clsAppConf::LoadRepColumnsSelDefaults()
             list->remove(bad);
         }
         m_repDefaultColumns[type] = list;
-        if (type == ReportType::ProduceReceipts)
-            receipts = list;
+        byKey.insert(key, list);
     }
 }
 
@@ -248,16 +250,16 @@ void clsAppConf::LoadRepColumnsSel()
     ReportColumnCatalog catalog;
     reportcatalog::buildReportColumnCatalog(catalog);
 
-    std::shared_ptr<ColumnList> receipts;
+    QHash<QString, std::shared_ptr<ColumnList>> byKey;
     for (ReportType type : kAllReportTypes) {
         m_repUserColumns[type].reset();
         if (!reportcatalog::hasColumnChoice(type))
             continue;
-        if (type == ReportType::ReprintReceipts && receipts) {
-            m_repUserColumns[type] = receipts;
+        const QString key = reportcatalog::reportColumnsKey(type);
+        if (const auto shared = byKey.value(key)) {
+            m_repUserColumns[type] = shared;
             continue;
         }
-        const QString key = reportcatalog::reportColumnsKey(type);
         auto list = std::make_shared<ColumnList>(iniColumnList(kRepSelected, key));
         if (!list->isEmpty() && !unknownItems(*list, &catalog[type]).isEmpty()) {
             logMalformed(kRepSelected, key, list->toText(), QStringLiteral("the default columns"));
@@ -266,8 +268,7 @@ void clsAppConf::LoadRepColumnsSel()
         if (list->isEmpty())
             *list = m_repDefaultColumns[type] ? *m_repDefaultColumns[type] : ColumnList();
         m_repUserColumns[type] = list;
-        if (type == ReportType::ProduceReceipts)
-            receipts = list;
+        byKey.insert(key, list);
     }
 }
 
@@ -277,17 +278,16 @@ std::shared_ptr<ColumnList> clsAppConf::GetReportColSelection(ReportType repType
         return std::make_shared<ColumnList>();
     if (!reportcatalog::hasColumnChoice(repType))
         bDefault = true;
-    auto& slot = bDefault ? m_repDefaultColumns[repType] : m_repUserColumns[repType];
-    if (!slot) {
-        // Created empty on first request and kept; the receipt types share one list.
-        slot = std::make_shared<ColumnList>();
-        if (repType == ReportType::ProduceReceipts || repType == ReportType::ReprintReceipts) {
-            auto& both = bDefault ? m_repDefaultColumns : m_repUserColumns;
-            both[ReportType::ProduceReceipts] = slot;
-            both[ReportType::ReprintReceipts] = slot;
-        }
+    auto& lists = bDefault ? m_repDefaultColumns : m_repUserColumns;
+    if (!lists[repType]) {
+        // Created empty on first request and kept, for every type whose row names the same key.
+        const QString key = reportcatalog::reportColumnsKey(repType);
+        const auto list = std::make_shared<ColumnList>();
+        for (ReportType type : kAllReportTypes)
+            if (reportcatalog::reportColumnsKey(type) == key)
+                lists[type] = list;
     }
-    return slot;
+    return lists[repType];
 }
 
 void clsAppConf::SaveRepColumnsSel(const QString& columns, ReportType repType)
@@ -397,29 +397,25 @@ void clsAppConf::LoadReportCustomizations()
     m_sYearlyParRelativesList = iniText(kCustomization, QStringLiteral("YearlyPar_FilteredRelativesList"));
 }
 
-void clsAppConf::SaveReportCustomizations(ReportType rt)
+void clsAppConf::SavePersonalAccountancyOptions()
 {
-    switch (rt) {
-    case ReportType::PersonalAccountancy:
-        iniWrite(kCustomization, QStringLiteral("PersAccountancy_TitleOption"), QString::number(m_ePersAccTitleOption));
-        iniWrite(kCustomization, QStringLiteral("PersAccountancy_HideSubtotals"),
-            m_bPersAccHideSubtotals ? QStringLiteral("True") : QStringLiteral("False"));
-        break;
-    case ReportType::AliaPretenders:
-        iniWrite(
-            kCustomization, QStringLiteral("AliayPret_BirthdayOption"), QString::number(m_eAliaPretBirthdayOption));
-        iniWrite(kCustomization, QStringLiteral("AliayPret_FilteredRelativesList"), m_sAliaPretRelativesList);
-        iniWrite(kCustomization, QStringLiteral("AliayPret_YorziteOption"),
-            m_bAliaPretYorzTillSaturday ? QStringLiteral("-1") : QStringLiteral("0"));
-        break;
-    case ReportType::YearlyParashiot:
-        iniWrite(
-            kCustomization, QStringLiteral("YearlyPar_BirthdayOption"), QString::number(m_eYearlyParBirthdayOption));
-        iniWrite(kCustomization, QStringLiteral("YearlyPar_FilteredRelativesList"), m_sYearlyParRelativesList);
-        break;
-    default:
-        break;
-    }
+    iniWrite(kCustomization, QStringLiteral("PersAccountancy_TitleOption"), QString::number(m_ePersAccTitleOption));
+    iniWrite(kCustomization, QStringLiteral("PersAccountancy_HideSubtotals"),
+        m_bPersAccHideSubtotals ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void clsAppConf::SaveCandidatesOptions()
+{
+    iniWrite(kCustomization, QStringLiteral("AliayPret_BirthdayOption"), QString::number(m_eAliaPretBirthdayOption));
+    iniWrite(kCustomization, QStringLiteral("AliayPret_FilteredRelativesList"), m_sAliaPretRelativesList);
+    iniWrite(kCustomization, QStringLiteral("AliayPret_YorziteOption"),
+        m_bAliaPretYorzTillSaturday ? QStringLiteral("-1") : QStringLiteral("0"));
+}
+
+void clsAppConf::SaveYearlyPortionsOptions()
+{
+    iniWrite(kCustomization, QStringLiteral("YearlyPar_BirthdayOption"), QString::number(m_eYearlyParBirthdayOption));
+    iniWrite(kCustomization, QStringLiteral("YearlyPar_FilteredRelativesList"), m_sYearlyParRelativesList);
 }
 
 // --- Currency and label sheet ---

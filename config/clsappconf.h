@@ -141,9 +141,11 @@ public:
     Dictionary GetReportDefaultFilters(ReportType a_eRepType, bool bReset, QDate today = QDate(),
         const appconf::RepFieldTranslator& translate = appconf::RepFieldTranslator());
 
-    // Writes the options of the personal accountancy, the candidates or the yearly portions
-    // report; other types write nothing.
-    void SaveReportCustomizations(ReportType rt);
+    // Write the options of the personal accountancy report, of the aliya candidates report and of
+    // the yearly portions report.
+    void SavePersonalAccountancyOptions();
+    void SaveCandidatesOptions();
+    void SaveYearlyPortionsOptions();
 
     // Rebuilds the fund names from a record set over Banks that the caller positioned, or, with
     // none, from the main database's Banks rows in BankID order. At most five funds are read.

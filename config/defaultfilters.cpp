@@ -75,10 +75,10 @@ Dictionary clsAppConf::GetReportDefaultFilters(
         return std::pair { QString::number(year), mdlParashot::GetHebNumber(year, false) };
     };
 
-    switch (a_eRepType) {
-    case ReportType::Members:
-    case ReportType::MemberCards:
-    case ReportType::Stickers: { // regular and temporary members only
+    using reportcatalog::DefaultFilter;
+    const DefaultFilter rule = reportcatalog::reportTypeRow(a_eRepType).defaultFilter;
+    switch (rule) {
+    case DefaultFilter::CurrentMembers: {
         connector("___And_");
         add("MembershipTypeID",
             condition(QStringLiteral(" IN "), QStringLiteral("(0,1)"),
@@ -86,13 +86,13 @@ Dictionary clsAppConf::GetReportDefaultFilters(
                 mdlDB::FilterValueKind::IdList));
         break;
     }
-    case ReportType::PersonalAccountancy: // only rows of a member
+    case DefaultFilter::MemberRows:
         connector("___And_1");
         add(" MemberID",
             condition(QStringLiteral("<>"), QStringLiteral("Null"), mdlParashot::GetResString(1999),
                 mdlDB::FilterValueKind::NullTest));
         break;
-    case ReportType::AccountingSummary: { // the current civil year, by commitment or payment date, without transfers
+    case DefaultFilter::CivilYear: {
         const QString from = db::shortDateText(QDate(today.year(), 1, 1));
         const QString to = db::shortDateText(QDate(today.year() + 1, 1, 1));
         const QString last = db::shortDateText(QDate(today.year(), 12, 31)); // the text names the last day
@@ -119,7 +119,7 @@ Dictionary clsAppConf::GetReportDefaultFilters(
                 mdlParashot::GetResString(3130), mdlDB::FilterValueKind::IdList));
         break;
     }
-    case ReportType::AliaPretenders: { // this week's portion of this Hebrew year
+    case DefaultFilter::WeeksPortion: {
         Vemora calendar(g_bInIsrael);
         calendar.setCivilDate(saturday);
         const qint32 portion = mdlParashot::GetCurrentParashaID(calendar);
@@ -132,28 +132,25 @@ Dictionary clsAppConf::GetReportDefaultFilters(
                 QStringLiteral("="), QString::number(portion), label(711, portionText), mdlDB::FilterValueKind::Plain));
         connector("___And_2");
         add("AliyaYear", condition(QStringLiteral("="), year, yearText, mdlDB::FilterValueKind::Plain));
-        if (bReset)
-            m_aPretendersWithoutHiuv = { 1, 1, 5, 5 };
         break;
     }
-    case ReportType::YearlyParashiot:
-    case ReportType::Parashiot:
-    case ReportType::Moadim: { // the current Hebrew year
+    case DefaultFilter::HebrewYear:
+    case DefaultFilter::HebrewYearPortions: {
         Vemora calendar(g_bInIsrael);
         calendar.setCivilDate(saturday);
         const auto [year, yearText] = hebrewYear(calendar);
         connector("___And_1");
         add("AliyaYear", condition(QStringLiteral("="), year, yearText, mdlDB::FilterValueKind::Plain));
-        if (a_eRepType == ReportType::YearlyParashiot) { // rows that carry a portion
+        if (rule == DefaultFilter::HebrewYearPortions) {
             connector("___And_2");
             add(" ParashaID",
                 condition(QStringLiteral("<>"), QStringLiteral("Null"), QString(), mdlDB::FilterValueKind::NullTest));
         }
         break;
     }
-    case ReportType::GreetingCards:
-    case ReportType::PersonalEvents: { // this week's events, from the coming Saturday (today on a Saturday)
-        if (a_eRepType == ReportType::GreetingCards) { // memorial days are no occasion for a card
+    case DefaultFilter::WeeksEvents:
+    case DefaultFilter::WeeksOccasions: { // from the coming Saturday (today on a Saturday)
+        if (rule == DefaultFilter::WeeksOccasions) { // memorial days are no occasion for a card
             connector("___And_");
             add("EventType",
                 condition(QStringLiteral("<>"), QStringLiteral("2"), QString(), mdlDB::FilterValueKind::Plain));
@@ -171,20 +168,23 @@ Dictionary clsAppConf::GetReportDefaultFilters(
                 QStringLiteral("<"), to, label(2124, db::shortDateText(last.date())), mdlDB::FilterValueKind::Date));
         break;
     }
-    case ReportType::ProduceReceipts: // rows that may get a receipt
+    case DefaultFilter::ReceiptsToProduce:
         connector("___And_1");
         add("IsDeleted", condition(QStringLiteral("="), QStringLiteral("0"), QString(), mdlDB::FilterValueKind::Flag));
         connector("___And_4");
         add(" AutoReceiptID",
             condition(QStringLiteral("="), QStringLiteral("Null"), QString(), mdlDB::FilterValueKind::NullTest));
         break;
-    case ReportType::ReprintReceipts: // receipts already issued
+    case DefaultFilter::IssuedReceipts:
         connector("___And_4");
         add(" AutoReceiptID",
             condition(QStringLiteral("<>"), QStringLiteral("Null"), QString(), mdlDB::FilterValueKind::NullTest));
         break;
-    default:
+    case DefaultFilter::None:
         break;
     }
+    // A reset of the candidates' filter sets the numbers in turn back too.
+    if (bReset && reportcatalog::reportTypeRow(a_eRepType).candidates == reportcatalog::CandidatesList::Week)
+        m_aPretendersWithoutHiuv = { 1, 1, 5, 5 };
     return filter;
 }

@@ -156,6 +156,88 @@ enum class ReportRows {
     Receipts, // the receipts' rows of the main database, which the design reads itself
 };
 
+// Which list of aliya candidates the candidates computation writes.
+enum class CandidatesList {
+    None,
+    Week, // the candidates of a week or a festival, with the members next in turn in each tribe group
+    Year, // every claim of a whole Hebrew year, filed by portion
+};
+
+// The filter dialog that the report wizard opens for a report type, as that type shows it.
+enum class ReportFilterDialog {
+    None,
+    Members, // the members filter, with the balance
+    MemberSheet, // the members filter offering the empty form in place of the balance
+    Ledger, // the ledger filter
+    PersonalStatement, // the ledger filter of a member's statement, offering the balance line
+    AccountingSummary, // the ledger filter of the summary, offering to leave the transfers between funds out
+    Candidates, // the aliya candidates filter: a week or a festival, and the numbers in turn
+    Honours, // the honours filter
+    PortionDates, // the honours filter asking only what the portions and festivals reports ask
+    YearlyPortions, // the yearly portions filter
+    PersonalEvents, // the events filter
+    GreetingCards, // the events filter without memorial days and without the members
+    Seats, // the seats filter
+};
+
+// The option dialog behind the wizard's Advanced button.
+enum class ReportOptionsDialog {
+    None, // no Advanced button
+    LabelSheet, // the label kinds, which choose the columns, and the sheet's offsets (the format button)
+    PersonalStatement, // the group title and subtotals of the statement
+    AccountingSummary, // the blocks of totals shown
+};
+
+// How the wizard sorts by the column the user chose.
+enum class ReportSortRule {
+    ChosenColumn,
+    ThenPriority, // then by priority (column 0), which alone sorts in the chosen direction
+    ThenRowAndSeat, // then by row and seat number (columns 6 and 8); column 0 alone sorts by itself
+};
+
+// The filter with which a new report of a type starts (clsAppConf::GetReportDefaultFilters).
+enum class DefaultFilter {
+    None,
+    CurrentMembers, // regular and temporary members
+    MemberRows, // the ledger rows of a member
+    CivilYear, // the current civil year, by commitment or payment date, without transfers
+    WeeksPortion, // this week's portion of this Hebrew year
+    HebrewYear, // the current Hebrew year
+    HebrewYearPortions, // the rows of the current Hebrew year that carry a portion
+    WeeksEvents, // this week's events
+    WeeksOccasions, // this week's events but memorial days
+    ReceiptsToProduce, // rows that may get a receipt
+    IssuedReceipts, // receipts already issued
+};
+
+// What the field composer writes into the design of a report type beyond what it writes into every
+// design.
+struct ReportComposeRules
+{
+    std::array<int, 3> extraTitles {}; // UI texts of the extra column titles lblFieldTtlEx1..3; 0 for none
+    bool periodTotals = false; // the period's titles, the blocks' names and switches, totals without transfers
+    bool sheetCaptions = false; // the captions of the member sheet, the spouse's columns named as such
+    bool greetingTexts = false; // fixed titles and the cards' texts in place of chosen columns
+    bool labelTexts = false; // the word between two names and the user's own titles of the labels
+    bool memorialStar = false; // the star that marks a candidate's memorial day on the Saturday
+
+    bool operator==(const ReportComposeRules&) const = default;
+};
+
+// How the engine fills the working table of a report type whose rows are copied, and how far its
+// progress runs.
+struct ReportFillRules
+{
+    bool ledger = false; // the ledger rule's columns, by the ledger loop: movement date, debt, signed amount
+    bool memberColumns = false; // the member's balance and the spouse's mobile and e-mail (empty marks)
+    bool spouseContacts = false; // the spouse's mobile and e-mail of a married member
+    bool nicknameForBlank = false; // the first name where the nickname is blank
+    int progressSteps = 0; // a fixed number of progress steps; 0: the source rows counted
+    int stepsPerRow = 1; // progress steps per counted source row
+
+    bool operator==(const ReportFillRules&) const = default;
+};
+
 // A test of a transaction type by the movement the ledger rule gives it (mdlDB::ledgerTypeList).
 using LedgerTypeTest = bool (*)(const mdlDB::LedgerMovement& movement);
 
@@ -211,6 +293,22 @@ struct ReportTypeRow
     bool fixedPageOptions = false; // the wizard offers no page shape and no lines: the design sets them
     bool fixedSortOrder = false; // the wizard offers no sort order: the rows come in the design's order
     bool spreadsheet = false; // the wizard offers to open it as a spreadsheet
+    bool offeredByWizard = false; // the report wizard lists it
+    ReportFilterDialog filterDialog = ReportFilterDialog::None;
+    ReportOptionsDialog optionsDialog = ReportOptionsDialog::None;
+    ReportSortRule sortRule = ReportSortRule::ChosenColumn;
+    bool descendingSort = false; // the wizard starts the sort descending
+    DefaultFilter defaultFilter = DefaultFilter::None;
+    CandidatesList candidates = CandidatesList::None; // the list the candidates computation writes
+    // A statement of each member's account: the member's payments and debts by date with a running
+    // balance, the balances before and at the end of the period, each member under a title of its
+    // own with totals; its filter text leaves out the lists of members, which the titles name.
+    bool memberStatement = false;
+    // The report can be printed as an empty form: it is shown without rows, and the form's table is
+    // not kept for the next run.
+    bool emptyForm = false;
+    ReportComposeRules compose {};
+    ReportFillRules fill {};
     ReportStyleRules style {};
     ReportSource source {};
 
@@ -218,6 +316,8 @@ struct ReportTypeRow
     bool hasComposer() const { return rows != ReportRows::None && rows != ReportRows::Copied; }
     // The rows are copied, so one statement (or the ledger loop) can write them.
     bool fillsBySql() const { return rows == ReportRows::Copied; }
+    // The receipts of a run: the rows of the main database that the receipts dialog chose.
+    bool printsReceipts() const { return rows == ReportRows::Receipts; }
 };
 
 // The row of a report type.

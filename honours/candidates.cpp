@@ -1195,7 +1195,7 @@ bool Run::writeRows(bool batches)
             if (!extraDay)
                 marriage(h.month, h.day);
         }
-        if (m_request.reportType == ReportType::AliaPretenders) {
+        if (m_request.list == reportcatalog::CandidatesList::Week) {
             QDate last = day.addDays(-1);
             if (dayCount == 8)
                 last = last.addDays(-1);
@@ -1217,14 +1217,15 @@ bool Run::writeRows(bool batches)
 
 } // namespace
 
-std::optional<CandidatesRequest> takeCandidatesRequest(Dictionary& filter, bool festival, ReportType reportType)
+std::optional<CandidatesRequest> takeCandidatesRequest(
+    Dictionary& filter, bool festival, reportcatalog::CandidatesList list)
 {
     const QString yearKey = QStringLiteral("AliyaYear");
     if (!filter.Exists(yearKey))
         return std::nullopt;
     auto element1 = [&](const QString& key) { return filter.Item(key).toStringList().value(1); };
     CandidatesRequest request;
-    request.reportType = reportType;
+    request.list = list;
     request.festival = festival;
     bool ok = false;
     request.year = element1(yearKey).trimmed().toInt(&ok);
@@ -1246,12 +1247,12 @@ std::optional<CandidatesRequest> takeCandidatesRequest(Dictionary& filter, bool 
     return request;
 }
 
-CandidatesSettings candidatesSettings(const clsAppConf& conf, ReportType reportType)
+CandidatesSettings candidatesSettings(const clsAppConf& conf, reportcatalog::CandidatesList list)
 {
     CandidatesSettings settings;
     settings.inIsrael = g_bInIsrael;
     settings.womenIncluded = g_bWomenIncluded;
-    const bool yearly = reportType == ReportType::YearlyParashiot;
+    const bool yearly = list == reportcatalog::CandidatesList::Year;
     settings.birthdayOption = yearly ? conf.m_eYearlyParBirthdayOption : conf.m_eAliaPretBirthdayOption;
     settings.relativesList = yearly ? conf.m_sYearlyParRelativesList : conf.m_sAliaPretRelativesList;
     settings.memorialTillSaturday = conf.m_bAliaPretYorzTillSaturday;
@@ -1263,7 +1264,7 @@ CandidatesSettings candidatesSettings(const clsAppConf& conf, ReportType reportT
 int candidatesStepCount(const CandidatesRequest& request, const CandidatesSettings& settings)
 {
     int days = request.parashaId < 0 ? 385 : (settings.memorialTillSaturday ? 8 : 7);
-    if (request.reportType == ReportType::AliaPretenders)
+    if (request.list == reportcatalog::CandidatesList::Week)
         for (int n : settings.inTurnCounts)
             days += std::max(n, 0);
     return days;

@@ -31,7 +31,7 @@ struct CandidatesRequest
 {
     // The candidates of a week or festival, with the members in turn, or (the yearly portions)
     // every claim of a whole year, filed by portion.
-    ReportType reportType = ReportType::AliaPretenders;
+    reportcatalog::CandidatesList list = reportcatalog::CandidatesList::Week;
     int year = 0; // Hebrew year (anno mundi)
     int parashaId = -1; // 0-59 a weekly portion, 100 + festival index a festival; negative: the whole year
     bool festival = false; // parashaId is a festival, searched by its first day in the year
@@ -44,7 +44,8 @@ struct CandidatesRequest
 // element 1 of "AliyaYear" (required: nullopt without it), of "ParashaID" (-1 when absent) and of
 // "MinyanIndex" (empty when absent); then removes "MinyanIndex" and its connector
 // "___AndMinyanIndex" from the filter, which the report's selection formula must not see.
-std::optional<CandidatesRequest> takeCandidatesRequest(Dictionary& filter, bool festival, ReportType reportType);
+std::optional<CandidatesRequest> takeCandidatesRequest(
+    Dictionary& filter, bool festival, reportcatalog::CandidatesList list);
 
 // The settings a run reads.
 struct CandidatesSettings
@@ -57,9 +58,9 @@ struct CandidatesSettings
     std::array<int, 4> inTurnCounts { 1, 1, 5, 5 }; // Cohen, Levi, Israel family head, other Israel
 };
 
-// The settings of a report type from the configuration object and the installation settings
+// The settings of a list from the configuration object and the installation settings
 // (g_bInIsrael, g_bWomenIncluded).
-CandidatesSettings candidatesSettings(const clsAppConf& conf, ReportType reportType);
+CandidatesSettings candidatesSettings(const clsAppConf& conf, reportcatalog::CandidatesList list);
 
 // The display text of a coded value for the "Trans" columns (ShevetID, VIP, KoreTora, KoreAftra,
 // Hazan, FemilyHead, ParashaID), or the default text.

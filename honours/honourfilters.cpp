@@ -635,7 +635,7 @@ void frmFilterAliyotPret::Apply()
         g_oAppConf->m_eAliaPretBirthdayOption = optBarMizva->isChecked() ? 0 : optBirthday->isChecked() ? 1 : -1;
         g_oAppConf->m_sAliaPretRelativesList
             = mdlGUI::CountSelected(lstRelatives) > 0 ? selectedRelatives(lstRelatives) : QString();
-        g_oAppConf->SaveReportCustomizations(ReportType::AliaPretenders);
+        g_oAppConf->SaveCandidatesOptions();
     }
     if (mdlGUI::CountSelected(lstMinyans) > 0) {
         QString ids, names;
@@ -776,7 +776,7 @@ void frmFilterYearlyParashiot::Apply()
         if (mdlGUI::CountSelected(lstRelatives) > 0)
             g_oAppConf->m_sYearlyParRelativesList = selectedRelatives(lstRelatives);
         g_oAppConf->m_eYearlyParBirthdayOption = optBarMizva->isChecked() ? 0 : optBirthday->isChecked() ? 1 : -1;
-        g_oAppConf->SaveReportCustomizations(ReportType::YearlyParashiot);
+        g_oAppConf->SaveYearlyPortionsOptions();
     }
     bIsChanged = true;
     accept();

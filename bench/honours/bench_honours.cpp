@@ -76,7 +76,7 @@ void BM_Week_Ours(benchmark::State& state)
     bench::timed(
         state, g_timings, "candidates of a week/ours",
         [] {
-            runCandidates({ ReportType::AliaPretenders, kYear, g_weekPortion, false, {} });
+            runCandidates({ reportcatalog::CandidatesList::Week, kYear, g_weekPortion, false, {} });
         },
         emptyTables);
     state.counters["rows"] = g_lastRows;
@@ -87,7 +87,7 @@ void BM_Year_Ours(benchmark::State& state)
     bench::timed(
         state, g_timings, "candidates of a whole year/ours",
         [] {
-            runCandidates({ ReportType::YearlyParashiot, kYear, -1, false, {} });
+            runCandidates({ reportcatalog::CandidatesList::Year, kYear, -1, false, {} });
         },
         emptyTables);
     state.counters["rows"] = g_lastRows;

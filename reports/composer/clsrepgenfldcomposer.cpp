@@ -23,7 +23,7 @@ constexpr QChar Q = u'"';
 
 QString quotedText(const QString& text) { return Q + text + Q; }
 
-bool isReceipts(ReportType type) { return type == ReportType::ProduceReceipts || type == ReportType::ReprintReceipts; }
+const reportcatalog::ReportTypeRow& typeRow(ReportType type) { return reportcatalog::reportTypeRow(type); }
 
 // The receipt-number column of the receipts to produce.
 bool isReceiptNumber(const ReportColumnDef& def)
@@ -86,8 +86,9 @@ void clsRepGenFldComposer::Compose()
     ComposeReportFooters();
     if (!m_request->reportTableConf().bNoSelectionFormula) {
         // Written without the existence test: a filtered design must carry its selection.
-        const QString selection = isReceipts(m_request->CurrentReportType()) ? ReceiptRowsSelection()
-                                                                             : GenerateRepFilter(m_request->Filter());
+        const QString selection = typeRow(m_request->CurrentReportType()).printsReceipts()
+            ? ReceiptRowsSelection()
+            : GenerateRepFilter(m_request->Filter());
         if (!m_design->setFormulaText(QStringLiteral("Filter"), selection))
             throw std::runtime_error("The report design has no formula named Filter.");
     }
@@ -139,7 +140,8 @@ QString clsRepGenFldComposer::valueFormula(
         return QStringLiteral("If (IsDate(CStr(") + V + QStringLiteral(")))then ") + QStringLiteral(" CStr(DateValue(")
             + V + QStringLiteral(")) else ") + quotedText(E);
     case rffSignedMoney:
-        if (m_request && m_request->CurrentReportType() == ReportType::PersonalAccountancy)
+        // A member's statement shows a negative amount with a minus sign.
+        if (m_request && typeRow(m_request->CurrentReportType()).memberStatement)
             return QStringLiteral("IIF(") + V + QStringLiteral(">= 0, ") + M + QStringLiteral(", ") + quotedText("-")
                 + QStringLiteral(" & ") + M + QStringLiteral(" & ") + Q + Q + u')';
         return QStringLiteral("IIF(") + V + QStringLiteral(">= 0, ") + M + QStringLiteral(", ") + quotedText("(")
@@ -205,7 +207,7 @@ void clsRepGenFldComposer::ComposeReportHeaders()
     }
     SetFormulaString(QStringLiteral("lblCompanyTitle"), gblnRTL ? g_sProviderNameHeb : g_sProviderNameEng);
     SetFormulaString(QStringLiteral("lblCompanyLink"), g_sUrl);
-    if (m_request->CurrentReportType() == ReportType::PersonalAccountancy) {
+    if (typeRow(m_request->CurrentReportType()).memberStatement) {
         QString hideLink;
         if (g_oIniFile.bGetValue(
                 QStringLiteral("ReportCustomization"), QStringLiteral("PersAccountancy_HideWebLink"), hideLink)
@@ -244,8 +246,9 @@ void clsRepGenFldComposer::ComposePageHeaders()
     SetFormulaString(QStringLiteral("lblSynagogueDetailsFax"), setting("Fax"));
 
     const ReportType type = m_request->CurrentReportType();
+    const reportcatalog::ReportTypeRow& row = typeRow(type);
     SetFormulaString(QStringLiteral("lblReportTitle"), GetResString(reportTitleText(type)));
-    if (type == ReportType::ProduceReceipts || type == ReportType::ReprintReceipts) {
+    if (row.printsReceipts()) {
         SetFormulaString(QStringLiteral("lblUserSubTitle"), m_request->m_sReportSubTitle);
         SetFormulaString(QStringLiteral("lblUserSubTitle1"), m_request->m_sReportSubTitle1);
         // The cancelled mark stands on the cancelled receipts only.
@@ -257,21 +260,17 @@ void clsRepGenFldComposer::ComposePageHeaders()
         SetFormulaString(QStringLiteral("lblUserSubTitle"), m_request->m_sReportSubTitle);
     } else {
         SetFormulaString(QStringLiteral("lblUserSubTitle"),
-            mdlDB::DescribeFilter(&m_request->Filter(), QStringLiteral(", "), type == ReportType::PersonalAccountancy)
-                .left(200));
+            mdlDB::DescribeFilter(&m_request->Filter(), QStringLiteral(", "), row.memberStatement).left(200));
     }
 
-    if (type == ReportType::AccountingSummary) {
-        // The first column holds the line's source (a member, a payee or a fund), not a type.
-        SetFormulaString(QStringLiteral("lblFieldTtlEx1"), GetResString(3023));
-        SetFormulaString(QStringLiteral("lblFieldTtlEx2"), GetResString(3133));
-        SetFormulaString(QStringLiteral("lblFieldTtlEx3"), GetResString(1810));
-    }
-    if (type == ReportType::GreetingCards) {
+    for (size_t i = 0; i < row.compose.extraTitles.size(); ++i)
+        if (row.compose.extraTitles[i] != 0)
+            SetFormulaString(QStringLiteral("lblFieldTtlEx%1").arg(i + 1), GetResString(row.compose.extraTitles[i]));
+    if (row.compose.greetingTexts) {
         ComposeGreetingTitles();
         return;
     }
-    if (type == ReportType::MemberSheet) {
+    if (row.compose.sheetCaptions) {
         const std::pair<const char*, int> captions[] = { { "lblMyFamily", 3070 }, { "lblCommunity", 3073 },
             { "lblMemoryTable", 3072 }, { "lblGrName", 3074 }, { "lblGrDate", 3076 }, { "lblGrNumber", 3075 },
             { "lblMemName", 3078 }, { "lblMemDate", 3077 }, { "lblMemRelation", 3079 } };
@@ -288,9 +287,9 @@ void clsRepGenFldComposer::ComposePageHeaders()
                 SetFormulaString(QString::fromLatin1(name), GetResString(text));
         }
     }
-    if (type == ReportType::Stickers)
+    if (row.compose.labelTexts)
         SetFormulaString(QStringLiteral("lblAnd"), GetResString(2551));
-    if (type == ReportType::ProduceReceipts || type == ReportType::ReprintReceipts) {
+    if (row.printsReceipts()) {
         SetFormulaString(QStringLiteral("TodaysDate"), db::shortDateText(today().startOfDay()));
         SetFormula(QStringLiteral("IsHalfPage"),
             m_request->m_bHalfPageReceipts ? QStringLiteral("True") : QStringLiteral("False"));
@@ -308,7 +307,7 @@ QString clsRepGenFldComposer::columnTitle(ReportType type, const ReportColumnDef
     // The member details sheet lists the spouse's particulars under the captions of the member's
     // own: each says whose it is.
     const QString field = column.sFieldName.trimmed();
-    if (type == ReportType::MemberSheet
+    if (typeRow(type).compose.sheetCaptions
         && (field.startsWith(QLatin1String("Sp")) || field.startsWith(QLatin1String("TransSp"))))
         title += QStringLiteral(" (") + GetResString(3071) + u')';
     return title;
@@ -326,11 +325,12 @@ void clsRepGenFldComposer::ComposePageDetails()
 {
     m_request->m_sNickNameFieldName.clear();
     const ReportType type = m_request->CurrentReportType();
-    if (type == ReportType::GreetingCards) {
+    const reportcatalog::ReportTypeRow& row = typeRow(type);
+    if (row.compose.greetingTexts) {
         ComposeGreetingDetails();
         return;
     }
-    if (type == ReportType::MemberSheet && m_request->m_bIsEmptySheet)
+    if (row.emptyForm && m_request->m_bIsEmptySheet)
         return;
     if (m_request->SelColumns().Count() == 0)
         return;
@@ -353,19 +353,19 @@ void clsRepGenFldComposer::ComposePageDetails()
             && def->sFieldName.compare(QLatin1String("Nickname"), Qt::CaseInsensitive) == 0)
             m_request->m_sNickNameFieldName = data;
     }
-    if (type == ReportType::PersonalAccountancy)
+    if (row.memberStatement)
         ComposeGroupTotals();
-    if (type == ReportType::Stickers && m_request->m_bDisplayStickerTitles) {
+    if (row.compose.labelTexts && m_request->m_bDisplayStickerTitles) {
         SetFormulaString(QStringLiteral("lblFieldTtl1"), GetResString(3128));
         SetFormula(QStringLiteral("bUserTitlesRules"), QStringLiteral("True"));
     }
-    if (type == ReportType::AliaPretenders) {
+    if (row.compose.memorialStar) {
         SetFormula(QStringLiteral("HideRedStar"), QStringLiteral("ToNumber({AliaPretendersReport.IsShabatYorzeit})=0"));
         SetFormula(QStringLiteral("RedStar"),
             QStringLiteral("IIF(ToNumber({AliaPretendersReport.IsShabatYorzeit})=1,") + quotedText("*") + u','
                 + quotedText("**") + u')');
     }
-    if (type == ReportType::ProduceReceipts || type == ReportType::ReprintReceipts) {
+    if (row.printsReceipts()) {
         ComposeReceiptPaymentCaptions();
         // Each half of a receipt says once whether it is the original or the copy.
         for (const auto& mark : mdlReportFunctionality::receiptMarks(*m_request)) {

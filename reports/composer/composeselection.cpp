@@ -168,9 +168,8 @@ void clsRepGenFldComposer::GenerateSorting()
     WriteLog(QStringLiteral("clsRepGenFldComposer::clsRepGenFldComposer> Embedded sorted fields in designer: ")
         + QString::number(m_design->RecordSortFields.size()));
     const QString table = m_request->reportTableConf().sReportTable;
-    const ReportType type = m_request->CurrentReportType();
     // Receipts print in the order that the numbering gives them their numbers: the request's alone.
-    if (type == ReportType::ProduceReceipts || type == ReportType::ReprintReceipts)
+    if (reportcatalog::reportTypeRow(m_request->CurrentReportType()).printsReceipts())
         m_design->RecordSortFields.clear();
     const Dictionary& sort = m_request->SortCriteria();
     for (qsizetype i = 0; i < sort.Keys().size(); ++i) {

@@ -55,7 +55,8 @@ QString sqlTotalText(const QString& value)
 void clsRepGenFldComposer::ComposeReportFooters()
 {
     const ReportType type = m_request->CurrentReportType();
-    if (type == ReportType::AccountingSummary)
+    const reportcatalog::ReportTypeRow& row = reportcatalog::reportTypeRow(type);
+    if (row.compose.periodTotals)
         ComposeAccSummaryTitles();
     if (!g_oAppConf)
         return;
@@ -72,7 +73,7 @@ void clsRepGenFldComposer::ComposeReportFooters()
             continue;
         const int n = written + 1;
         int caption = def.lCaptionID;
-        if (type == ReportType::AccountingSummary && m_request->m_bNoKupotTransfers) {
+        if (row.compose.periodTotals && m_request->m_bNoKupotTransfers) {
             if (caption == 3032)
                 caption = 3131;
             else if (caption == 3033)
@@ -124,14 +125,14 @@ bool clsRepGenFldComposer::InsertSQLQueryTotals(const ReportColumnDef& column, Q
     WriteLog(QStringLiteral("clsRepGenFldComposer::InsertSQLQueryTotals> Beginning"));
     total.clear();
     QString sql = column.sSummaryExpr;
-    const ReportType type = m_request->CurrentReportType();
+    const bool statement = reportcatalog::reportTypeRow(m_request->CurrentReportType()).memberStatement;
     if (column.lDisplayMode == rdmBalanceBefore || column.lDisplayMode == rdmBalanceAtEnd) {
         Dictionary filter = mdlPublic::CopyDictionary(m_request->Filter());
         const QString lower = QStringLiteral("MovementDate");
         const QString upper = QStringLiteral("MovementDate ");
         if (!filter.Exists(lower))
             return false;
-        if (type == ReportType::PersonalAccountancy) {
+        if (statement) {
             const QString member = QStringLiteral("MemberID");
             if (!filter.Exists(member) || filter.Item(member).toStringList().value(1).contains(u','))
                 return false;
@@ -156,7 +157,7 @@ bool clsRepGenFldComposer::InsertSQLQueryTotals(const ReportColumnDef& column, Q
         // statement's balance counts the rows that move the member's balance, the other totals
         // every row but the commitments.
         kinds[4] = mdlDB::filterValueKindText(mdlDB::FilterValueKind::Plain);
-        if (type == ReportType::PersonalAccountancy) {
+        if (statement) {
             kinds[0] = QStringLiteral(" IN ");
             kinds[1] = QStringLiteral("(") + mdlDB::ledgerTypeList([](const mdlDB::LedgerMovement& m) {
                 return m.memberBalanceDelta != 0;

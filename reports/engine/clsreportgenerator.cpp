@@ -81,7 +81,7 @@ bool clsReportGenerator::bPrepareGenRep(clsReportParams& opRepParams, rpt::Repor
             result = false;
         } else {
             const reportTableConf conf = opRepParams.reportTableConf();
-            const ReportType type = opRepParams.CurrentReportType();
+            const reportcatalog::ReportTypeRow& row = reportcatalog::reportTypeRow(opRepParams.CurrentReportType());
             if (opRepDesign) {
                 WriteLog(QStringLiteral("Setting Paper Size"));
                 opRepDesign->PaperSize = opRepParams.m_ePaperSize;
@@ -105,7 +105,7 @@ bool clsReportGenerator::bPrepareGenRep(clsReportParams& opRepParams, rpt::Repor
 
             const std::shared_ptr<db::Recordset> rows = opRepParams.DataRS();
             const bool empty = !rows || (rows->Bof() && rows->Eof());
-            if (empty && type != ReportType::MemberSheet) {
+            if (empty && !row.emptyForm) {
                 m_foundNoRows = true;
                 result = false;
             } else {
@@ -125,7 +125,7 @@ bool clsReportGenerator::bPrepareGenRep(clsReportParams& opRepParams, rpt::Repor
                     }
                     if (progress->step()) {
                         result = false;
-                    } else if (!conf.bAlwaysRebuild && !(type == ReportType::MemberSheet && opRepParams.m_bIsEmptySheet)
+                    } else if (!conf.bAlwaysRebuild && !(row.emptyForm && opRepParams.m_bIsEmptySheet)
                         && !conf.sReportTable.isEmpty()) {
                         m_filledTables.insert(conf.sReportTable);
                     }
@@ -146,15 +146,8 @@ bool clsReportGenerator::bPrepareGenRep(clsReportParams& opRepParams, rpt::Repor
 
 int clsReportGenerator::progressMaximum(const clsReportParams& request, const QString& countSql) const
 {
-    switch (request.CurrentReportType()) {
-    case ReportType::Parashiot:
-        return 63;
-    case ReportType::YearlyParashiot:
-    case ReportType::Moadim:
-        return 393;
-    case ReportType::AccountingSummary:
-        return 10;
-    case ReportType::AliaPretenders: {
+    const reportcatalog::ReportTypeRow& row = reportcatalog::reportTypeRow(request.CurrentReportType());
+    if (row.candidates == reportcatalog::CandidatesList::Week) {
         // One step per candidate at most: the members in turn of the four groups, or every man
         // above the bar-mitzva age when there are fewer.
         int candidates = 0;
@@ -166,14 +159,9 @@ int clsReportGenerator::progressMaximum(const clsReportParams& request, const QS
             + mdlDB::ComposeHebrewAgeLimitClause(today().startOfDay(), QStringLiteral("BirthdayDate"), true);
         return std::min(candidates, int(mdlDB::GetLongFromSql(*m_main, men))) + 10;
     }
-    default: {
-        int maximum = mdlDB::GetLongFromSql(*m_main, countSql) + 3;
-        if (request.CurrentReportType() == ReportType::PersonalEvents
-            || request.CurrentReportType() == ReportType::GreetingCards)
-            maximum *= 2;
-        return maximum;
-    }
-    }
+    if (row.fill.progressSteps > 0)
+        return row.fill.progressSteps;
+    return (mdlDB::GetLongFromSql(*m_main, countSql) + 3) * row.fill.stepsPerRow;
 }
 
 void clsReportGenerator::GenerateGenRepRecSet(clsReportParams& request, bool closeRs)
@@ -295,7 +283,8 @@ void clsReportGenerator::GenerateRepSourceQueries(const clsReportParams& request
         QString condition = conf.sBaseWhere;
         const QString countCondition = conf.sBaseWhere;
 
-        const bool personal = request.CurrentReportType() == ReportType::PersonalAccountancy;
+        // A member's statement reads the payments and the debts, each by its own date.
+        const bool personal = reportcatalog::reportTypeRow(request.CurrentReportType()).memberStatement;
         QString second;
         QString secondCondition;
         if (personal) {
@@ -551,8 +540,8 @@ void writeMemberBalance(const db::Recordset& source, db::Recordset& target, Ledg
 
 // The computed columns of the members reports: the balance, the spouse's mobile and e-mail for a
 // married member, and the first name where the nickname is empty.
-void writeMemberColumns(
-    db::Database& database, const db::Recordset& source, db::Recordset& target, ReportType type, CopyTrace& trace)
+void writeMemberColumns(db::Database& database, const db::Recordset& source, db::Recordset& target,
+    const reportcatalog::ReportFillRules& rules, CopyTrace& trace)
 {
     trace.set(QStringLiteral("\r\n calculating members reports calculations."));
     target.setValue(requiredColumn(target, "Balance"),
@@ -562,8 +551,7 @@ void writeMemberColumns(
     const int email = requiredColumn(target, "SpouseEmail");
     target.setValue(mobile, kEmptyMark);
     target.setValue(email, kEmptyMark);
-    if ((type == ReportType::Members || type == ReportType::Stickers)
-        && mdlDB::lngClearNull(source.value(requiredColumn(source, "marrid")), 0) == 1) {
+    if (rules.spouseContacts && mdlDB::lngClearNull(source.value(requiredColumn(source, "marrid")), 0) == 1) {
         const int spouse = mdlDB::lngClearNull(source.value(requiredColumn(source, "SpouseID")), -1);
         db::Recordset sp = database.OpenSnapshot(
             QStringLiteral("Select MobilePhone, Email from Members where MemberID=?"), { spouse });
@@ -576,7 +564,7 @@ void writeMemberColumns(
                 target.setValue(email, e);
         }
     }
-    if (type != ReportType::Stickers) {
+    if (rules.nicknameForBlank) {
         const int nick = requiredColumn(source, "NickName");
         if (mdlDB::strClearNull(source.value(nick)).trimmed().isEmpty())
             target.setValue(requiredColumn(target, "NickName"), source.value(requiredColumn(source, "FirstName")));
@@ -589,12 +577,11 @@ void clsReportGenerator::TransformSourceRSToTargetRS(
     db::Recordset& source, db::Recordset& target, const clsReportParams& request)
 {
     const ReportType type = request.CurrentReportType();
-    const bool accounting = type == ReportType::Accountancy || type == ReportType::PersonalAccountancy;
-    const bool membersReport
-        = type == ReportType::Members || type == ReportType::MemberCards || type == ReportType::Stickers;
+    const reportcatalog::ReportTypeRow& row = reportcatalog::reportTypeRow(type);
+    const bool accounting = row.fill.ledger;
     const bool logging = !g_sLogFile.isEmpty();
     CopyTrace trace;
-    LedgerRun ledger(*m_main, type == ReportType::PersonalAccountancy);
+    LedgerRun ledger(*m_main, row.memberStatement);
 
     // Outside the try: the error message names the column being copied, which the plan holds.
     CopyPlan plan;
@@ -613,8 +600,8 @@ void clsReportGenerator::TransformSourceRSToTargetRS(
             writeMatchedColumns(*m_main, source, target, plan, trace);
             if (accounting)
                 writeLedgerColumns(source, target, ledger, trace);
-            if (membersReport)
-                writeMemberColumns(*m_main, source, target, type, trace);
+            if (row.fill.memberColumns)
+                writeMemberColumns(*m_main, source, target, row.fill, trace);
             if (logging)
                 WriteLog(trace.text());
             if (ledger.personal)

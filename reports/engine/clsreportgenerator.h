@@ -84,7 +84,7 @@ public:
     // The candidates computation of the honours subsystem, as the candidates reports call it.
     struct CandidatesCall
     {
-        ReportType reportType = ReportType::AliaPretenders; // or the yearly list by portion
+        reportcatalog::CandidatesList list = reportcatalog::CandidatesList::Week; // or the yearly list by portion
         int year = 0; // Hebrew year
         int parashaId = -1; // portion or festival id; -1 the whole year
         bool festival = false;

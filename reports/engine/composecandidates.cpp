@@ -17,14 +17,14 @@ bool runHonoursComputation(db::Database& mainDb, db::Database& reportsDb,
     const clsReportGenerator::CandidatesCall& call, ReportProgress& progress, const QDate& today)
 {
     honours::CandidatesRequest request;
-    request.reportType = call.reportType;
+    request.list = call.list;
     request.year = call.year;
     request.parashaId = call.parashaId;
     request.festival = call.festival;
     request.minyanText = call.minyanText;
     if (!g_oAppConf)
         throw ReportError(QStringLiteral("The configuration is not loaded."));
-    const honours::CandidatesSettings settings = honours::candidatesSettings(*g_oAppConf, call.reportType);
+    const honours::CandidatesSettings settings = honours::candidatesSettings(*g_oAppConf, call.list);
     progress.setRange(0, honours::candidatesStepCount(request, settings) + 2);
     honours::CandidatesContext context;
     context.today = today;
@@ -56,7 +56,7 @@ bool clsReportGenerator::ComposeAliaPretendersRS(clsReportParams& request)
     if (!filter.Exists(QStringLiteral("AliyaYear")))
         return false;
     CandidatesCall call;
-    call.reportType = request.CurrentReportType();
+    call.list = reportcatalog::reportTypeRow(request.CurrentReportType()).candidates;
     call.festival = request.m_bMoedInFilterForAliyaPret;
     call.year = vb::CLng(filterValue(filter, QStringLiteral("AliyaYear")));
     call.parashaId

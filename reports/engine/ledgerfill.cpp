@@ -789,9 +789,10 @@ bool clsReportGenerator::FillLedgerByRows(
     const clsReportParams& request, const QString& table, const QString& sourceSql)
 {
     const ReportType type = request.CurrentReportType();
-    if (type != ReportType::Accountancy && type != ReportType::PersonalAccountancy)
+    const reportcatalog::ReportTypeRow& row = reportcatalog::reportTypeRow(type);
+    if (!row.fill.ledger)
         return false;
-    const bool personal = type == ReportType::PersonalAccountancy;
+    const bool personal = row.memberStatement;
     const QString source = personal ? personalAccountancySource(request) : sourceSql;
     db::Database& database = *m_main;
     const db::Recordset shape

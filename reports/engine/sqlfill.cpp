@@ -215,22 +215,18 @@ const db::FieldInfo* fieldNamed(const db::Recordset& rows, const char* name)
     return index < 0 ? nullptr : &rows.fieldInfo(index);
 }
 
-bool isMembersReport(ReportType type)
-{
-    return type == ReportType::Members || type == ReportType::MemberCards || type == ReportType::Stickers;
-}
-
 // The columns that the members reports' rules name, in both tables: a column the rules name and the
 // tables lack is the row copier's to report.
-bool hasMemberRuleColumns(ReportType type, const db::Recordset& source, const db::Recordset& target)
+bool hasMemberRuleColumns(
+    const reportcatalog::ReportFillRules& rules, const db::Recordset& source, const db::Recordset& target)
 {
     const auto sourceHas = [&](const char* name) { return fieldNamed(source, name) != nullptr; };
     const auto targetHas = [&](const char* name) { return fieldNamed(target, name) != nullptr; };
     if (!targetHas("Balance") || !targetHas("SpouseMobile") || !targetHas("SpouseEmail") || !sourceHas("MemberID"))
         return false;
-    if (type != ReportType::MemberCards && (!sourceHas("marrid") || !sourceHas("SpouseID")))
+    if (rules.spouseContacts && (!sourceHas("marrid") || !sourceHas("SpouseID")))
         return false;
-    if (type != ReportType::Stickers && (!targetHas("NickName") || !sourceHas("NickName") || !sourceHas("FirstName")))
+    if (rules.nicknameForBlank && (!targetHas("NickName") || !sourceHas("NickName") || !sourceHas("FirstName")))
         return false;
     return true;
 }
@@ -296,8 +292,8 @@ bool addTranslatedTwins(ReportType type, db::Database& database, const db::Recor
 
 // The members reports' computed columns: the balance, the spouse's mobile and mail for married
 // members (not on the member cards), and the first name where the nickname is blank (not on labels).
-void addMemberRuleColumns(
-    ReportType type, db::Database& database, const db::Recordset& target, FillFunctions& functions, FillStatement& fill)
+void addMemberRuleColumns(const reportcatalog::ReportFillRules& rules, db::Database& database,
+    const db::Recordset& target, FillFunctions& functions, FillStatement& fill)
 {
     functions.add(
         QStringLiteral("rpt_balance"), 1, [balances = mdlDB::GetMemberBalances(database)](const QVariantList& args) {
@@ -310,18 +306,18 @@ void addMemberRuleColumns(
     for (const auto& [contact, spouseColumn] : contacts) {
         const db::FieldInfo* field = fieldNamed(target, contact);
         QString expression = u'\'' + kEmptyMark + u'\'';
-        if (type != ReportType::MemberCards) {
+        if (rules.spouseContacts) {
             const QString spouse = QStringLiteral("SP.") + QString::fromLatin1(spouseColumn);
             expression = QStringLiteral("jet_text_or(%1, %2, %3)").arg(spouse).arg(textSize(*field)).arg(expression);
         }
         fill.add(QStringLiteral("r_") + field->name, expression, field->name);
     }
-    if (type != ReportType::MemberCards) {
+    if (rules.spouseContacts) {
         fill.from
             += QStringLiteral(" LEFT JOIN Members AS SP ON coalesce(jet_long(S0.marrid), 0) = 1 AND SP.MemberID = "
                               "coalesce(jet_long(S0.SpouseID), -1)");
     }
-    if (type != ReportType::Stickers) {
+    if (rules.nicknameForBlank) {
         const db::FieldInfo* nick = fieldNamed(target, "NickName");
         // Whether the nickname is blank, and then the first name (which may be Null).
         fill.inner.set(QStringLiteral("r_nick_blank"), QStringLiteral("CASE WHEN jet_blank(S0.NickName) THEN 1 END"));
@@ -386,16 +382,16 @@ bool runFill(db::Database& database, const QString& insert, ReportProgress& prog
 bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString& table, const QString& sourceSql)
 {
     const ReportType type = request.CurrentReportType();
-    if (type == ReportType::Accountancy || type == ReportType::PersonalAccountancy)
+    const reportcatalog::ReportFillRules& rules = reportcatalog::reportTypeRow(type).fill;
+    if (rules.ledger)
         return false; // the ledger loop's, or the row copier's for a value the loop does not take
-    const bool membersReport = isMembersReport(type);
 
     db::Database& database = *m_main;
     // The source rows: those of the row copier's source query, in its order.
     const db::Recordset sourceShape
         = database.OpenSnapshot(QStringLiteral("Select * from (") + sourceSql + QStringLiteral(") where 1=2"));
     const db::Recordset target = openForAppend(*m_reports, table);
-    if (membersReport && !hasMemberRuleColumns(type, sourceShape, target))
+    if (rules.memberColumns && !hasMemberRuleColumns(rules, sourceShape, target))
         return false;
 
     FillFunctions functions(database);
@@ -405,7 +401,7 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
     if (!addSharedColumns(sourceShape, target, fill)
         || !addTranslatedTwins(type, database, sourceShape, target, functions, fill))
         return false;
-    if (membersReport)
-        addMemberRuleColumns(type, database, target, functions, fill);
+    if (rules.memberColumns)
+        addMemberRuleColumns(rules, database, target, functions, fill);
     return runFill(database, insertStatement(m_reports->schema(), table, fill), *m_progress);
 }

@@ -61,7 +61,7 @@ void frmPersonalAccountingReportAdvancedSettings::confirm()
         g_oAppConf->m_ePersAccTitleOption = m_optFullAddress->isChecked() ? 1 : (m_optRegular->isChecked() ? 0 : -1);
         g_oAppConf->m_bPersAccHideSubtotals = m_chkHideSubtotals->isChecked();
         try {
-            g_oAppConf->SaveReportCustomizations(ReportType::PersonalAccountancy);
+            g_oAppConf->SavePersonalAccountancyOptions();
         } catch (const std::exception& e) {
             // The settings stay in memory for this run; the user hears that they were not stored.
             mdlGUI::ShowFailure(

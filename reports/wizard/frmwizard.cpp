@@ -52,10 +52,13 @@ using mdlGUI::MsgBoxEx;
 using mdlGUI::MsgBoxRtlFlags;
 using mdlGUI::placeTwips;
 using mdlParashot::GetResString;
+using reportcatalog::CandidatesList;
+using reportcatalog::ReportFilterDialog;
+using reportcatalog::ReportOptionsDialog;
+using reportcatalog::ReportSortRule;
 
 namespace {
 
-constexpr int kTypeCount = 15; // the types the wizard offers: codes 0-14
 constexpr int kPaperA4 = 9;
 constexpr int kPaperLetter = 1;
 constexpr int kSpreadsheetNotWritten = 3985; // the spreadsheet cannot be saved in the file below
@@ -266,9 +269,11 @@ void frmWizard::Form_Load()
 
     m_fillingTypes = true;
     lstReportTypes->clear();
-    for (int code = 0; code < kTypeCount; ++code) {
-        auto* item = new QListWidgetItem(GetResString(reportTitleText(*reportTypeFromCode(code))), lstReportTypes);
-        item->setData(Qt::UserRole, code);
+    for (ReportType type : kAllReportTypes) {
+        if (!typeRow(type).offeredByWizard)
+            continue;
+        auto* item = new QListWidgetItem(GetResString(reportTitleText(type)), lstReportTypes);
+        item->setData(Qt::UserRole, reportTypeCode(type));
     }
     m_fillingTypes = false;
     lstReportTypes->setCurrentRow(0);
@@ -410,10 +415,11 @@ void frmWizard::applyTypeRules()
         cmdMoveDown->setEnabled(false);
         lstReportColumns->setCurrentRow(-1);
     }
-    if (type == ReportType::Stickers || type == ReportType::PersonalAccountancy
-        || type == ReportType::AccountingSummary)
+    const ReportOptionsDialog options = typeRow(type).optionsDialog;
+    if (options != ReportOptionsDialog::None)
         cmdAdvanced->setVisible(true);
-    if (type == ReportType::Stickers) {
+    if (options == ReportOptionsDialog::LabelSheet) {
+        // The label kind chosen in the options chooses the columns.
         lstReportColumns->setEnabled(false);
         cmdMoveUp->setEnabled(false);
         cmdMoveDown->setEnabled(false);
@@ -431,7 +437,7 @@ void frmWizard::applyTypeRules()
             std::initializer_list<QWidget*> { FramePageShape, optPortrait, optLandscape, chkHorLines, chkVerLines })
             w->setEnabled(false);
     }
-    if (type == ReportType::AliaPretenders)
+    if (typeRow(type).descendingSort)
         cboAscDesc->setCurrentIndex(1);
 }
 
@@ -479,25 +485,23 @@ void frmWizard::onSortChosen(int index)
         if (!field.isEmpty() && !sort.Exists(field))
             sort.Add(field, direction);
     };
-    if (type == ReportType::AliaPretenders) {
+    switch (typeRow(type).sortRule) {
+    case ReportSortRule::ThenPriority:
         if (c != 0)
             add(F(c), -1);
         add(F(0), c != 0 ? 0 : -1);
-    } else if (type == ReportType::Seats) {
-        if (c == 0) {
-            add(F(0), -1);
-        } else if (c == 2) {
-            add(F(2), -1);
-            add(F(6), -1);
-            add(F(8), -1);
-        } else {
-            // The chosen column, then the row and the seat number.
-            add(F(c), -1);
+        break;
+    case ReportSortRule::ThenRowAndSeat:
+        // The chosen column, then the row and the seat number.
+        add(F(c), -1);
+        if (c != 0) {
             add(F(6), -1);
             add(F(8), -1);
         }
-    } else {
+        break;
+    case ReportSortRule::ChosenColumn:
         add(F(c), -1);
+        break;
     }
 }
 
@@ -543,42 +547,41 @@ void frmWizard::openFilter()
     honours::HonoursEnv env = honoursEnv;
     env.today = today;
     bool applied = false;
-    switch (type) {
-    case ReportType::Members:
-    case ReportType::MemberCards:
-    case ReportType::MemberSheet:
-    case ReportType::Stickers: {
+    const ReportFilterDialog kind = typeRow(type).filterDialog;
+    switch (kind) {
+    case ReportFilterDialog::Members:
+    case ReportFilterDialog::MemberSheet: {
+        const bool sheet = kind == ReportFilterDialog::MemberSheet;
         frmFilterMembersList dialog(this);
         dialog.today = today;
-        dialog.m_bShowBalanceFilter = true;
-        if (type == ReportType::MemberSheet) {
-            dialog.m_bShowEmptySheet = true;
-            dialog.m_bShowBalanceFilter = false;
-        }
+        dialog.m_bShowEmptySheet = sheet;
+        dialog.m_bShowBalanceFilter = !sheet;
         dialog.setFilterDict(&copy);
         execDialog(dialog);
         applied = dialog.bIsChanged;
-        if (applied && type == ReportType::MemberSheet)
+        if (applied && sheet)
             m_oReportParams.m_bIsEmptySheet = dialog.m_bShowEmptySheet;
         break;
     }
-    case ReportType::Accountancy:
-    case ReportType::PersonalAccountancy:
-    case ReportType::AccountingSummary: {
+    case ReportFilterDialog::Ledger:
+    case ReportFilterDialog::PersonalStatement:
+    case ReportFilterDialog::AccountingSummary: {
+        const bool statement = kind == ReportFilterDialog::PersonalStatement;
+        const bool summary = kind == ReportFilterDialog::AccountingSummary;
         frmFilterAccountancy dialog(this);
         dialog.m_bIsReportFilter = true;
-        dialog.m_bIsUsedForPersonalAccRep = type == ReportType::PersonalAccountancy;
-        dialog.m_bIsUsedForAccSumRep = type == ReportType::AccountingSummary;
+        dialog.m_bIsUsedForPersonalAccRep = statement;
+        dialog.m_bIsUsedForAccSumRep = summary;
         dialog.filterDict = &copy;
         execDialog(dialog);
         applied = dialog.bIsChanged;
-        if (applied && type == ReportType::PersonalAccountancy)
+        if (applied && statement)
             m_oReportParams.setShowPersonalAccBalance(dialog.ShowPersonalAccBalance());
-        if (applied && type == ReportType::AccountingSummary)
+        if (applied && summary)
             m_oReportParams.m_bNoKupotTransfers = dialog.m_bNoKupotTransfers;
         break;
     }
-    case ReportType::AliaPretenders: {
+    case ReportFilterDialog::Candidates: {
         frmFilterAliyotPret dialog(env, this);
         dialog.filterDict = &copy;
         execDialog(dialog);
@@ -587,17 +590,16 @@ void frmWizard::openFilter()
             m_oReportParams.m_bMoedInFilterForAliyaPret = dialog.m_bMoedInFilterForAliyaPret;
         break;
     }
-    case ReportType::Aliyot:
-    case ReportType::Parashiot:
-    case ReportType::Moadim: {
+    case ReportFilterDialog::Honours:
+    case ReportFilterDialog::PortionDates: {
         frmFilterAliyotAndHonor dialog(env, this);
-        dialog.m_bFilterParashiotReport = type != ReportType::Aliyot;
+        dialog.m_bFilterParashiotReport = kind == ReportFilterDialog::PortionDates;
         dialog.filterDict = &copy;
         execDialog(dialog);
         applied = dialog.bIsChanged;
         break;
     }
-    case ReportType::YearlyParashiot: {
+    case ReportFilterDialog::YearlyPortions: {
         frmFilterYearlyParashiot dialog(env, this);
         dialog.m_bLoadBarMizvaTitle = true;
         dialog.filterDict = &copy;
@@ -605,18 +607,19 @@ void frmWizard::openFilter()
         applied = dialog.bIsChanged;
         break;
     }
-    case ReportType::PersonalEvents:
-    case ReportType::GreetingCards: {
+    case ReportFilterDialog::PersonalEvents:
+    case ReportFilterDialog::GreetingCards: {
+        const bool cards = kind == ReportFilterDialog::GreetingCards;
         frmFilterPersonalEvents dialog(this);
         dialog.today = today;
-        dialog.IsGreetingsReport = type == ReportType::GreetingCards;
-        dialog.DontShowMembers = type == ReportType::GreetingCards;
+        dialog.IsGreetingsReport = cards;
+        dialog.DontShowMembers = cards;
         dialog.setFilterDict(&copy);
         execDialog(dialog);
         applied = dialog.bIsChanged;
         break;
     }
-    case ReportType::Seats: {
+    case ReportFilterDialog::Seats: {
         seats::SeatDialogServices services = seats::programSeatServices();
         services.today = today;
         frmFilterSeats dialog(services, this);
@@ -625,7 +628,7 @@ void frmWizard::openFilter()
         applied = dialog.bIsChanged;
         break;
     }
-    default:
+    case ReportFilterDialog::None:
         break;
     }
     if (applied)
@@ -786,8 +789,8 @@ void frmWizard::ApplyLabelSubType(int subType)
 
 void frmWizard::showAdvanced()
 {
-    switch (m_oReportParams.CurrentReportType()) {
-    case ReportType::Stickers: {
+    switch (typeRow(m_oReportParams.CurrentReportType()).optionsDialog) {
+    case ReportOptionsDialog::LabelSheet: {
         bool titles = m_oReportParams.m_bDisplayStickerTitles;
         const int subType = reportlayout::showLabelSubType(this, &titles);
         m_bApplyingLabelSubType = true;
@@ -796,23 +799,23 @@ void frmWizard::showAdvanced()
         m_bApplyingLabelSubType = false;
         break;
     }
-    case ReportType::PersonalAccountancy:
+    case ReportOptionsDialog::PersonalStatement:
         reportlayout::showPersonalAccountancyOptions(this);
         break;
-    case ReportType::AccountingSummary: {
+    case ReportOptionsDialog::AccountingSummary: {
         int mask = m_oReportParams.m_eAccSumTotalsShowHideConf;
         if (reportlayout::showAccSummaryOptions(this, &mask))
             m_oReportParams.m_eAccSumTotalsShowHideConf = mask;
         break;
     }
-    default:
+    case ReportOptionsDialog::None:
         break;
     }
 }
 
 void frmWizard::showAdvancedFormat()
 {
-    if (m_oReportParams.CurrentReportType() == ReportType::Stickers)
+    if (typeRow(m_oReportParams.CurrentReportType()).optionsDialog == ReportOptionsDialog::LabelSheet)
         reportlayout::showLabelOffsets(this);
 }
 
@@ -838,7 +841,8 @@ void frmWizard::RunReport()
     request.m_ePaperSize = paper;
     if (typeRow(type).columnChoice && g_oAppConf)
         g_oAppConf->SaveRepColumnsSel(mdlPublic::JoinDictionaryKeys(&m_oSelColumns, QStringLiteral(",")), type);
-    if (type == ReportType::AliaPretenders && g_oAppConf) {
+    // The numbers in turn that the candidates filter set are kept for the next run.
+    if (typeRow(type).candidates == CandidatesList::Week && g_oAppConf) {
         const char* keys[] = { "CohanimNum", "LeviimNum", "RMIsraelimNum", "IsraelimNum" };
         for (int group = 0; group < 4; ++group)
             g_oIniFile.bSetValue(QStringLiteral("ReportCustomization"), QString::fromLatin1(keys[group]),

@@ -346,16 +346,16 @@ TEST_F(AppConfTest, ReportOptionsAndLabelSheetReadBackAfterARestart)
     writeIni("[ReportCustomization]\nAliayPret_YorziteOption='7'\nStickRepTopOffset='300'\n");
     auto conf = started();
     EXPECT_TRUE(conf->m_bAliaPretYorzTillSaturday);
-    conf->SaveReportCustomizations(ReportType::AliaPretenders);
+    conf->SaveCandidatesOptions();
     EXPECT_EQ(iniValue("ReportCustomization", "AliayPret_YorziteOption"), QStringLiteral("-1"));
 
     conf->m_ePersAccTitleOption = -1;
     conf->m_bPersAccHideSubtotals = true;
     conf->m_eYearlyParBirthdayOption = 1;
     conf->m_sYearlyParRelativesList = QStringLiteral(" 2,4 ");
-    conf->m_eAliaPretBirthdayOption = 1; // type 7 is not saved again: stays as stored
-    for (ReportType type : { ReportType::PersonalAccountancy, ReportType::YearlyParashiot, ReportType::Members })
-        conf->SaveReportCustomizations(type);
+    conf->m_eAliaPretBirthdayOption = 1; // the candidates' options are not saved again: stay as stored
+    conf->SavePersonalAccountancyOptions();
+    conf->SaveYearlyPortionsOptions();
     EXPECT_EQ(iniValue("ReportCustomization", "PersAccountancy_HideSubtotals"), QStringLiteral("True"));
 
     EXPECT_EQ(conf->StickRepTopOffset(), QStringLiteral("300"));

@@ -375,6 +375,115 @@ TEST(ReportTypeRows, EachTypeHasItsRow)
     }
 }
 
+// What each type's row tells the wizard (its list, filter dialog, options, sort and first filter),
+// the engine (how its rows are filled and counted) and the field composer.
+TEST(ReportTypeRows, EachTypeHasItsRulesOfWizardEngineAndComposer)
+{
+    using namespace reportcatalog;
+    struct Expected
+    {
+        ReportType type;
+        bool offered = true;
+        ReportFilterDialog filter = ReportFilterDialog::None;
+        ReportOptionsDialog options = ReportOptionsDialog::None;
+        ReportSortRule sort = ReportSortRule::ChosenColumn;
+        bool descending = false;
+        DefaultFilter defaults = DefaultFilter::None;
+        CandidatesList candidates = CandidatesList::None;
+        bool statement = false;
+        bool emptyForm = false;
+        ReportComposeRules compose {};
+        ReportFillRules fill {};
+    };
+    const ReportFillRules memberFill { .memberColumns = true, .spouseContacts = true, .nicknameForBlank = true };
+    const Expected cases[] = {
+        { .type = ReportType::Members,
+            .filter = ReportFilterDialog::Members,
+            .defaults = DefaultFilter::CurrentMembers,
+            .fill = memberFill },
+        { .type = ReportType::MemberCards,
+            .filter = ReportFilterDialog::Members,
+            .defaults = DefaultFilter::CurrentMembers,
+            .fill = { .memberColumns = true, .nicknameForBlank = true } },
+        { .type = ReportType::MemberSheet,
+            .filter = ReportFilterDialog::MemberSheet,
+            .emptyForm = true,
+            .compose = { .sheetCaptions = true } },
+        { .type = ReportType::Stickers,
+            .filter = ReportFilterDialog::Members,
+            .options = ReportOptionsDialog::LabelSheet,
+            .defaults = DefaultFilter::CurrentMembers,
+            .compose = { .labelTexts = true },
+            .fill = { .memberColumns = true, .spouseContacts = true } },
+        { .type = ReportType::Accountancy, .filter = ReportFilterDialog::Ledger, .fill = { .ledger = true } },
+        { .type = ReportType::PersonalAccountancy,
+            .filter = ReportFilterDialog::PersonalStatement,
+            .options = ReportOptionsDialog::PersonalStatement,
+            .defaults = DefaultFilter::MemberRows,
+            .statement = true,
+            .fill = { .ledger = true } },
+        { .type = ReportType::AccountingSummary,
+            .filter = ReportFilterDialog::AccountingSummary,
+            .options = ReportOptionsDialog::AccountingSummary,
+            .defaults = DefaultFilter::CivilYear,
+            .compose = { .extraTitles = { 3023, 3133, 1810 }, .periodTotals = true },
+            .fill = { .progressSteps = 10 } },
+        { .type = ReportType::AliaPretenders,
+            .filter = ReportFilterDialog::Candidates,
+            .sort = ReportSortRule::ThenPriority,
+            .descending = true,
+            .defaults = DefaultFilter::WeeksPortion,
+            .candidates = CandidatesList::Week,
+            .compose = { .memorialStar = true } },
+        { .type = ReportType::Aliyot, .filter = ReportFilterDialog::Honours },
+        { .type = ReportType::YearlyParashiot,
+            .filter = ReportFilterDialog::YearlyPortions,
+            .defaults = DefaultFilter::HebrewYearPortions,
+            .candidates = CandidatesList::Year,
+            .fill = { .progressSteps = 393 } },
+        { .type = ReportType::PersonalEvents,
+            .filter = ReportFilterDialog::PersonalEvents,
+            .defaults = DefaultFilter::WeeksEvents,
+            .fill = { .stepsPerRow = 2 } },
+        { .type = ReportType::GreetingCards,
+            .filter = ReportFilterDialog::GreetingCards,
+            .defaults = DefaultFilter::WeeksOccasions,
+            .compose = { .greetingTexts = true },
+            .fill = { .stepsPerRow = 2 } },
+        { .type = ReportType::Parashiot,
+            .filter = ReportFilterDialog::PortionDates,
+            .defaults = DefaultFilter::HebrewYear,
+            .fill = { .progressSteps = 63 } },
+        { .type = ReportType::Moadim,
+            .filter = ReportFilterDialog::PortionDates,
+            .defaults = DefaultFilter::HebrewYear,
+            .fill = { .progressSteps = 393 } },
+        { .type = ReportType::Seats, .filter = ReportFilterDialog::Seats, .sort = ReportSortRule::ThenRowAndSeat },
+        { .type = ReportType::None, .offered = false },
+        { .type = ReportType::ProduceReceipts, .offered = false, .defaults = DefaultFilter::ReceiptsToProduce },
+        { .type = ReportType::ReprintReceipts, .offered = false, .defaults = DefaultFilter::IssuedReceipts },
+    };
+    ASSERT_EQ(std::size(cases), size_t(kReportTypeCount));
+    for (const Expected& e : cases) {
+        SCOPED_TRACE(reportTypeCode(e.type));
+        const ReportTypeRow& row = reportTypeRow(e.type);
+        EXPECT_EQ(row.offeredByWizard, e.offered);
+        EXPECT_EQ(row.filterDialog, e.filter);
+        EXPECT_EQ(row.optionsDialog, e.options);
+        EXPECT_EQ(row.sortRule, e.sort);
+        EXPECT_EQ(row.descendingSort, e.descending);
+        EXPECT_EQ(row.defaultFilter, e.defaults);
+        EXPECT_EQ(row.candidates, e.candidates);
+        EXPECT_EQ(row.memberStatement, e.statement);
+        EXPECT_EQ(row.emptyForm, e.emptyForm);
+        EXPECT_TRUE(row.compose == e.compose);
+        EXPECT_TRUE(row.fill == e.fill);
+        // The candidates computation writes the rows of exactly the types that name a list.
+        EXPECT_EQ(row.rows == ReportRows::Candidates, e.candidates != CandidatesList::None);
+        EXPECT_EQ(row.printsReceipts(), row.rows == ReportRows::Receipts);
+    }
+}
+
 // What the style fixer does to each type's design beyond what it does to every design; the types
 // left out keep every rule at its default.
 TEST(ReportTypeRows, EachTypeHasItsStyleRules)

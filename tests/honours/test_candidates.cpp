@@ -7,6 +7,7 @@
 
 using honours::CandidatesRequest;
 using honours::CandidatesSettings;
+using reportcatalog::CandidatesList;
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST_F(Candidates, BatchesWriteWhatTheRecordSetWrites)
     const auto stored = [&](const CandidatesRequest& request, bool rowByRow) {
         CandidatesSettings settings;
         settings.inIsrael = g_bInIsrael;
-        settings.birthdayOption = request.reportType == ReportType::YearlyParashiot ? 1 : 0;
+        settings.birthdayOption = request.list == CandidatesList::Year ? 1 : 0;
         honours::CandidatesContext context;
         context.today = m_today;
         context.rowByRow = rowByRow;
@@ -131,11 +132,11 @@ TEST_F(Candidates, BatchesWriteWhatTheRecordSetWrites)
         return out;
     };
     for (const CandidatesRequest& request :
-        { CandidatesRequest { ReportType::AliaPretenders, year, portion, false, QString() },
-            CandidatesRequest { ReportType::YearlyParashiot, year, -1, false, QString() } }) {
+        { CandidatesRequest { CandidatesList::Week, year, portion, false, QString() },
+            CandidatesRequest { CandidatesList::Year, year, -1, false, QString() } }) {
         const QStringList byRows = stored(request, true);
-        EXPECT_GE(byRows.size(), 3) << reportTypeCode(request.reportType);
-        EXPECT_EQ(stored(request, false), byRows) << reportTypeCode(request.reportType);
+        EXPECT_GE(byRows.size(), 3) << int(request.list);
+        EXPECT_EQ(stored(request, false), byRows) << int(request.list);
     }
 }
 
@@ -178,7 +179,7 @@ TEST_F(Candidates, WeekListsClaimsByDayThenMembersInTurn)
 
     CandidatesSettings settings;
     settings.inTurnCounts = { 1, 1, 0, 5 };
-    const auto result = run({ ReportType::AliaPretenders, year, portion, false, QString() }, settings);
+    const auto result = run({ CandidatesList::Week, year, portion, false, QString() }, settings);
     EXPECT_FALSE(result.cancelled);
     EXPECT_EQ(result.days, 7);
 
@@ -221,14 +222,14 @@ TEST_F(Candidates, TillSaturdayAddsOnlyMemorialDaysOfTheFollowingShabbat)
     CandidatesSettings settings;
     settings.inTurnCounts = { 0, 0, 0, 0 };
     settings.memorialTillSaturday = true;
-    EXPECT_EQ(run({ ReportType::AliaPretenders, year, portion, false, QString() }, settings).days, 8);
+    EXPECT_EQ(run({ CandidatesList::Week, year, portion, false, QString() }, settings).days, 8);
     const std::vector<Row> list = rows();
     ASSERT_EQ(membersOf(list), std::vector<int> { mourner });
     EXPECT_EQ(list[0].shabbatMark.toInt(), 2);
 
     gdbReports->Execute(QStringLiteral("Delete * from AliaPretendersReport"));
     settings.memorialTillSaturday = false;
-    run({ ReportType::AliaPretenders, year, portion, false, QString() }, settings);
+    run({ CandidatesList::Week, year, portion, false, QString() }, settings);
     EXPECT_TRUE(rows().empty());
 }
 
@@ -271,7 +272,7 @@ TEST_F(Candidates, MissingDaysLandOnTheDayTheYearHas)
         const int portion = portionOn(saturdayOnOrBefore(listed));
         CandidatesSettings settings;
         settings.inTurnCounts = { 0, 0, 0, 0 };
-        run({ ReportType::AliaPretenders, c.year, portion, false, QString() }, settings);
+        run({ CandidatesList::Week, c.year, portion, false, QString() }, settings);
         const std::vector<Row> list = rows();
         ASSERT_EQ(membersOf(list), std::vector<int> { mourner });
         EXPECT_EQ(list[0].shabbatMark.toInt(), listed.dayOfWeek() == Qt::Saturday ? 1 : 0);
@@ -294,7 +295,7 @@ TEST_F(Candidates, AdarCustomsOfALeapYear)
     for (int id : { both, first, second })
         memorial(id, 0, 10, 13, 5783); // 10 Adar of a common year
 
-    run({ ReportType::YearlyParashiot, leap, -1, false, QString() });
+    run({ CandidatesList::Year, leap, -1, false, QString() });
     const int adarI = portionOn(saturdayOnOrBefore(hebrew(10, 12, leap)));
     const int adarII = portionOn(saturdayOnOrBefore(hebrew(10, 13, leap)));
     std::multimap<int, int> seen;
@@ -317,7 +318,7 @@ TEST_F(Candidates, YearlyReportCoversTheWholeYearWithoutTurns)
     member("Cohen", { { "ShevetID", 0 } });
     CandidatesSettings settings;
     settings.birthdayOption = 1;
-    const auto result = run({ ReportType::YearlyParashiot, year, -1, false, QString() }, settings);
+    const auto result = run({ CandidatesList::Year, year, -1, false, QString() }, settings);
     QDate start = hebrew(1, 7, year);
     while (start.dayOfWeek() != Qt::Saturday)
         start = start.addDays(1);
@@ -353,7 +354,7 @@ TEST_F(Candidates, WeekdayFestivalTakesItsDaysOnly)
         Vemora cal(inIsrael);
         cal.setCivilDate(shavuot);
         const int festival = 100 + cal.Moed();
-        const auto result = run({ ReportType::AliaPretenders, year, festival, true, QString() }, settings);
+        const auto result = run({ CandidatesList::Week, year, festival, true, QString() }, settings);
         EXPECT_EQ(result.days, inIsrael ? 1 : 2);
         const std::vector<Row> list = rows();
         const std::vector<int> expected
@@ -384,7 +385,7 @@ TEST_F(Candidates, RelativesBirthdaysGoToTheFamilyHead)
     CandidatesSettings settings;
     settings.inTurnCounts = { 0, 0, 0, 0 };
     settings.relativesList = QStringLiteral("7, 8, x");
-    run({ ReportType::AliaPretenders, year, portion, false, QString() }, settings);
+    run({ CandidatesList::Week, year, portion, false, QString() }, settings);
     const std::vector<Row> list = rows();
     ASSERT_EQ(membersOf(list), (std::vector<int> { head, head }));
     EXPECT_EQ(list[0].cause, fill(3218, text(1207)));
@@ -392,7 +393,7 @@ TEST_F(Candidates, RelativesBirthdaysGoToTheFamilyHead)
 
     gdbReports->Execute(QStringLiteral("Delete * from AliaPretendersReport"));
     settings.relativesList.clear();
-    run({ ReportType::AliaPretenders, year, portion, false, QString() }, settings);
+    run({ CandidatesList::Week, year, portion, false, QString() }, settings);
     EXPECT_TRUE(rows().empty());
 }
 
@@ -409,13 +410,13 @@ TEST_F(Candidates, MinyanListNarrowsAndBadTextIsRefused)
     const int inTwo = member("Two", two);
     CandidatesSettings settings;
     settings.inTurnCounts = { 0, 0, 0, 0 };
-    run({ ReportType::AliaPretenders, year, portion, false, QStringLiteral("(1, 2)") }, settings);
+    run({ CandidatesList::Week, year, portion, false, QStringLiteral("(1, 2)") }, settings);
     EXPECT_EQ(membersOf(rows()), std::vector<int> { inTwo });
     gdbReports->Execute(QStringLiteral("Delete * from AliaPretendersReport"));
-    run({ ReportType::YearlyParashiot, year, portion, false, QStringLiteral("0") }, settings);
+    run({ CandidatesList::Year, year, portion, false, QStringLiteral("0") }, settings);
     EXPECT_EQ(membersOf(rows()), std::vector<int> { inZero });
     gdbReports->Execute(QStringLiteral("Delete * from AliaPretendersReport"));
-    EXPECT_THROW(run({ ReportType::AliaPretenders, year, portion, false, QStringLiteral("(0) Or 1=1") }, settings),
+    EXPECT_THROW(run({ CandidatesList::Week, year, portion, false, QStringLiteral("(0) Or 1=1") }, settings),
         honours::CandidatesError);
     EXPECT_TRUE(rows().empty());
 }
@@ -430,7 +431,7 @@ TEST_F(Candidates, CancelRollsTheRunBack)
     m_step = [&] { return ++steps < 40; };
     CandidatesSettings settings;
     settings.birthdayOption = 1;
-    const auto result = run({ ReportType::YearlyParashiot, year, -1, false, QString() }, settings);
+    const auto result = run({ CandidatesList::Year, year, -1, false, QString() }, settings);
     EXPECT_TRUE(result.cancelled);
     EXPECT_EQ(result.rows, 0);
     EXPECT_TRUE(rows().empty());
@@ -447,7 +448,7 @@ TEST_F(Candidates, RequestIsTakenFromTheReportFilter)
         QStringLiteral("MinyanIndex"), mdlDB::NewFilterItem("IN", "(0, 2)", "x", mdlDB::FilterValueKind::IdList));
     filter.Add(QStringLiteral("___And4"), mdlDB::NewFilterItem());
     filter.Add(QStringLiteral("AliyaYear"), mdlDB::NewFilterItem("=", "5785", "x", mdlDB::FilterValueKind::Plain));
-    const auto request = honours::takeCandidatesRequest(filter, false, ReportType::AliaPretenders);
+    const auto request = honours::takeCandidatesRequest(filter, false, CandidatesList::Week);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->year, 5785);
     EXPECT_EQ(request->parashaId, 12);
@@ -456,5 +457,5 @@ TEST_F(Candidates, RequestIsTakenFromTheReportFilter)
     EXPECT_FALSE(filter.Exists(QStringLiteral("___AndMinyanIndex")));
 
     Dictionary noYear;
-    EXPECT_FALSE(honours::takeCandidatesRequest(noYear, false, ReportType::YearlyParashiot));
+    EXPECT_FALSE(honours::takeCandidatesRequest(noYear, false, CandidatesList::Year));
 }
