@@ -43,6 +43,10 @@ enum TextId {
     kPrintNoRoom = 3984,
     kPrintNotWritten = 3986,
     kDiskIo = 4045,
+    kPrintFolderShut = 4160,
+    kPrintShutFolderLine = 4161,
+    kPrintWritableFileInShutFolder = 4162,
+    kPrintFileProtected = 4163,
 };
 
 QString withSubject(int textId, const QString& subject)
@@ -157,11 +161,23 @@ QString userErrorText(const std::exception& e, const QString& file)
     return translated + QStringLiteral("\r\n\r\n") + own;
 }
 
-QString printFailureText(
-    const QString& printerName, const QString& outputFile, int systemError, const QString& systemText)
+QString printFailureText(const QString& printerName, const QString& outputFile, int systemError,
+    const QString& systemText, const platform::win::WriteRefusal& refusal)
 {
     if (outputFile.isEmpty())
         return withSubject(kPrintNotStarted, printerName);
+    // A path on a line of its own, kept left to right, so that its folders read in their order.
+    const auto pathLine
+        = [](const QString& path) { return u'\n' + QChar(0x2066) + QDir::toNativeSeparators(path) + QChar(0x2069); };
+    using By = platform::win::WriteRefusal::By;
+    const bool notAllowed = systemError == EACCES || systemError == EPERM;
+    // A folder that lets no new file be made in it is named as the cause, and a file that could
+    // itself be written is told so: it is replaced only by a whole new file made beside it.
+    if (refusal.by == By::Folder && (notAllowed || systemError == EROFS) && !refusal.folder.isEmpty())
+        return mdlParashot::GetResString(refusal.writableFileStood ? kPrintWritableFileInShutFolder : kPrintFolderShut)
+            + pathLine(outputFile) + u'\n' + mdlParashot::GetResString(kPrintShutFolderLine) + pathLine(refusal.folder);
+    if (refusal.by == By::File && notAllowed)
+        return mdlParashot::GetResString(kPrintFileProtected) + pathLine(outputFile);
     int text = kPrintNotWritten;
     switch (systemError) {
     case ENOSPC:
@@ -188,10 +204,8 @@ QString printFailureText(
     default:
         break;
     }
-    // The file on a line of its own, kept left to right, so that its folders read in their order;
-    // a cause without a text of its own follows in the system's words.
-    QString shown = mdlParashot::GetResString(text) + u'\n' + QChar(0x2066) + QDir::toNativeSeparators(outputFile)
-        + QChar(0x2069);
+    // The file on a line of its own; a cause without a text of its own follows in the system's words.
+    QString shown = mdlParashot::GetResString(text) + pathLine(outputFile);
     if (text == kPrintNotWritten)
         shown += u'\n' + (systemText.isEmpty() ? qt_error_string(systemError) : systemText);
     return shown;

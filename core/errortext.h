@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/win/wholefile.h"
+
 #include <QString>
 
 #include <exception>
@@ -16,10 +18,12 @@ QString userErrorText(const std::exception& e, const QString& file = QString());
 
 // The text of a print that could not start or finish, with its cause: for a printer, naming it; for a
 // print to a file (outputFile not empty), by the system's error number (errno) of the step that
-// failed, whether its folder is missing, cannot be written or the disk is full, and the file on a
-// line of its own; another cause in the system's words (systemText, or the text of the number) on a
-// last line. Without a number (the print did not start) the file's folder tells the cause.
-QString printFailureText(
-    const QString& printerName, const QString& outputFile, int systemError = 0, const QString& systemText = QString());
+// failed and the part of the path that refused (refusal), whether its folder is missing, lets no new
+// file be made in it (the folder named on lines of its own, and a file that could itself be written
+// told so), the file itself may not be written, or the disk is full, and the file on a line of its
+// own; another cause in the system's words (systemText, or the text of the number) on a last line.
+// Without a number (the print did not start) the file's folder tells the cause.
+QString printFailureText(const QString& printerName, const QString& outputFile, int systemError = 0,
+    const QString& systemText = QString(), const platform::win::WriteRefusal& refusal = platform::win::WriteRefusal());
 
 } // namespace mdlDB

@@ -290,7 +290,7 @@ void frmBanksExchange::printGrid()
     page.pages.push_back({ { grid } });
     if (rpt::PrintFailure failure; !rpt::printLaidOutReport(page, *printer, &failure)) {
         mdlGUI::ShowFailure(mdlDB::printFailureText(printer->printerName(), printer->outputFileName(),
-                                failure.systemError, failure.description),
+                                failure.systemError, failure.description, failure.refusal),
             mdlGUI::vbExclamation, T(11));
         return;
     }

@@ -500,7 +500,7 @@ void frmProduceReceipts::run(RunKind kind)
                 } else if (rpt::PrintFailure failure; !directPrinter()(laidOut, *printer, &failure)) {
                     // Nothing is numbered on a print that did not finish, nor on a file not written whole.
                     mdlGUI::ShowFailure(mdlDB::printFailureText(printer->printerName(), printer->outputFileName(),
-                                            failure.systemError, failure.description),
+                                            failure.systemError, failure.description, failure.refusal),
                         mdlGUI::vbExclamation, T(11));
                 } else if (m_oRepParams.CurrentReportType() == ReportType::ProduceReceipts) {
                     numberPrintedAndReload(laidOut.recordCount);

@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <stdexcept>
 
@@ -367,7 +366,6 @@ int GetMoedComboDayOffset(const QComboBox* combo, int index)
 
 QString AskPdfFileName(QWidget* parent)
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     // The question names the file that the print writes, whatever the user typed.
     const auto confirmReplace = [](QWidget*, const QString& file) {
         const QString question
@@ -376,8 +374,7 @@ QString AskPdfFileName(QWidget* parent)
                    question, MsgBoxRtlFlags(vbYesNo | vbExclamation | vbDefaultButton2), mdlParashot::GetResString(11))
             == vbYes;
     };
-    rpt::PdfSaveDialog dialog(parent, mdlParashot::GetResString(3978),
-        QDir(documents).exists() ? documents : QDir::homePath(),
+    rpt::PdfSaveDialog dialog(parent, mdlParashot::GetResString(3978), rpt::pdfDialogFolder(),
         mdlParashot::GetResString(3979) + QStringLiteral(" (*.pdf)"), confirmReplace);
     if (gblnRTL)
         dialog.setLayoutDirection(Qt::RightToLeft);

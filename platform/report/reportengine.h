@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/win/wholefile.h"
 #include "reportdesign.h"
 
 #include <QColor>
@@ -113,14 +114,17 @@ struct PrintFailure
     QString file; // empty for a printer
     int systemError = 0;
     QString description;
+    // Which part of the file's path refused it (its folder or the file itself), where it is known.
+    platform::win::WriteRefusal refusal;
 };
 
-// Writes the pages firstPage..lastPage (from 1; lastPage 0 for the last page) to a PDF file. The
-// pages go to a new file beside the named one, which replaces it by a rename once every byte is
-// written: the named file is replaced whole or left as it was, and no part of a file stays behind
-// (a full disk, a file that may not be written). A name that links elsewhere writes where its links
-// lead and stays a link; a device or a pipe is written as it stands (a pipe without a reader is
-// refused). False with the failure.
+// Writes the pages firstPage..lastPage (from 1; lastPage 0 for the last page) to a PDF file, whole or
+// not at all (platform::win::WholeFile): the pages go to a new file in the folder of the named one,
+// which takes its name once every byte is written, so that the named file is replaced whole or left
+// as it was and no part of a file stays behind (a full disk, a file that may not be written, a
+// program killed while writing). A name that links elsewhere writes where the system's links lead,
+// and stays a link; a device or a pipe is written as it stands (a pipe without a reader is refused).
+// False with the failure, which says which part of the path refused.
 bool writePdf(
     const LaidOutReport& report, const QString& path, PrintFailure* failure, int firstPage = 1, int lastPage = 0);
 // The same for every page, with the failure as one text naming the file.

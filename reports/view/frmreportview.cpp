@@ -380,8 +380,9 @@ void frmReportView::printReport()
     m_bIsPrinted = result == rpt::PrintResult::Printed;
     if (result == rpt::PrintResult::Failed) {
         const rpt::PrintFailure& failure = CRViewer1->printFailure();
-        mdlGUI::ShowFailure(mdlDB::printFailureText(CRViewer1->printer().printerName(),
-                                CRViewer1->printer().outputFileName(), failure.systemError, failure.description),
+        mdlGUI::ShowFailure(
+            mdlDB::printFailureText(CRViewer1->printer().printerName(), CRViewer1->printer().outputFileName(),
+                failure.systemError, failure.description, failure.refusal),
             mdlGUI::vbExclamation, GetResString(11));
     }
     if (m_eReportType == ReportType::ProduceReceipts)

@@ -292,8 +292,10 @@ TEST_F(ReceiptsDialogTest, PrintedAtOnceTheOthersTabNumbersTheSelectedRows)
 // Where no printer is installed, receipts printed at once or from the viewer go to the PDF file
 // that the user names, and are numbered exactly as receipts printed on paper: after the same
 // question and confirmation, with the numbers the printed receipts show, in one transaction. A
-// cancelled file dialog prints and numbers nothing; a file that cannot be written is told in Hebrew
-// with its cause, and nothing is numbered.
+// name that leads through links writes the file the system leads it to (a relative link inside a
+// folder reached through a link leads from the folder reached), and no other. A cancelled file
+// dialog prints and numbers nothing; a file that cannot be written is told in Hebrew with its
+// cause, and nothing is numbered.
 TEST_F(ReceiptsDialogTest, WithoutAPrinterReceiptsGoToTheNamedPdfFileNumberedAsOnPaper)
 {
     struct Case
@@ -314,6 +316,8 @@ TEST_F(ReceiptsDialogTest, WithoutAPrinterReceiptsGoToTheNamedPdfFileNumberedAsO
         { "to a PDF file, printing not confirmed", false, false, "unconfirmed.pdf", false, false, "unconfirmed.pdf",
             0 },
         { "to a PDF file, a number taken meanwhile", false, false, "taken.pdf", true, true, "taken.pdf", 0 },
+        { "to a relative link in a folder reached through a link", false, false, "u/docs/report.pdf", true, false,
+            "u/real/target.pdf", 0 },
         { "file dialog cancelled", false, false, nullptr, true, false, nullptr, 0 },
         { "to a folder that is missing", false, false, "no such folder/receipts.pdf", true, false, nullptr, 3976 },
         // A file that cannot be written whole: as on a full disk.
@@ -322,6 +326,17 @@ TEST_F(ReceiptsDialogTest, WithoutAPrinterReceiptsGoToTheNamedPdfFileNumberedAsO
             3984 },
     };
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), m_dir.filePath(QStringLiteral("full.pdf"))));
+    // mkdir -p u/real/sub; ln -s real/sub u/docs; echo OLD > u/real/target.pdf; echo PRECIOUS >
+    // u/target.pdf; ln -s ../target.pdf u/real/sub/report.pdf
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("u/real/sub")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("real/sub"), m_dir.filePath(QStringLiteral("u/docs"))));
+    for (const auto& [name, content] :
+        { std::pair { "u/real/target.pdf", "OLD\n" }, { "u/target.pdf", "PRECIOUS\n" } }) {
+        QFile file(m_dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    ASSERT_TRUE(QFile::link(QStringLiteral("../target.pdf"), m_dir.filePath(QStringLiteral("u/real/sub/report.pdf"))));
     const std::vector<int> printed = { m_dues, m_offering, m_payment }; // Cohen's rows in AccountancyID order
     const auto pdfText = [](const QString& path) {
         QProcess reader;
@@ -412,6 +427,9 @@ TEST_F(ReceiptsDialogTest, WithoutAPrinterReceiptsGoToTheNamedPdfFileNumberedAsO
         QStringList());
     EXPECT_EQ(QFileInfo(m_dir.filePath(QStringLiteral("full.pdf"))).symLinkTarget(), QStringLiteral("/dev/full"));
     EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());
+    EXPECT_EQ(contentOf(m_dir.filePath(QStringLiteral("u/target.pdf"))), "PRECIOUS\n")
+        << "a file that the name does not lead to";
+    EXPECT_TRUE(QFileInfo(m_dir.filePath(QStringLiteral("u/real/sub/report.pdf"))).isSymLink());
     rpt::setPdfFileDialog(oldFileDialog);
 }
 
@@ -499,6 +517,50 @@ TEST_F(ReceiptsDialogTest, AReceiptsPdfFileThatStandsIsReplacedOnlyWhenTheUserAg
     platform::win::setUpMessageBox(box, question, m_boxes.styles.value(at), T(11));
     box.show();
     screenshot(box, QStringLiteral("pdf-replace-question"));
+}
+
+// The PDF file dialog opens in the folder where the user last saved a PDF file during this run of the
+// program (the first time in the user's documents folder): the second print's dialog opens where the
+// first one's file was saved, and a name typed there is saved there.
+TEST_F(ReceiptsDialogTest, ThePdfFileDialogOpensInTheFolderLastUsed)
+{
+    const QString chosen = QFileInfo(m_dir.filePath(QStringLiteral("chosen"))).absoluteFilePath();
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    const rpt::PdfFileDialog oldFileDialog = rpt::setPdfFileDialog(mdlGUI::AskPdfFileName);
+    frmProduceReceipts::setPrinterSource([] { return pdfPrinter(); });
+    frmProduceReceipts::setDirectPrinter(rpt::printLaidOutReport);
+    m_confirm = false; // nothing is numbered: the next print has the same receipts
+    frmProduceReceipts dialog;
+    dialog.show();
+    QStringList opened;
+    for (const QString& typed : { QStringLiteral("first"), QStringLiteral("second") }) {
+        SCOPED_TRACE(typed.toStdString());
+        QTimer::singleShot(0, qApp, [&] {
+            waitForModal<QFileDialog>([&](QFileDialog* files) {
+                opened << files->directory().absolutePath();
+                if (opened.size() == 1) {
+                    screenshot(*files, QStringLiteral("pdf-file-dialog"));
+                    files->setDirectory(chosen);
+                } else {
+                    screenshot(*files, QStringLiteral("pdf-file-dialog-in-folder-last-used"));
+                }
+                auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                auto* buttons = files->findChild<QDialogButtonBox*>();
+                ASSERT_TRUE(name && buttons);
+                QTest::keyClicks(name, typed);
+                if (QWidget* popup = QApplication::activePopupWidget())
+                    popup->hide();
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+            });
+        });
+        chooseMembers(dialog, { m_cohen });
+        QTest::mouseClick(dialog.cmdSubmit, Qt::LeftButton);
+        EXPECT_TRUE(contentOf(chosen + u'/' + typed + QStringLiteral(".pdf")).startsWith("%PDF"));
+    }
+    rpt::setPdfFileDialog(oldFileDialog);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_NE(opened[0], chosen);
+    EXPECT_EQ(opened[1], chosen);
 }
 
 TEST_F(ReceiptsDialogTest, ARunThatFailsIsToldOnceAndNumbersNothing)

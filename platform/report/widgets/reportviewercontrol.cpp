@@ -24,12 +24,18 @@ namespace {
 // Rows laid out between two looks at the window's events while the rest of a report is laid out.
 constexpr int kRowsPerStep = 200;
 
+// The folder of the PDF file last chosen in a save dialog; empty before the first.
+QString& lastPdfFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 PdfFileDialog& pdfFileDialog()
 {
     static PdfFileDialog dialog = [](QWidget* parent) {
-        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        PdfSaveDialog save(parent, QString(), QDir(documents).exists() ? documents : QDir::homePath(),
-            QStringLiteral("PDF (*.pdf)"), [](QWidget* owner, const QString& file) {
+        PdfSaveDialog save(parent, QString(), pdfDialogFolder(), QStringLiteral("PDF (*.pdf)"),
+            [](QWidget* owner, const QString& file) {
                 return QMessageBox::question(owner, QString(),
                            QStringLiteral("%1 already exists.\nDo you want to replace it?")
                                .arg(QDir::toNativeSeparators(file)),
@@ -56,6 +62,14 @@ PrintDialogHandler& printDialogHandler()
 bool printsNowhere(const QPrinter& printer)
 {
     return printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
+}
+
+QString pdfDialogFolder()
+{
+    if (!lastPdfFolder().isEmpty() && QFileInfo(lastPdfFolder()).isDir())
+        return lastPdfFolder();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).exists() ? documents : QDir::homePath();
 }
 
 PdfFileDialog setPdfFileDialog(PdfFileDialog dialog)
@@ -95,6 +109,7 @@ void PdfSaveDialog::accept()
         const QFileInfo file(pdfFileName(files.constFirst()));
         if ((file.exists() || file.isSymLink()) && m_confirmReplace && !m_confirmReplace(this, file.filePath()))
             return;
+        lastPdfFolder() = file.absolutePath();
     }
     QFileDialog::accept();
 }
@@ -121,7 +136,7 @@ bool printLaidOutReport(const LaidOutReport& report, QPrinter& printer, PrintFai
 {
     const auto failed = [&](const QString& description) {
         if (failure)
-            *failure = PrintFailure { printer.outputFileName(), 0, description };
+            *failure = PrintFailure { printer.outputFileName(), 0, description, {} };
         return false;
     };
     if (report.pages.empty())

@@ -28,10 +28,15 @@ bool printsNowhere(const QPrinter& printer);
 // The file that a print to PDF writes for a name the user typed: the name with ".pdf" added when it
 // does not end so.
 QString pdfFileName(const QString& typed);
+// The folder that the save dialog of a PDF file opens in: the folder of the file last chosen in such
+// a dialog during this run of the program; the first time, or when that folder is gone, the user's
+// documents folder (the home folder without one).
+QString pdfDialogFolder();
 // The save dialog of the PDF file of a print. The file it gives is the one the print writes (the
 // name typed, ".pdf" added where it lacks it); when a file stands under that name it first asks
-// confirmReplace, and on false it stays open for another name. Not the platform's native dialog,
-// whose own question would be about the name as typed.
+// confirmReplace, and on false it stays open for another name. The folder of the file it gives is
+// where the next such dialog opens (pdfDialogFolder). Not the platform's native dialog, whose own
+// question would be about the name as typed.
 class PdfSaveDialog : public QFileDialog
 {
 public:

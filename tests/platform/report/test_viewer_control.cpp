@@ -1,14 +1,15 @@
 #include "fixture.h"
 #include "tests/support/application.h"
+#include "tests/support/writeprotection.h"
 
 #include "platform/report/widgets/reportviewercontrol.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -131,6 +132,19 @@ QByteArray contentOf(const QString& path)
     return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The hidden files under a folder and its subfolders, from the folder, joined by blanks.
+std::string hiddenFiles(const QString& folder)
+{
+    QStringList hidden;
+    QDirIterator it(folder, QDir::Hidden | QDir::Files | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileName().startsWith(u'.'))
+            hidden << QDir(folder).relativeFilePath(path);
+    }
+    return hidden.join(u' ').toStdString();
+}
+
 bool isCharacterDevice(const char* path)
 {
     struct stat info;
@@ -166,7 +180,10 @@ private:
 // A print to a PDF file is told as printed only when the whole file was written. A file that cannot
 // be written whole (a full disk, a name that links to a device that is full, a pipe nobody reads, a
 // missing folder, a folder) fails with the system's cause, leaves any file that stood under the name
-// as it was and no part of a new one beside it; a name that links elsewhere writes where it leads.
+// as it was and no part of a new one beside it; a name that links elsewhere writes where it leads,
+// as the system follows it: a relative link inside a folder reached through a link leads from the
+// folder the system reaches, not from the path as typed. Any name the system takes is written, a
+// Hebrew one of 250 bytes too.
 TEST(ReportViewerControl, APrintToAFileIsPrintedOnlyWhenTheWholeFileIsWritten)
 {
     app();
@@ -180,6 +197,18 @@ TEST(ReportViewerControl, APrintToAFileIsPrintedOnlyWhenTheWholeFileIsWritten)
     };
     make(QStringLiteral("standing.pdf"), earlier);
     make(QStringLiteral("standing-full.pdf"), earlier);
+    // mkdir -p real/sub; ln -s real/sub docs; ln -s ../target.pdf real/sub/report.pdf: docs/report.pdf
+    // leads to real/target.pdf, and target.pdf beside docs is another file.
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("real/sub")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("real/sub"), folder.filePath(QStringLiteral("docs"))));
+    make(QStringLiteral("real/target.pdf"), QStringLiteral("OLD"));
+    make(QStringLiteral("target.pdf"), QStringLiteral("PRECIOUS"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../target.pdf"), folder.filePath(QStringLiteral("real/sub/report.pdf"))));
+    // 123 Hebrew letters of two bytes each and ".pdf": 250 bytes, within the 255 a name may take.
+    const QString hebrew = QString(123, QChar(0x05D0)) + QStringLiteral(".pdf");
+    const QString standingHebrew = QString(123, QChar(0x05E9)) + QStringLiteral(".pdf");
+    ASSERT_EQ(QFile::encodeName(hebrew).size(), 250);
+    make(standingHebrew, earlier);
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), folder.filePath(QStringLiteral("full.pdf"))));
     ASSERT_TRUE(
         QFile::link(elsewhere.filePath(QStringLiteral("target.pdf")), folder.filePath(QStringLiteral("link.pdf"))));
@@ -196,6 +225,7 @@ TEST(ReportViewerControl, APrintToAFileIsPrintedOnlyWhenTheWholeFileIsWritten)
         { "a new file", "new.pdf", false, 0, "new.pdf" },
         { "over a file that stands", "standing.pdf", false, 0, "standing.pdf" },
         { "a link to a file elsewhere", "link.pdf", false, 0, "link.pdf" },
+        { "a relative link in a folder reached through a link", "docs/report.pdf", false, 0, "real/target.pdf" },
         { "a link to a device that is full", "full.pdf", false, ENOSPC, nullptr },
         { "over a file that stands, on a disk that fills", "standing-full.pdf", true, EFBIG, nullptr },
         { "a new file on a disk that fills", "new-full.pdf", true, EFBIG, nullptr },
@@ -203,7 +233,20 @@ TEST(ReportViewerControl, APrintToAFileIsPrintedOnlyWhenTheWholeFileIsWritten)
         { "in a folder that is missing", "missing/x.pdf", false, ENOENT, nullptr },
         { "a folder", "folder.pdf", false, EISDIR, nullptr },
     };
+    struct Named
+    {
+        QString name;
+        QString file;
+    };
+    const Named hebrewCases[] = { { QStringLiteral("a new file of a Hebrew name of 250 bytes"), hebrew },
+        { QStringLiteral("over a file that stands under a Hebrew name of 250 bytes"), standingHebrew } };
     const LaidOutReport report = twoPages();
+    for (const Named& c : hebrewCases) {
+        SCOPED_TRACE(c.name.toStdString());
+        PrintFailure failure;
+        EXPECT_TRUE(writePdf(report, folder.filePath(c.file), &failure)) << failure.description.toStdString();
+        EXPECT_TRUE(contentOf(folder.filePath(c.file)).startsWith("%PDF"));
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = folder.filePath(QString::fromUtf8(c.file));
@@ -230,14 +273,74 @@ TEST(ReportViewerControl, APrintToAFileIsPrintedOnlyWhenTheWholeFileIsWritten)
         } else {
             EXPECT_EQ(contentOf(path), before) << "a file that stood is left as it was";
         }
-        EXPECT_EQ(
-            QDir(folder.path()).entryList(QDir::Hidden | QDir::Files | QDir::System).filter(QRegularExpression("^\\.")),
-            QStringList())
-            << "no part of a file is left";
+        EXPECT_EQ(hiddenFiles(folder.path()), "") << "no part of a file is left";
     }
     EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("link.pdf"))).isSymLink());
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("real/sub/report.pdf"))).isSymLink());
+    EXPECT_EQ(contentOf(folder.filePath(QStringLiteral("target.pdf"))), "PRECIOUS")
+        << "a file the name does not lead to";
     EXPECT_TRUE(contentOf(elsewhere.filePath(QStringLiteral("target.pdf"))).startsWith("%PDF"));
     EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("full.pdf"))).isSymLink());
     EXPECT_TRUE(isCharacterDevice("/dev/full")) << "the device is written, never replaced";
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("new-full.pdf"))));
+}
+
+// A print that the file's folder or the file itself refuses says which of them refused. A folder that
+// lets no new file be made in it refuses the print even where a file that could itself be written
+// stands under the name, reached directly or through a link: that file is replaced only by a whole
+// new one, made beside it, and is left as it was. A file that may not be written, a missing folder
+// and a name that is a folder are refused as before, each by its own part of the path.
+TEST(ReportViewerControl, APrintRefusedByItsFolderOrItsFileSaysWhichRefused)
+{
+    app();
+    QTemporaryDir top;
+    const QDir dir(top.path());
+    const QString earlier = QStringLiteral("receipts printed before");
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("shut")));
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("open")));
+    for (const char* name : { "shut/standing.pdf", "open/protected.pdf" }) {
+        QFile file(dir.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(earlier.toUtf8());
+    }
+    ASSERT_TRUE(QFile::link(QStringLiteral("shut/standing.pdf"), dir.filePath(QStringLiteral("link.pdf"))));
+    testsupport::WriteProtection shut(dir.filePath(QStringLiteral("shut")));
+    testsupport::WriteProtection protectedFile(dir.filePath(QStringLiteral("open/protected.pdf")));
+    if (!shut.holds() || !protectedFile.holds())
+        GTEST_SKIP() << "this file system does not let a folder or a file refuse the superuser";
+    using By = platform::win::WriteRefusal::By;
+    const struct
+    {
+        const char* name;
+        const char* file;
+        By by;
+        bool writableFileStood;
+        const char* folder; // the folder named as refusing or holding the file; null none
+    } cases[] = {
+        { "a writable file in a folder that takes no new file", "shut/standing.pdf", By::Folder, true, "shut" },
+        { "a new file in a folder that takes no new file", "shut/new.pdf", By::Folder, false, "shut" },
+        { "a link to a writable file in such a folder", "link.pdf", By::Folder, true, "shut" },
+        { "a file that may not be written", "open/protected.pdf", By::File, false, "open" },
+        { "a folder that is missing", "missing/x.pdf", By::Folder, false, nullptr },
+        { "a name that is a folder", "open", By::File, false, "" },
+    };
+    const LaidOutReport report = twoPages();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromUtf8(c.file));
+        const QByteArray before = contentOf(path);
+        PrintFailure failure;
+        EXPECT_FALSE(writePdf(report, path, &failure));
+        EXPECT_NE(failure.systemError, 0);
+        EXPECT_EQ(failure.file, path);
+        EXPECT_EQ(failure.refusal.by, c.by);
+        EXPECT_EQ(failure.refusal.writableFileStood, c.writableFileStood);
+        const QString folder = !c.folder ? QString()
+            : *c.folder                  ? QDir(dir.canonicalPath()).filePath(QString::fromUtf8(c.folder))
+                                         : dir.canonicalPath();
+        EXPECT_EQ(failure.refusal.folder, folder);
+        EXPECT_EQ(contentOf(path), before) << "the file is left as it was";
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("shut/new.pdf"))));
+    EXPECT_EQ(hiddenFiles(dir.path()), "");
 }

@@ -1,14 +1,17 @@
 #include "../designs/designfixture.h"
 #include "tests/support/application.h"
 #include "tests/support/scriptedmsgbox.h"
+#include "tests/support/writeprotection.h"
 
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "platform/win/module.h"
+#include "platform/win/msgboxdialog.h"
 #include "reports/view/frmreportview.h"
 #include "reports/view/frmrepsearch.h"
+#include "tests/ui/screenshot.h"
 #include "ui/frmsplash.h"
 
 #include <QAction>
@@ -16,12 +19,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace rpt;
 
@@ -173,8 +179,10 @@ TEST_F(ViewerTest, OtherReportsPrintWithoutAQuestionAndStayOpen)
 }
 
 // A print that cannot be written is told in the user's language with the file and its cause, and
-// does not count as printed: a file whose folder is missing, and a file that cannot be written
-// whole (a name that links to a device that is full, as a full disk).
+// does not count as printed: a file whose folder is missing, a file that cannot be written whole (a
+// name that links to a device that is full, as a full disk), a folder that lets no new file be made
+// in it, named on lines of its own as the cause (a file standing there that could itself be written
+// is told so: it is replaced only by a whole new file), and a file that may not be written.
 TEST_F(ViewerTest, APrintToAFileThatCannotBeWrittenIsToldWithItsCauseAndDoesNotCountAsPrinted)
 {
     ASSERT_EQ(g_hLangDll, nullptr);
@@ -188,15 +196,33 @@ TEST_F(ViewerTest, APrintToAFileThatCannotBeWrittenIsToldWithItsCauseAndDoesNotC
             g_hLangDll = nullptr;
         }
     } unload;
+    const auto T = [](int id) { return mdlParashot::GetResString(id); };
+    const auto line
+        = [](const QString& path) { return u'\n' + QChar(0x2066) + QDir::toNativeSeparators(path) + QChar(0x2069); };
+    const QString shut = db.path() + "-shut";
+    ASSERT_TRUE(QDir().mkpath(shut));
+    const QString shutFolder = QFileInfo(shut).canonicalFilePath();
     const struct
     {
         const char* what;
         QString pdf;
         bool linkToAFullDevice;
-        int cause;
+        QString protect; // the folder or file made to refuse writes
+        bool standing; // a file stands under the name
+        QString told;
+        const char* shot; // the name of its picture; null none
     } cases[] = {
-        { "a missing folder", db.path() + "-missing-folder/report.pdf", false, 3976 },
-        { "a full disk", db.path() + "-full.pdf", true, 3984 },
+        { "a missing folder", db.path() + "-missing-folder/report.pdf", false, QString(), false,
+            T(3976) + line(db.path() + "-missing-folder/report.pdf"), nullptr },
+        { "a full disk", db.path() + "-full.pdf", true, QString(), false, T(3984) + line(db.path() + "-full.pdf"),
+            nullptr },
+        { "a new file in a folder that takes no new file", shut + "/new.pdf", false, shut, false,
+            T(4160) + line(shut + "/new.pdf") + u'\n' + T(4161) + line(shutFolder), "print-folder-takes-no-new-file" },
+        { "a writable file in a folder that takes no new file", shut + "/standing.pdf", false, shut, true,
+            T(4162) + line(shut + "/standing.pdf") + u'\n' + T(4161) + line(shutFolder),
+            "print-writable-file-in-folder-that-takes-no-new-file" },
+        { "a file that may not be written", db.path() + "-protected.pdf", false, db.path() + "-protected.pdf", true,
+            T(4163) + line(db.path() + "-protected.pdf"), "print-file-may-not-be-written" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,6 +230,17 @@ TEST_F(ViewerTest, APrintToAFileThatCannotBeWrittenIsToldWithItsCauseAndDoesNotC
         boxTitles.clear();
         if (c.linkToAFullDevice) {
             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), c.pdf));
+        }
+        if (c.standing) {
+            QFile file(c.pdf);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("printed before");
+        }
+        std::optional<testsupport::WriteProtection> protection;
+        if (!c.protect.isEmpty()) {
+            protection.emplace(c.protect);
+            if (!protection->holds())
+                GTEST_SKIP() << "this file system does not let a folder or a file refuse the superuser";
         }
         const auto fixtureDialog = setPrintDialogHandler([&c](QPrinter& p, QWidget*) {
             p.setOutputFormat(QPrinter::PdfFormat);
@@ -218,17 +255,27 @@ TEST_F(ViewerTest, APrintToAFileThatCannotBeWrittenIsToldWithItsCauseAndDoesNotC
         view.runCommand(1023);
         setPrintDialogHandler(fixtureDialog);
         ASSERT_EQ(boxes.size(), 1) << "a failed print is never silent";
-        EXPECT_EQ(boxes[0],
-            mdlParashot::GetResString(c.cause) + u'\n' + QChar(0x2066) + QDir::toNativeSeparators(c.pdf)
-                + QChar(0x2069));
+        EXPECT_EQ(boxes[0].toStdString(), c.told.toStdString());
         EXPECT_EQ(boxTitles[0], mdlParashot::GetResString(11));
         EXPECT_FALSE(view.m_bIsPrinted);
         EXPECT_TRUE(view.isVisible());
-        // Nothing is left where the file was to be, and a link stays the link it was.
+        // Nothing is left where the file was to be, a link stays the link it was, and a file that
+        // stood is left as it was.
         if (c.linkToAFullDevice) {
             EXPECT_EQ(QFileInfo(c.pdf).symLinkTarget(), QStringLiteral("/dev/full"));
+        } else if (c.standing) {
+            QFile file(c.pdf);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), "printed before");
         } else {
             EXPECT_FALSE(QFile::exists(c.pdf));
+        }
+        if (c.shot) {
+            QMessageBox box;
+            platform::win::setUpMessageBox(
+                box, boxes[0], boxStyles[0] | mdlGUI::vbMsgBoxRight | mdlGUI::vbMsgBoxRtlReading, boxTitles[0]);
+            box.show();
+            screenshot(box, QString::fromLatin1(c.shot));
         }
     }
 }

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+#include <sys/types.h>
+
+namespace platform::win {
+
+// Which part of a path refused a file that was to be written there.
+struct WriteRefusal
+{
+    enum class By {
+        Nothing, // no refusal, or a failure of the writing itself (a full disk)
+        Folder, // the folder: it is missing, or it does not let a new file be made in it
+        File, // the file itself: it may not be written, or it is a folder, or a pipe nobody reads
+    };
+    By by = By::Nothing;
+    // The folder the file was to be written in, as the system reached it (links resolved); empty when
+    // even that was not reached.
+    QString folder;
+    // A file stood under the name that could itself be written: a folder that refused the new file
+    // then refused what would replace it, not the file.
+    bool writableFileStood = false;
+};
+
+// A file named from outside the program (a file the user chose), written whole or not at all.
+//
+// The name is followed as the system follows it: its folder is opened by the system and each link at
+// the end is read and followed from the folder the system reached, so that a relative link inside a
+// folder reached through a link leads where the system leads it. The file at the end of the links is
+// the one written; the links stay links.
+//
+// A regular file, or a name that does not stand yet, gets a new file in that same folder, which
+// takes the name only once every byte is written and synced: the named file is then whole, or left
+// as it was. The new file is unnamed while it is written where the file system allows it, so that a
+// program killed while writing leaves nothing; elsewhere it has a hidden name ".<name>.XXXXXX",
+// locked while its writer lives, and the next write of the same name removes what a killed writer
+// left under such a name. A file that stood keeps its permissions. A device or a pipe is written as
+// it stands (a pipe without a reader is refused at once).
+//
+// Every call reports failure by its return value and keeps the first failure: the system's error
+// number (errno) and which part of the path refused.
+class WholeFile
+{
+public:
+    // How the new file is made: unnamed where the file system allows it (else hidden), or hidden.
+    enum class Making { Unnamed, Hidden };
+
+    explicit WholeFile(Making making = Making::Unnamed);
+    // Discards an unfinished file.
+    ~WholeFile();
+    WholeFile(const WholeFile&) = delete;
+    WholeFile& operator=(const WholeFile&) = delete;
+
+    // Readies the file that path names; false with the failure.
+    bool open(const QString& path);
+    // Writes every byte of data at the end of what is written; false with the failure, and every
+    // later call then fails too.
+    bool write(const char* data, size_t size);
+    // Writes data at offset (a part written before is filled in); not for a pipe.
+    bool writeAt(uint64_t offset, const char* data, size_t size);
+    // Syncs the new file and gives it the name, or closes a device or pipe; false with the failure,
+    // and then no new file is left.
+    bool commit();
+    // Closes an unfinished file and removes the new one.
+    void discard();
+
+    // The system's error number of the first failure; 0 while none.
+    int error() const { return m_error; }
+    const WriteRefusal& refusal() const { return m_refusal; }
+
+private:
+    bool fail(int error, WriteRefusal::By by = WriteRefusal::By::Nothing);
+    // Writes every byte, at offset when one is given, else at the end.
+    bool put(const char* data, size_t size, const uint64_t* offset);
+    bool reachFile(const QByteArray& path);
+    bool makeNewFile();
+    bool makeHiddenFile();
+    bool nameNewFile();
+    void removeLeftovers();
+    QByteArray hiddenName() const;
+
+    Making m_making;
+    int m_folder = -1; // the folder the file is written in, opened as a place only
+    QByteArray m_name; // the file's name in that folder
+    int m_fd = -1;
+    bool m_inPlace = false; // a device or a pipe, written as it stands
+    bool m_standing = false; // a regular file stood under the name
+    bool m_unnamed = false;
+    QByteArray m_hidden; // the hidden name of the new file, while it has one
+    mode_t m_mode = 0;
+    int m_error = 0;
+    WriteRefusal m_refusal;
+};
+
+} // namespace platform::win

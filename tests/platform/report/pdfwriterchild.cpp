@@ -1,0 +1,42 @@
+// A writer of PDF files that the tests kill in the middle of a file:
+//   pdf_writer_child pdf FILE     prints a long report to FILE again and again, until it is killed;
+//   pdf_writer_child hidden FILE  writes the start of FILE into a new file made under a hidden name,
+//                                 as where the file system has no unnamed files, and waits there.
+#include "platform/report/reportengine.h"
+#include "platform/win/wholefile.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+        return 2;
+    const QString file = QString::fromLocal8Bit(argv[2]);
+    if (qstrcmp(argv[1], "hidden") == 0) {
+        platform::win::WholeFile out(platform::win::WholeFile::Making::Hidden);
+        const QByteArray start = QByteArrayLiteral("%PDF-1.4\n") + QByteArray(64 * 1024, ' ');
+        if (!out.open(file) || !out.write(start.constData(), size_t(start.size())))
+            return 1;
+        for (;;)
+            ::pause();
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    rpt::LaidOutReport report;
+    report.pages.resize(200);
+    for (rpt::LaidOutPage& page : report.pages)
+        for (int row = 0; row < 40; ++row) {
+            rpt::DrawItem& item = page.items.emplace_back();
+            item.type = rpt::DrawItem::Text;
+            item.rect = QRect(720, 720 + row * 360, 9000, 300);
+            item.text = QStringLiteral("Receipt %1 of the synagogue's accounts, paid in full").arg(row);
+        }
+    for (;;) {
+        QString error;
+        if (!rpt::writePdf(report, file, &error))
+            return 1;
+    }
+}
