@@ -11,6 +11,7 @@
 #include "platform/report/reportmirror.h"
 #include "reports/engine/clsreportparams.h"
 #include "reports/engine/reportlookups.h"
+#include "reports/layout/labelsheet.h"
 
 #include <cmath>
 #include <utility>
@@ -55,14 +56,6 @@ ReportObject& require(ReportObject* o, bool (*kindOk)(const ReportObject&))
     if (!kindOk(*o))
         throw unsupported();
     return *o;
-}
-
-// A label-sheet value: the setting's number when its text is numeric, else the default.
-double sheetValue(const QString& text, double fallback)
-{
-    if (!vb::IsNumeric(text))
-        return fallback;
-    return double(float(vb::CDbl(text)));
 }
 
 } // namespace
@@ -413,18 +406,27 @@ void clsRepStyleFixer::DistributeFields(
 
 void clsRepStyleFixer::ApplyStickersOffsets()
 {
-    QString top, left, internalTop, vertical;
+    QString stored[reportlayout::kLabelSheetSettings];
     if (g_oAppConf) {
         g_oAppConf->ReInitializeStickersReportSettings();
-        top = g_oAppConf->StickRepTopOffset();
-        left = g_oAppConf->StickRepLeftOffset();
-        internalTop = g_oAppConf->StickRepInternalTopOffset();
-        vertical = g_oAppConf->StickRepVertDist();
+        stored[reportlayout::kTopOffset] = g_oAppConf->StickRepTopOffset();
+        stored[reportlayout::kLeftOffset] = g_oAppConf->StickRepLeftOffset();
+        stored[reportlayout::kVerticalPitch] = g_oAppConf->StickRepVertDist();
+        stored[reportlayout::kInternalTopOffset] = g_oAppConf->StickRepInternalTopOffset();
     }
-    const double topOffset = sheetValue(top, 301);
-    const double leftOffset = sheetValue(left, 120);
-    const double internalTopOffset = sheetValue(internalTop, 100);
-    const double verticalDistance = sheetValue(vertical, 0.05);
+    // A setting that the sheet cannot hold is told, and its default is used.
+    const auto settings = reportlayout::labelSheetSettings(reportlayout::labelSheetOf(*m_design));
+    double value[reportlayout::kLabelSheetSettings];
+    for (int i = 0; i < reportlayout::kLabelSheetSettings; ++i) {
+        QString notice;
+        value[i] = reportlayout::labelSheetValue(settings[i], stored[i], &notice);
+        if (!notice.isEmpty())
+            m_failures << notice;
+    }
+    const double topOffset = value[reportlayout::kTopOffset];
+    const double leftOffset = value[reportlayout::kLeftOffset];
+    const double internalTopOffset = value[reportlayout::kInternalTopOffset];
+    const double verticalDistance = value[reportlayout::kVerticalPitch];
 
     using mdlReportFunctionality::FindReportObjectByName;
     if (rpt::Section* header = FindReportObjectByName(m_design, QStringLiteral("PageHeaderSect"), true, false).section)

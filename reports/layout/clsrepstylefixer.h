@@ -23,9 +23,10 @@ class ReportObject;
 // Objects are addressed by name; an object that a design lacks is skipped, so one fixer serves
 // every design. The fixer shows nothing: a failing step keeps its failure (text
 // "clsRepStyleFixer :: <step>: <reason>", a failure passed up from an inner step under the prefix
-// of each step it passed) and the pass goes on as far as it can, so the report is always shown;
-// the window that ran the report shows the kept failures once (takeFailures). FixReport changes
-// the design in place and must run once per design.
+// of each step it passed) and the pass goes on as far as it can, so the report is always shown; a
+// label-sheet setting that the sheet cannot hold is kept as its notice (labelSheetValue), and its
+// default is used. The window that ran the report shows the kept failures once (takeFailures).
+// FixReport changes the design in place and must run once per design.
 class clsRepStyleFixer
 {
 public:

@@ -6,8 +6,9 @@
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
-#include "core/vbconv.h"
-#include "core/vberror.h"
+#include "reports/designs/reportdesigns.h"
+#include "reports/layout/clsrepstylefixer.h"
+#include "reports/layout/labelsheet.h"
 #include "ui/mirror.h"
 
 #include <QFrame>
@@ -18,6 +19,7 @@
 #include <QSpinBox>
 #include <QStyle>
 
+#include <array>
 #include <cstdlib>
 
 using mdlGUI::placeTwips;
@@ -29,17 +31,19 @@ constexpr int kPreviewHeight = 1680;
 constexpr int kStickerWidth = 855;
 constexpr int kStickerHeight = 255;
 
-// A stored label value as a whole number; a text that is not a number shows the value the labels
-// layout would use for it.
-int wholeValue(const QString& text, int fallback)
+// The label-sheet settings with their ranges on the sheet of the labels design.
+const std::array<reportlayout::LabelSheetSetting, reportlayout::kLabelSheetSettings>& sheetSettings()
 {
-    if (!vb::IsNumeric(text))
-        return fallback;
-    try {
-        return vb::CLng(text);
-    } catch (const VbError&) {
-        return fallback; // out of range
-    }
+    static const auto settings
+        = reportlayout::labelSheetSettings(reportlayout::labelSheetOf(*reportdesigns::dsrStickersReport()));
+    return settings;
+}
+
+// A stored label value as the whole number the labels layout would use for it: a text that is no
+// number, or a number that the sheet cannot hold, shows the setting's default.
+int wholeValue(const QString& text, reportlayout::LabelSheetSettingIndex setting)
+{
+    return reportlayout::roundTwips(reportlayout::labelSheetValue(sheetSettings()[setting], text));
 }
 
 QSpinBox* upDown(QWidget* parent, const char* name, int minimum, int maximum)
@@ -95,11 +99,14 @@ frmFormatStickers::frmFormatStickers(QWidget* parent)
     m_cmdStickRight->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
 
     m_lblHeight = mdlGUI::placedControl<QLabel>(this, "lblHeight", 120, 2340, 1320, 315);
-    m_upDownHeight = upDown(this, "UpDownHeight", -5000, 5000);
+    // The up-downs offer what the sheet can hold.
+    const reportlayout::LabelSheetSetting& pitchRange = sheetSettings()[reportlayout::kVerticalPitch];
+    const reportlayout::LabelSheetSetting& internalRange = sheetSettings()[reportlayout::kInternalTopOffset];
+    m_upDownHeight = upDown(this, "UpDownHeight", pitchRange.minimum, pitchRange.maximum);
     placeTwips(m_upDownHeight, 1500, 2300, 960, 375);
     m_lblHeightNumber = mdlGUI::placedControl<QLabel>(this, "lblHeightNumber", 2520, 2340, 660, 315);
     m_lblIntHeight = mdlGUI::placedControl<QLabel>(this, "lblIntHeight", 120, 2820, 1320, 315);
-    m_upDownIntHeight = upDown(this, "UpDownIntHeight", -5000, 5000);
+    m_upDownIntHeight = upDown(this, "UpDownIntHeight", internalRange.minimum, internalRange.maximum);
     placeTwips(m_upDownIntHeight, 1500, 2780, 960, 375);
     m_lblIntHeightNumber = mdlGUI::placedControl<QLabel>(this, "lblIntHeightNumber", 2520, 2820, 660, 315);
     m_cmdReset1 = mdlGUI::placedControl<QPushButton>(this, "cmdReset1", 3300, 2300, 1050, 375);
@@ -156,10 +163,10 @@ frmFormatStickers::frmFormatStickers(QWidget* parent)
     }
     mdlGUI::ApplyFormFonts(this);
     if (g_oAppConf) {
-        m_pitch = wholeValue(g_oAppConf->StickRepVertDist(), 0);
-        m_top = wholeValue(g_oAppConf->StickRepTopOffset(), 301);
-        m_left = wholeValue(g_oAppConf->StickRepLeftOffset(), 120);
-        m_internal = wholeValue(g_oAppConf->StickRepInternalTopOffset(), 100);
+        m_pitch = wholeValue(g_oAppConf->StickRepVertDist(), reportlayout::kVerticalPitch);
+        m_top = wholeValue(g_oAppConf->StickRepTopOffset(), reportlayout::kTopOffset);
+        m_left = wholeValue(g_oAppConf->StickRepLeftOffset(), reportlayout::kLeftOffset);
+        m_internal = wholeValue(g_oAppConf->StickRepInternalTopOffset(), reportlayout::kInternalTopOffset);
     }
     const int pitch = m_pitch, internal = m_internal;
     m_upDownHeight->setValue(pitch);

@@ -110,6 +110,30 @@ TEST_F(LayoutDialogsTest, LabelOffsetsMoveThePreviewAndOkStoresThem)
     EXPECT_EQ(ini("StickRepWidth"), QStringLiteral("77"));
 }
 
+// A stored label value that the sheet cannot hold shows as the value the labels layout uses for it,
+// its default, and the up-downs offer only what the sheet can hold; OK then stores what is shown.
+TEST_F(LayoutDialogsTest, LabelOffsetsTheSheetCannotHoldShowTheirDefaults)
+{
+    g_oAppConf->setStickRepTopOffset(QStringLiteral("-5"));
+    g_oAppConf->setStickRepLeftOffset(QStringLiteral("99999"));
+    g_oAppConf->setStickRepVertDist(QStringLiteral("-1000000"));
+    g_oAppConf->setStickRepInternalTopOffset(QStringLiteral("abc"));
+    frmFormatStickers dialog;
+    EXPECT_EQ(dialog.topOffset(), 301);
+    EXPECT_EQ(dialog.leftOffset(), 120);
+    EXPECT_EQ(dialog.UpDownHeight()->value(), 0);
+    EXPECT_EQ(dialog.UpDownIntHeight()->value(), 100);
+    EXPECT_EQ(dialog.UpDownHeight()->minimum(), -1878);
+    EXPECT_EQ(dialog.UpDownHeight()->maximum(), 14740);
+    EXPECT_EQ(dialog.UpDownIntHeight()->minimum(), 0);
+    EXPECT_EQ(dialog.UpDownIntHeight()->maximum(), 1878);
+    dialog.OKButton()->click();
+    EXPECT_EQ(ini("StickRepHeight"), QStringLiteral("0"));
+    EXPECT_EQ(ini("StickRepTopOffset"), QStringLiteral("301"));
+    EXPECT_EQ(ini("StickRepLeftOffset"), QStringLiteral("120"));
+    EXPECT_EQ(ini("StickRepInternalTopOffset"), QStringLiteral("100"));
+}
+
 TEST_F(LayoutDialogsTest, AccountingSummaryOptionsKeepOnlyTheFourBlocks)
 {
     struct Case

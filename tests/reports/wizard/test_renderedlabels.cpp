@@ -4,7 +4,12 @@
 #include "../renderedpage.h"
 
 #include "core/db/mdldb.h"
+#include "core/msgbox.h"
 #include "core/texts.h"
+#include "platform/win/msgboxdialog.h"
+#include "tests/ui/screenshot.h"
+
+#include <QMessageBox>
 
 using mdlParashot::GetResString;
 using pages::PrintedText;
@@ -149,6 +154,83 @@ TEST_F(RenderedLabels, APartnerWhoseSpouseIsNotOnTheSheetKeepsHerLabel)
     ASSERT_EQ(labels.size(), 1u);
     EXPECT_EQ(labels[0].line("lblFieldData3").toStdString(), "Sara");
     EXPECT_EQ(labels[0].line("lblFieldData4").toStdString(), "David");
+}
+
+// A label-sheet setting that no sheet can hold is refused: the sheet prints as it prints with the
+// setting's default, read back from its PDF word by word, and the user is told once which setting
+// of the settings file it is, what it holds, what it may hold and what was used. A vertical pitch
+// of -1000000 would print every label on one spot of one page.
+TEST_F(RenderedLabels, ASettingNoSheetCanHoldIsRefusedAndItsDefaultUsed)
+{
+    const auto setSheet = [](const QString& top, const QString& left, const QString& pitch, const QString& internal) {
+        g_oAppConf->setStickRepTopOffset(top);
+        g_oAppConf->setStickRepLeftOffset(left);
+        g_oAppConf->setStickRepVertDist(pitch);
+        g_oAppConf->setStickRepInternalTopOffset(internal);
+        g_oAppConf->SaveStickersReportSettings();
+    };
+    // Where every word stands: page, text and box.
+    const auto placed = [](const RenderedReport& report) {
+        QStringList words;
+        for (const pages::PdfPage& page : report.pdf)
+            for (const pages::PdfWord& word : page.words)
+                words << QStringLiteral("%1 %2 %3,%4")
+                             .arg(&page - report.pdf.data())
+                             .arg(word.text)
+                             .arg(word.box.left(), 0, 'f', 1)
+                             .arg(word.box.top(), 0, 'f', 1);
+        return words;
+    };
+    setSheet(QString(), QString(), QString(), QString());
+    clsReportParams standardRequest = labelsRequest();
+    const RenderedReport standard = render(standardRequest, QStringLiteral("labels-standard"));
+    ASSERT_FALSE(standard.pdf.empty());
+    EXPECT_TRUE(standard.told.isEmpty()) << standard.told.join(u'\n').toStdString();
+    const QStringList standardWords = placed(standard);
+
+    const auto isolated = [](const QString& text) { return QChar(0x2066) + text + QChar(0x2069); };
+    const struct
+    {
+        const char* key;
+        const char* stored;
+        const char* minimum; // the range an A4 sheet of the labels holds
+        const char* maximum;
+        const char* fallback;
+    } cases[] = {
+        { "StickRepHeight", "-1000000", "-1878", "14740", "0" },
+        { "StickRepHeight", "1e400", "-1878", "14740", "0" },
+        { "StickRepTopOffset", "20000", "0", "14740", "301" },
+        { "StickRepLeftOffset", "-401", "-400", "399", "120" },
+        { "StickRepInternalTopOffset", "1879", "0", "1878", "100" },
+        { "StickRepInternalTopOffset", "twelve", "0", "1878", "100" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " " << c.stored);
+        const QString stored = QString::fromLatin1(c.stored);
+        const QString key = QString::fromLatin1(c.key);
+        setSheet(key == QLatin1String("StickRepTopOffset") ? stored : QString(),
+            key == QLatin1String("StickRepLeftOffset") ? stored : QString(),
+            key == QLatin1String("StickRepHeight") ? stored : QString(),
+            key == QLatin1String("StickRepInternalTopOffset") ? stored : QString());
+        clsReportParams request = labelsRequest();
+        const RenderedReport report = render(request, QStringLiteral("labels-refused-%1").arg(&c - cases));
+        ASSERT_FALSE(report.pdf.empty());
+        EXPECT_EQ(placed(report).join(u'\n').toStdString(), standardWords.join(u'\n').toStdString());
+        QString notice = GetResString(4164);
+        for (const auto& [n, value] :
+            { std::pair { 1, c.key }, { 2, c.stored }, { 3, c.minimum }, { 4, c.maximum }, { 5, c.fallback } })
+            notice = mdlGUI::FillTemplate(notice, isolated(QString::fromLatin1(value)), n);
+        EXPECT_EQ(report.told.join(u'\n').toStdString(), notice.toStdString());
+        if (&c == cases) {
+            // The notice as the window that ran the report shows it.
+            QMessageBox box;
+            platform::win::setUpMessageBox(
+                box, notice, mdlGUI::vbOKOnly | mdlGUI::vbMsgBoxRight | mdlGUI::vbMsgBoxRtlReading, QString());
+            box.show();
+            screenshot(box, QStringLiteral("label-setting-refused"));
+        }
+    }
+    setSheet(QString(), QString(), QString(), QString());
 }
 
 } // namespace
