@@ -27,8 +27,9 @@ std::optional<double> storedNumber(const QString& text)
     }
 }
 
-// A number or a setting's name inside the Hebrew notice, kept in its own reading order.
-QString isolated(const QString& text) { return QChar(0x2066) + text + QChar(0x2069); }
+// A number or a setting's name inside the Hebrew notice, kept in its own reading order: isolated
+// left to right, and begun by a left-to-right mark, so that a minus stays before its digits.
+QString isolated(const QString& text) { return QStringLiteral("\u2066\u200E") + text + QChar(0x2069); }
 
 } // namespace
 

@@ -1,12 +1,17 @@
 // The label-sheet settings and the ranges that the labels' sheet can hold, measured on the label
 // design, and how a stored text of each becomes the value the labels layout takes.
+#include "tests/support/guiapplication.h"
+
+#include "core/texts.h"
 #include "platform/report/reportdesign.h"
+#include "platform/win/module.h"
 #include "reports/designs/reportdesigns.h"
 #include "reports/layout/labelsheet.h"
 
-#include <gtest/gtest.h>
+#include <QTextLayout>
+#include <QTextOption>
 
-#include <cmath>
+#include <gtest/gtest.h>
 
 using namespace reportlayout;
 
@@ -81,6 +86,35 @@ TEST(LabelSheetSettings, AStoredTextOutsideTheRangeTakesTheDefaultWithANotice)
             EXPECT_TRUE(notice.contains(QStringLiteral("StickRepHeight"))) << notice.toStdString();
             EXPECT_TRUE(notice.contains(QString::fromLatin1(c.text))) << notice.toStdString();
         }
+    }
+}
+
+// A negative number in the right-to-left notice reads with its minus before its digits, at the
+// digits' left, as the notice's lines are laid out.
+TEST(LabelSheetSettings, ANegativeNumberInTheNoticeKeepsItsMinusAtTheLeft)
+{
+    testsupport::ensureGuiApp();
+    ASSERT_EQ(g_hLangDll, nullptr);
+    g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
+    ASSERT_NE(g_hLangDll, nullptr);
+    const LabelSheetSetting pitch { QStringLiteral("StickRepHeight"), 0.05, -1878, 14740 };
+    QString notice;
+    labelSheetValue(pitch, QStringLiteral("-1000000"), &notice);
+    platform::win::FreeLibrary(g_hLangDll);
+    g_hLangDll = nullptr;
+    for (const char* number : { "-1000000", "-1878" }) {
+        SCOPED_TRACE(number);
+        QTextLayout layout(notice, QFont());
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const int at = int(notice.indexOf(QLatin1String(number)));
+        ASSERT_GE(at, 0) << notice.toStdString();
+        const QTextLine line = layout.lineAt(0);
+        EXPECT_LT(line.cursorToX(at), line.cursorToX(at + int(qstrlen(number)) - 1));
     }
 }
 

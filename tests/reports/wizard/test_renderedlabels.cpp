@@ -188,7 +188,7 @@ TEST_F(RenderedLabels, ASettingNoSheetCanHoldIsRefusedAndItsDefaultUsed)
     EXPECT_TRUE(standard.told.isEmpty()) << standard.told.join(u'\n').toStdString();
     const QStringList standardWords = placed(standard);
 
-    const auto isolated = [](const QString& text) { return QChar(0x2066) + text + QChar(0x2069); };
+    const auto isolated = [](const QString& text) { return QStringLiteral("\u2066\u200E") + text + QChar(0x2069); };
     const struct
     {
         const char* key;
