@@ -4,11 +4,8 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -330,7 +327,6 @@ char* put(char* p, std::string_view text)
 struct SheetWriter::Impl
 {
     QString path;
-    QString temporary;
     std::vector<Column> columns;
     std::vector<std::string> names; // column letters
     size_t longestName = 1;
@@ -550,14 +546,11 @@ SheetWriter::SheetWriter(const QString& path, const std::vector<Column>& columns
         d->names.push_back(columnName(c));
     if (!d->names.empty())
         d->longestName = d->names.back().size();
-    const QFileInfo target(path);
-    d->temporary = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
     if (columns.size() > kMaxColumns) {
         d->fail(QStringLiteral("a sheet holds at most %1 columns: %2").arg(kMaxColumns).arg(path));
         return;
     }
-    QFile::remove(d->temporary);
-    d->zip = std::make_unique<ZipWriter>(d->temporary);
+    d->zip = std::make_unique<ZipWriter>(path);
     d->zip->addEntry("[Content_Types].xml", contentTypes());
     d->zip->addEntry("_rels/.rels", relationships({ { "officeDocument", "xl/workbook.xml" } }));
     d->zip->addEntry("xl/workbook.xml", workbook());
@@ -588,13 +581,7 @@ SheetWriter::SheetWriter(const QString& path, const std::vector<Column>& columns
     d->endRow(start);
 }
 
-SheetWriter::~SheetWriter()
-{
-    if (d->zip) {
-        d->zip.reset();
-        QFile::remove(d->temporary);
-    }
-}
+SheetWriter::~SheetWriter() = default;
 
 void SheetWriter::addRow(const std::vector<QVariant>& values)
 {
@@ -643,13 +630,7 @@ bool SheetWriter::close(QString* error, QString* reason)
             d->fail(d->zip->error(), d->zip->reason());
     }
     d->zip.reset();
-    if (!d->failed) {
-        // rename() replaces the target in one step: a reader never sees half a file.
-        if (std::rename(QFile::encodeName(d->temporary).constData(), QFile::encodeName(d->path).constData()) != 0)
-            d->fail(QStringLiteral("cannot move the workbook to ") + d->path, QString::fromLocal8Bit(strerror(errno)));
-    }
     if (d->failed) {
-        QFile::remove(d->temporary);
         if (error)
             *error = d->error;
         if (reason)

@@ -23,11 +23,12 @@ struct Column
 };
 
 // Writes one worksheet of an .xlsx workbook: a bold title row, then one row per addRow, in order.
-// Rows are compressed as they come (by helper threads) into a temporary file beside the target, so
+// Rows are compressed as they come (by helper threads) into a new file in the target's folder, so
 // memory stays flat for large tables; close() estimates the column widths from the texts written,
-// finishes the workbook and moves it into place. Nothing is left at the target path unless close()
-// returns true. A sheet holds at most 1,048,576 rows (the title row included) and 16,384 columns;
-// more fail at close().
+// finishes the workbook and gives it the target's name. Nothing is left at the target path or
+// beside it unless close() returns true, not even by a program killed while writing (the file is
+// written as platform::win::WholeFile writes it). A sheet holds at most 1,048,576 rows (the title row included) and
+// 16,384 columns; more fail at close().
 class SheetWriter
 {
 public:

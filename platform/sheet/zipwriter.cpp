@@ -1,19 +1,15 @@
 #include "platform/sheet/zipwriter.h"
 
-#include <QFile>
-
 #include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 
 namespace sheet {
 
@@ -151,17 +147,14 @@ std::string ZipWriter::deflatePiece(const std::string& data, bool last, uint32_t
 ZipWriter::ZipWriter(const QString& path)
     : m_path(path)
 {
-    m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (m_fd < 0)
-        failErrno("cannot create");
+    if (!m_file.open(path))
+        failSystem("cannot create", m_file.error());
 }
 
 ZipWriter::~ZipWriter()
 {
     m_pending.clear();
     m_pool.reset();
-    if (m_fd >= 0)
-        ::close(m_fd);
 }
 
 void ZipWriter::fail(const QString& what)
@@ -173,11 +166,11 @@ void ZipWriter::fail(const QString& what)
     m_reason = what;
 }
 
-void ZipWriter::failErrno(const char* what)
+void ZipWriter::failSystem(const char* what, int error)
 {
     if (m_failed)
         return;
-    const QString reason = QString::fromLocal8Bit(strerror(errno));
+    const QString reason = QString::fromLocal8Bit(strerror(error));
     fail(QStringLiteral("%1 %2: %3").arg(QString::fromLatin1(what), m_path, reason));
     m_reason = reason;
 }
@@ -190,21 +183,8 @@ void ZipWriter::write(const void* data, size_t bytes)
 
 void ZipWriter::writeAt(uint64_t offset, const void* data, size_t bytes)
 {
-    if (m_failed)
-        return;
-    const char* p = static_cast<const char*>(data);
-    while (bytes > 0) {
-        const ssize_t n = ::pwrite(m_fd, p, bytes, off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            failErrno("cannot write");
-            return;
-        }
-        p += n;
-        bytes -= size_t(n);
-        offset += uint64_t(n);
-    }
+    if (!m_failed && !m_file.writeAt(offset, static_cast<const char*>(data), bytes))
+        failSystem("cannot write", m_file.error());
 }
 
 void ZipWriter::writeLocalHeader(const Entry& entry)
@@ -390,11 +370,10 @@ bool ZipWriter::finish()
     put32(directory, uint32_t(start));
     put16(directory, 0); // comment
     write(directory.data(), directory.size());
-    if (m_fd >= 0) {
-        if (::close(m_fd) != 0)
-            failErrno("cannot write");
-        m_fd = -1;
-    }
+    if (!m_failed && !m_file.commit())
+        failSystem("cannot write", m_file.error());
+    if (m_failed)
+        m_file.discard();
     return !m_failed;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/win/wholefile.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -16,8 +18,10 @@ namespace sheet {
 // parallel, each piece ending on a byte boundary so that the pieces join into one deflate stream,
 // and its first bytes (a fixed-size head that is known only at the end) are filled in when it ends.
 // Nothing is held in memory beyond the pieces being deflated. Sizes and offsets are limited to
-// 4 GB (no ZIP64): past that the file fails with an error. After the first error every call does
-// nothing and finish() returns false; the caller removes the file.
+// 4 GB (no ZIP64): past that the file fails with an error. The file is written whole or not at all
+// (platform::win::WholeFile): it takes its name when finish() succeeds, and a writer that fails, is
+// destroyed unfinished or is killed leaves nothing. After the first error every call does nothing
+// and finish() returns false.
 class ZipWriter
 {
 public:
@@ -43,7 +47,8 @@ public:
     // Bytes of the streamed entry given so far, head included (for the tests).
     uint64_t streamedBytes() const { return m_stream.size; }
 
-    // Writes the central directory and closes the file; false with error() on any failure.
+    // Writes the central directory and puts the whole file in place; false with error() on any
+    // failure, and then no file is left.
     bool finish();
 
 private:
@@ -68,14 +73,15 @@ private:
     class Pool;
 
     void fail(const QString& what);
-    void failErrno(const char* what);
+    // A failure of the system, with its error number (errno).
+    void failSystem(const char* what, int error);
     void write(const void* data, size_t bytes);
     void writeAt(uint64_t offset, const void* data, size_t bytes);
     void writeLocalHeader(const Entry& entry);
     void submit(std::string piece, bool last);
     void collectOne();
 
-    int m_fd = -1;
+    platform::win::WholeFile m_file;
     QString m_path;
     bool m_failed = false;
     QString m_error;

@@ -1,8 +1,10 @@
-// A writer of PDF files that the tests kill in the middle of a file:
+// A writer of files that the tests kill in the middle of a file:
 //   pdf_writer_child pdf FILE     prints a long report to FILE again and again, until it is killed;
+//   pdf_writer_child sheet FILE   writes rows into the spreadsheet FILE, until it is killed;
 //   pdf_writer_child hidden FILE  writes the start of FILE into a new file made under a hidden name,
 //                                 as where the file system has no unnamed files, and waits there.
 #include "platform/report/reportengine.h"
+#include "platform/sheet/sheetwriter.h"
 #include "platform/win/wholefile.h"
 
 #include <QByteArray>
@@ -22,6 +24,11 @@ int main(int argc, char** argv)
             return 1;
         for (;;)
             ::pause();
+    }
+    if (qstrcmp(argv[1], "sheet") == 0) {
+        sheet::SheetWriter out(file, { { QStringLiteral("Name") }, { QStringLiteral("Amount") } }, true);
+        for (int row = 0;; ++row)
+            out.addRow({ QStringLiteral("Member %1 of the synagogue").arg(row), row * 18.5 });
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

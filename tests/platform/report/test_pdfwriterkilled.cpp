@@ -1,4 +1,4 @@
-// A program killed while it writes a PDF file leaves no part of the file behind.
+// A program killed while it writes a PDF file or a spreadsheet leaves no part of the file behind.
 #include "tests/support/application.h"
 
 #include "platform/report/reportengine.h"
@@ -99,35 +99,45 @@ std::string everything(const QString& folder)
 
 } // namespace
 
-// Killed in the middle of a file, over a file that stood or where none stood, the writer leaves the
-// folder as it would have left it finished or never started: the named file whole, and nothing else.
+// Killed in the middle of a file, over a file that stood or where none stood, a writer of a PDF file
+// or of a spreadsheet leaves the folder as it would have left it finished or never started: the
+// named file whole, and nothing else.
 TEST(PdfWriterKilled, LeavesNoPartOfAFileBehind)
 {
     const struct
     {
         const char* name;
+        const char* mode;
+        const char* file;
         bool standing;
-    } cases[] = { { "a new file", false }, { "over a file that stands", true } };
+        const char* whole; // how a whole file of its kind starts and ends
+        const char* end;
+    } cases[] = {
+        { "a new PDF file", "pdf", "report.pdf", false, "%PDF", "%%EOF" },
+        { "over a PDF file that stands", "pdf", "report.pdf", true, "%PDF", "%%EOF" },
+        { "a new spreadsheet", "sheet", "report.xlsx", false, "PK", "" },
+        { "over a spreadsheet that stands", "sheet", "report.xlsx", true, "PK", "" },
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
-        const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
+        const QString path = folder.filePath(QString::fromLatin1(c.file));
         const QByteArray earlier = "receipts printed before";
         if (c.standing) {
-            QFile file(pdf);
+            QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(earlier);
         }
-        Writer writer("pdf", pdf);
+        Writer writer(c.mode, path);
         ASSERT_TRUE(writer.killWhileWriting(folder.path()));
         const std::string left = everything(folder.path());
         if (left.empty()) {
             EXPECT_FALSE(c.standing) << "a file that stood is never taken away";
             continue;
         }
-        EXPECT_EQ(left, "report.pdf");
-        const QByteArray content = contentOf(pdf);
-        EXPECT_TRUE(content == earlier || (content.startsWith("%PDF") && content.trimmed().endsWith("%%EOF")))
+        EXPECT_EQ(left, c.file);
+        const QByteArray content = contentOf(path);
+        EXPECT_TRUE(content == earlier || (content.startsWith(c.whole) && content.trimmed().endsWith(c.end)))
             << "the file is whole: " << content.left(40).toStdString();
     }
 }
