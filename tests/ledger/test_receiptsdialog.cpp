@@ -10,6 +10,7 @@
 #include "ledger/frmproducereceipts.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
+#include "platform/win/environment.h"
 #include "platform/win/msgboxdialog.h"
 #include "reports/view/frmreportview.h"
 #include "tests/ui/screenshot.h"
@@ -530,6 +531,7 @@ TEST_F(ReceiptsDialogTest, ThePdfFileDialogOpensInTheFolderLastUsed)
     frmProduceReceipts::setPrinterSource([] { return pdfPrinter(); });
     frmProduceReceipts::setDirectPrinter(rpt::printLaidOutReport);
     m_confirm = false; // nothing is numbered: the next print has the same receipts
+    platform::win::loadToolkitTexts(QStringLiteral("HEB")); // the dialog's own texts, as the program has them
     frmProduceReceipts dialog;
     dialog.show();
     QStringList opened;
@@ -538,12 +540,11 @@ TEST_F(ReceiptsDialogTest, ThePdfFileDialogOpensInTheFolderLastUsed)
         QTimer::singleShot(0, qApp, [&] {
             waitForModal<QFileDialog>([&](QFileDialog* files) {
                 opened << files->directory().absolutePath();
-                if (opened.size() == 1) {
-                    screenshot(*files, QStringLiteral("pdf-file-dialog"));
-                    files->setDirectory(chosen);
-                } else {
-                    screenshot(*files, QStringLiteral("pdf-file-dialog-in-folder-last-used"));
-                }
+                screenshot(*files,
+                    opened.size() == 1 ? QStringLiteral("pdf-file-dialog")
+                                       : QStringLiteral("pdf-file-dialog-in-folder-last-used"));
+                // Saved in the test's folder, wherever the dialog opened.
+                files->setDirectory(chosen);
                 auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
                 auto* buttons = files->findChild<QDialogButtonBox*>();
                 ASSERT_TRUE(name && buttons);
@@ -558,6 +559,7 @@ TEST_F(ReceiptsDialogTest, ThePdfFileDialogOpensInTheFolderLastUsed)
         EXPECT_TRUE(contentOf(chosen + u'/' + typed + QStringLiteral(".pdf")).startsWith("%PDF"));
     }
     rpt::setPdfFileDialog(oldFileDialog);
+    platform::win::loadToolkitTexts(QString());
     ASSERT_EQ(opened.size(), 2);
     EXPECT_NE(opened[0], chosen);
     EXPECT_EQ(opened[1], chosen);
