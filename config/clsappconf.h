@@ -11,6 +11,7 @@
 #include "config/columnlist.h"
 #include "config/orderedmap.h"
 #include "config/reportcatalog.h"
+#include "core/db/filter.h"
 #include "core/dictionary.h"
 #include "core/globals.h"
 
@@ -133,12 +134,12 @@ public:
     QString g_sUsedCJStyle;
     QString g_sUsedCJStyleIni;
 
-    // A new filter dictionary with the default criteria of a report type, built from today's date
+    // A new filter with the default criteria of a report type, built from today's date
     // (the clock's when none is given). For the candidates report with bReset, the candidate counts
     // go back to 1, 1, 5 and 5 in memory. A coded value shown in the filter's text is worded by
     // translate; without it a portion or festival-reading identifier is named by the portion tables
     // and every other value gets the default text. Calendar errors pass to the caller.
-    Dictionary GetReportDefaultFilters(ReportType a_eRepType, bool bReset, QDate today = QDate(),
+    mdlDB::Filter GetReportDefaultFilters(ReportType a_eRepType, bool bReset, QDate today = QDate(),
         const appconf::RepFieldTranslator& translate = appconf::RepFieldTranslator());
 
     // Write the options of the personal accountancy report, of the aliya candidates report and of

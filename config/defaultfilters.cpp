@@ -44,29 +44,24 @@ QString translated(const appconf::RepFieldTranslator& translator, const QString&
     return ok ? portionDisplayText(id, defaultText) : defaultText;
 }
 
-// A filter condition item: operator, value, display text and value kind; the other elements empty.
-QStringList condition(const QString& op, const QString& value, const QString& display, mdlDB::FilterValueKind kind)
-{
-    QStringList item(8);
-    item[0] = op;
-    item[1] = value;
-    item[2] = display;
-    item[4] = mdlDB::filterValueKindText(kind);
-    return item;
-}
-
 QString label(int id, const QString& value) { return mdlParashot::GetResString(id) + QStringLiteral(": ") + value; }
 
 } // namespace
 
-Dictionary clsAppConf::GetReportDefaultFilters(
+mdlDB::Filter clsAppConf::GetReportDefaultFilters(
     ReportType a_eRepType, bool bReset, QDate today, const appconf::RepFieldTranslator& translate)
 {
     if (!today.isValid())
         today = QDate::currentDate();
-    Dictionary filter;
-    auto connector = [&](const char* key) { filter.Add(QString::fromLatin1(key), QStringList(8)); };
-    auto add = [&](const char* key, const QStringList& item) { filter.Add(QString::fromLatin1(key), item); };
+    // Each term under the key that its stored form has always had.
+    using mdlDB::FilterLink;
+    mdlDB::Filter filter;
+    auto link = [&](FilterLink kind, const char* key) { filter.add(kind, QString::fromLatin1(key)); };
+    auto add = [&](const char* key, const QString& op, const QString& value, const QString& display,
+                   mdlDB::FilterValueKind kind) {
+        const QString name = QString::fromLatin1(key);
+        filter.add({ name.trimmed(), op, value, display, kind }, name);
+    };
 
     // The portion and the Hebrew year are those of the coming Saturday (a week later on a Saturday).
     const QDate saturday = mdlParashot::GetShabbatOfWeek(QDateTime(today, QTime(0, 0)), true, false).date();
@@ -79,44 +74,39 @@ Dictionary clsAppConf::GetReportDefaultFilters(
     const DefaultFilter rule = reportcatalog::reportTypeRow(a_eRepType).defaultFilter;
     switch (rule) {
     case DefaultFilter::CurrentMembers: {
-        connector("___And_");
-        add("MembershipTypeID",
-            condition(QStringLiteral(" IN "), QStringLiteral("(0,1)"),
-                mdlParashot::GetResString(1710) + QStringLiteral(", ") + mdlParashot::GetResString(1711),
-                mdlDB::FilterValueKind::IdList));
+        link(FilterLink::And, "___And_");
+        add("MembershipTypeID", QStringLiteral(" IN "), QStringLiteral("(0,1)"),
+            mdlParashot::GetResString(1710) + QStringLiteral(", ") + mdlParashot::GetResString(1711),
+            mdlDB::FilterValueKind::IdList);
         break;
     }
     case DefaultFilter::MemberRows:
-        connector("___And_1");
-        add(" MemberID",
-            condition(QStringLiteral("<>"), QStringLiteral("Null"), mdlParashot::GetResString(1999),
-                mdlDB::FilterValueKind::NullTest));
+        link(FilterLink::And, "___And_1");
+        add(" MemberID", QStringLiteral("<>"), QStringLiteral("Null"), mdlParashot::GetResString(1999),
+            mdlDB::FilterValueKind::NullTest);
         break;
     case DefaultFilter::CivilYear: {
         const QString from = db::shortDateText(QDate(today.year(), 1, 1));
         const QString to = db::shortDateText(QDate(today.year() + 1, 1, 1));
         const QString last = db::shortDateText(QDate(today.year(), 12, 31)); // the text names the last day
-        connector("___And3");
-        connector("___BeginFilterBracket");
-        connector("___BeginFilterBracket1");
-        add("TransactionDate", condition(QStringLiteral(">="), from, label(3020, from), mdlDB::FilterValueKind::Date));
-        connector("___And33");
-        add("TransactionDate ", condition(QStringLiteral("<"), to, label(3021, last), mdlDB::FilterValueKind::Date));
-        connector("___EndFilterBracket1");
-        connector("___Or");
-        connector("___BeginFilterBracket2");
-        add("PayDate", condition(QStringLiteral(">="), from, QString(), mdlDB::FilterValueKind::Date));
-        connector("___And333");
-        add("PayDate ", condition(QStringLiteral("<"), to, QString(), mdlDB::FilterValueKind::Date));
-        connector("___EndFilterBracket2");
-        connector("___EndFilterBracket");
-        connector("___AndTransactionID    ");
-        add("TransactionID    ",
-            condition(QStringLiteral(" NOT IN "),
-                QStringLiteral("(%1,%2)")
-                    .arg(transactionCode(TransactionType::FromKupa))
-                    .arg(transactionCode(TransactionType::ToKupa)),
-                mdlParashot::GetResString(3130), mdlDB::FilterValueKind::IdList));
+        link(FilterLink::And, "___And3");
+        link(FilterLink::Open, "___BeginFilterBracket");
+        link(FilterLink::Open, "___BeginFilterBracket1");
+        add("TransactionDate", QStringLiteral(">="), from, label(3020, from), mdlDB::FilterValueKind::Date);
+        link(FilterLink::And, "___And33");
+        add("TransactionDate ", QStringLiteral("<"), to, label(3021, last), mdlDB::FilterValueKind::Date);
+        link(FilterLink::Close, "___EndFilterBracket1");
+        link(FilterLink::Or, "___Or");
+        link(FilterLink::Open, "___BeginFilterBracket2");
+        add("PayDate", QStringLiteral(">="), from, QString(), mdlDB::FilterValueKind::Date);
+        link(FilterLink::And, "___And333");
+        add("PayDate ", QStringLiteral("<"), to, QString(), mdlDB::FilterValueKind::Date);
+        link(FilterLink::Close, "___EndFilterBracket2");
+        link(FilterLink::Close, "___EndFilterBracket");
+        link(FilterLink::And, "___AndTransactionID    ");
+        add("TransactionID    ", QStringLiteral(" NOT IN "),
+            u'(' + mdlDB::ledgerTypeList([](const mdlDB::LedgerMovement& m) { return m.transfer; }) + u')',
+            mdlParashot::GetResString(3130), mdlDB::FilterValueKind::IdList);
         break;
     }
     case DefaultFilter::WeeksPortion: {
@@ -126,12 +116,11 @@ Dictionary clsAppConf::GetReportDefaultFilters(
         const QString portionText = translated(
             translate, QStringLiteral("ParashaID"), QString::number(portion), mdlParashot::GetResString(2130), 0);
         const auto [year, yearText] = hebrewYear(calendar);
-        connector("___And_1");
-        add("ParashaID",
-            condition(
-                QStringLiteral("="), QString::number(portion), label(711, portionText), mdlDB::FilterValueKind::Plain));
-        connector("___And_2");
-        add("AliyaYear", condition(QStringLiteral("="), year, yearText, mdlDB::FilterValueKind::Plain));
+        link(FilterLink::And, "___And_1");
+        add("ParashaID", QStringLiteral("="), QString::number(portion), label(711, portionText),
+            mdlDB::FilterValueKind::Plain);
+        link(FilterLink::And, "___And_2");
+        add("AliyaYear", QStringLiteral("="), year, yearText, mdlDB::FilterValueKind::Plain);
         break;
     }
     case DefaultFilter::HebrewYear:
@@ -139,46 +128,43 @@ Dictionary clsAppConf::GetReportDefaultFilters(
         Vemora calendar(g_bInIsrael);
         calendar.setCivilDate(saturday);
         const auto [year, yearText] = hebrewYear(calendar);
-        connector("___And_1");
-        add("AliyaYear", condition(QStringLiteral("="), year, yearText, mdlDB::FilterValueKind::Plain));
+        link(FilterLink::And, "___And_1");
+        add("AliyaYear", QStringLiteral("="), year, yearText, mdlDB::FilterValueKind::Plain);
         if (rule == DefaultFilter::HebrewYearPortions) {
-            connector("___And_2");
-            add(" ParashaID",
-                condition(QStringLiteral("<>"), QStringLiteral("Null"), QString(), mdlDB::FilterValueKind::NullTest));
+            link(FilterLink::And, "___And_2");
+            add(" ParashaID", QStringLiteral("<>"), QStringLiteral("Null"), QString(),
+                mdlDB::FilterValueKind::NullTest);
         }
         break;
     }
     case DefaultFilter::WeeksEvents:
     case DefaultFilter::WeeksOccasions: { // from the coming Saturday (today on a Saturday)
         if (rule == DefaultFilter::WeeksOccasions) { // memorial days are no occasion for a card
-            connector("___And_");
-            add("EventType",
-                condition(QStringLiteral("<>"), QStringLiteral("2"), QString(), mdlDB::FilterValueKind::Plain));
+            link(FilterLink::And, "___And_");
+            add("EventType", QStringLiteral("<>"), QStringLiteral("2"), QString(), mdlDB::FilterValueKind::Plain);
         }
         QDateTime first;
         QDateTime last;
         mdlPublic::GetWeekBounds(first, last, QDateTime(today, QTime(0, 0)));
         const QString from = db::shortDateText(first.date());
         const QString to = db::shortDateText(last.date().addDays(1)); // "<" keeps the whole last day
-        connector("___And_1");
-        add("EventDate", condition(QStringLiteral(">="), from, label(2123, from), mdlDB::FilterValueKind::Date));
-        connector("___And_2");
-        add("EventDate ",
-            condition(
-                QStringLiteral("<"), to, label(2124, db::shortDateText(last.date())), mdlDB::FilterValueKind::Date));
+        link(FilterLink::And, "___And_1");
+        add("EventDate", QStringLiteral(">="), from, label(2123, from), mdlDB::FilterValueKind::Date);
+        link(FilterLink::And, "___And_2");
+        add("EventDate ", QStringLiteral("<"), to, label(2124, db::shortDateText(last.date())),
+            mdlDB::FilterValueKind::Date);
         break;
     }
     case DefaultFilter::ReceiptsToProduce:
-        connector("___And_1");
-        add("IsDeleted", condition(QStringLiteral("="), QStringLiteral("0"), QString(), mdlDB::FilterValueKind::Flag));
-        connector("___And_4");
-        add(" AutoReceiptID",
-            condition(QStringLiteral("="), QStringLiteral("Null"), QString(), mdlDB::FilterValueKind::NullTest));
+        link(FilterLink::And, "___And_1");
+        add("IsDeleted", QStringLiteral("="), QStringLiteral("0"), QString(), mdlDB::FilterValueKind::Flag);
+        link(FilterLink::And, "___And_4");
+        add(" AutoReceiptID", QStringLiteral("="), QStringLiteral("Null"), QString(), mdlDB::FilterValueKind::NullTest);
         break;
     case DefaultFilter::IssuedReceipts:
-        connector("___And_4");
-        add(" AutoReceiptID",
-            condition(QStringLiteral("<>"), QStringLiteral("Null"), QString(), mdlDB::FilterValueKind::NullTest));
+        link(FilterLink::And, "___And_4");
+        add(" AutoReceiptID", QStringLiteral("<>"), QStringLiteral("Null"), QString(),
+            mdlDB::FilterValueKind::NullTest);
         break;
     case DefaultFilter::None:
         break;

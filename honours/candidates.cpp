@@ -37,7 +37,6 @@ namespace {
 constexpr int kNoAliya = 999999;
 constexpr int kNoEvent = 4; // the event type of members in turn: none
 
-const QString kAnd = QStringLiteral("___And");
 const QString kNone = QStringLiteral("  -  "); // what a row shows for a value without a text
 
 // Whole numbers of a text such as "(0, 2)", "2" or "0, 7"; nullopt when a part is not one.
@@ -1218,32 +1217,30 @@ bool Run::writeRows(bool batches)
 } // namespace
 
 std::optional<CandidatesRequest> takeCandidatesRequest(
-    Dictionary& filter, bool festival, reportcatalog::CandidatesList list)
+    mdlDB::Filter& filter, bool festival, reportcatalog::CandidatesList list)
 {
-    const QString yearKey = QStringLiteral("AliyaYear");
-    if (!filter.Exists(yearKey))
+    const mdlDB::FilterCondition* year = filter.find(QStringLiteral("AliyaYear"));
+    if (!year)
         return std::nullopt;
-    auto element1 = [&](const QString& key) { return filter.Item(key).toStringList().value(1); };
     CandidatesRequest request;
     request.list = list;
     request.festival = festival;
     bool ok = false;
-    request.year = element1(yearKey).trimmed().toInt(&ok);
+    request.year = year->value.trimmed().toInt(&ok);
     if (!ok)
-        throw CandidatesError(QStringLiteral("The Hebrew year of the report is not a number: ") + element1(yearKey));
-    const QString parashaKey = QStringLiteral("ParashaID");
-    if (filter.Exists(parashaKey)) {
-        request.parashaId = element1(parashaKey).trimmed().toInt(&ok);
+        throw CandidatesError(QStringLiteral("The Hebrew year of the report is not a number: ") + year->value);
+    // The portion named, not the test that rows carry one.
+    const mdlDB::FilterCondition* portion = filter.find(QStringLiteral("ParashaID"),
+        [](const mdlDB::FilterCondition& c) { return c.kind != mdlDB::FilterValueKind::NullTest; });
+    if (portion) {
+        request.parashaId = portion->value.trimmed().toInt(&ok);
         if (!ok)
-            throw CandidatesError(QStringLiteral("The reading of the report is not a number: ") + element1(parashaKey));
+            throw CandidatesError(QStringLiteral("The reading of the report is not a number: ") + portion->value);
     }
-    const QString minyanKey = QStringLiteral("MinyanIndex");
-    if (filter.Exists(minyanKey)) {
-        request.minyanText = element1(minyanKey);
-        filter.Remove(minyanKey);
-    }
-    if (filter.Exists(kAnd + minyanKey))
-        filter.Remove(kAnd + minyanKey);
+    const QString minyan = QStringLiteral("MinyanIndex");
+    if (const mdlDB::FilterCondition* minyanim = filter.find(minyan))
+        request.minyanText = minyanim->value;
+    filter.removeConditions([&minyan](const mdlDB::FilterCondition& c) { return c.field == minyan; });
     return request;
 }
 

@@ -8,7 +8,7 @@
 // yearly list by portion). No widgets: progress and cancel come in through a callback.
 
 #include "config/reportcatalog.h"
-#include "core/dictionary.h"
+#include "core/db/filter.h"
 
 #include <QDate>
 #include <QString>
@@ -41,11 +41,12 @@ struct CandidatesRequest
 };
 
 // Reads the request from a report filter the way the candidates step of the report engine does:
-// element 1 of "AliyaYear" (required: nullopt without it), of "ParashaID" (-1 when absent) and of
-// "MinyanIndex" (empty when absent); then removes "MinyanIndex" and its connector
-// "___AndMinyanIndex" from the filter, which the report's selection formula must not see.
+// the value of the condition on "AliyaYear" (required: nullopt without it), on "ParashaID" (-1
+// when absent; not a test that a portion is there) and on "MinyanIndex" (empty when absent); then
+// removes the minyan condition with its link from the filter, which the report's selection formula
+// must not see.
 std::optional<CandidatesRequest> takeCandidatesRequest(
-    Dictionary& filter, bool festival, reportcatalog::CandidatesList list);
+    mdlDB::Filter& filter, bool festival, reportcatalog::CandidatesList list);
 
 // The settings a run reads.
 struct CandidatesSettings

@@ -7,15 +7,15 @@
 
 namespace ledger {
 
-int receiptPaperSize(const ReceiptsChoice& choice)
+rpt::PaperSize receiptPaperSize(const ReceiptsChoice& choice)
 {
     if (choice.size == ReceiptSize::Large) {
         bool numeric = false;
         const int code = choice.pageSize.trimmed().toInt(&numeric);
         if (numeric)
-            return code;
+            return rpt::PaperSize(code);
     }
-    return choice.size == ReceiptSize::Medium ? 9 : 1;
+    return choice.size == ReceiptSize::Medium ? rpt::PaperA4 : rpt::PaperLetter;
 }
 
 void fillReceiptsRequest(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledger/receipts.h"
+#include "platform/report/reportdesign.h"
 
 #include <QString>
 
@@ -8,9 +9,6 @@
 #include <vector>
 
 class clsReportParams;
-namespace rpt {
-class ReportDesign;
-}
 
 // A receipts run turned into a report request and a receipt design, without widgets.
 namespace ledger {
@@ -30,7 +28,7 @@ struct ReceiptsChoice
 
 // The printer paper code of the run: the numeric PageSize for large receipts, else 9 (A4) for
 // medium and 1 (Letter) for small and for large without a numeric PageSize.
-int receiptPaperSize(const ReceiptsChoice& choice);
+rpt::PaperSize receiptPaperSize(const ReceiptsChoice& choice);
 
 // Fills the request for the run (type 16 or 17): paper, gray, half page, titles, the first number
 // the receipts show, the run's rows in print order (receiptRowIds: the rows that the numbering

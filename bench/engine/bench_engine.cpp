@@ -287,28 +287,23 @@ int main(int argc, char** argv)
         clsReportParams request;
         request.setCurrentReportType(c.type);
         if (c.type == ReportType::AccountingSummary) {
-            const auto item = [](const char* op, const QString& v) {
-                return mdlDB::NewFilterItem(op, v, v, mdlDB::FilterValueKind::Date);
+            using mdlDB::FilterLink;
+            const auto range = [&](mdlDB::Filter& f, const char* field) {
+                f.add(FilterLink::Open)
+                    .add({ field, ">=", from, from, mdlDB::FilterValueKind::Date })
+                    .add(FilterLink::And)
+                    .add({ field, "<", to, to, mdlDB::FilterValueKind::Date })
+                    .add(FilterLink::Close);
             };
-            Dictionary& f = request.Filter();
-            f.Add("___BeginFilterBracket1", mdlDB::NewFilterItem());
-            f.Add("TransactionDate", item(">=", from));
-            f.Add("___AndTransactionDate", mdlDB::NewFilterItem());
-            f.Add("TransactionDate ", item("<", to));
-            f.Add("___EndFilterBracket1", mdlDB::NewFilterItem());
-            f.Add("___Or", mdlDB::NewFilterItem());
-            f.Add("___BeginFilterBracket2", mdlDB::NewFilterItem());
-            f.Add("PayDate", item(">=", from));
-            f.Add("___AndPayDate", mdlDB::NewFilterItem());
-            f.Add("PayDate ", item("<", to));
-            f.Add("___EndFilterBracket2", mdlDB::NewFilterItem());
+            range(request.Filter(), "TransactionDate");
+            request.Filter().add(FilterLink::Or);
+            range(request.Filter(), "PayDate");
         }
         if (c.type == ReportType::AliaPretenders || c.type == ReportType::YearlyParashiot
             || c.type == ReportType::Parashiot || c.type == ReportType::Moadim)
-            request.Filter().Add(
-                "AliyaYear", mdlDB::NewFilterItem("=", QString::number(year), "", mdlDB::FilterValueKind::Plain));
+            request.Filter().add({ "AliyaYear", "=", QString::number(year), "", mdlDB::FilterValueKind::Plain });
         if (c.type == ReportType::AliaPretenders)
-            request.Filter().Add("ParashaID", mdlDB::NewFilterItem("=", "10", "", mdlDB::FilterValueKind::Plain));
+            request.Filter().add({ "ParashaID", "=", "10", "", mdlDB::FilterValueKind::Plain });
         const QString table = request.reportTableConf().sReportTable;
 
         std::vector<double> ours;

@@ -68,7 +68,7 @@ Measure runWizard(int type)
     Measure m;
     frmWizard wizard;
     wizard.lstReportTypes->setCurrentRow(type);
-    wizard.request().Filter().RemoveAll(); // every row of the type
+    wizard.request().Filter().clear(); // every row of the type
     Clock::time_point start;
     wizard.execDialog = [&](QDialog& dialog) {
         if (auto* viewer = qobject_cast<frmReportView*>(&dialog)) {

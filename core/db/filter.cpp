@@ -1,3 +1,4 @@
+#include "core/db/filter.h"
 #include "core/db/mdldb.h"
 #include "core/db/schema.h"
 
@@ -9,6 +10,7 @@
 #include "platform/db/jetsql.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cmath>
 
@@ -31,45 +33,185 @@ FilterValueKind filterValueKind(const QStringList& item)
     return text.isEmpty() ? FilterValueKind::None : static_cast<FilterValueKind>(vb::CLng(text));
 }
 
-QString DescribeFilter(const Dictionary* filter, const QString& separator, bool withoutMemberLists)
+bool isLowerBound(const FilterCondition& condition) { return condition.op.trimmed() == QLatin1String(">="); }
+
+bool isUpperBound(const FilterCondition& condition) { return condition.op.trimmed() == QLatin1String("<"); }
+
+namespace {
+
+// The link a stored key marks, read as the SQL builder has always read it; none for a condition.
+std::optional<FilterLink> linkOfKey(const QString& key)
 {
-    if (!filter || filter->Count() == 0)
+    if (key.contains(QLatin1String("___BeginFilterBracket")))
+        return FilterLink::Open;
+    if (key.contains(QLatin1String("___EndFilterBracket")))
+        return FilterLink::Close;
+    if (key.contains(QLatin1String("___Or")))
+        return FilterLink::Or;
+    if (key.contains(QLatin1String("___And")))
+        return FilterLink::And;
+    return std::nullopt;
+}
+
+QString linkMarker(FilterLink link)
+{
+    switch (link) {
+    case FilterLink::And:
+        return QStringLiteral("___And");
+    case FilterLink::Or:
+        return QStringLiteral("___Or");
+    case FilterLink::Open:
+        return QStringLiteral("___BeginFilterBracket");
+    case FilterLink::Close:
+        return QStringLiteral("___EndFilterBracket");
+    }
+    return QString();
+}
+
+} // namespace
+
+Filter& Filter::add(FilterLink link, const QString& name)
+{
+    m_terms.push_back({ link, FilterCondition(), name });
+    return *this;
+}
+
+Filter& Filter::add(const FilterCondition& condition, const QString& name)
+{
+    m_terms.push_back({ std::nullopt, condition, name });
+    return *this;
+}
+
+const FilterCondition* Filter::find(const QString& field, const std::function<bool(const FilterCondition&)>& test) const
+{
+    for (const Term& term : m_terms)
+        if (!term.link && term.condition.field == field && (!test || test(term.condition)))
+            return &term.condition;
+    return nullptr;
+}
+
+void Filter::removeConditions(const std::function<bool(const FilterCondition&)>& test)
+{
+    const auto isJoin = [](const Term& t) { return t.link == FilterLink::And || t.link == FilterLink::Or; };
+    // Removes the terms first..last with the link that joins them to the rest: the one before them,
+    // or, where they open their group or the filter, the one after them. Returns where the terms
+    // that followed now begin.
+    const auto removeJoined = [&](size_t first, size_t last) {
+        if (first > 0 && isJoin(m_terms[first - 1]))
+            --first;
+        else if (last + 1 < m_terms.size() && isJoin(m_terms[last + 1]))
+            ++last;
+        m_terms.erase(m_terms.begin() + qsizetype(first), m_terms.begin() + qsizetype(last) + 1);
+        return first;
+    };
+    for (size_t i = 0; i < m_terms.size();)
+        i = !m_terms[i].link && test(m_terms[i].condition) ? removeJoined(i, i) : i + 1;
+    // A pair of brackets left empty goes too, with its link, and then perhaps the pair around it.
+    for (size_t i = 0; i + 1 < m_terms.size();) {
+        if (m_terms[i].link == FilterLink::Open && m_terms[i + 1].link == FilterLink::Close) {
+            const size_t at = removeJoined(i, i + 1);
+            i = at > 0 ? at - 1 : 0;
+        } else {
+            ++i;
+        }
+    }
+}
+
+Dictionary Filter::toDictionary() const
+{
+    QSet<QString> used;
+    for (const Term& term : m_terms)
+        used.insert(term.name);
+    Dictionary stored;
+    for (const Term& term : m_terms) {
+        QString key = term.name;
+        if (key.isEmpty()) {
+            // A condition's field with as many blanks as set it apart; a link's marker numbered.
+            if (term.link) {
+                key = linkMarker(*term.link);
+                for (int n = 1; used.contains(key); ++n)
+                    key = linkMarker(*term.link) + QString::number(n);
+            } else {
+                key = term.condition.field;
+                while (used.contains(key))
+                    key += u' ';
+            }
+            used.insert(key);
+        }
+        const FilterCondition& c = term.condition;
+        stored.Add(key, term.link ? NewFilterItem() : NewFilterItem(c.op, c.value, c.display, c.kind));
+    }
+    return stored;
+}
+
+Filter Filter::fromDictionary(const Dictionary& stored)
+{
+    Filter filter;
+    const QList<QVariant>& keys = stored.Keys();
+    const QList<QVariant>& items = stored.Items();
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QString key = keys[i].toString();
+        if (const std::optional<FilterLink> link = linkOfKey(key.trimmed())) {
+            filter.add(*link, key);
+            continue;
+        }
+        const QStringList item = items[i].toStringList();
+        filter.add({ key.trimmed(), item.value(0), item.value(1), item.value(2), filterValueKind(item) }, key);
+    }
+    return filter;
+}
+
+QString DescribeFilter(const Filter& filter, const QString& separator, bool withoutMemberLists)
+{
+    if (filter.isEmpty())
         return mdlParashot::GetResString(1999);
     QStringList parts;
-    for (int i = 0; i < filter->Count(); ++i) {
-        const QString key = filter->Keys().at(i).toString();
-        const QStringList item = filter->Items().at(i).toStringList();
-        const QString display = item.value(2);
-        if (withoutMemberLists && filterValueKind(item) == FilterValueKind::IdList
-            && (key.contains(QStringLiteral("MemberName")) || key.contains(QStringLiteral("MemberID"))))
+    for (const Filter::Term& term : filter.terms()) {
+        if (term.link)
             continue;
-        if (!display.trimmed().isEmpty())
-            parts.append(display);
+        const FilterCondition& c = term.condition;
+        if (withoutMemberLists && c.kind == FilterValueKind::IdList
+            && (c.field.contains(QStringLiteral("MemberName")) || c.field.contains(QStringLiteral("MemberID"))))
+            continue;
+        if (!c.display.trimmed().isEmpty())
+            parts.append(c.display);
     }
     return parts.join(separator);
 }
 
-bool AppendFilterToken(const QString& key, QString& text)
+QString DescribeFilter(const Dictionary* filter, const QString& separator, bool withoutMemberLists)
 {
-    if (key.contains(QLatin1String("___BeginFilterBracket"))) {
+    if (!filter || filter->Count() == 0)
+        return mdlParashot::GetResString(1999);
+    return DescribeFilter(Filter::fromDictionary(*filter), separator, withoutMemberLists);
+}
+
+void appendLinkText(FilterLink link, QString& text)
+{
+    switch (link) {
+    case FilterLink::Open:
         text += QStringLiteral(" ( ");
-        return true;
-    }
-    if (key.contains(QLatin1String("___EndFilterBracket"))) {
+        break;
+    case FilterLink::Close:
         text += QStringLiteral(" ) ");
-        return true;
-    }
-    if (key.contains(QLatin1String("___Or"))) {
+        break;
+    case FilterLink::Or:
         if (!text.trimmed().isEmpty())
             text += QStringLiteral(" Or ");
-        return true;
-    }
-    if (key.contains(QLatin1String("___And"))) {
+        break;
+    case FilterLink::And:
         if (!text.trimmed().isEmpty())
             text += QStringLiteral(" And ");
-        return true;
+        break;
     }
-    return false;
+}
+
+bool AppendFilterToken(const QString& key, QString& text)
+{
+    const std::optional<FilterLink> link = linkOfKey(key);
+    if (link)
+        appendLinkText(*link, text);
+    return link.has_value();
 }
 
 namespace {
@@ -114,26 +256,25 @@ QString dateCondition(const QString& fieldAndOperator, const QString& value)
 
 } // namespace
 
-QString ComposeSqlWhereClauseFromDictionary(const Dictionary* filter, const Dictionary* skip, const QString& prefix)
+namespace {
+
+QString sqlOfTerms(const Filter& filter, const std::function<bool(const Filter::Term&)>& skip, const QString& prefix)
 {
-    if (!filter || filter->Count() == 0)
-        return QString();
     QString r;
-    const QList<QVariant>& keys = filter->Keys();
-    const QList<QVariant>& items = filter->Items();
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        const QString key = keys[i].toString();
-        if (AppendFilterToken(key.trimmed(), r))
+    for (const Filter::Term& term : filter.terms()) {
+        if (term.link) {
+            appendLinkText(*term.link, r);
             continue;
-        if (skip && skip->Exists(key)) {
+        }
+        if (skip && skip(term)) {
             r += QStringLiteral(" 1=1 ");
             continue;
         }
-        const QStringList item = items[i].toStringList();
-        const QString op = item.value(0);
-        const QString v = item.value(1);
-        const FilterValueKind kind = filterValueKind(item);
-        // Only a connector is without a kind; a condition without one is refused as a value of the
+        const QString key = term.key();
+        const QString& op = term.condition.op;
+        const QString& v = term.condition.value;
+        const FilterValueKind kind = term.condition.kind;
+        // Only a link is without a kind; a condition without one is refused as a value of the
         // wrong type, as any element 4 that reads as no number.
         if (kind == FilterValueKind::None)
             throw VbError(13, QStringLiteral("Type mismatch"));
@@ -176,6 +317,24 @@ QString ComposeSqlWhereClauseFromDictionary(const Dictionary* filter, const Dict
         }
     }
     return r;
+}
+
+} // namespace
+
+QString sqlCondition(const Filter& filter, const std::function<bool(const FilterCondition&)>& skip)
+{
+    if (!skip)
+        return sqlOfTerms(filter, {}, QString());
+    return sqlOfTerms(
+        filter, [&skip](const Filter::Term& term) { return skip(term.condition); }, QString());
+}
+
+QString ComposeSqlWhereClauseFromDictionary(const Dictionary* filter, const Dictionary* skip, const QString& prefix)
+{
+    if (!filter || filter->Count() == 0)
+        return QString();
+    const auto skipped = [skip](const Filter::Term& term) { return skip && skip->Exists(term.name); };
+    return sqlOfTerms(Filter::fromDictionary(*filter), skipped, prefix);
 }
 
 QString ComposeSqlOrderByClauseFromDictionary(const Dictionary& sort, bool defaultAscending)

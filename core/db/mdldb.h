@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/filter.h"
 #include "core/db/ledgerrule.h"
 #include "core/dictionary.h"
 #include "core/globals.h"
@@ -95,42 +96,7 @@ QString GetMemberAddress(db::Database& database, int memberID);
 
 // ---- filters and sort orders ----------------------------------------------------------------
 
-// A FilterItem is a QStringList of eight texts: 0 operator, 1 value, 2 display text, 4 value kind
-// (its code written as a number).
-enum class FilterValueKind : int {
-    None = 0, // a connector: element 4 stays empty
-    Date = 1,
-    Plain = 4,
-    Flag = 6,
-    NullTest = 7,
-    IdList = 8,
-    Self = 9,
-    Quoted = 10,
-    Raw = 12,
-};
-QStringList NewFilterItem(const QString& op = QString(), const QString& value = QString(),
-    const QString& display = QString(), FilterValueKind kind = FilterValueKind::None);
-// The code of a value kind as an item holds it ("4" for Plain).
-inline QString filterValueKindText(FilterValueKind kind) { return QString::number(static_cast<int>(kind)); }
-// The value kind an item holds: None when element 4 is empty; a number that names no kind stays
-// that number, which every reader treats as a plain value.
-FilterValueKind filterValueKind(const QStringList& item);
-
-// The display texts of a filter's criteria joined by separator (UI text 1999 for an empty
-// filter); withoutMemberLists leaves out the lists of members (a report that names its member in
-// the group titles).
-QString DescribeFilter(const Dictionary* filter, const QString& separator, bool withoutMemberLists);
-
-// The SQL condition of a filter dictionary (keys: field expressions or connector markers; items:
-// FilterItem), without WHERE. Values never change the statement's structure: numbers are
-// written as numbers, dates are read strictly, texts are quoted with their quotes doubled (a
-// digits-only value of a text column stays text), and an IN list must be whole numbers; anything
-// else throws VbError 5. Raw expressions (kind 12) come only from the program's own code.
-QString ComposeSqlWhereClauseFromDictionary(const Dictionary* filter, const Dictionary* skip, const QString& prefix);
-// Appends the connector text of a connector key and returns true; false for a condition key.
-bool AppendFilterToken(const QString& key, QString& text);
-// "[F] ASC, [G] DESC" from a sort dictionary (field -> -1 default, 0 descending, other ascending).
-QString ComposeSqlOrderByClauseFromDictionary(const Dictionary& sort, bool defaultAscending);
+// The filters: core/db/filter.h.
 
 // ---- money ----------------------------------------------------------------------------------
 

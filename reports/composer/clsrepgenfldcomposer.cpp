@@ -260,7 +260,7 @@ void clsRepGenFldComposer::ComposePageHeaders()
         SetFormulaString(QStringLiteral("lblUserSubTitle"), m_request->m_sReportSubTitle);
     } else {
         SetFormulaString(QStringLiteral("lblUserSubTitle"),
-            mdlDB::DescribeFilter(&m_request->Filter(), QStringLiteral(", "), row.memberStatement).left(200));
+            mdlDB::DescribeFilter(m_request->Filter(), QStringLiteral(", "), row.memberStatement).left(200));
     }
 
     for (size_t i = 0; i < row.compose.extraTitles.size(); ++i)

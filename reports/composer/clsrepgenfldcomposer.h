@@ -7,8 +7,10 @@
 
 #include <functional>
 
-class Dictionary;
 class clsReportParams;
+namespace mdlDB {
+class Filter;
+}
 namespace db {
 class Database;
 }
@@ -37,10 +39,10 @@ public:
     void Compose();
     void Clear();
 
-    // The selection formula of a filter dictionary, in the report formula language, over the
-    // request's working table. It selects exactly the rows that the SQL condition of the same
+    // The selection formula of a filter, in the report formula language, over the request's
+    // working table. It selects exactly the rows that the SQL condition of the same
     // filter selects from that table (the spreadsheet reads the rows through that condition).
-    QString GenerateRepFilter(const Dictionary& filter) const;
+    QString GenerateRepFilter(const mdlDB::Filter& filter) const;
     // The selection formula of a receipts run (types 16 and 17): exactly the request's receipt rows.
     QString ReceiptRowsSelection() const;
     // Appends the request's sort criteria to the design's record sort fields; a receipts run's
@@ -74,7 +76,7 @@ private:
 
     // The chosen columns whose keys the catalog holds, in display order, at most the type's maximum.
     std::vector<std::pair<int, const ReportColumnDef*>> chosenColumns() const;
-    // "{table.key}" of a filter key; the key keeps its blanks, which the formula language ignores.
+    // "{table.key}" of a condition's key; the key keeps its blanks, which the formula language ignores.
     QString fieldReference(const QString& key) const;
     bool isTextColumn(const QString& key) const;
     QDate today() const;

@@ -70,21 +70,20 @@ bool clsRepGenFldComposer::isTextColumn(const QString& key) const
     return mdlDB::IsMainTextField(column);
 }
 
-QString clsRepGenFldComposer::GenerateRepFilter(const Dictionary& filter) const
+QString clsRepGenFldComposer::GenerateRepFilter(const mdlDB::Filter& filter) const
 {
-    if (filter.Count() == 0)
+    if (filter.isEmpty())
         return QStringLiteral("True");
     QString text;
-    const QList<QVariant>& keys = filter.Keys();
-    const QList<QVariant>& items = filter.Items();
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        const QString key = keys[i].toString();
-        if (mdlDB::AppendFilterToken(key.trimmed(), text))
+    for (const mdlDB::Filter::Term& term : filter.terms()) {
+        if (term.link) {
+            mdlDB::appendLinkText(*term.link, text);
             continue;
-        const QStringList item = items[i].toStringList();
-        const QString op = item.value(0);
-        const QString value = item.value(1);
-        const mdlDB::FilterValueKind kind = mdlDB::filterValueKind(item);
+        }
+        const QString key = term.key();
+        const QString& op = term.condition.op;
+        const QString& value = term.condition.value;
+        const mdlDB::FilterValueKind kind = term.condition.kind;
         const QString R = fieldReference(key);
         const QString listOp = op.simplified().toUpper();
 

@@ -26,18 +26,14 @@ bool isChosen(const Dictionary& columns, int index)
     return columns.Exists(index) || columns.Exists(QString::number(index));
 }
 
-QString requiredFilterValue(const Dictionary& filter, const QString& key)
+// The value of the first condition on a field that passes the test; throws when there is none.
+QString requiredFilterValue(
+    const mdlDB::Filter& filter, const QString& field, bool (*test)(const mdlDB::FilterCondition&))
 {
-    if (!filter.Exists(key))
-        throw std::runtime_error(QStringLiteral("The filter has no condition \"%1\".").arg(key).toStdString());
-    return filter.Item(key).toStringList().value(1);
-}
-
-void removeRequired(Dictionary& filter, const QString& key)
-{
-    if (!filter.Exists(key))
-        throw std::runtime_error(QStringLiteral("The report period lacks \"%1\".").arg(key).toStdString());
-    filter.Remove(key);
+    const mdlDB::FilterCondition* condition = filter.find(field, test);
+    if (!condition)
+        throw std::runtime_error(QStringLiteral("The filter has no condition \"%1\".").arg(field).toStdString());
+    return condition->value;
 }
 
 // An SQL total as the report prints it: rounded to cents, a negative one in parentheses.
@@ -127,47 +123,45 @@ bool clsRepGenFldComposer::InsertSQLQueryTotals(const ReportColumnDef& column, Q
     QString sql = column.sSummaryExpr;
     const bool statement = reportcatalog::reportTypeRow(m_request->CurrentReportType()).memberStatement;
     if (column.lDisplayMode == rdmBalanceBefore || column.lDisplayMode == rdmBalanceAtEnd) {
-        Dictionary filter = mdlPublic::CopyDictionary(m_request->Filter());
-        const QString lower = QStringLiteral("MovementDate");
-        const QString upper = QStringLiteral("MovementDate ");
-        if (!filter.Exists(lower))
+        // The balance before the period (or before its end): the filter with its period ending where
+        // the total ends, and with the transaction types that the balance counts in place of those
+        // the user chose.
+        mdlDB::Filter filter = m_request->Filter();
+        const QString period = QStringLiteral("MovementDate");
+        if (!filter.find(period, mdlDB::isLowerBound))
             return false;
         if (statement) {
-            const QString member = QStringLiteral("MemberID");
-            if (!filter.Exists(member) || filter.Item(member).toStringList().value(1).contains(u','))
+            // The balance of one member, named by the filter.
+            const mdlDB::FilterCondition* member = filter.find(QStringLiteral("MemberID"),
+                [](const mdlDB::FilterCondition& c) { return c.kind != mdlDB::FilterValueKind::NullTest; });
+            if (!member || member->value.contains(u','))
                 return false;
         }
-        const QString boundKey = column.lDisplayMode == rdmBalanceBefore ? lower : upper;
-        if (!filter.Exists(boundKey))
+        const mdlDB::FilterCondition* bound
+            = filter.find(period, column.lDisplayMode == rdmBalanceBefore ? mdlDB::isLowerBound : mdlDB::isUpperBound);
+        if (!bound || !filter.find(period, mdlDB::isUpperBound))
             throw std::runtime_error("The report period lacks its end.");
-        QStringList bound = filter.Item(boundKey).toStringList();
-        bound[0] = QStringLiteral("<");
-        for (const QString& key : { lower, upper, QStringLiteral("___And") + lower, QStringLiteral("___And") + upper })
-            removeRequired(filter, key);
-        for (const char* key : { "TransactionID", "TransactionID ", "HasReceipt", "___AndTransactionID",
-                 "___BeginFilterBracketTransactionID", "___EndFilterBracketTransactionID",
-                 "___BeginFilterBracketTransactionID ", "___EndFilterBracketTransactionID ", "___OrDebtTypeOr",
-                 "___AndDebitTypeAnd" })
-            mdlPublic::RemoveDictionaryKey(filter, QString::fromLatin1(key));
-        filter.setItem(QStringLiteral("___And") + lower, mdlDB::NewFilterItem());
-        filter.setItem(lower, bound);
-        filter.setItem(QStringLiteral("___AndTransactionID"), mdlDB::NewFilterItem());
-        QStringList kinds = bound;
-        // The transaction types are a number condition, whatever kind the copied bound had: the
-        // statement's balance counts the rows that move the member's balance, the other totals
+        mdlDB::FilterCondition end = *bound;
+        end.op = QStringLiteral("<");
+        filter.removeConditions([&period](const mdlDB::FilterCondition& c) {
+            return c.field == period || c.field == QLatin1String("TransactionID")
+                || c.field == QLatin1String("HasReceipt");
+        });
+        // The statement's balance counts the rows that move the member's balance, the other totals
         // every row but the commitments.
-        kinds[4] = mdlDB::filterValueKindText(mdlDB::FilterValueKind::Plain);
+        mdlDB::FilterCondition types { QStringLiteral("TransactionID"), QString(), QString(), end.display,
+            mdlDB::FilterValueKind::Plain };
         if (statement) {
-            kinds[0] = QStringLiteral(" IN ");
-            kinds[1] = QStringLiteral("(") + mdlDB::ledgerTypeList([](const mdlDB::LedgerMovement& m) {
+            types.op = QStringLiteral(" IN ");
+            types.value = QStringLiteral("(") + mdlDB::ledgerTypeList([](const mdlDB::LedgerMovement& m) {
                 return m.memberBalanceDelta != 0;
             }) + QStringLiteral(")");
         } else {
-            kinds[0] = QStringLiteral(" <> ");
-            kinds[1] = mdlDB::ledgerTypeList([](const mdlDB::LedgerMovement& m) { return m.debt != 0; });
+            types.op = QStringLiteral(" <> ");
+            types.value = mdlDB::ledgerTypeList([](const mdlDB::LedgerMovement& m) { return m.debt != 0; });
         }
-        filter.setItem(QStringLiteral("TransactionID  "), kinds);
-        sql += QStringLiteral(" WHERE ") + mdlDB::ComposeSqlWhereClauseFromDictionary(&filter, nullptr, QString());
+        filter.add(mdlDB::FilterLink::And).add(end).add(mdlDB::FilterLink::And).add(types);
+        sql += QStringLiteral(" WHERE ") + mdlDB::sqlCondition(filter);
     }
     if (sql.trimmed().isEmpty())
         return false;
@@ -203,8 +197,8 @@ void clsRepGenFldComposer::ComposeAccSummaryTitles()
 {
     // The period's bounds in the pages' date form; its end is kept as the day after its last day
     // (the condition "<"), and the titles name the last day.
-    QString from = requiredFilterValue(m_request->Filter(), QStringLiteral("PayDate"));
-    QString to = requiredFilterValue(m_request->Filter(), QStringLiteral("PayDate "));
+    QString from = requiredFilterValue(m_request->Filter(), QStringLiteral("PayDate"), mdlDB::isLowerBound);
+    QString to = requiredFilterValue(m_request->Filter(), QStringLiteral("PayDate"), mdlDB::isUpperBound);
     if (const std::optional<QDateTime> start = db::parseDateText(from))
         from = db::shortDateText(start->date());
     if (const std::optional<QDateTime> end = db::parseDateText(to))

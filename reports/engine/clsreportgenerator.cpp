@@ -19,11 +19,18 @@
 
 namespace reportengine {
 
-QString filterValue(const Dictionary& filter, const QString& key)
+QString filterValue(
+    const mdlDB::Filter& filter, const QString& field, const std::function<bool(const mdlDB::FilterCondition&)>& test)
 {
-    if (!filter.Exists(key))
-        throw ReportError(QStringLiteral("The filter has no condition \"%1\".").arg(key));
-    return filter.Item(key).toStringList().value(1);
+    const mdlDB::FilterCondition* condition = filter.find(field, test);
+    if (!condition)
+        throw ReportError(QStringLiteral("The filter has no condition \"%1\".").arg(field));
+    return condition->value;
+}
+
+bool namesPortion(const mdlDB::FilterCondition& condition)
+{
+    return condition.kind != mdlDB::FilterValueKind::NullTest;
 }
 
 bool AppendedRows::writeAll(
@@ -86,7 +93,7 @@ bool clsReportGenerator::bPrepareGenRep(clsReportParams& opRepParams, rpt::Repor
                 WriteLog(QStringLiteral("Setting Paper Size"));
                 opRepDesign->PaperSize = opRepParams.m_ePaperSize;
                 WriteLog(QStringLiteral("Setting Paper Orientation"));
-                opRepDesign->PaperOrientation = opRepParams.m_lPageOrientation;
+                opRepDesign->PaperOrientation = opRepParams.m_ePageOrientation;
             }
             // The design reads its rows on the run's own connection: the reports database, or the
             // main database for the types that build no working table.
@@ -295,7 +302,7 @@ void clsReportGenerator::GenerateRepSourceQueries(const clsReportParams& request
             secondCondition = kPersonalDebtCondition;
         }
         if (conf.bFilterInSourceSql) {
-            const QString filter = mdlDB::ComposeSqlWhereClauseFromDictionary(&request.Filter(), nullptr, QString());
+            const QString filter = mdlDB::sqlCondition(request.Filter());
             if (!blank(filter)) {
                 // In brackets: the filter's own "Or" must not reach past the base condition (a
                 // deleted movement would otherwise pass through the second half of the period).

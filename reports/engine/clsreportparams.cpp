@@ -6,7 +6,7 @@
 void clsReportParams::Clear()
 {
     m_currentReportType = ReportType::None;
-    m_filter = Dictionary();
+    m_filter = mdlDB::Filter();
     m_sortCriteria = Dictionary();
     m_selColumns = Dictionary();
     m_dataRS.reset();
@@ -14,10 +14,10 @@ void clsReportParams::Clear()
     m_sReportSubTitle1.clear();
     m_sReportBottomTitle.clear();
     m_bIsAscendingSort = false;
-    m_lPageOrientation = 1;
+    m_ePageOrientation = rpt::Portrait;
     m_bShowVerticalLines = false;
     m_bShowHorizontalLines = false;
-    m_ePaperSize = 9;
+    m_ePaperSize = rpt::PaperA4;
     m_bShowInsraelStateHolidays = true;
     m_lFirstReceiptID = -1;
     m_receiptRows.clear();

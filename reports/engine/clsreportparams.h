@@ -1,7 +1,9 @@
 #pragma once
 
 #include "config/reportcatalog.h"
+#include "core/db/filter.h"
 #include "core/dictionary.h"
+#include "platform/report/reportdesign.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,10 +31,10 @@ public:
     QString m_sReportSubTitle1;
     QString m_sReportBottomTitle;
     bool m_bIsAscendingSort = false; // direction of sort entries whose direction is -1
-    int m_lPageOrientation = 1; // 1 portrait, 2 landscape
+    rpt::PaperOrientation m_ePageOrientation = rpt::Portrait;
     bool m_bShowVerticalLines = false;
     bool m_bShowHorizontalLines = false;
-    int m_ePaperSize = 9; // 9 A4, 1 Letter
+    rpt::PaperSize m_ePaperSize = rpt::PaperA4; // a size of no name lays out as A4
     bool m_bShowInsraelStateHolidays = true; // the festivals report includes festival codes 4 and 7
     int m_lFirstReceiptID = -1;
     // Receipts (types 16 and 17): the Accountancy rows that the run prints, in print order, as the
@@ -53,10 +55,10 @@ public:
     ReportType CurrentReportType() const { return m_currentReportType; }
     void setCurrentReportType(ReportType type) { m_currentReportType = type; }
 
-    // The user's filter (key -> FilterItem); never missing.
-    Dictionary& Filter() { return m_filter; }
-    const Dictionary& Filter() const { return m_filter; }
-    void setFilter(const Dictionary& filter) { m_filter = filter; }
+    // The user's filter; never missing.
+    mdlDB::Filter& Filter() { return m_filter; }
+    const mdlDB::Filter& Filter() const { return m_filter; }
+    void setFilter(const mdlDB::Filter& filter) { m_filter = filter; }
 
     // Field name -> direction (-1 the request's default, 0 descending, other ascending), in priority order.
     Dictionary& SortCriteria() { return m_sortCriteria; }
@@ -88,7 +90,7 @@ public:
 
 private:
     ReportType m_currentReportType = ReportType::None;
-    Dictionary m_filter;
+    mdlDB::Filter m_filter;
     Dictionary m_sortCriteria;
     Dictionary m_selColumns;
     std::shared_ptr<db::Recordset> m_dataRS;

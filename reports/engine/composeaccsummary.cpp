@@ -50,11 +50,12 @@ void store(db::Recordset& target, const SummaryLine& line)
     target.Update();
 }
 
-QDateTime filterDate(const Dictionary& filter, const QString& key)
+// The date of the period's bound on a field: the first day (lower) or the day after the last.
+QDateTime filterDate(const mdlDB::Filter& filter, const QString& field, bool (*bound)(const mdlDB::FilterCondition&))
 {
-    const QString text = filterValue(filter, key);
+    const QString text = filterValue(filter, field, bound);
     if (!vb::IsDate(text))
-        throw ReportError(QStringLiteral("The filter's \"%1\" is not a date: %2").arg(key.trimmed(), text));
+        throw ReportError(QStringLiteral("The filter's \"%1\" is not a date: %2").arg(field, text));
     return vb::CDate(text);
 }
 
@@ -73,7 +74,7 @@ bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const Q
         return false;
     m_progress->setRange(0, source.RecordCount());
     // The period's end is exclusive: the day after its last day.
-    const QDateTime periodEnd = filterDate(request.Filter(), QStringLiteral("PayDate "));
+    const QDateTime periodEnd = filterDate(request.Filter(), QStringLiteral("PayDate"), mdlDB::isUpperBound);
     static const QDateTime noDate(QDate(1900, 1, 1), QTime(0, 0));
 
     // Every member's balance from one grouped query, instead of one query per member line.
@@ -200,12 +201,12 @@ bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const Q
 
 double clsReportGenerator::GetAccSummaryBalanceInPeriodBefore(const clsReportParams& request)
 {
-    const QDateTime start = filterDate(request.Filter(), QStringLiteral("PayDate"));
-    Dictionary skip;
-    for (const char* key : { "PayDate", "PayDate ", "TransactionDate", "TransactionDate " })
-        skip.Add(QString::fromLatin1(key), QString::fromLatin1(key));
-    const QString others = mdlDB::ComposeSqlWhereClauseFromDictionary(&request.Filter(), &skip, QString());
-    const QString period = mdlDB::ComposeSqlWhereClauseFromDictionary(&request.Filter(), nullptr, QString());
+    const QDateTime start = filterDate(request.Filter(), QStringLiteral("PayDate"), mdlDB::isLowerBound);
+    // The filter but its period, which the query asks by itself.
+    const QString others = mdlDB::sqlCondition(request.Filter(), [](const mdlDB::FilterCondition& c) {
+        return c.field == QLatin1String("PayDate") || c.field == QLatin1String("TransactionDate");
+    });
+    const QString period = mdlDB::sqlCondition(request.Filter());
     const auto orTrue
         = [](const QString& condition) { return condition.trimmed().isEmpty() ? QStringLiteral(" 1=1 ") : condition; };
     // Everything before the period that the period's own lines do not already count: a movement

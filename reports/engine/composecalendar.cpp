@@ -21,9 +21,10 @@ QVariant displayText(db::Database& database, const char* field, const QVariant& 
 // The filter's Hebrew year; none when the filter names no year.
 std::optional<int> filterYear(const clsReportParams& request)
 {
-    if (!request.Filter().Exists(QStringLiteral("AliyaYear")))
+    const mdlDB::FilterCondition* year = request.Filter().find(QStringLiteral("AliyaYear"));
+    if (!year)
         return std::nullopt;
-    return vb::CLng(filterValue(request.Filter(), QStringLiteral("AliyaYear")));
+    return vb::CLng(year->value);
 }
 
 // A year's working table opened for appending, its next key and the filter's year.

@@ -52,17 +52,17 @@ void clsReportGenerator::setCandidatesComputation(CandidatesComputation run) { c
 bool clsReportGenerator::ComposeAliaPretendersRS(clsReportParams& request)
 {
     // The request keeps its filter: a second run in the same wizard window still has its minyanim.
-    const Dictionary& filter = request.Filter();
-    if (!filter.Exists(QStringLiteral("AliyaYear")))
+    const mdlDB::Filter& filter = request.Filter();
+    if (!filter.find(QStringLiteral("AliyaYear")))
         return false;
     CandidatesCall call;
     call.list = reportcatalog::reportTypeRow(request.CurrentReportType()).candidates;
     call.festival = request.m_bMoedInFilterForAliyaPret;
     call.year = vb::CLng(filterValue(filter, QStringLiteral("AliyaYear")));
-    call.parashaId
-        = filter.Exists(QStringLiteral("ParashaID")) ? vb::CLng(filterValue(filter, QStringLiteral("ParashaID"))) : -1;
-    call.minyanText
-        = filter.Exists(QStringLiteral("MinyanIndex")) ? filterValue(filter, QStringLiteral("MinyanIndex")) : QString();
+    const mdlDB::FilterCondition* portion = filter.find(QStringLiteral("ParashaID"), namesPortion);
+    call.parashaId = portion ? vb::CLng(portion->value) : -1;
+    const mdlDB::FilterCondition* minyanim = filter.find(QStringLiteral("MinyanIndex"));
+    call.minyanText = minyanim ? minyanim->value : QString();
     const CandidatesComputation run = computation()
         ? computation()
         : CandidatesComputation([this](const CandidatesCall& c, ReportProgress& progress, const QDate& day) {

@@ -74,8 +74,13 @@ std::optional<std::vector<TranslatedTwin>> translatedColumns(
 // on (stopping short of the end) and window events run.
 void advanceFillProgress(ReportProgress& progress);
 
-// Item 1 (the value) of a filter entry; throws when the filter lacks the key.
-QString filterValue(const Dictionary& filter, const QString& key);
+// The value of the first condition on a field that passes the test (any when empty); throws when
+// the filter has none.
+QString filterValue(const mdlDB::Filter& filter, const QString& field,
+    const std::function<bool(const mdlDB::FilterCondition&)>& test = {});
+// The condition of a filter that names a portion or a festival reading: not the test of a portion
+// being there at all.
+bool namesPortion(const mdlDB::FilterCondition& condition);
 
 // Rows appended to a working table of the reports database by a composer (see db::AppendedRows).
 class AppendedRows : public db::AppendedRows

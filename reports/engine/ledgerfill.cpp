@@ -776,7 +776,7 @@ QString reportengine::personalAccountancySource(const clsReportParams& request)
     const reportTableConf conf = request.reportTableConf();
     QString paid = kPersonalPaidCondition;
     if (conf.bFilterInSourceSql) {
-        const QString filter = mdlDB::ComposeSqlWhereClauseFromDictionary(&request.Filter(), nullptr, QString());
+        const QString filter = mdlDB::sqlCondition(request.Filter());
         if (!filter.trimmed().isEmpty())
             paid += QStringLiteral(" And  (") + filter + u')';
     }

@@ -121,16 +121,9 @@ QString clsReportGenerator::OpenRsInExcel(const clsReportParams& opRepParams, co
 
         // The filter conditions on columns that this table lacks are left to the report's own
         // source (the candidates' minyanim, for one): here they count as true.
-        Dictionary skip;
-        for (const QVariant& key : opRepParams.Filter().Keys()) {
-            const QString name = key.toString();
-            if (name.startsWith(QLatin1String("___")))
-                continue;
-            if (shape.fieldIndex(name.trimmed().section(u'.', -1)) < 0)
-                skip.Add(name, name);
-        }
         QString sql = QStringLiteral("Select * from ") + table;
-        const QString where = mdlDB::ComposeSqlWhereClauseFromDictionary(&opRepParams.Filter(), &skip, QString());
+        const QString where = mdlDB::sqlCondition(opRepParams.Filter(),
+            [&shape](const mdlDB::FilterCondition& c) { return shape.fieldIndex(c.field.section(u'.', -1)) < 0; });
         if (!where.trimmed().isEmpty())
             sql += QStringLiteral(" Where ") + where;
         const QString order

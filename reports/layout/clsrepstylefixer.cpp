@@ -268,7 +268,7 @@ void clsRepStyleFixer::UpdateFieldsLocations()
         DistributeFields(QStringLiteral("lblFieldTtl"), fldMax, n, QStringLiteral("divider"), kColumnGap);
         step = QStringLiteral("DistributeFields lblFieldData");
         DistributeFields(QStringLiteral("lblFieldData"), fldMax, n, QString(), kColumnGap);
-        if (m_request->m_lPageOrientation != rpt::Landscape)
+        if (m_request->m_ePageOrientation != rpt::Landscape)
             return;
 
         // Landscape: the frames and footer reach the new limit; the header items follow.
@@ -313,7 +313,7 @@ void clsRepStyleFixer::UpdateOrientation()
 {
     try {
         mdlPublic::WriteLog(QStringLiteral("Setting Paper Orientation"));
-        if (m_request->m_lPageOrientation != rpt::Landscape)
+        if (m_request->m_ePageOrientation != rpt::Landscape)
             return;
         const ReportObject* marker = find(GetLandscapeFlipperPointName());
         if (!marker)

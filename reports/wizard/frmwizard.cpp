@@ -59,8 +59,6 @@ using reportcatalog::ReportSortRule;
 
 namespace {
 
-constexpr int kPaperA4 = 9;
-constexpr int kPaperLetter = 1;
 constexpr int kSpreadsheetNotWritten = 3985; // the spreadsheet cannot be saved in the file below
 
 // The row of a report type.
@@ -214,11 +212,11 @@ void frmWizard::buildControls()
     connect(cmdAdvFormat, &QPushButton::clicked, this, &frmWizard::showAdvancedFormat);
     connect(optPortrait, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            m_oReportParams.m_lPageOrientation = 1;
+            m_oReportParams.m_ePageOrientation = rpt::Portrait;
     });
     connect(optLandscape, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            m_oReportParams.m_lPageOrientation = 2;
+            m_oReportParams.m_ePageOrientation = rpt::Landscape;
     });
     connect(chkHorLines, &QCheckBox::toggled, this, [this](bool on) { m_oReportParams.m_bShowHorizontalLines = on; });
     connect(chkVerLines, &QCheckBox::toggled, this, [this](bool on) { m_oReportParams.m_bShowVerticalLines = on; });
@@ -279,9 +277,9 @@ void frmWizard::Form_Load()
     lstReportTypes->setCurrentRow(0);
 
     cboPaperSize->clear();
-    cboPaperSize->addItem(GetResString(2501), kPaperA4);
-    cboPaperSize->addItem(GetResString(2502), kPaperLetter);
-    mdlGUI::SelectComboByItemData(cboPaperSize, kPaperA4, 0);
+    cboPaperSize->addItem(GetResString(2501), int(rpt::PaperA4));
+    cboPaperSize->addItem(GetResString(2502), int(rpt::PaperLetter));
+    mdlGUI::SelectComboByItemData(cboPaperSize, rpt::PaperA4, 0);
 
     ShowStep(0);
     QString footer;
@@ -391,7 +389,7 @@ void frmWizard::onReportTypeClicked(int row)
     if (type != m_oReportParams.CurrentReportType()) {
         optPortrait->setChecked(true);
         optLandscape->setChecked(false);
-        m_oReportParams.m_lPageOrientation = 1;
+        m_oReportParams.m_ePageOrientation = rpt::Portrait;
         m_oReportParams.setCurrentReportType(type);
         LoadDefaultFilter(false);
         lblCaption->setText(GetResString(1522) + QStringLiteral(" - ") + lstReportTypes->item(row)->text());
@@ -516,7 +514,7 @@ void frmWizard::onDirectionChosen(int index)
 
 void frmWizard::LoadDefaultFilter(bool bReset)
 {
-    m_oReportParams.Filter().RemoveAll();
+    m_oReportParams.Filter().clear();
     if (g_oAppConf) {
         try {
             m_oReportParams.setFilter(g_oAppConf->GetReportDefaultFilters(m_oReportParams.CurrentReportType(), bReset,
@@ -532,10 +530,10 @@ void frmWizard::LoadDefaultFilter(bool bReset)
 
 void frmWizard::refreshFilterText()
 {
-    const Dictionary& filter = m_oReportParams.Filter();
-    txtFilter->setPlainText(filter.Count() == 0
+    const mdlDB::Filter& filter = m_oReportParams.Filter();
+    txtFilter->setPlainText(filter.isEmpty()
             ? GetResString(1999)
-            : mdlDB::DescribeFilter(&filter, QStringLiteral("\r\n"), false).replace(QStringLiteral("\r\n"), "\n"));
+            : mdlDB::DescribeFilter(filter, QStringLiteral("\r\n"), false).replace(QStringLiteral("\r\n"), "\n"));
 }
 
 void frmWizard::clearFilter() { LoadDefaultFilter(true); }
@@ -543,7 +541,8 @@ void frmWizard::clearFilter() { LoadDefaultFilter(true); }
 void frmWizard::openFilter()
 {
     const ReportType type = selectedType();
-    Dictionary copy = mdlPublic::CopyDictionary(m_oReportParams.Filter());
+    // The filter dialogs keep a filter in its stored form, as the list windows do.
+    Dictionary copy = m_oReportParams.Filter().toDictionary();
     honours::HonoursEnv env = honoursEnv;
     env.today = today;
     bool applied = false;
@@ -632,7 +631,7 @@ void frmWizard::openFilter()
         break;
     }
     if (applied)
-        m_oReportParams.setFilter(copy);
+        m_oReportParams.setFilter(mdlDB::Filter::fromDictionary(copy));
     refreshFilterText();
 }
 
@@ -838,7 +837,7 @@ void frmWizard::RunReport()
         QStringLiteral("ReportCustomization"), QStringLiteral("BottomTitle"), txtCustRepFooter->text());
     const int paper = cboPaperSize->currentData().toInt();
     g_oIniFile.bSetValue(QStringLiteral("ReportCustomization"), QStringLiteral("PageSize"), QString::number(paper));
-    request.m_ePaperSize = paper;
+    request.m_ePaperSize = rpt::PaperSize(paper);
     if (typeRow(type).columnChoice && g_oAppConf)
         g_oAppConf->SaveRepColumnsSel(mdlPublic::JoinDictionaryKeys(&m_oSelColumns, QStringLiteral(",")), type);
     // The numbers in turn that the candidates filter set are kept for the next run.

@@ -34,9 +34,10 @@ protected:
         g_hLangDll = nullptr;
     }
 
+    // The stored form of a default filter, which stays as it has always been.
     Dictionary filter(ReportType type, QDate today, bool reset = false)
     {
-        return m_conf.GetReportDefaultFilters(type, reset, today);
+        return m_conf.GetReportDefaultFilters(type, reset, today).toDictionary();
     }
     static QStringList keys(const Dictionary& d)
     {
@@ -193,20 +194,36 @@ TEST_F(DefaultFilters, ResetRestoresTheCandidateCountsOnlyForTheCandidatesReport
 TEST_F(DefaultFilters, TheReportEnginesTranslationNamesThePortion)
 {
     QStringList asked;
-    const Dictionary d = m_conf.GetReportDefaultFilters(ReportType::AliaPretenders, false, QDate(2024, 10, 28),
-        [&](const QString& field, const QVariant& value, const QString& def, int mode) {
-            asked << field << value.toString() << def << QString::number(mode);
-            return QStringLiteral("Noach!");
-        });
+    const Dictionary d = m_conf
+                             .GetReportDefaultFilters(ReportType::AliaPretenders, false, QDate(2024, 10, 28),
+                                 [&](const QString& field, const QVariant& value, const QString& def, int mode) {
+                                     asked << field << value.toString() << def << QString::number(mode);
+                                     return QStringLiteral("Noach!");
+                                 })
+                             .toDictionary();
     EXPECT_EQ(asked, QStringList({ "ParashaID", "1", text(2130), "0" }));
     EXPECT_EQ(item(d, "ParashaID")[2], text(711) + ": Noach!");
 }
 
-TEST_F(DefaultFilters, EachCallGivesANewDictionary)
+TEST_F(DefaultFilters, EachCallGivesANewFilter)
 {
-    Dictionary first = filter(ReportType::ProduceReceipts, kSunday);
-    first.RemoveAll();
+    mdlDB::Filter first = m_conf.GetReportDefaultFilters(ReportType::ProduceReceipts, false, kSunday);
+    first.clear();
     EXPECT_EQ(filter(ReportType::ProduceReceipts, kSunday).Count(), 4);
+}
+
+// A default filter read back from its stored form is the same filter, stored again the same: the
+// filter dialogs and the list windows that keep filters in that form change nothing of it.
+TEST_F(DefaultFilters, TheStoredFormReadsBackToTheSameFilter)
+{
+    for (ReportType type : kAllReportTypes) {
+        SCOPED_TRACE(reportTypeCode(type));
+        const mdlDB::Filter typed = m_conf.GetReportDefaultFilters(type, false, kSunday);
+        const Dictionary stored = typed.toDictionary();
+        const mdlDB::Filter read = mdlDB::Filter::fromDictionary(stored);
+        EXPECT_EQ(read, typed);
+        EXPECT_EQ(read.toDictionary(), stored);
+    }
 }
 
 } // namespace

@@ -440,22 +440,34 @@ TEST_F(Candidates, CancelRollsTheRunBack)
 // The engine's step: the request comes from the filter, whose minyan entries are removed.
 TEST_F(Candidates, RequestIsTakenFromTheReportFilter)
 {
-    Dictionary filter;
-    filter.Add(QStringLiteral("___And1"), mdlDB::NewFilterItem());
-    filter.Add(QStringLiteral("ParashaID"), mdlDB::NewFilterItem("=", "12", "x", mdlDB::FilterValueKind::Plain));
-    filter.Add(QStringLiteral("___AndMinyanIndex"), mdlDB::NewFilterItem());
-    filter.Add(
+    Dictionary stored;
+    stored.Add(QStringLiteral("___And1"), mdlDB::NewFilterItem());
+    stored.Add(QStringLiteral("ParashaID"), mdlDB::NewFilterItem("=", "12", "x", mdlDB::FilterValueKind::Plain));
+    stored.Add(QStringLiteral("___AndMinyanIndex"), mdlDB::NewFilterItem());
+    stored.Add(
         QStringLiteral("MinyanIndex"), mdlDB::NewFilterItem("IN", "(0, 2)", "x", mdlDB::FilterValueKind::IdList));
-    filter.Add(QStringLiteral("___And4"), mdlDB::NewFilterItem());
-    filter.Add(QStringLiteral("AliyaYear"), mdlDB::NewFilterItem("=", "5785", "x", mdlDB::FilterValueKind::Plain));
+    stored.Add(QStringLiteral("___And4"), mdlDB::NewFilterItem());
+    stored.Add(QStringLiteral("AliyaYear"), mdlDB::NewFilterItem("=", "5785", "x", mdlDB::FilterValueKind::Plain));
+    // The yearly portions' test that a row carries a portion names no portion.
+    stored.Add(QStringLiteral("___And5"), mdlDB::NewFilterItem());
+    stored.Add(QStringLiteral(" ParashaID"), mdlDB::NewFilterItem("<>", "Null", "", mdlDB::FilterValueKind::NullTest));
+    mdlDB::Filter filter = mdlDB::Filter::fromDictionary(stored);
     const auto request = honours::takeCandidatesRequest(filter, false, CandidatesList::Week);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->year, 5785);
     EXPECT_EQ(request->parashaId, 12);
     EXPECT_EQ(request->minyanText, QStringLiteral("(0, 2)"));
-    EXPECT_EQ(filter.Count(), 4);
-    EXPECT_FALSE(filter.Exists(QStringLiteral("___AndMinyanIndex")));
+    const Dictionary left = filter.toDictionary();
+    EXPECT_EQ(left.Count(), 6);
+    EXPECT_FALSE(left.Exists(QStringLiteral("MinyanIndex")));
+    EXPECT_FALSE(left.Exists(QStringLiteral("___AndMinyanIndex")));
 
-    Dictionary noYear;
+    mdlDB::Filter yearly = mdlDB::Filter::fromDictionary(stored);
+    yearly.removeConditions([](const mdlDB::FilterCondition& c) {
+        return c.field == QLatin1String("ParashaID") && c.kind != mdlDB::FilterValueKind::NullTest;
+    });
+    EXPECT_EQ(honours::takeCandidatesRequest(yearly, false, CandidatesList::Year)->parashaId, -1);
+
+    mdlDB::Filter noYear;
     EXPECT_FALSE(honours::takeCandidatesRequest(noYear, false, CandidatesList::Year));
 }

@@ -329,6 +329,7 @@ TEST_F(HonourWindows, HonoursFilterNarrowsTheList)
         dialog.cmdApply->click();
         EXPECT_TRUE(dialog.bIsChanged);
         EXPECT_EQ(keysOf(filter), (QStringList { "___And4", "AliyaYear", "___And10", "MembershipTypeID" }));
+        EXPECT_EQ(mdlDB::Filter::fromDictionary(filter).toDictionary(), filter) << "stored again as it was read";
         EXPECT_EQ(element(filter, "AliyaYear", 1), QString::number(hebYearOf(QDate(2025, 1, 11))));
         EXPECT_EQ(element(filter, "MembershipTypeID", 1), QStringLiteral("(0,1)"));
     }
@@ -431,6 +432,7 @@ TEST_F(HonourWindows, ReportFiltersWriteTheirEntries)
         EXPECT_EQ(dialog.txtCohenPretNum->text(), QStringLiteral("1"));
         dialog.cmdApply->click();
         EXPECT_EQ(keysOf(filter), (QStringList { "___And1", "ParashaID", "___And4", "AliyaYear" }));
+        EXPECT_EQ(mdlDB::Filter::fromDictionary(filter).toDictionary(), filter) << "stored again as it was read";
         EXPECT_EQ(element(filter, "ParashaID", 1).toInt(), portionOn(QDate(2025, 1, 11)));
         EXPECT_FALSE(dialog.m_bMoedInFilterForAliyaPret);
     }

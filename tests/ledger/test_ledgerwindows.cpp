@@ -700,6 +700,7 @@ TEST_F(LedgerWindowsTest, TheFilterSelectsByDateMemberFundTypeAndBook)
         dialog.Load();
         choose(dialog);
         EXPECT_TRUE(dialog.Apply());
+        EXPECT_EQ(mdlDB::Filter::fromDictionary(filter).toDictionary(), filter) << "stored again as it was read";
         QList<qint64> ids;
         const LedgerConditions cond = ledgerConditions(&filter);
         db::Recordset rs = gdbMain->OpenSnapshot(

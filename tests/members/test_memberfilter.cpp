@@ -49,6 +49,7 @@ protected:
     {
         Dictionary filter;
         members::buildMemberFilter(choices, *gdbMain, kToday, filter);
+        EXPECT_EQ(mdlDB::Filter::fromDictionary(filter).toDictionary(), filter) << "stored again as it was read";
         QString where = mdlDB::ComposeSqlWhereClauseFromDictionary(&filter, nullptr, QString());
         QList<int> ids;
         db::Recordset rs = gdbMain->OpenSnapshot(QStringLiteral("Select MemberID from Members")

@@ -47,6 +47,7 @@ TEST_F(PersonalEventsFilterTest, OkAtOnceWritesTheComingWeek)
     dialog.OK();
     ASSERT_TRUE(dialog.bIsChanged);
     EXPECT_EQ(keysOf(filter), (QStringList { "___AndFromDate", "EventDate", "___AndToDate", "EventDate " }));
+    EXPECT_EQ(mdlDB::Filter::fromDictionary(filter).toDictionary(), filter) << "stored again as it was read";
     const QString from = dateText(QDate(2026, 6, 6));
     const QString last = dateText(QDate(2026, 6, 12));
     const QString end = dateText(QDate(2026, 6, 13));

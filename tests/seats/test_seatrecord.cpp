@@ -145,6 +145,7 @@ TEST_F(SeatsTest, FilterEntriesFollowTheChosenFieldsInTheirOrder)
     for (const QVariant& key : filter.Keys())
         keys << key.toString();
     EXPECT_EQ(keys, QStringList({ "___And1", "HolidayID", "___And6", "YearID" }));
+    EXPECT_EQ(mdlDB::Filter::fromDictionary(filter).toDictionary(), filter) << "stored again as it was read";
     EXPECT_EQ(mdlDB::ComposeSqlWhereClauseFromDictionary(&filter, nullptr, QString()).simplified(),
         "HolidayID=-1 And YearID=5784");
 

@@ -209,3 +209,145 @@ TEST_F(FilterQueryTest, TextListsOfTextColumnsAndTheAddressesThatHoldNothing)
     EXPECT_EQ(families(QStringLiteral(" IN ")), (QStringList { "Dash", "Empty", "Null" }));
     EXPECT_EQ(families(QStringLiteral(" NOT IN ")), (QStringList { "Address" }));
 }
+
+namespace {
+
+// A stored filter of the given keys: each "___" key holds a link, each other key a condition on the
+// key's field with a value of its own.
+Dictionary storedOf(const QStringList& keys)
+{
+    Dictionary d;
+    for (const QString& key : keys)
+        d.Add(key,
+            key.startsWith(QLatin1String("___"))
+                ? NewFilterItem()
+                : NewFilterItem("=", QString::number(d.Count()), key.trimmed() + u'!', FilterValueKind::Plain));
+    return d;
+}
+
+QStringList keysOf(const Dictionary& d)
+{
+    QStringList keys;
+    for (const QVariant& key : d.Keys())
+        keys << key.toString();
+    return keys;
+}
+
+} // namespace
+
+// A filter read from its stored form (as the filter dialogs and the list windows keep it) is
+// stored again exactly as it was: every key with its blanks, every item with its eight texts.
+TEST(TypedFilter, AStoredFilterIsStoredAgainAsItWasRead)
+{
+    Dictionary ledger = storedOf({ "___And", "MemberID", "___AndTransactionID", "___BeginFilterBracketTransactionID",
+        "TransactionID", "___OrDebtTypeOr", "___BeginFilterBracketTransactionID ", "TransactionID ",
+        "___AndDebitTypeAnd", "HasReceipt", "___EndFilterBracketTransactionID ", "___EndFilterBracketTransactionID",
+        "___And5", " MemberID" });
+    ledger.setItem(" MemberID", NewFilterItem("<>", "Null", "", FilterValueKind::NullTest));
+    Dictionary raw;
+    raw.Add("___BeginFilterBracketEmaiList", NewFilterItem());
+    raw.Add("EmailList3", NewFilterItem(" ", "MID(text60_1,3,1) Like '1'", "", FilterValueKind::Raw));
+    raw.Add("___OrEmaiList4", NewFilterItem());
+    raw.Add("EmailList4", NewFilterItem(" ", "MID(text60_1,4,1) Like '1'", "", FilterValueKind::Raw));
+    raw.Add("___EndFilterBracketEmaiList", NewFilterItem());
+    Dictionary noKind; // a condition without a kind is kept as it is; only the SQL refuses it
+    noKind.Add("Family", NewFilterItem("=", "Cohen", "Cohen"));
+    for (const Dictionary& stored : { ledger, raw, noKind, Dictionary() }) {
+        SCOPED_TRACE(keysOf(stored).join(u'|').toStdString());
+        const Filter filter = Filter::fromDictionary(stored);
+        EXPECT_EQ(filter.toDictionary(), stored);
+        EXPECT_EQ(int(filter.terms().size()), stored.Count());
+    }
+
+    // Each term is what its key marks: a link, or a condition on the field without its blanks.
+    const Filter read = Filter::fromDictionary(ledger);
+    const std::vector<Filter::Term>& t = read.terms();
+    EXPECT_EQ(t[3].link, FilterLink::Open);
+    EXPECT_EQ(t[5].link, FilterLink::Or);
+    EXPECT_EQ(t[10].link, FilterLink::Close);
+    EXPECT_EQ(
+        t[7].condition, (FilterCondition { "TransactionID", "=", "7", "TransactionID!", FilterValueKind::Plain }));
+    EXPECT_EQ(t[7].name, "TransactionID ");
+    EXPECT_EQ(t[13].condition.field, "MemberID");
+    EXPECT_THROW(where({ { "Family", "=", "Cohen", FilterValueKind::None } }), VbError);
+}
+
+// A filter built by the program names its terms only where it wants a key of its own: the others
+// get keys when it is stored, a second condition on a field the field with a blank more.
+TEST(TypedFilter, TermsWithoutKeysGetKeysOfTheirOwnWhenStored)
+{
+    Filter f;
+    f.add(FilterLink::And, "___And")
+        .add({ "PayDate", ">=", "2024-01-01", "from", FilterValueKind::Date })
+        .add(FilterLink::And)
+        .add({ "PayDate", "<", "2025-01-01", "to", FilterValueKind::Date })
+        .add(FilterLink::Or)
+        .add(FilterLink::Open)
+        .add({ "BankID", "=", "2", "", FilterValueKind::Plain })
+        .add(FilterLink::Close);
+    const Dictionary stored = f.toDictionary();
+    EXPECT_EQ(keysOf(stored),
+        QStringList({ "___And", "PayDate", "___And1", "PayDate ", "___Or", "___BeginFilterBracket", "BankID",
+            "___EndFilterBracket" }));
+    EXPECT_EQ(stored.Item("PayDate ").toStringList(), NewFilterItem("<", "2025-01-01", "to", FilterValueKind::Date));
+    // The same condition either way: the blanks of a stored key change nothing.
+    EXPECT_EQ(sqlCondition(f).remove(u' '), sqlCondition(Filter::fromDictionary(stored)).remove(u' '));
+    EXPECT_EQ(DescribeFilter(f, QStringLiteral(", "), false), QStringLiteral("from, to"));
+}
+
+// A condition is found by its field and what it tests, not by the blanks of its key: the bounds of
+// a period, and a portion named apart from the test that a row carries one.
+TEST(TypedFilter, ConditionsAreFoundByFieldAndWhatTheyTest)
+{
+    const Filter f = Filter::fromDictionary(storedOf(
+        { "___And1", " ParashaID", "___And2", "ParashaID", "___And3", "MovementDate", "___And4", "MovementDate " }));
+    Filter bounds = f;
+    EXPECT_EQ(f.find("ParashaID")->display, "ParashaID!") << "the first on the field";
+    EXPECT_EQ(f.find("ParashaID", [](const FilterCondition& c) { return c.value == "3"; })->value, "3");
+    EXPECT_EQ(f.find("Missing"), nullptr);
+    Dictionary period;
+    period.Add("MovementDate", NewFilterItem(">=", "2024-01-01", "", FilterValueKind::Date));
+    period.Add("___AndMovementDate ", NewFilterItem());
+    period.Add("MovementDate ", NewFilterItem("<", "2025-01-01", "", FilterValueKind::Date));
+    const Filter range = Filter::fromDictionary(period);
+    EXPECT_EQ(range.find("MovementDate", isLowerBound)->value, "2024-01-01");
+    EXPECT_EQ(range.find("MovementDate", isUpperBound)->value, "2025-01-01");
+}
+
+// Conditions leave a filter with the link that joined each to the rest and the brackets that held
+// nothing else, so that what stays reads as a whole condition.
+TEST(TypedFilter, RemovedConditionsTakeTheirLinksAndEmptiedBrackets)
+{
+    const struct
+    {
+        const char* name;
+        QStringList keys;
+        QStringList removed; // fields
+        QStringList left;
+    } cases[] = {
+        { "the ledger's period and its choice of types",
+            { "___And", "MemberID", "___AndTransactionID", "___BeginFilterBracketTransactionID", "TransactionID",
+                "___OrDebtTypeOr", "___BeginFilterBracketTransactionID ", "TransactionID ", "___AndDebitTypeAnd",
+                "HasReceipt", "___EndFilterBracketTransactionID ", "___EndFilterBracketTransactionID",
+                "___AndMovementDate", "MovementDate", "___AndMovementDate ", "MovementDate " },
+            { "TransactionID", "HasReceipt", "MovementDate" }, { "___And", "MemberID" } },
+        { "the first condition of a group", { "___BeginFilterBracket1", "A", "___Or", "B", "___EndFilterBracket1" },
+            { "A" }, { "___BeginFilterBracket1", "B", "___EndFilterBracket1" } },
+        { "the first condition of the filter", { "A", "___And1", "B" }, { "A" }, { "B" } },
+        { "the minyanim of the candidates",
+            { "___And1", "ParashaID", "___AndMinyanIndex", "MinyanIndex", "___And4", "AliyaYear" }, { "MinyanIndex" },
+            { "___And1", "ParashaID", "___And4", "AliyaYear" } },
+        { "a civil year by either date",
+            { "___And3", "___BeginFilterBracket", "___BeginFilterBracket1", "TransactionDate", "___EndFilterBracket1",
+                "___Or", "___BeginFilterBracket2", "PayDate", "___EndFilterBracket2", "___EndFilterBracket", "___And9",
+                "BankID" },
+            { "TransactionDate", "PayDate" }, { "___And9", "BankID" } },
+        { "nothing that passes", { "___And1", "A" }, { "B" }, { "___And1", "A" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Filter f = Filter::fromDictionary(storedOf(c.keys));
+        f.removeConditions([&](const FilterCondition& condition) { return c.removed.contains(condition.field); });
+        EXPECT_EQ(keysOf(f.toDictionary()), c.left);
+    }
+}

@@ -124,11 +124,11 @@ TEST_F(Composer, SelectionFormulaPieces)
     ASSERT_TRUE(composer.Initialize(&params, design.get()));
 
     Dictionary empty;
-    EXPECT_EQ(composer.GenerateRepFilter(empty), "True");
+    EXPECT_EQ(composer.GenerateRepFilter(mdlDB::Filter::fromDictionary(empty)), "True");
     Dictionary connectors;
     connectors.Add("___And", NewFilterItem());
     connectors.Add("___Or", NewFilterItem());
-    EXPECT_EQ(composer.GenerateRepFilter(connectors), "True");
+    EXPECT_EQ(composer.GenerateRepFilter(mdlDB::Filter::fromDictionary(connectors)), "True");
 
     Dictionary f;
     f.Add("MembershipTypeID", NewFilterItem(" IN ", "(0, 1)", "", mdlDB::FilterValueKind::IdList));
@@ -142,7 +142,7 @@ TEST_F(Composer, SelectionFormulaPieces)
     f.Add("Email", NewFilterItem("=", "", "", mdlDB::FilterValueKind::NullTest));
     f.Add("___AndE", NewFilterItem());
     f.Add("R", NewFilterItem("", "Mid(text60_3, 2, 1) Like '1'", "", mdlDB::FilterValueKind::Raw));
-    EXPECT_EQ(composer.GenerateRepFilter(f),
+    EXPECT_EQ(composer.GenerateRepFilter(mdlDB::Filter::fromDictionary(f)),
         "{MembersReport.MembershipTypeID} In [0, 1] And Not ({MembersReport.MembershipTypeID } In [2]) And "
         "{MembersReport.Family}=\"say \"\"x\"\"\" And ({MembersReport.BirthdayDate}>=DateValue(2024,3,5) And Not "
         "IsNull({MembersReport.BirthdayDate})) And IsNull({MembersReport.Email}) And Mid({MembersReport.text60_3}, 2, "
@@ -157,8 +157,7 @@ TEST_F(Composer, MembersListTitlesColumnsTotalsAndSort)
     params.SortCriteria().Add("NoSuchColumn", -1);
     params.m_sReportSubTitle = "";
     params.m_sReportBottomTitle = "bottom \"line\"";
-    params.Filter().Add(
-        "MembershipTypeID", NewFilterItem(" IN ", "(0)", "active only", mdlDB::FilterValueKind::IdList));
+    params.Filter().add({ "MembershipTypeID", " IN ", "(0)", "active only", mdlDB::FilterValueKind::IdList });
     auto design = prepare(params);
     ASSERT_TRUE(design);
     EXPECT_EQ(formula(*design, "lblReportTitle"), formulaString(mdlParashot::GetResString(820)));
@@ -194,6 +193,85 @@ TEST_F(Composer, AccountancyTotalsSkipTheOpeningBalanceWithoutAPeriod)
     EXPECT_GE(totals, 1);
     rpt::LaidOutReport out = layout(*design);
     EXPECT_GT(out.recordCount, 0);
+}
+
+// The balance before a period and at its end sum the working table under the user's filter, with
+// the period ending where the total ends and the transaction types that the balance counts in place
+// of those the user chose: the member's payments and commitments on a statement, every movement but
+// the commitments on the ledger.
+TEST_F(Composer, BalancesOfAPeriodCountTheTypesOfTheBalance)
+{
+    const auto ledgerFilter = [&](bool statement) {
+        // As the ledger filter dialog stores it: one member, payments or the commitments of dues,
+        // and the period by movement date.
+        Dictionary d;
+        const auto link = [&](const char* key) { d.Add(QString::fromLatin1(key), NewFilterItem()); };
+        const auto add = [&](const char* key, const char* op, const QString& value, mdlDB::FilterValueKind kind) {
+            d.Add(QString::fromLatin1(key), NewFilterItem(op, value, QString::fromLatin1(key), kind));
+        };
+        link("___And");
+        add("MemberID", "=", QString::number(m_cohen), mdlDB::FilterValueKind::Plain);
+        link("___AndTransactionID");
+        link("___BeginFilterBracketTransactionID");
+        add("TransactionID", " IN ", "(3)", mdlDB::FilterValueKind::IdList);
+        link("___OrDebtTypeOr");
+        link("___BeginFilterBracketTransactionID ");
+        add("TransactionID ", "=", "5", mdlDB::FilterValueKind::Plain);
+        link("___AndDebitTypeAnd");
+        add("HasReceipt", "=", "-1", mdlDB::FilterValueKind::Flag);
+        link("___EndFilterBracketTransactionID ");
+        link("___EndFilterBracketTransactionID");
+        link("___AndMovementDate");
+        add("MovementDate", ">=", "2024-03-01", mdlDB::FilterValueKind::Date);
+        link("___AndMovementDate ");
+        add("MovementDate ", "<", "2024-05-01", mdlDB::FilterValueKind::Date);
+        if (statement) {
+            link("___And5");
+            add(" MemberID", "<>", "Null", mdlDB::FilterValueKind::NullTest);
+        }
+        return mdlDB::Filter::fromDictionary(d);
+    };
+    const struct
+    {
+        ReportType type;
+        int caption;
+        QString table;
+        QString sum;
+        QString types;
+        QString end;
+        QString printed;
+    } cases[] = {
+        // Before 1 March 2024: the two commitments (-800) and the payments of 2023 (70 and 40).
+        { ReportType::PersonalAccountancy, 3022, "PersonalAccountancyReport", "Sum(SignedAmount) + Sum(DebtsAmount)",
+            "TransactionID In (3, 4, 5)", "2024-03-01", "(690)" },
+        // Before 1 May 2024: and the payment of March (200) and the dues of April (100).
+        { ReportType::PersonalAccountancy, 3055, "PersonalAccountancyReport", "Sum(SignedAmount) + Sum(DebtsAmount)",
+            "TransactionID In (3, 4, 5)", "2024-05-01", "(390)" },
+        // The ledger before the period: every movement of the member but the commitments.
+        { ReportType::Accountancy, 3022, "AccountancyReport", "Sum(SignedAmount)", "TransactionID <> 5", "2024-03-01",
+            "110" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        clsReportParams params = request(c.type);
+        params.setFilter(ledgerFilter(c.type == ReportType::PersonalAccountancy));
+        auto design = prepare(params);
+        ASSERT_TRUE(design);
+        const std::optional<QVariant> expected = gdbReports->lookup(QStringLiteral("Select %1 from %2 where MemberID "
+                                                                                   "= %3 And %4 And MovementDate < ?")
+                                                                        .arg(c.sum, c.table)
+                                                                        .arg(m_cohen)
+                                                                        .arg(c.types),
+            { QDateTime(QDate::fromString(c.end, Qt::ISODate), QTime(0, 0)) });
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(vb::CStr(std::fabs(expected->toDouble())), QString(c.printed).remove(u'(').remove(u')'));
+        QString printed = QStringLiteral("<none>");
+        for (int n = 1; n <= 8; ++n)
+            if (formula(*design, QStringLiteral("lblTotalsTitle%1").arg(n))
+                == formulaString(mdlParashot::GetResString(c.caption)))
+                printed = formula(*design, QStringLiteral("lblTotalsData%1").arg(n));
+        EXPECT_EQ(printed, u'\'' + c.printed + u'\'');
+    }
 }
 
 TEST_F(Composer, AccountingSummarySwitchesFollowTheMask)
@@ -336,7 +414,7 @@ TEST_F(SelectionAgreement, ScreenAndSpreadsheetSelectTheSameRowsForEveryType)
             continue;
         if (type == ReportType::AliaPretenders || type == ReportType::YearlyParashiot || type == ReportType::Parashiot
             || type == ReportType::Moadim)
-            params.Filter().Add("AliyaYear", NewFilterItem("=", "5785", "5785", mdlDB::FilterValueKind::Plain));
+            params.Filter().add({ "AliyaYear", "=", "5785", "5785", mdlDB::FilterValueKind::Plain });
         m_progress = ProgressLog();
         m_generator->bPrepareGenRep(params, nullptr, true, {}, &m_scripted);
         const QString table = conf.sReportTable;
@@ -351,10 +429,10 @@ TEST_F(SelectionAgreement, ScreenAndSpreadsheetSelectTheSameRowsForEveryType)
             auto design = reportdesigns::createDesign(reportdesigns::designNameForReportType(type));
             for (const auto& t : design->tables())
                 t->setLocation(gdbReports);
-            params.setFilter(filter);
+            params.setFilter(mdlDB::Filter::fromDictionary(filter));
             clsRepGenFldComposer composer(*gdbReports);
             ASSERT_TRUE(composer.Initialize(&params, design.get()));
-            design->setFormulaText("Filter", composer.GenerateRepFilter(filter));
+            design->setFormulaText("Filter", composer.GenerateRepFilter(mdlDB::Filter::fromDictionary(filter)));
             // Only the selection decides here: every shown field is a plain value.
             rpt::LaidOutReport out;
             QString error;

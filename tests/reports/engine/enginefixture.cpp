@@ -187,21 +187,21 @@ int EngineTest::count(const QString& table, const QString& where)
     return v ? v->toInt() : 0;
 }
 
-Dictionary EngineTest::periodFilter(const QDate& first, const QDate& last)
+mdlDB::Filter EngineTest::periodFilter(const QDate& first, const QDate& last)
 {
+    using mdlDB::FilterLink;
     const QString from = first.toString(Qt::ISODate);
     const QString to = last.addDays(1).toString(Qt::ISODate);
-    Dictionary f;
-    f.Add("___BeginFilterBracket1", mdlDB::NewFilterItem());
-    f.Add("TransactionDate", mdlDB::NewFilterItem(">=", from, from, mdlDB::FilterValueKind::Date));
-    f.Add("___AndTransactionDate", mdlDB::NewFilterItem());
-    f.Add("TransactionDate ", mdlDB::NewFilterItem("<", to, to, mdlDB::FilterValueKind::Date));
-    f.Add("___EndFilterBracket1", mdlDB::NewFilterItem());
-    f.Add("___Or", mdlDB::NewFilterItem());
-    f.Add("___BeginFilterBracket2", mdlDB::NewFilterItem());
-    f.Add("PayDate", mdlDB::NewFilterItem(">=", from, from, mdlDB::FilterValueKind::Date));
-    f.Add("___AndPayDate", mdlDB::NewFilterItem());
-    f.Add("PayDate ", mdlDB::NewFilterItem("<", to, to, mdlDB::FilterValueKind::Date));
-    f.Add("___EndFilterBracket2", mdlDB::NewFilterItem());
+    const auto range = [&](mdlDB::Filter& f, const char* field) {
+        f.add(FilterLink::Open)
+            .add({ field, ">=", from, from, mdlDB::FilterValueKind::Date })
+            .add(FilterLink::And)
+            .add({ field, "<", to, to, mdlDB::FilterValueKind::Date })
+            .add(FilterLink::Close);
+    };
+    mdlDB::Filter f;
+    range(f, "TransactionDate");
+    f.add(FilterLink::Or);
+    range(f, "PayDate");
     return f;
 }

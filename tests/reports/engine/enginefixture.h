@@ -80,7 +80,7 @@ protected:
     int count(const QString& table, const QString& where = QString());
 
     // The accounting summary's period filter, as the accountancy filter dialog writes it.
-    static Dictionary periodFilter(const QDate& first, const QDate& last);
+    static mdlDB::Filter periodFilter(const QDate& first, const QDate& last);
 
     IniFileWrapper m_ini;
     std::optional<clsReportGenerator> m_generator; // on the databases that SetUp opens

@@ -281,7 +281,7 @@ TEST_F(Composers, FestivalsInAndOutsideIsrael)
         g_bInIsrael = inIsrael;
         clsReportParams r = request(ReportType::Moadim);
         r.m_bShowInsraelStateHolidays = stateHolidays;
-        r.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", "5785", "", mdlDB::FilterValueKind::Plain));
+        r.Filter().add({ "AliyaYear", "=", "5785", "", mdlDB::FilterValueKind::Plain });
         EXPECT_TRUE(run(r));
         QStringList out;
         for (db::Recordset rs = rows("MoadimReport", "MoedDate"); !rs.Eof(); rs.MoveNext())
@@ -310,7 +310,7 @@ TEST_F(Composers, FestivalsInAndOutsideIsrael)
 TEST_F(Composers, PortionsOfAYearInCalendarOrder)
 {
     clsReportParams r = request(ReportType::Parashiot);
-    r.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", "5785", "", mdlDB::FilterValueKind::Plain));
+    r.Filter().add({ "AliyaYear", "=", "5785", "", mdlDB::FilterValueKind::Plain });
     ASSERT_TRUE(run(r));
     Vemora cal(g_bInIsrael);
     cal.SetHebrewDate(1, 7, 5785);
@@ -382,8 +382,8 @@ TEST_F(Composers, HonoursSeatsAndReceipts)
         clsReportParams receipts = request(c.type);
         receipts.m_receiptRows = c.rows;
         // A filter of the report's kind selects no receipt rows: the run's rows alone do.
-        receipts.Filter().Add("MemberID",
-            mdlDB::NewFilterItem("IN", QStringLiteral("(%1)").arg(m_levi), "", mdlDB::FilterValueKind::IdList));
+        receipts.Filter().add(
+            { "MemberID", "IN", QStringLiteral("(%1)").arg(m_levi), "", mdlDB::FilterValueKind::IdList });
         const std::shared_ptr<db::Recordset> rs = m_generator->opComposeReceiptsRS(receipts);
         ASSERT_NE(rs, nullptr);
         EXPECT_EQ(read(rs), c.read);
@@ -394,10 +394,10 @@ TEST_F(Composers, HonoursSeatsAndReceipts)
 TEST_F(Composers, CandidatesRunTheComputationOnACopyOfTheFilter)
 {
     clsReportParams r = request(ReportType::AliaPretenders);
-    r.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", "5771", "", mdlDB::FilterValueKind::Plain));
-    r.Filter().Add("ParashaID", mdlDB::NewFilterItem("=", "10", "", mdlDB::FilterValueKind::Plain));
-    r.Filter().Add("___AndMinyanIndex", mdlDB::NewFilterItem());
-    r.Filter().Add("MinyanIndex", mdlDB::NewFilterItem(" IN ", "(0, 1)", "", mdlDB::FilterValueKind::IdList));
+    r.Filter().add({ "AliyaYear", "=", "5771", "", mdlDB::FilterValueKind::Plain });
+    r.Filter().add({ "ParashaID", "=", "10", "", mdlDB::FilterValueKind::Plain });
+    r.Filter().add(mdlDB::FilterLink::And);
+    r.Filter().add({ "MinyanIndex", " IN ", "(0, 1)", "", mdlDB::FilterValueKind::IdList });
     ASSERT_TRUE(run(r));
     ASSERT_TRUE(run(r)) << "a second run in the same window";
     EXPECT_EQ(m_candidateCalls, 2) << "refilled every run";
@@ -405,10 +405,10 @@ TEST_F(Composers, CandidatesRunTheComputationOnACopyOfTheFilter)
     ASSERT_EQ(rs.RecordCount(), 1);
     EXPECT_EQ(rs.value("Cause").toString(), "(0, 1)") << "the second run keeps the minyanim";
     EXPECT_EQ(rs.value("ParashaID").toInt(), 10);
-    EXPECT_TRUE(r.Filter().Exists("MinyanIndex"));
+    EXPECT_TRUE(r.Filter().find("MinyanIndex"));
 
     clsReportParams yearly = request(ReportType::YearlyParashiot);
-    yearly.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", "5771", "", mdlDB::FilterValueKind::Plain));
+    yearly.Filter().add({ "AliyaYear", "=", "5771", "", mdlDB::FilterValueKind::Plain });
     ASSERT_TRUE(run(yearly));
     EXPECT_EQ(rows("AliaPretendersReport").value("ParashaID").toInt(), -1) << "the whole year";
 
@@ -425,7 +425,7 @@ TEST_F(Composers, TheHonoursComputationFillsTheYearlyList)
 {
     clsReportGenerator::setCandidatesComputation(nullptr); // the honours subsystem's own
     clsReportParams r = request(ReportType::YearlyParashiot);
-    r.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", "5786", "", mdlDB::FilterValueKind::Plain));
+    r.Filter().add({ "AliyaYear", "=", "5786", "", mdlDB::FilterValueKind::Plain });
     ASSERT_TRUE(run(r)) << m_messages.join("\n").toStdString();
     EXPECT_GT(count("AliaPretendersReport"), 0);
     EXPECT_GT(count("AliaPretendersReport", QStringLiteral("MemberID = %1").arg(m_cohen)), 0);

@@ -44,7 +44,7 @@ TEST_F(Pipeline, AFilledTableIsReusedByTheSameGeneratorAndRefilledByAnother)
 TEST_F(Pipeline, AlwaysRebuiltTypesAndTheEmptySheetAreFilledEveryRun)
 {
     clsReportParams r = request(ReportType::Moadim);
-    r.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", "5785", "", mdlDB::FilterValueKind::Plain));
+    r.Filter().add({ "AliyaYear", "=", "5785", "", mdlDB::FilterValueKind::Plain });
     ASSERT_TRUE(run(r));
     const int festivals = count("MoadimReport");
     ASSERT_TRUE(run(r));
@@ -150,8 +150,8 @@ TEST_F(Pipeline, TheDesignGetsPaperAndItsTablesPointAtTheDatabaseOfTheRows)
         [&](clsReportParams&, rpt::ReportDesign&) { steps.push_back("fix"); } };
     auto design = reportdesigns::dsrGenericReport();
     clsReportParams r = request(ReportType::Seats);
-    r.m_ePaperSize = 1;
-    r.m_lPageOrientation = 2;
+    r.m_ePaperSize = rpt::PaperLetter;
+    r.m_ePageOrientation = rpt::Landscape;
     ASSERT_TRUE(m_generator->bPrepareGenRep(r, design.get(), true, designSteps, &m_scripted));
     EXPECT_EQ(design->PaperSize, 1);
     EXPECT_EQ(design->PaperOrientation, 2);

@@ -13,27 +13,27 @@ TEST(ReportRequest, ANewOrClearedRequestHasTheDefaults)
 {
     clsReportParams r;
     EXPECT_EQ(r.CurrentReportType(), ReportType::None);
-    EXPECT_EQ(r.Filter().Count(), 0);
+    EXPECT_TRUE(r.Filter().isEmpty());
     EXPECT_EQ(r.SortCriteria().Count(), 0);
     EXPECT_EQ(r.SelColumns().Count(), 0);
-    EXPECT_EQ(r.m_ePaperSize, 9);
-    EXPECT_EQ(r.m_lPageOrientation, 1);
+    EXPECT_EQ(r.m_ePaperSize, rpt::PaperA4);
+    EXPECT_EQ(r.m_ePageOrientation, rpt::Portrait);
     EXPECT_EQ(r.m_eAccSumTotalsShowHideConf, 127);
     EXPECT_TRUE(r.m_bNoKupotTransfers);
     EXPECT_TRUE(r.m_bShowInsraelStateHolidays);
     EXPECT_EQ(r.m_lFirstReceiptID, -1);
 
     r.setCurrentReportType(ReportType::AccountingSummary);
-    r.Filter().Add("BankID", mdlDB::NewFilterItem("=", "1"));
-    r.m_ePaperSize = 1;
+    r.Filter().add({ "BankID", "=", "1", "", mdlDB::FilterValueKind::Plain });
+    r.m_ePaperSize = rpt::PaperLetter;
     r.m_bGrayScale = true;
     r.setShowPersonalAccBalance(true);
     r.setSelColumns(nullptr);
     EXPECT_EQ(r.SelColumns().Count(), 0);
     r.Clear();
     EXPECT_EQ(r.CurrentReportType(), ReportType::None);
-    EXPECT_EQ(r.Filter().Count(), 0);
-    EXPECT_EQ(r.m_ePaperSize, 9);
+    EXPECT_TRUE(r.Filter().isEmpty());
+    EXPECT_EQ(r.m_ePaperSize, rpt::PaperA4);
     EXPECT_TRUE(r.m_bGrayScale) << "Clear leaves the grey scale";
     EXPECT_TRUE(r.ShowPersonalAccBalance());
     EXPECT_TRUE(r.reportTableConf().sReportTable.isEmpty()) << "no type, no source entry";
@@ -68,7 +68,7 @@ TEST_F(SourceQueries, TextsOfTheTypes)
     clsReportParams r = request(ReportType::AccountingSummary);
     m_generator->GenerateRepSourceQueries(r, source, count);
     EXPECT_EQ(source, "Select *  from Accountancy WHERE IsDeleted=0");
-    r.Filter().Add("BankID", mdlDB::NewFilterItem("=", "1", "", mdlDB::FilterValueKind::Plain));
+    r.Filter().add({ "BankID", "=", "1", "", mdlDB::FilterValueKind::Plain });
     m_generator->GenerateRepSourceQueries(r, source, count);
     EXPECT_EQ(source, "Select *  from Accountancy WHERE IsDeleted=0 And  (BankID=1)");
     EXPECT_EQ(count, "Select Count(*) from Accountancy WHERE IsDeleted=0");

@@ -33,7 +33,7 @@ TEST_F(Spreadsheet, EveryTypeOpensWithTheRowsAndTotalsOfItsWorkingTable)
             r.setFilter(periodFilter(QDate(2024, 1, 1), QDate(2024, 12, 31)));
         if (type == ReportType::AliaPretenders || type == ReportType::YearlyParashiot || type == ReportType::Parashiot
             || type == ReportType::Moadim)
-            r.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", "5785", "", mdlDB::FilterValueKind::Plain));
+            r.Filter().add({ "AliyaYear", "=", "5785", "", mdlDB::FilterValueKind::Plain });
         r.SortCriteria().Add(type == ReportType::Seats ? "lng2" : r.reportTableConf().sKeyField, -1);
         ASSERT_TRUE(run(r)) << m_messages.join("\n").toStdString();
         const QString path = m_generator->OpenRsInExcel(r, mdlParashot::GetResString(reportTitleText(type)));
@@ -46,9 +46,7 @@ TEST_F(Spreadsheet, EveryTypeOpensWithTheRowsAndTotalsOfItsWorkingTable)
         EXPECT_TRUE(book["rtl"].toBool());
         const QJsonArray sheetRows = book["rows"].toArray();
         const QString table = r.reportTableConf().sReportTable;
-        const QString where = type == ReportType::AccountingSummary
-            ? QString()
-            : mdlDB::ComposeSqlWhereClauseFromDictionary(&r.Filter(), nullptr, QString());
+        const QString where = type == ReportType::AccountingSummary ? QString() : mdlDB::sqlCondition(r.Filter());
         EXPECT_EQ(sheetRows.size() - 1, count(table, where)) << "a title row and the table's rows";
         for (const QJsonValue& bold : book["bold"].toArray())
             EXPECT_TRUE(bold.toBool());
@@ -76,7 +74,7 @@ TEST_F(Spreadsheet, MoneyHasTwoDecimalsAndDatesAreDates)
     clsReportParams r = request(ReportType::Accountancy);
     for (const auto& [index, def] : g_oAppConf->GetReportFields(ReportType::Accountancy))
         r.SelColumns().Add(index, index);
-    r.Filter().Add("TransactionID", mdlDB::NewFilterItem("=", "2", "", mdlDB::FilterValueKind::Plain));
+    r.Filter().add({ "TransactionID", "=", "2", "", mdlDB::FilterValueKind::Plain });
     r.SortCriteria().Add("Amount", 0);
     ASSERT_TRUE(run(r));
     const QString path = m_generator->OpenRsInExcel(r, "movements");
@@ -126,7 +124,7 @@ TEST_F(Spreadsheet, NumbersKeptAsTextAreWrittenAsTyped)
     r.SelColumns().Add(6, 6); // comment
     r.SelColumns().Add(9, 9); // cheque number
     r.SelColumns().Add(11, 11); // receipt written by hand
-    r.Filter().Add("TransactionDate", mdlDB::NewFilterItem(">=", "2024-09-01", "", mdlDB::FilterValueKind::Date));
+    r.Filter().add({ "TransactionDate", ">=", "2024-09-01", "", mdlDB::FilterValueKind::Date });
     ASSERT_TRUE(run(r)) << m_messages.join("\n").toStdString();
     QString error;
     const QJsonObject book = readXlsx(m_generator->OpenRsInExcel(r, "cheques"), &error);

@@ -131,8 +131,7 @@ TEST_F(StatementFill, ThePersonalAccountancyIsTheRowCopiersOwn)
     expectSameFills(ReportType::PersonalAccountancy, Way::Loop);
     // One member's rows, by the filter the wizard gives: the source query narrows the payments.
     clsReportParams one = request(ReportType::PersonalAccountancy);
-    one.Filter().Add(
-        "MemberID", mdlDB::NewFilterItem("=", QString::number(m_cohen), "", mdlDB::FilterValueKind::Plain));
+    one.Filter().add({ "MemberID", "=", QString::number(m_cohen), "", mdlDB::FilterValueKind::Plain });
     expectSameFills(ReportType::PersonalAccountancy, Way::Loop, one);
     EXPECT_GT(count("PersonalAccountancyReport", "MemberID = " + QString::number(m_cohen)), 0);
 }

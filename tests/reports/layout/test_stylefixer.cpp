@@ -202,7 +202,7 @@ TEST_F(StyleFixerTest, LandscapeMovesTheMarkersAndWidensThePage)
 {
     struct Case
     {
-        int paper;
+        PaperSize paper;
         bool titlesBox;
         int shift; // of the logo; the title moves half of it, halves to even
         int titleShift;
@@ -215,7 +215,7 @@ TEST_F(StyleFixerTest, LandscapeMovesTheMarkersAndWidensThePage)
         SCOPED_TRACE(c.paper);
         ColumnDesign d(10500, 100, c.titlesBox);
         clsReportParams r = request(ReportType::Members, 4);
-        r.m_lPageOrientation = Landscape;
+        r.m_ePageOrientation = Landscape;
         r.m_ePaperSize = c.paper;
         fix(r, *d.design);
         EXPECT_EQ(d["titlesPoint"].Left, c.limit);
@@ -235,7 +235,7 @@ TEST_F(StyleFixerTest, LandscapeMovesTheMarkersAndWidensThePage)
         ColumnDesign d(10500, 100, true);
         d["TitlesBox"].Width = 16000 - shift;
         clsReportParams r = request(ReportType::Members, 2);
-        r.m_lPageOrientation = Landscape;
+        r.m_ePageOrientation = Landscape;
         fix(r, *d.design);
         EXPECT_EQ(d["lblReportTitle"].Left, 3000 + half) << shift;
     }
@@ -247,8 +247,8 @@ TEST_F(StyleFixerTest, FailuresAreKeptForTheWindowAndTheRestStillRuns)
     // An unknown paper: the markers stay, the columns spread to the portrait limit.
     ColumnDesign d(10500, 100, false);
     clsReportParams r = request(ReportType::Members, 2);
-    r.m_lPageOrientation = Landscape;
-    r.m_ePaperSize = 5;
+    r.m_ePageOrientation = Landscape;
+    r.m_ePaperSize = PaperSize(5);
     fix(r, *d.design);
     const QStringList failures = r.takeFailures();
     ASSERT_EQ(failures.size(), 1);

@@ -144,9 +144,8 @@ TEST_F(RenderedLabels, ALabelThatNamesOneMemberIsEveryMembers)
 TEST_F(RenderedLabels, APartnerWhoseSpouseIsNotOnTheSheetKeepsHerLabel)
 {
     clsReportParams request = labelsRequest();
-    request.Filter().Add(QStringLiteral("___And_Sara"), mdlDB::NewFilterItem());
-    request.Filter().Add(
-        QStringLiteral("FirstName"), mdlDB::NewFilterItem("=", "Sara", "", mdlDB::FilterValueKind::Quoted));
+    request.Filter().add(mdlDB::FilterLink::And);
+    request.Filter().add({ QStringLiteral("FirstName"), "=", "Sara", "", mdlDB::FilterValueKind::Quoted });
     const RenderedReport report = render(request, QStringLiteral("labels-wife"));
     ASSERT_FALSE(report.pdf.empty());
     expectSoundPages(report, dataWords());

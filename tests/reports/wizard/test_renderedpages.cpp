@@ -94,10 +94,10 @@ const PageCaseRow members { { "members", ReportType::Members, nullptr, nullptr,
 // Landscape: the date block stays in its top corner and the page number where the portrait page
 // has it, both on the right of a right-to-left page.
 const PageCaseRow membersLandscape { { "members landscape", ReportType::Members,
-    [](RenderedPageTest&, clsReportParams& r) { r.m_lPageOrientation = rpt::Landscape; }, nullptr,
+    [](RenderedPageTest&, clsReportParams& r) { r.m_ePageOrientation = rpt::Landscape; }, nullptr,
     [](RenderedPageTest& t, const RenderedReport& r) {
         clsReportParams request = t.wizardRequest(ReportType::Members);
-        request.m_lPageOrientation = rpt::Landscape;
+        request.m_ePageOrientation = rpt::Landscape;
         columnsAndTotals(t, r, request);
         const double width = r.pdf.front().size.width();
         for (const char* corner : { "lblCivilDate", "lblHebDate" }) {
@@ -382,8 +382,8 @@ const PageCaseRow candidates { { "aliya candidates", ReportType::AliaPretenders,
         // A Levi in turn beside the Cohen in turn: both are listed, whatever the system's locale.
         t.member({ { "Family", "Levinson" }, { "FirstName", "Aharon" }, { "Gender", true }, { "ShevetID", 1 },
             { "MembershipTypeID", 0 }, { "FemilyHead", true } });
-        r.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", "5786", "", mdlDB::FilterValueKind::Plain));
-        r.Filter().Add("ParashaID", mdlDB::NewFilterItem("=", "3", "", mdlDB::FilterValueKind::Plain));
+        r.Filter().add({ "AliyaYear", "=", "5786", "", mdlDB::FilterValueKind::Plain });
+        r.Filter().add({ "ParashaID", "=", "3", "", mdlDB::FilterValueKind::Plain });
     },
     nullptr,
     [](RenderedPageTest& t, const RenderedReport& r) {

@@ -23,7 +23,7 @@ void columnsAndTotals(RenderedPageTest& t, const RenderedReport& report, const c
 // A Hebrew year of the honours, portions and festivals filters.
 void hebrewYear(clsReportParams& r, int year)
 {
-    r.Filter().Add("AliyaYear", mdlDB::NewFilterItem("=", QString::number(year), "", mdlDB::FilterValueKind::Plain));
+    r.Filter().add({ "AliyaYear", "=", QString::number(year), "", mdlDB::FilterValueKind::Plain });
 }
 
 // The wizard's request of a type with the row's own choices, as the row's run had it.
@@ -298,7 +298,7 @@ void periodChoices(RenderedPageTest&, clsReportParams& r)
     c.to = weddingAnniversary();
     Dictionary filter;
     members::buildPersonalEventsFilter(c, filter);
-    r.setFilter(filter);
+    r.setFilter(mdlDB::Filter::fromDictionary(filter));
 }
 
 const PageCaseRow personalEventsPeriod { { "personal events period", ReportType::PersonalEvents, periodChoices, nullptr,
@@ -327,7 +327,7 @@ const PageCaseRow personalEventsPeriod { { "personal events period", ReportType:
 // greeting, the weekday and the date of one event, two cards to a row.
 void greetingChoices(RenderedPageTest&, clsReportParams& r)
 {
-    r.Filter().Add("EventType", mdlDB::NewFilterItem(" IN ", "(0, 1)", "", mdlDB::FilterValueKind::IdList));
+    r.Filter().add({ "EventType", " IN ", "(0, 1)", "", mdlDB::FilterValueKind::IdList });
 }
 
 const PageCaseRow greetings { { "greeting cards", ReportType::GreetingCards, greetingChoices, nullptr,

@@ -333,7 +333,7 @@ TEST_F(Wizard, MembersListShownPrintedAndShownAgain)
     // The wizard is back with every choice, and the choices were saved.
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->currentStep(), 4);
-    EXPECT_EQ(w->request().m_lPageOrientation, 2);
+    EXPECT_EQ(w->request().m_ePageOrientation, rpt::Landscape);
     QString footer;
     g_oIniFile.bGetValue("ReportCustomization", "BottomTitle", footer);
     EXPECT_EQ(footer, "Footer text");
@@ -349,9 +349,8 @@ TEST_F(Wizard, AReportThatFailsIsToldOnceAndTheWizardKeepsItsChoices)
     w->show();
     w->txtReportSubTitle->setText("kept");
     // A filter condition whose date does not read as a date cannot become a selection.
-    w->request().Filter().Add(
-        "BirthdayDate", mdlDB::NewFilterItem(">=", "not a date", "", mdlDB::FilterValueKind::Date));
-    const Dictionary filter = w->request().Filter();
+    w->request().Filter().add({ "BirthdayDate", ">=", "not a date", "", mdlDB::FilterValueKind::Date });
+    const mdlDB::Filter filter = w->request().Filter();
     const Dictionary columns = w->selectedColumns();
     m_messages.clear();
     w->cmdNav[4]->click();
@@ -550,8 +549,8 @@ TEST_F(Wizard, AFailingLayoutStepIsToldOnceAndTheReportIsStillShown)
     auto w = wizard();
     w->designSteps.fixStyle = [&](clsReportParams& request, rpt::ReportDesign& design) {
         // A paper the landscape markers do not know.
-        request.m_lPageOrientation = rpt::Landscape;
-        request.m_ePaperSize = 5;
+        request.m_ePageOrientation = rpt::Landscape;
+        request.m_ePaperSize = rpt::PaperSize(5);
         reportlayout::FixReportStyle(request, design);
         shownDuringTheFix = m_messages;
         fieldFont = design.object(QStringLiteral("lblFieldData1"))->Font.name;
