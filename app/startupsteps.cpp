@@ -4,6 +4,8 @@
 #include "config/clsappconf.h"
 #include "core/db/databasefiles.h"
 #include "core/db/mdldb.h"
+#include "core/errortext.h"
+#include "core/fileerror.h"
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
 #include "core/msgbox.h"
@@ -11,6 +13,7 @@
 #include "core/texts.h"
 #include "core/vberror.h"
 #include "members/programservices.h"
+#include "platform/com/registry.h"
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "reports/designs/reportdesigns.h"
 #include "reports/engine/reportlookups.h"
@@ -31,11 +34,23 @@
 void wireStartupSteps(mdlMain::StartupSteps& steps)
 {
     steps.registerComponents = [] {
+        // A registry file that cannot be read (a folder, a pipe or a device in its place, or a file
+        // far too large) is told by its own name: nothing could be registered in it.
+        using platform::win::OpenResult;
+        if (const OpenResult state = com::registry::fileState();
+            state != OpenResult::Opened && state != OpenResult::Missing) {
+            const FileError refused = FileError::ofRead(
+                QString::fromStdString(com::registry::path()), state, platform::win::FileKind::Settings);
+            mdlGUI::ShowFailure(mdlDB::fileReadNotice(refused) + u' ' + mdlParashot::GetResString(4136),
+                mdlGUI::vbCritical, mdlParashot::GetResString(11));
+            return false;
+        }
         const QString bin = g_sProgramFolder + QStringLiteral("/bin");
         if (!ensureCalendarRegistered(bin))
             throw VbError(-1,
                 mdlGUI::FillTemplate(mdlParashot::GetResString(3956),
                     QDir::toNativeSeparators(bin + u'/' + QString::fromLatin1(kCalendarLibraryFile)), 1));
+        return true;
     };
     steps.openDatabases = [] { return openDatabasesWaitingWhileBusy(); };
     steps.closeMainDatabase = [] { mdlDB::CloseMainDatabase(); };

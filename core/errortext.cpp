@@ -43,6 +43,9 @@ enum TextId {
     kPrintNoRoom = 3984,
     kPrintNotWritten = 3986,
     kDiskIo = 4045,
+    kUnreadable = 3995,
+    kNotAFile = 4130,
+    kFileTooLarge = 4131,
     kPrintFolderShut = 4160,
     kPrintShutFolderLine = 4161,
     kPrintWritableFileInShutFolder = 4162,
@@ -126,13 +129,40 @@ int causeOfFileError(const FileError& e)
         return kReadOnly;
     case FileError::Cause::DiskFull:
         return kDiskFull;
+    case FileError::Cause::NotAFile:
+        return kNotAFile;
+    case FileError::Cause::TooLarge:
+        return kFileTooLarge;
+    case FileError::Cause::Unreadable:
+        return kUnreadable;
     case FileError::Cause::Other:
         break;
     }
     return 0;
 }
 
+// The text of a file failure in the UI language, naming its file; "" when its cause has none.
+QString translatedFileError(const FileError& e)
+{
+    const int textId = causeOfFileError(e);
+    if (!textId)
+        return QString();
+    QString text = withSubject(textId, e.path());
+    if (e.cause() == FileError::Cause::TooLarge)
+        text = mdlGUI::FillTemplate(text, QString::number(e.largestSize() / (1024 * 1024)), 2);
+    return text;
+}
+
+// A text of the language library, not the bare template that shows when none is loaded.
+bool isTranslated(const QString& text) { return !text.trimmed().isEmpty() && !text.contains(QLatin1String("%%%")); }
+
 } // namespace
+
+QString fileReadNotice(const FileError& e)
+{
+    const QString translated = translatedFileError(e);
+    return isTranslated(translated) ? translated : errorDescription(e);
+}
 
 QString userErrorText(const std::exception& e, const QString& file)
 {
@@ -147,8 +177,8 @@ QString userErrorText(const std::exception& e, const QString& file)
         if (subject.isEmpty() && textId != kTooLong)
             subject = g_sMainDbPath;
     } else if (const auto* fileError = dynamic_cast<const FileError*>(&e)) {
-        textId = causeOfFileError(*fileError);
-        subject = fileError->path();
+        const QString translated = translatedFileError(*fileError);
+        return isTranslated(translated) ? translated + QStringLiteral("\r\n\r\n") + own : own;
     } else {
         textId = causeOfEngineText(own);
         if (subject.isEmpty())
@@ -156,7 +186,7 @@ QString userErrorText(const std::exception& e, const QString& file)
     }
     const QString translated = textId ? withSubject(textId, subject) : QString();
     // Without the language library the engine's text is all there is to say.
-    if (translated.trimmed().isEmpty() || translated.contains(QLatin1String("%%%")))
+    if (!isTranslated(translated))
         return own;
     return translated + QStringLiteral("\r\n\r\n") + own;
 }

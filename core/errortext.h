@@ -6,6 +6,8 @@
 
 #include <exception>
 
+class FileError;
+
 namespace mdlDB {
 
 // The text a window shows for a failure of the data layer or the file system. The common causes (a
@@ -15,6 +17,12 @@ namespace mdlDB {
 // blank line, for the log and for support. Any other failure gives its own text. file names the
 // file concerned when the failure does not (the main database when both are empty).
 QString userErrorText(const std::exception& e, const QString& file = QString());
+
+// The notice in the UI language that the file of e was not read and why (a folder, a pipe or a
+// device; larger than its kind may be, with that size; unreadable), naming the file, without the
+// engine's text: for a notice that goes on to say what the program does instead. Without the
+// language library, e's own description.
+QString fileReadNotice(const FileError& e);
 
 // The text of a print that could not start or finish, with its cause: for a printer, naming it; for a
 // print to a file (outputFile not empty), by the system's error number (errno) of the step that

@@ -1,12 +1,16 @@
 #include "fileerror.h"
 
+#include "platform/win/regularfile.h"
+
+#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 
-FileError::FileError(const QString& description, const QString& path, Cause cause)
+FileError::FileError(const QString& description, const QString& path, Cause cause, qint64 largestSize)
     : std::runtime_error(description.toStdString())
     , m_path(path)
     , m_cause(cause)
+    , m_largestSize(largestSize)
 {
 }
 
@@ -24,4 +28,58 @@ FileError::Cause FileError::causeOfWrite(const QString& target, qint64 bytesNeed
     if (storage.isValid() && storage.bytesAvailable() <= bytesNeeded)
         return Cause::DiskFull;
     return Cause::Other;
+}
+
+FileError FileError::ofRead(const QString& path, platform::win::OpenResult result, platform::win::FileKind kind)
+{
+    using platform::win::OpenResult;
+    switch (result) {
+    case OpenResult::Missing:
+        return FileError(QStringLiteral("The file is missing: ") + path, path, Cause::Missing);
+    case OpenResult::NotAFile:
+        return FileError(
+            QStringLiteral("The file is no regular file (a folder, a pipe or a device) and was not read: ") + path,
+            path, Cause::NotAFile);
+    case OpenResult::TooLarge: {
+        const qint64 largest = platform::win::largestSize(kind);
+        return FileError(QStringLiteral("The file is larger than %1 bytes, the most a file of its kind may be, and was "
+                                        "not read: ")
+                             .arg(largest)
+                + path,
+            path, Cause::TooLarge, largest);
+    }
+    case OpenResult::Opened:
+    case OpenResult::Refused:
+        break;
+    }
+    return FileError(QStringLiteral("The file cannot be read: ") + path, path, Cause::Unreadable);
+}
+
+std::optional<QByteArray> readWholeFile(const QString& path, platform::win::FileKind kind)
+{
+    QByteArray data;
+    const platform::win::OpenResult result = platform::win::readRegularFile(path, kind, data);
+    if (result == platform::win::OpenResult::Missing)
+        return std::nullopt;
+    if (result != platform::win::OpenResult::Opened)
+        throw FileError::ofRead(path, result, kind);
+    return data;
+}
+
+void copyWholeFile(const QString& source, platform::win::FileKind kind, const QString& target, const QString& named)
+{
+    const std::optional<QByteArray> data = readWholeFile(source, kind);
+    if (!data)
+        throw FileError::ofRead(source, platform::win::OpenResult::Missing, kind);
+    QFile copy(target);
+    bool written = copy.open(QIODevice::WriteOnly | QIODevice::NewOnly) && copy.write(*data) == data->size();
+    if (copy.isOpen()) {
+        copy.close();
+        written = written && copy.error() == QFileDevice::NoError;
+        if (!written)
+            copy.remove();
+    }
+    if (!written)
+        throw FileError(QStringLiteral("The file could not be copied to ") + named, named,
+            FileError::causeOfWrite(named, data->size()));
 }

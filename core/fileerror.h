@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/win/regularfd.h"
+
+#include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 
 class QFileDevice;
@@ -11,17 +15,43 @@ class QFileDevice;
 class FileError : public std::runtime_error
 {
 public:
-    enum class Cause { Other, Missing, ReadOnly, DiskFull };
+    enum class Cause {
+        Other,
+        Missing,
+        ReadOnly,
+        DiskFull,
+        NotAFile, // a folder, a pipe, a device or a socket where a file is to be read
+        TooLarge, // a file larger than its kind may be (largestSize)
+        Unreadable, // a regular file that cannot be read (its rights, a disk error)
+    };
 
-    FileError(const QString& description, const QString& path, Cause cause = Cause::Other);
+    FileError(const QString& description, const QString& path, Cause cause = Cause::Other, qint64 largestSize = 0);
     const QString& path() const { return m_path; }
     Cause cause() const { return m_cause; }
+    // For TooLarge: the largest size in bytes that a file of its kind may have.
+    qint64 largestSize() const { return m_largestSize; }
 
     // Why writing target (a file, or a file about to be made in its folder) failed: a missing source,
     // a target or folder that cannot be written, or a disk without room for bytesNeeded more bytes.
     static Cause causeOfWrite(const QString& target, qint64 bytesNeeded = 0, const QString& source = QString());
 
+    // The failure of reading path as kind through the one reader of files, which gave result (any
+    // result but Opened).
+    static FileError ofRead(const QString& path, platform::win::OpenResult result, platform::win::FileKind kind);
+
 private:
     QString m_path;
     Cause m_cause;
+    qint64 m_largestSize;
 };
+
+// Reads the whole file at path as kind through the one reader of files (platform/win/regularfile.h):
+// only a regular file no larger than its kind may be, never waiting. A missing file gives nullopt;
+// any other failure throws FileError::ofRead.
+std::optional<QByteArray> readWholeFile(const QString& path, platform::win::FileKind kind);
+
+// Copies the file at source, read whole as kind through the one reader, into the new file target (none
+// may stand there). A source that cannot be read throws FileError::ofRead; a target that cannot be
+// written throws a FileError naming named (the name the copy is made for) with its cause, and leaves
+// no target behind.
+void copyWholeFile(const QString& source, platform::win::FileKind kind, const QString& target, const QString& named);

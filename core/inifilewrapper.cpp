@@ -56,15 +56,24 @@ void IniFileWrapper::Initialize(const QString& a_sFilePath, bool a_bCreateNew, b
 
 bool IniFileWrapper::bIsFileExists(const QString& a_sFileName)
 {
-    switch (platform::win::pathKind(a_sFileName)) {
-    case platform::win::PathKind::RegularFile:
+    using platform::win::OpenResult;
+    switch (platform::win::checkRegularFile(a_sFileName, platform::win::FileKind::Settings)) {
+    case OpenResult::Opened:
+    case OpenResult::Refused:
         return true;
-    case platform::win::PathKind::Missing:
+    case OpenResult::Missing:
         fail("ERROR: Ini file " + a_sFileName + " cannot be found.", QString());
         return false;
-    case platform::win::PathKind::Other:
+    case OpenResult::NotAFile:
         // Something is there, but reading a pipe or a device could wait forever: it is not read.
         fail(mdlGUI::FillTemplate(mdlParashot::GetResString(4001), QDir::toNativeSeparators(a_sFileName), 1),
+            mdlParashot::GetResString(11), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical));
+        return false;
+    case OpenResult::TooLarge:
+        // Far larger than any settings file: reading it would take the program's time and memory.
+        fail(mdlGUI::FillTemplate(
+                 mdlGUI::FillTemplate(mdlParashot::GetResString(4132), QDir::toNativeSeparators(a_sFileName), 1),
+                 QString::number(platform::win::largestSize(platform::win::FileKind::Settings) / (1024 * 1024)), 2),
             mdlParashot::GetResString(11), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical));
         return false;
     }

@@ -35,9 +35,10 @@ public:
     void setIsInitializedSuccessfully(bool value) { m_bInitialized = value; }
     const QString& filePath() const { return m_sFilePath; }
 
-    // True when the file exists as a regular file; otherwise, unless silent, keeps the message: the
-    // missing-file one, or for a folder, a pipe or a device in its place, the notice (UI text 4001)
-    // that the file cannot be read. Nothing is opened here.
+    // True when the file exists as a regular file no larger than a settings file may be; otherwise,
+    // unless silent, keeps the message: the missing-file one, or for a folder, a pipe or a device in
+    // its place, or a file too large, the notice (UI text 4001, 4132) that the file cannot be read.
+    // Nothing is opened here.
     bool bIsFileExists(const QString& a_sFileName);
     // Reads a key; a missing key gives "" (bGetValue) or the default (bGetValueEx). At most 998
     // characters are read.

@@ -36,7 +36,8 @@ bool isDatabaseFile(const QString& path, const QStringList& databases)
         if (!database.trimmed().isEmpty() && identity(QFileInfo(database)) == self)
             return true;
     QFile file;
-    if (platform::win::openRegularFile(file, path, QIODevice::ReadOnly) != platform::win::OpenResult::Opened)
+    if (platform::win::openRegularFile(file, path, QIODevice::ReadOnly, platform::win::FileKind::Database)
+        != platform::win::OpenResult::Opened)
         return false;
     static const QByteArray header("SQLite format 3", 16); // with its closing zero byte
     return file.read(header.size()) == header;
@@ -65,7 +66,8 @@ void WriteLog(const QString& text)
         = (vb::formatGeneralDate(now) + QStringLiteral(": ") + text + QStringLiteral("\r\n")).toUtf8();
     // Opened and closed for every line, so the file can be read, copied or removed between two lines.
     QFile file;
-    if (platform::win::openRegularFile(file, g_sLogFile, QIODevice::WriteOnly | QIODevice::Append)
+    if (platform::win::openRegularFile(
+            file, g_sLogFile, QIODevice::WriteOnly | QIODevice::Append, platform::win::FileKind::Log)
             != platform::win::OpenResult::Opened
         || file.write(line) != line.size() || !file.flush()) {
         g_sLogFile.clear();

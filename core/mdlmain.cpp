@@ -129,7 +129,9 @@ void DeleteReportControlSettings(const QString& mask)
     const QDir folder(g_sProgramFolder + QStringLiteral("/conf/ReportControlSettings"));
     if (g_sProgramFolder.isEmpty() || !folder.exists())
         return;
-    const QStringList files = folder.entryList(QStringList { mask }, QDir::Files | QDir::Hidden);
+    // Whatever stands at a layout's name goes, a pipe, a device node or a link included (a link
+    // itself, never what it leads to), so that no such thing survives into the next run.
+    const QStringList files = folder.entryList(QStringList { mask }, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : files)
         QFile::remove(folder.filePath(name));
 }
@@ -248,7 +250,8 @@ bool InitTamrel()
 
         if (steps.registerComponents) {
             mdlPublic::WriteLog(QStringLiteral("InitTamrel: Register components"));
-            steps.registerComponents();
+            if (!steps.registerComponents())
+                return false;
         }
 
         mdlPublic::WriteLog(QStringLiteral("InitTamrel: Connecting to databases"));
@@ -371,7 +374,8 @@ StartResult Main()
 
         g_sIniFilePath = g_sProgramFolder + QStringLiteral("/conf/Tamrel.ini");
         // An INI file that cannot be read names no UI language: what tells it speaks the default one.
-        if (platform::win::pathKind(g_sIniFilePath) == platform::win::PathKind::Other)
+        if (const auto state = platform::win::checkRegularFile(g_sIniFilePath, platform::win::FileKind::Settings);
+            state == platform::win::OpenResult::NotAFile || state == platform::win::OpenResult::TooLarge)
             useDefaultLanguageForNotices();
         g_oIniFile.Initialize(g_sIniFilePath, false, false);
         if (const auto failure = g_oIniFile.takeFailure())

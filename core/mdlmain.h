@@ -29,8 +29,10 @@ struct StartupSteps
     std::function<DatabasesOpened()> openDatabases;
     std::function<void()> closeMainDatabase;
     // Registers the program's own components (the calendar library of bin/) where the component
-    // registry lacks them; throws when they cannot be registered. Left empty: nothing to register.
-    std::function<void()> registerComponents;
+    // registry lacks them; throws when they cannot be registered. False after it told the user why
+    // the program cannot go on (a registry file that cannot be read): start-up then ends quietly.
+    // Left empty: nothing to register.
+    std::function<bool()> registerComponents;
     std::function<void()> showSplash; // shows the splash window modeless and paints it at once
     std::function<void()> unloadSplash;
     std::function<void()> initParashOfYear; // the portion tables of the fourteen year types
@@ -93,7 +95,8 @@ void CreateInstanceMutex();
 } // namespace mdlGUI
 
 namespace mdlDB {
-// Deletes every file matching the wildcard mask in conf/ReportControlSettings of the program's folder;
-// a missing folder or no match is not an error.
+// Deletes every file matching the wildcard mask in conf/ReportControlSettings of the program's folder,
+// a pipe, a device node or a link (the link itself) included; a missing folder or no match is not an
+// error.
 void DeleteReportControlSettings(const QString& mask);
 } // namespace mdlDB

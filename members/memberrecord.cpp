@@ -7,6 +7,7 @@
 #include "core/texts.h"
 #include "core/vbconv.h"
 #include "hebrewcalendar.h"
+#include "platform/win/regularfile.h"
 #include "storedvalues.h"
 
 #include <QDir>
@@ -281,13 +282,16 @@ QString PictureCopies::stage(const MemberDraft& d)
         return d.storedPicturePath;
     if (chosen.size() > kPicturePathLimit)
         throw db::DbError(QStringLiteral("The picture path is too long"));
-    if (!chosen.isEmpty() && !QFileInfo(chosen).isFile())
-        throw db::DbError(QStringLiteral("The picture file %1 cannot be read").arg(chosen));
+    if (!chosen.isEmpty()) {
+        using platform::win::FileKind;
+        if (const auto state = platform::win::checkRegularFile(chosen, FileKind::Picture);
+            state != platform::win::OpenResult::Opened)
+            throw FileError::ofRead(chosen, state, FileKind::Picture);
+    }
     if (!stored.isEmpty() && removableInside(stored, m_picFolder))
         m_replaced << stored;
     if (chosen.isEmpty())
         return QString();
-    const QFileInfo source(chosen);
     QDir().mkpath(m_picFolder);
     const int dot = chosen.lastIndexOf(QLatin1Char('.'));
     const QString ext = dot >= 0 && dot > chosen.lastIndexOf(QLatin1Char('/')) ? chosen.mid(dot) : QString();
@@ -299,9 +303,9 @@ QString PictureCopies::stage(const MemberDraft& d)
     }
     const QString temporary = target + QLatin1String(kPictureCopySuffix);
     m_copies.append({ temporary, target });
-    if (!QFile::copy(chosen, temporary) || QFileInfo(temporary).size() != source.size())
-        throw FileError(QStringLiteral("The picture could not be copied to %1").arg(target), target,
-            FileError::causeOfWrite(target, source.size(), chosen));
+    // Through the one reader: what stands at the chosen name now is never waited on (a pipe, a
+    // device), nor copied when larger than a picture may be.
+    copyWholeFile(chosen, platform::win::FileKind::Picture, temporary, target);
     return QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath());
 }
 

@@ -5,6 +5,8 @@
 #include "core/db/ledgerrule.h"
 #include "core/db/mdldb.h"
 #include "core/dictionary.h"
+#include "core/errortext.h"
+#include "core/fileerror.h"
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/parashot/parashot.h"
@@ -16,9 +18,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,6 +39,16 @@ int itemId(const QListWidgetItem* item) { return item->data(Qt::UserRole).toInt(
 
 // ---- grid layout files -------------------------------------------------------------------------
 
+namespace {
+// The layout files refused in this run, with why: a list reads its layout more than once as it opens,
+// and the user is told once, until the file is read or saved again, or refused for another reason.
+QHash<QString, FileError::Cause>& toldLayoutRefusals()
+{
+    static QHash<QString, FileError::Cause> told;
+    return told;
+}
+} // namespace
+
 QString reportControlSettingsFolder() { return g_sProgramFolder + QStringLiteral("/conf/ReportControlSettings"); }
 
 void SaveReportControlSettings(const QString& layoutText, const QString& key)
@@ -47,16 +59,27 @@ void SaveReportControlSettings(const QString& layoutText, const QString& key)
     QSaveFile file(folder + QLatin1Char('/') + key + QStringLiteral(".txt"));
     if (!file.open(QIODevice::WriteOnly) || file.write(layoutText.toUtf8()) < 0 || !file.commit())
         throw std::runtime_error(("cannot write the layout " + key + ": " + file.errorString()).toStdString());
+    toldLayoutRefusals().remove(file.fileName());
 }
 
 QString LoadReportControlSettings(const QString& key)
 {
-    QFile file(reportControlSettingsFolder() + QLatin1Char('/') + key + QStringLiteral(".txt"));
-    if (!file.exists())
+    const QString path = reportControlSettingsFolder() + QLatin1Char('/') + key + QStringLiteral(".txt");
+    QHash<QString, FileError::Cause>& told = toldLayoutRefusals();
+    // Anything may stand at a layout file's name: a pipe or a device is never waited on, nor a huge
+    // file read. The list keeps its default layout until it saves its own file in that place.
+    try {
+        const std::optional<QByteArray> layout = readWholeFile(path, platform::win::FileKind::Layout);
+        told.remove(path);
+        return layout ? QString::fromUtf8(*layout) : QString();
+    } catch (const FileError& e) {
+        if (const auto before = told.constFind(path); before == told.constEnd() || *before != e.cause()) {
+            told.insert(path, e.cause());
+            ShowFailure(mdlDB::fileReadNotice(e) + u' ' + mdlParashot::GetResString(4133), vbExclamation,
+                mdlParashot::GetResString(11));
+        }
         return QString();
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(("cannot read the layout " + key + ": " + file.errorString()).toStdString());
-    return QString::fromUtf8(file.readAll());
+    }
 }
 
 // ---- fillers -----------------------------------------------------------------------------------

@@ -25,7 +25,10 @@ namespace mdlGUI {
 // Grid layout files: conf/ReportControlSettings/<key>.txt, kept for one run.
 QString reportControlSettingsFolder();
 void SaveReportControlSettings(const QString& layoutText, const QString& key); // throws on failure
-QString LoadReportControlSettings(const QString& key); // "" when the folder or file is missing
+// "" when the folder or file is missing; also when it cannot be read (no regular file, larger than a
+// layout may be, unreadable), which is told to the user naming the file, once until it can be read
+// again. Never waits, never throws.
+QString LoadReportControlSettings(const QString& key);
 
 // Fillers.
 void FillTransactionTypesList(QComboBox* combo, const QString& excludedIds);

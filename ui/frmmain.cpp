@@ -4,6 +4,8 @@
 #include "commandbars.h"
 #include "commandids.h"
 #include "config/clsappconf.h"
+#include "core/errortext.h"
+#include "core/fileerror.h"
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
 #include "core/log.h"
@@ -14,12 +16,12 @@
 #include "frmshortcutbar.h"
 #include "mirror.h"
 #include "platform/db/jetdate.h"
+#include "platform/win/regularfile.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
@@ -148,13 +150,28 @@ void frmMain::runWorkAfterPaint()
 
 void frmMain::loadSkin()
 {
-    // A skin is a style sheet in conf/Styles; a missing or unreadable skin leaves the platform's look.
+    // A skin is a style sheet in conf/Styles; a missing one leaves the platform's look. One that lies
+    // outside conf/Styles (by "..", or where a link leads), is no regular file or is larger than a
+    // style sheet may be is not read, and told.
     const QString name = g_oAppConf ? g_oAppConf->g_sUsedCJStyle.trimmed() : QString();
     if (name.isEmpty() || !name.endsWith(QStringLiteral(".qss"), Qt::CaseInsensitive))
         return;
-    QFile file(g_sProgramFolder + QStringLiteral("/conf/Styles/") + name);
-    if (file.open(QIODevice::ReadOnly))
-        setStyleSheet(QString::fromUtf8(file.readAll()));
+    const QString folder = g_sProgramFolder + QStringLiteral("/conf/Styles");
+    const QString path = folder + u'/' + name;
+    const auto refuse = [](const QString& notice) {
+        mdlGUI::ShowFailure(
+            notice + u' ' + mdlParashot::GetResString(4135), mdlGUI::vbExclamation, mdlParashot::GetResString(11));
+    };
+    if (!platform::win::resolvedPath(path).startsWith(platform::win::resolvedPath(folder) + u'/')) {
+        refuse(mdlGUI::FillTemplate(mdlParashot::GetResString(4134), name, 1));
+        return;
+    }
+    try {
+        if (const std::optional<QByteArray> sheet = readWholeFile(path, platform::win::FileKind::StyleSheet))
+            setStyleSheet(QString::fromUtf8(*sheet));
+    } catch (const FileError& e) {
+        refuse(mdlDB::fileReadNotice(e));
+    }
 }
 
 void frmMain::loadPosition()

@@ -28,11 +28,14 @@ PictureFile readPictureFile(const QString& path)
         return out;
     // Never waits on a pipe or a device, and reads nothing but a regular file.
     QFile file;
-    switch (platform::win::openRegularFile(file, path, QIODevice::ReadOnly)) {
+    switch (platform::win::openRegularFile(file, path, QIODevice::ReadOnly, platform::win::FileKind::Picture)) {
     case platform::win::OpenResult::Opened:
         break;
     case platform::win::OpenResult::NotAFile:
         out.problem = PictureFile::NotAFile;
+        return out;
+    case platform::win::OpenResult::TooLarge:
+        out.problem = PictureFile::FileTooLarge;
         return out;
     case platform::win::OpenResult::Missing:
     case platform::win::OpenResult::Refused:
@@ -66,6 +69,9 @@ QString pictureProblemText(const PictureFile& picture, const QString& path)
         return FillTemplate(GetResString(3992), path, 1);
     case PictureFile::Damaged:
         return FillTemplate(GetResString(3993), path, 1);
+    case PictureFile::FileTooLarge:
+        return FillTemplate(FillTemplate(GetResString(4131), path, 1),
+            QString::number(platform::win::largestSize(platform::win::FileKind::Picture) / (1024 * 1024)), 2);
     case PictureFile::TooLarge:
         return FillTemplate(
             FillTemplate(FillTemplate(GetResString(3994), path, 1), QString::number(picture.size.width()), 2),

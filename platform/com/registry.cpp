@@ -79,10 +79,14 @@ std::string unescape(const std::string& s)
     return out;
 }
 
-Tree load(const std::string& file)
+// The tree of the file; empty when the file is missing or cannot be read (result tells which): a
+// pipe or a device in its place is never waited on, nor a file larger than a settings file may be.
+Tree load(const std::string& file, platform::win::OpenResult& result)
 {
     Tree tree;
-    std::ifstream in(file);
+    std::string text;
+    result = platform::win::readRegularFile(file.c_str(), platform::win::FileKind::Settings, text);
+    std::istringstream in(text);
     std::string line;
     Values* current = nullptr;
     while (std::getline(in, line)) {
@@ -198,7 +202,8 @@ std::shared_ptr<const Tree> cachedLoad(const std::string& file)
     const bool same = parsed.tree && file == parsed.file && st.st_mtim.tv_sec == parsed.time.tv_sec
         && st.st_mtim.tv_nsec == parsed.time.tv_nsec && st.st_size == parsed.size;
     if (!same) {
-        parsed.tree = std::make_shared<const Tree>(load(file));
+        platform::win::OpenResult result;
+        parsed.tree = std::make_shared<const Tree>(load(file, result));
         parsed.file = file;
         parsed.time = st.st_mtim;
         parsed.size = st.st_size;
@@ -222,7 +227,11 @@ template <class Change> bool modify(Change change)
     FileLock lock(file);
     if (!lock.ok())
         return false;
-    Tree tree = load(file);
+    // A file that could not be read is not written anew from nothing: that would lose what it holds.
+    platform::win::OpenResult result;
+    Tree tree = load(file, result);
+    if (result != platform::win::OpenResult::Opened && result != platform::win::OpenResult::Missing)
+        return false;
     change(tree);
     forgetParsedFile();
     const bool saved = save(file, tree);
@@ -250,6 +259,11 @@ std::string path()
     else
         base = ".";
     return base + "/TheTamrel/registry.ini";
+}
+
+platform::win::OpenResult fileState()
+{
+    return platform::win::checkRegularFile(path().c_str(), platform::win::FileKind::Settings);
 }
 
 unsigned long generation() { return g_generation.load(std::memory_order_acquire); }

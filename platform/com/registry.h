@@ -10,6 +10,8 @@
 // setPath() changes the variable for the whole process, so component libraries loaded into it
 // register into the same file.
 
+#include "platform/win/regularfd.h"
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +20,12 @@
 namespace com::registry {
 
 std::string path();
+
+// Whether the registry file can be read: Opened, or Missing (the registry is empty). Any other result
+// (a folder, a pipe or a device in its place, a file larger than a settings file may be, one that
+// cannot be read) means that the registry reads as empty and every change of it fails, leaving the
+// file as it is.
+platform::win::OpenResult fileState();
 // Empty restores the default location.
 void setPath(const std::string& file);
 

@@ -1,6 +1,7 @@
 #include "platform/com/runtime.h"
 
 #include "platform/com/registry.h"
+#include "platform/win/regularfd.h"
 
 #include <cstdio>
 #include <cstring>
@@ -41,7 +42,7 @@ HRESULT loadLibrary(const std::string& file, LoadedLibrary& out)
         out = it->second;
         return S_OK;
     }
-    void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = platform::win::loadRegularLibrary(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
         return CO_E_DLLNOTFOUND;
     LoadedLibrary lib;
@@ -117,7 +118,7 @@ void forgetClasses()
 
 HRESULT callRegistration(const std::string& file, const char* entry)
 {
-    void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = platform::win::loadRegularLibrary(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
         return CO_E_DLLNOTFOUND;
     auto fn = reinterpret_cast<DllRegisterServerFn>(::dlsym(handle, entry));

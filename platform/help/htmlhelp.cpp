@@ -1,5 +1,7 @@
 #include "htmlhelp.h"
 
+#include "platform/win/regularfile.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -30,12 +32,14 @@ QUrl topicUrl(const QString& address)
         return QUrl();
     const QDir root(file);
     QString path = page.isEmpty() ? root.absolutePath() : QDir::cleanPath(root.absoluteFilePath(page));
-    // A topic may only name a page inside its help folder.
-    if (!page.isEmpty() && !path.startsWith(root.absolutePath() + u'/'))
-        return QUrl();
     if (page.isEmpty() && QFileInfo(path).isDir())
         path = root.absoluteFilePath(QStringLiteral("index.htm"));
-    if (!QFileInfo(path).isFile())
+    // A topic may only name a page inside its help folder, judged by where its links lead, and only a
+    // regular file of a help page's size.
+    const QString realRoot = platform::win::resolvedPath(root.absolutePath());
+    if (path != root.absolutePath() && !platform::win::resolvedPath(path).startsWith(realRoot + u'/'))
+        return QUrl();
+    if (platform::win::checkRegularFile(path, platform::win::FileKind::HelpPage) != platform::win::OpenResult::Opened)
         return QUrl();
     QUrl url = QUrl::fromLocalFile(path);
     if (!fragment.isEmpty())

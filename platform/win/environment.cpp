@@ -1,5 +1,7 @@
 #include "environment.h"
 
+#include "regularfile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -55,10 +57,11 @@ private:
 };
 } // namespace
 
-bool loadToolkitTexts(const QString& languageCode)
+bool loadToolkitTexts(const QString& languageCode, const QString& folder)
 {
     static QTranslator* installed = nullptr;
     static QTranslator* fileKinds = nullptr;
+    static QByteArray installedTexts; // the installed translator reads its texts from here
     for (QTranslator** translator : { &fileKinds, &installed }) {
         if (*translator) {
             QCoreApplication::removeTranslator(*translator);
@@ -69,10 +72,23 @@ bool loadToolkitTexts(const QString& languageCode)
     const QLocale::Language language = QLocale::codeToLanguage(languageCode.trimmed().toLower());
     if (language == QLocale::AnyLanguage || language == QLocale::C || !QCoreApplication::instance())
         return false;
+    // The file of the language and its territory, else of the language alone, as the toolkit names them.
+    const QDir translations(folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder);
+    const QLocale locale(language);
     auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(QLocale(language), QStringLiteral("qtbase"), QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QByteArray texts;
+    bool loaded = false;
+    for (const QString& name : { locale.name(), QLocale::languageToCode(language) }) {
+        const QString file = translations.filePath(QStringLiteral("qtbase_") + name + QStringLiteral(".qm"));
+        if (readRegularFile(file, FileKind::Translation, texts) == OpenResult::Opened
+            && translator->load(reinterpret_cast<const uchar*>(texts.constData()), int(texts.size()))) {
+            loaded = true;
+            break;
+        }
+    }
+    if (!loaded)
         return false;
+    installedTexts = texts;
     installed = translator.release();
     QCoreApplication::installTranslator(installed);
     fileKinds = new FileKindTexts(installed);

@@ -27,8 +27,9 @@ KeyboardLayout LoadKeyboardLayout(const QString& layoutName);
 // its three-letter code ("HEB", "ENG", ...), as a desktop of that language would show them. False when
 // the code names no language or no translation of the toolkit is installed for it. The names of
 // the kinds of files in the file dialog ("Folder") are taken from where older translations hold
-// them.
-bool loadToolkitTexts(const QString& languageCode);
+// them. The translation is read from folder (the toolkit's own translations when empty) through the
+// one reader of files.
+bool loadToolkitTexts(const QString& languageCode, const QString& folder = QString());
 
 // Gives the widgets made from now on the locale of the UI language given by its three-letter code
 // when it is Hebrew ("HEB"): Hebrew names of months and days, the week from Sunday, the weekend on

@@ -1,5 +1,7 @@
 #include "module.h"
 
+#include "regularfd.h"
+
 #include <QFile>
 
 #include <dlfcn.h>
@@ -17,7 +19,8 @@ ModuleHandle LoadLibrary(const QString& path)
     if (path.isEmpty())
         return nullptr;
     ++generation;
-    return dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    // Only a regular file of a library's size: the loader itself would wait on a pipe.
+    return loadRegularLibrary(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
 }
 
 void FreeLibrary(ModuleHandle module)

@@ -7,7 +7,8 @@ namespace platform::win {
 
 using ModuleHandle = void*; // nullptr: not loaded
 
-// Loads the library file at path (no search, no added prefix or suffix); nullptr when it cannot.
+// Loads the library file at path (no search, no added prefix or suffix); nullptr when it cannot, or
+// when path is no regular file of a library's size (never waiting on a pipe in its place).
 ModuleHandle LoadLibrary(const QString& path);
 // Unloads a library loaded by LoadLibrary; a null handle is ignored.
 void FreeLibrary(ModuleHandle module);

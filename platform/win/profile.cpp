@@ -104,12 +104,13 @@ std::shared_ptr<const QList<QByteArray>> readLines(const QString& filePath)
             && found->changedNanoseconds == qint64(info.st_ctim.tv_nsec))
             return found->lines;
     }
-    // A settings file that is a pipe or a device is not read at all: reading it could wait forever.
-    QFile file;
-    if (openRegularFile(file, filePath, QIODevice::ReadOnly) != OpenResult::Opened)
+    // A settings file that is a pipe or a device is not read at all (reading it could wait forever),
+    // nor one larger than a settings file may be.
+    QByteArray data;
+    if (readRegularFile(filePath, FileKind::Settings, data) != OpenResult::Opened)
         return nullptr;
     QByteArray eol;
-    auto lines = std::make_shared<const QList<QByteArray>>(splitLines(file.readAll(), eol));
+    auto lines = std::make_shared<const QList<QByteArray>>(splitLines(data, eol));
     // A file changed in the last moments could change again within the same tick of the file
     // system's clock, unseen: it is kept only once its time lies safely behind.
     timespec now;
@@ -201,19 +202,17 @@ bool WritePrivateProfileString(
         || key.isEmpty() || key.startsWith(u'[') || key.startsWith(u';'))
         return false;
 
+    // A pipe, a device or a folder in the file's place is left alone, and so is a file too large to
+    // be read: writing it anew from what could not be read would lose the rest of it.
     QByteArray data;
-    {
-        QFile file;
-        switch (openRegularFile(file, filePath, QIODevice::ReadOnly)) {
-        case OpenResult::Opened:
-            data = file.readAll();
-            break;
-        case OpenResult::Missing:
-            break;
-        case OpenResult::NotAFile: // a pipe, a device or a folder in the file's place is left alone
-        case OpenResult::Refused:
-            return false;
-        }
+    switch (readRegularFile(filePath, FileKind::Settings, data)) {
+    case OpenResult::Opened:
+    case OpenResult::Missing:
+        break;
+    case OpenResult::NotAFile:
+    case OpenResult::TooLarge:
+    case OpenResult::Refused:
+        return false;
     }
     QByteArray eol;
     QList<QByteArray> lines = splitLines(data, eol);

@@ -1,13 +1,18 @@
 #include "reports/engine/reportlookups.h"
 
 #include "config/clsappconf.h"
+#include "core/fileerror.h"
 #include "core/helpers.h"
 #include "core/texts.h"
 #include "core/vberror.h"
 #include "platform/report/reportdesign.h"
 #include "reports/engine/clsreportparams.h"
 
+#include <QBuffer>
+#include <QFileInfo>
+#include <QHash>
 #include <QImage>
+#include <QImageReader>
 
 namespace mdlReportFunctionality {
 
@@ -72,14 +77,32 @@ void UpdateLogoPath(rpt::ReportDesign& report, const QString& suffix)
         if (!g_oAppConf)
             return;
         const QString* path = g_oAppConf->m_oSynagogueSettings.find(QStringLiteral("LogoPath"));
-        if (!path || !mdlPublic::IsExistingFile(*path))
+        if (!path || path->trimmed().isEmpty())
             return;
         ReportItem item = FindReportObjectByName(&report, QStringLiteral("LogoPict") + suffix, false, false);
         if (!item.object)
             return;
+        // Read through the one reader: a pipe or a device in the logo's place, or a file larger than a
+        // picture may be, throws its FileError, once (every page lays its logo out again) until the
+        // logo can be read again or is refused for another reason; a missing logo is left out.
+        static QHash<QString, FileError::Cause> refused;
+        std::optional<QByteArray> bytes;
+        try {
+            bytes = readWholeFile(*path, platform::win::FileKind::Picture);
+            refused.remove(*path);
+        } catch (const FileError& e) {
+            if (const auto before = refused.constFind(*path); before != refused.constEnd() && *before == e.cause())
+                return;
+            refused.insert(*path, e.cause());
+            throw;
+        }
+        if (!bytes)
+            return;
         rpt::ReportObject& picture = *item.object;
         const int left = picture.Left, top = picture.Top, width = picture.Width, height = picture.Height;
-        QImage image(*path);
+        QBuffer buffer(&*bytes);
+        QImageReader reader(&buffer, QFileInfo(*path).suffix().toLatin1());
+        const QImage image = reader.read();
         if (!image.isNull()) {
             picture.picture = image;
             picture.picturePath = *path;
@@ -88,6 +111,8 @@ void UpdateLogoPath(rpt::ReportDesign& report, const QString& suffix)
         picture.Top = top;
         picture.Width = width;
         picture.Height = height;
+    } catch (const FileError&) {
+        throw; // names the file and its cause, for the user's own words
     } catch (const std::exception& e) {
         throw withContext(QStringLiteral("mdlReportFunctionality :: UpdateLogoPath: "), e);
     }

@@ -2,12 +2,14 @@
 // folder is empty: no component registry, no saved window position.
 #include "platform/db/database.h"
 #include "tests/support/damagedfile.h"
+#include "tests/support/standin.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -58,6 +60,20 @@ QProcessEnvironment userEnvironment(const QTemporaryDir& home)
     return env;
 }
 
+// Sets LogFile of the installation's settings file, empty after an install, to log.
+bool setLogFile(const QString& install, const QString& log)
+{
+    QFile ini(install + "/conf/Tamrel.ini");
+    if (!ini.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray text = ini.readAll();
+    ini.close();
+    if (!text.contains("LogFile=''"))
+        return false;
+    text.replace("LogFile=''", "LogFile=" + log.toUtf8());
+    return ini.open(QIODevice::WriteOnly | QIODevice::Truncate) && ini.write(text) == text.size();
+}
+
 // Waits up to 60 seconds for done while the program runs; true when done came.
 bool waitWhileRunning(QProcess& program, const std::function<bool()>& done)
 {
@@ -68,14 +84,31 @@ bool waitWhileRunning(QProcess& program, const std::function<bool()>& done)
     return done();
 }
 
-} // namespace
-
-TEST(FirstStart, ACopiedInstallationRegistersItsCalendarAndOpensItsMainWindow)
+// A copy of the installation folder in a temporary folder that is the user's home, with the log file
+// that setLogFile names in it.
+class FirstStart : public ::testing::Test
 {
-    ensureApp();
+protected:
+    void SetUp() override
+    {
+        ensureApp();
+        ASSERT_TRUE(home.isValid() && copyInstallation(TAMREL_DIST_DIR, install));
+    }
+    QString logText() const
+    {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
     QTemporaryDir home;
     const QString install = home.filePath("copied/TheTamrel");
-    ASSERT_TRUE(home.isValid() && copyInstallation(TAMREL_DIST_DIR, install));
+    const QString log = home.filePath("tamrel.log");
+};
+
+} // namespace
+
+TEST_F(FirstStart, ACopiedInstallationRegistersItsCalendarAndOpensItsMainWindow)
+{
     const QString painted = home.filePath("painted");
 
     QProcess program;
@@ -97,23 +130,9 @@ TEST(FirstStart, ACopiedInstallationRegistersItsCalendarAndOpensItsMainWindow)
     EXPECT_TRUE(QString::fromUtf8(registry.readAll()).contains(install + "/bin/Kadrix.so"));
 }
 
-TEST(FirstStart, ADamagedDatabaseIsToldAfterTheFirstScreenAndNothingIsWrittenToEitherFile)
+TEST_F(FirstStart, ADamagedDatabaseIsToldAfterTheFirstScreenAndNothingIsWrittenToEitherFile)
 {
-    ensureApp();
-    QTemporaryDir home;
-    const QString install = home.filePath("copied/TheTamrel");
-    ASSERT_TRUE(home.isValid() && copyInstallation(TAMREL_DIST_DIR, install));
-    const QString log = home.filePath("tamrel.log");
-    {
-        QFile ini(install + "/conf/Tamrel.ini");
-        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-        QByteArray text = ini.readAll();
-        ini.close();
-        ASSERT_TRUE(text.contains("LogFile=''"));
-        text.replace("LogFile=''", "LogFile=" + log.toUtf8());
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(text);
-    }
+    ASSERT_TRUE(setLogFile(install, log));
     // The reports database, which start-up does not read before its check, holds rows enough for a
     // damaged page in its middle.
     const QString mainDb = install + "/db/info1.tmr";
@@ -134,10 +153,6 @@ TEST(FirstStart, ADamagedDatabaseIsToldAfterTheFirstScreenAndNothingIsWrittenToE
     program.setProcessEnvironment(userEnvironment(home));
     program.start(install + "/TheTamrel", {});
     ASSERT_TRUE(program.waitForStarted(10000));
-    const auto logText = [&] {
-        QFile file(log);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    };
     // The refusal is logged just before the message, which waits for the user.
     const bool refused
         = waitWhileRunning(program, [&] { return logText().contains("CheckDatabasesBeforeWriting failed"); });
@@ -151,4 +166,39 @@ TEST(FirstStart, ADamagedDatabaseIsToldAfterTheFirstScreenAndNothingIsWrittenToE
     EXPECT_FALSE(checked);
     EXPECT_EQ(testsupport::fileHash(mainDb), mainBefore) << "nothing was written to the main database";
     EXPECT_EQ(testsupport::fileHash(reportsDb), reportsBefore) << "nothing was written to the reports database";
+}
+
+// A component registry that cannot be read (a pipe whose writer comes only after many seconds held the
+// start at "Register components"; a link to /dev/zero; a file far larger than a settings file) is told
+// at once in Hebrew, naming it, and the program does not open: nothing could be registered in it.
+TEST_F(FirstStart, AComponentRegistryThatCannotBeReadIsToldAndTheProgramDoesNotOpen)
+{
+    ASSERT_TRUE(setLogFile(install, log));
+    const QProcessEnvironment environment = userEnvironment(home);
+    const QString registry = home.filePath("config/TheTamrel/registry.ini");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(registry).path()));
+    for (const auto kind : testsupport::StandIn::kKinds) {
+        QFile::remove(log);
+        QFile::remove(home.filePath("painted"));
+        const testsupport::StandIn standIn(kind, registry);
+        ASSERT_TRUE(standIn.made());
+        SCOPED_TRACE(standIn.what());
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        QElapsedTimer clock;
+        clock.start();
+        program.start(install + "/TheTamrel", {});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        // The notice is logged just before its message, which waits for the user.
+        const bool told = waitWhileRunning(program, [&] { return logText().contains(registry); });
+        const qint64 after = clock.elapsed();
+        QThread::msleep(300);
+        const bool painted = QFile::exists(home.filePath("painted"));
+        program.kill();
+        program.waitForFinished(10000);
+        EXPECT_TRUE(told) << logText().toStdString() << program.readAllStandardError().toStdString();
+        EXPECT_LT(after, 15000) << "told before the pipe's writer came";
+        EXPECT_TRUE(logText().contains(QChar(0x05E7))) << "in Hebrew: " << logText().toStdString();
+        EXPECT_FALSE(painted) << "the program did not open";
+    }
 }

@@ -4,6 +4,7 @@
 #include "core/vberror.h"
 #include "platform/win/instanceguard.h"
 #include "tests/support/pipepartner.h"
+#include "tests/support/standin.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -201,18 +202,15 @@ TEST_F(Startup, ALogFileThatIsNoRegularFileIsRefusedAtOnceAndTheProgramRunsWitho
     EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the pipe is left as it is";
 }
 
-// An INI file that is a pipe (nobody writing it) or a folder is not read, and not taken for a missing
-// file: start-up tells at once, in the default UI language, that the file cannot be read, naming it,
-// and ends. Should start-up wait on the pipe, a writer opens it after a few seconds, so that the test
-// fails on the time instead of hanging.
-TEST_F(Startup, AnIniFileThatIsNoRegularFileIsToldInHebrewAndTheProgramEnds)
+// An INI file that cannot be read is not read, and not taken for a missing file: start-up tells at once,
+// in the default UI language, that the file cannot be read and why, naming it, and ends. A pipe (its
+// writer comes only after many seconds), a link to /dev/zero and a folder are no regular file; a
+// settings file of gigabytes is far larger than a settings file may be (its reading took seconds and
+// gigabytes of memory, and ended in an English "std::bad_alloc").
+TEST_F(Startup, AnIniFileThatCannotBeReadIsToldInHebrewAndTheProgramEnds)
 {
-    for (const bool pipe : { true, false }) {
-        SCOPED_TRACE(pipe ? "a pipe" : "a folder");
-        QFile::remove(iniPath());
-        QDir(iniPath()).removeRecursively();
-        ASSERT_TRUE(pipe ? mkfifo(QFile::encodeName(iniPath()).constData(), 0600) == 0 : QDir().mkpath(iniPath()));
-        const testsupport::PipePartner writer(iniPath(), testsupport::PipePartner::Writer);
+    const auto check = [&](const char* what, int textId) {
+        SCOPED_TRACE(what);
         QStringList calls;
         recordSteps(calls);
         m_boxes.prompts.clear();
@@ -221,9 +219,11 @@ TEST_F(Startup, AnIniFileThatIsNoRegularFileIsToldInHebrewAndTheProgramEnds)
         QElapsedTimer clock;
         clock.start();
         EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Ended);
-        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_LT(clock.elapsed(), 5000);
         EXPECT_TRUE(calls.isEmpty());
-        const QString notice = mdlGUI::FillTemplate(mdlParashot::GetResString(4001), iniPath(), 1);
+        // The largest settings file is named in megabytes.
+        const QString notice = mdlGUI::FillTemplate(
+            mdlGUI::FillTemplate(mdlParashot::GetResString(textId), iniPath(), 1), QStringLiteral("16"), 2);
         EXPECT_TRUE(notice.contains(QChar(0x05E7))) << "in Hebrew: " << notice.toStdString();
         EXPECT_EQ(m_boxes.prompts, QStringList { notice });
         EXPECT_EQ(m_boxes.titles, QStringList { mdlParashot::GetResString(11) });
@@ -232,7 +232,14 @@ TEST_F(Startup, AnIniFileThatIsNoRegularFileIsToldInHebrewAndTheProgramEnds)
         EXPECT_FALSE(mdlMain::instanceGuard()->ownsLock()) << "the lock is released";
         mdlMain::resetForTests();
         gblnRTL = false;
+    };
+    for (const auto kind : testsupport::StandIn::kKinds) {
+        const testsupport::StandIn standIn(kind, iniPath());
+        ASSERT_TRUE(standIn.made());
+        check(standIn.what(), kind == testsupport::StandIn::OverSize ? 4132 : 4001);
     }
+    ASSERT_TRUE(QDir().mkpath(iniPath()));
+    check("a folder", 4001);
 }
 
 TEST_F(Startup, DatabaseFailureShowsTheMessageThenCleansUpAndEnds)
@@ -379,6 +386,31 @@ TEST_F(Startup, UnknownLanguageCodeIsRefusedNamingTheMissingLibrary)
     EXPECT_FALSE(calls.contains("main"));
 }
 
+// A language library that is no regular file, or a file far larger than a library, is not loaded:
+// start-up refuses it at once, naming it, as it refuses a missing one (the loader would wait on a pipe).
+TEST_F(Startup, ALanguageLibraryThatCannotBeReadIsRefusedAtOnce)
+{
+    writeIni("[Installation]\nLanguageCode='ENG'\n");
+    for (const auto kind : testsupport::StandIn::kKinds) {
+        const testsupport::StandIn standIn(kind, path("prog/bin/ENG.dll"));
+        ASSERT_TRUE(standIn.made());
+        SCOPED_TRACE(standIn.what());
+        QStringList calls;
+        recordSteps(calls);
+        m_boxes.prompts.clear();
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Failed);
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_EQ(g_hLangDll, nullptr);
+        ASSERT_EQ(m_boxes.count(), 1);
+        EXPECT_TRUE(m_boxes.prompts[0].contains(QDir::toNativeSeparators(path("prog/bin/ENG.dll"))))
+            << m_boxes.prompts[0].toStdString();
+        EXPECT_FALSE(calls.contains("open")) << "nothing is opened without the UI texts";
+        mdlMain::resetForTests();
+    }
+}
+
 TEST_F(Startup, InstallationDefaultsAreHebrewInIsrael)
 {
     writeIni("[General]\n");
@@ -415,6 +447,17 @@ TEST_F(Startup, DeletingLayoutsMatchesTheMaskAndToleratesAMissingFolder)
     touchLayout("c.lay");
     mdlDB::DeleteReportControlSettings("*.txt");
     EXPECT_EQ(QDir(path("prog/conf/ReportControlSettings")).entryList(QDir::Files), QStringList({ "c.lay" }));
+    // Whatever stands at a layout's name goes, so that it cannot hold up the next run: a pipe, a link
+    // to a device, a link to a file elsewhere (the link, never the file).
+    const QString folder = path("prog/conf/ReportControlSettings");
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder + "/MSEATS.txt").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", folder + "/MALY.txt"));
+    QFile(path("logs/kept.txt")).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(path("logs/kept.txt"), folder + "/MLIST.txt"));
+    mdlDB::DeleteReportControlSettings("*");
+    EXPECT_EQ(
+        QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_TRUE(QFile::exists(path("logs/kept.txt")));
     QDir(path("prog/conf/ReportControlSettings")).removeRecursively();
     mdlDB::DeleteReportControlSettings("*");
     EXPECT_FALSE(QFileInfo::exists(path("prog/conf/ReportControlSettings")));

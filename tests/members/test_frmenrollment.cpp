@@ -11,6 +11,7 @@
 #include "tests/support/captionsfit.h"
 #include "tests/support/globalsguard.h"
 #include "tests/support/pipepartner.h"
+#include "tests/support/standin.h"
 #include "tests/support/tabchain.h"
 #include "tests/support/usersigns.h"
 #include "tests/ui/screenshot.h"
@@ -400,6 +401,8 @@ TEST_F(CardTest, AStoredPathThatNamesNoPictureOpensTheCardAtOnceWithoutOne)
     face.fill(Qt::red);
     ASSERT_TRUE(face.save(good));
     const testsupport::PipePartner writer(fifo, testsupport::PipePartner::Writer, std::chrono::seconds(5));
+    const testsupport::StandIn zero(testsupport::StandIn::LinkToZero, m_dir.filePath("zero.jpg"));
+    const testsupport::StandIn huge(testsupport::StandIn::OverSize, m_dir.filePath("huge.png"));
     struct Case
     {
         const char* stored;
@@ -407,6 +410,8 @@ TEST_F(CardTest, AStoredPathThatNamesNoPictureOpensTheCardAtOnceWithoutOne)
     };
     const Case cases[] = {
         { "pipe.jpg", false },
+        { "zero.jpg", false },
+        { "huge.png", false },
         { "folder.jpg", false },
         { "missing.jpg", false },
         { "noise.jpg", false },
@@ -457,17 +462,22 @@ TEST_F(CardTest, AChosenFileThatIsNoPictureIsToldWhy)
     // The reader's memory limit, made small so that a modest file passes it.
     const int limit = QImageReader::allocationLimit();
     QImageReader::setAllocationLimit(4);
+    const testsupport::StandIn zero(testsupport::StandIn::LinkToZero, m_dir.filePath("zero.jpg"));
+    const testsupport::StandIn huge(testsupport::StandIn::OverSize, m_dir.filePath("huge.png"));
     struct Case
     {
         const char* file;
         int textId; // 0: shown
+        const char* size = "1200"; // the width of a picture too large, the megabytes of a file too large
     };
     const Case cases[] = {
         { "face.png", 0 },
         { "noise.jpg", 3992 },
         { "pipe.jpg", 3992 },
+        { "zero.jpg", 3992 },
         { "cut.png", 3993 },
         { "big.png", 3994 },
+        { "huge.png", 4131, "64" },
         { "missing.png", 3995 },
     };
     frmEnrollment card(context());
@@ -484,7 +494,7 @@ TEST_F(CardTest, AChosenFileThatIsNoPictureIsToldWhy)
             continue;
         }
         QString told = mdlGUI::FillTemplate(mdlParashot::GetResString(c.textId), path, 1);
-        told = mdlGUI::FillTemplate(mdlGUI::FillTemplate(told, "1200", 2), "1000", 3);
+        told = mdlGUI::FillTemplate(mdlGUI::FillTemplate(told, c.size, 2), "1000", 3);
         EXPECT_EQ(m_prompts, QStringList { told });
         QMessageBox box;
         platform::win::setUpMessageBox(

@@ -1,8 +1,10 @@
 #include "fixture.h"
 
+#include "core/fileerror.h"
 #include "members/hebrewcalendar.h"
 #include "members/memberrecord.h"
 #include "members/storedvalues.h"
+#include "tests/support/standin.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -259,7 +261,7 @@ TEST_F(MemberRecordTest, PictureIsCopiedAndTheEarlierCopyRemovedAfterTheSave)
     d = loadMember(*m_db, other);
     d.picturePath = m_dir.filePath("missing.jpg");
     d.pictureChanged = true;
-    EXPECT_THROW(save(d), db::DbError);
+    EXPECT_THROW(save(d), FileError);
     d.picturePath = "";
     save(d);
     EXPECT_TRUE(QFileInfo::exists(chosen));
@@ -310,6 +312,38 @@ TEST_F(MemberRecordTest, ReplacingAPictureNeverRemovesAFileThroughALink)
         d.pictureChanged = true;
         save(d); // the copy just made is the folder's own, and goes
         EXPECT_TRUE(QDir(picFolder).entryList({ "*.png" }, QDir::Files).isEmpty());
+    }
+}
+
+// A chosen picture that cannot be read (a pipe whose writer comes only after many seconds, a link to
+// /dev/zero, a file far larger than a picture may be) fails the save at once, naming it: nothing is
+// stored and no copy is left in the picture folder.
+TEST_F(MemberRecordTest, AChosenPictureThatCannotBeReadFailsTheSaveAtOnce)
+{
+    const QString picFolder = m_dir.filePath("pic");
+    const QString chosen = m_dir.filePath("chosen.png");
+    const long long id = addMember({ { "Family", "A" }, { "FirstName", "B" } });
+    const FileError::Cause causes[]
+        = { FileError::Cause::NotAFile, FileError::Cause::NotAFile, FileError::Cause::TooLarge };
+    for (const auto kind : testsupport::StandIn::kKinds) {
+        const testsupport::StandIn standIn(kind, chosen);
+        ASSERT_TRUE(standIn.made());
+        SCOPED_TRACE(standIn.what());
+        MemberDraft d = loadMember(*m_db, id);
+        d.picturePath = chosen;
+        d.pictureChanged = true;
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            save(d);
+            ADD_FAILURE() << "saved";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.cause(), causes[kind]);
+            EXPECT_EQ(e.path(), chosen);
+        }
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_EQ(member(id, "PicturePath").toString(), "");
+        EXPECT_TRUE(QDir(picFolder).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 }
 

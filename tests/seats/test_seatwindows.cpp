@@ -11,6 +11,7 @@
 #include "seats/frmmngseats.h"
 #include "seats/seatcontrols.h"
 #include "tests/support/application.h"
+#include "tests/support/standin.h"
 #include "tests/ui/screenshot.h"
 #include "ui/commandbars.h"
 #include "ui/commandids.h"
@@ -22,6 +23,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -375,6 +378,45 @@ TEST_F(SeatWindows, AsTheWizardsFilterPageItEditsOnlyTheCopyItIsGiven)
         EXPECT_EQ(taken.Exists("YearID"), apply);
         EXPECT_TRUE(runSeatFilter() == listFilter);
     }
+}
+
+// The seats list whose saved layout cannot be read opens at once with its default columns, and tells
+// the user once, naming the file: a pipe there froze the list for good, a link to /dev/zero read until
+// memory ran out. When the list closes, it saves its layout there.
+TEST_F(SeatWindows, ASavedLayoutThatCannotBeReadIsToldAndTheListOpensAtOnce)
+{
+    addSeat(m_moshe, 5784, -1, 0, 2, 3, 7);
+    const QString savedFolder = g_sProgramFolder;
+    g_sProgramFolder = m_dir.path();
+    const QString layout = m_dir.filePath("conf/ReportControlSettings/MSEATS.txt");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(layout).path()));
+    for (const auto kind : testsupport::StandIn::kKinds) {
+        auto standIn = std::make_unique<testsupport::StandIn>(kind, layout);
+        ASSERT_TRUE(standIn->made());
+        SCOPED_TRACE(standIn->what());
+        m_prompts.clear();
+        registerSeatsListWindow(services());
+        MainWindowServices mainServices;
+        mainServices.today = [] { return kElul5784; };
+        frmMain main(mainServices);
+        main.Form_Load();
+        QElapsedTimer clock;
+        clock.start();
+        main.ExecuteCommand(CommandID::ID_VIEW_SEATS);
+        EXPECT_LT(clock.elapsed(), 5000);
+        ASSERT_EQ(main.activeViewType(), vtSeats);
+        auto* seatsList = qobject_cast<frmMngSeats*>(main.activeListWindow()->widget());
+        ASSERT_NE(seatsList, nullptr);
+        EXPECT_EQ(seatsList->grid()->rowCount(), 1);
+        ASSERT_EQ(m_prompts.size(), 1) << m_prompts.join("\n").toStdString();
+        EXPECT_TRUE(m_prompts[0].contains(layout) && m_prompts[0].endsWith(T(4133))) << m_prompts[0].toStdString();
+        // The stand-in goes before the list closes: a save through a link must never be what a test tries.
+        standIn.reset();
+        main.close();
+        EXPECT_TRUE(QFileInfo(layout).isFile() && QFileInfo(layout).size() > 0) << "the list saved its layout";
+        frmMain::unregisterListWindows();
+    }
+    g_sProgramFolder = savedFolder;
 }
 
 TEST_F(SeatWindows, TheMainWindowOpensTheSeatsViewWithItsCommandsFilterAndHelp)

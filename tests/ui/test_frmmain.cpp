@@ -1,6 +1,8 @@
 #include "tests/support/application.h"
 
 #include "config/clsappconf.h"
+#include "core/errortext.h"
+#include "core/fileerror.h"
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
 #include "core/msgbox.h"
@@ -8,6 +10,7 @@
 #include "core/vberror.h"
 #include "platform/win/module.h"
 #include "tests/support/scriptedmsgbox.h"
+#include "tests/support/standin.h"
 #include "ui/commandbars.h"
 #include "ui/commandids.h"
 #include "ui/frmmain.h"
@@ -552,6 +555,62 @@ TEST_F(StartupServicesTest, HelpWithoutAnInstalledHelpFileSaysWhichFileIsMissing
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0], mdlGUI::FillTemplate(mdlParashot::GetResString(3958), g_sHelpFile, 1));
     EXPECT_FALSE(mdlParashot::GetResString(3958).isEmpty());
+}
+
+// The style sheet that the setting usestyle names is taken from conf/Styles. One that cannot be read (a
+// pipe whose writer comes only after many seconds held the start up; a link to /dev/zero; a file far
+// larger than a style sheet) or that lies outside conf/Styles (by "..", or where a link leads) is not
+// applied: the window opens at once with its usual look, and the user is told once, naming it.
+TEST_F(StartupServicesTest, AStyleSheetThatCannotBeReadOrLiesOutsideItsFolderIsToldAndNotApplied)
+{
+    QTemporaryDir dir;
+    const QString savedFolder = g_sProgramFolder;
+    g_sProgramFolder = dir.path();
+    const QString styles = dir.filePath("conf/Styles");
+    ASSERT_TRUE(QDir().mkpath(styles));
+    const auto write = [](const QString& path, const QByteArray& text) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+    };
+    const QByteArray sheet = "QMainWindow { background: white; }";
+    ASSERT_TRUE(write(styles + "/Blue.qss", sheet) && write(dir.filePath("conf/Outside.qss"), sheet));
+    ASSERT_TRUE(QFile::link(dir.filePath("conf/Outside.qss"), styles + "/Out.qss"));
+    ASSERT_TRUE(QFile::link("Blue.qss", styles + "/Same.qss"));
+    const QString usual = ' ' + mdlParashot::GetResString(4135);
+    const auto refused = [&](const QString& name, platform::win::OpenResult result) {
+        return mdlDB::fileReadNotice(
+                   FileError::ofRead(styles + '/' + name, result, platform::win::FileKind::StyleSheet))
+            + usual;
+    };
+    const auto outside
+        = [&](const QString& name) { return mdlGUI::FillTemplate(mdlParashot::GetResString(4134), name, 1) + usual; };
+    const auto check = [&](const char* what, const QString& name, const QByteArray& applied, const QString& notice) {
+        SCOPED_TRACE(what);
+        g_oAppConf = std::make_unique<clsAppConf>(g_oIniFile, nullptr);
+        g_oAppConf->g_sUsedCJStyle = name; // as read from usestyle
+        boxes.clear();
+        QElapsedTimer clock;
+        clock.start();
+        auto main = loaded();
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_EQ(main->styleSheet(), QString::fromUtf8(applied));
+        EXPECT_EQ(boxes, notice.isEmpty() ? QStringList() : QStringList { notice });
+        g_oAppConf.reset();
+    };
+    check("a style sheet of the folder", "Blue.qss", sheet, QString());
+    check("a link inside the folder", "Same.qss", sheet, QString());
+    check("a style sheet not there", "None.qss", "", QString());
+    check("a way out of the folder", "../Outside.qss", "", outside("../Outside.qss"));
+    check("a link out of the folder", "Out.qss", "", outside("Out.qss"));
+    // A link to /dev/zero leads out of the folder too.
+    const QString notices[] = { refused("Held.qss", platform::win::OpenResult::NotAFile), outside("Held.qss"),
+        refused("Held.qss", platform::win::OpenResult::TooLarge) };
+    for (const auto kind : testsupport::StandIn::kKinds) {
+        const testsupport::StandIn standIn(kind, styles + "/Held.qss");
+        ASSERT_TRUE(standIn.made());
+        check(standIn.what(), "Held.qss", "", notices[kind]);
+    }
+    g_sProgramFolder = savedFolder;
 }
 
 TEST_F(StartupServicesTest, AColumnChoiceThatCannotBeSavedIsShown)

@@ -5,18 +5,22 @@
 #include "config/columnlist.h"
 #include "core/db/mdldb.h"
 #include "core/dictionary.h"
+#include "core/errortext.h"
+#include "core/fileerror.h"
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "platform/win/module.h"
 #include "tests/support/scriptedmsgbox.h"
+#include "tests/support/standin.h"
 #include "ui/controlhelpers.h"
 #include "ui/gridcontrol.h"
 #include "ui/gridtranslate.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -214,6 +218,45 @@ TEST_F(GridHelpers, LayoutFilesLiveInTheProgramsFolder)
     mdlGUI::SaveReportControlSettings("{\"columns\":[]}", "MLIST");
     EXPECT_EQ(mdlGUI::LoadReportControlSettings("MLIST"), "{\"columns\":[]}");
     EXPECT_TRUE(QFile::exists(m_dir.path() + "/conf/ReportControlSettings/MLIST.txt"));
+}
+
+// A layout file that cannot be read (a pipe whose writer comes only after many seconds, a link to
+// /dev/zero, a file far larger than a layout may be) leaves the list's default layout at once; the
+// user is told in Hebrew, naming the file and what the list does instead, once however often the
+// list reads it, until it can be read again.
+TEST_F(GridHelpers, ALayoutFileThatCannotBeReadIsToldOnceAndLeavesTheDefaultLayout)
+{
+    const QString path = m_dir.path() + "/conf/ReportControlSettings/MSEATS.txt";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    const struct
+    {
+        testsupport::StandIn::Kind kind;
+        platform::win::OpenResult refusal;
+    } cases[] = {
+        { testsupport::StandIn::Pipe, platform::win::OpenResult::NotAFile },
+        { testsupport::StandIn::LinkToZero, platform::win::OpenResult::NotAFile },
+        { testsupport::StandIn::OverSize, platform::win::OpenResult::TooLarge },
+    };
+    for (const auto& c : cases) {
+        {
+            const testsupport::StandIn standIn(c.kind, path);
+            ASSERT_TRUE(standIn.made());
+            SCOPED_TRACE(standIn.what());
+            m_boxes.prompts.clear();
+            QElapsedTimer clock;
+            clock.start();
+            EXPECT_EQ(mdlGUI::LoadReportControlSettings("MSEATS"), "");
+            EXPECT_EQ(mdlGUI::LoadReportControlSettings("MSEATS"), "");
+            EXPECT_LT(clock.elapsed(), 5000);
+            const QString notice
+                = mdlDB::fileReadNotice(FileError::ofRead(path, c.refusal, platform::win::FileKind::Layout));
+            EXPECT_TRUE(notice.contains(path) && notice.contains(QChar(0x05E7))) << notice.toStdString();
+            EXPECT_EQ(m_boxes.prompts, QStringList { notice + ' ' + text(4133) });
+        }
+        // Once it is gone, the list saves its layout in its place and reads it back.
+        mdlGUI::SaveReportControlSettings("{}", "MSEATS");
+        EXPECT_EQ(mdlGUI::LoadReportControlSettings("MSEATS"), "{}");
+    }
 }
 
 TEST_F(GridHelpers, CombosAndLists)

@@ -24,17 +24,6 @@ QString extensionOf(const QString& path)
     return dot < 0 ? QString() : name.mid(dot);
 }
 
-bool sameContents(const QString& a, const QString& b)
-{
-    QFile fa(a), fb(b);
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
-        return false;
-    while (!fa.atEnd()) {
-        if (fa.read(1 << 16) != fb.read(1 << 16))
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 bool isInsideFolder(const QString& path, const QString& folder)
@@ -61,10 +50,12 @@ LogoReplacement::LogoReplacement(const QString& storedPath, const QString& chose
     m_pathToStore = QDir(picFolder).filePath(QStringLiteral("Logo") + extensionOf(chosen));
     m_tempPath = m_pathToStore + QStringLiteral(".new");
     QFile::remove(m_tempPath);
-    if (!QFile::copy(chosen, m_tempPath) || !sameContents(chosen, m_tempPath)) {
-        QFile::remove(m_tempPath);
+    try {
+        // Through the one reader: never waits on a pipe, never copies a file larger than a picture.
+        copyWholeFile(chosen, platform::win::FileKind::Picture, m_tempPath, m_pathToStore);
+    } catch (const FileError&) {
         m_tempPath.clear();
-        throw failure(QStringLiteral("The picture cannot be copied to "), m_pathToStore, chosen);
+        throw;
     }
 }
 

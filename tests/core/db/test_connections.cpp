@@ -6,6 +6,7 @@
 #include "core/errortext.h"
 #include "core/fileerror.h"
 #include "core/inifilewrapper.h"
+#include "core/vberror.h"
 #include "tests/support/damagedfile.h"
 
 #include <QElapsedTimer>
@@ -515,6 +516,45 @@ TEST(UserErrorText, CommonCausesReadInTheUiLanguageAndKeepTheEngineText)
     // Anything else keeps its own text.
     EXPECT_EQ(userErrorText(std::runtime_error("no list window is open")), "no list window is open");
     g_sMainDbPath.clear();
+}
+
+// A file that the one reader refused is told in the UI language with its cause, naming it: no regular
+// file, larger than its kind may be (with that size in megabytes), unreadable, missing. The notice
+// stands alone; the user's error text keeps the engine's words after it, for the log.
+TEST(UserErrorText, AFileNotReadIsToldWithItsCauseNamingIt)
+{
+    if (!g_hLangDll)
+        g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
+    ASSERT_NE(g_hLangDll, nullptr);
+    using platform::win::FileKind;
+    using platform::win::OpenResult;
+    const QString path = QStringLiteral("/inst/conf/ReportControlSettings/MSEATS.txt");
+    const auto ui = [&](int textId, const char* megabytes = "") {
+        return mdlGUI::FillTemplate(
+            mdlGUI::FillTemplate(mdlParashot::GetResString(textId), path, 1), QString::fromLatin1(megabytes), 2);
+    };
+    const struct
+    {
+        OpenResult result;
+        FileKind kind;
+        QString expected;
+    } cases[] = {
+        { OpenResult::NotAFile, FileKind::Layout, ui(4130) },
+        { OpenResult::TooLarge, FileKind::Layout, ui(4131, "1") },
+        { OpenResult::TooLarge, FileKind::Settings, ui(4131, "16") },
+        { OpenResult::TooLarge, FileKind::Picture, ui(4131, "64") },
+        { OpenResult::Refused, FileKind::HelpPage, ui(3995) },
+        { OpenResult::Missing, FileKind::StyleSheet, ui(3950) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        const FileError e = FileError::ofRead(path, c.result, c.kind);
+        EXPECT_EQ(e.path(), path);
+        EXPECT_TRUE(c.expected.contains(path) && c.expected.contains(QChar(0x05E7)));
+        EXPECT_FALSE(c.expected.contains("%%%"));
+        EXPECT_EQ(fileReadNotice(e), c.expected);
+        EXPECT_EQ(userErrorText(e), c.expected + "\r\n\r\n" + errorDescription(e));
+    }
 }
 
 TEST_F(ConnectionTest, StartupFixSetsTheAdarCustom)

@@ -4,6 +4,9 @@
 #include "calendar/testing/kadrix_test_registry.h"
 #include "platform/com/registry.h"
 #include "platform/com/runtime.h"
+#include "tests/support/standin.h"
+
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@
 #include <fstream>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -41,6 +45,38 @@ bool libraryLoaded()
         return false;
     ::dlclose(h);
     return true;
+}
+
+// A registry file that cannot be read (a pipe whose writer comes only after many seconds, a link to
+// /dev/zero, a file far larger than a settings file may be) reads as empty at once and takes no change
+// (not even a component's own registration), so that it is never replaced by a registry that lost
+// what it held; fileState says why, for start-up to tell.
+TEST_F(ComRegistry, AFileThatCannotBeReadReadsAsEmptyAtOnceAndTakesNoChange)
+{
+    using platform::win::OpenResult;
+    const QString file = QString::fromStdString((m_dir / "registry.ini").string());
+    EXPECT_EQ(reg::fileState(), OpenResult::Missing);
+    ASSERT_TRUE(reg::setValue("Root", "", "kept"));
+    EXPECT_EQ(reg::fileState(), OpenResult::Opened);
+    for (const auto kind : testsupport::StandIn::kKinds) {
+        const testsupport::StandIn standIn(kind, file);
+        ASSERT_TRUE(standIn.made());
+        SCOPED_TRACE(standIn.what());
+        struct stat before;
+        ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &before), 0);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(
+            reg::fileState(), kind == testsupport::StandIn::OverSize ? OpenResult::TooLarge : OpenResult::NotAFile);
+        EXPECT_FALSE(reg::value("Root"));
+        EXPECT_FALSE(reg::setValue("Root", "", "lost"));
+        EXPECT_TRUE(com::failed(com::registerServer(kadrix::testing::builtLibraryFile())));
+        EXPECT_LT(clock.elapsed(), 5000);
+        struct stat after;
+        ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "left as it is";
+        EXPECT_EQ(after.st_size, before.st_size) << "left as it is";
+    }
 }
 
 TEST_F(ComRegistry, KeepsValuesAcrossReadsAndRemovesWholeTrees)
@@ -101,6 +137,20 @@ TEST_F(ComRegistry, CreationFailsCleanlyWithoutAUsableRegistration)
     EXPECT_EQ(
         com::CoCreateInstance(kadrix::CLSID_Vemora2010, nullptr, com::IID_IUnknown, &object), com::CO_E_DLLNOTFOUND);
     EXPECT_EQ(com::registerServer((m_dir / "missing.so").string()), com::CO_E_DLLNOTFOUND);
+
+    // A library file that is a pipe or a link to a device is not loaded, and not waited on.
+    const std::string library = (m_dir / "stand-in.so").string();
+    ASSERT_TRUE(reg::setValue(key, "", library));
+    for (const auto kind : { testsupport::StandIn::Pipe, testsupport::StandIn::LinkToZero }) {
+        const testsupport::StandIn standIn(kind, QString::fromStdString(library));
+        SCOPED_TRACE(standIn.what());
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(com::CoCreateInstance(kadrix::CLSID_Vemora2010, nullptr, com::IID_IUnknown, &object),
+            com::CO_E_DLLNOTFOUND);
+        EXPECT_EQ(com::registerServer(library), com::CO_E_DLLNOTFOUND);
+        EXPECT_LT(clock.elapsed(), 5000);
+    }
 }
 
 TEST_F(ComRegistry, CountsReferencesAndUnloadsAnIdleLibrary)

@@ -1,4 +1,11 @@
+#include "platform/help/helpviewer.h"
 #include "platform/help/htmlhelp.h"
+#include "tests/support/application.h"
+#include "tests/support/standin.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTextBrowser>
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +41,60 @@ TEST_F(HelpTopics, TopicAddressesNamePagesInsideTheHelpFolderOnly)
     EXPECT_TRUE(topicUrl(m_help + "::/HTML/Missing.htm").isEmpty());
     EXPECT_TRUE(topicUrl(m_help + "::/../../etc/passwd").isEmpty());
     EXPECT_TRUE(topicUrl(m_dir.filePath("bin/ENG.chm") + "::/HTML/MemBalance.htm").isEmpty());
+}
+
+// A topic names a page only when it is a regular file of a help page's size inside the help folder,
+// judged by where its links lead: a pipe (its writer comes only after many seconds), a link to
+// /dev/zero, a huge file or a link out of the folder is no page, and is refused at once.
+TEST_F(HelpTopics, OnlyARegularPageInsideTheFolderIsATopic)
+{
+    const QString html = m_help + "/HTML/";
+    QFile outside(m_dir.filePath("outside.htm"));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::link(outside.fileName(), html + "Out.htm"));
+    ASSERT_TRUE(QFile::link("MemBalance.htm", html + "Same.htm"));
+    EXPECT_TRUE(topicUrl(m_help + "::/HTML/Same.htm").isValid()) << "a link that stays inside";
+    EXPECT_TRUE(topicUrl(m_help + "::/HTML/Out.htm").isEmpty()) << "a link out of the folder";
+    for (const auto kind : testsupport::StandIn::kKinds) {
+        const testsupport::StandIn standIn(kind, html + "Held.htm");
+        ASSERT_TRUE(standIn.made());
+        SCOPED_TRACE(standIn.what());
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_TRUE(topicUrl(m_help + "::/HTML/Held.htm").isEmpty());
+        EXPECT_LT(clock.elapsed(), 5000);
+    }
+}
+
+// The help window reads a page's pictures through the one reader too: a picture that is a pipe, a
+// link to /dev/zero or a huge file is left out, and the page shows at once.
+TEST_F(HelpTopics, AHelpWindowShowsItsPageAtOnceWhateverStandsAtItsPictures)
+{
+    testsupport::ensureApp();
+    const QString html = m_help + "/HTML/";
+    QFile page(html + "Pictures.htm");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html><body><p>Members</p><img src=\"pipe.png\"><img src=\"zero.png\"><img src=\"huge.png\">"
+               "<img src=\"../pic/far.png\"></body></html>");
+    page.close();
+    const testsupport::StandIn pipe(testsupport::StandIn::Pipe, html + "pipe.png");
+    const testsupport::StandIn zero(testsupport::StandIn::LinkToZero, html + "zero.png");
+    const testsupport::StandIn huge(testsupport::StandIn::OverSize, html + "huge.png");
+    QDir(m_help).mkpath("pic");
+    const testsupport::StandIn far(testsupport::StandIn::Pipe, m_help + "/pic/far.png");
+    installHelpWindows();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(HtmlHelp(nullptr, m_help, HH_DISPLAY_TOPIC, "::/HTML/Pictures.htm"));
+    QTextBrowser* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* browser = qobject_cast<QTextBrowser*>(w); browser && browser->isVisible())
+            window = browser;
+    ASSERT_NE(window, nullptr);
+    window->grab(); // lays out and paints the page, pictures included
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(window->toPlainText().contains("Members"));
+    EXPECT_TRUE(HtmlHelp(nullptr, "0", HH_CLOSE_ALL, QString()));
 }
 
 TEST_F(HelpTopics, DisplayAndCloseAllGoThroughTheViewer)

@@ -3,10 +3,14 @@
 #include "platform/win/msgboxdialog.h"
 #include "platform/win/registry.h"
 #include "tests/support/application.h"
+#include "tests/support/standin.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -111,6 +115,29 @@ TEST(ToolkitTexts, StandardButtonsSpeakTheUiLanguage)
     EXPECT_FALSE(platform::win::loadToolkitTexts("XYZ"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Yes");
     EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"), "Folder");
+}
+
+// The toolkit's texts are read through the one reader: a translation file that is a pipe (its writer
+// comes only after many seconds), a link to /dev/zero or a huge file is not read, at once; a real one is.
+TEST(ToolkitTexts, ATranslationThatCannotBeReadIsNotLoaded)
+{
+    app();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("qtbase_he.qm");
+    for (const auto kind : testsupport::StandIn::kKinds) {
+        const testsupport::StandIn standIn(kind, file);
+        ASSERT_TRUE(standIn.made());
+        SCOPED_TRACE(standIn.what());
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(platform::win::loadToolkitTexts("HEB", dir.path()));
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Yes");
+    }
+    ASSERT_TRUE(QFile::copy(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_he.qm", file));
+    EXPECT_TRUE(platform::win::loadToolkitTexts("HEB", dir.path()));
+    EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Yes");
+    EXPECT_FALSE(platform::win::loadToolkitTexts("XYZ"));
 }
 
 TEST(Registry, ValuesPerScopeWithDefaults)

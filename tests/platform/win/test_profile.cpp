@@ -1,5 +1,5 @@
 #include "platform/win/profile.h"
-#include "tests/support/pipepartner.h"
+#include "tests/support/standin.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -122,27 +122,34 @@ TEST(ProfileRead, AFileReadAgainShowsEveryChangeOfIt)
     EXPECT_EQ(GetPrivateProfileString("General", "LogFile", "", 99, other), "dddd");
 }
 
-// A pipe (nobody writing it) or a folder in the file's place is never opened for good: it reads as a
-// missing file at once, and a write leaves it as it is. Should reading wait on the pipe, a writer
-// opens it after a few seconds, so that the test fails on the time instead of hanging.
-TEST(ProfileFile, APipeOrAFolderInTheFilesPlaceReadsAsMissingAndIsNotWritten)
+// What stands in a settings file's place and cannot be read is never opened for good: a pipe (its
+// writer comes only after many seconds), a link to /dev/zero, a file far larger than a settings file
+// may be, or a folder reads as a missing file at once, and a write leaves it as it is (a file too large
+// to read is never written anew from nothing).
+TEST(ProfileFile, WhatCannotBeReadReadsAsMissingAtOnceAndIsNotWritten)
 {
     QTemporaryDir dir;
-    const QString fifo = dir.filePath("pipe.ini");
-    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const QString folder = dir.filePath("folder.ini");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const testsupport::PipePartner writer(fifo, testsupport::PipePartner::Writer);
-    for (const QString& file : { fifo, folder }) {
-        SCOPED_TRACE(file.toStdString());
+    const QString file = dir.filePath("p.ini");
+    const auto check = [&](const char* what) {
+        SCOPED_TRACE(what);
+        struct stat before;
+        ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &before), 0);
         QElapsedTimer clock;
         clock.start();
         EXPECT_EQ(GetPrivateProfileString("A", "k", "dflt", 999, file), "dflt");
         EXPECT_TRUE(GetPrivateProfileSection("A", file).isEmpty());
         EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", file));
-        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_LT(clock.elapsed(), 5000);
+        struct stat after;
+        ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "left as it is";
+        EXPECT_EQ(after.st_size, before.st_size) << "left as it is";
+    };
+    for (const auto kind : testsupport::StandIn::kKinds) {
+        const testsupport::StandIn standIn(kind, file);
+        ASSERT_TRUE(standIn.made());
+        check(standIn.what());
     }
-    struct stat info;
-    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &info), 0);
-    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the pipe is left as it is";
+    ASSERT_TRUE(QDir().mkpath(file));
+    check("a folder");
 }

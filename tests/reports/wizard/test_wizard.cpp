@@ -4,6 +4,7 @@
 #include "../engine/enginefixture.h"
 #include "tests/support/application.h"
 #include "tests/support/globalsguard.h"
+#include "tests/support/standin.h"
 
 #include "config/clsappconf.h"
 #include "honours/honourfilters.h"
@@ -26,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -534,6 +536,46 @@ TEST_F(Wizard, TheLogoTakesItsOwnPlaceBesideTheHeadingsDates)
         }
         EXPECT_EQ(dates, 1) << "the print date is on the page";
         keepPdf(m_shown[0].pdf, landscape ? "seats-logo-landscape.pdf" : "seats-logo-portrait.pdf");
+    }
+    reportdesigns::setLogoLoader({});
+}
+
+// A logo that cannot be read (a pipe whose writer comes only after many seconds, a link to /dev/zero, a
+// file far larger than a picture may be) is left out at once: the report is shown without it, and
+// the user is told once in Hebrew, naming the file, however many pages lay the logo out.
+TEST_F(Wizard, ALogoThatCannotBeReadIsToldOnceAndTheReportIsShownWithoutIt)
+{
+    // As start-up installs it: a logo that cannot be placed is told, and the page goes on without it.
+    reportdesigns::setLogoLoader([](rpt::ReportDesign& report, const QString& suffix) {
+        try {
+            mdlReportFunctionality::UpdateLogoPath(report, suffix);
+        } catch (const std::exception& e) {
+            mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly);
+        }
+    });
+    for (const auto kind : testsupport::StandIn::kKinds) {
+        const QString path = m_dir.filePath(QStringLiteral("logo%1.png").arg(int(kind)));
+        g_oAppConf->m_oSynagogueSettings.set(QStringLiteral("LogoPath"), path);
+        const testsupport::StandIn standIn(kind, path);
+        ASSERT_TRUE(standIn.made());
+        SCOPED_TRACE(standIn.what());
+        auto w = wizard();
+        w->show();
+        chooseType(*w, ReportType::Seats);
+        m_shown.clear();
+        m_messages.clear();
+        QElapsedTimer clock;
+        clock.start();
+        w->cmdNav[4]->click();
+        w->cmdNav[4]->click(); // the report again: told once
+        EXPECT_LT(clock.elapsed(), 10000);
+        ASSERT_EQ(m_shown.size(), 2u);
+        for (const auto& shown : m_shown)
+            for (const rpt::DrawItem& item : shown.first.items)
+                EXPECT_NE(item.type, rpt::DrawItem::Picture) << "no logo is drawn";
+        ASSERT_EQ(m_messages.size(), 1) << m_messages.join("\n").toStdString();
+        EXPECT_TRUE(m_messages[0].contains(path) && m_messages[0].contains(QChar(0x05E7)))
+            << m_messages[0].toStdString();
     }
     reportdesigns::setLogoLoader({});
 }

@@ -8,6 +8,7 @@
 #include "core/texts.h"
 #include "platform/win/module.h"
 #include "tests/support/pipepartner.h"
+#include "tests/support/standin.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -165,6 +166,8 @@ TEST_F(FrmSettingSynagugeTest, AStoredLogoThatNamesNoPictureOpensTheDialogAtOnce
     ASSERT_TRUE(noise.open(QIODevice::WriteOnly));
     noise.write(QByteArray(4096, '\x5a'));
     noise.close();
+    const testsupport::StandIn zero(testsupport::StandIn::LinkToZero, dir.filePath("zero.jpg"));
+    const testsupport::StandIn huge(testsupport::StandIn::OverSize, dir.filePath("huge.png"));
     struct Case
     {
         const char* stored;
@@ -172,6 +175,8 @@ TEST_F(FrmSettingSynagugeTest, AStoredLogoThatNamesNoPictureOpensTheDialogAtOnce
     };
     const Case cases[] = {
         { "pipe.jpg", false },
+        { "zero.jpg", false },
+        { "huge.png", false },
         { "folder.jpg", false },
         { "noise.jpg", false },
         { "missing.jpg", false },
@@ -226,6 +231,8 @@ TEST_F(FrmSettingSynagugeTest, AChosenLogoThatIsNoPictureIsRefusedWithTheReasonN
     ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
     cut.write(png.left(png.size() / 2));
     cut.close();
+    const testsupport::StandIn zero(testsupport::StandIn::LinkToZero, dir.filePath("zero.jpg"));
+    const testsupport::StandIn huge(testsupport::StandIn::OverSize, dir.filePath("huge.png"));
     struct Case
     {
         const char* chosen;
@@ -234,6 +241,8 @@ TEST_F(FrmSettingSynagugeTest, AChosenLogoThatIsNoPictureIsRefusedWithTheReasonN
     const Case cases[] = {
         { "noise.jpg", 3992 },
         { "pipe.jpg", 3992 },
+        { "zero.jpg", 3992 },
+        { "huge.png", 4131 }, // larger than the 64 megabytes a picture may have
         { "cut.png", 3993 },
         { "missing.png", 3995 },
     };
@@ -252,7 +261,9 @@ TEST_F(FrmSettingSynagugeTest, AChosenLogoThatIsNoPictureIsRefusedWithTheReasonN
             clock.start();
             dialog.browseButton()->click();
             EXPECT_LT(clock.elapsed(), 2000);
-            EXPECT_EQ(boxes, QStringList { mdlGUI::FillTemplate(mdlParashot::GetResString(c.textId), chosen, 1) });
+            EXPECT_EQ(boxes,
+                QStringList { mdlGUI::FillTemplate(
+                    mdlGUI::FillTemplate(mdlParashot::GetResString(c.textId), chosen, 1), QStringLiteral("64"), 2) });
             EXPECT_EQ(titles, QStringList { mdlParashot::GetResString(11) });
             EXPECT_EQ(styles, QList<int> { mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly) });
             EXPECT_EQ(dialog.workingLogoPath(), oldLogo);

@@ -1,6 +1,10 @@
 #include "ui/settings/logostore.h"
 
+#include "core/fileerror.h"
+#include "tests/support/standin.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -88,11 +92,35 @@ TEST_F(LogoReplacementTest, FilesOutsideThePictureFolderAreNeverDeleted)
     EXPECT_TRUE(QFile::exists(outside));
 }
 
-TEST_F(LogoReplacementTest, AMissingPictureFailsAndKeepsTheOldLogo)
+// A chosen picture that cannot be read (missing; a pipe whose writer comes only after many seconds; a
+// link to /dev/zero; a file far larger than a picture may be) fails at once naming it, and keeps the
+// old logo: nothing is copied into the folder.
+TEST_F(LogoReplacementTest, AChosenPictureThatCannotBeReadFailsAtOnceAndKeepsTheOldLogo)
 {
     const QString old = pic + "/Logo.jpg";
     writeFile(old, "old picture");
-    EXPECT_THROW(LogoReplacement(old, dir.filePath("missing.png"), pic), std::runtime_error);
-    EXPECT_EQ(readFile(old), "old picture");
-    EXPECT_EQ(QDir(pic).entryList(QDir::Files), QStringList { "Logo.jpg" });
+    const QString chosen = dir.filePath("chosen.png");
+    const auto check = [&](const char* what, FileError::Cause cause) {
+        SCOPED_TRACE(what);
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            LogoReplacement logo(old, chosen, pic);
+            ADD_FAILURE() << "no failure";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.cause(), cause);
+            EXPECT_EQ(e.path(), chosen);
+        }
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_EQ(readFile(old), "old picture");
+        EXPECT_EQ(QDir(pic).entryList(QDir::Files), QStringList { "Logo.jpg" });
+    };
+    check("a missing picture", FileError::Cause::Missing);
+    const FileError::Cause causes[]
+        = { FileError::Cause::NotAFile, FileError::Cause::NotAFile, FileError::Cause::TooLarge };
+    for (const auto kind : testsupport::StandIn::kKinds) {
+        const testsupport::StandIn standIn(kind, chosen);
+        ASSERT_TRUE(standIn.made());
+        check(standIn.what(), causes[kind]);
+    }
 }
