@@ -5,9 +5,7 @@
 
 #include "platform/win/regularfile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <utility>
 
@@ -25,15 +23,10 @@ LogClock setLogClock(LogClock clock) { return std::exchange(clockSlot(), std::mo
 
 bool isDatabaseFile(const QString& path, const QStringList& databases)
 {
-    const QFileInfo info(path);
-    // The real path where the file exists, else the absolute one with "." and ".." resolved.
-    const auto identity = [](const QFileInfo& file) {
-        const QString real = file.canonicalFilePath();
-        return real.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : real;
-    };
-    const QString self = identity(info);
+    // The file each path leads to, links followed, whether it exists yet or not.
+    const QString self = platform::win::resolvedPath(path);
     for (const QString& database : databases)
-        if (!database.trimmed().isEmpty() && identity(QFileInfo(database)) == self)
+        if (!database.trimmed().isEmpty() && platform::win::resolvedPath(database) == self)
             return true;
     QFile file;
     if (platform::win::openRegularFile(file, path, QIODevice::ReadOnly, platform::win::FileKind::Database)
@@ -47,12 +40,14 @@ LogFileRefusal logFileRefusal(const QString& path, const QStringList& databases)
 {
     if (platform::win::pathKind(path) == platform::win::PathKind::Other)
         return LogFileRefusal::NotAFile;
-    if (isDatabaseFile(path, databases))
+    // Judged by the file the path leads to: a link (even to a file not made yet) is no way around it.
+    const QString real = platform::win::resolvedPath(path);
+    if (isDatabaseFile(real, databases))
         return LogFileRefusal::DatabaseFile;
     // The files the database engine keeps beside a database while it writes: a line there would be
     // taken for the database's own journal.
     for (const QLatin1String suffix : { QLatin1String("-journal"), QLatin1String("-wal"), QLatin1String("-shm") })
-        if (path.endsWith(suffix) && isDatabaseFile(path.chopped(suffix.size()), databases))
+        if (real.endsWith(suffix) && isDatabaseFile(real.chopped(suffix.size()), databases))
             return LogFileRefusal::DatabaseFile;
     return LogFileRefusal::None;
 }

@@ -14,14 +14,15 @@ namespace mdlPublic {
 void WriteLog(const QString& text);
 
 // Whether path names a file that log lines must never go into: a file that begins as an SQLite
-// database does, or one of databases (the same file however it is named, links included). Only a
-// regular file is read, and only its first bytes.
+// database does, or one of databases (the same file however it is named: links are followed, also to
+// a file not made yet). Only a regular file is read, and only its first bytes.
 bool isDatabaseFile(const QString& path, const QStringList& databases);
 
 // Why path may not be the log file, which start-up tells before the first line.
 enum class LogFileRefusal {
     None, // a regular file, or none yet (the first line makes it)
-    DatabaseFile, // a database file (isDatabaseFile), or the journal of one beside it ("-journal", "-wal", "-shm")
+    DatabaseFile, // a database file (isDatabaseFile), or the journal of one beside it ("-journal", "-wal", "-shm"),
+    // judged by the file that path leads to once its links are followed
     NotAFile, // a folder, a pipe, a device or a socket
 };
 LogFileRefusal logFileRefusal(const QString& path, const QStringList& databases);

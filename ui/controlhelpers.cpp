@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
@@ -56,7 +57,12 @@ void SaveReportControlSettings(const QString& layoutText, const QString& key)
     const QString folder = reportControlSettingsFolder();
     if (!QDir().mkpath(folder))
         throw std::runtime_error(("cannot create the folder " + folder).toStdString());
-    QSaveFile file(folder + QLatin1Char('/') + key + QStringLiteral(".txt"));
+    const QString path = folder + QLatin1Char('/') + key + QStringLiteral(".txt");
+    // A layout file is the program's own: a link at its name goes (never what it leads to, which a
+    // save through the link would replace), and the layout takes its place.
+    if (QFileInfo(path).isSymLink() && !QFile::remove(path))
+        throw std::runtime_error(("cannot replace the link at the layout " + key).toStdString());
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(layoutText.toUtf8()) < 0 || !file.commit())
         throw std::runtime_error(("cannot write the layout " + key + ": " + file.errorString()).toStdString());
     toldLayoutRefusals().remove(file.fileName());

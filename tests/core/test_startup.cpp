@@ -99,8 +99,8 @@ TEST_F(Startup, WithoutLogFileNothingIsWritten)
 }
 
 // The log never writes into a database file: a LogFile that names one of the installation's
-// databases (however it is spelt) or any SQLite file is refused with one notice, and the program
-// runs without a log.
+// databases (however it is spelt, through whatever links, also to a journal that is not there yet) or
+// any SQLite file is refused with one notice, and the program runs without a log.
 TEST_F(Startup, ALogFileNamingADatabaseIsRefusedAndTheProgramRunsWithoutALog)
 {
     const QByteArray database = QByteArray("SQLite format 3", 16) + QByteArray(4080, '\0');
@@ -110,6 +110,14 @@ TEST_F(Startup, ALogFileNamingADatabaseIsRefusedAndTheProgramRunsWithoutALog)
         f.write(database);
     }
     ASSERT_TRUE(QFile::link(path("prog/db/info2.tmr"), path("logs/link.log")));
+    // Links to journals that are not there yet (the engine makes one only while it writes), and to a
+    // log file.
+    ASSERT_EQ(::symlink(QFile::encodeName(path("prog/db/info1.tmr-journal")).constData(),
+                  QFile::encodeName(path("logs/journal.log")).constData()),
+        0);
+    ASSERT_EQ(::symlink("journal.log", QFile::encodeName(path("logs/again.log")).constData()), 0);
+    ASSERT_EQ(::symlink("../prog/db/info2.tmr-journal", QFile::encodeName(path("logs/relative.log")).constData()), 0);
+    ASSERT_EQ(::symlink("tamrel.log", QFile::encodeName(path("logs/linked.log")).constData()), 0);
     struct Case
     {
         const char* what;
@@ -127,7 +135,12 @@ TEST_F(Startup, ALogFileNamingADatabaseIsRefusedAndTheProgramRunsWithoutALog)
         { "the main database's journal", path("prog/db/info1.tmr-journal"), {}, true },
         { "the configured database's write-ahead log", path("logs/shared.tmr-wal"), path("logs/shared.tmr"), true },
         { "an SQLite file's journal", path("logs/other.sqlite-journal"), {}, true },
+        // A link is judged by the file it leads to, made or not.
+        { "a link to the main database's journal", path("logs/journal.log"), {}, true },
+        { "a link to that link", path("logs/again.log"), {}, true },
+        { "a relative link to the reports database's journal", path("logs/relative.log"), {}, true },
         { "a log file", path("logs/tamrel.log"), path("logs/shared.tmr"), false },
+        { "a link to a log file", path("logs/linked.log"), {}, false },
         { "a log file named like a journal", path("logs/tamrel.log-journal"), {}, false },
     };
     for (const Case& c : cases) {
@@ -156,6 +169,8 @@ TEST_F(Startup, ALogFileNamingADatabaseIsRefusedAndTheProgramRunsWithoutALog)
             EXPECT_EQ(f.readAll(), database) << file << " was written to";
         }
         EXPECT_FALSE(QFile::exists(path("logs/shared.tmr")));
+        for (const char* journal : { "prog/db/info1.tmr-journal", "prog/db/info2.tmr-journal" })
+            EXPECT_FALSE(QFile::exists(path(journal))) << "no journal is made: " << journal;
         EXPECT_EQ(QFile::exists(c.logFile), existed) << "no journal is made";
         EXPECT_NE(notice, c.logFile) << "the notice has its text";
     }

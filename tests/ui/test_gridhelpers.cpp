@@ -259,6 +259,24 @@ TEST_F(GridHelpers, ALayoutFileThatCannotBeReadIsToldOnceAndLeavesTheDefaultLayo
     }
 }
 
+// A layout file is the program's own: a link at its name is replaced by the saved layout, and what it
+// led to is never written.
+TEST_F(GridHelpers, ALayoutIsSavedInPlaceOfALinkNeverThroughIt)
+{
+    const QString folder = m_dir.path() + "/conf/ReportControlSettings";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString elsewhere = m_dir.path() + "/elsewhere.txt";
+    QFile target(elsewhere);
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly) && target.write("precious") == 8);
+    target.close();
+    ASSERT_TRUE(QFile::link(elsewhere, folder + "/MLIST.txt"));
+    mdlGUI::SaveReportControlSettings("{}", "MLIST");
+    EXPECT_FALSE(QFileInfo(folder + "/MLIST.txt").isSymLink());
+    EXPECT_EQ(mdlGUI::LoadReportControlSettings("MLIST"), "{}");
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), "precious");
+}
+
 TEST_F(GridHelpers, CombosAndLists)
 {
     QComboBox combo;

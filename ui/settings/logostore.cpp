@@ -1,6 +1,7 @@
 #include "logostore.h"
 
 #include "core/fileerror.h"
+#include "platform/win/regularfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,8 +77,10 @@ void LogoReplacement::commit()
         m_tempPath.clear();
     }
     m_committed = true;
-    const bool replacedInPlace = !m_pathToStore.isEmpty()
-        && QFileInfo(m_storedPath).absoluteFilePath() == QFileInfo(m_pathToStore).absoluteFilePath();
-    if (!m_storedPath.isEmpty() && !replacedInPlace && isInsideFolder(m_storedPath, m_picFolder))
-        QFile::remove(m_storedPath);
+    // The old logo is judged, and removed, as the file its path leads to: a link to it from outside
+    // the folder is never removed itself, and a link to the new logo never removes that.
+    const QString stored = platform::win::resolvedPath(m_storedPath);
+    const bool replacedInPlace = !m_pathToStore.isEmpty() && stored == platform::win::resolvedPath(m_pathToStore);
+    if (!stored.isEmpty() && !replacedInPlace && isInsideFolder(stored, m_picFolder))
+        QFile::remove(stored);
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,30 @@ TEST_F(LogoReplacementTest, FilesOutsideThePictureFolderAreNeverDeleted)
     LogoReplacement dotted(pic + "/../elsewhere.jpg", QString(), pic);
     dotted.commit();
     EXPECT_TRUE(QFile::exists(outside));
+}
+
+// A stored path is judged, and removed, as the file it leads to: a link to the old logo from outside the
+// folder stays (the logo it led to goes), and a link to the logo that is replaced in place takes nothing
+// away.
+TEST_F(LogoReplacementTest, AStoredLinkIsJudgedByTheFileItLeadsTo)
+{
+    const QString link = dir.filePath("mylogo.jpg");
+    writeFile(pic + "/Logo.jpg", "old picture");
+    ASSERT_TRUE(QFile::link(pic + "/Logo.jpg", link));
+    {
+        LogoReplacement logo(link, dir.filePath("new.png"), pic);
+        logo.commit();
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link outside the folder is not the program's to remove";
+    EXPECT_EQ(QDir(pic).entryList(QDir::Files), QStringList { "Logo.png" });
+
+    ASSERT_TRUE(QFile::remove(link) && QFile::link(pic + "/Logo.png", link));
+    writeFile(dir.filePath("newer.png"), "newer picture");
+    {
+        LogoReplacement logo(link, dir.filePath("newer.png"), pic);
+        logo.commit();
+    }
+    EXPECT_EQ(readFile(pic + "/Logo.png"), "newer picture") << "replaced in place, not removed";
 }
 
 // A chosen picture that cannot be read (missing; a pipe whose writer comes only after many seconds; a
