@@ -79,6 +79,9 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
         reportdesigns::setLogoLoader([](rpt::ReportDesign& report, const QString& suffix) {
             try {
                 mdlReportFunctionality::UpdateLogoPath(report, suffix);
+            } catch (const FileError& e) {
+                mdlGUI::ShowFailure(mdlDB::fileReadNotice(e) + u' ' + mdlParashot::GetResString(4137),
+                    mdlGUI::vbExclamation, mdlParashot::GetResString(11));
             } catch (const std::exception& e) {
                 mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly);
             }

@@ -57,11 +57,11 @@ TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
     // its column, where the synagogue's name and address are set), eight of addresses, pictures
     // and foreign files that are refused, two of a log file or an INI file that is no regular file,
     // one of a spreadsheet that cannot be saved, and six of a save of the member card or the family
-    // dialog that failed and of a disk that could not be read or written, seven of files that are not
+    // dialog that failed and of a disk that could not be read or written, eight of files that are not
     // read (no regular file, larger than their kind may be, a style sheet outside its folder) and of
     // what the program does instead, four of a print to a file that its folder or the file itself
     // refused, and one of a label-sheet setting that no sheet holds
-    EXPECT_EQ(table.size(), 1079);
+    EXPECT_EQ(table.size(), 1080);
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }

@@ -63,6 +63,12 @@ public:
     StandIn& operator=(const StandIn&) = delete;
 
     bool made() const { return m_made; }
+    // A short name of the kind, for the names of pictures.
+    static const char* name(Kind kind)
+    {
+        static const char* const names[] = { "pipe", "link-to-dev-zero", "too-large" };
+        return names[kind];
+    }
     const char* what() const
     {
         switch (m_kind) {

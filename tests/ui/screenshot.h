@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/win/msgboxdialog.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QString>
 #include <QWidget>
 
@@ -15,4 +18,15 @@ inline void screenshot(QWidget& widget, const QString& name)
     QDir().mkpath(folder);
     QCoreApplication::processEvents(); // the layout follows the texts set while showing
     widget.grab().save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
+// Saves a picture of the message box that shows prompt with style and title, as the program shows it.
+inline void screenshotMessage(const QString& prompt, int style, const QString& title, const QString& name)
+{
+    if (qEnvironmentVariable("TAMREL_SCREENSHOTS").isEmpty())
+        return;
+    QMessageBox box;
+    platform::win::setUpMessageBox(box, prompt, style, title);
+    box.show();
+    screenshot(box, name);
 }

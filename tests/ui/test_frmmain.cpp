@@ -11,6 +11,7 @@
 #include "platform/win/module.h"
 #include "tests/support/scriptedmsgbox.h"
 #include "tests/support/standin.h"
+#include "tests/ui/screenshot.h"
 #include "ui/commandbars.h"
 #include "ui/commandids.h"
 #include "ui/frmmain.h"
@@ -584,7 +585,8 @@ TEST_F(StartupServicesTest, AStyleSheetThatCannotBeReadOrLiesOutsideItsFolderIsT
     };
     const auto outside
         = [&](const QString& name) { return mdlGUI::FillTemplate(mdlParashot::GetResString(4134), name, 1) + usual; };
-    const auto check = [&](const char* what, const QString& name, const QByteArray& applied, const QString& notice) {
+    const auto check = [&](const char* what, const QString& name, const QByteArray& applied, const QString& notice,
+                           const QString& picture = QString()) {
         SCOPED_TRACE(what);
         g_oAppConf = std::make_unique<clsAppConf>(g_oIniFile, nullptr);
         g_oAppConf->g_sUsedCJStyle = name; // as read from usestyle
@@ -595,12 +597,15 @@ TEST_F(StartupServicesTest, AStyleSheetThatCannotBeReadOrLiesOutsideItsFolderIsT
         EXPECT_LT(clock.elapsed(), 5000);
         EXPECT_EQ(main->styleSheet(), QString::fromUtf8(applied));
         EXPECT_EQ(boxes, notice.isEmpty() ? QStringList() : QStringList { notice });
+        if (!boxes.isEmpty() && !picture.isEmpty())
+            screenshotMessage(
+                boxes[0], m_boxes.styles[0], m_boxes.titles[0], QStringLiteral("style-refused-") + picture);
         g_oAppConf.reset();
     };
     check("a style sheet of the folder", "Blue.qss", sheet, QString());
     check("a link inside the folder", "Same.qss", sheet, QString());
     check("a style sheet not there", "None.qss", "", QString());
-    check("a way out of the folder", "../Outside.qss", "", outside("../Outside.qss"));
+    check("a way out of the folder", "../Outside.qss", "", outside("../Outside.qss"), "outside-its-folder");
     check("a link out of the folder", "Out.qss", "", outside("Out.qss"));
     // A link to /dev/zero leads out of the folder too.
     const QString notices[] = { refused("Held.qss", platform::win::OpenResult::NotAFile), outside("Held.qss"),
@@ -608,7 +613,7 @@ TEST_F(StartupServicesTest, AStyleSheetThatCannotBeReadOrLiesOutsideItsFolderIsT
     for (const auto kind : testsupport::StandIn::kKinds) {
         const testsupport::StandIn standIn(kind, styles + "/Held.qss");
         ASSERT_TRUE(standIn.made());
-        check(standIn.what(), "Held.qss", "", notices[kind]);
+        check(standIn.what(), "Held.qss", "", notices[kind], testsupport::StandIn::name(kind));
     }
     g_sProgramFolder = savedFolder;
 }

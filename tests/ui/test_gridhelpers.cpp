@@ -14,6 +14,7 @@
 #include "platform/win/module.h"
 #include "tests/support/scriptedmsgbox.h"
 #include "tests/support/standin.h"
+#include "tests/ui/screenshot.h"
 #include "ui/controlhelpers.h"
 #include "ui/gridcontrol.h"
 #include "ui/gridtranslate.h"
@@ -252,6 +253,9 @@ TEST_F(GridHelpers, ALayoutFileThatCannotBeReadIsToldOnceAndLeavesTheDefaultLayo
                 = mdlDB::fileReadNotice(FileError::ofRead(path, c.refusal, platform::win::FileKind::Layout));
             EXPECT_TRUE(notice.contains(path) && notice.contains(QChar(0x05E7))) << notice.toStdString();
             EXPECT_EQ(m_boxes.prompts, QStringList { notice + ' ' + text(4133) });
+            if (!m_boxes.prompts.isEmpty())
+                screenshotMessage(m_boxes.prompts[0], m_boxes.styles[0], m_boxes.titles[0],
+                    QStringLiteral("layout-refused-") + testsupport::StandIn::name(c.kind));
         }
         // Once it is gone, the list saves its layout in its place and reads it back.
         mdlGUI::SaveReportControlSettings("{}", "MSEATS");

@@ -7,6 +7,8 @@
 #include "tests/support/standin.h"
 
 #include "config/clsappconf.h"
+#include "core/errortext.h"
+#include "core/fileerror.h"
 #include "honours/honourfilters.h"
 #include "ledger/frmfilteraccountancy.h"
 #include "members/frmfiltermemberslist.h"
@@ -549,6 +551,9 @@ TEST_F(Wizard, ALogoThatCannotBeReadIsToldOnceAndTheReportIsShownWithoutIt)
     reportdesigns::setLogoLoader([](rpt::ReportDesign& report, const QString& suffix) {
         try {
             mdlReportFunctionality::UpdateLogoPath(report, suffix);
+        } catch (const FileError& e) {
+            mdlGUI::ShowFailure(mdlDB::fileReadNotice(e) + u' ' + mdlParashot::GetResString(4137),
+                mdlGUI::vbExclamation, mdlParashot::GetResString(11));
         } catch (const std::exception& e) {
             mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly);
         }
@@ -574,8 +579,14 @@ TEST_F(Wizard, ALogoThatCannotBeReadIsToldOnceAndTheReportIsShownWithoutIt)
             for (const rpt::DrawItem& item : shown.first.items)
                 EXPECT_NE(item.type, rpt::DrawItem::Picture) << "no logo is drawn";
         ASSERT_EQ(m_messages.size(), 1) << m_messages.join("\n").toStdString();
-        EXPECT_TRUE(m_messages[0].contains(path) && m_messages[0].contains(QChar(0x05E7)))
-            << m_messages[0].toStdString();
+        EXPECT_EQ(m_messages[0],
+            mdlDB::fileReadNotice(FileError::ofRead(path,
+                kind == testsupport::StandIn::OverSize ? platform::win::OpenResult::TooLarge
+                                                       : platform::win::OpenResult::NotAFile,
+                platform::win::FileKind::Picture))
+                + ' ' + GetResString(4137));
+        screenshotMessage(m_messages[0], mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation), GetResString(11),
+            QStringLiteral("report-logo-refused-") + testsupport::StandIn::name(kind));
     }
     reportdesigns::setLogoLoader({});
 }

@@ -1,0 +1,130 @@
+// The start-up as the program wires it, in this process, where a file it must read before its window
+// cannot be read: each ends the start at once with one notice in Hebrew naming the file, pictured as
+// the program shows it when TAMREL_SCREENSHOTS is set.
+#include "tests/core/startupfixture.h"
+
+#include "app/startupsteps.h"
+#include "core/errortext.h"
+#include "core/fileerror.h"
+#include "core/texts.h"
+#include "platform/com/registry.h"
+#include "platform/win/module.h"
+#include "tests/support/application.h"
+#include "tests/support/standin.h"
+#include "tests/ui/screenshot.h"
+
+#include <QElapsedTimer>
+
+#include <functional>
+
+namespace {
+
+class StartupNotices : public StartupFixture
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::ensureApp();
+        StartupFixture::SetUp();
+        m_savedRegistry = com::registry::path();
+        wireStartupSteps(mdlMain::startupSteps());
+    }
+    void TearDown() override
+    {
+        com::registry::setPath(m_savedRegistry);
+        StartupFixture::TearDown();
+    }
+
+    // Starts the program and expects it to end at once with one notice, as a critical box under the
+    // program's title; notice gives the expected text.
+    void expectEndedWithNotice(const std::function<QString()>& notice, const QString& picture)
+    {
+        m_boxes.prompts.clear();
+        m_boxes.styles.clear();
+        m_boxes.titles.clear();
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Ended);
+        EXPECT_LT(clock.elapsed(), 5000);
+        // Worded as the program words it, with its language library.
+        const bool loaded = !g_hLangDll;
+        if (loaded)
+            g_hLangDll = platform::win::LoadLibrary(path("prog/bin/HEB.dll"));
+        const QString expected = notice();
+        const QString title = mdlParashot::GetResString(11);
+        if (loaded) {
+            platform::win::FreeLibrary(g_hLangDll);
+            g_hLangDll = nullptr;
+        }
+        EXPECT_TRUE(expected.contains(QChar(0x05E7))) << "in Hebrew: " << expected.toStdString();
+        ASSERT_EQ(m_boxes.prompts, QStringList { expected });
+        EXPECT_EQ(m_boxes.styles[0], mdlGUI::vbCritical | mdlGUI::vbMsgBoxRight | mdlGUI::vbMsgBoxRtlReading);
+        EXPECT_EQ(m_boxes.titles[0], title);
+        screenshotMessage(m_boxes.prompts[0], m_boxes.styles[0], m_boxes.titles[0], picture);
+        mdlMain::resetForTests();
+        gblnRTL = false;
+    }
+
+    std::string m_savedRegistry;
+};
+
+} // namespace
+
+// The component registry of the user's configuration folder that cannot be read (a pipe whose writer
+// comes only after many seconds held the start at "Register components"; a link to /dev/zero; a file
+// far larger than a settings file): nothing could be registered in it, so the program does not open.
+TEST_F(StartupNotices, AComponentRegistryThatCannotBeReadEndsTheStart)
+{
+    writeIni("[Installation]\nLanguageCode='HEB'\n");
+    const QString registry = path("config/TheTamrel/registry.ini");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(registry).path()));
+    com::registry::setPath(registry.toStdString());
+    const struct
+    {
+        testsupport::StandIn::Kind kind;
+        platform::win::OpenResult refusal;
+        const char* picture;
+    } cases[] = {
+        { testsupport::StandIn::Pipe, platform::win::OpenResult::NotAFile, "registry-pipe" },
+        { testsupport::StandIn::LinkToZero, platform::win::OpenResult::NotAFile, "registry-link-to-dev-zero" },
+        { testsupport::StandIn::OverSize, platform::win::OpenResult::TooLarge, "registry-too-large" },
+    };
+    for (const auto& c : cases) {
+        const testsupport::StandIn standIn(c.kind, registry);
+        ASSERT_TRUE(standIn.made());
+        SCOPED_TRACE(standIn.what());
+        expectEndedWithNotice(
+            [&] {
+                return mdlDB::fileReadNotice(FileError::ofRead(registry, c.refusal, platform::win::FileKind::Settings))
+                    + ' ' + mdlParashot::GetResString(4136);
+            },
+            c.picture);
+    }
+}
+
+// A settings file far larger than a settings file may be is not read (its reading took seconds and
+// gigabytes, and ended in an English "std::bad_alloc"); one that is a link to /dev/zero is no regular
+// file.
+TEST_F(StartupNotices, ASettingsFileThatCannotBeReadEndsTheStart)
+{
+    const struct
+    {
+        testsupport::StandIn::Kind kind;
+        int textId;
+        const char* picture;
+    } cases[] = {
+        { testsupport::StandIn::OverSize, 4132, "settings-too-large" },
+        { testsupport::StandIn::LinkToZero, 4001, "settings-link-to-dev-zero" },
+    };
+    for (const auto& c : cases) {
+        const testsupport::StandIn standIn(c.kind, iniPath());
+        ASSERT_TRUE(standIn.made());
+        SCOPED_TRACE(standIn.what());
+        expectEndedWithNotice(
+            [&] {
+                return mdlGUI::FillTemplate(
+                    mdlGUI::FillTemplate(mdlParashot::GetResString(c.textId), iniPath(), 1), QStringLiteral("16"), 2);
+            },
+            c.picture);
+    }
+}
