@@ -78,7 +78,8 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
         // page goes on without it.
         reportdesigns::setLogoLoader([](rpt::ReportDesign& report, const QString& suffix) {
             try {
-                mdlReportFunctionality::UpdateLogoPath(report, suffix);
+                mdlReportFunctionality::UpdateLogoPath(
+                    report, suffix, appconf::programConf().m_oSynagogueSettings.value(QStringLiteral("LogoPath")));
             } catch (const FileError& e) {
                 mdlGUI::ShowFailure(mdlDB::fileReadNotice(e) + u' ' + mdlParashot::GetResString(4137),
                     mdlGUI::vbExclamation, mdlParashot::GetResString(11));
@@ -95,7 +96,7 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
         // Where no printer is installed, every print asks for its PDF file in the user's language.
         rpt::setPdfFileDialog(mdlGUI::AskPdfFileName);
         services.showReportWizard = [] {
-            frmWizard wizard(g_frmMainForm);
+            frmWizard wizard(appconf::programConf(), gdbMain, gdbReports, g_frmMainForm);
             wizard.exec();
             if (g_frmMainForm)
                 g_frmMainForm->activateWindow();

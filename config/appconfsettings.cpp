@@ -228,6 +228,13 @@ void clsAppConf::StoreNewInstallationYears()
 }
 
 namespace appconf {
+clsAppConf& programConf()
+{
+    if (!g_oAppConf)
+        throw VbError(-1, QStringLiteral("The configuration is not loaded."));
+    return *g_oAppConf;
+}
+
 void InitAppConf(IniFileWrapper& iniFile, std::shared_ptr<db::Database> mainDatabase)
 {
     if (g_oAppConf)

@@ -94,7 +94,6 @@ void clsAppConf::Initialize()
     LoadRepColumnsSelDefaults();
     LoadRepColumnsSel();
     InitMaxReportColumns();
-    BuildReportColumnCatalog();
     BuildReportTables();
     LoadCandidateCounts();
     LoadFontSettings();
@@ -246,10 +245,6 @@ void clsAppConf::LoadRepColumnsSelDefaults()
 
 void clsAppConf::LoadRepColumnsSel()
 {
-    // The catalog is built after the lists, so an item is checked against a catalog of its own.
-    ReportColumnCatalog catalog;
-    reportcatalog::buildReportColumnCatalog(catalog);
-
     QHash<QString, std::shared_ptr<ColumnList>> byKey;
     for (ReportType type : kAllReportTypes) {
         m_repUserColumns[type].reset();
@@ -261,7 +256,7 @@ void clsAppConf::LoadRepColumnsSel()
             continue;
         }
         auto list = std::make_shared<ColumnList>(iniColumnList(kRepSelected, key));
-        if (!list->isEmpty() && !unknownItems(*list, &catalog[type]).isEmpty()) {
+        if (!list->isEmpty() && !unknownItems(*list, &reportcatalog::reportColumns(type)).isEmpty()) {
             logMalformed(kRepSelected, key, list->toText(), QStringLiteral("the default columns"));
             list->clear();
         }
@@ -305,8 +300,6 @@ void clsAppConf::SaveRepColumnsSel(const QString& columns, ReportType repType)
 
 void clsAppConf::InitMaxReportColumns() { m_oMaxReportColumns = reportcatalog::maxReportColumns(); }
 
-void clsAppConf::BuildReportColumnCatalog() { reportcatalog::buildReportColumnCatalog(m_aReportFields); }
-
 void clsAppConf::BuildReportTables()
 {
     m_oReportTables.clear();
@@ -317,7 +310,12 @@ void clsAppConf::BuildReportTables()
     }
 }
 
-const ReportColumns& clsAppConf::GetReportFields(ReportType repType) const { return m_aReportFields[repType]; }
+const ReportColumns& clsAppConf::GetReportFields(ReportType repType) const
+{
+    return reportcatalog::reportColumns(repType);
+}
+
+reportTableConf clsAppConf::reportSource(ReportType repType) const { return m_oReportTables.value(repType); }
 
 // --- Candidate counts ---
 

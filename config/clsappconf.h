@@ -203,8 +203,11 @@ public:
     static QString GetCurrencyBaseFmt() { return QStringLiteral("###,##0.0#"); }
 
     // --- Report catalog ---
-    // The column catalog of a report type itself (not a copy); throws VbError 9 outside 0-17.
+    // The column catalog of a report type (reportcatalog::reportColumns).
     const ReportColumns& GetReportFields(ReportType repType) const;
+    // The source entry of a report type as the report engine reads it; an empty entry for a type
+    // without one (15).
+    reportTableConf reportSource(ReportType repType) const;
     // The column list to use for a report type: the default list when bDefault is True or the type's
     // columns are fixed (bDefault is then set True), else the user's list. The stored list itself is
     // returned (types 16 and 17 share one); a type without lists gets a new empty one.
@@ -231,7 +234,6 @@ private:
     void LoadReportCustomizations();
     void LoadSkinSettings();
     void InitMaxReportColumns();
-    void BuildReportColumnCatalog();
     void BuildReportTables();
     void InitializeKibuddim();
     void InitEntitySettings();
@@ -252,7 +254,6 @@ private:
 
     PerReportType<std::shared_ptr<ColumnList>> m_repDefaultColumns;
     PerReportType<std::shared_ptr<ColumnList>> m_repUserColumns;
-    ReportColumnCatalog m_aReportFields;
     std::array<int, 4> m_aPretendersWithoutHiuv { 1, 1, 5, 5 };
 
     QString m_sCurrencySign;
@@ -273,6 +274,9 @@ private:
 extern std::unique_ptr<clsAppConf> g_oAppConf;
 
 namespace appconf {
+// The configuration object of the process, for the windows that hand it to the report code; throws
+// VbError ("The configuration is not loaded.") before start-up made it.
+clsAppConf& programConf();
 // The start-up step: creates g_oAppConf on the INI file and the main database of the process when
 // it does not exist and initialises it once. Start-up has read the installation's texts before
 // (mdlMain::LoadInstallationTexts).

@@ -772,6 +772,16 @@ void buildReportColumnCatalog(ReportColumnCatalog& catalog)
     }
 }
 
+const ReportColumns& reportColumns(ReportType reportType)
+{
+    static const ReportColumnCatalog catalog = [] {
+        ReportColumnCatalog built;
+        buildReportColumnCatalog(built);
+        return built;
+    }();
+    return catalog[reportType];
+}
+
 QString reportColumnsKey(ReportType reportType) { return QString::fromLatin1(reportTypeRow(reportType).columnsKey); }
 
 bool hasColumnChoice(ReportType reportType) { return reportTypeRow(reportType).columnChoice; }

@@ -337,6 +337,8 @@ reportTableConf sourceEntry(ReportType reportType, bool womenIncluded);
 
 // Empties every type's dictionary and adds the whole column catalog in catalog order.
 void buildReportColumnCatalog(ReportColumnCatalog& catalog);
+// The columns of a report type, in catalog order, from the catalog built once for the process.
+const ReportColumns& reportColumns(ReportType reportType);
 
 // Adds a descriptor under a column index unless the type already holds that index: the first
 // descriptor added for an index stays. Returns false when nothing was added.

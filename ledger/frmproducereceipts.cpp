@@ -122,9 +122,11 @@ frmProduceReceipts::frmProduceReceipts(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmProduceReceipts"));
     designSteps.compose = [](clsReportParams& request, rpt::ReportDesign& design) {
-        reportcomposer::composeDesign(request, design, *gdbReports, todayClock());
+        reportcomposer::composeDesign(request, design, *gdbReports, appconf::programConf(), todayClock());
     };
-    designSteps.fixStyle = reportlayout::FixReportStyle;
+    designSteps.fixStyle = [](clsReportParams& request, rpt::ReportDesign& design) {
+        reportlayout::FixReportStyle(request, design, appconf::programConf());
+    };
     setWindowTitle(T(11));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     if (gblnRTL)
@@ -478,7 +480,7 @@ void frmProduceReceipts::run(RunKind kind)
         std::unique_ptr<rpt::ReportDesign> design = ledger::receiptsDesign(c.size);
         if (PrepareReceiptsReport(*design)) {
             if (kind == RunKind::Preview) {
-                frmReportView viewer(this);
+                frmReportView viewer(appconf::programConf(), this);
                 viewer.SetReport(design.get());
                 viewer.m_eReportType = m_oRepParams.CurrentReportType();
                 viewer.exec();
@@ -540,7 +542,7 @@ bool frmProduceReceipts::PrepareReceiptsReport(rpt::ReportDesign& design)
             : c.size == ledger::ReceiptSize::Medium ? QStringLiteral("2")
                                                     : QStringLiteral("3"));
 
-    clsReportGenerator generator(gdbMain, gdbReports);
+    clsReportGenerator generator(appconf::programConf(), gdbMain, gdbReports);
     generator.setClock(todayClock());
     ReportProgressDialog progress(this);
     const bool prepared = generator.bPrepareGenRep(m_oRepParams, &design, true, designSteps, &progress);

@@ -304,11 +304,11 @@ int main(int argc, char** argv)
             request.Filter().add({ "AliyaYear", "=", QString::number(year), "", mdlDB::FilterValueKind::Plain });
         if (c.type == ReportType::AliaPretenders)
             request.Filter().add({ "ParashaID", "=", "10", "", mdlDB::FilterValueKind::Plain });
-        const QString table = request.reportTableConf().sReportTable;
+        const QString table = g_oAppConf->reportSource(request.CurrentReportType()).sReportTable;
 
         std::vector<double> ours;
         for (int r = 0; r < runs; ++r) {
-            clsReportGenerator generator(gdbMain, gdbReports); // a fresh generator fills again
+            clsReportGenerator generator(*g_oAppConf, gdbMain, gdbReports); // a fresh generator fills again
             generator.setCopyRowByRow(rowByRow);
             bool ok = false;
             ours.push_back(seconds([&] { ok = generator.bPrepareGenRep(request, nullptr, true); }));
@@ -365,7 +365,7 @@ int main(int argc, char** argv)
     ledger.setCurrentReportType(ReportType::Accountancy);
     for (const auto& [index, def] : g_oAppConf->GetReportFields(ReportType::Accountancy))
         ledger.SelColumns().Add(index, index);
-    clsReportGenerator generator(gdbMain, gdbReports);
+    clsReportGenerator generator(*g_oAppConf, gdbMain, gdbReports);
     generator.bPrepareGenRep(ledger, nullptr, true);
     const int ledgerRows = mdlDB::lngClearNull(*gdbReports->lookup("Select Count(*) from AccountancyReport"), 0);
     std::vector<double> ours, bare;

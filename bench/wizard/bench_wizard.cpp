@@ -66,7 +66,7 @@ struct Measure
 Measure runWizard(int type)
 {
     Measure m;
-    frmWizard wizard;
+    frmWizard wizard(*g_oAppConf, gdbMain, gdbReports);
     wizard.lstReportTypes->setCurrentRow(type);
     wizard.request().Filter().clear(); // every row of the type
     Clock::time_point start;

@@ -41,10 +41,10 @@ QString formulaString(const QString& text)
     return mdlGUI::ConvertLineBreaks(quotedText(mdlGUI::DoubleChar(value, QStringLiteral("\""))), true);
 }
 
-void composeDesign(
-    clsReportParams& request, rpt::ReportDesign& design, db::Database& reports, const std::function<QDate()>& today)
+void composeDesign(clsReportParams& request, rpt::ReportDesign& design, db::Database& reports, const clsAppConf& conf,
+    const std::function<QDate()>& today)
 {
-    clsRepGenFldComposer composer(reports, today);
+    clsRepGenFldComposer composer(reports, conf, today);
     if (!composer.Initialize(&request, &design))
         return;
     composer.Compose();
@@ -53,13 +53,16 @@ void composeDesign(
 
 } // namespace reportcomposer
 
-clsRepGenFldComposer::clsRepGenFldComposer(db::Database& reports, std::function<QDate()> today)
+clsRepGenFldComposer::clsRepGenFldComposer(db::Database& reports, const clsAppConf& conf, std::function<QDate()> today)
     : m_reports(reports)
+    , m_conf(conf)
     , m_today(std::move(today))
 {
 }
 
 QDate clsRepGenFldComposer::today() const { return m_today ? m_today() : QDate::currentDate(); }
+
+reportTableConf clsRepGenFldComposer::source() const { return m_conf.reportSource(m_request->CurrentReportType()); }
 
 // Takes the request and the design to compose, both or neither: a missing one leaves the composer
 // empty.
@@ -84,7 +87,7 @@ void clsRepGenFldComposer::Compose()
     ComposePageDetails();
     ComposePageFooters();
     ComposeReportFooters();
-    if (!m_request->reportTableConf().bNoSelectionFormula) {
+    if (!source().bNoSelectionFormula) {
         // Written without the existence test: a filtered design must carry its selection.
         const QString selection = typeRow(m_request->CurrentReportType()).printsReceipts()
             ? ReceiptRowsSelection()
@@ -176,11 +179,9 @@ void clsRepGenFldComposer::BuildValueFormula(const QString& name, int format, co
 std::vector<std::pair<int, const ReportColumnDef*>> clsRepGenFldComposer::chosenColumns() const
 {
     std::vector<std::pair<int, const ReportColumnDef*>> result;
-    if (!g_oAppConf)
-        return result;
     const ReportType type = m_request->CurrentReportType();
-    const ReportColumns& catalog = g_oAppConf->GetReportFields(type);
-    const int maximum = g_oAppConf->m_oMaxReportColumns.value(type);
+    const ReportColumns& catalog = reportcatalog::reportColumns(type);
+    const int maximum = reportcatalog::reportTypeRow(type).maxColumns;
     const QList<QVariant>& keys = m_request->SelColumns().Keys();
     for (qsizetype i = 0; i < keys.size() && i < maximum; ++i) {
         // A chosen column the catalog lacks keeps its number: the next column takes the next one.
@@ -218,7 +219,7 @@ void clsRepGenFldComposer::ComposeReportHeaders()
         rpt::Section* full = FindReportObjectByName(m_design, QStringLiteral("GroupTtlFullAddr"), true, false).section;
         if (!regular || !full)
             throw std::runtime_error("The personal accountancy design lacks its group title sections.");
-        const bool withAddress = g_oAppConf && g_oAppConf->m_ePersAccTitleOption == 1;
+        const bool withAddress = m_conf.m_ePersAccTitleOption == 1;
         regular->Suppress = withAddress;
         full->Suppress = !withAddress;
     }
@@ -229,9 +230,8 @@ void clsRepGenFldComposer::ComposeReportHeaders()
 
 void clsRepGenFldComposer::ComposePageHeaders()
 {
-    const auto setting = [](const char* key) {
-        return g_oAppConf ? g_oAppConf->m_oSynagogueSettings.value(QString::fromLatin1(key)) : QString();
-    };
+    const auto setting
+        = [this](const char* key) { return m_conf.m_oSynagogueSettings.value(QString::fromLatin1(key)); };
     SetFormulaString(QStringLiteral("lblOrgName"), setting("OrgTitle"));
     SetFormulaString(QStringLiteral("lblSynagogue"), setting("Name"));
     SetFormulaString(QStringLiteral("lblSynagogueDetailsAddrTtl"), GetResString(2011));
@@ -334,7 +334,7 @@ void clsRepGenFldComposer::ComposePageDetails()
         return;
     if (m_request->SelColumns().Count() == 0)
         return;
-    const QString table = m_request->reportTableConf().sReportTable;
+    const QString table = source().sReportTable;
     for (const auto& [n, def] : chosenColumns()) {
         if (!def)
             continue;
@@ -379,7 +379,7 @@ void clsRepGenFldComposer::ComposePageDetails()
 
 void clsRepGenFldComposer::ComposeGreetingDetails()
 {
-    const QString table = m_request->reportTableConf().sReportTable;
+    const QString table = source().sReportTable;
     const char* fields[] = { "FullName", "TransBlessingString", "TransEventWeekDay", "TransEventDate" };
     for (int i = 0; i < 8; ++i)
         BuildValueFormula(QStringLiteral("lblFieldData%1").arg(i + 1), rffText,
@@ -416,9 +416,7 @@ void clsRepGenFldComposer::ComposePageFooters()
     SetFormulaString(QStringLiteral("lblProductionString"), g_sProductionString);
     SetFormulaString(QStringLiteral("lblShortProductionString"), g_sShortProductionString);
     SetFormulaString(QStringLiteral("lblURL"), g_sUrl);
-    if (g_oAppConf) {
-        SetFormulaString(g_oAppConf->CurrencySignPos() != 0 ? QStringLiteral("lblCurrencyBefore")
-                                                            : QStringLiteral("lblCurrencyAfter"),
-            g_oAppConf->CurrencySign());
-    }
+    SetFormulaString(
+        m_conf.CurrencySignPos() != 0 ? QStringLiteral("lblCurrencyBefore") : QStringLiteral("lblCurrencyAfter"),
+        m_conf.CurrencySign());
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class clsAppConf;
 class clsReportParams;
 namespace mdlDB {
 class Filter;
@@ -30,9 +31,11 @@ class ReportDesign;
 class clsRepGenFldComposer
 {
 public:
-    // reports: the reports database, which the SQL totals read; today: the civil date the report
-    // prints, the system clock when empty.
-    explicit clsRepGenFldComposer(db::Database& reports, std::function<QDate()> today = {});
+    // reports: the reports database, which the SQL totals read; conf: the settings the texts read
+    // (the synagogue's details, the currency, the options of the personal accountancy report, the
+    // source entries); today: the civil date the report prints, the system clock when empty. Keeps
+    // both references.
+    clsRepGenFldComposer(db::Database& reports, const clsAppConf& conf, std::function<QDate()> today = {});
 
     // Keeps both; false (and cleared) when either is missing.
     bool Initialize(clsReportParams* request, rpt::ReportDesign* design);
@@ -80,8 +83,11 @@ private:
     QString fieldReference(const QString& key) const;
     bool isTextColumn(const QString& key) const;
     QDate today() const;
+    // The source entry of the request's type.
+    reportTableConf source() const;
 
     db::Database& m_reports;
+    const clsAppConf& m_conf;
     clsReportParams* m_request = nullptr;
     rpt::ReportDesign* m_design = nullptr;
     std::function<QDate()> m_today;
@@ -90,9 +96,9 @@ private:
 namespace reportcomposer {
 
 // The composer step of a report run: a new composer on the request and the design, whose SQL
-// totals read the reports database given.
-void composeDesign(
-    clsReportParams& request, rpt::ReportDesign& design, db::Database& reports, const std::function<QDate()>& today);
+// totals read the reports database given and whose texts read the settings given.
+void composeDesign(clsReportParams& request, rpt::ReportDesign& design, db::Database& reports, const clsAppConf& conf,
+    const std::function<QDate()>& today);
 
 // A text as a string literal of the report formula language: blanks-only texts as one blank,
 // double quotes doubled, line feeds joined by Chr(10) & Chr(13).

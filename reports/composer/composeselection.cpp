@@ -52,7 +52,7 @@ bool listHoldsEmptyText(const QString& list)
 
 QString clsRepGenFldComposer::fieldReference(const QString& key) const
 {
-    return u'{' + m_request->reportTableConf().sReportTable + u'.' + key + u'}';
+    return u'{' + source().sReportTable + u'.' + key + u'}';
 }
 
 bool clsRepGenFldComposer::isTextColumn(const QString& key) const
@@ -60,7 +60,7 @@ bool clsRepGenFldComposer::isTextColumn(const QString& key) const
     const QString column = key.trimmed().section(u'.', -1);
     if (m_design) {
         const rpt::DatabaseField* field
-            = mdlReportFunctionality::opFindReportField(m_design, m_request->reportTableConf().sReportTable, column);
+            = mdlReportFunctionality::opFindReportField(m_design, source().sReportTable, column);
         if (field) {
             const QString type = field->declaredType.toUpper();
             return type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("TEXT"))
@@ -122,7 +122,7 @@ QString clsRepGenFldComposer::GenerateRepFilter(const mdlDB::Filter& filter) con
             break;
         case mdlDB::FilterValueKind::Raw: {
             QString raw = value;
-            const QString table = m_request->reportTableConf().sReportTable;
+            const QString table = source().sReportTable;
             raw.replace(Members::Roles, u'{' + table + u'.' + Members::Roles + u'}');
             raw.replace(Members::MailingLists, u'{' + table + u'.' + Members::MailingLists + u'}');
             text += raw;
@@ -166,7 +166,7 @@ void clsRepGenFldComposer::GenerateSorting()
     WriteLog(QStringLiteral("clsRepGenFldComposer::clsRepGenFldComposer> Beginning: "));
     WriteLog(QStringLiteral("clsRepGenFldComposer::clsRepGenFldComposer> Embedded sorted fields in designer: ")
         + QString::number(m_design->RecordSortFields.size()));
-    const QString table = m_request->reportTableConf().sReportTable;
+    const QString table = source().sReportTable;
     // Receipts print in the order that the numbering gives them their numbers: the request's alone.
     if (reportcatalog::reportTypeRow(m_request->CurrentReportType()).printsReceipts())
         m_design->RecordSortFields.clear();

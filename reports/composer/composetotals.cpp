@@ -54,12 +54,10 @@ void clsRepGenFldComposer::ComposeReportFooters()
     const reportcatalog::ReportTypeRow& row = reportcatalog::reportTypeRow(type);
     if (row.compose.periodTotals)
         ComposeAccSummaryTitles();
-    if (!g_oAppConf)
-        return;
-    const ReportColumns& catalog = g_oAppConf->GetReportFields(type);
+    const ReportColumns& catalog = reportcatalog::reportColumns(type);
     if (catalog.isEmpty())
         return;
-    const reportTableConf conf = m_request->reportTableConf();
+    const reportTableConf conf = source();
     int written = 0;
     for (const auto& [index, def] : catalog) {
         int kind = def.eSummaryKind;
@@ -104,10 +102,10 @@ void clsRepGenFldComposer::ComposeReportFooters()
         }
         written = n;
         if (def.eFieldFormat == rffSignedMoney || def.eFieldFormat == rffMoney)
-            SetFormulaString((g_oAppConf->CurrencySignPos() != 0 ? QStringLiteral("lblCurrencyBefore%1")
-                                                                 : QStringLiteral("lblCurrencyAfter%1"))
+            SetFormulaString((m_conf.CurrencySignPos() != 0 ? QStringLiteral("lblCurrencyBefore%1")
+                                                            : QStringLiteral("lblCurrencyAfter%1"))
                                  .arg(n),
-                g_oAppConf->CurrencySign());
+                m_conf.CurrencySign());
     }
     if (written == 0) {
         SetFormulaString(QStringLiteral("lblTotalsTitle1"), GetResString(2012));
@@ -179,14 +177,12 @@ void clsRepGenFldComposer::ComposeGroupTotals()
         { "GroupTotalsTitle5", 3142 }, { "GroupTotalsTitle7", 2175 } };
     for (const auto& [name, text] : captions)
         SetFormulaString(QString::fromLatin1(name), GetResString(text));
-    if (g_oAppConf) {
-        const QString family = g_oAppConf->CurrencySignPos() != 0 ? QStringLiteral("lblCurrencyBefore")
-                                                                  : QStringLiteral("lblCurrencyAfter");
-        for (int i = 1; i <= 7; ++i)
-            SetFormulaString(family + QString::number(i), g_oAppConf->CurrencySign());
-    }
+    const QString family
+        = m_conf.CurrencySignPos() != 0 ? QStringLiteral("lblCurrencyBefore") : QStringLiteral("lblCurrencyAfter");
+    for (int i = 1; i <= 7; ++i)
+        SetFormulaString(family + QString::number(i), m_conf.CurrencySign());
     SetFormula(QStringLiteral("bHideSubtotals"),
-        g_oAppConf && g_oAppConf->m_bPersAccHideSubtotals ? QStringLiteral("True") : QStringLiteral("False"));
+        m_conf.m_bPersAccHideSubtotals ? QStringLiteral("True") : QStringLiteral("False"));
     if (m_request->ShowPersonalAccBalance()) {
         if (!m_design->setFormulaText(QStringLiteral("lblIsTimeFilterUsed"), QStringLiteral("True")))
             throw std::runtime_error("The personal accountancy design has no formula named lblIsTimeFilterUsed.");

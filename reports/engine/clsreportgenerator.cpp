@@ -46,8 +46,10 @@ bool AppendedRows::writeAll(
 using namespace reportengine;
 using mdlPublic::WriteLog;
 
-clsReportGenerator::clsReportGenerator(std::shared_ptr<db::Database> mainDb, std::shared_ptr<db::Database> reportsDb)
-    : m_main(std::move(mainDb))
+clsReportGenerator::clsReportGenerator(
+    const clsAppConf& conf, std::shared_ptr<db::Database> mainDb, std::shared_ptr<db::Database> reportsDb)
+    : m_conf(conf)
+    , m_main(std::move(mainDb))
     , m_reports(std::move(reportsDb))
 {
 }
@@ -87,7 +89,7 @@ bool clsReportGenerator::bPrepareGenRep(clsReportParams& opRepParams, rpt::Repor
         if (progress->cancelled()) {
             result = false;
         } else {
-            const reportTableConf conf = opRepParams.reportTableConf();
+            const reportTableConf conf = sourceEntry(opRepParams);
             const reportcatalog::ReportTypeRow& row = reportcatalog::reportTypeRow(opRepParams.CurrentReportType());
             if (opRepDesign) {
                 WriteLog(QStringLiteral("Setting Paper Size"));
@@ -158,10 +160,8 @@ int clsReportGenerator::progressMaximum(const clsReportParams& request, const QS
         // One step per candidate at most: the members in turn of the four groups, or every man
         // above the bar-mitzva age when there are fewer.
         int candidates = 0;
-        if (g_oAppConf) {
-            for (int group = 0; group < 4; ++group)
-                candidates += g_oAppConf->PretendersWithoutHiuv(group);
-        }
+        for (int group = 0; group < 4; ++group)
+            candidates += m_conf.PretendersWithoutHiuv(group);
         const QString men = QStringLiteral("Select Count(MemberID) from Members where Gender=True And ")
             + mdlDB::ComposeHebrewAgeLimitClause(today().startOfDay(), QStringLiteral("BirthdayDate"), true);
         return std::min(candidates, int(mdlDB::GetLongFromSql(*m_main, men))) + 10;
@@ -174,7 +174,7 @@ int clsReportGenerator::progressMaximum(const clsReportParams& request, const QS
 void clsReportGenerator::GenerateGenRepRecSet(clsReportParams& request, bool closeRs)
 {
     WriteLog(QStringLiteral("clsReportGenerator::GenerateGenRepRecSet>Begins"));
-    const reportTableConf conf = request.reportTableConf();
+    const reportTableConf conf = sourceEntry(request);
     const QString table = conf.sReportTable;
     QString sourceSql;
     QString countSql;
@@ -272,7 +272,7 @@ bool clsReportGenerator::ComposeSpecialRS(clsReportParams& request, const QStrin
 void clsReportGenerator::GenerateRepSourceQueries(const clsReportParams& request, QString& sourceSql, QString& countSql)
 {
     try {
-        const reportTableConf conf = request.reportTableConf();
+        const reportTableConf conf = sourceEntry(request);
         if (conf.sReportTable.isEmpty())
             throw ReportError(
                 QStringLiteral("Report type %1 has no source.").arg(reportTypeCode(request.CurrentReportType())));
@@ -386,25 +386,23 @@ CopyPlan matchColumns(const db::Recordset& source, const db::Recordset& target, 
         if (t >= 0)
             plan.copied.push_back({ i, t, target.fieldInfo(t).type, name });
     }
-    if (g_oAppConf) {
-        for (const auto& [index, def] : g_oAppConf->GetReportFields(type)) {
-            if (!def.bTranslated)
-                continue;
-            trace.set(QStringLiteral("\r\n translating field ") + def.sFieldName);
-            const int s = source.fieldIndex(def.sFieldName);
-            const int t = target.fieldIndex(QStringLiteral("Trans") + def.sFieldName);
-            if (s < 0 || t < 0)
-                throw ReportError(QStringLiteral("Item not found in this collection: ") + def.sFieldName);
-            plan.translated.push_back({ def.sFieldName, s, t, def.sEmptyText, def.lDisplayMode });
-        }
+    for (const auto& [index, def] : reportcatalog::reportColumns(type)) {
+        if (!def.bTranslated)
+            continue;
+        trace.set(QStringLiteral("\r\n translating field ") + def.sFieldName);
+        const int s = source.fieldIndex(def.sFieldName);
+        const int t = target.fieldIndex(QStringLiteral("Trans") + def.sFieldName);
+        if (s < 0 || t < 0)
+            throw ReportError(QStringLiteral("Item not found in this collection: ") + def.sFieldName);
+        plan.translated.push_back({ def.sFieldName, s, t, def.sEmptyText, def.lDisplayMode });
     }
     return plan;
 }
 
 // The write step of the matched columns of one row: texts blank or Null as the empty mark, dates
 // as dates, coded values translated.
-void writeMatchedColumns(
-    db::Database& database, const db::Recordset& source, db::Recordset& target, const CopyPlan& plan, CopyTrace& trace)
+void writeMatchedColumns(const mdlReportFunctionality::FieldTranslator& translate, const db::Recordset& source,
+    db::Recordset& target, const CopyPlan& plan, CopyTrace& trace)
 {
     for (const CopiedColumn& c : plan.copied) {
         trace.copying = &c;
@@ -421,9 +419,7 @@ void writeMatchedColumns(
     }
     for (const TranslatedColumn& c : plan.translated) {
         trace.set(QStringLiteral("\r\n translating field ") + c.field);
-        target.setValue(c.target,
-            mdlReportFunctionality::TranslateRepFieldValue(
-                database, c.field, source.value(c.source), c.emptyText, c.displayMode));
+        target.setValue(c.target, translate(c.field, source.value(c.source), c.emptyText, c.displayMode));
     }
 }
 
@@ -440,13 +436,15 @@ int requiredColumn(const db::Recordset& set, const char* name)
 // being summed, and the addresses, names and balances already read from the main database.
 struct LedgerRun
 {
-    LedgerRun(db::Database& mainDb, bool personalStatement)
+    LedgerRun(db::Database& mainDb, const mdlReportFunctionality::FieldTranslator& translator, bool personalStatement)
         : database(mainDb)
+        , translate(translator)
         , personal(personalStatement)
     {
     }
 
     db::Database& database;
+    mdlReportFunctionality::FieldTranslator translate;
     bool personal;
     int prevMember = -1000000;
     double runningBalance = 0;
@@ -459,9 +457,7 @@ struct LedgerRun
         const int key = mdlDB::lngClearNull(id, -1);
         auto found = memberNames.constFind(key);
         if (found == memberNames.constEnd()) {
-            found = memberNames.insert(key,
-                mdlReportFunctionality::TranslateRepFieldValue(database, QStringLiteral("MemberID"), id, QString(), 0)
-                    .toString());
+            found = memberNames.insert(key, translate(QStringLiteral("MemberID"), id, QString(), 0).toString());
         }
         return *found;
     }
@@ -588,7 +584,7 @@ void clsReportGenerator::TransformSourceRSToTargetRS(
     const bool accounting = row.fill.ledger;
     const bool logging = !g_sLogFile.isEmpty();
     CopyTrace trace;
-    LedgerRun ledger(*m_main, row.memberStatement);
+    LedgerRun ledger(*m_main, translator(), row.memberStatement);
 
     // Outside the try: the error message names the column being copied, which the plan holds.
     CopyPlan plan;
@@ -604,7 +600,7 @@ void clsReportGenerator::TransformSourceRSToTargetRS(
             if (accounting)
                 trace.row = QStringLiteral("\r\nAccounting Record ID = ")
                     + mdlDB::strClearNull(source.value(requiredColumn(source, "AccountancyID")));
-            writeMatchedColumns(*m_main, source, target, plan, trace);
+            writeMatchedColumns(translator(), source, target, plan, trace);
             if (accounting)
                 writeLedgerColumns(source, target, ledger, trace);
             if (row.fill.memberColumns)

@@ -2,6 +2,7 @@
 
 #include "reports/engine/clsreportparams.h"
 #include "reports/engine/reportprogress.h"
+#include "reports/engine/reporttranslate.h"
 
 #include <QDate>
 #include <QSet>
@@ -40,9 +41,12 @@ struct DesignSteps
 class clsReportGenerator
 {
 public:
-    // mainDb: the main database; reportsDb: the reports database attached to its connection. The
-    // generator shares them with the designs it prepares, whose tables read their rows there.
-    clsReportGenerator(std::shared_ptr<db::Database> mainDb, std::shared_ptr<db::Database> reportsDb);
+    // conf: the settings the reports read (the source entries, the names that coded values are
+    // shown by, the candidates' options), which outlive the generator; mainDb: the main database;
+    // reportsDb: the reports database attached to its connection. The generator shares the
+    // databases with the designs it prepares, whose tables read their rows there.
+    clsReportGenerator(
+        const clsAppConf& conf, std::shared_ptr<db::Database> mainDb, std::shared_ptr<db::Database> reportsDb);
     ~clsReportGenerator();
 
     // Today's date for the reports that depend on it (personal events, candidate ages).
@@ -108,6 +112,15 @@ public:
     // The folder where spreadsheets are kept (made when missing).
     static QString spreadsheetFolder();
 
+    // The source entry of the request's report type, from the settings.
+    reportTableConf sourceEntry(const clsReportParams& request) const
+    {
+        return m_conf.reportSource(request.CurrentReportType());
+    }
+    // The display texts of coded values of a run: the members from the main database, the other
+    // names from the settings.
+    mdlReportFunctionality::FieldTranslator translator() const { return { *m_main, m_conf }; }
+
 private:
     void GenerateGenRepRecSet(clsReportParams& request, bool closeRs);
     bool ComposeSpecialRS(clsReportParams& request, const QString& sourceSql);
@@ -133,6 +146,7 @@ private:
     bool ComposeParashiotRS(clsReportParams& request);
     bool ComposeAliaPretendersRS(clsReportParams& request);
 
+    const clsAppConf& m_conf;
     std::shared_ptr<db::Database> m_main;
     std::shared_ptr<db::Database> m_reports;
     std::function<QDate()> m_today;

@@ -1,6 +1,5 @@
 #include "reports/engine/clsreportparams.h"
 
-#include "config/clsappconf.h"
 #include "platform/db/database.h"
 
 void clsReportParams::Clear()
@@ -28,11 +27,4 @@ void clsReportParams::Clear()
     m_bDisplayStickerTitles = false;
     m_bNoKupotTransfers = true;
     m_bMoedInFilterForAliyaPret = false;
-}
-
-::reportTableConf clsReportParams::reportTableConf() const
-{
-    if (!g_oAppConf)
-        return {};
-    return g_oAppConf->m_oReportTables.value(m_currentReportType);
 }

@@ -84,10 +84,6 @@ public:
     // The failures kept since the last call, in order, and forgets them.
     QStringList takeFailures() { return std::exchange(m_failures, QStringList()); }
 
-    // The source entry of the current type, read afresh from the configuration object on every
-    // call; an empty entry for a type without one (-1, 15) or before start-up made the object.
-    ::reportTableConf reportTableConf() const;
-
 private:
     ReportType m_currentReportType = ReportType::None;
     mdlDB::Filter m_filter;

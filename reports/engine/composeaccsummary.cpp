@@ -63,7 +63,8 @@ QDateTime filterDate(const mdlDB::Filter& filter, const QString& field, bool (*b
 
 bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const QString& sourceSql)
 {
-    const reportTableConf conf = request.reportTableConf();
+    const reportTableConf conf = sourceEntry(request);
+    const mdlReportFunctionality::FieldTranslator translate = translator();
     db::Recordset target = openForAppend(*m_reports, conf.sReportTable);
     // The columns the lines read, of the period's movements in the order of the lines.
     db::Recordset source = m_main->OpenSnapshot(
@@ -119,8 +120,7 @@ bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const Q
                         + mdlDB::strClearNull(source.value(QStringLiteral("AccountancyID"))));
                 line.transactionID = t;
                 line.transTransactionID = transfer ? QVariant(mdlParashot::GetResString(3149))
-                                                   : mdlReportFunctionality::TranslateRepFieldValue(
-                                                       *m_main, QStringLiteral("TransactionID"), t, kEmptyMark, 0);
+                                                   : translate(QStringLiteral("TransactionID"), t, kEmptyMark, 0);
                 line.displayPriority = 1;
                 if (request.m_bNoKupotTransfers && transfer) {
                     line.showThisRow = false;
@@ -157,8 +157,7 @@ bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const Q
         } else {
             // The member's name, once per line: every movement of the line has the same member.
             if (!line.transMemberID.isValid())
-                line.transMemberID = mdlReportFunctionality::TranslateRepFieldValue(
-                    *m_main, QStringLiteral("MemberID"), member, kEmptyMark, 0);
+                line.transMemberID = translate(QStringLiteral("MemberID"), member, kEmptyMark, 0);
             const QDateTime due = mdlDB::dateClearNull(source.value(QStringLiteral("CheckExpirationDate")), noDate);
             const bool deferred = periodEnd <= due;
             switch (type) {
@@ -220,7 +219,7 @@ double clsReportGenerator::GetAccSummaryBalanceInPeriodBefore(const clsReportPar
         = mdlDB::ledgerTypeList([](const LedgerMovement& m) { return m.signedAmount < 0 && !m.transfer; });
     const QString q = QStringLiteral("Select Sum(CASE WHEN TransactionID In (") + in
         + QStringLiteral(") THEN Amount END), Sum(CASE WHEN TransactionID In (") + out
-        + QStringLiteral(") THEN Amount END) from ") + request.reportTableConf().sSourceTable
+        + QStringLiteral(") THEN Amount END) from ") + sourceEntry(request).sSourceTable
         + QStringLiteral(" WHERE IsDeleted=False And (") + orTrue(others)
         + QStringLiteral(") And (+PayDate < ? Or +TransactionDate < ?) And Not IfNull((") + orTrue(period)
         + QStringLiteral("), 0) And +TransactionID In (") + in + u',' + out + u')';

@@ -13,9 +13,9 @@ using mdlParashot::GetResString;
 
 namespace {
 
-QVariant displayText(db::Database& database, const char* field, const QVariant& value)
+QVariant displayText(const mdlReportFunctionality::FieldTranslator& translate, const char* field, const QVariant& value)
 {
-    return mdlReportFunctionality::TranslateRepFieldValue(database, QString::fromLatin1(field), value, QString(), 0);
+    return translate(QString::fromLatin1(field), value, QString(), 0);
 }
 
 // The filter's Hebrew year; none when the filter names no year.
@@ -45,9 +45,8 @@ struct YearFill
 };
 
 // None when the filter names no year: nothing is written then.
-std::optional<YearFill> beginYearFill(db::Database& reports, const clsReportParams& request)
+std::optional<YearFill> beginYearFill(db::Database& reports, const QString& table, const clsReportParams& request)
 {
-    const QString table = request.reportTableConf().sReportTable;
     YearFill fill { openForAppend(reports, table) };
     const std::optional<int> year = filterYear(request);
     if (!year)
@@ -113,7 +112,7 @@ private:
 
 bool clsReportGenerator::ComposeMoadimRS(clsReportParams& request)
 {
-    std::optional<YearFill> fill = beginYearFill(*m_reports, request);
+    std::optional<YearFill> fill = beginYearFill(*m_reports, sourceEntry(request).sReportTable, request);
     if (!fill)
         return false;
     Vemora calendar(g_bInIsrael);
@@ -128,8 +127,8 @@ bool clsReportGenerator::ComposeMoadimRS(clsReportParams& request)
             target.setValue(QStringLiteral("MoedID"), code);
             target.setValue(QStringLiteral("TransMoedID"), namer.name(code));
             target.setValue(QStringLiteral("MoedDate"), date);
-            target.setValue(QStringLiteral("TransMoedDate"), displayText(*m_main, "MoedDate", date));
-            target.setValue(QStringLiteral("TransEventWeekDay"), displayText(*m_main, "EventWeekDay", date));
+            target.setValue(QStringLiteral("TransMoedDate"), displayText(translator(), "MoedDate", date));
+            target.setValue(QStringLiteral("TransEventWeekDay"), displayText(translator(), "EventWeekDay", date));
             target.setValue(QStringLiteral("Comment"), QString());
             target.Update();
             namer.dayWritten(code);
@@ -143,7 +142,7 @@ bool clsReportGenerator::ComposeMoadimRS(clsReportParams& request)
 
 bool clsReportGenerator::ComposeParashiotRS(clsReportParams& request)
 {
-    std::optional<YearFill> fill = beginYearFill(*m_reports, request);
+    std::optional<YearFill> fill = beginYearFill(*m_reports, sourceEntry(request).sReportTable, request);
     if (!fill)
         return false;
     Vemora calendar(g_bInIsrael);
@@ -161,9 +160,9 @@ bool clsReportGenerator::ComposeParashiotRS(clsReportParams& request)
         fill->addRow();
         db::Recordset& target = fill->target;
         target.setValue(QStringLiteral("ParashaID"), id);
-        target.setValue(QStringLiteral("TransParashaID"), displayText(*m_main, "ParashaID", id));
+        target.setValue(QStringLiteral("TransParashaID"), displayText(translator(), "ParashaID", id));
         target.setValue(QStringLiteral("ParashaDate"), date);
-        target.setValue(QStringLiteral("TransParashaDate"), displayText(*m_main, "ParashaDate", date));
+        target.setValue(QStringLiteral("TransParashaDate"), displayText(translator(), "ParashaDate", date));
         target.setValue(QStringLiteral("Comment"), QString());
         target.Update();
     }

@@ -13,7 +13,7 @@ namespace {
 
 // The honours subsystem's computation on the main database, writing the rows into the reports
 // database, inside the fill's transaction; its progress range is its own count of days and rows.
-bool runHonoursComputation(db::Database& mainDb, db::Database& reportsDb,
+bool runHonoursComputation(db::Database& mainDb, db::Database& reportsDb, const clsAppConf& conf,
     const clsReportGenerator::CandidatesCall& call, ReportProgress& progress, const QDate& today)
 {
     honours::CandidatesRequest request;
@@ -22,15 +22,14 @@ bool runHonoursComputation(db::Database& mainDb, db::Database& reportsDb,
     request.parashaId = call.parashaId;
     request.festival = call.festival;
     request.minyanText = call.minyanText;
-    if (!g_oAppConf)
-        throw ReportError(QStringLiteral("The configuration is not loaded."));
-    const honours::CandidatesSettings settings = honours::candidatesSettings(*g_oAppConf, call.list);
+    const honours::CandidatesSettings settings = honours::candidatesSettings(conf, call.list);
     progress.setRange(0, honours::candidatesStepCount(request, settings) + 2);
     honours::CandidatesContext context;
     context.today = today;
     context.step = [&progress] { return !progress.step(); };
-    context.fieldText = [&mainDb](const QString& field, const QVariant& value, const QString& defaultText) {
-        return mdlReportFunctionality::TranslateRepFieldValue(mainDb, field, value, defaultText, 0).toString();
+    const mdlReportFunctionality::FieldTranslator translate(mainDb, conf);
+    context.fieldText = [translate](const QString& field, const QVariant& value, const QString& defaultText) {
+        return translate(field, value, defaultText, 0).toString();
     };
     try {
         return !honours::GetApplicantsForAliya(mainDb, reportsDb, request, settings, context).cancelled;
@@ -66,7 +65,7 @@ bool clsReportGenerator::ComposeAliaPretendersRS(clsReportParams& request)
     const CandidatesComputation run = computation()
         ? computation()
         : CandidatesComputation([this](const CandidatesCall& c, ReportProgress& progress, const QDate& day) {
-              return runHonoursComputation(*m_main, *m_reports, c, progress, day);
+              return runHonoursComputation(*m_main, *m_reports, m_conf, c, progress, day);
           });
     if (!run(call, *m_progress, today()))
         return false; // cancelled

@@ -39,9 +39,8 @@ public:
                 rows.set(column, db::RawValue::null());
         }
     };
-    // database: the main database, where the members that a text names are read.
-    FieldTexts(db::Database& database, const QString& field)
-        : m_database(database)
+    FieldTexts(const mdlReportFunctionality::FieldTranslator& translate, const QString& field)
+        : m_translate(translate)
         , m_field(field)
     {
     }
@@ -57,7 +56,7 @@ public:
         auto found = m_texts.constFind(key);
         if (found == m_texts.constEnd()) {
             Text text;
-            text.value = mdlReportFunctionality::TranslateRepFieldValue(m_database, m_field, value, QString(), 0);
+            text.value = m_translate(m_field, value, QString(), 0);
             const bool isText = text.value.isValid() && !text.value.isNull();
             text.plain = !isText || text.value.typeId() == QMetaType::QString;
             if (isText && text.plain)
@@ -79,7 +78,7 @@ private:
             return qHashMulti(seed, k.type, k.number, k.text);
         }
     };
-    db::Database& m_database;
+    mdlReportFunctionality::FieldTranslator m_translate;
     QString m_field;
     QHash<Key, Text> m_texts;
 };
@@ -88,14 +87,14 @@ private:
 class DisplayTexts
 {
 public:
-    explicit DisplayTexts(db::Database& database)
-        : m_database(database)
+    explicit DisplayTexts(const mdlReportFunctionality::FieldTranslator& translate)
+        : m_translate(translate)
     {
     }
-    FieldTexts& of(const QString& field) { return m_fields.try_emplace(field, m_database, field).first->second; }
+    FieldTexts& of(const QString& field) { return m_fields.try_emplace(field, m_translate, field).first->second; }
 
 private:
-    db::Database& m_database;
+    mdlReportFunctionality::FieldTranslator m_translate;
     std::map<QString, FieldTexts> m_fields; // its entries stay where they are
 };
 
@@ -176,7 +175,7 @@ bool clsReportGenerator::ComposeMemberDetailsSheetRS(clsReportParams& request, c
         m_progress->setValue(m_progress->maximum());
         return false;
     }
-    db::Recordset target = openForAppend(*m_reports, request.reportTableConf().sReportTable);
+    db::Recordset target = openForAppend(*m_reports, sourceEntry(request).sReportTable);
     db::Recordset source = m_main->OpenSnapshot(sourceSql);
     if (source.Bof() && source.Eof())
         return false;
@@ -219,7 +218,7 @@ bool clsReportGenerator::ComposeMemberDetailsSheetRS(clsReportParams& request, c
         int target;
         FieldTexts* texts; // the translated field's, or none for a plain copy
     };
-    DisplayTexts displayTexts(*m_main);
+    DisplayTexts displayTexts(translator());
     std::vector<Copy> before; // the member's own columns up to the spouse's
     std::vector<Copy> after; // those after it
     const auto copy = [&](std::vector<Copy>& list, const char* column) {

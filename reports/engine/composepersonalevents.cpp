@@ -82,11 +82,11 @@ class EventWriter
 public:
     // With batches, the rows are written many at a time as the engine stores them; a value that
     // only the record set stores (AppendedRows::NotPlain) ends the fill, which the caller then
-    // writes by the record set. mainDb: the main database, where the display texts read members;
-    // reportsDb: the reports database that holds target.
-    EventWriter(
-        db::Database& mainDb, db::Database& reportsDb, db::Recordset& target, const QString& table, bool batches)
-        : m_main(mainDb)
+    // writes by the record set. translate: the display texts of the coded values; reportsDb: the
+    // reports database that holds target.
+    EventWriter(const mdlReportFunctionality::FieldTranslator& translate, db::Database& reportsDb,
+        db::Recordset& target, const QString& table, bool batches)
+        : m_translate(translate)
         , m_batches(batches)
         , m_calendar(g_bInIsrael)
         , m_nextID(nextRecordID(reportsDb, table))
@@ -216,7 +216,7 @@ private:
 
     Text text(const char* field, const QVariant& v, const QString& def)
     {
-        return Text::of(mdlReportFunctionality::TranslateRepFieldValue(m_main, QString::fromLatin1(field), v, def, 0));
+        return Text::of(m_translate(QString::fromLatin1(field), v, def, 0));
     }
 
     // A member's tribe and family-head texts: a few values shared by every row.
@@ -259,7 +259,7 @@ private:
         return *m_days.insert(date, day);
     }
 
-    db::Database& m_main;
+    mdlReportFunctionality::FieldTranslator m_translate;
     bool m_batches;
     int m_columns[kColumnCount] {};
     std::unique_ptr<AppendedRows> m_rows;
@@ -308,7 +308,7 @@ SourceDate sourceDate(const db::Recordset& source, int serialColumn, int dateCol
 
 bool clsReportGenerator::ComposePersonalEventsRS(clsReportParams& request, const QString& sourceSql)
 {
-    const QString table = request.reportTableConf().sReportTable;
+    const QString table = sourceEntry(request).sReportTable;
     db::Recordset target = openForAppend(*m_reports, table);
     // The source rows with the columns the events read (a member has many more), and the day
     // numbers of the two dates; read once, in order.
@@ -417,7 +417,7 @@ bool clsReportGenerator::ComposePersonalEventsRS(clsReportParams& request, const
 
     // The events of every member, twice: this Hebrew year's and the next one's.
     const auto writeEvents = [&](bool batches) {
-        EventWriter writer(*m_main, *m_reports, target, table, batches);
+        EventWriter writer(translator(), *m_reports, target, table, batches);
         for (int pass = 0; pass <= 1; ++pass) {
             for (size_t i = 0; i < people.size(); ++i) {
                 if (m_progress->step())

@@ -7,7 +7,7 @@ using namespace reportengine;
 std::shared_ptr<db::Recordset> clsReportGenerator::opComposeReceiptsRS(const clsReportParams& opRepParams)
 {
     try {
-        const reportTableConf conf = opRepParams.reportTableConf();
+        const reportTableConf conf = sourceEntry(opRepParams);
         if (conf.sSourceTable.isEmpty())
             throw ReportError(
                 QStringLiteral("Report type %1 has no source.").arg(reportTypeCode(opRepParams.CurrentReportType())));

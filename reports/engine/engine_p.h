@@ -46,8 +46,8 @@ inline const QString kPersonalDebtCondition
     = QStringLiteral(" IsDeleted=0 And TransactionID = %1 ").arg(transactionCode(TransactionType::MemDebit));
 
 // The personal accountancy's source rows for the ledger loop, as one query: the rows of the union
-// of payments and debts, each with its movement date (tmp_MovementDate).
-QString personalAccountancySource(const clsReportParams& request);
+// of payments and debts, each with its movement date (tmp_MovementDate); conf: the type's source entry.
+QString personalAccountancySource(const clsReportParams& request, const reportTableConf& conf);
 
 // The kinds of column between which the row copier's conversion and the store forms agree
 // (1 whole numbers, 2 other numbers, 3 texts, 4 dates, 5 Yes/No; 0 for any other).

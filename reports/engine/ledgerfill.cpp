@@ -283,11 +283,9 @@ QString ledgerSelect(
     ReportType type, bool personal, const QString& source, const db::Recordset& shape, const db::Recordset& target)
 {
     QSet<QString> translatedFields;
-    if (g_oAppConf) {
-        for (const auto& [index, def] : g_oAppConf->GetReportFields(type)) {
-            if (def.bTranslated)
-                translatedFields.insert(def.sFieldName.toLower());
-        }
+    for (const auto& [index, def] : reportcatalog::reportColumns(type)) {
+        if (def.bTranslated)
+            translatedFields.insert(def.sFieldName.toLower());
     }
     static const QStringList ruleColumns { "accountancyid", "memberid", "transactionid", "amount", "transactiondate",
         "paydate" };
@@ -449,24 +447,25 @@ void writePadded(LedgerColumns& c)
 }
 
 // The match step of the coded columns: the texts of the row's fund, means of payment, type and
-// the like, each value translated once per fill (a member's from database, the main database).
-void matchCodedTexts(db::Database& database, const std::vector<RawValue>& row, LedgerColumns& c)
+// the like, each value translated once per fill.
+void matchCodedTexts(
+    const mdlReportFunctionality::FieldTranslator& translate, const std::vector<RawValue>& row, LedgerColumns& c)
 {
     for (TranslatedColumn& coded : c.translated) {
         const RawValue v = row.at(coded.source);
-        const auto translate = [&]() {
-            const QVariant text = mdlReportFunctionality::TranslateRepFieldValue(
-                database, coded.field, db::valueAsRead(v.toVariant(), coded.kind), coded.emptyText, coded.displayMode);
+        const auto keptText = [&]() {
+            const QVariant text = translate(
+                coded.field, db::valueAsRead(v.toVariant(), coded.kind), coded.emptyText, coded.displayMode);
             return text.isNull() ? KeptText() : fitting(text.toString(), coded.size);
         };
         if (v.isNull()) {
             if (!coded.keptNull)
-                coded.keptNull = translate();
+                coded.keptNull = keptText();
             c.out[coded.position] = keptValue(*coded.keptNull);
         } else if (v.kind == RawValue::Kind::Integer) {
             auto found = coded.kept.constFind(v.integer);
             if (found == coded.kept.constEnd())
-                found = coded.kept.insert(v.integer, translate());
+                found = coded.kept.insert(v.integer, keptText());
             c.out[coded.position] = keptValue(*found);
         } else {
             notPlain();
@@ -543,14 +542,14 @@ void applyLedgerRule(const std::vector<RawValue>& row, LedgerColumns& c, bool pe
 class LedgerRowWriter
 {
 public:
-    // mainDb: the main database, where the texts, names, addresses and balances are read;
-    // reportsDb: the reports database that holds table.
-    LedgerRowWriter(
-        db::Database& mainDb, db::Database& reportsDb, LedgerColumns columns, bool personal, const QString& table)
-        : m_main(mainDb)
+    // mainDb: the main database, where the addresses and balances are read; translate: the texts
+    // of the coded values and the members' names; reportsDb: the reports database that holds table.
+    LedgerRowWriter(db::Database& mainDb, const mdlReportFunctionality::FieldTranslator& translate,
+        db::Database& reportsDb, LedgerColumns columns, bool personal, const QString& table)
+        : m_translate(translate)
         , m_c(std::move(columns))
         , m_personal(personal)
-        , m_members(mainDb, m_c.nameSize)
+        , m_members(translate, m_c.nameSize)
         , m_particulars(personal ? std::make_optional<MemberParticulars>(mainDb) : std::nullopt)
         // The rows store only -1 or 0 in Yes/No columns (their stored form): the table's trigger
         // that mends other values is left out while they are written.
@@ -566,7 +565,7 @@ public:
     {
         writeCopied(row, m_c);
         writePadded(m_c);
-        matchCodedTexts(m_main, row, m_c);
+        matchCodedTexts(m_translate, row, m_c);
         if (m_particulars)
             m_particulars->write(row.at(m_c.sourceMember), m_c);
         matchMember();
@@ -590,7 +589,7 @@ private:
         m_c.out[m_c.memberAt] = matched->member;
     }
 
-    db::Database& m_main;
+    mdlReportFunctionality::FieldTranslator m_translate;
     LedgerColumns m_c;
     bool m_personal;
     LedgerMemberMatch m_members;
@@ -754,9 +753,8 @@ std::optional<LedgerMemberMatch::Matched> reportengine::LedgerMemberMatch::match
         return std::nullopt;
     auto found = m_names.constFind(member.integer);
     if (found == m_names.constEnd()) {
-        const QString text = mdlReportFunctionality::TranslateRepFieldValue(
-            m_database, QStringLiteral("MemberID"), QVariant(qlonglong(member.integer)), QString(), 0)
-                                 .toString();
+        const QString text
+            = m_translate(QStringLiteral("MemberID"), QVariant(qlonglong(member.integer)), QString(), 0).toString();
         if (text.trimmed().isEmpty())
             found = m_names.insert(member.integer, std::nullopt);
         else if (m_nameSize > 0 && text.size() > m_nameSize)
@@ -771,9 +769,8 @@ std::optional<LedgerMemberMatch::Matched> reportengine::LedgerMemberMatch::match
 
 // ---- the fill ----------------------------------------------------------------------------------
 
-QString reportengine::personalAccountancySource(const clsReportParams& request)
+QString reportengine::personalAccountancySource(const clsReportParams& request, const reportTableConf& conf)
 {
-    const reportTableConf conf = request.reportTableConf();
     QString paid = kPersonalPaidCondition;
     if (conf.bFilterInSourceSql) {
         const QString filter = mdlDB::sqlCondition(request.Filter());
@@ -793,7 +790,7 @@ bool clsReportGenerator::FillLedgerByRows(
     if (!row.fill.ledger)
         return false;
     const bool personal = row.memberStatement;
-    const QString source = personal ? personalAccountancySource(request) : sourceSql;
+    const QString source = personal ? personalAccountancySource(request, sourceEntry(request)) : sourceSql;
     db::Database& database = *m_main;
     const db::Recordset shape
         = database.OpenSnapshot(QStringLiteral("Select * from (") + source + QStringLiteral(") where 1=2"));
@@ -806,7 +803,7 @@ bool clsReportGenerator::FillLedgerByRows(
         db::WriteTransaction attempt(database); // a savepoint: a value for the row copier leaves nothing written
         db::RawRows rows(database, ledgerSelect(type, personal, source, shape, target));
         LedgerRowWriter writer(
-            database, *m_reports, ledgerColumns(type, personal, rows, shape, target), personal, table);
+            database, translator(), *m_reports, ledgerColumns(type, personal, rows, shape, target), personal, table);
         FillEvents events(progress);
         size_t read = 0;
         const bool written = personal ? writeByMember(rows, writer, events, read, progress.maximum())

@@ -4,6 +4,7 @@
 // accountancy, ledgerfill.cpp) that hold a rule of their own.
 
 #include "platform/db/rawrows.h"
+#include "reports/engine/reporttranslate.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -25,10 +26,10 @@ namespace reportengine {
 class LedgerMemberMatch
 {
 public:
-    // database: the main database, where the names are looked up; nameSize: the size of the
-    // working table's MemberName column (0 for any).
-    LedgerMemberMatch(db::Database& database, int nameSize)
-        : m_database(database)
+    // translate: the display texts, which name the members; nameSize: the size of the working
+    // table's MemberName column (0 for any).
+    LedgerMemberMatch(const mdlReportFunctionality::FieldTranslator& translate, int nameSize)
+        : m_translate(translate)
         , m_nameSize(nameSize)
     {
     }
@@ -44,7 +45,7 @@ public:
     std::optional<Matched> match(const db::RawValue& member, const db::RawValue& name);
 
 private:
-    db::Database& m_database;
+    mdlReportFunctionality::FieldTranslator m_translate;
     int m_nameSize;
     QHash<qint64, std::optional<QByteArray>> m_names; // none: the member has no name
 };

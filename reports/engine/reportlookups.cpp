@@ -71,13 +71,10 @@ bool ReportFormulaExists(const QString& formulaName, const rpt::ReportDesign* re
     return report && report->formula(formulaName) != nullptr;
 }
 
-void UpdateLogoPath(rpt::ReportDesign& report, const QString& suffix)
+void UpdateLogoPath(rpt::ReportDesign& report, const QString& suffix, const QString& logoPath)
 {
     try {
-        if (!g_oAppConf)
-            return;
-        const QString* path = g_oAppConf->m_oSynagogueSettings.find(QStringLiteral("LogoPath"));
-        if (!path || path->trimmed().isEmpty())
+        if (logoPath.trimmed().isEmpty())
             return;
         ReportItem item = FindReportObjectByName(&report, QStringLiteral("LogoPict") + suffix, false, false);
         if (!item.object)
@@ -88,12 +85,12 @@ void UpdateLogoPath(rpt::ReportDesign& report, const QString& suffix)
         static QHash<QString, FileError::Cause> refused;
         std::optional<QByteArray> bytes;
         try {
-            bytes = readWholeFile(*path, platform::win::FileKind::Picture);
-            refused.remove(*path);
+            bytes = readWholeFile(logoPath, platform::win::FileKind::Picture);
+            refused.remove(logoPath);
         } catch (const FileError& e) {
-            if (const auto before = refused.constFind(*path); before != refused.constEnd() && *before == e.cause())
+            if (const auto before = refused.constFind(logoPath); before != refused.constEnd() && *before == e.cause())
                 return;
-            refused.insert(*path, e.cause());
+            refused.insert(logoPath, e.cause());
             throw;
         }
         if (!bytes)
@@ -101,11 +98,11 @@ void UpdateLogoPath(rpt::ReportDesign& report, const QString& suffix)
         rpt::ReportObject& picture = *item.object;
         const int left = picture.Left, top = picture.Top, width = picture.Width, height = picture.Height;
         QBuffer buffer(&*bytes);
-        QImageReader reader(&buffer, QFileInfo(*path).suffix().toLatin1());
+        QImageReader reader(&buffer, QFileInfo(logoPath).suffix().toLatin1());
         const QImage image = reader.read();
         if (!image.isNull()) {
             picture.picture = image;
-            picture.picturePath = *path;
+            picture.picturePath = logoPath;
         }
         picture.Left = left;
         picture.Top = top;
@@ -122,9 +119,7 @@ std::vector<ReceiptMark> receiptMarks(const clsReportParams& request)
 {
     std::vector<ReceiptMark> marks;
     const ReportType type = request.CurrentReportType();
-    if (!g_oAppConf)
-        return marks;
-    const ReportColumns& catalog = g_oAppConf->GetReportFields(type);
+    const ReportColumns& catalog = reportcatalog::reportColumns(type);
     const QList<QVariant>& keys = request.SelColumns().Keys();
     for (qsizetype i = 0; i < keys.size(); ++i) {
         bool isNumber = false;

@@ -35,12 +35,12 @@ ReportItem FindReportObjectByName(rpt::ReportDesign* report, const QString& name
 const rpt::DatabaseField* opFindReportField(
     rpt::ReportDesign* report, const QString& tableName, const QString& fieldName);
 bool ReportFormulaExists(const QString& formulaName, const rpt::ReportDesign* report);
-// Loads the organisation's logo (setting "LogoPath") into the picture "LogoPict" + suffix,
-// keeping the place and size the design gives it; nothing changes when there is no such file. A file
-// that is no regular file or is larger than a picture may be is not read: it throws FileError naming
-// it, once (later pages go on without it) until it can be read again. Any other failure throws a
-// VbError whose text starts "mdlReportFunctionality :: UpdateLogoPath: ".
-void UpdateLogoPath(rpt::ReportDesign& report, const QString& suffix);
+// Loads the organisation's logo (the file of the setting "LogoPath") into the picture "LogoPict" +
+// suffix, keeping the place and size the design gives it; nothing changes when there is no such
+// file. A file that is no regular file or is larger than a picture may be is not read: it throws
+// FileError naming it, once (later pages go on without it) until it can be read again. Any other
+// failure throws a VbError whose text starts "mdlReportFunctionality :: UpdateLogoPath: ".
+void UpdateLogoPath(rpt::ReportDesign& report, const QString& suffix, const QString& logoPath);
 
 // The copy marks among a receipt request's chosen columns (types 16 and 17, catalog columns 0
 // and 1): for each, its number n among the chosen columns and the caption it shows on each half of

@@ -62,18 +62,16 @@ QVariant inRange(qint32 n, qint32 first, qint32 last, int textBase, const QStrin
     return defaultText;
 }
 
-QVariant fundText(qint32 n, const QString& defaultText)
+QVariant fundText(const clsAppConf& names, qint32 n, const QString& defaultText)
 {
     if (n < 0)
         return defaultText;
     QString text = GetResString(1720 + n);
-    if (g_oAppConf) {
-        if (const FundName* fund = g_oAppConf->m_oBanksCustomNames.find(n)) {
-            if (!fund->sName.trimmed().isEmpty())
-                text += QStringLiteral(", ") + fund->sName;
-            if (!fund->sAccount.trimmed().isEmpty())
-                text += QStringLiteral(", ") + fund->sAccount;
-        }
+    if (const FundName* fund = names.m_oBanksCustomNames.find(n)) {
+        if (!fund->sName.trimmed().isEmpty())
+            text += QStringLiteral(", ") + fund->sName;
+        if (!fund->sAccount.trimmed().isEmpty())
+            text += QStringLiteral(", ") + fund->sAccount;
     }
     return text;
 }
@@ -124,15 +122,13 @@ QVariant memberRow(
 
 // The names of the roles a member holds, in the settings' order, from the role flags (the k-th
 // character is "1" for role k); a role the settings no longer list is left out.
-QVariant roleNames(const QVariant& value, const QString& defaultText)
+QVariant roleNames(const clsAppConf& settings, const QVariant& value, const QString& defaultText)
 {
     const QString flags = mdlDB::strClearNull(value);
     QStringList names;
-    if (g_oAppConf) {
-        for (const auto& [id, name] : g_oAppConf->m_oRolesCust)
-            if (id >= 1 && id <= flags.size() && flags.at(id - 1) == u'1')
-                names << name;
-    }
+    for (const auto& [id, name] : settings.m_oRolesCust)
+        if (id >= 1 && id <= flags.size() && flags.at(id - 1) == u'1')
+            names << name;
     return names.isEmpty() ? QVariant(defaultText) : QVariant(names.join(QStringLiteral(", ")));
 }
 
@@ -204,8 +200,8 @@ const QHash<QString, Rule>& rules()
     return table;
 }
 
-QVariant translate(
-    db::Database& database, Rule rule, const QVariant& value, const QString& defaultText, int displayMode)
+QVariant translate(db::Database& database, const clsAppConf& names, Rule rule, const QVariant& value,
+    const QString& defaultText, int displayMode)
 {
     using mdlDB::boolClearNull;
     using mdlDB::lngClearNull;
@@ -235,10 +231,8 @@ QVariant translate(
         const qint32 n = lngClearNull(value, -1);
         if (n >= 0 && n <= 38)
             return GetResString(1100 + n);
-        if (g_oAppConf) {
-            if (const QString* name = g_oAppConf->m_oKibuddimCust.find(QString::number(n)))
-                return *name;
-        }
+        if (const QString* name = names.m_oKibuddimCust.find(QString::number(n)))
+            return *name;
         return defaultText;
     }
     case Rule::PaymentType:
@@ -246,7 +240,7 @@ QVariant translate(
     case Rule::Transaction:
         return inRange(lngClearNull(value, -1), 1, 9, 1899, defaultText);
     case Rule::Fund:
-        return fundText(lngClearNull(value, -1), defaultText);
+        return fundText(names, lngClearNull(value, -1), defaultText);
     case Rule::HebrewYear: {
         const qint32 n = lngClearNull(value, -1);
         return n < 1 ? QVariant(defaultText) : QVariant(mdlParashot::GetHebNumber(n, false));
@@ -266,21 +260,21 @@ QVariant translate(
     case Rule::SeatFestival:
         return TranslateMoedFieldValueForSeatsReport(value);
     case Rule::Roles:
-        return roleNames(value, defaultText);
+        return roleNames(names, value, defaultText);
     }
     return QVariant();
 }
 
 } // namespace
 
-QVariant TranslateRepFieldValue(db::Database& database, const QString& fieldName, const QVariant& value,
-    const QString& defaultText, int displayMode)
+QVariant FieldTranslator::operator()(
+    const QString& fieldName, const QVariant& value, const QString& defaultText, int displayMode) const
 {
     const auto found = rules().constFind(fieldName);
     if (found == rules().constEnd())
         return QVariant();
     try {
-        return translate(database, *found, value, defaultText, displayMode);
+        return translate(m_main, m_names, *found, value, defaultText, displayMode);
     } catch (const std::exception& e) {
         throw withContext(QStringLiteral("TranslateRepFieldValue() Translating field '") + fieldName
                 + QStringLiteral("' Exception: "),
@@ -330,10 +324,10 @@ bool TranslationNotices::add(const QString& kind, const QString& text)
     return true;
 }
 
-appconf::RepFieldTranslator repFieldTranslator(db::Database& database)
+appconf::RepFieldTranslator repFieldTranslator(const FieldTranslator& translate)
 {
-    return [&database](const QString& field, const QVariant& value, const QString& defaultText, int mode) {
-        return TranslateRepFieldValue(database, field, value, defaultText, mode).toString();
+    return [translate](const QString& field, const QVariant& value, const QString& defaultText, int mode) {
+        return translate(field, value, defaultText, mode).toString();
     };
 }
 

@@ -13,16 +13,33 @@ class Database;
 // The display texts of coded report values, for the "Trans" twin columns of the working tables.
 namespace mdlReportFunctionality {
 
-// The text a reader sees for a coded value, chosen by the field's exact name (case-sensitive):
-// relations, sex, tribes, halls, minyanim, weekdays, Hebrew dates (a stored time of 23:00 is after
-// nightfall: the next day's Hebrew date), honours, payment means, transaction types, funds, Hebrew
-// years, marital status, portions and festivals, membership types, yes/no flags, spouses and
-// members (spouses and members read from database, the main database). Null for a field name it
-// does not know and for a relation below 0; defaultText where a rule finds no text. displayMode 1
-// leaves out the spouse's father clause. A failure throws a VbError whose text starts
-// "TranslateRepFieldValue() Translating field '<name>' Exception: ".
-QVariant TranslateRepFieldValue(db::Database& database, const QString& fieldName, const QVariant& value,
-    const QString& defaultText, int displayMode);
+// The display texts of coded values, as one report run words them: the spouses and members it names
+// are read from the main database, the names of the funds, of the roles and of the synagogue's own
+// honours come from the configuration. It holds both by reference, and is copied freely.
+class FieldTranslator
+{
+public:
+    FieldTranslator(db::Database& main, const clsAppConf& names)
+        : m_main(main)
+        , m_names(names)
+    {
+    }
+
+    // The text a reader sees for a coded value, chosen by the field's exact name (case-sensitive):
+    // relations, sex, tribes, halls, minyanim, weekdays, Hebrew dates (a stored time of 23:00 is
+    // after nightfall: the next day's Hebrew date), honours, payment means, transaction types,
+    // funds, Hebrew years, marital status, portions and festivals, membership types, yes/no flags,
+    // spouses and members. Null for a field name it does not know and for a relation below 0;
+    // defaultText where a rule finds no text. displayMode 1 leaves out the spouse's father clause. A
+    // failure throws a VbError whose text starts "TranslateRepFieldValue() Translating field
+    // '<name>' Exception: ".
+    QVariant operator()(
+        const QString& fieldName, const QVariant& value, const QString& defaultText, int displayMode) const;
+
+private:
+    db::Database& m_main;
+    const clsAppConf& m_names;
+};
 
 // The festival for which a seat is valid (its HolidayID, 100 + festival type), or the text of a
 // seat valid all year (UI text 3252). A value that is no festival number (Null, a text, out of
@@ -53,8 +70,8 @@ private:
     QStringList m_texts;
 };
 
-// TranslateRepFieldValue on database as a text, for the default filters of the configuration
-// object; it holds database by reference, so it is used while the database is open.
-appconf::RepFieldTranslator repFieldTranslator(db::Database& database);
+// The translator's texts as the default filters of the configuration object take them; it holds the
+// translator's database and configuration by reference, so it is used while both live.
+appconf::RepFieldTranslator repFieldTranslator(const FieldTranslator& translate);
 
 } // namespace mdlReportFunctionality

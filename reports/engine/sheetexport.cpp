@@ -86,11 +86,11 @@ QString fileNameFor(const QString& caption)
 QString clsReportGenerator::OpenRsInExcel(const clsReportParams& opRepParams, const QString& caption)
 {
     try {
-        const QString table = opRepParams.reportTableConf().sReportTable;
-        if (table.isEmpty() || !g_oAppConf)
+        const QString table = sourceEntry(opRepParams).sReportTable;
+        if (table.isEmpty())
             throw ReportError(QStringLiteral("Report type %1 has no rows to export.")
                                   .arg(reportTypeCode(opRepParams.CurrentReportType())));
-        const ReportColumns& catalog = g_oAppConf->GetReportFields(opRepParams.CurrentReportType());
+        const ReportColumns& catalog = reportcatalog::reportColumns(opRepParams.CurrentReportType());
         const db::Recordset shape
             = m_reports->OpenSnapshot(QStringLiteral("Select * from ") + table + QStringLiteral(" where 1=2"));
 

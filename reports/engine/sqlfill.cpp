@@ -170,9 +170,7 @@ std::optional<std::vector<TranslatedTwin>> reportengine::translatedColumns(
     ReportType type, const db::Recordset& source, const db::Recordset& target)
 {
     std::vector<TranslatedTwin> out;
-    if (!g_oAppConf)
-        return out;
-    for (const auto& [index, def] : g_oAppConf->GetReportFields(type)) {
+    for (const auto& [index, def] : reportcatalog::reportColumns(type)) {
         if (!def.bTranslated)
             continue;
         const int s = source.fieldIndex(def.sFieldName);
@@ -265,10 +263,10 @@ bool addSharedColumns(const db::Recordset& source, const db::Recordset& target, 
     return true;
 }
 
-// The translated twins, each through a function of the connection (the members that a text names
-// read from database, the main database); false when the type's twins cannot be matched.
-bool addTranslatedTwins(ReportType type, db::Database& database, const db::Recordset& source,
-    const db::Recordset& target, FillFunctions& functions, FillStatement& fill)
+// The translated twins, each through a function of the connection that gives the translator's text;
+// false when the type's twins cannot be matched.
+bool addTranslatedTwins(ReportType type, const mdlReportFunctionality::FieldTranslator& translate,
+    const db::Recordset& source, const db::Recordset& target, FillFunctions& functions, FillStatement& fill)
 {
     const std::optional<std::vector<TranslatedTwin>> twins = translatedColumns(type, source, target);
     if (!twins)
@@ -277,11 +275,10 @@ bool addTranslatedTwins(ReportType type, db::Database& database, const db::Recor
     for (const auto& [def, s, t] : *twins) {
         const QString function = QStringLiteral("rpt_translate%1").arg(n++);
         functions.add(function, 1,
-            [&database, field = def.sFieldName, empty = def.sEmptyText, mode = def.lDisplayMode,
+            [translate, field = def.sFieldName, empty = def.sEmptyText, mode = def.lDisplayMode,
                 size = textSize(target.fieldInfo(t)), kind = source.fieldInfo(s).type](const QVariantList& args) {
                 // The value as the row copier reads it from the source (a date as a date).
-                const QVariant text = mdlReportFunctionality::TranslateRepFieldValue(
-                    database, field, db::valueAsRead(args.value(0), kind), empty, mode);
+                const QVariant text = translate(field, db::valueAsRead(args.value(0), kind), empty, mode);
                 return text.isNull() ? QVariant() : fitting(text.toString(), size);
             });
         fill.add(QStringLiteral("t_") + target.fieldInfo(t).name,
@@ -399,7 +396,7 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
     FillStatement fill;
     fill.from = QStringLiteral(" FROM (") + sourceSql + QStringLiteral(") AS S0");
     if (!addSharedColumns(sourceShape, target, fill)
-        || !addTranslatedTwins(type, database, sourceShape, target, functions, fill))
+        || !addTranslatedTwins(type, translator(), sourceShape, target, functions, fill))
         return false;
     if (rules.memberColumns)
         addMemberRuleColumns(rules, database, target, functions, fill);

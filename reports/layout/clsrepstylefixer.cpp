@@ -23,9 +23,9 @@ namespace reportlayout {
 
 int roundTwips(double value) { return int(std::nearbyint(value)); }
 
-void FixReportStyle(clsReportParams& request, rpt::ReportDesign& design)
+void FixReportStyle(clsReportParams& request, rpt::ReportDesign& design, clsAppConf& conf)
 {
-    clsRepStyleFixer fixer;
+    clsRepStyleFixer fixer(conf);
     fixer.Initialize(&request, &design);
     fixer.FixReport();
     for (const QString& failure : fixer.takeFailures())
@@ -217,7 +217,7 @@ void clsRepStyleFixer::ShowInGrayScale(bool gray)
 
 void clsRepStyleFixer::SwapOrgAndSynagogueTitles()
 {
-    const QString* orgTitle = g_oAppConf ? g_oAppConf->m_oSynagogueSettings.find(QStringLiteral("OrgTitle")) : nullptr;
+    const QString* orgTitle = m_conf.m_oSynagogueSettings.find(QStringLiteral("OrgTitle"));
     if (orgTitle && !orgTitle->trimmed().isEmpty())
         return;
     for (const auto& [synagogueName, orgName] :
@@ -407,13 +407,11 @@ void clsRepStyleFixer::DistributeFields(
 void clsRepStyleFixer::ApplyStickersOffsets()
 {
     QString stored[reportlayout::kLabelSheetSettings];
-    if (g_oAppConf) {
-        g_oAppConf->ReInitializeStickersReportSettings();
-        stored[reportlayout::kTopOffset] = g_oAppConf->StickRepTopOffset();
-        stored[reportlayout::kLeftOffset] = g_oAppConf->StickRepLeftOffset();
-        stored[reportlayout::kVerticalPitch] = g_oAppConf->StickRepVertDist();
-        stored[reportlayout::kInternalTopOffset] = g_oAppConf->StickRepInternalTopOffset();
-    }
+    m_conf.ReInitializeStickersReportSettings();
+    stored[reportlayout::kTopOffset] = m_conf.StickRepTopOffset();
+    stored[reportlayout::kLeftOffset] = m_conf.StickRepLeftOffset();
+    stored[reportlayout::kVerticalPitch] = m_conf.StickRepVertDist();
+    stored[reportlayout::kInternalTopOffset] = m_conf.StickRepInternalTopOffset();
     // A setting that the sheet cannot hold is told, and its default is used.
     const auto settings = reportlayout::labelSheetSettings(reportlayout::labelSheetOf(*m_design));
     double value[reportlayout::kLabelSheetSettings];

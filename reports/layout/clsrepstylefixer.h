@@ -6,6 +6,7 @@
 
 #include <exception>
 
+class clsAppConf;
 class clsReportParams;
 namespace reportcatalog {
 struct ReportStyleRules;
@@ -30,6 +31,13 @@ class ReportObject;
 class clsRepStyleFixer
 {
 public:
+    // conf: the settings the layout reads (the organisation's title, the label sheet's offsets,
+    // which it reads again from the INI file before a label sheet is laid out); kept by reference.
+    explicit clsRepStyleFixer(clsAppConf& conf)
+        : m_conf(conf)
+    {
+    }
+
     // Keeps both references (owns neither); false, keeping nothing, when either is null.
     bool Initialize(clsReportParams* request, rpt::ReportDesign* design);
     void Clear();
@@ -79,6 +87,7 @@ private:
     const reportcatalog::ReportStyleRules& style() const;
     int chosenColumnCount() const;
 
+    clsAppConf& m_conf;
     clsReportParams* m_request = nullptr;
     rpt::ReportDesign* m_design = nullptr;
     QStringList m_failures;
@@ -87,9 +96,9 @@ private:
 namespace reportlayout {
 
 // The style step of a report run as its caller hands it to the report generator (DesignSteps::fixStyle):
-// one fixer, initialised with the request and the design, fixes the report, and its failures are
-// kept on the request for the window that ran the report (clsReportParams::takeFailures).
-void FixReportStyle(clsReportParams& request, rpt::ReportDesign& design);
+// one fixer on the settings, initialised with the request and the design, fixes the report, and its
+// failures are kept on the request for the window that ran the report (clsReportParams::takeFailures).
+void FixReportStyle(clsReportParams& request, rpt::ReportDesign& design, clsAppConf& conf);
 
 // Rounds to a whole number with halves to the even neighbour, as the report engine rounds twips.
 int roundTwips(double value);

@@ -55,8 +55,9 @@ QSpinBox* upDown(QWidget* parent, const char* name, int minimum, int maximum)
 }
 } // namespace
 
-frmFormatStickers::frmFormatStickers(QWidget* parent)
+frmFormatStickers::frmFormatStickers(clsAppConf& conf, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    , m_conf(conf)
 {
     setObjectName(QStringLiteral("frmFormatStickers"));
     setModal(true);
@@ -162,12 +163,10 @@ frmFormatStickers::frmFormatStickers(QWidget* parent)
         m_cmdStickRight->setIcon(left);
     }
     mdlGUI::ApplyFormFonts(this);
-    if (g_oAppConf) {
-        m_pitch = wholeValue(g_oAppConf->StickRepVertDist(), reportlayout::kVerticalPitch);
-        m_top = wholeValue(g_oAppConf->StickRepTopOffset(), reportlayout::kTopOffset);
-        m_left = wholeValue(g_oAppConf->StickRepLeftOffset(), reportlayout::kLeftOffset);
-        m_internal = wholeValue(g_oAppConf->StickRepInternalTopOffset(), reportlayout::kInternalTopOffset);
-    }
+    m_pitch = wholeValue(m_conf.StickRepVertDist(), reportlayout::kVerticalPitch);
+    m_top = wholeValue(m_conf.StickRepTopOffset(), reportlayout::kTopOffset);
+    m_left = wholeValue(m_conf.StickRepLeftOffset(), reportlayout::kLeftOffset);
+    m_internal = wholeValue(m_conf.StickRepInternalTopOffset(), reportlayout::kInternalTopOffset);
     const int pitch = m_pitch, internal = m_internal;
     m_upDownHeight->setValue(pitch);
     m_upDownIntHeight->setValue(internal);
@@ -210,17 +209,15 @@ void frmFormatStickers::applyPreset(int pitch, int top, int left, int internal)
 
 void frmFormatStickers::confirm()
 {
-    if (g_oAppConf) {
-        g_oAppConf->setStickRepVertDist(QString::number(m_pitch));
-        g_oAppConf->setStickRepTopOffset(QString::number(m_top));
-        g_oAppConf->setStickRepLeftOffset(QString::number(m_left));
-        g_oAppConf->setStickRepInternalTopOffset(QString::number(m_internal));
-        try {
-            g_oAppConf->SaveStickersReportSettings();
-        } catch (const std::exception& e) {
-            mdlGUI::ShowFailure(QStringLiteral("frmFormatStickers :: OKButton: "), e, mdlGUI::vbOKOnly);
-            return; // the dialog stays open: nothing was stored
-        }
+    m_conf.setStickRepVertDist(QString::number(m_pitch));
+    m_conf.setStickRepTopOffset(QString::number(m_top));
+    m_conf.setStickRepLeftOffset(QString::number(m_left));
+    m_conf.setStickRepInternalTopOffset(QString::number(m_internal));
+    try {
+        m_conf.SaveStickersReportSettings();
+    } catch (const std::exception& e) {
+        mdlGUI::ShowFailure(QStringLiteral("frmFormatStickers :: OKButton: "), e, mdlGUI::vbOKOnly);
+        return; // the dialog stays open: nothing was stored
     }
     accept();
 }

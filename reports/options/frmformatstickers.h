@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QRect>
 
+class clsAppConf;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -17,7 +18,8 @@ class frmFormatStickers : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmFormatStickers(QWidget* parent = nullptr);
+    // conf: the configuration whose label sheet offsets the dialog shows and stores; kept by reference.
+    explicit frmFormatStickers(clsAppConf& conf, QWidget* parent = nullptr);
 
     // The values being edited, in twips.
     int topOffset() const { return m_top; }
@@ -48,6 +50,7 @@ private:
     void applyPreset(int pitch, int top, int left, int internal);
     void confirm();
 
+    clsAppConf& m_conf;
     int m_top = 0;
     int m_left = 0;
     int m_pitch = 0;

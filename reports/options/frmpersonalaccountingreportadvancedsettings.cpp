@@ -16,8 +16,10 @@
 using mdlGUI::placeTwips;
 using mdlParashot::GetResString;
 
-frmPersonalAccountingReportAdvancedSettings::frmPersonalAccountingReportAdvancedSettings(QWidget* parent)
+frmPersonalAccountingReportAdvancedSettings::frmPersonalAccountingReportAdvancedSettings(
+    clsAppConf& conf, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    , m_conf(conf)
 {
     setObjectName(QStringLiteral("frmPersonalAccountingReportAdvancedSettings"));
     setModal(true);
@@ -48,25 +50,21 @@ frmPersonalAccountingReportAdvancedSettings::frmPersonalAccountingReportAdvanced
         mdlGUI::FlipControls(this);
     mdlGUI::ApplyFormFonts(this);
     m_optRegular->setChecked(true);
-    if (g_oAppConf) {
-        if (g_oAppConf->m_ePersAccTitleOption == 1)
-            m_optFullAddress->setChecked(true);
-        m_chkHideSubtotals->setChecked(g_oAppConf->m_bPersAccHideSubtotals);
-    }
+    if (m_conf.m_ePersAccTitleOption == 1)
+        m_optFullAddress->setChecked(true);
+    m_chkHideSubtotals->setChecked(m_conf.m_bPersAccHideSubtotals);
 }
 
 void frmPersonalAccountingReportAdvancedSettings::confirm()
 {
-    if (g_oAppConf) {
-        g_oAppConf->m_ePersAccTitleOption = m_optFullAddress->isChecked() ? 1 : (m_optRegular->isChecked() ? 0 : -1);
-        g_oAppConf->m_bPersAccHideSubtotals = m_chkHideSubtotals->isChecked();
-        try {
-            g_oAppConf->SavePersonalAccountancyOptions();
-        } catch (const std::exception& e) {
-            // The settings stay in memory for this run; the user hears that they were not stored.
-            mdlGUI::ShowFailure(
-                QStringLiteral("frmPersonalAccountingReportAdvancedSettings :: cmdOK: "), e, mdlGUI::vbOKOnly);
-        }
+    m_conf.m_ePersAccTitleOption = m_optFullAddress->isChecked() ? 1 : (m_optRegular->isChecked() ? 0 : -1);
+    m_conf.m_bPersAccHideSubtotals = m_chkHideSubtotals->isChecked();
+    try {
+        m_conf.SavePersonalAccountancyOptions();
+    } catch (const std::exception& e) {
+        // The settings stay in memory for this run; the user hears that they were not stored.
+        mdlGUI::ShowFailure(
+            QStringLiteral("frmPersonalAccountingReportAdvancedSettings :: cmdOK: "), e, mdlGUI::vbOKOnly);
     }
     accept();
 }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class clsAppConf;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -16,7 +17,8 @@ class frmPersonalAccountingReportAdvancedSettings : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmPersonalAccountingReportAdvancedSettings(QWidget* parent = nullptr);
+    // conf: the configuration whose options the dialog shows and stores; kept by reference.
+    explicit frmPersonalAccountingReportAdvancedSettings(clsAppConf& conf, QWidget* parent = nullptr);
 
     QRadioButton* optRegular() const { return m_optRegular; }
     QRadioButton* optFullAddress() const { return m_optFullAddress; }
@@ -27,6 +29,7 @@ public:
 private:
     void confirm();
 
+    clsAppConf& m_conf;
     QLabel* m_lblCaption;
     QGroupBox* m_grpTitleOptions;
     QRadioButton* m_optRegular;

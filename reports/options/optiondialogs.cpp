@@ -16,15 +16,15 @@ int showLabelSubType(QWidget* parent, bool* displayTitles)
     return dialog.m_eSelectedReportType;
 }
 
-void showLabelOffsets(QWidget* parent)
+void showLabelOffsets(QWidget* parent, clsAppConf& conf)
 {
-    frmFormatStickers dialog(parent);
+    frmFormatStickers dialog(conf, parent);
     dialog.exec();
 }
 
-void showPersonalAccountancyOptions(QWidget* parent)
+void showPersonalAccountancyOptions(QWidget* parent, clsAppConf& conf)
 {
-    frmPersonalAccountingReportAdvancedSettings dialog(parent);
+    frmPersonalAccountingReportAdvancedSettings dialog(conf, parent);
     dialog.exec();
 }
 

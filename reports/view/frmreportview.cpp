@@ -35,11 +35,6 @@ frmReportView::PrinterSetupHandler& printerSetupHandler()
     };
     return handler;
 }
-frmReportView::PrinterChoiceStore& printerChoiceStore()
-{
-    static frmReportView::PrinterChoiceStore store;
-    return store;
-}
 std::function<QString(const QString&)>& positionReader()
 {
     static std::function<QString(const QString&)> reader;
@@ -98,8 +93,6 @@ frmReportView::PrinterSetupHandler frmReportView::setPrinterSetupHandler(Printer
     return old;
 }
 
-void frmReportView::setPrinterChoiceStore(PrinterChoiceStore store) { printerChoiceStore() = std::move(store); }
-
 void frmReportView::setPositionReader(std::function<QString(const QString&)> reader)
 {
     positionReader() = std::move(reader);
@@ -128,8 +121,9 @@ void frmReportView::restorePosition()
         setGeometry(stored);
 }
 
-frmReportView::frmReportView(QWidget* parent)
+frmReportView::frmReportView(clsAppConf& conf, QWidget* parent)
     : QDialog(parent, Qt::Window)
+    , m_conf(conf)
 {
     setObjectName(QStringLiteral("frmReportView"));
     setModal(true);
@@ -240,8 +234,8 @@ bool frmReportView::Load()
     CRViewer1->setPrintButtonText(GetResString(2191));
 
     // The printer chosen earlier in this run prints this report too.
-    if (g_oAppConf && !g_oAppConf->PrinterName().isEmpty())
-        CRViewer1->printer().setPrinterName(g_oAppConf->PrinterName());
+    if (!m_conf.PrinterName().isEmpty())
+        CRViewer1->printer().setPrinterName(m_conf.PrinterName());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_noData = false;
     CRViewer1->setReportSource(m_Report);
@@ -313,13 +307,9 @@ void frmReportView::runCommand(int id)
     case cmdPrinterSettings:
         if (printerSetupHandler()(CRViewer1->printer(), this)) {
             const PrinterChoice choice = printerChoiceOf(CRViewer1->printer());
-            if (printerChoiceStore())
-                printerChoiceStore()(choice.name, choice.driver, choice.port);
-            else if (g_oAppConf) {
-                g_oAppConf->setPrinterName(choice.name);
-                g_oAppConf->setPrinterDriver(choice.driver);
-                g_oAppConf->setPrinterPort(choice.port);
-            }
+            m_conf.setPrinterName(choice.name);
+            m_conf.setPrinterDriver(choice.driver);
+            m_conf.setPrinterPort(choice.port);
         }
         break;
     case cmdPrint:
@@ -391,7 +381,7 @@ void frmReportView::printReport()
 
 void frmReportView::showHelp()
 {
-    const QString topic = g_oAppConf ? g_oAppConf->GetReportHelpTopicURL(m_eReportType) : QString();
+    const QString topic = reportcatalog::reportHelpTopic(m_eReportType);
     platform::help::HtmlHelp(
         nullptr, g_sHelpFile + QStringLiteral("::/HTML/") + topic, platform::help::HH_DISPLAY_TOPIC, QString());
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class clsAppConf;
 class QAction;
 class QMenuBar;
 class QPrinter;
@@ -24,7 +25,9 @@ class frmReportView : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmReportView(QWidget* parent = nullptr);
+    // conf: the configuration that keeps the printer chosen in the printer set-up for the run, which
+    // this viewer prints on too; kept by reference.
+    explicit frmReportView(clsAppConf& conf, QWidget* parent = nullptr);
     ~frmReportView() override;
 
     bool IsEmpty = false; // the report had no rows and the window closed itself
@@ -52,9 +55,6 @@ public:
     // The printer set-up dialog (true when accepted); tests replace it.
     using PrinterSetupHandler = std::function<bool(QPrinter& printer, QWidget* parent)>;
     static PrinterSetupHandler setPrinterSetupHandler(PrinterSetupHandler handler);
-    // Where the chosen printer's name, driver and port are kept; set by the configuration.
-    using PrinterChoiceStore = std::function<void(const QString& name, const QString& driver, const QString& port)>;
-    static void setPrinterChoiceStore(PrinterChoiceStore store);
     // Reads the main window's stored position ("MainLeft", "MainTop", "MainWidth", "MainHeight",
     // twips as text); the viewer restores to it. Set by the main window's layer; nothing is written.
     static void setPositionReader(std::function<QString(const QString& key)> reader);
@@ -71,6 +71,7 @@ private:
     void restorePosition();
     QAction* addCommand(QMenu* menu, int id, int textId);
 
+    clsAppConf& m_conf;
     rpt::ReportDesign* m_Report = nullptr;
     // The design's no-data listener reaches this window through this link only; the window's
     // destructor clears it, so that neither may outlive the other harmfully.

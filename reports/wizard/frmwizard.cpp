@@ -75,9 +75,13 @@ int columnIndexOf(const QListWidgetItem* item) { return item->data(Qt::UserRole)
 
 } // namespace
 
-frmWizard::frmWizard(QWidget* parent)
+frmWizard::frmWizard(
+    clsAppConf& conf, std::shared_ptr<db::Database> mainDb, std::shared_ptr<db::Database> reportsDb, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_oReportGenerator(gdbMain, gdbReports)
+    , m_conf(conf)
+    , m_main(mainDb)
+    , m_reports(reportsDb)
+    , m_oReportGenerator(conf, std::move(mainDb), std::move(reportsDb))
 {
     setObjectName(QStringLiteral("frmWizard"));
     execDialog = [](QDialog& dialog) { return dialog.exec(); };
@@ -88,9 +92,12 @@ frmWizard::frmWizard(QWidget* parent)
     today = [] { return QDate::currentDate(); };
     m_oReportGenerator.setClock([this] { return today(); });
     designSteps.compose = [this](clsReportParams& request, rpt::ReportDesign& design) {
-        reportcomposer::composeDesign(request, design, *gdbReports, [this] { return m_oReportGenerator.today(); });
+        reportcomposer::composeDesign(
+            request, design, *m_reports, m_conf, [this] { return m_oReportGenerator.today(); });
     };
-    designSteps.fixStyle = reportlayout::FixReportStyle;
+    designSteps.fixStyle = [this](clsReportParams& request, rpt::ReportDesign& design) {
+        reportlayout::FixReportStyle(request, design, m_conf);
+    };
     makeProgress = [this] { return std::make_unique<ReportProgressDialog>(this); };
     buildControls();
     Form_Load();
@@ -443,13 +450,11 @@ void frmWizard::applyTypeRules()
 
 void frmWizard::rebuildSortList()
 {
-    if (!g_oAppConf)
-        return;
     m_fillingSort = true;
     cboSortingCriteria->clear();
     m_oSortColumns.RemoveAll();
     int defaultEntry = -1;
-    for (const auto& [index, def] : g_oAppConf->GetReportFields(m_oReportParams.CurrentReportType())) {
+    for (const auto& [index, def] : reportcatalog::reportColumns(m_oReportParams.CurrentReportType())) {
         if (!def.bSortable)
             continue;
         const int position = cboSortingCriteria->count();
@@ -468,11 +473,11 @@ void frmWizard::rebuildSortList()
 
 void frmWizard::onSortChosen(int index)
 {
-    if (m_fillingSort || !m_oSortColumns.Exists(index) || !g_oAppConf)
+    if (m_fillingSort || !m_oSortColumns.Exists(index))
         return;
     const ReportType type = m_oReportParams.CurrentReportType();
     const int c = m_oSortColumns.Item(index).toInt();
-    const ReportColumns& catalog = g_oAppConf->GetReportFields(type);
+    const ReportColumns& catalog = reportcatalog::reportColumns(type);
     const auto F = [&catalog](int n) {
         const ReportColumnDef* def = catalog.find(n);
         return def ? def->sFieldName : QString();
@@ -515,13 +520,11 @@ void frmWizard::onDirectionChosen(int index)
 void frmWizard::LoadDefaultFilter(bool bReset)
 {
     m_oReportParams.Filter().clear();
-    if (g_oAppConf) {
-        try {
-            m_oReportParams.setFilter(g_oAppConf->GetReportDefaultFilters(m_oReportParams.CurrentReportType(), bReset,
-                today(), mdlReportFunctionality::repFieldTranslator(*gdbMain)));
-        } catch (const std::exception& e) {
-            mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, GetResString(11));
-        }
+    try {
+        m_oReportParams.setFilter(m_conf.GetReportDefaultFilters(m_oReportParams.CurrentReportType(), bReset, today(),
+            mdlReportFunctionality::repFieldTranslator(mdlReportFunctionality::FieldTranslator(*m_main, m_conf))));
+    } catch (const std::exception& e) {
+        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, GetResString(11));
     }
     m_oReportParams.m_bIsEmptySheet = false;
     refreshFilterText();
@@ -643,39 +646,37 @@ void frmWizard::FillColumnsList(bool bDefault)
     lstReportColumns->clear();
     m_oSelColumns.RemoveAll();
     m_oReportParams.m_eAccSumTotalsShowHideConf = 127;
-    if (g_oAppConf) {
-        const ReportType type = m_oReportParams.CurrentReportType();
-        const ReportColumns& catalog = g_oAppConf->GetReportFields(type);
-        bool defaults = bDefault;
-        std::shared_ptr<ColumnList> choice = g_oAppConf->GetReportColSelection(type, defaults);
-        if (!choice || choice->keys().isEmpty()) {
-            // The user has chosen no columns of this type yet: the default choice.
-            defaults = true;
-            choice = g_oAppConf->GetReportColSelection(type, defaults);
-        }
-        QSet<int> chosen;
-        const auto addItem = [&](int index, const ReportColumnDef& def, bool checked) {
-            auto* item = new QListWidgetItem(GetResString(def.lCaptionID), lstReportColumns);
-            item->setData(Qt::UserRole, index);
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-        };
-        if (choice) {
-            for (const QString& key : choice->keys()) {
-                bool isNumber = false;
-                const int index = key.trimmed().toInt(&isNumber);
-                const ReportColumnDef* def = isNumber ? catalog.find(index) : nullptr;
-                if (!def || !def->bSelectable || chosen.contains(index))
-                    continue;
-                addItem(index, *def, true);
-                m_oSelColumns.Add(index, index);
-                chosen.insert(index);
-            }
-        }
-        for (const auto& [index, def] : catalog)
-            if (def.bSelectable && !chosen.contains(index))
-                addItem(index, def, false);
+    const ReportType type = m_oReportParams.CurrentReportType();
+    const ReportColumns& catalog = reportcatalog::reportColumns(type);
+    bool defaults = bDefault;
+    std::shared_ptr<ColumnList> choice = m_conf.GetReportColSelection(type, defaults);
+    if (!choice || choice->keys().isEmpty()) {
+        // The user has chosen no columns of this type yet: the default choice.
+        defaults = true;
+        choice = m_conf.GetReportColSelection(type, defaults);
     }
+    QSet<int> chosen;
+    const auto addItem = [&](int index, const ReportColumnDef& def, bool checked) {
+        auto* item = new QListWidgetItem(GetResString(def.lCaptionID), lstReportColumns);
+        item->setData(Qt::UserRole, index);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    };
+    if (choice) {
+        for (const QString& key : choice->keys()) {
+            bool isNumber = false;
+            const int index = key.trimmed().toInt(&isNumber);
+            const ReportColumnDef* def = isNumber ? catalog.find(index) : nullptr;
+            if (!def || !def->bSelectable || chosen.contains(index))
+                continue;
+            addItem(index, *def, true);
+            m_oSelColumns.Add(index, index);
+            chosen.insert(index);
+        }
+    }
+    for (const auto& [index, def] : catalog)
+        if (def.bSelectable && !chosen.contains(index))
+            addItem(index, def, false);
     lstReportColumns->setCurrentRow(-1);
     m_fillingColumns = false;
 }
@@ -699,7 +700,7 @@ void frmWizard::onColumnChanged(QListWidgetItem*)
     for (int row = 0; row < lstReportColumns->count(); ++row)
         if (columnItem(lstReportColumns, row)->checkState() == Qt::Checked)
             ++checked;
-    const int limit = g_oAppConf ? g_oAppConf->m_oMaxReportColumns.value(m_oReportParams.CurrentReportType()) : 0;
+    const int limit = std::max(typeRow(m_oReportParams.CurrentReportType()).maxColumns, 0);
     m_fillingColumns = true;
     if (!m_bApplyingLabelSubType && checked > limit) {
         MsgBoxEx(GetResString(2009), MsgBoxRtlFlags(mdlGUI::vbOKOnly), GetResString(11));
@@ -799,7 +800,7 @@ void frmWizard::showAdvanced()
         break;
     }
     case ReportOptionsDialog::PersonalStatement:
-        reportlayout::showPersonalAccountancyOptions(this);
+        reportlayout::showPersonalAccountancyOptions(this, m_conf);
         break;
     case ReportOptionsDialog::AccountingSummary: {
         int mask = m_oReportParams.m_eAccSumTotalsShowHideConf;
@@ -815,7 +816,7 @@ void frmWizard::showAdvanced()
 void frmWizard::showAdvancedFormat()
 {
     if (typeRow(m_oReportParams.CurrentReportType()).optionsDialog == ReportOptionsDialog::LabelSheet)
-        reportlayout::showLabelOffsets(this);
+        reportlayout::showLabelOffsets(this, m_conf);
 }
 
 // ---- the run -------------------------------------------------------------------------------------
@@ -838,14 +839,14 @@ void frmWizard::RunReport()
     const int paper = cboPaperSize->currentData().toInt();
     g_oIniFile.bSetValue(QStringLiteral("ReportCustomization"), QStringLiteral("PageSize"), QString::number(paper));
     request.m_ePaperSize = rpt::PaperSize(paper);
-    if (typeRow(type).columnChoice && g_oAppConf)
-        g_oAppConf->SaveRepColumnsSel(mdlPublic::JoinDictionaryKeys(&m_oSelColumns, QStringLiteral(",")), type);
+    if (typeRow(type).columnChoice)
+        m_conf.SaveRepColumnsSel(mdlPublic::JoinDictionaryKeys(&m_oSelColumns, QStringLiteral(",")), type);
     // The numbers in turn that the candidates filter set are kept for the next run.
-    if (typeRow(type).candidates == CandidatesList::Week && g_oAppConf) {
+    if (typeRow(type).candidates == CandidatesList::Week) {
         const char* keys[] = { "CohanimNum", "LeviimNum", "RMIsraelimNum", "IsraelimNum" };
         for (int group = 0; group < 4; ++group)
             g_oIniFile.bSetValue(QStringLiteral("ReportCustomization"), QString::fromLatin1(keys[group]),
-                QString::number(g_oAppConf->PretendersWithoutHiuv(group)));
+                QString::number(m_conf.PretendersWithoutHiuv(group)));
     }
     QString holidays;
     g_oIniFile.bGetValue(QStringLiteral("General"), QStringLiteral("IsraelHolidays"), holidays);
@@ -882,7 +883,7 @@ void frmWizard::RunReport()
                 MsgBoxEx(GetResString(3982) + u'\n' + pathLine(m_lastSpreadsheet), MsgBoxRtlFlags(mdlGUI::vbOKOnly),
                     GetResString(11));
         } else if (prepared && design) {
-            frmReportView viewer(mainForm ? mainForm : parentWidget());
+            frmReportView viewer(m_conf, mainForm ? mainForm : parentWidget());
             viewer.m_eReportType = type;
             viewer.SetReport(design.get());
             viewer.m_bShowEmptyReport = request.m_bIsEmptySheet;
@@ -922,8 +923,7 @@ int frmWizard::exec()
 
 void frmWizard::ShowWizardHelp()
 {
-    const QString topic
-        = g_oAppConf ? g_oAppConf->GetReportHelpTopicURL(m_oReportParams.CurrentReportType()) : QString();
+    const QString topic = reportcatalog::reportHelpTopic(m_oReportParams.CurrentReportType());
     platform::help::HtmlHelp(
         nullptr, g_sHelpFile + QStringLiteral("::/HTML/") + topic, platform::help::HH_DISPLAY_TOPIC, QString());
 }

@@ -31,7 +31,11 @@ class frmWizard : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmWizard(QWidget* parent = nullptr);
+    // conf: the settings the reports read and the wizard keeps (the column choices, the options of
+    // the reports, the default filters); mainDb and reportsDb: the two databases of the runs. The
+    // wizard keeps the settings by reference and shares the databases.
+    frmWizard(clsAppConf& conf, std::shared_ptr<db::Database> mainDb, std::shared_ptr<db::Database> reportsDb,
+        QWidget* parent = nullptr);
     ~frmWizard() override;
 
     // What the wizard reaches outside itself; tests replace these.
@@ -134,6 +138,9 @@ private:
     ReportType selectedType() const;
 
     int m_lCurrentStep = 0;
+    clsAppConf& m_conf;
+    std::shared_ptr<db::Database> m_main;
+    std::shared_ptr<db::Database> m_reports;
     clsReportParams m_oReportParams;
     clsReportGenerator m_oReportGenerator;
     Dictionary m_oSelColumns; // column index -> column index, in display order

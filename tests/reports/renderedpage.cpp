@@ -524,9 +524,9 @@ pages::RenderedReport RenderedPageTest::render(clsReportParams& params, const QS
 {
     auto design = reportdesigns::createDesign(reportdesigns::designNameForReportType(params.CurrentReportType()));
     const DesignSteps steps { [](clsReportParams& r, rpt::ReportDesign& d) {
-                                 reportcomposer::composeDesign(r, d, *gdbReports, [] { return today(); });
+                                 reportcomposer::composeDesign(r, d, *gdbReports, *g_oAppConf, [] { return today(); });
                              },
-        reportlayout::FixReportStyle };
+        [](clsReportParams& r, rpt::ReportDesign& d) { reportlayout::FixReportStyle(r, d, *g_oAppConf); } };
     m_progress = ProgressLog();
     const bool ran = m_generator->bPrepareGenRep(params, design.get(), true, steps, &m_scripted);
     EXPECT_TRUE(ran) << "the run of " << name.toStdString()
@@ -621,7 +621,7 @@ QString RenderedPageTest::formatted(const QVariant& value, const ReportColumnDef
 
 db::Recordset RenderedPageTest::workingRows(const clsReportParams& request)
 {
-    return rows(request.reportTableConf().sReportTable);
+    return rows(g_oAppConf->reportSource(request.CurrentReportType()).sReportTable);
 }
 
 std::vector<const ReportColumnDef*> RenderedPageTest::chosenColumns(const clsReportParams& request)
@@ -749,7 +749,7 @@ void RenderedPageTest::expectTotalsOfTheRows(const pages::RenderedReport& report
 {
     const ReportType type = request.CurrentReportType();
     const ReportColumns& catalog = g_oAppConf->GetReportFields(type);
-    const QString table = request.reportTableConf().sReportTable;
+    const QString table = g_oAppConf->reportSource(request.CurrentReportType()).sReportTable;
     std::vector<std::pair<QString, QString>> expected;
     for (const auto& [index, def] : catalog) {
         if (def.eSummaryKind != rskFooter || def.sFieldName.trimmed().isEmpty()

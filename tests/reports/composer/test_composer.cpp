@@ -51,7 +51,7 @@ protected:
         auto design = reportdesigns::createDesign(reportdesigns::designNameForReportType(params.CurrentReportType()));
         DesignSteps composeOnly;
         composeOnly.compose = [](clsReportParams& r, rpt::ReportDesign& d) {
-            reportcomposer::composeDesign(r, d, *gdbReports, [] { return today(); });
+            reportcomposer::composeDesign(r, d, *gdbReports, *g_oAppConf, [] { return today(); });
         };
         m_progress = ProgressLog();
         const bool ok = m_generator->bPrepareGenRep(params, design.get(), true, composeOnly, &m_scripted);
@@ -84,7 +84,7 @@ protected:
 
 TEST_F(Composer, ValueFormulasByFormat)
 {
-    clsRepGenFldComposer composer(*gdbReports);
+    clsRepGenFldComposer composer(*gdbReports, *g_oAppConf);
     clsReportParams params = request(ReportType::Accountancy);
     auto design = reportdesigns::dsrGenericReport();
     ASSERT_TRUE(composer.Initialize(&params, design.get()));
@@ -118,7 +118,7 @@ TEST_F(Composer, ValueFormulasByFormat)
 
 TEST_F(Composer, SelectionFormulaPieces)
 {
-    clsRepGenFldComposer composer(*gdbReports);
+    clsRepGenFldComposer composer(*gdbReports, *g_oAppConf);
     clsReportParams params = request(ReportType::Members);
     auto design = reportdesigns::dsrGenericReport();
     ASSERT_TRUE(composer.Initialize(&params, design.get()));
@@ -193,6 +193,33 @@ TEST_F(Composer, AccountancyTotalsSkipTheOpeningBalanceWithoutAPeriod)
     EXPECT_GE(totals, 1);
     rpt::LaidOutReport out = layout(*design);
     EXPECT_GT(out.recordCount, 0);
+}
+
+// A run reads the settings it is given, not the program's: the synagogue's name and the candidates'
+// numbers in turn of the configuration handed to the generator and the composer, even where the
+// program has none.
+TEST_F(Composer, ARunReadsTheSettingsItIsGiven)
+{
+    clsAppConf given(m_ini, gdbMain);
+    given.Initialize();
+    given.m_oSynagogueSettings.set(QStringLiteral("Name"), QStringLiteral("Ohel Moshe"));
+    given.m_oBanksCustomNames.set(1, { QStringLiteral("Building fund"), QString() });
+    std::unique_ptr<clsAppConf> program = std::move(g_oAppConf);
+    clsReportGenerator generator(given, gdbMain, gdbReports);
+    clsReportParams params = request(ReportType::Accountancy);
+    auto design = reportdesigns::createDesign(reportdesigns::designNameForReportType(ReportType::Accountancy));
+    DesignSteps composeOnly;
+    composeOnly.compose = [&given](clsReportParams& r, rpt::ReportDesign& d) {
+        reportcomposer::composeDesign(r, d, *gdbReports, given, [] { return today(); });
+    };
+    const bool ran = generator.bPrepareGenRep(params, design.get(), true, composeOnly, &m_scripted);
+    g_oAppConf = std::move(program);
+    ASSERT_TRUE(ran) << m_messages.join("\n").toStdString();
+    EXPECT_EQ(formula(*design, "lblSynagogue"), formulaString(QStringLiteral("Ohel Moshe")));
+    // The movements of fund 1 name it as the given settings do.
+    EXPECT_GT(count("AccountancyReport", "BankID = 1"), 0);
+    EXPECT_EQ(
+        count("AccountancyReport", "TransBankID Like '*Building fund*'"), count("AccountancyReport", "BankID = 1"));
 }
 
 // The balance before a period and at its end sum the working table under the user's filter, with
@@ -409,7 +436,7 @@ TEST_F(SelectionAgreement, ScreenAndSpreadsheetSelectTheSameRowsForEveryType)
         if (type > ReportType::Seats)
             break; // the types the wizard offers end with the seats report
         clsReportParams params = request(type);
-        const reportTableConf conf = params.reportTableConf();
+        const reportTableConf conf = g_oAppConf->reportSource(params.CurrentReportType());
         if (conf.bNoSelectionFormula)
             continue;
         if (type == ReportType::AliaPretenders || type == ReportType::YearlyParashiot || type == ReportType::Parashiot
@@ -430,7 +457,7 @@ TEST_F(SelectionAgreement, ScreenAndSpreadsheetSelectTheSameRowsForEveryType)
             for (const auto& t : design->tables())
                 t->setLocation(gdbReports);
             params.setFilter(mdlDB::Filter::fromDictionary(filter));
-            clsRepGenFldComposer composer(*gdbReports);
+            clsRepGenFldComposer composer(*gdbReports, *g_oAppConf);
             ASSERT_TRUE(composer.Initialize(&params, design.get()));
             design->setFormulaText("Filter", composer.GenerateRepFilter(mdlDB::Filter::fromDictionary(filter)));
             // Only the selection decides here: every shown field is a plain value.

@@ -20,7 +20,7 @@ void EngineTest::SetUp()
     m_ini.Initialize(m_dir.filePath("Tamrel.ini"), true, true);
     g_oAppConf = std::make_unique<clsAppConf>(m_ini, gdbMain);
     g_oAppConf->Initialize();
-    m_generator.emplace(gdbMain, gdbReports);
+    m_generator.emplace(*g_oAppConf, gdbMain, gdbReports);
     m_generator->setClock([] { return today(); });
     // The honours subsystem's computation stands in as one row per call, so that the candidates
     // reports' own steps (the filter, the refill, the progress) are seen.

@@ -63,7 +63,7 @@ TEST_F(LedgerMatch, AMovementKeepsItsOwnTextOrShowsItsMembersName)
         { "a member's movement with its own text", levi, text("Cash"), std::to_string(m_levi), "\"Cash\"" },
         { "a member that does not exist", RawValue::of(qint64(9999)), emptyMark, "Null", "\"  -  \"" },
     };
-    reportengine::LedgerMemberMatch match(*gdbMain, 50);
+    reportengine::LedgerMemberMatch match({ *gdbMain, *g_oAppConf }, 50);
     for (int round = 0; round < 2; ++round) { // the second round reads the names looked up in the first
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (round ? " (again)" : ""));
@@ -79,7 +79,7 @@ TEST_F(LedgerMatch, AMemberTheLoopCannotNameLeavesTheRowToTheRowCopier)
 {
     const QByteArray mark = reportengine::kEmptyMark.toUtf8();
     const RawValue emptyMark = RawValue::ofText(mark);
-    reportengine::LedgerMemberMatch match(*gdbMain, 5); // shorter than "Levi Moshe"
+    reportengine::LedgerMemberMatch match({ *gdbMain, *g_oAppConf }, 5); // shorter than "Levi Moshe"
     EXPECT_FALSE(match.match(RawValue::of(qint64(m_levi)), emptyMark).has_value()) << "a name longer than the column";
     EXPECT_FALSE(match.match(RawValue::of(double(m_levi)), emptyMark).has_value())
         << "a member that is no whole number";

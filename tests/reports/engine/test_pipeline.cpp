@@ -36,7 +36,7 @@ TEST_F(Pipeline, AFilledTableIsReusedByTheSameGeneratorAndRefilledByAnother)
     EXPECT_EQ(m_progress.ranges.back(), std::make_pair(0, 4)) << "a reuse";
     EXPECT_EQ(count("MembersReport"), members) << "nothing deleted or written";
 
-    clsReportGenerator other(gdbMain, gdbReports);
+    clsReportGenerator other(*g_oAppConf, gdbMain, gdbReports);
     ASSERT_TRUE(other.bPrepareGenRep(r, nullptr, true));
     EXPECT_EQ(count("MembersReport"), members + 1);
 }
@@ -69,7 +69,7 @@ TEST_F(Pipeline, CancelDuringAFillLeavesThePreviousRows)
     const int before = count("AccountancyReport");
     money({ { "MemberID", m_cohen }, { "TransactionID", 3 }, { "Amount", 5 }, { "PayDate", day(2024, 8, 1) } });
 
-    clsReportGenerator fresh(gdbMain, gdbReports);
+    clsReportGenerator fresh(*g_oAppConf, gdbMain, gdbReports);
     m_progress = ProgressLog();
     m_progress.cancelAfterEvents = 4; // during the copy
     EXPECT_FALSE(fresh.bPrepareGenRep(r, nullptr, true, {}, &m_scripted));
@@ -101,7 +101,7 @@ TEST_F(Pipeline, ARowCopyErrorRollsTheWholeFillBackAndIsReported)
         = money({ { "MemberID", m_cohen }, { "TransactionID", 3 }, { "Amount", 1 }, { "PayDate", day(2024, 9, 1) } });
     gdbMain->Execute("Update Accountancy set BankID = 'fund' where AccountancyID = ?", { bad });
 
-    clsReportGenerator fresh(gdbMain, gdbReports);
+    clsReportGenerator fresh(*g_oAppConf, gdbMain, gdbReports);
     const QString failure = testsupport::thrownFailure([&] { fresh.bPrepareGenRep(r, nullptr, true); });
     EXPECT_TRUE(failure.startsWith("clsReportGenerator :: bPrepareGenRep: clsReportGenerator :: "
                                    "TransformSourceRSToTargetRS: "))
@@ -123,7 +123,7 @@ TEST_F(Pipeline, ASeatWithoutAFestivalReadsAsValidAllYearAndIsToldOnce)
         { m_levi });
     for (const bool rowByRow : { false, true }) {
         SCOPED_TRACE(rowByRow ? "row by row" : "one statement");
-        clsReportGenerator generator(gdbMain, gdbReports);
+        clsReportGenerator generator(*g_oAppConf, gdbMain, gdbReports);
         generator.setCopyRowByRow(rowByRow);
         clsReportParams r = request(ReportType::Seats);
         ASSERT_TRUE(generator.bPrepareGenRep(r, nullptr, true));
@@ -139,7 +139,7 @@ TEST_F(Pipeline, ASeatWithoutAFestivalReadsAsValidAllYearAndIsToldOnce)
     }
     gdbMain->Execute("Update Seat set HolidayID = -1");
     clsReportParams r = request(ReportType::Seats);
-    ASSERT_TRUE(clsReportGenerator(gdbMain, gdbReports).bPrepareGenRep(r, nullptr, true));
+    ASSERT_TRUE(clsReportGenerator(*g_oAppConf, gdbMain, gdbReports).bPrepareGenRep(r, nullptr, true));
     EXPECT_TRUE(r.takeFailures().isEmpty()) << "seats valid all year are no notice";
 }
 

@@ -36,7 +36,6 @@ TEST(ReportRequest, ANewOrClearedRequestHasTheDefaults)
     EXPECT_EQ(r.m_ePaperSize, rpt::PaperA4);
     EXPECT_TRUE(r.m_bGrayScale) << "Clear leaves the grey scale";
     EXPECT_TRUE(r.ShowPersonalAccBalance());
-    EXPECT_TRUE(r.reportTableConf().sReportTable.isEmpty()) << "no type, no source entry";
 }
 
 TEST(ReportLookups, ObjectsSectionsFieldsAndFormulasByName)

@@ -34,7 +34,8 @@ TEST_F(Spreadsheet, EveryTypeOpensWithTheRowsAndTotalsOfItsWorkingTable)
         if (type == ReportType::AliaPretenders || type == ReportType::YearlyParashiot || type == ReportType::Parashiot
             || type == ReportType::Moadim)
             r.Filter().add({ "AliyaYear", "=", "5785", "", mdlDB::FilterValueKind::Plain });
-        r.SortCriteria().Add(type == ReportType::Seats ? "lng2" : r.reportTableConf().sKeyField, -1);
+        r.SortCriteria().Add(
+            type == ReportType::Seats ? "lng2" : g_oAppConf->reportSource(r.CurrentReportType()).sKeyField, -1);
         ASSERT_TRUE(run(r)) << m_messages.join("\n").toStdString();
         const QString path = m_generator->OpenRsInExcel(r, mdlParashot::GetResString(reportTitleText(type)));
         ASSERT_FALSE(path.isEmpty()) << m_messages.join("\n").toStdString();
@@ -45,7 +46,7 @@ TEST_F(Spreadsheet, EveryTypeOpensWithTheRowsAndTotalsOfItsWorkingTable)
         ASSERT_FALSE(book.isEmpty()) << error.toStdString();
         EXPECT_TRUE(book["rtl"].toBool());
         const QJsonArray sheetRows = book["rows"].toArray();
-        const QString table = r.reportTableConf().sReportTable;
+        const QString table = g_oAppConf->reportSource(r.CurrentReportType()).sReportTable;
         const QString where = type == ReportType::AccountingSummary ? QString() : mdlDB::sqlCondition(r.Filter());
         EXPECT_EQ(sheetRows.size() - 1, count(table, where)) << "a title row and the table's rows";
         for (const QJsonValue& bold : book["bold"].toArray())

@@ -82,13 +82,13 @@ protected:
     // written.
     std::vector<QStringList> fill(ReportType type, Way way, clsReportParams r = {})
     {
-        clsReportGenerator generator(gdbMain, gdbReports);
+        clsReportGenerator generator(*g_oAppConf, gdbMain, gdbReports);
         generator.setCopyRowByRow(way == Way::RowCopier);
         if (r.CurrentReportType() != type)
             r = request(type);
         EXPECT_TRUE(generator.bPrepareGenRep(r, nullptr, true)) << m_messages.join("\n").toStdString();
         m_way = generator.lastFillWay();
-        return stored(r.reportTableConf().sReportTable);
+        return stored(g_oAppConf->reportSource(r.CurrentReportType()).sReportTable);
     }
 
     void expectSame(const std::vector<QStringList>& got, const std::vector<QStringList>& byRows, const char* how)

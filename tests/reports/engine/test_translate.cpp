@@ -11,7 +11,12 @@ namespace {
 
 using mdlParashot::GetResString;
 using mdlReportFunctionality::TranslateMoedFieldValueForSeatsReport;
-using mdlReportFunctionality::TranslateRepFieldValue;
+
+// The text of a coded value as a report run on the test's databases and settings words it.
+QVariant textOf(const QString& field, const QVariant& value, const QString& defaultText, int mode)
+{
+    return mdlReportFunctionality::FieldTranslator(*gdbMain, *g_oAppConf)(field, value, defaultText, mode);
+}
 
 class Translation : public EngineTest
 {
@@ -75,7 +80,7 @@ TEST_F(Translation, CodedValuesByFieldName)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + c.value.toString().toStdString());
-        const QVariant got = TranslateRepFieldValue(*gdbMain, c.field, c.value, d, 0);
+        const QVariant got = textOf(c.field, c.value, d, 0);
         EXPECT_EQ(got.isValid(), c.expected.isValid());
         EXPECT_EQ(got.toString(), c.expected.toString());
     }
@@ -86,12 +91,10 @@ TEST_F(Translation, HebrewDatesMoveAfterNightfallExceptPortionDates)
 {
     const QDateTime evening(QDate(2010, 3, 10), QTime(23, 0));
     const QDateTime morning(QDate(2010, 3, 10), QTime(10, 0));
-    EXPECT_EQ(TranslateRepFieldValue(*gdbMain, "EventDate", evening, "", 0).toString(),
-        hebrewDate(morning.addDays(1), false));
-    EXPECT_EQ(TranslateRepFieldValue(*gdbMain, "EventDate", morning, "", 0).toString(), hebrewDate(morning, false));
-    EXPECT_EQ(TranslateRepFieldValue(*gdbMain, "ParashaDate", evening, "", 0).toString(), hebrewDate(morning, false));
-    EXPECT_EQ(TranslateRepFieldValue(*gdbMain, "BirthdayDate", evening, "", 0).toString(),
-        hebrewDate(morning.addDays(1), true));
+    EXPECT_EQ(textOf("EventDate", evening, "", 0).toString(), hebrewDate(morning.addDays(1), false));
+    EXPECT_EQ(textOf("EventDate", morning, "", 0).toString(), hebrewDate(morning, false));
+    EXPECT_EQ(textOf("ParashaDate", evening, "", 0).toString(), hebrewDate(morning, false));
+    EXPECT_EQ(textOf("BirthdayDate", evening, "", 0).toString(), hebrewDate(morning.addDays(1), true));
     EXPECT_TRUE(hebrewDate(morning, true).contains(" , "));
 }
 
@@ -102,18 +105,18 @@ TEST_F(Translation, SpousesAndMembers)
     QString husband = GetResString(2452);
     husband
         = mdlGUI::FillTemplate(mdlGUI::FillTemplate(mdlGUI::FillTemplate(husband, "David", 1), "", 2), "Avraham", 3);
-    EXPECT_EQ(TranslateRepFieldValue(*gdbMain, "SpouseID", m_cohen, "-", 0).toString(), husband);
-    EXPECT_EQ(TranslateRepFieldValue(*gdbMain, "SpouseID", m_cohen, "-", 1).toString(), "David");
-    EXPECT_TRUE(TranslateRepFieldValue(*gdbMain, "SpouseID", m_sara, "-", 0).toString().contains("Yaakov"));
-    EXPECT_EQ(TranslateRepFieldValue(*gdbMain, "SpouseID", 99999, "-", 0).toString(), "-");
-    EXPECT_EQ(TranslateRepFieldValue(*gdbMain, "MemberID", nameless, "-", 0).toString(), "Katz ");
-    EXPECT_EQ(TranslateRepFieldValue(*gdbMain, "MemberID", m_levi, "-", 0).toString(), "Levi Moshe");
+    EXPECT_EQ(textOf("SpouseID", m_cohen, "-", 0).toString(), husband);
+    EXPECT_EQ(textOf("SpouseID", m_cohen, "-", 1).toString(), "David");
+    EXPECT_TRUE(textOf("SpouseID", m_sara, "-", 0).toString().contains("Yaakov"));
+    EXPECT_EQ(textOf("SpouseID", 99999, "-", 0).toString(), "-");
+    EXPECT_EQ(textOf("MemberID", nameless, "-", 0).toString(), "Katz ");
+    EXPECT_EQ(textOf("MemberID", m_levi, "-", 0).toString(), "Levi Moshe");
 }
 
 TEST_F(Translation, AFailureThrowsWithTheFieldItFailedOn)
 {
     EXPECT_TRUE(testsupport::thrownFailure([] {
-        TranslateRepFieldValue(*gdbMain, "RelationID", "abc", "-", 0);
+        textOf("RelationID", "abc", "-", 0);
     }).startsWith("TranslateRepFieldValue() Translating field 'RelationID' Exception: "));
     EXPECT_TRUE(testsupport::thrownFailure([] {
         TranslateMoedFieldValueForSeatsReport(QVariant());

@@ -1,5 +1,6 @@
 #include "config/clsappconf.h"
 #include "core/globals.h"
+#include "core/inifilewrapper.h"
 #include "core/msgbox.h"
 #include "platform/report/reportdesign.h"
 #include "reports/designs/reportdesigns.h"
@@ -86,8 +87,11 @@ protected:
             r.SelColumns().Add(i, i);
         return r;
     }
-    static void fix(clsReportParams& r, ReportDesign& d) { reportlayout::FixReportStyle(r, d); }
+    void fix(clsReportParams& r, ReportDesign& d) { reportlayout::FixReportStyle(r, d, m_conf); }
 
+    // The settings of a fresh installation: no organisation title, no label sheet offsets.
+    IniFileWrapper m_ini;
+    clsAppConf m_conf { m_ini, nullptr };
     testsupport::ScriptedMsgBox m_shown;
     QStringList& m_boxes = m_shown.prompts;
 };
@@ -275,7 +279,7 @@ TEST_F(StyleFixerTest, FailuresAreKeptForTheWindowAndTheRestStillRuns)
                        "clsRepStyleFixer :: DistributeFields: Object variable or With block variable not set"));
 
     // A request-less fixer fails on its first access and changes nothing.
-    clsRepStyleFixer fixer;
+    clsRepStyleFixer fixer(m_conf);
     EXPECT_FALSE(fixer.Initialize(nullptr, d.design.get()));
     fixer.FixReport();
     const QStringList unset = fixer.takeFailures();

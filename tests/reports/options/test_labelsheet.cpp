@@ -29,7 +29,8 @@ protected:
         m_labelSteps.compose = [](clsReportParams&, rpt::ReportDesign& design) {
             design.setFormulaText(QStringLiteral("lblFieldData1"), QStringLiteral("\"L\" & CStr(RecordNumber, \"0\")"));
         };
-        m_labelSteps.fixStyle = reportlayout::FixReportStyle;
+        m_labelSteps.fixStyle
+            = [](clsReportParams& r, rpt::ReportDesign& d) { reportlayout::FixReportStyle(r, d, *g_oAppConf); };
     }
 
     void setOffsets(const char* top, const char* left, const char* pitch, const char* internal)
@@ -138,7 +139,7 @@ TEST_F(LabelSheetTest, OneNameLabelsCentreTheNameInLargeType)
 TEST_F(LabelSheetTest, TheReportCommandLaysOutWhatItShows)
 {
     gblnRTL = true;
-    frmWizard wizard;
+    frmWizard wizard(*g_oAppConf, gdbMain, gdbReports);
     QString rtl;
     QString font;
     wizard.execDialog = [&](QDialog& dialog) {
@@ -169,7 +170,7 @@ TEST_F(PrinterChoiceTest, PrinterSetUpKeepsNameDriverAndPortForTheRun)
     params.SelColumns().Add(1, 1);
     auto design = reportdesigns::dsrGenericReport();
     ASSERT_TRUE(m_generator->bPrepareGenRep(params, design.get(), true, {}, &m_scripted));
-    frmReportView view;
+    frmReportView view(*g_oAppConf);
     view.SetReport(design.get());
     ASSERT_TRUE(view.Load());
     const QString file = m_dir.filePath(QStringLiteral("report.pdf"));

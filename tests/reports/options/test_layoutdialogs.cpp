@@ -67,7 +67,7 @@ TEST_F(LayoutDialogsTest, LabelOffsetsMoveThePreviewAndOkStoresThem)
     for (bool rtl : { false, true }) {
         SCOPED_TRACE(rtl);
         gblnRTL = rtl;
-        frmFormatStickers dialog;
+        frmFormatStickers dialog(*g_oAppConf);
         EXPECT_EQ(dialog.UpDownHeight()->value(), -300);
         EXPECT_EQ(dialog.UpDownIntHeight()->value(), 40);
         const QRect before = dialog.stickerTwips(0);
@@ -93,12 +93,12 @@ TEST_F(LayoutDialogsTest, LabelOffsetsMoveThePreviewAndOkStoresThem)
 
     // A preset then Cancel stores nothing; a preset then OK stores its four values and keeps the fifth.
     {
-        frmFormatStickers dialog;
+        frmFormatStickers dialog(*g_oAppConf);
         dialog.cmdReset1()->click();
         dialog.CancelButton()->click();
         EXPECT_EQ(g_oAppConf->StickRepVertDist(), QStringLiteral("-300"));
     }
-    frmFormatStickers dialog;
+    frmFormatStickers dialog(*g_oAppConf);
     dialog.cmdReset2()->click();
     EXPECT_EQ(dialog.UpDownHeight()->value(), 128);
     dialog.cmdStickLeft()->click();
@@ -118,7 +118,7 @@ TEST_F(LayoutDialogsTest, LabelOffsetsTheSheetCannotHoldShowTheirDefaults)
     g_oAppConf->setStickRepLeftOffset(QStringLiteral("99999"));
     g_oAppConf->setStickRepVertDist(QStringLiteral("-1000000"));
     g_oAppConf->setStickRepInternalTopOffset(QStringLiteral("abc"));
-    frmFormatStickers dialog;
+    frmFormatStickers dialog(*g_oAppConf);
     EXPECT_EQ(dialog.topOffset(), 301);
     EXPECT_EQ(dialog.leftOffset(), 120);
     EXPECT_EQ(dialog.UpDownHeight()->value(), 0);
@@ -178,7 +178,7 @@ TEST_F(LayoutDialogsTest, PersonalAccountancyOptionsAreStoredOnOkOnly)
             QStringLiteral("ReportCustomization"), QStringLiteral("PersAccountancy_TitleOption"), QString());
         g_oAppConf->m_ePersAccTitleOption = c.stored;
         g_oAppConf->m_bPersAccHideSubtotals = c.hide;
-        frmPersonalAccountingReportAdvancedSettings dialog;
+        frmPersonalAccountingReportAdvancedSettings dialog(*g_oAppConf);
         EXPECT_EQ(dialog.optFullAddress()->isChecked(), c.stored == 1);
         EXPECT_EQ(dialog.optRegular()->isChecked(), c.stored != 1);
         EXPECT_EQ(dialog.chkHideSubtotals()->isChecked(), c.hide);

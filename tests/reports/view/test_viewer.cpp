@@ -3,7 +3,9 @@
 #include "tests/support/scriptedmsgbox.h"
 #include "tests/support/writeprotection.h"
 
+#include "config/clsappconf.h"
 #include "core/globals.h"
+#include "core/inifilewrapper.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "platform/report/widgets/reportviewercontrol.h"
@@ -77,6 +79,8 @@ protected:
     bool acceptPrint = true;
     int printDialogs = 0;
     PrintDialogHandler m_oldPrint; // the viewer's own print dialog
+    IniFileWrapper m_ini;
+    clsAppConf m_conf { m_ini, nullptr }; // keeps the printer chosen for the run
 };
 
 } // namespace
@@ -84,7 +88,7 @@ protected:
 TEST_F(ViewerTest, ZoomStepsBetweenItsLimits)
 {
     auto d = design(3);
-    frmReportView view;
+    frmReportView view(m_conf);
     view.SetReport(d.get());
     ASSERT_TRUE(view.Load());
     EXPECT_EQ(view.zoom(), 95);
@@ -114,7 +118,7 @@ TEST_F(ViewerTest, ZoomStepsBetweenItsLimits)
 TEST_F(ViewerTest, PagesThroughTheReport)
 {
     auto d = design(12);
-    frmReportView view;
+    frmReportView view(m_conf);
     view.SetReport(d.get());
     ASSERT_TRUE(view.Load());
     EXPECT_EQ(view.CRViewer1->pageCount(), 3);
@@ -143,7 +147,7 @@ TEST_F(ViewerTest, ReceiptsArePrintedOnlyAfterYesAndAnAcceptedPrintDialog)
     };
     for (const Case& c : cases) {
         auto d = design(2);
-        frmReportView view;
+        frmReportView view(m_conf);
         view.m_eReportType = ReportType::ProduceReceipts;
         view.SetReport(d.get());
         ASSERT_TRUE(view.Load());
@@ -167,7 +171,7 @@ TEST_F(ViewerTest, ReceiptsArePrintedOnlyAfterYesAndAnAcceptedPrintDialog)
 TEST_F(ViewerTest, OtherReportsPrintWithoutAQuestionAndStayOpen)
 {
     auto d = design(2);
-    frmReportView view;
+    frmReportView view(m_conf);
     view.SetReport(d.get());
     ASSERT_TRUE(view.Load());
     view.show();
@@ -248,7 +252,7 @@ TEST_F(ViewerTest, APrintToAFileThatCannotBeWrittenIsToldWithItsCauseAndDoesNotC
             return true;
         });
         auto d = design(2);
-        frmReportView view;
+        frmReportView view(m_conf);
         view.SetReport(d.get());
         ASSERT_TRUE(view.Load());
         view.show();
@@ -289,7 +293,7 @@ TEST_F(ViewerTest, WithoutAPrinterEveryPrintGoesToThePdfFileTheUserNames)
     int asked = 0;
     const PdfFileDialog oldFileDialog = setPdfFileDialog([&](QWidget*) { return typed.value(asked++); });
     auto d = design(2);
-    frmReportView view;
+    frmReportView view(m_conf);
     view.SetReport(d.get());
     ASSERT_TRUE(view.Load());
     view.show();
@@ -319,7 +323,7 @@ TEST_F(ViewerTest, WithoutAPrinterEveryPrintGoesToThePdfFileTheUserNames)
 TEST_F(ViewerTest, NoPrintButtonHidesPrintingButKeepsPrinterSettings)
 {
     auto d = design(2);
-    frmReportView view;
+    frmReportView view(m_conf);
     view.m_bShowPrintButton = false;
     view.SetReport(d.get());
     ASSERT_TRUE(view.Load());
@@ -334,7 +338,7 @@ TEST_F(ViewerTest, AnEmptyReportClosesUnlessItIsToBeShown)
 {
     for (bool showEmpty : { false, true }) {
         auto d = design(0);
-        frmReportView view;
+        frmReportView view(m_conf);
         view.m_bShowEmptyReport = showEmpty;
         view.SetReport(d.get());
         if (showEmpty) {
@@ -354,7 +358,7 @@ TEST_F(ViewerTest, FaultyFormulasAreReportedOneBoxEachWithTheirName)
     d->addFormula("good", "1 + 1");
     d->addFormula("bad1", "CStr(");
     d->addFormula("bad2", "{N.Missing}");
-    frmReportView view;
+    frmReportView view(m_conf);
     view.SetReport(d.get());
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_TRUE(boxes[0].startsWith("bad1 - CStr( - ")) << boxes[0].toStdString();
@@ -370,7 +374,7 @@ TEST_F(ViewerTest, FaultyFormulasAreReportedOneBoxEachWithTheirName)
 TEST_F(ViewerTest, SearchDialogFindsPageByPageAndClosesOnEsc)
 {
     auto d = design(12);
-    frmReportView view;
+    frmReportView view(m_conf);
     view.SetReport(d.get());
     ASSERT_TRUE(view.Load());
     frmRepSearch search(&view);
@@ -392,7 +396,7 @@ TEST_F(ViewerTest, SearchDialogFindsPageByPageAndClosesOnEsc)
 TEST_F(ViewerTest, EscClosesTheViewer)
 {
     auto d = design(2);
-    frmReportView view;
+    frmReportView view(m_conf);
     view.SetReport(d.get());
     ASSERT_TRUE(view.Load());
     view.show();
@@ -404,7 +408,7 @@ TEST_F(ViewerTest, EscClosesTheViewer)
 TEST_F(ViewerTest, AboutShowsTheSplashWindowUntilItIsClosed)
 {
     auto d = design(2);
-    frmReportView view;
+    frmReportView view(m_conf);
     view.SetReport(d.get());
     ASSERT_TRUE(view.Load());
     view.show();
@@ -433,13 +437,12 @@ TEST_F(ViewerTest, AboutShowsTheSplashWindowUntilItIsClosed)
 TEST_F(ViewerTest, PrinterSettingsKeepTheChosenPrinter)
 {
     auto d = design(2);
-    frmReportView view;
+    frmReportView view(m_conf);
     view.SetReport(d.get());
     ASSERT_TRUE(view.Load());
-    QStringList stored;
-    frmReportView::setPrinterChoiceStore([&stored](const QString& name, const QString& driver, const QString& port) {
-        stored << name << driver << port;
-    });
+    const auto stored = [this] {
+        return QStringList { m_conf.PrinterName(), m_conf.PrinterDriver(), m_conf.PrinterPort() };
+    };
     bool accept = false;
     const QString file = QDir::temp().filePath(QStringLiteral("chosen-printer.pdf"));
     auto old = frmReportView::setPrinterSetupHandler([&accept, &file](QPrinter& p, QWidget*) {
@@ -448,11 +451,10 @@ TEST_F(ViewerTest, PrinterSettingsKeepTheChosenPrinter)
         return accept;
     });
     view.runCommand(1022);
-    EXPECT_TRUE(stored.isEmpty()) << "a cancelled set-up keeps nothing";
+    EXPECT_EQ(stored(), QStringList(3)) << "a cancelled set-up keeps nothing";
     accept = true;
     view.runCommand(1022);
     // Name, driver and port of the chosen printer (here the file writer and its file).
-    EXPECT_EQ(stored, (QStringList { QString(), QStringLiteral("PDF"), file }));
+    EXPECT_EQ(stored(), (QStringList { QString(), QStringLiteral("PDF"), file }));
     frmReportView::setPrinterSetupHandler(old);
-    frmReportView::setPrinterChoiceStore(nullptr);
 }

@@ -1,5 +1,7 @@
 // Built with AddressSanitizer together with the viewer window's own sources, so that a write into a
 // destroyed report design is caught where it happens.
+#include "config/clsappconf.h"
+#include "core/inifilewrapper.h"
 #include "platform/report/reportdesign.h"
 #include "reports/view/frmreportview.h"
 #include "tests/support/application.h"
@@ -17,10 +19,12 @@ using testsupport::ensureApp;
 TEST(ReportViewLifetime, DesignAndViewMayBeDestroyedInEitherOrder)
 {
     ensureApp();
+    IniFileWrapper ini;
+    clsAppConf conf(ini, nullptr);
     {
         SCOPED_TRACE("the design first");
         auto design = std::make_unique<rpt::ReportDesign>(QStringLiteral("first"));
-        auto view = std::make_unique<frmReportView>();
+        auto view = std::make_unique<frmReportView>(conf);
         view->SetReport(design.get());
         design.reset();
         view.reset();
@@ -28,7 +32,7 @@ TEST(ReportViewLifetime, DesignAndViewMayBeDestroyedInEitherOrder)
     {
         SCOPED_TRACE("the view first");
         auto design = std::make_unique<rpt::ReportDesign>(QStringLiteral("second"));
-        auto view = std::make_unique<frmReportView>();
+        auto view = std::make_unique<frmReportView>(conf);
         view->SetReport(design.get());
         view.reset();
         // The design's event after the view is gone reaches nobody.

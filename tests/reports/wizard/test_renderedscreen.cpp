@@ -90,13 +90,13 @@ TEST_F(RenderedPageTest, TheViewerShowsEveryWordThatThePagePrintsAtEveryZoom)
     request.SortCriteria().RemoveAll();
     auto design = reportdesigns::createDesign(reportdesigns::designNameForReportType(ReportType::AccountingSummary));
     const DesignSteps steps { [](clsReportParams& r, rpt::ReportDesign& d) {
-                                 reportcomposer::composeDesign(r, d, *gdbReports, [] { return today(); });
+                                 reportcomposer::composeDesign(r, d, *gdbReports, *g_oAppConf, [] { return today(); });
                              },
-        reportlayout::FixReportStyle };
+        [](clsReportParams& r, rpt::ReportDesign& d) { reportlayout::FixReportStyle(r, d, *g_oAppConf); } };
     ASSERT_TRUE(m_generator->bPrepareGenRep(request, design.get(), true, steps, &m_scripted))
         << m_messages.join("\n").toStdString();
 
-    frmReportView viewer;
+    frmReportView viewer(*g_oAppConf);
     viewer.SetReport(design.get());
     viewer.m_eReportType = ReportType::AccountingSummary;
     ASSERT_TRUE(viewer.Load());

@@ -303,14 +303,14 @@ TEST_F(ReportSteps, AFailingStyleStepIsToldOnceAndTheReceiptsAreStillShown)
 {
     QStringList shownDuringTheFix;
     m_steps = DesignSteps { [](clsReportParams& request, rpt::ReportDesign& design) {
-                               reportcomposer::composeDesign(
-                                   request, design, *gdbReports, [] { return frmProduceReceipts::today(); });
+                               reportcomposer::composeDesign(request, design, *gdbReports, *g_oAppConf,
+                                   [] { return frmProduceReceipts::today(); });
                            },
         [&](clsReportParams& request, rpt::ReportDesign& design) {
             // Greys that meet a title box of the wrong kind.
             design.areas().front()->sections().front()->add(rpt::ObjectKind::Field, QStringLiteral("TitlesBox"));
             request.m_bGrayScale = true;
-            reportlayout::FixReportStyle(request, design);
+            reportlayout::FixReportStyle(request, design, *g_oAppConf);
             request.m_bGrayScale = false;
             shownDuringTheFix = m_messages;
         } };

@@ -103,7 +103,7 @@ protected:
     // viewer is loaded and read, and its pages are printed to a PDF file.
     std::unique_ptr<frmWizard> wizard()
     {
-        auto w = std::make_unique<frmWizard>();
+        auto w = std::make_unique<frmWizard>(*g_oAppConf, gdbMain, gdbReports);
         w->honoursEnv.db = gdbMain.get();
         w->today = [] { return today(); };
         w->honoursEnv.openHelp = [](const QString&) {};
@@ -510,7 +510,10 @@ TEST_F(Wizard, TheLogoTakesItsOwnPlaceBesideTheHeadingsDates)
     const QString path = m_dir.filePath(QStringLiteral("logo.png"));
     ASSERT_TRUE(logo.save(path));
     g_oAppConf->m_oSynagogueSettings.set(QStringLiteral("LogoPath"), path);
-    reportdesigns::setLogoLoader(mdlReportFunctionality::UpdateLogoPath);
+    reportdesigns::setLogoLoader([](rpt::ReportDesign& report, const QString& suffix) {
+        mdlReportFunctionality::UpdateLogoPath(
+            report, suffix, g_oAppConf->m_oSynagogueSettings.value(QStringLiteral("LogoPath")));
+    });
     for (const bool landscape : { false, true }) {
         SCOPED_TRACE(landscape ? "landscape" : "portrait");
         auto w = wizard();
@@ -550,7 +553,8 @@ TEST_F(Wizard, ALogoThatCannotBeReadIsToldOnceAndTheReportIsShownWithoutIt)
     // As start-up installs it: a logo that cannot be placed is told, and the page goes on without it.
     reportdesigns::setLogoLoader([](rpt::ReportDesign& report, const QString& suffix) {
         try {
-            mdlReportFunctionality::UpdateLogoPath(report, suffix);
+            mdlReportFunctionality::UpdateLogoPath(
+                report, suffix, g_oAppConf->m_oSynagogueSettings.value(QStringLiteral("LogoPath")));
         } catch (const FileError& e) {
             mdlGUI::ShowFailure(mdlDB::fileReadNotice(e) + u' ' + mdlParashot::GetResString(4137),
                 mdlGUI::vbExclamation, mdlParashot::GetResString(11));
@@ -604,7 +608,7 @@ TEST_F(Wizard, AFailingLayoutStepIsToldOnceAndTheReportIsStillShown)
         // A paper the landscape markers do not know.
         request.m_ePageOrientation = rpt::Landscape;
         request.m_ePaperSize = rpt::PaperSize(5);
-        reportlayout::FixReportStyle(request, design);
+        reportlayout::FixReportStyle(request, design, *g_oAppConf);
         shownDuringTheFix = m_messages;
         fieldFont = design.object(QStringLiteral("lblFieldData1"))->Font.name;
     };
@@ -622,7 +626,8 @@ TEST_F(Wizard, AFailingLayoutStepIsToldOnceAndTheReportIsStillShown)
     EXPECT_TRUE(w->request().takeFailures().isEmpty()) << "told once";
 
     // The next run without the failure tells nothing.
-    w->designSteps.fixStyle = reportlayout::FixReportStyle;
+    w->designSteps.fixStyle
+        = [](clsReportParams& r, rpt::ReportDesign& d) { reportlayout::FixReportStyle(r, d, *g_oAppConf); };
     m_messages.clear();
     w->cmdNav[4]->click();
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
@@ -677,7 +682,7 @@ TEST_F(Wizard, ASpreadsheetNoProgramOpensIsToldWithItsPlace)
         }
         qputenv("PATH", tools.toUtf8());
         auto w = wizard();
-        w->openFile = frmWizard().openFile; // the program's own opener
+        w->openFile = frmWizard(*g_oAppConf, gdbMain, gdbReports).openFile; // the program's own opener
         w->show();
         w->chkOpenAsExcel->setChecked(true);
         m_messages.clear();
@@ -705,6 +710,7 @@ TEST_F(Wizard, EveryTypeRunsFromItsFilterToTheViewer)
         w->show();
         chooseType(*w, type);
         w->cmdNav[3]->click();
+        screenshot(*w, QStringLiteral("wizard-sort-and-filter-%1").arg(reportTypeCode(type)));
         w->cmdFilter->click();
         if (w->cboSortingCriteria->isEnabled() && w->cboSortingCriteria->count() > 1)
             w->cboSortingCriteria->setCurrentIndex(1);
