@@ -37,6 +37,9 @@ using mdlParashot::T;
 
 // The six flag boxes in the order their conditions are written, with their captions.
 constexpr int kFlagCaptions[6] = { 1652, 1650, 1651, 1649, 1648, 1647 };
+// What failed, in the UI language.
+constexpr int kListNotLoaded = 4191;
+constexpr int kNotSaved = 4192;
 
 void showMessage(int textId) { mdlGUI::MsgBoxEx(T(textId), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11)); }
 
@@ -246,7 +249,7 @@ void BulkMembersDialog::FillDutyMembersList()
         mdlGUI::FillMembersList(
             m_lslEventPerPersonal, &m_members, accounts::memberSelectionCondition(selectionFilter()), false);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("error: "), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("Bulk money: members"));
     }
     const QSignalBlocker quiet(m_optSelAll);
     m_optSelAll->setChecked(false);
@@ -301,7 +304,7 @@ void BulkMembersDialog::submit()
     try {
         rules = accounts::moneyRulesSource()();
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("error: "), e, mdlGUI::vbOKOnly, T(11), QStringLiteral("Bulk money rows: "));
+        mdlGUI::ShowFailure(kNotSaved, e, QStringLiteral("Bulk money rows: rules"));
         return;
     }
     const std::vector<accounts::BulkMember> marked = markedMembers();
@@ -326,7 +329,7 @@ void BulkMembersDialog::submit()
         accounts::showRefusal(refused.refusal());
         return;
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("error: "), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kNotSaved, e, QStringLiteral("Bulk money rows: save"));
         reject();
         return;
     }

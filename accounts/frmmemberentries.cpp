@@ -31,6 +31,8 @@
 #include <QVBoxLayout>
 
 namespace {
+// What failed, in the UI language: nothing was saved, and the dialog stays open.
+constexpr int kNotSaved = 4192;
 
 using mdlParashot::T;
 
@@ -217,8 +219,7 @@ void frmMoneyMemberCommit::save()
         accounts::showRefusal(refused.refusal());
         return;
     } catch (const std::exception& e) {
-        // A commitment is not a payment: the message names what was being saved.
-        mdlGUI::ShowFailure(QStringLiteral("can't save commitment action: "), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kNotSaved, e, QStringLiteral("frmMoneyMemberCommitment: save"));
         return;
     }
     accept();
@@ -453,7 +454,7 @@ void PaymentEntryDialog::save()
         accounts::showRefusal(refused.refusal());
         return;
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(saveFailureText() + QStringLiteral(": "), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kNotSaved, e, objectName() + QStringLiteral(": save"));
         return;
     }
     accept();

@@ -35,6 +35,8 @@
 namespace {
 
 using mdlParashot::T;
+// What failed, in the UI language.
+constexpr int kListNotLoaded = 4191;
 
 // The records grid: item index = the field's position in the query.
 struct RecordsColumn
@@ -278,7 +280,7 @@ void frmMemberMoneyCard::LoadData(bool keepSettings)
         const IdNameDictionary subTypes = accounts::cardSubTypes(g_oAppConf ? &g_oAppConf->m_oEntitiesTypes : nullptr);
         FillSubTypesGrid(accounts::computeSubTypeBalances(*gdbMain, m_memberId, subTypes));
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmMemberMoneyCard: balance"));
     }
 }
 
@@ -316,7 +318,7 @@ void frmMemberMoneyCard::FillSubTypesGrid(const std::vector<accounts::SubTypeBal
             m_subTypesModel->appendRow(cells);
         }
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmMemberMoneyCard: sub-types"));
     }
     QApplication::restoreOverrideCursor();
 }

@@ -18,5 +18,4 @@ protected:
     bool typeAndSubTypeEnabled() const override { return true; }
     std::vector<ledger::MoneyDraft> rowsToSave() const override;
     bool selectsRefusedText(ledger::MoneyField field) const override;
-    QString saveFailureText() const override { return QStringLiteral("can't save"); }
 };

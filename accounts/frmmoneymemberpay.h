@@ -18,5 +18,4 @@ protected:
     bool typeAndSubTypeEnabled() const override { return !m_bIsForDonation; }
     std::vector<ledger::MoneyDraft> rowsToSave() const override { return { draft() }; }
     bool selectsRefusedText(ledger::MoneyField field) const override;
-    QString saveFailureText() const override { return QStringLiteral("can't save payment/donation action"); }
 };

@@ -58,8 +58,6 @@ protected:
     virtual std::vector<ledger::MoneyDraft> rowsToSave() const = 0;
     // Selects the failing box's text after a refusal (the number box is only focused).
     virtual bool selectsRefusedText(ledger::MoneyField field) const = 0;
-    // The message of a failed save.
-    virtual QString saveFailureText() const = 0;
 
     int m_memberId = 0;
     QString m_title;

@@ -23,6 +23,8 @@
 
 namespace {
 using enum CommandID;
+// What failed, in the UI language.
+constexpr int kWindowNotReady = 4190;
 
 members::MembersContext membersContext() { return membersview::programContext(); }
 
@@ -174,7 +176,7 @@ private:
         try {
             ListWindowAdapter::showBars();
         } catch (const std::exception& e) {
-            mdlGUI::ShowFailure(QStringLiteral("Load GUI error:"), e, mdlGUI::vbOKOnly, mdlParashot::T(11));
+            mdlGUI::ShowFailure(kWindowNotReady, e, QStringLiteral("list window: bars"));
         }
     }
     void loadList() override { m_list->load(); }

@@ -28,6 +28,12 @@
 
 #include <QDir>
 
+namespace {
+// What failed, in the UI language.
+constexpr int kSettingsNotKept = 4202;
+constexpr int kLogoNotShown = 4204;
+} // namespace
+
 // Each layer that brings a start-up step adds its include and its assignment here, and its library to
 // app/CMakeLists.txt. A step that is not assigned behaves as that step failing.
 
@@ -41,15 +47,16 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
             state != OpenResult::Opened && state != OpenResult::Missing) {
             const FileError refused = FileError::ofRead(
                 QString::fromStdString(com::registry::path()), state, platform::win::FileKind::Settings);
-            mdlGUI::ShowFailure(mdlDB::fileReadNotice(refused) + u' ' + mdlParashot::GetResString(4136),
-                mdlGUI::vbCritical, mdlParashot::GetResString(11));
+            mdlGUI::ShowFailure(
+                mdlGUI::UserText::composed(mdlDB::fileReadNotice(refused) + u' ' + mdlParashot::GetResString(4136)),
+                QStringLiteral("Register components: registry file"), mdlGUI::vbCritical);
             return false;
         }
         const QString bin = g_sProgramFolder + QStringLiteral("/bin");
         if (!ensureCalendarRegistered(bin))
             throw VbError(-1,
-                mdlGUI::FillTemplate(mdlParashot::GetResString(3956),
-                    QDir::toNativeSeparators(bin + u'/' + QString::fromLatin1(kCalendarLibraryFile)), 1));
+                mdlGUI::FillPath(
+                    mdlParashot::GetResString(3956), bin + u'/' + QString::fromLatin1(kCalendarLibraryFile), 1));
         return true;
     };
     steps.openDatabases = [] { return openDatabasesWaitingWhileBusy(); };
@@ -64,7 +71,8 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
             try {
                 g_oAppConf->StoreNewInstallationYears();
             } catch (const std::exception& e) {
-                mdlGUI::ShowFailure(QString(), e, mdlGUI::vbExclamation, mdlParashot::GetResString(11));
+                mdlGUI::ShowFailure(
+                    kSettingsNotKept, e, QStringLiteral("settle: new installation years"), mdlGUI::vbExclamation);
             }
         }
         if (gdbMain)
@@ -81,10 +89,11 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
                 mdlReportFunctionality::UpdateLogoPath(
                     report, suffix, appconf::programConf().m_oSynagogueSettings.value(QStringLiteral("LogoPath")));
             } catch (const FileError& e) {
-                mdlGUI::ShowFailure(mdlDB::fileReadNotice(e) + u' ' + mdlParashot::GetResString(4137),
-                    mdlGUI::vbExclamation, mdlParashot::GetResString(11));
+                mdlGUI::ShowFailure(
+                    mdlGUI::UserText::composed(mdlDB::fileReadNotice(e) + u' ' + mdlParashot::GetResString(4137)),
+                    QStringLiteral("report logo"), mdlGUI::vbExclamation);
             } catch (const std::exception& e) {
-                mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly);
+                mdlGUI::ShowFailure(kLogoNotShown, e, QStringLiteral("report logo"));
             }
         });
     };

@@ -52,9 +52,11 @@ enum TextId {
     kPrintFileProtected = 4163,
 };
 
+// The text of a cause with its subject: the field a text is too long for, or else the file.
 QString withSubject(int textId, const QString& subject)
 {
-    return mdlGUI::FillTemplate(mdlParashot::GetResString(textId), QDir::toNativeSeparators(subject), 1);
+    const QString text = mdlParashot::GetResString(textId);
+    return textId == kTooLong ? mdlGUI::FillSubject(text, subject, 1) : mdlGUI::FillPath(text, subject, 1);
 }
 
 // The UI text of a data-layer failure, or 0 when its cause is none of the common ones. subject
@@ -149,7 +151,7 @@ QString translatedFileError(const FileError& e)
         return QString();
     QString text = withSubject(textId, e.path());
     if (e.cause() == FileError::Cause::TooLarge)
-        text = mdlGUI::FillTemplate(text, QString::number(e.largestSize() / (1024 * 1024)), 2);
+        text = mdlGUI::FillSubject(text, QString::number(e.largestSize() / (1024 * 1024)), 2);
     return text;
 }
 
@@ -164,10 +166,13 @@ QString fileReadNotice(const FileError& e)
     return isTranslated(translated) ? translated : errorDescription(e);
 }
 
-QString userErrorText(const std::exception& e, const QString& file)
+namespace {
+
+// The UI text of the cause of e, a failure of the data layer or another one that names a common
+// cause in its text (0 for none), and the file or field it names.
+int causeOf(const std::exception& e, const QString& file, QString& subject)
 {
-    const QString own = errorDescription(e);
-    QString subject = file;
+    subject = file;
     int textId = 0;
     if (const auto* dbError = dynamic_cast<const db::DbError*>(&e)) {
         QString named;
@@ -176,14 +181,25 @@ QString userErrorText(const std::exception& e, const QString& file)
             subject = named;
         if (subject.isEmpty() && textId != kTooLong)
             subject = g_sMainDbPath;
-    } else if (const auto* fileError = dynamic_cast<const FileError*>(&e)) {
-        const QString translated = translatedFileError(*fileError);
-        return isTranslated(translated) ? translated + QStringLiteral("\r\n\r\n") + own : own;
     } else {
-        textId = causeOfEngineText(own);
+        textId = causeOfEngineText(errorDescription(e));
         if (subject.isEmpty())
             subject = g_sMainDbPath;
     }
+    return textId;
+}
+
+} // namespace
+
+QString userErrorText(const std::exception& e, const QString& file)
+{
+    const QString own = errorDescription(e);
+    if (const auto* fileError = dynamic_cast<const FileError*>(&e)) {
+        const QString translated = translatedFileError(*fileError);
+        return isTranslated(translated) ? translated + QStringLiteral("\r\n\r\n") + own : own;
+    }
+    QString subject;
+    const int textId = causeOf(e, file, subject);
     const QString translated = textId ? withSubject(textId, subject) : QString();
     // Without the language library the engine's text is all there is to say.
     if (!isTranslated(translated))
@@ -195,10 +211,9 @@ QString printFailureText(const QString& printerName, const QString& outputFile, 
     const QString& systemText, const platform::win::WriteRefusal& refusal)
 {
     if (outputFile.isEmpty())
-        return withSubject(kPrintNotStarted, printerName);
+        return mdlGUI::FillSubject(mdlParashot::GetResString(kPrintNotStarted), printerName, 1);
     // A path on a line of its own, kept left to right, so that its folders read in their order.
-    const auto pathLine
-        = [](const QString& path) { return u'\n' + QChar(0x2066) + QDir::toNativeSeparators(path) + QChar(0x2069); };
+    const auto pathLine = [](const QString& path) { return u'\n' + mdlGUI::IsolatedPath(path); };
     using By = platform::win::WriteRefusal::By;
     const bool notAllowed = systemError == EACCES || systemError == EPERM;
     // A folder that lets no new file be made in it is named as the cause, and a file that could

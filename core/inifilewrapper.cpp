@@ -66,13 +66,12 @@ bool IniFileWrapper::bIsFileExists(const QString& a_sFileName)
         return false;
     case OpenResult::NotAFile:
         // Something is there, but reading a pipe or a device could wait forever: it is not read.
-        fail(mdlGUI::FillTemplate(mdlParashot::GetResString(4001), QDir::toNativeSeparators(a_sFileName), 1),
-            mdlParashot::GetResString(11), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical));
+        fail(mdlGUI::FillPath(mdlParashot::GetResString(4001), a_sFileName, 1), mdlParashot::GetResString(11),
+            mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical));
         return false;
     case OpenResult::TooLarge:
         // Far larger than any settings file: reading it would take the program's time and memory.
-        fail(mdlGUI::FillTemplate(
-                 mdlGUI::FillTemplate(mdlParashot::GetResString(4132), QDir::toNativeSeparators(a_sFileName), 1),
+        fail(mdlGUI::FillSubject(mdlGUI::FillPath(mdlParashot::GetResString(4132), a_sFileName, 1),
                  QString::number(platform::win::largestSize(platform::win::FileKind::Settings) / (1024 * 1024)), 2),
             mdlParashot::GetResString(11), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical));
         return false;

@@ -244,9 +244,8 @@ bool InitTamrel()
             return false;
 
         if (const RefusedLogFile& refused = refusedLogFile(); !refused.path.isEmpty())
-            mdlGUI::ShowFailure(mdlGUI::FillTemplate(mdlParashot::GetResString(refused.textId),
-                                    QDir::toNativeSeparators(refused.path), 1),
-                mdlGUI::vbExclamation, mdlParashot::GetResString(11));
+            mdlGUI::ShowFailure(mdlGUI::UserText(refused.textId).pathArg(1, refused.path),
+                QStringLiteral("InitTamrel: log file refused"), mdlGUI::vbExclamation);
 
         if (steps.registerComponents) {
             mdlPublic::WriteLog(QStringLiteral("InitTamrel: Register components"));
@@ -379,7 +378,8 @@ StartResult Main()
             useDefaultLanguageForNotices();
         g_oIniFile.Initialize(g_sIniFilePath, false, false);
         if (const auto failure = g_oIniFile.takeFailure())
-            mdlGUI::ShowFailure(failure->text, failure->style, failure->title);
+            mdlGUI::ShowFailure(
+                mdlGUI::UserText::composed(failure->text), QStringLiteral("Main: settings file"), failure->style);
         LoadInstallationTexts(g_oIniFile);
 
         g_sLogFile.clear();

@@ -3,6 +3,8 @@
 #include "errortext.h"
 #include "globals.h"
 #include "log.h"
+#include "texts.h"
+#include "vberror.h"
 
 #include <utility>
 
@@ -42,27 +44,62 @@ int MsgBoxEx(const QString& prompt, int buttons, const QString& title)
 
 int MsgBoxRtlFlags(int style) { return gblnRTL ? (style | vbMsgBoxRight | vbMsgBoxRtlReading) : style; }
 
-namespace {
-int logAndShow(const QString& logLine, const QString& text, int style, const QString& title)
+UserText::UserText(int textId)
+    : m_text(mdlParashot::GetResString(textId))
 {
-    mdlPublic::WriteLog(logLine);
-    return MsgBoxEx(text, MsgBoxRtlFlags(style), title);
+}
+
+UserText& UserText::arg(int n, const QString& subject)
+{
+    m_text = FillSubject(m_text, subject, n);
+    return *this;
+}
+
+UserText& UserText::pathArg(int n, const QString& path)
+{
+    m_text = FillPath(m_text, path, n);
+    return *this;
+}
+
+UserText UserText::composed(const QString& text)
+{
+    UserText composed;
+    composed.m_text = text;
+    return composed;
+}
+
+UserText failureText(const UserText& action, const std::exception& e)
+{
+    const QString cause = mdlDB::userErrorText(e);
+    // Without the language library there is no action to tell, only the cause.
+    return UserText::composed(action.text().isEmpty() ? cause : action.text() + QStringLiteral("\r\n") + cause);
+}
+
+namespace {
+constexpr int kProgramTitle = 11;
+
+int show(const UserText& text, int style)
+{
+    return MsgBoxEx(text.text(), MsgBoxRtlFlags(style), mdlParashot::GetResString(kProgramTitle));
 }
 } // namespace
 
-int ShowFailure(const QString& text, int style, const QString& title) { return logAndShow(text, text, style, title); }
-
-int ShowFailure(
-    const QString& prefix, const std::exception& e, int style, const QString& title, const QString& logContext)
+int ShowFailure(const UserText& action, const std::exception& e, const QString& place, int style)
 {
-    const QString text = prefix + mdlDB::userErrorText(e);
-    return logAndShow(logContext + text, text, style, title);
+    mdlPublic::WriteLog(place + QStringLiteral(": ") + errorLogText(e));
+    return show(failureText(action, e), style);
 }
 
-void ShowFailures(const QStringList& texts, int style, const QString& title)
+int ShowFailure(const UserText& text, const QString& place, int style)
 {
-    for (const QString& text : texts)
-        ShowFailure(text, style, title);
+    mdlPublic::WriteLog(place + QStringLiteral(": ") + text.text());
+    return show(text, style);
+}
+
+void ShowFailures(const QList<UserText>& failures, int style)
+{
+    for (const UserText& failure : failures)
+        show(failure, style);
 }
 
 MsgBoxHandler setMsgBoxHandler(MsgBoxHandler handler) { return std::exchange(handlerSlot(), std::move(handler)); }

@@ -2,8 +2,8 @@
 
 #include "platform/win/msgboxstyle.h"
 
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <exception>
 #include <functional>
@@ -30,21 +30,46 @@ MsgBoxHandler setMsgBoxHandler(MsgBoxHandler handler);
 // right-to-left (gblnRTL); unchanged otherwise.
 int MsgBoxRtlFlags(int style);
 
-// Shows a caught failure once, where a command or window reports it: writes text to the log and
-// shows it in a message box with style, to which the right-to-left flags are added under a
-// right-to-left UI. The one way a failure reaches the user; returns the button code.
-int ShowFailure(const QString& text, int style = vbOKOnly, const QString& title = QString());
-// The same for prefix followed by the text of e in the user's language (mdlDB::userErrorText): a
-// common cause of the data layer or the file system (read-only, locked, full, missing, damaged) in
-// the UI language, with the engine's own text after it; any other failure's own description. A
-// window's catch block shows every failure through here and never builds its own box around e.
-// logContext, when given, opens the log line only (the place or step that failed, which the shown
-// text does not name), so that the one line holds both.
-int ShowFailure(const QString& prefix, const std::exception& e, int style = vbOKOnly, const QString& title = QString(),
-    const QString& logContext = QString());
+// A text that a failure message shows the user: a UI text by number, with its subjects filled in
+// through FillSubject or FillPath, or a text composed only of such texts (composed). A literal does not
+// become one by itself, so that a place or step of the program cannot reach the user's eyes through
+// the failure path; the place goes to the log.
+class UserText
+{
+public:
+    UserText(int textId); // NOLINT: a UI text number is a user text
+    // Fills "%%%<n>" with subject (a name, a number) or path (a file or folder), isolated.
+    UserText& arg(int n, const QString& subject);
+    UserText& pathArg(int n, const QString& path);
+    // A text already composed of UI texts and their isolated subjects (a notice kept below the
+    // windows, the text of a failed print).
+    static UserText composed(const QString& text);
+    const QString& text() const { return m_text; }
 
-// Shows each of the failures that code below the windows kept, once and in order (see ShowFailure).
-void ShowFailures(const QStringList& texts, int style = vbOKOnly, const QString& title = QString());
+private:
+    UserText() = default;
+    QString m_text;
+};
+
+// The text that the failure path shows for e while doing action: the action in the user's language,
+// and on the next line the cause (mdlDB::userErrorText: a common cause of the data layer or the file
+// system in the user's language naming its file, the engine's own text after it; any other
+// failure's description, which never holds the places it passed).
+UserText failureText(const UserText& action, const std::exception& e);
+
+// Shows a caught failure once, where the command or window that the user started reports it: the
+// failureText of action and e, with style plus the right-to-left flags of a right-to-left UI, under
+// the program's title (UI text 11). place (the window and step that failed) and the failure with
+// the places it passed go to the log only. The one way a failure reaches the user; a window's catch
+// block shows every failure through here and never builds its own box around e. Returns the button.
+int ShowFailure(const UserText& action, const std::exception& e, const QString& place, int style = vbOKOnly);
+// The same for a failure told without an exception (a notice, a print that did not finish): text is
+// shown, and logged after place.
+int ShowFailure(const UserText& text, const QString& place, int style = vbOKOnly);
+
+// Shows each failure that code below the windows kept (and logged with its place where it happened),
+// once and in order, as ShowFailure does.
+void ShowFailures(const QList<UserText>& failures, int style = vbOKOnly);
 
 // The button a box with this style returns when nobody chooses (its default button).
 int defaultButtonOf(int buttons);

@@ -5,7 +5,9 @@
 #include "vbconv.h"
 
 #include "platform/win/module.h"
+#include "platform/win/textdirection.h"
 
+#include <QDir>
 #include <QHash>
 #include <QStringList>
 
@@ -65,6 +67,37 @@ QString FillTemplate(const QString& text, const QString& value, int n)
     QString result = text;
     return result.replace(QStringLiteral("%%%") + QString::number(n), value);
 }
+
+QString IsolatedSubject(const QString& subject)
+{
+    if (subject.isEmpty())
+        return subject;
+    constexpr QChar kLri(0x2066), kRli(0x2067), kPdi(0x2069), kLrm(0x200E);
+    for (const QChar c : subject) {
+        const QChar::Direction d = c.direction();
+        if (d == QChar::DirR || d == QChar::DirAL)
+            return QString(kRli) + subject + kPdi;
+        if (d == QChar::DirL)
+            break;
+    }
+    // Left to right, begun by a mark: the message box's layout keeps a number's minus before its
+    // digits only after a strong letter.
+    return QString(kLri) + kLrm + subject + kPdi;
+}
+
+QString IsolatedPath(const QString& path)
+{
+    if (path.isEmpty())
+        return path;
+    return platform::win::leftToRightName(QDir::toNativeSeparators(path));
+}
+
+QString FillSubject(const QString& text, const QString& subject, int n)
+{
+    return FillTemplate(text, IsolatedSubject(subject), n);
+}
+
+QString FillPath(const QString& text, const QString& path, int n) { return FillTemplate(text, IsolatedPath(path), n); }
 
 QString DoubleChar(const QString& text, const QString& ch)
 {

@@ -20,8 +20,22 @@ inline QString T(int id) { return GetResString(id); }
 namespace mdlGUI {
 // The filter of a picture file dialog: caption and every picture type the program accepts.
 QString PictureFileFilter(const QString& caption);
-// Replaces every "%%%<n>" in text by value.
+// Replaces every "%%%<n>" in text by value, as it is: for texts that are stored, printed or run (names,
+// report fields, queries). A message fills its subjects with FillSubject or FillPath.
 QString FillTemplate(const QString& text, const QString& value, int n);
+// A subject as a message shows it (a name, a number, a Latin word): isolated in the direction of its
+// first letter (right to left, U+2067 ... U+2069, or else left to right, U+2066 ... U+2069, begun by a
+// left-to-right mark), so that it keeps its own order inside a sentence of either direction ("-5"
+// keeps its minus first) and the sentence keeps its order around it. An empty subject stays empty.
+QString IsolatedSubject(const QString& subject);
+// A file or folder as a message shows it: with the system's separators, read left to right as one
+// piece (U+2066 ... U+2069), its right-to-left names isolated inside it, so that "/tmp/db/info1.tmr"
+// keeps its first slash and its folders in their order inside a Hebrew sentence.
+QString IsolatedPath(const QString& path);
+// The one place that puts subjects into messages: every "%%%<n>" of text replaced by the subject
+// (IsolatedSubject) or the path (IsolatedPath).
+QString FillSubject(const QString& text, const QString& subject, int n);
+QString FillPath(const QString& text, const QString& path, int n);
 // text with every occurrence of ch written twice.
 QString DoubleChar(const QString& text, const QString& ch);
 // Every line feed becomes CR LF (forFormula false), or closes a report-formula string literal and

@@ -29,7 +29,8 @@ private:
     QByteArray m_what;
 };
 
-// The description of any caught exception, as an error box shows it.
+// The description of any caught exception, as an error box shows it: never the places in the program
+// that it passed (see withContext).
 inline QString errorDescription(const std::exception& e)
 {
     if (auto* vb = dynamic_cast<const VbError*>(&e))
@@ -37,20 +38,21 @@ inline QString errorDescription(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
-// The failure e as a VbError whose description is context followed by e's own, keeping e's number
-// (-1 when e has none). Code below the windows throws it so that the window which shows the
-// failure names the step that failed: throw withContext(QStringLiteral("Step(): "), e);
+// The failure e as the log writes it: the places in the program that it passed, then its description.
+inline QString errorLogText(const std::exception& e)
+{
+    if (auto* vb = dynamic_cast<const VbError*>(&e))
+        return vb->source() + vb->description();
+    return QString::fromUtf8(e.what());
+}
+
+// The failure e as a VbError with e's number (-1 when e has none) and description, and context (the
+// step of the program that failed) before e's own source. Code below the windows throws it so that
+// the log names the step that failed: throw withContext(QStringLiteral("Step(): "), e); the user
+// reads the description only.
 inline VbError withContext(const QString& context, const std::exception& e)
 {
     if (auto* vb = dynamic_cast<const VbError*>(&e))
-        return VbError(vb->number(), context + vb->description(), vb->source());
-    return VbError(-1, context + QString::fromUtf8(e.what()));
-}
-
-// The failure e as a VbError whose description is e's own followed by detail (the step that was
-// running, for example), keeping e's number: for a message whose Part puts the detail after it.
-inline VbError withDetail(const std::exception& e, const QString& detail)
-{
-    const auto* vb = dynamic_cast<const VbError*>(&e);
-    return VbError(vb ? vb->number() : -1, errorDescription(e) + detail, vb ? vb->source() : QString());
+        return VbError(vb->number(), vb->description(), context + vb->source());
+    return VbError(-1, QString::fromUtf8(e.what()), context);
 }

@@ -22,6 +22,8 @@ using namespace honours;
 namespace {
 
 const QString kLayoutKey = QStringLiteral("MALY");
+// What failed, in the UI language.
+constexpr int kNotDeleted = 4193;
 
 const QList<RColInfo>& columnTable()
 {
@@ -171,7 +173,7 @@ void frmMemberAliyot::deleteFocused()
             // By the honour's own key, never by its place in the grid.
             deleteHonour(*m_env.db, m_grid->rowValue(row, 4).toInt());
         } catch (const std::exception& e) {
-            mdlGUI::ShowFailure(QStringLiteral("error deleting : "), e, mdlGUI::vbOKOnly, T(11));
+            mdlGUI::ShowFailure(kNotDeleted, e, QStringLiteral("frmMemberAliyot::deleteFocused"));
             return;
         }
     }

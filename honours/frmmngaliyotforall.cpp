@@ -28,6 +28,8 @@ using namespace honours;
 
 namespace {
 using enum CommandID;
+// What failed, in the UI language.
+constexpr int kNotDeleted = 4193;
 
 const QString kLayoutKey = QStringLiteral("MNGALY");
 
@@ -311,7 +313,7 @@ void frmMngAliyotForAll::DeleteSelectedHonour()
     try {
         deleteHonour(*m_env.db, m_grid->rowValue(row, 0).toInt());
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("error deleting : "), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kNotDeleted, e, QStringLiteral("frmMngAliyotForAll::DeleteSelectedHonour"));
         return;
     }
     LoadData(true);

@@ -34,6 +34,10 @@ namespace {
 
 constexpr int kFirstYear = 5000;
 constexpr int kLastYear = 6500;
+// What failed, in the UI language.
+constexpr int kWindowNotReady = 4190;
+constexpr int kNotSaved = 4192;
+constexpr int kPledgeNotRecorded = 4205;
 
 QList<int> itemDataOf(const QComboBox* combo)
 {
@@ -211,7 +215,7 @@ void HonourDialogBase::showRefusal(const HonourRefusal& refusal, QWidget* focus)
 {
     QString text = T(refusal.textId);
     if (refusal.field == HonourRefusal::Amount)
-        text = mdlGUI::FillTemplate(text, QString::number(g_oAppConf ? g_oAppConf->MaxAmount() : 10000), 1);
+        text = mdlGUI::FillSubject(text, QString::number(g_oAppConf ? g_oAppConf->MaxAmount() : 10000), 1);
     mdlGUI::MsgBoxEx(text, mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11));
     if (focus)
         focus->setFocus();
@@ -265,7 +269,7 @@ void frmAddHonour::load()
         m_cboSubType->setCurrentIndex(-1);
         m_cboSubType->setEnabled(false);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("Load GUI error:"), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kWindowNotReady, e, QStringLiteral("frmAddHonour::load"));
     }
     fillMembers();
     if (m_presetMember >= 0) {
@@ -342,16 +346,13 @@ void frmAddHonour::save()
     try {
         saved = addHonour(*m_env.db, d, withPledge, g_bInIsrael, m_env.lockedYears);
     } catch (const std::exception& e) {
-        if (m_aliyot)
-            mdlGUI::ShowFailure(QStringLiteral("can't save new Aliya: "), e, mdlGUI::vbOKOnly, T(11));
-        else
-            mdlGUI::MsgBoxEx(QStringLiteral("can't save new Aliya"), 0, QString());
+        mdlGUI::ShowFailure(kNotSaved, e, QStringLiteral("frmAddHonour::save"));
         return;
     }
     if (d.comment.isEmpty())
         mdlGUI::ShowBuiltText(m_txtComment, saved.comment);
-    if (!saved.lockedYearFailure.isEmpty())
-        mdlGUI::ShowFailure(saved.lockedYearFailure, mdlGUI::vbOKOnly, T(11));
+    if (saved.lockedYearFailure)
+        mdlGUI::ShowFailure(kPledgeNotRecorded, *saved.lockedYearFailure, QStringLiteral("frmAddHonour: pledge year"));
     if (saved.pledge == PledgeOutcome::LockedYear)
         mdlGUI::MsgBoxEx(T(3082), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11));
     m_bIsChanged = true;
@@ -397,7 +398,7 @@ void frmEditAliaOrKibud::load()
         mdlParashot::FillMoadimCombobox(m_cboMoed, cal.HebrewYear(), current, false, 0, true, true);
         m_cboType->setCurrentIndex(0);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("Load GUI error:"), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kWindowNotReady, e, QStringLiteral("frmEditAliaOrKibud::load"));
     }
     LoadHonourRecord();
     m_bIsChanged = false;
@@ -464,11 +465,8 @@ void frmEditAliaOrKibud::save()
     try {
         const SavedHonour saved = updateHonour(*m_env.db, m_sRecordID.toInt(), d, g_bInIsrael);
         m_txtComment->setText(saved.comment);
-    } catch (const HonourMissing&) {
-        mdlGUI::MsgBoxEx(QStringLiteral("Internal error - record set is empty"), 0, T(11));
-        return;
-    } catch (const std::exception&) {
-        mdlGUI::MsgBoxEx(QStringLiteral("can't save new Aliya"), 0, QString());
+    } catch (const std::exception& e) {
+        mdlGUI::ShowFailure(kNotSaved, e, QStringLiteral("frmEditAliaOrKibud::save"));
         return;
     }
     m_bIsChanged = true;

@@ -39,6 +39,8 @@ namespace {
 
 constexpr int kFirstYear = 5000;
 constexpr int kLastYear = 6500;
+// What failed, in the UI language.
+constexpr int kWindowNotReady = 4190;
 
 template <typename W> W* placed(QWidget* parent, int left, int top, int width, int height)
 {
@@ -284,7 +286,7 @@ void frmFilterAliyotAndHonor::LoadGui()
             mdlGUI::FlipControls(this);
         mdlGUI::ApplyFormFonts(this);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("Filter Fail!"), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kWindowNotReady, e, QStringLiteral("honour filter: load"));
     }
 }
 

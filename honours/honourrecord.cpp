@@ -140,7 +140,7 @@ SavedHonour addHonour(
         try {
             locked = mdlDB::IsRecordInLockedYear(&pledge, lockedYears);
         } catch (const std::exception& e) {
-            saved.lockedYearFailure = errorDescription(e); // a year that cannot be tested refuses the pledge
+            saved.lockedYearFailure = withContext(QString(), e); // a year that cannot be tested refuses the pledge
         }
         if (locked) {
             pledge.CancelUpdate();

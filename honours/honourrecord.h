@@ -5,6 +5,8 @@
 // Honour types: 0-9 aliyot, 10-38 kibudim (caption UI text 1100 + type), 10001 and up the custom
 // honours of the settings. Readings: 0-59 portions, 99 not identified, 100 + festival index.
 
+#include "core/vberror.h"
+
 #include <QDate>
 #include <QString>
 
@@ -101,8 +103,8 @@ struct SavedHonour
     QString comment; // the comment stored (the default when the draft's was blank)
     PledgeOutcome pledge = PledgeOutcome::None;
     // Why the locked years could not be tested (the pledge is then left out as LockedYear), for the
-    // dialog to show with UI text 11 as title; empty when the test was made.
-    QString lockedYearFailure;
+    // dialog to show; none when the test was made.
+    std::optional<VbError> lockedYearFailure;
 };
 
 // Stores a new honour and, with withPledge and an amount, its pledge as a donation commitment

@@ -46,6 +46,9 @@ int kFirstWindow = 120;
 int kNextWindow = 20000;
 // How often rows read in the background are shown while more are coming.
 constexpr int kShowEveryMs = 250;
+// What failed, in the UI language.
+constexpr int kListNotLoaded = 4191;
+constexpr int kNotDeleted = 4193;
 
 Dictionary& ownFilter()
 {
@@ -252,7 +255,7 @@ void frmAccountacy::LoadData(bool keepSettings)
         }
     } catch (const std::exception& e) {
         // The loading flag stays set, so that column changes made meanwhile are not saved.
-        mdlGUI::ShowFailure(QStringLiteral("LoadData accountacy :"), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("LoadData accountacy"));
     }
     UpdateCommandsForSelection();
 }
@@ -266,7 +269,7 @@ void frmAccountacy::readTotals()
         balance = mdlDB::GetBalanceByFilter(*gdbMain, m_conditions.balance);
     } catch (const std::exception& e) {
         // The rows and their count stay shown; the balance that could not be summed reads 0.
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmAccountacy: balance"));
     }
     m_totalsKnown = true;
     m_statusText = mdlGUI::FillTemplate(T(2528), QString::number(count), 1);
@@ -288,7 +291,7 @@ void frmAccountacy::loadTotals(int generation)
         db::ReadTransaction burst(*gdbMain);
         readTotals();
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("LoadData accountacy :"), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("LoadData accountacy"));
         return;
     }
     QTimer::singleShot(0, this, [this, generation] { loadNextWindow(generation); });
@@ -326,7 +329,7 @@ void frmAccountacy::loadNextWindow(int generation)
             m_grid->populateKeepingFocus(); // a sorted list takes its final order now
         emit loadFinished();
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("LoadData accountacy :"), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("LoadData accountacy"));
     }
 }
 
@@ -517,7 +520,7 @@ void frmAccountacy::DeleteAccountancyRecord()
         mdlGUI::MsgBoxEx(refused.refusal().message, rtl(mdlGUI::vbOKOnly), T(11));
         return;
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("Error happened: "), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kNotDeleted, e, QStringLiteral("frmAccountacy::DeleteAccountancyRecord"));
         return;
     }
     LoadData(true);

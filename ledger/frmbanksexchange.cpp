@@ -42,6 +42,10 @@ QString plainNumber(double value) { return QString::number(value, 'g', 15); }
 
 constexpr double kTwipsPerInch = 1440;
 constexpr double kTwipsPerPoint = 20;
+// What failed, in the UI language.
+constexpr int kWindowNotReady = 4190;
+constexpr int kListNotLoaded = 4191;
+constexpr int kNotSaved = 4192;
 
 frmBanksExchange::PrinterSource& printerSource()
 {
@@ -185,7 +189,7 @@ void frmBanksExchange::SetFieldLengths()
             txtCheckNumber, accountancyFieldSize(*gdbMain, QStringLiteral("CheckNumber")), lblCheckNumber);
         mdlGUI::LimitToColumn(txtComment, accountancyFieldSize(*gdbMain, QStringLiteral("Comment")), T(803));
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kWindowNotReady, e, QStringLiteral("frmBanksExchange::SetFieldLengths"));
     }
 }
 
@@ -196,7 +200,7 @@ void frmBanksExchange::RefreshFundsGrid()
         for (const FundLine& line : fundLines(mdlDB::mainDatabase(), QDateTime::currentDateTime()))
             rows.push_back({ line.defaultName, line.customName, line.account, line.balance });
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmBanksExchange::RefreshFundsGrid"));
     }
     wndReportControl->setRecords({ QStringLiteral("BankID"), QStringLiteral("BankName"), QStringLiteral("BankAccount"),
                                      QStringLiteral("BankBalance") },
@@ -263,7 +267,7 @@ bool frmBanksExchange::SaveFundTransfer()
     try {
         saveFundTransfer(*gdbMain, d, rules);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kNotSaved, e, QStringLiteral("frmBanksExchange: transfer"));
         return false;
     }
     return true;
@@ -289,9 +293,9 @@ void frmBanksExchange::printGrid()
     page.pageHeight = qRound(paper.height());
     page.pages.push_back({ { grid } });
     if (rpt::PrintFailure failure; !rpt::printLaidOutReport(page, *printer, &failure)) {
-        mdlGUI::ShowFailure(mdlDB::printFailureText(printer->printerName(), printer->outputFileName(),
-                                failure.systemError, failure.description, failure.refusal),
-            mdlGUI::vbExclamation, T(11));
+        mdlGUI::ShowFailure(mdlGUI::UserText::composed(mdlDB::printFailureText(printer->printerName(),
+                                printer->outputFileName(), failure.systemError, failure.description, failure.refusal)),
+            QStringLiteral("frmBanksExchange: print"), mdlGUI::vbExclamation);
         return;
     }
     accept();

@@ -16,6 +16,9 @@
 
 namespace {
 using mdlParashot::T;
+// What failed, in the UI language.
+constexpr int kListNotLoaded = 4191;
+constexpr int kNotCancelled = 4199;
 } // namespace
 
 frmCancelReceipt::frmCancelReceipt(QWidget* parent)
@@ -57,7 +60,7 @@ frmCancelReceipt::frmCancelReceipt(QWidget* parent)
         }
         OKButton->setEnabled(lstIDS->count() > 0);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11), QStringLiteral("frmCancelReceipt: "));
+        mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmCancelReceipt: receipts"));
     }
 }
 
@@ -67,15 +70,15 @@ void frmCancelReceipt::OKButton_Click()
     if (!item || !item->isSelected())
         return;
     const QString number = item->text();
-    QString question = mdlGUI::FillTemplate(T(3100), number, 1);
-    question = mdlGUI::FillTemplate(question, m_names.value(number), 2);
+    QString question = mdlGUI::FillSubject(T(3100), number, 1);
+    question = mdlGUI::FillSubject(question, m_names.value(number), 2);
     if (mdlGUI::MsgBoxEx(question, mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2), T(11))
         != mdlGUI::vbYes)
         return;
     try {
         ledger::cancelReceipt(*gdbMain, number);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kNotCancelled, e, QStringLiteral("frmCancelReceipt::OKButton_Click"));
         return;
     }
     IsChanged = true;

@@ -47,6 +47,9 @@ struct TaskItem
 constexpr TaskItem kItems[] = { { 3151, "MemDebit" }, { 3152, "MemCredit" }, { 1900, "Income" }, { 1901, "Outcome" },
     { 1905, "Investment" }, { 1906, "FromKupa" }, { 1907, "ToKupa" } };
 constexpr int kMemberPaymentItem = 2; // MemCredit: a member's payment, fee or offering
+// What failed, in the UI language.
+constexpr int kWindowNotReady = 4190;
+constexpr int kNotSaved = 4192;
 
 // The task item (1-based) that edits a row of the type; a type of no other item is a member's payment.
 int taskItemOfType(TransactionType type)
@@ -357,7 +360,7 @@ bool frmMoneyRecord::Load()
     } catch (const MoneyRefused& missing) {
         mdlGUI::MsgBoxEx(missing.refusal().message, rtl(mdlGUI::vbOKOnly), T(11));
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kWindowNotReady, e, QStringLiteral("frmMoneyRecord: load"));
     }
     return false;
 }
@@ -635,7 +638,7 @@ void frmMoneyRecord::cmdSave_Click()
         mdlGUI::MsgBoxEx(refused.refusal().message, rtl(mdlGUI::vbOKOnly), T(11));
         return;
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11), QStringLiteral("frmMoneyRecord::cmdSave_Click: "));
+        mdlGUI::ShowFailure(kNotSaved, e, QStringLiteral("frmMoneyRecord::cmdSave_Click"));
         return;
     }
     m_bIsChanged = true;

@@ -59,6 +59,11 @@ int rtl(int flags) { return mdlGUI::MsgBoxRtlFlags(flags); }
 const QString kSection = QStringLiteral("ReportCustomization");
 const QString kGridKey = QStringLiteral("PRRE");
 const QString kLog = QStringLiteral("frmProduceReceipts::CloseReceipts>");
+// What failed, in the UI language.
+constexpr int kListNotLoaded = 4191;
+constexpr int kReportFailed = 4196;
+constexpr int kNumberingFailed = 4198;
+constexpr int kPrintedOtherCount = 4217;
 
 QString iniValue(const QString& key)
 {
@@ -357,8 +362,7 @@ void frmProduceReceipts::LoadData(bool resetAll, bool keepSettings)
         mdlDBGridTranslate::RestoreGridSortOrder(wndReportControl, kGridKey, sortMemory());
         wndReportControl->populate();
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(
-            QString(), e, mdlGUI::vbOKOnly, QString(), QStringLiteral("frmProduceReceipts::LoadData: "));
+        mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmProduceReceipts::LoadData"));
     }
 }
 
@@ -384,7 +388,7 @@ void frmProduceReceipts::minyanChanged()
     try {
         mdlGUI::FillMembersList(lslEventPerPersonal, nullptr, condition, false);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly);
+        mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmProduceReceipts::minyanChanged"));
     }
     optSelAll->setChecked(false);
     selectAllMembers(false);
@@ -501,9 +505,10 @@ void frmProduceReceipts::run(RunKind kind)
                     // No printer, and the user named no file: nothing is printed or numbered.
                 } else if (rpt::PrintFailure failure; !directPrinter()(laidOut, *printer, &failure)) {
                     // Nothing is numbered on a print that did not finish, nor on a file not written whole.
-                    mdlGUI::ShowFailure(mdlDB::printFailureText(printer->printerName(), printer->outputFileName(),
-                                            failure.systemError, failure.description, failure.refusal),
-                        mdlGUI::vbExclamation, T(11));
+                    mdlGUI::ShowFailure(
+                        mdlGUI::UserText::composed(mdlDB::printFailureText(printer->printerName(),
+                            printer->outputFileName(), failure.systemError, failure.description, failure.refusal)),
+                        QStringLiteral("frmProduceReceipts: print"), mdlGUI::vbExclamation);
                 } else if (m_oRepParams.CurrentReportType() == ReportType::ProduceReceipts) {
                     numberPrintedAndReload(laidOut.recordCount);
                 }
@@ -511,7 +516,7 @@ void frmProduceReceipts::run(RunKind kind)
         }
     } catch (const std::exception& e) {
         mdlGUI::ShowFailures(m_oRepParams.takeFailures());
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly);
+        mdlGUI::ShowFailure(kReportFailed, e, QStringLiteral("frmProduceReceipts: run"));
     }
     if (main)
         main->setEnabled(true);
@@ -560,11 +565,10 @@ void frmProduceReceipts::CloseReceipts(int printedCount)
 {
     WriteLog(kLog + QStringLiteral(" Beginning"));
     if (printedCount != static_cast<int>(m_rows.size())) {
-        mdlGUI::MsgBoxEx(QStringLiteral("CloseReceipts() Exception: %1 receipts were printed for %2 chosen rows; "
-                                        "nothing was numbered.")
-                             .arg(printedCount)
-                             .arg(m_rows.size()),
-            mdlGUI::vbOKOnly, QString());
+        mdlGUI::ShowFailure(mdlGUI::UserText(kPrintedOtherCount)
+                                .arg(1, QString::number(printedCount))
+                                .arg(2, QString::number(m_rows.size())),
+            kLog);
         return;
     }
     WriteLog(kLog + QStringLiteral("Before confirmation"));
@@ -590,7 +594,7 @@ void frmProduceReceipts::CloseReceipts(int printedCount)
         // numberReceipts has rolled its transaction back: no row keeps a number of this run. The
         // failure path logs the failure once.
         dlg.close();
-        mdlGUI::ShowFailure(QStringLiteral("CloseReceipts() Exception: "), e, mdlGUI::vbOKOnly, QString(), kLog);
+        mdlGUI::ShowFailure(kNumberingFailed, e, kLog);
         return;
     }
     WriteLog(kLog + QStringLiteral("Finished successfully"));

@@ -230,7 +230,7 @@ std::optional<double> parseAmount(const QString& text, double maxAmount)
 MoneyRefusal amountRefusal(double maxAmount)
 {
     MoneyRefusal r = refusal(1968, MoneyField::Amount);
-    r.message = mdlGUI::FillTemplate(r.message, QString::number(maxAmount, 'g', 15), 1);
+    r.message = mdlGUI::FillSubject(r.message, QString::number(maxAmount, 'g', 15), 1);
     return r;
 }
 

@@ -41,7 +41,11 @@ using namespace members;
 namespace {
 using mdlParashot::T;
 
+// What failed, in the UI language.
 constexpr int kSaveFailed = 4040; // saving the member failed, nothing stored
+constexpr int kNotLoaded = 4191;
+constexpr int kHebrewDateFailed = 4200;
+constexpr int kFamilyHeadNotChecked = 4213;
 
 QLabel* label(int textId, QWidget* parent) { return new QLabel(T(textId), parent); }
 
@@ -527,7 +531,7 @@ void frmEnrollment::LoadMember()
             }
         }
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kNotLoaded, e, QStringLiteral("frmEnrollment::LoadMember"));
         return;
     }
     // The boxes take their columns' sizes first; a stored text longer than its column is shown
@@ -667,7 +671,7 @@ void frmEnrollment::onFamilyHeadClicked()
         try {
             head = headWhoseSpouseIs(m_ctx.database(), m_memberId.trimmed().toLongLong());
         } catch (const std::exception& e) {
-            mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
+            mdlGUI::ShowFailure(kFamilyHeadNotChecked, e, QStringLiteral("frmEnrollment: family head"));
             m_ChkFamilyHead->setChecked(false);
         }
         if (head) {
@@ -732,7 +736,7 @@ void frmEnrollment::onHebrewDateButton(bool birth)
     try {
         dialog.setM_oDate(start);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kHebrewDateFailed, e, QStringLiteral("frmEnrollment: Hebrew date"));
         return;
     }
     const QDateTime opened = dialog.m_oDate();
@@ -858,9 +862,8 @@ bool frmEnrollment::save()
         m_memberId = QString::number(id);
     } catch (const std::exception& e) {
         ExitCode = 1;
-        // What failed in the UI language; why, on a line of its own.
-        mdlGUI::ShowFailure(T(kSaveFailed) + QStringLiteral("\r\n"), e, mdlGUI::vbOKOnly | mdlGUI::vbCritical, T(11),
-            QStringLiteral("frmEnrollment: save failed: "));
+        mdlGUI::ShowFailure(
+            kSaveFailed, e, QStringLiteral("frmEnrollment: save"), mdlGUI::vbOKOnly | mdlGUI::vbCritical);
         return false;
     }
     m_bIsChanged = true;

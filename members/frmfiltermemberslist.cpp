@@ -41,6 +41,10 @@ int bottomOf(const QWidget* w) { return w->geometry().bottom() + 1; }
 // Whole rows the member names list shows: the design's height gives about four rows of the common
 // UI font, too few to pick from a list of every member.
 constexpr int kMemberListRows = 7;
+// What failed, in the UI language.
+constexpr int kWindowNotReady = 4190;
+constexpr int kListNotLoaded = 4191;
+constexpr int kFilterNotApplied = 4194;
 } // namespace
 
 frmFilterMembersList::frmFilterMembersList(QWidget* parent)
@@ -278,7 +282,7 @@ void frmFilterMembersList::LoadGui()
             placeButtonsBelow(bottomOf(m_ChkFamilyHead) + gap);
         }
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("Load GUI error:"), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kWindowNotReady, e, QStringLiteral("Member filter: load"));
     }
 }
 
@@ -331,8 +335,7 @@ void frmFilterMembersList::LoadFilterDialog()
     try {
         mdlGUI::FillMembersList(m_lslEventPerPersonal, nullptr, QString(), false);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("Load GUI error:"), e, mdlGUI::vbOKOnly, T(11),
-            QStringLiteral("Member filter: members not listed: "));
+        mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("Member filter: members not listed"));
     }
     m_lstEl->clear();
     if (m_bTableFilteringOnly)
@@ -489,7 +492,7 @@ void frmFilterMembersList::Apply()
         members::buildMemberFilter(c, *gdbMain, today(), *m_filterDict);
     } catch (const std::exception& e) {
         // The filter stays as it was and the dialog stays open.
-        mdlGUI::ShowFailure(QStringLiteral("frmFilterMembersList::Apply()>>ERROR - "), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kFilterNotApplied, e, QStringLiteral("frmFilterMembersList::Apply"));
         return;
     }
     m_bShowEmptySheet = c.emptySheet;

@@ -34,6 +34,9 @@
 
 namespace {
 using mdlParashot::T;
+// What failed, in the UI language.
+constexpr int kWindowNotReady = 4190;
+constexpr int kFilterNotApplied = 4194;
 
 template <class W> W* named(W* widget, const char* name)
 {
@@ -183,8 +186,7 @@ void frmFilterPersonalEvents::load()
     try {
         ResetToThisWeek();
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(
-            QStringLiteral("Load GUI error:"), e, mdlGUI::vbOKOnly, T(11), QStringLiteral("Personal events filter: "));
+        mdlGUI::ShowFailure(kWindowNotReady, e, QStringLiteral("Personal events filter: this week"));
     }
     m_bLoaded = true;
 }
@@ -235,8 +237,7 @@ void frmFilterPersonalEvents::onYearChanged(int year)
         else
             m_cboSedra->setCurrentIndex(0);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(
-            QString(), e, mdlGUI::vbOKOnly, QString(), QStringLiteral("Personal events filter: year change: "));
+        mdlGUI::ShowFailure(kWindowNotReady, e, QStringLiteral("Personal events filter: year change"));
     }
 }
 
@@ -315,7 +316,7 @@ void frmFilterPersonalEvents::OK()
         if (m_filterDict)
             members::buildPersonalEventsFilter(c, *m_filterDict);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("frmFilterPersonalEvents::cmdApply_Click()>>ERROR - "), e, mdlGUI::vbOKOnly);
+        mdlGUI::ShowFailure(kFilterNotApplied, e, QStringLiteral("frmFilterPersonalEvents::cmdApply_Click"));
         return;
     }
     bIsChanged = true;

@@ -44,33 +44,31 @@ db::Database& mainDb()
     return *gdbMain;
 }
 
-// Runs one action; a failure is shown once with the action's prefix and the lists stay as they were.
-template <class F> bool guarded(const QString& prefix, F&& action)
-{
-    try {
-        action();
-        return true;
-    } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(prefix, e);
-        return false;
-    }
-}
-
-// The same for an action that stores something: the user is told in the UI language what failed
-// (failedTextId), and why on a line of its own; the place goes to the log.
-template <class F> bool guardedSave(const QString& place, int failedTextId, F&& action)
-{
-    try {
-        action();
-        return true;
-    } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(T(failedTextId) + QStringLiteral("\r\n"), e, mdlGUI::vbOKOnly, QString(), place);
-        return false;
-    }
-}
-
 // What failed, in the UI language.
-enum SaveFailedText { kSpouseNotSaved = 4041, kNotLinked = 4042, kNotUnlinked = 4043, kRelationNotSaved = 4044 };
+enum FailedText {
+    kSpouseNotSaved = 4041,
+    kNotLinked = 4042,
+    kNotUnlinked = 4043,
+    kRelationNotSaved = 4044,
+    kOtherFamilyNotChecked = 4206,
+    kNewRelativeNotOpened = 4207,
+    kNewSpouseNotOpened = 4208,
+    kSpousesNotRefreshed = 4209,
+    kRelationNotShown = 4210,
+};
+
+// Runs one action; a failure is shown once through the failure path (what failed, failedTextId, and
+// why on a line of its own; place goes to the log), and the lists stay as they were.
+template <class F> bool guarded(int failedTextId, const char* place, F&& action)
+{
+    try {
+        action();
+        return true;
+    } catch (const std::exception& e) {
+        mdlGUI::ShowFailure(failedTextId, e, QString::fromLatin1(place));
+        return false;
+    }
+}
 } // namespace
 
 frmGrouping::frmGrouping(const members::MembersContext& context, QWidget* parent)
@@ -294,14 +292,14 @@ void frmGrouping::onSpouseChosen()
 {
     if (m_bLoading || m_cboSpose->currentIndex() < 0)
         return;
-    guardedSave(QStringLiteral("frmGrouping::cboSpose_Click()>>ERROR - "), kSpouseNotSaved,
+    guarded(kSpouseNotSaved, "frmGrouping::cboSpose_Click",
         [&] { members::setSpouse(mainDb(), m_lMemberID, m_cboSpose->currentData().toInt()); });
     UpdateButtons();
 }
 
 bool frmGrouping::LinkChild(int memberId)
 {
-    return guardedSave(QStringLiteral("frmGrouping::LinkChild()>>Error: "), kNotLinked, [&] {
+    return guarded(kNotLinked, "frmGrouping::LinkChild", [&] {
         const members::IdText entry = members::linkRelative(mainDb(), m_lMemberID, memberId);
         (new QListWidgetItem(entry.second, m_lstLinkedMembers))->setData(Qt::UserRole, entry.first);
     });
@@ -315,20 +313,20 @@ void frmGrouping::cmdAdd()
     QListWidgetItem* entry = selected.first();
     const int relative = entry->data(Qt::UserRole).toInt();
     bool go = true;
-    const bool ok = guarded(QStringLiteral("frmGrouping::cmdAdd_Click()>>ERROR - "), [&] {
+    const bool ok = guarded(kOtherFamilyNotChecked, "frmGrouping::cmdAdd_Click", [&] {
         const auto other = members::otherHeadOf(mainDb(), relative);
         if (!other)
             return;
         const QString name = members::fullNameOf(mainDb(), relative,
             QStringLiteral(" childID=") + QString::number(relative)
                 + QStringLiteral(" is not existing in member database"));
-        const QString question = mdlGUI::FillTemplate(mdlGUI::FillTemplate(T(2532), name, 1), other->fullName, 2);
+        const QString question = mdlGUI::FillSubject(mdlGUI::FillSubject(T(2532), name, 1), other->fullName, 2);
         if (mdlGUI::MsgBoxEx(question, mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo), T(11)) != mdlGUI::vbYes) {
             go = false;
             return;
         }
         mdlGUI::MsgBoxEx(
-            mdlGUI::FillTemplate(mdlGUI::FillTemplate(T(2533), other->fullName, 1), QString::number(other->id), 2),
+            mdlGUI::FillSubject(mdlGUI::FillSubject(T(2533), other->fullName, 1), QString::number(other->id), 2),
             mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11));
     });
     if (!ok || !go || !LinkChild(relative))
@@ -345,8 +343,8 @@ void frmGrouping::cmdRemove()
         return;
     const int relative = m_lstLinkedMembers->item(position)->data(Qt::UserRole).toInt();
     QString name;
-    if (!guardedSave(QStringLiteral("frmGrouping::cmdRemove_Click()>>Error: "), kNotUnlinked,
-            [&] { name = members::unlinkRelative(mainDb(), relative); }))
+    if (!guarded(
+            kNotUnlinked, "frmGrouping::cmdRemove_Click", [&] { name = members::unlinkRelative(mainDb(), relative); }))
         return;
     mdlGUI::MsgBoxEx(T(2534), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11));
     auto* available = new QListWidgetItem(name);
@@ -361,7 +359,7 @@ void frmGrouping::cmdRemove()
 void frmGrouping::cmdAddNew()
 {
     std::optional<int> newId;
-    if (!guarded(QStringLiteral("frmGrouping::cmdAddNew_Click()>>Error: "), [&] {
+    if (!guarded(kNewRelativeNotOpened, "frmGrouping::cmdAddNew_Click", [&] {
             members::fullNameOf(
                 mainDb(), m_lMemberID, QStringLiteral("This group manager member id is not found in db"));
             frmEnrollment card(m_ctx, this);
@@ -379,7 +377,7 @@ void frmGrouping::cmdAddNew()
 void frmGrouping::cmdAddNewSp()
 {
     std::optional<members::IdText> spouse;
-    if (!guarded(QStringLiteral("frmGrouping::cmdAddNewSp_Click()>>Error: "), [&] {
+    if (!guarded(kNewSpouseNotOpened, "frmGrouping::cmdAddNewSp_Click", [&] {
             members::fullNameOf(
                 mainDb(), m_lMemberID, QStringLiteral("This group manager member id is not found in db"));
             frmEnrollment card(m_ctx, this);
@@ -412,7 +410,7 @@ void frmGrouping::cmdEditMem()
     if (!m_cboSpose->isEnabled() || !card.m_bIsChanged)
         return;
     const QVariant kept = m_cboSpose->currentIndex() >= 0 ? m_cboSpose->currentData() : QVariant();
-    guarded(QStringLiteral("frmGrouping::cmdEditMem_Click()>>Error: "), [&] { FillSpouseCombo(); });
+    guarded(kSpousesNotRefreshed, "frmGrouping::cmdEditMem_Click", [&] { FillSpouseCombo(); });
     m_cboSpose->setCurrentIndex(-1);
     if (kept.isValid()) {
         const int at = m_cboSpose->findData(kept);
@@ -438,7 +436,7 @@ void frmGrouping::onRelationChosen()
     if (selected.isEmpty() || m_comboRelation->currentIndex() < 0 || m_bFillingRelations)
         return;
     QListWidgetItem* entry = selected.first();
-    guardedSave(QStringLiteral("frmGrouping::comboRelation_Click()>>Error: "), kRelationNotSaved, [&] {
+    guarded(kRelationNotSaved, "frmGrouping::comboRelation_Click", [&] {
         entry->setText(
             members::setRelation(mainDb(), entry->data(Qt::UserRole).toInt(), m_comboRelation->currentData().toInt()));
     });
@@ -450,7 +448,7 @@ void frmGrouping::ShowSelectedRelation()
     if (selected.isEmpty())
         return;
     m_bFillingRelations = true;
-    guarded(QStringLiteral("frmGrouping::ShowSelectedRelation()>>Error: "), [&] {
+    guarded(kRelationNotShown, "frmGrouping::ShowSelectedRelation", [&] {
         const int relation = members::relationOf(mainDb(), selected.first()->data(Qt::UserRole).toInt());
         mdlGUI::SelectComboByItemData(m_comboRelation, relation, 15);
     });

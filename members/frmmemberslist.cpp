@@ -73,6 +73,10 @@ protected:
 int kFirstWindow = 120;
 // How long a list on screen waits for its first drawing before it reads the rest all the same.
 constexpr int kDrawWaitMs = 200;
+// What failed, in the UI language.
+constexpr int kListNotLoaded = 4191;
+constexpr int kNotDeleted = 4193;
+constexpr int kFamilyNotOpened = 4212;
 
 const int kCaptions[] = { 500, 501, 502, 503, 504, 505, 506, 1612 };
 
@@ -225,7 +229,7 @@ void frmMembersList::LoadData(bool keepSettings)
         rows = queryRows(m_listQuery + QStringLiteral(" LIMIT ?"), QVariantList(params) << kFirstWindow);
         more = static_cast<int>(rows.size()) == kFirstWindow;
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11), QStringLiteral("Members list: load failed: "));
+        mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("Members list: load"));
     }
     for (int c = 0; c < kColumns; ++c)
         m_grid->findColumn(c)->setCaption(T(kCaptions[c]));
@@ -286,7 +290,7 @@ void frmMembersList::loadRest(int generation)
     try {
         rows = queryRows(m_listQuery + QStringLiteral(" LIMIT -1 OFFSET ?"), QVariantList(m_listParams) << read);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11), QStringLiteral("Members list: load failed: "));
+        mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("Members list: load"));
     }
     const bool wasLoading = m_loading;
     m_loading = true;
@@ -570,7 +574,7 @@ void frmMembersList::openRptCtlDelete(int row)
             return;
         deleteMember(m_ctx.database(), id);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("error happened: "), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kNotDeleted, e, QStringLiteral("Members list: delete"));
         return;
     }
     LoadData(true); // the grid shows the stored rows again, without the deleted one
@@ -607,7 +611,7 @@ void frmMembersList::OpenMailSender()
     // A stored text that is not one address (two recipients, a line break) is never handed on:
     // the user is told which member's address it is.
     const auto refusal = [this](int row, const QString& address) {
-        return mdlGUI::FillTemplate(mdlGUI::FillTemplate(GetResString(3990), captionOf(row), 1), address, 2);
+        return mdlGUI::FillSubject(mdlGUI::FillSubject(GetResString(3990), captionOf(row), 1), address, 2);
     };
     const QList<int> rows = m_grid->selectedRows();
     if (rows.size() <= 1) {
@@ -675,7 +679,7 @@ void frmMembersList::openGrouping()
         try {
             dialog.load();
         } catch (const std::exception& e) {
-            mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11), QStringLiteral("Members list: family group: "));
+            mdlGUI::ShowFailure(kFamilyNotOpened, e, QStringLiteral("Members list: family group"));
             return;
         }
         runGrouping(dialog);

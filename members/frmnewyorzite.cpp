@@ -23,6 +23,9 @@ using namespace members;
 
 namespace {
 using mdlParashot::T;
+// What failed, in the UI language.
+constexpr int kWindowNotReady = 4190;
+constexpr int kNotSaved = 4192;
 } // namespace
 
 frmNewYorzite::frmNewYorzite(const MembersContext& context, long long memberId, QWidget* parent)
@@ -109,7 +112,7 @@ void frmNewYorzite::formLoad()
             m_hdpTranslateDate->Initialize(row->date.isValid() ? row->date : QDateTime::currentDateTime());
         }
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("Load GUI error:"), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kWindowNotReady, e, QStringLiteral("frmNewYorzite: load"));
     }
     m_bIsChanged = false;
 }
@@ -128,7 +131,7 @@ bool frmNewYorzite::save()
     try {
         RecID = saveMemorialDay(m_ctx.database(), m_ctx.cal(), day);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("can't save new Yortzite "), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kNotSaved, e, QStringLiteral("frmNewYorzite::save"));
         return false;
     }
     m_bIsChanged = true;

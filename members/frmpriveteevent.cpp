@@ -34,6 +34,11 @@ using namespace members;
 
 namespace {
 using mdlParashot::T;
+// What failed, in the UI language.
+constexpr int kListNotLoaded = 4191;
+constexpr int kNotSaved = 4192;
+constexpr int kNotDeleted = 4193;
+constexpr int kHebrewDateFailed = 4200;
 } // namespace
 
 frmPriveteEvent::frmPriveteEvent(const MembersContext& context, QWidget* parent)
@@ -191,7 +196,7 @@ void frmPriveteEvent::ReloadEvents()
     try {
         m_events = memberEventsOfYear(m_ctx.database(), m_ctx.cal(), m_memberId, m_shownYear);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("Load Yortzite Date fail:"), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmPriveteEvent::ReloadEvents"));
     }
 }
 
@@ -278,7 +283,7 @@ void frmPriveteEvent::onSelectionChanged()
                 m_txtComment->setText(mdlDB::strClearNull(st.value(1)).left(kPrivateEventTextLimit));
             }
         } catch (const std::exception& e) {
-            mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
+            mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmPriveteEvent: event"));
         }
     }
     m_tracking = true;
@@ -290,7 +295,7 @@ void frmPriveteEvent::onHebrewDateButton()
     try {
         dialog.setM_oDate(QDateTime(m_eventDate->date(), QTime(0, 0)));
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kHebrewDateFailed, e, QStringLiteral("frmPriveteEvent: Hebrew date"));
         return;
     }
     dialog.setShowHebDateToggle(true);
@@ -307,7 +312,7 @@ void frmPriveteEvent::add()
     try {
         addPrivateEvent(m_ctx.database(), m_ctx.cal(), m_memberId, eventDateValue(), m_txtComment->text());
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kNotSaved, e, QStringLiteral("frmPriveteEvent::add"));
         return;
     }
     m_changed = false;
@@ -327,7 +332,7 @@ void frmPriveteEvent::update()
         found
             = updatePrivateEvent(m_ctx.database(), m_ctx.cal(), id, m_memberId, eventDateValue(), m_txtComment->text());
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kNotSaved, e, QStringLiteral("frmPriveteEvent::update"));
         return;
     }
     m_changed = false;
@@ -347,7 +352,7 @@ void frmPriveteEvent::removeEvent()
     try {
         deleteYortzite(m_ctx.database(), selected.first()->data(Qt::UserRole).toLongLong());
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kNotDeleted, e, QStringLiteral("frmPriveteEvent::removeEvent"));
         return;
     }
     m_changed = false;

@@ -19,6 +19,8 @@
 
 namespace {
 using mdlParashot::T;
+// What failed, in the UI language.
+constexpr int kMailNotPrepared = 4201;
 
 } // namespace
 
@@ -127,7 +129,7 @@ bool frmSendMail::SendByMailFile()
         message.body = strBody;
         return handOver(platform::mail::writeUnsentMessage(message, tempRoot));
     } catch (const platform::mail::MailError& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, QString());
+        mdlGUI::ShowFailure(kMailNotPrepared, e, QStringLiteral("frmSendMail::SendByMailFile"));
         return false;
     }
 }
@@ -145,7 +147,7 @@ bool frmSendMail::SendByMailto()
         }
         return handOver(link);
     } catch (const platform::mail::MailError& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, QString());
+        mdlGUI::ShowFailure(kMailNotPrepared, e, QStringLiteral("frmSendMail::SendByMailto"));
         return false;
     }
 }

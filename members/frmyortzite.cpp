@@ -22,6 +22,9 @@ using namespace members;
 
 namespace {
 using mdlParashot::T;
+// What failed, in the UI language.
+constexpr int kListNotLoaded = 4191;
+constexpr int kNotDeleted = 4193;
 } // namespace
 
 frmYortzite::frmYortzite(const MembersContext& context, QWidget* parent)
@@ -121,7 +124,7 @@ void frmYortzite::LoadData(bool keepSettings)
             cell(4, mdlDB::strClearNull(st.value(4)), st.value(4));
         }
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmYortzite::LoadData"));
     }
     m_grid->setColumnHidden(0, true);
     if (!m_savedLayout.isEmpty())
@@ -163,7 +166,7 @@ void frmYortzite::remove()
     try {
         deleteYortzite(m_ctx.database(), m_grid->item(row, 0)->data(Qt::UserRole).toLongLong());
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("Delete Yortzite -"), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kNotDeleted, e, QStringLiteral("frmYortzite::remove"));
         return;
     }
     m_grid->removeRow(row);

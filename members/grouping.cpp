@@ -12,11 +12,17 @@ namespace members {
 
 namespace {
 
+constexpr int kMemberMissing = 4211;
+
+// A member who is not in the database (deleted meanwhile) is told in the UI language with the
+// member's number; missing, the step's own words, goes to the log.
 db::Recordset memberRow(db::Database& database, int id, const QString& missing)
 {
     db::Recordset rs = database.OpenRecordset(QStringLiteral("Select * from Members where MemberID=?"), { id });
-    if (rs.Eof())
-        throw VbError(-1, missing);
+    if (rs.Eof()) {
+        const QString told = mdlGUI::FillSubject(mdlParashot::GetResString(kMemberMissing), QString::number(id), 1);
+        throw VbError(-1, told.isEmpty() ? missing : told, missing + QStringLiteral(": "));
+    }
     return rs;
 }
 

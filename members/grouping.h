@@ -13,7 +13,8 @@ class Database;
 
 // The family group of one family head: his spouse and the relatives linked to him. Every change
 // is written at once; a change of several rows is one transaction. A missing row is a VbError
-// with number -1 and a description naming the identifier.
+// with number -1, a description in the UI language naming the member's number, and the step's own
+// words as its source.
 namespace members {
 
 using IdText = QPair<int, QString>;
@@ -28,7 +29,7 @@ struct FamilyGroup
     QList<IdText> available; // "family first": neither the head, his relatives nor another head's spouse
 };
 
-// Throws VbError -1 "SW Error: Member cannot be found " when the head has no row.
+// Throws VbError -1 when the head has no row.
 FamilyGroup loadFamilyGroup(db::Database& database, int headId);
 
 // The condition that leaves out every member recorded as the spouse in a row other than the
@@ -60,7 +61,8 @@ QString setRelation(db::Database& database, int memberId, int relation);
 // The stored relation: Null reads as 15.
 int relationOf(db::Database& database, int memberId);
 
-// The full name with the family name; throws VbError -1 with the description when there is no row.
+// The full name with the family name; throws VbError -1 when there is no row, with missing (the
+// step's own words) for the log.
 QString fullNameOf(db::Database& database, int memberId, const QString& missing);
 
 } // namespace members

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Fails when a window shows a caught failure's text by itself instead of through
-mdlGUI::ShowFailure(prefix, e, style, title), which logs it and words its cause in the user's
-language.
+mdlGUI::ShowFailure(action, e, place, style), which tells what failed in the user's language with
+its cause below and writes the place to the log only.
 
 A shown failure is a message box statement (MsgBoxEx, or ShowFailure given a text) that takes an
 exception's text (what(), description(), errorDescription, userErrorText), or a catch block that
 shows a message box and takes the exception's text anywhere in it (a text built first and shown
-after).
+after). A text that a failure message shows is made of UI texts: a literal made into one
+(mdlGUI::UserText::composed("...")) would show the program's own words.
 
 Usage: check_failure_path.py <source folder>   (prints each offence; exit status 1 when any)
 """
@@ -22,6 +23,7 @@ SKIPPED_FOLDERS = ("core/", "platform/", "tests/", "bench/", "calendar/", "scrip
 EXCEPTION_TEXT = re.compile(r"\bwhat\(\)|\bdescription\(\)|\berrorDescription\(|\buserErrorText\(")
 SHOWN = re.compile(r"\bMsgBoxEx\(")
 SHOWN_AS_TEXT = re.compile(r"\bShowFailure\(")
+COMPOSED_LITERAL = re.compile(r"\bcomposed\(\s*(?:QStringLiteral\(|QLatin1String\(|u?\")")
 CATCH = re.compile(r"^(\s*)(?:\}\s*)?catch\s*\(")
 
 
@@ -58,9 +60,11 @@ def offences(path, rel):
     for i, line in enumerate(lines):
         if SHOWN.search(line) or SHOWN_AS_TEXT.search(line):
             statement = statements(lines, i)
-            # ShowFailure(prefix, e, ...) is the one way; it names no exception text itself.
+            # ShowFailure(action, e, place) is the one way; it names no exception text itself.
             if EXCEPTION_TEXT.search(statement):
                 found.append((i + 1, "shows an exception's text itself"))
+        if COMPOSED_LITERAL.search(line):
+            found.append((i + 1, "makes a literal of the program into a text the user reads"))
     for first, body in catch_blocks(lines):
         block = "\n".join(body)
         if SHOWN.search(block) and EXCEPTION_TEXT.search(block):
@@ -78,7 +82,7 @@ def main():
         if rel.startswith(SKIPPED_FOLDERS) or rel.startswith("build"):
             continue
         for line, why in offences(path, rel):
-            bad.append(f"{rel}:{line}: {why}; show it with mdlGUI::ShowFailure(prefix, e, style, title)")
+            bad.append(f"{rel}:{line}: {why}; show it with mdlGUI::ShowFailure(action, e, place, style)")
     for b in bad:
         print(b)
     if bad:

@@ -25,6 +25,8 @@ using namespace seats;
 
 namespace {
 using mdlParashot::T;
+// What failed, in the UI language: nothing was saved, and the dialog stays open.
+constexpr int kNotSaved = 4192;
 
 } // namespace
 
@@ -148,7 +150,7 @@ void frmAddSeat::cmdSave_Click()
         mdlGUI::MsgBoxEx(taken.message(), flags, T(11));
         return;
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("can't save new Seat: "), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kNotSaved, e, QStringLiteral("frmAddSeat::cmdSave_Click"));
         return;
     }
     m_bIsChanged = true;

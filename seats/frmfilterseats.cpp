@@ -26,6 +26,8 @@ using namespace seats;
 
 namespace {
 using mdlParashot::T;
+// What failed, in the UI language.
+constexpr int kFilterNotApplied = 4194;
 } // namespace
 
 frmFilterSeats::frmFilterSeats(SeatDialogServices services, QWidget* parent)
@@ -165,7 +167,7 @@ void frmFilterSeats::cmdApply_Click()
     try {
         composed = composeSeatFilter(*gdbMain, d);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("Filter Fail!"), e, mdlGUI::vbOKOnly, T(11));
+        mdlGUI::ShowFailure(kFilterNotApplied, e, QStringLiteral("frmFilterSeats::cmdApply_Click"));
         return;
     }
     if (m_filter)

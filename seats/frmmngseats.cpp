@@ -28,6 +28,8 @@ using namespace seats;
 
 namespace {
 using enum CommandID;
+// What failed, in the UI language.
+constexpr int kNotDeleted = 4193;
 using mdlParashot::T;
 
 constexpr int kColumns = 8;
@@ -317,7 +319,7 @@ void frmMngSeats::DeleteSelectedSeat()
         try {
             deleteSeat(*gdbMain, mdlDB::lngClearNull(m_grid->rowValue(row, kRecIdColumn)));
         } catch (const std::exception& e) {
-            mdlGUI::ShowFailure(QStringLiteral("error deleting : "), e, mdlGUI::vbOKOnly, T(11));
+            mdlGUI::ShowFailure(kNotDeleted, e, QStringLiteral("frmMngSeats::DeleteSelectedSeat"));
             return;
         }
         LoadData(true);

@@ -59,7 +59,7 @@ std::optional<SeatRefusal> validateSeat(db::Database& db, const SeatDraft& draft
         return SeatRefusal { T(1971), SeatField::Seat };
     if (const auto holder
         = seatHolder(db, draft.year, draft.minyanId, *draft.hallId, *draft.holidayId, *row, *seat, draft.recId))
-        return SeatRefusal { mdlGUI::FillTemplate(T(3253), *holder, 1), SeatField::Seat };
+        return SeatRefusal { mdlGUI::FillSubject(T(3253), *holder, 1), SeatField::Seat };
     return std::nullopt;
 }
 
@@ -71,7 +71,7 @@ int saveSeat(db::Database& db, const SeatDraft& draft)
     // Checked again inside the transaction: another window may have given the seat meanwhile.
     if (const auto holder = seatHolder(db, draft.year, draft.minyanId, draft.hallId.value_or(0),
             draft.holidayId.value_or(-1), row, seat, draft.recId))
-        throw SeatTaken(mdlGUI::FillTemplate(T(3253), *holder, 1));
+        throw SeatTaken(mdlGUI::FillSubject(T(3253), *holder, 1));
     db::Recordset rs = db.OpenRecordset(QStringLiteral("Select * from Seat where lng2=?"), { draft.recId });
     int recId = draft.recId;
     if (!rs.Eof()) {

@@ -20,7 +20,7 @@ BusyDatabaseWait::BusyDatabaseWait(const QString& file, std::function<bool()> st
     setWindowTitle(mdlParashot::GetResString(11));
     setLayoutDirection(gblnRTL ? Qt::RightToLeft : Qt::LeftToRight);
     auto* layout = new QVBoxLayout(this);
-    auto* what = new QLabel(mdlGUI::FillTemplate(mdlParashot::GetResString(3972), QDir::toNativeSeparators(file), 1));
+    auto* what = new QLabel(mdlGUI::FillPath(mdlParashot::GetResString(3972), file, 1));
     what->setWordWrap(true);
     // The path reads in its own direction inside the right-to-left sentence.
     what->setTextFormat(Qt::PlainText);
@@ -48,7 +48,7 @@ BusyDatabaseWait::BusyDatabaseWait(const QString& file, std::function<bool()> st
 
 void BusyDatabaseWait::showWait()
 {
-    m_wait->setText(mdlGUI::FillTemplate(mdlParashot::GetResString(3973), QString::number(waitedSeconds()), 1));
+    m_wait->setText(mdlGUI::FillSubject(mdlParashot::GetResString(3973), QString::number(waitedSeconds()), 1));
 }
 
 void BusyDatabaseWait::retryNow()
@@ -76,7 +76,7 @@ mdlMain::DatabasesOpened openDatabasesWaitingWhileBusy(int firstWaitMs, QWidget*
         QString busyFile;
         const mdlDB::OpenOutcome outcome = mdlDB::OpenDatabasesUnlessBusy(&failure, &notice, &busyFile, waitMs);
         if (!notice.isEmpty() && !noticeShown) {
-            mdlGUI::ShowFailure(notice, mdlGUI::vbOKOnly, mdlParashot::GetResString(11));
+            mdlGUI::ShowFailure(mdlGUI::UserText::composed(notice), QStringLiteral("Open databases: notice"));
             noticeShown = true;
         }
         switch (outcome) {

@@ -81,8 +81,8 @@ QString LoadReportControlSettings(const QString& key)
     } catch (const FileError& e) {
         if (const auto before = told.constFind(path); before == told.constEnd() || *before != e.cause()) {
             told.insert(path, e.cause());
-            ShowFailure(mdlDB::fileReadNotice(e) + u' ' + mdlParashot::GetResString(4133), vbExclamation,
-                mdlParashot::GetResString(11));
+            ShowFailure(UserText::composed(mdlDB::fileReadNotice(e) + u' ' + mdlParashot::GetResString(4133)),
+                QStringLiteral("LoadReportControlSettings"), vbExclamation);
         }
         return QString();
     }

@@ -140,8 +140,8 @@ private:
 
 QString ColumnLimitText(const QString& fieldName, int size)
 {
-    return FillTemplate(
-        FillTemplate(mdlParashot::T(kTooLongForField), bareCaption(fieldName), 1), QString::number(size), 2);
+    return FillSubject(
+        FillSubject(mdlParashot::T(kTooLongForField), bareCaption(fieldName), 1), QString::number(size), 2);
 }
 
 namespace {

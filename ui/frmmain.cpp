@@ -48,6 +48,10 @@ const CommandID kStaticButtons[] = { ID_SELECTCOLUMNS, ID_REPORTWIZARD, ID_TB_FI
 const CommandID kViewActions[] = { ID_VIEW_MEMBERS, ID_VIEW_ACCOUNTANCY, ID_VIEW_ALYIAHISTORY, ID_VIEW_SEATS };
 // How long work waiting for the first drawing waits for a window that is not drawn (minimized).
 constexpr int kFirstPaintWaitMs = 1000;
+// What failed, in the UI language.
+constexpr int kWindowNotReady = 4190;
+constexpr int kListNotLoaded = 4191;
+constexpr int kCommandFailed = 4195;
 } // namespace
 
 frmMain::frmMain(MainWindowServices services, QWidget* parent)
@@ -87,8 +91,7 @@ void frmMain::Form_Load()
         try {
             body();
         } catch (const std::exception& e) {
-            mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, QString(),
-                QStringLiteral("Load GUI error: ") + QString::fromLatin1(name) + QStringLiteral(": "));
+            mdlGUI::ShowFailure(kWindowNotReady, e, QStringLiteral("Load GUI error: ") + QString::fromLatin1(name));
         }
     };
     step("skin", [this] { loadSkin(); });
@@ -159,11 +162,11 @@ void frmMain::loadSkin()
     const QString folder = g_sProgramFolder + QStringLiteral("/conf/Styles");
     const QString path = folder + u'/' + name;
     const auto refuse = [](const QString& notice) {
-        mdlGUI::ShowFailure(
-            notice + u' ' + mdlParashot::GetResString(4135), mdlGUI::vbExclamation, mdlParashot::GetResString(11));
+        mdlGUI::ShowFailure(mdlGUI::UserText::composed(notice + u' ' + mdlParashot::GetResString(4135)),
+            QStringLiteral("frmMain::loadSkin"), mdlGUI::vbExclamation);
     };
     if (!platform::win::resolvedPath(path).startsWith(platform::win::resolvedPath(folder) + u'/')) {
-        refuse(mdlGUI::FillTemplate(mdlParashot::GetResString(4134), name, 1));
+        refuse(mdlGUI::FillSubject(mdlParashot::GetResString(4134), name, 1));
         return;
     }
     try {
@@ -309,11 +312,13 @@ void frmMain::ExecuteCommand(CommandID id)
         dispatchCommand(id);
     } catch (const std::exception& e) {
         setEnabled(true);
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbCritical, mdlParashot::GetResString(11));
+        mdlGUI::ShowFailure(kCommandFailed, e, QStringLiteral("frmMain::ExecuteCommand ") + QString::number(int(id)),
+            mdlGUI::vbCritical);
     }
     // A settings file that could not be read during the command is told once, after it.
     if (const auto failure = g_oIniFile.takeFailure())
-        mdlGUI::ShowFailure(failure->text, failure->style, failure->title);
+        mdlGUI::ShowFailure(
+            mdlGUI::UserText::composed(failure->text), QStringLiteral("frmMain: settings file"), failure->style);
 }
 
 void frmMain::dispatchCommand(CommandID id)
@@ -504,7 +509,7 @@ bool frmMain::SwitchView(int viewType)
                 failed->widget()->hide();
                 failed->widget()->setParent(nullptr);
             }
-            mdlGUI::ShowFailure(QStringLiteral("Load GUI error: "), e, mdlGUI::vbOKOnly, mdlParashot::GetResString(11));
+            mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmMain: list window not opened"));
             return false;
         }
     };
@@ -543,7 +548,7 @@ void frmMain::ShowReportWizard()
             m_services.showReportWizard();
         activateWindow();
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, mdlParashot::GetResString(11));
+        mdlGUI::ShowFailure(kCommandFailed, e, QStringLiteral("frmMain::ShowReportWizard"));
     }
 }
 

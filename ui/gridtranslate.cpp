@@ -19,6 +19,9 @@
 namespace mdlDBGridTranslate {
 
 namespace {
+// What failed when a column's values cannot be translated, in the UI language.
+constexpr int kWindowNotReady = 4190;
+
 // Constraint mode: the column translates values only; the grids are read-only lists.
 void constraintMode(GridColumn* column)
 {
@@ -66,7 +69,7 @@ void TransSimpleGridColumnByList(GridControl*, GridColumn* column, int textBase,
             column->addConstraint(extraCaption, extraValue);
         constraintMode(column);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("error in TransSimpleGridColumnByList: "), e);
+        mdlGUI::ShowFailure(kWindowNotReady, e, QStringLiteral("TransSimpleGridColumnByList"));
     }
 }
 
@@ -87,7 +90,7 @@ void TransSimpleGridColumnByDict(GridControl*, GridColumn* column, const Diction
         }
         constraintMode(column);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e);
+        mdlGUI::ShowFailure(kWindowNotReady, e, QStringLiteral("TransSimpleGridColumnByDict"));
     }
 }
 
@@ -100,7 +103,7 @@ void TransGridBooleanColumn(GridColumn* column, int trueTextID, int falseTextID,
         column->addConstraint(mdlParashot::GetResString(falseTextID), 0);
         constraintMode(column);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("error in TransGridBooleanColumn: "), e);
+        mdlGUI::ShowFailure(kWindowNotReady, e, QStringLiteral("TransGridBooleanColumn"));
     }
 }
 
@@ -130,7 +133,7 @@ void TranslateGridParashotColumn(GridColumn* column, GridControl* grid, const QD
         }
         TransSimpleGridColumnByList(grid, column, 1000, 0, 59, 0, nullptr, false, QString(), 0);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("error in TranslateGridParashotColumn: "), e);
+        mdlGUI::ShowFailure(kWindowNotReady, e, QStringLiteral("TranslateGridParashotColumn"));
     }
 }
 
@@ -160,7 +163,7 @@ void SetNULLValuesSortPriority(GridControl* grid, const QList<GridColumn*>& colu
             grid->setNullSortPriorities(column->itemIndex(), prioNull, prioValue);
         }
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("error in SetNULLValuesSortPriority: "), e);
+        mdlGUI::ShowFailure(kWindowNotReady, e, QStringLiteral("SetNULLValuesSortPriority"));
     }
 }
 
@@ -172,7 +175,7 @@ void RecoverGridLineById(GridControl* grid, int rowIndex)
         if (grid->recordCount() != 0)
             grid->setFocusedRow(rowIndex);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("mdlDBGridTranslate::RecoverGridLineById()"), e);
+        mdlGUI::ShowFailure(kWindowNotReady, e, QStringLiteral("mdlDBGridTranslate::RecoverGridLineById"));
     }
 }
 

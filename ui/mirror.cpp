@@ -34,6 +34,8 @@
 namespace mdlGUI {
 
 namespace {
+// What failed, in the UI language.
+constexpr int kWindowNotReady = 4190;
 struct ClassName
 {
     const char* name;
@@ -296,8 +298,7 @@ void FlipControls(QWidget* form)
             PrepareControl(control, attr, false);
         }
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(
-            QStringLiteral("Flip Controls: Error> "), withDetail(e, QStringLiteral(" Extended Err: ") + step));
+        mdlGUI::ShowFailure(kWindowNotReady, e, QStringLiteral("Flip Controls: ") + step);
     }
 }
 

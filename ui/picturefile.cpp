@@ -63,18 +63,17 @@ QString pictureProblemText(const PictureFile& picture, const QString& path)
     case PictureFile::None:
         return QString();
     case PictureFile::Missing:
-        return FillTemplate(GetResString(3995), path, 1);
+        return FillPath(GetResString(3995), path, 1);
     case PictureFile::NotAFile:
     case PictureFile::NotAPicture:
-        return FillTemplate(GetResString(3992), path, 1);
+        return FillPath(GetResString(3992), path, 1);
     case PictureFile::Damaged:
-        return FillTemplate(GetResString(3993), path, 1);
+        return FillPath(GetResString(3993), path, 1);
     case PictureFile::FileTooLarge:
-        return FillTemplate(FillTemplate(GetResString(4131), path, 1),
+        return FillSubject(FillPath(GetResString(4131), path, 1),
             QString::number(platform::win::largestSize(platform::win::FileKind::Picture) / (1024 * 1024)), 2);
     case PictureFile::TooLarge:
-        return FillTemplate(
-            FillTemplate(FillTemplate(GetResString(3994), path, 1), QString::number(picture.size.width()), 2),
+        return FillSubject(FillSubject(FillPath(GetResString(3994), path, 1), QString::number(picture.size.width()), 2),
             QString::number(picture.size.height()), 3);
     }
     return QString();

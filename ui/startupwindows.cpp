@@ -46,7 +46,7 @@ MainWindowServices defaultServices()
         const QString file = helpPath.section(QStringLiteral("::"), 0, 0);
         if (!QFileInfo::exists(file)) {
             mdlPublic::WriteLog(QStringLiteral("No help file: ") + file);
-            mdlGUI::MsgBoxEx(mdlGUI::FillTemplate(mdlParashot::GetResString(3958), QDir::toNativeSeparators(file), 1),
+            mdlGUI::MsgBoxEx(mdlGUI::FillPath(mdlParashot::GetResString(3958), file, 1),
                 mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation), mdlParashot::GetResString(11));
             return;
         }
@@ -69,10 +69,8 @@ MainWindowServices defaultServices()
         try {
             g_oAppConf->SaveTblColumnsSel(viewType);
         } catch (const std::exception& e) {
-            mdlGUI::ShowFailure(mdlGUI::FillTemplate(
-                                    mdlParashot::GetResString(3957), QDir::toNativeSeparators(g_oIniFile.filePath()), 1)
-                    + QStringLiteral("\r\n\r\n"),
-                e, mdlGUI::vbExclamation, mdlParashot::GetResString(11));
+            mdlGUI::ShowFailure(mdlGUI::UserText(3957).pathArg(1, g_oIniFile.filePath()), e,
+                QStringLiteral("frmMain: column choice not kept"), mdlGUI::vbExclamation);
         }
     };
     services.cleanupOnExit = [] { mdlMain::CleanupOnExit(); };

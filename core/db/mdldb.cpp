@@ -176,9 +176,8 @@ OpenOutcome OpenDatabasesUnlessBusy(QString* failure, QString* notice, QString* 
                 // A path that names a folder, a pipe or a device is there, but is no file to open.
                 const int why = state != DbFileState::Missing ? 3951 : QFileInfo::exists(configured) ? 3998 : 3950;
                 *notice = mdlParashot::GetResString(3147) + QStringLiteral("\r\n\r\n")
-                    + mdlGUI::FillTemplate(mdlParashot::GetResString(why), shown(configured), 1)
-                    + QStringLiteral("\r\n")
-                    + mdlGUI::FillTemplate(mdlParashot::GetResString(3971), shown(defaultPath), 1);
+                    + mdlGUI::FillPath(mdlParashot::GetResString(why), shown(configured), 1) + QStringLiteral("\r\n")
+                    + mdlGUI::FillPath(mdlParashot::GetResString(3971), shown(defaultPath), 1);
             }
             candidate = defaultPath;
             break;

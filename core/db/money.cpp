@@ -322,8 +322,7 @@ void RecreateTable(const QString& tblName, db::Database* dbHandler, const db::Ta
         step = QStringLiteral("empty table");
         dbHandler->Execute(QStringLiteral("Delete * from ") + u'[' + tblName + u']');
     } catch (const std::exception& e) {
-        const VbError failure = withContext(QStringLiteral("mdlDB::CreateTmpTables error "), e);
-        throw VbError(failure.number(), failure.description() + QStringLiteral(" Ext. Error=") + step);
+        throw withContext(QStringLiteral("mdlDB::CreateTmpTables error, step ") + step + QStringLiteral(": "), e);
     }
 }
 

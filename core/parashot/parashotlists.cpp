@@ -14,7 +14,7 @@ namespace {
 
 const QString kInputNotValid = QStringLiteral("Input is not valid");
 
-// Runs body; a failure leaves as VbError with prefix before its description.
+// Runs body; a failure leaves as VbError with prefix before its source, for the log.
 template <class Body> auto guarded(const QString& prefix, Body body) -> decltype(body())
 {
     try {

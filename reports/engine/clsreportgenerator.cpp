@@ -73,7 +73,7 @@ bool clsReportGenerator::bPrepareGenRep(clsReportParams& opRepParams, rpt::Repor
     mdlReportFunctionality::TranslationNotices notices;
     const auto keepNotices = [&] {
         for (const QString& text : notices.texts())
-            opRepParams.keepFailure(text);
+            opRepParams.keepFailure(mdlGUI::UserText::composed(text));
     };
     try {
         progress->clearCancel();
@@ -615,10 +615,10 @@ void clsReportGenerator::TransformSourceRSToTargetRS(
     } catch (const std::exception& e) {
         if (target.editMode() != db::Recordset::EditMode::None)
             target.CancelUpdate();
-        const QString message = QStringLiteral("clsReportGenerator :: TransformSourceRSToTargetRS: ") + trace.text()
-            + QStringLiteral(", Error Message: ") + errorDescription(e);
-        WriteLog(message);
+        // The row and the step go with the failure to the log; the user reads its description.
         // The whole fill is rolled back by the pipeline: a half-copied table is never shown.
-        throw ReportError(message);
+        throw VbError(-1, errorDescription(e),
+            QStringLiteral("clsReportGenerator :: TransformSourceRSToTargetRS: ") + trace.text()
+                + QStringLiteral(", Error Message: "));
     }
 }

@@ -3,6 +3,7 @@
 #include "config/reportcatalog.h"
 #include "core/db/filter.h"
 #include "core/dictionary.h"
+#include "core/msgbox.h"
 #include "platform/report/reportdesign.h"
 
 #include <QString>
@@ -78,11 +79,11 @@ public:
     void setShowPersonalAccBalance(bool value) { m_ShowPersonalAccBalance = value; }
 
     // Failures of the run's design steps that let the run go on, as the user is told them: a step
-    // keeps each one here instead of showing it, and the window that ran the report shows each
-    // once after the run (mdlGUI::ShowFailures(request.takeFailures())).
-    void keepFailure(const QString& text) { m_failures << text; }
+    // keeps each one here instead of showing it (and logs it with its place), and the window that
+    // ran the report shows each once after the run (mdlGUI::ShowFailures(request.takeFailures())).
+    void keepFailure(const mdlGUI::UserText& text) { m_failures << text; }
     // The failures kept since the last call, in order, and forgets them.
-    QStringList takeFailures() { return std::exchange(m_failures, QStringList()); }
+    QList<mdlGUI::UserText> takeFailures() { return std::exchange(m_failures, QList<mdlGUI::UserText>()); }
 
 private:
     ReportType m_currentReportType = ReportType::None;
@@ -90,5 +91,5 @@ private:
     Dictionary m_sortCriteria;
     Dictionary m_selColumns;
     std::shared_ptr<db::Recordset> m_dataRS;
-    QStringList m_failures;
+    QList<mdlGUI::UserText> m_failures;
 };

@@ -5,6 +5,7 @@
 #include "core/db/columns/members.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
+#include "core/log.h"
 #include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "core/vbconv.h"
@@ -295,7 +296,8 @@ QString TranslateMoedFieldValueForSeatsReport(const QVariant& value)
             QStringLiteral("TranslateMoedFieldValueForSeatsReport() Translating moedID field  Exception: "), e);
         // A seat without a readable festival is printed as valid all year; the run says so once.
         if (!TranslationNotices::add(QStringLiteral("HolidayID"),
-                mdlGUI::FillTemplate(GetResString(3981), allYear, 1) + u'\n' + errorDescription(failure)))
+                mdlGUI::FillSubject(GetResString(3981), allYear, 1) + u'\n' + errorDescription(failure),
+                errorLogText(failure)))
             throw failure;
         return allYear;
     }
@@ -313,13 +315,14 @@ TranslationNotices::TranslationNotices()
 
 TranslationNotices::~TranslationNotices() { g_currentNotices = m_outer; }
 
-bool TranslationNotices::add(const QString& kind, const QString& text)
+bool TranslationNotices::add(const QString& kind, const QString& text, const QString& logged)
 {
     if (!g_currentNotices)
         return false;
     if (!g_currentNotices->m_kinds.contains(kind)) {
         g_currentNotices->m_kinds << kind;
         g_currentNotices->m_texts << text;
+        mdlPublic::WriteLog(logged);
     }
     return true;
 }

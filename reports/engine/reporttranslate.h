@@ -31,8 +31,8 @@ public:
     // funds, Hebrew years, marital status, portions and festivals, membership types, yes/no flags,
     // spouses and members. Null for a field name it does not know and for a relation below 0;
     // defaultText where a rule finds no text. displayMode 1 leaves out the spouse's father clause. A
-    // failure throws a VbError whose text starts "TranslateRepFieldValue() Translating field
-    // '<name>' Exception: ".
+    // failure throws a VbError whose source (for the log) is "TranslateRepFieldValue() Translating
+    // field '<name>' Exception: ".
     QVariant operator()(
         const QString& fieldName, const QVariant& value, const QString& defaultText, int displayMode) const;
 
@@ -44,7 +44,7 @@ private:
 // The festival for which a seat is valid (its HolidayID, 100 + festival type), or the text of a
 // seat valid all year (UI text 3252). A value that is no festival number (Null, a text, out of
 // range) reads as valid all year: while a TranslationNotices is alive the reading is kept there to
-// be told once; without one the failure throws a VbError whose text starts
+// be told once; without one the failure throws a VbError whose source (for the log) is
 // "TranslateMoedFieldValueForSeatsReport() Translating moedID field  Exception: ".
 QString TranslateMoedFieldValueForSeatsReport(const QVariant& value);
 
@@ -61,8 +61,9 @@ public:
     TranslationNotices& operator=(const TranslationNotices&) = delete;
 
     const QStringList& texts() const { return m_texts; }
-    // Keeps the first text of its kind in the collector alive; false when none is alive.
-    static bool add(const QString& kind, const QString& text);
+    // Keeps the first text of its kind in the collector alive, and writes logged (the failure as the
+    // log writes it) to the log with it; false when none is alive.
+    static bool add(const QString& kind, const QString& text, const QString& logged);
 
 private:
     TranslationNotices* m_outer;

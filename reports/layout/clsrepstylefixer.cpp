@@ -5,6 +5,7 @@
 #include "core/errortext.h"
 #include "core/globals.h"
 #include "core/log.h"
+#include "core/msgbox.h"
 #include "core/vbconv.h"
 #include "core/vberror.h"
 #include "platform/report/reportdesign.h"
@@ -28,7 +29,7 @@ void FixReportStyle(clsReportParams& request, rpt::ReportDesign& design, clsAppC
     clsRepStyleFixer fixer(conf);
     fixer.Initialize(&request, &design);
     fixer.FixReport();
-    for (const QString& failure : fixer.takeFailures())
+    for (const mdlGUI::UserText& failure : fixer.takeFailures())
         request.keepFailure(failure);
 }
 
@@ -39,6 +40,8 @@ namespace {
 using reportlayout::roundTwips;
 
 constexpr int kColumnGap = 60;
+// What the user is told of a step that failed, in the UI language.
+constexpr int kLayoutPartFailed = 4197;
 constexpr int kLandscapeShift = 3300;
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 const QColor kBlack(0, 0, 0);
@@ -71,10 +74,14 @@ bool clsRepStyleFixer::Initialize(clsReportParams* request, rpt::ReportDesign* d
 
 void clsRepStyleFixer::keepFailure(const QString& prefix, const std::exception& e)
 {
-    m_failures << prefix + mdlDB::userErrorText(e);
+    mdlPublic::WriteLog(prefix + errorLogText(e));
+    m_failures << mdlGUI::failureText(kLayoutPartFailed, e);
 }
 
-QStringList clsRepStyleFixer::takeFailures() { return std::exchange(m_failures, QStringList()); }
+QList<mdlGUI::UserText> clsRepStyleFixer::takeFailures()
+{
+    return std::exchange(m_failures, QList<mdlGUI::UserText>());
+}
 
 void clsRepStyleFixer::Clear()
 {
@@ -419,7 +426,7 @@ void clsRepStyleFixer::ApplyStickersOffsets()
         QString notice;
         value[i] = reportlayout::labelSheetValue(settings[i], stored[i], &notice);
         if (!notice.isEmpty())
-            m_failures << notice;
+            m_failures << mdlGUI::UserText::composed(notice);
     }
     const double topOffset = value[reportlayout::kTopOffset];
     const double leftOffset = value[reportlayout::kLeftOffset];

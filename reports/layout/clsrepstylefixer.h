@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/msgbox.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -22,12 +24,12 @@ class ReportObject;
 // gives it the report fonts, prints it in grey when asked and folds an empty organisation title.
 //
 // Objects are addressed by name; an object that a design lacks is skipped, so one fixer serves
-// every design. The fixer shows nothing: a failing step keeps its failure (text
-// "clsRepStyleFixer :: <step>: <reason>", a failure passed up from an inner step under the prefix
-// of each step it passed) and the pass goes on as far as it can, so the report is always shown; a
-// label-sheet setting that the sheet cannot hold is kept as its notice (labelSheetValue), and its
-// default is used. The window that ran the report shows the kept failures once (takeFailures).
-// FixReport changes the design in place and must run once per design.
+// every design. The fixer shows nothing: a failing step logs its failure with its place
+// ("clsRepStyleFixer :: <step>: ", and each inner step it passed), keeps what the user is told (that
+// part of the layout was not done, and the reason) and the pass goes on as far as it can, so the
+// report is always shown; a label-sheet setting that the sheet cannot hold is kept as its notice
+// (labelSheetValue), and its default is used. The window that ran the report shows the kept
+// failures once (takeFailures). FixReport changes the design in place and must run once per design.
 class clsRepStyleFixer
 {
 public:
@@ -46,7 +48,7 @@ public:
     // Suppresses (show false) or shows the object of that name, of any kind; nothing when absent.
     void ShowBox(const QString& name, bool show);
     // The failures kept since the last call, in the order they happened, and forgets them.
-    QStringList takeFailures();
+    QList<mdlGUI::UserText> takeFailures();
 
 private:
     void keepFailure(const QString& prefix, const std::exception& e);
@@ -90,7 +92,7 @@ private:
     clsAppConf& m_conf;
     clsReportParams* m_request = nullptr;
     rpt::ReportDesign* m_design = nullptr;
-    QStringList m_failures;
+    QList<mdlGUI::UserText> m_failures;
 };
 
 namespace reportlayout {

@@ -27,10 +27,6 @@ std::optional<double> storedNumber(const QString& text)
     }
 }
 
-// A number or a setting's name inside the Hebrew notice, kept in its own reading order: isolated
-// left to right, and begun by a left-to-right mark, so that a minus stays before its digits.
-QString isolated(const QString& text) { return QStringLiteral("\u2066\u200E") + text + QChar(0x2069); }
-
 } // namespace
 
 LabelSheet labelSheetOf(const rpt::ReportDesign& design)
@@ -94,8 +90,9 @@ double labelSheetValue(const LabelSheetSetting& setting, const QString& text, QS
         // Without the language library the notice still names the setting, for the log.
         if (told.isEmpty())
             told = QStringLiteral("ReportCustomization %%%1 = %%%2 is outside %%%3 .. %%%4; %%%5 is used");
+        // Each number and the setting's name keep their own reading order (a minus before its digits).
         for (int n = 1; n <= 5; ++n)
-            told = mdlGUI::FillTemplate(told, isolated(values[n - 1]), n);
+            told = mdlGUI::FillSubject(told, values[n - 1], n);
         *notice = told;
     }
     return setting.fallback;

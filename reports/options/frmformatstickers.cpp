@@ -30,6 +30,8 @@ constexpr int kPreviewWidth = 3015;
 constexpr int kPreviewHeight = 1680;
 constexpr int kStickerWidth = 855;
 constexpr int kStickerHeight = 255;
+// What failed, in the UI language: nothing was saved, and the dialog stays open.
+constexpr int kNotSaved = 4192;
 
 // The label-sheet settings with their ranges on the sheet of the labels design.
 const std::array<reportlayout::LabelSheetSetting, reportlayout::kLabelSheetSettings>& sheetSettings()
@@ -216,7 +218,7 @@ void frmFormatStickers::confirm()
     try {
         m_conf.SaveStickersReportSettings();
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("frmFormatStickers :: OKButton: "), e, mdlGUI::vbOKOnly);
+        mdlGUI::ShowFailure(kNotSaved, e, QStringLiteral("frmFormatStickers :: OKButton"));
         return; // the dialog stays open: nothing was stored
     }
     accept();

@@ -16,6 +16,11 @@
 using mdlGUI::placeTwips;
 using mdlParashot::GetResString;
 
+namespace {
+// What failed, in the UI language.
+constexpr int kSettingsNotKept = 4202;
+} // namespace
+
 frmPersonalAccountingReportAdvancedSettings::frmPersonalAccountingReportAdvancedSettings(
     clsAppConf& conf, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
@@ -64,7 +69,7 @@ void frmPersonalAccountingReportAdvancedSettings::confirm()
     } catch (const std::exception& e) {
         // The settings stay in memory for this run; the user hears that they were not stored.
         mdlGUI::ShowFailure(
-            QStringLiteral("frmPersonalAccountingReportAdvancedSettings :: cmdOK: "), e, mdlGUI::vbOKOnly);
+            kSettingsNotKept, e, QStringLiteral("frmPersonalAccountingReportAdvancedSettings :: cmdOK"));
     }
     accept();
 }

@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
+#include "core/vberror.h"
 #include "platform/help/htmlhelp.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
@@ -61,6 +62,8 @@ enum Command {
     cmdAbout = 1036,
 };
 constexpr int kRegularZoom = 95;
+// What failed, in the UI language.
+constexpr int kReportFailed = 4196;
 
 // The printer's name, its driver (make and model, or the file format when it writes a file) and its
 // port (the file it writes, or where the printer stands).
@@ -196,8 +199,9 @@ void frmReportView::SetReport(rpt::ReportDesign* report)
         QString error;
         if (!rpt::checkFormula(*report, f, &error)) {
             ++m_formulaErrors;
-            mdlGUI::MsgBoxEx(
-                f.name() + QStringLiteral(" - ") + f.Text + QStringLiteral(" - ") + error, mdlGUI::vbOKOnly, QString());
+            // The formula's name and text are the design's: the log keeps them, the user reads why.
+            mdlGUI::ShowFailure(kReportFailed, VbError(-1, error),
+                QStringLiteral("frmReportView: formula ") + f.name() + QStringLiteral(" - ") + f.Text);
         }
     }
     m_Report = report;
@@ -247,7 +251,8 @@ bool frmReportView::Load()
     // A report that cannot be laid out is told once: by its faulty formulas when SetReport named
     // them, else by the layout's reason. The window then does not open.
     if (!shown && m_Report && m_formulaErrors == 0)
-        mdlGUI::MsgBoxEx(CRViewer1->lastError(), mdlGUI::vbOKOnly, QString());
+        mdlGUI::ShowFailure(
+            kReportFailed, VbError(-1, CRViewer1->lastError()), QStringLiteral("frmReportView: layout"));
 
     if (gblnRTL) {
         m_menuBar->setLayoutDirection(Qt::RightToLeft);
@@ -371,9 +376,9 @@ void frmReportView::printReport()
     if (result == rpt::PrintResult::Failed) {
         const rpt::PrintFailure& failure = CRViewer1->printFailure();
         mdlGUI::ShowFailure(
-            mdlDB::printFailureText(CRViewer1->printer().printerName(), CRViewer1->printer().outputFileName(),
-                failure.systemError, failure.description, failure.refusal),
-            mdlGUI::vbExclamation, GetResString(11));
+            mdlGUI::UserText::composed(mdlDB::printFailureText(CRViewer1->printer().printerName(),
+                CRViewer1->printer().outputFileName(), failure.systemError, failure.description, failure.refusal)),
+            QStringLiteral("frmReportView: print"), mdlGUI::vbExclamation);
     }
     if (m_eReportType == ReportType::ProduceReceipts)
         close();

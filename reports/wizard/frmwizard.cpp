@@ -60,6 +60,9 @@ using reportcatalog::ReportSortRule;
 namespace {
 
 constexpr int kSpreadsheetNotWritten = 3985; // the spreadsheet cannot be saved in the file below
+// What failed, in the UI language.
+constexpr int kWindowNotReady = 4190;
+constexpr int kReportFailed = 4196;
 
 // The row of a report type.
 const reportcatalog::ReportTypeRow& typeRow(ReportType type) { return reportcatalog::reportTypeRow(type); }
@@ -524,7 +527,7 @@ void frmWizard::LoadDefaultFilter(bool bReset)
         m_oReportParams.setFilter(m_conf.GetReportDefaultFilters(m_oReportParams.CurrentReportType(), bReset, today(),
             mdlReportFunctionality::repFieldTranslator(mdlReportFunctionality::FieldTranslator(*m_main, m_conf))));
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, GetResString(11));
+        mdlGUI::ShowFailure(kWindowNotReady, e, QStringLiteral("frmWizard::LoadDefaultFilter"));
     }
     m_oReportParams.m_bIsEmptySheet = false;
     refreshFilterText();
@@ -866,21 +869,21 @@ void frmWizard::RunReport()
         } else if (prepared && chkOpenAsExcel->isChecked()) {
             // A path on a line of its own, isolated as left-to-right so that the right-to-left box
             // keeps its folders in their order.
-            const auto pathLine
-                = [](const QString& path) { return QChar(0x2066) + QDir::toNativeSeparators(path) + QChar(0x2069); };
+            const auto pathLine = [](const QString& path) { return u'\n' + mdlGUI::IsolatedPath(path); };
             m_lastSpreadsheet.clear();
             try {
                 m_lastSpreadsheet = m_oReportGenerator.OpenRsInExcel(request, GetResString(reportTitleText(type)));
             } catch (const FileError& e) {
-                // The file cannot be written: the user hears so with the file, and the system's
-                // reason under it; nothing is opened and the wizard keeps every choice.
-                mdlGUI::ShowFailure(GetResString(kSpreadsheetNotWritten) + u'\n' + pathLine(e.path()) + u'\n', e,
-                    mdlGUI::vbOKOnly, QString(), QStringLiteral("clsReportGenerator :: OpenRsInExcel: "));
+                // The file cannot be written: the user hears so with the file, and the reason under
+                // it; nothing is opened and the wizard keeps every choice.
+                mdlGUI::ShowFailure(
+                    mdlGUI::UserText::composed(GetResString(kSpreadsheetNotWritten) + pathLine(e.path())), e,
+                    QStringLiteral("clsReportGenerator :: OpenRsInExcel"));
             }
             request.setDataRS(nullptr);
             // Without a program for spreadsheets the user hears that the file is saved, and where.
             if (openFile && !m_lastSpreadsheet.isEmpty() && !openFile(m_lastSpreadsheet))
-                MsgBoxEx(GetResString(3982) + u'\n' + pathLine(m_lastSpreadsheet), MsgBoxRtlFlags(mdlGUI::vbOKOnly),
+                MsgBoxEx(GetResString(3982) + pathLine(m_lastSpreadsheet), MsgBoxRtlFlags(mdlGUI::vbOKOnly),
                     GetResString(11));
         } else if (prepared && design) {
             frmReportView viewer(m_conf, mainForm ? mainForm : parentWidget());
@@ -894,7 +897,7 @@ void frmWizard::RunReport()
     } catch (const std::exception& e) {
         // The run failed: nothing is shown or opened, and the wizard keeps every choice.
         mdlGUI::ShowFailures(request.takeFailures());
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly);
+        mdlGUI::ShowFailure(kReportFailed, e, QStringLiteral("frmWizard: run"));
     }
 
     if (mainForm)

@@ -163,7 +163,7 @@ TEST_F(AccountsWindowsTest, ACardWhoseBalanceCannotBeReadSaysSoOnce)
     card.SetMember(m, QStringLiteral("כהן דוד"), QStringLiteral("כהן דוד [1]"));
     card.show();
     ASSERT_EQ(m_messages.size(), 1);
-    EXPECT_EQ(m_messages[0], QStringLiteral("GetTransactionSum(): error happened: The main database is not open."));
+    EXPECT_EQ(m_messages[0], T(4191) + QStringLiteral("\r\nThe main database is not open."));
     EXPECT_EQ(m_titles[0], T(11));
 }
 
@@ -378,12 +378,12 @@ TEST_F(AccountsWindowsTest, EntryDialogsRefuseBadAmountsAndLockedYearsAndWriteNo
     EXPECT_FALSE(field(id, "HasReceipt").toBool()); // a donation pledge unless dues are chosen
 }
 
-TEST_F(AccountsWindowsTest, AnEntryThatCannotBeWrittenSaysWhyInTheUsersLanguageAndNamesWhatItSaved)
+TEST_F(AccountsWindowsTest, AnEntryThatCannotBeWrittenSaysWhyInTheUsersLanguage)
 {
     const int m = addMember(QStringLiteral("לוי"), QStringLiteral("אבי"));
     // The database turns read-only under the open dialog, as a file on a share made read-only does.
     sqlite3_exec(gdbMain->handle(), "PRAGMA query_only=1", nullptr, nullptr, nullptr);
-    const QString cause = mdlGUI::FillTemplate(T(3952), QDir::toNativeSeparators(g_sMainDbPath), 1);
+    const QString cause = mdlGUI::FillPath(T(3952), g_sMainDbPath, 1);
     ASSERT_FALSE(cause.trimmed().isEmpty());
     frmMoneyMemberPay pay;
     frmMoneyMemberCommit commit;
@@ -396,14 +396,14 @@ TEST_F(AccountsWindowsTest, AnEntryThatCannotBeWrittenSaysWhyInTheUsersLanguageA
         QDialog* dialog;
         QLineEdit* amount;
         QPushButton* save;
-        QString prefix; // what was being saved, as the message names it
+        const char* what;
     } cases[] = {
-        { &pay, pay.txtAmount(), pay.cmdSave(), QStringLiteral("can't save payment/donation action: ") },
-        { &commit, commit.txtAmount(), commit.cmdSave(), QStringLiteral("can't save commitment action: ") },
-        { &both, both.txtAmount(), both.cmdSave(), QStringLiteral("can't save: ") },
+        { &pay, pay.txtAmount(), pay.cmdSave(), "a payment" },
+        { &commit, commit.txtAmount(), commit.cmdSave(), "a commitment" },
+        { &both, both.txtAmount(), both.cmdSave(), "a commitment with its payment" },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.prefix.toStdString());
+        SCOPED_TRACE(c.what);
         c.dialog->show();
         c.amount->setText(QStringLiteral("50"));
         m_messages.clear();
@@ -411,7 +411,7 @@ TEST_F(AccountsWindowsTest, AnEntryThatCannotBeWrittenSaysWhyInTheUsersLanguageA
         m_titles.clear();
         c.save->click();
         ASSERT_EQ(m_messages.size(), 1);
-        EXPECT_TRUE(m_messages[0].startsWith(c.prefix + cause + QStringLiteral("\r\n\r\n")))
+        EXPECT_TRUE(m_messages[0].startsWith(T(4192) + QStringLiteral("\r\n") + cause + QStringLiteral("\r\n\r\n")))
             << m_messages[0].toStdString();
         EXPECT_TRUE(m_messages[0].endsWith(QStringLiteral("attempt to write a readonly database")))
             << m_messages[0].toStdString();

@@ -143,7 +143,7 @@ TEST_F(MemberEntriesTest, BulkChecksRunInOrderWithTheirMessages)
             = validateBulk(ledger::readAmount(QString::fromUtf8(c.amount)), c.date, size_t(c.members), rules());
         EXPECT_EQ(refusal ? refusal->refusal.textId : 0, c.textId);
         if (refusal && c.textId == 1968) {
-            EXPECT_EQ(refusal->refusal.message, mdlGUI::FillTemplate(mdlParashot::GetResString(1968), "10000", 1));
+            EXPECT_EQ(refusal->refusal.message, mdlGUI::FillSubject(mdlParashot::GetResString(1968), "10000", 1));
         }
     }
 }

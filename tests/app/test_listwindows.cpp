@@ -1,4 +1,4 @@
-#include "tests/members/programfixture.h"
+#include "programwindowsfixture.h"
 
 #include "app/listwindows.h"
 #include "config/clsappconf.h"
@@ -95,27 +95,9 @@ QString hoverTooltip(QWidget& widget)
 const CommandID kListPopups[] = { ID_ACCOUNTANCY, ID_MEMBERS, ID_ALYIOT, ID_SEATS };
 const QList<CommandID> kStaticButtons { ID_SELECTCOLUMNS, ID_REPORTWIZARD, ID_TB_FILTER, ID_TB_HELP };
 
-class ListWindowsTest : public MembersProgramTest
+class ListWindowsTest : public ProgramWindowsTest
 {
 protected:
-    void SetUp() override
-    {
-        MembersProgramTest::SetUp();
-        const QString iniPath = m_dir.filePath("Tamrel.ini");
-        QFile(iniPath).open(QIODevice::WriteOnly);
-        m_ini.Initialize(iniPath, false, true);
-        g_oAppConf = std::make_unique<clsAppConf>(m_ini, gdbMain);
-        addMember({ { "FirstName", "Moshe" }, { "Family", "Cohen" } });
-        addMember({ { "FirstName", "David" }, { "Family", "Levi" } });
-        registerListWindows();
-    }
-    void TearDown() override
-    {
-        frmMain::unregisterListWindows();
-        g_oAppConf.reset();
-        MembersProgramTest::TearDown();
-    }
-
     // Every command's state and the toolbar, one line each, for comparing two builds.
     static QString describe(frmMain& main)
     {
@@ -132,25 +114,6 @@ protected:
             out << ' ' << (action->isSeparator() ? QStringLiteral("|") : action->data().toString());
         out << "\npane1=" << main.statusPaneText(1) << "\npane5=" << main.statusPaneText(5) << '\n';
         return text;
-    }
-
-    // At least two rows in every list: a third member with two money rows, two honours and two
-    // seats (which keep him from being deleted), every member listed as a regular man.
-    void addTwoRowsToEveryList()
-    {
-        const int holder = addMember({ { "FirstName", "Avi" }, { "Family", "Mizrahi" } });
-        gdbMain->Execute(QStringLiteral("Update Members Set MembershipTypeID=0, Gender=-1"));
-        for (int i = 0; i < 2; ++i) {
-            gdbMain->Execute(QStringLiteral("Insert Into Accountancy (MemberID, TransactionID, Amount, IsDeleted, "
-                                            "TransactionDate) Values (?, 5, ?, 0, ?)"),
-                { holder, 100 + i, QDateTime(QDate(2024, 1, 10 + i), QTime(0, 0)) });
-            gdbMain->Execute(QStringLiteral("Insert Into AliyotMgmt (MemberID, MemberName, ParashaID, AliyaYear, "
-                                            "AliyaTypeID, AliyaDate) Values (?, 'Mizrahi Avi', ?, 5784, 2, ?)"),
-                { holder, 10 + i, QDateTime(QDate(2023, 12, 16 + 7 * i), QTime(0, 0)) });
-            gdbMain->Execute(QStringLiteral("Insert Into Seat (lng2, MemID, YearID, HolidayID, MinyanID, Hall_ID, "
-                                            "lng1, SeatID) Values (?, ?, 5784, -1, 0, 2, 3, ?)"),
-                { i + 1, holder, 7 + i });
-        }
     }
 
     static void record(frmMain& main, const QString& name)
@@ -188,8 +151,6 @@ protected:
         screenshot(*menu, name);
         menu->hide();
     }
-
-    IniFileWrapper m_ini;
 };
 
 } // namespace

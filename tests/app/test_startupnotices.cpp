@@ -122,8 +122,8 @@ TEST_F(StartupNotices, ASettingsFileThatCannotBeReadEndsTheStart)
         SCOPED_TRACE(standIn.what());
         expectEndedWithNotice(
             [&] {
-                return mdlGUI::FillTemplate(
-                    mdlGUI::FillTemplate(mdlParashot::GetResString(c.textId), iniPath(), 1), QStringLiteral("16"), 2);
+                return mdlGUI::FillSubject(
+                    mdlGUI::FillPath(mdlParashot::GetResString(c.textId), iniPath(), 1), QStringLiteral("16"), 2);
             },
             c.picture);
     }

@@ -52,34 +52,49 @@ TEST(MsgBoxEx, InstalledHandlerSeesTheThreeValuesAndAnswers)
     setMsgBoxHandler(previous);
 }
 
-TEST(ShowFailure, WritesTheLogLineAndShowsTheBoxOnceRightToLeftUnderAHebrewUi)
+namespace {
+void loadHebrewTexts()
 {
+    if (!g_hLangDll)
+        g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
+    ASSERT_NE(g_hLangDll, nullptr);
+}
+} // namespace
+
+// The failure path shows what failed in the user's language, the cause on the next line and the
+// program's title; the place in the program, and every place the failure passed, go to the log only.
+TEST(ShowFailure, ShowsTheActionAndItsCauseAndLogsThePlaceOnly)
+{
+    loadHebrewTexts();
     QTemporaryDir dir;
-    const testsupport::GlobalsGuard keep(g_sLogFile, gblnRTL);
+    const testsupport::GlobalsGuard keep(g_sLogFile, gblnRTL, g_sMainDbPath);
     g_sLogFile = dir.filePath("log.txt");
-    gblnRTL = true;
+    g_sMainDbPath = "/data/info1.tmr";
+    const QString title = mdlParashot::GetResString(11);
+    const QString notSaved = mdlParashot::GetResString(4192);
+    ASSERT_FALSE(notSaved.isEmpty());
     {
         testsupport::ScriptedMsgBox boxes;
-        EXPECT_EQ(ShowFailure("GetTransactionSum(): error happened: ", VbError(3, "disk I/O error"), vbOKOnly, "Error"),
-            vbOK);
+        gblnRTL = true;
+        const VbError passed = withContext("GetTransactionSum(): error happened: ", VbError(3, "disk I/O error"));
+        EXPECT_EQ(ShowFailure(4192, passed, "frmMoneyRecord::cmdSave_Click"), vbOK);
         gblnRTL = false;
-        ShowFailure("plain text");
-        // The step that failed opens the log line only; the box shows the failure as before.
-        ShowFailure("", VbError(5, "no such key"), vbOKOnly, "", "Load GUI error: position: ");
-        ASSERT_EQ(boxes.count(), 3);
-        EXPECT_EQ(boxes.prompts[2], "no such key");
-        EXPECT_EQ(boxes.prompts[0], "GetTransactionSum(): error happened: disk I/O error");
+        ShowFailure(UserText::composed("a notice of the settings file"), "Main: settings file", vbExclamation);
+        ASSERT_EQ(boxes.count(), 2);
+        EXPECT_EQ(boxes.prompts[0],
+            notSaved + "\r\n" + FillPath(mdlParashot::GetResString(4045), "/data/info1.tmr", 1)
+                + "\r\n\r\ndisk I/O error");
         EXPECT_EQ(boxes.styles[0], vbOKOnly | vbMsgBoxRight | vbMsgBoxRtlReading);
-        EXPECT_EQ(boxes.titles[0], "Error");
-        EXPECT_EQ(boxes.styles[1], vbOKOnly);
+        EXPECT_EQ(boxes.prompts[1], "a notice of the settings file");
+        EXPECT_EQ(boxes.styles[1], vbExclamation);
+        EXPECT_EQ(boxes.titles, QStringList({ title, title })) << "the program's title, never an empty one";
     }
     QFile log(dir.filePath("log.txt"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString lines = QString::fromUtf8(log.readAll());
-    EXPECT_EQ(lines.count("GetTransactionSum(): error happened: disk I/O error\r\n"), 1);
-    EXPECT_EQ(lines.count("plain text\r\n"), 1);
-    EXPECT_EQ(lines.count(": Load GUI error: position: no such key\r\n"), 1);
-    EXPECT_EQ(lines.count("no such key"), 1) << "the failure is logged once";
+    EXPECT_EQ(lines.count("frmMoneyRecord::cmdSave_Click: GetTransactionSum(): error happened: disk I/O error\r\n"), 1);
+    EXPECT_EQ(lines.count("Main: settings file: a notice of the settings file\r\n"), 1);
+    EXPECT_EQ(lines.count("disk I/O error"), 1) << "the failure is logged once";
 }
 
 TEST(TestSupport, TheScriptedBoxAnswersFromItsQueueAndTheGuardsRestoreWhatWasThere)
@@ -112,33 +127,35 @@ TEST(TestSupport, TheScriptedBoxAnswersFromItsQueueAndTheGuardsRestoreWhatWasThe
     EXPECT_TRUE(flag);
 }
 
-TEST(ShowFailure, TellsTheEnginesCauseInTheUsersLanguageAfterThePrefix)
+// A common cause reads in the user's language with the file it names, kept in its order inside the
+// right-to-left sentence, and the engine's own words after it; a cause without words of its own is
+// the failure's description, without the places it passed.
+TEST(ShowFailure, TellsTheEnginesCauseInTheUsersLanguageBelowTheAction)
 {
-    if (!g_hLangDll)
-        g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
-    ASSERT_NE(g_hLangDll, nullptr);
+    loadHebrewTexts();
     const testsupport::GlobalsGuard keep(g_sMainDbPath, gblnRTL);
     g_sMainDbPath = "/data/info1.tmr";
     gblnRTL = true;
-    const auto cause = [](int textId) { return FillTemplate(mdlParashot::GetResString(textId), "/data/info1.tmr", 1); };
+    const QString action = mdlParashot::GetResString(4193) + "\r\n";
+    const QString file = QChar(0x2066) + QString("/data/info1.tmr") + QChar(0x2069);
+    const auto cause = [&](int textId) { return mdlParashot::GetResString(textId).replace("%%%1", file); };
     const struct
     {
-        db::DbError failure;
+        VbError failure;
         QString shown;
     } cases[] = {
-        { db::DbError("attempt to write a readonly database", 8),
-            "can't save payment action: " + cause(3952) + "\r\n\r\nattempt to write a readonly database" },
-        { db::DbError("database is locked", 5),
-            "can't save payment action: " + cause(3953) + "\r\n\r\ndatabase is locked" },
-        { db::DbError("database or disk is full", 13),
-            "can't save payment action: " + cause(3954) + "\r\n\r\ndatabase or disk is full" },
-        // A cause without words of its own keeps the engine's text.
-        { db::DbError("no such column: lng99", 1), "can't save payment action: no such column: lng99" },
+        { withContext("frmX: ", db::DbError("attempt to write a readonly database", 8)),
+            action + cause(3952) + "\r\n\r\nattempt to write a readonly database" },
+        { VbError(-1, "database is locked"), action + cause(3953) + "\r\n\r\ndatabase is locked" },
+        { withContext("mdlDB::TableExists error ", VbError(-1, "database or disk is full")),
+            action + cause(3954) + "\r\n\r\ndatabase or disk is full" },
+        { withContext("clsReportGenerator :: GenerateRepSourceQueries: ", VbError(-1, "no such column: lng99")),
+            action + "no such column: lng99" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown.toStdString());
         testsupport::ScriptedMsgBox boxes;
-        ShowFailure("can't save payment action: ", c.failure, vbOKOnly, "Error");
+        ShowFailure(4193, c.failure, "frmAccountacy::DeleteAccountancyRecord");
         EXPECT_EQ(boxes.prompts, QStringList { c.shown });
         EXPECT_EQ(boxes.styles, QList<int> { vbOKOnly | vbMsgBoxRight | vbMsgBoxRtlReading });
     }

@@ -151,7 +151,7 @@ TEST_F(Startup, ALogFileNamingADatabaseIsRefusedAndTheProgramRunsWithoutALog)
         m_boxes.prompts.clear();
         m_boxes.titles.clear();
         EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Running);
-        const QString notice = mdlGUI::FillTemplate(mdlParashot::GetResString(3999), c.logFile, 1);
+        const QString notice = mdlGUI::FillPath(mdlParashot::GetResString(3999), c.logFile, 1);
         const QString title = mdlParashot::GetResString(11);
         EXPECT_FALSE(title.isEmpty());
         mdlMain::resetForTests();
@@ -206,7 +206,7 @@ TEST_F(Startup, ALogFileThatIsNoRegularFileIsRefusedAtOnceAndTheProgramRunsWitho
         EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Running);
         EXPECT_LT(clock.elapsed(), 2000);
         EXPECT_TRUE(g_sLogFile.isEmpty());
-        const QString notice = mdlGUI::FillTemplate(mdlParashot::GetResString(4000), c.logFile, 1);
+        const QString notice = mdlGUI::FillPath(mdlParashot::GetResString(4000), c.logFile, 1);
         EXPECT_NE(notice, c.logFile) << "the notice has its text";
         EXPECT_EQ(m_boxes.prompts, QStringList { notice });
         EXPECT_EQ(m_boxes.titles, QStringList { mdlParashot::GetResString(11) });
@@ -237,8 +237,8 @@ TEST_F(Startup, AnIniFileThatCannotBeReadIsToldInHebrewAndTheProgramEnds)
         EXPECT_LT(clock.elapsed(), 5000);
         EXPECT_TRUE(calls.isEmpty());
         // The largest settings file is named in megabytes.
-        const QString notice = mdlGUI::FillTemplate(
-            mdlGUI::FillTemplate(mdlParashot::GetResString(textId), iniPath(), 1), QStringLiteral("16"), 2);
+        const QString notice = mdlGUI::FillSubject(
+            mdlGUI::FillPath(mdlParashot::GetResString(textId), iniPath(), 1), QStringLiteral("16"), 2);
         EXPECT_TRUE(notice.contains(QChar(0x05E7))) << "in Hebrew: " << notice.toStdString();
         EXPECT_EQ(m_boxes.prompts, QStringList { notice });
         EXPECT_EQ(m_boxes.titles, QStringList { mdlParashot::GetResString(11) });

@@ -27,6 +27,38 @@ TEST(FillTemplate, FillsOneNumberAtATimeEveryOccurrence)
         EXPECT_EQ(FillTemplate(c.text, c.value, c.n).toStdString(), c.expected.toStdString());
 }
 
+// A subject put into a message keeps its own order inside the sentence: a path reads left to right
+// as one piece (its first slash and its folders in their order, a Hebrew name in it in its own
+// direction), any other subject in the direction of its first letter, a number left to right.
+TEST(FillSubject, IsolatesEachSubjectInTheSentence)
+{
+    const QChar lri(0x2066), rli(0x2067), pdi(0x2069), lrm(0x200E);
+    const struct
+    {
+        const char* what;
+        QString filled;
+        QString expected;
+    } cases[] = {
+        { "a path", FillPath("הקובץ %%%1 פגום.", "/tmp/inst/db/info1.tmr", 1),
+            QString("הקובץ ") + lri + "/tmp/inst/db/info1.tmr" + pdi + " פגום." },
+        { "a path with a Hebrew name", FillPath("%%%1", "/home/u/דוח חברים.xlsx", 1),
+            lri + QString("/home/u/") + rli + "דוח חברים" + pdi + ".xlsx" + pdi },
+        { "a Latin word", FillSubject("ההגדרה %%%1 אינה תקינה", "StickRepHeight", 1),
+            QString("ההגדרה ") + lri + lrm + "StickRepHeight" + pdi + " אינה תקינה" },
+        { "a Hebrew name and a number", FillSubject(FillSubject("%%%1 (%%%2)", "כהן משה", 1), "17", 2),
+            rli + QString("כהן משה") + pdi + " (" + lri + lrm + "17" + pdi + ")" },
+        { "a negative number", FillSubject("הערך %%%1", "-1000000", 1),
+            QString("הערך ") + lri + lrm + "-1000000" + pdi },
+        { "a Hebrew name after a number", FillSubject("%%%1", "12 כהן", 1), rli + QString("12 כהן") + pdi },
+        { "every occurrence", FillSubject("%%%1-%%%1", "x", 1),
+            lri + QString(lrm) + "x" + pdi + "-" + lri + lrm + "x" + pdi },
+        { "an empty subject", FillSubject("[%%%1]", "", 1), "[]" },
+        { "an empty path", FillPath("[%%%1]", "", 1), "[]" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.filled, c.expected) << c.what;
+}
+
 TEST(TextHelpers, DoubleCharAndLineBreaks)
 {
     EXPECT_EQ(DoubleChar("say \"a\"", "\""), "say \"\"a\"\"");

@@ -392,7 +392,7 @@ TEST_F(ReceiptsDialogTest, WithoutAPrinterReceiptsGoToTheNamedPdfFileNumberedAsO
             expected << m_messages.value(2);
         EXPECT_EQ(m_messages, expected);
         if (c.takenMeanwhile) {
-            EXPECT_TRUE(m_messages.value(2).startsWith(QStringLiteral("CloseReceipts() Exception: ")));
+            EXPECT_TRUE(m_messages.value(2).startsWith(T(4198) + QStringLiteral("\r\n")));
         }
         if (c.failure) {
             EXPECT_EQ(m_titles.value(1), T(11));
@@ -574,9 +574,7 @@ TEST_F(ReceiptsDialogTest, ARunThatFailsIsToldOnceAndNumbersNothing)
     m_messages.clear();
     QTest::mouseClick(dialog.cmdPreview, Qt::LeftButton);
     ASSERT_EQ(m_messages.size(), 1) << m_messages.join("\n").toStdString();
-    EXPECT_TRUE(m_messages[0].startsWith("clsReportGenerator :: bPrepareGenRep: clsReportGenerator :: "
-                                         "opComposeReceiptsRS: Report type 16 has no source."))
-        << m_messages[0].toStdString();
+    EXPECT_EQ(m_messages[0], T(4196) + "\r\nReport type 16 has no source.");
     EXPECT_EQ(m_viewerPages, 0) << "no viewer opened";
     EXPECT_EQ(mdlDB::GetLongFromSql(
                   *gdbMain, QStringLiteral("Select Count(*) from Accountancy where AutoReceiptID Is Not Null")),
@@ -598,15 +596,15 @@ TEST_F(ReceiptsDialogTest, ANumberTakenMeanwhileStopsTheNumberingWithAMessage)
     const testsupport::GlobalsGuard keepLog(g_sLogFile);
     g_sLogFile = m_dir.filePath(QStringLiteral("receipts.log"));
     QTest::mouseClick(dialog.cmdSubmit, Qt::LeftButton);
-    EXPECT_TRUE(m_messages.last().startsWith(QStringLiteral("CloseReceipts() Exception: ")));
+    EXPECT_TRUE(m_messages.last().startsWith(T(4198) + QStringLiteral("\r\n")));
+    EXPECT_FALSE(m_messages.last().contains(QStringLiteral("CloseReceipts"))) << "the step goes to the log only";
     for (int id : { m_dues, m_offering, m_payment })
         EXPECT_TRUE(field(id, "AutoReceiptID").isNull());
     // The failure is logged once, where it happened; no line names a step that did not run.
     QFile log(g_sLogFile);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString logged = QString::fromUtf8(log.readAll());
-    EXPECT_EQ(logged.count(QStringLiteral("frmProduceReceipts::CloseReceipts>CloseReceipts() Exception: ")), 1)
-        << logged.toStdString();
+    EXPECT_EQ(logged.count(QStringLiteral("frmProduceReceipts::CloseReceipts>: ")), 1) << logged.toStdString();
     EXPECT_FALSE(logged.contains(QStringLiteral("Crashed"))) << logged.toStdString();
 }
 

@@ -493,8 +493,8 @@ TEST_F(CardTest, AChosenFileThatIsNoPictureIsToldWhy)
             EXPECT_EQ(card.m_sPicturePath, path);
             continue;
         }
-        QString told = mdlGUI::FillTemplate(mdlParashot::GetResString(c.textId), path, 1);
-        told = mdlGUI::FillTemplate(mdlGUI::FillTemplate(told, c.size, 2), "1000", 3);
+        QString told = mdlGUI::FillPath(mdlParashot::GetResString(c.textId), path, 1);
+        told = mdlGUI::FillSubject(mdlGUI::FillSubject(told, c.size, 2), "1000", 3);
         EXPECT_EQ(m_prompts, QStringList { told });
         QMessageBox box;
         platform::win::setUpMessageBox(

@@ -250,7 +250,7 @@ TEST_F(MembersListTest, AStoredTextThatIsNotOneAddressIsRefusedNamingTheMember)
             EXPECT_TRUE(opened.isEmpty());
             const QString caption = QStringLiteral("A P [%1]").arg(id);
             EXPECT_EQ(boxes.prompts,
-                QStringList { mdlGUI::FillTemplate(mdlGUI::FillTemplate(mdlParashot::GetResString(3990), caption, 1),
+                QStringList { mdlGUI::FillSubject(mdlGUI::FillSubject(mdlParashot::GetResString(3990), caption, 1),
                     QString::fromUtf8(c.stored).trimmed(), 2) });
             EXPECT_EQ(boxes.titles, QStringList { mdlParashot::GetResString(11) });
         }
@@ -268,12 +268,12 @@ TEST_F(MembersListTest, ABadAddressAmongSeveralIsToldAndTheRestCanBeSent)
     QStringList dialogs;
     list.openMailDialog = [&](const QString& l) { dialogs << l; };
     list.LoadData();
-    const QString told = mdlGUI::FillTemplate(mdlGUI::FillTemplate(mdlParashot::GetResString(3990),
-                                                  QStringLiteral("B P [%1]").arg(b), 1),
+    const QString told = mdlGUI::FillSubject(
+                             mdlGUI::FillSubject(mdlParashot::GetResString(3990), QStringLiteral("B P [%1]").arg(b), 1),
                              QStringLiteral("b@x.org;evil@y.org"), 2)
         + QStringLiteral("\r\n")
-        + mdlGUI::FillTemplate(
-            mdlGUI::FillTemplate(mdlParashot::GetResString(3990), QStringLiteral("D P [%1]").arg(d), 1),
+        + mdlGUI::FillSubject(
+            mdlGUI::FillSubject(mdlParashot::GetResString(3990), QStringLiteral("D P [%1]").arg(d), 1),
             QStringLiteral("d@x.org\r\nBcc: evil@y.org"), 2);
 
     for (int answer : { int(mdlGUI::vbYes), int(mdlGUI::vbNo) }) {

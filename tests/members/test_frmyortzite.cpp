@@ -56,7 +56,7 @@ TEST_F(MembersWidgetTest, MemorialDaysAreAddedThroughTheEditorAndRemoved)
     };
     dialog.add();
     EXPECT_EQ(m_prompts.size(), 1);
-    EXPECT_TRUE(m_prompts[0].startsWith("can't save new Yortzite "));
+    EXPECT_EQ(m_prompts[0], mdlParashot::GetResString(4192) + "\r\nno relation was chosen");
 
     m_answers = { mdlGUI::vbYes };
     dialog.grid()->selectRow(0);

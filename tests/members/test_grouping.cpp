@@ -122,7 +122,7 @@ TEST_F(GroupingTest, MovingFromAnotherGroupAsksFirst)
     dialog.load();
 
     const QString question
-        = mdlGUI::FillTemplate(mdlGUI::FillTemplate(T(2532), "כהן יצחק", 1), QStringLiteral("לוי יעקב"), 2);
+        = mdlGUI::FillSubject(mdlGUI::FillSubject(T(2532), "כהן יצחק", 1), QStringLiteral("לוי יעקב"), 2);
     m_answers = { mdlGUI::vbNo };
     choose(dialog.availableList(), "כהן יצחק");
     dialog.cmdAdd();
@@ -134,7 +134,7 @@ TEST_F(GroupingTest, MovingFromAnotherGroupAsksFirst)
     dialog.cmdAdd();
     ASSERT_EQ(m_prompts.size(), 2);
     EXPECT_EQ(
-        m_prompts[1], mdlGUI::FillTemplate(mdlGUI::FillTemplate(T(2533), "לוי יעקב", 1), QString::number(m_other), 2));
+        m_prompts[1], mdlGUI::FillSubject(mdlGUI::FillSubject(T(2533), "לוי יעקב", 1), QString::number(m_other), 2));
     EXPECT_EQ(member(m_son, "FatherID").toInt(), m_head);
     EXPECT_EQ(member(m_other, "BlessedList").toString(), QStringLiteral("כהן יצחק"));
 }

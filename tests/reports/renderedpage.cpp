@@ -1,6 +1,7 @@
 #include "renderedpage.h"
 
 #include "tests/support/application.h"
+#include "tests/support/scriptedmsgbox.h"
 
 #include "core/texts.h"
 
@@ -531,7 +532,7 @@ pages::RenderedReport RenderedPageTest::render(clsReportParams& params, const QS
     const bool ran = m_generator->bPrepareGenRep(params, design.get(), true, steps, &m_scripted);
     EXPECT_TRUE(ran) << "the run of " << name.toStdString()
                      << " made no report: " << m_messages.join("\n").toStdString();
-    const QStringList told = params.takeFailures();
+    const QStringList told = testsupport::textsOf(params.takeFailures());
     rpt::LaidOutReport out;
     QString error;
     if (ran) {

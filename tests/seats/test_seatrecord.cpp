@@ -80,7 +80,7 @@ TEST_F(SeatsTest, ASeatGivenForThatYearHallAndValidityIsRefusedWithItsHolder)
     const int moshe = addMember("Moshe", "Cohen");
     const int david = addMember("David", "Levi");
     const int held = addSeat(moshe, 5784, -1, 0, 2, 3, 7);
-    const QString taken = mdlGUI::FillTemplate(T(3253), "Cohen Moshe", 1);
+    const QString taken = mdlGUI::FillSubject(T(3253), "Cohen Moshe", 1);
 
     // Whoever asks, the seat is taken; the row itself does not clash with itself.
     for (int member : { moshe, david }) {
@@ -104,7 +104,7 @@ TEST_F(SeatsTest, ASeatGivenForThatYearHallAndValidityIsRefusedWithItsHolder)
     gdbMain->Execute("DELETE FROM Members WHERE MemberID=?", { moshe });
     const auto refusal = validateSeat(*gdbMain, draftFor(david, 5784, -1, 0, 2, "3", "7"));
     ASSERT_TRUE(refusal);
-    EXPECT_EQ(refusal->message, mdlGUI::FillTemplate(T(3253), QString::number(moshe), 1));
+    EXPECT_EQ(refusal->message, mdlGUI::FillSubject(T(3253), QString::number(moshe), 1));
 }
 
 TEST_F(SeatsTest, NewSeatsTakeTheHighestIdPlusOneAndEditsKeepTheirId)

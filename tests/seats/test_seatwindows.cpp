@@ -174,7 +174,7 @@ TEST_F(SeatWindows, ARefusedDuplicateLeavesTheDatabaseUnchanged)
     editor.txtRow()->setText("3");
     editor.txtSeat()->setText("7");
     editor.cmdSave()->click();
-    EXPECT_EQ(m_prompts, QStringList({ mdlGUI::FillTemplate(T(3253), "Cohen Moshe", 1) }));
+    EXPECT_EQ(m_prompts, QStringList({ mdlGUI::FillSubject(T(3253), "Cohen Moshe", 1) }));
     EXPECT_FALSE(editor.m_bIsChanged);
     EXPECT_EQ(seatCount(), 1);
 

@@ -31,6 +31,15 @@ inline mdlGUI::MsgBoxHandler scriptedMsgBoxes(
 
 namespace testsupport {
 
+// The texts of failures kept for a window to show (mdlGUI::ShowFailures), in order.
+inline QStringList textsOf(const QList<mdlGUI::UserText>& failures)
+{
+    QStringList texts;
+    for (const mdlGUI::UserText& failure : failures)
+        texts << failure.text();
+    return texts;
+}
+
 // Answers every message box while it lives (see scriptedMsgBoxes); the handler that was installed
 // before comes back when it ends.
 class ScriptedMsgBox

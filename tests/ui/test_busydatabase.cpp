@@ -77,7 +77,7 @@ TEST_F(BusyDatabaseStart, TheWaitIsShownUntilTheFileIsFreeAndThenThatFileOpens)
     });
     EXPECT_EQ(openDatabasesWaitingWhileBusy(200), mdlMain::DatabasesOpened::Yes);
     EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(m_shared))) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(mdlGUI::FillTemplate(mdlParashot::GetResString(3973), QStringLiteral("0"), 1)))
+    EXPECT_TRUE(shown.contains(mdlGUI::FillSubject(mdlParashot::GetResString(3973), QStringLiteral("0"), 1)))
         << shown.toStdString();
     EXPECT_EQ(g_sMainDbPath, QFileInfo(m_shared).absoluteFilePath()) << "the configured file, not the local one";
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();

@@ -65,9 +65,9 @@ TEST_F(FieldLimit, TheMessageNamesTheFieldAndItsSize)
 {
     const QString text = mdlGUI::ColumnLimitText(QString::fromUtf8("דואר אלקטרוני:"), 40);
     EXPECT_EQ(text,
-        mdlGUI::FillTemplate(
-            mdlGUI::FillTemplate(mdlParashot::T(3996), QString::fromUtf8("דואר אלקטרוני"), 1), "40", 2));
-    EXPECT_TRUE(text.startsWith(QString::fromUtf8("דואר אלקטרוני: "))) << text.toStdString();
+        mdlGUI::FillSubject(mdlGUI::FillSubject(mdlParashot::T(3996), QString::fromUtf8("דואר אלקטרוני"), 1), "40", 2));
+    EXPECT_TRUE(text.startsWith(QChar(0x2067) + QString::fromUtf8("דואר אלקטרוני") + QChar(0x2069) + ": "))
+        << text.toStdString();
     EXPECT_TRUE(text.contains("40"));
     EXPECT_FALSE(text.contains("%%%"));
 }

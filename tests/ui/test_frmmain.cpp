@@ -217,6 +217,7 @@ TEST_F(MainWindowTest, AFailedLoadStepIsShownAndLoggedOnceWithItsName)
     const QString lines = QString::fromUtf8(log.readAll());
     EXPECT_EQ(lines.count("position store unreadable"), 1) << lines.toStdString();
     EXPECT_EQ(lines.count(": Load GUI error: position: position store unreadable\r\n"), 1) << lines.toStdString();
+    EXPECT_FALSE(boxes.first().contains("Load GUI")) << "the step goes to the log only";
 }
 
 TEST_F(MainWindowTest, ViewSwitchKeepsExactlyOneListAndItsButtonsOnly)
@@ -554,7 +555,7 @@ TEST_F(StartupServicesTest, HelpWithoutAnInstalledHelpFileSaysWhichFileIsMissing
     g_sHelpFile = dir.filePath("bin/HEB.chm");
     uistartup::defaultServices().openHelp(frmMain::helpPath("MembersMng.htm#DocHeading"));
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0], mdlGUI::FillTemplate(mdlParashot::GetResString(3958), g_sHelpFile, 1));
+    EXPECT_EQ(boxes[0], mdlGUI::FillPath(mdlParashot::GetResString(3958), g_sHelpFile, 1));
     EXPECT_FALSE(mdlParashot::GetResString(3958).isEmpty());
 }
 
@@ -584,7 +585,7 @@ TEST_F(StartupServicesTest, AStyleSheetThatCannotBeReadOrLiesOutsideItsFolderIsT
             + usual;
     };
     const auto outside
-        = [&](const QString& name) { return mdlGUI::FillTemplate(mdlParashot::GetResString(4134), name, 1) + usual; };
+        = [&](const QString& name) { return mdlGUI::FillSubject(mdlParashot::GetResString(4134), name, 1) + usual; };
     const auto check = [&](const char* what, const QString& name, const QByteArray& applied, const QString& notice,
                            const QString& picture = QString()) {
         SCOPED_TRACE(what);
@@ -634,7 +635,7 @@ TEST_F(StartupServicesTest, AColumnChoiceThatCannotBeSavedIsShown)
     ASSERT_TRUE(QDir(dir.filePath("conf")).removeRecursively());
     uistartup::defaultServices().saveColumnChoice(vtMembers);
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].startsWith(mdlGUI::FillTemplate(mdlParashot::GetResString(3957), ini, 1)))
+    EXPECT_TRUE(boxes[0].startsWith(mdlGUI::FillPath(mdlParashot::GetResString(3957), ini, 1)))
         << boxes[0].toStdString();
     g_oAppConf.reset();
     g_oIniFile.Clear();

@@ -91,7 +91,7 @@ TEST_F(GridHelpers, ListTranslationWidensCaptionsFromTheExtraDictionary)
     EXPECT_TRUE(untouched->allowEdit());
 
     TransSimpleGridColumnByList(&grid, nullptr, 1300, 0, 12, 1, nullptr, false, "", 0);
-    EXPECT_EQ(boxes, QStringList { "error in TransSimpleGridColumnByList: input column is nothing" });
+    EXPECT_EQ(boxes, QStringList { text(4190) + "\r\ninput column is nothing" });
 }
 
 TEST_F(GridHelpers, BooleanAndDictionaryColumns)

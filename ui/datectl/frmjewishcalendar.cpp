@@ -15,6 +15,11 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace {
+// What failed, in the UI language.
+constexpr int kHebrewDateFailed = 4200;
+} // namespace
+
 frmJewishCalendar::frmJewishCalendar(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint)
     , m_lblCaption(new QLabel(this))
@@ -59,7 +64,7 @@ void frmJewishCalendar::showEvent(QShowEvent* event)
         try {
             formLoad();
         } catch (const std::exception& e) {
-            mdlGUI::ShowFailure(QString(), e, mdlGUI::vbCritical);
+            mdlGUI::ShowFailure(kHebrewDateFailed, e, QStringLiteral("frmJewishCalendar: load"), mdlGUI::vbCritical);
         }
     }
     QDialog::showEvent(event);

@@ -23,6 +23,8 @@ namespace {
 // The year range of the up-down; the civil date edit covers the same span.
 constexpr int kFirstYear = 5513;
 constexpr int kLastYear = 6000;
+// What failed, in the UI language.
+constexpr int kHebrewDateFailed = 4200;
 } // namespace
 
 HebDatePicker::HebDatePicker(QWidget* parent)
@@ -117,7 +119,7 @@ template <typename F> void HebDatePicker::react(F&& action)
     try {
         action();
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbCritical);
+        mdlGUI::ShowFailure(kHebrewDateFailed, e, QStringLiteral("HebDatePicker"), mdlGUI::vbCritical);
     }
 }
 
@@ -181,7 +183,7 @@ void HebDatePicker::translateG2H()
         m_bReady = true;
     } catch (const std::exception& e) {
         m_bReady = true;
-        throw VbError(2, QStringLiteral("Translate G2H! ") + errorDescription(e));
+        throw VbError(2, errorDescription(e), QStringLiteral("Translate G2H! "));
     }
 }
 
@@ -202,7 +204,7 @@ void HebDatePicker::updateCivilFromCombos()
         m_bReady = true;
     } catch (const std::exception& e) {
         m_bReady = true;
-        throw VbError(1, QStringLiteral("Cbo Change G2H fail.. ") + errorDescription(e));
+        throw VbError(1, errorDescription(e), QStringLiteral("Cbo Change G2H fail.. "));
     }
 }
 

@@ -17,6 +17,8 @@
 #include <QPushButton>
 
 namespace {
+// What failed, in the UI language.
+constexpr int kHebrewDateFailed = 4200;
 
 // Design width of the control in twips: its parts are mirrored against it whatever its current size.
 constexpr int kDesignWidth = 3060;
@@ -134,7 +136,7 @@ void HebDateToggle::updateHebDate()
         }
         m_txtHebDate->setText(datectl::formatHebrewDate(m_hebDay, m_hebMonth, m_hebYear));
     } catch (const std::exception& e) {
-        throw VbError(2, QStringLiteral("UpdateHebDate! ") + errorDescription(e));
+        throw VbError(2, errorDescription(e), QStringLiteral("UpdateHebDate! "));
     }
 }
 
@@ -151,7 +153,7 @@ void HebDateToggle::onToggleClicked()
         updateToggleIcon();
         updateHebDate();
     } catch (const VbError& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbCritical);
+        mdlGUI::ShowFailure(kHebrewDateFailed, e, QStringLiteral("HebDateToggle: toggle"), mdlGUI::vbCritical);
         return;
     }
     emit Toggled();

@@ -9,6 +9,11 @@
 
 namespace mdlParashot {
 
+namespace {
+// What failed, in the UI language.
+constexpr int kListNotLoaded = 4191;
+} // namespace
+
 void FillParashotCombobox(
     QComboBox* combo, qint32 yearType, qint32 selectedID, bool bAddEmpty, qint32 emptyTextID, bool bWithHagim)
 {
@@ -35,8 +40,8 @@ void FillParashotCombobox(
         }
         combo->setCurrentIndex(selected);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("FillParashotCombobox(): Failed to Load Parashot Combobox by Year: "), e,
-            mdlGUI::vbOKOnly, GetResString(11));
+        mdlGUI::ShowFailure(
+            kListNotLoaded, e, QStringLiteral("FillParashotCombobox(): Failed to Load Parashot Combobox by Year"));
     }
 }
 
@@ -56,8 +61,8 @@ void FillMoadimCombobox(QComboBox* combo, qint32 hebrewYear, qint32 selectedID, 
         }
         combo->setCurrentIndex(selected);
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("FillMoadimCombobox(): Failed to Load Moadim Combobox by Year: "), e,
-            mdlGUI::vbOKOnly, GetResString(11));
+        mdlGUI::ShowFailure(
+            kListNotLoaded, e, QStringLiteral("FillMoadimCombobox(): Failed to Load Moadim Combobox by Year"));
     }
 }
 

@@ -30,6 +30,10 @@ QString text(int id) { return mdlParashot::GetResString(id); }
 
 constexpr int kTitleText = 11;
 constexpr int kEntityTypeLedger = 1;
+// What failed, in the UI language.
+constexpr int kNotSaved = 4192;
+constexpr int kNotLoaded = 4214;
+constexpr int kActionFailed = 4215;
 } // namespace
 
 namespace {
@@ -293,7 +297,7 @@ void frmAppSettings::showEvent(QShowEvent* event)
             loadControls();
         } catch (const std::exception& e) {
             // Without its settings the dialog has nothing to offer: it says why and closes.
-            mdlGUI::ShowFailure(QString(), e, mdlGUI::vbCritical, text(kTitleText));
+            mdlGUI::ShowFailure(kNotLoaded, e, QStringLiteral("frmAppSettings: load"), mdlGUI::vbCritical);
             QTimer::singleShot(0, this, &QDialog::reject);
         }
         m_tabSettings->setCurrentIndex(0);
@@ -308,7 +312,8 @@ template <typename F> void frmAppSettings::guarded(F&& action)
     try {
         action();
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbCritical, text(kTitleText));
+        mdlGUI::ShowFailure(
+            kActionFailed, e, QStringLiteral("frmAppSettings: list or type action"), mdlGUI::vbCritical);
     }
 }
 
@@ -548,7 +553,7 @@ void frmAppSettings::onListAdd(ListKind kind)
     ListPage& page = pageOf(kind);
     SettingList& copy = copyOf(kind);
     if (rules.limit && copy.size() >= rules.limit) {
-        mdlGUI::MsgBoxEx(mdlGUI::FillTemplate(text(rules.limitRefusal), QString::number(rules.limit), 1),
+        mdlGUI::MsgBoxEx(mdlGUI::FillSubject(text(rules.limitRefusal), QString::number(rules.limit), 1),
             mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), text(kTitleText));
         return;
     }
@@ -556,7 +561,7 @@ void frmAppSettings::onListAdd(ListKind kind)
     try {
         key = kind == ListKind::Honours ? nextHonourId(copy) : QString::number(nextFlagId(copy));
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly, text(kTitleText));
+        mdlGUI::ShowFailure(kActionFailed, e, QStringLiteral("frmAppSettings: next list key"));
         return;
     }
     const QString name = text(rules.newName);
@@ -668,12 +673,12 @@ void frmAppSettings::onEntityRemove()
         return;
     const QString key = item->data(Qt::UserRole).toString();
     if (m_store.entityInUse(key.toInt())) {
-        mdlGUI::MsgBoxEx(mdlGUI::FillTemplate(text(3202), type->text(), 1), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly),
+        mdlGUI::MsgBoxEx(mdlGUI::FillSubject(text(3202), type->text(), 1), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly),
             text(kTitleText));
         return;
     }
-    if (mdlGUI::MsgBoxEx(mdlGUI::FillTemplate(text(3165), type->text(), 1), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo),
-            text(kTitleText))
+    if (mdlGUI::MsgBoxEx(
+            mdlGUI::FillSubject(text(3165), type->text(), 1), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo), text(kTitleText))
         != mdlGUI::vbYes)
         return;
     const int row = m_lstTypeEntities->row(item);
@@ -760,7 +765,7 @@ void frmAppSettings::onOK()
         m_store.save(result);
     } catch (const std::exception& e) {
         // Nothing was put in force: the dialog stays open with the user's changes.
-        mdlGUI::ShowFailure(QString(), e, mdlGUI::vbCritical, text(kTitleText));
+        mdlGUI::ShowFailure(kNotSaved, e, QStringLiteral("frmAppSettings: save"), mdlGUI::vbCritical);
         return;
     }
     m_draft = result;

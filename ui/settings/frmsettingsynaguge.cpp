@@ -32,6 +32,8 @@ QString text(int id) { return mdlParashot::GetResString(id); }
 
 // Longest picture path the dialog takes.
 constexpr int kMaxPicturePath = 255;
+// What failed, in the UI language: nothing was saved, and the dialog stays open.
+constexpr int kNotSaved = 4192;
 // Letters of an association's name that its box shows whole, with the boxes of its column.
 constexpr int kNameLetters = 32;
 
@@ -244,7 +246,7 @@ void frmSettingSynaguge::onSave()
         m_stored = details;
         accept();
     } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(QStringLiteral("cmdSave_Click failed: "), e);
+        mdlGUI::ShowFailure(kNotSaved, e, QStringLiteral("frmSettingSynaguge::cmdSave_Click"));
     }
 }
 

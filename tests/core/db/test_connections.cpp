@@ -158,8 +158,7 @@ TEST_F(ConnectionTest, ALockedConfiguredFileIsWaitedForNotReplacedByTheLocalOne)
         // The caller that does not wait is told the file is locked, and nothing else opens.
         EXPECT_FALSE(OpenDatabases(&failure, &notice));
         EXPECT_TRUE(notice.isEmpty());
-        EXPECT_TRUE(failure.startsWith(
-            mdlGUI::FillTemplate(mdlParashot::GetResString(3953), QDir::toNativeSeparators(shared), 1)))
+        EXPECT_TRUE(failure.startsWith(mdlGUI::FillPath(mdlParashot::GetResString(3953), shared, 1)))
             << failure.toStdString();
     }
     // Once the other program lets go, the configured file opens.
@@ -176,10 +175,9 @@ TEST_F(ConnectionTest, TheFallbackNoticeSaysWhyAndWhichFileIsOpen)
     QString notice;
     ASSERT_TRUE(OpenDatabases(nullptr, &notice));
     EXPECT_TRUE(notice.startsWith(mdlParashot::GetResString(3147)));
-    EXPECT_TRUE(
-        notice.contains(mdlGUI::FillTemplate(mdlParashot::GetResString(3950), QDir::toNativeSeparators(missing), 1)));
-    EXPECT_TRUE(notice.contains(mdlGUI::FillTemplate(mdlParashot::GetResString(3971),
-        QDir::toNativeSeparators(QFileInfo(DefaultMainDbPath()).absoluteFilePath()), 1)))
+    EXPECT_TRUE(notice.contains(mdlGUI::FillPath(mdlParashot::GetResString(3950), missing, 1)));
+    EXPECT_TRUE(notice.contains(
+        mdlGUI::FillPath(mdlParashot::GetResString(3971), QFileInfo(DefaultMainDbPath()).absoluteFilePath(), 1)))
         << notice.toStdString();
 }
 
@@ -197,8 +195,7 @@ TEST_F(ConnectionTest, AConfiguredPathThatIsNoRegularFileIsToldAsSuch)
         setDbPath(path);
         QString notice;
         ASSERT_TRUE(OpenDatabases(nullptr, &notice));
-        EXPECT_TRUE(
-            notice.contains(mdlGUI::FillTemplate(mdlParashot::GetResString(3998), QDir::toNativeSeparators(path), 1)))
+        EXPECT_TRUE(notice.contains(mdlGUI::FillPath(mdlParashot::GetResString(3998), path, 1)))
             << notice.toStdString();
         EXPECT_FALSE(notice.contains(mdlParashot::GetResString(3950).left(6)));
         EXPECT_EQ(g_sMainDbPath, QFileInfo(DefaultMainDbPath()).absoluteFilePath());
@@ -225,8 +222,7 @@ TEST_F(ConnectionTest, AReportsDatabaseWithoutItsWorkingTablesIsToldNamingTheFil
         }
         QString failure;
         EXPECT_FALSE(OpenDatabases(&failure));
-        EXPECT_TRUE(failure.startsWith(
-            mdlGUI::FillTemplate(mdlParashot::GetResString(3951), QDir::toNativeSeparators(ReportsDbPath()), 1)))
+        EXPECT_TRUE(failure.startsWith(mdlGUI::FillPath(mdlParashot::GetResString(3951), ReportsDbPath(), 1)))
             << failure.toStdString();
         EXPECT_TRUE(failure.contains(QStringLiteral("MembersReport"))) << "the engine's own words follow";
     }
@@ -259,8 +255,7 @@ TEST_F(ConnectionTest, AMainDatabaseWhoseProgramTablesAreNoTablesIsToldNamingThe
                 main->Execute(statement.trimmed());
             main->close();
         }
-        const QString foreign
-            = mdlGUI::FillTemplate(mdlParashot::GetResString(3951), QDir::toNativeSeparators(DefaultMainDbPath()), 1);
+        const QString foreign = mdlGUI::FillPath(mdlParashot::GetResString(3951), DefaultMainDbPath(), 1);
         QString failure;
         EXPECT_FALSE(OpenDatabases(&failure));
         EXPECT_TRUE(failure.startsWith(foreign)) << failure.toStdString();
@@ -273,8 +268,7 @@ TEST_F(ConnectionTest, AMainDatabaseWhoseProgramTablesAreNoTablesIsToldNamingThe
         setDbPath(configured);
         QString notice;
         EXPECT_TRUE(OpenDatabases(&failure, &notice)) << failure.toStdString();
-        EXPECT_TRUE(notice.contains(
-            mdlGUI::FillTemplate(mdlParashot::GetResString(3951), QDir::toNativeSeparators(configured), 1)))
+        EXPECT_TRUE(notice.contains(mdlGUI::FillPath(mdlParashot::GetResString(3951), configured, 1)))
             << notice.toStdString();
         EXPECT_EQ(g_sMainDbPath, QFileInfo(DefaultMainDbPath()).absoluteFilePath());
         CloseMainDatabase();
@@ -316,8 +310,7 @@ TEST_F(ConnectionTest, ADamagedFileIsRefusedBeforeAnythingIsWrittenToIt)
 
         QString failure;
         EXPECT_FALSE(OpenDatabases(&failure));
-        EXPECT_TRUE(failure.startsWith(
-            mdlGUI::FillTemplate(mdlParashot::GetResString(3970), QDir::toNativeSeparators(c.file), 1)))
+        EXPECT_TRUE(failure.startsWith(mdlGUI::FillPath(mdlParashot::GetResString(3970), c.file, 1)))
             << failure.toStdString();
         // What start-up would write next does nothing without an open database.
         if (gdbMain)
@@ -396,8 +389,7 @@ TEST_F(ConnectionTest, NothingIsWrittenToAnOpenedFileUntilItsCheckHasEnded)
             continue;
         }
         EXPECT_FALSE(sound);
-        EXPECT_TRUE(failure.startsWith(
-            mdlGUI::FillTemplate(mdlParashot::GetResString(3970), QDir::toNativeSeparators(c.damaged), 1)))
+        EXPECT_TRUE(failure.startsWith(mdlGUI::FillPath(mdlParashot::GetResString(3970), c.damaged, 1)))
             << failure.toStdString();
         EXPECT_FALSE(gdbMain && gdbMain->isOpen()) << "the damaged files are left at once";
         if (gdbMain)
@@ -436,9 +428,8 @@ TEST_F(ConnectionTest, MissingOrDamagedDefaultFails)
 TEST_F(ConnectionTest, AFailedOpenNamesTheFileAndTheReasonInTheUiLanguage)
 {
     const QString main = DefaultMainDbPath();
-    const auto reasonFor = [&](int textId, const QString& file) {
-        return mdlGUI::FillTemplate(mdlParashot::GetResString(textId), QDir::toNativeSeparators(file), 1);
-    };
+    const auto reasonFor
+        = [&](int textId, const QString& file) { return mdlGUI::FillPath(mdlParashot::GetResString(textId), file, 1); };
     const struct
     {
         const char* what;
@@ -472,9 +463,8 @@ TEST(UserErrorText, CommonCausesReadInTheUiLanguageAndKeepTheEngineText)
         g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
     ASSERT_NE(g_hLangDll, nullptr);
     g_sMainDbPath = QStringLiteral("/data/info1.tmr");
-    const auto ui = [](int textId, const QString& subject) {
-        return mdlGUI::FillTemplate(mdlParashot::GetResString(textId), subject, 1);
-    };
+    const auto ui
+        = [](int textId, const QString& file) { return mdlGUI::FillPath(mdlParashot::GetResString(textId), file, 1); };
     const struct
     {
         std::function<void()> raise;
@@ -494,7 +484,7 @@ TEST(UserErrorText, CommonCausesReadInTheUiLanguageAndKeepTheEngineText)
              throw db::DbError("The field is too small to accept the amount of data you attempted to add. Try "
                                "inserting or pasting less data. (Family)");
          },
-            ui(3955, "Family"), "The field is too small" },
+            mdlGUI::FillSubject(mdlParashot::GetResString(3955), "Family", 1), "The field is too small" },
         { [] {
              throw FileError("The picture could not be copied to /p/0.png", "/p/0.png", FileError::Cause::DiskFull);
          },
@@ -530,8 +520,8 @@ TEST(UserErrorText, AFileNotReadIsToldWithItsCauseNamingIt)
     using platform::win::OpenResult;
     const QString path = QStringLiteral("/inst/conf/ReportControlSettings/MSEATS.txt");
     const auto ui = [&](int textId, const char* megabytes = "") {
-        return mdlGUI::FillTemplate(
-            mdlGUI::FillTemplate(mdlParashot::GetResString(textId), path, 1), QString::fromLatin1(megabytes), 2);
+        return mdlGUI::FillSubject(
+            mdlGUI::FillPath(mdlParashot::GetResString(textId), path, 1), QString::fromLatin1(megabytes), 2);
     };
     const struct
     {

@@ -11,7 +11,9 @@ namespace {
 class MoneyTest : public DataTest
 {
 protected:
-    // The call throws VbError whose description begins with (or, ending in a full stop, is) expected.
+    // The call throws VbError whose log text (the step that failed, then the description) begins
+    // with (or, ending in a full stop, is) expected; the description, which the user reads, names
+    // no step of the program.
     template <class Call> void expectFailure(Call call, const QString& expected)
     {
         SCOPED_TRACE(expected.toStdString());
@@ -19,10 +21,12 @@ protected:
             call();
             ADD_FAILURE() << "no failure";
         } catch (const VbError& e) {
+            const QString logged = errorLogText(e);
             if (expected.endsWith(u'.'))
-                EXPECT_EQ(e.description(), expected);
+                EXPECT_EQ(logged, expected);
             else
-                EXPECT_TRUE(e.description().startsWith(expected)) << e.description().toStdString();
+                EXPECT_TRUE(logged.startsWith(expected)) << logged.toStdString();
+            EXPECT_FALSE(e.description().contains(QStringLiteral("error happened"))) << e.description().toStdString();
         }
     }
 };

@@ -133,7 +133,8 @@ TEST_F(ReaderTest, NamesAndAddress)
         GetGullName(noNames, true);
         ADD_FAILURE() << "a row without the name fields is refused";
     } catch (const VbError& e) {
-        EXPECT_TRUE(e.description().startsWith(QStringLiteral("mdlDB::GetGullName error ")));
+        EXPECT_TRUE(errorLogText(e).startsWith(QStringLiteral("mdlDB::GetGullName error "))) << "for the log";
+        EXPECT_FALSE(e.description().contains(QStringLiteral("GetGullName"))) << "not for the user";
     }
     EXPECT_TRUE(m_messages.isEmpty());
 

@@ -166,7 +166,7 @@ TEST_F(Composers, AccountingSummaryStopsOnAMovementOfTheWrongKind)
         { "PayDate", day(2024, 7, 1) }, { "TransactionDate", day(2024, 7, 1) } });
     clsReportParams r = request(ReportType::AccountingSummary);
     r.setFilter(periodFilter(QDate(2024, 1, 1), QDate(2024, 12, 31)));
-    const QString failure = testsupport::thrownFailure([&] { run(r); });
+    const QString failure = testsupport::loggedFailure([&] { run(r); });
     EXPECT_TRUE(failure.startsWith("clsReportGenerator :: bPrepareGenRep: ")) << failure.toStdString();
     EXPECT_TRUE(
         failure.endsWith(QStringLiteral("Invalid Payment Type for member in accounting at AccountancyID=%1").arg(bad)));

@@ -6,6 +6,7 @@
 #include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "reports/designs/reportdesigns.h"
+#include "tests/support/scriptedmsgbox.h"
 #include "tests/support/thrownfailure.h"
 
 namespace {
@@ -102,11 +103,13 @@ TEST_F(Pipeline, ARowCopyErrorRollsTheWholeFillBackAndIsReported)
     gdbMain->Execute("Update Accountancy set BankID = 'fund' where AccountancyID = ?", { bad });
 
     clsReportGenerator fresh(*g_oAppConf, gdbMain, gdbReports);
-    const QString failure = testsupport::thrownFailure([&] { fresh.bPrepareGenRep(r, nullptr, true); });
+    const QString failure = testsupport::loggedFailure([&] { fresh.bPrepareGenRep(r, nullptr, true); });
     EXPECT_TRUE(failure.startsWith("clsReportGenerator :: bPrepareGenRep: clsReportGenerator :: "
                                    "TransformSourceRSToTargetRS: "))
         << failure.toStdString();
     EXPECT_TRUE(failure.contains("Accounting Record ID = "));
+    EXPECT_FALSE(testsupport::thrownFailure([&] { fresh.bPrepareGenRep(r, nullptr, true); }).contains("::"))
+        << "the user reads no place of the program";
     EXPECT_TRUE(failure.contains("copying field BankID"));
     EXPECT_TRUE(m_messages.isEmpty()) << "the window that started the run shows it";
     EXPECT_EQ(count("AccountancyReport"), before) << "the rows of the last complete fill, not half a new one";
@@ -131,10 +134,10 @@ TEST_F(Pipeline, ASeatWithoutAFestivalReadsAsValidAllYearAndIsToldOnce)
         ASSERT_EQ(seats.RecordCount(), 3);
         for (; !seats.Eof(); seats.MoveNext())
             EXPECT_EQ(seats.value("TransHolidayID").toString(), GetResString(3252));
-        const QStringList told = r.takeFailures();
+        const QStringList told = testsupport::textsOf(r.takeFailures());
         ASSERT_EQ(told.size(), 1) << told.join("\n").toStdString();
-        EXPECT_TRUE(told[0].startsWith(mdlGUI::FillTemplate(GetResString(3981), GetResString(3252), 1)));
-        EXPECT_TRUE(told[0].contains("TranslateMoedFieldValueForSeatsReport() Translating moedID field  Exception: "));
+        EXPECT_TRUE(told[0].startsWith(mdlGUI::FillSubject(GetResString(3981), GetResString(3252), 1)));
+        EXPECT_FALSE(told[0].contains("TranslateMoedFieldValueForSeatsReport")) << "the program's place is not told";
         EXPECT_TRUE(m_messages.isEmpty()) << "the window that started the run tells it";
     }
     gdbMain->Execute("Update Seat set HolidayID = -1");

@@ -92,7 +92,7 @@ TEST_F(SourceQueries, TextsOfTheTypes)
     EXPECT_FALSE(source.contains(" WHERE "));
 
     r = request(ReportType::None);
-    EXPECT_TRUE(testsupport::thrownFailure([&] {
+    EXPECT_TRUE(testsupport::loggedFailure([&] {
         m_generator->GenerateRepSourceQueries(r, source, count);
     }).startsWith("clsReportGenerator :: GenerateRepSourceQueries: "));
     EXPECT_TRUE(m_messages.isEmpty());

@@ -115,10 +115,10 @@ TEST_F(Translation, SpousesAndMembers)
 
 TEST_F(Translation, AFailureThrowsWithTheFieldItFailedOn)
 {
-    EXPECT_TRUE(testsupport::thrownFailure([] {
+    EXPECT_TRUE(testsupport::loggedFailure([] {
         textOf("RelationID", "abc", "-", 0);
     }).startsWith("TranslateRepFieldValue() Translating field 'RelationID' Exception: "));
-    EXPECT_TRUE(testsupport::thrownFailure([] {
+    EXPECT_TRUE(testsupport::loggedFailure([] {
         TranslateMoedFieldValueForSeatsReport(QVariant());
     }).startsWith("TranslateMoedFieldValueForSeatsReport() Translating moedID field  Exception: "));
     EXPECT_TRUE(m_messages.isEmpty()) << "the window that started the work shows it";

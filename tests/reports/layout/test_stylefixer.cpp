@@ -2,7 +2,9 @@
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
 #include "core/msgbox.h"
+#include "core/texts.h"
 #include "platform/report/reportdesign.h"
+#include "platform/win/module.h"
 #include "reports/designs/reportdesigns.h"
 #include "reports/engine/clsreportparams.h"
 #include "reports/layout/clsrepstylefixer.h"
@@ -248,23 +250,35 @@ TEST_F(StyleFixerTest, LandscapeMovesTheMarkersAndWidensThePage)
 
 TEST_F(StyleFixerTest, FailuresAreKeptForTheWindowAndTheRestStillRuns)
 {
+    // What the user is told, in the UI language: that part of the layout was not done, and why; the
+    // fixer's steps go to the log.
+    struct HebrewTexts
+    {
+        HebrewTexts() { g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll")); }
+        ~HebrewTexts()
+        {
+            platform::win::FreeLibrary(g_hLangDll);
+            g_hLangDll = nullptr;
+        }
+    } hebrew;
+    const QString partFailed = mdlParashot::GetResString(4197) + QStringLiteral("\r\n");
+    ASSERT_GT(partFailed.size(), 2);
     // An unknown paper: the markers stay, the columns spread to the portrait limit.
     ColumnDesign d(10500, 100, false);
     clsReportParams r = request(ReportType::Members, 2);
     r.m_ePageOrientation = Landscape;
     r.m_ePaperSize = PaperSize(5);
     fix(r, *d.design);
-    const QStringList failures = r.takeFailures();
+    const QStringList failures = testsupport::textsOf(r.takeFailures());
     ASSERT_EQ(failures.size(), 1);
-    EXPECT_EQ(failures[0], QStringLiteral("clsRepStyleFixer :: UpdateOrientation: Error: Not supported Page Size"));
+    EXPECT_EQ(failures[0], partFailed + QStringLiteral("Error: Not supported Page Size"));
     EXPECT_TRUE(r.takeFailures().isEmpty()) << "taken once";
     EXPECT_EQ(d["titlesPoint"].Left, 10500);
     EXPECT_EQ(d["lblFieldTtl2"].right(), 10500 - 60);
     EXPECT_EQ(d["LogoPict"].Left, 9000 + 3300);
     EXPECT_EQ(d["lblFieldTtl1"].Font.name, QStringLiteral("David")) << "the fonts still run";
 
-    // A missing first column: one failure, under the column layout's prefix with its step and
-    // then the distribution's.
+    // A missing first column: one failure.
     clsReportParams r2 = request(ReportType::Members, 2);
     ReportDesign empty;
     empty.addFormula(QStringLiteral("bIsRtl"));
@@ -272,31 +286,29 @@ TEST_F(StyleFixerTest, FailuresAreKeptForTheWindowAndTheRestStillRuns)
     ColumnDesign::add(s, ObjectKind::Box, "flipperPoint", 11000, 100);
     ColumnDesign::add(s, ObjectKind::Box, "titlesPoint", 10000, 100);
     fix(r2, empty);
-    const QStringList missing = r2.takeFailures();
+    const QStringList missing = testsupport::textsOf(r2.takeFailures());
     ASSERT_EQ(missing.size(), 1) << missing.join('\n').toStdString();
-    EXPECT_EQ(missing[0],
-        QStringLiteral("clsRepStyleFixer :: UpdateFieldsLocations: DistributeFields lblFieldTtl - "
-                       "clsRepStyleFixer :: DistributeFields: Object variable or With block variable not set"));
+    EXPECT_EQ(missing[0], partFailed + QStringLiteral("Object variable or With block variable not set"));
 
     // A request-less fixer fails on its first access and changes nothing.
     clsRepStyleFixer fixer(m_conf);
     EXPECT_FALSE(fixer.Initialize(nullptr, d.design.get()));
     fixer.FixReport();
-    const QStringList unset = fixer.takeFailures();
+    const QStringList unset = testsupport::textsOf(fixer.takeFailures());
     ASSERT_EQ(unset.size(), 1);
-    EXPECT_TRUE(unset[0].startsWith(QStringLiteral("clsRepStyleFixer :: FixReport: ")));
+    EXPECT_TRUE(unset[0].startsWith(partFailed));
+    EXPECT_FALSE(unset[0].contains(QStringLiteral("clsRepStyleFixer"))) << "the program's place is not told";
     EXPECT_TRUE(fixer.takeFailures().isEmpty());
 
     // A step that passes its failure up ends the pass there: greys that meet an object of the
-    // wrong kind leave the titles as they are, and the failure names both steps.
+    // wrong kind leave the titles as they are.
     auto generic = reportdesigns::dsrGenericReport();
     ColumnDesign::add(*generic->areas().front()->sections().front(), ObjectKind::Field, "TitlesBox", 0, 100);
     clsReportParams grey = request(ReportType::MemberCards, 0);
     grey.m_bGrayScale = true;
     fix(grey, *generic);
-    EXPECT_EQ(grey.takeFailures(),
-        QStringList { QStringLiteral("clsRepStyleFixer :: FixReport: clsRepStyleFixer :: ShowInGrayScale: "
-                                     "Object doesn't support this property or method") });
+    EXPECT_EQ(testsupport::textsOf(grey.takeFailures()),
+        QStringList { partFailed + QStringLiteral("Object doesn't support this property or method") });
     EXPECT_FALSE(generic->object(QStringLiteral("lblOrgName"))->Suppress);
 
     EXPECT_TRUE(m_boxes.isEmpty()) << "the fixer shows nothing: " << m_boxes.join('\n').toStdString();
@@ -382,9 +394,10 @@ TEST_F(StyleFixerTest, RightToLeftMirrorsAgainstTheAxisAfterTheColumns)
     fix(r1, bare);
     EXPECT_EQ(bare.formula(QStringLiteral("bIsRtl"))->Text, QStringLiteral("True"));
     EXPECT_EQ(o.Left, 100);
-    const QStringList failures = r1.takeFailures();
+    const QStringList failures = testsupport::textsOf(r1.takeFailures());
     ASSERT_EQ(failures.size(), 1);
-    EXPECT_TRUE(failures[0].startsWith(QStringLiteral("clsRepStyleFixer :: FlipReport: ")));
+    EXPECT_FALSE(failures[0].isEmpty());
+    EXPECT_FALSE(failures[0].contains(QStringLiteral("clsRepStyleFixer"))) << "the step goes to the log only";
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
 }
 

@@ -19,11 +19,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -352,18 +354,31 @@ TEST_F(ViewerTest, AnEmptyReportClosesUnlessItIsToBeShown)
     }
 }
 
-TEST_F(ViewerTest, FaultyFormulasAreReportedOneBoxEachWithTheirName)
+// Each faulty formula of a design is told once, with why; its name and text, which are the
+// design's own, go to the log with it.
+TEST_F(ViewerTest, FaultyFormulasAreReportedOneBoxEachAndLoggedWithTheirName)
 {
+    QTemporaryDir dir;
+    const QString savedLog = g_sLogFile;
+    g_sLogFile = dir.filePath("log.txt");
     auto d = design(2);
     d->addFormula("good", "1 + 1");
     d->addFormula("bad1", "CStr(");
     d->addFormula("bad2", "{N.Missing}");
     frmReportView view(m_conf);
     view.SetReport(d.get());
+    g_sLogFile = savedLog;
     ASSERT_EQ(boxes.size(), 2);
-    EXPECT_TRUE(boxes[0].startsWith("bad1 - CStr( - ")) << boxes[0].toStdString();
-    EXPECT_TRUE(boxes[1].startsWith("bad2 - {N.Missing} - ")) << boxes[1].toStdString();
-    EXPECT_TRUE(boxTitles[0].isEmpty());
+    for (const QString& box : boxes) {
+        EXPECT_FALSE(box.isEmpty());
+        EXPECT_FALSE(box.contains("bad1") || box.contains("bad2")) << "no formula's name: " << box.toStdString();
+    }
+    EXPECT_EQ(boxTitles[0], mdlParashot::GetResString(11));
+    QFile log(dir.filePath("log.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(logged.count("frmReportView: formula bad1 - CStr(: "), 1) << logged.toStdString();
+    EXPECT_EQ(logged.count("frmReportView: formula bad2 - {N.Missing}: "), 1) << logged.toStdString();
     // The report is attached all the same; its layout then fails without a crash, and the
     // failure is not told a second time: the window does not open.
     EXPECT_FALSE(view.Load());

@@ -321,9 +321,8 @@ TEST_F(ReportSteps, AFailingStyleStepIsToldOnceAndTheReceiptsAreStillShown)
     EXPECT_TRUE(shownDuringTheFix.isEmpty()) << shownDuringTheFix.join("\n").toStdString();
     ASSERT_EQ(m_messages.size(), 1) << m_messages.join("\n").toStdString();
     EXPECT_EQ(m_messages[0],
-        QStringLiteral("clsRepStyleFixer :: FixReport: clsRepStyleFixer :: ShowInGrayScale: "
-                       "Object doesn't support this property or method"));
-    EXPECT_EQ(m_titles[0], QString());
+        mdlParashot::GetResString(4197) + QStringLiteral("\r\nObject doesn't support this property or method"));
+    EXPECT_EQ(m_titles[0], mdlParashot::GetResString(11));
     ASSERT_FALSE(shown.pages.empty());
     for (const rpt::DrawItem* item : textItems(shown))
         EXPECT_EQ(item->font.name, QStringLiteral("DejaVu Serif")) << item->text.toStdString();

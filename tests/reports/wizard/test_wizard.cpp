@@ -360,9 +360,9 @@ TEST_F(Wizard, AReportThatFailsIsToldOnceAndTheWizardKeepsItsChoices)
     w->cmdNav[4]->click();
     EXPECT_TRUE(m_shown.empty());
     ASSERT_EQ(m_messages.size(), 1) << m_messages.join("\n").toStdString();
-    EXPECT_TRUE(m_messages.first().startsWith("clsReportGenerator :: bPrepareGenRep: "))
-        << m_messages.first().toStdString();
+    EXPECT_TRUE(m_messages.first().startsWith(GetResString(4196) + "\r\n")) << m_messages.first().toStdString();
     EXPECT_TRUE(m_messages.first().contains("not a date")) << m_messages.first().toStdString();
+    EXPECT_FALSE(m_messages.first().contains("clsReportGenerator")) << "the step goes to the log only";
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->request().Filter(), filter);
     EXPECT_EQ(w->selectedColumns(), columns);
@@ -392,23 +392,21 @@ TEST_F(Wizard, AFailingStepIsToldOnceWithItsOwnText)
     } cases[] = {
         { "a type without a source", ReportType::Members, false,
             [] { g_oAppConf->m_oReportTables.find(ReportType::Members)->sReportTable.clear(); },
-            [] { g_oAppConf->Initialize(); },
-            "clsReportGenerator :: bPrepareGenRep: clsReportGenerator :: GenerateRepSourceQueries: ", "has no source",
-            QString() },
+            [] { g_oAppConf->Initialize(); }, GetResString(4196) + "\r\n", "has no source", "clsReportGenerator" },
         { "a spreadsheet folder that is a file", ReportType::Members, true,
             [folder] {
                 QDir(folder).removeRecursively();
                 QFile blocker(folder);
                 ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
             },
-            [folder] { QFile::remove(folder); }, sheetNotSaved, QChar(0x2069) + QStringLiteral("\nNot a directory"),
+            [folder] { QFile::remove(folder); }, sheetNotSaved, QChar(0x2069) + QStringLiteral("\r\nNot a directory"),
             "clsReportGenerator" },
         { "a spreadsheet folder that is a link to a full device", ReportType::Accountancy, true,
             [folder] {
                 QDir(folder).removeRecursively();
                 ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), folder));
             },
-            [folder] { QFile::remove(folder); }, sheetNotSaved, QChar(0x2069) + QStringLiteral("\nNot a directory"),
+            [folder] { QFile::remove(folder); }, sheetNotSaved, QChar(0x2069) + QStringLiteral("\r\nNot a directory"),
             "OpenRsInExcel" },
     };
     for (const auto& c : cases) {
@@ -434,7 +432,7 @@ TEST_F(Wizard, AFailingStepIsToldOnceWithItsOwnText)
             box.show();
             screenshot(box, QStringLiteral("spreadsheet-not-saved-%1").arg(&c - cases));
         }
-        EXPECT_EQ(m_titles[0], QString());
+        EXPECT_EQ(m_titles[0], GetResString(11));
         EXPECT_TRUE(m_shown.empty());
         EXPECT_TRUE(m_opened.isEmpty());
         EXPECT_TRUE(w->lastSpreadsheet().isEmpty());
@@ -461,10 +459,9 @@ TEST_F(Wizard, SeatsWithoutAFestivalAreShownAsValidAllYearAndToldOnce)
     m_messages.clear();
     w->cmdNav[4]->click();
     ASSERT_EQ(m_messages.size(), 1) << m_messages.join("\n").toStdString();
-    EXPECT_TRUE(m_messages[0].startsWith(mdlGUI::FillTemplate(GetResString(3981), GetResString(3252), 1)))
+    EXPECT_TRUE(m_messages[0].startsWith(mdlGUI::FillSubject(GetResString(3981), GetResString(3252), 1)))
         << m_messages[0].toStdString();
-    EXPECT_TRUE(
-        m_messages[0].contains("TranslateMoedFieldValueForSeatsReport() Translating moedID field  Exception: "));
+    EXPECT_FALSE(m_messages[0].contains("TranslateMoedFieldValueForSeatsReport")) << "the step goes to the log only";
     ASSERT_EQ(m_shown.size(), 1u);
     EXPECT_GT(m_shown[0].records, 1);
     EXPECT_TRUE(m_shown[0].firstPage.contains(GetResString(3252)));
@@ -556,10 +553,11 @@ TEST_F(Wizard, ALogoThatCannotBeReadIsToldOnceAndTheReportIsShownWithoutIt)
             mdlReportFunctionality::UpdateLogoPath(
                 report, suffix, g_oAppConf->m_oSynagogueSettings.value(QStringLiteral("LogoPath")));
         } catch (const FileError& e) {
-            mdlGUI::ShowFailure(mdlDB::fileReadNotice(e) + u' ' + mdlParashot::GetResString(4137),
-                mdlGUI::vbExclamation, mdlParashot::GetResString(11));
+            mdlGUI::ShowFailure(
+                mdlGUI::UserText::composed(mdlDB::fileReadNotice(e) + u' ' + mdlParashot::GetResString(4137)),
+                QStringLiteral("report logo"), mdlGUI::vbExclamation);
         } catch (const std::exception& e) {
-            mdlGUI::ShowFailure(QString(), e, mdlGUI::vbOKOnly);
+            mdlGUI::ShowFailure(4204, e, QStringLiteral("report logo"));
         }
     });
     for (const auto kind : testsupport::StandIn::kKinds) {
@@ -619,8 +617,8 @@ TEST_F(Wizard, AFailingLayoutStepIsToldOnceAndTheReportIsStillShown)
     EXPECT_TRUE(shownDuringTheFix.isEmpty()) << shownDuringTheFix.join("\n").toStdString();
     EXPECT_EQ(fieldFont, QStringLiteral("DejaVu Serif")) << "the report fonts still apply";
     ASSERT_EQ(m_messages.size(), 1) << m_messages.join("\n").toStdString();
-    EXPECT_EQ(m_messages[0], QStringLiteral("clsRepStyleFixer :: UpdateOrientation: Error: Not supported Page Size"));
-    EXPECT_EQ(m_titles[0], QString());
+    EXPECT_EQ(m_messages[0], GetResString(4197) + QStringLiteral("\r\nError: Not supported Page Size"));
+    EXPECT_EQ(m_titles[0], GetResString(11));
     ASSERT_EQ(m_shown.size(), 1u);
     EXPECT_GT(m_shown[0].records, 0);
     EXPECT_TRUE(w->request().takeFailures().isEmpty()) << "told once";
@@ -651,8 +649,7 @@ TEST_F(Wizard, MembersListToASpreadsheet)
     m_spreadsheetProgram = false;
     w->cmdNav[4]->click();
     ASSERT_EQ(m_messages.size(), 1);
-    EXPECT_EQ(m_messages.front(),
-        GetResString(3982) + u'\n' + QChar(0x2066) + QDir::toNativeSeparators(w->lastSpreadsheet()) + QChar(0x2069));
+    EXPECT_EQ(m_messages.front(), GetResString(3982) + u'\n' + mdlGUI::IsolatedPath(w->lastSpreadsheet()));
     EXPECT_FALSE(m_messages.front().contains(GetResString(3273)));
     EXPECT_EQ(m_titles.front(), GetResString(11));
     EXPECT_TRUE(QFileInfo::exists(w->lastSpreadsheet()));
@@ -690,9 +687,7 @@ TEST_F(Wizard, ASpreadsheetNoProgramOpensIsToldWithItsPlace)
         qputenv("PATH", path);
         ASSERT_TRUE(QFileInfo::exists(w->lastSpreadsheet()));
         ASSERT_EQ(m_messages.size(), 1);
-        EXPECT_EQ(m_messages.front(),
-            GetResString(3982) + u'\n' + QChar(0x2066) + QDir::toNativeSeparators(w->lastSpreadsheet())
-                + QChar(0x2069));
+        EXPECT_EQ(m_messages.front(), GetResString(3982) + u'\n' + mdlGUI::IsolatedPath(w->lastSpreadsheet()));
         QTest::qWait(200);
         EXPECT_FALSE(QFileInfo::exists(launched)) << "a launcher was started";
     }

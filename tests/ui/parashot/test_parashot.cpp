@@ -194,25 +194,27 @@ TEST_F(Parashot, PortionListsAndCombos)
     EXPECT_TRUE(m_messages.isEmpty());
 }
 
-TEST_F(Parashot, FailuresAreShownWithTheOperationsPrefix)
+// A list that cannot be filled is told as a list not loaded, with its cause; the operations that
+// failed go to the log with the failure, never to the user.
+TEST_F(Parashot, FailuresAreShownAsAListNotLoadedAndLoggedWithTheOperations)
 {
     init(true);
     FillParashotCombobox(nullptr, 3, 0, false, 0, false);
     ASSERT_EQ(m_messages.size(), 1);
-    EXPECT_EQ(m_messages[0],
-        QStringLiteral("FillParashotCombobox(): Failed to Load Parashot Combobox by Year: Input is not valid"));
+    EXPECT_EQ(m_messages[0], text(4191) + QStringLiteral("\r\nInput is not valid"));
     EXPECT_EQ(m_titles[0], text(11));
 
-    // The lists show nothing themselves: their failures carry their prefix to the window that asked.
+    // The lists show nothing themselves: their failures carry their operation, for the log, to the
+    // window that asked.
     m_messages.clear();
     const struct
     {
         int yearType;
         const char* description;
     } refused[] = {
-        { -1, "Failed to Load Parashot Array by Year: Input is not valid" },
-        { 0, "Failed to Load Parashot Array by Year: Subscript out of range" },
-        { 15, "Failed to Load Parashot Array by Year: Subscript out of range" },
+        { -1, "Input is not valid" },
+        { 0, "Subscript out of range" },
+        { 15, "Subscript out of range" },
     };
     for (const auto& c : refused) {
         try {
@@ -220,6 +222,7 @@ TEST_F(Parashot, FailuresAreShownWithTheOperationsPrefix)
             ADD_FAILURE() << c.yearType;
         } catch (const VbError& e) {
             EXPECT_EQ(e.description(), QString::fromUtf8(c.description));
+            EXPECT_EQ(e.source(), QStringLiteral("Failed to Load Parashot Array by Year: "));
         }
     }
     try {

@@ -132,7 +132,7 @@ TEST_F(FrmAppSettingsTest, AddedRolesTakeTheFirstFreeIdUpToThirty)
     roles.add->click();
     EXPECT_EQ(dialog->draft().roles.size(), 30);
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0], mdlGUI::FillTemplate(mdlParashot::GetResString(3178), "30", 1));
+    EXPECT_EQ(boxes[0], mdlGUI::FillSubject(mdlParashot::GetResString(3178), "30", 1));
     EXPECT_EQ(titles[0], mdlParashot::GetResString(11));
     select(roles.list, 0);
     roles.remove->click();
@@ -423,12 +423,12 @@ TEST_F(FrmAppSettingsTest, EntitiesOfTheLedgerType)
 
     select(dialog->entities(), 1);
     dialog->entityRemove()->click();
-    EXPECT_EQ(boxes.last(), mdlGUI::FillTemplate(mdlParashot::GetResString(3202), typeName, 1));
+    EXPECT_EQ(boxes.last(), mdlGUI::FillSubject(mdlParashot::GetResString(3202), typeName, 1));
     EXPECT_EQ(dialog->draft().entities.size(), 3);
 
     select(dialog->entities(), 0);
     dialog->entityRemove()->click();
-    EXPECT_EQ(boxes.last(), mdlGUI::FillTemplate(mdlParashot::GetResString(3165), typeName, 1));
+    EXPECT_EQ(boxes.last(), mdlGUI::FillSubject(mdlParashot::GetResString(3165), typeName, 1));
     EXPECT_EQ(keysOf(dialog->draft().entities), (QStringList { "2", "3" }));
     EXPECT_EQ(dialog->entities()->currentRow(), 0);
     EXPECT_EQ(dialog->entityName()->text(), "n2");
@@ -441,9 +441,9 @@ TEST_F(FrmAppSettingsTest, AFailedQueryIsReportedAndChangesNothing)
     auto dialog = open();
     select(dialog->roles().list, 0);
     ASSERT_EQ(boxes.size(), 1);
-    // The engine's cause in the user's language, its own words after it.
+    // What failed and the engine's cause in the user's language, its own words after it.
     EXPECT_EQ(boxes[0],
-        mdlGUI::FillTemplate(mdlParashot::GetResString(3953), QDir::toNativeSeparators(g_sMainDbPath), 1)
+        mdlParashot::GetResString(4215) + "\r\n" + mdlGUI::FillPath(mdlParashot::GetResString(3953), g_sMainDbPath, 1)
             + "\r\n\r\ndatabase is locked");
     dialog->roles().remove->click();
     EXPECT_EQ(boxes.size(), 2);

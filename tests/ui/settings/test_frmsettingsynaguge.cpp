@@ -262,8 +262,8 @@ TEST_F(FrmSettingSynagugeTest, AChosenLogoThatIsNoPictureIsRefusedWithTheReasonN
             dialog.browseButton()->click();
             EXPECT_LT(clock.elapsed(), 2000);
             EXPECT_EQ(boxes,
-                QStringList { mdlGUI::FillTemplate(
-                    mdlGUI::FillTemplate(mdlParashot::GetResString(c.textId), chosen, 1), QStringLiteral("64"), 2) });
+                QStringList { mdlGUI::FillSubject(
+                    mdlGUI::FillPath(mdlParashot::GetResString(c.textId), chosen, 1), QStringLiteral("64"), 2) });
             EXPECT_EQ(titles, QStringList { mdlParashot::GetResString(11) });
             EXPECT_EQ(styles, QList<int> { mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly) });
             EXPECT_EQ(dialog.workingLogoPath(), oldLogo);
@@ -287,9 +287,9 @@ TEST_F(FrmSettingSynagugeTest, AFailedSaveIsReportedKeepsTheOldLogoAndTheDialogO
     dialog.browseButton()->click();
     dialog.saveButton()->click();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0], "cmdSave_Click failed: Field 'AmotaID' cannot be stored");
-    EXPECT_EQ(styles[0], 0);
-    EXPECT_EQ(titles[0], "");
+    EXPECT_EQ(boxes[0], mdlParashot::GetResString(4192) + "\r\nField 'AmotaID' cannot be stored");
+    EXPECT_EQ(styles[0], mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly));
+    EXPECT_EQ(titles[0], mdlParashot::GetResString(11));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(QDir(store.pic).entryList(QDir::Files), QStringList { "Logo.jpg" });
     store.failSave = false;
