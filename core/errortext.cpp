@@ -1,15 +1,18 @@
 #include "errortext.h"
 
+#include "core/damageddatabase.h"
 #include "core/fileerror.h"
 #include "core/globals.h"
 #include "core/texts.h"
 #include "core/vberror.h"
 #include "platform/db/database.h"
+#include "platform/win/textdirection.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace mdlDB {
@@ -50,6 +53,9 @@ enum TextId {
     kPrintShutFolderLine = 4161,
     kPrintWritableFileInShutFolder = 4162,
     kPrintFileProtected = 4163,
+    kProblemsLogged = 4203,
+    kReportsDamaged = 4218,
+    kProblemsFound = 4219,
 };
 
 // The text of a cause with its subject: the field a text is too long for, or else the file.
@@ -189,10 +195,46 @@ int causeOf(const std::exception& e, const QString& file, QString& subject)
     return textId;
 }
 
+// How many of a damaged file's problems the message shows; the log holds them all.
+constexpr int kProblemsShown = 3;
+
+// A damaged database: what to do about it, and the first problems with their count. The reports
+// database holds only working tables, so that a new, empty one made by the database tool replaces
+// it; the main database is restored from a backup.
+QString damagedDatabaseText(const DamagedDatabase& e)
+{
+    QString text
+        = mdlGUI::FillPath(mdlParashot::GetResString(e.reportsDatabase() ? kReportsDamaged : kDamaged), e.path(), 1);
+    if (!isTranslated(text))
+        return QString();
+    if (e.reportsDatabase()) {
+        const QString tool = QDir(g_sProgramFolder).filePath(QStringLiteral("TamrelMakeDb"));
+        const QString folder = QFileInfo(e.path()).absolutePath();
+        text += QStringLiteral("\r\n")
+            + platform::win::leftToRightName(QDir::toNativeSeparators(tool) + u' ' + QDir::toNativeSeparators(folder));
+    }
+    const QStringList& problems = e.problems();
+    if (problems.isEmpty())
+        return text;
+    const bool logged = !g_sLogFile.isEmpty();
+    QString count = mdlGUI::FillSubject(
+        mdlParashot::GetResString(logged ? kProblemsLogged : kProblemsFound), QString::number(problems.size()), 1);
+    count = mdlGUI::FillSubject(count, QString::number(std::min<qsizetype>(problems.size(), kProblemsShown)), 2);
+    if (logged)
+        count = mdlGUI::FillPath(count, g_sLogFile, 3);
+    text += QStringLiteral("\r\n\r\n") + count;
+    for (const QString& problem : problems.mid(0, kProblemsShown))
+        text += QStringLiteral("\r\n") + problem;
+    return text;
+}
+
 } // namespace
 
 QString userErrorText(const std::exception& e, const QString& file)
 {
+    if (const auto* damaged = dynamic_cast<const DamagedDatabase*>(&e))
+        if (const QString told = damagedDatabaseText(*damaged); !told.isEmpty())
+            return told;
     const QString own = errorDescription(e);
     if (const auto* fileError = dynamic_cast<const FileError*>(&e)) {
         const QString translated = translatedFileError(*fileError);
@@ -205,6 +247,15 @@ QString userErrorText(const std::exception& e, const QString& file)
     if (!isTranslated(translated))
         return own;
     return translated + QStringLiteral("\r\n\r\n") + own;
+}
+
+bool causeNamesFile(const std::exception& e)
+{
+    if (const auto* fileError = dynamic_cast<const FileError*>(&e))
+        return isTranslated(translatedFileError(*fileError));
+    QString subject;
+    const int textId = causeOf(e, QString(), subject);
+    return textId && textId != kTooLong && isTranslated(withSubject(textId, subject));
 }
 
 QString printFailureText(const QString& printerName, const QString& outputFile, int systemError,

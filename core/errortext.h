@@ -16,7 +16,12 @@ namespace mdlDB {
 // read in the UI language and name the file or the field; the engine's own text follows after a
 // blank line, for the log and for support. Any other failure gives its own text. file names the
 // file concerned when the failure does not (the main database when both are empty).
+// A damaged database (DamagedDatabase) is told with what restores it, the count of its problems and
+// the first of them.
 QString userErrorText(const std::exception& e, const QString& file = QString());
+// Whether userErrorText(e) tells e's cause in the UI language naming its file, so that a message
+// need not name the file again.
+bool causeNamesFile(const std::exception& e);
 
 // The notice in the UI language that the file of e was not read and why (a folder, a pipe or a
 // device; larger than its kind may be, with that size; unreadable), naming the file, without the

@@ -279,6 +279,16 @@ void frmGrouping::FillSpouseCombo()
         members::spouseCandidateCondition(m_lMemberID));
 }
 
+void frmGrouping::ShowStoredSpouse()
+{
+    try {
+        mdlGUI::SelectComboByItemData(m_cboSpose, members::storedSpouseOf(mainDb(), m_lMemberID), 0);
+    } catch (const std::exception& e) {
+        // The failure that brought us here is told already; the box keeps the choice.
+        mdlPublic::WriteLog(QStringLiteral("frmGrouping: stored spouse not read: ") + errorLogText(e));
+    }
+}
+
 void frmGrouping::UpdateButtons()
 {
     m_cmdEditSp->setEnabled(m_cboSpose->isEnabled() && m_cboSpose->currentIndex() > 0);
@@ -292,8 +302,9 @@ void frmGrouping::onSpouseChosen()
 {
     if (m_bLoading || m_cboSpose->currentIndex() < 0)
         return;
-    guarded(kSpouseNotSaved, "frmGrouping::cboSpose_Click",
-        [&] { members::setSpouse(mainDb(), m_lMemberID, m_cboSpose->currentData().toInt()); });
+    if (!guarded(kSpouseNotSaved, "frmGrouping::cboSpose_Click",
+            [&] { members::setSpouse(mainDb(), m_lMemberID, m_cboSpose->currentData().toInt()); }))
+        ShowStoredSpouse();
     UpdateButtons();
 }
 
@@ -436,10 +447,11 @@ void frmGrouping::onRelationChosen()
     if (selected.isEmpty() || m_comboRelation->currentIndex() < 0 || m_bFillingRelations)
         return;
     QListWidgetItem* entry = selected.first();
-    guarded(kRelationNotSaved, "frmGrouping::comboRelation_Click", [&] {
-        entry->setText(
-            members::setRelation(mainDb(), entry->data(Qt::UserRole).toInt(), m_comboRelation->currentData().toInt()));
-    });
+    if (!guarded(kRelationNotSaved, "frmGrouping::comboRelation_Click", [&] {
+            entry->setText(members::setRelation(
+                mainDb(), entry->data(Qt::UserRole).toInt(), m_comboRelation->currentData().toInt()));
+        }))
+        ShowSelectedRelation();
 }
 
 void frmGrouping::ShowSelectedRelation()

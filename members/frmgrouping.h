@@ -51,6 +51,8 @@ private:
     void FillRelations();
     void LoadGroup();
     void FillSpouseCombo();
+    // Selects the spouse that is stored, as after a change that failed.
+    void ShowStoredSpouse();
     void UpdateButtons();
     void onSpouseChosen();
     void onRelationChosen();

@@ -107,7 +107,7 @@ void frmNewYorzite::formLoad()
             m_comboRelation->addItem(T(1200 + code), code);
         m_comboRelation->setCurrentIndex(0);
         if (const auto row = loadMemorialDay(m_ctx.database(), RecID)) {
-            m_txtComment->setText(row->name);
+            mdlGUI::ShowStoredText(m_txtComment, row->name);
             m_comboRelation->setCurrentIndex(m_comboRelation->findData(row->relation));
             m_hdpTranslateDate->Initialize(row->date.isValid() ? row->date : QDateTime::currentDateTime());
         }

@@ -216,6 +216,7 @@ void frmPriveteEvent::FillEventsOfYear()
     m_lastIndex = -1;
     m_btnUpdate->setEnabled(false);
     m_btnRemove->setEnabled(false);
+    m_storedComment.clear();
     m_txtComment->clear();
     setEventDate(QDateTime::currentDateTime());
     m_changed = false;
@@ -271,6 +272,7 @@ void frmPriveteEvent::onSelectionChanged()
         m_btnUpdate->setEnabled(false);
         m_btnRemove->setEnabled(false);
         setEventDate(QDateTime(QDate::currentDate(), QTime(0, 0)));
+        m_storedComment.clear();
         m_txtComment->clear();
     } else {
         m_btnUpdate->setEnabled(true);
@@ -280,7 +282,8 @@ void frmPriveteEvent::onSelectionChanged()
                 QStringLiteral("SELECT YDate, Comment FROM Yortzite WHERE YortziteID=?"), { id });
             if (!st.Eof()) {
                 setEventDate(dateFromVariant(st.value(0)));
-                m_txtComment->setText(mdlDB::strClearNull(st.value(1)).left(kPrivateEventTextLimit));
+                m_storedComment = mdlDB::strClearNull(st.value(1));
+                mdlGUI::ShowStoredText(m_txtComment, m_storedComment);
             }
         } catch (const std::exception& e) {
             mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmPriveteEvent: event"));
@@ -308,10 +311,10 @@ void frmPriveteEvent::onHebrewDateButton()
 
 void frmPriveteEvent::add()
 {
-    m_txtComment->setText(privateEventText(m_txtComment->text()));
     try {
         addPrivateEvent(m_ctx.database(), m_ctx.cal(), m_memberId, eventDateValue(), m_txtComment->text());
     } catch (const std::exception& e) {
+        // The box keeps what was typed, for the next try.
         mdlGUI::ShowFailure(kNotSaved, e, QStringLiteral("frmPriveteEvent::add"));
         return;
     }
@@ -326,11 +329,10 @@ void frmPriveteEvent::update()
     if (selected.isEmpty())
         return;
     const long long id = selected.first()->data(Qt::UserRole).toLongLong();
-    m_txtComment->setText(privateEventText(m_txtComment->text()));
     bool found = false;
     try {
-        found
-            = updatePrivateEvent(m_ctx.database(), m_ctx.cal(), id, m_memberId, eventDateValue(), m_txtComment->text());
+        found = updatePrivateEvent(
+            m_ctx.database(), m_ctx.cal(), id, m_memberId, eventDateValue(), m_txtComment->text(), m_storedComment);
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kNotSaved, e, QStringLiteral("frmPriveteEvent::update"));
         return;

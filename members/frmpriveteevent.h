@@ -67,6 +67,7 @@ private:
     int m_shownYear = 0;
     bool m_changed = false;
     bool m_tracking = false;
+    QString m_storedComment; // the selected event's description as stored
     int m_lastIndex = -1;
     bool m_reselecting = false;
     bool m_settingDate = false;

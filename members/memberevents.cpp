@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace members {
 
 QList<int> relationOrder()
@@ -114,9 +116,9 @@ void deleteYortzite(db::Database& db, long long recId)
     db.Execute(QStringLiteral("DELETE FROM Yortzite WHERE YortziteID=?"), { recId });
 }
 
-QString privateEventText(const QString& typed)
+QString privateEventText(const QString& typed, const QString& stored)
 {
-    const QString text = typed.left(kPrivateEventTextLimit).trimmed();
+    const QString text = typed.left(std::max<qsizetype>(kPrivateEventTextLimit, stored.size())).trimmed();
     return text.isEmpty() ? mdlParashot::GetResString(3172) : text;
 }
 
@@ -131,13 +133,13 @@ long long addPrivateEvent(
 }
 
 bool updatePrivateEvent(db::Database& db, const HebrewCalendar& cal, long long recId, long long memberId,
-    const QDateTime& when, const QString& typed)
+    const QDateTime& when, const QString& typed, const QString& stored)
 {
     db::WriteTransaction txn(db);
     if (!rowExists(db, recId))
         return false;
     writeYortzite(
-        db, hebrewOfEvening(cal, when), recId, memberId, kPrivateEventRelation, when, privateEventText(typed));
+        db, hebrewOfEvening(cal, when), recId, memberId, kPrivateEventRelation, when, privateEventText(typed, stored));
     txn.commit();
     return true;
 }

@@ -44,13 +44,16 @@ void deleteYortzite(db::Database& db, long long recId);
 
 // ---- private events (relation 20) ----
 
-// The stored description: cut to 20 characters, trimmed, never blank.
-QString privateEventText(const QString& typed);
+// The stored description: cut to 20 characters, trimmed, never blank. An event's stored description
+// longer than that (written by another program) is shown whole and may only be shortened: typed from
+// it (stored) is kept up to its length.
+QString privateEventText(const QString& typed, const QString& stored = QString());
 long long addPrivateEvent(
     db::Database& db, const HebrewCalendar& cal, long long memberId, const QDateTime& when, const QString& typed);
-// False when the row no longer exists (nothing written).
+// False when the row no longer exists (nothing written). stored: the event's description as it was
+// stored (see privateEventText).
 bool updatePrivateEvent(db::Database& db, const HebrewCalendar& cal, long long recId, long long memberId,
-    const QDateTime& when, const QString& typed);
+    const QDateTime& when, const QString& typed, const QString& stored = QString());
 
 // ---- events of a member in a Hebrew year ----
 

@@ -2,6 +2,7 @@
 
 #include "core/db/databasefiles.h"
 
+#include "core/damageddatabase.h"
 #include "core/errortext.h"
 #include "core/fileerror.h"
 
@@ -76,14 +77,21 @@ int engineCode(const db::DbError& e) { return e.code() & 0xff; }
 bool isBusy(const db::DbError& e) { return engineCode(e) == kEngineBusy || engineCode(e) == kEngineLocked; }
 
 // A file must pass the engine's quick check before the program writes anything to it: a damaged
-// file is refused, not run on.
-void requireSound(db::Database& database)
+// file is refused, not run on. The check's problems, one a line, go to the log; the refusal keeps
+// them for the message, which shows a few.
+void requireSound(db::Database& database, bool reportsDatabase)
 {
-    const QStringList problems = db::quickCheckProblems(database);
-    if (!problems.isEmpty())
-        throw db::DbError(QStringLiteral("The database file is damaged: ") + database.path() + QStringLiteral(" (")
-                + problems.first() + u')',
-            kEngineCorrupt);
+    QStringList problems;
+    for (const QString& found : db::quickCheckProblems(database))
+        for (const QString& line : found.split(u'\n', Qt::SkipEmptyParts))
+            if (!line.startsWith(QLatin1String("*** in database ")))
+                problems << line.trimmed();
+    if (problems.isEmpty())
+        return;
+    mdlPublic::WriteLog(
+        QStringLiteral("The database file is damaged: %1 (%2 problems)\r\n").arg(database.path()).arg(problems.size())
+        + problems.join(QStringLiteral("\r\n")));
+    throw DamagedDatabase(database.path(), reportsDatabase, problems);
 }
 
 // A main database whose program tables are held by something else (a view, an index) is a foreign
@@ -261,11 +269,11 @@ bool CheckDatabasesBeforeWriting(QString* failure)
 {
     QString current = g_sMainDbPath;
     try {
-        requireSound(mainDatabase());
+        requireSound(mainDatabase(), false);
         if (!gdbReports)
             throw db::DbError(QStringLiteral("The reports database is not open."));
         current = gdbReports->path();
-        requireSound(*gdbReports);
+        requireSound(*gdbReports, true);
         AllowWritesUnchecked();
         return true;
     } catch (const std::exception& e) {

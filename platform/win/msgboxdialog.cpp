@@ -6,11 +6,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 namespace platform::win {
@@ -21,6 +26,48 @@ struct ButtonSpec
     QMessageBox::StandardButton button;
     int code;
 };
+
+// A text taller than the screen leaves room for is shown in a scroll area as high as that room, so that
+// the box, its buttons and its title bar stay on the screen and the text scrolls. The box's own label
+// keeps the text (the box's text()) out of sight, since the box sizes that label itself when it is
+// shown; the scroll area shows a copy of it. Runs once the box's icon and buttons are set, so that
+// the box does not lay itself out again around its label.
+void keepOnScreen(QMessageBox& box)
+{
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    const QScreen* screen = box.screen();
+    if (!label || !grid || !screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // What the box needs besides its text: the title bar, the buttons and the margins.
+    const int room = available.height() - 8 * box.fontMetrics().height() - 80;
+    auto* shown = new QLabel(label->text());
+    shown->setObjectName(QStringLiteral("tamrel_msgbox_text"));
+    shown->setTextFormat(label->textFormat());
+    shown->setAlignment(label->alignment());
+    shown->setTextInteractionFlags(label->textInteractionFlags());
+    shown->setWordWrap(true);
+    // The text wraps at no more than a third of the screen's width, as the box's own label does.
+    const int width = std::min(shown->sizeHint().width(), std::max(available.width() / 3, 300));
+    if (room <= 0 || shown->heightForWidth(width) <= room) {
+        delete shown;
+        return;
+    }
+    int row = 0, column = 0, rows = 1, columns = 1;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+    grid->removeWidget(label);
+    label->hide();
+    auto* scroll = new QScrollArea(&box);
+    scroll->setObjectName(QStringLiteral("tamrel_msgbox_scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setWidget(shown);
+    scroll->setFixedSize(width + scroll->verticalScrollBar()->sizeHint().width(), room);
+    grid->addWidget(scroll, row, column, rows, columns);
+}
 
 std::vector<ButtonSpec> buttonsOf(int kind)
 {
@@ -79,6 +126,7 @@ void setUpMessageBox(QMessageBox& box, const QString& prompt, int style, const Q
         if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
     }
+    keepOnScreen(box);
 }
 
 int showMessageBox(const QString& prompt, int style, const QString& title)

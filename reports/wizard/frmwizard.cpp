@@ -4,6 +4,7 @@
 
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
+#include "core/errortext.h"
 #include "core/fileerror.h"
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -63,6 +64,7 @@ constexpr int kSpreadsheetNotWritten = 3985; // the spreadsheet cannot be saved 
 // What failed, in the UI language.
 constexpr int kWindowNotReady = 4190;
 constexpr int kReportFailed = 4196;
+constexpr int kSheetNotSaved = 4216; // the spreadsheet cannot be saved (its cause names the file)
 
 // The row of a report type.
 const reportcatalog::ReportTypeRow& typeRow(ReportType type) { return reportcatalog::reportTypeRow(type); }
@@ -874,11 +876,13 @@ void frmWizard::RunReport()
             try {
                 m_lastSpreadsheet = m_oReportGenerator.OpenRsInExcel(request, GetResString(reportTitleText(type)));
             } catch (const FileError& e) {
-                // The file cannot be written: the user hears so with the file, and the reason under
-                // it; nothing is opened and the wizard keeps every choice.
-                mdlGUI::ShowFailure(
-                    mdlGUI::UserText::composed(GetResString(kSpreadsheetNotWritten) + pathLine(e.path())), e,
-                    QStringLiteral("clsReportGenerator :: OpenRsInExcel"));
+                // The file cannot be written: the user hears so with the file, named once (by the
+                // cause when its words name it, else on a line of its own), and the reason under it;
+                // nothing is opened and the wizard keeps every choice.
+                const mdlGUI::UserText action = mdlDB::causeNamesFile(e)
+                    ? mdlGUI::UserText(kSheetNotSaved)
+                    : mdlGUI::UserText::composed(GetResString(kSpreadsheetNotWritten) + pathLine(e.path()));
+                mdlGUI::ShowFailure(action, e, QStringLiteral("clsReportGenerator :: OpenRsInExcel"));
             }
             request.setDataRS(nullptr);
             // Without a program for spreadsheets the user hears that the file is saved, and where.

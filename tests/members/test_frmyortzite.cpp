@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 TEST_F(MembersWidgetTest, MemorialDaysAreAddedThroughTheEditorAndRemoved)
 {
@@ -132,4 +133,75 @@ TEST_F(MembersWidgetTest, AnEventDescriptionLongerThanItsTwentyCharactersIsRefus
     dialog.eventDate()->setDate(QDate(2025, 5, 1));
     QTest::mouseClick(dialog.addButton(), Qt::LeftButton);
     EXPECT_EQ(scalar(*m_db, "SELECT Comment FROM Yortzite WHERE RelationID=20").toString(), "Bar mitzva of Dan");
+}
+
+// A stored name or description longer than its box (written by another program) is shown whole and
+// stays whole through a save that did not edit it, in the memorial-day editor as in the private
+// events dialog; the dialogs run as their callers run them.
+TEST_F(MembersWidgetTest, AStoredTextLongerThanItsBoxIsShownAndKeptWhole)
+{
+    const long long m = addMember({ { "HebBirthdayDay", 10 }, { "HebBirthdaymonth", 10 } });
+    const QString name = QStringLiteral("אברהם בן יצחק ").repeated(9).trimmed(); // longer than the column
+    const QString description = QStringLiteral("סיום מסכת ברכות בבית הכנסת"); // 26 characters
+    ASSERT_GT(name.size(), 100);
+    ASSERT_GT(description.size(), 20);
+    execute(*m_db,
+        "INSERT INTO Yortzite (MemberID, RelationID, YDate, HebDay, HebMonth, HebYear, Comment) "
+        "VALUES (?, 0, 45000, 1, 1, 5783, ?)",
+        { m, name });
+    execute(*m_db,
+        "INSERT INTO Yortzite (MemberID, RelationID, YDate, HebDay, HebMonth, HebYear, Comment) "
+        "VALUES (?, 20, 45778, 3, 8, 5785, ?)",
+        { m, description });
+    const struct
+    {
+        const char* what;
+        QString stored;
+        int relation;
+        std::function<QString()> openAndSave; // the text shown before the save
+    } cases[] = {
+        { "a memorial day's name", name, 0,
+            [&] {
+                QString shown;
+                frmYortzite days(context());
+                days.SetMember(m, "Katz");
+                days.runEditor = [&](frmNewYorzite& editor) {
+                    QTimer::singleShot(0, &editor, [&] {
+                        shown = editor.nameBox()->text();
+                        QTest::mouseClick(editor.saveButton(), Qt::LeftButton);
+                    });
+                    editor.exec();
+                };
+                days.show();
+                days.grid()->selectRow(0);
+                days.edit();
+                return shown;
+            } },
+        { "a private event's description", description, 20,
+            [&] {
+                frmPriveteEvent events(context());
+                events.SetMember(m, "Katz");
+                QString shown;
+                QTimer::singleShot(0, &events, [&] {
+                    events.yearUpDown()->setValue(5785);
+                    for (int row = 0; row < events.eventList()->count(); ++row)
+                        if (events.eventList()->item(row)->data(Qt::UserRole).toLongLong() != -1)
+                            events.eventList()->setCurrentRow(row);
+                    shown = events.description()->text();
+                    events.eventDate()->setDate(events.eventDate()->date().addDays(1)); // only the date changes
+                    QTest::mouseClick(events.updateButton(), Qt::LeftButton);
+                    events.accept();
+                });
+                events.exec();
+                return shown;
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_prompts.clear();
+        EXPECT_EQ(c.openAndSave(), c.stored) << "shown whole";
+        EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join('\n').toStdString();
+        EXPECT_EQ(scalar(*m_db, "SELECT Comment FROM Yortzite WHERE RelationID=?", { c.relation }).toString(), c.stored)
+            << "kept whole";
+    }
 }

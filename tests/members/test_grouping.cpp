@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 class GroupingTest : public MembersProgramTest
 {
@@ -224,6 +225,47 @@ TEST_F(GroupingTest, AFailedStoreIsToldInTheUiLanguageWithItsReasonBelow)
     EXPECT_TRUE(member(m_head, "SpouseID").isNull());
     EXPECT_EQ(member(m_son, "FatherID").toInt(), m_head);
     EXPECT_TRUE(member(m_daughter, "FatherID").isNull());
+}
+
+// A change that the database refuses leaves every box showing what is stored: the spouse box keeps
+// the stored spouse whether "no spouse" or another woman was chosen, and the relation box and the
+// list keep the stored relation. The dialog runs as the members list runs it.
+TEST_F(GroupingTest, AfterAFailedChangeEveryBoxShowsWhatIsStored)
+{
+    const int widow = addMember({ { "Family", "כהן" }, { "FirstName", "לאה" }, { "Gender", false }, { "Marrid", 1 } });
+    ASSERT_GT(widow, 0);
+    gdbMain->Execute(QStringLiteral("UPDATE Members SET SpouseID=? WHERE MemberID=?"), { m_wife, m_head });
+    members::linkRelative(*gdbMain, m_head, m_son);
+    frmGrouping dialog(context());
+    dialog.m_lMemberID = m_head;
+    QStringList spouseShown, relationShown, linkedShown;
+    QTimer::singleShot(0, &dialog, [&] {
+        ASSERT_EQ(dialog.spouseCombo()->currentData().toInt(), m_wife);
+        gdbMain->Execute(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE UPDATE ON Members BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+        for (const QString& chosen : { T(1978), QStringLiteral("כהן לאה") }) {
+            const int at = dialog.spouseCombo()->findText(chosen);
+            ASSERT_GE(at, 0) << chosen.toStdString();
+            dialog.spouseCombo()->setCurrentIndex(at);
+            emit dialog.spouseCombo()->activated(at);
+            spouseShown << dialog.spouseCombo()->currentText();
+        }
+        choose(dialog.linkedList(), relationText("כהן יצחק", 7));
+        const int stepson = dialog.relationCombo()->findData(3);
+        dialog.relationCombo()->setCurrentIndex(stepson);
+        emit dialog.relationCombo()->activated(stepson);
+        relationShown << dialog.relationCombo()->currentText();
+        linkedShown = texts(dialog.linkedList());
+        dialog.accept();
+    });
+    m_prompts.clear();
+    dialog.exec();
+    EXPECT_EQ(m_prompts.size(), 3) << "each refused change is told once";
+    EXPECT_EQ(spouseShown, QStringList({ "כהן שרה", "כהן שרה" }));
+    EXPECT_EQ(member(m_head, "SpouseID").toInt(), m_wife);
+    EXPECT_EQ(relationShown, QStringList { T(1207) });
+    EXPECT_EQ(linkedShown, QStringList { relationText("כהן יצחק", 7) });
+    EXPECT_EQ(member(m_son, "lng1").toInt(), 7);
 }
 
 TEST_F(GroupingTest, ASingleHeadHasNoSpouseRowAndANewChildIsLinked)

@@ -27,6 +27,32 @@ inline bool damageMiddlePage(const QString& path)
     return middle > 0 && file.seek(middle) && file.write(garbage) == kPage && file.flush();
 }
 
+// Points every cell of the table leaf pages in the second half of a database file (the rows written
+// last) past the end of their page, the way a stray write over the pages' headers damages a file
+// that still opens: the engine's check then finds one problem for each cell, and stops at a
+// hundred. False when the file cannot be written.
+inline bool damageEveryTablePage(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    constexpr qint64 kPage = 4096;
+    constexpr char kTableLeaf = 0x0d;
+    bool damaged = false;
+    for (qint64 at = (file.size() / kPage / 2) * kPage; at + kPage <= file.size(); at += kPage) {
+        file.seek(at);
+        const QByteArray header = file.read(8);
+        if (header.size() < 8 || header[0] != kTableLeaf)
+            continue;
+        const int cells = (quint8(header[3]) << 8) | quint8(header[4]);
+        QByteArray pointers;
+        for (int i = 0; i < cells; ++i)
+            pointers.append("\x0f\xf0", 2);
+        damaged = file.seek(at + 8) && file.write(pointers) == pointers.size();
+    }
+    return damaged && file.flush();
+}
+
 // Whether the engine's full integrity check finds the file damaged (a check that stops on the
 // damage finds it too).
 inline bool integrityCheckFindsDamage(const QString& path)

@@ -7,10 +7,13 @@
 #include "core/fileerror.h"
 #include "core/inifilewrapper.h"
 #include "core/vberror.h"
+#include "platform/win/textdirection.h"
 #include "tests/support/damagedfile.h"
+#include "tests/support/globalsguard.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 
 #include <sys/stat.h>
 
@@ -291,9 +294,10 @@ TEST_F(ConnectionTest, ADamagedFileIsRefusedBeforeAnythingIsWrittenToIt)
         const char* what;
         QString file;
         QString table; // a table of the file with Family and FirstName columns
+        int told; // restore it from a backup; make the reports database anew
     } cases[] = {
-        { "main database", DefaultMainDbPath(), QStringLiteral("Members") },
-        { "reports database", ReportsDbPath(), QStringLiteral("MembersReport") },
+        { "main database", DefaultMainDbPath(), QStringLiteral("Members"), 3970 },
+        { "reports database", ReportsDbPath(), QStringLiteral("MembersReport"), 4218 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -310,7 +314,7 @@ TEST_F(ConnectionTest, ADamagedFileIsRefusedBeforeAnythingIsWrittenToIt)
 
         QString failure;
         EXPECT_FALSE(OpenDatabases(&failure));
-        EXPECT_TRUE(failure.startsWith(mdlGUI::FillPath(mdlParashot::GetResString(3970), c.file, 1)))
+        EXPECT_TRUE(failure.startsWith(mdlGUI::FillPath(mdlParashot::GetResString(c.told), c.file, 1)))
             << failure.toStdString();
         // What start-up would write next does nothing without an open database.
         if (gdbMain)
@@ -389,7 +393,8 @@ TEST_F(ConnectionTest, NothingIsWrittenToAnOpenedFileUntilItsCheckHasEnded)
             continue;
         }
         EXPECT_FALSE(sound);
-        EXPECT_TRUE(failure.startsWith(mdlGUI::FillPath(mdlParashot::GetResString(3970), c.damaged, 1)))
+        const int told = c.damaged == ReportsDbPath() ? 4218 : 3970;
+        EXPECT_TRUE(failure.startsWith(mdlGUI::FillPath(mdlParashot::GetResString(told), c.damaged, 1)))
             << failure.toStdString();
         EXPECT_FALSE(gdbMain && gdbMain->isOpen()) << "the damaged files are left at once";
         if (gdbMain)
@@ -398,6 +403,81 @@ TEST_F(ConnectionTest, NothingIsWrittenToAnOpenedFileUntilItsCheckHasEnded)
         EXPECT_EQ(testsupport::fileHash(ReportsDbPath()), reportsBefore)
             << "nothing is written to the reports database";
     }
+}
+
+// A damaged file that the check finds a hundred problems in is told with its count and the first
+// three (the log holds them all when there is one), so that the message fits the screen; the reports
+// database, which holds only working tables, is told to be made anew by the database tool, named
+// with its folder, and is then opened as a sound one.
+TEST_F(ConnectionTest, ADamagedFileIsToldWithAFewOfItsProblemsAndWhatMendsIt)
+{
+    const QString tool = QDir(g_sProgramFolder).filePath(QStringLiteral("TamrelMakeDb"));
+    const QString command = platform::win::leftToRightName(
+        QDir::toNativeSeparators(tool) + u' ' + QDir::toNativeSeparators(QFileInfo(ReportsDbPath()).absolutePath()));
+    const QString log = m_dir.filePath(QStringLiteral("tamrel.log"));
+    const struct
+    {
+        const char* what;
+        QString file;
+        QString table;
+        QString column; // a text column of 30 characters or more
+        QString logFile;
+        QStringList firstLines; // the text that tells what to do with the file, then the count
+    } cases[] = {
+        { "main database", DefaultMainDbPath(), QStringLiteral("Yortzite"), QStringLiteral("Comment"), QString(),
+            { mdlGUI::FillPath(mdlParashot::GetResString(3970), DefaultMainDbPath(), 1), QString(),
+                mdlGUI::FillSubject(mdlGUI::FillSubject(mdlParashot::GetResString(4219), "100", 1), "3", 2) } },
+        { "reports database with a log", ReportsDbPath(), QStringLiteral("MembersReport"), QStringLiteral("Family"),
+            log,
+            { mdlGUI::FillPath(mdlParashot::GetResString(4218), ReportsDbPath(), 1), command, QString(),
+                mdlGUI::FillPath(
+                    mdlGUI::FillSubject(mdlGUI::FillSubject(mdlParashot::GetResString(4203), "100", 1), "3", 2), log,
+                    3) } },
+    };
+    const testsupport::GlobalsGuard keep(g_sLogFile);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(freshDatabaseFiles());
+        QFile::remove(log);
+        g_sLogFile = c.logFile;
+        {
+            auto database = db::Database::open(c.file);
+            db::WriteTransaction txn(*database);
+            for (int i = 0; i < 3000; ++i)
+                database->Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(c.table, c.column),
+                    { QString(30, QChar(u'y')) });
+            txn.commit();
+        }
+        ASSERT_TRUE(testsupport::damageEveryTablePage(c.file));
+
+        QString failure;
+        EXPECT_FALSE(OpenDatabases(&failure));
+        const QStringList lines = failure.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), c.firstLines.size() + 3) << failure.toStdString();
+        EXPECT_EQ(lines.mid(0, c.firstLines.size()), c.firstLines);
+        for (const QString& problem : lines.mid(c.firstLines.size()))
+            EXPECT_TRUE(problem.startsWith(QStringLiteral("On tree page "))) << problem.toStdString();
+        QFile written(log);
+        if (!c.logFile.isEmpty() && written.open(QIODevice::ReadOnly)) {
+            EXPECT_EQ(QString::fromUtf8(written.readAll()).count(QStringLiteral("On tree page ")), 100)
+                << "every problem is in the log";
+        } else {
+            EXPECT_TRUE(c.logFile.isEmpty()) << "the log is written";
+        }
+        CloseMainDatabase();
+    }
+
+    // What the message says mends the reports database: the file moved away and the database tool
+    // run on its folder make a sound one that the program opens.
+    ASSERT_TRUE(QFile::rename(ReportsDbPath(), ReportsDbPath() + QStringLiteral(".damaged")));
+    QProcess makeDb;
+    makeDb.start(QStringLiteral(TAMREL_DIST_DIR "/TamrelMakeDb"), { QFileInfo(ReportsDbPath()).absolutePath() });
+    ASSERT_TRUE(makeDb.waitForFinished(60000));
+    EXPECT_EQ(makeDb.exitCode(), 0) << makeDb.readAllStandardError().toStdString();
+    QFile::remove(DefaultMainDbPath());
+    ASSERT_TRUE(CreateMainDatabaseFile(DefaultMainDbPath()));
+    QString failure;
+    EXPECT_TRUE(OpenDatabases(&failure)) << failure.toStdString();
 }
 
 TEST_F(ConnectionTest, DbPathNamingAnotherGoodDatabase)

@@ -14,6 +14,9 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -84,6 +87,53 @@ TEST(MessageBoxDialog, InstalledHandlerShowsTheBoxAndReturnsTheButtonCode)
     EXPECT_EQ(mdlGUI::MsgBoxEx("Delete?", 260, "T"), mdlGUI::vbNo);
     answerNextBox(QMessageBox::Retry);
     EXPECT_EQ(mdlGUI::MsgBoxEx("Again?", 5, "T"), mdlGUI::vbRetry);
+    mdlGUI::setMsgBoxHandler(nullptr);
+}
+
+// Every box fits the screen with its buttons, however long its text: a text taller than the screen
+// leaves room for scrolls inside the box; a short one is shown as it is.
+TEST(MessageBoxDialog, ALongTextScrollsInsideABoxThatFitsTheScreen)
+{
+    app();
+    QStringList hundred;
+    for (int i = 1; i <= 100; ++i)
+        hundred << QStringLiteral("On tree page 52 cell %1: Extends off end of page").arg(i);
+    const struct
+    {
+        const char* what;
+        QString prompt;
+        bool scrolls;
+    } cases[] = {
+        { "a short text", QStringLiteral("Delete?"), false },
+        { "a hundred lines", QStringLiteral("The file is damaged.\r\n") + hundred.join(QStringLiteral("\r\n")), true },
+        { "one line of many words", QStringLiteral("word ").repeated(3000), true },
+    };
+    mdlGUI::setMsgBoxHandler(&platform::win::showMessageBox);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QRect box, screen, button;
+        QScrollArea* scroll = nullptr;
+        int scrollRange = 0;
+        QString text;
+        QTimer::singleShot(0, [&] {
+            auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(shown, nullptr);
+            box = shown->frameGeometry();
+            screen = shown->screen()->availableGeometry();
+            QAbstractButton* ok = shown->button(QMessageBox::Ok);
+            button = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+            scroll = shown->findChild<QScrollArea*>();
+            scrollRange = scroll ? scroll->verticalScrollBar()->maximum() : 0;
+            text = shown->text();
+            ok->click();
+        });
+        EXPECT_EQ(mdlGUI::MsgBoxEx(c.prompt, mdlGUI::vbOKOnly | mdlGUI::vbCritical, "T"), mdlGUI::vbOK);
+        EXPECT_TRUE(screen.contains(box)) << box.height() << " of " << screen.height();
+        EXPECT_TRUE(screen.contains(button));
+        EXPECT_EQ(scroll != nullptr, c.scrolls);
+        EXPECT_EQ(scrollRange > 0, c.scrolls) << "the rest of the text is reached by scrolling";
+        EXPECT_EQ(text, c.prompt) << "the box keeps its whole text";
+    }
     mdlGUI::setMsgBoxHandler(nullptr);
 }
 

@@ -371,7 +371,7 @@ TEST_F(Wizard, AReportThatFailsIsToldOnceAndTheWizardKeepsItsChoices)
 
 // A run that fails at any of its steps is told once, with the step's own text under the run's,
 // and nothing is shown or opened; the next run works again. A spreadsheet that cannot be written
-// is told in the user's language with its file, and the system's reason under it, never by the
+// is told in the user's language with its file, named once, and the reason under it, never by the
 // place in the program that failed.
 TEST_F(Wizard, AFailingStepIsToldOnceWithItsOwnText)
 {
@@ -379,6 +379,8 @@ TEST_F(Wizard, AFailingStepIsToldOnceWithItsOwnText)
     // The failure's first lines: the sheet cannot be saved in the file below, a file of the folder.
     const QString sheetNotSaved
         = GetResString(3985) + u'\n' + QChar(0x2066) + QDir::toNativeSeparators(folder) + QDir::separator();
+    // A folder that cannot be written: the cause names the file, the action does not.
+    const QString protectedFolder = QStringLiteral("/proc/sys");
     const struct
     {
         const char* name;
@@ -408,6 +410,14 @@ TEST_F(Wizard, AFailingStepIsToldOnceWithItsOwnText)
             },
             [folder] { QFile::remove(folder); }, sheetNotSaved, QChar(0x2069) + QStringLiteral("\r\nNot a directory"),
             "OpenRsInExcel" },
+        { "a spreadsheet folder that cannot be written", ReportType::Members, true,
+            [folder, protectedFolder] {
+                QDir(folder).removeRecursively();
+                ASSERT_TRUE(QFile::link(protectedFolder, folder));
+            },
+            [folder] { QFile::remove(folder); },
+            QFileInfo(protectedFolder).isWritable() ? sheetNotSaved : GetResString(4216) + "\r\n",
+            QDir::toNativeSeparators(folder), "OpenRsInExcel" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -427,6 +437,8 @@ TEST_F(Wizard, AFailingStepIsToldOnceWithItsOwnText)
             EXPECT_FALSE(m_messages[0].contains(c.notShown)) << m_messages[0].toStdString();
         }
         if (c.spreadsheet) {
+            EXPECT_EQ(m_messages[0].count(QDir::toNativeSeparators(folder) + QDir::separator()), 1)
+                << "the file is named once: " << m_messages[0].toStdString();
             QMessageBox box;
             platform::win::setUpMessageBox(box, m_messages[0], m_buttons.last(), m_titles[0]);
             box.show();
