@@ -87,7 +87,7 @@ void frmMain::unregisterListWindows() { factories().clear(); }
 // its first view.
 void frmMain::Form_Load()
 {
-    const auto step = [this](const char* name, const std::function<void()>& body) {
+    const auto step = [](const char* name, const std::function<void()>& body) {
         try {
             body();
         } catch (const std::exception& e) {
