@@ -11,7 +11,7 @@ packages=(
   fonts-dejavu-core culmus
   xvfb xauth poppler-utils
   python3 python3-openpyxl
-  clang libclang-rt-14-dev clang-format
+  clang libclang-rt-14-dev clang-format-14
 )
 
 need=()

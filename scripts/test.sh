@@ -3,23 +3,9 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$here/scripts/setup.sh"
-# The tree is formatted by its own .clang-format: every source file that is not is named, and the
-# run fails before it builds.
-cd "$here"
-set +e
-format_report="$(git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror 2>&1)"
-format_status=$?
-set -e
-if [ "$format_status" -ne 0 ]; then
-  unformatted="$(printf '%s\n' "$format_report" | sed -n 's/^\(.*\):[0-9][0-9]*:[0-9][0-9]*: error: .*/\1/p' | sort -u)"
-  if [ -n "$unformatted" ]; then
-    echo "Not formatted by .clang-format (clang-format -i formats them):"
-    printf '%s\n' "$unformatted"
-  else
-    printf '%s\n' "$format_report"
-  fi
-  exit 1
-fi
+# The tree is formatted by its own .clang-format, with the clang-format version it expects: every
+# source file that is not is named, and the run fails before it builds.
+bash "$here/scripts/checkformat.sh"
 bash "$here/scripts/build.sh"
 build="${TAMREL_BUILD_DIR:-$here/build}"
 cd "$build"
