@@ -14,10 +14,12 @@
 #include "members/programservices.h"
 #include "platform/db/database.h"
 #include "seats/frmmngseats.h"
+#include "seats/seatrecord.h"
 #include "ui/frmmain.h"
 #include "ui/listwindowadapter.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <map>
 
@@ -57,7 +59,7 @@ class MembersListWindow final : public ListWindowAdapter<frmMembersList>
 {
 public:
     explicit MembersListWindow(frmMain& main)
-        : ListWindowAdapter(main, vtMembers, new frmMembersList(membersContext()))
+        : ListWindowAdapter(main, ViewType::Members, new frmMembersList(membersContext()))
     {
         membersview::useProgramFilter(*m_list);
         m_list->openOtherWindow = [this](CommandID command, long long memberId, const QString& caption) {
@@ -104,7 +106,7 @@ class LedgerListWindow final : public ListWindowAdapter<frmAccountacy>
 {
 public:
     explicit LedgerListWindow(frmMain& main)
-        : ListWindowAdapter(main, vtAccountancy, new frmAccountacy)
+        : ListWindowAdapter(main, ViewType::Accountancy, new frmAccountacy)
     {
         QObject::connect(m_list, &frmAccountacy::balanceChanged, m_list,
             [this](const QString& text, int) { this->main().setStatusPaneText(5, text); });
@@ -132,7 +134,7 @@ class HonoursListWindow final : public ListWindowAdapter<frmMngAliyotForAll>
 {
 public:
     explicit HonoursListWindow(frmMain& main)
-        : ListWindowAdapter(main, vtHonours, new frmMngAliyotForAll(honours::programEnv()))
+        : ListWindowAdapter(main, ViewType::Honours, new frmMngAliyotForAll(honours::programEnv()))
     {
     }
 
@@ -157,7 +159,7 @@ class SeatsListWindow final : public ListWindowAdapter<frmMngSeats>
 {
 public:
     SeatsListWindow(frmMain& main, const seats::SeatDialogServices& services)
-        : ListWindowAdapter(main, vtSeats, new frmMngSeats(services))
+        : ListWindowAdapter(main, ViewType::Seats, new frmMngSeats(services))
     {
         QObject::connect(m_list, &frmMngSeats::helpRequested, m_list,
             [this](const QString& topic) { this->main().showHelp(topic); });
@@ -184,18 +186,27 @@ private:
 
 } // namespace
 
+void openMemberSeats(frmMain& main, int memberId)
+{
+    runSeatFilter() = seats::memberSeatFilter(memberId);
+    QTimer::singleShot(0, &main, [main = &main] { main->viewSeats(); });
+}
+
 void registerSeatsListWindow(seats::SeatDialogServices services)
 {
     frmMain::registerListWindow(
-        vtSeats, [services](frmMain& main) { return std::make_unique<SeatsListWindow>(main, services); });
+        ViewType::Seats, [services](frmMain& main) { return std::make_unique<SeatsListWindow>(main, services); });
 }
 
 void registerListWindows()
 {
-    frmMain::registerListWindow(vtMembers, [](frmMain& main) { return std::make_unique<MembersListWindow>(main); });
-    frmMain::registerListWindow(vtHonours, [](frmMain& main) { return std::make_unique<HonoursListWindow>(main); });
+    frmMain::registerListWindow(
+        ViewType::Members, [](frmMain& main) { return std::make_unique<MembersListWindow>(main); });
+    frmMain::registerListWindow(
+        ViewType::Honours, [](frmMain& main) { return std::make_unique<HonoursListWindow>(main); });
     registerSeatsListWindow(seats::programSeatServices());
-    frmMain::registerListWindow(vtAccountancy, [](frmMain& main) { return std::make_unique<LedgerListWindow>(main); });
+    frmMain::registerListWindow(
+        ViewType::Accountancy, [](frmMain& main) { return std::make_unique<LedgerListWindow>(main); });
     // The ledger opens the bulk dialogs of the member accounts.
     frmAccountacy::setBulkDialogs(accounts::openPersonalDuty, accounts::openPersonalCredit);
 }

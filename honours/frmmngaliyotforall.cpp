@@ -134,7 +134,7 @@ frmMngAliyotForAll::frmMngAliyotForAll(HonoursEnv env, QWidget* parent)
             return;
         mdlDBGridTranslate::GetGridColumnsByVisibility(m_grid, *SelColumns(), *AvColumns());
         if (g_oAppConf)
-            g_oAppConf->SaveTblColumnsSel(vtHonours);
+            g_oAppConf->SaveTblColumnsSel(viewNumber(ViewType::Honours));
     });
 }
 

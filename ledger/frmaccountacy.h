@@ -27,7 +27,7 @@ public:
     ~frmAccountacy() override;
 
     // ---- the list-window protocol ----
-    static constexpr int m_eViewType = 1;
+    static constexpr ViewType m_eViewType = ViewType::Accountancy;
     // (Re)loads the grid; keepSettings first keeps the layout and sort order for the reload. The
     // first screen of rows comes at once, with the row count and the balance when it holds every
     // row; otherwise the count and the balance come from the event loop once the first screen is

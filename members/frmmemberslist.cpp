@@ -177,7 +177,7 @@ frmMembersList::frmMembersList(const MembersContext& context, QWidget* parent)
             return;
         g_oAppConf->m_oMembersSelCol = shown;
         g_oAppConf->m_oMembersAvCol = hidden;
-        g_oAppConf->SaveTblColumnsSel(m_eViewType);
+        g_oAppConf->SaveTblColumnsSel(viewNumber(m_eViewType));
     };
     mdlGUI::ApplyFormFonts(this);
 }

@@ -43,7 +43,7 @@ public:
     ~frmMembersList() override;
 
     // ---- the list-window protocol ----
-    static constexpr int m_eViewType = 0;
+    static constexpr ViewType m_eViewType = ViewType::Members;
     // Reads the list. The first screen of rows is shown at once and the rest, with the row count in
     // the status line, follows once that screen has been drawn (at once when the grid is sorted by a
     // column of its own, so that the first screen is never out of order).

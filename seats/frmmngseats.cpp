@@ -14,14 +14,12 @@
 #include "seats/frmfilterseats.h"
 #include "seats/seatrecord.h"
 #include "ui/controlhelpers.h"
-#include "ui/frmmain.h"
 #include "ui/gridcontrol.h"
 #include "ui/mirror.h"
 
 #include <QHash>
 #include <QMenu>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace seats;
@@ -139,12 +137,6 @@ Dictionary& runSeatFilter()
     return filter;
 }
 
-void openMemberSeats(frmMain& main, int memberId)
-{
-    runSeatFilter() = memberSeatFilter(memberId);
-    QTimer::singleShot(0, &main, [main = &main] { main->viewSeats(); });
-}
-
 Dictionary* frmMngSeats::CurrentFilter() { return &runSeatFilter(); }
 bool frmMngSeats::IsFiltered() { return CurrentFilter()->Count() > 0; }
 ColumnList* frmMngSeats::AvColumns() { return g_oAppConf ? &g_oAppConf->m_oSeatsAvCol : &m_ownAv; }
@@ -223,7 +215,7 @@ void frmMngSeats::onColumnsChangedByUser()
         return;
     mdlDBGridTranslate::GetGridColumnsByVisibility(m_grid, *SelColumns(), *AvColumns());
     if (g_oAppConf)
-        g_oAppConf->SaveTblColumnsSel(vtSeats);
+        g_oAppConf->SaveTblColumnsSel(viewNumber(ViewType::Seats));
 }
 
 void frmMngSeats::viewFilters(bool bClear)

@@ -17,7 +17,6 @@ class QAction;
 class QMenu;
 class frmAddSeat;
 class frmFilterSeats;
-class frmMain;
 
 // The seats list window (view type 3): the seat assignments that pass the seats filter, with the
 // member, year, validity, minyan and hall shown by name; adds and edits through the seat editor,
@@ -86,8 +85,3 @@ private:
 
 // The seats filter of the run: the configuration's, or without one a filter of the process.
 Dictionary& runSeatFilter();
-
-// The members list's seats command: the seats filter becomes that one member (every year) and the
-// seats view opens once the command that asked for it has ended, since the switch closes the
-// window the command came from.
-void openMemberSeats(frmMain& main, int memberId);

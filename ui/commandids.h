@@ -102,8 +102,17 @@ enum class CommandPlace {
     IconOnly, // no control; only its icon is used
 };
 
-// The view that owns a command: the dispatcher hands the command to that list window only.
-enum class CommandOwner { MainWindow = -1, Members = 0, Accountancy = 1, Honours = 2, Seats = 3 };
+// The four list windows of the main window, one open at a time. A command of a view's own is handed
+// to that view's list window only.
+enum class ViewType { Members = 0, Accountancy = 1, Honours = 2, Seats = 3 };
+
+// The views in their order: of the view menu, the shortcut pane and the column sets of the
+// configuration.
+inline constexpr ViewType kViewTypes[]
+    = { ViewType::Members, ViewType::Accountancy, ViewType::Honours, ViewType::Seats };
+
+// A view's place in that order, from 0: what the shortcut pane and the configuration number it by.
+constexpr int viewNumber(ViewType view) { return static_cast<int>(view); }
 
 struct CommandDef
 {
@@ -114,7 +123,7 @@ struct CommandDef
     const char* designCaption;
     int captionTextId; // run-time caption (UI text); 0 = keeps its design caption
     int tooltipTextId; // 0 = none
-    CommandOwner owner;
+    std::optional<ViewType> owner; // the list window that owns the command; none: the main window
 };
 
 // Every action in the order of its bar: the menu bar's popups and their items, then the toolbar buttons.

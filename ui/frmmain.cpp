@@ -38,13 +38,14 @@ QPointer<frmMain> g_frmMainForm;
 namespace {
 using enum CommandID;
 
-std::map<int, ListWindowFactory>& factories()
+std::map<ViewType, ListWindowFactory>& factories()
 {
-    static std::map<int, ListWindowFactory> registry;
+    static std::map<ViewType, ListWindowFactory> registry;
     return registry;
 }
 
 const CommandID kStaticButtons[] = { ID_SELECTCOLUMNS, ID_REPORTWIZARD, ID_TB_FILTER, ID_TB_HELP };
+// The view menu's items, by view number.
 const CommandID kViewActions[] = { ID_VIEW_MEMBERS, ID_VIEW_ACCOUNTANCY, ID_VIEW_ALYIAHISTORY, ID_VIEW_SEATS };
 // How long work waiting for the first drawing waits for a window that is not drawn (minimized).
 constexpr int kFirstPaintWaitMs = 1000;
@@ -75,10 +76,7 @@ frmMain::~frmMain()
         m_active->widget()->setParent(nullptr);
 }
 
-void frmMain::registerListWindow(int viewType, ListWindowFactory factory)
-{
-    factories()[viewType] = std::move(factory);
-}
+void frmMain::registerListWindow(ViewType view, ListWindowFactory factory) { factories()[view] = std::move(factory); }
 
 void frmMain::unregisterListWindows() { factories().clear(); }
 
@@ -378,10 +376,10 @@ void frmMain::dispatchCommand(CommandID id)
         break;
     }
     const CommandDef* def = findCommand(id);
-    if (!def || def->owner == CommandOwner::MainWindow)
+    if (!def || !def->owner)
         return;
     // A command of a list window reaches that window only while it is the open one.
-    if (m_active && m_active->m_eViewType() == static_cast<int>(def->owner))
+    if (m_active && m_active->m_eViewType() == def->owner)
         m_active->executeCommand(id);
 }
 
@@ -404,55 +402,55 @@ void frmMain::toggle(CommandID id)
 
 void frmMain::ShortCutSelectedTab(int item)
 {
-    if (item >= 1 && item <= 4)
-        viewByType(item - 1);
+    if (item >= 1 && item <= int(std::size(kViewTypes)))
+        viewByType(kViewTypes[item - 1]);
 }
 
-void frmMain::viewByType(int viewType)
+void frmMain::viewByType(ViewType view)
 {
-    SwitchView(viewType);
+    SwitchView(view);
     setViewChecks(activeViewType());
 }
 
-void frmMain::viewMembers() { viewByType(vtMembers); }
+void frmMain::viewMembers() { viewByType(ViewType::Members); }
 
-void frmMain::viewLedger() { viewByType(vtAccountancy); }
+void frmMain::viewLedger() { viewByType(ViewType::Accountancy); }
 
-void frmMain::viewAliyot() { viewByType(vtHonours); }
+void frmMain::viewAliyot() { viewByType(ViewType::Honours); }
 
-void frmMain::viewSeats() { viewByType(vtSeats); }
+void frmMain::viewSeats() { viewByType(ViewType::Seats); }
 
-void frmMain::mnuViewClick(int viewType)
+void frmMain::mnuViewClick(ViewType view)
 {
-    if (m_commandBars->isChecked(kViewActions[viewType]) && activeViewType() == viewType)
+    if (m_commandBars->isChecked(kViewActions[viewNumber(view)]) && activeViewType() == view)
         return;
     if (m_oShortCutBar)
-        m_oShortCutBar->ButtonHighlightOnly(viewType + 1, false);
-    viewByType(viewType);
+        m_oShortCutBar->ButtonHighlightOnly(viewNumber(view) + 1, false);
+    viewByType(view);
 }
 
-void frmMain::mnuViewMembersClick() { mnuViewClick(vtMembers); }
+void frmMain::mnuViewMembersClick() { mnuViewClick(ViewType::Members); }
 
-void frmMain::mnuViewLedgerClick() { mnuViewClick(vtAccountancy); }
+void frmMain::mnuViewLedgerClick() { mnuViewClick(ViewType::Accountancy); }
 
-void frmMain::mnuViewAliyotClick() { mnuViewClick(vtHonours); }
+void frmMain::mnuViewAliyotClick() { mnuViewClick(ViewType::Honours); }
 
-void frmMain::mnuViewSeatsClick() { mnuViewClick(vtSeats); }
+void frmMain::mnuViewSeatsClick() { mnuViewClick(ViewType::Seats); }
 
-void frmMain::setViewChecks(int viewType)
+void frmMain::setViewChecks(std::optional<ViewType> view)
 {
-    for (int v = 0; v < 4; ++v)
-        m_commandBars->setChecked(kViewActions[v], v == viewType);
-    if (m_oShortCutBar && viewType >= 0)
-        m_oShortCutBar->ButtonHighlightOnly(viewType + 1, false);
+    for (ViewType v : kViewTypes)
+        m_commandBars->setChecked(kViewActions[viewNumber(v)], v == view);
+    if (m_oShortCutBar && view)
+        m_oShortCutBar->ButtonHighlightOnly(viewNumber(*view) + 1, false);
 }
 
 // Replaces the open list window by a new one of the view. The window stays disabled and undrawn
 // for the whole switch, and is enabled, drawn and given its pointer back whatever happens. When the
 // new window cannot be loaded, the error is logged and shown and the previous view is opened again.
-bool frmMain::SwitchView(int viewType)
+bool frmMain::SwitchView(ViewType view)
 {
-    const auto found = factories().find(viewType);
+    const auto found = factories().find(view);
     if (found == factories().end() || !found->second)
         return false;
 
@@ -472,7 +470,7 @@ bool frmMain::SwitchView(int viewType)
     clsPrevWndRefresh guard(m_standard, m_standard);
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
-    const int previous = activeViewType();
+    const std::optional<ViewType> previous = activeViewType();
     if (m_active) {
         std::unique_ptr<IListWindow> old = std::move(m_active);
         try {
@@ -484,7 +482,7 @@ bool frmMain::SwitchView(int viewType)
         old->widget()->setParent(nullptr);
     }
 
-    const auto open = [this](int type) -> bool {
+    const auto open = [this](ViewType type) -> bool {
         const auto it = factories().find(type);
         if (it == factories().end() || !it->second)
             return false;
@@ -514,9 +512,9 @@ bool frmMain::SwitchView(int viewType)
         }
     };
 
-    bool opened = open(viewType);
-    if (!opened && previous >= 0 && previous != viewType)
-        open(previous);
+    bool opened = open(view);
+    if (!opened && previous && previous != view)
+        open(*previous);
     emit viewSwitched(activeViewType());
     return opened;
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CommandBars;
@@ -38,7 +39,7 @@ struct MainWindowServices
     std::function<void()> showSynagogueDetails;
     std::function<AboutInfo()> aboutInfo;
     // Writes a view's column sets to the settings (the column chooser's OK).
-    std::function<void(int viewType)> saveColumnChoice;
+    std::function<void(ViewType view)> saveColumnChoice;
     // The shut-down clean-up that runs after every window is gone.
     std::function<void()> cleanupOnExit;
 };
@@ -57,7 +58,7 @@ public:
 
     // The list window of a view, registered once by its subsystem; an unregistered view's command
     // does nothing.
-    static void registerListWindow(int viewType, ListWindowFactory factory);
+    static void registerListWindow(ViewType view, ListWindowFactory factory);
     static void unregisterListWindows();
 
     // The load sequence: skin, bars, position, texts, status bar, pane, first view.
@@ -79,7 +80,10 @@ public:
 
     // The open list window, nullptr during a switch or when none could be opened.
     IListWindow* activeListWindow() const { return m_active.get(); }
-    int activeViewType() const { return m_active ? m_active->m_eViewType() : -1; }
+    std::optional<ViewType> activeViewType() const
+    {
+        return m_active ? std::optional(m_active->m_eViewType()) : std::nullopt;
+    }
 
     // The one dispatcher of every executed command.
     void ExecuteCommand(CommandID id);
@@ -109,7 +113,7 @@ public:
     static QString helpPath(const QString& topic);
 
 signals:
-    void viewSwitched(int viewType);
+    void viewSwitched(std::optional<ViewType> view);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -124,10 +128,10 @@ private:
     void ApplyMainWindowTexts();
     void SetCommandCaptions();
     void SetToolbarTooltips();
-    bool SwitchView(int viewType);
-    void setViewChecks(int viewType);
-    void viewByType(int viewType);
-    void mnuViewClick(int viewType);
+    bool SwitchView(ViewType view);
+    void setViewChecks(std::optional<ViewType> view);
+    void viewByType(ViewType view);
+    void mnuViewClick(ViewType view);
     void ShowSelectColumns();
     void ShowReportWizard();
     void ToggleFilter();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/columnlist.h"
+#include "ui/commandids.h"
 
 #include <QDialog>
 
@@ -25,11 +26,11 @@ public:
     ColumnList* SelectedColumns() const { return m_selected; }
     void setDefaultSelCol(const ColumnList& set) { m_defaults = set; }
     void setColumnsTitles(const ColumnList& titles) { m_titles = titles; }
-    int m_eViewType = 0;
+    ViewType m_eViewType = ViewType::Members;
     bool WasCancelled() const { return m_wasCancelled; }
 
-    // Writes the view's column sets to the settings; called by OK with the view type.
-    std::function<void(int viewType)> saveColumns;
+    // Writes the view's column sets to the settings; called by OK with the view.
+    std::function<void(ViewType view)> saveColumns;
 
     // Fills the lists from the sets; the caller calls it after setting them (the dialog's load).
     void InitDialog();

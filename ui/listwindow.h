@@ -9,9 +9,6 @@ class Dictionary;
 
 class QWidget;
 
-// View type codes of the four list windows.
-enum ViewType : int { vtMembers = 0, vtAccountancy = 1, vtHonours = 2, vtSeats = 3 };
-
 // The list-window protocol: what the main window asks of whichever list window is open.
 class IListWindow
 {
@@ -38,7 +35,7 @@ public:
     virtual ColumnList* SelColumns() = 0;
     virtual ColumnList DefaultColumns() = 0; // a copy
     virtual ColumnList ColumnsTitles() = 0; // a copy: column key to caption
-    virtual int m_eViewType() const = 0;
+    virtual ViewType m_eViewType() const = 0;
     // Shows and orders the grid's columns by SelColumns; True first drops every saved layout and
     // the remembered sort order.
     virtual void ApplyRColInfo(bool changedColumnsList) = 0;

@@ -8,14 +8,14 @@
 namespace {
 using enum CommandID;
 
-// The popup of each view, by view type: members, accountancy, honours, seats.
+// The popup of each view, by view number: members, accountancy, honours, seats.
 const CommandID kPopups[] = { ID_MEMBERS, ID_ACCOUNTANCY, ID_ALYIOT, ID_SEATS };
 
-ListWindowBars barsOf(int viewType)
+ListWindowBars barsOf(ViewType view)
 {
-    ListWindowBars bars { kPopups[viewType], {}, {} };
+    ListWindowBars bars { kPopups[viewNumber(view)], {}, {} };
     for (const CommandDef& def : commandTable()) {
-        if (static_cast<int>(def.owner) != viewType)
+        if (def.owner != view)
             continue;
         if (def.place == CommandPlace::ListToolbarButton)
             bars.buttons.push_back(def.id);
@@ -26,18 +26,20 @@ ListWindowBars barsOf(int viewType)
 }
 } // namespace
 
-const ListWindowBars& listWindowBars(int viewType)
+const ListWindowBars& listWindowBars(ViewType view)
 {
-    if (viewType < 0 || viewType >= int(std::size(kPopups)))
-        throw std::out_of_range("no list window of view type " + std::to_string(viewType));
-    static const ListWindowBars bars[] = { barsOf(0), barsOf(1), barsOf(2), barsOf(3) };
-    return bars[viewType];
+    const int number = viewNumber(view);
+    if (number < 0 || number >= int(std::size(kPopups)))
+        throw std::out_of_range("no list window of view " + std::to_string(number));
+    static const ListWindowBars bars[] = { barsOf(ViewType::Members), barsOf(ViewType::Accountancy),
+        barsOf(ViewType::Honours), barsOf(ViewType::Seats) };
+    return bars[number];
 }
 
-ListWindowFrame::ListWindowFrame(frmMain& main, int viewType)
+ListWindowFrame::ListWindowFrame(frmMain& main, ViewType view)
     : m_main(main)
-    , m_viewType(viewType)
-    , m_bars(listWindowBars(viewType))
+    , m_viewType(view)
+    , m_bars(listWindowBars(view))
 {
 }
 

@@ -21,14 +21,14 @@ struct ListWindowBars
     std::vector<CommandID> commands;
 };
 
-// The bars of the four views, by view type.
-const ListWindowBars& listWindowBars(int viewType);
+// The bars of each of the four views.
+const ListWindowBars& listWindowBars(ViewType view);
 
 // The main window's side of an open list window: its bars, its status text and filter state.
 class ListWindowFrame
 {
 public:
-    ListWindowFrame(frmMain& main, int viewType);
+    ListWindowFrame(frmMain& main, ViewType view);
 
     // Shows the popup, replaces the toolbar's non-static buttons by the list's own, shows the filter
     // state and empties status pane 5.
@@ -45,11 +45,11 @@ public:
     }
 
     frmMain& main() const { return m_main; }
-    int viewType() const { return m_viewType; }
+    ViewType viewType() const { return m_viewType; }
 
 private:
     frmMain& m_main;
-    int m_viewType;
+    ViewType m_viewType;
     const ListWindowBars& m_bars;
 };
 
@@ -78,15 +78,15 @@ public:
     void LoadData(bool keepSettings) override { m_list->LoadData(keepSettings); }
     void viewFilters(bool bClear) override { m_list->viewFilters(bClear); }
     bool IsFiltered() override { return m_list->IsFiltered(); }
-    int m_eViewType() const override { return m_frame.viewType(); }
+    ViewType m_eViewType() const override { return m_frame.viewType(); }
     QString HelpTopicKey() override { return m_list->HelpTopicKey(); }
     void executeCommand(CommandID id) override { m_list->executeCommand(id); }
 
     List* list() const { return m_list; }
 
 protected:
-    ListWindowAdapter(frmMain& main, int viewType, List* list)
-        : m_frame(main, viewType)
+    ListWindowAdapter(frmMain& main, ViewType view, List* list)
+        : m_frame(main, view)
         , m_list(list)
     {
         QObject::connect(

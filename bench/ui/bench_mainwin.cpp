@@ -70,7 +70,7 @@ public:
     ColumnList* SelColumns() override { return &m_sel; }
     ColumnList DefaultColumns() override { return {}; }
     ColumnList ColumnsTitles() override { return {}; }
-    int m_eViewType() const override { return vtMembers; }
+    ViewType m_eViewType() const override { return ViewType::Members; }
     void ApplyRColInfo(bool) override { }
     QString HelpTopicKey() override { return QStringLiteral("MembersMng.htm#DocHeading"); }
     void executeCommand(CommandID) override { }
@@ -87,7 +87,8 @@ private:
 void BM_StartToMainWindowPainted(benchmark::State& state)
 {
     bench::OpenSynagogue synagogue(5000);
-    frmMain::registerListWindow(vtMembers, [](frmMain& main) { return std::make_unique<MembersFromDatabase>(main); });
+    frmMain::registerListWindow(
+        ViewType::Members, [](frmMain& main) { return std::make_unique<MembersFromDatabase>(main); });
     double totalMs = 0;
     int runs = 0;
     QString shownRows;

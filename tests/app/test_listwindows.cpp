@@ -33,7 +33,7 @@ struct ListWindowRow
 {
     const char* name;
     CommandID viewCommand;
-    int viewType;
+    ViewType viewType;
     CommandID popup;
     std::vector<CommandID> buttons;
     std::vector<int> tooltipTexts; // of the buttons, in their order
@@ -42,16 +42,16 @@ struct ListWindowRow
 const std::vector<ListWindowRow>& listWindowRows()
 {
     static const std::vector<ListWindowRow> rows {
-        { "members", ID_VIEW_MEMBERS, vtMembers, ID_MEMBERS,
+        { "members", ID_VIEW_MEMBERS, ViewType::Members, ID_MEMBERS,
             { ID_TB_ADDMEMBER, ID_TB_EDITMEMBER, ID_TB_DELETEMEMBER, ID_TB_MNGALYANDKIB, ID_TB_EVENTS, ID_TB_YAHRZEIT,
                 ID_TB_MEMBERSEATS, ID_TB_GROUPING, ID_TB_ACCOUNTSTATUS, ID_TB_EMAIL },
             { 407, 406, 1517, 412, 402, 403, 3256, 2531, 411, 506 } },
-        { "ledger", ID_VIEW_ACCOUNTANCY, vtAccountancy, ID_ACCOUNTANCY,
+        { "ledger", ID_VIEW_ACCOUNTANCY, ViewType::Accountancy, ID_ACCOUNTANCY,
             { ID_TB_ADDACCOUNTANCY, ID_TB_VIEWACCOUNTANCY, ID_TB_DELETEACCOUNTANCY }, { 1980, 1979, 1922 } },
-        { "honours", ID_VIEW_ALYIAHISTORY, vtHonours, ID_ALYIOT,
+        { "honours", ID_VIEW_ALYIAHISTORY, ViewType::Honours, ID_ALYIOT,
             { ID_TB_ADDALIYA, ID_TB_ADDKIBBUD, ID_TB_EDITALYIAORKIBUD, ID_TB_DELALIYAORKIBBUD },
             { 702, 703, 1940, 704 } },
-        { "seats", ID_VIEW_SEATS, vtSeats, ID_SEATS, { ID_TB_ADDSEAT, ID_TB_REMOVESEAT, ID_TB_EDITSEAT },
+        { "seats", ID_VIEW_SEATS, ViewType::Seats, ID_SEATS, { ID_TB_ADDSEAT, ID_TB_REMOVESEAT, ID_TB_EDITSEAT },
             { 3226, 3228, 3227 } },
     };
     return rows;
@@ -186,7 +186,7 @@ TEST_F(ListWindowsTest, EachViewShowsOnlyItsOwnMenuAndToolbarButtonsAndTakesThem
             EXPECT_FALSE(main.commandBars().isChecked(ID_TOOLS_FILTER));
             EXPECT_FALSE(main.commandBars().isChecked(ID_TB_FILTER));
             EXPECT_EQ(main.commandBars().caption(ID_TOOLS_FILTER), T(705));
-            if (row.viewType != vtAccountancy) {
+            if (row.viewType != ViewType::Accountancy) {
                 EXPECT_EQ(main.statusPaneText(5), QString());
             }
             if (round == 0) {
@@ -277,6 +277,44 @@ TEST_F(ListWindowsTest, EveryToolbarButtonShowsWhatItDoesInHebrew)
         if (def.place == CommandPlace::StaticToolbarButton || def.place == CommandPlace::ListToolbarButton) {
             EXPECT_TRUE(shown.contains(def.id)) << def.keyName << " is on no toolbar";
         }
+    }
+    main.close();
+}
+
+// The members list's seats button asks the main window, through the list windows it registered, for
+// the seats view, which lists the seats of the member in focus alone.
+TEST_F(ListWindowsTest, TheMembersSeatsButtonOpensTheSeatsOfTheMemberInFocus)
+{
+    addTwoRowsToEveryList();
+    db::Recordset seatless = gdbMain->OpenSnapshot(
+        QStringLiteral("Select MemberID from Members where MemberID not in (Select MemID from Seat)"));
+    for (int seat = 20; !seatless.Eof(); seatless.MoveNext(), ++seat)
+        gdbMain->Execute(QStringLiteral("Insert Into Seat (lng2, MemID, YearID, HolidayID, MinyanID, Hall_ID, lng1, "
+                                        "SeatID) Values (1, ?, 5784, -1, 0, 2, 3, ?)"),
+            { seatless.value(0), seat });
+    frmMain main;
+    main.resize(1100, 700);
+    main.Form_Load();
+    main.show();
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        main.ExecuteCommand(ID_VIEW_MEMBERS);
+        auto* members = main.activeListWindow()->widget()->findChild<GridControl*>();
+        ASSERT_NE(members, nullptr);
+        ASSERT_EQ(members->rowCount(), 3);
+        members->setFocusedRow(row);
+        const QVariant memberId = members->rowValue(row, 0);
+        const int seats = gdbMain->OpenSnapshot(QStringLiteral("Select Count(*) from Seat where MemID=?"), { memberId })
+                              .value(0)
+                              .toInt();
+
+        main.ExecuteCommand(ID_TB_MEMBERSEATS);
+        QCoreApplication::processEvents(); // the view opens once the command has ended
+        ASSERT_EQ(main.activeViewType(), ViewType::Seats);
+        auto* list = main.activeListWindow()->widget()->findChild<GridControl*>();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->rowCount(), seats);
+        EXPECT_TRUE(main.activeListWindow()->IsFiltered());
     }
     main.close();
 }

@@ -404,7 +404,7 @@ TEST_F(SeatWindows, ASavedLayoutThatCannotBeReadIsToldAndTheListOpensAtOnce)
         clock.start();
         main.ExecuteCommand(CommandID::ID_VIEW_SEATS);
         EXPECT_LT(clock.elapsed(), 5000);
-        ASSERT_EQ(main.activeViewType(), vtSeats);
+        ASSERT_EQ(main.activeViewType(), ViewType::Seats);
         auto* seatsList = qobject_cast<frmMngSeats*>(main.activeListWindow()->widget());
         ASSERT_NE(seatsList, nullptr);
         EXPECT_EQ(seatsList->grid()->rowCount(), 1);
@@ -434,7 +434,7 @@ TEST_F(SeatWindows, TheMainWindowOpensTheSeatsViewWithItsCommandsFilterAndHelp)
 
     // The view command and the shortcut pane open the list through the list-window protocol.
     main.ExecuteCommand(CommandID::ID_VIEW_SEATS);
-    ASSERT_EQ(main.activeViewType(), vtSeats);
+    ASSERT_EQ(main.activeViewType(), ViewType::Seats);
     auto* seatsList = qobject_cast<frmMngSeats*>(main.activeListWindow()->widget());
     ASSERT_NE(seatsList, nullptr);
     EXPECT_TRUE(main.commandBars().isVisible(CommandID::ID_SEATS));
@@ -468,7 +468,7 @@ TEST_F(SeatWindows, TheMainWindowOpensTheSeatsViewWithItsCommandsFilterAndHelp)
     main.ExecuteCommand(CommandID::ID_VIEW_MEMBERS);
     openMemberSeats(main, m_moshe);
     QCoreApplication::processEvents();
-    ASSERT_EQ(main.activeViewType(), vtSeats);
+    ASSERT_EQ(main.activeViewType(), ViewType::Seats);
     seatsList = qobject_cast<frmMngSeats*>(main.activeListWindow()->widget());
     ASSERT_NE(seatsList, nullptr);
     EXPECT_EQ(seatsList->grid()->rowCount(), 2);

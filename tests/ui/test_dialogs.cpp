@@ -54,8 +54,8 @@ protected:
         for (const char* k : { "1", "2", "3", "4", "5", "7" })
             titles.add(k, QStringLiteral("col %1").arg(k));
         dialog->setColumnsTitles(titles);
-        dialog->m_eViewType = 2;
-        dialog->saveColumns = [this](int view) { savedViews << view; };
+        dialog->m_eViewType = ViewType::Honours;
+        dialog->saveColumns = [this](ViewType view) { savedViews << view; };
         dialog->InitDialog();
     }
     void select(QListWidget* list, std::initializer_list<int> rows)
@@ -69,7 +69,7 @@ protected:
     std::unique_ptr<frmSelectTblColumns> dialog;
     testsupport::ScriptedMsgBox m_boxes;
     QStringList& boxes = m_boxes.prompts;
-    QList<int> savedViews;
+    QList<ViewType> savedViews;
 };
 } // namespace
 
@@ -118,7 +118,7 @@ TEST_F(ChooserTest, OkRefusesAnEmptyChoiceAndSavesAValidOne)
     select(dialog->lstAvailableCol(), { 0 });
     dialog->cmdAdd_Click();
     dialog->OKButton_Click();
-    EXPECT_EQ(savedViews, QList<int> { 2 });
+    EXPECT_EQ(savedViews, QList<ViewType> { ViewType::Honours });
     EXPECT_FALSE(dialog->WasCancelled());
 }
 

@@ -53,9 +53,9 @@ struct Journal
 class FakeList : public IListWindow
 {
 public:
-    FakeList(frmMain& main, int viewType, Journal& journal)
+    FakeList(frmMain& main, ViewType view, Journal& journal)
         : m_main(main)
-        , m_viewType(viewType)
+        , m_viewType(view)
         , m_journal(journal)
     {
         m_sel = ColumnList::fromKeys({ "0", "1" });
@@ -65,7 +65,7 @@ public:
     void load() override
     {
         ++m_journal.loads;
-        if (m_journal.failLoad[m_viewType])
+        if (m_journal.failLoad[viewNumber(m_viewType)])
             throw std::runtime_error("cannot open the list");
         m_main.commandBars().setVisible(popupId(), true);
         m_main.ClearMainToolbarNonStaticButtons();
@@ -93,13 +93,13 @@ public:
     ColumnList* SelColumns() override { return &m_sel; }
     ColumnList DefaultColumns() override { return ColumnList::fromKeys({ "0" }); }
     ColumnList ColumnsTitles() override { return ColumnList::fromKeys({ "0", "1", "2" }); }
-    int m_eViewType() const override { return m_viewType; }
+    ViewType m_eViewType() const override { return m_viewType; }
     void ApplyRColInfo(bool changed) override { m_journal.calls << QStringLiteral("ApplyRColInfo(%1)").arg(changed); }
     QString HelpTopicKey() override
     {
         static const char* topics[] = { "MembersMng.htm#DocHeading", "Accounting.htm#DocHeading",
             "AlyiotMng.htm#DocHeading", "AlyiotMng.htm#DocHeading" };
-        return QString::fromLatin1(topics[m_viewType]);
+        return QString::fromLatin1(topics[viewNumber(m_viewType)]);
     }
     void executeCommand(CommandID id) override
     {
@@ -112,24 +112,25 @@ private:
     CommandID popupId() const
     {
         static const CommandID popups[] = { ID_MEMBERS, ID_ACCOUNTANCY, ID_ALYIOT, ID_SEATS };
-        return popups[m_viewType];
+        return popups[viewNumber(m_viewType)];
     }
     QList<CommandID> buttons() const
     {
         switch (m_viewType) {
-        case 0:
+        case ViewType::Members:
             return { ID_TB_ADDMEMBER, ID_TB_EDITMEMBER, ID_TB_DELETEMEMBER, ID_TB_MNGALYANDKIB, ID_TB_EVENTS,
                 ID_TB_YAHRZEIT, ID_TB_MEMBERSEATS, ID_TB_GROUPING, ID_TB_ACCOUNTSTATUS, ID_TB_EMAIL };
-        case 1:
+        case ViewType::Accountancy:
             return { ID_TB_ADDACCOUNTANCY, ID_TB_VIEWACCOUNTANCY, ID_TB_DELETEACCOUNTANCY };
-        case 2:
+        case ViewType::Honours:
             return { ID_TB_ADDALIYA, ID_TB_ADDKIBBUD, ID_TB_EDITALYIAORKIBUD, ID_TB_DELALIYAORKIBBUD };
-        default:
+        case ViewType::Seats:
             return { ID_TB_ADDSEAT, ID_TB_REMOVESEAT, ID_TB_EDITSEAT };
         }
+        return {};
     }
     frmMain& m_main;
-    int m_viewType;
+    ViewType m_viewType;
     Journal& m_journal;
     QWidget m_widget;
     ColumnList m_av, m_sel;
@@ -143,7 +144,7 @@ protected:
         testsupport::ensureApp();
         g_sHelpFile = "/opt/tamrel/bin/HEB.chm";
         m_boxes.unscripted = mdlGUI::vbOK;
-        for (int v = 0; v < 4; ++v)
+        for (ViewType v : kViewTypes)
             frmMain::registerListWindow(
                 v, [this, v](frmMain& main) { return std::make_unique<FakeList>(main, v, journal); });
         services.today = [] { return QDate(2026, 12, 14); };
@@ -174,7 +175,7 @@ TEST_F(MainWindowTest, LoadBuildsCaptionsStatusPanesAndOpensTheMembersList)
 {
     auto main = loaded();
     CommandBars& bars = main->commandBars();
-    EXPECT_EQ(main->activeViewType(), vtMembers);
+    EXPECT_EQ(main->activeViewType(), ViewType::Members);
     EXPECT_TRUE(bars.isChecked(CommandID::ID_VIEW_MEMBERS));
     EXPECT_FALSE(bars.isChecked(CommandID::ID_TOOLS_FILTER));
     EXPECT_TRUE(bars.isVisible(CommandID::ID_MEMBERS));
@@ -196,7 +197,7 @@ TEST_F(MainWindowTest, BadSavedPositionFallsBackToTheDefaultsAndStillOpensTheFir
 {
     services.readPosition = [](const QString& key) { return key == "MainLeft" ? QStringLiteral("left!") : QString(); };
     auto main = loaded();
-    EXPECT_EQ(main->activeViewType(), vtMembers);
+    EXPECT_EQ(main->activeViewType(), ViewType::Members);
     EXPECT_TRUE(boxes.isEmpty());
 }
 
@@ -211,7 +212,7 @@ TEST_F(MainWindowTest, AFailedLoadStepIsShownAndLoggedOnceWithItsName)
     auto main = loaded();
     g_sLogFile = savedLog;
     EXPECT_EQ(boxes, QStringList { "position store unreadable" });
-    EXPECT_EQ(main->activeViewType(), vtMembers);
+    EXPECT_EQ(main->activeViewType(), ViewType::Members);
     QFile log(dir.filePath("log.txt"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString lines = QString::fromUtf8(log.readAll());
@@ -224,7 +225,7 @@ TEST_F(MainWindowTest, ViewSwitchKeepsExactlyOneListAndItsButtonsOnly)
 {
     auto main = loaded();
     main->ExecuteCommand(CommandID::ID_VIEW_ACCOUNTANCY);
-    EXPECT_EQ(main->activeViewType(), vtAccountancy);
+    EXPECT_EQ(main->activeViewType(), ViewType::Accountancy);
     EXPECT_EQ(toolbarIds(*main),
         (QList<CommandID> { ID_SELECTCOLUMNS, ID_REPORTWIZARD, ID_TB_FILTER, ID_TB_HELP, ID_TB_ADDACCOUNTANCY,
             ID_TB_VIEWACCOUNTANCY, ID_TB_DELETEACCOUNTANCY }));
@@ -243,7 +244,7 @@ TEST_F(MainWindowTest, ViewSwitchKeepsExactlyOneListAndItsButtonsOnly)
 
     // A pick in the shortcut bar switches once.
     main->shortCutBar()->pick(4);
-    EXPECT_EQ(main->activeViewType(), vtSeats);
+    EXPECT_EQ(main->activeViewType(), ViewType::Seats);
     EXPECT_EQ(journal.loads, 3);
     EXPECT_TRUE(main->commandBars().isChecked(ID_VIEW_SEATS));
     EXPECT_TRUE(main->isEnabled());
@@ -252,11 +253,11 @@ TEST_F(MainWindowTest, ViewSwitchKeepsExactlyOneListAndItsButtonsOnly)
 TEST_F(MainWindowTest, FailedLoadIsShownAndTheWindowIsRestoredWithThePreviousView)
 {
     auto main = loaded();
-    journal.failLoad[vtHonours] = true;
+    journal.failLoad[viewNumber(ViewType::Honours)] = true;
     main->ExecuteCommand(CommandID::ID_VIEW_ALYIAHISTORY);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes.first().contains("cannot open the list"));
-    EXPECT_EQ(main->activeViewType(), vtMembers);
+    EXPECT_EQ(main->activeViewType(), ViewType::Members);
     EXPECT_TRUE(main->isEnabled());
     EXPECT_TRUE(main->updatesEnabled());
     EXPECT_TRUE(main->commandBars().isChecked(ID_VIEW_MEMBERS));
@@ -270,7 +271,7 @@ TEST_F(MainWindowTest, UnregisteredViewDoesNothing)
     auto main = loaded();
     frmMain::unregisterListWindows();
     main->ExecuteCommand(CommandID::ID_VIEW_SEATS);
-    EXPECT_EQ(main->activeViewType(), vtMembers);
+    EXPECT_EQ(main->activeViewType(), ViewType::Members);
     EXPECT_TRUE(main->commandBars().isChecked(ID_VIEW_MEMBERS));
 }
 
@@ -280,28 +281,28 @@ TEST_F(MainWindowTest, ListCommandsReachOnlyTheOpenWindow)
     auto main = loaded();
     const struct
     {
-        int view;
+        ViewType view;
         QList<CommandID> ids;
     } owners[] = {
-        { vtMembers,
+        { ViewType::Members,
             { ID_MEMBERS_ADDNEWMEMBER, ID_MEMBERS_EDITPROFILE, ID_MEMBERS_REMOVEMEMBER, ID_MANAGE_MEMBERSALIOT,
                 ID_MANAGE_PERSONALEVENTS, ID_MANAGE_GROUPING, ID_MANAGE_MEMORYDAYS, ID_MANAGE_ACCOUNTANCYBALANCE,
                 ID_MEMBERS_SENDEMAILTOMEMBER, ID_MEMBERS_SELECTALL, ID_TB_ADDMEMBER, ID_TB_EDITMEMBER,
                 ID_TB_DELETEMEMBER, ID_TB_MNGALYANDKIB, ID_TB_EVENTS, ID_TB_YAHRZEIT, ID_TB_MEMBERSEATS, ID_TB_GROUPING,
                 ID_TB_ACCOUNTSTATUS, ID_TB_EMAIL } },
-        { vtAccountancy,
+        { ViewType::Accountancy,
             { ID_ACCOUNTANCY_ADDDUTY, ID_ACCOUNTANCY_UPDATEDUTY, ID_ACCOUNTANCY_REMOVEDUTY, ID_ACCOUNTANCY_PERSONALDUTY,
                 ID_ACCOUNTANCY_BANKSMANAGEMENT, ID_RECEIPTS_RESTORE, ID_RECEIPTS_PRODUCE, ID_RECEIPTS_CANCEL,
                 ID_ACCOUNTANCY_PERSONALCREDIT, ID_TB_ADDACCOUNTANCY, ID_TB_VIEWACCOUNTANCY, ID_TB_DELETEACCOUNTANCY } },
-        { vtHonours,
+        { ViewType::Honours,
             { ID_ALYIOT_ADDALIA, ID_ALYIOT_ADDHONOR, ID_ALYIOT_EDITALIA, ID_ALYIOT_REMOVEALIA, ID_ALYIOT_REMOVEALLALIA,
                 ID_TB_ADDALIYA, ID_TB_ADDKIBBUD, ID_TB_EDITALYIAORKIBUD, ID_TB_DELALIYAORKIBBUD } },
-        { vtSeats,
+        { ViewType::Seats,
             { ID_SEATS_ADDSEAT, ID_SEATS_EDITSEAT, ID_SEATS_DELETESEAT, ID_TB_ADDSEAT, ID_TB_REMOVESEAT,
                 ID_TB_EDITSEAT } },
     };
     for (const auto& open : owners) {
-        main->ShortCutSelectedTab(open.view + 1);
+        main->ShortCutSelectedTab(viewNumber(open.view) + 1);
         ASSERT_EQ(main->activeViewType(), open.view);
         for (const auto& o : owners)
             for (CommandID id : o.ids) {
@@ -311,7 +312,8 @@ TEST_F(MainWindowTest, ListCommandsReachOnlyTheOpenWindow)
                     EXPECT_EQ(journal.calls, QStringList { QStringLiteral("cmd %1").arg(static_cast<int>(id)) })
                         << static_cast<int>(id);
                 else
-                    EXPECT_TRUE(journal.calls.isEmpty()) << static_cast<int>(id) << " while view " << open.view;
+                    EXPECT_TRUE(journal.calls.isEmpty())
+                        << static_cast<int>(id) << " while view " << viewNumber(open.view);
             }
     }
 }
@@ -376,8 +378,8 @@ TEST_F(MainWindowTest, MainWindowCommandsReachTheirActions)
 TEST_F(MainWindowTest, ColumnChooserAppliesOnlyAfterOk)
 {
     auto main = loaded();
-    int saved = -1;
-    services.saveColumnChoice = [&](int view) { saved = view; };
+    std::optional<ViewType> saved;
+    services.saveColumnChoice = [&](ViewType view) { saved = view; };
     main = loaded();
     IListWindow* list = main->activeListWindow();
     const auto runChooser = [&](bool ok) {
@@ -398,7 +400,7 @@ TEST_F(MainWindowTest, ColumnChooserAppliesOnlyAfterOk)
     EXPECT_TRUE(journal.calls.isEmpty());
     runChooser(true);
     EXPECT_EQ(journal.calls, QStringList { "ApplyRColInfo(1)" });
-    EXPECT_EQ(saved, vtMembers);
+    EXPECT_EQ(saved, ViewType::Members);
     EXPECT_EQ(list->SelColumns()->keys(), (QStringList { "0", "1" }));
 }
 
@@ -432,7 +434,7 @@ TEST_F(MainWindowTest, AFailingCommandIsLoggedAndShownAndTheWindowStaysUsable)
     EXPECT_EQ(boxes.first(), "details table is missing");
     EXPECT_TRUE(main->isEnabled());
     main->ExecuteCommand(ID_VIEW_ACCOUNTANCY);
-    EXPECT_EQ(main->activeViewType(), vtAccountancy);
+    EXPECT_EQ(main->activeViewType(), ViewType::Accountancy);
 }
 
 TEST_F(MainWindowTest, ASettingsFileThatCannotBeReadIsToldOnceAfterTheCommand)
@@ -633,7 +635,7 @@ TEST_F(StartupServicesTest, AColumnChoiceThatCannotBeSavedIsShown)
     g_oAppConf = std::make_unique<clsAppConf>(g_oIniFile, nullptr);
     // The INI file's folder is gone (no permission stops the tests' user): nothing can be written.
     ASSERT_TRUE(QDir(dir.filePath("conf")).removeRecursively());
-    uistartup::defaultServices().saveColumnChoice(vtMembers);
+    uistartup::defaultServices().saveColumnChoice(ViewType::Members);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].startsWith(mdlGUI::FillPath(mdlParashot::GetResString(3957), ini, 1)))
         << boxes[0].toStdString();
