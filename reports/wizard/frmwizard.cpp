@@ -14,7 +14,7 @@
 #include "core/vbconv.h"
 #include "core/vberror.h"
 #include "honours/honourfilters.h"
-#include "ledger/frmfilteraccountancy.h"
+#include "ledger/filter/frmfilteraccountancy.h"
 #include "members/frmfiltermemberslist.h"
 #include "members/frmfilterpersonalevents.h"
 #include "platform/help/htmlhelp.h"

@@ -1,9 +1,9 @@
 #include "windowfixture.h"
 
+#include "ledger/filter/frmfilteraccountancy.h"
 #include "ledger/frmaccountacy.h"
 #include "ledger/frmbanksexchange.h"
 #include "ledger/frmcancelreceipt.h"
-#include "ledger/frmfilteraccountancy.h"
 #include "ledger/frmmoneyrecord.h"
 #include "ledger/funds.h"
 #include "ledger/ledgerlist.h"

@@ -10,7 +10,7 @@
 #include "core/errortext.h"
 #include "core/fileerror.h"
 #include "honours/honourfilters.h"
-#include "ledger/frmfilteraccountancy.h"
+#include "ledger/filter/frmfilteraccountancy.h"
 #include "members/frmfiltermemberslist.h"
 #include "members/frmfilterpersonalevents.h"
 #include "platform/db/jetdate.h"

@@ -1,4 +1,4 @@
-#include "ledger/frmfilteraccountancy.h"
+#include "ledger/filter/frmfilteraccountancy.h"
 
 #include "ui/windowkeys.h"
 
