@@ -174,77 +174,55 @@ public:
 
     QDate civilOfHebrew(int day, int month, int year)
     {
-        const qint64 key = (qint64(year) << 16) | (month << 8) | day;
-        auto it = m_hebrewCivil.find(key);
-        if (it != m_hebrewCivil.end())
-            return it->second;
-        m_cal.SetHebrewDate(day, month, year);
-        const QDate date = m_cal.civilDate();
-        m_hebrewCivil.emplace(key, date);
-        return date;
+        return remembered(m_hebrewCivil, (qint64(year) << 16) | (month << 8) | day, [&] {
+            m_cal.SetHebrewDate(day, month, year);
+            return m_cal.civilDate();
+        });
     }
 
     bool isLeapYear(int year)
     {
-        auto it = m_leap.find(year);
-        if (it != m_leap.end())
-            return it->second;
-        m_cal.SetHebrewDate(1, 7, year);
-        const bool leap = m_cal.HebLeapYear();
-        m_leap.emplace(year, leap);
-        return leap;
+        return remembered(m_leap, year, [&] {
+            m_cal.SetHebrewDate(1, 7, year);
+            return m_cal.HebLeapYear();
+        });
     }
 
     // The day number of the date stepped back thirteen Hebrew years: a member born on or before
     // it is at least thirteen on the date.
     double ageLimit(const QDate& date)
     {
-        auto it = m_ageLimit.find(date.toJulianDay());
-        if (it != m_ageLimit.end())
-            return it->second;
-        m_cal.setCivilDate(date);
-        for (int i = 0; i < 13; ++i)
-            m_cal.DecreaseYear(1);
-        const double limit = db::toSerial(m_cal.civilDate());
-        m_ageLimit.emplace(date.toJulianDay(), limit);
-        return limit;
+        return remembered(m_ageLimit, date.toJulianDay(), [&] {
+            m_cal.setCivilDate(date);
+            for (int i = 0; i < 13; ++i)
+                m_cal.DecreaseYear(1);
+            return db::toSerial(m_cal.civilDate());
+        });
     }
 
     // The Shabbat of a reading in a year; found false leaves the date where the search stopped.
     std::pair<bool, QDate> parashaDate(int year, int id)
     {
-        return remembered(m_parasha, year, id, [&] { return m_cal.GetParashaDate(year, id); });
+        return remembered(m_parasha, dateSearchKey(year, id), [&] {
+            const bool found = m_cal.GetParashaDate(year, id);
+            return std::pair { found, m_cal.civilDate() };
+        });
     }
 
     std::pair<bool, QDate> moedDate(int year, int id)
     {
-        return remembered(m_moed, year, id, [&] { return m_cal.GetMoedDate(year, id); });
-    }
-
-    // A date search of the calendar, asked once per year and reading or festival.
-    template <typename Search>
-    std::pair<bool, QDate> remembered(
-        std::unordered_map<qint64, std::pair<bool, QDate>>& seen, int year, int id, Search search)
-    {
-        const qint64 key = (qint64(year) << 16) | (id & 0xffff);
-        auto it = seen.find(key);
-        if (it != seen.end())
-            return it->second;
-        const bool found = search();
-        const std::pair<bool, QDate> result { found, m_cal.civilDate() };
-        seen.emplace(key, result);
-        return result;
+        return remembered(m_moed, dateSearchKey(year, id), [&] {
+            const bool found = m_cal.GetMoedDate(year, id);
+            return std::pair { found, m_cal.civilDate() };
+        });
     }
 
     int currentParashaId(const QDate& date)
     {
-        auto it = m_current.find(date.toJulianDay());
-        if (it != m_current.end())
-            return it->second;
-        m_cal.setCivilDate(date);
-        const int id = mdlParashot::GetCurrentParashaID(m_cal);
-        m_current.emplace(date.toJulianDay(), id);
-        return id;
+        return remembered(m_current, date.toJulianDay(), [&] {
+            m_cal.setCivilDate(date);
+            return mdlParashot::GetCurrentParashaID(m_cal);
+        });
     }
 
     struct HebDay
@@ -254,13 +232,10 @@ public:
     };
     HebDay hebrewOf(const QDate& date)
     {
-        auto it = m_hebrew.find(date.toJulianDay());
-        if (it != m_hebrew.end())
-            return it->second;
-        m_cal.setCivilDate(date);
-        const HebDay h { m_cal.HebrewDay(), m_cal.HebrewMonth(), m_cal.HebrewYear(), m_cal.HebLeapYear() };
-        m_hebrew.emplace(date.toJulianDay(), h);
-        return h;
+        return remembered(m_hebrew, date.toJulianDay(), [&] {
+            m_cal.setCivilDate(date);
+            return HebDay { m_cal.HebrewDay(), m_cal.HebrewMonth(), m_cal.HebrewYear(), m_cal.HebLeapYear() };
+        });
     }
 
     // A memorial day's own Hebrew date as the calendar reads it: (month, leap year). A year of 0
@@ -284,6 +259,20 @@ public:
     }
 
 private:
+    // What the calendar computes for a key, computed once in the run. A remembered answer leaves the
+    // calendar object where it was, not where computing the answer would leave it.
+    template <typename Map, typename Compute>
+    static typename Map::mapped_type remembered(Map& seen, typename Map::key_type key, Compute compute)
+    {
+        const auto it = seen.find(key);
+        if (it != seen.end())
+            return it->second;
+        return seen.emplace(key, compute()).first->second;
+    }
+
+    // A date search of the calendar, asked once per year and reading or festival.
+    static qint64 dateSearchKey(int year, int id) { return (qint64(year) << 16) | (id & 0xffff); }
+
     Vemora m_cal;
     QDate m_today;
     std::unordered_map<qint64, QDate> m_hebrewCivil;
