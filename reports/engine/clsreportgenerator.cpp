@@ -33,6 +33,14 @@ bool namesPortion(const mdlDB::FilterCondition& condition)
     return condition.kind != mdlDB::FilterValueKind::NullTest;
 }
 
+int requiredColumn(const db::Recordset& set, const QString& name)
+{
+    const int index = set.fieldIndex(name);
+    if (index < 0)
+        throw ReportError(QStringLiteral("Item not found in this collection: ") + name);
+    return index;
+}
+
 bool AppendedRows::writeAll(
     db::Database& database, const std::function<bool(bool batches)>& write, bool byRecordSet, const QString& composer)
 {
@@ -421,15 +429,6 @@ void writeMatchedColumns(const mdlReportFunctionality::FieldTranslator& translat
         trace.set(QStringLiteral("\r\n translating field ") + c.field);
         target.setValue(c.target, translate(c.field, source.value(c.source), c.emptyText, c.displayMode));
     }
-}
-
-// A column the report type's tables must have; a missing one is an error of the design.
-int requiredColumn(const db::Recordset& set, const char* name)
-{
-    const int index = set.fieldIndex(QString::fromLatin1(name));
-    if (index < 0)
-        throw ReportError(QStringLiteral("Item not found in this collection: ") + QString::fromLatin1(name));
-    return index;
 }
 
 // What the ledger rows of one fill remember from row to row: the member whose running balance is

@@ -167,6 +167,209 @@ private:
     std::vector<int> m_rows;
 };
 
+// Every spouse, child and memorial day read once, in the order that a query per member reads them
+// (by key), instead of three queries per member; the members once for both, each child's name
+// ("family first") taken from its row.
+class RelatedRows
+{
+public:
+    // The columns of the members' block: MemberID, the spouse's columns, then these.
+    static constexpr int kSpouseParasha = int(std::size(kSpouseColumns)) + 1;
+    static constexpr int kFather = kSpouseParasha + 1;
+    static constexpr int kFamily = kFather + 1;
+    static constexpr int kBirthday = 5;
+    static constexpr int kMobile = 6;
+
+    explicit RelatedRows(db::Database& main)
+        : members(main, memberSelect())
+        , spouses(members, 0)
+        , children(members, kFather)
+        , memorialRows(
+              main, QStringLiteral("Select MemberID, Comment, YDate, RelationID From Yortzite Order By YortziteID"))
+        , memorials(memorialRows, 0)
+    {
+    }
+
+    const RowBlock members;
+    const RowGroups spouses; // by the member's key
+    const RowGroups children; // by the father's key
+    const RowBlock memorialRows; // MemberID, Comment, YDate, RelationID
+    const RowGroups memorials; // by the member's key
+
+private:
+    static QString memberSelect()
+    {
+        QString select = QStringLiteral("Select MemberID");
+        for (const auto& [column, field] : kSpouseColumns)
+            select += QStringLiteral(", ") + QString::fromLatin1(field);
+        return select + QStringLiteral(", Parasha, FatherID, Family From Members Order By MemberID");
+    }
+};
+
+// Where each value of a sheet row comes from and goes to: the columns by position, found once before
+// the rows are written, and the display texts of the translated ones.
+struct SheetColumns
+{
+    struct Copy
+    {
+        int source;
+        int target;
+        FieldTexts* texts; // the translated field's, or none for a plain copy
+    };
+    std::vector<Copy> before; // the member's own columns up to the spouse's
+    std::vector<Copy> after; // those after it
+    std::vector<int> spouseTargets; // kSpouseColumns, in their order
+    int spouseBirthdayText = -1;
+    int spouseParashaText = -1;
+    std::vector<int> memorialTargets; // the numbered columns of the memorial days
+    std::vector<int> familyTargets; // and of the children
+    int memberColumn = -1; // of the source
+    int maritalColumn = -1;
+    int spouseColumn = -1;
+
+    // Every column a row sets.
+    std::vector<int> targets() const
+    {
+        std::vector<int> columns;
+        for (const std::vector<Copy>* list : { &before, &after })
+            for (const Copy& c : *list)
+                columns.push_back(c.target);
+        for (const std::vector<int>* list : { &spouseTargets, &memorialTargets, &familyTargets })
+            columns.insert(columns.end(), list->begin(), list->end());
+        columns.push_back(spouseBirthdayText);
+        columns.push_back(spouseParashaText);
+        return columns;
+    }
+};
+
+// The column plan of the sheet between the members' source rows and its working table.
+SheetColumns planSheetColumns(const db::Recordset& source, const db::Recordset& target, DisplayTexts& displayTexts)
+{
+    SheetColumns plan;
+    const auto copy = [&](std::vector<SheetColumns::Copy>& list, const char* column) {
+        list.push_back({ requiredColumn(source, column), requiredColumn(target, column), nullptr });
+    };
+    const auto copyText = [&](std::vector<SheetColumns::Copy>& list, const char* column, const char* field) {
+        const QString name = QString::fromLatin1(field);
+        list.push_back({ requiredColumn(source, name), requiredColumn(target, column), &displayTexts.of(name) });
+    };
+    copy(plan.before, "MemberID");
+    copy(plan.before, "Family");
+    copyText(plan.before, "TransShevetID", "ShevetID");
+    copy(plan.before, "FirstName");
+    copy(plan.before, "MidName");
+    copy(plan.before, "NickName");
+    copyText(plan.before, "TransGender", "Gender");
+    copy(plan.before, "marrid");
+    copyText(plan.before, "Transmarrid", "marrid");
+    copy(plan.before, "ID");
+    copy(plan.before, "BirthdayDate");
+    copyText(plan.before, "TransBirthdayDate", "BirthdayDate");
+    copyText(plan.before, "TransParasha", "Parasha");
+    for (const char* c : { "MobilePhone", "Email", "TelWork", "FatherName", "MotherName" })
+        copy(plan.before, c);
+    copy(plan.after, "MarriageDate");
+    copyText(plan.after, "TransMarriageDate", "MarriageDate");
+    for (const char* c : { "Address", "City", "Country", "Zip", "TelHome", "Fax", "FemilyHead" })
+        copy(plan.after, c);
+    copyText(plan.after, "TransHazan", "Hazan");
+    copyText(plan.after, "TransDevarTora", "DevarTora");
+    copyText(plan.after, "TransKoreAftra", "KoreAftra");
+    copyText(plan.after, "TransKoreTora", "KoreTora");
+    copyText(plan.after, "TransAmotaMember", "AmotaMember");
+    copyText(plan.after, "TransVIP", "VIP");
+    copy(plan.after, "MembershipTypeID");
+    copy(plan.after, "MinyanIndex");
+
+    for (const auto& [column, field] : kSpouseColumns)
+        plan.spouseTargets.push_back(requiredColumn(target, column));
+    plan.spouseBirthdayText = requiredColumn(target, "TransSpBirthdayDate");
+    plan.spouseParashaText = requiredColumn(target, "TransSpParasha");
+    for (int n = 1; n <= 6; ++n)
+        plan.memorialTargets.push_back(requiredColumn(target, QStringLiteral("YorzeitStuff%1").arg(n)));
+    for (int n = 1; n <= 13; ++n)
+        plan.familyTargets.push_back(requiredColumn(target, QStringLiteral("GroupingStuff%1").arg(n)));
+    plan.memberColumn = requiredColumn(source, "MemberID");
+    plan.maritalColumn = requiredColumn(source, "marrid");
+    plan.spouseColumn = requiredColumn(source, "SpouseID");
+    return plan;
+}
+
+// The display texts of the related rows' values, shared with the member's own columns of the field.
+struct RelatedTexts
+{
+    FieldTexts& birthday;
+    FieldTexts& parasha;
+    FieldTexts& memorialDay;
+    FieldTexts& relation;
+};
+
+// The sheet's row of the member at the source's current row: the member's own columns around the
+// spouse's, then the member's memorial days and children, each packed as one text into a numbered
+// column. Every row names the same columns (Null where there is nothing), so that one insert
+// statement writes them all.
+void writeMemberRow(AppendedRows& rows, const db::Recordset& source, const SheetColumns& plan,
+    const RelatedRows& related, RelatedTexts& texts)
+{
+    const auto write = [&](const std::vector<SheetColumns::Copy>& list) {
+        for (const SheetColumns::Copy& c : list) {
+            const QVariant v = source.value(c.source);
+            if (c.texts)
+                (*c.texts)(v).setIn(rows, c.target);
+            else
+                rows.set(c.target, v);
+        }
+    };
+    const QVariant member = source.value(plan.memberColumn);
+    rows.start();
+    write(plan.before);
+
+    const int marital = mdlDB::lngClearNull(source.value(plan.maritalColumn), 0);
+    const int spouseID = mdlDB::lngClearNull(source.value(plan.spouseColumn), -1);
+    const auto [spouse, spouseRows] = (marital == 1 || marital == 3) && spouseID != -1 ? related.spouses.find(spouseID)
+                                                                                       : std::pair<int, int> { 0, 0 };
+    if (spouseRows > 0) {
+        const int sp = related.spouses.row(spouse);
+        for (size_t i = 0; i < plan.spouseTargets.size(); ++i)
+            rows.set(plan.spouseTargets[i], related.members.value(sp, int(i) + 1));
+        texts.birthday(related.members.value(sp, RelatedRows::kBirthday)).setIn(rows, plan.spouseBirthdayText);
+        texts.parasha(related.members.value(sp, RelatedRows::kSpouseParasha)).setIn(rows, plan.spouseParashaText);
+    } else {
+        for (int column : plan.spouseTargets)
+            rows.set(column, QVariant());
+        rows.set(plan.spouseBirthdayText, QVariant());
+        rows.set(plan.spouseParashaText, QVariant());
+    }
+
+    write(plan.after);
+
+    // Each numbered column takes the member's n-th memorial day or child packed as one text, or
+    // nothing past the last.
+    const bool withKey = member.isValid() && !member.isNull();
+    const qint64 key = mdlDB::lngClearNull(member, -1);
+    const auto setPacked = [&](const std::vector<int>& targets, const RowGroups& groups, const auto& pack) {
+        const auto [first, count] = withKey ? groups.find(key) : std::pair<int, int> { 0, 0 };
+        for (int n = 0; n < int(targets.size()); ++n)
+            rows.set(targets[size_t(n)], n < count ? QVariant(pack(groups.row(first + n))) : QVariant());
+    };
+    const RowBlock& memorials = related.memorialRows;
+    setPacked(plan.memorialTargets, related.memorials, [&](int m) {
+        return packed(mdlDB::strClearNull(memorials.value(m, 1)), texts.memorialDay(memorials.value(m, 2)).value,
+            texts.relation(memorials.value(m, 3)).value);
+    });
+    const RowBlock& members = related.members;
+    setPacked(plan.familyTargets, related.children, [&](int c) {
+        // The child's name as the member field's display text gives it.
+        const QString name = mdlDB::lngClearNull(members.value(c, 0), -1) < 0
+            ? QString()
+            : mdlDB::strClearNull(members.value(c, RelatedRows::kFamily)) + QLatin1Char(' ')
+                + mdlDB::strClearNull(members.value(c, 1));
+        return packed(name, texts.birthday(members.value(c, RelatedRows::kBirthday)).value,
+            members.value(c, RelatedRows::kMobile));
+    });
+    rows.end();
+}
+
 } // namespace
 
 bool clsReportGenerator::ComposeMemberDetailsSheetRS(clsReportParams& request, const QString& sourceSql)
@@ -180,173 +383,19 @@ bool clsReportGenerator::ComposeMemberDetailsSheetRS(clsReportParams& request, c
     if (source.Bof() && source.Eof())
         return false;
 
-    // Every spouse, child and memorial day read once, in the order that a query per member reads
-    // them (by key), instead of three queries per member; the members once for both, each child's
-    // name ("family first") taken from its row.
-    QString memberSelect = QStringLiteral("Select MemberID");
-    for (const auto& [column, field] : kSpouseColumns)
-        memberSelect += QStringLiteral(", ") + QString::fromLatin1(field);
-    memberSelect += QStringLiteral(", Parasha, FatherID, Family From Members Order By MemberID");
-    const RowBlock members(*m_main, memberSelect);
-    constexpr int kSpouseParasha = int(std::size(kSpouseColumns)) + 1;
-    constexpr int kFather = kSpouseParasha + 1;
-    constexpr int kFamily = kFather + 1;
-    constexpr int kBirthday = 5;
-    constexpr int kMobile = 6;
-    const RowGroups spouses(members, 0);
-    const RowGroups children(members, kFather);
-    const RowBlock memorialRows(
-        *m_main, QStringLiteral("Select MemberID, Comment, YDate, RelationID From Yortzite Order By YortziteID"));
-    const RowGroups memorials(memorialRows, 0);
-
-    // The columns by position, found once.
-    const auto targetColumn = [&](const QString& name) {
-        const int index = target.fieldIndex(name);
-        if (index < 0)
-            throw ReportError(QStringLiteral("Item not found in this collection: ") + name);
-        return index;
-    };
-    const auto sourceColumn = [&](const QString& name) {
-        const int index = source.fieldIndex(name);
-        if (index < 0)
-            throw ReportError(QStringLiteral("Item not found in this collection: ") + name);
-        return index;
-    };
-    struct Copy
-    {
-        int source;
-        int target;
-        FieldTexts* texts; // the translated field's, or none for a plain copy
-    };
+    const RelatedRows related(*m_main);
     DisplayTexts displayTexts(translator());
-    std::vector<Copy> before; // the member's own columns up to the spouse's
-    std::vector<Copy> after; // those after it
-    const auto copy = [&](std::vector<Copy>& list, const char* column) {
-        const QString name = QString::fromLatin1(column);
-        list.push_back({ sourceColumn(name), targetColumn(name), nullptr });
-    };
-    const auto copyText = [&](std::vector<Copy>& list, const char* column, const char* field) {
-        const QString name = QString::fromLatin1(field);
-        list.push_back({ sourceColumn(name), targetColumn(QString::fromLatin1(column)), &displayTexts.of(name) });
-    };
-    copy(before, "MemberID");
-    copy(before, "Family");
-    copyText(before, "TransShevetID", "ShevetID");
-    copy(before, "FirstName");
-    copy(before, "MidName");
-    copy(before, "NickName");
-    copyText(before, "TransGender", "Gender");
-    copy(before, "marrid");
-    copyText(before, "Transmarrid", "marrid");
-    copy(before, "ID");
-    copy(before, "BirthdayDate");
-    copyText(before, "TransBirthdayDate", "BirthdayDate");
-    copyText(before, "TransParasha", "Parasha");
-    for (const char* c : { "MobilePhone", "Email", "TelWork", "FatherName", "MotherName" })
-        copy(before, c);
-    copy(after, "MarriageDate");
-    copyText(after, "TransMarriageDate", "MarriageDate");
-    for (const char* c : { "Address", "City", "Country", "Zip", "TelHome", "Fax", "FemilyHead" })
-        copy(after, c);
-    copyText(after, "TransHazan", "Hazan");
-    copyText(after, "TransDevarTora", "DevarTora");
-    copyText(after, "TransKoreAftra", "KoreAftra");
-    copyText(after, "TransKoreTora", "KoreTora");
-    copyText(after, "TransAmotaMember", "AmotaMember");
-    copyText(after, "TransVIP", "VIP");
-    copy(after, "MembershipTypeID");
-    copy(after, "MinyanIndex");
-
-    std::vector<int> spouseTargets;
-    for (const auto& [column, field] : kSpouseColumns)
-        spouseTargets.push_back(targetColumn(QString::fromLatin1(column)));
-    const int spouseBirthdayText = targetColumn(QStringLiteral("TransSpBirthdayDate"));
-    const int spouseParashaText = targetColumn(QStringLiteral("TransSpParasha"));
-    std::vector<int> memorialTargets, familyTargets;
-    for (int n = 1; n <= 6; ++n)
-        memorialTargets.push_back(targetColumn(QStringLiteral("YorzeitStuff%1").arg(n)));
-    for (int n = 1; n <= 13; ++n)
-        familyTargets.push_back(targetColumn(QStringLiteral("GroupingStuff%1").arg(n)));
-    const int memberColumn = sourceColumn(QStringLiteral("MemberID"));
-    const int maritalColumn = sourceColumn(QStringLiteral("marrid"));
-    const int spouseColumn = sourceColumn(QStringLiteral("SpouseID"));
-
-    FieldTexts& birthdayText = displayTexts.of(QStringLiteral("BirthdayDate"));
-    FieldTexts& parashaText = displayTexts.of(QStringLiteral("Parasha"));
-    FieldTexts& memorialDayText = displayTexts.of(QStringLiteral("YDate"));
-    FieldTexts& relationText = displayTexts.of(QStringLiteral("RelationID"));
-    // Every column a row sets, found once.
-    std::vector<int> columns;
-    for (const std::vector<Copy>* list : { &before, &after })
-        for (const Copy& c : *list)
-            columns.push_back(c.target);
-    for (const std::vector<int>* list : { &spouseTargets, &memorialTargets, &familyTargets })
-        columns.insert(columns.end(), list->begin(), list->end());
-    columns.push_back(spouseBirthdayText);
-    columns.push_back(spouseParashaText);
+    const SheetColumns plan = planSheetColumns(source, target, displayTexts);
+    RelatedTexts texts { displayTexts.of(QStringLiteral("BirthdayDate")), displayTexts.of(QStringLiteral("Parasha")),
+        displayTexts.of(QStringLiteral("YDate")), displayTexts.of(QStringLiteral("RelationID")) };
+    const std::vector<int> columns = plan.targets();
 
     const auto writeRows = [&](bool batches) {
         AppendedRows rows(*m_reports, target, columns, batches);
-        const auto write = [&](const std::vector<Copy>& list) {
-            for (const Copy& c : list) {
-                const QVariant v = source.value(c.source);
-                if (c.texts)
-                    (*c.texts)(v).setIn(rows, c.target);
-                else
-                    rows.set(c.target, v);
-            }
-        };
         for (source.MoveFirst(); !source.Eof(); source.MoveNext()) {
             if (m_progress->step())
                 return false;
-            const QVariant member = source.value(memberColumn);
-            rows.start();
-            write(before);
-
-            const int marital = mdlDB::lngClearNull(source.value(maritalColumn), 0);
-            const int spouseID = mdlDB::lngClearNull(source.value(spouseColumn), -1);
-            const auto [spouse, spouseRows] = (marital == 1 || marital == 3) && spouseID != -1
-                ? spouses.find(spouseID)
-                : std::pair<int, int> { 0, 0 };
-            // Every row names the same columns (Null where there is nothing), so that one insert
-            // statement writes them all.
-            if (spouseRows > 0) {
-                const int sp = spouses.row(spouse);
-                for (size_t i = 0; i < spouseTargets.size(); ++i)
-                    rows.set(spouseTargets[i], members.value(sp, int(i) + 1));
-                birthdayText(members.value(sp, kBirthday)).setIn(rows, spouseBirthdayText);
-                parashaText(members.value(sp, kSpouseParasha)).setIn(rows, spouseParashaText);
-            } else {
-                for (int column : spouseTargets)
-                    rows.set(column, QVariant());
-                rows.set(spouseBirthdayText, QVariant());
-                rows.set(spouseParashaText, QVariant());
-            }
-
-            write(after);
-
-            // Each numbered column takes the member's n-th memorial day or child packed as one
-            // text, or nothing past the last.
-            const bool withKey = member.isValid() && !member.isNull();
-            const qint64 key = mdlDB::lngClearNull(member, -1);
-            const auto setPacked = [&](const std::vector<int>& targets, const RowGroups& groups, const auto& pack) {
-                const auto [first, count] = withKey ? groups.find(key) : std::pair<int, int> { 0, 0 };
-                for (int n = 0; n < int(targets.size()); ++n)
-                    rows.set(targets[size_t(n)], n < count ? QVariant(pack(groups.row(first + n))) : QVariant());
-            };
-            setPacked(memorialTargets, memorials, [&](int m) {
-                return packed(mdlDB::strClearNull(memorialRows.value(m, 1)),
-                    memorialDayText(memorialRows.value(m, 2)).value, relationText(memorialRows.value(m, 3)).value);
-            });
-            setPacked(familyTargets, children, [&](int c) {
-                // The child's name as the member field's display text gives it.
-                const QString name = mdlDB::lngClearNull(members.value(c, 0), -1) < 0
-                    ? QString()
-                    : mdlDB::strClearNull(members.value(c, kFamily)) + QLatin1Char(' ')
-                        + mdlDB::strClearNull(members.value(c, 1));
-                return packed(name, birthdayText(members.value(c, kBirthday)).value, members.value(c, kMobile));
-            });
-            rows.end();
+            writeMemberRow(rows, source, plan, related, texts);
         }
         rows.finish();
         return true;

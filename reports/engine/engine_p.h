@@ -49,6 +49,14 @@ inline const QString kPersonalDebtCondition
 // of payments and debts, each with its movement date (tmp_MovementDate); conf: the type's source entry.
 QString personalAccountancySource(const clsReportParams& request, const reportTableConf& conf);
 
+// The index of a column that the report type's tables must have; a missing one is an error of the
+// design, thrown as a ReportError that names the column.
+int requiredColumn(const db::Recordset& set, const QString& name);
+inline int requiredColumn(const db::Recordset& set, const char* name)
+{
+    return requiredColumn(set, QString::fromLatin1(name));
+}
+
 // The kinds of column between which the row copier's conversion and the store forms agree
 // (1 whole numbers, 2 other numbers, 3 texts, 4 dates, 5 Yes/No; 0 for any other).
 int storeKindOf(db::FieldType type);
