@@ -92,12 +92,8 @@ public:
         , m_nextID(nextRecordID(reportsDb, table))
     {
         // The columns by position, found once.
-        for (int i = 0; i < kColumnCount; ++i) {
-            m_columns[i] = target.fieldIndex(QString::fromLatin1(kColumns[i]));
-            if (m_columns[i] < 0)
-                throw ReportError(
-                    QStringLiteral("Item not found in this collection: ") + QString::fromLatin1(kColumns[i]));
-        }
+        for (int i = 0; i < kColumnCount; ++i)
+            m_columns[i] = requiredColumn(target, kColumns[i]);
         // The batches store the family head's Yes/No as -1 or 0 themselves: the table's trigger
         // would check every row.
         m_rows = std::make_unique<AppendedRows>(reportsDb, target,
@@ -304,49 +300,39 @@ SourceDate sourceDate(const db::Recordset& source, int serialColumn, int dateCol
     return dateOf(source.value(dateColumn));
 }
 
-} // namespace
-
-bool clsReportGenerator::ComposePersonalEventsRS(clsReportParams& request, const QString& sourceSql)
+// A member of the source rows with the values that the member's events write, read once for both
+// Hebrew years.
+struct Person
 {
-    const QString table = sourceEntry(request).sReportTable;
-    db::Recordset target = openForAppend(*m_reports, table);
-    // The source rows with the columns the events read (a member has many more), and the day
-    // numbers of the two dates; read once, in order.
-    db::Recordset source = m_main->OpenForwardOnly(
-        QStringLiteral("Select S.MemberID, S.Family, S.FirstName, S.MidName, S.ShevetID, S.NickName, S.FemilyHead, "
-                       "S.marrid, S.SpouseID, S.BirthdayDate, S.MarriageDate, ")
-        + serialOf("S.BirthdayDate") + QStringLiteral(" AS tmp_BirthdaySerial, ") + serialOf("S.MarriageDate")
-        + QStringLiteral(" AS tmp_MarriageSerial from (") + sourceSql + QStringLiteral(") AS S"));
-    if (source.Bof() && source.Eof())
-        return false;
-    const auto column = [&source](const char* name) {
-        const int index = source.fieldIndex(QString::fromLatin1(name));
-        if (index < 0)
-            throw ReportError(QStringLiteral("Item not found in this collection: ") + QString::fromLatin1(name));
-        return index;
-    };
-    const int cMember = column("MemberID"), cFamily = column("Family"), cFirstName = column("FirstName"),
-              cMidName = column("MidName"), cShevet = column("ShevetID"), cNickName = column("NickName"),
-              cFamilyHead = column("FemilyHead"), cMarried = column("marrid"), cSpouse = column("SpouseID"),
-              cBirthday = column("BirthdayDate"), cMarriage = column("MarriageDate"),
-              cBirthdaySerial = column("tmp_BirthdaySerial"), cMarriageSerial = column("tmp_MarriageSerial");
-    const QDate today = this->today();
+    EventWriter::Member member;
+    int memberID = -1;
+    QByteArray fullName; // as stored
+    SourceDate birthday;
+    SourceDate marriage; // not present unless married
+    QString family;
+    QString firstName;
+    int spouseID = -1;
+};
 
-    // Every source row's values that its events write, read once for both Hebrew years, and
-    // the spouses' first names among them.
-    struct Person
-    {
-        EventWriter::Member member;
-        int memberID = -1;
-        QByteArray fullName; // as stored
-        SourceDate birthday;
-        SourceDate marriage; // not present unless married
-        QString family;
-        QString firstName;
-        int spouseID = -1;
-    };
-    std::deque<Person> people; // grows without moving what it holds
+// The people of the source rows in their order, and the first name of each member among them.
+struct People
+{
+    std::deque<Person> rows; // grows without moving what it holds
     QHash<int, QString> firstNames;
+};
+
+// Reads the source rows to their end.
+People readPeople(db::Recordset& source)
+{
+    const int cMember = requiredColumn(source, "MemberID"), cFamily = requiredColumn(source, "Family"),
+              cFirstName = requiredColumn(source, "FirstName"), cMidName = requiredColumn(source, "MidName"),
+              cShevet = requiredColumn(source, "ShevetID"), cNickName = requiredColumn(source, "NickName"),
+              cFamilyHead = requiredColumn(source, "FemilyHead"), cMarried = requiredColumn(source, "marrid"),
+              cSpouse = requiredColumn(source, "SpouseID"), cBirthday = requiredColumn(source, "BirthdayDate"),
+              cMarriage = requiredColumn(source, "MarriageDate"),
+              cBirthdaySerial = requiredColumn(source, "tmp_BirthdaySerial"),
+              cMarriageSerial = requiredColumn(source, "tmp_MarriageSerial");
+    People people;
     const QString nameTemplate = GetResString(2121);
     for (; !source.Eof(); source.MoveNext()) {
         Person p;
@@ -366,105 +352,155 @@ bool clsReportGenerator::ComposePersonalEventsRS(clsReportParams& request, const
             p.marriage = sourceDate(source, cMarriageSerial, cMarriage);
             p.spouseID = mdlDB::lngClearNull(source.value(cSpouse), -1);
         }
-        firstNames.insert(p.memberID, p.firstName);
-        people.push_back(std::move(p));
+        people.firstNames.insert(p.memberID, p.firstName);
+        people.rows.push_back(std::move(p));
     }
-    QHash<int, std::vector<Memorial>> memorials;
-    {
-        db::Recordset rows = m_main->OpenForwardOnly(
-            QStringLiteral("Select Members.lng2 As AdarCustom, Yortzite.MemberID, Yortzite.RelationID, Yortzite.YDate, "
-                           "Yortzite.Comment, Yortzite.YortziteID, ")
-            + serialOf("Yortzite.YDate")
-            + QStringLiteral(" AS tmp_YSerial from Yortzite, Members where Yortzite.MemberId=Members.MemberId"));
-        const auto at = [&rows](const char* name) { return rows.fieldIndex(QString::fromLatin1(name)); };
-        const int yMember = at("MemberID"), yRelation = at("RelationID"), yAdar = at("AdarCustom"), yDate = at("YDate"),
-                  yComment = at("Comment"), yID = at("YortziteID"), ySerial = at("tmp_YSerial");
-        for (; !rows.Eof(); rows.MoveNext()) {
-            const SourceDate when = sourceDate(rows, ySerial, yDate);
-            memorials[mdlDB::lngClearNull(rows.value(yMember), -1)].push_back(
-                { mdlDB::lngClearNull(rows.value(yRelation), -1), mdlDB::lngClearNull(rows.value(yAdar), 0),
-                    mdlDB::strClearNull(rows.value(yComment)).toUtf8(), mdlDB::lngClearNull(rows.value(yID), -1), when,
-                    when.present || !vb::IsNull(rows.value(yDate)) });
-        }
-    }
+    return people;
+}
 
-    // The couples' names of the wedding anniversaries.
+// Every memorial day and private event of the main database by its member's key, with the Adar
+// custom of the member.
+QHash<int, std::vector<Memorial>> readMemorials(db::Database& main)
+{
+    QHash<int, std::vector<Memorial>> memorials;
+    db::Recordset rows = main.OpenForwardOnly(
+        QStringLiteral("Select Members.lng2 As AdarCustom, Yortzite.MemberID, Yortzite.RelationID, Yortzite.YDate, "
+                       "Yortzite.Comment, Yortzite.YortziteID, ")
+        + serialOf("Yortzite.YDate")
+        + QStringLiteral(" AS tmp_YSerial from Yortzite, Members where Yortzite.MemberId=Members.MemberId"));
+    const auto at = [&rows](const char* name) { return rows.fieldIndex(QString::fromLatin1(name)); };
+    const int yMember = at("MemberID"), yRelation = at("RelationID"), yAdar = at("AdarCustom"), yDate = at("YDate"),
+              yComment = at("Comment"), yID = at("YortziteID"), ySerial = at("tmp_YSerial");
+    for (; !rows.Eof(); rows.MoveNext()) {
+        const SourceDate when = sourceDate(rows, ySerial, yDate);
+        memorials[mdlDB::lngClearNull(rows.value(yMember), -1)].push_back(
+            { mdlDB::lngClearNull(rows.value(yRelation), -1), mdlDB::lngClearNull(rows.value(yAdar), 0),
+                mdlDB::strClearNull(rows.value(yComment)).toUtf8(), mdlDB::lngClearNull(rows.value(yID), -1), when,
+                when.present || !vb::IsNull(rows.value(yDate)) });
+    }
+    return memorials;
+}
+
+// The couples' names of the wedding anniversaries, person by person (empty for one without).
+std::vector<QByteArray> coupleNames(const People& people)
+{
     const QString coupleTemplate = GetResString(2122);
-    std::vector<QByteArray> couples(people.size());
-    for (size_t i = 0; i < people.size(); ++i) {
-        const Person& p = people[i];
+    std::vector<QByteArray> couples(people.rows.size());
+    for (size_t i = 0; i < people.rows.size(); ++i) {
+        const Person& p = people.rows[i];
         if (!p.marriage.present)
             continue;
-        const auto spouse = firstNames.constFind(p.spouseID);
+        const auto spouse = people.firstNames.constFind(p.spouseID);
         QString couple = coupleTemplate;
         couple = mdlGUI::FillTemplate(couple, p.family, 3);
         couple = mdlGUI::FillTemplate(couple, p.firstName, 1);
-        couple = mdlGUI::FillTemplate(couple, spouse != firstNames.constEnd() ? *spouse : QStringLiteral("..."), 2);
+        couple
+            = mdlGUI::FillTemplate(couple, spouse != people.firstNames.constEnd() ? *spouse : QStringLiteral("..."), 2);
         couples[i] = couple.toUtf8();
     }
+    return couples;
+}
 
-    const Text birthdayText = Text::of(GetResString(2101));
+// The descriptions and blessings of the events, and the description of each relation, worked out
+// once for the whole fill.
+class EventTexts
+{
+public:
+    const Text birthday = Text::of(GetResString(2101));
     const Text birthdayBlessing = Text::of(GetResString(2126));
-    const Text weddingText = Text::of(GetResString(2100));
+    const Text wedding = Text::of(GetResString(2100));
     const Text weddingBlessing = Text::of(GetResString(2125));
-    QHash<int, Text> relationTexts;
-    const auto relation = [&](int code) -> const Text& {
-        auto found = relationTexts.constFind(code);
-        if (found == relationTexts.constEnd())
-            found = relationTexts.insert(code, Text::of(relationText(code)));
+
+    const Text& relation(int code)
+    {
+        auto found = m_relations.constFind(code);
+        if (found == m_relations.constEnd())
+            found = m_relations.insert(code, Text::of(relationText(code)));
         return *found;
-    };
+    }
+
+private:
+    QHash<int, Text> m_relations;
+};
+
+// The events of one person in one Hebrew year after today's (pass 0: this one, 1: the next): the
+// birthday, the wedding anniversary and each of the person's memorial days and private events, one
+// kept in both Adars by the member's custom twice where the two days differ. couple: the couple's
+// name of the wedding; memorials: the person's, or none.
+void writePersonEvents(EventWriter& writer, const Person& p, const QByteArray& couple,
+    const std::vector<Memorial>* memorials, int pass, const QDate& today, EventTexts& texts)
+{
+    const EventWriter::Member& member = p.member;
+    if (p.birthday.present) {
+        const QDate date = mdlPublic::NextHebrewAnniversaryDay(
+            p.birthday.day, p.birthday.evening, pass, mdlPublic::AdarBoth, false, today);
+        if (date.isValid())
+            writer.write(member, p.fullName, texts.birthday, 1, date, &texts.birthdayBlessing, nullptr);
+    }
+    if (p.marriage.present) {
+        const QDate date = mdlPublic::NextHebrewAnniversaryDay(
+            p.marriage.day, p.marriage.evening, pass, mdlPublic::AdarBoth, false, today);
+        if (date.isValid())
+            writer.write(member, couple, texts.wedding, 0, date, &texts.weddingBlessing, nullptr);
+    }
+    if (!memorials)
+        return;
+    for (const Memorial& m : *memorials) {
+        if (m.relation < 0)
+            continue;
+        if (!m.hasDate) {
+            // A memorial day without a date cannot be placed; the rest of the report still can.
+            mdlPublic::WriteLog(QStringLiteral("clsReportGenerator::ComposePersonalEventsRS> memorial day "
+                                               "without a date skipped, YortziteID=%1")
+                                    .arg(m.yortziteID));
+            continue;
+        }
+        const int eventType = m.relation == 20 ? 3 : 2;
+        const int choice = m.adarCustom == 0 ? 1 : m.adarCustom;
+        if (!m.when.present)
+            continue;
+        const QDate first = mdlPublic::NextHebrewAnniversaryDay(m.when.day, m.when.evening, pass, choice, true, today);
+        writer.write(member, p.fullName, texts.relation(m.relation), eventType, first, nullptr, &m.comment);
+        if (m.adarCustom == 0) {
+            const QDate second = mdlPublic::NextHebrewAnniversaryDay(m.when.day, m.when.evening, pass, 2, true, today);
+            if (second != first)
+                writer.write(member, p.fullName, texts.relation(m.relation), eventType, second, nullptr, &m.comment);
+        }
+    }
+}
+
+} // namespace
+
+bool clsReportGenerator::ComposePersonalEventsRS(clsReportParams& request, const QString& sourceSql)
+{
+    const QString table = sourceEntry(request).sReportTable;
+    db::Recordset target = openForAppend(*m_reports, table);
+    // The source rows with the columns the events read (a member has many more), and the day
+    // numbers of the two dates; read once, in order.
+    db::Recordset source = m_main->OpenForwardOnly(
+        QStringLiteral("Select S.MemberID, S.Family, S.FirstName, S.MidName, S.ShevetID, S.NickName, S.FemilyHead, "
+                       "S.marrid, S.SpouseID, S.BirthdayDate, S.MarriageDate, ")
+        + serialOf("S.BirthdayDate") + QStringLiteral(" AS tmp_BirthdaySerial, ") + serialOf("S.MarriageDate")
+        + QStringLiteral(" AS tmp_MarriageSerial from (") + sourceSql + QStringLiteral(") AS S"));
+    if (source.Bof() && source.Eof())
+        return false;
+    const People people = readPeople(source);
+    const QDate today = this->today();
+    const QHash<int, std::vector<Memorial>> memorials = readMemorials(*m_main);
+    const std::vector<QByteArray> couples = coupleNames(people);
+    EventTexts texts;
 
     // The events of every member, twice: this Hebrew year's and the next one's.
     const auto writeEvents = [&](bool batches) {
         EventWriter writer(translator(), *m_reports, target, table, batches);
         for (int pass = 0; pass <= 1; ++pass) {
-            for (size_t i = 0; i < people.size(); ++i) {
+            for (size_t i = 0; i < people.rows.size(); ++i) {
                 if (m_progress->step())
                     return false;
-                const Person& p = people[i];
-                const EventWriter::Member& member = p.member;
-                if (p.birthday.present) {
-                    const QDate date = mdlPublic::NextHebrewAnniversaryDay(
-                        p.birthday.day, p.birthday.evening, pass, mdlPublic::AdarBoth, false, today);
-                    if (date.isValid())
-                        writer.write(member, p.fullName, birthdayText, 1, date, &birthdayBlessing, nullptr);
-                }
-                if (p.marriage.present) {
-                    const QDate date = mdlPublic::NextHebrewAnniversaryDay(
-                        p.marriage.day, p.marriage.evening, pass, mdlPublic::AdarBoth, false, today);
-                    if (date.isValid())
-                        writer.write(member, couples[i], weddingText, 0, date, &weddingBlessing, nullptr);
-                }
-
+                const Person& p = people.rows[i];
                 const auto found = memorials.constFind(p.memberID);
-                if (found == memorials.constEnd())
-                    continue;
-                for (const Memorial& m : *found) {
-                    if (m.relation < 0)
-                        continue;
-                    if (!m.hasDate) {
-                        // A memorial day without a date cannot be placed; the rest of the report still can.
-                        mdlPublic::WriteLog(QStringLiteral("clsReportGenerator::ComposePersonalEventsRS> memorial day "
-                                                           "without a date skipped, YortziteID=%1")
-                                                .arg(m.yortziteID));
-                        continue;
-                    }
-                    const int eventType = m.relation == 20 ? 3 : 2;
-                    const int choice = m.adarCustom == 0 ? 1 : m.adarCustom;
-                    if (!m.when.present)
-                        continue;
-                    const QDate first
-                        = mdlPublic::NextHebrewAnniversaryDay(m.when.day, m.when.evening, pass, choice, true, today);
-                    writer.write(member, p.fullName, relation(m.relation), eventType, first, nullptr, &m.comment);
-                    if (m.adarCustom == 0) {
-                        const QDate second
-                            = mdlPublic::NextHebrewAnniversaryDay(m.when.day, m.when.evening, pass, 2, true, today);
-                        if (second != first)
-                            writer.write(
-                                member, p.fullName, relation(m.relation), eventType, second, nullptr, &m.comment);
-                    }
-                }
+                writePersonEvents(
+                    writer, p, couples[i], found != memorials.constEnd() ? &*found : nullptr, pass, today, texts);
             }
         }
         writer.finish();
