@@ -137,11 +137,31 @@ frmMoneyRecord::frmMoneyRecord(QWidget* parent)
     captionFont.setPointSize(captionFont.pointSize() + 2);
     lblCaption->setFont(captionFont);
 
+    // The parts are made in the order that a user's Tab key goes through them.
+    QLabel* taskTitle = buildTaskPanel(captionFont);
+    QGroupBox* frameSource = buildSourceFrame();
+    buildFields();
+    buildTransactionKinds();
+    QFormLayout* form = buildFieldForm();
+
+    cmdSave = new QPushButton(T(1911), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdBack = new QPushButton(T(1529), this);
+    cmdBack->setObjectName(QStringLiteral("cmdBack"));
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdBack, &QPushButton::clicked, this, &QDialog::reject);
+
+    layOut(taskTitle, frameSource, form);
+    fillFixedLists();
+}
+
+QLabel* frmMoneyRecord::buildTaskPanel(const QFont& titleFont)
+{
     wndTaskPanel = new QListWidget(this);
     wndTaskPanel->setObjectName(QStringLiteral("wndTaskPanel"));
     wndTaskPanel->setMaximumWidth(190);
     auto* taskTitle = new QLabel(T(1811), this);
-    taskTitle->setFont(captionFont);
+    taskTitle->setFont(titleFont);
     for (int i = 0; i < 7; ++i) {
         auto* item = new QListWidgetItem(T(kItems[i].textId), wndTaskPanel);
         item->setData(Qt::UserRole, i + 1);
@@ -150,7 +170,11 @@ frmMoneyRecord::frmMoneyRecord(QWidget* parent)
     }
     connect(wndTaskPanel, &QListWidget::itemClicked, this,
         [this](QListWidgetItem* item) { chooseItem(item->data(Qt::UserRole).toInt()); });
+    return taskTitle;
+}
 
+QGroupBox* frmMoneyRecord::buildSourceFrame()
+{
     auto* frameSource = new QGroupBox(T(1812), this);
     frameSource->setObjectName(QStringLiteral("FrameSource"));
     lblSelectEntityTitle = new QLabel(frameSource);
@@ -166,7 +190,11 @@ frmMoneyRecord::frmMoneyRecord(QWidget* parent)
     sourceLayout->addWidget(lblSelectEntityTitle);
     sourceLayout->addWidget(cboMembers);
     sourceLayout->addWidget(cboSourcefreeString);
+    return frameSource;
+}
 
+void frmMoneyRecord::buildFields()
+{
     txtAmount = newEdit(this, "txtAmount", 15);
     txtAmount->setLayoutDirection(Qt::LeftToRight); // an amount reads left to right
     dtTransactionDate = newDate(this, "dtTransactionDate");
@@ -188,7 +216,10 @@ frmMoneyRecord::frmMoneyRecord(QWidget* parent)
     cboTargetBank->setObjectName(QStringLiteral("cboTargetBank"));
     cboSubType = new QComboBox(this);
     cboSubType->setObjectName(QStringLiteral("cboSubType"));
+}
 
+void frmMoneyRecord::buildTransactionKinds()
+{
     FrameCreditType = new QGroupBox(T(3153), this);
     optMemFee = new QRadioButton(T(1903), FrameCreditType);
     optMemPayment = new QRadioButton(T(1902), FrameCreditType);
@@ -214,7 +245,10 @@ frmMoneyRecord::frmMoneyRecord(QWidget* parent)
         optMemPayment, &QRadioButton::clicked, this, [this] { changeUIbyTransactionID(TransactionType::MemPayment); });
     connect(
         optDonation, &QRadioButton::clicked, this, [this] { changeUIbyTransactionID(TransactionType::MemDonation); });
+}
 
+QFormLayout* frmMoneyRecord::buildFieldForm()
+{
     // Each date has its Hebrew calendar button beside it.
     const auto withCalendar = [this](QDateEdit* date, QPushButton*& button, const char* name) {
         button = new QPushButton(T(121), this);
@@ -263,13 +297,11 @@ frmMoneyRecord::frmMoneyRecord(QWidget* parent)
     row(809, cboTargetBank);
     row(3183, cboSubType);
 
-    cmdSave = new QPushButton(T(1911), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdBack = new QPushButton(T(1529), this);
-    cmdBack->setObjectName(QStringLiteral("cmdBack"));
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-    connect(cmdBack, &QPushButton::clicked, this, &QDialog::reject);
+    return form;
+}
 
+void frmMoneyRecord::layOut(QLabel* taskTitle, QGroupBox* frameSource, QFormLayout* form)
+{
     auto* right = new QVBoxLayout;
     right->addWidget(frameSource);
     right->addLayout(form);
@@ -289,7 +321,10 @@ frmMoneyRecord::frmMoneyRecord(QWidget* parent)
     top->addWidget(lblCaption);
     top->addLayout(body);
     top->addLayout(buttons);
+}
 
+void frmMoneyRecord::fillFixedLists()
+{
     // The fixed lists: payment means, funds, sub types.
     for (int means = 0; means < 4; ++means)
         cboPaymentType->addItem(T(1500 + means), means);

@@ -11,6 +11,8 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QFont;
+class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -80,6 +82,14 @@ public:
     QPushButton* cmdBack;
 
 private:
+    // The parts of the window, each made with its controls and their signals.
+    QLabel* buildTaskPanel(const QFont& titleFont); // the task items; returns their title
+    QGroupBox* buildSourceFrame(); // the member or the free text a row comes from
+    void buildFields(); // the fields of a row
+    void buildTransactionKinds(); // the kinds of a member's payment and of its receipt
+    QFormLayout* buildFieldForm(); // the fields with their labels and calendar buttons
+    void layOut(QLabel* taskTitle, QGroupBox* frameSource, QFormLayout* form);
+    void fillFixedLists(); // payment means, funds and sub types
     void changeUIbyTransactionID(TransactionType type);
     void applyPaymentMeans();
     void EnableCheckFields(bool on);
