@@ -144,6 +144,22 @@ frmProduceReceipts::frmProduceReceipts(QWidget* parent)
     lblCaption->setFont(bold);
 
     RecTrgTabs = new QTabWidget(this);
+    RecTrgTabs->addTab(buildMembersTab(), T(3088));
+    RecTrgTabs->addTab(buildOthersTab(), T(3089));
+    QGroupBox* frameMode = buildSizeFrame();
+    QGroupBox* frameNumbers = buildReceiptNumbersFrame();
+    QGroupBox* books = buildBookNumbersFrame();
+    chkGrayScale = new QCheckBox(T(2549), this);
+    lblCustomizeFooterTitle = new QLabel(T(2008), this);
+    txtCustRepFooter = new QLineEdit(this);
+    txtCustRepFooter1 = new QLineEdit(this);
+    QHBoxLayout* buttons = buildButtons();
+    layOut(frameMode, frameNumbers, books, buttons);
+    connectControls();
+}
+
+QWidget* frmProduceReceipts::buildMembersTab()
+{
     auto* members = new QWidget;
     cboMinian = new QComboBox;
     optSelAll = new QCheckBox;
@@ -158,8 +174,11 @@ frmProduceReceipts::frmProduceReceipts(QWidget* parent)
     auto* membersLayout = new QVBoxLayout(members);
     membersLayout->addLayout(minyanRow);
     membersLayout->addWidget(lslEventPerPersonal);
-    RecTrgTabs->addTab(members, T(3088));
+    return members;
+}
 
+QWidget* frmProduceReceipts::buildOthersTab()
+{
     auto* others = new QWidget;
     selectAllGrid = new QCheckBox;
     wndReportControl = new GridControl;
@@ -176,8 +195,11 @@ frmProduceReceipts::frmProduceReceipts(QWidget* parent)
     auto* othersLayout = new QVBoxLayout(others);
     othersLayout->addWidget(selectAllGrid);
     othersLayout->addWidget(wndReportControl);
-    RecTrgTabs->addTab(others, T(3089));
+    return others;
+}
 
+QGroupBox* frmProduceReceipts::buildSizeFrame()
+{
     auto* frameMode = new QGroupBox(T(3085), this);
     OptionSmall = new QRadioButton(T(2502));
     OptionMedium = new QRadioButton(T(2501));
@@ -188,7 +210,11 @@ frmProduceReceipts::frmProduceReceipts(QWidget* parent)
         modeLayout->addWidget(w);
     modeLayout->addStretch(1);
     modeLayout->addWidget(CheckHalfPage);
+    return frameMode;
+}
 
+QGroupBox* frmProduceReceipts::buildReceiptNumbersFrame()
+{
     auto* frameNumbers = new QGroupBox(T(3060), this);
     FrameRecNumbers = frameNumbers;
     checkRecNumbers = new QCheckBox;
@@ -205,7 +231,11 @@ frmProduceReceipts::frmProduceReceipts(QWidget* parent)
         box->setValidator(new QIntValidator(0, 999999999, box));
         box->setLayoutDirection(Qt::LeftToRight);
     }
+    return frameNumbers;
+}
 
+QGroupBox* frmProduceReceipts::buildBookNumbersFrame()
+{
     auto* books = new QGroupBox(this);
     chkBookNumberRange = new QCheckBox(T(3268));
     txtFromBookNumber = new QSpinBox;
@@ -222,12 +252,11 @@ frmProduceReceipts::frmProduceReceipts(QWidget* parent)
     booksLayout->addWidget(txtFromBookNumber, 1, 1);
     booksLayout->addWidget(new QLabel(T(3059)), 2, 0);
     booksLayout->addWidget(txtToBookNumber, 2, 1);
+    return books;
+}
 
-    chkGrayScale = new QCheckBox(T(2549), this);
-    lblCustomizeFooterTitle = new QLabel(T(2008), this);
-    txtCustRepFooter = new QLineEdit(this);
-    txtCustRepFooter1 = new QLineEdit(this);
-
+QHBoxLayout* frmProduceReceipts::buildButtons()
+{
     cmdPreview = new QPushButton(T(2187), this);
     cmdSubmit = new QPushButton(T(2188), this);
     cmdBack = new QPushButton(T(1529), this);
@@ -237,7 +266,11 @@ frmProduceReceipts::frmProduceReceipts(QWidget* parent)
     for (QPushButton* b : { cmdPreview, cmdSubmit, cmdBack, cmdHelp })
         buttons->addWidget(b);
     buttons->addStretch(1);
+    return buttons;
+}
 
+void frmProduceReceipts::layOut(QGroupBox* frameMode, QGroupBox* frameNumbers, QGroupBox* books, QHBoxLayout* buttons)
+{
     auto* ranges = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     left->addWidget(frameNumbers);
@@ -256,7 +289,10 @@ frmProduceReceipts::frmProduceReceipts(QWidget* parent)
     layout->addWidget(txtCustRepFooter1);
     layout->addLayout(buttons);
     resize(640, 640);
+}
 
+void frmProduceReceipts::connectControls()
+{
     connect(OptionSmall, &QRadioButton::toggled, this, [this] { sizeChanged(); });
     connect(OptionMedium, &QRadioButton::toggled, this, [this] { sizeChanged(); });
     connect(OptionLarge, &QRadioButton::toggled, this, [this] { sizeChanged(); });

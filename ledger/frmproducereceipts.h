@@ -13,6 +13,8 @@
 class GridControl;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -108,6 +110,17 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The parts of the window, each made with its controls; the constructor makes them in the order
+    // that the Tab key goes through them.
+    QWidget* buildMembersTab(); // receipts for members: a minyan's members to choose from
+    QWidget* buildOthersTab(); // receipts for others: their rows to choose from
+    QGroupBox* buildSizeFrame(); // the receipts' size
+    QGroupBox* buildReceiptNumbersFrame(); // the range of receipt numbers
+    QGroupBox* buildBookNumbersFrame(); // the range of receipt books
+    QHBoxLayout* buildButtons();
+    void layOut(QGroupBox* frameMode, QGroupBox* frameNumbers, QGroupBox* books, QHBoxLayout* buttons);
+    void connectControls();
+
     enum class RunKind { Preview, Print };
     void run(RunKind kind);
     bool PrepareReceiptsReport(rpt::ReportDesign& design);
