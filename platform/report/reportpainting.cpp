@@ -332,167 +332,232 @@ private:
     }
 };
 
+// The units a page is painted in on its target.
+struct PageUnits
+{
+    bool onPaper; // twips at the target's print resolution: the page at its true size
+    double penScale; // of a line's width
+    QPointF origin; // of the page, in the painter's units
+};
+
+// Sets the painter to paint a page's twips on target. A page is painted in its own units, one a
+// twip, as a printer or PDF file of print resolution paints it at its true size. Anywhere else
+// (the screen, at any zoom) the painter scales those units to the target, so that every text is
+// painted in the size it has on paper, as the layout measured it: its box shows the lines, broken
+// where they break, that the page prints. Lines keep their width at the target's scale, and at
+// least half a pixel.
+PageUnits setUpPageUnits(QPainter& painter, const LaidOutReport& report, const QRectF& target)
+{
+    const bool onPaper = target.width() == report.pageWidth && target.height() == report.pageHeight && painter.device()
+        && painter.device()->logicalDpiX() == kPrintResolution && painter.device()->logicalDpiY() == kPrintResolution;
+    if (onPaper)
+        return { true, 1, target.topLeft() };
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / report.pageWidth, target.height() / report.pageHeight);
+    return { false, target.height() / report.pageHeight, QPointF(0, 0) };
+}
+
+// Paints the items of one page in order, on a painter set to the page's units. Font, pen and
+// direction change only when an item needs another one.
+class PagePainter
+{
+public:
+    PagePainter(QPainter& painter, const LaidOutReport& report, const QRectF& target)
+        : m_painter(painter)
+        , m_cache(*report.paintCache)
+        , m_dpi(painter.device() ? painter.device()->logicalDpiY() : 96)
+        , m_units(setUpPageUnits(painter, report, target))
+        , m_batches(painter)
+    {
+    }
+
+    void paint(const DrawItem& item)
+    {
+        const QRectF r = QRectF(item.rect).translated(m_units.origin);
+        switch (item.type) {
+        case DrawItem::Line:
+            paintLine(item, r);
+            break;
+        case DrawItem::Box:
+            paintBox(item, r);
+            break;
+        case DrawItem::Picture:
+            m_batches.before(m_painter, r, 0, true);
+            m_painter.drawImage(r, item.image);
+            break;
+        case DrawItem::Text:
+            paintText(item, r);
+            break;
+        }
+    }
+
+    // Paints what is still gathered.
+    void finish() { m_batches.flush(m_painter); }
+
+private:
+    QPen penOf(const DrawItem& item) const
+    {
+        QPen pen(item.color);
+        pen.setWidthF(qMax(0.5, item.lineThickness * m_units.penScale));
+        pen.setCosmetic(!m_units.onPaper); // its width in pixels of the target
+        return pen;
+    }
+
+    void paintLine(const DrawItem& item, const QRectF& r)
+    {
+        const QPen pen = penOf(item);
+        const double half = pen.widthF() / 2 / m_units.penScale;
+        const QRectF covered = r.adjusted(-half, -half, half, half);
+        m_batches.before(m_painter, covered, item.color.rgba(), false);
+        if (item.rect.height() == 0 || item.rect.width() == 0) {
+            m_batches.addLine(pen, r.topLeft(), item.rect.height() == 0 ? r.topRight() : r.bottomLeft(), covered);
+            return;
+        }
+        if (pen != m_painter.pen())
+            m_painter.setPen(pen);
+        m_painter.drawLine(r.topLeft(),
+            item.rect.height() == 0 ? r.topRight() : (item.rect.width() == 0 ? r.bottomLeft() : r.bottomRight()));
+    }
+
+    void paintBox(const DrawItem& item, const QRectF& r)
+    {
+        const QPen pen = penOf(item);
+        const double half = pen.widthF() / 2 / m_units.penScale;
+        m_batches.before(m_painter, r.adjusted(-half, -half, half, half), item.color.rgba(), item.back.alpha() != 0);
+        m_painter.setPen(item.color.alpha() == 0 ? QPen(Qt::NoPen) : pen);
+        m_painter.setBrush(item.back.alpha() == 0 ? QBrush(Qt::NoBrush) : QBrush(item.back));
+        m_painter.drawRect(r);
+        m_painter.setBrush(Qt::NoBrush);
+    }
+
+    void paintText(const DrawItem& item, const QRectF& r)
+    {
+        if (item.back.alpha() != 0) {
+            m_batches.before(m_painter, r, 0, true);
+            m_painter.fillRect(r, item.back);
+        }
+        if (item.text.isEmpty())
+            return;
+        // The size in points on the device that makes the text as many units high as twips on paper.
+        const double pointSize = item.font.size * 20 * 72.0 / m_dpi;
+        if (pointSize < 0.5)
+            return;
+        // A text that the layout measured is painted as it was laid out, unless it is a number too
+        // wide for its box, which is set smaller below.
+        if (item.shape && (item.shape->fitsOneLine || !looksNumeric(item.text))) {
+            const int align = item.startWhenLong && !item.shape->fitsOneLine ? AlignLeft : item.align;
+            m_batches.before(m_painter, r, item.color.rgba(), false);
+            m_batches.addShaped(*item.shape, r, align, item.color);
+            return;
+        }
+        useFont(item, pointSize);
+        const bool multiLine = item.text.contains(QLatin1Char('\n'));
+        // A number wider than its box is drawn on one line in a smaller size: broken over two
+        // lines or cut at the box, it would read as another amount, date or telephone number.
+        std::optional<QFontMetricsF> shrunk;
+        if (!multiLine && looksNumeric(item.text)) {
+            const double advance = cachedAdvance(*m_metrics, *m_widths, item.text);
+            if (advance > r.width() && advance > 0) {
+                QFont smaller = m_painter.font();
+                smaller.setPointSizeF(pointSize * std::max(0.5, r.width() / advance));
+                m_painter.setFont(smaller);
+                m_font = PaintFontKey {}; // the next text sets its own font again
+                shrunk.emplace(smaller, m_painter.device());
+            }
+        }
+        // A Latin text that the report's direction put on the right shows its start when it is
+        // wider than its box, as an address or e-mail reads from its beginning.
+        const int align
+            = item.startWhenLong && !multiLine && cachedAdvance(*m_metrics, *m_widths, item.text) > r.width()
+            ? AlignLeft
+            : item.align;
+        // A plain text is laid out once for the report and its glyphs are painted with the page's
+        // other texts of its font and colour.
+        if (!shrunk && !item.font.underline && plainText(item.text)) {
+            m_batches.before(m_painter, r, item.color.rgba(), false);
+            m_batches.addShaped(
+                cachedShape(m_painter, *m_widths, item.text, r.width(), item.rtl), r, align, item.color);
+            return;
+        }
+        drawText(item, r, align, multiLine, shrunk ? &*shrunk : nullptr);
+    }
+
+    // Gives the painter the item's font in pointSize, unless it has it.
+    void useFont(const DrawItem& item, double pointSize)
+    {
+        const PaintFontKey key { item.font.name, qRound(pointSize * 100), item.font.bold, item.font.italic,
+            item.font.underline };
+        if (key == m_font)
+            return;
+        QFont f(item.font.name);
+        f.setPointSizeF(pointSize);
+        f.setBold(item.font.bold);
+        f.setItalic(item.font.italic);
+        f.setUnderline(item.font.underline);
+        m_painter.setFont(f);
+        m_font = key;
+        m_metrics.emplace(m_painter.fontMetrics());
+        m_widths = m_cache.widthsOf(key, m_painter.device());
+    }
+
+    // A text that the painter lays out itself, in the painter's font (shrunk: a number set smaller
+    // to fit its box): on one line where it fits its box, else wrapped in it.
+    void drawText(const DrawItem& item, const QRectF& r, int align, bool multiLine, const QFontMetricsF* shrunk)
+    {
+        const QFontMetricsF& metrics = shrunk ? *shrunk : *m_metrics;
+        const double advance = multiLine ? 0
+            : shrunk                     ? shrunk->horizontalAdvance(item.text)
+                                         : cachedAdvance(metrics, *m_widths, item.text);
+        const bool fits = shrunk || (!multiLine && advance <= r.width() && metrics.height() <= r.height() + 1);
+        // What is drawn at once keeps its place above what was drawn before it.
+        m_batches.before(m_painter, r, item.color.rgba(), false);
+        // Text takes only its colour from the pen: a line's pen of the same colour is kept, as
+        // every change of pen is written out again by a printer or PDF sink.
+        const QPen& pen = m_painter.pen();
+        if (pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern || pen.color() != item.color)
+            m_painter.setPen(item.color);
+        const Qt::LayoutDirection direction = item.rtl ? Qt::RightToLeft : Qt::LeftToRight;
+        if (direction != m_direction) {
+            m_painter.setLayoutDirection(direction);
+            m_direction = direction;
+        }
+        int flags = Qt::AlignTop | Qt::AlignAbsolute; // right means right on the page, whatever the text direction
+        flags |= align == AlignRight ? Qt::AlignRight : align == AlignCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+        if (!fits) {
+            m_painter.drawText(r, flags | Qt::TextWordWrap, item.text);
+            return;
+        }
+        const double x = align == AlignRight ? r.right() - advance
+            : align == AlignCenter           ? r.left() + (r.width() - advance) / 2
+                                             : r.left();
+        m_painter.drawText(QPointF(x, r.top() + metrics.ascent()), item.text);
+    }
+
+    QPainter& m_painter;
+    PaintCache& m_cache;
+    const double m_dpi;
+    const PageUnits m_units;
+    GlyphBatches m_batches;
+    PaintFontKey m_font; // the painter's, as last set by useFont
+    Qt::LayoutDirection m_direction = Qt::LayoutDirectionAuto;
+    std::optional<QFontMetricsF> m_metrics; // of m_font
+    PaintCache::FontWidths* m_widths = nullptr; // of m_font on the device
+};
+
 } // namespace
 
 void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, const QRectF& target)
 {
     if (pageIndex < 0 || pageIndex >= int(report.pages.size()))
         return;
-    const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    // A page is painted in its own units, one a twip, as a printer or PDF file of print resolution
-    // paints it at its true size. Anywhere else (the screen, at any zoom) the painter scales those
-    // units to the target, so that every text is painted in the size it has on paper, as the layout
-    // measured it: its box shows the lines, broken where they break, that the page prints. Lines
-    // keep their width at the target's scale, and at least half a pixel.
-    const bool onPaper = target.width() == report.pageWidth && target.height() == report.pageHeight && painter.device()
-        && painter.device()->logicalDpiX() == kPrintResolution && painter.device()->logicalDpiY() == kPrintResolution;
-    const double penScale = onPaper ? 1 : target.height() / report.pageHeight;
-    QPointF origin = target.topLeft();
-    if (!onPaper) {
-        painter.translate(target.topLeft());
-        painter.scale(target.width() / report.pageWidth, target.height() / report.pageHeight);
-        origin = QPointF(0, 0);
-    }
-    const auto map = [&origin](const QRect& r) { return QRectF(r).translated(origin); };
-    const auto penOf = [&](const DrawItem& item) {
-        QPen pen(item.color);
-        pen.setWidthF(qMax(0.5, item.lineThickness * penScale));
-        pen.setCosmetic(!onPaper); // its width in pixels of the target
-        return pen;
-    };
-    // Font, pen and direction change only when an item needs another one.
-    PaintFontKey currentFont;
-    Qt::LayoutDirection currentDirection = Qt::LayoutDirectionAuto;
-    std::optional<QFontMetricsF> metricsOfFont;
-    PaintCache::FontWidths* widths = nullptr;
     if (!report.paintCache)
         report.paintCache = std::make_shared<PaintCache>();
-    GlyphBatches batches(painter);
-    for (const DrawItem& item : report.pages[pageIndex].items) {
-        const QRectF r = map(item.rect);
-        switch (item.type) {
-        case DrawItem::Line: {
-            const QPen pen = penOf(item);
-            const double half = pen.widthF() / 2 / penScale;
-            const QRectF covered = r.adjusted(-half, -half, half, half);
-            batches.before(painter, covered, item.color.rgba(), false);
-            if (item.rect.height() == 0 || item.rect.width() == 0) {
-                batches.addLine(pen, r.topLeft(), item.rect.height() == 0 ? r.topRight() : r.bottomLeft(), covered);
-                break;
-            }
-            if (pen != painter.pen())
-                painter.setPen(pen);
-            painter.drawLine(r.topLeft(),
-                item.rect.height() == 0 ? r.topRight() : (item.rect.width() == 0 ? r.bottomLeft() : r.bottomRight()));
-            break;
-        }
-        case DrawItem::Box: {
-            const QPen pen = penOf(item);
-            const double half = pen.widthF() / 2 / penScale;
-            batches.before(painter, r.adjusted(-half, -half, half, half), item.color.rgba(), item.back.alpha() != 0);
-            painter.setPen(item.color.alpha() == 0 ? QPen(Qt::NoPen) : pen);
-            painter.setBrush(item.back.alpha() == 0 ? QBrush(Qt::NoBrush) : QBrush(item.back));
-            painter.drawRect(r);
-            painter.setBrush(Qt::NoBrush);
-            break;
-        }
-        case DrawItem::Picture:
-            batches.before(painter, r, 0, true);
-            painter.drawImage(r, item.image);
-            break;
-        case DrawItem::Text: {
-            if (item.back.alpha() != 0) {
-                batches.before(painter, r, 0, true);
-                painter.fillRect(r, item.back);
-            }
-            if (item.text.isEmpty())
-                break;
-            // The size in points on the device that makes the text as many units high as twips on paper.
-            const double pointSize = item.font.size * 20 * 72.0 / dpi;
-            if (pointSize < 0.5)
-                break;
-            // A text that the layout measured is painted as it was laid out, unless it is a
-            // number too wide for its box, which is set smaller below.
-            if (item.shape && (item.shape->fitsOneLine || !looksNumeric(item.text))) {
-                const int align = item.startWhenLong && !item.shape->fitsOneLine ? AlignLeft : item.align;
-                batches.before(painter, r, item.color.rgba(), false);
-                batches.addShaped(*item.shape, r, align, item.color);
-                break;
-            }
-            const PaintFontKey key { item.font.name, qRound(pointSize * 100), item.font.bold, item.font.italic,
-                item.font.underline };
-            if (!(key == currentFont)) {
-                QFont f(item.font.name);
-                f.setPointSizeF(pointSize);
-                f.setBold(item.font.bold);
-                f.setItalic(item.font.italic);
-                f.setUnderline(item.font.underline);
-                painter.setFont(f);
-                currentFont = key;
-                metricsOfFont.emplace(painter.fontMetrics());
-                widths = report.paintCache->widthsOf(key, painter.device());
-            }
-            const bool multiLine = item.text.contains(QLatin1Char('\n'));
-            // A number wider than its box is drawn on one line in a smaller size: broken over two
-            // lines or cut at the box, it would read as another amount, date or telephone number.
-            std::optional<QFontMetricsF> shrunk;
-            if (!multiLine && looksNumeric(item.text)) {
-                const double advance = cachedAdvance(*metricsOfFont, *widths, item.text);
-                if (advance > r.width() && advance > 0) {
-                    QFont smaller = painter.font();
-                    smaller.setPointSizeF(pointSize * std::max(0.5, r.width() / advance));
-                    painter.setFont(smaller);
-                    currentFont = PaintFontKey {}; // the next text sets its own font again
-                    shrunk.emplace(smaller, painter.device());
-                }
-            }
-            // A Latin text that the report's direction put on the right shows its start when it is
-            // wider than its box, as an address or e-mail reads from its beginning.
-            const int align
-                = item.startWhenLong && !multiLine && cachedAdvance(*metricsOfFont, *widths, item.text) > r.width()
-                ? AlignLeft
-                : item.align;
-            // A plain text is laid out once for the report and its glyphs are painted with the
-            // page's other texts of its font and colour.
-            if (!shrunk && !item.font.underline && plainText(item.text)) {
-                batches.before(painter, r, item.color.rgba(), false);
-                batches.addShaped(cachedShape(painter, *widths, item.text, r.width(), item.rtl), r, align, item.color);
-                break;
-            }
-            const QFontMetricsF& metrics = shrunk ? *shrunk : *metricsOfFont;
-            const double advance = multiLine ? 0
-                : shrunk                     ? shrunk->horizontalAdvance(item.text)
-                                             : cachedAdvance(metrics, *widths, item.text);
-            const bool fits = shrunk || (!multiLine && advance <= r.width() && metrics.height() <= r.height() + 1);
-            // What is drawn at once keeps its place above what was drawn before it.
-            batches.before(painter, r, item.color.rgba(), false);
-            // Text takes only its colour from the pen: a line's pen of the same colour is kept,
-            // as every change of pen is written out again by a printer or PDF sink.
-            const QPen& pen = painter.pen();
-            if (pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern || pen.color() != item.color)
-                painter.setPen(item.color);
-            const Qt::LayoutDirection direction = item.rtl ? Qt::RightToLeft : Qt::LeftToRight;
-            if (direction != currentDirection) {
-                painter.setLayoutDirection(direction);
-                currentDirection = direction;
-            }
-            int flags = Qt::AlignTop | Qt::AlignAbsolute; // right means right on the page, whatever the text direction
-            flags |= align == AlignRight ? Qt::AlignRight : align == AlignCenter ? Qt::AlignHCenter : Qt::AlignLeft;
-            if (!fits) {
-                painter.drawText(r, flags | Qt::TextWordWrap, item.text);
-            } else {
-                const double x = align == AlignRight ? r.right() - advance
-                    : align == AlignCenter           ? r.left() + (r.width() - advance) / 2
-                                                     : r.left();
-                painter.drawText(QPointF(x, r.top() + metrics.ascent()), item.text);
-            }
-            break;
-        }
-        }
-    }
-    batches.flush(painter);
+    PagePainter page(painter, report, target);
+    for (const DrawItem& item : report.pages[pageIndex].items)
+        page.paint(item);
+    page.finish();
     painter.restore();
 }
 
