@@ -305,9 +305,9 @@ void clsReportGenerator::GenerateRepSourceQueries(const clsReportParams& request
         if (personal) {
             sourceSql = QStringLiteral("Select ") + kPersonalColumns + u',' + mdlDB::movementDateSql()
                 + QStringLiteral(" as tmp_MovementDate From ") + conf.sSourceTable;
-            condition = kPersonalPaidCondition;
+            condition = personalPaidCondition();
             second = sourceSql;
-            secondCondition = kPersonalDebtCondition;
+            secondCondition = personalDebtCondition();
         }
         if (conf.bFilterInSourceSql) {
             const QString filter = mdlDB::sqlCondition(request.Filter());

@@ -38,12 +38,19 @@ inline const QString kPersonalColumns = QStringLiteral("AccountancyID,MemberID,M
     + QStringLiteral("TransactionDate,")
     + QStringLiteral("Comment,Paid,PayDate,PaymentTypeID,CheckNumber,CheckExpirationDate,ManualReceiptID,")
     + QStringLiteral("lng6,AutoReceiptID , BankID, proof, HasReceipt, IsDeleted");
-inline const QString kPersonalPaidCondition = QStringLiteral(" IsDeleted=0 And Not TransactionID In (%1, %2, %3)")
-                                                  .arg(transactionCode(TransactionType::MemDebit))
-                                                  .arg(transactionCode(TransactionType::FromKupa))
-                                                  .arg(transactionCode(TransactionType::ToKupa));
-inline const QString kPersonalDebtCondition
-    = QStringLiteral(" IsDeleted=0 And TransactionID = %1 ").arg(transactionCode(TransactionType::MemDebit));
+// The two halves of a member's statement, their transaction types read from the ledger rule: the
+// movements dated by their payment, which leave out the commitments and the transfers between funds,
+// and the commitments, dated by their entry.
+inline QString personalPaidCondition()
+{
+    return QStringLiteral(" IsDeleted=0 And Not TransactionID In (")
+        + mdlDB::ledgerTypeList([](const mdlDB::LedgerMovement& m) { return m.debt != 0 || m.transfer; }) + u')';
+}
+inline QString personalDebtCondition()
+{
+    return QStringLiteral(" IsDeleted=0 And TransactionID In (")
+        + mdlDB::ledgerTypeList([](const mdlDB::LedgerMovement& m) { return m.debt != 0; }) + QStringLiteral(") ");
+}
 
 // The personal accountancy's source rows for the ledger loop, as one query: the rows of the union
 // of payments and debts, each with its movement date (tmp_MovementDate); conf: the type's source entry.

@@ -771,7 +771,7 @@ std::optional<LedgerMemberMatch::Matched> reportengine::LedgerMemberMatch::match
 
 QString reportengine::personalAccountancySource(const clsReportParams& request, const reportTableConf& conf)
 {
-    QString paid = kPersonalPaidCondition;
+    QString paid = personalPaidCondition();
     if (conf.bFilterInSourceSql) {
         const QString filter = mdlDB::sqlCondition(request.Filter());
         if (!filter.trimmed().isEmpty())
@@ -779,7 +779,7 @@ QString reportengine::personalAccountancySource(const clsReportParams& request, 
     }
     return QStringLiteral("Select ") + kPersonalColumns + QStringLiteral(", ") + mdlDB::movementDateSql()
         + QStringLiteral(" AS tmp_MovementDate") + QStringLiteral(" From ") + conf.sSourceTable
-        + QStringLiteral(" WHERE (") + paid + QStringLiteral(") Or (") + kPersonalDebtCondition + u')';
+        + QStringLiteral(" WHERE (") + paid + QStringLiteral(") Or (") + personalDebtCondition() + u')';
 }
 
 bool clsReportGenerator::FillLedgerByRows(

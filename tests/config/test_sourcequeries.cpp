@@ -17,9 +17,9 @@ std::pair<QString, QString> sourceQueries(ReportType type, const reportTableConf
                                 "Comment,Paid,PayDate,PaymentTypeID,CheckNumber,CheckExpirationDate,ManualReceiptID,"
                                 "lng6,AutoReceiptID , BankID, proof, HasReceipt, IsDeleted";
         const QString first = "Select " + columns + ",PayDate as tmp_MovementDate From " + e.sSourceTable
-            + " WHERE  IsDeleted=0 And Not TransactionID In (5, 7, 8)";
+            + " WHERE  IsDeleted=0 And Not TransactionID In (5,7,8)";
         const QString second = "Select " + columns + ",TransactionDate as tmp_MovementDate From " + e.sSourceTable
-            + " WHERE  IsDeleted=0 And TransactionID = 5 ";
+            + " WHERE  IsDeleted=0 And TransactionID In (5) ";
         return { " Select * from [" + first + "\r\n UNION \r\n" + second
                 + " ]. AS Dataset Order By MemberID, Dataset.tmp_MovementDate Asc",
             "Select Count(*) from " + e.sSourceTable + " WHERE " + e.sBaseWhere };
