@@ -89,7 +89,13 @@ QString IsolatedPath(const QString& path)
 {
     if (path.isEmpty())
         return path;
-    return platform::win::leftToRightName(QDir::toNativeSeparators(path));
+    // Marks inside the isolate as well: where a line of a message wraps, the message box's layout keeps
+    // a slash at either end of the path in its place only beside a strong letter.
+    QString isolated = platform::win::leftToRightName(QDir::toNativeSeparators(path));
+    constexpr QChar kLrm(0x200E);
+    isolated.insert(isolated.size() - 1, kLrm);
+    isolated.insert(1, kLrm);
+    return isolated;
 }
 
 QString FillSubject(const QString& text, const QString& subject, int n)

@@ -29,8 +29,9 @@ QString FillTemplate(const QString& text, const QString& value, int n);
 // keeps its minus first) and the sentence keeps its order around it. An empty subject stays empty.
 QString IsolatedSubject(const QString& subject);
 // A file or folder as a message shows it: with the system's separators, read left to right as one
-// piece (U+2066 ... U+2069), its right-to-left names isolated inside it, so that "/tmp/db/info1.tmr"
-// keeps its first slash and its folders in their order inside a Hebrew sentence.
+// piece (U+2066 ... U+2069, with a left-to-right mark at each end inside), its right-to-left names
+// isolated inside it, so that "/tmp/db/info1.tmr" keeps its first slash and its folders in their
+// order inside a Hebrew sentence.
 QString IsolatedPath(const QString& path);
 // The one place that puts subjects into messages: every "%%%<n>" of text replaced by the subject
 // (IsolatedSubject) or the path (IsolatedPath).

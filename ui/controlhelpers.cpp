@@ -397,8 +397,7 @@ QString AskPdfFileName(QWidget* parent)
 {
     // The question names the file that the print writes, whatever the user typed.
     const auto confirmReplace = [](QWidget*, const QString& file) {
-        const QString question
-            = mdlParashot::GetResString(3983) + u'\n' + QChar(0x2066) + QDir::toNativeSeparators(file) + QChar(0x2069);
+        const QString question = mdlParashot::GetResString(3983) + u'\n' + IsolatedPath(file);
         return MsgBoxEx(
                    question, MsgBoxRtlFlags(vbYesNo | vbExclamation | vbDefaultButton2), mdlParashot::GetResString(11))
             == vbYes;

@@ -6,13 +6,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -27,12 +30,69 @@ struct ButtonSpec
     int code;
 };
 
-// A text taller than the screen leaves room for is shown in a scroll area as high as that room, so that
-// the box, its buttons and its title bar stay on the screen and the text scrolls. The box's own label
-// keeps the text (the box's text()) out of sight, since the box sizes that label itself when it is
-// shown; the scroll area shows a copy of it. Runs once the box's icon and buttons are set, so that
-// the box does not lay itself out again around its label.
-void keepOnScreen(QMessageBox& box)
+// text broken into lines of at most width pixels at its blanks, never inside an isolate (a path, a
+// name), so that no line is wrapped by the label itself: the toolkit's layout of a wrapped line moves
+// the first slash of a path to its other end. A word wider than width keeps a line of its own.
+QString brokenIntoLines(const QString& text, const QFontMetrics& metrics, int width)
+{
+    QStringList lines;
+    for (const QString& paragraph : text.split(u'\n')) {
+        QString line;
+        QString word;
+        int depth = 0;
+        const auto place = [&] {
+            const QString joined = line.isEmpty() ? word : line + u' ' + word;
+            if (!line.isEmpty() && metrics.horizontalAdvance(joined) > width) {
+                lines << line;
+                line = word;
+            } else {
+                line = joined;
+            }
+            word.clear();
+        };
+        for (const QChar c : paragraph) {
+            if (c == QChar(0x2066) || c == QChar(0x2067) || c == QChar(0x2068))
+                ++depth;
+            else if (c == QChar(0x2069) && depth > 0)
+                --depth;
+            if (c == u' ' && depth == 0)
+                place();
+            else
+                word += c;
+        }
+        place();
+        lines << line;
+    }
+    return lines.join(u'\n');
+}
+
+// A label that lays its lines out in its own layout direction. A label's text is otherwise read in the
+// direction of its first letter, so that a right-to-left message whose first line is Latin ("Error
+// connecting to DB") or begins with a path would read left to right.
+class DirectedLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setLayoutDirection(layoutDirection());
+        style()->drawItemText(&painter, contentsRect(), int(QStyle::visualAlignment(layoutDirection(), alignment())),
+            palette(), isEnabled(), text(), foregroundRole());
+    }
+};
+
+// The box's text is shown by a plain label of our own in the place of the box's label: the box's
+// label, whose text the mouse may select, lays it out with a text control that on some platforms
+// reads a right-to-left text left to right, and the box sizes that label itself when it is shown.
+// The box's label keeps the text (the box's text()) out of sight. The text is broken into lines of
+// no more than half the screen's width (500 pixels at most); a text taller than the screen leaves
+// room for is shown in a scroll area as high as that room, so that the box, its buttons and its
+// title bar stay on the screen and the text scrolls. Runs once the box's icon and buttons are set,
+// so that the box does not lay itself out again.
+void showTextOnScreen(QMessageBox& box, bool rightToLeft)
 {
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
@@ -42,22 +102,24 @@ void keepOnScreen(QMessageBox& box)
     const QRect available = screen->availableGeometry();
     // What the box needs besides its text: the title bar, the buttons and the margins.
     const int room = available.height() - 8 * box.fontMetrics().height() - 80;
-    auto* shown = new QLabel(label->text());
+    const int width = std::min(available.width() / 2, 500);
+    // Lines end at line feeds alone (a carriage return before one widens the line it ends); every
+    // line reads in the direction of the box's reading order.
+    QString text = label->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    auto* shown = new DirectedLabel(brokenIntoLines(text, box.fontMetrics(), width));
+    shown->setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     shown->setObjectName(QStringLiteral("tamrel_msgbox_text"));
     shown->setTextFormat(label->textFormat());
     shown->setAlignment(label->alignment());
-    shown->setTextInteractionFlags(label->textInteractionFlags());
-    shown->setWordWrap(true);
-    // The text wraps at no more than a third of the screen's width, as the box's own label does.
-    const int width = std::min(shown->sizeHint().width(), std::max(available.width() / 3, 300));
-    if (room <= 0 || shown->heightForWidth(width) <= room) {
-        delete shown;
-        return;
-    }
     int row = 0, column = 0, rows = 1, columns = 1;
     grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
     grid->removeWidget(label);
     label->hide();
+    if (room <= 0 || shown->sizeHint().height() <= room) {
+        grid->addWidget(shown, row, column, rows, columns);
+        return;
+    }
     auto* scroll = new QScrollArea(&box);
     scroll->setObjectName(QStringLiteral("tamrel_msgbox_scroll"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -65,7 +127,7 @@ void keepOnScreen(QMessageBox& box)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setWidget(shown);
-    scroll->setFixedSize(width + scroll->verticalScrollBar()->sizeHint().width(), room);
+    scroll->setFixedSize(shown->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width(), room);
     grid->addWidget(scroll, row, column, rows, columns);
 }
 
@@ -126,7 +188,7 @@ void setUpMessageBox(QMessageBox& box, const QString& prompt, int style, const Q
         if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
     }
-    keepOnScreen(box);
+    showTextOnScreen(box, style & vbMsgBoxRtlReading);
 }
 
 int showMessageBox(const QString& prompt, int style, const QString& title)

@@ -1,14 +1,16 @@
 #include "textdirection.h"
 
+#include <algorithm>
+
 namespace platform::win {
 
-QString isolateLtrRuns(const QString& text)
+namespace {
+
+constexpr QChar kLrm(0x200E), kLri(0x2066), kRli(0x2067), kFsi(0x2068), kPdi(0x2069);
+
+// The runs of one stretch of text outside any isolate, each enclosed in marks.
+void markRuns(QStringView text, QString& out)
 {
-    // Left-to-right marks rather than an embedding: the message boxes' text control lays an
-    // embedding out wrongly, a mark everywhere.
-    constexpr QChar kLrm(0x200E);
-    if (text.contains(kLrm))
-        return text;
     const auto isStrongLtr = [](QChar c) { return c.direction() == QChar::DirL; };
     const auto isAnchor = [](QChar c) {
         const QChar::Direction d = c.direction();
@@ -18,8 +20,7 @@ QString isolateLtrRuns(const QString& text)
         const QChar::Direction d = c.direction();
         return d == QChar::DirR || d == QChar::DirAL || d == QChar::DirB || c == u'\n' || c == u'\r';
     };
-    QString out;
-    out.reserve(text.size() + 8);
+    const qsizetype base = out.size();
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n) {
@@ -32,7 +33,7 @@ QString isolateLtrRuns(const QString& text)
         qsizetype start = i;
         while (start > 0 && !text[start - 1].isSpace() && !endsRun(text[start - 1]))
             --start;
-        out.chop(i - start);
+        out.chop(std::min(i - start, out.size() - base));
         i = start;
         qsizetype last = i;
         bool latin = false;
@@ -42,8 +43,9 @@ QString isolateLtrRuns(const QString& text)
                 last = j;
             latin = latin || isStrongLtr(text[j]);
         }
-        const QStringView run = QStringView(text).mid(i, last - i + 1);
-        if (latin) {
+        const QStringView run = text.mid(i, last - i + 1);
+        // A run enclosed already (the marks are left-to-right letters themselves) stays as it is.
+        if (latin && !(run.size() > 1 && run.front() == kLrm && run.back() == kLrm)) {
             out += kLrm;
             out += run;
             out += kLrm;
@@ -52,12 +54,39 @@ QString isolateLtrRuns(const QString& text)
         }
         i = last + 1;
     }
+}
+
+} // namespace
+
+QString isolateLtrRuns(const QString& text)
+{
+    // Left-to-right marks rather than an embedding: the message boxes' text control lays an
+    // embedding out wrongly, a mark everywhere. What an isolate holds keeps its own order already.
+    QString out;
+    out.reserve(text.size() + 8);
+    qsizetype outside = 0;
+    int depth = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == kLri || c == kRli || c == kFsi) {
+            if (depth++ == 0) {
+                markRuns(QStringView(text).mid(outside, i - outside), out);
+                outside = i;
+            }
+        } else if (c == kPdi && depth > 0 && --depth == 0) {
+            out += QStringView(text).mid(outside, i + 1 - outside);
+            outside = i + 1;
+        }
+    }
+    if (depth > 0)
+        out += QStringView(text).mid(outside); // an isolate left open keeps the rest as it is
+    else
+        markRuns(QStringView(text).mid(outside), out);
     return out;
 }
 
 QString leftToRightName(const QString& name)
 {
-    constexpr QChar kLri(0x2066), kRli(0x2067), kPdi(0x2069);
     const auto isRtl = [](QChar c) { return c.direction() == QChar::DirR || c.direction() == QChar::DirAL; };
     // Blanks and marks between two right-to-left letters belong to their run; digits, Latin letters
     // and the separators of a path's folders end it.

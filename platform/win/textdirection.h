@@ -7,7 +7,8 @@ namespace platform::win {
 // text with every left-to-right run that holds a Latin letter ("10 Mar 2027", "C:\db\info1.tmr")
 // enclosed in left-to-right marks (U+200E), so that it reads in its own order inside
 // a right-to-left text. A run starts and ends at a letter or digit and stops at a right-to-left letter
-// or a line break; texts that already hold such a mark and texts without a Latin letter stay as they are.
+// or a line break; a run enclosed in such marks already, what an isolate (U+2066-U+2068 ... U+2069)
+// holds and texts without a Latin letter stay as they are.
 QString isolateLtrRuns(const QString& text);
 
 // name (a file name or path) made to read left to right as one piece inside any text, in either

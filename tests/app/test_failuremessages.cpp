@@ -19,6 +19,7 @@
 #include "members/programservices.h"
 #include "seats/frmaddseat.h"
 #include "tests/support/scriptedmsgbox.h"
+#include "tests/ui/screenshot.h"
 #include "ui/commandids.h"
 #include "ui/gridcontrol.h"
 #include "ui/settings/frmappsettings.h"
@@ -375,6 +376,8 @@ TEST_F(FailureMessagesTest, EveryWindowTellsAFailedActionInHebrewWithItsCause)
         EXPECT_EQ(m_boxes->styles.last() & (mdlGUI::vbMsgBoxRight | mdlGUI::vbMsgBoxRtlReading),
             mdlGUI::vbMsgBoxRight | mdlGUI::vbMsgBoxRtlReading);
         EXPECT_EQ(m_boxes->prompts.filter(readOnly).size(), 1) << "told once";
+        screenshotMessageOnScreen(told, m_boxes->styles.last(), m_boxes->titles.last(),
+            QStringLiteral("window-failure-%1").arg(&action - actions, 2, 10, QChar(u'0')));
     }
 }
 
@@ -405,6 +408,7 @@ TEST_F(FailureMessagesTest, AListThatCannotBeReadIsToldInHebrewWithItsCause)
         const QString table = QString::fromLatin1(list.table);
         gdbMain->Execute(QStringLiteral("ALTER TABLE %1 RENAME TO %1Gone").arg(table));
         m_boxes->prompts.clear();
+        m_boxes->styles.clear();
         m_boxes->titles.clear();
         list.run(*this);
         gdbMain->Execute(QStringLiteral("ALTER TABLE %1Gone RENAME TO %1").arg(table));
@@ -414,5 +418,7 @@ TEST_F(FailureMessagesTest, AListThatCannotBeReadIsToldInHebrewWithItsCause)
         EXPECT_TRUE(lines.value(1).contains(QStringLiteral("no such table"))) << lines.join('|').toStdString();
         EXPECT_FALSE(m_boxes->prompts.first().contains(kDeveloperPlace)) << lines.join('|').toStdString();
         EXPECT_EQ(m_boxes->titles.first(), mdlParashot::GetResString(11));
+        screenshotMessageOnScreen(m_boxes->prompts.first(), m_boxes->styles.first(), m_boxes->titles.first(),
+            QStringLiteral("list-not-read-%1").arg(QString::fromLatin1(list.table)));
     }
 }

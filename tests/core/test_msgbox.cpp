@@ -137,7 +137,7 @@ TEST(ShowFailure, TellsTheEnginesCauseInTheUsersLanguageBelowTheAction)
     g_sMainDbPath = "/data/info1.tmr";
     gblnRTL = true;
     const QString action = mdlParashot::GetResString(4193) + "\r\n";
-    const QString file = QChar(0x2066) + QString("/data/info1.tmr") + QChar(0x2069);
+    const QString file = QString(QChar(0x2066)) + QChar(0x200E) + "/data/info1.tmr" + QChar(0x200E) + QChar(0x2069);
     const auto cause = [&](int textId) { return mdlParashot::GetResString(textId).replace("%%%1", file); };
     const struct
     {

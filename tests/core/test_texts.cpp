@@ -40,9 +40,9 @@ TEST(FillSubject, IsolatesEachSubjectInTheSentence)
         QString expected;
     } cases[] = {
         { "a path", FillPath("הקובץ %%%1 פגום.", "/tmp/inst/db/info1.tmr", 1),
-            QString("הקובץ ") + lri + "/tmp/inst/db/info1.tmr" + pdi + " פגום." },
+            QString("הקובץ ") + lri + lrm + "/tmp/inst/db/info1.tmr" + lrm + pdi + " פגום." },
         { "a path with a Hebrew name", FillPath("%%%1", "/home/u/דוח חברים.xlsx", 1),
-            lri + QString("/home/u/") + rli + "דוח חברים" + pdi + ".xlsx" + pdi },
+            lri + QString(lrm) + "/home/u/" + rli + "דוח חברים" + pdi + ".xlsx" + lrm + pdi },
         { "a Latin word", FillSubject("ההגדרה %%%1 אינה תקינה", "StickRepHeight", 1),
             QString("ההגדרה ") + lri + lrm + "StickRepHeight" + pdi + " אינה תקינה" },
         { "a Hebrew name and a number", FillSubject(FillSubject("%%%1 (%%%2)", "כהן משה", 1), "17", 2),

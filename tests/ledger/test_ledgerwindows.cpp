@@ -1,5 +1,6 @@
 #include "windowfixture.h"
 
+#include "core/texts.h"
 #include "ledger/filter/frmfilteraccountancy.h"
 #include "ledger/frmaccountacy.h"
 #include "ledger/frmbanksexchange.h"
@@ -491,8 +492,7 @@ TEST_F(LedgerWindowsTest, APrintThatCannotStartIsToldInTheUsersLanguageNamingThe
     frmBanksExchange::setPrinterSource(previous);
     ASSERT_EQ(m_boxes.prompts.size(), 1);
     // The cause: the file's folder is missing.
-    EXPECT_EQ(m_boxes.prompts[0],
-        mdlParashot::GetResString(3976) + u'\n' + QChar(0x2066) + QDir::toNativeSeparators(pdf) + QChar(0x2069));
+    EXPECT_EQ(m_boxes.prompts[0], mdlParashot::GetResString(3976) + u'\n' + mdlGUI::IsolatedPath(pdf));
     EXPECT_FALSE(m_boxes.prompts[0].contains(QStringLiteral("printer"))) << "no English text";
     EXPECT_TRUE(funds.isVisible()) << "nothing was printed: the dialog stays";
     EXPECT_FALSE(QFile::exists(pdf));
@@ -552,8 +552,8 @@ TEST_F(LedgerWindowsTest, WithoutAPrinterTheFundsGridGoesToThePdfFileTheUserName
             ASSERT_EQ(m_boxes.prompts.size(), 1);
             // The cause, then the file on a line of its own, left to right.
             EXPECT_EQ(m_boxes.prompts[0],
-                mdlParashot::GetResString(c.failure) + u'\n' + QChar(0x2066)
-                    + QDir::toNativeSeparators(folder.filePath(QString::fromUtf8(c.typed))) + QChar(0x2069)
+                mdlParashot::GetResString(c.failure) + u'\n'
+                    + mdlGUI::IsolatedPath(folder.filePath(QString::fromUtf8(c.typed)))
                     + (c.failure == 3986 ? u'\n' + qt_error_string(ELOOP) : QString()));
             EXPECT_EQ(m_boxes.titles[0], mdlParashot::GetResString(11));
             QMessageBox box;

@@ -7,6 +7,7 @@
 #include "config/clsappconf.h"
 #include "core/inifilewrapper.h"
 #include "core/parashot/parashot.h"
+#include "core/texts.h"
 #include "ledger/frmproducereceipts.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
@@ -386,8 +387,7 @@ TEST_F(ReceiptsDialogTest, WithoutAPrinterReceiptsGoToTheNamedPdfFileNumberedAsO
         if (c.written)
             expected << T(2189);
         if (c.failure)
-            expected << T(c.failure) + u'\n' + QChar(0x2066)
-                    + QDir::toNativeSeparators(m_dir.filePath(QString::fromUtf8(c.typed))) + QChar(0x2069);
+            expected << T(c.failure) + u'\n' + mdlGUI::IsolatedPath(m_dir.filePath(QString::fromUtf8(c.typed)));
         if (c.takenMeanwhile)
             expected << m_messages.value(2);
         EXPECT_EQ(m_messages, expected);
@@ -447,7 +447,7 @@ TEST_F(ReceiptsDialogTest, AReceiptsPdfFileThatStandsIsReplacedOnlyWhenTheUserAg
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(earlier.toUtf8());
     }
-    const QString question = T(3983) + u'\n' + QChar(0x2066) + QDir::toNativeSeparators(pdf) + QChar(0x2069);
+    const QString question = T(3983) + u'\n' + mdlGUI::IsolatedPath(pdf);
     bool replace = false;
     const auto answer = m_boxes.answer;
     m_boxes.answer = [&](const QString& prompt, int buttons) {

@@ -168,6 +168,7 @@ TEST_F(MembersWidgetTest, AStoredTextLongerThanItsBoxIsShownAndKeptWhole)
                 days.runEditor = [&](frmNewYorzite& editor) {
                     QTimer::singleShot(0, &editor, [&] {
                         shown = editor.nameBox()->text();
+                        screenshot(editor, QStringLiteral("memorial-day-long-name"));
                         QTest::mouseClick(editor.saveButton(), Qt::LeftButton);
                     });
                     editor.exec();
@@ -188,6 +189,7 @@ TEST_F(MembersWidgetTest, AStoredTextLongerThanItsBoxIsShownAndKeptWhole)
                         if (events.eventList()->item(row)->data(Qt::UserRole).toLongLong() != -1)
                             events.eventList()->setCurrentRow(row);
                     shown = events.description()->text();
+                    screenshot(events, QStringLiteral("private-event-long-description"));
                     events.eventDate()->setDate(events.eventDate()->date().addDays(1)); // only the date changes
                     QTest::mouseClick(events.updateButton(), Qt::LeftButton);
                     events.accept();

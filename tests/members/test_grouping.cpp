@@ -256,6 +256,7 @@ TEST_F(GroupingTest, AfterAFailedChangeEveryBoxShowsWhatIsStored)
         emit dialog.relationCombo()->activated(stepson);
         relationShown << dialog.relationCombo()->currentText();
         linkedShown = texts(dialog.linkedList());
+        screenshot(dialog, QStringLiteral("family-after-refused-changes"));
         dialog.accept();
     });
     m_prompts.clear();

@@ -6,10 +6,13 @@
 #include "core/errortext.h"
 #include "core/fileerror.h"
 #include "core/inifilewrapper.h"
+#include "core/mdlmain.h"
 #include "core/vberror.h"
 #include "platform/win/textdirection.h"
+#include "tests/support/application.h"
 #include "tests/support/damagedfile.h"
 #include "tests/support/globalsguard.h"
+#include "tests/ui/screenshot.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -53,6 +56,19 @@ protected:
         QFile::remove(ReportsDbPath());
         ASSERT_TRUE(CreateMainDatabaseFile(DefaultMainDbPath()));
         ASSERT_TRUE(CreateReportsDatabaseFile(ReportsDbPath()));
+    }
+    // A picture of the whole screen while start-up's message tells failure, under a Hebrew UI.
+    void pictureAsStartUpTellsIt(const QString& failure, const QString& name)
+    {
+        if (qEnvironmentVariable("TAMREL_SCREENSHOTS").isEmpty())
+            return;
+        testsupport::ensureApp();
+        const testsupport::GlobalsGuard keep(gblnRTL);
+        gblnRTL = true;
+        const auto told = m_messages.size();
+        mdlMain::TellConnectionFailure(failure);
+        ASSERT_EQ(m_messages.size(), told + 1);
+        screenshotMessageOnScreen(m_messages.last(), m_buttons.last(), m_titles.last(), name);
     }
     void setDbPath(const QString& path)
     {
@@ -453,6 +469,7 @@ TEST_F(ConnectionTest, ADamagedFileIsToldWithAFewOfItsProblemsAndWhatMendsIt)
         QString failure;
         EXPECT_FALSE(OpenDatabases(&failure));
         const QStringList lines = failure.split(QStringLiteral("\r\n"));
+        pictureAsStartUpTellsIt(failure, QStringLiteral("damaged-%1").arg(QFileInfo(c.file).baseName()));
         ASSERT_EQ(lines.size(), c.firstLines.size() + 3) << failure.toStdString();
         EXPECT_EQ(lines.mid(0, c.firstLines.size()), c.firstLines);
         for (const QString& problem : lines.mid(c.firstLines.size()))

@@ -2,8 +2,10 @@
 #include "platform/win/environment.h"
 #include "platform/win/msgboxdialog.h"
 #include "platform/win/registry.h"
+#include "platform/win/textdirection.h"
 #include "tests/support/application.h"
 #include "tests/support/standin.h"
+#include "tests/ui/screenshot.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,6 +21,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -133,8 +137,40 @@ TEST(MessageBoxDialog, ALongTextScrollsInsideABoxThatFitsTheScreen)
         EXPECT_EQ(scroll != nullptr, c.scrolls);
         EXPECT_EQ(scrollRange > 0, c.scrolls) << "the rest of the text is reached by scrolling";
         EXPECT_EQ(text, c.prompt) << "the box keeps its whole text";
+        screenshotMessageOnScreen(
+            c.prompt, mdlGUI::vbOKOnly | mdlGUI::vbCritical, "T", QStringLiteral("message-box-%1").arg(&c - cases));
     }
     mdlGUI::setMsgBoxHandler(nullptr);
+}
+
+// The box shows its text in lines that its label does not wrap again (a wrapped line moves a path's
+// first slash to its other end): broken at blanks, never inside an isolated path, each line no wider
+// than the box allows; under right-to-left reading every line reads right to left, a Latin first line
+// too.
+TEST(MessageBoxDialog, TheTextIsShownInLinesBrokenAtBlanksNeverInsideAPath)
+{
+    app();
+    const QString path
+        = QString(QChar(0x2066)) + QChar(0x200E) + "/tmp/inst/db/info2.tmr" + QChar(0x200E) + QChar(0x2069);
+    const QString command = QString(QChar(0x2066)) + "/inst/TamrelMakeDb /inst/db" + QChar(0x2069);
+    const QString prompt = QStringLiteral("Error connecting to DB\r\n\r\n") + QString::fromUtf8("הקובץ ") + path
+        + QString::fromUtf8(" פגום. ").repeated(1)
+        + QString::fromUtf8("זהו בסיס הנתונים של הדוחות, ויש בו רק טבלאות עבודה שהתוכנית ממלאת מחדש. ").repeated(3)
+        + QStringLiteral("\r\n") + command;
+    QMessageBox box;
+    platform::win::setUpMessageBox(box, prompt, mdlGUI::vbCritical | 0x180000, "title");
+    auto* shown = box.findChild<QLabel*>("tamrel_msgbox_text");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->wordWrap()) << "the label breaks no line itself";
+    EXPECT_EQ(shown->layoutDirection(), Qt::RightToLeft) << "every line reads right to left";
+    const QStringList lines = shown->text().split(u'\n');
+    EXPECT_GT(lines.size(), 5) << "the long sentence is broken into lines";
+    const int widest = std::min(box.screen()->availableGeometry().width() / 2, 500);
+    for (const QString& line : lines)
+        EXPECT_LE(box.fontMetrics().horizontalAdvance(line), widest) << line.toStdString();
+    EXPECT_EQ(lines.filter(path).size(), 1) << "the path stays whole on one line";
+    EXPECT_EQ(lines.last(), command) << "a path with a blank in it too";
+    EXPECT_EQ(box.text(), platform::win::isolateLtrRuns(prompt)) << "the box keeps its text as given";
 }
 
 TEST(MessageBoxDialog, RaisesTheWindowWithACaptionOrElseTheMainWindow)

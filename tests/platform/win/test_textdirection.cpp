@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-TEST(IsolateLtrRuns, EnclosesEachLatinRunOnceAndLeavesTheRestAlone)
+TEST(IsolateLtrRuns, EnclosesEachLatinRunOutsideAnIsolateOnceAndLeavesTheRestAlone)
 {
     const QString lri(QChar(0x200E)), pdi(QChar(0x200E));
+    const QString isolate(QChar(0x2066)), end(QChar(0x2069));
     const struct
     {
         QString text;
@@ -21,6 +22,15 @@ TEST(IsolateLtrRuns, EnclosesEachLatinRunOnceAndLeavesTheRestAlone)
                 + QString::fromUtf8(" אינו") },
         { lri + "done" + pdi, lri + "done" + pdi },
         { "", "" },
+        // What an isolate holds keeps its order already; the Latin runs around it are enclosed.
+        { QString::fromUtf8("הקובץ ") + isolate + "/tmp/x.tmr" + end
+                + QString::fromUtf8(" נעול.\r\n\r\ndatabase is locked."),
+            QString::fromUtf8("הקובץ ") + isolate + "/tmp/x.tmr" + end + QString::fromUtf8(" נעול.\r\n\r\n") + lri
+                + "database is locked" + pdi + "." },
+        { QString::fromUtf8("הערך ") + isolate + lri + "-5" + end + QString::fromUtf8(" נדחה\r\nError: bad"),
+            QString::fromUtf8("הערך ") + isolate + lri + "-5" + end + QString::fromUtf8(" נדחה\r\n") + lri
+                + "Error: bad" + pdi },
+        { isolate + "open to the end", isolate + "open to the end" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());

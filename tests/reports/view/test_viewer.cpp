@@ -203,8 +203,7 @@ TEST_F(ViewerTest, APrintToAFileThatCannotBeWrittenIsToldWithItsCauseAndDoesNotC
         }
     } unload;
     const auto T = [](int id) { return mdlParashot::GetResString(id); };
-    const auto line
-        = [](const QString& path) { return u'\n' + QChar(0x2066) + QDir::toNativeSeparators(path) + QChar(0x2069); };
+    const auto line = [](const QString& path) { return u'\n' + mdlGUI::IsolatedPath(path); };
     const QString shut = db.path() + "-shut";
     ASSERT_TRUE(QDir().mkpath(shut));
     const QString shutFolder = QFileInfo(shut).canonicalFilePath();

@@ -377,8 +377,8 @@ TEST_F(Wizard, AFailingStepIsToldOnceWithItsOwnText)
 {
     const QString folder = clsReportGenerator::spreadsheetFolder();
     // The failure's first lines: the sheet cannot be saved in the file below, a file of the folder.
-    const QString sheetNotSaved
-        = GetResString(3985) + u'\n' + QChar(0x2066) + QDir::toNativeSeparators(folder) + QDir::separator();
+    const QString sheetNotSaved = GetResString(3985) + u'\n' + QChar(0x2066) + QChar(0x200E)
+        + QDir::toNativeSeparators(folder) + QDir::separator();
     // A folder that cannot be written: the cause names the file, the action does not.
     const QString protectedFolder = QStringLiteral("/proc/sys");
     const struct
