@@ -16,8 +16,8 @@
 #include "platform/com/registry.h"
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "reports/designs/reportdesigns.h"
-#include "reports/engine/reportlookups.h"
 #include "reports/view/frmreportview.h"
+#include "reports/view/logoloader.h"
 #include "reports/wizard/frmwizard.h"
 #include "ui/busydatabasewait.h"
 #include "ui/controlhelpers.h"
@@ -31,7 +31,6 @@
 namespace {
 // What failed, in the UI language.
 constexpr int kSettingsNotKept = 4202;
-constexpr int kLogoNotShown = 4204;
 } // namespace
 
 // Each layer that brings a start-up step adds its include and its assignment here, and its library to
@@ -84,18 +83,8 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
         appconf::InitAppConf(g_oIniFile, gdbMain);
         // The logo is placed while a page is laid out: one that cannot be placed is told, and the
         // page goes on without it.
-        reportdesigns::setLogoLoader([](rpt::ReportDesign& report, const QString& suffix) {
-            try {
-                mdlReportFunctionality::UpdateLogoPath(
-                    report, suffix, appconf::programConf().m_oSynagogueSettings.value(QStringLiteral("LogoPath")));
-            } catch (const FileError& e) {
-                mdlGUI::ShowFailure(
-                    mdlGUI::UserText::composed(mdlDB::fileReadNotice(e) + u' ' + mdlParashot::GetResString(4137)),
-                    QStringLiteral("report logo"), mdlGUI::vbExclamation);
-            } catch (const std::exception& e) {
-                mdlGUI::ShowFailure(kLogoNotShown, e, QStringLiteral("report logo"));
-            }
-        });
+        reportdesigns::setLogoLoader(reportview::tellingLogoLoader(
+            [] { return appconf::programConf().m_oSynagogueSettings.value(QStringLiteral("LogoPath")); }));
     };
     uistartup::wireWindowSteps(steps, [](MainWindowServices& services) {
         registerListWindows();

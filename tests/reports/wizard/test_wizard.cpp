@@ -21,6 +21,7 @@
 #include "reports/engine/reportlookups.h"
 #include "reports/layout/clsrepstylefixer.h"
 #include "reports/view/frmreportview.h"
+#include "reports/view/logoloader.h"
 #include "reports/wizard/frmwizard.h"
 #include "seats/frmfilterseats.h"
 #include "tests/ui/screenshot.h"
@@ -560,18 +561,8 @@ TEST_F(Wizard, TheLogoTakesItsOwnPlaceBesideTheHeadingsDates)
 TEST_F(Wizard, ALogoThatCannotBeReadIsToldOnceAndTheReportIsShownWithoutIt)
 {
     // As start-up installs it: a logo that cannot be placed is told, and the page goes on without it.
-    reportdesigns::setLogoLoader([](rpt::ReportDesign& report, const QString& suffix) {
-        try {
-            mdlReportFunctionality::UpdateLogoPath(
-                report, suffix, g_oAppConf->m_oSynagogueSettings.value(QStringLiteral("LogoPath")));
-        } catch (const FileError& e) {
-            mdlGUI::ShowFailure(
-                mdlGUI::UserText::composed(mdlDB::fileReadNotice(e) + u' ' + mdlParashot::GetResString(4137)),
-                QStringLiteral("report logo"), mdlGUI::vbExclamation);
-        } catch (const std::exception& e) {
-            mdlGUI::ShowFailure(4204, e, QStringLiteral("report logo"));
-        }
-    });
+    reportdesigns::setLogoLoader(reportview::tellingLogoLoader(
+        [] { return g_oAppConf->m_oSynagogueSettings.value(QStringLiteral("LogoPath")); }));
     for (const auto kind : testsupport::StandIn::kKinds) {
         const QString path = m_dir.filePath(QStringLiteral("logo%1.png").arg(int(kind)));
         g_oAppConf->m_oSynagogueSettings.set(QStringLiteral("LogoPath"), path);
