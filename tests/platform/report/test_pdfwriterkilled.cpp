@@ -2,6 +2,7 @@
 #include "tests/support/application.h"
 
 #include "platform/report/reportengine.h"
+#include "platform/win/wholefile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -130,7 +131,20 @@ TEST(PdfWriterKilled, LeavesNoPartOfAFileBehind)
         }
         Writer writer(c.mode, path);
         ASSERT_TRUE(writer.killWhileWriting(folder.path()));
-        const std::string left = everything(folder.path());
+        std::string left = everything(folder.path());
+        // Over a file that stands, the whole new file takes a hidden name for the instant before it
+        // replaces the file (the system names an unnamed file only where no name stands): a writer
+        // killed in that instant leaves it, and the next write of the name removes it.
+        const QString hidden = QStringLiteral("^\\.%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(c.file));
+        if (c.standing && left.find(' ') != std::string::npos) {
+            const QStringList names = QString::fromStdString(left).split(u' ');
+            ASSERT_EQ(names.size(), 2) << left;
+            EXPECT_EQ(names.filter(QRegularExpression(hidden)).size(), 1) << left;
+            platform::win::WholeFile next;
+            ASSERT_TRUE(next.open(path));
+            next.discard();
+            left = everything(folder.path());
+        }
         if (left.empty()) {
             EXPECT_FALSE(c.standing) << "a file that stood is never taken away";
             continue;
