@@ -100,9 +100,8 @@ public:
 
     // Civil year as decimal text -> "0" open, "1" locked (table PaymentTypes); texts as keys and items.
     Dictionary m_oLockedYearsCache;
-    // Current filter of each list window for the run (filter dictionaries: key -> FilterItem);
-    // never stored.
-    Dictionary m_oMembersFilter;
+    // The current filter of each list window for the run; never stored.
+    mdlDB::Filter m_oMembersFilter;
     Dictionary m_oAccountancyFilter;
     Dictionary m_oAliotFilter;
     Dictionary m_oSeatFilter;

@@ -63,7 +63,7 @@ frmFilterMembersList::frmFilterMembersList(QWidget* parent)
 
 frmFilterMembersList::~frmFilterMembersList()
 {
-    m_filterDict = nullptr;
+    m_filter = nullptr;
     m_bShowBalanceFilter = false;
 }
 
@@ -306,14 +306,8 @@ void frmFilterMembersList::growMembersList()
 
 void frmFilterMembersList::LoadFilterDialog()
 {
-    if (!m_filterDict) {
-        if (g_oAppConf) {
-            m_filterDict = &g_oAppConf->m_oMembersFilter;
-        } else {
-            m_ownFilter = std::make_unique<Dictionary>();
-            m_filterDict = m_ownFilter.get();
-        }
-    }
+    if (!m_filter)
+        m_filter = g_oAppConf ? &g_oAppConf->m_oMembersFilter : &m_ownFilter;
     m_cboMinian->clear();
     m_cboMinian->addItem(T(1935), -1);
     for (int i = 0; i < 4; ++i)
@@ -354,8 +348,8 @@ void frmFilterMembersList::keyPressEvent(QKeyEvent* event)
 
 void frmFilterMembersList::ClearAndClose()
 {
-    if (m_filterDict)
-        m_filterDict->RemoveAll();
+    if (m_filter)
+        m_filter->clear();
     reject();
 }
 
@@ -484,12 +478,12 @@ void frmFilterMembersList::Apply()
         mdlGUI::MsgBoxEx(T(2451), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11));
         return;
     }
-    if (!m_filterDict)
+    if (!m_filter)
         return;
     try {
         if (!gdbMain)
             throw std::runtime_error("the main database is not open");
-        members::buildMemberFilter(c, *gdbMain, today(), *m_filterDict);
+        *m_filter = members::buildMemberFilter(c, *gdbMain, today());
     } catch (const std::exception& e) {
         // The filter stays as it was and the dialog stays open.
         mdlGUI::ShowFailure(kFilterNotApplied, e, QStringLiteral("frmFilterMembersList::Apply"));

@@ -2,11 +2,12 @@
 
 #include "memberfilter.h"
 
+#include "core/db/filter.h"
+
 #include <QDialog>
 
 #include <functional>
 
-class Dictionary;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -20,7 +21,7 @@ class QRadioButton;
 // The member filter dialog: which members the members list or a member report shows. The opener
 // sets the public fields, shows it modally and reads them afterwards. Apply rebuilds filterDict
 // from the controls and sets bIsChanged; Cancel changes nothing; Esc empties filterDict. The
-// dialog always opens on its own defaults, never on the entries it was handed.
+// dialog always opens on its own defaults, never on the conditions it was handed.
 class frmFilterMembersList : public QDialog
 {
     Q_OBJECT
@@ -28,10 +29,10 @@ public:
     explicit frmFilterMembersList(QWidget* parent = nullptr);
     ~frmFilterMembersList() override;
 
-    // The dictionary Apply rebuilds; when unset at load, the members list's filter of the
-    // configuration object (or, without one, a dictionary of the dialog's own).
-    Dictionary* filterDict() const { return m_filterDict; }
-    void setFilterDict(Dictionary* filter) { m_filterDict = filter; }
+    // The filter Apply rebuilds; when unset at load, the members list's filter of the configuration
+    // object (or, without one, a filter of the dialog's own).
+    mdlDB::Filter* filterDict() const { return m_filter; }
+    void setFilterDict(mdlDB::Filter* filter) { m_filter = filter; }
 
     bool bIsChanged = false;
     bool m_bTableFilteringOnly = false;
@@ -66,8 +67,8 @@ private:
     void ShowHelp();
     void setRoleButtonsOff();
 
-    Dictionary* m_filterDict = nullptr;
-    std::unique_ptr<Dictionary> m_ownFilter;
+    mdlDB::Filter* m_filter = nullptr;
+    mdlDB::Filter m_ownFilter;
     bool m_loaded = false;
 
     QLabel *m_lblCaption, *m_lblMember, *m_lblMinian, *m_lblMemverType, *m_lblEl;

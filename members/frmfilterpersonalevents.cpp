@@ -3,7 +3,6 @@
 #include "ui/windowkeys.h"
 
 #include "calendar/vemora.h"
-#include "core/dictionary.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/msgbox.h"
@@ -313,8 +312,8 @@ void frmFilterPersonalEvents::OK()
         }
         c.from = m_FromDate1->date();
         c.to = m_ToDate1->date();
-        if (m_filterDict)
-            members::buildPersonalEventsFilter(c, *m_filterDict);
+        if (m_filter)
+            *m_filter = members::buildPersonalEventsFilter(c);
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kFilterNotApplied, e, QStringLiteral("frmFilterPersonalEvents::cmdApply_Click"));
         return;

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "core/db/filter.h"
+
 #include <QDate>
 #include <QDialog>
 
 #include <functional>
 
-class Dictionary;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -16,8 +17,8 @@ class QRadioButton;
 class UpDown;
 
 // The filter of the personal-events report (type 10) and of the greeting-card report (type 11),
-// opened by the report wizard on a copy of the request's filter. OK replaces the dictionary's
-// entries and sets bIsChanged; Cancel and Esc leave it untouched. It always opens on its defaults:
+// opened by the report wizard on a copy of the request's filter. OK replaces the filter and sets
+// bIsChanged; Cancel and Esc leave it untouched. It always opens on its defaults:
 // all members, no event type, the coming week.
 class frmFilterPersonalEvents : public QDialog
 {
@@ -25,8 +26,8 @@ class frmFilterPersonalEvents : public QDialog
 public:
     explicit frmFilterPersonalEvents(QWidget* parent = nullptr);
 
-    Dictionary* filterDict() const { return m_filterDict; }
-    void setFilterDict(Dictionary* filter) { m_filterDict = filter; }
+    mdlDB::Filter* filterDict() const { return m_filter; }
+    void setFilterDict(mdlDB::Filter* filter) { m_filter = filter; }
     bool IsGreetingsReport = false; // event types 2 and 3 not offered, and excluded by OK
     bool DontShowMembers = false; // no member choice
     bool bIsChanged = false;
@@ -56,7 +57,7 @@ private:
     void ResetToThisWeek();
     void pickHebrewDate(QDateEdit* picker);
 
-    Dictionary* m_filterDict = nullptr;
+    mdlDB::Filter* m_filter = nullptr;
     bool m_bLoaded = false;
     bool m_loadRun = false;
     bool m_bAutoCompleting = false;

@@ -12,33 +12,10 @@ namespace members {
 
 namespace {
 
+using mdlDB::FilterCondition;
+using mdlDB::FilterLink;
 using mdlDB::FilterValueKind;
 using mdlParashot::T;
-
-class FilterWriter
-{
-public:
-    explicit FilterWriter(Dictionary& d)
-        : m_d(d)
-    {
-    }
-    // An And-connector with the suffix, then the condition.
-    void add(const QString& suffix, const QString& key, const QString& op, const QString& value, const QString& display,
-        FilterValueKind kind)
-    {
-        connector(QStringLiteral("___And") + suffix);
-        condition(key, op, value, display, kind);
-    }
-    void connector(const QString& key) { m_d.Add(key, mdlDB::NewFilterItem()); }
-    void condition(
-        const QString& key, const QString& op, const QString& value, const QString& display, FilterValueKind kind)
-    {
-        m_d.Add(key, mdlDB::NewFilterItem(op, value, display, kind));
-    }
-
-private:
-    Dictionary& m_d;
-};
 
 QString flagAt(const QString& flagField, int id)
 {
@@ -57,41 +34,41 @@ QString ageLimit(int years, const QDate& today)
 
 bool isAgeRangeValid(int fromAge, int toAge) { return !(fromAge >= 0 && toAge >= 0 && fromAge > toAge); }
 
-void buildMemberFilter(const MemberFilterChoices& c, db::Database& database, const QDate& today, Dictionary& filter)
+mdlDB::Filter buildMemberFilter(const MemberFilterChoices& c, db::Database& database, const QDate& today)
 {
-
-    Dictionary d;
-    FilterWriter w(d);
+    mdlDB::Filter f;
+    const auto add = [&f](const QString& field, const QString& op, const QString& value, const QString& display,
+                         FilterValueKind kind) {
+        f.add(FilterLink::And, FilterCondition { field, op, value, display, kind });
+    };
     if (c.emptySheetShown && c.emptySheet) {
         // An id no member has: the sheet is printed once, empty.
-        w.condition(QStringLiteral("MemberID"), QStringLiteral("="), QStringLiteral("-111111"), T(3080),
-            FilterValueKind::Plain);
-        filter = d;
-        return;
+        f.add({ QStringLiteral("MemberID"), QStringLiteral("="), QStringLiteral("-111111"), T(3080),
+            FilterValueKind::Plain });
+        return f;
     }
     const bool emailShown = !c.emptySheetShown;
     const bool balanceShown = c.balanceShown && !c.emptySheetShown;
 
     if (c.tableMode && !c.mailingLists.isEmpty()) {
-        w.connector(QStringLiteral("___BeginFilterBracket") + QStringLiteral("EmaiList"));
+        f.add(FilterLink::Open);
         bool first = true;
         for (int id : c.mailingLists) {
             if (!first)
-                w.connector(QStringLiteral("___Or") + QStringLiteral("EmaiList") + QString::number(id));
+                f.add(FilterLink::Or);
             first = false;
-            w.condition(QStringLiteral("EmailList") + QString::number(id), QStringLiteral(" "),
-                flagAt(Members::MailingLists, id), QString(), FilterValueKind::Raw);
+            f.add({ Members::MailingLists, QStringLiteral(" "), flagAt(Members::MailingLists, id), QString(),
+                FilterValueKind::Raw });
         }
-        w.connector(QStringLiteral("___EndFilterBracket") + QStringLiteral("EmaiList"));
+        f.add(FilterLink::Close);
     }
 
     if (emailShown && c.email != MemberFilterChoices::Email::Any) {
         const QString noAddress = QStringLiteral("(") + QStringLiteral("''") + QStringLiteral(", '")
             + QStringLiteral("  -  ") + QStringLiteral("')");
         const bool without = c.email == MemberFilterChoices::Email::Without;
-        w.add(QStringLiteral("Email "), QStringLiteral("Email "),
-            without ? QStringLiteral(" IN ") : QStringLiteral(" NOT IN "), noAddress, T(without ? 3114 : 3113),
-            FilterValueKind::IdList);
+        add(QStringLiteral("Email"), without ? QStringLiteral(" IN ") : QStringLiteral(" NOT IN "), noAddress,
+            T(without ? 3114 : 3113), FilterValueKind::IdList);
     }
 
     if (!c.members.isEmpty()) {
@@ -108,7 +85,7 @@ void buildMemberFilter(const MemberFilterChoices& c, db::Database& database, con
                 names << mdlDB::GetGullName(rs, true);
             }
         }
-        w.add(QStringLiteral("1"), QStringLiteral("MemberID"), QStringLiteral(" IN "),
+        add(QStringLiteral("MemberID"), QStringLiteral(" IN "),
             QStringLiteral("(") + ids.join(QStringLiteral(", ")) + QStringLiteral(")"),
             names.join(QStringLiteral(", ")), FilterValueKind::IdList);
     }
@@ -117,9 +94,9 @@ void buildMemberFilter(const MemberFilterChoices& c, db::Database& database, con
         // A list left on "all ages" is moved to the widest age on its side.
         const int from = c.fromAge >= 0 ? c.fromAge : 0;
         const int to = c.toAge >= 0 ? c.toAge : 120;
-        w.add(QStringLiteral("2"), QStringLiteral("BirthdayDate"), QStringLiteral("<="), ageLimit(from, today),
+        add(QStringLiteral("BirthdayDate"), QStringLiteral("<="), ageLimit(from, today),
             T(2448) + u' ' + QString::number(from), FilterValueKind::Date);
-        w.add(QStringLiteral("22"), QStringLiteral("BirthdayDate "), QStringLiteral(">"), ageLimit(to + 1, today),
+        add(QStringLiteral("BirthdayDate"), QStringLiteral(">"), ageLimit(to + 1, today),
             T(2449) + u' ' + QString::number(to), FilterValueKind::Date);
     }
 
@@ -136,55 +113,49 @@ void buildMemberFilter(const MemberFilterChoices& c, db::Database& database, con
                 names << type.second;
             }
         }
-        w.add(QStringLiteral("3"), QStringLiteral("MembershipTypeID"), QStringLiteral(" IN "),
+        add(QStringLiteral("MembershipTypeID"), QStringLiteral(" IN "),
             QStringLiteral("(") + ids.join(u',') + QStringLiteral(")"), names.join(QStringLiteral(", ")),
             FilterValueKind::IdList);
     }
 
     if (c.minyan >= 0)
-        w.add(QStringLiteral("4"), QStringLiteral("MinyanIndex"), QStringLiteral("="), QString::number(c.minyan),
-            c.minyanText, FilterValueKind::Plain);
+        add(QStringLiteral("MinyanIndex"), QStringLiteral("="), QString::number(c.minyan), c.minyanText,
+            FilterValueKind::Plain);
     if (c.familyHead)
-        w.add(QStringLiteral("5"), QStringLiteral("FemilyHead"), QStringLiteral("="), QStringLiteral("-1"), T(1664),
-            FilterValueKind::Flag);
+        add(QStringLiteral("FemilyHead"), QStringLiteral("="), QStringLiteral("-1"), T(1664), FilterValueKind::Flag);
 
     using Role = MemberFilterChoices::RoleFlag;
-    auto roleFlag = [&](Role role, const char* suffix, const char* field, int caption) {
+    auto roleFlag = [&](Role role, const char* field, int caption) {
         if (c.roleFlag == role)
-            w.add(QString::fromLatin1(suffix), QString::fromLatin1(field), QStringLiteral("="), QStringLiteral("-1"),
-                T(caption), FilterValueKind::Flag);
+            add(QString::fromLatin1(field), QStringLiteral("="), QStringLiteral("-1"), T(caption),
+                FilterValueKind::Flag);
     };
-    roleFlag(Role::AmotaMember, "6", "AmotaMember", 1652);
-    roleFlag(Role::VIP, "7", "VIP", 1647);
-    roleFlag(Role::KoreBeTora, "8", "KoreTora", 1649);
-    roleFlag(Role::KoreBeHaftora, "9", "KoreAftra", 1651);
+    roleFlag(Role::AmotaMember, "AmotaMember", 1652);
+    roleFlag(Role::VIP, "VIP", 1647);
+    roleFlag(Role::KoreBeTora, "KoreTora", 1649);
+    roleFlag(Role::KoreBeHaftora, "KoreAftra", 1651);
     if (c.role >= 0)
-        w.add(QStringLiteral("21"), Members::Roles, QStringLiteral(" "), flagAt(Members::Roles, c.role), QString(),
-            FilterValueKind::Raw);
-    roleFlag(Role::DevarTora, "10", "DevarTora", 1650);
-    roleFlag(Role::Hazan, "11", "Hazan", 1648);
+        add(Members::Roles, QStringLiteral(" "), flagAt(Members::Roles, c.role), QString(), FilterValueKind::Raw);
+    roleFlag(Role::DevarTora, "DevarTora", 1650);
+    roleFlag(Role::Hazan, "Hazan", 1648);
 
     if (c.maritalStatus >= 0 && c.maritalStatus <= 3)
-        w.add(QStringLiteral("12"), QStringLiteral("marrid"), QStringLiteral("="), QString::number(c.maritalStatus),
-            T(1620 + c.maritalStatus), FilterValueKind::Plain);
+        add(QStringLiteral("marrid"), QStringLiteral("="), QString::number(c.maritalStatus), T(1620 + c.maritalStatus),
+            FilterValueKind::Plain);
     if (c.tribe >= 0 && c.tribe <= 2) {
         static const int captions[] = { 1616, 1617, 1618 };
-        w.add(QString::number(13 + c.tribe), QStringLiteral("ShevetID"), QStringLiteral("="), QString::number(c.tribe),
-            T(captions[c.tribe]), FilterValueKind::Plain);
+        add(QStringLiteral("ShevetID"), QStringLiteral("="), QString::number(c.tribe), T(captions[c.tribe]),
+            FilterValueKind::Plain);
     }
     if (c.gender == 1)
-        w.add(QStringLiteral("16"), QStringLiteral("Gender"), QStringLiteral("="), QStringLiteral("-1"), T(111),
-            FilterValueKind::Flag);
+        add(QStringLiteral("Gender"), QStringLiteral("="), QStringLiteral("-1"), T(111), FilterValueKind::Flag);
     else if (c.gender == 0)
-        w.add(QStringLiteral("17"), QStringLiteral("Gender"), QStringLiteral("="), QStringLiteral("0"), T(112),
-            FilterValueKind::Flag);
+        add(QStringLiteral("Gender"), QStringLiteral("="), QStringLiteral("0"), T(112), FilterValueKind::Flag);
     if (balanceShown && c.balance < 0)
-        w.add(QStringLiteral("18"), QStringLiteral("Balance"), QStringLiteral("<"), QStringLiteral("0"), T(2194),
-            FilterValueKind::Plain);
+        add(QStringLiteral("Balance"), QStringLiteral("<"), QStringLiteral("0"), T(2194), FilterValueKind::Plain);
     else if (balanceShown && c.balance > 0)
-        w.add(QStringLiteral("19"), QStringLiteral("Balance"), QStringLiteral(">"), QStringLiteral("0"), T(2195),
-            FilterValueKind::Plain);
-    filter = d;
+        add(QStringLiteral("Balance"), QStringLiteral(">"), QStringLiteral("0"), T(2195), FilterValueKind::Plain);
+    return f;
 }
 
 } // namespace members

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/dictionary.h"
+#include "core/db/filter.h"
 
 #include <QDate>
 #include <QList>
@@ -11,10 +11,9 @@ namespace db {
 class Database;
 }
 
-// The member filter: what the user chose in the member filter dialog, and the filter dictionary
-// those choices make. The dictionary is what the members list and the member reports read (see
-// mdlDB::ComposeSqlWhereClauseFromDictionary): one condition per criterion behind an And-connector,
-// the mailing lists as one bracketed Or-chain.
+// The member filter: what the user chose in the member filter dialog, and the filter those choices
+// make, which the members list and the member reports read (see mdlDB::sqlCondition): one condition
+// per criterion joined by And, the mailing lists as one bracketed Or-chain.
 namespace members {
 
 using IdText = QPair<int, QString>;
@@ -57,10 +56,8 @@ struct MemberFilterChoices
 // The age range is refused (UI text 2451) when both ages are chosen and the first is the greater.
 bool isAgeRangeValid(int fromAge, int toAge);
 
-// Replaces the dictionary's entries by those of the choices. The ages are counted in Hebrew years
-// back from today; a chosen family is read from the database. Errors of the database or the
-// calendar reach the caller, and the dictionary is then left as it was.
-void buildMemberFilter(
-    const MemberFilterChoices& choices, db::Database& database, const QDate& today, Dictionary& filter);
+// The filter of the choices. The ages are counted in Hebrew years back from today; a chosen family is
+// read from the database. Errors of the database or the calendar reach the caller.
+mdlDB::Filter buildMemberFilter(const MemberFilterChoices& choices, db::Database& database, const QDate& today);
 
 } // namespace members

@@ -1,7 +1,6 @@
 #include "personaleventsfilter.h"
 
 #include "calendar/vemora.h"
-#include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/texts.h"
 #include "platform/db/jetdate.h"
@@ -44,48 +43,41 @@ std::optional<QDate> readingShabbat(int hebrewYear, int parashaId)
     return calendar.civilDate();
 }
 
-void buildPersonalEventsFilter(const PersonalEventsChoices& c, Dictionary& filter)
+mdlDB::Filter buildPersonalEventsFilter(const PersonalEventsChoices& c)
 {
-    using mdlDB::NewFilterItem;
-    Dictionary d;
-    if (c.memberId >= 0) {
-        d.Add(QStringLiteral("___And") + QStringLiteral("Members"), NewFilterItem());
-        d.Add(QStringLiteral("MemberID"),
-            NewFilterItem(
-                QStringLiteral("="), QString::number(c.memberId), c.memberText, mdlDB::FilterValueKind::Plain));
-    }
+    using mdlDB::FilterLink;
+    using mdlDB::FilterValueKind;
+    mdlDB::Filter f;
+    if (c.memberId >= 0)
+        f.add(FilterLink::And,
+            { QStringLiteral("MemberID"), QStringLiteral("="), QString::number(c.memberId), c.memberText,
+                FilterValueKind::Plain });
     if (!c.eventTypes.isEmpty()) {
         QStringList codes, texts;
         for (const auto& [code, text] : c.eventTypes) {
             codes << QString::number(code);
             texts << text;
         }
-        d.Add(QStringLiteral("___And") + QStringLiteral("EventType"), NewFilterItem());
-        d.Add(QStringLiteral("EventType"),
-            NewFilterItem(QStringLiteral(" IN "), QStringLiteral("(") + codes.join(QStringLiteral(", ")) + u')',
-                texts.join(QStringLiteral(", ")), mdlDB::FilterValueKind::IdList));
+        f.add(FilterLink::And,
+            { QStringLiteral("EventType"), QStringLiteral(" IN "),
+                QStringLiteral("(") + codes.join(QStringLiteral(", ")) + u')', texts.join(QStringLiteral(", ")),
+                FilterValueKind::IdList });
     }
     const bool byReading = c.byReading;
     const QString from = db::shortDateText(c.from);
     const QString end = db::shortDateText(c.to.addDays(1)); // the day after the last day: "<" keeps the whole last day
     const QString last = db::shortDateText(c.to); // what the user chose, as the summary tells it
-    d.Add(QStringLiteral("___And") + QStringLiteral("FromDate"), NewFilterItem());
-    d.Add(QStringLiteral("EventDate"),
-        NewFilterItem(QStringLiteral(">="), from, byReading ? c.readingFromText : T(2123) + QStringLiteral(": ") + from,
-            mdlDB::FilterValueKind::Date));
-    d.Add(QStringLiteral("___And") + QStringLiteral("ToDate"), NewFilterItem());
-    d.Add(QStringLiteral("EventDate "),
-        NewFilterItem(QStringLiteral("<"), end, byReading ? c.readingToText : T(2124) + QStringLiteral(": ") + last,
-            mdlDB::FilterValueKind::Date));
-    if (c.greetings) {
-        d.Add(QStringLiteral("___And") + QStringLiteral("Yorzeits    "), NewFilterItem());
-        d.Add(QStringLiteral("eventType    "),
-            NewFilterItem(QStringLiteral(" NOT IN "),
-                QStringLiteral("(") + QStringLiteral("2") + QStringLiteral(",") + QStringLiteral("3")
-                    + QStringLiteral(")"),
-                QString(), mdlDB::FilterValueKind::IdList));
-    }
-    filter = d;
+    f.add(FilterLink::And,
+        { QStringLiteral("EventDate"), QStringLiteral(">="), from,
+            byReading ? c.readingFromText : T(2123) + QStringLiteral(": ") + from, FilterValueKind::Date });
+    f.add(FilterLink::And,
+        { QStringLiteral("EventDate"), QStringLiteral("<"), end,
+            byReading ? c.readingToText : T(2124) + QStringLiteral(": ") + last, FilterValueKind::Date });
+    if (c.greetings) // memorial days and special events are no occasion for a card
+        f.add(FilterLink::And,
+            { QStringLiteral("EventType"), QStringLiteral(" NOT IN "), QStringLiteral("(2,3)"), QString(),
+                FilterValueKind::IdList });
+    return f;
 }
 
 } // namespace members

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/dictionary.h"
+#include "core/db/filter.h"
 
 #include <QDate>
 #include <QList>
@@ -10,7 +10,7 @@
 #include <optional>
 
 // The filter of the personal-events and greeting-card reports: one member or all, event types,
-// and a week or a civil date range inside the current and the next Hebrew year. The entries name
+// and a week or a civil date range inside the current and the next Hebrew year. The conditions name
 // fields of the report's working table (MemberID, EventType, EventDate).
 namespace members {
 
@@ -45,7 +45,7 @@ int dateRangeRefusal(const QDate& from, const QDate& to, const QDate& today);
 // has no such Shabbat.
 std::optional<QDate> readingShabbat(int hebrewYear, int parashaId);
 
-// Replaces the dictionary's entries by those of the choices.
-void buildPersonalEventsFilter(const PersonalEventsChoices& choices, Dictionary& filter);
+// The filter of the choices.
+mdlDB::Filter buildPersonalEventsFilter(const PersonalEventsChoices& choices);
 
 } // namespace members

@@ -3,7 +3,6 @@
 #include "calendar/vemora.h"
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
-#include "core/dictionary.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/parashot/parashot.h"
@@ -87,17 +86,17 @@ void useProgramFilter(frmMembersList& list)
     useMembersFilter(list, [] { return g_oAppConf ? &g_oAppConf->m_oMembersFilter : nullptr; });
 }
 
-void useMembersFilter(frmMembersList& list, std::function<Dictionary*()> filter)
+void useMembersFilter(frmMembersList& list, std::function<mdlDB::Filter*()> filter)
 {
     list.filterCondition = [filter]() -> std::optional<members::SqlCondition> {
-        const Dictionary* d = filter();
-        if (!d || d->Count() == 0)
+        const mdlDB::Filter* f = filter();
+        if (!f || f->isEmpty())
             return std::nullopt;
-        return members::SqlCondition { mdlDB::ComposeSqlWhereClauseFromDictionary(d, nullptr, QString()), {} };
+        return members::SqlCondition { mdlDB::sqlCondition(*f), {} };
     };
     list.clearFilter = [filter] {
-        if (Dictionary* d = filter())
-            d->RemoveAll();
+        if (mdlDB::Filter* f = filter())
+            f->clear();
     };
     list.openFilterDialog = [&list, filter] {
         frmFilterMembersList dialog(&list);

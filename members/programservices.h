@@ -4,7 +4,9 @@
 
 #include <functional>
 
-class Dictionary;
+namespace mdlDB {
+class Filter;
+}
 class frmMembersList;
 
 namespace membersview {
@@ -21,8 +23,8 @@ void settleProgramPictureCopies();
 // Gives the members list the program's members filter: its condition, its clearing, and the
 // record-set layer that runs the filtered query in the program's query dialect.
 void useProgramFilter(frmMembersList& list);
-// The same on a filter dictionary of the caller's (none: the list is not filtered); the filter
-// command opens the member filter dialog on it.
-void useMembersFilter(frmMembersList& list, std::function<Dictionary*()> filter);
+// The same on a filter of the caller's (none: the list is not filtered); the filter command opens
+// the member filter dialog on it.
+void useMembersFilter(frmMembersList& list, std::function<mdlDB::Filter*()> filter);
 
 } // namespace membersview

@@ -33,7 +33,7 @@ bench::Timings g_timings;
 struct Data
 {
     QTemporaryDir dir;
-    Dictionary filter;
+    mdlDB::Filter filter;
 
     Data()
     {
@@ -48,7 +48,7 @@ struct Data
         choices.memberTypes = { { 0, QStringLiteral("regular") }, { 1, QStringLiteral("temporary") } };
         choices.gender = 1;
         choices.email = members::MemberFilterChoices::Email::With;
-        members::buildMemberFilter(choices, *gdbMain, QDate(2026, 6, 1), filter);
+        filter = members::buildMemberFilter(choices, *gdbMain, QDate(2026, 6, 1));
     }
 };
 

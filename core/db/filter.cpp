@@ -82,6 +82,8 @@ Filter& Filter::add(const FilterCondition& condition, const QString& name)
     return *this;
 }
 
+Filter& Filter::add(FilterLink link, const FilterCondition& condition) { return add(link).add(condition); }
+
 const FilterCondition* Filter::find(const QString& field, const std::function<bool(const FilterCondition&)>& test) const
 {
     for (const Term& term : m_terms)

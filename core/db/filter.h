@@ -76,6 +76,8 @@ public:
     // Appends a link or a condition; name: the key of its stored form, empty for one made then.
     Filter& add(FilterLink link, const QString& name = QString());
     Filter& add(const FilterCondition& condition, const QString& name = QString());
+    // Appends the link and then the condition: the way a filter joins its next condition.
+    Filter& add(FilterLink link, const FilterCondition& condition);
 
     // The first condition on a field (its name without blanks) that passes the test (any when the
     // test is empty); null when there is none.

@@ -549,8 +549,12 @@ void frmWizard::clearFilter() { LoadDefaultFilter(true); }
 void frmWizard::openFilter()
 {
     const ReportType type = selectedType();
+    // A filter dialog edits a copy of the request's filter, which the request takes back when the
+    // dialog applied it.
+    mdlDB::Filter filter = m_oReportParams.Filter();
     // The filter dialogs keep a filter in its stored form, as the list windows do.
     Dictionary copy = m_oReportParams.Filter().toDictionary();
+    bool stored = false;
     honours::HonoursEnv env = honoursEnv;
     env.today = today;
     bool applied = false;
@@ -563,7 +567,7 @@ void frmWizard::openFilter()
         dialog.today = today;
         dialog.m_bShowEmptySheet = sheet;
         dialog.m_bShowBalanceFilter = !sheet;
-        dialog.setFilterDict(&copy);
+        dialog.setFilterDict(&filter);
         execDialog(dialog);
         applied = dialog.bIsChanged;
         if (applied && sheet)
@@ -580,6 +584,7 @@ void frmWizard::openFilter()
         dialog.m_bIsUsedForPersonalAccRep = statement;
         dialog.m_bIsUsedForAccSumRep = summary;
         dialog.filterDict = &copy;
+        stored = true;
         execDialog(dialog);
         applied = dialog.bIsChanged;
         if (applied && statement)
@@ -591,6 +596,7 @@ void frmWizard::openFilter()
     case ReportFilterDialog::Candidates: {
         frmFilterAliyotPret dialog(env, this);
         dialog.filterDict = &copy;
+        stored = true;
         execDialog(dialog);
         applied = dialog.bIsChanged;
         if (applied)
@@ -602,6 +608,7 @@ void frmWizard::openFilter()
         frmFilterAliyotAndHonor dialog(env, this);
         dialog.m_bFilterParashiotReport = kind == ReportFilterDialog::PortionDates;
         dialog.filterDict = &copy;
+        stored = true;
         execDialog(dialog);
         applied = dialog.bIsChanged;
         break;
@@ -610,6 +617,7 @@ void frmWizard::openFilter()
         frmFilterYearlyParashiot dialog(env, this);
         dialog.m_bLoadBarMizvaTitle = true;
         dialog.filterDict = &copy;
+        stored = true;
         execDialog(dialog);
         applied = dialog.bIsChanged;
         break;
@@ -621,7 +629,7 @@ void frmWizard::openFilter()
         dialog.today = today;
         dialog.IsGreetingsReport = cards;
         dialog.DontShowMembers = cards;
-        dialog.setFilterDict(&copy);
+        dialog.setFilterDict(&filter);
         execDialog(dialog);
         applied = dialog.bIsChanged;
         break;
@@ -631,6 +639,7 @@ void frmWizard::openFilter()
         services.today = today;
         frmFilterSeats dialog(services, this);
         dialog.setFilterDict(&copy);
+        stored = true;
         execDialog(dialog);
         applied = dialog.bIsChanged;
         break;
@@ -639,7 +648,7 @@ void frmWizard::openFilter()
         break;
     }
     if (applied)
-        m_oReportParams.setFilter(mdlDB::Filter::fromDictionary(copy));
+        m_oReportParams.setFilter(stored ? mdlDB::Filter::fromDictionary(copy) : filter);
     refreshFilterText();
 }
 

@@ -3,7 +3,6 @@
 #include "calendar/testing/kadrix_test_registry.h"
 #include "core/db/mdldb.h"
 #include "core/db/schema.h"
-#include "core/dictionary.h"
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
@@ -75,14 +74,6 @@ protected:
             .value_or(QVariant());
     }
     static QString T(int id) { return mdlParashot::GetResString(id); }
-    // The keys of a filter dictionary in their order.
-    static QStringList keysOf(const Dictionary& d)
-    {
-        QStringList keys;
-        for (const QVariant& k : d.Keys())
-            keys << k.toString();
-        return keys;
-    }
 
     QTemporaryDir m_dir;
     QStringList m_prompts;

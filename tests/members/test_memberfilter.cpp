@@ -5,6 +5,7 @@
 #include "members/memberfilter.h"
 #include "members/programservices.h"
 #include "platform/db/jetdate.h"
+#include "tests/support/filterterms.h"
 #include "ui/gridcontrol.h"
 
 #include <QCheckBox>
@@ -47,10 +48,8 @@ protected:
     // The members the filter of the choices finds, in id order.
     QList<int> found(const MemberFilterChoices& choices)
     {
-        Dictionary filter;
-        members::buildMemberFilter(choices, *gdbMain, kToday, filter);
-        EXPECT_EQ(mdlDB::Filter::fromDictionary(filter).toDictionary(), filter) << "stored again as it was read";
-        QString where = mdlDB::ComposeSqlWhereClauseFromDictionary(&filter, nullptr, QString());
+        const mdlDB::Filter filter = members::buildMemberFilter(choices, *gdbMain, kToday);
+        QString where = mdlDB::sqlCondition(filter);
         QList<int> ids;
         db::Recordset rs = gdbMain->OpenSnapshot(QStringLiteral("Select MemberID from Members")
             + (where.trimmed().isEmpty() ? QString() : QStringLiteral(" where ") + where)
@@ -128,8 +127,10 @@ TEST_F(MemberFilterTest, EachKindOfConditionFindsItsMembers)
     }
 }
 
-TEST_F(MemberFilterTest, EntriesKeepTheirKeysConnectorsAndTexts)
+TEST_F(MemberFilterTest, ConditionsKeepTheirOrderLinksAndTexts)
 {
+    using mdlDB::FilterCondition;
+    using mdlDB::FilterValueKind;
     MemberFilterChoices c;
     c.tableMode = true;
     c.mailingLists = { 3, 7 };
@@ -137,32 +138,29 @@ TEST_F(MemberFilterTest, EntriesKeepTheirKeysConnectorsAndTexts)
     c.fromAge = -1;
     c.toAge = 30;
     c.tribe = 2;
-    Dictionary d;
-    d.Add(QStringLiteral("old"), mdlDB::NewFilterItem());
-    members::buildMemberFilter(c, *gdbMain, kToday, d);
-    EXPECT_EQ(keysOf(d),
-        (QStringList { "___BeginFilterBracketEmaiList", "EmailList3", "___OrEmaiList7", "EmailList7",
-            "___EndFilterBracketEmaiList", "___AndEmail ", "Email ", "___And2", "BirthdayDate", "___And22",
-            "BirthdayDate ", "___And3", "MembershipTypeID", "___And15", "ShevetID" }));
-    EXPECT_EQ(d.Item("EmailList7").toStringList(),
-        (QStringList { " ", "MID(text60_1,7,1) Like '1'", "", "", "12", "", "", "" }));
-    EXPECT_EQ(d.Item("Email ").toStringList(), (QStringList { " IN ", "('', '  -  ')", T(3114), "", "8", "", "", "" }));
-    EXPECT_EQ(d.Item("BirthdayDate").toStringList().mid(0, 3),
-        (QStringList {
-            "<=", QString::number(qint64(db::toSerial(mdlDB::GetDateHebrewYearsAgo(0, 0, kToday)))), T(2448) + " 0" }));
-    EXPECT_EQ(d.Item("BirthdayDate ").toStringList().mid(0, 3),
-        (QStringList { ">", QString::number(qint64(db::toSerial(mdlDB::GetDateHebrewYearsAgo(31, 0, kToday)))),
-            T(2449) + " 30" }));
-    EXPECT_EQ(d.Item("MembershipTypeID").toStringList().mid(0, 3),
-        (QStringList { " IN ", "(0,1,2)", T(1710) + ", " + T(1711) + ", " + T(1712) }));
-    EXPECT_EQ(d.Item("___And15").toStringList(), QStringList(8));
+    const mdlDB::Filter f = members::buildMemberFilter(c, *gdbMain, kToday);
+    const QString youngest = QString::number(qint64(db::toSerial(mdlDB::GetDateHebrewYearsAgo(0, 0, kToday))));
+    const QString oldest = QString::number(qint64(db::toSerial(mdlDB::GetDateHebrewYearsAgo(31, 0, kToday))));
+    EXPECT_EQ(termsOf(f),
+        (QStringList { "(", "text60_1 MID(text60_1,3,1) Like '1'", "Or", "text60_1 MID(text60_1,7,1) Like '1'", ")",
+            "And", "Email IN ('', '  -  ')", "And", "BirthdayDate<=" + youngest, "And", "BirthdayDate>" + oldest, "And",
+            "MembershipTypeID IN (0,1,2)", "And", "ShevetID=2" }));
+    EXPECT_EQ(
+        *f.find("Email"), (FilterCondition { "Email", " IN ", "('', '  -  ')", T(3114), FilterValueKind::IdList }));
+    EXPECT_EQ(f.find("text60_1")->kind, FilterValueKind::Raw);
+    EXPECT_EQ(f.find("text60_1")->display, QString());
+    EXPECT_EQ(f.find("BirthdayDate", [](const FilterCondition& b) { return b.op == "<="; })->display, T(2448) + " 0");
+    EXPECT_EQ(f.find("BirthdayDate", [](const FilterCondition& b) { return b.op == ">"; })->display, T(2449) + " 30");
+    EXPECT_EQ(*f.find("MembershipTypeID"),
+        (FilterCondition { "MembershipTypeID", " IN ", "(0,1,2)", T(1710) + ", " + T(1711) + ", " + T(1712),
+            FilterValueKind::IdList }));
 
     MemberFilterChoices sheet;
     sheet.emptySheetShown = sheet.emptySheet = true;
     sheet.gender = 1;
-    members::buildMemberFilter(sheet, *gdbMain, kToday, d);
-    EXPECT_EQ(keysOf(d), QStringList { "MemberID" });
-    EXPECT_EQ(d.Item("MemberID").toStringList().mid(0, 5), (QStringList { "=", "-111111", T(3080), "", "4" }));
+    EXPECT_EQ(termsOf(members::buildMemberFilter(sheet, *gdbMain, kToday)), QStringList { "MemberID=-111111" });
+    EXPECT_EQ(*members::buildMemberFilter(sheet, *gdbMain, kToday).find("MemberID"),
+        (FilterCondition { "MemberID", "=", "-111111", T(3080), FilterValueKind::Plain }));
 }
 
 // The dialog as the members list opens it: defaults, Apply, Cancel, Esc and the age check.
@@ -176,7 +174,7 @@ protected:
         return w;
     }
     // The dialog over the filter, shown; compact offers the empty-sheet box and its short layout.
-    std::unique_ptr<frmFilterMembersList> open(Dictionary& filter, bool compact)
+    std::unique_ptr<frmFilterMembersList> open(mdlDB::Filter& filter, bool compact)
     {
         auto dialog = std::make_unique<frmFilterMembersList>();
         dialog->setFilterDict(&filter);
@@ -188,9 +186,8 @@ protected:
 
 TEST_F(MemberFilterDialogTest, TableModeDefaultsCancelEscAndAgeRange)
 {
-    Dictionary filter;
-    filter.Add(QStringLiteral("___And9"), mdlDB::NewFilterItem());
-    filter.Add(QStringLiteral("VIP"), mdlDB::NewFilterItem("=", "-1", "x", mdlDB::FilterValueKind::Flag));
+    mdlDB::Filter filter;
+    filter.add(mdlDB::FilterLink::And, { "VIP", "=", "-1", "x", mdlDB::FilterValueKind::Flag });
     {
         frmFilterMembersList dialog;
         dialog.m_bTableFilteringOnly = true;
@@ -202,8 +199,7 @@ TEST_F(MemberFilterDialogTest, TableModeDefaultsCancelEscAndAgeRange)
         EXPECT_FALSE(child<QRadioButton>(dialog, "optVIP")->isChecked()) << "opens on its defaults";
         child<QPushButton>(dialog, "cmdApply")->click();
         EXPECT_TRUE(dialog.bIsChanged);
-        EXPECT_EQ(keysOf(filter), (QStringList { "___And3", "MembershipTypeID" }));
-        EXPECT_EQ(filter.Item("MembershipTypeID").toStringList().value(1), QStringLiteral("(0,1)"));
+        EXPECT_EQ(termsOf(filter), (QStringList { "And", "MembershipTypeID IN (0,1)" }));
     }
     {
         frmFilterMembersList dialog;
@@ -217,7 +213,7 @@ TEST_F(MemberFilterDialogTest, TableModeDefaultsCancelEscAndAgeRange)
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_FALSE(dialog.bIsChanged);
         child<QPushButton>(dialog, "cmdClear")->click();
-        EXPECT_EQ(keysOf(filter), (QStringList { "___And3", "MembershipTypeID" })) << "Cancel changes nothing";
+        EXPECT_EQ(termsOf(filter), (QStringList { "And", "MembershipTypeID IN (0,1)" })) << "Cancel changes nothing";
     }
     {
         frmFilterMembersList dialog;
@@ -225,14 +221,14 @@ TEST_F(MemberFilterDialogTest, TableModeDefaultsCancelEscAndAgeRange)
         dialog.show();
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(&dialog, &esc);
-        EXPECT_EQ(filter.Count(), 0);
+        EXPECT_TRUE(filter.isEmpty());
         EXPECT_FALSE(dialog.bIsChanged);
     }
 }
 
 TEST_F(MemberFilterDialogTest, FamilyBoxAndCompactLayout)
 {
-    Dictionary filter;
+    mdlDB::Filter filter;
     const auto opened = open(filter, true);
     frmFilterMembersList& dialog = *opened;
     auto* members = child<QListWidget>(dialog, "lslEventPerPersonal");
@@ -261,10 +257,10 @@ TEST_F(MemberFilterDialogTest, FamilyBoxAndCompactLayout)
 
     child<QPushButton>(dialog, "cmdApply")->click();
     EXPECT_FALSE(dialog.m_bShowEmptySheet);
-    EXPECT_EQ(keysOf(filter),
-        (QStringList { "___And1", "MemberID", "___And3", "MembershipTypeID", "___And5", "FemilyHead" }));
-    EXPECT_EQ(filter.Item("MemberID").toStringList().mid(1, 2),
-        (QStringList { QStringLiteral("(%1, %2)").arg(m_cohen).arg(m_levi), QStringLiteral("כהן משה, לוי שרה") }));
+    EXPECT_EQ(termsOf(filter),
+        (QStringList { "And", QStringLiteral("MemberID IN (%1, %2)").arg(m_cohen).arg(m_levi), "And",
+            "MembershipTypeID IN (0,1)", "And", "FemilyHead=-1" }));
+    EXPECT_EQ(filter.find("MemberID")->display, QStringLiteral("כהן משה, לוי שרה"));
 }
 
 TEST_F(MemberFilterDialogTest, TheNamesListShowsSevenWholeRowsAndEverythingFitsTheWindow)
@@ -273,7 +269,7 @@ TEST_F(MemberFilterDialogTest, TheNamesListShowsSevenWholeRowsAndEverythingFitsT
         addMember({ { "Family", QStringLiteral("Family %1").arg(i) }, { "FirstName", "Name" } });
     for (bool compact : { false, true }) {
         SCOPED_TRACE(compact ? "compact" : "full");
-        Dictionary filter;
+        mdlDB::Filter filter;
         const auto opened = open(filter, compact);
         frmFilterMembersList& dialog = *opened;
         auto* members = child<QListWidget>(dialog, "lslEventPerPersonal");
@@ -290,7 +286,7 @@ TEST_F(MemberFilterDialogTest, TheNamesListShowsSevenWholeRowsAndEverythingFitsT
 // The members list filtered through its filter command and the dialog, read as the user sees it.
 TEST_F(MemberFilterDialogTest, TheMembersListShowsTheFilteredRows)
 {
-    Dictionary filter;
+    mdlDB::Filter filter;
     members::MembersContext context;
     context.db = gdbMain.get();
     frmMembersList list(context);

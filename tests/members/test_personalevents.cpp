@@ -5,6 +5,7 @@
 #include "members/frmfilterpersonalevents.h"
 #include "members/personaleventsfilter.h"
 #include "platform/db/jetdate.h"
+#include "tests/support/filterterms.h"
 #include "ui/datectl/updown.h"
 
 #include <QComboBox>
@@ -13,8 +14,17 @@
 #include <QRadioButton>
 
 namespace {
+using mdlDB::FilterCondition;
+using mdlDB::FilterValueKind;
 const QDate kToday(2026, 6, 3); // a Wednesday
 QString dateText(const QDate& d) { return db::shortDateText(QDateTime(d, QTime(0, 0))); }
+// A filter that no dialog writes, to tell whether a dialog replaced it.
+mdlDB::Filter keptFilter()
+{
+    mdlDB::Filter kept;
+    kept.add({ "Kept", "=", "1", QString(), FilterValueKind::Plain });
+    return kept;
+}
 } // namespace
 
 class PersonalEventsFilterTest : public MembersProgramTest
@@ -25,7 +35,7 @@ protected:
         MembersProgramTest::SetUpTestSuite();
         mdlParashot::InitParashOfYear();
     }
-    void open(frmFilterPersonalEvents& dialog, Dictionary& filter, bool greetings = false)
+    void open(frmFilterPersonalEvents& dialog, mdlDB::Filter& filter, bool greetings = false)
     {
         dialog.today = [] { return kToday; };
         dialog.IsGreetingsReport = greetings;
@@ -38,24 +48,22 @@ protected:
 TEST_F(PersonalEventsFilterTest, OkAtOnceWritesTheComingWeek)
 {
     const int member = addMember({ { "Family", "כהן" }, { "FirstName", "משה" } });
-    Dictionary filter;
-    filter.Add(QStringLiteral("old"), mdlDB::NewFilterItem());
+    mdlDB::Filter filter = keptFilter();
     frmFilterPersonalEvents dialog;
     open(dialog, filter);
     EXPECT_EQ(dialog.eventTypes()->count(), 4);
     EXPECT_TRUE(dialog.membersCombo()->isEnabled());
     dialog.OK();
     ASSERT_TRUE(dialog.bIsChanged);
-    EXPECT_EQ(keysOf(filter), (QStringList { "___AndFromDate", "EventDate", "___AndToDate", "EventDate " }));
-    EXPECT_EQ(mdlDB::Filter::fromDictionary(filter).toDictionary(), filter) << "stored again as it was read";
     const QString from = dateText(QDate(2026, 6, 6));
     const QString last = dateText(QDate(2026, 6, 12));
     const QString end = dateText(QDate(2026, 6, 13));
-    EXPECT_EQ(filter.Item("EventDate").toStringList(),
-        (QStringList { ">=", from, T(2123) + ": " + from, "", "1", "", "", "" }));
+    EXPECT_EQ(termsOf(filter), (QStringList { "And", "EventDate>=" + from, "And", "EventDate<" + end }));
+    EXPECT_EQ(*filter.find("EventDate", mdlDB::isLowerBound),
+        (FilterCondition { "EventDate", ">=", from, T(2123) + ": " + from, FilterValueKind::Date }));
     // The condition ends before the day after the last day; its text names the last day itself.
-    EXPECT_EQ(
-        filter.Item("EventDate ").toStringList().mid(0, 5), (QStringList { "<", end, T(2124) + ": " + last, "", "1" }));
+    EXPECT_EQ(*filter.find("EventDate", mdlDB::isUpperBound),
+        (FilterCondition { "EventDate", "<", end, T(2124) + ": " + last, FilterValueKind::Date }));
 
     // a member and two event types, in list order
     frmFilterPersonalEvents second;
@@ -64,11 +72,10 @@ TEST_F(PersonalEventsFilterTest, OkAtOnceWritesTheComingWeek)
     second.eventTypes()->item(3)->setSelected(true);
     second.eventTypes()->item(1)->setSelected(true);
     second.OK();
-    EXPECT_EQ(keysOf(filter).mid(0, 4), (QStringList { "___AndMembers", "MemberID", "___AndEventType", "EventType" }));
-    EXPECT_EQ(
-        filter.Item("MemberID").toStringList().mid(0, 3), (QStringList { "=", QString::number(member), "כהן משה" }));
-    EXPECT_EQ(filter.Item("EventType").toStringList().mid(0, 3),
-        (QStringList { " IN ", "(1, 3)", T(2101) + ", " + T(2103) }));
+    EXPECT_EQ(termsOf(filter).mid(0, 4),
+        (QStringList { "And", "MemberID=" + QString::number(member), "And", "EventType IN (1, 3)" }));
+    EXPECT_EQ(filter.find("MemberID")->display, QStringLiteral("כהן משה"));
+    EXPECT_EQ(filter.find("EventType")->display, T(2101) + ", " + T(2103));
 
     // the greeting-card report: no member, two event types, the last entries exclude the others
     frmFilterPersonalEvents greetings;
@@ -77,11 +84,10 @@ TEST_F(PersonalEventsFilterTest, OkAtOnceWritesTheComingWeek)
     EXPECT_FALSE(greetings.membersCombo()->isEnabled());
     greetings.membersCombo()->setCurrentIndex(1);
     greetings.OK();
-    EXPECT_EQ(keysOf(filter),
-        (QStringList {
-            "___AndFromDate", "EventDate", "___AndToDate", "EventDate ", "___AndYorzeits    ", "eventType    " }));
-    EXPECT_EQ(
-        filter.Item("eventType    ").toStringList().mid(0, 5), (QStringList { " NOT IN ", "(2,3)", "", "", "8" }));
+    EXPECT_EQ(termsOf(filter),
+        (QStringList { "And", "EventDate>=" + from, "And", "EventDate<" + end, "And", "EventType NOT IN (2,3)" }));
+    EXPECT_EQ(filter.find("EventType")->kind, FilterValueKind::IdList);
+    EXPECT_EQ(filter.find("EventType")->display, QString());
 }
 
 TEST_F(PersonalEventsFilterTest, DateRangesAreCheckedAndCancelKeepsTheFilter)
@@ -107,8 +113,7 @@ TEST_F(PersonalEventsFilterTest, DateRangesAreCheckedAndCancelKeepsTheFilter)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Dictionary filter;
-        filter.Add(QStringLiteral("kept"), mdlDB::NewFilterItem());
+        mdlDB::Filter filter = keptFilter();
         frmFilterPersonalEvents dialog;
         open(dialog, filter);
         dialog.fromDate()->setDate(c.from);
@@ -118,27 +123,26 @@ TEST_F(PersonalEventsFilterTest, DateRangesAreCheckedAndCancelKeepsTheFilter)
         if (c.refusal) {
             EXPECT_EQ(m_prompts, QStringList { T(c.refusal) });
             EXPECT_FALSE(dialog.bIsChanged);
-            EXPECT_EQ(keysOf(filter), QStringList { "kept" });
+            EXPECT_EQ(filter, keptFilter());
         } else {
             EXPECT_TRUE(m_prompts.isEmpty());
-            EXPECT_EQ(filter.Item("EventDate ").toStringList().value(1), dateText(c.to.addDays(1)));
-            EXPECT_EQ(filter.Item("EventDate ").toStringList().value(2), T(2124) + ": " + dateText(c.to));
+            EXPECT_EQ(filter.find("EventDate", mdlDB::isUpperBound)->value, dateText(c.to.addDays(1)));
+            EXPECT_EQ(filter.find("EventDate", mdlDB::isUpperBound)->display, T(2124) + ": " + dateText(c.to));
         }
     }
-    Dictionary filter;
-    filter.Add(QStringLiteral("kept"), mdlDB::NewFilterItem());
+    mdlDB::Filter filter = keptFilter();
     frmFilterPersonalEvents dialog;
     open(dialog, filter);
     dialog.eventTypes()->item(0)->setSelected(true);
     dialog.reject();
     EXPECT_FALSE(dialog.bIsChanged);
-    EXPECT_EQ(keysOf(filter), QStringList { "kept" });
+    EXPECT_EQ(filter, keptFilter());
 }
 
 TEST_F(PersonalEventsFilterTest, AReadingOfTheNextYearGivesItsWeekAndTheYearStaysInRange)
 {
     const members::HebrewYears years = members::hebrewYearsOf(kToday);
-    Dictionary filter;
+    mdlDB::Filter filter;
     frmFilterPersonalEvents dialog;
     open(dialog, filter);
     EXPECT_EQ(dialog.yearUpDown()->value(), years.current);
@@ -165,8 +169,70 @@ TEST_F(PersonalEventsFilterTest, AReadingOfTheNextYearGivesItsWeekAndTheYearStay
     ASSERT_TRUE(calendar.GetParashaDate(years.next, 0));
     const QDate shabbat = calendar.civilDate();
     EXPECT_EQ(shabbat.dayOfWeek(), 6);
-    EXPECT_EQ(filter.Item("EventDate").toStringList().mid(0, 3),
-        (QStringList { ">=", dateText(shabbat), dialog.readings()->itemText(bereshit) }));
-    EXPECT_EQ(filter.Item("EventDate ").toStringList().value(1), dateText(shabbat.addDays(7)));
-    EXPECT_FALSE(filter.Item("EventDate ").toStringList().value(2).isEmpty());
+    const FilterCondition* first = filter.find("EventDate", mdlDB::isLowerBound);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->value, dateText(shabbat));
+    EXPECT_EQ(first->display, dialog.readings()->itemText(bereshit));
+    EXPECT_EQ(filter.find("EventDate", mdlDB::isUpperBound)->value, dateText(shabbat.addDays(7)));
+    EXPECT_FALSE(filter.find("EventDate", mdlDB::isUpperBound)->display.isEmpty());
+}
+
+// The rows of the report's working table that the filter of each choice selects: the first day and
+// the last day of the period whole (an event after nightfall too), a member, event types, and the
+// greeting cards without memorial days and special events.
+TEST_F(PersonalEventsFilterTest, TheChoicesSelectTheirEventsOfTheWorkingTable)
+{
+    const QDate first(2026, 6, 6), last(2026, 6, 12);
+    struct Event
+    {
+        int member, type;
+        QDateTime date;
+    };
+    const Event events[] = {
+        { 1, 0, QDateTime(first, QTime(0, 0)) }, // row 1
+        { 1, 2, QDateTime(last, QTime(0, 0)) }, // row 2: a memorial day
+        { 2, 1, QDateTime(last.addDays(1), QTime(0, 0)) }, // row 3: the day after
+        { 2, 3, QDateTime(first.addDays(-1), QTime(0, 0)) }, // row 4: the day before
+        { 2, 1, QDateTime(last, QTime(23, 0)) }, // row 5: after nightfall of the last day
+    };
+    int record = 0;
+    for (const Event& e : events)
+        gdbReports->Execute(
+            "Insert into PersonalEventsReport (RecordID, MemberID, EventType, EventDate) values (?, ?, ?, ?)",
+            { ++record, e.member, e.type, e.date });
+    struct Case
+    {
+        const char* name;
+        std::function<void(members::PersonalEventsChoices&)> choose;
+        QList<int> rows;
+    };
+    const Case cases[] = {
+        { "the period", [](members::PersonalEventsChoices&) {}, { 1, 2, 5 } },
+        { "one member", [](members::PersonalEventsChoices& c) { c.memberId = 1; }, { 1, 2 } },
+        { "two event types",
+            [](members::PersonalEventsChoices& c) {
+                c.eventTypes = { { 1, "" }, { 2, "" } };
+            },
+            { 2, 5 } },
+        { "greeting cards", [](members::PersonalEventsChoices& c) { c.greetings = true; }, { 1, 5 } },
+        { "a day more on each side",
+            [&](members::PersonalEventsChoices& c) {
+                c.from = first.addDays(-1);
+                c.to = last.addDays(1);
+            },
+            { 1, 2, 3, 4, 5 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        members::PersonalEventsChoices choices;
+        choices.from = first;
+        choices.to = last;
+        c.choose(choices);
+        QList<int> rows;
+        db::Recordset rs = gdbReports->OpenSnapshot("Select RecordID from PersonalEventsReport where "
+            + mdlDB::sqlCondition(members::buildPersonalEventsFilter(choices)) + " order by RecordID");
+        for (; !rs.Eof(); rs.MoveNext())
+            rows << rs.value(0).toInt();
+        EXPECT_EQ(rows, c.rows);
+    }
 }

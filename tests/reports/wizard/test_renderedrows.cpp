@@ -296,9 +296,7 @@ void periodChoices(RenderedPageTest&, clsReportParams& r)
     members::PersonalEventsChoices c;
     c.from = QDate(2025, 11, 1);
     c.to = weddingAnniversary();
-    Dictionary filter;
-    members::buildPersonalEventsFilter(c, filter);
-    r.setFilter(mdlDB::Filter::fromDictionary(filter));
+    r.setFilter(members::buildPersonalEventsFilter(c));
 }
 
 const PageCaseRow personalEventsPeriod { { "personal events period", ReportType::PersonalEvents, periodChoices, nullptr,
