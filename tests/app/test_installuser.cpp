@@ -112,3 +112,12 @@ TEST(InstallUser, AFolderWhoseNameEndsInABlankIsRecordedExactlyAndItsDatabaseBac
     EXPECT_EQ(QDir(home.filePath("work/Tamrel/db")).entryList(QDir::Files), QStringList({ "info1.tmr", "info2.tmr" }))
         << "the installation without the blank is not backed up";
 }
+
+// The installation folder the build assembles, which the per-user install copies whole, holds the
+// three programs and the folders they use, and no program built for the tests.
+TEST(InstallUser, TheInstallationFolderHoldsTheProgramsAndNothingBuiltForTheTests)
+{
+    const QStringList held = QDir(TAMREL_DIST_DIR).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    EXPECT_EQ(held, QStringList({ "TamrelMakeDb", "TheTamrel", "TheTamrelBackUp", "bin", "conf", "db", "pic" }))
+        << held.join(u' ').toStdString();
+}
