@@ -123,7 +123,7 @@ public:
         return titles;
     }
     void ApplyRColInfo(bool changedColumnsList) override { m_list->ApplyRColInfo(changedColumnsList); }
-    Dictionary* CurrentFilter() override { return m_list->CurrentFilter(); }
+    mdlDB::Filter* CurrentFilter() override { return m_list->CurrentFilter(); }
 
 private:
     ColumnList m_ownAv, m_ownSel;
@@ -150,7 +150,7 @@ public:
         return titles;
     }
     void ApplyRColInfo(bool changedColumnsList) override { m_list->ApplyRColInfo(changedColumnsList); }
-    Dictionary* CurrentFilter() override { return m_list->CurrentFilter(); }
+    mdlDB::Filter* CurrentFilter() override { return m_list->CurrentFilter(); }
 };
 
 // The seats list: it keeps its column sets itself, restores its grid layout on load, opens the
@@ -170,7 +170,7 @@ public:
     ColumnList DefaultColumns() override { return m_list->DefaultColumns(); }
     ColumnList ColumnsTitles() override { return m_list->ColumnsTitles(); }
     void ApplyRColInfo(bool changedColumnsList) override { m_list->ApplyRColInfo(changedColumnsList); }
-    Dictionary* CurrentFilter() override { return m_list->CurrentFilter(); }
+    mdlDB::Filter* CurrentFilter() override { return m_list->CurrentFilter(); }
 
 private:
     void showBars() override

@@ -102,9 +102,9 @@ public:
     Dictionary m_oLockedYearsCache;
     // The current filter of each list window for the run; never stored.
     mdlDB::Filter m_oMembersFilter;
-    Dictionary m_oAccountancyFilter;
-    Dictionary m_oAliotFilter;
-    Dictionary m_oSeatFilter;
+    mdlDB::Filter m_oAccountancyFilter;
+    mdlDB::Filter m_oAliotFilter;
+    mdlDB::Filter m_oSeatFilter;
     // Fund 0-4 -> name and account (table Banks).
     OrderedMap<int, FundName> m_oBanksCustomNames;
     // Report type -> largest number of chosen columns.

@@ -99,7 +99,7 @@ frmMngAliyotForAll::frmMngAliyotForAll(HonoursEnv env, QWidget* parent)
     : QWidget(parent)
     , m_env(std::move(env))
     , m_grid(new GridControl(this))
-    , m_ownFilter(new Dictionary)
+    , m_ownFilter(std::make_unique<mdlDB::Filter>())
     , m_ownSel(new ColumnList(ColumnList::fromText(QStringLiteral("1,2,3,4,5,6"))))
     , m_ownAv(new ColumnList(ColumnList::fromText(QStringLiteral("0"))))
 {
@@ -140,15 +140,17 @@ frmMngAliyotForAll::frmMngAliyotForAll(HonoursEnv env, QWidget* parent)
 
 frmMngAliyotForAll::~frmMngAliyotForAll()
 {
-    delete m_ownFilter;
     delete m_ownSel;
     delete m_ownAv;
 }
 
-Dictionary* frmMngAliyotForAll::CurrentFilter() const { return g_oAppConf ? &g_oAppConf->m_oAliotFilter : m_ownFilter; }
+mdlDB::Filter* frmMngAliyotForAll::CurrentFilter() const
+{
+    return g_oAppConf ? &g_oAppConf->m_oAliotFilter : m_ownFilter.get();
+}
 ColumnList* frmMngAliyotForAll::SelColumns() const { return g_oAppConf ? &g_oAppConf->m_oAliotSelCol : m_ownSel; }
 ColumnList* frmMngAliyotForAll::AvColumns() const { return g_oAppConf ? &g_oAppConf->m_oAliotAvCol : m_ownAv; }
-bool frmMngAliyotForAll::IsFiltered() const { return CurrentFilter()->Count() > 0; }
+bool frmMngAliyotForAll::IsFiltered() const { return !CurrentFilter()->isEmpty(); }
 int frmMngAliyotForAll::rowCount() const { return m_grid->rowCount(); }
 
 QMap<QString, QString> frmMngAliyotForAll::ColumnsTitles() const
@@ -162,8 +164,7 @@ QMap<QString, QString> frmMngAliyotForAll::ColumnsTitles() const
 QString frmMngAliyotForAll::condition() const
 {
     if (IsFiltered())
-        return QStringLiteral(" WHERE ")
-            + mdlDB::ComposeSqlWhereClauseFromDictionary(CurrentFilter(), nullptr, QString());
+        return QStringLiteral(" WHERE ") + mdlDB::sqlCondition(*CurrentFilter());
     return QStringLiteral(" WHERE MembershipTypeID<>2");
 }
 
@@ -227,7 +228,7 @@ void frmMngAliyotForAll::UpdateCommandsForSelection()
 void frmMngAliyotForAll::viewFilters(bool bClear)
 {
     if (bClear) {
-        CurrentFilter()->RemoveAll();
+        CurrentFilter()->clear();
     } else {
         frmFilterAliyotAndHonor dialog(m_env, this);
         dialog.m_sHelpUrl = g_sHelpFile + QStringLiteral("::/HTML/TableFilteringAl.htm#DocHeading");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/filter.h"
 #include "honours/honoursenv.h"
 #include "ui/commandids.h"
 
@@ -7,9 +8,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class ColumnList;
-class Dictionary;
 class GridControl;
 class QDialog;
 
@@ -28,7 +29,7 @@ public:
     void LoadData(bool keepSettings = false);
     void viewFilters(bool bClear);
     bool IsFiltered() const;
-    Dictionary* CurrentFilter() const; // the configuration's honours filter
+    mdlDB::Filter* CurrentFilter() const; // the configuration's honours filter
     ColumnList* SelColumns() const;
     ColumnList* AvColumns() const;
     void ApplyRColInfo(bool changedColumnsList);
@@ -65,7 +66,7 @@ private:
     GridControl* m_grid;
     bool m_loading = false;
     QMap<CommandID, bool> m_enabled;
-    Dictionary* m_ownFilter;
+    std::unique_ptr<mdlDB::Filter> m_ownFilter;
     ColumnList* m_ownSel;
     ColumnList* m_ownAv;
 };

@@ -103,11 +103,11 @@ void fixedDialog(QDialog* dialog, const char* name, int width, int height)
     dialog->setFixedSize(mdlGUI::twipsToPixels(width), mdlGUI::twipsToPixels(height));
 }
 
-void connector(Dictionary* dict, const QString& key) { dict->Add(key, mdlDB::NewFilterItem()); }
-void condition(Dictionary* dict, const QString& key, const QString& op, const QString& value, const QString& display,
-    mdlDB::FilterValueKind kind)
+// Joins the condition to the filter's conditions with And.
+void andCondition(mdlDB::Filter& filter, const QString& field, const QString& op, const QString& value,
+    const QString& display, mdlDB::FilterValueKind kind)
 {
-    dict->Add(key, mdlDB::NewFilterItem(op, value, display, kind));
+    filter.add(mdlDB::FilterLink::And, { field, op, value, display, kind });
 }
 void fillRelatives(QListWidget* list)
 {
@@ -366,9 +366,8 @@ void frmFilterAliyotAndHonor::onMemberClicked()
 
 void frmFilterAliyotAndHonor::Apply()
 {
-    Dictionary fallback;
-    Dictionary* dict = filterDict ? filterDict : &fallback;
-    dict->RemoveAll();
+    using mdlDB::FilterValueKind;
+    mdlDB::Filter f;
     // 1: members, with a family head's family behind him.
     if (!lslEventPerPersonal->isHidden() && mdlGUI::CountSelected(lslEventPerPersonal) > 0) {
         QString ids, names;
@@ -382,60 +381,49 @@ void frmFilterAliyotAndHonor::Apply()
                 names += QStringLiteral(", ") + mdlDB::GetGullName(family, true);
             }
         }
-        connector(dict, QStringLiteral("___And"));
-        condition(dict, QStringLiteral("MemberID"), QStringLiteral(" IN "), QLatin1Char('(') + ids + QLatin1Char(')'),
-            names, mdlDB::FilterValueKind::IdList);
+        andCondition(f, QStringLiteral("MemberID"), QStringLiteral(" IN "), QLatin1Char('(') + ids + QLatin1Char(')'),
+            names, FilterValueKind::IdList);
     }
     // 2: the reading.
     if (lblSedra->isChecked()) {
-        if (!cboSedra->isHidden() && selectedIndex(cboSedra) > 0) {
-            connector(dict, QStringLiteral("___And1"));
-            condition(dict, QStringLiteral("ParashaID"), QStringLiteral("="), cboSedra->currentData().toString(),
-                cboSedra->currentText(), mdlDB::FilterValueKind::Plain);
-        }
+        if (!cboSedra->isHidden() && selectedIndex(cboSedra) > 0)
+            andCondition(f, QStringLiteral("ParashaID"), QStringLiteral("="), cboSedra->currentData().toString(),
+                cboSedra->currentText(), FilterValueKind::Plain);
     } else if (cboMoed->isEnabled() && !cboMoed->isHidden() && cboMoed->currentIndex() > 0) {
-        connector(dict, QStringLiteral("___And1"));
-        condition(dict, QStringLiteral("ParashaID"), QStringLiteral("="), cboMoed->currentData().toString(),
-            cboMoed->currentText(), mdlDB::FilterValueKind::Plain);
-        if (const auto day = laterFestivalDay(cboMoed, year.upDown->value())) {
-            connector(dict, QStringLiteral("___And1111"));
-            condition(dict, QStringLiteral(" AliyaDate "), QStringLiteral("="), db::shortDateText(*day), QString(),
-                mdlDB::FilterValueKind::Date);
-        }
+        andCondition(f, QStringLiteral("ParashaID"), QStringLiteral("="), cboMoed->currentData().toString(),
+            cboMoed->currentText(), FilterValueKind::Plain);
+        if (const auto day = laterFestivalDay(cboMoed, year.upDown->value()))
+            andCondition(f, QStringLiteral("AliyaDate"), QStringLiteral("="), db::shortDateText(*day), QString(),
+                FilterValueKind::Date);
     }
     // 3: the honour type.
     if (optAliya->isChecked() && !cboAliya->isHidden()) {
-        connector(dict, QStringLiteral("___And2"));
         if (selectedIndex(cboAliya) <= 0)
-            condition(dict, QStringLiteral("AliyaTypeID"), QStringLiteral("<"), QStringLiteral("10"), optAliya->text(),
-                mdlDB::FilterValueKind::Plain);
+            andCondition(f, QStringLiteral("AliyaTypeID"), QStringLiteral("<"), QStringLiteral("10"), optAliya->text(),
+                FilterValueKind::Plain);
         else
-            condition(dict, QStringLiteral("AliyaTypeID"), QStringLiteral("="), cboAliya->currentData().toString(),
-                cboAliya->currentText(), mdlDB::FilterValueKind::Plain);
+            andCondition(f, QStringLiteral("AliyaTypeID"), QStringLiteral("="), cboAliya->currentData().toString(),
+                cboAliya->currentText(), FilterValueKind::Plain);
     } else if (!optAliya->isChecked() && optKibud->isChecked() && !cboKibud->isHidden()) {
-        connector(dict, QStringLiteral("___And2"));
         if (selectedIndex(cboKibud) <= 0)
-            condition(dict, QStringLiteral("AliyaTypeID"), QStringLiteral(">="), QStringLiteral("10"), optKibud->text(),
-                mdlDB::FilterValueKind::Plain);
+            andCondition(f, QStringLiteral("AliyaTypeID"), QStringLiteral(">="), QStringLiteral("10"), optKibud->text(),
+                FilterValueKind::Plain);
         else
-            condition(dict, QStringLiteral("AliyaTypeID"), QStringLiteral("="), cboKibud->currentData().toString(),
-                cboKibud->currentText(), mdlDB::FilterValueKind::Plain);
+            andCondition(f, QStringLiteral("AliyaTypeID"), QStringLiteral("="), cboKibud->currentData().toString(),
+                cboKibud->currentText(), FilterValueKind::Plain);
     }
     // 4: civil dates or the Hebrew year.
     if (!chkAllYears->isHidden() && chkAllYears->isChecked()) {
         const QString from = db::shortDateText(FromDate3->date());
         const QString to = db::shortDateText(ToDate3->date().addDays(1));
-        connector(dict, QStringLiteral("___And8"));
-        condition(dict, QStringLiteral("AliyaDate"), QStringLiteral(">="), from, lblFrom3->text() + from,
-            mdlDB::FilterValueKind::Date);
-        connector(dict, QStringLiteral("___And9"));
+        andCondition(
+            f, QStringLiteral("AliyaDate"), QStringLiteral(">="), from, lblFrom3->text() + from, FilterValueKind::Date);
         // The condition ends before the day after the last day; the text names the last day chosen.
-        condition(dict, QStringLiteral("AliyaDate "), QStringLiteral("<"), to,
-            lblTo3->text() + db::shortDateText(ToDate3->date()), mdlDB::FilterValueKind::Date);
+        andCondition(f, QStringLiteral("AliyaDate"), QStringLiteral("<"), to,
+            lblTo3->text() + db::shortDateText(ToDate3->date()), FilterValueKind::Date);
     } else {
-        connector(dict, QStringLiteral("___And4"));
-        condition(dict, QStringLiteral("AliyaYear"), QStringLiteral("="), QString::number(year.upDown->value()),
-            year.lblHebYear->text(), mdlDB::FilterValueKind::Plain);
+        andCondition(f, QStringLiteral("AliyaYear"), QStringLiteral("="), QString::number(year.upDown->value()),
+            year.lblHebYear->text(), FilterValueKind::Plain);
     }
     // 5: membership types.
     if (!lstMemberType->isHidden() && mdlGUI::CountSelected(lstMemberType) > 0) {
@@ -445,11 +433,12 @@ void frmFilterAliyotAndHonor::Apply()
                 ids << lstMemberType->item(i)->data(Qt::UserRole).toString();
                 names << lstMemberType->item(i)->text();
             }
-        connector(dict, QStringLiteral("___And10"));
-        condition(dict, QStringLiteral("MembershipTypeID"), QStringLiteral(" IN "),
+        andCondition(f, QStringLiteral("MembershipTypeID"), QStringLiteral(" IN "),
             QLatin1Char('(') + ids.join(QLatin1Char(',')) + QLatin1Char(')'), names.join(QStringLiteral(", ")),
-            mdlDB::FilterValueKind::IdList);
+            FilterValueKind::IdList);
     }
+    if (filterDict)
+        *filterDict = f;
     bIsChanged = true;
     accept();
 }
@@ -457,7 +446,7 @@ void frmFilterAliyotAndHonor::Apply()
 void frmFilterAliyotAndHonor::ClearAndClose()
 {
     if (filterDict)
-        filterDict->RemoveAll();
+        filterDict->clear();
     reject();
 }
 
@@ -540,7 +529,7 @@ frmFilterAliyotPret::frmFilterAliyotPret(HonoursEnv env, QWidget* parent)
     connect(cmdApply, &QPushButton::clicked, this, [this] { Apply(); });
     connect(cmdClearAndClose, &QPushButton::clicked, this, [this] {
         if (filterDict)
-            filterDict->RemoveAll();
+            filterDict->clear();
         reject();
     });
     connect(cmdHelp, &QPushButton::clicked, this, [this] { m_env.openHelp(m_helpAddress); });
@@ -604,26 +593,20 @@ void frmFilterAliyotPret::onYearChanged(int y)
 
 void frmFilterAliyotPret::Apply()
 {
-    Dictionary fallback;
-    Dictionary* dict = filterDict ? filterDict : &fallback;
-    dict->RemoveAll();
+    using mdlDB::FilterValueKind;
+    mdlDB::Filter f;
     m_bMoedInFilterForAliyaPret = false;
     if (lblSedra->isChecked()) {
-        if (selectedIndex(cboSedra) >= 0) {
-            connector(dict, QStringLiteral("___And1"));
-            condition(dict, QStringLiteral("ParashaID"), QStringLiteral("="), cboSedra->currentData().toString(),
-                cboSedra->currentText(), mdlDB::FilterValueKind::Plain);
-        }
+        if (selectedIndex(cboSedra) >= 0)
+            andCondition(f, QStringLiteral("ParashaID"), QStringLiteral("="), cboSedra->currentData().toString(),
+                cboSedra->currentText(), FilterValueKind::Plain);
     } else if (cboMoed->isEnabled() && !cboMoed->isHidden() && cboMoed->currentIndex() >= 0) {
-        connector(dict, QStringLiteral("___And1"));
-        condition(dict, QStringLiteral("ParashaID"), QStringLiteral("="), cboMoed->currentData().toString(),
-            cboMoed->currentText(), mdlDB::FilterValueKind::Plain);
+        andCondition(f, QStringLiteral("ParashaID"), QStringLiteral("="), cboMoed->currentData().toString(),
+            cboMoed->currentText(), FilterValueKind::Plain);
         m_bMoedInFilterForAliyaPret = true;
-        if (const auto day = laterFestivalDay(cboMoed, year.upDown->value())) {
-            connector(dict, QStringLiteral("___And1111"));
-            condition(dict, QStringLiteral(" AliyaDate "), QStringLiteral("="), db::shortDateText(*day), QString(),
-                mdlDB::FilterValueKind::Date);
-        }
+        if (const auto day = laterFestivalDay(cboMoed, year.upDown->value()))
+            andCondition(f, QStringLiteral("AliyaDate"), QStringLiteral("="), db::shortDateText(*day), QString(),
+                FilterValueKind::Date);
     }
     QLineEdit* boxes[] = { txtCohenPretNum, txtLeviPretNum, txtIsrPretNum, txtIsrNoFHPretNum };
     for (int g = 0; g < 4; ++g) {
@@ -642,13 +625,13 @@ void frmFilterAliyotPret::Apply()
     if (mdlGUI::CountSelected(lstMinyans) > 0) {
         QString ids, names;
         mdlGUI::ListSelectedItems(lstMinyans, ids, names, -99999, false);
-        connector(dict, QStringLiteral("___AndMinyanIndex"));
-        condition(dict, QStringLiteral("MinyanIndex"), QStringLiteral("IN"), QLatin1Char('(') + ids + QLatin1Char(')'),
-            names, mdlDB::FilterValueKind::IdList);
+        andCondition(f, QStringLiteral("MinyanIndex"), QStringLiteral("IN"), QLatin1Char('(') + ids + QLatin1Char(')'),
+            names, FilterValueKind::IdList);
     }
-    connector(dict, QStringLiteral("___And4"));
-    condition(dict, QStringLiteral("AliyaYear"), QStringLiteral("="), QString::number(year.upDown->value()),
-        year.lblHebYear->text(), mdlDB::FilterValueKind::Plain);
+    andCondition(f, QStringLiteral("AliyaYear"), QStringLiteral("="), QString::number(year.upDown->value()),
+        year.lblHebYear->text(), FilterValueKind::Plain);
+    if (filterDict)
+        *filterDict = f;
     bIsChanged = true;
     accept();
 }
@@ -739,40 +722,37 @@ void frmFilterYearlyParashiot::FillControls()
 
 void frmFilterYearlyParashiot::Apply()
 {
+    using mdlDB::FilterLink;
+    using mdlDB::FilterValueKind;
     if (m_bSelectingYearOnly) {
         selectedYear = year.upDown->value();
         accept();
         return;
     }
-    Dictionary fallback;
-    Dictionary* dict = filterDict ? filterDict : &fallback;
-    dict->RemoveAll();
+    mdlDB::Filter f;
     if (mdlGUI::CountSelected(lslEventPerPersonal) > 0) {
-        connector(dict, QStringLiteral("___BeginFilterBracket1"));
+        f.add(FilterLink::Open);
         bool first = true;
         for (int i = 0; i < lslEventPerPersonal->count(); ++i) {
             QListWidgetItem* item = lslEventPerPersonal->item(i);
             if (!item->isSelected())
                 continue;
             if (!first)
-                connector(dict, QStringLiteral("___Or") + QString::number(i));
+                f.add(FilterLink::Or);
             first = false;
-            condition(dict, QStringLiteral("EventType") + QString(i + 1, QLatin1Char(' ')), QStringLiteral("="),
-                item->data(Qt::UserRole).toString(), item->text(), mdlDB::FilterValueKind::Plain);
+            f.add({ QStringLiteral("EventType"), QStringLiteral("="), item->data(Qt::UserRole).toString(), item->text(),
+                FilterValueKind::Plain });
         }
-        connector(dict, QStringLiteral("___EndFilterBracket1"));
+        f.add(FilterLink::Close);
     }
-    connector(dict, QStringLiteral("___And1"));
-    condition(dict, QStringLiteral("AliyaYear"), QStringLiteral("="), QString::number(year.upDown->value()),
-        year.lblHebYear->text(), mdlDB::FilterValueKind::Plain);
-    connector(dict, QStringLiteral("___And2"));
-    condition(dict, QStringLiteral(" ParashaID"), QStringLiteral("<>"), QStringLiteral("Null"), QString(),
-        mdlDB::FilterValueKind::NullTest);
-    if (cboMinian->currentIndex() > 0) {
-        connector(dict, QStringLiteral("___AndMinyanIndex"));
-        condition(dict, QStringLiteral("MinyanIndex"), QStringLiteral("="), cboMinian->currentData().toString(),
-            cboMinian->currentText(), mdlDB::FilterValueKind::Plain);
-    }
+    andCondition(f, QStringLiteral("AliyaYear"), QStringLiteral("="), QString::number(year.upDown->value()),
+        year.lblHebYear->text(), FilterValueKind::Plain);
+    // The rows of a portion only.
+    andCondition(f, QStringLiteral("ParashaID"), QStringLiteral("<>"), QStringLiteral("Null"), QString(),
+        FilterValueKind::NullTest);
+    if (cboMinian->currentIndex() > 0)
+        andCondition(f, QStringLiteral("MinyanIndex"), QStringLiteral("="), cboMinian->currentData().toString(),
+            cboMinian->currentText(), FilterValueKind::Plain);
     if (g_oAppConf) {
         // An empty choice keeps the stored list, so the previous choice stays in force.
         if (mdlGUI::CountSelected(lstRelatives) > 0)
@@ -780,6 +760,8 @@ void frmFilterYearlyParashiot::Apply()
         g_oAppConf->m_eYearlyParBirthdayOption = optBarMizva->isChecked() ? 0 : optBirthday->isChecked() ? 1 : -1;
         g_oAppConf->SaveYearlyPortionsOptions();
     }
+    if (filterDict)
+        *filterDict = f;
     bIsChanged = true;
     accept();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/db/filter.h"
 #include "honours/honoursenv.h"
 
 #include <QDialog>
 
-class Dictionary;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -35,7 +35,7 @@ class frmFilterAliyotAndHonor : public QDialog
 public:
     explicit frmFilterAliyotAndHonor(honours::HonoursEnv env, QWidget* parent = nullptr);
 
-    Dictionary* filterDict = nullptr; // unset at load: the configuration's honours filter
+    mdlDB::Filter* filterDict = nullptr; // unset at load: the configuration's honours filter
     bool bIsChanged = false;
     bool m_bFilterParashiotReport = false; // the year alone (report types 12 and 13)
     QString m_sHelpUrl;
@@ -95,7 +95,7 @@ class frmFilterAliyotPret : public QDialog
 public:
     explicit frmFilterAliyotPret(honours::HonoursEnv env, QWidget* parent = nullptr);
 
-    Dictionary* filterDict = nullptr;
+    mdlDB::Filter* filterDict = nullptr;
     bool bIsChanged = false;
     bool m_bMoedInFilterForAliyaPret = false;
 
@@ -143,7 +143,7 @@ class frmFilterYearlyParashiot : public QDialog
 public:
     explicit frmFilterYearlyParashiot(honours::HonoursEnv env, QWidget* parent = nullptr);
 
-    Dictionary* filterDict = nullptr;
+    mdlDB::Filter* filterDict = nullptr;
     bool bIsChanged = false;
     bool m_bLoadBarMizvaTitle = false;
     bool m_bSelectingYearOnly = false;

@@ -50,9 +50,9 @@ constexpr int kShowEveryMs = 250;
 constexpr int kListNotLoaded = 4191;
 constexpr int kNotDeleted = 4193;
 
-Dictionary& ownFilter()
+mdlDB::Filter& ownFilter()
 {
-    static Dictionary filter; // used only when no configuration object exists (tests of the window alone)
+    static mdlDB::Filter filter; // used only when no configuration object exists (tests of the window alone)
     return filter;
 }
 
@@ -201,12 +201,12 @@ void frmAccountacy::setBulkDialogs(BulkDialog charges, BulkDialog credits)
     bulkCredits() = std::move(credits);
 }
 
-Dictionary* frmAccountacy::CurrentFilter() const
+mdlDB::Filter* frmAccountacy::CurrentFilter() const
 {
     return g_oAppConf ? &g_oAppConf->m_oAccountancyFilter : &ownFilter();
 }
 
-bool frmAccountacy::IsFiltered() const { return CurrentFilter()->Count() > 0; }
+bool frmAccountacy::IsFiltered() const { return !CurrentFilter()->isEmpty(); }
 
 void frmAccountacy::LoadData(bool keepSettings)
 {
@@ -219,7 +219,7 @@ void frmAccountacy::LoadData(bool keepSettings)
     try {
         if (!gdbMain)
             throw db::DbError(QStringLiteral("The main database is not open."));
-        m_conditions = ledger::ledgerConditions(CurrentFilter());
+        m_conditions = ledger::ledgerConditions(*CurrentFilter());
         // The rows come in windows in AccountancyID order: the first screen at once, the rest in
         // the background. The count and the balance of every row come with the first screen when
         // it holds every row, and otherwise from the first step after it has been drawn.
@@ -575,9 +575,10 @@ void frmAccountacy::OpenCancelReceipt()
 void frmAccountacy::viewFilters(bool bClear)
 {
     if (bClear) {
-        CurrentFilter()->RemoveAll();
+        CurrentFilter()->clear();
     } else {
         frmFilterAccountancy dialog(this);
+        dialog.filterDict = CurrentFilter();
         dialog.m_sHelpUrl = g_sHelpFile + QStringLiteral("::/HTML/TableFilteringAcc.htm#DocHeading");
         dialog.exec();
     }

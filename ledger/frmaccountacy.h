@@ -12,7 +12,6 @@
 
 #include <functional>
 
-class Dictionary;
 class GridColumn;
 class GridControl;
 class QMenu;
@@ -43,7 +42,7 @@ public:
     // True empties the filter; False opens the filter dialog. Reloads in both cases.
     void viewFilters(bool bClear);
     bool IsFiltered() const;
-    Dictionary* CurrentFilter() const;
+    mdlDB::Filter* CurrentFilter() const;
     QString HelpTopicKey() const { return QStringLiteral("Accounting.htm#DocHeading"); }
     // Shows the chosen columns (keys "0".."16") in their order; True first forgets every saved layout.
     void ApplyRColInfo(bool changedColumnsList);

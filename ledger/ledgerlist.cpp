@@ -2,7 +2,6 @@
 
 #include "core/db/columns/accountancy.h"
 #include "core/db/mdldb.h"
-#include "core/dictionary.h"
 #include "core/texts.h"
 #include "core/vbconv.h"
 #include "platform/db/database.h"
@@ -37,14 +36,13 @@ QString ledgerBaseQuery()
                           "AutoReceiptID,  IIF(lng6 is Null, ' ', lng6) FROM Accountancy");
 }
 
-LedgerConditions ledgerConditions(const Dictionary* filter)
+LedgerConditions ledgerConditions(const mdlDB::Filter& filter)
 {
-    if (!filter || filter->Count() == 0)
+    if (filter.isEmpty())
         return { QStringLiteral(" IsDeleted=0 Or Not AutoReceiptID Is NULL "), QStringLiteral("IsDeleted=0") };
     // Bracketed, so that an Or of the filter cannot swallow the ledger's own condition.
-    const QString f = QStringLiteral("(") + mdlDB::ComposeSqlWhereClauseFromDictionary(filter, nullptr, QString())
-        + QStringLiteral(")");
-    if (filter->Exists(QStringLiteral("IsDeleted")))
+    const QString f = QStringLiteral("(") + mdlDB::sqlCondition(filter) + QStringLiteral(")");
+    if (filter.find(QStringLiteral("IsDeleted")))
         return { f, f };
     return { f + QStringLiteral(" AND (IsDeleted=0 Or Not AutoReceiptID Is NULL)"),
         f + QStringLiteral(" AND (IsDeleted=0)") };

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "core/db/filter.h"
 #include "ledger/moneyrecord.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
-class Dictionary;
 
 // What the accountancy list shows and may do, without widgets: its query, the conditions of its
 // rows and of its balance, the colour of a row, and the soft deletion of one row.
@@ -18,15 +17,15 @@ const QList<int>& ledgerCaptionIds();
 // "SELECT <the 17 column expressions> FROM Accountancy".
 QString ledgerBaseQuery();
 
-// The grid's and the balance's conditions for a filter dictionary (see the filter builder).
-// Deleted rows are listed only when they carry a receipt number and never counted in the
-// balance, unless the filter itself asks about IsDeleted. Throws VbError on a malformed filter.
+// The grid's and the balance's conditions for a filter (see mdlDB::sqlCondition). Deleted rows are
+// listed only when they carry a receipt number and never counted in the balance, unless the filter
+// itself asks about IsDeleted. Throws VbError on a malformed filter.
 struct LedgerConditions
 {
     QString grid;
     QString balance;
 };
-LedgerConditions ledgerConditions(const Dictionary* filter);
+LedgerConditions ledgerConditions(const mdlDB::Filter& filter);
 
 // The colour of a row's text, from its deleted and receipt-number cells: orange for a cancelled
 // receipt, blue for a numbered one, red for a deleted one; none (an invalid value) otherwise.

@@ -163,7 +163,7 @@ void frmFilterSeats::cmdApply_Click()
         (*field == SeatField::Row ? m_txtRow : m_txtSeat)->setFocus();
         return;
     }
-    Dictionary composed;
+    mdlDB::Filter composed;
     try {
         composed = composeSeatFilter(*gdbMain, d);
     } catch (const std::exception& e) {
@@ -186,7 +186,7 @@ int frmFilterSeats::exec()
 void frmFilterSeats::reject()
 {
     if (m_filter && !bIsChanged && !m_closeBox)
-        m_filter->RemoveAll();
+        m_filter->clear();
     QDialog::reject();
 }
 

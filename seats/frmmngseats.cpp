@@ -129,16 +129,16 @@ void frmMngSeats::unload()
     m_grid->clearRecords();
 }
 
-Dictionary& runSeatFilter()
+mdlDB::Filter& runSeatFilter()
 {
     if (g_oAppConf)
         return g_oAppConf->m_oSeatFilter;
-    static Dictionary filter;
+    static mdlDB::Filter filter;
     return filter;
 }
 
-Dictionary* frmMngSeats::CurrentFilter() { return &runSeatFilter(); }
-bool frmMngSeats::IsFiltered() { return CurrentFilter()->Count() > 0; }
+mdlDB::Filter* frmMngSeats::CurrentFilter() { return &runSeatFilter(); }
+bool frmMngSeats::IsFiltered() { return !CurrentFilter()->isEmpty(); }
 ColumnList* frmMngSeats::AvColumns() { return g_oAppConf ? &g_oAppConf->m_oSeatsAvCol : &m_ownAv; }
 ColumnList* frmMngSeats::SelColumns() { return g_oAppConf ? &g_oAppConf->m_oSeatsSelCol : &m_ownSel; }
 ColumnList frmMngSeats::DefaultColumns() { return g_oAppConf ? g_oAppConf->m_oSeatsDefSelCol : ColumnList(); }
@@ -149,7 +149,7 @@ void frmMngSeats::LoadData(bool keepSettings)
     m_loading = true;
     if (keepSettings)
         saveLayout();
-    const Dictionary* filter = IsFiltered() ? CurrentFilter() : nullptr;
+    const mdlDB::Filter& filter = *CurrentFilter();
     {
         // One read transaction for the burst: the names, the rows and the count.
         db::ReadTransaction burst(*gdbMain);
@@ -221,7 +221,7 @@ void frmMngSeats::onColumnsChangedByUser()
 void frmMngSeats::viewFilters(bool bClear)
 {
     if (bClear) {
-        CurrentFilter()->RemoveAll();
+        CurrentFilter()->clear();
     } else {
         frmFilterSeats dialog(m_services, this);
         dialog.setFilterDict(CurrentFilter());

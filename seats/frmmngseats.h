@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/columnlist.h"
+#include "core/db/filter.h"
 #include "core/dictionary.h"
 #include "seats/seatcontrols.h"
 #include "ui/commandids.h"
@@ -44,7 +45,7 @@ public:
     void ApplyRColInfo(bool changedColumnsList);
     // The seats page of the help file: the editor's, which also tells of the list.
     QString HelpTopicKey() { return QStringLiteral("SeatsAddEdit.htm#DocHeading"); }
-    Dictionary* CurrentFilter();
+    mdlDB::Filter* CurrentFilter();
     void executeCommand(CommandID id);
 
     // ---- commands ----
@@ -84,4 +85,4 @@ private:
 };
 
 // The seats filter of the run: the configuration's, or without one a filter of the process.
-Dictionary& runSeatFilter();
+mdlDB::Filter& runSeatFilter();

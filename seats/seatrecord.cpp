@@ -10,11 +10,12 @@ namespace seats {
 namespace {
 using mdlParashot::T;
 
-void addCriterion(Dictionary& filter, const QString& marker, const QString& key, const QString& op,
-    const QString& value, const QString& display, mdlDB::FilterValueKind kind)
+void addCriterion(
+    mdlDB::Filter& filter, const QString& field, const QString& value, const QString& display, bool list = false)
 {
-    filter.Add(marker, mdlDB::NewFilterItem());
-    filter.Add(key, mdlDB::NewFilterItem(op, value, display, kind));
+    filter.add(mdlDB::FilterLink::And,
+        { field, list ? QStringLiteral(" IN ") : QStringLiteral("="), value, display,
+            list ? mdlDB::FilterValueKind::IdList : mdlDB::FilterValueKind::Plain });
 }
 } // namespace
 
@@ -109,9 +110,9 @@ std::optional<SeatField> validateSeatFilter(const SeatFilterDraft& draft)
     return std::nullopt;
 }
 
-Dictionary composeSeatFilter(db::Database& db, const SeatFilterDraft& draft)
+mdlDB::Filter composeSeatFilter(db::Database& db, const SeatFilterDraft& draft)
 {
-    Dictionary filter;
+    mdlDB::Filter filter;
     if (!draft.memberIds.isEmpty()) {
         QStringList ids, names = draft.memberNames;
         for (int id : draft.memberIds)
@@ -124,56 +125,48 @@ Dictionary composeSeatFilter(db::Database& db, const SeatFilterDraft& draft)
                 names << mdlDB::GetGullName(rs, true);
             }
         }
-        addCriterion(filter, QStringLiteral("___And"), QStringLiteral("MemID"), QStringLiteral(" IN "),
-            u'(' + ids.join(QStringLiteral(", ")) + u')', names.join(QStringLiteral(", ")),
-            mdlDB::FilterValueKind::IdList);
+        addCriterion(filter, QStringLiteral("MemID"), u'(' + ids.join(QStringLiteral(", ")) + u')',
+            names.join(QStringLiteral(", ")), true);
     }
     if (draft.holiday)
-        addCriterion(filter, QStringLiteral("___And1"), QStringLiteral("HolidayID"), QStringLiteral("="),
-            QString::number(draft.holiday->value), draft.holiday->text, mdlDB::FilterValueKind::Plain);
+        addCriterion(filter, QStringLiteral("HolidayID"), QString::number(draft.holiday->value), draft.holiday->text);
     if (draft.hall)
-        addCriterion(filter, QStringLiteral("___And2"), QStringLiteral("Hall_ID"), QStringLiteral("="),
-            QString::number(draft.hall->value), draft.hall->text, mdlDB::FilterValueKind::Plain);
+        addCriterion(filter, QStringLiteral("Hall_ID"), QString::number(draft.hall->value), draft.hall->text);
     if (draft.minyan)
-        addCriterion(filter, QStringLiteral("___And3"), QStringLiteral("MinyanID"), QStringLiteral("="),
-            QString::number(draft.minyan->value), draft.minyan->text, mdlDB::FilterValueKind::Plain);
+        addCriterion(filter, QStringLiteral("MinyanID"), QString::number(draft.minyan->value), draft.minyan->text);
     if (const auto row = wholeNumber(draft.row))
-        addCriterion(filter, QStringLiteral("___And4"), Seat::RowNumber, QStringLiteral("="), QString::number(*row),
-            draft.rowCaption, mdlDB::FilterValueKind::Plain);
+        addCriterion(filter, Seat::RowNumber, QString::number(*row), draft.rowCaption);
     if (const auto seat = wholeNumber(draft.seat))
-        addCriterion(filter, QStringLiteral("___And5"), QStringLiteral("SeatID"), QStringLiteral("="),
-            QString::number(*seat), draft.seatCaption, mdlDB::FilterValueKind::Plain);
-    addCriterion(filter, QStringLiteral("___And6"), QStringLiteral("YearID"), QStringLiteral("="),
-        QString::number(draft.year), draft.yearText, mdlDB::FilterValueKind::Plain);
+        addCriterion(filter, QStringLiteral("SeatID"), QString::number(*seat), draft.seatCaption);
+    addCriterion(filter, QStringLiteral("YearID"), QString::number(draft.year), draft.yearText);
     return filter;
 }
 
-Dictionary memberSeatFilter(int memberId)
+mdlDB::Filter memberSeatFilter(int memberId)
 {
-    Dictionary filter;
-    filter.Add(QStringLiteral("MemID"),
-        mdlDB::NewFilterItem(
-            QStringLiteral(" = "), QString::number(memberId), QString(), mdlDB::FilterValueKind::Plain));
+    mdlDB::Filter filter;
+    filter.add({ QStringLiteral("MemID"), QStringLiteral(" = "), QString::number(memberId), QString(),
+        mdlDB::FilterValueKind::Plain });
     return filter;
 }
 
 namespace {
-QString whereOf(const Dictionary* filter)
+QString whereOf(const mdlDB::Filter& filter)
 {
-    if (!filter || filter->Count() == 0)
+    if (filter.isEmpty())
         return QString();
-    return QStringLiteral(" WHERE ") + mdlDB::ComposeSqlWhereClauseFromDictionary(filter, nullptr, QString());
+    return QStringLiteral(" WHERE ") + mdlDB::sqlCondition(filter);
 }
 } // namespace
 
-QString seatsListQuery(const Dictionary* filter)
+QString seatsListQuery(const mdlDB::Filter& filter)
 {
     return QStringLiteral("SELECT S.MemID, S.YearID , S.HolidayID , S.MinyanID , S.Hall_ID , S.lng1 , S.seatID, lng2  "
                           "FROM Seat S")
         + whereOf(filter);
 }
 
-QString seatsCountQuery(const Dictionary* filter)
+QString seatsCountQuery(const mdlDB::Filter& filter)
 {
     return QStringLiteral("Select Count(*) from Seat ") + whereOf(filter);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/dictionary.h"
+#include "core/db/filter.h"
 
 #include <QList>
 #include <QString>
@@ -96,15 +96,15 @@ struct SeatFilterDraft
 // The first of the row and seat boxes that is neither blank nor a whole number above 0.
 std::optional<SeatField> validateSeatFilter(const SeatFilterDraft& draft);
 
-// The filter dictionary of a checked draft: one criterion per chosen field, each behind its And
-// marker, the year always. The family of a selected family head is read from the database.
-Dictionary composeSeatFilter(db::Database& db, const SeatFilterDraft& draft);
+// The filter of a checked draft: one condition per chosen field, joined by And, the year always. The
+// family of a selected family head is read from the database.
+mdlDB::Filter composeSeatFilter(db::Database& db, const SeatFilterDraft& draft);
 
 // The seats filter of one member, as the members list's seats command sets it.
-Dictionary memberSeatFilter(int memberId);
+mdlDB::Filter memberSeatFilter(int memberId);
 
-// The grid query of the seats list, with the filter's condition when there is one.
-QString seatsListQuery(const Dictionary* filter);
-QString seatsCountQuery(const Dictionary* filter);
+// The grid query of the seats list, with the filter's condition unless the filter is empty.
+QString seatsListQuery(const mdlDB::Filter& filter);
+QString seatsCountQuery(const mdlDB::Filter& filter);
 
 } // namespace seats

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "config/columnlist.h"
+#include "core/db/filter.h"
 #include "ui/commandids.h"
-
-class Dictionary;
 
 #include <QString>
 
@@ -40,8 +39,8 @@ public:
     // the remembered sort order.
     virtual void ApplyRColInfo(bool changedColumnsList) = 0;
     virtual QString HelpTopicKey() = 0;
-    // The window's filter dictionary (the configuration's own). The main window never asks for it.
-    virtual Dictionary* CurrentFilter() { return nullptr; }
+    // The window's filter (the configuration's own). The main window never asks for it.
+    virtual mdlDB::Filter* CurrentFilter() { return nullptr; }
 
     // A command of this window's own menu popup or toolbar buttons.
     virtual void executeCommand(CommandID id) = 0;

@@ -5,7 +5,6 @@
 #include "config/clsappconf.h"
 #include "core/db/ledgerrule.h"
 #include "core/db/mdldb.h"
-#include "core/dictionary.h"
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
@@ -31,7 +30,8 @@
 #include <QSet>
 #include <QVBoxLayout>
 
-using mdlDB::NewFilterItem;
+using mdlDB::FilterLink;
+using mdlDB::FilterValueKind;
 
 namespace {
 
@@ -191,7 +191,7 @@ frmFilterAccountancy::frmFilterAccountancy(QWidget* parent)
             accept();
     });
     connect(cmdClearAndClose, &QPushButton::clicked, this, [this] {
-        dict().RemoveAll();
+        filter().clear();
         reject();
     });
     connect(cmdHelp, &QPushButton::clicked, this, [this] {
@@ -200,10 +200,10 @@ frmFilterAccountancy::frmFilterAccountancy(QWidget* parent)
     });
 }
 
-Dictionary& frmFilterAccountancy::dict()
+mdlDB::Filter& frmFilterAccountancy::filter()
 {
     if (!filterDict) {
-        static Dictionary own;
+        static mdlDB::Filter own;
         filterDict = g_oAppConf ? &g_oAppConf->m_oAccountancyFilter : &own;
     }
     return *filterDict;
@@ -220,7 +220,7 @@ void frmFilterAccountancy::keyPressEvent(QKeyEvent* event)
 {
     if (!mdlGUI::handleWindowKey(event,
             { [this] {
-                 dict().RemoveAll();
+                 filter().clear();
                  reject();
              },
                 {} }))
@@ -232,7 +232,7 @@ void frmFilterAccountancy::Load()
     m_loaded = true;
     bIsChanged = false;
     m_bShowPersonalAccBalance = false;
-    dict();
+    filter();
     if (m_bIsReportFilter)
         chkShowDeletedRecords->hide();
     if (m_bIsUsedForAccSumRep) {
@@ -324,17 +324,6 @@ void frmFilterAccountancy::onMembersChanged()
         checkSelectGroup->setEnabled(true);
 }
 
-// The dictionary being written, with the connector entries between its conditions.
-struct frmFilterAccountancy::FilterWriter
-{
-    Dictionary& d;
-    int unique = 0;
-    void connector(const QString& key) { d.Add(key, NewFilterItem()); }
-    void add(const QString& key, const QStringList& item) { d.Add(key, item); }
-    // A connector key made unique by a running number.
-    QString uniqueKey(const QString& marker) { return marker + QStringLiteral("_") + QString::number(++unique); }
-};
-
 bool frmFilterAccountancy::inputRefused()
 {
     const auto refuse = [](int textId) {
@@ -359,7 +348,7 @@ bool frmFilterAccountancy::inputRefused()
 }
 
 // Members, with the family of one chosen family head.
-void frmFilterAccountancy::addMembers(FilterWriter& w)
+void frmFilterAccountancy::addMembers(mdlDB::Filter& f)
 {
     QStringList ids, names;
     chosen(lslEventPerPersonal, ids, names);
@@ -374,18 +363,17 @@ void frmFilterAccountancy::addMembers(FilterWriter& w)
             names << (mdlDB::strClearNull(family.value(1)) + u' ' + mdlDB::strClearNull(family.value(2))).trimmed();
         }
     }
-    w.connector(QStringLiteral("___And"));
     if (ids.size() == 1)
-        w.add(QStringLiteral("MemberID"),
-            NewFilterItem(QStringLiteral("="), ids.first(), names.join(", "), mdlDB::FilterValueKind::Plain));
+        f.add(FilterLink::And,
+            { QStringLiteral("MemberID"), QStringLiteral("="), ids.first(), names.join(", "), FilterValueKind::Plain });
     else
-        w.add(QStringLiteral("MemberID"),
-            NewFilterItem(QStringLiteral(" IN "), u'(' + ids.join(QStringLiteral(", ")) + u')', names.join(", "),
-                mdlDB::FilterValueKind::IdList));
+        f.add(FilterLink::And,
+            { QStringLiteral("MemberID"), QStringLiteral(" IN "), u'(' + ids.join(QStringLiteral(", ")) + u')',
+                names.join(", "), FilterValueKind::IdList });
 }
 
 // Sources, each name quoted.
-void frmFilterAccountancy::addSources(FilterWriter& w)
+void frmFilterAccountancy::addSources(mdlDB::Filter& f)
 {
     if (!lstSources->isEnabled() || lstSources->isHidden())
         return;
@@ -395,17 +383,16 @@ void frmFilterAccountancy::addSources(FilterWriter& w)
             sources << lstSources->item(i)->text();
     if (sources.isEmpty())
         return;
-    w.connector(w.uniqueKey(QStringLiteral("___And")));
     QStringList quoted;
     for (const QString& s : sources)
         quoted << quotedText(s);
-    w.add(QStringLiteral("MemberName"),
-        NewFilterItem(QStringLiteral(" IN "), u'(' + quoted.join(QStringLiteral(", ")) + u')', sources.join(", "),
-            mdlDB::FilterValueKind::IdList));
+    f.add(FilterLink::And,
+        { QStringLiteral("MemberName"), QStringLiteral(" IN "), u'(' + quoted.join(QStringLiteral(", ")) + u')',
+            sources.join(", "), FilterValueKind::IdList });
 }
 
-// Transaction types, with the commitment kind.
-void frmFilterAccountancy::addTypes(FilterWriter& w)
+// Transaction types, with the commitment kind: the chosen types, or commitments of the kind chosen.
+void frmFilterAccountancy::addTypes(mdlDB::Filter& f)
 {
     QStringList types, captions;
     chosen(lstActionType, types, captions);
@@ -418,108 +405,93 @@ void frmFilterAccountancy::addTypes(FilterWriter& w)
         types.removeAt(at);
         captions.removeAt(at);
     }
-    w.connector(QStringLiteral("___AndTransactionID"));
-    w.connector(QStringLiteral("___BeginFilterBracketTransactionID"));
+    f.add(FilterLink::And);
+    f.add(FilterLink::Open);
     if (!types.isEmpty())
-        w.add(QStringLiteral("TransactionID"),
-            NewFilterItem(QStringLiteral(" IN "), u'(' + types.join(QStringLiteral(", ")) + u')', captions.join(", "),
-                mdlDB::FilterValueKind::IdList));
+        f.add({ QStringLiteral("TransactionID"), QStringLiteral(" IN "), u'(' + types.join(QStringLiteral(", ")) + u')',
+            captions.join(", "), FilterValueKind::IdList });
     if (kindChosen) {
         if (!types.isEmpty())
-            w.connector(QStringLiteral("___OrDebtTypeOr"));
-        w.connector(QStringLiteral("___BeginFilterBracketTransactionID "));
-        w.add(QStringLiteral("TransactionID "),
-            NewFilterItem(QStringLiteral("="), commitment, T(1904), mdlDB::FilterValueKind::Plain));
-        w.connector(QStringLiteral("___AndDebitTypeAnd"));
+            f.add(FilterLink::Or);
+        f.add(FilterLink::Open);
+        f.add({ QStringLiteral("TransactionID"), QStringLiteral("="), commitment, T(1904), FilterValueKind::Plain });
         QRadioButton* option = OptionTax->isChecked() ? OptionTax : OptionDonation;
-        w.add(QStringLiteral("HasReceipt"),
-            NewFilterItem(QStringLiteral("="), OptionTax->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"),
-                option->text().remove(u'&'), mdlDB::FilterValueKind::Flag));
-        w.connector(QStringLiteral("___EndFilterBracketTransactionID "));
+        f.add(FilterLink::And,
+            { QStringLiteral("HasReceipt"), QStringLiteral("="),
+                OptionTax->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"), option->text().remove(u'&'),
+                FilterValueKind::Flag });
+        f.add(FilterLink::Close);
     }
-    w.connector(QStringLiteral("___EndFilterBracketTransactionID"));
+    f.add(FilterLink::Close);
 }
 
 // Dates: whole days, from the start of the from-date to the start of the day after the to-date.
-void frmFilterAccountancy::addDates(FilterWriter& w)
+void frmFilterAccountancy::addDates(mdlDB::Filter& f)
 {
     if (!chkTakeCommDate->isChecked())
         return;
     const QString from = dateValue(FromDate3->date());
     const QString to = dateValue(ToDate3->date().addDays(1));
     const QString last = dateValue(ToDate3->date()); // the texts name the last day chosen
+    // The range on one field, joined to what precedes it unless it opens a bracket; the texts are
+    // those of the UI text ids, none for 0.
+    const auto range = [&](const QString& field, int fromText, int toText, bool joined) {
+        if (joined)
+            f.add(FilterLink::And);
+        f.add({ field, QStringLiteral(">="), from, fromText ? T(fromText) + ": " + from : QString(),
+            FilterValueKind::Date });
+        f.add(FilterLink::And,
+            { field, QStringLiteral("<"), to, toText ? T(toText) + ": " + last : QString(), FilterValueKind::Date });
+    };
     if (cboRangeType->currentData().toInt() == 1) {
-        w.connector(QStringLiteral("___And3"));
-        w.add(QStringLiteral("CheckExpirationDate"),
-            NewFilterItem(QStringLiteral(">="), from, T(2002) + ": " + from, mdlDB::FilterValueKind::Date));
-        w.connector(QStringLiteral("___And33"));
-        w.add(QStringLiteral("CheckExpirationDate "),
-            NewFilterItem(QStringLiteral("<"), to, T(2003) + ": " + last, mdlDB::FilterValueKind::Date));
+        range(QStringLiteral("CheckExpirationDate"), 2002, 2003, true);
     } else if (m_bIsReportFilter && !m_bIsUsedForAccSumRep) {
-        w.connector(QStringLiteral("___AndMovementDate"));
-        w.add(QStringLiteral("MovementDate"),
-            NewFilterItem(QStringLiteral(">="), from, T(3020) + ": " + from, mdlDB::FilterValueKind::Date));
-        w.connector(QStringLiteral("___AndMovementDate "));
-        w.add(QStringLiteral("MovementDate "),
-            NewFilterItem(QStringLiteral("<"), to, T(3021) + ": " + last, mdlDB::FilterValueKind::Date));
+        range(QStringLiteral("MovementDate"), 3020, 3021, true);
     } else {
-        w.connector(QStringLiteral("___And1111"));
-        w.connector(QStringLiteral("___BeginFilterBracket1112"));
-        w.connector(QStringLiteral("___BeginFilterBracket1113"));
-        w.add(QStringLiteral("TransactionDate"),
-            NewFilterItem(QStringLiteral(">="), from, T(3020) + ": " + from, mdlDB::FilterValueKind::Date));
-        w.connector(QStringLiteral("___And1114"));
-        w.add(QStringLiteral("TransactionDate "),
-            NewFilterItem(QStringLiteral("<"), to, T(3021) + ": " + last, mdlDB::FilterValueKind::Date));
-        w.connector(QStringLiteral("___EndFilterBracket1115"));
-        w.connector(QStringLiteral("___Or"));
-        w.connector(QStringLiteral("___BeginFilterBracket1116"));
-        w.add(QStringLiteral("PayDate"),
-            NewFilterItem(QStringLiteral(">="), from, QString(), mdlDB::FilterValueKind::Date));
-        w.connector(QStringLiteral("___And1117"));
-        w.add(QStringLiteral("PayDate "),
-            NewFilterItem(QStringLiteral("<"), to, QString(), mdlDB::FilterValueKind::Date));
-        w.connector(QStringLiteral("___EndFilterBracket1118"));
-        w.connector(QStringLiteral("___EndFilterBracket1119"));
+        // A row counts when its entry or its payment lies in the range.
+        f.add(FilterLink::And);
+        f.add(FilterLink::Open);
+        f.add(FilterLink::Open);
+        range(QStringLiteral("TransactionDate"), 3020, 3021, false);
+        f.add(FilterLink::Close);
+        f.add(FilterLink::Or);
+        f.add(FilterLink::Open);
+        range(QStringLiteral("PayDate"), 0, 0, false);
+        f.add(FilterLink::Close);
+        f.add(FilterLink::Close);
     }
 }
 
 // Deleted rows, members only, no transfers between funds, the book number range.
-void frmFilterAccountancy::addOptions(FilterWriter& w)
+void frmFilterAccountancy::addOptions(mdlDB::Filter& f)
 {
     if (!chkShowDeletedRecords->isHidden() && chkShowDeletedRecords->isChecked()) {
-        w.connector(QStringLiteral("___And4"));
-        w.add(QStringLiteral("IsDeleted"),
-            NewFilterItem(QStringLiteral("="), QStringLiteral("-1"), chkShowDeletedRecords->text(),
-                mdlDB::FilterValueKind::Flag));
-        w.connector(QStringLiteral("___And44"));
-        w.add(QStringLiteral("AutoReceiptID "),
-            NewFilterItem(QStringLiteral("="), QStringLiteral("Null"), chkShowDeletedRecords->text(),
-                mdlDB::FilterValueKind::NullTest));
+        f.add(FilterLink::And,
+            { QStringLiteral("IsDeleted"), QStringLiteral("="), QStringLiteral("-1"), chkShowDeletedRecords->text(),
+                FilterValueKind::Flag });
+        f.add(FilterLink::And,
+            { QStringLiteral("AutoReceiptID"), QStringLiteral("="), QStringLiteral("Null"),
+                chkShowDeletedRecords->text(), FilterValueKind::NullTest });
     }
-    if (m_bIsUsedForPersonalAccRep) {
-        w.connector(QStringLiteral("___And5"));
-        w.add(QStringLiteral(" MemberID"),
-            NewFilterItem(QStringLiteral("<>"), QStringLiteral("Null"), QString(), mdlDB::FilterValueKind::NullTest));
-    }
+    if (m_bIsUsedForPersonalAccRep)
+        f.add(FilterLink::And,
+            { QStringLiteral("MemberID"), QStringLiteral("<>"), QStringLiteral("Null"), QString(),
+                FilterValueKind::NullTest });
     if (m_bIsUsedForAccSumRep && chkNoKupotTransfer->isChecked()) {
         m_bNoKupotTransfers = true;
-        w.connector(QStringLiteral("___AndTransactionID   "));
-        w.add(QStringLiteral("TransactionID    "),
-            NewFilterItem(QStringLiteral(" NOT IN "),
+        f.add(FilterLink::And,
+            { QStringLiteral("TransactionID"), QStringLiteral(" NOT IN "),
                 u'(' + mdlDB::ledgerTypeList([](const mdlDB::LedgerMovement& m) { return m.transfer; }) + u')', T(3130),
-                mdlDB::FilterValueKind::IdList));
+                FilterValueKind::IdList });
     }
     if (chkBookNumberRange->isChecked() && !chkBookNumberRange->isHidden()) {
         // Whole numbers only reach the condition.
-        w.connector(QStringLiteral("___Andlng6"));
-        w.add(QStringLiteral("lng6 "),
-            NewFilterItem(QStringLiteral(">="), QString::number(vb::CLng(txtFromBookNumber->text())), T(3268),
-                mdlDB::FilterValueKind::Plain));
-        w.connector(w.uniqueKey(QStringLiteral("___And")));
-        w.add(QStringLiteral("lng6  "),
-            NewFilterItem(QStringLiteral("<="), QString::number(vb::CLng(txtToBookNumber->text())), QString(),
-                mdlDB::FilterValueKind::Plain));
+        f.add(FilterLink::And,
+            { QStringLiteral("lng6"), QStringLiteral(">="), QString::number(vb::CLng(txtFromBookNumber->text())),
+                T(3268), FilterValueKind::Plain });
+        f.add(FilterLink::And,
+            { QStringLiteral("lng6"), QStringLiteral("<="), QString::number(vb::CLng(txtToBookNumber->text())),
+                QString(), FilterValueKind::Plain });
     }
 }
 
@@ -527,22 +499,19 @@ bool frmFilterAccountancy::Apply()
 {
     if (inputRefused())
         return false;
-    Dictionary& d = dict();
-    d.RemoveAll();
-    FilterWriter w { d };
-    addMembers(w);
-    addSources(w);
-    addTypes(w);
+    mdlDB::Filter f;
+    addMembers(f);
+    addSources(f);
+    addTypes(f);
     // One fund.
-    if (!cboTargetBank->isHidden() && cboTargetBank->currentIndex() > 0) {
-        w.connector(QStringLiteral("___And2"));
-        w.add(QStringLiteral("BankID"),
-            NewFilterItem(QStringLiteral("="), cboTargetBank->currentData().toString(), cboTargetBank->currentText(),
-                mdlDB::FilterValueKind::Plain));
-    }
+    if (!cboTargetBank->isHidden() && cboTargetBank->currentIndex() > 0)
+        f.add(FilterLink::And,
+            { QStringLiteral("BankID"), QStringLiteral("="), cboTargetBank->currentData().toString(),
+                cboTargetBank->currentText(), FilterValueKind::Plain });
     m_bShowPersonalAccBalance = chkTakeCommDate->isChecked() && ToDate3->date() >= m_dInitialToDate;
-    addDates(w);
-    addOptions(w);
+    addDates(f);
+    addOptions(f);
+    filter() = f;
     bIsChanged = true;
     return true;
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "core/db/filter.h"
+
 #include <QDate>
 #include <QDialog>
 
 #include <functional>
 
-class Dictionary;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -16,16 +17,16 @@ class QPushButton;
 class QRadioButton;
 
 // The ledger filter: members, sources, transaction types with the commitment kind, one fund, a
-// date range, deleted rows only and a receipt-book range, turned into a filter dictionary. Every
-// opening starts from the defaults; OK replaces the whole dictionary, Cancel empties it.
+// date range, deleted rows only and a receipt-book range, turned into a filter. Every opening starts
+// from the defaults; OK replaces the whole filter, Cancel empties it.
 class frmFilterAccountancy : public QDialog
 {
     Q_OBJECT
 public:
     explicit frmFilterAccountancy(QWidget* parent = nullptr);
 
-    // The dictionary edited; none: the ledger's own filter.
-    Dictionary* filterDict = nullptr;
+    // The filter edited; none: the ledger's own filter.
+    mdlDB::Filter* filterDict = nullptr;
     bool bIsChanged = false;
     bool m_bIsReportFilter = false;
     bool m_bIsUsedForPersonalAccRep = false;
@@ -36,7 +37,7 @@ public:
 
     // Fills the controls for the mode; runs when the dialog is shown, tests call it directly.
     void Load();
-    // Validates and rebuilds the dictionary; true when it was applied.
+    // Validates and rebuilds the filter; true when it was applied.
     bool Apply();
 
     QLineEdit* txtSelMember;
@@ -72,14 +73,13 @@ private:
     void onTypesChanged();
     void onMembersChanged();
     // The steps of Apply: the checks of the typed values, then each group of conditions in order.
-    struct FilterWriter;
     bool inputRefused();
-    void addMembers(FilterWriter& w);
-    void addSources(FilterWriter& w);
-    void addTypes(FilterWriter& w);
-    void addDates(FilterWriter& w);
-    void addOptions(FilterWriter& w);
-    Dictionary& dict();
+    void addMembers(mdlDB::Filter& f);
+    void addSources(mdlDB::Filter& f);
+    void addTypes(mdlDB::Filter& f);
+    void addDates(mdlDB::Filter& f);
+    void addOptions(mdlDB::Filter& f);
+    mdlDB::Filter& filter();
     bool m_loaded = false;
     bool m_bShowPersonalAccBalance = false;
     QDate m_dInitialToDate;

@@ -552,9 +552,6 @@ void frmWizard::openFilter()
     // A filter dialog edits a copy of the request's filter, which the request takes back when the
     // dialog applied it.
     mdlDB::Filter filter = m_oReportParams.Filter();
-    // The filter dialogs keep a filter in its stored form, as the list windows do.
-    Dictionary copy = m_oReportParams.Filter().toDictionary();
-    bool stored = false;
     honours::HonoursEnv env = honoursEnv;
     env.today = today;
     bool applied = false;
@@ -583,8 +580,7 @@ void frmWizard::openFilter()
         dialog.m_bIsReportFilter = true;
         dialog.m_bIsUsedForPersonalAccRep = statement;
         dialog.m_bIsUsedForAccSumRep = summary;
-        dialog.filterDict = &copy;
-        stored = true;
+        dialog.filterDict = &filter;
         execDialog(dialog);
         applied = dialog.bIsChanged;
         if (applied && statement)
@@ -595,8 +591,7 @@ void frmWizard::openFilter()
     }
     case ReportFilterDialog::Candidates: {
         frmFilterAliyotPret dialog(env, this);
-        dialog.filterDict = &copy;
-        stored = true;
+        dialog.filterDict = &filter;
         execDialog(dialog);
         applied = dialog.bIsChanged;
         if (applied)
@@ -607,8 +602,7 @@ void frmWizard::openFilter()
     case ReportFilterDialog::PortionDates: {
         frmFilterAliyotAndHonor dialog(env, this);
         dialog.m_bFilterParashiotReport = kind == ReportFilterDialog::PortionDates;
-        dialog.filterDict = &copy;
-        stored = true;
+        dialog.filterDict = &filter;
         execDialog(dialog);
         applied = dialog.bIsChanged;
         break;
@@ -616,8 +610,7 @@ void frmWizard::openFilter()
     case ReportFilterDialog::YearlyPortions: {
         frmFilterYearlyParashiot dialog(env, this);
         dialog.m_bLoadBarMizvaTitle = true;
-        dialog.filterDict = &copy;
-        stored = true;
+        dialog.filterDict = &filter;
         execDialog(dialog);
         applied = dialog.bIsChanged;
         break;
@@ -638,8 +631,7 @@ void frmWizard::openFilter()
         seats::SeatDialogServices services = seats::programSeatServices();
         services.today = today;
         frmFilterSeats dialog(services, this);
-        dialog.setFilterDict(&copy);
-        stored = true;
+        dialog.setFilterDict(&filter);
         execDialog(dialog);
         applied = dialog.bIsChanged;
         break;
@@ -648,7 +640,7 @@ void frmWizard::openFilter()
         break;
     }
     if (applied)
-        m_oReportParams.setFilter(stored ? mdlDB::Filter::fromDictionary(copy) : filter);
+        m_oReportParams.setFilter(filter);
     refreshFilterText();
 }
 

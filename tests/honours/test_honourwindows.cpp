@@ -6,6 +6,7 @@
 #include "honours/honourfilters.h"
 #include "platform/db/jetdate.h"
 #include "tests/support/application.h"
+#include "tests/support/filterterms.h"
 #include "tests/support/usersigns.h"
 #include "tests/ui/screenshot.h"
 #include "ui/datectl/updown.h"
@@ -30,14 +31,13 @@ using honours::HonoursEnv;
 
 namespace {
 
-QStringList keysOf(const Dictionary& d)
+// The value of the first condition on the field that passes the test; empty when there is none.
+QString valueOf(
+    const mdlDB::Filter& f, const QString& field, const std::function<bool(const mdlDB::FilterCondition&)>& test = {})
 {
-    QStringList keys;
-    for (const QVariant& k : d.Keys())
-        keys << k.toString();
-    return keys;
+    const mdlDB::FilterCondition* c = f.find(field, test);
+    return c ? c->value : QString();
 }
-QString element(const Dictionary& d, const QString& key, int i) { return d.Item(key).toStringList().value(i); }
 
 } // namespace
 
@@ -321,22 +321,21 @@ TEST_F(HonourWindows, HonoursFilterNarrowsTheList)
     aliya(m_levi, 5785, 10);
     aliya(m_dan, 5785, 11);
     aliya(m_dan, 5784, 11);
-    Dictionary filter;
+    mdlDB::Filter filter;
     {
         frmFilterAliyotAndHonor dialog(m_env);
         dialog.filterDict = &filter;
         dialog.show();
         dialog.cmdApply->click();
         EXPECT_TRUE(dialog.bIsChanged);
-        EXPECT_EQ(keysOf(filter), (QStringList { "___And4", "AliyaYear", "___And10", "MembershipTypeID" }));
-        EXPECT_EQ(mdlDB::Filter::fromDictionary(filter).toDictionary(), filter) << "stored again as it was read";
-        EXPECT_EQ(element(filter, "AliyaYear", 1), QString::number(hebYearOf(QDate(2025, 1, 11))));
-        EXPECT_EQ(element(filter, "MembershipTypeID", 1), QStringLiteral("(0,1)"));
+        EXPECT_EQ(termsOf(filter),
+            (QStringList { "And", "AliyaYear=" + QString::number(hebYearOf(QDate(2025, 1, 11))), "And",
+                "MembershipTypeID IN (0,1)" }));
     }
     {
         // A range of civil dates ends before the day after its last day; its text names the last
         // day the user chose.
-        Dictionary range;
+        mdlDB::Filter range;
         frmFilterAliyotAndHonor dialog(m_env);
         dialog.filterDict = &range;
         dialog.show();
@@ -344,9 +343,11 @@ TEST_F(HonourWindows, HonoursFilterNarrowsTheList)
         dialog.FromDate3->setDate(QDate(2025, 1, 1));
         dialog.ToDate3->setDate(QDate(2025, 3, 31));
         dialog.cmdApply->click();
-        ASSERT_TRUE(range.Exists(QStringLiteral("AliyaDate ")));
-        EXPECT_EQ(element(range, "AliyaDate ", 1), db::shortDateText(QDate(2025, 4, 1)));
-        EXPECT_EQ(element(range, "AliyaDate ", 2), dialog.lblTo3->text() + db::shortDateText(QDate(2025, 3, 31)));
+        const mdlDB::FilterCondition* end = range.find(QStringLiteral("AliyaDate"), mdlDB::isUpperBound);
+        ASSERT_NE(end, nullptr);
+        EXPECT_EQ(end->value, db::shortDateText(QDate(2025, 4, 1)));
+        EXPECT_EQ(end->display, dialog.lblTo3->text() + db::shortDateText(QDate(2025, 3, 31)));
+        EXPECT_EQ(valueOf(range, "AliyaDate", mdlDB::isLowerBound), db::shortDateText(QDate(2025, 1, 1)));
     }
 
     frmMngAliyotForAll list(m_env);
@@ -372,12 +373,82 @@ TEST_F(HonourWindows, HonoursFilterNarrowsTheList)
     EXPECT_EQ(list.rowCount(), 3);
 
     frmFilterAliyotAndHonor cancel(m_env);
-    filter.Add(QStringLiteral("x"), QVariant());
+    filter.add({ "AliyaYear", "=", "5785", QString(), mdlDB::FilterValueKind::Plain });
     cancel.filterDict = &filter;
     cancel.show();
     cancel.cmdClearAndClose->click();
-    EXPECT_EQ(filter.Count(), 0);
+    EXPECT_TRUE(filter.isEmpty());
     EXPECT_FALSE(cancel.bIsChanged);
+}
+
+// Each choice of the honours filter, run as the honours list runs the dialog, lists its honours: the
+// year, a member, a reading, the aliyot or the other honours (all of them or one type), the
+// membership types, and a range of civil dates whose last day is listed whole.
+TEST_F(HonourWindows, EachChoiceOfTheHonoursFilterListsItsHonours)
+{
+    const int inactive = member("Inactive", { { "MembershipTypeID", 2 } });
+    aliya(m_levi, 5785, 10);
+    aliya(m_dan, 5785, 11, 12);
+    aliya(m_dan, 5784, 11);
+    aliya(inactive, 5785, 10, 3);
+    const auto id = [](int memberId, int year) {
+        return int(mdlDB::GetLongFromSql(*gdbMain,
+            QStringLiteral("Select AliyotMgmtID from AliyotMgmt where MemberID=%1 And AliyaYear=%2")
+                .arg(memberId)
+                .arg(year)));
+    };
+    const int levi = id(m_levi, 5785), dan = id(m_dan, 5785), danBefore = id(m_dan, 5784), other = id(inactive, 5785);
+    using Choose = std::function<void(frmFilterAliyotAndHonor&)>;
+    const auto select = [](QListWidget* list, int data) {
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->data(Qt::UserRole).toInt() == data)
+                list->item(i)->setSelected(true);
+    };
+    const struct
+    {
+        const char* name;
+        Choose choose;
+        QList<int> listed;
+    } cases[] = {
+        { "the year", [](frmFilterAliyotAndHonor&) {}, { levi, dan } },
+        { "a member", [&](frmFilterAliyotAndHonor& f) { select(f.lslEventPerPersonal, m_dan); }, { dan } },
+        { "a reading", [](frmFilterAliyotAndHonor& f) { choose(f.cboSedra, 10); }, { levi } },
+        { "the aliyot", [](frmFilterAliyotAndHonor& f) { f.optAliya->click(); }, { levi } },
+        { "the other honours", [](frmFilterAliyotAndHonor& f) { f.optKibud->click(); }, { dan } },
+        { "one type of aliya",
+            [](frmFilterAliyotAndHonor& f) {
+                f.optAliya->click();
+                choose(f.cboAliya, 3);
+            },
+            {} },
+        { "every membership type", [&](frmFilterAliyotAndHonor& f) { select(f.lstMemberType, 2); },
+            { levi, dan, other } },
+        { "a range of civil dates",
+            [](frmFilterAliyotAndHonor& f) {
+                f.chkAllYears->click();
+                f.FromDate3->setDate(shabbatOf(5784, 11));
+                f.ToDate3->setDate(shabbatOf(5784, 11));
+            },
+            { danBefore } },
+    };
+    frmMngAliyotForAll list(m_env);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.runDialog = [&](QDialog& d) {
+            auto& dialog = static_cast<frmFilterAliyotAndHonor&>(d);
+            dialog.show();
+            dialog.year.upDown->setValue(5785);
+            c.choose(dialog);
+            dialog.cmdApply->click();
+            return d.result();
+        };
+        list.viewFilters(false);
+        QList<int> listed;
+        for (int r = 0; r < list.rowCount(); ++r)
+            listed << list.wndReportControl()->rowValue(r, 0).toInt();
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, c.listed);
+    }
 }
 
 // A member's honours: only his, deleted by their key; an aliya added for him keeps him.
@@ -421,19 +492,19 @@ TEST_F(HonourWindows, MemberHonoursDialog)
     EXPECT_EQ(dialog.wndReportControl()->rowCount(), 1);
 }
 
-// The candidates filter and the yearly filter write the entries the report engine reads.
-TEST_F(HonourWindows, ReportFiltersWriteTheirEntries)
+// The candidates filter and the yearly filter write the conditions the report engine reads.
+TEST_F(HonourWindows, ReportFiltersWriteTheirConditions)
 {
-    Dictionary filter;
+    mdlDB::Filter filter;
     {
         frmFilterAliyotPret dialog(m_env);
         dialog.filterDict = &filter;
         dialog.show();
         EXPECT_EQ(dialog.txtCohenPretNum->text(), QStringLiteral("1"));
         dialog.cmdApply->click();
-        EXPECT_EQ(keysOf(filter), (QStringList { "___And1", "ParashaID", "___And4", "AliyaYear" }));
-        EXPECT_EQ(mdlDB::Filter::fromDictionary(filter).toDictionary(), filter) << "stored again as it was read";
-        EXPECT_EQ(element(filter, "ParashaID", 1).toInt(), portionOn(QDate(2025, 1, 11)));
+        EXPECT_EQ(termsOf(filter),
+            (QStringList { "And", "ParashaID=" + QString::number(portionOn(QDate(2025, 1, 11))), "And",
+                "AliyaYear=" + QString::number(hebYearOf(QDate(2025, 1, 11))) }));
         EXPECT_FALSE(dialog.m_bMoedInFilterForAliyaPret);
     }
     {
@@ -445,9 +516,9 @@ TEST_F(HonourWindows, ReportFiltersWriteTheirEntries)
         dialog.lblMoed->click();
         dialog.cmdApply->click();
         EXPECT_TRUE(dialog.m_bMoedInFilterForAliyaPret);
-        EXPECT_EQ(element(filter, "MinyanIndex", 1), QStringLiteral("(0, 2)"));
-        EXPECT_EQ(element(filter, "MinyanIndex", 0), QStringLiteral("IN"));
-        EXPECT_GE(element(filter, "ParashaID", 1).toInt(), 100);
+        EXPECT_EQ(filter.find("MinyanIndex")->value, QStringLiteral("(0, 2)"));
+        EXPECT_EQ(filter.find("MinyanIndex")->op, QStringLiteral("IN"));
+        EXPECT_GE(valueOf(filter, "ParashaID").toInt(), 100);
     }
     {
         frmFilterYearlyParashiot dialog(m_env);
@@ -459,17 +530,18 @@ TEST_F(HonourWindows, ReportFiltersWriteTheirEntries)
         dialog.lslEventPerPersonal->item(3)->setSelected(true);
         dialog.cboMinian->setCurrentIndex(2);
         dialog.cmdApply->click();
-        EXPECT_EQ(keysOf(filter),
-            (QStringList { "___BeginFilterBracket1", "EventType  ", "___Or3", "EventType    ", "___EndFilterBracket1",
-                "___And1", "AliyaYear", "___And2", " ParashaID", "___AndMinyanIndex", "MinyanIndex" }));
-        EXPECT_EQ(element(filter, "MinyanIndex", 1), QStringLiteral("1"));
+        EXPECT_EQ(termsOf(filter),
+            (QStringList { "(", "EventType=1", "Or", "EventType=3", ")", "And",
+                "AliyaYear=" + QString::number(dialog.year.upDown->value()), "And", "ParashaID<>Null", "And",
+                "MinyanIndex=1" }));
+        EXPECT_EQ(filter.find("ParashaID")->kind, mdlDB::FilterValueKind::NullTest);
     }
     {
         frmFilterYearlyParashiot dialog(m_env);
         dialog.filterDict = &filter;
         dialog.show();
         dialog.cmdClearAndClose->click();
-        EXPECT_EQ(filter.Count(), 11); // Cancel never empties the dictionary it was handed
+        EXPECT_EQ(termsOf(filter).size(), 11); // Cancel never empties the filter it was handed
         EXPECT_EQ(dialog.selectedYear, -1);
     }
 }

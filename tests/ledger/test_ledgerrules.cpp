@@ -58,7 +58,7 @@ TEST_F(LedgerRulesTest, BalancesCountEachTypeWithItsSign)
     EXPECT_DOUBLE_EQ(mdlDB::GetBankBalance(*gdbMain, 2, today), 18 + 100);
     EXPECT_DOUBLE_EQ(mdlDB::GetBankBalance(*gdbMain, 2, day(2031, 1, 1)), 18 + 100 + 36);
     // The ledger without a filter: every live movement, transfers cancelling out.
-    const LedgerConditions all = ledgerConditions(nullptr);
+    const LedgerConditions all = ledgerConditions(mdlDB::Filter());
     EXPECT_DOUBLE_EQ(
         mdlDB::GetBalanceByFilter(*gdbMain, all.balance), 500 - 120.5 - 79.5 + 100 + 50 + 18 + 36 + 30 + 5);
 }
@@ -72,27 +72,23 @@ TEST_F(LedgerRulesTest, TheListShowsDeletedRowsOnlyWithAReceiptNumberUnlessTheFi
             ids << rs.value(0).toLongLong();
         return ids;
     };
-    const LedgerConditions plain = ledgerConditions(nullptr);
+    const LedgerConditions plain = ledgerConditions(mdlDB::Filter());
     EXPECT_TRUE(listed(plain.grid).contains(cancelled));
     EXPECT_FALSE(listed(plain.grid).contains(deletedRow));
     EXPECT_EQ(listed(plain.grid).size(), rowCount() - 1);
 
-    Dictionary deletedOnly;
-    deletedOnly.Add(QStringLiteral("___And4"), mdlDB::NewFilterItem());
-    deletedOnly.Add(
-        QStringLiteral("IsDeleted"), mdlDB::NewFilterItem("=", "-1", "deleted", mdlDB::FilterValueKind::Flag));
-    deletedOnly.Add(QStringLiteral("___And44"), mdlDB::NewFilterItem());
-    deletedOnly.Add(QStringLiteral("AutoReceiptID "),
-        mdlDB::NewFilterItem("=", "Null", "deleted", mdlDB::FilterValueKind::NullTest));
-    const LedgerConditions deleted = ledgerConditions(&deletedOnly);
+    mdlDB::Filter deletedOnly;
+    deletedOnly.add(mdlDB::FilterLink::And, { "IsDeleted", "=", "-1", "deleted", mdlDB::FilterValueKind::Flag });
+    deletedOnly.add(
+        mdlDB::FilterLink::And, { "AutoReceiptID", "=", "Null", "deleted", mdlDB::FilterValueKind::NullTest });
+    const LedgerConditions deleted = ledgerConditions(deletedOnly);
     EXPECT_EQ(listed(deleted.grid), QList<qint64>({ deletedRow }));
     EXPECT_DOUBLE_EQ(mdlDB::GetBalanceByFilter(*gdbMain, deleted.balance), 1000);
 
-    Dictionary byMember;
-    byMember.Add(QStringLiteral("___And"), mdlDB::NewFilterItem());
-    byMember.Add(QStringLiteral("MemberID"),
-        mdlDB::NewFilterItem("=", QString::number(ruth), "Ruth", mdlDB::FilterValueKind::Plain));
-    const LedgerConditions member = ledgerConditions(&byMember);
+    mdlDB::Filter byMember;
+    byMember.add(
+        mdlDB::FilterLink::And, { "MemberID", "=", QString::number(ruth), "Ruth", mdlDB::FilterValueKind::Plain });
+    const LedgerConditions member = ledgerConditions(byMember);
     EXPECT_EQ(listed(member.grid), QList<qint64>({ deferred, cancelled, numbered }));
     EXPECT_DOUBLE_EQ(mdlDB::GetBalanceByFilter(*gdbMain, member.balance), 66);
 }

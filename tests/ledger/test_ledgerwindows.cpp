@@ -126,7 +126,7 @@ TEST_F(LedgerWindowsTest, TheListInWindowsHoldsTheRowsAndBalanceOfAFullLoad)
         }
         txn.commit();
     }
-    const ledger::LedgerConditions conditions = ledger::ledgerConditions(nullptr);
+    const ledger::LedgerConditions conditions = ledger::ledgerConditions(mdlDB::Filter());
     db::Recordset all = gdbMain->OpenSnapshot(ledger::ledgerBaseQuery() + QStringLiteral(" WHERE ") + conditions.grid
         + QStringLiteral(" ORDER BY AccountancyID"));
     const std::vector<QVector<QVariant>> expected = GridControl::readRecords(all);
@@ -691,18 +691,20 @@ TEST_F(LedgerWindowsTest, TheFilterSelectsByDateMemberFundTypeAndBook)
     const int d = addMoney(dan, TransactionType::MemDebit, 40, QVariant(), false, 0, QVariant(), QVariant(), true);
     gdbMain->Execute(QStringLiteral("Update Accountancy set TransactionDate=? where AccountancyID=?"),
         { QDateTime(QDate(2024, 3, 2), QTime()), d });
+    gdbMain->Execute(QStringLiteral("Update Accountancy set CheckExpirationDate=? where AccountancyID=?"),
+        { QDateTime(QDate(2024, 4, 10), QTime()), b });
+    const int e = addMoney(ruth, TransactionType::MemFee, 50, QDateTime(QDate(2024, 3, 5), QTime()), true, 3);
 
     frmFilterAccountancy::setToday([] { return QDate(2024, 6, 1); });
     const auto run = [&](const std::function<void(frmFilterAccountancy&)>& choose) {
-        Dictionary filter;
+        mdlDB::Filter filter;
         frmFilterAccountancy dialog;
         dialog.filterDict = &filter;
         dialog.Load();
         choose(dialog);
         EXPECT_TRUE(dialog.Apply());
-        EXPECT_EQ(mdlDB::Filter::fromDictionary(filter).toDictionary(), filter) << "stored again as it was read";
         QList<qint64> ids;
-        const LedgerConditions cond = ledgerConditions(&filter);
+        const LedgerConditions cond = ledgerConditions(filter);
         db::Recordset rs = gdbMain->OpenSnapshot(
             ledgerBaseQuery() + QStringLiteral(" WHERE ") + cond.grid + QStringLiteral(" ORDER BY AccountancyID"));
         for (; !rs.Eof(); rs.MoveNext())
@@ -723,7 +725,7 @@ TEST_F(LedgerWindowsTest, TheFilterSelectsByDateMemberFundTypeAndBook)
         QList<qint64>({ b, d }));
     {
         // The period ends before the day after its last day; its text names the last day chosen.
-        Dictionary filter;
+        mdlDB::Filter filter;
         frmFilterAccountancy dialog;
         dialog.filterDict = &filter;
         dialog.Load();
@@ -731,14 +733,11 @@ TEST_F(LedgerWindowsTest, TheFilterSelectsByDateMemberFundTypeAndBook)
         dialog.FromDate3->setDate(QDate(2024, 3, 1));
         dialog.ToDate3->setDate(QDate(2024, 3, 31));
         EXPECT_TRUE(dialog.Apply());
-        QStringList texts;
-        for (const QVariant& key : filter.Keys())
-            if (key.toString().trimmed() == QLatin1String("TransactionDate") && key.toString().endsWith(u' '))
-                texts = filter.Item(key.toString()).toStringList();
-        ASSERT_EQ(texts.size(), 8) << "no upper bound";
-        EXPECT_EQ(texts[1], db::shortDateText(QDate(2024, 4, 1)));
-        EXPECT_EQ(
-            texts[2], mdlParashot::GetResString(3021) + QStringLiteral(": ") + db::shortDateText(QDate(2024, 3, 31)));
+        const mdlDB::FilterCondition* end = filter.find(QStringLiteral("TransactionDate"), mdlDB::isUpperBound);
+        ASSERT_NE(end, nullptr) << "no upper bound";
+        EXPECT_EQ(end->value, db::shortDateText(QDate(2024, 4, 1)));
+        EXPECT_EQ(end->display,
+            mdlParashot::GetResString(3021) + QStringLiteral(": ") + db::shortDateText(QDate(2024, 3, 31)));
     }
     EXPECT_EQ(run([&](frmFilterAccountancy& f) { chooseData(f.lslEventPerPersonal, dan); }), QList<qint64>({ a, d }));
     EXPECT_EQ(run([&](frmFilterAccountancy& f) { f.cboTargetBank->setCurrentIndex(2); }), QList<qint64>({ a, c }));
@@ -759,16 +758,24 @@ TEST_F(LedgerWindowsTest, TheFilterSelectsByDateMemberFundTypeAndBook)
         f.txtToBookNumber->setText(QStringLiteral("15"));
     }),
         QList<qint64>({ c }));
-    // Refused input leaves the dictionary as it was.
-    Dictionary kept;
-    kept.Add(QStringLiteral("x"), QVariant());
+    EXPECT_EQ(run([&](frmFilterAccountancy& f) { f.chkShowDeletedRecords->setChecked(true); }), QList<qint64>({ e }));
+    EXPECT_EQ(run([&](frmFilterAccountancy& f) {
+        f.chkTakeCommDate->setChecked(true);
+        f.cboRangeType->setCurrentIndex(1); // the cheques' expiry
+        f.FromDate3->setDate(QDate(2024, 4, 10));
+        f.ToDate3->setDate(QDate(2024, 4, 10));
+    }),
+        QList<qint64>({ b }));
+    // Refused input leaves the filter as it was.
+    mdlDB::Filter kept;
+    kept.add({ "BankID", "=", "1", QString(), mdlDB::FilterValueKind::Plain });
     frmFilterAccountancy dialog;
     dialog.filterDict = &kept;
     dialog.Load();
     dialog.chkBookNumberRange->setChecked(true);
     dialog.txtFromBookNumber->setText(QStringLiteral("12a"));
     EXPECT_FALSE(dialog.Apply());
-    EXPECT_EQ(kept.Count(), 1);
+    EXPECT_EQ(kept.terms().size(), 1u);
     dialog.show();
     screenshot(dialog, QStringLiteral("ledger-filter"));
     frmFilterAccountancy::setToday([] { return QDate::currentDate(); });

@@ -4,6 +4,7 @@
 #include "core/texts.h"
 #include "platform/db/database.h"
 #include "seats/seatrecord.h"
+#include "tests/support/filterterms.h"
 
 using namespace seats;
 
@@ -130,7 +131,7 @@ TEST_F(SeatsTest, NewSeatsTakeTheHighestIdPlusOneAndEditsKeepTheirId)
     EXPECT_EQ(seatCount(), 5);
 }
 
-TEST_F(SeatsTest, FilterEntriesFollowTheChosenFieldsInTheirOrder)
+TEST_F(SeatsTest, FilterConditionsFollowTheChosenFieldsInTheirOrder)
 {
     const int head = addMember("Avraham", "Cohen", true);
     const int son = addMember("Yitzchak", "Cohen", false, head);
@@ -140,14 +141,9 @@ TEST_F(SeatsTest, FilterEntriesFollowTheChosenFieldsInTheirOrder)
     plain.holiday = SeatFilterDraft::Choice { -1, "regular" };
     plain.year = 5784;
     plain.yearText = "5784";
-    Dictionary filter = composeSeatFilter(*gdbMain, plain);
-    QStringList keys;
-    for (const QVariant& key : filter.Keys())
-        keys << key.toString();
-    EXPECT_EQ(keys, QStringList({ "___And1", "HolidayID", "___And6", "YearID" }));
-    EXPECT_EQ(mdlDB::Filter::fromDictionary(filter).toDictionary(), filter) << "stored again as it was read";
-    EXPECT_EQ(mdlDB::ComposeSqlWhereClauseFromDictionary(&filter, nullptr, QString()).simplified(),
-        "HolidayID=-1 And YearID=5784");
+    mdlDB::Filter filter = composeSeatFilter(*gdbMain, plain);
+    EXPECT_EQ(termsOf(filter), QStringList({ "And", "HolidayID=-1", "And", "YearID=5784" }));
+    EXPECT_EQ(mdlDB::sqlCondition(filter).simplified(), "HolidayID=-1 And YearID=5784");
 
     SeatFilterDraft all;
     all.memberIds = { head };
@@ -159,14 +155,10 @@ TEST_F(SeatsTest, FilterEntriesFollowTheChosenFieldsInTheirOrder)
     all.seat = "7";
     all.year = 5785;
     filter = composeSeatFilter(*gdbMain, all);
-    keys.clear();
-    for (const QVariant& key : filter.Keys())
-        keys << key.toString();
-    EXPECT_EQ(keys,
-        QStringList({ "___And", "MemID", "___And2", "Hall_ID", "___And3", "MinyanID", "___And4", "lng1", "___And5",
-            "SeatID", "___And6", "YearID" }));
-    EXPECT_EQ(filter.Item("MemID").toStringList().value(1), QString("(%1, %2)").arg(head).arg(son));
-    EXPECT_EQ(filter.Item("MemID").toStringList().value(2), "Avraham Cohen, Cohen Yitzchak");
+    EXPECT_EQ(termsOf(filter),
+        QStringList({ "And", QString("MemID IN (%1, %2)").arg(head).arg(son), "And", "Hall_ID=2", "And", "MinyanID=1",
+            "And", "lng1=3", "And", "SeatID=7", "And", "YearID=5785" }));
+    EXPECT_EQ(filter.find("MemID")->display, "Avraham Cohen, Cohen Yitzchak");
 
     // The condition narrows the list query to exactly those seats.
     addSeat(head, 5785, -1, 1, 2, 3, 7);
@@ -174,11 +166,11 @@ TEST_F(SeatsTest, FilterEntriesFollowTheChosenFieldsInTheirOrder)
     addSeat(other, 5785, -1, 1, 2, 3, 7);
     addSeat(head, 5784, -1, 1, 2, 3, 7);
     addSeat(head, 5785, -1, 1, 2, 3, 8);
-    EXPECT_EQ(gdbMain->OpenSnapshot(seatsListQuery(&filter)).RecordCount(), 2);
-    EXPECT_EQ(gdbMain->lookup(seatsCountQuery(&filter))->toInt(), 2);
-    Dictionary member = memberSeatFilter(head);
-    EXPECT_EQ(gdbMain->OpenSnapshot(seatsListQuery(&member)).RecordCount(), 3);
-    EXPECT_EQ(gdbMain->OpenSnapshot(seatsListQuery(nullptr)).RecordCount(), 5);
+    EXPECT_EQ(gdbMain->OpenSnapshot(seatsListQuery(filter)).RecordCount(), 2);
+    EXPECT_EQ(gdbMain->lookup(seatsCountQuery(filter))->toInt(), 2);
+    const mdlDB::Filter member = memberSeatFilter(head);
+    EXPECT_EQ(gdbMain->OpenSnapshot(seatsListQuery(member)).RecordCount(), 3);
+    EXPECT_EQ(gdbMain->OpenSnapshot(seatsListQuery(mdlDB::Filter())).RecordCount(), 5);
 }
 
 TEST(SeatFilterInput, ABadRowOrSeatIsNamedAndBlanksAreNoCriterion)

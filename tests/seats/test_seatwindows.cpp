@@ -49,7 +49,7 @@ protected:
         m_moshe = addMember("Moshe", "Cohen", true);
         m_david = addMember("David", "Levi");
         m_yaakov = addMember("Yaakov", "Cohen", false, m_moshe);
-        runSeatFilter().RemoveAll();
+        runSeatFilter().clear();
     }
     void TearDown() override
     {
@@ -327,7 +327,7 @@ TEST_F(SeatWindows, TheFilterNarrowsTheListByYearHallRowAndMember)
     }
 
     // A bad row number is refused and the filter in force stays.
-    const Dictionary before = *window->CurrentFilter();
+    const mdlDB::Filter before = *window->CurrentFilter();
     frmFilterSeats filter(services());
     filter.setFilterDict(window->CurrentFilter());
     filter.loadControls();
@@ -361,21 +361,21 @@ TEST_F(SeatWindows, TheFilterNarrowsTheListByYearHallRowAndMember)
 // bIsChanged; the seats list's filter is never touched.
 TEST_F(SeatWindows, AsTheWizardsFilterPageItEditsOnlyTheCopyItIsGiven)
 {
-    const Dictionary listFilter = seats::memberSeatFilter(m_moshe);
+    const mdlDB::Filter listFilter = seats::memberSeatFilter(m_moshe);
     runSeatFilter() = listFilter;
-    const Dictionary report = seats::memberSeatFilter(m_david);
+    const mdlDB::Filter report = seats::memberSeatFilter(m_david);
     for (bool apply : { false, true }) {
         SCOPED_TRACE(apply ? "apply" : "cancel");
-        Dictionary copy = report;
+        mdlDB::Filter copy = report;
         frmFilterSeats filter(services());
         filter.setFilterDict(&copy);
         filter.loadControls();
         filter.cboHall()->setCurrentIndex(filter.cboHall()->findData(4));
         (apply ? filter.cmdApply() : filter.cmdClearAndClose())->click();
         EXPECT_EQ(filter.bIsChanged, apply);
-        const Dictionary taken = filter.bIsChanged ? copy : report;
-        EXPECT_EQ(taken.Exists("Hall_ID"), apply);
-        EXPECT_EQ(taken.Exists("YearID"), apply);
+        const mdlDB::Filter taken = filter.bIsChanged ? copy : report;
+        EXPECT_EQ(taken.find("Hall_ID") != nullptr, apply);
+        EXPECT_EQ(taken.find("YearID") != nullptr, apply);
         EXPECT_TRUE(runSeatFilter() == listFilter);
     }
 }
