@@ -53,14 +53,13 @@ mdlDB::Filter clsAppConf::GetReportDefaultFilters(
 {
     if (!today.isValid())
         today = QDate::currentDate();
-    // Each term under the key that its stored form has always had.
     using mdlDB::FilterLink;
+    using mdlDB::FilterValueKind;
     mdlDB::Filter filter;
-    auto link = [&](FilterLink kind, const char* key) { filter.add(kind, QString::fromLatin1(key)); };
-    auto add = [&](const char* key, const QString& op, const QString& value, const QString& display,
-                   mdlDB::FilterValueKind kind) {
-        const QString name = QString::fromLatin1(key);
-        filter.add({ name.trimmed(), op, value, display, kind }, name);
+    auto link = [&](FilterLink kind) { filter.add(kind); };
+    auto add = [&](const QString& field, const QString& op, const QString& value, const QString& display,
+                   FilterValueKind kind) {
+        filter.add({ field, op, value, display, kind });
     };
 
     // The portion and the Hebrew year are those of the coming Saturday (a week later on a Saturday).
@@ -74,39 +73,39 @@ mdlDB::Filter clsAppConf::GetReportDefaultFilters(
     const DefaultFilter rule = reportcatalog::reportTypeRow(a_eRepType).defaultFilter;
     switch (rule) {
     case DefaultFilter::CurrentMembers: {
-        link(FilterLink::And, "___And_");
-        add("MembershipTypeID", QStringLiteral(" IN "), QStringLiteral("(0,1)"),
+        link(FilterLink::And);
+        add(QStringLiteral("MembershipTypeID"), QStringLiteral(" IN "), QStringLiteral("(0,1)"),
             mdlParashot::GetResString(1710) + QStringLiteral(", ") + mdlParashot::GetResString(1711),
-            mdlDB::FilterValueKind::IdList);
+            FilterValueKind::IdList);
         break;
     }
     case DefaultFilter::MemberRows:
-        link(FilterLink::And, "___And_1");
-        add(" MemberID", QStringLiteral("<>"), QStringLiteral("Null"), mdlParashot::GetResString(1999),
-            mdlDB::FilterValueKind::NullTest);
+        link(FilterLink::And);
+        add(QStringLiteral("MemberID"), QStringLiteral("<>"), QStringLiteral("Null"), mdlParashot::GetResString(1999),
+            FilterValueKind::NullTest);
         break;
     case DefaultFilter::CivilYear: {
         const QString from = db::shortDateText(QDate(today.year(), 1, 1));
         const QString to = db::shortDateText(QDate(today.year() + 1, 1, 1));
         const QString last = db::shortDateText(QDate(today.year(), 12, 31)); // the text names the last day
-        link(FilterLink::And, "___And3");
-        link(FilterLink::Open, "___BeginFilterBracket");
-        link(FilterLink::Open, "___BeginFilterBracket1");
-        add("TransactionDate", QStringLiteral(">="), from, label(3020, from), mdlDB::FilterValueKind::Date);
-        link(FilterLink::And, "___And33");
-        add("TransactionDate ", QStringLiteral("<"), to, label(3021, last), mdlDB::FilterValueKind::Date);
-        link(FilterLink::Close, "___EndFilterBracket1");
-        link(FilterLink::Or, "___Or");
-        link(FilterLink::Open, "___BeginFilterBracket2");
-        add("PayDate", QStringLiteral(">="), from, QString(), mdlDB::FilterValueKind::Date);
-        link(FilterLink::And, "___And333");
-        add("PayDate ", QStringLiteral("<"), to, QString(), mdlDB::FilterValueKind::Date);
-        link(FilterLink::Close, "___EndFilterBracket2");
-        link(FilterLink::Close, "___EndFilterBracket");
-        link(FilterLink::And, "___AndTransactionID    ");
-        add("TransactionID    ", QStringLiteral(" NOT IN "),
+        link(FilterLink::And);
+        link(FilterLink::Open);
+        link(FilterLink::Open);
+        add(QStringLiteral("TransactionDate"), QStringLiteral(">="), from, label(3020, from), FilterValueKind::Date);
+        link(FilterLink::And);
+        add(QStringLiteral("TransactionDate"), QStringLiteral("<"), to, label(3021, last), FilterValueKind::Date);
+        link(FilterLink::Close);
+        link(FilterLink::Or);
+        link(FilterLink::Open);
+        add(QStringLiteral("PayDate"), QStringLiteral(">="), from, QString(), FilterValueKind::Date);
+        link(FilterLink::And);
+        add(QStringLiteral("PayDate"), QStringLiteral("<"), to, QString(), FilterValueKind::Date);
+        link(FilterLink::Close);
+        link(FilterLink::Close);
+        link(FilterLink::And);
+        add(QStringLiteral("TransactionID"), QStringLiteral(" NOT IN "),
             u'(' + mdlDB::ledgerTypeList([](const mdlDB::LedgerMovement& m) { return m.transfer; }) + u')',
-            mdlParashot::GetResString(3130), mdlDB::FilterValueKind::IdList);
+            mdlParashot::GetResString(3130), FilterValueKind::IdList);
         break;
     }
     case DefaultFilter::WeeksPortion: {
@@ -116,11 +115,11 @@ mdlDB::Filter clsAppConf::GetReportDefaultFilters(
         const QString portionText = translated(
             translate, QStringLiteral("ParashaID"), QString::number(portion), mdlParashot::GetResString(2130), 0);
         const auto [year, yearText] = hebrewYear(calendar);
-        link(FilterLink::And, "___And_1");
-        add("ParashaID", QStringLiteral("="), QString::number(portion), label(711, portionText),
-            mdlDB::FilterValueKind::Plain);
-        link(FilterLink::And, "___And_2");
-        add("AliyaYear", QStringLiteral("="), year, yearText, mdlDB::FilterValueKind::Plain);
+        link(FilterLink::And);
+        add(QStringLiteral("ParashaID"), QStringLiteral("="), QString::number(portion), label(711, portionText),
+            FilterValueKind::Plain);
+        link(FilterLink::And);
+        add(QStringLiteral("AliyaYear"), QStringLiteral("="), year, yearText, FilterValueKind::Plain);
         break;
     }
     case DefaultFilter::HebrewYear:
@@ -128,43 +127,45 @@ mdlDB::Filter clsAppConf::GetReportDefaultFilters(
         Vemora calendar(g_bInIsrael);
         calendar.setCivilDate(saturday);
         const auto [year, yearText] = hebrewYear(calendar);
-        link(FilterLink::And, "___And_1");
-        add("AliyaYear", QStringLiteral("="), year, yearText, mdlDB::FilterValueKind::Plain);
+        link(FilterLink::And);
+        add(QStringLiteral("AliyaYear"), QStringLiteral("="), year, yearText, FilterValueKind::Plain);
         if (rule == DefaultFilter::HebrewYearPortions) {
-            link(FilterLink::And, "___And_2");
-            add(" ParashaID", QStringLiteral("<>"), QStringLiteral("Null"), QString(),
-                mdlDB::FilterValueKind::NullTest);
+            link(FilterLink::And);
+            add(QStringLiteral("ParashaID"), QStringLiteral("<>"), QStringLiteral("Null"), QString(),
+                FilterValueKind::NullTest);
         }
         break;
     }
     case DefaultFilter::WeeksEvents:
     case DefaultFilter::WeeksOccasions: { // from the coming Saturday (today on a Saturday)
         if (rule == DefaultFilter::WeeksOccasions) { // memorial days are no occasion for a card
-            link(FilterLink::And, "___And_");
-            add("EventType", QStringLiteral("<>"), QStringLiteral("2"), QString(), mdlDB::FilterValueKind::Plain);
+            link(FilterLink::And);
+            add(QStringLiteral("EventType"), QStringLiteral("<>"), QStringLiteral("2"), QString(),
+                FilterValueKind::Plain);
         }
         QDateTime first;
         QDateTime last;
         mdlPublic::GetWeekBounds(first, last, QDateTime(today, QTime(0, 0)));
         const QString from = db::shortDateText(first.date());
         const QString to = db::shortDateText(last.date().addDays(1)); // "<" keeps the whole last day
-        link(FilterLink::And, "___And_1");
-        add("EventDate", QStringLiteral(">="), from, label(2123, from), mdlDB::FilterValueKind::Date);
-        link(FilterLink::And, "___And_2");
-        add("EventDate ", QStringLiteral("<"), to, label(2124, db::shortDateText(last.date())),
-            mdlDB::FilterValueKind::Date);
+        link(FilterLink::And);
+        add(QStringLiteral("EventDate"), QStringLiteral(">="), from, label(2123, from), FilterValueKind::Date);
+        link(FilterLink::And);
+        add(QStringLiteral("EventDate"), QStringLiteral("<"), to, label(2124, db::shortDateText(last.date())),
+            FilterValueKind::Date);
         break;
     }
     case DefaultFilter::ReceiptsToProduce:
-        link(FilterLink::And, "___And_1");
-        add("IsDeleted", QStringLiteral("="), QStringLiteral("0"), QString(), mdlDB::FilterValueKind::Flag);
-        link(FilterLink::And, "___And_4");
-        add(" AutoReceiptID", QStringLiteral("="), QStringLiteral("Null"), QString(), mdlDB::FilterValueKind::NullTest);
+        link(FilterLink::And);
+        add(QStringLiteral("IsDeleted"), QStringLiteral("="), QStringLiteral("0"), QString(), FilterValueKind::Flag);
+        link(FilterLink::And);
+        add(QStringLiteral("AutoReceiptID"), QStringLiteral("="), QStringLiteral("Null"), QString(),
+            FilterValueKind::NullTest);
         break;
     case DefaultFilter::IssuedReceipts:
-        link(FilterLink::And, "___And_4");
-        add(" AutoReceiptID", QStringLiteral("<>"), QStringLiteral("Null"), QString(),
-            mdlDB::FilterValueKind::NullTest);
+        link(FilterLink::And);
+        add(QStringLiteral("AutoReceiptID"), QStringLiteral("<>"), QStringLiteral("Null"), QString(),
+            FilterValueKind::NullTest);
         break;
     case DefaultFilter::None:
         break;

@@ -80,7 +80,7 @@ QString clsRepGenFldComposer::GenerateRepFilter(const mdlDB::Filter& filter) con
             mdlDB::appendLinkText(*term.link, text);
             continue;
         }
-        const QString key = term.key();
+        const QString& key = term.condition.field;
         const QString& op = term.condition.op;
         const QString& value = term.condition.value;
         const mdlDB::FilterValueKind kind = term.condition.kind;

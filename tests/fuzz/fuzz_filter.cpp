@@ -1,9 +1,8 @@
-// The filter builder: any keys, operators and values give a condition or a typed refusal, and a
+// The filter builder: any fields, operators and values give a condition or a typed refusal, and a
 // value never changes the structure of the condition: outside its string and number literals the
 // condition reads the same as one built with a harmless value of the same kind.
 
 #include "core/db/mdldb.h"
-#include "core/dictionary.h"
 #include "core/vbconv.h"
 #include "fuzzcheck.h"
 #include "fuzzinput.h"
@@ -15,12 +14,15 @@
 
 namespace {
 
-const char* const kKeys[] = { "MemberID", "Family", "FirstName", "Email", "YearID", "AliyaYear", "ParashaID",
+const char* const kFields[] = { "MemberID", "Family", "FirstName", "Email", "YearID", "AliyaYear", "ParashaID",
     "TransactionDate", "PayDate", "Amount", "MembershipTypeID", "Comment", "HasReceipt", "Seat.Hall_ID" };
 const char* const kOperators[] = { "=", "<", ">", "<=", ">=", "<>", " Like ", "IN", " NOT IN ", " = " };
-const char* const kTokens[] = { "___And", "___Or", "___BeginFilterBracket", "___EndFilterBracket" };
+const mdlDB::FilterLink kLinks[]
+    = { mdlDB::FilterLink::And, mdlDB::FilterLink::Or, mdlDB::FilterLink::Open, mdlDB::FilterLink::Close };
+// Nine slots, as the seeds were written for: the first, once a condition without a kind, is a plain
+// condition.
 const mdlDB::FilterValueKind kKinds[]
-    = { mdlDB::FilterValueKind::None, mdlDB::FilterValueKind::Date, mdlDB::FilterValueKind::Plain,
+    = { mdlDB::FilterValueKind::Plain, mdlDB::FilterValueKind::Date, mdlDB::FilterValueKind::Plain,
           mdlDB::FilterValueKind::Flag, mdlDB::FilterValueKind::NullTest, mdlDB::FilterValueKind::IdList,
           mdlDB::FilterValueKind::Self, mdlDB::FilterValueKind::Quoted, mdlDB::FilterValueKind::Raw };
 
@@ -76,14 +78,14 @@ QString structure(const QString& sql)
     return joined;
 }
 
-// The structure of the condition one entry makes, or nothing when the builder refuses it.
-std::optional<QString> entryStructure(
-    const QString& key, const QString& op, const QString& value, mdlDB::FilterValueKind kind)
+// The structure of the SQL that one condition makes, or nothing when the builder refuses it.
+std::optional<QString> conditionStructure(
+    const QString& field, const QString& op, const QString& value, mdlDB::FilterValueKind kind)
 {
-    Dictionary one;
-    one.setItem(key, QStringList { op, value, QString(), QString(), mdlDB::filterValueKindText(kind) });
+    mdlDB::Filter one;
+    one.add({ field, op, value, QString(), kind });
     try {
-        return structure(mdlDB::ComposeSqlWhereClauseFromDictionary(&one, nullptr, QString()));
+        return structure(mdlDB::sqlCondition(one));
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -99,34 +101,32 @@ const char* const kHarmless[] = { "(1)", "()", "1", "-1", "a", "01/01/2000", "20
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzInput in(data, size);
-    Dictionary filter;
-    for (int entry = 0; !in.atEnd() && entry < 12; ++entry) {
+    mdlDB::Filter filter;
+    for (int term = 0; !in.atEnd() && term < 12; ++term) {
         const std::uint8_t choice = in.byte();
         if (choice % 4 == 0) {
-            filter.setItem(QString::fromLatin1(kTokens[(choice / 4) % 4]) + QString::number(entry), QVariant());
+            filter.add(kLinks[(choice / 4) % 4]);
             continue;
         }
-        QString key = QString::fromLatin1(kKeys[in.byte() % std::size(kKeys)]);
-        if (filter.Exists(key))
-            key += QString::number(entry);
+        const QString field = QString::fromLatin1(kFields[in.byte() % std::size(kFields)]);
         const QString op = QString::fromLatin1(kOperators[in.byte() % std::size(kOperators)]);
         const mdlDB::FilterValueKind kind = kKinds[in.byte() % std::size(kKinds)];
         const QString value = in.text();
-        filter.setItem(key, QStringList { op, value, QString(), QString(), mdlDB::filterValueKindText(kind) });
-        // A raw entry is SQL the program wrote itself; every other value is data.
+        filter.add({ field, op, value, QString(), kind });
+        // A raw condition is SQL the program wrote itself; every other value is data.
         if (kind == mdlDB::FilterValueKind::Raw)
             continue;
-        const std::optional<QString> built = entryStructure(key, op, value, kind);
+        const std::optional<QString> built = conditionStructure(field, op, value, kind);
         if (!built)
             continue;
         bool matched = false;
         for (const char* candidate : kHarmless)
-            matched = matched || entryStructure(key, op, QString::fromLatin1(candidate), kind) == built;
+            matched = matched || conditionStructure(field, op, QString::fromLatin1(candidate), kind) == built;
         FUZZ_CHECK(matched, "the value '%s' of %s%s (kind %d) gives the structure '%s'", qPrintable(value),
-            qPrintable(key), qPrintable(op), static_cast<int>(kind), qPrintable(*built));
+            qPrintable(field), qPrintable(op), static_cast<int>(kind), qPrintable(*built));
     }
     try {
-        mdlDB::ComposeSqlWhereClauseFromDictionary(&filter, nullptr, QString());
+        mdlDB::sqlCondition(filter);
     } catch (const std::exception&) {
     }
     return 0;

@@ -2,6 +2,7 @@
 
 #include "candidatesfixture.h"
 #include "core/log.h"
+#include "tests/support/filterterms.h"
 
 #include <QFile>
 
@@ -440,29 +441,25 @@ TEST_F(Candidates, CancelRollsTheRunBack)
 // The engine's step: the request comes from the filter, whose minyan entries are removed.
 TEST_F(Candidates, RequestIsTakenFromTheReportFilter)
 {
-    Dictionary stored;
-    stored.Add(QStringLiteral("___And1"), mdlDB::NewFilterItem());
-    stored.Add(QStringLiteral("ParashaID"), mdlDB::NewFilterItem("=", "12", "x", mdlDB::FilterValueKind::Plain));
-    stored.Add(QStringLiteral("___AndMinyanIndex"), mdlDB::NewFilterItem());
-    stored.Add(
-        QStringLiteral("MinyanIndex"), mdlDB::NewFilterItem("IN", "(0, 2)", "x", mdlDB::FilterValueKind::IdList));
-    stored.Add(QStringLiteral("___And4"), mdlDB::NewFilterItem());
-    stored.Add(QStringLiteral("AliyaYear"), mdlDB::NewFilterItem("=", "5785", "x", mdlDB::FilterValueKind::Plain));
-    // The yearly portions' test that a row carries a portion names no portion.
-    stored.Add(QStringLiteral("___And5"), mdlDB::NewFilterItem());
-    stored.Add(QStringLiteral(" ParashaID"), mdlDB::NewFilterItem("<>", "Null", "", mdlDB::FilterValueKind::NullTest));
-    mdlDB::Filter filter = mdlDB::Filter::fromDictionary(stored);
+    using mdlDB::FilterLink;
+    using mdlDB::FilterValueKind;
+    mdlDB::Filter stored;
+    stored.add(FilterLink::And, { "ParashaID", "=", "12", "x", FilterValueKind::Plain })
+        .add(FilterLink::And, { "MinyanIndex", "IN", "(0, 2)", "x", FilterValueKind::IdList })
+        .add(FilterLink::And, { "AliyaYear", "=", "5785", "x", FilterValueKind::Plain })
+        // The yearly portions' test that a row carries a portion names no portion.
+        .add(FilterLink::And, { "ParashaID", "<>", "Null", "", FilterValueKind::NullTest });
+    mdlDB::Filter filter = stored;
     const auto request = honours::takeCandidatesRequest(filter, false, CandidatesList::Week);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->year, 5785);
     EXPECT_EQ(request->parashaId, 12);
     EXPECT_EQ(request->minyanText, QStringLiteral("(0, 2)"));
-    const Dictionary left = filter.toDictionary();
-    EXPECT_EQ(left.Count(), 6);
-    EXPECT_FALSE(left.Exists(QStringLiteral("MinyanIndex")));
-    EXPECT_FALSE(left.Exists(QStringLiteral("___AndMinyanIndex")));
+    EXPECT_EQ(
+        termsOf(filter), (QStringList { "And", "ParashaID=12", "And", "AliyaYear=5785", "And", "ParashaID<>Null" }))
+        << "the minyanim leave with their link";
 
-    mdlDB::Filter yearly = mdlDB::Filter::fromDictionary(stored);
+    mdlDB::Filter yearly = stored;
     yearly.removeConditions([](const mdlDB::FilterCondition& c) {
         return c.field == QLatin1String("ParashaID") && c.kind != mdlDB::FilterValueKind::NullTest;
     });

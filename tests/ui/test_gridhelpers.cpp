@@ -391,13 +391,12 @@ TEST_F(GridHelpers, FestivalDayOffsetOfTheSecondPesachEntry)
 
 TEST_F(GridHelpers, FilterSummaryAndHebrewDateText)
 {
-    EXPECT_EQ(mdlDB::DescribeFilter(nullptr, ", ", false), text(1999));
-    Dictionary filter;
-    filter.Add("Members.MemberID", QStringList { "In", "(1,2)", "Cohen, Levi", "", "8", "", "", "" });
-    filter.Add("___And1", QStringList { "", "", "", "", "", "", "", "" });
-    filter.Add("Amount", QStringList { ">", "10", "Amount over 10", "", "4", "", "", "" });
-    EXPECT_EQ(mdlDB::DescribeFilter(&filter, ", ", false), "Cohen, Levi, Amount over 10");
-    EXPECT_EQ(mdlDB::DescribeFilter(&filter, ", ", true), "Amount over 10") << "without the member lists";
+    EXPECT_EQ(mdlDB::DescribeFilter(mdlDB::Filter(), ", ", false), text(1999));
+    mdlDB::Filter filter;
+    filter.add({ "Members.MemberID", "In", "(1,2)", "Cohen, Levi", mdlDB::FilterValueKind::IdList })
+        .add(mdlDB::FilterLink::And, { "Amount", ">", "10", "Amount over 10", mdlDB::FilterValueKind::Plain });
+    EXPECT_EQ(mdlDB::DescribeFilter(filter, ", ", false), "Cohen, Levi, Amount over 10");
+    EXPECT_EQ(mdlDB::DescribeFilter(filter, ", ", true), "Amount over 10") << "without the member lists";
 
     const QString plain = mdlGUI::FormatHebrewDate(1, 7, 5787, true, false);
     EXPECT_EQ(plain, text(1400) + " " + text(1306));

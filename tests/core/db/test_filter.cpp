@@ -8,62 +8,47 @@ using namespace mdlDB;
 
 namespace {
 
+// A term of a filter as a test writes it: a condition on a field, or one of the links below.
 struct Entry
 {
-    QString key;
+    QString field;
     QString op;
     QString value;
-    FilterValueKind kind;
+    FilterValueKind kind = FilterValueKind::Plain;
+    std::optional<FilterLink> link = std::nullopt;
 };
+const Entry kAnd { {}, {}, {}, FilterValueKind::Plain, FilterLink::And };
+const Entry kOr { {}, {}, {}, FilterValueKind::Plain, FilterLink::Or };
+const Entry kOpen { {}, {}, {}, FilterValueKind::Plain, FilterLink::Open };
+const Entry kClose { {}, {}, {}, FilterValueKind::Plain, FilterLink::Close };
 
-Dictionary filterOf(std::initializer_list<Entry> entries)
+Filter filterOf(std::initializer_list<Entry> entries)
 {
-    Dictionary d;
+    Filter f;
     for (const Entry& e : entries)
-        d.Add(e.key,
-            e.key.contains(QLatin1String("___")) ? NewFilterItem() : NewFilterItem(e.op, e.value, QString(), e.kind));
-    return d;
+        if (e.link)
+            f.add(*e.link);
+        else
+            f.add({ e.field, e.op, e.value, QString(), e.kind });
+    return f;
 }
 
-QString where(std::initializer_list<Entry> entries, const Dictionary* skip = nullptr)
+QString where(std::initializer_list<Entry> entries, const std::function<bool(const FilterCondition&)>& skip = {})
 {
-    const Dictionary d = filterOf(entries);
-    return ComposeSqlWhereClauseFromDictionary(&d, skip, QString());
-}
-
-// The kind is kept in the item as its code, the number that saved filters hold.
-TEST(FilterItems, AValueKindIsWrittenAsItsCodeAndReadBack)
-{
-    const std::pair<FilterValueKind, const char*> cases[]
-        = { { FilterValueKind::Date, "1" }, { FilterValueKind::Plain, "4" }, { FilterValueKind::Flag, "6" },
-              { FilterValueKind::NullTest, "7" }, { FilterValueKind::IdList, "8" }, { FilterValueKind::Self, "9" },
-              { FilterValueKind::Quoted, "10" }, { FilterValueKind::Raw, "12" } };
-    for (const auto& [kind, code] : cases) {
-        const QStringList item = NewFilterItem("=", "1", "x", kind);
-        EXPECT_EQ(item.value(4), QLatin1String(code));
-        EXPECT_EQ(filterValueKind(item), kind) << code;
-    }
-    EXPECT_EQ(NewFilterItem().value(4), QString()) << "a connector holds no kind";
-    EXPECT_EQ(filterValueKind(NewFilterItem()), FilterValueKind::None);
-    EXPECT_EQ(filterValueKind(QStringList { "=", "1", "", "", " 8 " }), FilterValueKind::IdList);
+    return sqlCondition(filterOf(entries), skip);
 }
 
 } // namespace
 
 TEST(FilterBuilder, ConnectorsAndPlainConditions)
 {
-    EXPECT_EQ(ComposeSqlWhereClauseFromDictionary(nullptr, nullptr, QString()), QString());
-    Dictionary empty;
-    EXPECT_EQ(ComposeSqlWhereClauseFromDictionary(&empty, nullptr, QString()), QString());
-    EXPECT_EQ(where({ { "MemberID", "=", "5", FilterValueKind::Plain }, { "___And1", "", "", FilterValueKind::None },
+    EXPECT_EQ(sqlCondition(Filter()), QString());
+    EXPECT_EQ(where({ { "MemberID", "=", "5", FilterValueKind::Plain }, kAnd,
                   { "Family", "=", "Cohen", FilterValueKind::Plain } }),
         QStringLiteral("MemberID=5 And Family='Cohen'"));
-    EXPECT_EQ(where({ { "___And1", "", "", FilterValueKind::None }, { "MemberID", "=", "5", FilterValueKind::Plain } }),
-        QStringLiteral("MemberID=5"));
-    EXPECT_EQ(
-        where({ { "___BeginFilterBracket1", "", "", FilterValueKind::None }, { "A", ">", "1", FilterValueKind::Plain },
-            { "___Or2", "", "", FilterValueKind::None }, { "B", "<", "2", FilterValueKind::Plain },
-            { "___EndFilterBracket1", "", "", FilterValueKind::None } }),
+    EXPECT_EQ(where({ kAnd, { "MemberID", "=", "5", FilterValueKind::Plain } }), QStringLiteral("MemberID=5"));
+    EXPECT_EQ(where({ kOpen, { "A", ">", "1", FilterValueKind::Plain }, kOr, { "B", "<", "2", FilterValueKind::Plain },
+                  kClose }),
         QStringLiteral(" ( A>1 Or B<2 ) "));
     EXPECT_EQ(where({ { "PayDate", "=", "", FilterValueKind::NullTest } }), QStringLiteral(" IsNull(PayDate)"));
     EXPECT_EQ(where({ { "PayDate", "<>", "", FilterValueKind::NullTest } }), QStringLiteral("Not IsNull(PayDate)"));
@@ -75,15 +60,14 @@ TEST(FilterBuilder, ConnectorsAndPlainConditions)
     EXPECT_EQ(
         where({ { "FatherID", " IN ", "(3,4,9)", FilterValueKind::IdList } }), QStringLiteral("FatherID IN (3,4,9)"));
     EXPECT_EQ(where({ { "YearID", "=", "YearID", FilterValueKind::Self } }), QStringLiteral("YearID=YearID"));
-    EXPECT_EQ(where({ { "TransactionDate ", "<", "1", FilterValueKind::Plain } }), QStringLiteral("TransactionDate <1"))
-        << "key kept with blanks";
+    EXPECT_EQ(where({ { "TransactionDate", ">=", "1", FilterValueKind::Plain }, kAnd,
+                  { "TransactionDate", "<", "2", FilterValueKind::Plain } }),
+        QStringLiteral("TransactionDate>=1 And TransactionDate<2"))
+        << "two conditions on one field";
 
-    Dictionary skip;
-    skip.Add(QStringLiteral("AutoReceiptID "), QVariant());
-    EXPECT_EQ(
-        where({ { "AutoReceiptID ", ">=", "000000001", FilterValueKind::Quoted },
-                  { "___And1", "", "", FilterValueKind::None }, { "IsDeleted", "=", "0", FilterValueKind::Flag } },
-            &skip),
+    EXPECT_EQ(where({ { "AutoReceiptID", ">=", "000000001", FilterValueKind::Quoted }, kAnd,
+                        { "IsDeleted", "=", "0", FilterValueKind::Flag } },
+                  [](const FilterCondition& c) { return c.field == QLatin1String("AutoReceiptID"); }),
         QStringLiteral(" 1=1  And IsDeleted=0"));
 
     Dictionary sort;
@@ -138,7 +122,6 @@ TEST(FilterBuilder, ValuesNeverChangeTheStatement)
         QStringLiteral("MemberID NOT IN ( 1 , -2 )"));
     EXPECT_EQ(
         where({ { "MinyanIndex", "IN", "(0, 2)", FilterValueKind::IdList } }), QStringLiteral("MinyanIndex IN (0, 2)"));
-    EXPECT_THROW(where({ { "MemberID", "=", "5", FilterValueKind::None } }), VbError) << "a condition without its kind";
 }
 
 class FilterQueryTest : public DataTest
@@ -170,9 +153,9 @@ TEST_F(FilterQueryTest, ConditionsSelectTheRightRows)
         a);
     const QString day = vb::CStr(QDateTime(QDate(2010, 2, 1), QTime(0, 0)));
     const QString next = vb::CStr(QDateTime(QDate(2010, 2, 2), QTime(0, 0)));
-    EXPECT_EQ(count(QStringLiteral("Accountancy"),
-                  { { "PayDate", ">=", day, FilterValueKind::Date }, { "___And1", "", "", FilterValueKind::None },
-                      { "PayDate ", "<", next, FilterValueKind::Date } }),
+    EXPECT_EQ(
+        count(QStringLiteral("Accountancy"),
+            { { "PayDate", ">=", day, FilterValueKind::Date }, kAnd, { "PayDate", "<", next, FilterValueKind::Date } }),
         1)
         << "the day's range holds the day and not the evening before";
 }
@@ -180,12 +163,12 @@ TEST_F(FilterQueryTest, ConditionsSelectTheRightRows)
 TEST_F(FilterQueryTest, TextListsOfTextColumnsAndTheAddressesThatHoldNothing)
 {
     const QString none = QStringLiteral("('', '  -  ')");
-    EXPECT_EQ(where({ { "Email ", " NOT IN ", none, FilterValueKind::IdList } }),
-        QStringLiteral("Email  NOT IN ('', '  -  ')"));
+    EXPECT_EQ(where({ { "Email", " NOT IN ", none, FilterValueKind::IdList } }),
+        QStringLiteral("Email NOT IN ('', '  -  ')"));
     EXPECT_EQ(
-        where({ { "Email ", " IN ", "('it''s')", FilterValueKind::IdList } }), QStringLiteral("Email  IN ('it''s')"));
+        where({ { "Email", " IN ", "('it''s')", FilterValueKind::IdList } }), QStringLiteral("Email IN ('it''s')"));
     for (const char* bad : { "('a') OR 1=1", "('a'); DELETE FROM Members", "('a' OR 'b')", "('a'')" })
-        EXPECT_THROW(where({ { "Email ", " IN ", bad, FilterValueKind::IdList } }), VbError) << bad;
+        EXPECT_THROW(where({ { "Email", " IN ", bad, FilterValueKind::IdList } }), VbError) << bad;
 
     struct Row
     {
@@ -200,7 +183,7 @@ TEST_F(FilterQueryTest, TextListsOfTextColumnsAndTheAddressesThatHoldNothing)
     auto families = [](const QString& op) {
         QStringList out;
         db::Recordset rs = gdbMain->OpenSnapshot(QStringLiteral("Select Family from Members where ")
-            + where({ { "Email ", op, QStringLiteral("('', '  -  ')"), FilterValueKind::IdList } })
+            + where({ { "Email", op, QStringLiteral("('', '  -  ')"), FilterValueKind::IdList } })
             + QStringLiteral(" order by Family"));
         for (; !rs.Eof(); rs.MoveNext())
             out << rs.value(0).toString();
@@ -212,106 +195,66 @@ TEST_F(FilterQueryTest, TextListsOfTextColumnsAndTheAddressesThatHoldNothing)
 
 namespace {
 
-// A stored filter of the given keys: each "___" key holds a link, each other key a condition on the
-// key's field with a value of its own.
-Dictionary storedOf(const QStringList& keys)
+// A filter in a short notation: "And", "Or", "(" and ")" are links, any other word a condition on
+// that field; and the notation of a filter, to compare.
+Filter filterOfTerms(const QStringList& terms)
 {
-    Dictionary d;
-    for (const QString& key : keys)
-        d.Add(key,
-            key.startsWith(QLatin1String("___"))
-                ? NewFilterItem()
-                : NewFilterItem("=", QString::number(d.Count()), key.trimmed() + u'!', FilterValueKind::Plain));
-    return d;
+    Filter f;
+    for (const QString& t : terms) {
+        if (t == QLatin1String("And"))
+            f.add(FilterLink::And);
+        else if (t == QLatin1String("Or"))
+            f.add(FilterLink::Or);
+        else if (t == QLatin1String("("))
+            f.add(FilterLink::Open);
+        else if (t == QLatin1String(")"))
+            f.add(FilterLink::Close);
+        else
+            f.add({ t, "=", QString::number(f.terms().size()), t + u'!', FilterValueKind::Plain });
+    }
+    return f;
 }
 
-QStringList keysOf(const Dictionary& d)
+QStringList notationOf(const Filter& f)
 {
-    QStringList keys;
-    for (const QVariant& key : d.Keys())
-        keys << key.toString();
-    return keys;
+    static const char* const links[] = { "And", "Or", "(", ")" };
+    QStringList terms;
+    for (const Filter::Term& t : f.terms())
+        terms << (t.link ? QString::fromLatin1(links[int(*t.link)]) : t.condition.field);
+    return terms;
 }
 
 } // namespace
 
-// A filter read from its stored form (as the filter dialogs and the list windows keep it) is
-// stored again exactly as it was: every key with its blanks, every item with its eight texts.
-TEST(TypedFilter, AStoredFilterIsStoredAgainAsItWasRead)
-{
-    Dictionary ledger = storedOf({ "___And", "MemberID", "___AndTransactionID", "___BeginFilterBracketTransactionID",
-        "TransactionID", "___OrDebtTypeOr", "___BeginFilterBracketTransactionID ", "TransactionID ",
-        "___AndDebitTypeAnd", "HasReceipt", "___EndFilterBracketTransactionID ", "___EndFilterBracketTransactionID",
-        "___And5", " MemberID" });
-    ledger.setItem(" MemberID", NewFilterItem("<>", "Null", "", FilterValueKind::NullTest));
-    Dictionary raw;
-    raw.Add("___BeginFilterBracketEmaiList", NewFilterItem());
-    raw.Add("EmailList3", NewFilterItem(" ", "MID(text60_1,3,1) Like '1'", "", FilterValueKind::Raw));
-    raw.Add("___OrEmaiList4", NewFilterItem());
-    raw.Add("EmailList4", NewFilterItem(" ", "MID(text60_1,4,1) Like '1'", "", FilterValueKind::Raw));
-    raw.Add("___EndFilterBracketEmaiList", NewFilterItem());
-    Dictionary noKind; // a condition without a kind is kept as it is; only the SQL refuses it
-    noKind.Add("Family", NewFilterItem("=", "Cohen", "Cohen"));
-    for (const Dictionary& stored : { ledger, raw, noKind, Dictionary() }) {
-        SCOPED_TRACE(keysOf(stored).join(u'|').toStdString());
-        const Filter filter = Filter::fromDictionary(stored);
-        EXPECT_EQ(filter.toDictionary(), stored);
-        EXPECT_EQ(int(filter.terms().size()), stored.Count());
-    }
-
-    // Each term is what its key marks: a link, or a condition on the field without its blanks.
-    const Filter read = Filter::fromDictionary(ledger);
-    const std::vector<Filter::Term>& t = read.terms();
-    EXPECT_EQ(t[3].link, FilterLink::Open);
-    EXPECT_EQ(t[5].link, FilterLink::Or);
-    EXPECT_EQ(t[10].link, FilterLink::Close);
-    EXPECT_EQ(
-        t[7].condition, (FilterCondition { "TransactionID", "=", "7", "TransactionID!", FilterValueKind::Plain }));
-    EXPECT_EQ(t[7].name, "TransactionID ");
-    EXPECT_EQ(t[13].condition.field, "MemberID");
-    EXPECT_THROW(where({ { "Family", "=", "Cohen", FilterValueKind::None } }), VbError);
-}
-
-// A filter built by the program names its terms only where it wants a key of its own: the others
-// get keys when it is stored, a second condition on a field the field with a blank more.
-TEST(TypedFilter, TermsWithoutKeysGetKeysOfTheirOwnWhenStored)
+// The filter's text: the display text of each condition that has one, in order; the lists of
+// members left out where a report names its member in its group titles; UI text 1999 for no filter.
+TEST(TypedFilter, ItsTextTellsTheConditionsThatHaveOne)
 {
     Filter f;
-    f.add(FilterLink::And, "___And")
-        .add({ "PayDate", ">=", "2024-01-01", "from", FilterValueKind::Date })
-        .add(FilterLink::And)
-        .add({ "PayDate", "<", "2025-01-01", "to", FilterValueKind::Date })
-        .add(FilterLink::Or)
-        .add(FilterLink::Open)
-        .add({ "BankID", "=", "2", "", FilterValueKind::Plain })
-        .add(FilterLink::Close);
-    const Dictionary stored = f.toDictionary();
-    EXPECT_EQ(keysOf(stored),
-        QStringList({ "___And", "PayDate", "___And1", "PayDate ", "___Or", "___BeginFilterBracket", "BankID",
-            "___EndFilterBracket" }));
-    EXPECT_EQ(stored.Item("PayDate ").toStringList(), NewFilterItem("<", "2025-01-01", "to", FilterValueKind::Date));
-    // The same condition either way: the blanks of a stored key change nothing.
-    EXPECT_EQ(sqlCondition(f).remove(u' '), sqlCondition(Filter::fromDictionary(stored)).remove(u' '));
-    EXPECT_EQ(DescribeFilter(f, QStringLiteral(", "), false), QStringLiteral("from, to"));
+    f.add({ "MemberID", " IN ", "(1, 2)", "Dan, Ruth", FilterValueKind::IdList })
+        .add(FilterLink::And, { "PayDate", ">=", "2024-01-01", "from", FilterValueKind::Date })
+        .add(FilterLink::And, { "PayDate", "<", "2025-01-01", "to", FilterValueKind::Date })
+        .add(FilterLink::And, { "BankID", "=", "2", "", FilterValueKind::Plain });
+    EXPECT_EQ(DescribeFilter(f, QStringLiteral(", "), false), QStringLiteral("Dan, Ruth, from, to"));
+    EXPECT_EQ(DescribeFilter(f, QStringLiteral("|"), true), QStringLiteral("from|to"));
+    EXPECT_EQ(DescribeFilter(Filter(), QStringLiteral(", "), false), mdlParashot::GetResString(1999));
 }
 
-// A condition is found by its field and what it tests, not by the blanks of its key: the bounds of
-// a period, and a portion named apart from the test that a row carries one.
+// A condition is found by its field and what it tests: the bounds of a period, and a portion named
+// apart from the test that a row carries one.
 TEST(TypedFilter, ConditionsAreFoundByFieldAndWhatTheyTest)
 {
-    const Filter f = Filter::fromDictionary(storedOf(
-        { "___And1", " ParashaID", "___And2", "ParashaID", "___And3", "MovementDate", "___And4", "MovementDate " }));
-    Filter bounds = f;
-    EXPECT_EQ(f.find("ParashaID")->display, "ParashaID!") << "the first on the field";
-    EXPECT_EQ(f.find("ParashaID", [](const FilterCondition& c) { return c.value == "3"; })->value, "3");
+    Filter f;
+    f.add(FilterLink::And, { "ParashaID", "<>", "Null", "", FilterValueKind::NullTest })
+        .add(FilterLink::And, { "ParashaID", "=", "3", "Bereshit", FilterValueKind::Plain })
+        .add(FilterLink::And, { "MovementDate", ">=", "2024-01-01", "", FilterValueKind::Date })
+        .add(FilterLink::And, { "MovementDate", "<", "2025-01-01", "", FilterValueKind::Date });
+    EXPECT_EQ(f.find("ParashaID")->kind, FilterValueKind::NullTest) << "the first on the field";
+    EXPECT_EQ(
+        f.find("ParashaID", [](const FilterCondition& c) { return c.kind != FilterValueKind::NullTest; })->value, "3");
     EXPECT_EQ(f.find("Missing"), nullptr);
-    Dictionary period;
-    period.Add("MovementDate", NewFilterItem(">=", "2024-01-01", "", FilterValueKind::Date));
-    period.Add("___AndMovementDate ", NewFilterItem());
-    period.Add("MovementDate ", NewFilterItem("<", "2025-01-01", "", FilterValueKind::Date));
-    const Filter range = Filter::fromDictionary(period);
-    EXPECT_EQ(range.find("MovementDate", isLowerBound)->value, "2024-01-01");
-    EXPECT_EQ(range.find("MovementDate", isUpperBound)->value, "2025-01-01");
+    EXPECT_EQ(f.find("MovementDate", isLowerBound)->value, "2024-01-01");
+    EXPECT_EQ(f.find("MovementDate", isUpperBound)->value, "2025-01-01");
 }
 
 // Conditions leave a filter with the link that joined each to the rest and the brackets that held
@@ -321,33 +264,27 @@ TEST(TypedFilter, RemovedConditionsTakeTheirLinksAndEmptiedBrackets)
     const struct
     {
         const char* name;
-        QStringList keys;
+        QStringList terms;
         QStringList removed; // fields
         QStringList left;
     } cases[] = {
         { "the ledger's period and its choice of types",
-            { "___And", "MemberID", "___AndTransactionID", "___BeginFilterBracketTransactionID", "TransactionID",
-                "___OrDebtTypeOr", "___BeginFilterBracketTransactionID ", "TransactionID ", "___AndDebitTypeAnd",
-                "HasReceipt", "___EndFilterBracketTransactionID ", "___EndFilterBracketTransactionID",
-                "___AndMovementDate", "MovementDate", "___AndMovementDate ", "MovementDate " },
-            { "TransactionID", "HasReceipt", "MovementDate" }, { "___And", "MemberID" } },
-        { "the first condition of a group", { "___BeginFilterBracket1", "A", "___Or", "B", "___EndFilterBracket1" },
-            { "A" }, { "___BeginFilterBracket1", "B", "___EndFilterBracket1" } },
-        { "the first condition of the filter", { "A", "___And1", "B" }, { "A" }, { "B" } },
-        { "the minyanim of the candidates",
-            { "___And1", "ParashaID", "___AndMinyanIndex", "MinyanIndex", "___And4", "AliyaYear" }, { "MinyanIndex" },
-            { "___And1", "ParashaID", "___And4", "AliyaYear" } },
+            { "And", "MemberID", "And", "(", "TransactionID", "Or", "(", "TransactionID", "And", "HasReceipt", ")", ")",
+                "And", "MovementDate", "And", "MovementDate" },
+            { "TransactionID", "HasReceipt", "MovementDate" }, { "And", "MemberID" } },
+        { "the first condition of a group", { "(", "A", "Or", "B", ")" }, { "A" }, { "(", "B", ")" } },
+        { "the first condition of the filter", { "A", "And", "B" }, { "A" }, { "B" } },
+        { "the minyanim of the candidates", { "And", "ParashaID", "And", "MinyanIndex", "And", "AliyaYear" },
+            { "MinyanIndex" }, { "And", "ParashaID", "And", "AliyaYear" } },
         { "a civil year by either date",
-            { "___And3", "___BeginFilterBracket", "___BeginFilterBracket1", "TransactionDate", "___EndFilterBracket1",
-                "___Or", "___BeginFilterBracket2", "PayDate", "___EndFilterBracket2", "___EndFilterBracket", "___And9",
-                "BankID" },
-            { "TransactionDate", "PayDate" }, { "___And9", "BankID" } },
-        { "nothing that passes", { "___And1", "A" }, { "B" }, { "___And1", "A" } },
+            { "And", "(", "(", "TransactionDate", ")", "Or", "(", "PayDate", ")", ")", "And", "BankID" },
+            { "TransactionDate", "PayDate" }, { "And", "BankID" } },
+        { "nothing that passes", { "And", "A" }, { "B" }, { "And", "A" } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Filter f = Filter::fromDictionary(storedOf(c.keys));
+        Filter f = filterOfTerms(c.terms);
         f.removeConditions([&](const FilterCondition& condition) { return c.removed.contains(condition.field); });
-        EXPECT_EQ(keysOf(f.toDictionary()), c.left);
+        EXPECT_EQ(notationOf(f), c.left);
     }
 }

@@ -12,7 +12,9 @@
 
 #include <QRegularExpression>
 
-using mdlDB::NewFilterItem;
+using mdlDB::FilterCondition;
+using mdlDB::FilterLink;
+using mdlDB::FilterValueKind;
 using reportcomposer::formulaString;
 
 namespace {
@@ -123,27 +125,20 @@ TEST_F(Composer, SelectionFormulaPieces)
     auto design = reportdesigns::dsrGenericReport();
     ASSERT_TRUE(composer.Initialize(&params, design.get()));
 
-    Dictionary empty;
-    EXPECT_EQ(composer.GenerateRepFilter(mdlDB::Filter::fromDictionary(empty)), "True");
-    Dictionary connectors;
-    connectors.Add("___And", NewFilterItem());
-    connectors.Add("___Or", NewFilterItem());
-    EXPECT_EQ(composer.GenerateRepFilter(mdlDB::Filter::fromDictionary(connectors)), "True");
+    EXPECT_EQ(composer.GenerateRepFilter(mdlDB::Filter()), "True");
+    mdlDB::Filter links;
+    links.add(FilterLink::And).add(FilterLink::Or);
+    EXPECT_EQ(composer.GenerateRepFilter(links), "True");
 
-    Dictionary f;
-    f.Add("MembershipTypeID", NewFilterItem(" IN ", "(0, 1)", "", mdlDB::FilterValueKind::IdList));
-    f.Add("___AndA", NewFilterItem());
-    f.Add("MembershipTypeID ", NewFilterItem(" NOT IN ", "(2)", "", mdlDB::FilterValueKind::IdList));
-    f.Add("___AndB", NewFilterItem());
-    f.Add("Family", NewFilterItem("=", "say \"x\"", "", mdlDB::FilterValueKind::Quoted));
-    f.Add("___AndC", NewFilterItem());
-    f.Add("BirthdayDate", NewFilterItem(">=", "2024-03-05", "", mdlDB::FilterValueKind::Date));
-    f.Add("___AndD", NewFilterItem());
-    f.Add("Email", NewFilterItem("=", "", "", mdlDB::FilterValueKind::NullTest));
-    f.Add("___AndE", NewFilterItem());
-    f.Add("R", NewFilterItem("", "Mid(text60_3, 2, 1) Like '1'", "", mdlDB::FilterValueKind::Raw));
-    EXPECT_EQ(composer.GenerateRepFilter(mdlDB::Filter::fromDictionary(f)),
-        "{MembersReport.MembershipTypeID} In [0, 1] And Not ({MembersReport.MembershipTypeID } In [2]) And "
+    mdlDB::Filter f;
+    f.add({ "MembershipTypeID", " IN ", "(0, 1)", "", FilterValueKind::IdList })
+        .add(FilterLink::And, { "MembershipTypeID", " NOT IN ", "(2)", "", FilterValueKind::IdList })
+        .add(FilterLink::And, { "Family", "=", "say \"x\"", "", FilterValueKind::Quoted })
+        .add(FilterLink::And, { "BirthdayDate", ">=", "2024-03-05", "", FilterValueKind::Date })
+        .add(FilterLink::And, { "Email", "=", "", "", FilterValueKind::NullTest })
+        .add(FilterLink::And, { "text60_3", "", "Mid(text60_3, 2, 1) Like '1'", "", FilterValueKind::Raw });
+    EXPECT_EQ(composer.GenerateRepFilter(f),
+        "{MembersReport.MembershipTypeID} In [0, 1] And Not ({MembersReport.MembershipTypeID} In [2]) And "
         "{MembersReport.Family}=\"say \"\"x\"\"\" And ({MembersReport.BirthdayDate}>=DateValue(2024,3,5) And Not "
         "IsNull({MembersReport.BirthdayDate})) And IsNull({MembersReport.Email}) And Mid({MembersReport.text60_3}, 2, "
         "1) Like '1'");
@@ -229,34 +224,27 @@ TEST_F(Composer, ARunReadsTheSettingsItIsGiven)
 TEST_F(Composer, BalancesOfAPeriodCountTheTypesOfTheBalance)
 {
     const auto ledgerFilter = [&](bool statement) {
-        // As the ledger filter dialog stores it: one member, payments or the commitments of dues,
+        // As the ledger filter dialog writes it: one member, payments or the commitments of dues,
         // and the period by movement date.
-        Dictionary d;
-        const auto link = [&](const char* key) { d.Add(QString::fromLatin1(key), NewFilterItem()); };
-        const auto add = [&](const char* key, const char* op, const QString& value, mdlDB::FilterValueKind kind) {
-            d.Add(QString::fromLatin1(key), NewFilterItem(op, value, QString::fromLatin1(key), kind));
+        mdlDB::Filter f;
+        const auto condition = [](const char* field, const char* op, const QString& value, FilterValueKind kind) {
+            return FilterCondition { field, op, value, field, kind };
         };
-        link("___And");
-        add("MemberID", "=", QString::number(m_cohen), mdlDB::FilterValueKind::Plain);
-        link("___AndTransactionID");
-        link("___BeginFilterBracketTransactionID");
-        add("TransactionID", " IN ", "(3)", mdlDB::FilterValueKind::IdList);
-        link("___OrDebtTypeOr");
-        link("___BeginFilterBracketTransactionID ");
-        add("TransactionID ", "=", "5", mdlDB::FilterValueKind::Plain);
-        link("___AndDebitTypeAnd");
-        add("HasReceipt", "=", "-1", mdlDB::FilterValueKind::Flag);
-        link("___EndFilterBracketTransactionID ");
-        link("___EndFilterBracketTransactionID");
-        link("___AndMovementDate");
-        add("MovementDate", ">=", "2024-03-01", mdlDB::FilterValueKind::Date);
-        link("___AndMovementDate ");
-        add("MovementDate ", "<", "2024-05-01", mdlDB::FilterValueKind::Date);
-        if (statement) {
-            link("___And5");
-            add(" MemberID", "<>", "Null", mdlDB::FilterValueKind::NullTest);
-        }
-        return mdlDB::Filter::fromDictionary(d);
+        f.add(FilterLink::And, condition("MemberID", "=", QString::number(m_cohen), FilterValueKind::Plain))
+            .add(FilterLink::And)
+            .add(FilterLink::Open)
+            .add(condition("TransactionID", " IN ", "(3)", FilterValueKind::IdList))
+            .add(FilterLink::Or)
+            .add(FilterLink::Open)
+            .add(condition("TransactionID", "=", "5", FilterValueKind::Plain))
+            .add(FilterLink::And, condition("HasReceipt", "=", "-1", FilterValueKind::Flag))
+            .add(FilterLink::Close)
+            .add(FilterLink::Close)
+            .add(FilterLink::And, condition("MovementDate", ">=", "2024-03-01", FilterValueKind::Date))
+            .add(FilterLink::And, condition("MovementDate", "<", "2024-05-01", FilterValueKind::Date));
+        if (statement)
+            f.add(FilterLink::And, condition("MemberID", "<>", "Null", FilterValueKind::NullTest));
+        return f;
     };
     const struct
     {
@@ -358,10 +346,17 @@ protected:
     }
 
     // Filters that reach the cases where the two readings could part: Nulls, an exclusive date
-    // end, lists with and without the empty text, wildcards and keys with trailing blanks.
-    std::vector<std::pair<QString, Dictionary>> filters(const QString& table)
+    // end, lists with and without the empty text, and wildcards.
+    std::vector<std::pair<QString, mdlDB::Filter>> filters(const QString& table)
     {
-        std::vector<std::pair<QString, Dictionary>> out;
+        // A filter of the conditions joined by And.
+        const auto of = [](std::initializer_list<FilterCondition> conditions) {
+            mdlDB::Filter f;
+            for (const FilterCondition& c : conditions)
+                f.add(FilterLink::And, c);
+            return f;
+        };
+        std::vector<std::pair<QString, mdlDB::Filter>> out;
         for (const ColumnShape& c : columns(table)) {
             const QVariantList vs = values(table, c.name);
             const bool text = c.type.contains("CHAR") || c.type.contains("TEXT") || c.type.contains("MEMO");
@@ -370,60 +365,38 @@ protected:
             const bool number = !text && !date && !flag;
             if (flag) {
                 // Yes/No columns are filtered as flags, as the member filter does.
-                for (const char* v : { "-1", "0" }) {
-                    Dictionary f;
-                    f.Add(c.name + " ", NewFilterItem("=", v, "", mdlDB::FilterValueKind::Flag));
-                    out.push_back({ c.name + " flag " + v, f });
-                }
+                for (const char* v : { "-1", "0" })
+                    out.push_back({ c.name + " flag " + v, of({ { c.name, "=", v, "", FilterValueKind::Flag } }) });
             }
             if (date && !vs.isEmpty()) {
                 const QDate d = vb::fromSerialDate(vs.first().toDouble()).date();
-                Dictionary f;
-                f.Add(c.name, NewFilterItem(">=", d.toString(Qt::ISODate), "", mdlDB::FilterValueKind::Date));
-                f.Add("___And" + c.name, NewFilterItem());
-                f.Add(c.name + " ",
-                    NewFilterItem("<", d.addDays(1).toString(Qt::ISODate), "", mdlDB::FilterValueKind::Date));
-                out.push_back({ c.name + " one day", f });
-                Dictionary before;
-                before.Add(
-                    c.name + "  ", NewFilterItem("<", d.toString(Qt::ISODate), "", mdlDB::FilterValueKind::Date));
-                out.push_back({ c.name + " before", before });
+                out.push_back({ c.name + " one day",
+                    of({ { c.name, ">=", d.toString(Qt::ISODate), "", FilterValueKind::Date },
+                        { c.name, "<", d.addDays(1).toString(Qt::ISODate), "", FilterValueKind::Date } }) });
+                out.push_back({ c.name + " before",
+                    of({ { c.name, "<", d.toString(Qt::ISODate), "", FilterValueKind::Date } }) });
             }
             if (text && !vs.isEmpty()) {
                 const QString v = vs.first().toString();
                 // Lists of texts are written only for the columns of the program's own text fields.
                 if (mdlDB::IsMainTextField(c.name)) {
-                    Dictionary list;
-                    list.Add(c.name,
-                        NewFilterItem(" IN ", "('" + QString(v).replace("'", "''") + "', '')", "",
-                            mdlDB::FilterValueKind::IdList));
-                    out.push_back({ c.name + " in list with empty", list });
-                    Dictionary notList;
-                    notList.Add(c.name + " ",
-                        NewFilterItem(" NOT IN ", "('" + QString(v).replace("'", "''") + "')", "",
-                            mdlDB::FilterValueKind::IdList));
-                    out.push_back({ c.name + " not in", notList });
+                    const QString quoted = "'" + QString(v).replace("'", "''") + "'";
+                    out.push_back({ c.name + " in list with empty",
+                        of({ { c.name, " IN ", "(" + quoted + ", '')", "", FilterValueKind::IdList } }) });
+                    out.push_back({ c.name + " not in",
+                        of({ { c.name, " NOT IN ", "(" + quoted + ")", "", FilterValueKind::IdList } }) });
                 }
-                Dictionary like;
-                like.Add(c.name,
-                    NewFilterItem(" Like ", "*" + v.trimmed().left(2) + "*", "", mdlDB::FilterValueKind::Quoted));
-                out.push_back({ c.name + " like", like });
-                Dictionary differs;
-                differs.Add(c.name, NewFilterItem("<>", v, "", mdlDB::FilterValueKind::Quoted));
-                out.push_back({ c.name + " differs", differs });
+                out.push_back({ c.name + " like",
+                    of({ { c.name, " Like ", "*" + v.trimmed().left(2) + "*", "", FilterValueKind::Quoted } }) });
+                out.push_back({ c.name + " differs", of({ { c.name, "<>", v, "", FilterValueKind::Quoted } }) });
             }
             if (number && !vs.isEmpty()) {
                 const QString v = QString::number(vs.first().toDouble());
-                Dictionary list;
-                list.Add(c.name, NewFilterItem(" IN ", "(" + v + ", -7)", "", mdlDB::FilterValueKind::IdList));
-                out.push_back({ c.name + " number list", list });
-                Dictionary differs;
-                differs.Add(c.name, NewFilterItem("<>", v, "", mdlDB::FilterValueKind::Plain));
-                out.push_back({ c.name + " number differs", differs });
+                out.push_back({ c.name + " number list",
+                    of({ { c.name, " IN ", "(" + v + ", -7)", "", FilterValueKind::IdList } }) });
+                out.push_back({ c.name + " number differs", of({ { c.name, "<>", v, "", FilterValueKind::Plain } }) });
             }
-            Dictionary empty;
-            empty.Add(c.name, NewFilterItem("=", "", "", mdlDB::FilterValueKind::NullTest));
-            out.push_back({ c.name + " is null", empty });
+            out.push_back({ c.name + " is null", of({ { c.name, "=", "", "", FilterValueKind::NullTest } }) });
         }
         return out;
     }
@@ -450,16 +423,16 @@ TEST_F(SelectionAgreement, ScreenAndSpreadsheetSelectTheSameRowsForEveryType)
         for (const auto& [name, filter] : filters(table)) {
             SCOPED_TRACE(QString("type %1, %2").arg(reportTypeCode(type)).arg(name).toStdString());
             // The spreadsheet's rows.
-            const QString where = mdlDB::ComposeSqlWhereClauseFromDictionary(&filter, nullptr, QString());
+            const QString where = mdlDB::sqlCondition(filter);
             const int sqlRows = count(table, where);
             // The screen's rows.
             auto design = reportdesigns::createDesign(reportdesigns::designNameForReportType(type));
             for (const auto& t : design->tables())
                 t->setLocation(gdbReports);
-            params.setFilter(mdlDB::Filter::fromDictionary(filter));
+            params.setFilter(filter);
             clsRepGenFldComposer composer(*gdbReports, *g_oAppConf);
             ASSERT_TRUE(composer.Initialize(&params, design.get()));
-            design->setFormulaText("Filter", composer.GenerateRepFilter(mdlDB::Filter::fromDictionary(filter)));
+            design->setFormulaText("Filter", composer.GenerateRepFilter(filter));
             // Only the selection decides here: every shown field is a plain value.
             rpt::LaidOutReport out;
             QString error;
