@@ -51,15 +51,17 @@ void openMoneyCard(QWidget* owner, long long memberId, const QString& caption)
 
 // The four list windows under the list-window protocol. Each shows the bars of its view (see
 // listWindowBars) and is loaded and unloaded alike; what differs is where its column sets live and
-// what its list does on load.
+// what its list does on load. A window whose column sets are the configuration's is given the
+// configuration when it is made.
 
 // The members list: its column sets are the configuration's; the commands of other subsystems
 // (honours, money card, seats) open their windows from here.
 class MembersListWindow final : public ListWindowAdapter<frmMembersList>
 {
 public:
-    explicit MembersListWindow(frmMain& main)
+    MembersListWindow(frmMain& main, clsAppConf& conf)
         : ListWindowAdapter(main, ViewType::Members, new frmMembersList(membersContext()))
+        , m_conf(conf)
     {
         membersview::useProgramFilter(*m_list);
         m_list->openOtherWindow = [this](CommandID command, long long memberId, const QString& caption) {
@@ -72,9 +74,9 @@ public:
         };
     }
 
-    ColumnList* AvColumns() override { return g_oAppConf ? &g_oAppConf->m_oMembersAvCol : &m_ownAv; }
-    ColumnList* SelColumns() override { return g_oAppConf ? &g_oAppConf->m_oMembersSelCol : &m_ownSel; }
-    ColumnList DefaultColumns() override { return g_oAppConf ? g_oAppConf->m_oMembersDefSelCol : ColumnList(); }
+    ColumnList* AvColumns() override { return &m_conf.m_oMembersAvCol; }
+    ColumnList* SelColumns() override { return &m_conf.m_oMembersSelCol; }
+    ColumnList DefaultColumns() override { return m_conf.m_oMembersDefSelCol; }
     ColumnList ColumnsTitles() override
     {
         ColumnList titles;
@@ -88,16 +90,16 @@ public:
             mdlDB::DeleteReportControlSettings(QStringLiteral("*"));
         m_list->ApplyRColInfo(changedColumnsList, SelColumns()->keys());
     }
+    mdlDB::Filter* CurrentFilter() override { return &m_conf.m_oMembersFilter; }
 
 private:
     void loadList() override
     {
-        if (g_oAppConf)
-            m_list->ApplyRColInfo(false, g_oAppConf->m_oMembersSelCol.keys());
+        m_list->ApplyRColInfo(false, m_conf.m_oMembersSelCol.keys());
         m_list->LoadData(false);
     }
 
-    ColumnList m_ownAv, m_ownSel;
+    clsAppConf& m_conf;
 };
 
 // The accountancy ledger: its column sets are the configuration's; status pane 5 shows the balance
@@ -105,16 +107,17 @@ private:
 class LedgerListWindow final : public ListWindowAdapter<frmAccountacy>
 {
 public:
-    explicit LedgerListWindow(frmMain& main)
+    LedgerListWindow(frmMain& main, clsAppConf& conf)
         : ListWindowAdapter(main, ViewType::Accountancy, new frmAccountacy)
+        , m_conf(conf)
     {
         QObject::connect(m_list, &frmAccountacy::balanceChanged, m_list,
             [this](const QString& text, int) { this->main().setStatusPaneText(5, text); });
     }
 
-    ColumnList* AvColumns() override { return g_oAppConf ? &g_oAppConf->m_oAccountacyAvCol : &m_ownAv; }
-    ColumnList* SelColumns() override { return g_oAppConf ? &g_oAppConf->m_oAccountacySelCol : &m_ownSel; }
-    ColumnList DefaultColumns() override { return g_oAppConf ? g_oAppConf->m_oAccountacyDefSelCol : ColumnList(); }
+    ColumnList* AvColumns() override { return &m_conf.m_oAccountacyAvCol; }
+    ColumnList* SelColumns() override { return &m_conf.m_oAccountacySelCol; }
+    ColumnList DefaultColumns() override { return m_conf.m_oAccountacyDefSelCol; }
     ColumnList ColumnsTitles() override
     {
         ColumnList titles;
@@ -126,21 +129,22 @@ public:
     mdlDB::Filter* CurrentFilter() override { return m_list->CurrentFilter(); }
 
 private:
-    ColumnList m_ownAv, m_ownSel;
+    clsAppConf& m_conf;
 };
 
 // The honours list: it keeps its column sets itself.
 class HonoursListWindow final : public ListWindowAdapter<frmMngAliyotForAll>
 {
 public:
-    explicit HonoursListWindow(frmMain& main)
+    HonoursListWindow(frmMain& main, clsAppConf& conf)
         : ListWindowAdapter(main, ViewType::Honours, new frmMngAliyotForAll(honours::programEnv()))
+        , m_conf(conf)
     {
     }
 
     ColumnList* AvColumns() override { return m_list->AvColumns(); }
     ColumnList* SelColumns() override { return m_list->SelColumns(); }
-    ColumnList DefaultColumns() override { return g_oAppConf ? g_oAppConf->m_oAliotDefSelCol : ColumnList(); }
+    ColumnList DefaultColumns() override { return m_conf.m_oAliotDefSelCol; }
     ColumnList ColumnsTitles() override
     {
         ColumnList titles;
@@ -151,6 +155,9 @@ public:
     }
     void ApplyRColInfo(bool changedColumnsList) override { m_list->ApplyRColInfo(changedColumnsList); }
     mdlDB::Filter* CurrentFilter() override { return m_list->CurrentFilter(); }
+
+private:
+    clsAppConf& m_conf;
 };
 
 // The seats list: it keeps its column sets itself, restores its grid layout on load, opens the
@@ -200,13 +207,15 @@ void registerSeatsListWindow(seats::SeatDialogServices services)
 
 void registerListWindows()
 {
-    frmMain::registerListWindow(
-        ViewType::Members, [](frmMain& main) { return std::make_unique<MembersListWindow>(main); });
-    frmMain::registerListWindow(
-        ViewType::Honours, [](frmMain& main) { return std::make_unique<HonoursListWindow>(main); });
+    // The configuration is the program's when a window is made; before start-up loaded it, making a
+    // window fails with the cause, which the main window tells.
+    frmMain::registerListWindow(ViewType::Members,
+        [](frmMain& main) { return std::make_unique<MembersListWindow>(main, appconf::programConf()); });
+    frmMain::registerListWindow(ViewType::Honours,
+        [](frmMain& main) { return std::make_unique<HonoursListWindow>(main, appconf::programConf()); });
     registerSeatsListWindow(seats::programSeatServices());
-    frmMain::registerListWindow(
-        ViewType::Accountancy, [](frmMain& main) { return std::make_unique<LedgerListWindow>(main); });
+    frmMain::registerListWindow(ViewType::Accountancy,
+        [](frmMain& main) { return std::make_unique<LedgerListWindow>(main, appconf::programConf()); });
     // The ledger opens the bulk dialogs of the member accounts.
     frmAccountacy::setBulkDialogs(accounts::openPersonalDuty, accounts::openPersonalCredit);
 }

@@ -575,7 +575,7 @@ bool frmProduceReceipts::PrepareReceiptsReport(rpt::ReportDesign& design)
     // A failed look-up throws: the run stops before anything is printed.
     m_firstNumber = ledger::nextReceiptNumber(*gdbMain);
     m_rows = ledger::receiptRowIds(*gdbMain, c.run);
-    ledger::fillReceiptsRequest(m_oRepParams, c, m_firstNumber, m_rows);
+    ledger::fillReceiptsRequest(m_oRepParams, appconf::programConf(), c, m_firstNumber, m_rows);
     setIniValue(QStringLiteral("ReceiptsTitle1"), c.title1);
     setIniValue(QStringLiteral("ReceiptsTitle2"), c.title2);
     setIniValue(QStringLiteral("SelReceiptsType"),

@@ -18,8 +18,8 @@ rpt::PaperSize receiptPaperSize(const ReceiptsChoice& choice)
     return choice.size == ReceiptSize::Medium ? rpt::PaperA4 : rpt::PaperLetter;
 }
 
-void fillReceiptsRequest(
-    clsReportParams& request, const ReceiptsChoice& choice, qint64 firstNumber, const std::vector<qint64>& rows)
+void fillReceiptsRequest(clsReportParams& request, clsAppConf& conf, const ReceiptsChoice& choice, qint64 firstNumber,
+    const std::vector<qint64>& rows)
 {
     const bool produce = choice.run.reportType == ReportType::ProduceReceipts;
     request.Clear();
@@ -35,16 +35,14 @@ void fillReceiptsRequest(
     request.SortCriteria().Add(produce ? QStringLiteral("AccountancyID") : QStringLiteral("AutoReceiptID"), -1);
 
     Dictionary columns;
-    if (g_oAppConf) {
-        bool defaults = false;
-        const std::shared_ptr<ColumnList> chosen = g_oAppConf->GetReportColSelection(choice.run.reportType, defaults);
-        for (const QString& key : chosen->keys())
-            columns.Add(key.toInt(), key.toInt());
-        if (columns.Count() == 0) // nothing stored: the catalog's columns
-            for (const auto& [index, def] : g_oAppConf->GetReportFields(choice.run.reportType))
-                if (def.bSelectable)
-                    columns.Add(index, index);
-    }
+    bool defaults = false;
+    const std::shared_ptr<ColumnList> chosen = conf.GetReportColSelection(choice.run.reportType, defaults);
+    for (const QString& key : chosen->keys())
+        columns.Add(key.toInt(), key.toInt());
+    if (columns.Count() == 0) // nothing stored: the catalog's columns
+        for (const auto& [index, def] : conf.GetReportFields(choice.run.reportType))
+            if (def.bSelectable)
+                columns.Add(index, index);
     request.setSelColumns(&columns);
 }
 

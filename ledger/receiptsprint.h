@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class clsAppConf;
 class clsReportParams;
 
 // A receipts run turned into a report request and a receipt design, without widgets.
@@ -33,9 +34,9 @@ rpt::PaperSize receiptPaperSize(const ReceiptsChoice& choice);
 // Fills the request for the run (type 16 or 17): paper, gray, half page, titles, the first number
 // the receipts show, the run's rows in print order (receiptRowIds: the rows that the numbering
 // numbers), ascending sort by AccountancyID (produce) or AutoReceiptID (reprint) and the type's
-// chosen columns.
-void fillReceiptsRequest(
-    clsReportParams& request, const ReceiptsChoice& choice, qint64 firstNumber, const std::vector<qint64>& rows);
+// columns chosen in the settings (the catalog's selectable columns when none are stored).
+void fillReceiptsRequest(clsReportParams& request, clsAppConf& conf, const ReceiptsChoice& choice, qint64 firstNumber,
+    const std::vector<qint64>& rows);
 
 // A new design of the run's size.
 std::unique_ptr<rpt::ReportDesign> receiptsDesign(ReceiptSize size);

@@ -318,3 +318,31 @@ TEST_F(ListWindowsTest, TheMembersSeatsButtonOpensTheSeatsOfTheMemberInFocus)
     }
     main.close();
 }
+
+// A list whose column sets are the configuration's is not opened before start-up loaded the
+// configuration: the main window tells the failure with its cause and stays on the view it had,
+// instead of showing a list without its columns.
+TEST_F(ListWindowsTest, AListOfTheConfigurationsColumnsIsNotOpenedWithoutIt)
+{
+    frmMain main;
+    main.resize(1100, 700);
+    main.Form_Load();
+    main.show();
+    main.ExecuteCommand(ID_VIEW_SEATS);
+    ASSERT_EQ(main.activeViewType(), ViewType::Seats);
+    std::unique_ptr<clsAppConf> loaded = std::move(g_oAppConf);
+    for (const ListWindowRow& row : listWindowRows()) {
+        if (row.viewType == ViewType::Seats)
+            continue;
+        SCOPED_TRACE(row.name);
+        m_prompts.clear();
+        main.ExecuteCommand(row.viewCommand);
+        EXPECT_EQ(main.activeViewType(), ViewType::Seats);
+        ASSERT_EQ(m_prompts.size(), 1);
+        EXPECT_TRUE(m_prompts.first().startsWith(T(4191))) << m_prompts.first().toStdString();
+        EXPECT_TRUE(m_prompts.first().contains(QStringLiteral("The configuration is not loaded.")))
+            << m_prompts.first().toStdString();
+    }
+    g_oAppConf = std::move(loaded);
+    main.close();
+}

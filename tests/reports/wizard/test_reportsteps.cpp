@@ -6,6 +6,7 @@
 #include "tests/support/globalsguard.h"
 
 #include "config/clsappconf.h"
+#include "core/inifilewrapper.h"
 #include "core/parashot/parashot.h"
 #include "ledger/frmproducereceipts.h"
 #include "ledger/receipts.h"
@@ -226,6 +227,37 @@ TEST_F(ReportSteps, AReceiptPreviewGoesThroughTheSharedComposerAndStyleFixer)
     EXPECT_EQ(rtlNumber->rect.left() - margin, axis - (ltrNumber->rect.left() - margin) - ltrNumber->rect.width());
     EXPECT_EQ(rtlNumber->rect.top(), ltrNumber->rect.top());
     EXPECT_EQ(readTexts(leftToRight).join(u'|').toStdString(), texts.join(u'|').toStdString());
+}
+
+// A receipts run takes its columns from the settings it is given, not from the program's: the
+// columns chosen there, or, when none are, the catalog's selectable columns of the type.
+TEST_F(ReportSteps, AReceiptsRunTakesItsColumnsFromTheSettingsItIsGiven)
+{
+    IniFileWrapper ini;
+    ini.Initialize(m_dir.filePath("Own.ini"), true, true);
+    clsAppConf own(ini, gdbMain);
+    own.Initialize();
+    const ReportType type = ReportType::ProduceReceipts;
+    bool defaults = false;
+    *g_oAppConf->GetReportColSelection(type, defaults) = ColumnList::fromText("7");
+    ledger::ReceiptsChoice choice;
+    choice.run.reportType = type;
+    const auto columnsOf = [&] {
+        clsReportParams request;
+        ledger::fillReceiptsRequest(request, own, choice, 1, {});
+        QList<int> columns;
+        for (const QVariant& key : request.SelColumns().Keys())
+            columns << key.toInt();
+        return columns;
+    };
+    QList<int> selectable;
+    for (const auto& [index, def] : own.GetReportFields(type))
+        if (def.bSelectable)
+            selectable << index;
+    ASSERT_FALSE(selectable.isEmpty());
+    EXPECT_EQ(columnsOf(), selectable);
+    *own.GetReportColSelection(type, defaults) = ColumnList::fromText("2,4");
+    EXPECT_EQ(columnsOf(), (QList<int> { 2, 4 }));
 }
 
 // Every receipt size, produced and reprinted, read from the rendered page as the program prints
