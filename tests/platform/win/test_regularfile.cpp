@@ -34,7 +34,7 @@ bool link(const QString& target, const QString& at)
 } // namespace
 
 // Each kind of file is read up to its size and refused from one byte more, before anything is read:
-// the sizes are the specification.
+// the table states the limit each kind is given.
 TEST(RegularFile, EachKindIsReadUpToItsSizeAndRefusedFromOneByteMore)
 {
     QTemporaryDir dir;
