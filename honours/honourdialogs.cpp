@@ -422,7 +422,7 @@ void frmEditAliaOrKibud::LoadHonourRecord()
     if (member.isNull())
         m_cboMembers->setCurrentIndex(-1);
     mdlGUI::SelectComboByItemData(m_cboType, mdlDB::lngClearNull(row.value(QStringLiteral("AliyaTypeID")), -1), -1);
-    m_txtComment->setText(mdlDB::strClearNull(row.value(QStringLiteral("Comment"))));
+    mdlGUI::ShowStoredText(m_txtComment, mdlDB::strClearNull(row.value(QStringLiteral("Comment"))));
     const int year = mdlDB::lngClearNull(row.value(QStringLiteral("AliyaYear")), 0);
     setYear(year);
     const QDate stored

@@ -369,6 +369,13 @@ bool frmMoneyRecord::Load()
         cboMembers->setCurrentIndex(-1);
         cboMembers->setEditText(QString());
         m_bControlsReady = true;
+        // Text sizes of the table's columns, before a stored row is shown: a stored text longer than
+        // its column is shown whole and kept whole by a save that does not edit it.
+        db::Recordset empty = gdbMain->OpenRecordset(QStringLiteral("Select * from Accountancy where 1=2"));
+        mdlGUI::LimitToColumn(txtCheckNumber, empty.Fields(QStringLiteral("CheckNumber")).Size(), lblCheckNumber);
+        mdlGUI::LimitToColumn(txtCommitmentReason, empty.Fields(QStringLiteral("Comment")).Size(), T(803));
+        mdlGUI::LimitToColumn(txtManualReceiptID, empty.Fields(QStringLiteral("ManualReceiptID")).Size(), T(807));
+        mdlGUI::LimitToColumn(txtProof, empty.Fields(QStringLiteral("Proof")).Size(), T(808));
         bool ok = false;
         const qint64 id = m_recordId.trimmed().toLongLong(&ok);
         if (ok && id > 0) {
@@ -385,12 +392,6 @@ bool frmMoneyRecord::Load()
                 setItemHidden(item, true);
             cboMembers->setEnabled(false);
         }
-        // Text sizes of the table's columns.
-        db::Recordset empty = gdbMain->OpenRecordset(QStringLiteral("Select * from Accountancy where 1=2"));
-        mdlGUI::LimitToColumn(txtCheckNumber, empty.Fields(QStringLiteral("CheckNumber")).Size(), lblCheckNumber);
-        mdlGUI::LimitToColumn(txtCommitmentReason, empty.Fields(QStringLiteral("Comment")).Size(), T(803));
-        mdlGUI::LimitToColumn(txtManualReceiptID, empty.Fields(QStringLiteral("ManualReceiptID")).Size(), T(807));
-        mdlGUI::LimitToColumn(txtProof, empty.Fields(QStringLiteral("Proof")).Size(), T(808));
         return true;
     } catch (const MoneyRefused& missing) {
         mdlGUI::MsgBoxEx(missing.refusal().message, rtl(mdlGUI::vbOKOnly), T(11));
@@ -412,16 +413,16 @@ void frmMoneyRecord::loadRow(qint64 id)
         cboMembers->setCurrentIndex(index >= 0 ? index : (cboMembers->count() > 0 ? 0 : -1));
     }
     txtAmount->setText(vb::CStr(d.amount.value_or(0.0)));
-    txtCommitmentReason->setText(d.comment);
+    mdlGUI::ShowStoredText(txtCommitmentReason, d.comment);
     if (d.payDate.isValid())
         dtPayDate->setDate(d.payDate);
     cboPaymentType->setCurrentIndex(d.paymentMeans);
-    txtCheckNumber->setText(d.checkNumber);
+    mdlGUI::ShowStoredText(txtCheckNumber, d.checkNumber);
     if (d.dueDate.isValid())
         dtCheckExpirationDate->setDate(d.dueDate);
-    txtManualReceiptID->setText(d.manualReceiptText);
+    mdlGUI::ShowStoredText(txtManualReceiptID, d.manualReceiptText);
     txtBookNumber->setText(d.bookText);
-    txtProof->setText(d.proof);
+    mdlGUI::ShowStoredText(txtProof, d.proof);
     txtAccNumber->setText(d.accountText);
     txtBranch->setText(d.branchText);
     txtBank->setText(d.bankText);

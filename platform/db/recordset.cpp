@@ -236,6 +236,11 @@ void Recordset::setValue(int index, const QVariant& value)
         throw DbError(QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
     if (info.table.isEmpty() || info.table != m_store->shape->table)
         throw DbError(QStringLiteral("Field '%1' cannot be updated.").arg(info.name));
+    // A text that the row holds already is left as it is stored, even where it is longer than its
+    // column (another program wrote it there): an edit that gives a field its own text never fails.
+    if (m_mode == EditMode::Edit && !m_changed[index] && value.typeId() == QMetaType::QString
+        && m_buffer[index].typeId() == QMetaType::QString && value.toString() == m_buffer[index].toString())
+        return;
     m_buffer[index] = coerceForField(info, value);
     m_changed[index] = true;
 }

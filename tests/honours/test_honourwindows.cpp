@@ -290,6 +290,35 @@ TEST_F(HonourWindows, EachHonourOfTheAddLoopBuildsItsOwnDefaultComment)
         (QStringList { expected[0], expected[1], expected[3] }).join(u'|').toStdString());
 }
 
+// A stored comment longer than its box (written by another program) is shown whole by the honour
+// editor and stays whole through a save that did not edit it; the editor runs as the list runs it.
+TEST_F(HonourWindows, AStoredCommentLongerThanItsBoxIsShownAndKeptWhole)
+{
+    aliya(m_levi, 5785, 10);
+    const QString comment = QStringLiteral("עלייה לתורה לכבוד שמחת בר המצווה של הבן ").repeated(3).trimmed();
+    ASSERT_GT(comment.size(), 100);
+    gdbMain->Execute(QStringLiteral("Update AliyotMgmt Set Comment=?"), { comment });
+    frmMngAliyotForAll list(m_env);
+    list.LoadData(false);
+    ASSERT_EQ(list.rowCount(), 1);
+    QString shown;
+    QTimer::singleShot(0, qApp, [&] {
+        auto* edit = qobject_cast<frmEditAliaOrKibud*>(QApplication::activeModalWidget());
+        ASSERT_NE(edit, nullptr);
+        shown = edit->txtComment()->text();
+        screenshot(*edit, "honour-editor-long-stored-comment");
+        edit->cmdSave()->click();
+        if (edit->isVisible())
+            edit->reject();
+    });
+    list.executeCommand(CommandID::ID_ALYIOT_EDITALIA);
+    EXPECT_EQ(m_messages.join(u'|').toStdString(), "") << "the honour was saved";
+    EXPECT_EQ(shown.toStdString(), comment.toStdString());
+    db::Recordset stored = gdbMain->OpenSnapshot(QStringLiteral("Select Comment from AliyotMgmt"));
+    ASSERT_FALSE(stored.Eof());
+    EXPECT_EQ(stored.value(0).toString().toStdString(), comment.toStdString());
+}
+
 // Deleting a year asks for the year and deletes its honours, also those the list hides.
 TEST_F(HonourWindows, DeleteAllHonoursOfAYear)
 {

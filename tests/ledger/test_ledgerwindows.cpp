@@ -367,6 +367,43 @@ TEST_F(LedgerWindowsTest, TheEditorStoresTheAmountItReadUnderTheUsersLocale)
     EXPECT_DOUBLE_EQ(field(id, "Amount").toDouble(), 1234.56);
 }
 
+// A stored comment or proof longer than its box (written by another program) is shown whole and
+// stays whole through a save that changed only the amount, typed over with keys; the editor runs as
+// the list runs it.
+TEST_F(LedgerWindowsTest, AStoredTextLongerThanItsBoxIsKeptWholeUnderTheUsersLocale)
+{
+    using testsupport::inUsersSigns;
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    const int id = addMoney(dan, TransactionType::MemPayment, 100, QDateTime(QDate(2024, 2, 1), QTime()), false, 1);
+    const QString comment = QStringLiteral("תרומה לכבוד בר המצווה של הנכד ").repeated(3).trimmed();
+    const QString proof = QStringLiteral("אישור העברה בנקאית מספר 1234567890 ").repeated(2).trimmed();
+    ASSERT_GT(comment.size(), 50);
+    ASSERT_GT(proof.size(), 50);
+    gdbMain->Execute(
+        QStringLiteral("Update Accountancy set Comment=?, Proof=? where AccountancyID=?"), { comment, proof, id });
+    QString shownComment, shownProof;
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<frmMoneyRecord*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        shownComment = editor->txtCommitmentReason->text();
+        shownProof = editor->txtProof->text();
+        screenshot(*editor, QStringLiteral("ledger-editor-long-stored-comment"));
+        editor->txtAmount->setFocus();
+        QTest::keyClick(editor->txtAmount, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor->txtAmount, inUsersSigns("150"));
+        QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
+        if (editor->isVisible())
+            editor->reject();
+    });
+    EXPECT_TRUE(frmAccountacy::viewAccRecordEx(QString::number(id), false));
+    EXPECT_EQ(m_boxes.prompts.join(u'|').toStdString(), "") << "the row was saved";
+    EXPECT_EQ(shownComment.toStdString(), comment.toStdString());
+    EXPECT_EQ(shownProof.toStdString(), proof.toStdString());
+    EXPECT_DOUBLE_EQ(field(id, "Amount").toDouble(), 150);
+    EXPECT_EQ(field(id, "Comment").toString().toStdString(), comment.toStdString());
+    EXPECT_EQ(field(id, "Proof").toString().toStdString(), proof.toStdString());
+}
+
 TEST_F(LedgerWindowsTest, ANumberedRowOpensWithOnlyFourFieldsOpen)
 {
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));

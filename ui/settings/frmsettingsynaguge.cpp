@@ -182,18 +182,20 @@ void frmSettingSynaguge::formLoad()
     const mdlGUI::PictureFile logo = mdlGUI::readPictureFile(m_workingLogo);
     if (logo.problem == mdlGUI::PictureFile::None)
         m_image1->setPixmap(QPixmap::fromImage(logo.image));
-    m_txtAmotaName->setText(m_stored.amotaName);
-    m_txtAmotaNumber->setText(m_stored.amotaId);
-    m_txtMalkarNumber->setText(m_stored.malkarId);
-    m_txtTel->setText(m_stored.telephone);
-    m_txtFax->setText(m_stored.fax);
 
+    // The boxes take their columns' sizes first; a stored text longer than its column is shown whole
+    // and kept whole by a save that does not edit it.
     const SynagogueFieldSizes sizes = m_store.fieldSizes();
     mdlGUI::LimitToColumn(m_txtAmotaName, sizes.amotaName, m_lblAmotaName->text());
     mdlGUI::LimitToColumn(m_txtAmotaNumber, sizes.amotaId, m_lblAmotaID->text());
     mdlGUI::LimitToColumn(m_txtMalkarNumber, sizes.malkarId, m_lblMalkarID->text());
     mdlGUI::LimitToColumn(m_txtTel, sizes.telephone, m_lblTelephone->text());
     mdlGUI::LimitToColumn(m_txtFax, sizes.fax, m_lblFax->text());
+    mdlGUI::ShowStoredText(m_txtAmotaName, m_stored.amotaName);
+    mdlGUI::ShowStoredText(m_txtAmotaNumber, m_stored.amotaId);
+    mdlGUI::ShowStoredText(m_txtMalkarNumber, m_stored.malkarId);
+    mdlGUI::ShowStoredText(m_txtTel, m_stored.telephone);
+    mdlGUI::ShowStoredText(m_txtFax, m_stored.fax);
 }
 
 void frmSettingSynaguge::onBrowse()

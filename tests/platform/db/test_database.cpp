@@ -163,6 +163,30 @@ TEST_F(RecordsetTest, WritesAreCheckedAgainstTheColumn)
     EXPECT_THROW(rs.setValue(QStringLiteral("Family"), QStringLiteral("x")), DbError) << "outside Edit/AddNew";
 }
 
+// A text longer than its column that another program stored is kept by an edit that gives the field
+// its own text again, as a window does with what it showed; a text changed to one that long is refused.
+TEST_F(RecordsetTest, AnEditKeepsAStoredTextLongerThanItsColumnThatItLeavesAsItIs)
+{
+    const QString stored = QStringLiteral("Ben-Yehuda-Levinson");
+    m_db->Execute(QStringLiteral("UPDATE People SET Family=? WHERE Amount=10"), { stored });
+    {
+        Recordset rs = m_db->OpenRecordset(QStringLiteral("Select * from People where Amount=10"));
+        rs.Edit();
+        EXPECT_NO_THROW(rs.setValue(QStringLiteral("Family"), stored));
+        rs.setValue(QStringLiteral("Amount"), 11);
+        rs.Update();
+    }
+    Recordset rs = m_db->OpenRecordset(QStringLiteral("Select * from People where Amount=11"));
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.value(QStringLiteral("Family")).toString(), stored);
+    rs.Edit();
+    EXPECT_THROW(rs.setValue(QStringLiteral("Family"), stored + u'x'), DbError) << "a changed text is checked";
+    rs.CancelUpdate();
+    rs.AddNew();
+    EXPECT_THROW(rs.setValue(QStringLiteral("Family"), stored), DbError) << "a new row holds no text yet";
+    rs.CancelUpdate();
+}
+
 TEST_F(RecordsetTest, YesNoColumnsHoldMinusOneOrZero)
 {
     m_db->Execute(QStringLiteral("Update People set Gender=1 where Family='Levi'"));

@@ -90,6 +90,39 @@ TEST_F(FrmSettingSynagugeTest, LoadsTheRowTheIdentityAndTheLimits)
     EXPECT_FALSE(dialog.logoImage()->pixmap().isNull());
 }
 
+// A stored detail longer than its box (written by another program) is shown whole and stays whole
+// through a save that changed only the telephone, typed over with keys; the dialog runs as its caller
+// runs it.
+TEST_F(FrmSettingSynagugeTest, AStoredDetailLongerThanItsBoxIsShownAndKeptWhole)
+{
+    store.row.amotaName = QStringLiteral("עמותת בית הכנסת אוהל משה ").repeated(3).trimmed();
+    store.row.amotaId = QStringLiteral("580012345-01");
+    ASSERT_GT(store.row.amotaName.size(), 50);
+    ASSERT_GT(store.row.amotaId.size(), 10);
+    gblnRTL = true;
+    frmSettingSynaguge dialog(store);
+    QString shownName, shownId;
+    QTimer::singleShot(0, &dialog, [&] {
+        shownName = dialog.amotaNameBox()->text();
+        shownId = dialog.amotaNumberBox()->text();
+        screenshot(dialog, QStringLiteral("synagogue-details-long-stored-name"));
+        dialog.telephoneBox()->setFocus();
+        QTest::keyClick(dialog.telephoneBox(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dialog.telephoneBox(), QStringLiteral("03-1234567"));
+        dialog.saveButton()->click();
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_EQ(shownName.toStdString(), store.row.amotaName.toStdString());
+    EXPECT_EQ(shownId.toStdString(), "580012345-01");
+    ASSERT_EQ(store.saves, 1);
+    EXPECT_EQ(store.row.telephone, "03-1234567");
+    EXPECT_EQ(store.row.amotaName.toStdString(),
+        QStringLiteral("עמותת בית הכנסת אוהל משה ").repeated(3).trimmed().toStdString());
+    EXPECT_EQ(store.row.amotaId, "580012345-01");
+}
+
 TEST_F(FrmSettingSynagugeTest, ReplacingTheLogoStoresItAndDeletesTheOldFile)
 {
     frmSettingSynaguge dialog(store);
