@@ -36,6 +36,7 @@ constexpr int kFirstYear = 5000;
 constexpr int kLastYear = 6500;
 // What failed, in the UI language.
 constexpr int kWindowNotReady = 4190;
+constexpr int kListNotLoaded = 4191;
 constexpr int kNotSaved = 4192;
 constexpr int kPledgeNotRecorded = 4205;
 
@@ -414,7 +415,7 @@ void frmEditAliaOrKibud::LoadHonourRecord()
         return;
     db::Recordset row = m_env.db->OpenSnapshot(QStringLiteral("SELECT * from AliyotMgmt where AliyotMgmtID=?"), { id });
     if (row.Eof()) {
-        mdlGUI::MsgBoxEx(QStringLiteral("Internal error - record set is empty"), 0, T(11));
+        mdlGUI::ShowFailure(kListNotLoaded, HonourMissing(), QStringLiteral("frmEditAliaOrKibud::LoadHonourRecord"));
         return;
     }
     const QVariant member = row.value(QStringLiteral("MemberID"));

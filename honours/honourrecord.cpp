@@ -4,6 +4,7 @@
 #include "core/db/columns/accountancy.h"
 #include "core/db/ledgerrule.h"
 #include "core/db/mdldb.h"
+#include "core/texts.h"
 #include "core/vbconv.h"
 #include "core/vberror.h"
 #include "platform/db/database.h"
@@ -152,6 +153,11 @@ SavedHonour addHonour(
     }
     txn.commit();
     return saved;
+}
+
+HonourMissing::HonourMissing()
+    : VbError(-1, mdlParashot::GetResString(1944), QStringLiteral("Internal error - record set is empty: "))
+{
 }
 
 SavedHonour updateHonour(db::Database& db, int honourId, const HonourDraft& draft, bool inIsrael)

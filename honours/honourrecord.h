@@ -119,13 +119,11 @@ SavedHonour addHonour(
 // has two parts. Throws HonourMissing when the row is gone.
 SavedHonour updateHonour(db::Database& db, int honourId, const HonourDraft& draft, bool inIsrael);
 
-class HonourMissing : public std::runtime_error
+// The honour's row is gone (another user deleted it): its description is the UI text that says so.
+class HonourMissing : public VbError
 {
 public:
-    HonourMissing()
-        : std::runtime_error("Internal error - record set is empty")
-    {
-    }
+    HonourMissing();
 };
 
 // Deletes one honour by its key; false when there was none.

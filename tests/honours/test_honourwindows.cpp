@@ -319,6 +319,47 @@ TEST_F(HonourWindows, AStoredCommentLongerThanItsBoxIsShownAndKeptWhole)
     EXPECT_EQ(stored.value(0).toString().toStdString(), comment.toStdString());
 }
 
+// An honour that is gone when its editor opens, or when it is saved (another user deleted it
+// meanwhile), is told in the UI language: what failed, and why on a line of its own.
+TEST_F(HonourWindows, AnHonourDeletedMeanwhileIsToldInTheUsersLanguage)
+{
+    const QString deleted = mdlParashot::GetResString(1944);
+    const struct
+    {
+        const char* when;
+        bool beforeOpening;
+        int failed;
+    } cases[] = { { "before the editor opens", true, 4191 }, { "before it is saved", false, 4192 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        aliya(m_levi, 5785, 10);
+        frmMngAliyotForAll list(m_env);
+        list.LoadData(false);
+        ASSERT_EQ(list.rowCount(), 1);
+        const auto deleteHonours = [] { gdbMain->Execute(QStringLiteral("Delete * from AliyotMgmt")); };
+        if (c.beforeOpening)
+            deleteHonours();
+        m_messages.clear();
+        QTimer::singleShot(0, qApp, [&] {
+            auto* edit = qobject_cast<frmEditAliaOrKibud*>(QApplication::activeModalWidget());
+            ASSERT_NE(edit, nullptr);
+            if (!c.beforeOpening) {
+                deleteHonours();
+                edit->cmdSave()->click();
+            }
+            if (edit->isVisible())
+                edit->reject();
+        });
+        list.executeCommand(CommandID::ID_ALYIOT_EDITALIA);
+        EXPECT_EQ(m_messages.join(u'|').toStdString(),
+            (mdlParashot::GetResString(c.failed) + QStringLiteral("\r\n") + deleted).toStdString());
+        EXPECT_EQ(honours(), 0);
+        if (!m_messages.isEmpty())
+            screenshotMessage(m_messages.first(), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly),
+                mdlParashot::GetResString(11), QStringLiteral("honour-deleted-meanwhile-%1").arg(c.failed));
+    }
+}
+
 // Deleting a year asks for the year and deletes its honours, also those the list hides.
 TEST_F(HonourWindows, DeleteAllHonoursOfAYear)
 {
