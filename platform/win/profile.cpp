@@ -1,11 +1,11 @@
 #include "profile.h"
 
 #include "regularfile.h"
+#include "wholefile.h"
 
 #include <QFile>
 #include <QHash>
 #include <QList>
-#include <QSaveFile>
 
 #include <memory>
 #include <mutex>
@@ -253,14 +253,12 @@ bool WritePrivateProfileString(
     }
 
     forgetLines(filePath);
-    QSaveFile out(filePath);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    for (const QByteArray& l : lines) {
-        out.write(l);
-        out.write(eol);
-    }
-    return out.commit();
+    // Written whole into the file that was read, where the system's links lead.
+    QByteArray text;
+    for (const QByteArray& l : lines)
+        text += l + eol;
+    WholeFile out;
+    return out.open(filePath) && out.write(text.constData(), size_t(text.size())) && out.commit();
 }
 
 } // namespace platform::win

@@ -24,9 +24,9 @@ QString GetPrivateProfileString(
 QList<std::pair<QString, QString>> GetPrivateProfileSection(const QString& section, const QString& filePath);
 
 // Writes "key=value" into section, creating the file, the section and the key as needed; the file is
-// replaced atomically. Returns false when the file cannot be read or written, and refuses (false) a
-// section, key or value that holds a line break, a section name with "]", a key with "=" and a key
-// that starts with "[" or ";" (it would read back as a section line or a comment).
+// replaced whole (platform::win::WholeFile), where the system's links lead. Returns false when the file cannot be read
+// or written, and refuses (false) a section, key or value that holds a line break, a section name with "]", a key with
+// "=" and a key that starts with "[" or ";" (it would read back as a section line or a comment).
 bool WritePrivateProfileString(
     const QString& section, const QString& key, const QString& value, const QString& filePath);
 

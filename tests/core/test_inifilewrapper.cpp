@@ -2,6 +2,7 @@
 
 #include "core/inifilewrapper.h"
 #include "core/texts.h"
+#include "tests/support/writeprotection.h"
 
 class IniFile : public StartupFixture
 {
@@ -162,17 +163,22 @@ TEST_F(IniFile, CreateNewMakesAnEmptyFileAfterTheMissingMessage)
 
 TEST_F(IniFile, FailedWriteIsReportedAndLogged)
 {
-    // A file whose name leaves no room for the temporary name of its replacement: it can be read but
-    // never rewritten, whoever runs the test.
+    // A file whose name is as long as a name may be is rewritten (its replacement has no name of its
+    // own until it takes the file's); once the file may not be changed, it can be read but never
+    // rewritten.
     const QString ini = path("prog/conf/" + QString(250, u'x') + ".ini");
     {
         QFile f(ini);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[General]\nPlain=old\n");
+        f.write("[General]\nPlain=older\n");
     }
     IniFileWrapper wrapper;
     wrapper.Initialize(ini, false, false);
     ASSERT_TRUE(wrapper.bIsInitializedSuccessfully());
+    ASSERT_TRUE(wrapper.bSetValue("General", "Plain", "old"));
+    const testsupport::WriteProtection protection(ini);
+    if (!protection.holds())
+        GTEST_SKIP() << "the file system cannot refuse the superuser a write";
     const QString log = path("logs/ini.log");
     g_sLogFile = log;
     EXPECT_FALSE(wrapper.bSetValue("General", "Plain", "new"));

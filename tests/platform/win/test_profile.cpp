@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +102,38 @@ TEST(ProfileWrite, NamesWithBlanksAroundThemReadBackAndAreReplaced)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "[General]\nDbPath=db/info1.tmr\nLogFile='second'\n");
+}
+
+// A settings file named through links is written where the system's links lead, the file it was
+// read from: a relative link inside a folder reached through a link leads from the real folder, not
+// from the path as typed, and the links stay links.
+TEST(ProfileWrite, AKeyIsWrittenIntoTheFileTheLinksLeadTo)
+{
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    ASSERT_TRUE(root.mkpath("real/sub"));
+    ASSERT_EQ(::symlink("real/sub", QFile::encodeName(root.filePath("conf")).constData()), 0);
+    const auto put = [](const QString& path, const QByteArray& text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    put(root.filePath("real/target.ini"), "[S]\nk=OLD\n");
+    put(root.filePath("target.ini"), "PRECIOUS\n");
+    ASSERT_EQ(::symlink("../target.ini", QFile::encodeName(root.filePath("real/sub/p.ini")).constData()), 0);
+    const QString named = root.filePath("conf/p.ini");
+    ASSERT_EQ(GetPrivateProfileString("S", "k", "", 99, named), "OLD");
+
+    ASSERT_TRUE(WritePrivateProfileString("S", "k", "NEW", named));
+    EXPECT_EQ(GetPrivateProfileString("S", "k", "", 99, named), "NEW");
+    QFile target(root.filePath("real/target.ini"));
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), "[S]\nk=NEW\n");
+    QFile other(root.filePath("target.ini"));
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), "PRECIOUS\n");
+    EXPECT_TRUE(QFileInfo(root.filePath("real/sub/p.ini")).isSymLink());
+    EXPECT_TRUE(QFileInfo(root.filePath("conf")).isSymLink());
 }
 
 TEST(ProfileRead, AFileReadAgainShowsEveryChangeOfIt)
