@@ -32,7 +32,7 @@ void IniFileWrapper::Initialize(const QString& a_sFilePath, bool a_bCreateNew, b
     Clear();
     m_bSilent = a_bSilent;
     if (a_bCreateNew && a_sFilePath.trimmed().isEmpty()) {
-        fail("ERROR: New configuration file name " + a_sFilePath + " is not valid.", mdlParashot::GetResString(11));
+        fail("ERROR: New configuration file name " + a_sFilePath + " is not valid.");
         Clear();
         return;
     }
@@ -44,8 +44,7 @@ void IniFileWrapper::Initialize(const QString& a_sFilePath, bool a_bCreateNew, b
         QFile file(a_sFilePath);
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             fail("IniFileWrapper::Initialize() raised exception: ;" + file.errorString() + ";IniFileWrapper;"
-                    + QString::number(file.error()),
-                QString());
+                + QString::number(file.error()));
             Clear();
             return;
         }
@@ -62,27 +61,27 @@ bool IniFileWrapper::bIsFileExists(const QString& a_sFileName)
     case OpenResult::Refused:
         return true;
     case OpenResult::Missing:
-        fail("ERROR: Ini file " + a_sFileName + " cannot be found.", QString());
+        fail("ERROR: Ini file " + a_sFileName + " cannot be found.");
         return false;
     case OpenResult::NotAFile:
         // Something is there, but reading a pipe or a device could wait forever: it is not read.
-        fail(mdlGUI::FillPath(mdlParashot::GetResString(4001), a_sFileName, 1), mdlParashot::GetResString(11),
+        fail(mdlGUI::FillPath(mdlParashot::GetResString(4001), a_sFileName, 1),
             mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical));
         return false;
     case OpenResult::TooLarge:
         // Far larger than any settings file: reading it would take the program's time and memory.
         fail(mdlGUI::FillSubject(mdlGUI::FillPath(mdlParashot::GetResString(4132), a_sFileName, 1),
                  QString::number(platform::win::largestSize(platform::win::FileKind::Settings) / (1024 * 1024)), 2),
-            mdlParashot::GetResString(11), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical));
+            mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical));
         return false;
     }
     return false;
 }
 
-void IniFileWrapper::fail(const QString& text, const QString& title, int style)
+void IniFileWrapper::fail(const QString& text, int style)
 {
     if (!m_bSilent && !m_failure)
-        m_failure = Failure { text, title, style };
+        m_failure = Failure { text, style };
 }
 
 bool IniFileWrapper::isUsable()

@@ -14,11 +14,11 @@
 class IniFileWrapper
 {
 public:
-    // The message of a failure: its text, the style and the title of its box.
+    // The message of a failure: its text and the style of its box (the failure path gives every box
+    // the program's title).
     struct Failure
     {
         QString text;
-        QString title;
         int style = 0; // the developer messages: OK only; the user's notice: with the UI's reading order
     };
 
@@ -61,7 +61,7 @@ public:
 
 private:
     bool isUsable();
-    void fail(const QString& text, const QString& title, int style = 0);
+    void fail(const QString& text, int style = 0);
 
     std::optional<Failure> m_failure;
     QString m_sFilePath;

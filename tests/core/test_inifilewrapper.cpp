@@ -130,7 +130,6 @@ TEST_F(IniFile, MissingFileIsKeptToBeToldOnceUnlessSilent)
     const auto failure = m_ini.takeFailure();
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->text, "ERROR: Ini file " + iniPath() + " cannot be found.");
-    EXPECT_EQ(failure->title, "");
     EXPECT_FALSE(m_ini.takeFailure()) << "taken once";
     EXPECT_TRUE(m_boxes.prompts.isEmpty()) << "the command that read the file shows it";
 
@@ -157,7 +156,6 @@ TEST_F(IniFile, CreateNewMakesAnEmptyFileAfterTheMissingMessage)
     failure = ini.takeFailure();
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->text, "ERROR: New configuration file name    is not valid.");
-    EXPECT_EQ(failure->title, mdlParashot::GetResString(11));
     EXPECT_TRUE(m_boxes.prompts.isEmpty());
 }
 
