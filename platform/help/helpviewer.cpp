@@ -4,6 +4,7 @@
 
 #include "platform/win/regularfile.h"
 
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QTextBrowser>
@@ -13,7 +14,8 @@ namespace platform::help {
 
 namespace {
 // A help window that reads its pages, and the pictures and style sheets they show, through the one
-// reader of files: a pipe or a device at a page's name is never waited on, nor a huge file read.
+// reader of files: a pipe or a device at a page's or a picture's name is never waited on, nor a huge
+// file read, whether the page names it by a relative or an absolute path.
 class HelpBrowser : public QTextBrowser
 {
 public:
@@ -26,8 +28,16 @@ public:
             return QTextBrowser::loadResource(type, name); // another scheme: no file of the disk
         QByteArray data;
         platform::win::readRegularFile(url.toLocalFile(), platform::win::FileKind::HelpPage, data);
-        // Empty but valid when refused: for no value at all the document would read the file itself.
-        return data.isNull() ? QByteArray("") : data;
+        if (type != QTextDocument::ImageResource)
+            return data; // empty when refused: a page or a style sheet with nothing in it
+        // A picture that was refused, or is no picture, is shown as a blank point: for a picture that
+        // decodes to nothing the document would read the file itself.
+        QImage picture = QImage::fromData(data);
+        if (picture.isNull()) {
+            picture = QImage(1, 1, QImage::Format_ARGB32);
+            picture.fill(Qt::transparent);
+        }
+        return picture;
     }
 };
 

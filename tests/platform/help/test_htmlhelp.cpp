@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPixmap>
 #include <QTextBrowser>
 
 #include <QDir>
@@ -67,7 +69,8 @@ TEST_F(HelpTopics, OnlyARegularPageInsideTheFolderIsATopic)
 }
 
 // The help window reads a page's pictures through the one reader too: a picture that is a pipe, a
-// link to /dev/zero or a huge file is left out, and the page shows at once.
+// link to /dev/zero or a huge file, named by a relative or an absolute path, is left out, and the
+// page shows at once; a picture that is one is shown.
 TEST_F(HelpTopics, AHelpWindowShowsItsPageAtOnceWhateverStandsAtItsPictures)
 {
     testsupport::ensureApp();
@@ -75,8 +78,15 @@ TEST_F(HelpTopics, AHelpWindowShowsItsPageAtOnceWhateverStandsAtItsPictures)
     QFile page(html + "Pictures.htm");
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
     page.write("<html><body><p>Members</p><img src=\"pipe.png\"><img src=\"zero.png\"><img src=\"huge.png\">"
-               "<img src=\"../pic/far.png\"></body></html>");
+               "<img src=\"../pic/far.png\"><img src=\""
+        + QUrl::fromLocalFile(html + "whole.png").toEncoded() + "\"><img src=\"" + QFile::encodeName(html)
+        + "bare.png\"><img src=\"good.png\"></body></html>");
     page.close();
+    const testsupport::StandIn whole(testsupport::StandIn::Pipe, html + "whole.png");
+    const testsupport::StandIn bare(testsupport::StandIn::Pipe, html + "bare.png");
+    QImage good(3, 2, QImage::Format_RGB32);
+    good.fill(Qt::red);
+    ASSERT_TRUE(good.save(html + "good.png"));
     const testsupport::StandIn pipe(testsupport::StandIn::Pipe, html + "pipe.png");
     const testsupport::StandIn zero(testsupport::StandIn::LinkToZero, html + "zero.png");
     const testsupport::StandIn huge(testsupport::StandIn::OverSize, html + "huge.png");
@@ -94,6 +104,14 @@ TEST_F(HelpTopics, AHelpWindowShowsItsPageAtOnceWhateverStandsAtItsPictures)
     window->grab(); // lays out and paints the page, pictures included
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_TRUE(window->toPlainText().contains("Members"));
+    // The picture as the document holds it: a picture, or the bytes of one.
+    const QVariant shown = window->document()->resource(QTextDocument::ImageResource, QUrl("good.png"));
+    QImage picture = QImage::fromData(shown.toByteArray());
+    if (shown.userType() == QMetaType::QPixmap)
+        picture = shown.value<QPixmap>().toImage();
+    else if (shown.userType() == QMetaType::QImage)
+        picture = shown.value<QImage>();
+    EXPECT_EQ(picture.size(), QSize(3, 2));
     EXPECT_TRUE(HtmlHelp(nullptr, "0", HH_CLOSE_ALL, QString()));
 }
 
