@@ -127,6 +127,18 @@ void clsAppConf::iniWrite(const QString& section, const QString& key, const QStr
     m_iniFile.bSetValue(section, key, value);
 }
 
+void clsAppConf::storeSettings(
+    const QString& section, std::initializer_list<std::pair<QString, QString>> values, const char* what)
+{
+    for (const auto& [key, value] : values) {
+        if (!m_iniFile.bSetValue(section, key, value)) {
+            const QString file = m_iniFile.filePath();
+            throw FileError(QString::fromLatin1(what) + QStringLiteral(" cannot be written to ") + file, file,
+                FileError::causeOfWrite(file));
+        }
+    }
+}
+
 int clsAppConf::iniNumber(const QString& section, const QString& key, int defaultValue) const
 {
     const QString text = iniText(section, key);
@@ -208,13 +220,10 @@ void clsAppConf::SaveTblColumnsSel(int tableType)
     if (tableType < 0 || tableType > 3)
         return;
     const Grid& grid = grids[tableType];
-    const bool written = m_iniFile.bSetValue(kTblSelected, QString::fromLatin1(grid.keys.shown), grid.shown->toText())
-        && m_iniFile.bSetValue(kTblSelected, QString::fromLatin1(grid.keys.hidden), grid.hidden->toText());
-    if (!written) {
-        const QString file = m_iniFile.filePath();
-        throw FileError(
-            QStringLiteral("The column choice cannot be written to ") + file, file, FileError::causeOfWrite(file));
-    }
+    storeSettings(kTblSelected,
+        { { QString::fromLatin1(grid.keys.shown), grid.shown->toText() },
+            { QString::fromLatin1(grid.keys.hidden), grid.hidden->toText() } },
+        "The column choice");
 }
 
 // --- Report column lists ---
@@ -397,9 +406,11 @@ void clsAppConf::LoadReportCustomizations()
 
 void clsAppConf::SavePersonalAccountancyOptions()
 {
-    iniWrite(kCustomization, QStringLiteral("PersAccountancy_TitleOption"), QString::number(m_ePersAccTitleOption));
-    iniWrite(kCustomization, QStringLiteral("PersAccountancy_HideSubtotals"),
-        m_bPersAccHideSubtotals ? QStringLiteral("True") : QStringLiteral("False"));
+    storeSettings(kCustomization,
+        { { QStringLiteral("PersAccountancy_TitleOption"), QString::number(m_ePersAccTitleOption) },
+            { QStringLiteral("PersAccountancy_HideSubtotals"),
+                m_bPersAccHideSubtotals ? QStringLiteral("True") : QStringLiteral("False") } },
+        "The personal accountancy options");
 }
 
 void clsAppConf::SaveCandidatesOptions()
@@ -445,9 +456,11 @@ void clsAppConf::ReInitializeStickersReportSettings()
 
 void clsAppConf::SaveStickersReportSettings()
 {
-    iniWrite(kCustomization, QStringLiteral("StickRepTopOffset"), m_sStickRepTopOffset);
-    iniWrite(kCustomization, QStringLiteral("StickRepLeftOffset"), m_sStickRepLeftOffset);
-    iniWrite(kCustomization, QStringLiteral("StickRepHeight"), m_sStickRepVertDist);
-    iniWrite(kCustomization, QStringLiteral("StickRepInternalTopOffset"), m_sStickRepInternalTopOffset);
-    iniWrite(kCustomization, QStringLiteral("StickRepWidth"), m_sStickRepHorDist);
+    storeSettings(kCustomization,
+        { { QStringLiteral("StickRepTopOffset"), m_sStickRepTopOffset },
+            { QStringLiteral("StickRepLeftOffset"), m_sStickRepLeftOffset },
+            { QStringLiteral("StickRepHeight"), m_sStickRepVertDist },
+            { QStringLiteral("StickRepInternalTopOffset"), m_sStickRepInternalTopOffset },
+            { QStringLiteral("StickRepWidth"), m_sStickRepHorDist } },
+        "The label sheet settings");
 }

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "config/columnlist.h"
 #include "config/orderedmap.h"
@@ -142,7 +144,8 @@ public:
         const appconf::RepFieldTranslator& translate = appconf::RepFieldTranslator());
 
     // Write the options of the personal accountancy report, of the aliya candidates report and of
-    // the yearly portions report.
+    // the yearly portions report. Those of the personal accountancy report throw FileError when they
+    // cannot be written; the others are kept for the next run only as far as the file takes them.
     void SavePersonalAccountancyOptions();
     void SaveCandidatesOptions();
     void SaveYearlyPortionsOptions();
@@ -173,6 +176,7 @@ public:
 
     // --- Label sheet (INI ReportCustomization); assigning changes memory only ---
     void ReInitializeStickersReportSettings();
+    // Writes the label sheet settings to the INI file; throws FileError when they cannot be written.
     void SaveStickersReportSettings();
     QString StickRepTopOffset() const { return m_sStickRepTopOffset; }
     void setStickRepTopOffset(const QString& value) { m_sStickRepTopOffset = value; }
@@ -241,6 +245,10 @@ private:
 
     QString iniText(const QString& section, const QString& key) const;
     void iniWrite(const QString& section, const QString& key, const QString& value);
+    // Writes the keys of a section in turn; throws the FileError of the INI file, naming what was
+    // written, at the first key that cannot be written.
+    void storeSettings(
+        const QString& section, std::initializer_list<std::pair<QString, QString>> values, const char* what);
     // The value as a 32-bit number, or the default when it is missing or malformed (logged).
     int iniNumber(const QString& section, const QString& key, int defaultValue) const;
     ColumnList iniColumnList(const QString& section, const QString& key) const;

@@ -218,8 +218,10 @@ void frmFormatStickers::confirm()
     try {
         m_conf.SaveStickersReportSettings();
     } catch (const std::exception& e) {
+        // The configuration keeps what is stored; the dialog stays open with what the user chose.
+        m_conf.ReInitializeStickersReportSettings();
         mdlGUI::ShowFailure(kNotSaved, e, QStringLiteral("frmFormatStickers :: OKButton"));
-        return; // the dialog stays open: nothing was stored
+        return;
     }
     accept();
 }

@@ -1,22 +1,45 @@
 #include "layoutfixture.h"
 
 #include "core/globals.h"
+#include "core/texts.h"
 #include "reports/options/frmaccsumadvsettings.h"
 #include "reports/options/frmformatstickers.h"
 #include "reports/options/frmpersonalaccountingreportadvancedsettings.h"
 #include "reports/options/frmstickersubtypes.h"
+#include "reports/options/optiondialogs.h"
+#include "tests/support/scriptedmsgbox.h"
+#include "tests/support/writeprotection.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using LayoutDialogsTest = LayoutTest;
+
+// Runs act on the modal dialog of type D once its caller's exec() has begun; the dialog is closed
+// after it if act left it open.
+template <class D> void whenOpen(const std::function<void(D&)>& act)
+{
+    QTimer::singleShot(0, [act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<D*>(modal))
+            act(*dialog);
+        else
+            ADD_FAILURE() << "no dialog of the expected kind is open";
+        if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            open->done(QDialog::Rejected);
+    });
+}
 
 TEST_F(LayoutDialogsTest, LabelSubTypeAnswersTheChosenTypeAndTitles)
 {
@@ -196,6 +219,57 @@ TEST_F(LayoutDialogsTest, PersonalAccountancyOptionsAreStoredOnOkOnly)
             EXPECT_EQ(ini("PersAccountancy_HideSubtotals"), c.hide ? QStringLiteral("True") : QStringLiteral("False"));
         }
     }
+}
+
+// A settings file that can be read but not written: OK in an options dialog tells that its settings
+// were not stored, in the dialog's words and with the cause, instead of closing as if they were. The
+// label sheet's dialog stays open with what the user chose and the configuration keeps what is stored;
+// the statement's options are kept for this run, as the dialog says.
+TEST_F(LayoutDialogsTest, OptionsThatCannotBeStoredAreToldAsNotStored)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("conf"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = QDir(folder).filePath(QStringLiteral("Tamrel.ini"));
+    m_ini.Initialize(file, true, true);
+    g_oAppConf->setStickRepVertDist(QStringLiteral("-300"));
+    g_oAppConf->setStickRepTopOffset(QStringLiteral("2"));
+    g_oAppConf->SaveStickersReportSettings();
+    g_oAppConf->m_ePersAccTitleOption = 0;
+    g_oAppConf->SavePersonalAccountancyOptions();
+    ASSERT_EQ(ini("StickRepHeight"), QStringLiteral("-300"));
+    // The settings file is replaced by a new file made beside it: a folder that takes no new file
+    // refuses every write of it.
+    testsupport::WriteProtection shut(folder);
+    if (!shut.holds())
+        GTEST_SKIP() << "this file system cannot refuse the superuser a write";
+    testsupport::ScriptedMsgBox boxes;
+
+    whenOpen<frmFormatStickers>([](frmFormatStickers& dialog) {
+        dialog.cmdReset2()->click();
+        dialog.OKButton()->click();
+        EXPECT_TRUE(dialog.isVisible()) << "nothing was stored: the dialog stays open";
+        EXPECT_EQ(dialog.UpDownHeight()->value(), 128) << "with what the user chose";
+        dialog.CancelButton()->click();
+    });
+    reportlayout::showLabelOffsets(nullptr, *g_oAppConf);
+    ASSERT_EQ(boxes.prompts.size(), 1);
+    EXPECT_TRUE(boxes.prompts[0].startsWith(mdlParashot::GetResString(4192))) << boxes.prompts[0].toStdString();
+    EXPECT_TRUE(boxes.prompts[0].contains(file)) << "the cause names the settings file";
+    EXPECT_EQ(ini("StickRepHeight"), QStringLiteral("-300"));
+    EXPECT_EQ(g_oAppConf->StickRepVertDist(), QStringLiteral("-300")) << "the configuration keeps what is stored";
+    EXPECT_EQ(g_oAppConf->StickRepTopOffset(), QStringLiteral("2"));
+
+    whenOpen<frmPersonalAccountingReportAdvancedSettings>([](frmPersonalAccountingReportAdvancedSettings& dialog) {
+        dialog.optFullAddress()->setChecked(true);
+        dialog.cmdOK()->click();
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    reportlayout::showPersonalAccountancyOptions(nullptr, *g_oAppConf);
+    ASSERT_EQ(boxes.prompts.size(), 2);
+    EXPECT_TRUE(boxes.prompts[1].startsWith(mdlParashot::GetResString(4202))) << boxes.prompts[1].toStdString();
+    EXPECT_TRUE(boxes.prompts[1].contains(file));
+    EXPECT_EQ(g_oAppConf->m_ePersAccTitleOption, 1) << "applied for this run";
+    EXPECT_EQ(ini("PersAccountancy_TitleOption"), QStringLiteral("0"));
 }
 
 } // namespace
