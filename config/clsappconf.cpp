@@ -93,7 +93,6 @@ void clsAppConf::Initialize()
     // The report catalog stage.
     LoadRepColumnsSelDefaults();
     LoadRepColumnsSel();
-    InitMaxReportColumns();
     BuildReportTables();
     LoadCandidateCounts();
     LoadFontSettings();
@@ -306,8 +305,6 @@ void clsAppConf::SaveRepColumnsSel(const QString& columns, ReportType repType)
 }
 
 // --- Report catalog ---
-
-void clsAppConf::InitMaxReportColumns() { m_oMaxReportColumns = reportcatalog::maxReportColumns(); }
 
 void clsAppConf::BuildReportTables()
 {

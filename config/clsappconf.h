@@ -109,8 +109,6 @@ public:
     mdlDB::Filter m_oSeatFilter;
     // Fund 0-4 -> name and account (table Banks).
     OrderedMap<int, FundName> m_oBanksCustomNames;
-    // Report type -> largest number of chosen columns.
-    OrderedMap<ReportType, int> m_oMaxReportColumns;
 
     // --- Report options (INI ReportCustomization) ---
     int m_ePersAccTitleOption = 0; // 1: name-and-address group title; other values: regular title
@@ -215,7 +213,6 @@ public:
     // columns are fixed (bDefault is then set True), else the user's list. The stored list itself is
     // returned (types 16 and 17 share one); a type without lists gets a new empty one.
     std::shared_ptr<ColumnList> GetReportColSelection(ReportType repType, bool& bDefault);
-    QString GetReportHelpTopicURL(ReportType a_eRepType) const { return reportcatalog::reportHelpTopic(a_eRepType); }
     // Candidate count of a turn group 0-3 (Cohen, Levi, Israel family head, other Israel);
     // throws VbError 9 outside 0-3 and changes nothing.
     int PretendersWithoutHiuv(int shevetType) const;
@@ -236,7 +233,6 @@ private:
     void LoadFontSettings();
     void LoadReportCustomizations();
     void LoadSkinSettings();
-    void InitMaxReportColumns();
     void BuildReportTables();
     void InitializeKibuddim();
     void InitEntitySettings();

@@ -117,7 +117,6 @@ TEST_F(AppConfTest, EmptyIniAndTablesGiveTheDefaults)
     EXPECT_EQ(conf->m_oEntitiesTypes.keys(), QList<int> { 1 });
     EXPECT_TRUE(conf->m_oEntitiesTypes.value(1).isEmpty());
     EXPECT_EQ(conf->m_oEntitySettings.value(1), (EntityReference { "Accountancy", "lng5" }));
-    EXPECT_EQ(conf->m_oMaxReportColumns.count(), 17);
     EXPECT_EQ(conf->m_oReportTables.count(), 17);
     EXPECT_EQ(conf->GetReportFields(ReportType::Members).count(), 41);
     EXPECT_TRUE(conf->GetReportFields(ReportType::None).isEmpty());
@@ -532,7 +531,7 @@ TEST_F(AppConfTest, ShippedIniFileLoadsCleanly)
             continue;
         bool useDefault = true;
         const auto list = conf->GetReportColSelection(type, useDefault);
-        EXPECT_LE(list->count(), conf->m_oMaxReportColumns.value(type)) << "type " << reportTypeCode(type);
+        EXPECT_LE(list->count(), reportcatalog::reportTypeRow(type).maxColumns) << "type " << reportTypeCode(type);
         EXPECT_EQ(list->isEmpty(), type == ReportType::GreetingCards) << "type " << reportTypeCode(type);
         for (const QString& key : list->keys()) {
             const ReportColumnDef* def = conf->GetReportFields(type).find(key.toInt());

@@ -629,7 +629,7 @@ std::vector<const ReportColumnDef*> RenderedPageTest::chosenColumns(const clsRep
 {
     const ReportType type = request.CurrentReportType();
     const ReportColumns& catalog = g_oAppConf->GetReportFields(type);
-    const int maximum = g_oAppConf->m_oMaxReportColumns.value(type);
+    const int maximum = reportcatalog::reportTypeRow(type).maxColumns;
     std::vector<const ReportColumnDef*> columns;
     for (const QVariant& key : request.SelColumns().Keys())
         if (int(columns.size()) < maximum)
