@@ -16,12 +16,14 @@ LogoLoader& logoLoader()
     return loader;
 }
 
-// Loads the logo with the given suffix each time the section is laid out.
+// Loads the logo with the given suffix the first time the section is laid out: the logo is the same
+// on every row and page, and the picture stays in the design's object for all of them.
 void loadLogoOnFormat(Section& section, const QStringList& suffixes)
 {
-    section.onFormat = [suffixes](ReportDesign& design, Section&) {
-        if (!logoLoader())
+    section.onFormat = [suffixes, loaded = false](ReportDesign& design, Section&) mutable {
+        if (loaded || !logoLoader())
             return;
+        loaded = true;
         for (const QString& suffix : suffixes)
             logoLoader()(design, suffix);
     };

@@ -31,8 +31,9 @@ std::unique_ptr<rpt::ReportDesign> createDesign(const QString& name);
 // The design that prints a report type 0-14 (the receipt types choose by receipt size).
 QString designNameForReportType(ReportType reportType);
 
-// The designs load the organisation's logo from their format events through this routine
-// (report, picture name suffix: "", "1" or "2"). Without one the designs' own pictures stay.
+// The designs load the organisation's logo through this routine (report, picture name suffix: "", "1"
+// or "2"), once a design: when the logo's section is first laid out. Without one the designs' own
+// pictures stay.
 using LogoLoader = std::function<void(rpt::ReportDesign& report, const QString& suffix)>;
 void setLogoLoader(LogoLoader loader);
 

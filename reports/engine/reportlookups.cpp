@@ -80,7 +80,7 @@ void UpdateLogoPath(rpt::ReportDesign& report, const QString& suffix, const QStr
         if (!item.object)
             return;
         // Read through the one reader: a pipe or a device in the logo's place, or a file larger than a
-        // picture may be, throws its FileError, once (every page lays its logo out again) until the
+        // picture may be, throws its FileError, once (every report lays its logo out again) until the
         // logo can be read again or is refused for another reason; a missing logo is left out.
         static QHash<QString, FileError::Cause> refused;
         std::optional<QByteArray> bytes;

@@ -38,7 +38,7 @@ bool ReportFormulaExists(const QString& formulaName, const rpt::ReportDesign* re
 // Loads the organisation's logo (the file of the setting "LogoPath") into the picture "LogoPict" +
 // suffix, keeping the place and size the design gives it; nothing changes when there is no such
 // file. A file that is no regular file or is larger than a picture may be is not read: it throws
-// FileError naming it, once (later pages go on without it) until it can be read again. Any other
+// FileError naming it, once (later reports go on without it) until it can be read again. Any other
 // failure throws a VbError whose text starts "mdlReportFunctionality :: UpdateLogoPath: ".
 void UpdateLogoPath(rpt::ReportDesign& report, const QString& suffix, const QString& logoPath);
 

@@ -560,6 +560,9 @@ TEST(ReportDesigns, EveryDesignRendersFromFreshlyCreatedDatabases)
     }
 }
 
+// The format events load each logo by its suffix, once a design: the logo is the same on every row
+// and page, so every receipt and every page after the first shows the picture read then, in every
+// layout of the report (the viewer's pages, then the print's).
 TEST(ReportDesigns, FormatEventsLoadTheLogosWithTheirSuffixes)
 {
     app();
@@ -577,11 +580,11 @@ TEST(ReportDesigns, FormatEventsLoadTheLogosWithTheirSuffixes)
     {
         const char* design;
         QStringList expected;
-        int pictures;
+        int pictures; // in each layout of three rows
     } cases[] = {
         { "dsrGenericReport", { "dsrGenericReport:" }, 1 },
-        { "dsrReceiptsReportA4", { "dsrReceiptsReportA4:1", "dsrReceiptsReportA4:2" }, 2 },
-        { "dsrReceiptsReportLarge", { "dsrReceiptsReportLarge:1", "dsrReceiptsReportLarge:2" }, 2 },
+        { "dsrReceiptsReportA4", { "dsrReceiptsReportA4:1", "dsrReceiptsReportA4:2" }, 6 },
+        { "dsrReceiptsReportLarge", { "dsrReceiptsReportLarge:1", "dsrReceiptsReportLarge:2" }, 6 },
         { "dsrStickersReport", {}, 0 },
     };
     for (const Case& c : cases) {
@@ -590,17 +593,20 @@ TEST(ReportDesigns, FormatEventsLoadTheLogosWithTheirSuffixes)
         auto d = reportdesigns::createDesign(c.design);
         ReportFixtureDb db;
         createTablesFor(*d, db);
-        fillRows(*d, db, 1);
+        fillRows(*d, db, 3);
         d->setFormulaText("IsHalfPage", "True");
-        LaidOutReport out;
-        QString error;
-        ASSERT_TRUE(layoutReport(*d, &out, &error)) << error.toStdString();
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass);
+            LaidOutReport out;
+            QString error;
+            ASSERT_TRUE(layoutReport(*d, &out, &error)) << error.toStdString();
+            int pictures = 0;
+            for (const auto& page : out.pages)
+                for (const DrawItem& i : page.items)
+                    pictures += i.type == DrawItem::Picture;
+            EXPECT_EQ(pictures, c.pictures);
+        }
         EXPECT_EQ(calls, c.expected);
-        int pictures = 0;
-        for (const auto& page : out.pages)
-            for (const DrawItem& i : page.items)
-                pictures += i.type == DrawItem::Picture;
-        EXPECT_EQ(pictures, c.pictures);
     }
     reportdesigns::setLogoLoader(nullptr);
 }
