@@ -84,7 +84,6 @@ frmWizard::frmWizard(
     clsAppConf& conf, std::shared_ptr<db::Database> mainDb, std::shared_ptr<db::Database> reportsDb, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_conf(conf)
-    , m_main(mainDb)
     , m_reports(reportsDb)
     , m_oReportGenerator(conf, std::move(mainDb), std::move(reportsDb))
 {
@@ -527,7 +526,7 @@ void frmWizard::LoadDefaultFilter(bool bReset)
     m_oReportParams.Filter().clear();
     try {
         m_oReportParams.setFilter(m_conf.GetReportDefaultFilters(m_oReportParams.CurrentReportType(), bReset, today(),
-            mdlReportFunctionality::repFieldTranslator(mdlReportFunctionality::FieldTranslator(*m_main, m_conf))));
+            mdlReportFunctionality::repFieldTranslator(m_oReportGenerator.translator())));
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kWindowNotReady, e, QStringLiteral("frmWizard::LoadDefaultFilter"));
     }

@@ -139,7 +139,6 @@ private:
 
     int m_lCurrentStep = 0;
     clsAppConf& m_conf;
-    std::shared_ptr<db::Database> m_main;
     std::shared_ptr<db::Database> m_reports;
     clsReportParams m_oReportParams;
     clsReportGenerator m_oReportGenerator;
