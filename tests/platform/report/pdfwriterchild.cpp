@@ -32,8 +32,11 @@ int main(int argc, char** argv)
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // About a megabyte of PDF, several of the pieces the writer hands to the file: its first bytes reach
+    // the file while most pages are still to be painted, so the writer is killed in the middle of a
+    // file, and in the first file it writes.
     rpt::LaidOutReport report;
-    report.pages.resize(200);
+    report.pages.resize(800);
     for (rpt::LaidOutPage& page : report.pages)
         for (int row = 0; row < 40; ++row) {
             rpt::DrawItem& item = page.items.emplace_back();

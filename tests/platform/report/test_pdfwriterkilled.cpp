@@ -111,16 +111,21 @@ TEST(PdfWriterKilled, LeavesNoPartOfAFileBehind)
         const char* mode;
         const char* file;
         bool standing;
-        const char* whole; // how a whole file of its kind starts and ends
-        const char* end;
     } cases[] = {
-        { "a new PDF file", "pdf", "report.pdf", false, "%PDF", "%%EOF" },
-        { "over a PDF file that stands", "pdf", "report.pdf", true, "%PDF", "%%EOF" },
-        { "a new spreadsheet", "sheet", "report.xlsx", false, "PK", "" },
-        { "over a spreadsheet that stands", "sheet", "report.xlsx", true, "PK", "" },
+        { "a new PDF file", "pdf", "report.pdf", false },
+        { "over a PDF file that stands", "pdf", "report.pdf", true },
+        { "a new spreadsheet", "sheet", "report.xlsx", false },
+        { "over a spreadsheet that stands", "sheet", "report.xlsx", true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // A whole PDF file ends in its end-of-file mark, a whole workbook in its zip directory's end.
+        const auto whole = [&c](const QByteArray& content) {
+            if (qstrcmp(c.mode, "sheet") == 0)
+                return content.startsWith("PK") && content.size() >= 22
+                    && content.mid(content.size() - 22, 4) == QByteArray("PK\x05\x06", 4);
+            return content.startsWith("%PDF") && content.trimmed().endsWith("%%EOF");
+        };
         QTemporaryDir folder;
         const QString path = folder.filePath(QString::fromLatin1(c.file));
         const QByteArray earlier = "receipts printed before";
@@ -134,12 +139,15 @@ TEST(PdfWriterKilled, LeavesNoPartOfAFileBehind)
         std::string left = everything(folder.path());
         // Over a file that stands, the whole new file takes a hidden name for the instant before it
         // replaces the file (the system names an unnamed file only where no name stands): a writer
-        // killed in that instant leaves it, and the next write of the name removes it.
+        // killed in that instant leaves it, whole, and the next write of the name removes it. A part
+        // of a file under a hidden name is a leftover the writer should never have made.
         const QString hidden = QStringLiteral("^\\.%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(c.file));
         if (c.standing && left.find(' ') != std::string::npos) {
             const QStringList names = QString::fromStdString(left).split(u' ');
             ASSERT_EQ(names.size(), 2) << left;
-            EXPECT_EQ(names.filter(QRegularExpression(hidden)).size(), 1) << left;
+            const QStringList leftover = names.filter(QRegularExpression(hidden));
+            ASSERT_EQ(leftover.size(), 1) << left;
+            EXPECT_TRUE(whole(contentOf(folder.filePath(leftover.first())))) << "a part of a file was left: " << left;
             platform::win::WholeFile next;
             ASSERT_TRUE(next.open(path));
             next.discard();
@@ -151,8 +159,7 @@ TEST(PdfWriterKilled, LeavesNoPartOfAFileBehind)
         }
         EXPECT_EQ(left, c.file);
         const QByteArray content = contentOf(path);
-        EXPECT_TRUE(content == earlier || (content.startsWith(c.whole) && content.trimmed().endsWith(c.end)))
-            << "the file is whole: " << content.left(40).toStdString();
+        EXPECT_TRUE(content == earlier || whole(content)) << "the file is whole: " << content.left(40).toStdString();
     }
 }
 
