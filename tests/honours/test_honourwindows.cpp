@@ -504,14 +504,18 @@ TEST_F(HonourWindows, EachChoiceOfTheHonoursFilterListsItsHonours)
     frmMngAliyotForAll list(m_env);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        list.runDialog = [&](QDialog& d) {
-            auto& dialog = static_cast<frmFilterAliyotAndHonor&>(d);
-            dialog.show();
-            dialog.year.upDown->setValue(5785);
-            c.choose(dialog);
-            dialog.cmdApply->click();
-            return d.result();
-        };
+        // The list runs the dialog by exec(): the choices are made once it is open, and Apply ends it.
+        QTimer::singleShot(0, qApp, [&c] {
+            auto* dialog = qobject_cast<frmFilterAliyotAndHonor*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->year.upDown->setValue(5785);
+            c.choose(*dialog);
+            dialog->cmdApply->click();
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "Apply left the dialog open";
+                dialog->reject();
+            }
+        });
         list.viewFilters(false);
         QList<int> listed;
         for (int r = 0; r < list.rowCount(); ++r)
