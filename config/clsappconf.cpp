@@ -30,6 +30,8 @@ const QString kRepSelected = QStringLiteral("RepSelectedCol");
 const QString kRepSelectedDefaults = QStringLiteral("RepSelectedColDefaults");
 const QString kTblSelected = QStringLiteral("TblSelectedCol");
 const QString kTblSelectedDefaults = QStringLiteral("TblSelectedColDefaults");
+// The keys of the candidate counts of the turn groups 0-3.
+constexpr const char* kCandidateCountKeys[] = { "CohanimNum", "LeviimNum", "RMIsraelimNum", "IsraelimNum" };
 
 void logMalformed(const QString& section, const QString& key, const QString& value, const QString& fallback)
 {
@@ -119,11 +121,6 @@ QString clsAppConf::iniText(const QString& section, const QString& key) const
     QString value;
     m_iniFile.bGetValue(section, key, value);
     return value;
-}
-
-void clsAppConf::iniWrite(const QString& section, const QString& key, const QString& value)
-{
-    m_iniFile.bSetValue(section, key, value);
 }
 
 void clsAppConf::storeSettings(
@@ -301,7 +298,27 @@ void clsAppConf::SaveRepColumnsSel(const QString& columns, ReportType repType)
     bool userList = false;
     auto list = GetReportColSelection(repType, userList);
     *list = chosen;
-    iniWrite(kRepSelected, reportcatalog::reportColumnsKey(repType), chosen.toText());
+    storeSettings(
+        kRepSelected, { { reportcatalog::reportColumnsKey(repType), chosen.toText() } }, "The report's column choice");
+}
+
+QString clsAppConf::ReportFooter() const
+{
+    return m_reportFooter ? *m_reportFooter : iniText(kCustomization, QStringLiteral("BottomTitle"));
+}
+
+int clsAppConf::ReportPaperSize() const
+{
+    return m_reportPaperSize ? *m_reportPaperSize : iniNumber(kCustomization, QStringLiteral("PageSize"), -1);
+}
+
+void clsAppConf::SaveReportPageSettings(const QString& footer, int paperSize)
+{
+    m_reportFooter = footer;
+    m_reportPaperSize = paperSize;
+    storeSettings(kCustomization,
+        { { QStringLiteral("BottomTitle"), footer }, { QStringLiteral("PageSize"), QString::number(paperSize) } },
+        "The report's footer and paper size");
 }
 
 // --- Report catalog ---
@@ -328,10 +345,19 @@ reportTableConf clsAppConf::reportSource(ReportType repType) const { return m_oR
 void clsAppConf::LoadCandidateCounts()
 {
     m_aPretendersWithoutHiuv = { 1, 1, 5, 5 };
-    const char* keys[] = { "CohanimNum", "LeviimNum", "RMIsraelimNum", "IsraelimNum" };
     for (int group = 0; group < 4; ++group)
-        m_aPretendersWithoutHiuv[group]
-            = iniNumber(kCustomization, QString::fromLatin1(keys[group]), m_aPretendersWithoutHiuv[group]);
+        m_aPretendersWithoutHiuv[group] = iniNumber(
+            kCustomization, QString::fromLatin1(kCandidateCountKeys[group]), m_aPretendersWithoutHiuv[group]);
+}
+
+void clsAppConf::SavePretendersWithoutHiuv()
+{
+    const auto key = [](int group) { return QString::fromLatin1(kCandidateCountKeys[group]); };
+    const auto& counts = m_aPretendersWithoutHiuv;
+    storeSettings(kCustomization,
+        { { key(0), QString::number(counts[0]) }, { key(1), QString::number(counts[1]) },
+            { key(2), QString::number(counts[2]) }, { key(3), QString::number(counts[3]) } },
+        "The candidate counts");
 }
 
 int clsAppConf::PretendersWithoutHiuv(int shevetType) const
@@ -412,16 +438,20 @@ void clsAppConf::SavePersonalAccountancyOptions()
 
 void clsAppConf::SaveCandidatesOptions()
 {
-    iniWrite(kCustomization, QStringLiteral("AliayPret_BirthdayOption"), QString::number(m_eAliaPretBirthdayOption));
-    iniWrite(kCustomization, QStringLiteral("AliayPret_FilteredRelativesList"), m_sAliaPretRelativesList);
-    iniWrite(kCustomization, QStringLiteral("AliayPret_YorziteOption"),
-        m_bAliaPretYorzTillSaturday ? QStringLiteral("-1") : QStringLiteral("0"));
+    storeSettings(kCustomization,
+        { { QStringLiteral("AliayPret_BirthdayOption"), QString::number(m_eAliaPretBirthdayOption) },
+            { QStringLiteral("AliayPret_FilteredRelativesList"), m_sAliaPretRelativesList },
+            { QStringLiteral("AliayPret_YorziteOption"),
+                m_bAliaPretYorzTillSaturday ? QStringLiteral("-1") : QStringLiteral("0") } },
+        "The aliya candidates options");
 }
 
 void clsAppConf::SaveYearlyPortionsOptions()
 {
-    iniWrite(kCustomization, QStringLiteral("YearlyPar_BirthdayOption"), QString::number(m_eYearlyParBirthdayOption));
-    iniWrite(kCustomization, QStringLiteral("YearlyPar_FilteredRelativesList"), m_sYearlyParRelativesList);
+    storeSettings(kCustomization,
+        { { QStringLiteral("YearlyPar_BirthdayOption"), QString::number(m_eYearlyParBirthdayOption) },
+            { QStringLiteral("YearlyPar_FilteredRelativesList"), m_sYearlyParRelativesList } },
+        "The yearly portions options");
 }
 
 // --- Currency and label sheet ---

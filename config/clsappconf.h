@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "config/columnlist.h"
@@ -142,8 +143,8 @@ public:
         const appconf::RepFieldTranslator& translate = appconf::RepFieldTranslator());
 
     // Write the options of the personal accountancy report, of the aliya candidates report and of
-    // the yearly portions report. Those of the personal accountancy report throw FileError when they
-    // cannot be written; the others are kept for the next run only as far as the file takes them.
+    // the yearly portions report; each throws FileError when they cannot be written, and the options
+    // stay in memory for this run all the same.
     void SavePersonalAccountancyOptions();
     void SaveCandidatesOptions();
     void SaveYearlyPortionsOptions();
@@ -217,9 +218,20 @@ public:
     // throws VbError 9 outside 0-3 and changes nothing.
     int PretendersWithoutHiuv(int shevetType) const;
     void setPretendersWithoutHiuv(int shevetType, int vNewValue);
+    // Writes the four candidate counts; throws FileError when they cannot be written.
+    void SavePretendersWithoutHiuv();
 
-    // Replaces the user's column list of a report type with a column choice and writes it.
+    // Replaces the user's column list of a report type with a column choice and writes it; throws
+    // FileError when it cannot be written, the choice staying in memory for this run.
     void SaveRepColumnsSel(const QString& columns, ReportType repType);
+
+    // The footer line and the paper size code of the wizard's reports: what the user chose in this
+    // run, else what the INI file holds (the paper size: -1 when missing or malformed).
+    QString ReportFooter() const;
+    int ReportPaperSize() const;
+    // Keeps the footer line and the paper size for this run and writes them; throws FileError when
+    // they cannot be written.
+    void SaveReportPageSettings(const QString& footer, int paperSize);
     // Writes the shown and hidden columns of a list grid: 0 members, 1 accountancy, 2 honours, 3 seats.
     // Writes a view's column sets to the INI file; throws FileError when they cannot be written.
     void SaveTblColumnsSel(int tableType);
@@ -240,7 +252,6 @@ private:
     void rewriteIdNameTable(const QString& table, const IdNameDictionary& source);
 
     QString iniText(const QString& section, const QString& key) const;
-    void iniWrite(const QString& section, const QString& key, const QString& value);
     // Writes the keys of a section in turn; throws the FileError of the INI file, naming what was
     // written, at the first key that cannot be written.
     void storeSettings(
@@ -258,6 +269,8 @@ private:
     PerReportType<std::shared_ptr<ColumnList>> m_repDefaultColumns;
     PerReportType<std::shared_ptr<ColumnList>> m_repUserColumns;
     std::array<int, 4> m_aPretendersWithoutHiuv { 1, 1, 5, 5 };
+    std::optional<QString> m_reportFooter; // chosen in this run
+    std::optional<int> m_reportPaperSize;
 
     QString m_sCurrencySign;
     QString m_sMaxAmount;

@@ -41,6 +41,18 @@ constexpr int kFirstYear = 5000;
 constexpr int kLastYear = 6500;
 // What failed, in the UI language.
 constexpr int kWindowNotReady = 4190;
+constexpr int kSettingsNotKept = 4202;
+
+// Writes a filter's options for the next run; one that cannot be written is told, and the options,
+// already in memory, apply for this run all the same.
+void storeOptions(void (clsAppConf::*save)(), const char* place)
+{
+    try {
+        (g_oAppConf.get()->*save)();
+    } catch (const std::exception& e) {
+        mdlGUI::ShowFailure(kSettingsNotKept, e, QString::fromLatin1(place));
+    }
+}
 
 template <typename W> W* placed(QWidget* parent, int left, int top, int width, int height)
 {
@@ -620,7 +632,7 @@ void frmFilterAliyotPret::Apply()
         g_oAppConf->m_eAliaPretBirthdayOption = optBarMizva->isChecked() ? 0 : optBirthday->isChecked() ? 1 : -1;
         g_oAppConf->m_sAliaPretRelativesList
             = mdlGUI::CountSelected(lstRelatives) > 0 ? selectedRelatives(lstRelatives) : QString();
-        g_oAppConf->SaveCandidatesOptions();
+        storeOptions(&clsAppConf::SaveCandidatesOptions, "frmFilterAliyotPret :: cmdApply");
     }
     if (mdlGUI::CountSelected(lstMinyans) > 0) {
         QString ids, names;
@@ -758,7 +770,7 @@ void frmFilterYearlyParashiot::Apply()
         if (mdlGUI::CountSelected(lstRelatives) > 0)
             g_oAppConf->m_sYearlyParRelativesList = selectedRelatives(lstRelatives);
         g_oAppConf->m_eYearlyParBirthdayOption = optBarMizva->isChecked() ? 0 : optBirthday->isChecked() ? 1 : -1;
-        g_oAppConf->SaveYearlyPortionsOptions();
+        storeOptions(&clsAppConf::SaveYearlyPortionsOptions, "frmFilterYearlyParashiot :: cmdApply");
     }
     if (filterDict)
         *filterDict = f;

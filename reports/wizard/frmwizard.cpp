@@ -49,6 +49,9 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include <functional>
+#include <utility>
+
 using mdlGUI::MsgBoxEx;
 using mdlGUI::MsgBoxRtlFlags;
 using mdlGUI::placeTwips;
@@ -64,6 +67,7 @@ constexpr int kSpreadsheetNotWritten = 3985; // the spreadsheet cannot be saved 
 // What failed, in the UI language.
 constexpr int kWindowNotReady = 4190;
 constexpr int kReportFailed = 4196;
+constexpr int kSettingsNotKept = 4202; // in force for this run only
 constexpr int kSheetNotSaved = 4216; // the spreadsheet cannot be saved (its cause names the file)
 
 // The row of a report type.
@@ -293,22 +297,13 @@ void frmWizard::Form_Load()
     mdlGUI::SelectComboByItemData(cboPaperSize, rpt::PaperA4, 0);
 
     ShowStep(0);
-    QString footer;
-    g_oIniFile.bGetValue(QStringLiteral("ReportCustomization"), QStringLiteral("BottomTitle"), footer);
-    txtCustRepFooter->setText(footer);
+    txtCustRepFooter->setText(m_conf.ReportFooter());
     optPortrait->setChecked(true);
     chkHorLines->setChecked(true);
     m_oReportParams.m_bShowHorizontalLines = true;
     chkVerLines->setChecked(false);
     chkGrayScale->setChecked(false);
-    QString pageSize;
-    if (g_oIniFile.bGetValue(QStringLiteral("ReportCustomization"), QStringLiteral("PageSize"), pageSize)
-        && vb::IsNumeric(pageSize.trimmed())) {
-        const int code = vb::CLng(pageSize.trimmed());
-        for (int i = 0; i < cboPaperSize->count(); ++i)
-            if (cboPaperSize->itemData(i).toInt() == code)
-                cboPaperSize->setCurrentIndex(i);
-    }
+    mdlGUI::SelectComboByItemData(cboPaperSize, m_conf.ReportPaperSize(), cboPaperSize->currentIndex());
 }
 
 // ---- steps ---------------------------------------------------------------------------------------
@@ -828,31 +823,38 @@ void frmWizard::showAdvancedFormat()
 
 void frmWizard::RunReport()
 {
-    QWidget* mainForm = g_frmMainForm.data();
-    if (mainForm)
-        mainForm->setEnabled(false);
-    const bool wasVisible = isVisible();
-    hide();
-
     clsReportParams& request = m_oReportParams;
     const ReportType type = request.CurrentReportType();
     request.m_sReportBottomTitle = txtCustRepFooter->text();
     request.m_sReportSubTitle = txtReportSubTitle->text();
     request.setSelColumns(&m_oSelColumns);
-    g_oIniFile.bSetValue(
-        QStringLiteral("ReportCustomization"), QStringLiteral("BottomTitle"), txtCustRepFooter->text());
     const int paper = cboPaperSize->currentData().toInt();
-    g_oIniFile.bSetValue(QStringLiteral("ReportCustomization"), QStringLiteral("PageSize"), QString::number(paper));
     request.m_ePaperSize = rpt::PaperSize(paper);
+    // The choices are kept for the next run. Each is in force for this run even when the settings
+    // file does not take it; the user hears that once, over the wizard, and the report runs.
+    bool toldNotStored = false;
+    const auto store = [&](const std::function<void()>& save) {
+        try {
+            save();
+        } catch (const std::exception& e) {
+            if (!std::exchange(toldNotStored, true))
+                mdlGUI::ShowFailure(kSettingsNotKept, e, QStringLiteral("frmWizard :: RunReport"));
+        }
+    };
+    store([&] { m_conf.SaveReportPageSettings(txtCustRepFooter->text(), paper); });
     if (typeRow(type).columnChoice)
-        m_conf.SaveRepColumnsSel(mdlPublic::JoinDictionaryKeys(&m_oSelColumns, QStringLiteral(",")), type);
-    // The numbers in turn that the candidates filter set are kept for the next run.
-    if (typeRow(type).candidates == CandidatesList::Week) {
-        const char* keys[] = { "CohanimNum", "LeviimNum", "RMIsraelimNum", "IsraelimNum" };
-        for (int group = 0; group < 4; ++group)
-            g_oIniFile.bSetValue(QStringLiteral("ReportCustomization"), QString::fromLatin1(keys[group]),
-                QString::number(m_conf.PretendersWithoutHiuv(group)));
-    }
+        store([&] {
+            m_conf.SaveRepColumnsSel(mdlPublic::JoinDictionaryKeys(&m_oSelColumns, QStringLiteral(",")), type);
+        });
+    // The numbers in turn that the candidates filter set.
+    if (typeRow(type).candidates == CandidatesList::Week)
+        store([&] { m_conf.SavePretendersWithoutHiuv(); });
+
+    QWidget* mainForm = g_frmMainForm.data();
+    if (mainForm)
+        mainForm->setEnabled(false);
+    const bool wasVisible = isVisible();
+    hide();
     QString holidays;
     g_oIniFile.bGetValue(QStringLiteral("General"), QStringLiteral("IsraelHolidays"), holidays);
     request.m_bShowInsraelStateHolidays

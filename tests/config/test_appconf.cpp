@@ -364,8 +364,16 @@ TEST_F(AppConfTest, ReportOptionsAndLabelSheetReadBackAfterARestart)
     conf->setStickRepInternalTopOffset("90");
     conf->SaveStickersReportSettings();
     conf->setStickRepLeftOffset("999"); // memory only
+    conf->setPretendersWithoutHiuv(0, 3);
+    conf->SavePretendersWithoutHiuv();
+    EXPECT_EQ(conf->ReportPaperSize(), -1) << "none stored";
+    conf->SaveReportPageSettings(QStringLiteral(" footer "), 1);
 
     auto restarted = started();
+    EXPECT_EQ(restarted->PretendersWithoutHiuv(0), 3);
+    EXPECT_EQ(restarted->PretendersWithoutHiuv(2), 5);
+    EXPECT_EQ(restarted->ReportFooter(), QStringLiteral(" footer "));
+    EXPECT_EQ(restarted->ReportPaperSize(), 1);
     EXPECT_EQ(restarted->m_ePersAccTitleOption, -1);
     EXPECT_TRUE(restarted->m_bPersAccHideSubtotals);
     EXPECT_EQ(restarted->m_eYearlyParBirthdayOption, 1);

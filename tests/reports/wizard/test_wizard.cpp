@@ -5,6 +5,7 @@
 #include "tests/support/application.h"
 #include "tests/support/globalsguard.h"
 #include "tests/support/standin.h"
+#include "tests/support/writeprotection.h"
 
 #include "config/clsappconf.h"
 #include "core/errortext.h"
@@ -43,6 +44,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 using mdlParashot::GetResString;
 
@@ -697,6 +699,107 @@ TEST_F(Wizard, ASpreadsheetNoProgramOpensIsToldWithItsPlace)
 }
 
 // Every report type, from the type list through its filter dialog to the viewer and a PDF file.
+// A settings file that can be read but not written, with the wizard opened as the program opens it:
+// each choice kept for the next run is told once as in force for this run only, with the file, and
+// applies all the same. The candidates and yearly filters are applied and close; the report runs;
+// and a wizard opened again in this run shows the footer and paper size chosen.
+TEST_F(Wizard, ChoicesThatCannotBeStoredAreToldAndKeptForThisRun)
+{
+    const QString folder = m_dir.filePath("conf");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = QDir(folder).filePath("Tamrel.ini");
+    ASSERT_TRUE(QFile::copy(m_dir.filePath("Tamrel.ini"), file));
+    m_ini.Initialize(file, true, true);
+    g_oIniFile.Initialize(file, true, true);
+    // The stored keys the run and the filters would write.
+    const std::pair<const char*, const char*> keys[]
+        = { { "ReportCustomization", "BottomTitle" }, { "ReportCustomization", "PageSize" },
+              { "ReportCustomization", "CohanimNum" }, { "ReportCustomization", "AliayPret_BirthdayOption" },
+              { "ReportCustomization", "YearlyPar_BirthdayOption" }, { "RepSelectedCol", "AliaPretSel" } };
+    const auto stored = [&] {
+        QStringList values;
+        for (const auto& [section, key] : keys) {
+            QString value;
+            m_ini.bGetValue(section, key, value);
+            values << value;
+        }
+        return values;
+    };
+    const QStringList before = stored();
+    // The settings file is replaced by a new file made beside it: a folder that takes no new file
+    // refuses every write of it.
+    testsupport::WriteProtection shut(folder);
+    if (!shut.holds())
+        GTEST_SKIP() << "this file system cannot refuse the superuser a write";
+
+    const auto toldNotStored = [&](qsizetype count) {
+        ASSERT_EQ(m_messages.size(), count) << m_messages.join("\n").toStdString();
+        EXPECT_TRUE(m_messages.last().startsWith(GetResString(4202) + "\r\n")) << m_messages.last().toStdString();
+        EXPECT_TRUE(m_messages.last().contains(file)) << "the cause names the settings file";
+    };
+    auto w = wizard();
+    // The filter dialogs run as the wizard runs them; the user chooses and applies.
+    std::function<void(QDialog&)> choose;
+    w->execDialog = [&](QDialog& dialog) {
+        if (qobject_cast<frmReportView*>(&dialog))
+            return drive(dialog);
+        QTimer::singleShot(0, &dialog, [&] { choose(dialog); });
+        return dialog.exec();
+    };
+    std::function<void()> yearly;
+    QTimer::singleShot(0, w.get(), [&] {
+        m_messages.clear();
+        chooseType(*w, ReportType::AliaPretenders);
+        w->cmdNav[3]->click();
+        choose = [](QDialog& dialog) {
+            auto& filter = static_cast<frmFilterAliyotPret&>(dialog);
+            filter.optBirthday->setChecked(true);
+            filter.txtCohenPretNum->setText("3");
+            filter.lstMinyans->item(0)->setSelected(true);
+            filter.cmdApply->click();
+        };
+        w->cmdFilter->click();
+        toldNotStored(1);
+        EXPECT_EQ(g_oAppConf->m_eAliaPretBirthdayOption, 1) << "the options apply for this run";
+        EXPECT_TRUE(w->request().Filter().find("MinyanIndex")) << "the filter is applied";
+
+        w->txtCustRepFooter->setText("For this run");
+        w->cboPaperSize->setCurrentIndex(w->cboPaperSize->findData(int(rpt::PaperLetter)));
+        w->cmdNav[4]->click();
+        toldNotStored(2); // once for the footer, the paper size, the columns and the counts
+        EXPECT_EQ(m_shown.size(), 1u) << "the report runs";
+        EXPECT_EQ(g_oAppConf->PretendersWithoutHiuv(0), 3);
+        // The run hid the wizard; it comes back in its exec loop.
+        QTimer::singleShot(0, w.get(), yearly);
+    });
+    yearly = [&] {
+        EXPECT_TRUE(w->isVisible());
+        chooseType(*w, ReportType::YearlyParashiot);
+        w->cmdNav[3]->click();
+        choose = [](QDialog& dialog) {
+            auto& filter = static_cast<frmFilterYearlyParashiot&>(dialog);
+            filter.optBirthday->setChecked(true);
+            filter.cboMinian->setCurrentIndex(2);
+            filter.cmdApply->click();
+        };
+        w->cmdFilter->click();
+        toldNotStored(3);
+        EXPECT_EQ(g_oAppConf->m_eYearlyParBirthdayOption, 1);
+        const mdlDB::FilterCondition* minyan = w->request().Filter().find("MinyanIndex");
+        EXPECT_TRUE(minyan && minyan->value == "1") << "the filter is applied";
+        if (m_messages.size() == 3)
+            screenshotMessage(m_messages.last(), m_buttons.last(), m_titles.last(), "settings-not-stored");
+        w->done(QDialog::Rejected);
+    };
+    w->exec();
+    ASSERT_EQ(m_messages.size(), 3) << m_messages.join("\n").toStdString();
+    EXPECT_EQ(stored(), before) << "nothing was stored";
+
+    auto again = wizard();
+    EXPECT_EQ(again->txtCustRepFooter->text(), "For this run");
+    EXPECT_EQ(again->cboPaperSize->currentData().toInt(), int(rpt::PaperLetter));
+}
+
 TEST_F(Wizard, EveryTypeRunsFromItsFilterToTheViewer)
 {
     int shown = 0;
