@@ -126,13 +126,7 @@ QString clsAppConf::iniText(const QString& section, const QString& key) const
 void clsAppConf::storeSettings(
     const QString& section, std::initializer_list<std::pair<QString, QString>> values, const char* what)
 {
-    for (const auto& [key, value] : values) {
-        if (!m_iniFile.bSetValue(section, key, value)) {
-            const QString file = m_iniFile.filePath();
-            throw FileError(QString::fromLatin1(what) + QStringLiteral(" cannot be written to ") + file, file,
-                FileError::causeOfWrite(file));
-        }
-    }
+    m_iniFile.storeValues(section, values, what);
 }
 
 int clsAppConf::iniNumber(const QString& section, const QString& key, int defaultValue) const

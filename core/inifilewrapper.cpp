@@ -1,5 +1,6 @@
 #include "inifilewrapper.h"
 
+#include "fileerror.h"
 #include "log.h"
 #include "texts.h"
 #include "vbconv.h"
@@ -118,6 +119,16 @@ bool IniFileWrapper::bSetValue(const QString& a_sSectionName, const QString& a_s
         return false;
     }
     return true;
+}
+
+void IniFileWrapper::storeValues(
+    const QString& section, const QList<std::pair<QString, QString>>& values, const char* what)
+{
+    for (const auto& [key, value] : values) {
+        if (!bSetValue(section, key, value))
+            throw FileError(QString::fromLatin1(what) + QStringLiteral(" cannot be written to ") + m_sFilePath,
+                m_sFilePath, FileError::causeOfWrite(m_sFilePath));
+    }
 }
 
 bool IniFileWrapper::bGetValuesList(const QString& a_sSectionName, const QVariant& a_sCountFieldName,

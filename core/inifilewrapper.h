@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -48,6 +49,9 @@ public:
     // Writes the value in single quotes, creating the section and the key as needed. A write that fails
     // returns false and is logged.
     bool bSetValue(const QString& a_sSectionName, const QString& a_sFieldName, const QString& a_sNewValue);
+    // Writes the keys of a section in turn, as bSetValue does; at the first that cannot be written it
+    // throws the file's FileError, its text naming what was written (what) and the file.
+    void storeValues(const QString& section, const QList<std::pair<QString, QString>>& values, const char* what);
     // A list: a count key and the item keys base1, base2, ...; the items land at indexes 1..n, index 0
     // stays empty.
     bool bGetValuesList(const QString& a_sSectionName, const QVariant& a_sCountFieldName,

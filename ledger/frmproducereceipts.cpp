@@ -63,6 +63,7 @@ const QString kLog = QStringLiteral("frmProduceReceipts::CloseReceipts>");
 constexpr int kListNotLoaded = 4191;
 constexpr int kReportFailed = 4196;
 constexpr int kNumberingFailed = 4198;
+constexpr int kSettingsNotKept = 4202; // in force for this run only
 constexpr int kPrintedOtherCount = 4217;
 
 QString iniValue(const QString& key)
@@ -71,7 +72,6 @@ QString iniValue(const QString& key)
     g_oIniFile.bGetValue(kSection, key, value);
     return value;
 }
-void setIniValue(const QString& key, const QString& value) { g_oIniFile.bSetValue(kSection, key, value); }
 
 std::optional<qint64> wholeNumber(const QString& text)
 {
@@ -569,19 +569,27 @@ void frmProduceReceipts::numberPrintedAndReload(int printedCount)
 bool frmProduceReceipts::PrepareReceiptsReport(rpt::ReportDesign& design)
 {
     const ledger::ReceiptsChoice c = choice();
-    if (c.size == ledger::ReceiptSize::Large && CheckHalfPage->isEnabled())
-        setIniValue(
-            QStringLiteral("SelHalfPage"), CheckHalfPage->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     // A failed look-up throws: the run stops before anything is printed.
     m_firstNumber = ledger::nextReceiptNumber(*gdbMain);
     m_rows = ledger::receiptRowIds(*gdbMain, c.run);
     ledger::fillReceiptsRequest(m_oRepParams, appconf::programConf(), c, m_firstNumber, m_rows);
-    setIniValue(QStringLiteral("ReceiptsTitle1"), c.title1);
-    setIniValue(QStringLiteral("ReceiptsTitle2"), c.title2);
-    setIniValue(QStringLiteral("SelReceiptsType"),
+    // The choices are kept for the next opening. They are in force for this run even when the
+    // settings file does not take them: the user is told so, and the receipts are produced.
+    QList<std::pair<QString, QString>> kept;
+    if (c.size == ledger::ReceiptSize::Large && CheckHalfPage->isEnabled())
+        kept.append(
+            { QStringLiteral("SelHalfPage"), CheckHalfPage->isChecked() ? QStringLiteral("1") : QStringLiteral("0") });
+    kept.append({ QStringLiteral("ReceiptsTitle1"), c.title1 });
+    kept.append({ QStringLiteral("ReceiptsTitle2"), c.title2 });
+    kept.append({ QStringLiteral("SelReceiptsType"),
         c.size == ledger::ReceiptSize::Large        ? QStringLiteral("1")
             : c.size == ledger::ReceiptSize::Medium ? QStringLiteral("2")
-                                                    : QStringLiteral("3"));
+                                                    : QStringLiteral("3") });
+    try {
+        g_oIniFile.storeValues(kSection, kept, "The receipts choices");
+    } catch (const std::exception& e) {
+        mdlGUI::ShowFailure(kSettingsNotKept, e, QStringLiteral("frmProduceReceipts: choices"));
+    }
 
     clsReportGenerator generator(appconf::programConf(), gdbMain, gdbReports);
     generator.setClock(todayClock());

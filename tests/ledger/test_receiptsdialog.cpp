@@ -3,6 +3,7 @@
 #include "windowfixture.h"
 
 #include "tests/support/globalsguard.h"
+#include "tests/support/writeprotection.h"
 
 #include "config/clsappconf.h"
 #include "core/inifilewrapper.h"
@@ -58,6 +59,8 @@ protected:
         g_bInIsrael = true;
         mdlParashot::InitParashOfYear();
         m_ini.Initialize(m_dir.filePath("Tamrel.ini"), true, true);
+        // The dialog keeps its choices in the program's settings file, as the program binds it.
+        g_oIniFile.Initialize(m_dir.filePath("Tamrel.ini"), true, true);
         g_oAppConf = std::make_unique<clsAppConf>(m_ini, gdbMain);
         g_oAppConf->Initialize();
         frmProduceReceipts::setClock([] { return QDate(2026, 12, 14); });
@@ -107,6 +110,7 @@ protected:
         frmProduceReceipts::setPrinterSource(m_oldSource);
         frmProduceReceipts::setClock([] { return QDate::currentDate(); });
         g_oAppConf.reset();
+        g_oIniFile.Clear();
         LedgerWindowTest::TearDown();
     }
 
@@ -580,6 +584,49 @@ TEST_F(ReceiptsDialogTest, ARunThatFailsIsToldOnceAndNumbersNothing)
                   *gdbMain, QStringLiteral("Select Count(*) from Accountancy where AutoReceiptID Is Not Null")),
         1);
     g_oAppConf->Initialize();
+}
+
+// A settings file that can be read but not written, with the dialog run as the ledger list runs it:
+// the choices kept for the next opening are told once as in force for this run only, naming the
+// file, and the receipts are produced and numbered all the same.
+TEST_F(ReceiptsDialogTest, ChoicesThatCannotBeStoredAreToldAndTheReceiptsProduced)
+{
+    const QString folder = m_dir.filePath("conf");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = QDir(folder).filePath("Tamrel.ini");
+    ASSERT_TRUE(QFile::copy(m_dir.filePath("Tamrel.ini"), file));
+    g_oIniFile.Initialize(file, true, true);
+    const QByteArray before = contentOf(file);
+    // The settings file is replaced by a new file made beside it: a folder that takes no new file
+    // refuses every write of it.
+    testsupport::WriteProtection shut(folder);
+    if (!shut.holds())
+        GTEST_SKIP() << "this file system cannot refuse the superuser a write";
+
+    frmProduceReceipts dialog;
+    QTimer::singleShot(0, &dialog, [&] {
+        chooseMembers(dialog, { m_cohen });
+        dialog.txtCustRepFooter->setText(QStringLiteral("For this run"));
+        m_messages.clear();
+        answerViewer();
+        QTest::mouseClick(dialog.cmdPreview, Qt::LeftButton);
+        dialog.reject();
+    });
+    dialog.exec();
+
+    QList<int> told;
+    for (int i = 0; i < m_messages.size(); ++i)
+        if (m_messages[i].startsWith(T(4202)))
+            told << i;
+    ASSERT_EQ(told.size(), 1) << m_messages.join("\n").toStdString();
+    const QString& message = m_messages[told[0]];
+    EXPECT_TRUE(message.startsWith(T(4202) + "\r\n")) << message.toStdString();
+    EXPECT_TRUE(message.contains(file)) << "the cause names the settings file";
+    screenshotMessage(message, m_buttons[told[0]], m_titles[told[0]], QStringLiteral("receipts-choices-not-stored"));
+    EXPECT_TRUE(m_viewerTexts.contains(QStringLiteral("For this run"))) << "the choice is in force for this run";
+    EXPECT_EQ(number(m_dues), QStringLiteral("000000042"));
+    EXPECT_EQ(number(m_payment), QStringLiteral("000000044"));
+    EXPECT_EQ(contentOf(file), before) << "nothing was stored";
 }
 
 TEST_F(ReceiptsDialogTest, ANumberTakenMeanwhileStopsTheNumberingWithAMessage)

@@ -18,6 +18,8 @@ void EngineTest::SetUp()
     g_bExcelRightToLeft = true;
     mdlParashot::InitParashOfYear();
     m_ini.Initialize(m_dir.filePath("Tamrel.ini"), true, true);
+    // The windows that keep choices in the program's settings file find it bound, as in the program.
+    g_oIniFile.Initialize(m_dir.filePath("Tamrel.ini"), true, true);
     g_oAppConf = std::make_unique<clsAppConf>(m_ini, gdbMain);
     g_oAppConf->Initialize();
     m_generator.emplace(*g_oAppConf, gdbMain, gdbReports);
@@ -46,6 +48,7 @@ void EngineTest::TearDown()
     clsReportGenerator::setCandidatesComputation(nullptr);
     m_generator.reset();
     g_oAppConf.reset();
+    g_oIniFile.Clear();
     DataTest::TearDown();
 }
 
