@@ -21,13 +21,13 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSet>
 #include <QVBoxLayout>
 
 using mdlDB::FilterLink;
@@ -274,12 +274,24 @@ void frmFilterAccountancy::Load()
         db::Recordset names = gdbMain->OpenSnapshot(
             QStringLiteral("Select MemberName from Accountancy where MemberID Is Null And TransactionID IN (")
             + mdlDB::ledgerTypeList([](const mdlDB::LedgerMovement& m) { return m.freeTextSource; }) + u')');
-        QSet<QString> seen;
+        // A source is listed once by its name without the blanks around it, and stands for every
+        // form of the name that the rows hold as typed ("Kiddush club" and "Kiddush club "): the
+        // filter compares the stored forms.
+        QHash<QString, QListWidgetItem*> listed;
         for (; !names.Eof(); names.MoveNext()) {
-            const QString name = mdlDB::strClearNull(names.value(0)).trimmed();
-            if (!name.isEmpty() && !seen.contains(name)) {
-                seen.insert(name);
-                lstSources->addItem(name);
+            const QString stored = mdlDB::strClearNull(names.value(0));
+            const QString name = stored.trimmed();
+            if (name.isEmpty())
+                continue;
+            QListWidgetItem*& item = listed[name];
+            if (!item) {
+                item = new QListWidgetItem(name, lstSources);
+                item->setData(Qt::UserRole, QStringList());
+            }
+            QStringList forms = item->data(Qt::UserRole).toStringList();
+            if (!forms.contains(stored)) {
+                forms << stored;
+                item->setData(Qt::UserRole, forms);
             }
         }
     }
@@ -377,15 +389,15 @@ void frmFilterAccountancy::addSources(mdlDB::Filter& f)
 {
     if (!lstSources->isEnabled() || lstSources->isHidden())
         return;
-    QStringList sources;
+    QStringList sources, quoted;
     for (int i = 0; i < lstSources->count(); ++i)
-        if (lstSources->item(i)->isSelected())
+        if (lstSources->item(i)->isSelected()) {
             sources << lstSources->item(i)->text();
+            for (const QString& stored : lstSources->item(i)->data(Qt::UserRole).toStringList())
+                quoted << quotedText(stored);
+        }
     if (sources.isEmpty())
         return;
-    QStringList quoted;
-    for (const QString& s : sources)
-        quoted << quotedText(s);
     f.add(FilterLink::And,
         { QStringLiteral("MemberName"), QStringLiteral(" IN "), u'(' + quoted.join(QStringLiteral(", ")) + u')',
             sources.join(", "), FilterValueKind::IdList });

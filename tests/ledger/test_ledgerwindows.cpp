@@ -716,6 +716,57 @@ TEST_F(LedgerWindowsTest, ATransferTriedAgainBuildsItsCommentFromItsOwnFunds)
         EXPECT_EQ(rows.value(0).toString().toStdString(), expected.toStdString());
 }
 
+// A source is kept as it was typed in the money editor, blanks and all. The ledger list's filter lists
+// it once by its name and, chosen, finds every row of that name however its blanks were typed.
+TEST_F(LedgerWindowsTest, AChosenSourceFindsItsRowsAsTheyWereTyped)
+{
+    const struct
+    {
+        const char* stored;
+        bool found;
+    } rows[] = { { "Kiddush club ", true }, { "Kiddush club", true }, { " Kiddush club", true },
+        { "Kiddush clubs", false }, { "Other", false } };
+    QList<qint64> expected;
+    for (const auto& r : rows) {
+        const int id = addMoney(QVariant(), TransactionType::Income, 18, QDateTime(QDate(2024, 3, 1), QTime()));
+        gdbMain->Execute(QStringLiteral("Update Accountancy set MemberName=? where AccountancyID=?"),
+            { QString::fromUtf8(r.stored), id });
+        if (r.found)
+            expected << id;
+    }
+    frmAccountacy list;
+    list.resize(1200, 400);
+    list.LoadData(false);
+    ASSERT_EQ(list.grid()->rowCount(), 5);
+    QStringList listed;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<frmFilterAccountancy*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "the ledger filter is not open";
+            return;
+        }
+        for (int i = 0; i < dialog->lstActionType->count(); ++i)
+            dialog->lstActionType->item(i)->setSelected(dialog->lstActionType->item(i)->data(Qt::UserRole) == 1);
+        for (int i = 0; i < dialog->lstSources->count(); ++i)
+            listed << dialog->lstSources->item(i)->text();
+        const QList<QListWidgetItem*> kiddush = dialog->lstSources->findItems("Kiddush club", Qt::MatchExactly);
+        if (kiddush.size() == 1)
+            kiddush.first()->setSelected(true);
+        screenshot(*dialog, QStringLiteral("ledger-filter-sources"));
+        dialog->cmdApply->click();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    list.viewFilters(false);
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({ "Kiddush club", "Kiddush clubs", "Other" })) << "each name once";
+    QList<qint64> shown;
+    for (int row = 0; row < list.grid()->rowCount(); ++row)
+        shown << list.grid()->rowValue(row, 0).toLongLong();
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, expected);
+}
+
 TEST_F(LedgerWindowsTest, TheFilterSelectsByDateMemberFundTypeAndBook)
 {
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
