@@ -4,7 +4,6 @@
 
 #include "core/db/mdldb.h"
 #include "core/globals.h"
-#include "core/log.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "core/vberror.h"
@@ -271,22 +270,13 @@ void frmGrouping::LoadGroup()
         for (QWidget* w : std::initializer_list<QWidget*> { m_cboSpose, m_cmdEditSp, m_cmdAddNewSp, m_lblSpouse })
             w->setEnabled(false);
     }
+    m_shownSpouse = m_cboSpose->currentData();
 }
 
 void frmGrouping::FillSpouseCombo()
 {
     mdlDB::FillMembersCombo(m_cboSpose, false, m_bHeadIsMale ? 0 : 1, true, 0, m_lMemberID, 1978,
         members::spouseCandidateCondition(m_lMemberID));
-}
-
-void frmGrouping::ShowStoredSpouse()
-{
-    try {
-        mdlGUI::SelectComboByItemData(m_cboSpose, members::storedSpouseOf(mainDb(), m_lMemberID), 0);
-    } catch (const std::exception& e) {
-        // The failure that brought us here is told already; the box keeps the choice.
-        mdlPublic::WriteLog(QStringLiteral("frmGrouping: stored spouse not read: ") + errorLogText(e));
-    }
 }
 
 void frmGrouping::UpdateButtons()
@@ -302,9 +292,14 @@ void frmGrouping::onSpouseChosen()
 {
     if (m_bLoading || m_cboSpose->currentIndex() < 0)
         return;
-    if (!guarded(kSpouseNotSaved, "frmGrouping::cboSpose_Click",
-            [&] { members::setSpouse(mainDb(), m_lMemberID, m_cboSpose->currentData().toInt()); }))
-        ShowStoredSpouse();
+    const QVariant chosen = m_cboSpose->currentData();
+    if (guarded(kSpouseNotSaved, "frmGrouping::cboSpose_Click",
+            [&] { members::setSpouse(mainDb(), m_lMemberID, chosen.toInt()); }))
+        m_shownSpouse = chosen;
+    else
+        // The change was not stored, so what the box showed before it is what is stored; it is not
+        // read again, as the fault that refused the write may refuse the read too.
+        mdlGUI::SelectComboByItemData(m_cboSpose, m_shownSpouse.toInt(), 0);
     UpdateButtons();
 }
 
@@ -447,11 +442,17 @@ void frmGrouping::onRelationChosen()
     if (selected.isEmpty() || m_comboRelation->currentIndex() < 0 || m_bFillingRelations)
         return;
     QListWidgetItem* entry = selected.first();
-    if (!guarded(kRelationNotSaved, "frmGrouping::comboRelation_Click", [&] {
-            entry->setText(members::setRelation(
-                mainDb(), entry->data(Qt::UserRole).toInt(), m_comboRelation->currentData().toInt()));
-        }))
-        ShowSelectedRelation();
+    const QVariant chosen = m_comboRelation->currentData();
+    if (guarded(kRelationNotSaved, "frmGrouping::comboRelation_Click", [&] {
+            entry->setText(members::setRelation(mainDb(), entry->data(Qt::UserRole).toInt(), chosen.toInt()));
+        })) {
+        m_shownRelation = chosen;
+        return;
+    }
+    // As with the spouse: the relation shown before the change is the stored one.
+    m_bFillingRelations = true;
+    mdlGUI::SelectComboByItemData(m_comboRelation, m_shownRelation.toInt(), 15);
+    m_bFillingRelations = false;
 }
 
 void frmGrouping::ShowSelectedRelation()
@@ -464,5 +465,6 @@ void frmGrouping::ShowSelectedRelation()
         const int relation = members::relationOf(mainDb(), selected.first()->data(Qt::UserRole).toInt());
         mdlGUI::SelectComboByItemData(m_comboRelation, relation, 15);
     });
+    m_shownRelation = m_comboRelation->currentData();
     m_bFillingRelations = false;
 }

@@ -3,6 +3,7 @@
 #include "memberscontext.h"
 
 #include <QDialog>
+#include <QVariant>
 
 #include <functional>
 
@@ -51,8 +52,6 @@ private:
     void FillRelations();
     void LoadGroup();
     void FillSpouseCombo();
-    // Selects the spouse that is stored, as after a change that failed.
-    void ShowStoredSpouse();
     void UpdateButtons();
     void onSpouseChosen();
     void onRelationChosen();
@@ -66,6 +65,10 @@ private:
     bool m_bHeadIsMale = false;
     bool m_bFillingRelations = false;
     bool m_bSpouseComboBusy = false;
+    // What the spouse box and the relation box show as stored: the item data they were loaded with or
+    // last stored; a change that is not stored returns the box to it.
+    QVariant m_shownSpouse;
+    QVariant m_shownRelation;
 
     QLabel *m_lblCaption, *m_lblSpouse, *m_lblLnkMem, *m_lblAvMem, *m_lblSelectRelative;
     QGroupBox *m_FrameSpouse, *m_FrameGroup;

@@ -83,14 +83,6 @@ QString spouseCandidateCondition(int headId)
         + QStringLiteral("where Not IsNull(SpouseID) And MemberID<>") + QString::number(headId) + QStringLiteral(")");
 }
 
-int storedSpouseOf(db::Database& database, int headId)
-{
-    return mdlDB::lngClearNull(
-        database.lookup(QStringLiteral("Select SpouseID from Members where MemberID=?"), { headId })
-            .value_or(QVariant()),
-        0);
-}
-
 void setSpouse(db::Database& database, int headId, int spouseId)
 {
     db::WriteTransaction txn(database);

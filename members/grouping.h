@@ -36,9 +36,6 @@ FamilyGroup loadFamilyGroup(db::Database& database, int headId);
 // head's (the head's own spouse stays a candidate).
 QString spouseCandidateCondition(int headId);
 
-// The spouse stored in the head's row: Null reads as 0; -1 after the no-spouse choice.
-int storedSpouseOf(db::Database& database, int headId);
-
 // Stores the spouse (-1 for none) in the head's row only.
 void setSpouse(db::Database& database, int headId, int spouseId);
 

@@ -12,6 +12,7 @@
 #include "ui/taborder.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -266,6 +267,64 @@ TEST_F(GroupingTest, AfterAFailedChangeEveryBoxShowsWhatIsStored)
     EXPECT_EQ(member(m_head, "SpouseID").toInt(), m_wife);
     EXPECT_EQ(relationShown, QStringList { T(1207) });
     EXPECT_EQ(linkedShown, QStringList { relationText("כהן יצחק", 7) });
+    EXPECT_EQ(member(m_son, "lng1").toInt(), 7);
+}
+
+// The database file fails under the open dialog, as a failing disk fails: every byte of it, its header
+// too, is overwritten, so that the write of a change and any read after it fail alike. Each box
+// returns to what it showed before the change, which is what is stored, and each change is told once.
+TEST_F(GroupingTest, AfterAChangeTheDiskRefusesEveryBoxShowsWhatItShowedBefore)
+{
+    const int widow = addMember({ { "Family", "כהן" }, { "FirstName", "לאה" }, { "Gender", false }, { "Marrid", 1 } });
+    ASSERT_GT(widow, 0);
+    gdbMain->Execute(QStringLiteral("UPDATE Members SET SpouseID=? WHERE MemberID=?"), { m_wife, m_head });
+    members::linkRelative(*gdbMain, m_head, m_son);
+    const QString path = mdlDB::DefaultMainDbPath();
+    QByteArray whole;
+    frmGrouping dialog(context());
+    dialog.m_lMemberID = m_head;
+    QStringList spouseShown, relationShown;
+    QTimer::singleShot(0, &dialog, [&] {
+        ASSERT_EQ(dialog.spouseCombo()->currentData().toInt(), m_wife);
+        choose(dialog.linkedList(), relationText("כהן יצחק", 7));
+        ASSERT_EQ(dialog.relationCombo()->currentData().toInt(), 7);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        whole = file.readAll();
+        ASSERT_TRUE(file.seek(0));
+        ASSERT_EQ(file.write(QByteArray(whole.size(), '\xA5')), whole.size());
+        file.close();
+        m_prompts.clear();
+        for (const QString& chosen : { T(1978), QStringLiteral("כהן לאה") }) {
+            const int at = dialog.spouseCombo()->findText(chosen);
+            ASSERT_GE(at, 0) << chosen.toStdString();
+            dialog.spouseCombo()->setCurrentIndex(at);
+            emit dialog.spouseCombo()->activated(at);
+            spouseShown << dialog.spouseCombo()->currentText();
+        }
+        const int stepson = dialog.relationCombo()->findData(3);
+        dialog.relationCombo()->setCurrentIndex(stepson);
+        emit dialog.relationCombo()->activated(stepson);
+        relationShown << dialog.relationCombo()->currentText();
+        screenshot(dialog, QStringLiteral("family-after-disk-failure"));
+        dialog.accept();
+    });
+    dialog.exec();
+    ASSERT_FALSE(whole.isEmpty());
+    EXPECT_EQ(m_prompts.size(), 3) << m_prompts.join("\n").toStdString();
+    for (const QString& prompt : m_prompts)
+        EXPECT_TRUE(prompt.startsWith(T(4041) + "\r\n") || prompt.startsWith(T(4044) + "\r\n")) << prompt.toStdString();
+    EXPECT_EQ(spouseShown, QStringList({ "כהן שרה", "כהן שרה" }));
+    EXPECT_EQ(relationShown, QStringList { T(1207) });
+    if (!m_prompts.isEmpty())
+        screenshotMessage(
+            m_prompts[0], mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), QString(), "family-spouse-disk-failure");
+    // The disk is mended: nothing of the refused changes was stored.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(whole), whole.size());
+    file.close();
+    EXPECT_EQ(member(m_head, "SpouseID").toInt(), m_wife);
     EXPECT_EQ(member(m_son, "lng1").toInt(), 7);
 }
 
