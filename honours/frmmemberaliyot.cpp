@@ -168,16 +168,20 @@ void frmMemberAliyot::deleteFocused()
     if (m_grid->rowCount() == 0)
         return;
     const int row = std::max(m_grid->focusedRow(), 0);
-    if (mdlGUI::MsgBoxEx(T(1949), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo), T(11)) == mdlGUI::vbYes) {
-        try {
-            // By the honour's own key, never by its place in the grid.
-            deleteHonour(*m_env.db, m_grid->rowValue(row, 4).toInt());
-        } catch (const std::exception& e) {
-            mdlGUI::ShowFailure(kNotDeleted, e, QStringLiteral("frmMemberAliyot::deleteFocused"));
-            return;
-        }
+    // No leaves the list and its selection as they stand.
+    if (mdlGUI::MsgBoxEx(T(1949), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2), T(11))
+        != mdlGUI::vbYes)
+        return;
+    try {
+        // By the honour's own key, never by its place in the grid.
+        deleteHonour(*m_env.db, m_grid->rowValue(row, 4).toInt());
+    } catch (const std::exception& e) {
+        mdlGUI::ShowFailure(kNotDeleted, e, QStringLiteral("frmMemberAliyot::deleteFocused"));
+        return;
     }
     LoadMemberAliyot(true);
+    if (m_grid->rowCount() > 0)
+        m_grid->setFocusedRow(row > 0 ? row - 1 : 0);
 }
 
 void frmMemberAliyot::keyPressEvent(QKeyEvent* event)

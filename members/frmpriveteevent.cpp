@@ -349,7 +349,7 @@ void frmPriveteEvent::removeEvent()
     const QList<QListWidgetItem*> selected = m_lstEventPerYear->selectedItems();
     if (selected.isEmpty())
         return;
-    if (mdlGUI::MsgBoxEx(T(3171), rtlFlags(mdlGUI::vbYesNo), T(11)) != mdlGUI::vbYes)
+    if (mdlGUI::MsgBoxEx(T(3171), rtlFlags(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2), T(11)) != mdlGUI::vbYes)
         return;
     try {
         deleteYortzite(m_ctx.database(), selected.first()->data(Qt::UserRole).toLongLong());

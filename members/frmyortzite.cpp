@@ -161,7 +161,7 @@ void frmYortzite::remove()
     const int row = m_grid->currentRow();
     if (row < 0 || m_grid->selectedItems().isEmpty())
         return;
-    if (mdlGUI::MsgBoxEx(T(1949), rtlFlags(mdlGUI::vbYesNo), T(11)) != mdlGUI::vbYes)
+    if (mdlGUI::MsgBoxEx(T(1949), rtlFlags(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2), T(11)) != mdlGUI::vbYes)
         return;
     try {
         deleteYortzite(m_ctx.database(), m_grid->item(row, 0)->data(Qt::UserRole).toLongLong());

@@ -566,6 +566,52 @@ TEST_F(HonourWindows, MemberHonoursDialog)
     EXPECT_EQ(dialog.wndReportControl()->rowCount(), 1);
 }
 
+// The member's honours dialog as the members list runs it, with the Delete key sent to the grid: the
+// question defaults to No, and No (chosen, or the default taken) leaves the list and its selection as
+// they are, so that the next Delete and Yes deletes the honour the user chose and no other.
+TEST_F(HonourWindows, TheDeleteQuestionDefaultsToNoAndNoMovesNothing)
+{
+    aliya(m_levi, 5785, 10);
+    aliya(m_levi, 5784, 12);
+    aliya(m_levi, 5783, 14);
+    frmMemberAliyot dialog(m_env);
+    dialog.SetMember(m_levi, QStringLiteral("Cohen Levi [1]"));
+    QTimer::singleShot(0, &dialog, [&] {
+        GridControl* grid = dialog.wndReportControl();
+        ASSERT_EQ(grid->rowCount(), 3);
+        grid->setFocusedRow(2);
+        const int chosen = grid->rowValue(2, 4).toInt();
+        m_messages.clear();
+        m_boxes.unscripted = -1;
+        const struct
+        {
+            const char* what;
+            std::deque<int> answers;
+        } noes[] = { { "the default button", {} }, { "No", { mdlGUI::vbNo } } };
+        for (const auto& no : noes) {
+            SCOPED_TRACE(no.what);
+            m_boxes.answers = no.answers;
+            QTest::keyClick(grid->view(), Qt::Key_Delete);
+            ASSERT_EQ(m_buttons.size(), m_messages.size());
+            EXPECT_EQ(m_messages.last(), mdlParashot::GetResString(1949));
+            EXPECT_EQ(m_buttons.last() & 0xF0F, mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2);
+            EXPECT_EQ(honours(), 3);
+            EXPECT_EQ(grid->rowCount(), 3);
+            EXPECT_EQ(grid->focusedRow(), 2);
+            EXPECT_EQ(grid->rowValue(grid->focusedRow(), 4).toInt(), chosen);
+        }
+        screenshotMessage(m_messages.last(), m_buttons.last(), m_titles.last(), "member-honours-delete-question");
+        m_boxes.answers = { mdlGUI::vbYes };
+        QTest::keyClick(grid->view(), Qt::Key_Delete);
+        EXPECT_EQ(honours("AliyotMgmtID=" + QString::number(chosen)), 0) << "the honour chosen is deleted";
+        EXPECT_EQ(honours(), 2);
+        EXPECT_EQ(grid->rowCount(), 2);
+        dialog.accept();
+    });
+    dialog.exec();
+    ASSERT_EQ(m_messages.size(), 3);
+}
+
 // The candidates filter and the yearly filter write the conditions the report engine reads.
 TEST_F(HonourWindows, ReportFiltersWriteTheirConditions)
 {

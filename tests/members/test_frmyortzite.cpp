@@ -7,6 +7,7 @@
 #include "members/frmyortzite.h"
 #include "members/storedvalues.h"
 #include "tests/support/captionsfit.h"
+#include "tests/support/scriptedmsgbox.h"
 #include "tests/ui/screenshot.h"
 #include "ui/datectl/hebdatepicker.h"
 #include "ui/datectl/updown.h"
@@ -64,6 +65,74 @@ TEST_F(MembersWidgetTest, MemorialDaysAreAddedThroughTheEditorAndRemoved)
     QTest::keyClick(&dialog, Qt::Key_Delete);
     EXPECT_EQ(dialog.grid()->rowCount(), 0);
     EXPECT_FALSE(cell("Yortzite", "YortziteID", "YortziteID", id).isValid());
+}
+
+// The questions that delete a memorial day (the Delete key sent to the grid) and a private event
+// default to No; No, chosen or taken as the default, deletes nothing and moves nothing.
+TEST_F(MembersWidgetTest, TheQuestionsThatDeleteDefaultToNoAndNoMovesNothing)
+{
+    const long long m = addMember({ { "FatherName", "Yosef" }, { "HebBirthdayDay", 10 }, { "HebBirthdaymonth", 10 } });
+    for (int relation : { 0, 1 })
+        execute(*m_db,
+            "INSERT INTO Yortzite (MemberID, RelationID, HebDay, HebMonth, HebYear, Comment) "
+            "VALUES (?, ?, 1, 1, 5780, 'day')",
+            { m, relation });
+    execute(*m_db,
+        "INSERT INTO Yortzite (MemberID, RelationID, HebDay, HebMonth, HebYear, Comment, YDate) "
+        "VALUES (?, 20, 1, 1, 5785, 'Siyum', ?)",
+        { m, QDateTime(QDate(2025, 3, 30), QTime(0, 0)) });
+    const auto count = [this](const char* where) {
+        return scalar(*m_db, QString("SELECT COUNT(*) FROM Yortzite WHERE ") + where).toInt();
+    };
+    testsupport::ScriptedMsgBox boxes;
+    const std::deque<int> noes[] = { {}, { mdlGUI::vbNo } }; // the default button, then No
+    {
+        frmYortzite dialog(context());
+        dialog.SetMember(m, "Katz");
+        QTimer::singleShot(0, &dialog, [&] {
+            ASSERT_EQ(dialog.grid()->rowCount(), 2);
+            dialog.grid()->setFocus();
+            dialog.grid()->selectRow(1);
+            for (const std::deque<int>& no : noes) {
+                boxes.answers = no;
+                QTest::keyClick(dialog.grid(), Qt::Key_Delete);
+                ASSERT_FALSE(boxes.styles.isEmpty());
+                EXPECT_EQ(boxes.prompts.last(), mdlParashot::GetResString(1949));
+                EXPECT_EQ(boxes.styles.last() & 0xF0F, mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2);
+                EXPECT_EQ(dialog.grid()->rowCount(), 2);
+                EXPECT_EQ(dialog.grid()->currentRow(), 1);
+                EXPECT_EQ(count("RelationID<20"), 2);
+            }
+            screenshotMessage(
+                boxes.prompts.last(), boxes.styles.last(), boxes.titles.last(), "memorial-day-delete-question");
+            dialog.accept();
+        });
+        dialog.exec();
+        EXPECT_EQ(boxes.count(), 2);
+    }
+    frmPriveteEvent events(context());
+    events.SetMember(m, "Katz");
+    QTimer::singleShot(0, &events, [&] {
+        int row = -1;
+        for (int i = 0; i < events.eventList()->count(); ++i)
+            if (events.eventList()->item(i)->data(Qt::UserRole).toLongLong() != -1)
+                row = i;
+        ASSERT_GE(row, 0) << "the private event is listed";
+        events.eventList()->setCurrentRow(row);
+        for (const std::deque<int>& no : noes) {
+            boxes.answers = no;
+            QTest::mouseClick(events.removeButton(), Qt::LeftButton);
+            EXPECT_EQ(boxes.prompts.last(), mdlParashot::GetResString(3171));
+            EXPECT_EQ(boxes.styles.last() & 0xF0F, mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2);
+            EXPECT_EQ(events.eventList()->currentRow(), row);
+            EXPECT_EQ(count("RelationID=20"), 1);
+        }
+        screenshotMessage(
+            boxes.prompts.last(), boxes.styles.last(), boxes.titles.last(), "private-event-delete-question");
+        events.reject();
+    });
+    events.exec();
+    EXPECT_EQ(boxes.count(), 4);
 }
 
 TEST_F(MembersWidgetTest, PrivateEventsAreKeptWithTheirYearAndGuardedEdits)

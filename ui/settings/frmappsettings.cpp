@@ -590,7 +590,8 @@ void frmAppSettings::onListRemove(ListKind kind)
         mdlGUI::MsgBoxEx(text(rules.inUseRefusal), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), text(kTitleText));
         return;
     }
-    if (mdlGUI::MsgBoxEx(text(rules.removeQuestion), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo), text(kTitleText))
+    if (mdlGUI::MsgBoxEx(text(rules.removeQuestion), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2),
+            text(kTitleText))
         != mdlGUI::vbYes)
         return;
     const int row = page.list->row(item);
@@ -677,8 +678,8 @@ void frmAppSettings::onEntityRemove()
             text(kTitleText));
         return;
     }
-    if (mdlGUI::MsgBoxEx(
-            mdlGUI::FillSubject(text(3165), type->text(), 1), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo), text(kTitleText))
+    if (mdlGUI::MsgBoxEx(mdlGUI::FillSubject(text(3165), type->text(), 1),
+            mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2), text(kTitleText))
         != mdlGUI::vbYes)
         return;
     const int row = m_lstTypeEntities->row(item);

@@ -135,6 +135,7 @@ TEST_F(FrmAppSettingsTest, AddedRolesTakeTheFirstFreeIdUpToThirty)
     EXPECT_EQ(boxes[0], mdlGUI::FillSubject(mdlParashot::GetResString(3178), "30", 1));
     EXPECT_EQ(titles[0], mdlParashot::GetResString(11));
     select(roles.list, 0);
+    answers = { mdlGUI::vbYes };
     roles.remove->click();
     roles.add->click();
     EXPECT_EQ(dialog->draft().roles.size(), 30);
@@ -197,10 +198,13 @@ TEST_F(FrmAppSettingsTest, RemovalAsksAndMovesTheSelection)
     answers = { mdlGUI::vbNo };
     roles.remove->click();
     EXPECT_EQ(boxes.last(), mdlParashot::GetResString(3176));
-    EXPECT_EQ(styles.last(), mdlGUI::vbYesNo);
+    EXPECT_EQ(styles.last(), mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2) << "the question defaults to No";
     EXPECT_EQ(dialog->draft().roles.size(), 3);
+    roles.remove->click(); // answered by the box's default button
+    EXPECT_EQ(dialog->draft().roles.size(), 3);
+    EXPECT_EQ(roles.list->currentRow(), 2);
 
-    answers = { mdlGUI::vbYes };
+    answers = { mdlGUI::vbYes, mdlGUI::vbYes, mdlGUI::vbYes };
     roles.remove->click();
     EXPECT_EQ(keysOf(dialog->draft().roles), (QStringList { "1", "2" }));
     EXPECT_EQ(roles.list->currentRow(), 1) << "the entry before the removed one";
@@ -427,8 +431,12 @@ TEST_F(FrmAppSettingsTest, EntitiesOfTheLedgerType)
     EXPECT_EQ(dialog->draft().entities.size(), 3);
 
     select(dialog->entities(), 0);
-    dialog->entityRemove()->click();
+    dialog->entityRemove()->click(); // answered by the box's default button: No
     EXPECT_EQ(boxes.last(), mdlGUI::FillSubject(mdlParashot::GetResString(3165), typeName, 1));
+    EXPECT_EQ(styles.last(), mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2);
+    EXPECT_EQ(dialog->draft().entities.size(), 3);
+    answers = { mdlGUI::vbYes };
+    dialog->entityRemove()->click();
     EXPECT_EQ(keysOf(dialog->draft().entities), (QStringList { "2", "3" }));
     EXPECT_EQ(dialog->entities()->currentRow(), 0);
     EXPECT_EQ(dialog->entityName()->text(), "n2");
