@@ -102,6 +102,23 @@ void ShowFailures(const QList<UserText>& failures, int style)
         show(failure, style);
 }
 
+bool StoreSettingsForRun(const QString& place, const std::vector<std::function<void()>>& stores)
+{
+    constexpr int kSettingsNotKept = 4202;
+    bool stored = true;
+    for (const std::function<void()>& store : stores) {
+        try {
+            store();
+        } catch (const std::exception& e) {
+            if (std::exchange(stored, false))
+                ShowFailure(kSettingsNotKept, e, place);
+            else
+                mdlPublic::WriteLog(place + QStringLiteral(": ") + errorLogText(e));
+        }
+    }
+    return stored;
+}
+
 MsgBoxHandler setMsgBoxHandler(MsgBoxHandler handler) { return std::exchange(handlerSlot(), std::move(handler)); }
 
 } // namespace mdlGUI

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <functional>
+#include <vector>
 
 namespace mdlGUI {
 
@@ -70,6 +71,12 @@ int ShowFailure(const UserText& text, const QString& place, int style = vbOKOnly
 // Shows each failure that code below the windows kept (and logged with its place where it happened),
 // once and in order, as ShowFailure does.
 void ShowFailures(const QList<UserText>& failures, int style = vbOKOnly);
+
+// Stores the settings of a dialog that are in force for this run already: each store runs in turn;
+// the first that fails is told once through the failure path (UI text 4202: applied, not stored, in
+// force until the program closes, with its cause), the others still run, and the caller goes on as
+// if they were stored. False when one failed. Every dialog that keeps settings stores them here.
+bool StoreSettingsForRun(const QString& place, const std::vector<std::function<void()>>& stores);
 
 // The button a box with this style returns when nobody chooses (its default button).
 int defaultButtonOf(int buttons);

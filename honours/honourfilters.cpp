@@ -41,17 +41,12 @@ constexpr int kFirstYear = 5000;
 constexpr int kLastYear = 6500;
 // What failed, in the UI language.
 constexpr int kWindowNotReady = 4190;
-constexpr int kSettingsNotKept = 4202;
 
-// Writes a filter's options for the next run; one that cannot be written is told, and the options,
-// already in memory, apply for this run all the same.
+// Writes a filter's options for the next run; the options, already in memory, apply for this run
+// all the same.
 void storeOptions(void (clsAppConf::*save)(), const char* place)
 {
-    try {
-        (g_oAppConf.get()->*save)();
-    } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(kSettingsNotKept, e, QString::fromLatin1(place));
-    }
+    mdlGUI::StoreSettingsForRun(QString::fromLatin1(place), { [save] { (g_oAppConf.get()->*save)(); } });
 }
 
 template <typename W> W* placed(QWidget* parent, int left, int top, int width, int height)

@@ -63,7 +63,6 @@ const QString kLog = QStringLiteral("frmProduceReceipts::CloseReceipts>");
 constexpr int kListNotLoaded = 4191;
 constexpr int kReportFailed = 4196;
 constexpr int kNumberingFailed = 4198;
-constexpr int kSettingsNotKept = 4202; // in force for this run only
 constexpr int kPrintedOtherCount = 4217;
 
 QString iniValue(const QString& key)
@@ -585,11 +584,8 @@ bool frmProduceReceipts::PrepareReceiptsReport(rpt::ReportDesign& design)
         c.size == ledger::ReceiptSize::Large        ? QStringLiteral("1")
             : c.size == ledger::ReceiptSize::Medium ? QStringLiteral("2")
                                                     : QStringLiteral("3") });
-    try {
-        g_oIniFile.storeValues(kSection, kept, "The receipts choices");
-    } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(kSettingsNotKept, e, QStringLiteral("frmProduceReceipts: choices"));
-    }
+    mdlGUI::StoreSettingsForRun(QStringLiteral("frmProduceReceipts: choices"),
+        { [&kept] { g_oIniFile.storeValues(kSection, kept, "The receipts choices"); } });
 
     clsReportGenerator generator(appconf::programConf(), gdbMain, gdbReports);
     generator.setClock(todayClock());

@@ -413,8 +413,9 @@ void clsRepStyleFixer::DistributeFields(
 
 void clsRepStyleFixer::ApplyStickersOffsets()
 {
+    // The configuration's offsets: those chosen in this run even when the settings file did not
+    // take them, not the file read again.
     QString stored[reportlayout::kLabelSheetSettings];
-    m_conf.ReInitializeStickersReportSettings();
     stored[reportlayout::kTopOffset] = m_conf.StickRepTopOffset();
     stored[reportlayout::kLeftOffset] = m_conf.StickRepLeftOffset();
     stored[reportlayout::kVerticalPitch] = m_conf.StickRepVertDist();

@@ -31,7 +31,6 @@ constexpr int kPreviewHeight = 1680;
 constexpr int kStickerWidth = 855;
 constexpr int kStickerHeight = 255;
 // What failed, in the UI language: nothing was saved, and the dialog stays open.
-constexpr int kNotSaved = 4192;
 
 // The label-sheet settings with their ranges on the sheet of the labels design.
 const std::array<reportlayout::LabelSheetSetting, reportlayout::kLabelSheetSettings>& sheetSettings()
@@ -215,14 +214,9 @@ void frmFormatStickers::confirm()
     m_conf.setStickRepTopOffset(QString::number(m_top));
     m_conf.setStickRepLeftOffset(QString::number(m_left));
     m_conf.setStickRepInternalTopOffset(QString::number(m_internal));
-    try {
-        m_conf.SaveStickersReportSettings();
-    } catch (const std::exception& e) {
-        // The configuration keeps what is stored; the dialog stays open with what the user chose.
-        m_conf.ReInitializeStickersReportSettings();
-        mdlGUI::ShowFailure(kNotSaved, e, QStringLiteral("frmFormatStickers :: OKButton"));
-        return;
-    }
+    // The offsets chosen are in force for this run even when the settings file does not take them.
+    mdlGUI::StoreSettingsForRun(
+        QStringLiteral("frmFormatStickers :: OKButton"), { [this] { m_conf.SaveStickersReportSettings(); } });
     accept();
 }
 

@@ -16,11 +16,6 @@
 using mdlGUI::placeTwips;
 using mdlParashot::GetResString;
 
-namespace {
-// What failed, in the UI language.
-constexpr int kSettingsNotKept = 4202;
-} // namespace
-
 frmPersonalAccountingReportAdvancedSettings::frmPersonalAccountingReportAdvancedSettings(
     clsAppConf& conf, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
@@ -64,12 +59,7 @@ void frmPersonalAccountingReportAdvancedSettings::confirm()
 {
     m_conf.m_ePersAccTitleOption = m_optFullAddress->isChecked() ? 1 : (m_optRegular->isChecked() ? 0 : -1);
     m_conf.m_bPersAccHideSubtotals = m_chkHideSubtotals->isChecked();
-    try {
-        m_conf.SavePersonalAccountancyOptions();
-    } catch (const std::exception& e) {
-        // The settings stay in memory for this run; the user hears that they were not stored.
-        mdlGUI::ShowFailure(
-            kSettingsNotKept, e, QStringLiteral("frmPersonalAccountingReportAdvancedSettings :: cmdOK"));
-    }
+    mdlGUI::StoreSettingsForRun(QStringLiteral("frmPersonalAccountingReportAdvancedSettings :: cmdOK"),
+        { [this] { m_conf.SavePersonalAccountancyOptions(); } });
     accept();
 }

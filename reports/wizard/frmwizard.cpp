@@ -67,7 +67,6 @@ constexpr int kSpreadsheetNotWritten = 3985; // the spreadsheet cannot be saved 
 // What failed, in the UI language.
 constexpr int kWindowNotReady = 4190;
 constexpr int kReportFailed = 4196;
-constexpr int kSettingsNotKept = 4202; // in force for this run only
 constexpr int kSheetNotSaved = 4216; // the spreadsheet cannot be saved (its cause names the file)
 
 // The row of a report type.
@@ -832,23 +831,17 @@ void frmWizard::RunReport()
     request.m_ePaperSize = rpt::PaperSize(paper);
     // The choices are kept for the next run. Each is in force for this run even when the settings
     // file does not take it; the user hears that once, over the wizard, and the report runs.
-    bool toldNotStored = false;
-    const auto store = [&](const std::function<void()>& save) {
-        try {
-            save();
-        } catch (const std::exception& e) {
-            if (!std::exchange(toldNotStored, true))
-                mdlGUI::ShowFailure(kSettingsNotKept, e, QStringLiteral("frmWizard :: RunReport"));
-        }
-    };
-    store([&] { m_conf.SaveReportPageSettings(txtCustRepFooter->text(), paper); });
+    std::vector<std::function<void()>> stores { [&] {
+        m_conf.SaveReportPageSettings(txtCustRepFooter->text(), paper);
+    } };
     if (typeRow(type).columnChoice)
-        store([&] {
+        stores.push_back([&] {
             m_conf.SaveRepColumnsSel(mdlPublic::JoinDictionaryKeys(&m_oSelColumns, QStringLiteral(",")), type);
         });
     // The numbers in turn that the candidates filter set.
     if (typeRow(type).candidates == CandidatesList::Week)
-        store([&] { m_conf.SavePretendersWithoutHiuv(); });
+        stores.push_back([&] { m_conf.SavePretendersWithoutHiuv(); });
+    mdlGUI::StoreSettingsForRun(QStringLiteral("frmWizard :: RunReport"), stores);
 
     QWidget* mainForm = g_frmMainForm.data();
     if (mainForm)

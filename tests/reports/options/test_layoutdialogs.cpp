@@ -221,10 +221,9 @@ TEST_F(LayoutDialogsTest, PersonalAccountancyOptionsAreStoredOnOkOnly)
     }
 }
 
-// A settings file that can be read but not written: OK in an options dialog tells that its settings
-// were not stored, in the dialog's words and with the cause, instead of closing as if they were. The
-// label sheet's dialog stays open with what the user chose and the configuration keeps what is stored;
-// the statement's options are kept for this run, as the dialog says.
+// A settings file that can be read but not written: OK in an options dialog tells once that its
+// settings were applied but not stored, in force until the program closes, with the cause, instead of
+// closing as if they were stored; the dialog closes and the configuration holds what the user chose.
 TEST_F(LayoutDialogsTest, OptionsThatCannotBeStoredAreToldAsNotStored)
 {
     const QString folder = m_dir.filePath(QStringLiteral("conf"));
@@ -247,17 +246,16 @@ TEST_F(LayoutDialogsTest, OptionsThatCannotBeStoredAreToldAsNotStored)
     whenOpen<frmFormatStickers>([](frmFormatStickers& dialog) {
         dialog.cmdReset2()->click();
         dialog.OKButton()->click();
-        EXPECT_TRUE(dialog.isVisible()) << "nothing was stored: the dialog stays open";
-        EXPECT_EQ(dialog.UpDownHeight()->value(), 128) << "with what the user chose";
-        dialog.CancelButton()->click();
+        EXPECT_FALSE(dialog.isVisible()) << "the choice is in force: the dialog closes";
     });
     reportlayout::showLabelOffsets(nullptr, *g_oAppConf);
     ASSERT_EQ(boxes.prompts.size(), 1);
-    EXPECT_TRUE(boxes.prompts[0].startsWith(mdlParashot::GetResString(4192))) << boxes.prompts[0].toStdString();
+    EXPECT_TRUE(boxes.prompts[0].startsWith(mdlParashot::GetResString(4202) + "\r\n"))
+        << boxes.prompts[0].toStdString();
     EXPECT_TRUE(boxes.prompts[0].contains(file)) << "the cause names the settings file";
     EXPECT_EQ(ini("StickRepHeight"), QStringLiteral("-300"));
-    EXPECT_EQ(g_oAppConf->StickRepVertDist(), QStringLiteral("-300")) << "the configuration keeps what is stored";
-    EXPECT_EQ(g_oAppConf->StickRepTopOffset(), QStringLiteral("2"));
+    EXPECT_EQ(g_oAppConf->StickRepVertDist(), QStringLiteral("128")) << "applied for this run";
+    EXPECT_EQ(g_oAppConf->StickRepTopOffset(), QStringLiteral("280"));
 
     whenOpen<frmPersonalAccountingReportAdvancedSettings>([](frmPersonalAccountingReportAdvancedSettings& dialog) {
         dialog.optFullAddress()->setChecked(true);

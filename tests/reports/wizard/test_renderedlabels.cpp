@@ -7,9 +7,17 @@
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "platform/win/msgboxdialog.h"
+#include "reports/options/frmformatstickers.h"
+#include "reports/options/optiondialogs.h"
+#include "tests/support/writeprotection.h"
 #include "tests/ui/screenshot.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
 
 using mdlParashot::GetResString;
 using pages::PrintedText;
@@ -230,6 +238,89 @@ TEST_F(RenderedLabels, ASettingNoSheetCanHoldIsRefusedAndItsDefaultUsed)
         }
     }
     setSheet(QString(), QString(), QString(), QString());
+}
+
+// The label sheet's offsets chosen in their dialog while the settings file cannot be written: OK
+// tells once that they are in force until the program closes and closes, and the labels then print
+// where the chosen offsets put them, as when they are stored, not where the stored ones would.
+TEST_F(RenderedLabels, OffsetsTheSettingsFileDoesNotTakePrintForTheRun)
+{
+    // Where every word stands: page, text and box.
+    const auto placed = [](const RenderedReport& report) {
+        QStringList words;
+        for (const pages::PdfPage& page : report.pdf)
+            for (const pages::PdfWord& word : page.words)
+                words << QStringLiteral("%1 %2 %3,%4")
+                             .arg(&page - report.pdf.data())
+                             .arg(word.text)
+                             .arg(word.box.left(), 0, 'f', 1)
+                             .arg(word.box.top(), 0, 'f', 1);
+        return words;
+    };
+    const QString folder = m_dir.filePath(QStringLiteral("conf"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = QDir(folder).filePath(QStringLiteral("Tamrel.ini"));
+    m_ini.Initialize(file, true, true);
+    const auto setSheet = [](const char* top, const char* left, const char* pitch, const char* internal) {
+        g_oAppConf->setStickRepTopOffset(QLatin1String(top));
+        g_oAppConf->setStickRepLeftOffset(QLatin1String(left));
+        g_oAppConf->setStickRepVertDist(QLatin1String(pitch));
+        g_oAppConf->setStickRepInternalTopOffset(QLatin1String(internal));
+        g_oAppConf->SaveStickersReportSettings();
+    };
+    setSheet("301", "120", "0", "100");
+    clsReportParams storedRequest = labelsRequest();
+    const QStringList stored = placed(render(storedRequest, QStringLiteral("labels-stored-offsets")));
+    QString chosen[4];
+    {
+        testsupport::WriteProtection shut(folder);
+        if (!shut.holds())
+            GTEST_SKIP() << "this file system cannot refuse the superuser a write";
+        m_messages.clear();
+        bool closed = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<frmFormatStickers*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                ADD_FAILURE() << "the offsets dialog is not open";
+                if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    open->reject();
+                return;
+            }
+            dialog->cmdReset2()->click(); // a sheet of another make
+            for (int i = 0; i < 150; ++i)
+                dialog->cmdStickLeft()->click();
+            chosen[0] = QString::number(dialog->topOffset());
+            chosen[1] = QString::number(dialog->leftOffset());
+            chosen[2] = QString::number(dialog->UpDownHeight()->value());
+            chosen[3] = QString::number(dialog->UpDownIntHeight()->value());
+            dialog->OKButton()->click();
+            closed = !dialog->isVisible();
+            if (!closed)
+                dialog->CancelButton()->click();
+        });
+        reportlayout::showLabelOffsets(nullptr, *g_oAppConf);
+        EXPECT_TRUE(closed) << "OK closes the dialog";
+        ASSERT_EQ(m_messages.size(), 1) << m_messages.join(u'\n').toStdString();
+        EXPECT_TRUE(m_messages[0].startsWith(GetResString(4202) + QStringLiteral("\r\n")))
+            << m_messages[0].toStdString();
+        EXPECT_TRUE(m_messages[0].contains(file)) << "the cause names the settings file";
+        screenshotMessage(m_messages[0], m_buttons[0], m_titles[0], QStringLiteral("label-offsets-not-stored"));
+    }
+    QString inFile;
+    m_ini.bGetValue(QStringLiteral("ReportCustomization"), QStringLiteral("StickRepTopOffset"), inFile);
+    EXPECT_EQ(inFile, QStringLiteral("301")) << "nothing was stored";
+    clsReportParams runRequest = labelsRequest();
+    const RenderedReport run = render(runRequest, QStringLiteral("labels-chosen-offsets-unstored"));
+    EXPECT_TRUE(run.told.isEmpty()) << run.told.join(u'\n').toStdString();
+    const QStringList printed = placed(run);
+    EXPECT_NE(printed, stored) << "the chosen offsets move the labels";
+
+    // The same offsets stored, as a writable settings file takes them.
+    const QByteArray c[4] = { chosen[0].toLatin1(), chosen[1].toLatin1(), chosen[2].toLatin1(), chosen[3].toLatin1() };
+    setSheet(c[0].constData(), c[1].constData(), c[2].constData(), c[3].constData());
+    clsReportParams storedChoiceRequest = labelsRequest();
+    const QStringList storedChoice = placed(render(storedChoiceRequest, QStringLiteral("labels-chosen-offsets")));
+    EXPECT_EQ(printed.join(u'\n').toStdString(), storedChoice.join(u'\n').toStdString());
 }
 
 } // namespace
