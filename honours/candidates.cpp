@@ -1226,11 +1226,17 @@ std::optional<CandidatesRequest> takeCandidatesRequest(
         if (!ok)
             throw CandidatesError(QStringLiteral("The reading of the report is not a number: ") + portion->value);
     }
-    const QString minyan = QStringLiteral("MinyanIndex");
-    if (const mdlDB::FilterCondition* minyanim = filter.find(minyan))
+    if (const mdlDB::FilterCondition* minyanim = filter.find(QStringLiteral("MinyanIndex")))
         request.minyanText = minyanim->value;
-    filter.removeConditions([&minyan](const mdlDB::FilterCondition& c) { return c.field == minyan; });
+    filter = candidatesSelection(filter);
     return request;
+}
+
+mdlDB::Filter candidatesSelection(const mdlDB::Filter& filter)
+{
+    mdlDB::Filter selection = filter;
+    selection.removeConditions([](const mdlDB::FilterCondition& c) { return c.field == QLatin1String("MinyanIndex"); });
+    return selection;
 }
 
 CandidatesSettings candidatesSettings(const clsAppConf& conf, reportcatalog::CandidatesList list)

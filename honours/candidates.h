@@ -48,6 +48,10 @@ struct CandidatesRequest
 std::optional<CandidatesRequest> takeCandidatesRequest(
     mdlDB::Filter& filter, bool festival, reportcatalog::CandidatesList list);
 
+// The filter that a candidates report's selection formula reads: the report's filter without the
+// minyan chosen, which chose the members the computation read and is no column of its rows.
+mdlDB::Filter candidatesSelection(const mdlDB::Filter& filter);
+
 // The settings a run reads.
 struct CandidatesSettings
 {

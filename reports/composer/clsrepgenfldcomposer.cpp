@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "core/parashot/parashot.h"
 #include "core/texts.h"
+#include "honours/candidates.h"
 #include "platform/db/jetdate.h"
 #include "platform/report/reportdesign.h"
 #include "reports/engine/clsreportparams.h"
@@ -89,8 +90,10 @@ void clsRepGenFldComposer::Compose()
     ComposeReportFooters();
     if (!source().bNoSelectionFormula) {
         // Written without the existence test: a filtered design must carry its selection.
-        const QString selection = typeRow(m_request->CurrentReportType()).printsReceipts()
-            ? ReceiptRowsSelection()
+        const reportcatalog::ReportTypeRow& row = typeRow(m_request->CurrentReportType());
+        const QString selection = row.printsReceipts() ? ReceiptRowsSelection()
+            : row.candidates != reportcatalog::CandidatesList::None
+            ? GenerateRepFilter(honours::candidatesSelection(m_request->Filter()))
             : GenerateRepFilter(m_request->Filter());
         if (!m_design->setFormulaText(QStringLiteral("Filter"), selection))
             throw std::runtime_error("The report design has no formula named Filter.");

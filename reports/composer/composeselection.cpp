@@ -14,6 +14,7 @@
 #include "core/dictionary.h"
 #include "core/log.h"
 #include "core/vbconv.h"
+#include "platform/db/jetdate.h"
 #include "platform/report/reportdesign.h"
 #include "reports/engine/clsreportparams.h"
 #include "reports/engine/reportlookups.h"
@@ -102,10 +103,19 @@ QString clsRepGenFldComposer::GenerateRepFilter(const mdlDB::Filter& filter) con
         }
         switch (kind) {
         case mdlDB::FilterValueKind::Date: {
-            if (!vb::IsDate(value))
-                throw std::runtime_error(
-                    QStringLiteral("The filter date \"%1\" is not a date.").arg(value).toStdString());
-            const QDate d = vb::CDate(value).date();
+            QDate d;
+            if (vb::IsDate(value)) {
+                d = vb::CDate(value).date();
+            } else {
+                // A whole day number (an age bound of the member filter): the SQL condition compares
+                // the column with it as a number, that is with the start of that day.
+                bool whole = false;
+                const qint64 serial = value.trimmed().toLongLong(&whole);
+                if (!whole)
+                    throw std::runtime_error(
+                        QStringLiteral("The filter date \"%1\" is not a date.").arg(value).toStdString());
+                d = db::fromSerial(double(serial)).date();
+            }
             text += u'(' + R + op + QStringLiteral("DateValue(%1,%2,%3)").arg(d.year()).arg(d.month()).arg(d.day())
                 + QStringLiteral(" And Not IsNull(") + R + QStringLiteral("))");
             break;

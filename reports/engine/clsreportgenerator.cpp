@@ -28,11 +28,6 @@ QString filterValue(
     return condition->value;
 }
 
-bool namesPortion(const mdlDB::FilterCondition& condition)
-{
-    return condition.kind != mdlDB::FilterValueKind::NullTest;
-}
-
 int requiredColumn(const db::Recordset& set, const QString& name)
 {
     const int index = set.fieldIndex(name);

@@ -2,7 +2,6 @@
 // subsystem's candidate computation writes the rows.
 #include "config/clsappconf.h"
 #include "core/helpers.h"
-#include "core/vbconv.h"
 #include "honours/candidates.h"
 #include "reports/engine/engine_p.h"
 #include "reports/engine/reporttranslate.h"
@@ -50,18 +49,24 @@ void clsReportGenerator::setCandidatesComputation(CandidatesComputation run) { c
 
 bool clsReportGenerator::ComposeAliaPretendersRS(clsReportParams& request)
 {
-    // The request keeps its filter: a second run in the same wizard window still has its minyanim.
-    const mdlDB::Filter& filter = request.Filter();
-    if (!filter.find(QStringLiteral("AliyaYear")))
+    // Read from a copy: the request keeps its filter, so that a second run in the same wizard window
+    // still has its minyanim; the selection formula reads the filter without them.
+    mdlDB::Filter filter = request.Filter();
+    std::optional<honours::CandidatesRequest> taken;
+    try {
+        taken = honours::takeCandidatesRequest(filter, request.m_bMoedInFilterForAliyaPret,
+            reportcatalog::reportTypeRow(request.CurrentReportType()).candidates);
+    } catch (const honours::CandidatesError& e) {
+        throw ReportError(e.description());
+    }
+    if (!taken)
         return false;
     CandidatesCall call;
-    call.list = reportcatalog::reportTypeRow(request.CurrentReportType()).candidates;
-    call.festival = request.m_bMoedInFilterForAliyaPret;
-    call.year = vb::CLng(filterValue(filter, QStringLiteral("AliyaYear")));
-    const mdlDB::FilterCondition* portion = filter.find(QStringLiteral("ParashaID"), namesPortion);
-    call.parashaId = portion ? vb::CLng(portion->value) : -1;
-    const mdlDB::FilterCondition* minyanim = filter.find(QStringLiteral("MinyanIndex"));
-    call.minyanText = minyanim ? minyanim->value : QString();
+    call.list = taken->list;
+    call.festival = taken->festival;
+    call.year = taken->year;
+    call.parashaId = taken->parashaId;
+    call.minyanText = taken->minyanText;
     const CandidatesComputation run = computation()
         ? computation()
         : CandidatesComputation([this](const CandidatesCall& c, ReportProgress& progress, const QDate& day) {

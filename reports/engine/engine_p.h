@@ -93,9 +93,6 @@ void advanceFillProgress(ReportProgress& progress);
 // the filter has none.
 QString filterValue(const mdlDB::Filter& filter, const QString& field,
     const std::function<bool(const mdlDB::FilterCondition&)>& test = {});
-// The condition of a filter that names a portion or a festival reading: not the test of a portion
-// being there at all.
-bool namesPortion(const mdlDB::FilterCondition& condition);
 
 // Rows appended to a working table of the reports database by a composer (see db::AppendedRows).
 class AppendedRows : public db::AppendedRows

@@ -26,10 +26,13 @@
 #include "reports/wizard/frmwizard.h"
 #include "seats/frmfilterseats.h"
 #include "tests/ui/screenshot.h"
+#include "ui/datectl/updown.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -831,6 +834,307 @@ TEST_F(Wizard, EveryTypeRunsFromItsFilterToTheViewer)
         EXPECT_TRUE(w->isVisible());
     }
     EXPECT_EQ(shown, 15);
+}
+
+// A filter that a list takes, its report takes too. Each filter dialog that a list opens, run by the
+// wizard as the user runs it (its exec()), and each of its choices run through every report the
+// dialog serves: the report shows exactly the rows of its working table that the same filter's SQL
+// condition (as the list and the spreadsheet read it) selects, and tells no failure. The candidates
+// lists, which no list shows, keep the chosen minyan's members only.
+TEST_F(Wizard, EachChoiceOfAListsFilterSelectsTheSameRowsInItsReport)
+{
+    // The candidates lists are computed by the honours subsystem itself, not the fixture's stand-in.
+    clsReportGenerator::setCandidatesComputation(nullptr);
+    // Beside the fixture: a married woman of 43 with an e-mail address (Sara), a hazan of minyan 1,
+    // a member in debt, incomes from a source typed with a blank after it and without.
+    gdbMain->Execute("Update Members set MinyanIndex=1, Hazan=True, VIP=True where MemberID=?", { m_levi });
+    gdbMain->Execute("Update Members set MinyanIndex=1 where MemberID=?", { m_israel });
+    gdbMain->Execute(
+        "Update Members set DevarTora=True, KoreTora=True, AmotaMember=True where MemberID=?", { m_cohen });
+    gdbMain->Execute("Update Members set KoreAftra=True where MemberID=?", { m_child });
+    for (const char* name : { "Kiddush club ", "Kiddush club" })
+        money({ { "MemberName", name }, { "TransactionID", 1 }, { "Amount", 18 }, { "PayDate", day(2025, 5, 1) },
+            { "TransactionDate", day(2025, 5, 1) } });
+    gdbMain->Execute("Update Accountancy set lng6=14 where AccountancyID=(Select Min(AccountancyID) from Accountancy)");
+
+    const auto pick = [](QListWidget* list, const QVariant& data) {
+        bool found = false;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->data(Qt::UserRole).toString() == data.toString()
+                || list->item(i)->text() == data.toString()) {
+                list->item(i)->setSelected(true);
+                found = true;
+            }
+        EXPECT_TRUE(found) << "nothing to choose of " << data.toString().toStdString();
+    };
+    const auto choose = [](QComboBox* combo, const QVariant& data) {
+        const int at = combo->findData(data);
+        EXPECT_GE(at, 0) << "no choice " << data.toString().toStdString();
+        combo->setCurrentIndex(at);
+    };
+    const auto click = [](QDialog& d, const char* name) {
+        auto* button = d.findChild<QAbstractButton*>(QLatin1String(name));
+        ASSERT_NE(button, nullptr) << name;
+        button->click();
+    };
+    const auto list = [](QDialog& d, const char* name) { return d.findChild<QListWidget*>(QLatin1String(name)); };
+    const auto combo = [](QDialog& d, const char* name) { return d.findChild<QComboBox*>(QLatin1String(name)); };
+    using Choose = std::function<void(QDialog&)>;
+    const auto ledger = [](QDialog& d) -> frmFilterAccountancy& { return static_cast<frmFilterAccountancy&>(d); };
+    const auto honour = [](QDialog& d) -> frmFilterAliyotAndHonor& { return static_cast<frmFilterAliyotAndHonor&>(d); };
+    const auto seat = [](QDialog& d) -> frmFilterSeats& { return static_cast<frmFilterSeats&>(d); };
+    const std::vector<ReportType> members { ReportType::Members, ReportType::MemberCards, ReportType::Stickers };
+    const struct
+    {
+        const char* name;
+        std::vector<ReportType> types;
+        Choose choose;
+    } choices[] = {
+        { "members: as it opens", members, [](QDialog&) {} },
+        { "members: a woman, married, from 30 to 60", members,
+            [&](QDialog& d) {
+                click(d, "optWoman");
+                click(d, "optStatus1");
+                choose(combo(d, "cboFromAge"), 30);
+                choose(combo(d, "cboToAge"), 60);
+            } },
+        { "members: from 40", members, [&](QDialog& d) { choose(combo(d, "cboFromAge"), 40); } },
+        { "members: to 20", members, [&](QDialog& d) { choose(combo(d, "cboToAge"), 20); } },
+        { "members: a member with his family", members,
+            [&](QDialog& d) {
+                pick(list(d, "lslEventPerPersonal"), m_cohen);
+                click(d, "checkSelectGroup");
+            } },
+        { "members: two members", members,
+            [&](QDialog& d) {
+                pick(list(d, "lslEventPerPersonal"), m_levi);
+                pick(list(d, "lslEventPerPersonal"), m_israel);
+            } },
+        { "members: a minyan", members, [&](QDialog& d) { choose(combo(d, "cboMinian"), 1); } },
+        { "members: every membership type", members,
+            [&](QDialog& d) {
+                for (int type : { 0, 1, 2 })
+                    pick(list(d, "lstMemberType"), type);
+            } },
+        { "members: family heads", members, [&](QDialog& d) { click(d, "ChkFamilyHead"); } },
+        { "members: hazanim", members, [&](QDialog& d) { click(d, "optHazan"); } },
+        { "members: haftara readers", members, [&](QDialog& d) { click(d, "optKoreBeHaftora"); } },
+        { "members: honoured members", members, [&](QDialog& d) { click(d, "optVIP"); } },
+        { "members: association members", members, [&](QDialog& d) { click(d, "optAmotaMember"); } },
+        { "members: Torah talks", members, [&](QDialog& d) { click(d, "optDevarTora"); } },
+        { "members: Torah readers", members, [&](QDialog& d) { click(d, "optKoreBeTora"); } },
+        { "members: single", members, [&](QDialog& d) { click(d, "optStatus0"); } },
+        { "members: divorced", members, [&](QDialog& d) { click(d, "optStatus2"); } },
+        { "members: widowed", members, [&](QDialog& d) { click(d, "optStatus3"); } },
+        { "members: Cohanim", members, [&](QDialog& d) { click(d, "optCohen"); } },
+        { "members: Leviim", members, [&](QDialog& d) { click(d, "optLevi"); } },
+        { "members: Israel", members, [&](QDialog& d) { click(d, "optIsrael"); } },
+        { "members: men", members, [&](QDialog& d) { click(d, "optMan"); } },
+        { "members: with an e-mail address", members, [&](QDialog& d) { click(d, "OptWithEmail"); } },
+        { "members: without an e-mail address", members, [&](QDialog& d) { click(d, "OptWithoutEmail"); } },
+        { "members: in debt", members, [&](QDialog& d) { click(d, "OptionNegative"); } },
+        { "members: in credit", members, [&](QDialog& d) { click(d, "OptionPositive"); } },
+
+        { "ledger: as it opens", { ReportType::Accountancy }, [](QDialog&) {} },
+        { "ledger: dated in a period", { ReportType::Accountancy },
+            [&](QDialog& d) {
+                ledger(d).chkTakeCommDate->setChecked(true);
+                ledger(d).FromDate3->setDate(QDate(2024, 3, 1));
+                ledger(d).ToDate3->setDate(QDate(2024, 4, 30));
+            } },
+        { "ledger: cheques due in a period", { ReportType::Accountancy },
+            [&](QDialog& d) {
+                ledger(d).chkTakeCommDate->setChecked(true);
+                ledger(d).cboRangeType->setCurrentIndex(1);
+                ledger(d).FromDate3->setDate(QDate(2024, 12, 1));
+                ledger(d).ToDate3->setDate(QDate(2025, 1, 31));
+            } },
+        { "ledger: a member with his family", { ReportType::Accountancy },
+            [&](QDialog& d) {
+                pick(ledger(d).lslEventPerPersonal, m_cohen);
+                ledger(d).checkSelectGroup->setChecked(true);
+            } },
+        { "ledger: two members", { ReportType::Accountancy },
+            [&](QDialog& d) {
+                pick(ledger(d).lslEventPerPersonal, m_cohen);
+                pick(ledger(d).lslEventPerPersonal, m_levi);
+            } },
+        { "ledger: a fund", { ReportType::Accountancy }, [&](QDialog& d) { choose(ledger(d).cboTargetBank, 1); } },
+        { "ledger: incomes from a source typed with a blank after it", { ReportType::Accountancy },
+            [&](QDialog& d) {
+                pick(ledger(d).lstActionType, 1);
+                pick(ledger(d).lstSources, QStringLiteral("Kiddush club"));
+            } },
+        { "ledger: incomes and expenses from a source", { ReportType::Accountancy },
+            [&](QDialog& d) {
+                pick(ledger(d).lstActionType, 1);
+                pick(ledger(d).lstActionType, 2);
+                pick(ledger(d).lstSources, QStringLiteral("Rent"));
+            } },
+        { "ledger: tax commitments", { ReportType::Accountancy },
+            [&](QDialog& d) {
+                pick(ledger(d).lstActionType, 5);
+                ledger(d).OptionTax->setChecked(true);
+            } },
+        { "ledger: donation commitments", { ReportType::Accountancy },
+            [&](QDialog& d) {
+                pick(ledger(d).lstActionType, 5);
+                ledger(d).OptionDonation->setChecked(true);
+            } },
+        { "ledger: payments", { ReportType::Accountancy }, [&](QDialog& d) { pick(ledger(d).lstActionType, 3); } },
+        { "ledger: a range of receipt books", { ReportType::Accountancy },
+            [&](QDialog& d) {
+                ledger(d).chkBookNumberRange->setChecked(true);
+                ledger(d).txtFromBookNumber->setText("10");
+                ledger(d).txtToBookNumber->setText("20");
+            } },
+        { "ledger: deleted rows", { ReportType::Accountancy },
+            [&](QDialog& d) { ledger(d).chkShowDeletedRecords->setChecked(true); } },
+
+        { "honours: the year", { ReportType::Aliyot }, [&](QDialog& d) { honour(d).year.upDown->setValue(5785); } },
+        { "honours: a reading", { ReportType::Aliyot },
+            [&](QDialog& d) {
+                honour(d).year.upDown->setValue(5785);
+                honour(d).lblSedra->click();
+                choose(honour(d).cboSedra, 1);
+            } },
+        { "honours: the aliyot", { ReportType::Aliyot },
+            [&](QDialog& d) {
+                honour(d).year.upDown->setValue(5785);
+                honour(d).optAliya->click();
+            } },
+        { "honours: one aliya", { ReportType::Aliyot },
+            [&](QDialog& d) {
+                honour(d).optAliya->click();
+                choose(honour(d).cboAliya, 1);
+            } },
+        { "honours: the other honours", { ReportType::Aliyot }, [&](QDialog& d) { honour(d).optKibud->click(); } },
+        { "honours: a member", { ReportType::Aliyot },
+            [&](QDialog& d) { pick(honour(d).lslEventPerPersonal, m_levi); } },
+        { "honours: every membership type", { ReportType::Aliyot },
+            [&](QDialog& d) {
+                for (int type : { 0, 1, 2 })
+                    pick(honour(d).lstMemberType, type);
+            } },
+        { "honours: civil dates", { ReportType::Aliyot },
+            [&](QDialog& d) {
+                honour(d).chkAllYears->click();
+                honour(d).FromDate3->setDate(QDate(2024, 11, 1));
+                honour(d).ToDate3->setDate(QDate(2025, 10, 31));
+            } },
+
+        { "seats: the year", { ReportType::Seats }, [](QDialog&) {} },
+        { "seats: last year", { ReportType::Seats }, [&](QDialog& d) { seat(d).UpDownYear()->setValue(5785); } },
+        { "seats: a member", { ReportType::Seats },
+            [&](QDialog& d) {
+                seat(d).UpDownYear()->setValue(5785);
+                pick(seat(d).lslEventPerPersonal(), m_levi);
+            } },
+        { "seats: a minyan", { ReportType::Seats },
+            [&](QDialog& d) {
+                seat(d).UpDownYear()->setValue(5785);
+                choose(seat(d).cboMinian(), 1);
+            } },
+        { "seats: a hall", { ReportType::Seats },
+            [&](QDialog& d) {
+                seat(d).UpDownYear()->setValue(5785);
+                choose(seat(d).cboHall(), 1);
+            } },
+        { "seats: a row and a seat", { ReportType::Seats },
+            [&](QDialog& d) {
+                seat(d).UpDownYear()->setValue(5785);
+                seat(d).txtRow()->setText("1");
+                seat(d).txtSeat()->setText("12");
+            } },
+
+        { "yearly portions: the year", { ReportType::YearlyParashiot }, [](QDialog&) {} },
+        { "yearly portions: a minyan", { ReportType::YearlyParashiot },
+            [&](QDialog& d) { static_cast<frmFilterYearlyParashiot&>(d).cboMinian->setCurrentIndex(1); } },
+        { "yearly portions: one kind of event", { ReportType::YearlyParashiot },
+            [&](QDialog& d) { pick(static_cast<frmFilterYearlyParashiot&>(d).lslEventPerPersonal, 1); } },
+        { "candidates: a minyan", { ReportType::AliaPretenders },
+            [&](QDialog& d) { static_cast<frmFilterAliyotPret&>(d).lstMinyans->item(0)->setSelected(true); } },
+    };
+
+    int shown = 0;
+    for (const auto& c : choices) {
+        for (const ReportType type : c.types) {
+            SCOPED_TRACE(QString("%1, report %2").arg(c.name).arg(reportTypeCode(type)).toStdString());
+            auto w = wizard();
+            w->execDialog = [&](QDialog& dialog) {
+                if (qobject_cast<frmReportView*>(&dialog))
+                    return drive(dialog);
+                QTimer::singleShot(0, &dialog, [&] {
+                    c.choose(dialog);
+                    QPushButton* apply = dialog.findChild<QPushButton*>("cmdApply");
+                    if (auto* d = qobject_cast<frmFilterSeats*>(&dialog))
+                        apply = d->cmdApply();
+                    else if (auto* d = qobject_cast<frmFilterAliyotAndHonor*>(&dialog))
+                        apply = d->cmdApply;
+                    else if (auto* d = qobject_cast<frmFilterAliyotPret*>(&dialog))
+                        apply = d->cmdApply;
+                    else if (auto* d = qobject_cast<frmFilterYearlyParashiot*>(&dialog))
+                        apply = d->cmdApply;
+                    if (apply)
+                        apply->click();
+                    if (dialog.isVisible()) {
+                        ADD_FAILURE() << "Apply left the filter open";
+                        dialog.reject();
+                    }
+                });
+                return dialog.exec();
+            };
+            w->show();
+            chooseType(*w, type);
+            w->cmdNav[3]->click();
+            w->cmdFilter->click();
+            const mdlDB::Filter filter = w->request().Filter();
+            m_shown.clear();
+            m_messages.clear();
+            w->cmdNav[4]->click();
+            const bool candidates
+                = reportcatalog::reportTypeRow(type).candidates != reportcatalog::CandidatesList::None;
+            const QString table = g_oAppConf->reportSource(type).sReportTable;
+            // The minyan of a candidates list chose whom the computation read; its rows hold no minyan.
+            mdlDB::Filter selection = filter;
+            if (candidates)
+                selection.removeConditions([](const mdlDB::FilterCondition& c) { return c.field == "MinyanIndex"; });
+            const QString condition = mdlDB::sqlCondition(selection);
+            const int expected = count(table, condition);
+            if (expected == 0) {
+                EXPECT_TRUE(m_shown.empty() || m_shown.front().records == 0);
+                EXPECT_EQ(m_messages, QStringList { GetResString(2013) });
+                continue;
+            }
+            if (m_shown.size() != 1u) {
+                ADD_FAILURE() << "no report: " << m_messages.join("\n").toStdString();
+                continue;
+            }
+            EXPECT_EQ(m_shown.front().records, expected) << condition.toStdString();
+            EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
+            ++shown;
+            if (&c == &choices[1] && type == ReportType::Members)
+                keepPdf(m_shown.front().pdf, "members-by-age.pdf");
+            if (type == ReportType::YearlyParashiot && filter.find("MinyanIndex"))
+                keepPdf(m_shown.front().pdf, "yearly-portions-of-a-minyan.pdf");
+            if (const mdlDB::FilterCondition* minyan = filter.find("MinyanIndex"); candidates && minyan) {
+                EXPECT_GT(count(table, "MemberID > 0"), 0) << "the minyan has candidates";
+                // Every candidate is a member of the minyan chosen (a portion without one has a row of
+                // no member).
+                const QString chosen = minyan->value.contains(u'(') ? minyan->value : u'(' + minyan->value + u')';
+                db::Recordset rows
+                    = gdbReports->OpenSnapshot("Select Distinct MemberID from " + table + " where MemberID > 0");
+                for (; !rows.Eof(); rows.MoveNext())
+                    EXPECT_EQ(mdlDB::GetLongFromSql(*gdbMain,
+                                  QString("Select Count(*) from Members where MemberID=%1 And MinyanIndex In %2")
+                                      .arg(rows.value(0).toInt())
+                                      .arg(chosen)),
+                        1)
+                        << "member " << rows.value(0).toInt();
+            }
+        }
+    }
+    EXPECT_GT(shown, 60);
 }
 
 } // namespace
