@@ -71,8 +71,14 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .emptyForm = true,
         .compose = { .sheetCaptions = true },
         .style = { .fixedColumns = true, .fontStep = -3 },
-        .source
-        = { .sourceTable = "Members", .reportTable = "memberDetailsSheetWithDataReport", .keyField = "MemberID" } },
+        // The sheet's working table holds the members' values as texts, not the coded columns the
+        // member filter tests: the filter chooses the members in the source query, as the list does.
+        .source = { .sourceTable = "Members",
+            .reportTable = "memberDetailsSheetWithDataReport",
+            .keyField = "MemberID",
+            .alwaysRebuild = true,
+            .noSelectionFormula = true,
+            .filterInSourceSql = true } },
     { .type = ReportType::Stickers,
         .design = "dsrStickersReport",
         .rows = Copied,

@@ -318,8 +318,10 @@ void clsReportGenerator::GenerateRepSourceQueries(const clsReportParams& request
             sourceSql += QStringLiteral(" WHERE ") + condition;
             if (personal)
                 second += QStringLiteral(" WHERE ") + secondCondition;
-            countSql += QStringLiteral(" WHERE ") + countCondition;
         }
+        // The count is of the base rows alone, which a source without a base condition does not narrow.
+        if (!blank(countCondition))
+            countSql += QStringLiteral(" WHERE ") + countCondition;
         if (personal) {
             sourceSql = QStringLiteral(" Select * from [") + sourceSql + QStringLiteral("\r\n UNION \r\n") + second
                 + QStringLiteral(" ]. AS Dataset Order By MemberID, Dataset.tmp_MovementDate Asc");

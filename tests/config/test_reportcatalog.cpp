@@ -231,7 +231,7 @@ TEST(ReportCatalog, SourceEntries)
         { ReportType::MemberCards, "Members", "MemberCardsReport", "MemberID", "", "", "", "",
             { false, false, true, false } },
         { ReportType::MemberSheet, "Members", "memberDetailsSheetWithDataReport", "MemberID", "", "", "", "",
-            { false, false, true, false } },
+            { true, true, true, true } },
         { ReportType::Stickers, "Members", "StickersReport", "MemberID", "", "", "", "",
             { false, false, true, false } },
         { ReportType::Accountancy, "Accountancy", "AccountancyReport", "AccountancyID", "IsDeleted=0", "", "", "",

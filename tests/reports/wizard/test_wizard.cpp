@@ -883,7 +883,10 @@ TEST_F(Wizard, EachChoiceOfAListsFilterSelectsTheSameRowsInItsReport)
     const auto ledger = [](QDialog& d) -> frmFilterAccountancy& { return static_cast<frmFilterAccountancy&>(d); };
     const auto honour = [](QDialog& d) -> frmFilterAliyotAndHonor& { return static_cast<frmFilterAliyotAndHonor&>(d); };
     const auto seat = [](QDialog& d) -> frmFilterSeats& { return static_cast<frmFilterSeats&>(d); };
-    const std::vector<ReportType> members { ReportType::Members, ReportType::MemberCards, ReportType::Stickers };
+    const std::vector<ReportType> members { ReportType::Members, ReportType::MemberCards, ReportType::MemberSheet,
+        ReportType::Stickers };
+    // The ledger filter of the ledger report and, on a member's rows, of the personal statement.
+    const std::vector<ReportType> ledgers { ReportType::Accountancy, ReportType::PersonalAccountancy };
     const struct
     {
         const char* name;
@@ -935,31 +938,31 @@ TEST_F(Wizard, EachChoiceOfAListsFilterSelectsTheSameRowsInItsReport)
         { "members: in debt", members, [&](QDialog& d) { click(d, "OptionNegative"); } },
         { "members: in credit", members, [&](QDialog& d) { click(d, "OptionPositive"); } },
 
-        { "ledger: as it opens", { ReportType::Accountancy }, [](QDialog&) {} },
-        { "ledger: dated in a period", { ReportType::Accountancy },
+        { "ledger: as it opens", ledgers, [](QDialog&) {} },
+        { "ledger: dated in a period", ledgers,
             [&](QDialog& d) {
                 ledger(d).chkTakeCommDate->setChecked(true);
                 ledger(d).FromDate3->setDate(QDate(2024, 3, 1));
                 ledger(d).ToDate3->setDate(QDate(2024, 4, 30));
             } },
-        { "ledger: cheques due in a period", { ReportType::Accountancy },
+        { "ledger: cheques due in a period", ledgers,
             [&](QDialog& d) {
                 ledger(d).chkTakeCommDate->setChecked(true);
                 ledger(d).cboRangeType->setCurrentIndex(1);
                 ledger(d).FromDate3->setDate(QDate(2024, 12, 1));
                 ledger(d).ToDate3->setDate(QDate(2025, 1, 31));
             } },
-        { "ledger: a member with his family", { ReportType::Accountancy },
+        { "ledger: a member with his family", ledgers,
             [&](QDialog& d) {
                 pick(ledger(d).lslEventPerPersonal, m_cohen);
                 ledger(d).checkSelectGroup->setChecked(true);
             } },
-        { "ledger: two members", { ReportType::Accountancy },
+        { "ledger: two members", ledgers,
             [&](QDialog& d) {
                 pick(ledger(d).lslEventPerPersonal, m_cohen);
                 pick(ledger(d).lslEventPerPersonal, m_levi);
             } },
-        { "ledger: a fund", { ReportType::Accountancy }, [&](QDialog& d) { choose(ledger(d).cboTargetBank, 1); } },
+        { "ledger: a fund", ledgers, [&](QDialog& d) { choose(ledger(d).cboTargetBank, 1); } },
         { "ledger: incomes from a source typed with a blank after it", { ReportType::Accountancy },
             [&](QDialog& d) {
                 pick(ledger(d).lstActionType, 1);
@@ -971,25 +974,24 @@ TEST_F(Wizard, EachChoiceOfAListsFilterSelectsTheSameRowsInItsReport)
                 pick(ledger(d).lstActionType, 2);
                 pick(ledger(d).lstSources, QStringLiteral("Rent"));
             } },
-        { "ledger: tax commitments", { ReportType::Accountancy },
+        { "ledger: tax commitments", ledgers,
             [&](QDialog& d) {
                 pick(ledger(d).lstActionType, 5);
                 ledger(d).OptionTax->setChecked(true);
             } },
-        { "ledger: donation commitments", { ReportType::Accountancy },
+        { "ledger: donation commitments", ledgers,
             [&](QDialog& d) {
                 pick(ledger(d).lstActionType, 5);
                 ledger(d).OptionDonation->setChecked(true);
             } },
-        { "ledger: payments", { ReportType::Accountancy }, [&](QDialog& d) { pick(ledger(d).lstActionType, 3); } },
-        { "ledger: a range of receipt books", { ReportType::Accountancy },
+        { "ledger: payments", ledgers, [&](QDialog& d) { pick(ledger(d).lstActionType, 3); } },
+        { "ledger: a range of receipt books", ledgers,
             [&](QDialog& d) {
                 ledger(d).chkBookNumberRange->setChecked(true);
                 ledger(d).txtFromBookNumber->setText("10");
                 ledger(d).txtToBookNumber->setText("20");
             } },
-        { "ledger: deleted rows", { ReportType::Accountancy },
-            [&](QDialog& d) { ledger(d).chkShowDeletedRecords->setChecked(true); } },
+        { "ledger: deleted rows", ledgers, [&](QDialog& d) { ledger(d).chkShowDeletedRecords->setChecked(true); } },
 
         { "honours: the year", { ReportType::Aliyot }, [&](QDialog& d) { honour(d).year.upDown->setValue(5785); } },
         { "honours: a reading", { ReportType::Aliyot },
@@ -1100,10 +1102,22 @@ TEST_F(Wizard, EachChoiceOfAListsFilterSelectsTheSameRowsInItsReport)
             if (candidates)
                 selection.removeConditions([](const mdlDB::FilterCondition& c) { return c.field == "MinyanIndex"; });
             const QString condition = mdlDB::sqlCondition(selection);
-            const int expected = count(table, condition);
+            int expected = 0;
+            if (type == ReportType::MemberSheet) {
+                // The sheet's working table holds the members' texts, not the coded columns the
+                // filter tests: its members are read against the members' own rows, as the list reads them.
+                QStringList ids { "-1" };
+                db::Recordset rows = gdbReports->OpenSnapshot("Select MemberID from " + table);
+                for (; !rows.Eof(); rows.MoveNext())
+                    ids << rows.value(0).toString();
+                expected = int(mdlDB::GetLongFromSql(*gdbMain,
+                    "Select Count(*) from Members where MemberID In (" + ids.join(',') + ") And " + condition));
+            } else {
+                expected = count(table, condition);
+            }
             if (expected == 0) {
                 EXPECT_TRUE(m_shown.empty() || m_shown.front().records == 0);
-                EXPECT_EQ(m_messages, QStringList { GetResString(2013) });
+                EXPECT_EQ(m_messages, QStringList { GetResString(2013) }) << m_messages.join("\n").toStdString();
                 continue;
             }
             if (m_shown.size() != 1u) {
