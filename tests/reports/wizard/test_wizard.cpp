@@ -845,13 +845,15 @@ TEST_F(Wizard, EachChoiceOfAListsFilterSelectsTheSameRowsInItsReport)
 {
     // The candidates lists are computed by the honours subsystem itself, not the fixture's stand-in.
     clsReportGenerator::setCandidatesComputation(nullptr);
-    // Beside the fixture: a married woman of 43 with an e-mail address (Sara), a hazan of minyan 1,
-    // a member in debt, incomes from a source typed with a blank after it and without.
+    // Beside the fixture: a married woman of 43 with an e-mail address (Sara), a hazan of minyan 1, a
+    // single boy who reads the haftara, a seat in row 3, incomes from a source typed with a blank after
+    // it and without.
     gdbMain->Execute("Update Members set MinyanIndex=1, Hazan=True, VIP=True where MemberID=?", { m_levi });
     gdbMain->Execute("Update Members set MinyanIndex=1 where MemberID=?", { m_israel });
     gdbMain->Execute(
         "Update Members set DevarTora=True, KoreTora=True, AmotaMember=True where MemberID=?", { m_cohen });
-    gdbMain->Execute("Update Members set KoreAftra=True where MemberID=?", { m_child });
+    gdbMain->Execute("Update Members set KoreAftra=True, Marrid=0 where MemberID=?", { m_child });
+    gdbMain->Execute("Update Seat set lng1=3 where SeatID=12");
     for (const char* name : { "Kiddush club ", "Kiddush club" })
         money({ { "MemberName", name }, { "TransactionID", 1 }, { "Amount", 18 }, { "PayDate", day(2025, 5, 1) },
             { "TransactionDate", day(2025, 5, 1) } });
@@ -885,6 +887,8 @@ TEST_F(Wizard, EachChoiceOfAListsFilterSelectsTheSameRowsInItsReport)
     const auto seat = [](QDialog& d) -> frmFilterSeats& { return static_cast<frmFilterSeats&>(d); };
     const std::vector<ReportType> members { ReportType::Members, ReportType::MemberCards, ReportType::MemberSheet,
         ReportType::Stickers };
+    // The personal events filter of the events report and of the greeting cards.
+    const std::vector<ReportType> events { ReportType::PersonalEvents, ReportType::GreetingCards };
     // The ledger filter of the ledger report and, on a member's rows, of the personal statement.
     const std::vector<ReportType> ledgers { ReportType::Accountancy, ReportType::PersonalAccountancy };
     const struct
@@ -1045,8 +1049,35 @@ TEST_F(Wizard, EachChoiceOfAListsFilterSelectsTheSameRowsInItsReport)
         { "seats: a row and a seat", { ReportType::Seats },
             [&](QDialog& d) {
                 seat(d).UpDownYear()->setValue(5785);
-                seat(d).txtRow()->setText("1");
+                seat(d).txtRow()->setText("3");
                 seat(d).txtSeat()->setText("12");
+            } },
+
+        { "events: the coming week", events, [](QDialog&) {} },
+        { "events: a period", events,
+            [&](QDialog& d) {
+                click(d, "optTakeDateFilter");
+                d.findChild<QDateEdit*>("FromDate1")->setDate(QDate(2025, 11, 2));
+                d.findChild<QDateEdit*>("ToDate1")->setDate(QDate(2026, 9, 10));
+            } },
+        { "events: a member in a period", events,
+            [&](QDialog& d) {
+                click(d, "optTakeDateFilter");
+                d.findChild<QDateEdit*>("FromDate1")->setDate(QDate(2025, 11, 2));
+                d.findChild<QDateEdit*>("ToDate1")->setDate(QDate(2026, 9, 10));
+                choose(combo(d, "cboMembers"), m_cohen);
+            } },
+        { "events: one kind in a period", events,
+            [&](QDialog& d) {
+                click(d, "optTakeDateFilter");
+                d.findChild<QDateEdit*>("FromDate1")->setDate(QDate(2025, 11, 2));
+                d.findChild<QDateEdit*>("ToDate1")->setDate(QDate(2026, 9, 10));
+                list(d, "lslEventPerPersonal")->item(0)->setSelected(true);
+            } },
+        { "events: a reading", events,
+            [&](QDialog& d) {
+                click(d, "optTakeParashaFilter");
+                combo(d, "cboSedra")->setCurrentIndex(5);
             } },
 
         { "yearly portions: the year", { ReportType::YearlyParashiot }, [](QDialog&) {} },
