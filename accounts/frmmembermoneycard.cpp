@@ -368,13 +368,7 @@ void frmMemberMoneyCard::viewAccRecord()
 
 void frmMemberMoneyCard::saveLayout()
 {
-    if (g_sProgramFolder.isEmpty())
-        return;
-    try {
-        mdlGUI::SaveReportControlSettings(m_wndReportControl->layoutText(), layoutKey());
-    } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("Money card: ") + errorDescription(e));
-    }
+    mdlGUI::KeepReportControlSettings(m_wndReportControl->layoutText(), layoutKey(), QStringLiteral("Money card"));
 }
 
 void frmMemberMoneyCard::restoreLayout()

@@ -87,7 +87,7 @@ public:
     void ApplyRColInfo(bool changedColumnsList) override
     {
         if (changedColumnsList)
-            mdlDB::DeleteReportControlSettings(QStringLiteral("*"));
+            mdlDB::DeleteReportControlSettings();
         m_list->ApplyRColInfo(changedColumnsList, SelColumns()->keys());
     }
     mdlDB::Filter* CurrentFilter() override { return &m_conf.m_oMembersFilter; }

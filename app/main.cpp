@@ -1,5 +1,6 @@
 #include "app/startupsteps.h"
 #include "core/db/databasefiles.h"
+#include "core/fileerror.h"
 #include "core/globals.h"
 #include "core/mdlmain.h"
 #include "core/msgbox.h"
@@ -7,20 +8,22 @@
 #include "platform/win/environment.h"
 #include "platform/win/instanceguard.h"
 #include "platform/win/msgboxdialog.h"
+#include "ui/failureboundary.h"
 #include "ui/frmmain.h"
 #include "ui/taborder.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QFile>
 #include <QTimer>
 
 namespace {
 void writeMarker(const QString& file, const char* text)
 {
-    QFile marker(file);
-    if (marker.open(QIODevice::WriteOnly))
-        marker.write(text);
+    try {
+        writeWholeFile(file, QByteArray(text));
+    } catch (const FileError&) {
+        // The benchmark that asked for the marker finds none and says so.
+    }
 }
 
 // For the start-up benchmark: when TAMREL_BENCH_PAINT_LOG names a file, the program creates it once
@@ -53,7 +56,7 @@ private:
 int main(int argc, char* argv[])
 {
     platform::win::keepSystemTimeZone();
-    QApplication app(argc, argv);
+    FailureBoundaryApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TheTamrel"));
     QApplication::setQuitOnLastWindowClosed(true);
     const QString paintMarker = qEnvironmentVariable("TAMREL_BENCH_PAINT_LOG");

@@ -14,6 +14,7 @@
 #include "core/vberror.h"
 #include "members/programservices.h"
 #include "platform/com/registry.h"
+#include "platform/com/runtime.h"
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "reports/designs/reportdesigns.h"
 #include "reports/view/frmreportview.h"
@@ -51,12 +52,22 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
                 QStringLiteral("Register components: registry file"), mdlGUI::vbCritical);
             return false;
         }
+        // A registration that fails is told with its cause: a registry file that could not be written
+        // names the file and why (a full disk, a folder that takes no new file).
         const QString bin = g_sProgramFolder + QStringLiteral("/bin");
-        if (!ensureCalendarRegistered(bin))
-            throw VbError(-1,
-                mdlGUI::FillPath(
-                    mdlParashot::GetResString(3956), bin + u'/' + QString::fromLatin1(kCalendarLibraryFile), 1));
-        return true;
+        const com::HRESULT hr = ensureCalendarRegistered(bin);
+        if (com::succeeded(hr))
+            return true;
+        const mdlGUI::UserText notRegistered = mdlGUI::UserText::composed(
+            mdlGUI::FillPath(mdlParashot::GetResString(3956), bin + u'/' + QString::fromLatin1(kCalendarLibraryFile), 1)
+            + u' ' + mdlParashot::GetResString(4136));
+        const QString place = QStringLiteral("Register components");
+        if (const int error = com::errnoOf(hr))
+            mdlGUI::ShowFailure(notRegistered, FileError::ofWrite(QString::fromStdString(com::registry::path()), error),
+                place, mdlGUI::vbCritical);
+        else
+            mdlGUI::ShowFailure(notRegistered, std::runtime_error(com::errorText(hr)), place, mdlGUI::vbCritical);
+        return false;
     };
     steps.openDatabases = [] { return openDatabasesWaitingWhileBusy(); };
     steps.closeMainDatabase = [] { mdlDB::CloseMainDatabase(); };

@@ -67,6 +67,14 @@ std::string libraryFile()
     return ec ? std::string(info.dli_fname) : path.string();
 }
 
+// The failure of a registration that the registry did not take: the system's cause when the registry
+// file could not be written, so that the caller can name it.
+com::HRESULT registrationFailure()
+{
+    const int error = com::registry::lastChangeError();
+    return error ? com::hresultFromErrno(error) : com::SELFREG_E_CLASS;
+}
+
 std::string clsidKey() { return "CLSID\\" + com::guidToString(CLSID_Vemora2010); }
 std::string typeLibKey() { return "TypeLib\\" + com::guidToString(LIBID_KADRIX2010Lib); }
 std::string interfaceKey() { return "Interface\\" + com::guidToString(IID_IVemora2010); }
@@ -119,7 +127,7 @@ KADRIX_EXPORT com::HRESULT DllRegisterServer()
     ok = ok && reg::setValue(interfaceKey(), "", kInterfaceName)
         && reg::setValue(interfaceKey() + "\\TypeLib", "", libid)
         && reg::setValue(interfaceKey() + "\\TypeLib", "Version", "1.0");
-    return ok ? com::S_OK : com::SELFREG_E_CLASS;
+    return ok ? com::S_OK : registrationFailure();
 }
 
 KADRIX_EXPORT com::HRESULT DllUnregisterServer()
@@ -130,5 +138,5 @@ KADRIX_EXPORT com::HRESULT DllUnregisterServer()
     ok = reg::deleteTree(kVersionIndependentProgId) && ok;
     ok = reg::deleteTree(typeLibKey()) && ok;
     ok = reg::deleteTree(interfaceKey()) && ok;
-    return ok ? com::S_OK : com::SELFREG_E_CLASS;
+    return ok ? com::S_OK : registrationFailure();
 }

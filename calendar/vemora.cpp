@@ -16,15 +16,16 @@ QString takeText(com::BSTR text)
 
 } // namespace
 
-bool ensureCalendarRegistered(const QString& binFolder)
+com::HRESULT ensureCalendarRegistered(const QString& binFolder)
 {
     const auto registered = com::classRegistration(kadrix::CLSID_Vemora2010);
     if (registered && QFileInfo(QString::fromStdString(registered->libraryFile)).isFile())
-        return true;
+        return com::S_OK;
     const QString library = QDir(binFolder).absoluteFilePath(QString::fromLatin1(kCalendarLibraryFile));
     if (!QFileInfo(library).isFile())
-        return false;
-    return com::succeeded(com::registerServer(library.toStdString()));
+        return com::REGDB_E_CLASSNOTREG;
+    const com::HRESULT hr = com::registerServer(library.toStdString());
+    return com::failed(hr) ? hr : com::S_OK;
 }
 
 Vemora::Vemora(bool inIsrael)

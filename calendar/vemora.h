@@ -36,9 +36,11 @@ inline constexpr const char* kCalendarLibraryFile = "Kadrix.so";
 
 // Registers the calendar library of binFolder in the component registry when the registry has no
 // registration of the calendar class whose library file exists (a copied or moved installation,
-// or a user for whom the installer never ran), as the installer does. True when the class is
-// registered to an existing library afterwards.
-bool ensureCalendarRegistered(const QString& binFolder);
+// or a user for whom the installer never ran), as the installer does. S_OK when the class is
+// registered to an existing library afterwards; otherwise REGDB_E_CLASSNOTREG when binFolder holds no
+// calendar library, or the registration's failure (a registry file that could not be written carries
+// the system's error number, com::errnoOf).
+com::HRESULT ensureCalendarRegistered(const QString& binFolder);
 
 class Vemora
 {

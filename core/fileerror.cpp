@@ -1,10 +1,14 @@
 #include "fileerror.h"
 
 #include "platform/win/regularfile.h"
+#include "platform/win/wholefile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+
+#include <cerrno>
+#include <cstring>
 
 FileError::FileError(const QString& description, const QString& path, Cause cause, qint64 largestSize)
     : std::runtime_error(description.toStdString())
@@ -55,6 +59,36 @@ FileError FileError::ofRead(const QString& path, platform::win::OpenResult resul
     return FileError(QStringLiteral("The file cannot be read: ") + path, path, Cause::Unreadable);
 }
 
+FileError FileError::ofWrite(const QString& path, int systemError)
+{
+    switch (systemError) {
+    case ENOSPC:
+    case EDQUOT:
+        return FileError(QStringLiteral("The disk has no room for the file ") + path, path, Cause::DiskFull);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+        return FileError(QStringLiteral("The file or its folder may not be written: ") + path, path, Cause::ReadOnly);
+    case ENOENT:
+    case ENOTDIR:
+        return FileError(QStringLiteral("The folder of the file is missing: ") + path, path, Cause::Missing);
+    default:
+        break;
+    }
+    return FileError(
+        QStringLiteral("The file cannot be written (%1): ").arg(QString::fromLocal8Bit(std::strerror(systemError)))
+            + path,
+        path, Cause::Other);
+}
+
+void writeWholeFile(const QString& path, const QByteArray& data)
+{
+    platform::win::WholeFile file;
+    if (!file.open(path) || !file.write(data.constData(), size_t(data.size())) || !file.commit())
+        throw FileError::ofWrite(path, file.error());
+}
+
 std::optional<QByteArray> readWholeFile(const QString& path, platform::win::FileKind kind)
 {
     QByteArray data;
@@ -71,15 +105,13 @@ void copyWholeFile(const QString& source, platform::win::FileKind kind, const QS
     const std::optional<QByteArray> data = readWholeFile(source, kind);
     if (!data)
         throw FileError::ofRead(source, platform::win::OpenResult::Missing, kind);
-    QFile copy(target);
-    bool written = copy.open(QIODevice::WriteOnly | QIODevice::NewOnly) && copy.write(*data) == data->size();
-    if (copy.isOpen()) {
-        copy.close();
-        written = written && copy.error() == QFileDevice::NoError;
-        if (!written)
-            copy.remove();
-    }
+    // The copy is a new file: nothing may stand at its name (not even a link), and it is written whole.
+    platform::win::WholeFile copy;
+    const QFileInfo standing(target);
+    const bool written = !standing.exists() && !standing.isSymLink() && copy.open(target)
+        && copy.write(data->constData(), size_t(data->size())) && copy.commit();
     if (!written)
         throw FileError(QStringLiteral("The file could not be copied to ") + named, named,
-            FileError::causeOfWrite(named, data->size()));
+            copy.error() ? FileError::ofWrite(named, copy.error()).cause()
+                         : FileError::causeOfWrite(named, data->size()));
 }

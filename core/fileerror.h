@@ -38,6 +38,10 @@ public:
     // The failure of reading path as kind through the one reader of files, which gave result (any
     // result but Opened).
     static FileError ofRead(const QString& path, platform::win::OpenResult result, platform::win::FileKind kind);
+    // The failure of writing path through the one writer of whole files, by the system's error number
+    // (errno) it gave: a full disk, a file or folder that may not be written, a missing folder, or
+    // another cause in the system's words.
+    static FileError ofWrite(const QString& path, int systemError);
 
 private:
     QString m_path;
@@ -49,6 +53,11 @@ private:
 // only a regular file no larger than its kind may be, never waiting. A missing file gives nullopt;
 // any other failure throws FileError::ofRead.
 std::optional<QByteArray> readWholeFile(const QString& path, platform::win::FileKind kind);
+
+// Writes data as the whole file at path through the one writer of whole files
+// (platform/win/wholefile.h), where the system's links lead: the file is whole, or it is left as it was
+// and FileError::ofWrite is thrown.
+void writeWholeFile(const QString& path, const QByteArray& data);
 
 // Copies the file at source, read whole as kind through the one reader, into the new file target (none
 // may stand there). A source that cannot be read throws FileError::ofRead; a target that cannot be

@@ -10,6 +10,7 @@
 #include "msgbox.h"
 #include "platform/win/profile.h"
 #include "platform/win/regularfile.h"
+#include "platform/win/wholefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,9 +43,10 @@ void IniFileWrapper::Initialize(const QString& a_sFilePath, bool a_bCreateNew, b
             Clear();
             return;
         }
-        QFile file(a_sFilePath);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            fail("IniFileWrapper::Initialize() raised exception: ;" + file.errorString() + ";IniFileWrapper;"
+        // An empty file, made whole through the one writer.
+        platform::win::WholeFile file;
+        if (!file.open(a_sFilePath) || !file.commit()) {
+            fail("IniFileWrapper::Initialize() raised exception: ;" + qt_error_string(file.error()) + ";IniFileWrapper;"
                 + QString::number(file.error()));
             Clear();
             return;

@@ -124,16 +124,38 @@ void CreateInstanceMutex()
 } // namespace mdlGUI
 
 namespace mdlDB {
-void DeleteReportControlSettings(const QString& mask)
+const QStringList& layoutKeys()
 {
-    const QDir folder(g_sProgramFolder + QStringLiteral("/conf/ReportControlSettings"));
-    if (g_sProgramFolder.isEmpty() || !folder.exists())
+    // The members, seats and ledger lists, a member's money card, a member's honours and the honours
+    // list.
+    static const QStringList keys { QStringLiteral("MLIST"), QStringLiteral("MSEATS"), QStringLiteral("MACC"),
+        QStringLiteral("MBALLW"), QStringLiteral("MALY"), QStringLiteral("MNGALY") };
+    return keys;
+}
+
+QString ownLayoutFolder()
+{
+    if (g_sProgramFolder.isEmpty())
+        return QString();
+    const QString folder = g_sProgramFolder + QStringLiteral("/conf/ReportControlSettings");
+    // The conf folder may itself be reached through a link; the layout folder in it may not.
+    if (QFileInfo(folder).isSymLink())
+        return QString();
+    return folder;
+}
+
+void DeleteReportControlSettings()
+{
+    const QString folder = ownLayoutFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return;
     // Whatever stands at a layout's name goes, a pipe, a device node or a link included (a link
     // itself, never what it leads to), so that no such thing survives into the next run.
-    const QStringList files = folder.entryList(QStringList { mask }, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : files)
-        QFile::remove(folder.filePath(name));
+    for (const QString& key : layoutKeys()) {
+        const QString file = folder + u'/' + key + QStringLiteral(".txt");
+        if (QFileInfo(file).isSymLink() || QFileInfo::exists(file))
+            QFile::remove(file);
+    }
 }
 } // namespace mdlDB
 
@@ -201,7 +223,7 @@ bool InitTamrel()
     try {
         // The saved layouts of a copy that is running are not ours to delete.
         if (!anotherCopyHoldsTheLock())
-            mdlDB::DeleteReportControlSettings(QStringLiteral("*"));
+            mdlDB::DeleteReportControlSettings();
         splashShown = false;
 
         mdlPublic::WriteLog(QStringLiteral("InitTamrel: Load settings from Ini file"));
@@ -328,7 +350,7 @@ bool CheckDatabasesBeforeWriting(QString* failure)
 void CleanupOnExit()
 {
     if (!refusedAsSecondCopy())
-        mdlDB::DeleteReportControlSettings(QStringLiteral("*"));
+        mdlDB::DeleteReportControlSettings();
     if (g_hLangDll) {
         platform::win::FreeLibrary(g_hLangDll);
         g_hLangDll = nullptr;

@@ -95,8 +95,16 @@ void CreateInstanceMutex();
 } // namespace mdlGUI
 
 namespace mdlDB {
-// Deletes every file matching the wildcard mask in conf/ReportControlSettings of the program's folder,
-// a pipe, a device node or a link (the link itself) included; a missing folder or no match is not an
-// error.
-void DeleteReportControlSettings(const QString& mask);
+// The keys of the grid layouts that the program keeps for one run in conf/ReportControlSettings, each
+// in the file <key>.txt: the only files the program writes there, and the only ones it deletes.
+const QStringList& layoutKeys();
+// conf/ReportControlSettings of the program's folder when it is the program's own folder: judged by
+// where it leads, a link at its name (to a folder of the user's) is not; empty then, and when there is
+// no program folder. The folder need not exist yet.
+QString ownLayoutFolder();
+// Deletes the program's layout files (layoutKeys) in its own layout folder, whatever stands at their
+// names, a pipe, a device node or a link (the link itself, never what it leads to) included, and
+// nothing else; a layout folder that is not the program's own is left as it is. A missing folder or
+// file is no error.
+void DeleteReportControlSettings();
 } // namespace mdlDB

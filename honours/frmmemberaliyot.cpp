@@ -114,7 +114,7 @@ void frmMemberAliyot::LoadMemberAliyot(bool keepSettings)
         } catch (const std::exception&) {
             // No configuration object: the sort is not remembered.
         }
-        mdlGUI::SaveReportControlSettings(m_grid->layoutText(), kLayoutKey);
+        mdlGUI::KeepReportControlSettings(m_grid->layoutText(), kLayoutKey, QStringLiteral("Member's honours"));
     }
     // Every honour of the member, whatever his membership type; the member id is the program's.
     db::Recordset rows = m_env.db->OpenSnapshot(
@@ -192,11 +192,8 @@ void frmMemberAliyot::keyPressEvent(QKeyEvent* event)
 
 void frmMemberAliyot::done(int result)
 {
-    try {
-        mdlGUI::SaveReportControlSettings(m_grid->layoutText(), kLayoutKey);
-    } catch (const std::exception&) {
-        // The layout is a convenience of the run; the dialog still closes.
-    }
+    // The layout is a convenience of the run; the dialog still closes.
+    mdlGUI::KeepReportControlSettings(m_grid->layoutText(), kLayoutKey, QStringLiteral("Member's honours"));
     m_grid->clearRecords();
     QDialog::done(result);
 }

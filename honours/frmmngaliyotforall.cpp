@@ -133,8 +133,7 @@ frmMngAliyotForAll::frmMngAliyotForAll(HonoursEnv env, QWidget* parent)
         if (m_loading)
             return;
         mdlDBGridTranslate::GetGridColumnsByVisibility(m_grid, *SelColumns(), *AvColumns());
-        if (g_oAppConf)
-            g_oAppConf->SaveTblColumnsSel(viewNumber(ViewType::Honours));
+        mdlGUI::KeepColumnChoice(viewNumber(ViewType::Honours), QStringLiteral("Honours list: column choice not kept"));
     });
 }
 
@@ -179,7 +178,7 @@ void frmMngAliyotForAll::LoadData(bool keepSettings)
     if (keepSettings) {
         if (g_oAppConf)
             mdlDBGridTranslate::SaveGridSortOrder(m_grid, kLayoutKey);
-        mdlGUI::SaveReportControlSettings(m_grid->layoutText(), kLayoutKey);
+        mdlGUI::KeepReportControlSettings(m_grid->layoutText(), kLayoutKey, QStringLiteral("Honours list"));
     }
     const QString where = condition();
     {
@@ -207,7 +206,7 @@ void frmMngAliyotForAll::LoadData(bool keepSettings)
 void frmMngAliyotForAll::ApplyRColInfo(bool changedColumnsList)
 {
     if (changedColumnsList) {
-        mdlDB::DeleteReportControlSettings(QStringLiteral("*"));
+        mdlDB::DeleteReportControlSettings();
         if (g_oAppConf)
             mdlDBGridTranslate::ClearGridSortOrder(m_grid, kLayoutKey);
     }
@@ -368,11 +367,8 @@ void frmMngAliyotForAll::unload()
 {
     if (g_oAppConf)
         mdlDBGridTranslate::SaveGridSortOrder(m_grid, kLayoutKey);
-    try {
-        mdlGUI::SaveReportControlSettings(m_grid->layoutText(), kLayoutKey);
-    } catch (const std::exception&) {
-        // The layout is a convenience of the run; the view still closes.
-    }
+    // The layout is a convenience of the run; the view still closes.
+    mdlGUI::KeepReportControlSettings(m_grid->layoutText(), kLayoutKey, QStringLiteral("Honours list"));
     m_grid->clearRecords();
 }
 

@@ -185,11 +185,7 @@ frmAccountacy::frmAccountacy(QWidget* parent)
             return;
         mdlDBGridTranslate::GetGridColumnsByVisibility(
             m_grid, g_oAppConf->m_oAccountacySelCol, g_oAppConf->m_oAccountacyAvCol);
-        try {
-            g_oAppConf->SaveTblColumnsSel(1);
-        } catch (const std::exception& e) {
-            mdlPublic::WriteLog(QStringLiteral("Ledger: ") + errorDescription(e));
-        }
+        mdlGUI::KeepColumnChoice(1, QStringLiteral("Ledger: column choice not kept"));
     });
 }
 
@@ -355,13 +351,7 @@ void frmAccountacy::loadRemaining()
 void frmAccountacy::saveLayout()
 {
     mdlDBGridTranslate::SaveGridSortOrder(m_grid, layoutKey(), sortMemory());
-    if (g_sProgramFolder.isEmpty())
-        return;
-    try {
-        mdlGUI::SaveReportControlSettings(m_grid->layoutText(), layoutKey());
-    } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("Ledger: ") + errorDescription(e));
-    }
+    mdlGUI::KeepReportControlSettings(m_grid->layoutText(), layoutKey(), QStringLiteral("Ledger"));
 }
 
 void frmAccountacy::restoreLayout()
@@ -377,7 +367,7 @@ void frmAccountacy::restoreLayout()
 void frmAccountacy::ApplyRColInfo(bool changedColumnsList)
 {
     if (changedColumnsList) {
-        mdlDB::DeleteReportControlSettings(QStringLiteral("*"));
+        mdlDB::DeleteReportControlSettings();
         mdlDBGridTranslate::ClearGridSortOrder(m_grid, layoutKey(), sortMemory());
     }
     if (!g_oAppConf || g_oAppConf->m_oAccountacySelCol.isEmpty())

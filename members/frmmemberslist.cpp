@@ -177,7 +177,7 @@ frmMembersList::frmMembersList(const MembersContext& context, QWidget* parent)
             return;
         g_oAppConf->m_oMembersSelCol = shown;
         g_oAppConf->m_oMembersAvCol = hidden;
-        g_oAppConf->SaveTblColumnsSel(viewNumber(m_eViewType));
+        mdlGUI::KeepColumnChoice(viewNumber(m_eViewType), QStringLiteral("Members list: column choice not kept"));
     };
     mdlGUI::ApplyFormFonts(this);
 }
@@ -316,13 +316,7 @@ void frmMembersList::showRowCount()
 void frmMembersList::saveLayout()
 {
     mdlDBGridTranslate::SaveGridSortOrder(m_grid, layoutKey(), gridSortMemory());
-    if (g_sProgramFolder.isEmpty())
-        return; // no program folder to keep a layout file in
-    try {
-        mdlGUI::SaveReportControlSettings(m_grid->layoutText(), layoutKey());
-    } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("Members list: ") + errorDescription(e));
-    }
+    mdlGUI::KeepReportControlSettings(m_grid->layoutText(), layoutKey(), QStringLiteral("Members list"));
 }
 
 // Loads the saved layout, then the remembered sort order. A damaged or unreadable layout is
@@ -364,7 +358,7 @@ void frmMembersList::ApplyRColInfo(bool changedColumnsList, const QStringList& s
 {
     if (changedColumnsList) {
         // A new column choice is not overridden by an old layout or sort order.
-        mdlDB::DeleteReportControlSettings(QStringLiteral("*"));
+        mdlDB::DeleteReportControlSettings();
         mdlDBGridTranslate::ClearGridSortOrder(m_grid, layoutKey(), gridSortMemory());
     }
     m_selectedKeys = selectedKeys;

@@ -46,7 +46,7 @@ ALLOWED = {
         "the program's own lock file in the user's runtime folder, locked and never read",
     ("platform/com/registry.cpp", "system open"):
         "the component registry's own lock file beside it, locked and never read",
-    ("platform/win/wholefile.cpp", "system open"):
+    ("platform/win/wholefd.cpp", "system open"):
         "the hidden files that the writer of whole files itself leaves when killed, opened only to lock "
         "and remove them, never read",
     ("lang/langgen.cpp", "stream"):

@@ -178,13 +178,7 @@ void frmMngSeats::LoadData(bool keepSettings)
 void frmMngSeats::saveLayout()
 {
     mdlDBGridTranslate::SaveGridSortOrder(m_grid, layoutKey(), gridSortMemory());
-    if (g_sProgramFolder.isEmpty())
-        return;
-    try {
-        mdlGUI::SaveReportControlSettings(m_grid->layoutText(), layoutKey());
-    } catch (const std::exception& e) {
-        mdlPublic::WriteLog(QStringLiteral("Seats list: ") + errorDescription(e));
-    }
+    mdlGUI::KeepReportControlSettings(m_grid->layoutText(), layoutKey(), QStringLiteral("Seats list"));
 }
 
 void frmMngSeats::restoreLayout()
@@ -202,7 +196,7 @@ void frmMngSeats::restoreLayout()
 void frmMngSeats::ApplyRColInfo(bool changedColumnsList)
 {
     if (changedColumnsList) {
-        mdlDB::DeleteReportControlSettings(QStringLiteral("*"));
+        mdlDB::DeleteReportControlSettings();
         mdlDBGridTranslate::ClearGridSortOrder(m_grid, layoutKey(), gridSortMemory());
     }
     if (!SelColumns()->isEmpty())
@@ -214,8 +208,7 @@ void frmMngSeats::onColumnsChangedByUser()
     if (m_loading)
         return;
     mdlDBGridTranslate::GetGridColumnsByVisibility(m_grid, *SelColumns(), *AvColumns());
-    if (g_oAppConf)
-        g_oAppConf->SaveTblColumnsSel(viewNumber(ViewType::Seats));
+    mdlGUI::KeepColumnChoice(viewNumber(ViewType::Seats), QStringLiteral("Seats list: column choice not kept"));
 }
 
 void frmMngSeats::viewFilters(bool bClear)

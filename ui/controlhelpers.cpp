@@ -8,9 +8,13 @@
 #include "core/errortext.h"
 #include "core/fileerror.h"
 #include "core/globals.h"
+#include "core/inifilewrapper.h"
+#include "core/log.h"
+#include "core/mdlmain.h"
 #include "core/msgbox.h"
 #include "core/parashot/parashot.h"
 #include "core/texts.h"
+#include "core/vberror.h"
 #include "platform/db/database.h"
 #include "platform/db/jetsql.h"
 #include "platform/report/widgets/reportviewercontrol.h"
@@ -25,7 +29,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -54,18 +57,36 @@ QString reportControlSettingsFolder() { return g_sProgramFolder + QStringLiteral
 
 void SaveReportControlSettings(const QString& layoutText, const QString& key)
 {
+    if (!mdlDB::layoutKeys().contains(key))
+        throw std::logic_error(("not a layout of the program: " + key).toStdString());
     const QString folder = reportControlSettingsFolder();
+    // A layout folder that leads elsewhere (a link to a folder of the user's) is not the program's to
+    // fill: the start would not remove what was written there.
+    if (mdlDB::ownLayoutFolder().isEmpty())
+        throw FileError(QStringLiteral("The layout folder is a link, not the program's own folder: ") + folder, folder);
     if (!QDir().mkpath(folder))
-        throw std::runtime_error(("cannot create the folder " + folder).toStdString());
+        throw FileError(
+            QStringLiteral("The layout folder cannot be made: ") + folder, folder, FileError::causeOfWrite(folder));
     const QString path = folder + QLatin1Char('/') + key + QStringLiteral(".txt");
     // A layout file is the program's own: a link at its name goes (never what it leads to, which a
-    // save through the link would replace), and the layout takes its place.
-    if (QFileInfo(path).isSymLink() && !QFile::remove(path))
-        throw std::runtime_error(("cannot replace the link at the layout " + key).toStdString());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(layoutText.toUtf8()) < 0 || !file.commit())
-        throw std::runtime_error(("cannot write the layout " + key + ": " + file.errorString()).toStdString());
-    toldLayoutRefusals().remove(file.fileName());
+    // save through the link would replace), as does a pipe or a device, and the layout takes its place.
+    const QFileInfo standing(path);
+    if ((standing.isSymLink() || (standing.exists() && !standing.isFile())) && !QFile::remove(path))
+        throw FileError(QStringLiteral("What stands at the layout's name cannot be replaced: ") + path, path,
+            FileError::causeOfWrite(path));
+    writeWholeFile(path, layoutText.toUtf8());
+    toldLayoutRefusals().remove(path);
+}
+
+void KeepReportControlSettings(const QString& layoutText, const QString& key, const QString& place)
+{
+    if (g_sProgramFolder.isEmpty())
+        return; // no program folder to keep a layout file in
+    try {
+        SaveReportControlSettings(layoutText, key);
+    } catch (const std::exception& e) {
+        mdlPublic::WriteLog(place + QStringLiteral(": the layout was not saved: ") + errorDescription(e));
+    }
 }
 
 QString LoadReportControlSettings(const QString& key)
@@ -85,6 +106,19 @@ QString LoadReportControlSettings(const QString& key)
                 QStringLiteral("LoadReportControlSettings"), vbExclamation);
         }
         return QString();
+    }
+}
+
+void KeepColumnChoice(int tableType, const QString& place)
+{
+    if (!g_oAppConf)
+        return;
+    try {
+        g_oAppConf->SaveTblColumnsSel(tableType);
+    } catch (const std::exception& e) {
+        // The file the configuration writes, as its failure names it.
+        const auto* file = dynamic_cast<const FileError*>(&e);
+        ShowFailure(UserText(3957).pathArg(1, file ? file->path() : g_oIniFile.filePath()), e, place, vbExclamation);
     }
 }
 

@@ -22,13 +22,25 @@ class QWidget;
 // An item's identifier is its item data (Qt::UserRole).
 namespace mdlGUI {
 
-// Grid layout files: conf/ReportControlSettings/<key>.txt, kept for one run.
+// Grid layout files: conf/ReportControlSettings/<key>.txt, kept for one run; key is one of
+// mdlDB::layoutKeys().
 QString reportControlSettingsFolder();
-void SaveReportControlSettings(const QString& layoutText, const QString& key); // throws on failure
+// Writes the layout whole through the one writer of whole files (the file is whole, or left as it
+// was); throws FileError with its cause when it cannot be written, or when the layout folder is not
+// the program's own (mdlDB::ownLayoutFolder).
+void SaveReportControlSettings(const QString& layoutText, const QString& key);
+// The same for a list that goes on without it: a layout that cannot be saved is logged after place,
+// and the list keeps what it shows. Never throws.
+void KeepReportControlSettings(const QString& layoutText, const QString& key, const QString& place);
 // "" when the folder or file is missing; also when it cannot be read (no regular file, larger than a
 // layout may be, unreadable), which is told to the user naming the file, once until it can be read
 // again. Never waits, never throws.
 QString LoadReportControlSettings(const QString& key);
+
+// Stores the column choice of the list of tableType (clsAppConf::SaveTblColumnsSel) for the next runs.
+// The choice is in force for this run either way: one that the settings file does not take is told
+// as not stored, naming the file, through the failure path (logged after place). Never throws.
+void KeepColumnChoice(int tableType, const QString& place);
 
 // Fillers.
 void FillTransactionTypesList(QComboBox* combo, const QString& excludedIds);

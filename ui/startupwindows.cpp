@@ -63,15 +63,7 @@ MainWindowServices defaultServices()
         return info;
     };
     services.saveColumnChoice = [](ViewType view) {
-        if (!g_oAppConf)
-            return;
-        // The choice is in force for this run either way; a failure to keep it is shown.
-        try {
-            g_oAppConf->SaveTblColumnsSel(viewNumber(view));
-        } catch (const std::exception& e) {
-            mdlGUI::ShowFailure(mdlGUI::UserText(3957).pathArg(1, g_oIniFile.filePath()), e,
-                QStringLiteral("frmMain: column choice not kept"), mdlGUI::vbExclamation);
-        }
+        mdlGUI::KeepColumnChoice(viewNumber(view), QStringLiteral("frmMain: column choice not kept"));
     };
     services.cleanupOnExit = [] { mdlMain::CleanupOnExit(); };
     return services;

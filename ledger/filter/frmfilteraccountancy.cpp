@@ -30,6 +30,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 using mdlDB::FilterLink;
 using mdlDB::FilterValueKind;
 
@@ -345,11 +347,19 @@ bool frmFilterAccountancy::inputRefused()
     if (chkTakeCommDate->isChecked() && FromDate3->date() > ToDate3->date())
         return refuse(1937);
     if (chkBookNumberRange->isChecked()) {
-        if (!vb::IsNumeric(txtFromBookNumber->text())) {
+        // A book number is a whole number that the stored column holds: one beyond it is refused as
+        // any other text that is no such number.
+        const auto isBookNumber = [](const QString& text) {
+            if (!vb::IsNumeric(text))
+                return false;
+            const double rounded = vb::Round(vb::CDbl(text), 0);
+            return rounded >= std::numeric_limits<qint32>::min() && rounded <= std::numeric_limits<qint32>::max();
+        };
+        if (!isBookNumber(txtFromBookNumber->text())) {
             txtFromBookNumber->setFocus();
             return refuse(1971);
         }
-        if (!vb::IsNumeric(txtToBookNumber->text())) {
+        if (!isBookNumber(txtToBookNumber->text())) {
             txtToBookNumber->setFocus();
             return refuse(1971);
         }

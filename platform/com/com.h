@@ -41,6 +41,21 @@ inline constexpr HRESULT DISP_E_BADPARAMCOUNT = static_cast<HRESULT>(0x8002000E)
 constexpr bool succeeded(HRESULT hr) { return hr >= 0; }
 constexpr bool failed(HRESULT hr) { return hr < 0; }
 
+// A failure of the system (a full disk, a folder that takes no new file) carried by its error number
+// (errno), so that a component library's entry point can tell its caller why the registry was not
+// written.
+inline constexpr std::uint32_t kFacilitySystemError = 0x81FF0000u;
+constexpr HRESULT hresultFromErrno(int error)
+{
+    return static_cast<HRESULT>(kFacilitySystemError | (static_cast<std::uint32_t>(error) & 0xFFFFu));
+}
+// The error number that hr carries; 0 when it carries none.
+constexpr int errnoOf(HRESULT hr)
+{
+    const auto bits = static_cast<std::uint32_t>(hr);
+    return (bits & 0xFFFF0000u) == kFacilitySystemError ? static_cast<int>(bits & 0xFFFFu) : 0;
+}
+
 struct GUID
 {
     std::uint32_t data1 = 0;

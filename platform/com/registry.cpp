@@ -1,11 +1,13 @@
 #include "platform/com/registry.h"
 
+#include "platform/win/wholefd.h"
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -112,7 +114,8 @@ Tree load(const std::string& file, platform::win::OpenResult& result)
     return tree;
 }
 
-bool save(const std::string& file, const Tree& tree)
+// Writes the tree as the whole file; 0, or the system's error number of the failure.
+int save(const std::string& file, const Tree& tree)
 {
     std::ostringstream out;
     out << "; Component registry of TheTamrel\n";
@@ -127,21 +130,9 @@ bool save(const std::string& file, const Tree& tree)
             out << safe << '=' << escape(value) << '\n';
         }
     }
-    const std::string tmp = file + ".new." + std::to_string(::getpid());
-    {
-        std::ofstream f(tmp, std::ios::trunc);
-        f << out.str();
-        f.flush();
-        if (!f)
-            return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, file, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    // Written whole into the file that was read, where the system's links lead: a full disk or a
+    // folder that takes no new file leaves the file as it was and no new file beside it.
+    return platform::win::writeWholeFd(file, out.str());
 }
 
 // Holds an exclusive lock on a companion file for one read-modify-write.
@@ -155,6 +146,8 @@ public:
         m_fd = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (m_fd >= 0)
             ::flock(m_fd, LOCK_EX);
+        else
+            m_error = errno;
     }
     ~FileLock()
     {
@@ -166,9 +159,11 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
     bool ok() const { return m_fd >= 0; }
+    int error() const { return m_error; }
 
 private:
     int m_fd = -1;
+    int m_error = 0;
 };
 
 // Object creation reads the registry each time: the parsed file is kept until the file changes
@@ -219,24 +214,32 @@ void forgetParsedFile()
 }
 
 std::atomic<unsigned long> g_generation { 0 };
+std::atomic<int> g_lastChangeError { 0 };
+
+bool changeFailed(int error)
+{
+    g_lastChangeError = error ? error : EIO;
+    return false;
+}
 
 template <class Change> bool modify(Change change)
 {
     ++g_generation;
+    g_lastChangeError = 0;
     const std::string file = path();
     FileLock lock(file);
     if (!lock.ok())
-        return false;
+        return changeFailed(lock.error());
     // A file that could not be read is not written anew from nothing: that would lose what it holds.
     platform::win::OpenResult result;
     Tree tree = load(file, result);
     if (result != platform::win::OpenResult::Opened && result != platform::win::OpenResult::Missing)
-        return false;
+        return changeFailed(EIO);
     change(tree);
     forgetParsedFile();
-    const bool saved = save(file, tree);
+    const int error = save(file, tree);
     ++g_generation;
-    return saved;
+    return error ? changeFailed(error) : true;
 }
 
 bool isBelow(const std::string& key, const std::string& root)
@@ -267,6 +270,8 @@ platform::win::OpenResult fileState()
 }
 
 unsigned long generation() { return g_generation.load(std::memory_order_acquire); }
+
+int lastChangeError() { return g_lastChangeError.load(); }
 
 void countChange()
 {

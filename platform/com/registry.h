@@ -2,8 +2,8 @@
 
 // The per-user component registry: a small tree of keys, each with named text values ("" is
 // the key's default value), kept in one text file. Every change loads the file, applies the
-// change under a lock and replaces the file atomically, so two processes never lose each
-// other's registrations.
+// change under a lock and replaces the file whole, so two processes never lose each other's
+// registrations.
 //
 // Location: the environment variable TAMREL_COM_REGISTRY when set (tests point it at their own
 // file), else $XDG_CONFIG_HOME/TheTamrel/registry.ini (~/.config when XDG_CONFIG_HOME is unset).
@@ -29,10 +29,15 @@ platform::win::OpenResult fileState();
 // Empty restores the default location.
 void setPath(const std::string& file);
 
-// Key paths use "\" between their parts and compare without regard to case.
+// Key paths use "\" between their parts and compare without regard to case. A change is written
+// through the one writer of whole files (platform/win/wholefd.h) into the file where the system's links
+// lead: a change that fails leaves the file as it was, and no new file beside it.
 bool setValue(const std::string& key, const std::string& name, const std::string& value);
 // Removes the key, its values and every key below it. Missing keys are no failure.
 bool deleteTree(const std::string& key);
+// The system's error number (errno) of the last change of this copy of the module when it failed (EIO
+// for a file that could not be read), 0 when it succeeded.
+int lastChangeError();
 std::optional<std::string> value(const std::string& key, const std::string& name = std::string());
 bool keyExists(const std::string& key);
 

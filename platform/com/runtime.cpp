@@ -242,6 +242,8 @@ std::string errorText(HRESULT hr)
     }
     char buf[80];
     std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(hr));
+    if (const int error = errnoOf(hr))
+        return std::string("the component registry cannot be written: ") + std::strerror(error) + " (" + buf + ")";
     return what ? std::string(what) + " (" + buf + ")" : std::string("error ") + buf;
 }
 

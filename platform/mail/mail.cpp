@@ -1,7 +1,9 @@
 #include "mail.h"
 
+#include "platform/win/wholefd.h"
+
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -155,10 +157,11 @@ QString writeUnsentMessage(const MailMessage& message, const QString& tempRoot)
         throw MailError(
             QStringLiteral("No folder for the message in ") + tempRoot + QStringLiteral(": ") + folder.errorString());
     const QString path = folder.filePath(QStringLiteral("message.eml"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw MailError(
-            QStringLiteral("The message file ") + path + QStringLiteral(" was not written: ") + file.errorString());
+    platform::win::WholeFd file;
+    if (!file.open(QFile::encodeName(path).toStdString()) || !file.write(text.constData(), size_t(text.size()))
+        || !file.commit())
+        throw MailError(QStringLiteral("The message file ") + path + QStringLiteral(" was not written: ")
+            + qt_error_string(file.error()));
     folder.setAutoRemove(false); // the mail program reads the file after this returns
     return path;
 }

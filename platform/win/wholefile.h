@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/win/wholefd.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -48,11 +50,11 @@ class WholeFile
 {
 public:
     // How the new file is made: unnamed where the file system allows it (else hidden), or hidden.
-    enum class Making { Unnamed, Hidden };
+    using Making = WholeFd::Making;
 
     explicit WholeFile(Making making = Making::Unnamed);
     // Discards an unfinished file.
-    ~WholeFile();
+    ~WholeFile() = default;
     WholeFile(const WholeFile&) = delete;
     WholeFile& operator=(const WholeFile&) = delete;
 
@@ -60,41 +62,22 @@ public:
     bool open(const QString& path);
     // Writes every byte of data at the end of what is written; false with the failure, and every
     // later call then fails too.
-    bool write(const char* data, size_t size);
+    bool write(const char* data, size_t size) { return m_file.write(data, size); }
     // Writes data at offset (a part written before is filled in); not for a pipe.
-    bool writeAt(uint64_t offset, const char* data, size_t size);
+    bool writeAt(uint64_t offset, const char* data, size_t size) { return m_file.writeAt(offset, data, size); }
     // Syncs the new file and gives it the name, or closes a device or pipe; false with the failure,
     // and then no new file is left.
-    bool commit();
+    bool commit() { return m_file.commit(); }
     // Closes an unfinished file and removes the new one.
-    void discard();
+    void discard() { m_file.discard(); }
 
     // The system's error number of the first failure; 0 while none.
-    int error() const { return m_error; }
-    const WriteRefusal& refusal() const { return m_refusal; }
+    int error() const { return m_file.error(); }
+    const WriteRefusal& refusal() const;
 
 private:
-    bool fail(int error, WriteRefusal::By by = WriteRefusal::By::Nothing);
-    // Writes every byte, at offset when one is given, else at the end.
-    bool put(const char* data, size_t size, const uint64_t* offset);
-    bool reachFile(const QByteArray& path);
-    bool makeNewFile();
-    bool makeHiddenFile();
-    bool nameNewFile();
-    void removeLeftovers();
-    QByteArray hiddenName() const;
-
-    Making m_making;
-    int m_folder = -1; // the folder the file is written in, opened as a place only
-    QByteArray m_name; // the file's name in that folder
-    int m_fd = -1;
-    bool m_inPlace = false; // a device or a pipe, written as it stands
-    bool m_standing = false; // a regular file stood under the name
-    bool m_unnamed = false;
-    QByteArray m_hidden; // the hidden name of the new file, while it has one
-    mode_t m_mode = 0;
-    int m_error = 0;
-    WriteRefusal m_refusal;
+    WholeFd m_file;
+    mutable WriteRefusal m_refusal;
 };
 
 } // namespace platform::win

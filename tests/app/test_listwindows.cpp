@@ -3,6 +3,8 @@
 #include "app/listwindows.h"
 #include "config/clsappconf.h"
 #include "core/inifilewrapper.h"
+#include "tests/support/fulldisk.h"
+#include "tests/support/writeprotection.h"
 #include "tests/ui/screenshot.h"
 #include "ui/commandbars.h"
 #include "ui/commandids.h"
@@ -12,6 +14,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
@@ -235,6 +238,71 @@ TEST_F(ListWindowsTest, OneDeleteKeyInAnyListAsksOnceAndDeletesOneRow)
             EXPECT_EQ(grid->focusedRow(), 0);
         }
     }
+    main.close();
+}
+
+// A column dragged to another place in any list, with the settings file not writable (read-only, or on
+// a full disk), is told once as not stored, naming the file, as the column chooser tells it; the list
+// keeps the new order for the run and goes on. The drag once ended the program from the header's
+// signal.
+TEST_F(ListWindowsTest, AColumnDraggedWhileTheSettingsFileCannotBeWrittenIsToldAsNotStored)
+{
+    addTwoRowsToEveryList();
+    // The honours list shows the columns chosen for it (this configuration was never given its defaults).
+    for (int column = 1; column <= 6; ++column)
+        g_oAppConf->m_oAliotSelCol.add(QString::number(column));
+    frmMain main;
+    main.resize(1100, 700);
+    main.Form_Load();
+    main.show();
+    const auto dragEveryList = [&](const QString& ini, const char* way) {
+        for (const DeleteKeyRow& row : kDeleteKeyRows) {
+            SCOPED_TRACE(std::string(row.name) + ", " + way);
+            main.ExecuteCommand(row.viewCommand);
+            auto* grid = main.activeListWindow()->widget()->findChild<GridControl*>();
+            ASSERT_NE(grid, nullptr);
+            QHeaderView* header = grid->view()->horizontalHeader();
+            QCoreApplication::processEvents();
+            // The first two columns shown, in the order the header shows them.
+            QList<int> shown;
+            for (int visual = 0; visual < header->count() && shown.size() < 2; ++visual)
+                if (!header->isSectionHidden(header->logicalIndex(visual)))
+                    shown << header->logicalIndex(visual);
+            ASSERT_EQ(shown.size(), 2);
+            const int first = shown[0];
+            const int second = shown[1];
+            const int secondPlace = header->visualIndex(second);
+            const QPoint from = QPoint(header->sectionViewportPosition(first) + header->sectionSize(first) / 2, 5);
+            // Three quarters into the next column, beyond its middle, whichever way the header runs.
+            const int into = header->sectionSize(second) * 3 / 4;
+            const QPoint to = QPoint(header->sectionViewportPosition(second)
+                    + (header->isRightToLeft() ? header->sectionSize(second) - into : into),
+                5);
+            m_prompts.clear();
+            QTest::mousePress(header->viewport(), Qt::LeftButton, {}, from);
+            for (int step = 1; step <= 8; ++step)
+                QTest::mouseMove(header->viewport(), from + (to - from) * step / 8);
+            QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, to);
+            EXPECT_EQ(header->visualIndex(first), secondPlace) << "the column was dragged";
+            ASSERT_EQ(m_prompts.size(), 1);
+            EXPECT_TRUE(m_prompts[0].startsWith(mdlGUI::FillPath(T(3957), ini, 1))) << m_prompts[0].toStdString();
+            if (row.viewCommand == ID_VIEW_MEMBERS && QString(way) == "read-only")
+                screenshotMessage(m_prompts[0],
+                    mdlGUI::vbExclamation | mdlGUI::vbMsgBoxRight | mdlGUI::vbMsgBoxRtlReading, T(11),
+                    "column-dragged-not-stored");
+        }
+    };
+    {
+        const testsupport::WriteProtection readOnly(m_ini.filePath());
+        if (readOnly.holds())
+            dragEveryList(m_ini.filePath(), "read-only");
+    }
+    const QString full = m_dir.filePath("full");
+    const testsupport::FullDisk disk(full, { { "Tamrel.ini", "[General]\r\n" } });
+    if (!disk.holds())
+        GTEST_SKIP() << "no full disk can be made here (it needs the superuser)";
+    m_ini.Initialize(full + "/Tamrel.ini", false, true);
+    dragEveryList(full + "/Tamrel.ini", "full disk");
     main.close();
 }
 

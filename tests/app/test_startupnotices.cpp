@@ -10,6 +10,7 @@
 #include "platform/com/registry.h"
 #include "platform/win/module.h"
 #include "tests/support/application.h"
+#include "tests/support/fulldisk.h"
 #include "tests/support/standin.h"
 #include "tests/ui/screenshot.h"
 
@@ -100,6 +101,35 @@ TEST_F(StartupNotices, AComponentRegistryThatCannotBeReadEndsTheStart)
             },
             c.picture);
     }
+}
+
+// A component registry that cannot be written (a full disk) is told with its cause, in Hebrew under the
+// program's title: the calendar is not registered, the program does not open, and the disk is full
+// for the registry file, which is named; not "Run-time error '-1':" without a cause. The registry is
+// left without a leftover file beside it.
+TEST_F(StartupNotices, AComponentRegistryThatCannotBeWrittenIsToldWithItsCause)
+{
+    writeIni("[Installation]\nLanguageCode='HEB'\n");
+    ASSERT_TRUE(QFile::copy(TAMREL_DIST_DIR "/bin/Kadrix.so", path("prog/bin/Kadrix.so")));
+    const QString folder = path("config/TheTamrel");
+    const testsupport::FullDisk disk(folder);
+    if (!disk.holds())
+        GTEST_SKIP() << "no full disk can be made here (it needs the superuser)";
+    const QString registry = folder + "/registry.ini";
+    com::registry::setPath(registry.toStdString());
+    expectEndedWithNotice(
+        [&] {
+            const mdlGUI::UserText action = mdlGUI::UserText::composed(
+                mdlGUI::FillPath(mdlParashot::GetResString(3956), path("prog/bin/Kadrix.so"), 1) + ' '
+                + mdlParashot::GetResString(4136));
+            const QString text = mdlGUI::failureText(action, FileError::ofWrite(registry, ENOSPC)).text();
+            EXPECT_TRUE(text.contains(mdlGUI::FillPath(mdlParashot::GetResString(3954), registry, 1)))
+                << "the disk is full for the registry: " << text.toStdString();
+            return text;
+        },
+        "registry-full-disk");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({ ".filler", "registry.ini.lock" }))
+        << "no registry file, and nothing left beside it";
 }
 
 // A settings file far larger than a settings file may be is not read (its reading took seconds and

@@ -46,7 +46,7 @@ TEST_F(Startup, MissingIniFileShowsItsMessageAndEndsWithoutLogOrCleanup)
 {
     QStringList calls;
     recordSteps(calls);
-    touchLayout("grid.txt");
+    touchLayout("MSEATS.txt");
     EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Ended);
     ASSERT_EQ(m_boxes.count(), 1);
     EXPECT_EQ(m_boxes.prompts[0], "ERROR: Ini file " + iniPath() + " cannot be found.");
@@ -54,7 +54,7 @@ TEST_F(Startup, MissingIniFileShowsItsMessageAndEndsWithoutLogOrCleanup)
     EXPECT_EQ(m_boxes.titles[0], "");
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_TRUE(g_sLogFile.isEmpty());
-    EXPECT_TRUE(QFile::exists(path("prog/conf/ReportControlSettings/grid.txt")));
+    EXPECT_TRUE(QFile::exists(path("prog/conf/ReportControlSettings/MSEATS.txt")));
     // The lock is released: a next start finds no other copy.
     ASSERT_NE(mdlMain::instanceGuard(), nullptr);
     EXPECT_FALSE(mdlMain::instanceGuard()->ownsLock());
@@ -66,7 +66,7 @@ TEST_F(Startup, SuccessfulStartLogsEveryStepInOrderAndShowsTheMainWindow)
     writeIni("[General]\r\nLogFile='  " + log.toUtf8()
         + " '\r\n[Installation]\r\nLanguageCode='HEB'\r\n"
           "ProviderNameEng='Provider'\r\nProviderPhone=' 02-1 '\r\n");
-    touchLayout("members.txt");
+    touchLayout("MLIST.txt");
     QStringList calls;
     recordSteps(calls);
 
@@ -79,7 +79,7 @@ TEST_F(Startup, SuccessfulStartLogsEveryStepInOrderAndShowsTheMainWindow)
         kLinesUpToDatabases
             + QStringList({ "Load library " + library, "InitTamrel: Connecting to databases", "Load Splash",
                 "InitTamrel: InitParashOfYear", "InitTamrel: Initialize application configuration data" }));
-    EXPECT_FALSE(QFile::exists(path("prog/conf/ReportControlSettings/members.txt")));
+    EXPECT_FALSE(QFile::exists(path("prog/conf/ReportControlSettings/MLIST.txt")));
     EXPECT_EQ(g_sHelpFile, g_sProgramFolder + "/bin/HEB.chm");
     EXPECT_EQ(g_sProviderNameEng, "Provider");
     EXPECT_EQ(g_sProviderPhone, " 02-1 ");
@@ -455,13 +455,18 @@ TEST_F(Startup, PathGetsTheBinFolderWithoutLeadingSeparatorWhenBlank)
     EXPECT_EQ(qEnvironmentVariable("PATH"), "/usr/bin:" + g_sProgramFolder + "/bin");
 }
 
-TEST_F(Startup, DeletingLayoutsMatchesTheMaskAndToleratesAMissingFolder)
+// The start and the exit delete the program's own layout files and nothing else: another file in the
+// layout folder is kept, and a layout folder that is a link to a folder of the user's (notes, a budget,
+// even a file named as a layout) is left as it is.
+TEST_F(Startup, DeletingLayoutsRemovesOnlyTheProgramsOwnAndToleratesAMissingFolder)
 {
-    touchLayout("a.txt");
-    touchLayout("b.txt");
+    for (const QString& key : mdlDB::layoutKeys())
+        touchLayout(key + ".txt");
+    touchLayout("notes.txt");
     touchLayout("c.lay");
-    mdlDB::DeleteReportControlSettings("*.txt");
-    EXPECT_EQ(QDir(path("prog/conf/ReportControlSettings")).entryList(QDir::Files), QStringList({ "c.lay" }));
+    mdlDB::DeleteReportControlSettings();
+    EXPECT_EQ(
+        QDir(path("prog/conf/ReportControlSettings")).entryList(QDir::Files), QStringList({ "c.lay", "notes.txt" }));
     // Whatever stands at a layout's name goes, so that it cannot hold up the next run: a pipe, a link
     // to a device, a link to a file elsewhere (the link, never the file).
     const QString folder = path("prog/conf/ReportControlSettings");
@@ -469,13 +474,28 @@ TEST_F(Startup, DeletingLayoutsMatchesTheMaskAndToleratesAMissingFolder)
     ASSERT_TRUE(QFile::link("/dev/zero", folder + "/MALY.txt"));
     QFile(path("logs/kept.txt")).open(QIODevice::WriteOnly);
     ASSERT_TRUE(QFile::link(path("logs/kept.txt"), folder + "/MLIST.txt"));
-    mdlDB::DeleteReportControlSettings("*");
-    EXPECT_EQ(
-        QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    mdlDB::DeleteReportControlSettings();
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList({ "c.lay", "notes.txt" }));
     EXPECT_TRUE(QFile::exists(path("logs/kept.txt")));
     QDir(path("prog/conf/ReportControlSettings")).removeRecursively();
-    mdlDB::DeleteReportControlSettings("*");
+    mdlDB::DeleteReportControlSettings();
     EXPECT_FALSE(QFileInfo::exists(path("prog/conf/ReportControlSettings")));
+
+    // The layout folder as a link to the user's own folder: one start and its exit delete nothing there.
+    const QString users = path("Documents");
+    ASSERT_TRUE(QDir().mkpath(users));
+    const QStringList own { "budget.xlsx", "MLIST.txt", "notes.odt" }; // in the order the folder lists them
+    for (const QString& name : own)
+        QFile(users + '/' + name).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(users, folder));
+    writeIni("[Installation]\nLanguageCode='HEB'\n");
+    QStringList calls;
+    recordSteps(calls);
+    EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Running);
+    mdlMain::CleanupOnExit();
+    EXPECT_EQ(QDir(users).entryList(QDir::Files), own);
+    EXPECT_TRUE(QFileInfo(folder).isSymLink());
 }
 
 TEST_F(Startup, SecondCopyStopsSilentlyRaisesTheFirstAndKeepsItsLayouts)
@@ -501,14 +521,14 @@ TEST_F(Startup, SecondCopyStopsSilentlyRaisesTheFirstAndKeepsItsLayouts)
 
     const QString log = path("logs/second.log");
     writeIni("[General]\nLogFile=" + log.toUtf8() + "\n");
-    touchLayout("running-copy.txt");
+    touchLayout("MACC.txt");
     QStringList calls;
     recordSteps(calls);
 
     EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Ended);
     EXPECT_TRUE(m_boxes.prompts.isEmpty());
     EXPECT_EQ(calls, QStringList({ "close" })); // the clean-up ran, nothing else
-    EXPECT_TRUE(QFile::exists(path("prog/conf/ReportControlSettings/running-copy.txt")));
+    EXPECT_TRUE(QFile::exists(path("prog/conf/ReportControlSettings/MACC.txt")));
     EXPECT_FALSE(logTexts(log).contains("InitTamrel: Connecting to databases"));
     ASSERT_EQ(asked.size(), 4);
     // The captions the running copy's main window may bear: the program title alone, or with the

@@ -7,7 +7,9 @@
 #include "platform/db/jetdate.h"
 #include "tests/support/application.h"
 #include "tests/support/filterterms.h"
+#include "tests/support/fulldisk.h"
 #include "tests/support/usersigns.h"
+#include "tests/support/writeprotection.h"
 #include "tests/ui/screenshot.h"
 #include "ui/datectl/updown.h"
 #include "ui/gridcontrol.h"
@@ -610,6 +612,67 @@ TEST_F(HonourWindows, TheDeleteQuestionDefaultsToNoAndNoMovesNothing)
     });
     dialog.exec();
     ASSERT_EQ(m_messages.size(), 3);
+}
+
+// A layout that cannot be saved (the layout folder read-only, or on a full disk) is logged and the list
+// goes on, as the members, seats and ledger lists do: Delete and Yes in the honours list (by the key
+// in the grid and by the menu) and in the member's honours dialog run by exec() (Yes, and No) delete
+// and reload, and no box tells the layout's internal key. It once ended the program from the key's
+// handler, and told "MNGALY" through the menu with the list not reloaded.
+TEST_F(HonourWindows, AListWhoseLayoutCannotBeSavedDeletesReloadsAndGoesOn)
+{
+    const QString folder = g_sProgramFolder + "/conf/ReportControlSettings";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto run = [&](const char* way) {
+        SCOPED_TRACE(way);
+        for (int year : { 5781, 5782, 5783, 5784 })
+            aliya(m_levi, year, 10);
+        const int before = honours();
+        m_boxes.prompts.clear();
+        m_boxes.unscripted = mdlGUI::vbYes;
+        {
+            frmMngAliyotForAll list(m_env);
+            list.LoadData(false);
+            list.show();
+            list.wndReportControl()->setFocusedRow(0);
+            QTest::keyClick(list.wndReportControl()->view(), Qt::Key_Delete);
+            EXPECT_EQ(honours(), before - 1);
+            EXPECT_EQ(list.rowCount(), before - 1) << "the list is reloaded";
+            list.wndReportControl()->setFocusedRow(0);
+            list.executeCommand(CommandID::ID_ALYIOT_REMOVEALIA);
+            EXPECT_EQ(honours(), before - 2);
+            EXPECT_EQ(list.rowCount(), before - 2) << "the list is reloaded";
+        }
+        {
+            frmMemberAliyot dialog(m_env);
+            dialog.SetMember(m_levi, QStringLiteral("Cohen Levi [1]"));
+            int rowsAfterYes = -1;
+            QTimer::singleShot(0, [&] {
+                GridControl* grid = dialog.wndReportControl();
+                grid->setFocusedRow(0);
+                QTest::keyClick(grid->view(), Qt::Key_Delete);
+                rowsAfterYes = grid->rowCount();
+                m_boxes.answers.push_back(mdlGUI::vbNo);
+                QTest::keyClick(grid->view(), Qt::Key_Delete);
+                dialog.reject();
+            });
+            dialog.exec();
+            EXPECT_EQ(honours(), before - 3);
+            EXPECT_EQ(rowsAfterYes, before - 3);
+        }
+        EXPECT_EQ(m_boxes.prompts, QStringList(4, mdlParashot::GetResString(1949))) << "the questions alone";
+        EXPECT_FALSE(m_boxes.prompts.join(u'|').contains("MNGALY"));
+        m_boxes.unscripted = -1;
+    };
+    {
+        const testsupport::WriteProtection readOnly(folder);
+        if (readOnly.holds())
+            run("a read-only layout folder");
+    }
+    const testsupport::FullDisk disk(folder);
+    if (!disk.holds())
+        GTEST_SKIP() << "no full disk can be made here (it needs the superuser)";
+    run("a full disk");
 }
 
 // The candidates filter and the yearly filter write the conditions the report engine reads.

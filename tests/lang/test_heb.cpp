@@ -60,9 +60,9 @@ TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
     // dialog that failed and of a disk that could not be read or written, eight of files that are not
     // read (no regular file, larger than their kind may be, a style sheet outside its folder) and of
     // what the program does instead, four of a print to a file that its folder or the file itself
-    // refused, one of a label-sheet setting that no sheet holds, and thirty of what failed in a window
-    // and of a damaged file
-    EXPECT_EQ(table.size(), 1110);
+    // refused, one of a label-sheet setting that no sheet holds, thirty of what failed in a window
+    // and of a damaged file, and one of a failure that a handler let out
+    EXPECT_EQ(table.size(), 1111);
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }

@@ -767,6 +767,47 @@ TEST_F(LedgerWindowsTest, AChosenSourceFindsItsRowsAsTheyWereTyped)
     EXPECT_EQ(shown, expected);
 }
 
+// A book number that the stored column cannot hold (more than ten digits, or beyond two milliards) is
+// refused as any other text that is no whole number, in the dialog that the ledger list runs by exec():
+// OK says so and the dialog stays open with the filter as it was (it once ended the program from inside
+// the OK button's handler).
+TEST_F(LedgerWindowsTest, ABookNumberBeyondWhatTheColumnHoldsIsRefusedAsAnyOtherNonNumber)
+{
+    frmAccountacy list;
+    list.LoadData(false);
+    const struct
+    {
+        const char* from;
+        const char* to;
+    } cases[] = { { "1", "99999999999" }, { "1", "3000000000" }, { "-3000000000", "5" }, { "2147483648", "1" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        m_boxes.prompts.clear();
+        bool stayedOpen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<frmFilterAccountancy*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->chkBookNumberRange->setChecked(true);
+            // Typed over what each box holds, as the user selects it all and types.
+            for (auto [box, text] :
+                { std::pair { dialog->txtFromBookNumber, c.from }, { dialog->txtToBookNumber, c.to } }) {
+                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(box, QString::fromLatin1(text));
+                EXPECT_EQ(box->text(), QString::fromLatin1(text));
+            }
+            QTest::mouseClick(dialog->cmdApply, Qt::LeftButton);
+            stayedOpen = dialog->isVisible();
+            if (stayedOpen && QString(c.to) == "99999999999")
+                screenshot(*dialog, QStringLiteral("ledger-filter-book-number-beyond-the-column"));
+            dialog->reject();
+        });
+        list.viewFilters(false);
+        EXPECT_EQ(m_boxes.prompts, QStringList { mdlParashot::GetResString(1971) });
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_FALSE(list.IsFiltered());
+    }
+}
+
 TEST_F(LedgerWindowsTest, TheFilterSelectsByDateMemberFundTypeAndBook)
 {
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));

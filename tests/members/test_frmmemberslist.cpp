@@ -330,7 +330,7 @@ protected:
     }
     void TearDown() override
     {
-        mdlDB::DeleteReportControlSettings("*");
+        mdlDB::DeleteReportControlSettings();
         g_sProgramFolder = m_savedFolder;
         MembersListTest::TearDown();
     }

@@ -12,6 +12,7 @@
 #include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "platform/win/module.h"
+#include "tests/support/fulldisk.h"
 #include "tests/support/scriptedmsgbox.h"
 #include "tests/support/standin.h"
 #include "tests/ui/screenshot.h"
@@ -279,6 +280,47 @@ TEST_F(GridHelpers, ALayoutIsSavedInPlaceOfALinkNeverThroughIt)
     EXPECT_EQ(mdlGUI::LoadReportControlSettings("MLIST"), "{}");
     ASSERT_TRUE(target.open(QIODevice::ReadOnly));
     EXPECT_EQ(target.readAll(), "precious");
+}
+
+// A layout is written whole through the one writer: on a full disk the layout that stood is kept as it
+// was (it became a file of 0 bytes, and nothing was told), the failure carries its cause and names the
+// file, and a list that goes on without it logs it. A layout folder that is a link to a folder of the
+// user's is not the program's: nothing is written there.
+TEST_F(GridHelpers, ALayoutIsWrittenWholeOrNotAtAllAndOnlyIntoTheProgramsOwnFolder)
+{
+    const QString folder = m_dir.path() + "/conf/ReportControlSettings";
+    {
+        const testsupport::FullDisk disk(folder, { { "MLIST.txt", "{\"saved\":1}" } });
+        if (!disk.holds())
+            GTEST_SKIP() << "no full disk can be made here (it needs the superuser)";
+        try {
+            mdlGUI::SaveReportControlSettings(QString(8192, u'x'), "MLIST");
+            ADD_FAILURE() << "a layout was saved on a full disk";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.cause(), FileError::Cause::DiskFull);
+            EXPECT_EQ(e.path(), folder + "/MLIST.txt");
+        }
+        EXPECT_EQ(mdlGUI::LoadReportControlSettings("MLIST"), "{\"saved\":1}") << "the layout that stood is kept";
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({ ".filler", "MLIST.txt" }));
+        const QString log = m_dir.path() + "/tamrel.log";
+        const QString savedLog = std::exchange(g_sLogFile, log);
+        mdlGUI::KeepReportControlSettings(QString(8192, u'x'), "MLIST", "Members list");
+        g_sLogFile = savedLog;
+        QFile lines(log);
+        ASSERT_TRUE(lines.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(lines.readAll());
+        EXPECT_TRUE(
+            logged.contains("Members list: the layout was not saved: ") && logged.contains(folder + "/MLIST.txt"))
+            << logged.toStdString();
+        EXPECT_TRUE(m_boxes.prompts.isEmpty());
+    }
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    const QString users = m_dir.path() + "/Documents";
+    ASSERT_TRUE(QDir().mkpath(users));
+    ASSERT_TRUE(QFile::link(users, folder));
+    EXPECT_THROW(mdlGUI::SaveReportControlSettings("{}", "MLIST"), FileError);
+    mdlGUI::KeepReportControlSettings("{}", "MLIST", "Members list");
+    EXPECT_EQ(QDir(users).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(GridHelpers, CombosAndLists)

@@ -4,12 +4,14 @@
 #include "calendar/testing/kadrix_test_registry.h"
 #include "platform/com/registry.h"
 #include "platform/com/runtime.h"
+#include "tests/support/fulldisk.h"
 #include "tests/support/standin.h"
 
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -77,6 +79,45 @@ TEST_F(ComRegistry, AFileThatCannotBeReadReadsAsEmptyAtOnceAndTakesNoChange)
         EXPECT_EQ(after.st_ino, before.st_ino) << "left as it is";
         EXPECT_EQ(after.st_size, before.st_size) << "left as it is";
     }
+}
+
+// A change is written whole into the file where the system's links lead: a registry.ini that is a link
+// (to the user's own copy among the user's dotfiles) stays a link and its target takes the change; on
+// a full disk the file is left as it was, no new file is left beside it, and the failure carries the
+// system's cause, which a component library's registration hands on to its caller.
+TEST_F(ComRegistry, AChangeIsWrittenWholeWhereTheLinkLeadsOrNotAtAllWithItsCause)
+{
+    const auto text = [](const std::filesystem::path& file) {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    std::filesystem::create_directories(m_dir / "dotfiles");
+    const std::filesystem::path target = m_dir / "dotfiles" / "registry.ini";
+    std::ofstream(target) << "[Kept]\n@=yes\n";
+    std::filesystem::create_symlink("dotfiles/registry.ini", m_dir / "registry.ini");
+    ASSERT_TRUE(reg::setValue("Added", "", "new"));
+    EXPECT_TRUE(std::filesystem::is_symlink(m_dir / "registry.ini")) << "the link stays a link";
+    EXPECT_NE(text(target).find("[Added]"), std::string::npos);
+    EXPECT_NE(text(target).find("[Kept]"), std::string::npos);
+    EXPECT_EQ(reg::lastChangeError(), 0);
+
+    const QString full = QString::fromStdString((m_dir / "full").string());
+    const testsupport::FullDisk disk(full, { { "registry.ini", "[Kept]\n@=yes\n" } });
+    if (!disk.holds())
+        GTEST_SKIP() << "no full disk can be made here (it needs the superuser)";
+    reg::setPath((m_dir / "full" / "registry.ini").string());
+    EXPECT_FALSE(reg::setValue("Lost", "", std::string(8192, 'x')));
+    EXPECT_EQ(reg::lastChangeError(), ENOSPC);
+    EXPECT_EQ(text(m_dir / "full" / "registry.ini"), "[Kept]\n@=yes\n") << "left as it was";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir / "full"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string> { ".filler", "registry.ini", "registry.ini.lock" }))
+        << "no new file is left beside it";
+    const com::HRESULT hr = com::registerServer(kadrix::testing::builtLibraryFile());
+    EXPECT_EQ(com::errnoOf(hr), ENOSPC) << com::errorText(hr);
+    EXPECT_NE(com::errorText(hr).find("No space left on device"), std::string::npos) << com::errorText(hr);
 }
 
 TEST_F(ComRegistry, KeepsValuesAcrossReadsAndRemovesWholeTrees)

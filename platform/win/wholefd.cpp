@@ -1,0 +1,361 @@
+#include "platform/win/wholefd.h"
+
+#include <cerrno>
+#include <climits>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::win {
+
+namespace {
+
+// Links followed before a name is taken for a loop of links, as the system counts them.
+constexpr int kMostLinks = 40;
+// The bytes of the file's name that its hidden name repeats: with the dot before and the suffix
+// after, a hidden name stays within the 255 bytes that a name may take, whatever its letters.
+constexpr size_t kNamePartBytes = 200;
+constexpr int kSuffixLetters = 6;
+constexpr int kNameTries = 100;
+
+// The folder part and the last part of a path: "." for a bare name, "/" for a name at the root.
+std::pair<std::string, std::string> splitPath(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return { std::string("."), path };
+    return { slash == 0 ? std::string("/") : path.substr(0, slash), path.substr(slash + 1) };
+}
+
+// The first bytes of a name, cut before a letter that would not fit whole.
+std::string namePart(const std::string& name)
+{
+    if (name.size() <= kNamePartBytes)
+        return name;
+    size_t end = kNamePartBytes;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+        --end;
+    return name.substr(0, end);
+}
+
+bool isSuffixLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// ".<name>.XXXXXX", a hidden name that a writer of the named file gives its new file.
+bool isHiddenNameOf(const std::string& entry, const std::string& prefix)
+{
+    if (entry.size() != prefix.size() + kSuffixLetters || entry.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (size_t i = prefix.size(); i < entry.size(); ++i)
+        if (!isSuffixLetter(entry[i]))
+            return false;
+    return true;
+}
+
+std::string hiddenPrefix(const std::string& name) { return '.' + namePart(name) + '.'; }
+
+// The path by which a handle's file can be named again (the system's way to name an unnamed file).
+std::string handlePath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Where a folder opened as a place is, for the user: its path with every link resolved.
+std::string folderPath(int folder, const std::string& asTyped)
+{
+    std::string resolved(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(handlePath(folder).c_str(), resolved.data(), resolved.size());
+    if (length > 0 && size_t(length) < resolved.size()) {
+        resolved.resize(size_t(length));
+        return resolved;
+    }
+    if (!asTyped.empty() && asTyped[0] == '/')
+        return asTyped;
+    std::string current(PATH_MAX, '\0');
+    if (!::getcwd(current.data(), current.size()))
+        return asTyped;
+    current.resize(current.find('\0'));
+    return asTyped == "." ? current : current + '/' + asTyped;
+}
+
+} // namespace
+
+WholeFd::WholeFd(Making making)
+    : m_making(making)
+{
+}
+
+WholeFd::~WholeFd() { discard(); }
+
+bool WholeFd::fail(int error, WriteRefusalFd::By by)
+{
+    if (!m_error) {
+        m_error = error ? error : EIO;
+        m_refusal.by = by;
+        m_refusal.writableFileStood = by == WriteRefusalFd::By::Folder && m_standing;
+    }
+    return false;
+}
+
+bool WholeFd::open(const std::string& path)
+{
+    discard();
+    m_inPlace = m_standing = m_unnamed = false;
+    m_error = 0;
+    m_refusal = WriteRefusalFd();
+    if (path.empty())
+        return fail(ENOENT, WriteRefusalFd::By::Folder);
+    if (!reachFile(path))
+        return false;
+    struct stat standing;
+    if (::fstatat(m_folder, m_name.c_str(), &standing, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            return fail(errno, WriteRefusalFd::By::File);
+    } else if (S_ISDIR(standing.st_mode)) {
+        return fail(EISDIR, WriteRefusalFd::By::File);
+    } else if (!S_ISREG(standing.st_mode)) {
+        // A pipe without a reader is refused at once instead of being waited for.
+        m_fd = ::openat(m_folder, m_name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+        if (m_fd < 0)
+            return fail(errno, WriteRefusalFd::By::File);
+        ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
+        m_inPlace = true;
+        return true;
+    } else {
+        // A file that may not be written is not replaced either; the new one keeps its permissions.
+        if (::faccessat(m_folder, m_name.c_str(), W_OK, 0) != 0)
+            return fail(errno, WriteRefusalFd::By::File);
+        m_standing = true;
+        m_mode = standing.st_mode & 07777;
+    }
+    removeLeftovers();
+    return makeNewFile();
+}
+
+bool WholeFd::reachFile(const std::string& path)
+{
+    auto [folder, name] = splitPath(path);
+    m_folder = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (m_folder < 0)
+        return fail(errno, WriteRefusalFd::By::Folder);
+    for (int links = 0;; ++links) {
+        m_refusal.folder = folderPath(m_folder, folder);
+        if (name.empty())
+            return fail(EISDIR, WriteRefusalFd::By::File);
+        struct stat info;
+        if (::fstatat(m_folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(info.st_mode)) {
+            m_name = name;
+            return true;
+        }
+        if (links == kMostLinks)
+            return fail(ELOOP, WriteRefusalFd::By::File);
+        // The link leads from the folder that holds it, as the system reached that folder.
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlinkat(m_folder, name.c_str(), target.data(), target.size());
+        if (length < 0)
+            return fail(errno, WriteRefusalFd::By::File);
+        if (size_t(length) >= target.size())
+            return fail(ENAMETOOLONG, WriteRefusalFd::By::File);
+        target.resize(size_t(length));
+        auto [linkFolder, linkName] = splitPath(target);
+        const int next = ::openat(m_folder, linkFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (next < 0) {
+            m_refusal.folder.clear();
+            return fail(errno, WriteRefusalFd::By::Folder);
+        }
+        ::close(m_folder);
+        m_folder = next;
+        folder = linkFolder;
+        name = linkName;
+    }
+}
+
+bool WholeFd::makeNewFile()
+{
+    // The unnamed file is named through its handle's path, which needs the process file system.
+    if (m_making == Making::Unnamed && ::access("/proc/self/fd", X_OK) == 0) {
+        m_fd = ::openat(m_folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, m_standing ? 0600 : 0666);
+        if (m_fd >= 0) {
+            // Locked before it has a name, so that no other writer takes it for a killed one's.
+            ::flock(m_fd, LOCK_EX | LOCK_NB);
+            m_unnamed = true;
+            return true;
+        }
+        // A file system without unnamed files says so in one of these ways.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return fail(errno, WriteRefusalFd::By::Folder);
+    }
+    return makeHiddenFile();
+}
+
+bool WholeFd::makeHiddenFile()
+{
+    for (int tries = 0; tries < kNameTries; ++tries) {
+        const std::string name = hiddenName();
+        m_fd = ::openat(
+            m_folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, m_standing ? 0600 : 0666);
+        if (m_fd >= 0) {
+            ::flock(m_fd, LOCK_EX | LOCK_NB);
+            m_hidden = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return fail(errno, WriteRefusalFd::By::Folder);
+    }
+    return fail(EEXIST, WriteRefusalFd::By::Folder);
+}
+
+std::string WholeFd::hiddenName() const
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 random { std::random_device {}() };
+    std::uniform_int_distribution<int> letter(0, int(sizeof letters) - 2);
+    std::string name = hiddenPrefix(m_name);
+    for (int i = 0; i < kSuffixLetters; ++i)
+        name += letters[letter(random)];
+    return name;
+}
+
+void WholeFd::removeLeftovers()
+{
+    const int folder = ::openat(m_folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return; // a folder that may not be read keeps what it holds
+    DIR* entries = ::fdopendir(folder);
+    if (!entries) {
+        ::close(folder);
+        return;
+    }
+    const std::string prefix = hiddenPrefix(m_name);
+    std::vector<std::string> found;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string name(entry->d_name);
+        if (isHiddenNameOf(name, prefix))
+            found.push_back(name);
+    }
+    ::closedir(entries);
+    for (const std::string& name : found) {
+        const int fd = ::openat(m_folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // Only a regular file of this user that no living writer holds locked.
+        struct stat info;
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(m_folder, name.c_str(), 0);
+        ::close(fd);
+    }
+}
+
+bool WholeFd::write(const char* data, size_t size) { return put(data, size, nullptr); }
+
+bool WholeFd::writeAt(uint64_t offset, const char* data, size_t size) { return put(data, size, &offset); }
+
+bool WholeFd::put(const char* data, size_t size, const uint64_t* offset)
+{
+    if (m_error)
+        return false;
+    if (m_fd < 0)
+        return fail(EBADF);
+    uint64_t at = offset ? *offset : 0;
+    while (size > 0) {
+        const ssize_t written = offset ? ::pwrite(m_fd, data, size, off_t(at)) : ::write(m_fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return fail(written < 0 ? errno : EIO);
+        data += written;
+        size -= size_t(written);
+        at += uint64_t(written);
+    }
+    return true;
+}
+
+bool WholeFd::nameNewFile()
+{
+    if (m_unnamed) {
+        const std::string self = handlePath(m_fd);
+        if (!m_standing) {
+            if (::linkat(AT_FDCWD, self.c_str(), m_folder, m_name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                return true;
+            // A file that came under the name meanwhile is replaced as one that stood.
+            if (errno != EEXIST)
+                return fail(errno, WriteRefusalFd::By::Folder);
+        }
+        // The system names a file only where no name stands: the new file takes a hidden name,
+        // which then replaces the named file in one step.
+        for (int tries = 0; tries < kNameTries && m_hidden.empty(); ++tries) {
+            const std::string name = hiddenName();
+            if (::linkat(AT_FDCWD, self.c_str(), m_folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                m_hidden = name;
+            else if (errno != EEXIST)
+                return fail(errno, WriteRefusalFd::By::Folder);
+        }
+        if (m_hidden.empty())
+            return fail(EEXIST, WriteRefusalFd::By::Folder);
+    }
+    if (::renameat(m_folder, m_hidden.c_str(), m_folder, m_name.c_str()) != 0)
+        return fail(errno, WriteRefusalFd::By::Folder);
+    m_hidden.clear();
+    return true;
+}
+
+bool WholeFd::commit()
+{
+    if (m_fd < 0) {
+        fail(EBADF);
+        discard();
+        return false;
+    }
+    if (m_inPlace) {
+        if (::close(m_fd) != 0)
+            fail(errno);
+        m_fd = -1;
+        discard();
+        return !m_error;
+    }
+    if (!m_error && m_standing && ::fchmod(m_fd, m_mode) != 0)
+        fail(errno);
+    if (!m_error && ::fsync(m_fd) != 0)
+        fail(errno);
+    if (!m_error)
+        nameNewFile();
+    if (m_error) {
+        discard();
+        return false;
+    }
+    // Every byte is synced and named: the handle, which held the lock until now, is only let go.
+    ::close(m_fd);
+    m_fd = -1;
+    discard();
+    return true;
+}
+
+void WholeFd::discard()
+{
+    // The hidden name goes while the handle still holds its lock.
+    if (!m_hidden.empty() && m_folder >= 0)
+        ::unlinkat(m_folder, m_hidden.c_str(), 0);
+    m_hidden.clear();
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (m_folder >= 0) {
+        ::close(m_folder);
+        m_folder = -1;
+    }
+}
+
+int writeWholeFd(const std::string& path, const std::string& data, WriteRefusalFd* refusal)
+{
+    WholeFd file;
+    const bool written = file.open(path) && file.write(data.data(), data.size()) && file.commit();
+    if (refusal)
+        *refusal = file.refusal();
+    return written ? 0 : file.error();
+}
+
+} // namespace platform::win

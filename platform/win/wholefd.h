@@ -1,0 +1,78 @@
+#pragma once
+
+// The one writer of whole files, in plain C++ so that code without Qt (the component registry, which
+// component libraries link as well) writes through it too; platform/win/wholefile.h is its face for
+// Qt code, and tells what it does.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <sys/types.h>
+
+namespace platform::win {
+
+// Which part of a path refused a file that was to be written there (see WholeFile).
+struct WriteRefusalFd
+{
+    enum class By {
+        Nothing, // no refusal, or a failure of the writing itself (a full disk)
+        Folder, // the folder: it is missing, or it does not let a new file be made in it
+        File, // the file itself: it may not be written, or it is a folder, or a pipe nobody reads
+    };
+    By by = By::Nothing;
+    // The folder the file was to be written in, as the system reached it (links resolved); empty when
+    // even that was not reached.
+    std::string folder;
+    // A file stood under the name that could itself be written.
+    bool writableFileStood = false;
+};
+
+// A file written whole or not at all, where the system's links lead (WholeFile tells how).
+class WholeFd
+{
+public:
+    enum class Making { Unnamed, Hidden };
+
+    explicit WholeFd(Making making = Making::Unnamed);
+    ~WholeFd();
+    WholeFd(const WholeFd&) = delete;
+    WholeFd& operator=(const WholeFd&) = delete;
+
+    bool open(const std::string& path);
+    bool write(const char* data, size_t size);
+    bool writeAt(uint64_t offset, const char* data, size_t size);
+    bool commit();
+    void discard();
+
+    int error() const { return m_error; }
+    const WriteRefusalFd& refusal() const { return m_refusal; }
+
+private:
+    bool fail(int error, WriteRefusalFd::By by = WriteRefusalFd::By::Nothing);
+    bool put(const char* data, size_t size, const uint64_t* offset);
+    bool reachFile(const std::string& path);
+    bool makeNewFile();
+    bool makeHiddenFile();
+    bool nameNewFile();
+    void removeLeftovers();
+    std::string hiddenName() const;
+
+    Making m_making;
+    int m_folder = -1; // the folder the file is written in, opened as a place only
+    std::string m_name; // the file's name in that folder
+    int m_fd = -1;
+    bool m_inPlace = false; // a device or a pipe, written as it stands
+    bool m_standing = false; // a regular file stood under the name
+    bool m_unnamed = false;
+    std::string m_hidden; // the hidden name of the new file, while it has one
+    mode_t m_mode = 0;
+    int m_error = 0;
+    WriteRefusalFd m_refusal;
+};
+
+// Writes data as the whole file at path through WholeFd; 0, or the system's error number of the
+// failure (refusal, when given, tells which part of the path refused).
+int writeWholeFd(const std::string& path, const std::string& data, WriteRefusalFd* refusal = nullptr);
+
+} // namespace platform::win
