@@ -69,6 +69,7 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
             mdlGUI::ShowFailure(notRegistered, std::runtime_error(com::errorText(hr)), place, mdlGUI::vbCritical);
         return false;
     };
+    steps.componentRegistryFile = [] { return QString::fromStdString(com::registry::path()); };
     steps.openDatabases = [] { return openDatabasesWaitingWhileBusy(); };
     steps.closeMainDatabase = [] { mdlDB::CloseMainDatabase(); };
     steps.checkDatabases = [] {

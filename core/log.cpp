@@ -36,19 +36,51 @@ bool isDatabaseFile(const QString& path, const QStringList& databases)
     return file.read(header.size()) == header;
 }
 
-LogFileRefusal logFileRefusal(const QString& path, const QStringList& databases)
+namespace {
+
+// Whether the file begins as a picture does (PNG, JPEG, GIF, BMP, WebP, TIFF): a member's picture or a
+// logo kept outside the program's folders. Only a regular file is read, and only its first bytes.
+bool isPictureFile(const QString& path)
+{
+    QFile file;
+    if (platform::win::openRegularFile(file, path, QIODevice::ReadOnly, platform::win::FileKind::Database)
+        != platform::win::OpenResult::Opened)
+        return false;
+    const QByteArray head = file.read(12);
+    static const QByteArray signatures[] = { QByteArray("\x89PNG\r\n\x1a\n"), QByteArray("\xff\xd8\xff"),
+        QByteArray("GIF87a"), QByteArray("GIF89a"), QByteArray("II*\0", 4), QByteArray("MM\0*", 4) };
+    for (const QByteArray& signature : signatures)
+        if (head.startsWith(signature))
+            return true;
+    // A bitmap: its reserved bytes after the size are zero.
+    if (head.startsWith("BM") && head.mid(6, 4) == QByteArray(4, '\0'))
+        return true;
+    return head.startsWith("RIFF") && head.mid(8, 4) == "WEBP";
+}
+
+} // namespace
+
+LogFileRefusal logFileRefusal(const QString& path, const OwnFiles& own)
 {
     if (platform::win::pathKind(path) == platform::win::PathKind::Other)
         return LogFileRefusal::NotAFile;
     // Judged by the file the path leads to: a link (even to a file not made yet) is no way around it.
     const QString real = platform::win::resolvedPath(path);
-    if (isDatabaseFile(real, databases))
+    if (isDatabaseFile(real, own.databases))
         return LogFileRefusal::DatabaseFile;
     // The files the database engine keeps beside a database while it writes: a line there would be
     // taken for the database's own journal.
     for (const QLatin1String suffix : { QLatin1String("-journal"), QLatin1String("-wal"), QLatin1String("-shm") })
-        if (real.endsWith(suffix) && isDatabaseFile(real.chopped(suffix.size()), databases))
+        if (real.endsWith(suffix) && isDatabaseFile(real.chopped(suffix.size()), own.databases))
             return LogFileRefusal::DatabaseFile;
+    for (const QString& file : own.files)
+        if (!file.trimmed().isEmpty() && platform::win::resolvedPath(file) == real)
+            return LogFileRefusal::OwnFile;
+    for (const QString& folder : own.folders)
+        if (!folder.trimmed().isEmpty() && real.startsWith(platform::win::resolvedPath(folder) + u'/'))
+            return LogFileRefusal::OwnFile;
+    if (isPictureFile(real))
+        return LogFileRefusal::OwnFile;
     return LogFileRefusal::None;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/win/environment.h"
 #include "platform/win/instanceguard.h"
 #include "platform/win/module.h"
+#include "platform/win/registry.h"
 #include "platform/win/regularfile.h"
 
 #include <QDir>
@@ -408,20 +409,33 @@ StartResult Main()
         QString logFile;
         g_oIniFile.bGetValue(QStringLiteral("General"), QStringLiteral("LogFile"), logFile);
         g_sLogFile = logFile.trimmed();
-        // The log never writes into a database file or its journal, nor into anything that is not
-        // a regular file (a pipe or a device could hold the program up): such a setting is refused
-        // before the first line, and told once the UI texts are loaded.
+        // The log writes only a file of its own: never into a database file or its journal, another
+        // file the program reads or writes for a purpose of its own (the settings, the registry, a
+        // layout, a style sheet, a picture), nor into anything that is not a regular file (a pipe or
+        // a device could hold the program up): such a setting is refused before the first line, and
+        // told once the UI texts are loaded.
         refusedLogFile() = {};
         if (!g_sLogFile.isEmpty()) {
             QString dbPath;
             g_oIniFile.bGetValue(QStringLiteral("General"), QStringLiteral("DbPath"), dbPath);
-            const QStringList databases { g_sProgramFolder + QStringLiteral("/db/info1.tmr"),
+            mdlPublic::OwnFiles own;
+            own.databases = QStringList { g_sProgramFolder + QStringLiteral("/db/info1.tmr"),
                 g_sProgramFolder + QStringLiteral("/db/info2.tmr"), dbPath.trimmed() };
-            switch (mdlPublic::logFileRefusal(g_sLogFile, databases)) {
+            own.files
+                = QStringList { g_sIniFilePath, platform::win::registryFile(platform::win::RegistryScope::CurrentUser),
+                      platform::win::registryFile(platform::win::RegistryScope::LocalMachine) };
+            if (const auto& registry = startupSteps().componentRegistryFile)
+                own.files << registry() << registry() + QStringLiteral(".lock");
+            for (const char* folder : { "/conf", "/db", "/pic", "/bin" })
+                own.folders << g_sProgramFolder + QLatin1String(folder);
+            switch (mdlPublic::logFileRefusal(g_sLogFile, own)) {
             case mdlPublic::LogFileRefusal::None:
                 break;
             case mdlPublic::LogFileRefusal::DatabaseFile:
                 refusedLogFile() = { g_sLogFile, 3999 };
+                break;
+            case mdlPublic::LogFileRefusal::OwnFile:
+                refusedLogFile() = { g_sLogFile, 4242 };
                 break;
             case mdlPublic::LogFileRefusal::NotAFile:
                 refusedLogFile() = { g_sLogFile, 4000 };

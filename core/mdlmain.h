@@ -33,6 +33,8 @@ struct StartupSteps
     // the program cannot go on (a registry file that cannot be read): start-up then ends quietly.
     // Left empty: nothing to register.
     std::function<bool()> registerComponents;
+    // The component registry's file, which the log never writes into; left empty: none.
+    std::function<QString()> componentRegistryFile;
     std::function<void()> showSplash; // shows the splash window modeless and paints it at once
     std::function<void()> unloadSplash;
     std::function<void()> initParashOfYear; // the portion tables of the fourteen year types

@@ -132,6 +132,32 @@ TEST_F(StartupNotices, AComponentRegistryThatCannotBeWrittenIsToldWithItsCause)
         << "no registry file, and nothing left beside it";
 }
 
+// A LogFile that names the settings file itself is refused before the first line, told as the program
+// shows it; the start goes on without a log.
+TEST_F(StartupNotices, ALogFileNamingTheSettingsFileIsRefusedAndTold)
+{
+    writeIni("[General]\nLogFile=" + iniPath().toUtf8() + "\n[Installation]\nLanguageCode='HEB'\n");
+    com::registry::setPath(path("config/TheTamrel/registry.ini").toStdString());
+    mdlMain::Main();
+    const bool load = !g_hLangDll;
+    if (load)
+        g_hLangDll = platform::win::LoadLibrary(path("prog/bin/HEB.dll"));
+    const QString notice = mdlGUI::FillPath(mdlParashot::GetResString(4242), iniPath(), 1);
+    if (load) {
+        platform::win::FreeLibrary(g_hLangDll);
+        g_hLangDll = nullptr;
+    }
+    ASSERT_FALSE(m_boxes.prompts.isEmpty());
+    EXPECT_EQ(m_boxes.prompts[0], notice);
+    EXPECT_TRUE(notice.contains(QChar(0x05E7)));
+    screenshotMessage(m_boxes.prompts[0], m_boxes.styles[0], m_boxes.titles[0], "log-file-refused-settings-file");
+    QFile settings(iniPath());
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(settings.readAll().contains("InitTamrel"));
+    mdlMain::resetForTests();
+    gblnRTL = false;
+}
+
 // A settings file far larger than a settings file may be is not read (its reading took seconds and
 // gigabytes, and ended in an English "std::bad_alloc"); one that is a link to /dev/zero is no regular
 // file.

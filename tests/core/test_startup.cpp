@@ -3,6 +3,7 @@
 #include "core/texts.h"
 #include "core/vberror.h"
 #include "platform/win/instanceguard.h"
+#include "platform/win/registry.h"
 #include "tests/support/pipepartner.h"
 #include "tests/support/standin.h"
 
@@ -174,6 +175,93 @@ TEST_F(Startup, ALogFileNamingADatabaseIsRefusedAndTheProgramRunsWithoutALog)
         EXPECT_EQ(QFile::exists(c.logFile), existed) << "no journal is made";
         EXPECT_NE(notice, c.logFile) << "the notice has its text";
     }
+}
+
+// The log writes only a file of its own: a LogFile that names another file the program reads or writes
+// (the settings file, the component registry, a settings store, a layout, a style sheet, a picture of
+// the program's folders or any picture), however it is spelt and through whatever links, also a file
+// not made yet in one of the program's folders, is refused with one notice, and the program runs
+// without a log: no log line goes into any of them (two starts once added 24 lines to Tamrel.ini).
+TEST_F(Startup, ALogFileNamingAnotherFileOfTheProgramIsRefusedAndTheProgramRunsWithoutALog)
+{
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("config")));
+    const QString registry = path("config/TheTamrel/registry.ini");
+    const QString store = platform::win::registryFile(platform::win::RegistryScope::CurrentUser);
+    ASSERT_TRUE(store.startsWith(path("config/"))) << store.toStdString();
+    ASSERT_TRUE(QDir().mkpath(path("config/TheTamrel")) && QDir().mkpath(path("prog/conf/Styles")));
+    const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    const struct
+    {
+        const char* file;
+        QByteArray text;
+    } files[] = {
+        { "config/TheTamrel/registry.ini", "; Component registry\n[Key]\n@=value\n" },
+        { "config/TheTamrel/user-registry.ini", "[Settings]\nMainLeft=\"10\"\n" },
+        { "prog/conf/Styles/Blue.qss", "QMainWindow { background: white; }" },
+        { "prog/pic/0.jpg", "\xff\xd8\xff\xe0 a member's picture" },
+        { "logs/photo.png", png },
+    };
+    for (const auto& f : files) {
+        QFile file(path(f.file));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(f.text) == f.text.size());
+    }
+    ASSERT_TRUE(QFile::link("../prog/conf/Tamrel.ini", path("logs/settings.log")));
+    ASSERT_TRUE(QFile::link(registry, path("logs/registry.log")));
+    mdlMain::startupSteps().componentRegistryFile = [&] { return registry; };
+    struct Case
+    {
+        const char* what;
+        QString logFile;
+        bool refused;
+    };
+    const Case cases[] = {
+        { "the settings file", iniPath(), true },
+        { "the settings file by another way", path("prog/conf/../conf/Tamrel.ini"), true },
+        { "a link to the settings file", path("logs/settings.log"), true },
+        { "the component registry", registry, true },
+        { "a link to the component registry", path("logs/registry.log"), true },
+        { "the user's settings store", store, true },
+        { "a layout file", path("prog/conf/ReportControlSettings/MLIST.txt"), true },
+        { "a new file in the layout folder", path("prog/conf/ReportControlSettings/tamrel.log"), true },
+        { "a style sheet", path("prog/conf/Styles/Blue.qss"), true },
+        { "a picture of the program's folder", path("prog/pic/0.jpg"), true },
+        { "a picture elsewhere", path("logs/photo.png"), true },
+        { "a log file", path("logs/tamrel.log"), false },
+        { "a log file in the program's folder", path("prog/tamrel.log"), false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString settings = "[General]\nLogFile=" + c.logFile + "\n";
+        writeIni(settings.toUtf8());
+        touchLayout("MLIST.txt");
+        recordSteps(*new QStringList);
+        m_boxes.prompts.clear();
+        m_boxes.titles.clear();
+        EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Running);
+        const QString notice = mdlGUI::FillPath(mdlParashot::GetResString(4242), c.logFile, 1);
+        const QString title = mdlParashot::GetResString(11);
+        mdlMain::resetForTests();
+        if (!c.refused) {
+            EXPECT_TRUE(m_boxes.prompts.isEmpty());
+            EXPECT_FALSE(logTexts(c.logFile).isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(g_sLogFile.isEmpty());
+        EXPECT_NE(notice, c.logFile) << "the notice has its text";
+        EXPECT_EQ(m_boxes.prompts, QStringList { notice });
+        EXPECT_EQ(m_boxes.titles, QStringList { title });
+        for (const QString& file : { iniPath(), registry, store, path("logs/photo.png"), path("prog/pic/0.jpg"),
+                 path("prog/conf/Styles/Blue.qss"), path("prog/conf/ReportControlSettings/MLIST.txt") }) {
+            QFile f(file);
+            if (f.open(QIODevice::ReadOnly)) {
+                EXPECT_FALSE(f.readAll().contains("InitTamrel")) << "a log line went into " << file.toStdString();
+            }
+        }
+        EXPECT_FALSE(QFile::exists(path("prog/conf/ReportControlSettings/tamrel.log")));
+    }
+    mdlMain::startupSteps().componentRegistryFile = nullptr;
+    qputenv("XDG_CONFIG_HOME", savedConfig);
 }
 
 // The log is written only into a regular file: a LogFile that names a pipe (nobody reading it), a

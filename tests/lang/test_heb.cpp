@@ -61,8 +61,9 @@ TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
     // read (no regular file, larger than their kind may be, a style sheet outside its folder) and of
     // what the program does instead, four of a print to a file that its folder or the file itself
     // refused, one of a label-sheet setting that no sheet holds, thirty of what failed in a window
-    // and of a damaged file, and one of a failure that a handler let out
-    EXPECT_EQ(table.size(), 1111);
+    // and of a damaged file, and two of a failure that a handler let out and of a log file that is
+    // another file of the program
+    EXPECT_EQ(table.size(), 1112);
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }
