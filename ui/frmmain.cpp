@@ -21,10 +21,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -53,6 +55,54 @@ constexpr int kFirstPaintWaitMs = 1000;
 constexpr int kWindowNotReady = 4190;
 constexpr int kListNotLoaded = 4191;
 constexpr int kCommandFailed = 4195;
+constexpr int kSheetNamesOtherFile = 4243;
+
+// The style sheet with each url() naming the picture file it was judged by: inside folder (links
+// followed), read whole through the one reader as a picture, and named by its resolved path, so that
+// the toolkit, which opens the file a url() names itself, opens no other file (a pipe would hold the
+// start up for as long as nobody writes into it). A picture that is not there stays named, as the
+// toolkit shows nothing for it. Throws FileError when the reader refuses a picture; nullopt, with
+// the url() in outside, when a url() leads out of folder or cannot be judged.
+std::optional<QString> sheetWithJudgedUrls(const QString& sheet, const QString& folder, QString& outside)
+{
+    static const QRegularExpression url(QStringLiteral(R"re(url\s*\(\s*(?:"([^"]*)"|'([^']*)'|([^)"'\s]*))\s*\))re"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression anyUrl(QStringLiteral(R"(url\s*\()"), QRegularExpression::CaseInsensitiveOption);
+    const QString root = platform::win::resolvedPath(folder);
+    QString result;
+    qsizetype from = 0;
+    qsizetype judged = 0;
+    for (auto it = url.globalMatch(sheet); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString named = m.captured(1) + m.captured(2) + m.captured(3);
+        result += QStringView(sheet).mid(from, m.capturedStart() - from);
+        from = m.capturedEnd();
+        ++judged;
+        // The program's own pictures, built into it.
+        if (named.startsWith(QLatin1String(":/")) || named.startsWith(QLatin1String("qrc:/"))) {
+            result += m.captured(0);
+            continue;
+        }
+        const QString file = platform::win::resolvedPath(QDir(folder).absoluteFilePath(named));
+        if (named.isEmpty() || named.contains(u'\\') || file.isEmpty() || file.contains(u'"')
+            || !file.startsWith(root + u'/')) {
+            outside = named;
+            return std::nullopt;
+        }
+        readWholeFile(file, platform::win::FileKind::Picture);
+        result += QStringLiteral("url(\"") + file + QStringLiteral("\")");
+    }
+    result += QStringView(sheet).mid(from);
+    // A url() the pattern did not take (an escape, a line break inside it) is not left to the toolkit.
+    qsizetype written = 0;
+    for (auto it = anyUrl.globalMatch(sheet); it.hasNext(); it.next())
+        ++written;
+    if (written != judged) {
+        outside = QStringLiteral("url(");
+        return std::nullopt;
+    }
+    return result;
+}
 } // namespace
 
 frmMain::frmMain(MainWindowServices services, QWidget* parent)
@@ -168,8 +218,15 @@ void frmMain::loadSkin()
         return;
     }
     try {
-        if (const std::optional<QByteArray> sheet = readWholeFile(path, platform::win::FileKind::StyleSheet))
-            setStyleSheet(QString::fromUtf8(*sheet));
+        if (const std::optional<QByteArray> sheet = readWholeFile(path, platform::win::FileKind::StyleSheet)) {
+            // The pictures it names are read through the reader too, inside conf/Styles.
+            QString outside;
+            if (const std::optional<QString> judged = sheetWithJudgedUrls(QString::fromUtf8(*sheet), folder, outside))
+                setStyleSheet(*judged);
+            else
+                refuse(mdlGUI::FillSubject(
+                    mdlGUI::FillSubject(mdlParashot::GetResString(kSheetNamesOtherFile), name, 1), outside, 2));
+        }
     } catch (const FileError& e) {
         refuse(mdlDB::fileReadNotice(e));
     }

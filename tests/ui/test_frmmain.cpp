@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -617,6 +618,81 @@ TEST_F(StartupServicesTest, AStyleSheetThatCannotBeReadOrLiesOutsideItsFolderIsT
         const testsupport::StandIn standIn(kind, styles + "/Held.qss");
         ASSERT_TRUE(standIn.made());
         check(standIn.what(), "Held.qss", "", notices[kind], testsupport::StandIn::name(kind));
+    }
+    g_sProgramFolder = savedFolder;
+}
+
+// A style sheet names no file the reader has not judged: each url() of the sheet is a picture inside
+// conf/Styles, read through the one reader and named to the toolkit by where it leads, or the sheet is
+// refused with its notice. A url() naming a pipe (its writer comes only after many seconds) froze the
+// start before any window; a link to /dev/zero or a url() out of the folder names another file.
+TEST_F(StartupServicesTest, AStyleSheetsPicturesAreReadThroughTheReaderInsideItsFolder)
+{
+    QTemporaryDir dir;
+    const QString savedFolder = g_sProgramFolder;
+    g_sProgramFolder = dir.path();
+    const QString styles = dir.filePath("conf/Styles");
+    ASSERT_TRUE(QDir().mkpath(styles + "/pictures"));
+    const auto write = [](const QString& path, const QByteArray& text) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+    };
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(styles + "/pictures/back.png"));
+    ASSERT_TRUE(write(dir.filePath("conf/outside.png"), "not a picture of the styles"));
+    const QString usual = ' ' + mdlParashot::GetResString(4135);
+    const auto check = [&](const char* what, const QByteArray& sheet, const QString& applied, const QString& notice,
+                           const QString& shot = QString()) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(write(styles + "/Skin.qss", sheet));
+        g_oAppConf = std::make_unique<clsAppConf>(g_oIniFile, nullptr);
+        g_oAppConf->g_sUsedCJStyle = "Skin.qss";
+        boxes.clear();
+        QElapsedTimer clock;
+        clock.start();
+        auto main = loaded();
+        main->show();
+        main->grab(); // the window drawn, with its background
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_EQ(main->styleSheet(), applied);
+        EXPECT_EQ(boxes, notice.isEmpty() ? QStringList() : QStringList { notice });
+        if (!boxes.isEmpty() && !shot.isEmpty())
+            screenshotMessage(boxes[0], m_boxes.styles[0], m_boxes.titles[0], shot);
+        main.reset();
+        g_oAppConf.reset();
+    };
+    const QString back = QFileInfo(styles + "/pictures/back.png").canonicalFilePath();
+    check("a picture of the folder", "QMainWindow { background-image: url(pictures/back.png); }",
+        "QMainWindow { background-image: url(\"" + back + "\"); }", QString());
+    check("quoted, beside a built-in picture",
+        "QMainWindow { background-image: URL( 'pictures/back.png' ); } QLabel { image: url(:/none.png); }",
+        "QMainWindow { background-image: url(\"" + back + "\"); } QLabel { image: url(:/none.png); }", QString());
+    const auto outside = [&](const QString& named) {
+        return mdlGUI::FillSubject(
+                   mdlGUI::FillSubject(mdlParashot::GetResString(4243), QStringLiteral("Skin.qss"), 1), named, 2)
+            + usual;
+    };
+    check("a picture out of the folder", "QMainWindow { background-image: url(../outside.png); }", QString(),
+        outside("../outside.png"), "style-picture-outside-its-folder");
+    check("a picture by its path out of the folder",
+        "QMainWindow { background-image: url(\"" + dir.filePath("conf/outside.png").toUtf8() + "\"); }", QString(),
+        outside(dir.filePath("conf/outside.png")));
+    check("a url() that cannot be judged", "QMainWindow { background-image: url(a\\)b.png); }", QString(),
+        outside(QStringLiteral("a\\")));
+    for (const auto kind : testsupport::StandIn::kKinds) {
+        const testsupport::StandIn standIn(kind, styles + "/held.png");
+        ASSERT_TRUE(standIn.made());
+        const QString notice = kind == testsupport::StandIn::LinkToZero
+            ? outside(styles + "/held.png")
+            : mdlDB::fileReadNotice(FileError::ofRead(styles + "/held.png",
+                  kind == testsupport::StandIn::Pipe ? platform::win::OpenResult::NotAFile
+                                                     : platform::win::OpenResult::TooLarge,
+                  platform::win::FileKind::Picture))
+                + usual;
+        // Named by its whole path, as the toolkit would open it.
+        check(standIn.what(), "QMainWindow { background-image: url(" + QFile::encodeName(styles) + "/held.png); }",
+            QString(), notice, kind == testsupport::StandIn::Pipe ? QStringLiteral("style-picture-a-pipe") : QString());
     }
     g_sProgramFolder = savedFolder;
 }
