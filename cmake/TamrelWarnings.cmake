@@ -1,8 +1,8 @@
-# Warnings are errors in the program's own code (CMAKE_COMPILE_WARNING_AS_ERROR, set in
-# CMakeLists.txt before the folders' targets are made). What Qt's moc writes for a target
-# (<target>_autogen/mocs_compilation.cpp, which includes the moc_*.cpp of its headers) is compiled
-# with the same warnings but never stops the build: its text is Qt's, and the next Qt release may
-# write it otherwise. The tree's moc output builds without a warning today. A .moc file that a
+# Where warnings are errors in the program's own code (TAMREL_WARNINGS_AS_ERRORS, which sets
+# CMAKE_COMPILE_WARNING_AS_ERROR in CMakeLists.txt before the folders' targets are made), what Qt's
+# moc writes for a target (<target>_autogen/mocs_compilation.cpp, which includes the moc_*.cpp of
+# its headers) is compiled with the same warnings but never stops the build: its text is Qt's, and
+# the next Qt release may write it otherwise. The tree's moc output builds without a warning today. A .moc file that a
 # source includes for a class of its own is compiled as part of that source, under its rule.
 
 # Exempts from warnings-as-errors the moc output of every target defined in dir and its subfolders.

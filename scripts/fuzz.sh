@@ -2,9 +2,10 @@
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) in
 # build-fuzz/ and runs each for the given number of seconds, all at once. The locale-dependent
 # targets run once per locale. New inputs go to build-fuzz/corpus/, findings to
-# build-fuzz/findings/; a finding fails the run: copy it into tests/fuzz/regressions/<target>/
-# once it is fixed, so that the ordinary test run replays it. A timeout that does not recur when
-# its input runs alone is a stall of the machine, kept under findings/<run>/stalls/.
+# build-fuzz/findings/; a finding fails the run, and so does a build that fails (its errors are
+# printed). Copy a finding into tests/fuzz/regressions/<target>/ once it is fixed, so that the
+# ordinary test run replays it. A timeout that does not recur when its input runs alone is a stall
+# of the machine, kept under findings/<run>/stalls/.
 #
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]     (default 20 seconds, every target)
 set -euo pipefail
@@ -22,7 +23,13 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMREL_FUZZ=ON \
   -DTAMREL_REGISTER_KADRIX=OFF "${launcher[@]}" >/dev/null
-cmake --build "$build" -j "${TAMREL_JOBS:-$(nproc)}" --target $(printf 'fuzz_%s ' "${targets[@]}") >/dev/null
+mkdir -p "$build"
+if ! cmake --build "$build" -j "${TAMREL_JOBS:-$(nproc)}" --target $(printf 'fuzz_%s ' "${targets[@]}") \
+  >"$build/build.log" 2>&1; then
+  echo "fuzz build FAILED, so no fuzz target ran; the end of $build/build.log:"
+  tail -n 60 "$build/build.log"
+  exit 1
+fi
 
 runs=()
 for t in "${targets[@]}"; do

@@ -254,13 +254,13 @@ std::string path()
 {
     if (const char* env = std::getenv(kEnvVar); env && *env)
         return env;
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::string(home) + "/.config";
-    else
-        base = ".";
+    // The folder is made in one step: a literal assigned to a string made before draws a false
+    // overlap warning (-Wrestrict) from GCC 12 at -O3.
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string base = xdg && *xdg ? std::string(xdg)
+        : home && *home                  ? std::string(home) + "/.config"
+                                         : std::string(".");
     return base + "/TheTamrel/registry.ini";
 }
 
