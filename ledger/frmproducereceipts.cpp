@@ -530,20 +530,21 @@ void frmProduceReceipts::run(RunKind kind)
                 }
             } else {
                 rpt::LaidOutReport laidOut;
-                QString error;
-                if (!rpt::layoutReport(*design, &laidOut, &error))
-                    throw std::runtime_error(error.toStdString());
                 const std::unique_ptr<QPrinter> printer = printerSource()();
-                if (laidOut.recordCount == 0) {
+                if (!layOutWithProgress(*design, &laidOut)) {
+                    // The user cancelled: nothing is printed or numbered.
+                } else if (laidOut.recordCount == 0) {
                     mdlGUI::MsgBoxEx(T(2013), rtl(mdlGUI::vbOKOnly), T(11));
                 } else if (!rpt::choosePdfFileWhereNoPrinter(*printer, this)) {
                     // No printer, and the user named no file: nothing is printed or numbered.
-                } else if (rpt::PrintFailure failure; !directPrinter()(laidOut, *printer, &failure)) {
-                    // Nothing is numbered on a print that did not finish, nor on a file not written whole.
-                    mdlGUI::ShowFailure(
-                        mdlGUI::UserText::composed(mdlDB::printFailureText(printer->printerName(),
-                            printer->outputFileName(), failure.systemError, failure.description, failure.refusal)),
-                        QStringLiteral("frmProduceReceipts: print"), mdlGUI::vbExclamation);
+                } else if (rpt::PrintFailure failure; !printWithProgress(laidOut, *printer, &failure)) {
+                    // Nothing is numbered on a print that did not finish, nor on a file not written
+                    // whole, nor on a print that the user cancelled (which is not told again).
+                    if (!failure.cancelled)
+                        mdlGUI::ShowFailure(
+                            mdlGUI::UserText::composed(mdlDB::printFailureText(printer->printerName(),
+                                printer->outputFileName(), failure.systemError, failure.description, failure.refusal)),
+                            QStringLiteral("frmProduceReceipts: print"), mdlGUI::vbExclamation);
                 } else if (m_oRepParams.CurrentReportType() == ReportType::ProduceReceipts) {
                     numberPrintedAndReload(laidOut.recordCount);
                 }
@@ -555,6 +556,29 @@ void frmProduceReceipts::run(RunKind kind)
     }
     if (main)
         main->setEnabled(true);
+}
+
+bool frmProduceReceipts::layOutWithProgress(rpt::ReportDesign& design, rpt::LaidOutReport* laidOut)
+{
+    ReportProgressDialog progress(this);
+    const PrintProgressShown shown(progress);
+    rpt::LayoutJob job;
+    QString error;
+    if (!job.start(design, laidOut, &error))
+        throw std::runtime_error(error.toStdString());
+    constexpr int kRowsPerStep = 200;
+    while (!job.advance(kRowsPerStep))
+        if (!rpt::PrintProgressScope::tell(0, 0))
+            return false;
+    return true;
+}
+
+bool frmProduceReceipts::printWithProgress(
+    const rpt::LaidOutReport& laidOut, QPrinter& printer, rpt::PrintFailure* failure)
+{
+    ReportProgressDialog progress(this);
+    const PrintProgressShown pages(progress);
+    return directPrinter()(laidOut, printer, failure);
 }
 
 void frmProduceReceipts::numberPrintedAndReload(int printedCount)

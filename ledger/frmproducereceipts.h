@@ -124,6 +124,12 @@ private:
     enum class RunKind { Preview, Print };
     void run(RunKind kind);
     bool PrepareReceiptsReport(rpt::ReportDesign& design);
+    // Lays the receipts out for printing under the progress dialog; false when the user cancelled.
+    // Throws when the layout fails.
+    bool layOutWithProgress(rpt::ReportDesign& design, rpt::LaidOutReport* laidOut);
+    // Prints the laid-out receipts on the printer (the direct printer), the pages counted in the
+    // progress dialog, whose Cancel stops the print.
+    bool printWithProgress(const rpt::LaidOutReport& laidOut, QPrinter& printer, rpt::PrintFailure* failure);
     void CloseReceipts(int printedCount);
     // After a print of a production run: numbers the printed receipts (CloseReceipts) and reloads
     // the grid, keeping every choice.

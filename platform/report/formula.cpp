@@ -167,6 +167,45 @@ QString Value::toText() const
 
 enum class Op { Or, And, Not, Eq, Ne, Lt, Gt, Le, Ge, In, Like, Concat, Add, Sub, Mul, Div, Neg };
 
+// The items of a list of literals ([1, 2, 3] after In) in sorted tables, so that In finds a value
+// among thousands (the rows of a receipts run) by a search instead of comparing it with each item
+// in turn, with the same matches as those comparisons.
+class LiteralSet
+{
+public:
+    explicit LiteralSet(const std::vector<std::unique_ptr<Node>>& items);
+
+    bool contains(const Value& v) const
+    {
+        switch (v.type) {
+        case Value::String:
+            return std::binary_search(m_texts.begin(), m_texts.end(), v.str, textBefore);
+        case Value::Bool:
+            // A truth value equals any item that is no text and has its truth.
+            return v.num != 0 ? m_truthy : m_falsy;
+        case Value::Number:
+        case Value::Date:
+            if (v.num != 0 ? m_trueBool : m_falseBool)
+                return true;
+            // A number that is not a number is neither above nor below any other.
+            if (std::isnan(v.num))
+                return !m_numbers.empty();
+            return std::binary_search(m_numbers.begin(), m_numbers.end(), v.num);
+        case Value::Null:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static bool textBefore(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }
+
+    std::vector<double> m_numbers; // the numbers and dates
+    std::vector<QString> m_texts; // ordered without regard to case
+    bool m_trueBool = false, m_falseBool = false; // True, False among the items
+    bool m_truthy = false, m_falsy = false; // items that are no text, by their truth
+};
+
 struct Node
 {
     enum Kind {
@@ -190,11 +229,36 @@ struct Node
     int column = -1;
     int depth = 1; // levels of the tree from this node down
     std::vector<std::unique_ptr<Node>> kids;
+    std::unique_ptr<const LiteralSet> literals; // a list whose items are all literals, for In
     explicit Node(Kind k)
         : kind(k)
     {
     }
 };
+
+LiteralSet::LiteralSet(const std::vector<std::unique_ptr<Node>>& items)
+{
+    for (const auto& item : items) {
+        const Value& v = item->value;
+        switch (v.type) {
+        case Value::String:
+            m_texts.push_back(v.str);
+            continue;
+        case Value::Bool:
+            (v.num != 0 ? m_trueBool : m_falseBool) = true;
+            break;
+        case Value::Number:
+        case Value::Date:
+            m_numbers.push_back(v.num);
+            break;
+        case Value::Null:
+            continue;
+        }
+        (v.num != 0 ? m_truthy : m_falsy) = true;
+    }
+    std::sort(m_numbers.begin(), m_numbers.end());
+    std::sort(m_texts.begin(), m_texts.end(), textBefore);
+}
 
 namespace {
 
@@ -477,6 +541,9 @@ private:
                 if (!isSymbol("]"))
                     fail(QStringLiteral("the ] is missing"));
                 advance();
+                if (std::all_of(list->kids.begin(), list->kids.end(),
+                        [](const auto& item) { return item->kind == Node::Literal; }))
+                    list->literals = std::make_unique<const LiteralSet>(list->kids);
                 left = binary(Op::In, std::move(left), nested(std::move(list)));
             } else {
                 left = binary(op, std::move(left), parseConcat());
@@ -805,6 +872,8 @@ private:
         if (n.op == Op::In) {
             if (a.isNull())
                 return Value();
+            if (const LiteralSet* literals = n.kids[1]->literals.get())
+                return Value::boolean(literals->contains(a));
             for (const auto& item : n.kids[1]->kids) {
                 const Value b = eval(*item, row);
                 bool comparable = false;

@@ -8,6 +8,10 @@
 #include <QGuiApplication>
 #include <QHash>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <deque>
 #include <limits>
@@ -199,6 +203,9 @@ private:
                         drawSection(*s, row, shown, 0, y);
                         y += s->Height;
                     }
+        // A page that held more items than the one before it has grown its list to twice the
+        // room: a report of thousands of pages keeps each list as long as its items.
+        m_out.pages.back().items.shrink_to_fit();
     }
 
     void newPage(int row)
@@ -370,6 +377,9 @@ private:
                 const MeasuredValue& measured = measuredValue(value, item, o);
                 item.font.size = measured.size;
                 item.shape = measured.shape;
+                // The rows that show the same value share its text.
+                if (measured.shown == item.text)
+                    item.text = measured.shown;
                 if (o.canGrow && measureGrowth && !item.text.isEmpty()) {
                     const int height = item.shape ? item.shape->height : wrappedHeight(item.text, item.font, o.Width);
                     shown.growth = qMax(shown.growth, height - o.Height);
@@ -386,6 +396,7 @@ private:
     {
         double size = -1; // of the box's font, fitted to the box; below 0 while not yet measured
         std::shared_ptr<const TextShape> shape;
+        QString shown; // the text as the item shows it
     };
 
     // The values measured in boxes of one font and width.
@@ -418,6 +429,7 @@ private:
         measured.size = font.size;
         if (shaped && !measured.shape)
             measured.shape = shapeForPrint(item.text, font, o.Width, item.rtl);
+        measured.shown = item.text;
         return measured;
     }
 
@@ -648,6 +660,31 @@ bool layoutReport(ReportDesign& design, LaidOutReport* out, QString* error)
         return false;
     job.advance(std::numeric_limits<int>::max());
     return true;
+}
+
+namespace {
+thread_local PrintProgressScope* t_printProgress = nullptr;
+} // namespace
+
+PrintProgressScope::PrintProgressScope(PrintProgress progress)
+    : m_progress(std::move(progress))
+    , m_outer(t_printProgress)
+{
+    t_printProgress = this;
+}
+
+PrintProgressScope::~PrintProgressScope() { t_printProgress = m_outer; }
+
+bool PrintProgressScope::tell(int printed, int total)
+{
+    return !t_printProgress || !t_printProgress->m_progress || t_printProgress->m_progress(printed, total);
+}
+
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 bool findText(const LaidOutReport& report, const QString& what, int* page, int* item)

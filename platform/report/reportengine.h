@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -96,6 +97,11 @@ private:
     std::unique_ptr<State> m;
 };
 
+// Hands the memory that laid-out reports no longer hold back to the system. A long report is made
+// of millions of small blocks, which the C library would otherwise keep for the process once the
+// report is gone; called when a report is closed or replaced.
+void releaseFreedMemory();
+
 // Paints one page into target (device coordinates of the painter).
 void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, const QRectF& target);
 
@@ -116,6 +122,32 @@ struct PrintFailure
     QString description;
     // Which part of the file's path refused it (its folder or the file itself), where it is known.
     platform::win::WriteRefusal refusal;
+    // The user stopped the print (PrintProgressScope): nothing more was printed and no file was left.
+    bool cancelled = false;
+};
+
+// The progress of a print while it runs: told each page painted (printed of total) and, while the
+// report's last pages are still being laid out before the print, nothing yet of an unknown count
+// (0 of 0). Answers false when the user has cancelled the print.
+using PrintProgress = std::function<bool(int printed, int total)>;
+
+// While it lives, every print of this thread (writePdf, the printing of the viewer's widgets) tells
+// it its progress, and stops when it answers false: the print fails as cancelled, a PDF file is not
+// written and a printer's job is aborted. Scopes nest; the innermost is told.
+class PrintProgressScope
+{
+public:
+    explicit PrintProgressScope(PrintProgress progress);
+    ~PrintProgressScope();
+    PrintProgressScope(const PrintProgressScope&) = delete;
+    PrintProgressScope& operator=(const PrintProgressScope&) = delete;
+
+    // Tells the innermost scope's progress; true when there is none or the print goes on.
+    static bool tell(int printed, int total);
+
+private:
+    PrintProgress m_progress;
+    PrintProgressScope* m_outer;
 };
 
 // Writes the pages firstPage..lastPage (from 1; lastPage 0 for the last page) to a PDF file, whole or

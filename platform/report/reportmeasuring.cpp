@@ -163,7 +163,19 @@ std::shared_ptr<const TextShape> shapeOf(
     const QString& text = layout.text();
     auto shape = std::make_shared<TextShape>();
     shape->height = int(std::ceil(height));
+    // A long report keeps the shapes of thousands of values: each list is made as long as it holds.
+    std::vector<QList<QGlyphRun>> lineRuns(layout.lineCount());
+    size_t runs = 0, glyphs = 0;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        lineRuns[i] = layout.lineAt(i).glyphRuns();
+        runs += lineRuns[i].size();
+        for (const QGlyphRun& run : lineRuns[i])
+            glyphs += run.glyphIndexes().size();
+    }
     shape->lines.reserve(layout.lineCount());
+    shape->runs.reserve(runs);
+    shape->glyphs.reserve(glyphs);
+    shape->positions.reserve(glyphs);
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
         TextShape::Line& shaped = shape->lines.emplace_back();
@@ -176,7 +188,7 @@ std::shared_ptr<const TextShape> shapeOf(
             ++spaces;
         shaped.trailing = spaces * spaceWidth;
         shaped.firstRun = int(shape->runs.size());
-        for (const QGlyphRun& run : line.glyphRuns()) {
+        for (const QGlyphRun& run : lineRuns[i]) {
             const QList<quint32> glyphs = run.glyphIndexes();
             const QList<QPointF> positions = run.positions();
             const QRawFont runFont = run.rawFont();

@@ -42,6 +42,14 @@ public:
         return m_file.commit();
     }
 
+    // Leaves no new file and the named one as it was.
+    void discard()
+    {
+        QIODevice::close();
+        m_buffer.clear();
+        m_file.discard();
+    }
+
     // The system's error number of the first failure; 0 while none.
     int error() const { return m_file.error(); }
     const platform::win::WriteRefusal& refusal() const { return m_file.refusal(); }
@@ -74,12 +82,13 @@ private:
 
 bool writePdf(const LaidOutReport& report, const QString& path, PrintFailure* failure, int firstPage, int lastPage)
 {
-    const auto failed = [&](int error, const QString& description,
-                            const platform::win::WriteRefusal& refusal = platform::win::WriteRefusal()) {
-        if (failure)
-            *failure = PrintFailure { path, error, description, refusal };
-        return false;
-    };
+    const auto failed
+        = [&](int error, const QString& description,
+              const platform::win::WriteRefusal& refusal = platform::win::WriteRefusal(), bool cancelled = false) {
+              if (failure)
+                  *failure = PrintFailure { path, error, description, refusal, cancelled };
+              return false;
+          };
     const int first = qMax(1, firstPage);
     const int last = lastPage > 0 ? qMin(lastPage, int(report.pages.size())) : int(report.pages.size());
     if (first > last)
@@ -97,12 +106,18 @@ bool writePdf(const LaidOutReport& report, const QString& path, PrintFailure* fa
             return failed(file.error(), QStringLiteral("the PDF file cannot be started"), file.refusal());
         const QRectF target = printTarget(report, writer);
         for (int page = first; page <= last; ++page) {
+            if (!PrintProgressScope::tell(page - first, last - first + 1)) {
+                painter.end();
+                file.discard();
+                return failed(0, QStringLiteral("the print was cancelled"), {}, true);
+            }
             if (page > first)
                 writer.newPage();
             paintPage(painter, report, page - 1, target);
         }
         painter.end();
     }
+    PrintProgressScope::tell(last - first + 1, last - first + 1);
     if (!file.finish())
         return failed(file.error(), qt_error_string(file.error()), file.refusal());
     if (failure)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/report/reportengine.h"
+
 // The progress of one report run as the engine drives it: a bar with a range and a value, a way
 // to let pending window events run (so that a Cancel button can act), and the cancel flag that
 // such a button sets. The windows supply a dialog behind it; tests supply a scripted one.
@@ -49,4 +51,44 @@ private:
     int m_minimum = 0;
     int m_maximum = 1;
     int m_value = 0;
+};
+
+// A print's progress shown on a report run's progress while it lives (rpt::PrintProgressScope): it
+// shows at the print's first word, its bar counts the pages (and runs to and fro while the last
+// pages are still being laid out), and it closes when this ends; its Cancel stops the print.
+class PrintProgressShown
+{
+public:
+    explicit PrintProgressShown(ReportProgress& progress)
+        : m_progress(progress)
+        , m_scope([this](int printed, int total) { return tell(printed, total); })
+    {
+    }
+    ~PrintProgressShown()
+    {
+        if (m_shown)
+            m_progress.close();
+    }
+    PrintProgressShown(const PrintProgressShown&) = delete;
+    PrintProgressShown& operator=(const PrintProgressShown&) = delete;
+
+private:
+    bool tell(int printed, int total)
+    {
+        if (!m_shown) {
+            m_shown = true;
+            m_progress.clearCancel();
+            m_progress.setRange(0, total);
+            m_progress.show();
+        } else if (m_progress.maximum() != total) {
+            m_progress.setRange(0, total);
+        }
+        m_progress.setValue(printed);
+        m_progress.processEvents();
+        return !m_progress.cancelled();
+    }
+
+    ReportProgress& m_progress;
+    bool m_shown = false;
+    rpt::PrintProgressScope m_scope;
 };

@@ -12,6 +12,7 @@
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "reports/view/frmrepsearch.h"
+#include "reports/view/reportprogressdialog.h"
 #include "ui/frmsplash.h"
 
 #include <QAction>
@@ -371,7 +372,12 @@ void frmReportView::printReport()
     }
     // Only a print that the user confirmed in the print dialog and that finished counts: the
     // receipts are numbered on the strength of it.
-    const rpt::PrintResult result = CRViewer1->printReport();
+    rpt::PrintResult result;
+    {
+        ReportProgressDialog progress(this);
+        const PrintProgressShown pages(progress);
+        result = CRViewer1->printReport();
+    }
     m_bIsPrinted = result == rpt::PrintResult::Printed;
     if (result == rpt::PrintResult::Failed) {
         const rpt::PrintFailure& failure = CRViewer1->printFailure();

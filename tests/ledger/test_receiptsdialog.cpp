@@ -17,6 +17,7 @@
 #include "reports/view/frmreportview.h"
 #include "tests/ui/screenshot.h"
 #include "ui/controlhelpers.h"
+#include "ui/frmprogressdlg.h"
 #include "ui/gridcontrol.h"
 
 #include <QAbstractItemView>
@@ -35,9 +36,11 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -760,5 +763,80 @@ TEST_F(ReceiptsDialogTest, ReceiptsRenderInEverySize)
             QDir().mkpath(folder);
             EXPECT_TRUE(rpt::writePdf(*m_printed, folder + u'/' + QString::fromLatin1(c.name) + ".pdf", &error));
         }
+    }
+}
+
+// Printing shows its pages in the program's progress dialog, at once and through the viewer; its
+// Cancel stops the print, and nothing is numbered, written or told as a failure.
+TEST_F(ReceiptsDialogTest, APrintCountsItsPagesInTheProgressDialogWhoseCancelNumbersNothing)
+{
+    frmProduceReceipts::setDirectPrinter(rpt::printLaidOutReport);
+    frmProduceReceipts::setPrinterSource([this] { return pdfPrinter(m_dir.filePath("direct.pdf")); });
+    const int peretz = addMember(QStringLiteral("פרץ"), QStringLiteral("יוסף"));
+    addMoney(peretz, TransactionType::MemPayment, 180, day(2024, 4, 1));
+    addMoney(peretz, TransactionType::MemDonation, 52, day(2024, 4, 2));
+    frmProduceReceipts dialog;
+    dialog.show();
+    struct Case
+    {
+        const char* name;
+        bool viaViewer;
+        bool cancel;
+        int member;
+        int pages; // a receipt to a page
+    } cases[] = {
+        { "at once, cancelled", false, true, m_cohen, 3 },
+        { "through the viewer, cancelled", true, true, m_cohen, 3 },
+        { "through the viewer, to the end", true, false, m_cohen, 3 },
+        { "at once, to the end", false, false, peretz, 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString printedNumber
+            = QStringLiteral("Select Count(*) from Accountancy where AutoReceiptID Is Not Null");
+        const int numberedBefore = mdlDB::GetLongFromSql(*gdbMain, printedNumber);
+        const int printsBefore = m_prints;
+        QFile::remove(m_dir.filePath("direct.pdf"));
+        m_confirm = true;
+        m_messages.clear();
+        chooseMembers(dialog, { c.member });
+        // The counts that the progress dialog shows while the run goes on (the fill's steps, then the
+        // pages); Cancel is pressed once it counts the pages.
+        QSet<int> counted;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* progress = qobject_cast<frmProgressDlg*>(w); progress && progress->isVisible()) {
+                    if (progress->ProgressBar1()->maximum() == c.pages && !counted.contains(c.pages))
+                        screenshot(*progress, QStringLiteral("print-progress-") + QString::number(&c - cases));
+                    counted << progress->ProgressBar1()->maximum();
+                    if (c.cancel && progress->ProgressBar1()->maximum() == c.pages)
+                        QTest::mouseClick(progress->cmdCancel(), Qt::LeftButton);
+                }
+        });
+        watch.start(0);
+        if (c.viaViewer) {
+            answerViewer();
+            QTest::mouseClick(dialog.cmdPreview, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(dialog.cmdSubmit, Qt::LeftButton);
+        }
+        watch.stop();
+        EXPECT_TRUE(counted.contains(c.pages));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<frmProgressDlg*>(w) && w->isVisible()) << "the progress dialog stays open";
+        const int numbered = mdlDB::GetLongFromSql(*gdbMain, printedNumber) - numberedBefore;
+        if (c.cancel) {
+            EXPECT_EQ(m_messages, QStringList { T(2186) });
+            EXPECT_EQ(numbered, 0);
+            EXPECT_FALSE(QFile::exists(m_dir.filePath(
+                c.viaViewer ? QStringLiteral("viewer%1.pdf").arg(m_prints) : QStringLiteral("direct.pdf"))));
+        } else {
+            EXPECT_EQ(m_messages, (QStringList { T(2186), T(2189) }));
+            EXPECT_EQ(numbered, c.pages);
+            EXPECT_TRUE(QFile::exists(m_dir.filePath(
+                c.viaViewer ? QStringLiteral("viewer%1.pdf").arg(m_prints) : QStringLiteral("direct.pdf"))));
+        }
+        EXPECT_EQ(m_prints - printsBefore, c.viaViewer ? 1 : 0);
     }
 }

@@ -134,9 +134,9 @@ PrintDialogHandler setPrintDialogHandler(PrintDialogHandler handler)
 
 bool printLaidOutReport(const LaidOutReport& report, QPrinter& printer, PrintFailure* failure)
 {
-    const auto failed = [&](const QString& description) {
+    const auto failed = [&](const QString& description, bool cancelled = false) {
         if (failure)
-            *failure = PrintFailure { printer.outputFileName(), 0, description, {} };
+            *failure = PrintFailure { printer.outputFileName(), 0, description, {}, cancelled };
         return false;
     };
     if (report.pages.empty())
@@ -160,6 +160,11 @@ bool printLaidOutReport(const LaidOutReport& report, QPrinter& printer, PrintFai
         return failed(QStringLiteral("the print cannot be started"));
     const QRectF target = printTarget(report, printer);
     for (int p = first; p <= last; ++p) {
+        if (!PrintProgressScope::tell(p - first, last - first + 1)) {
+            printer.abort();
+            painter.end();
+            return failed(QStringLiteral("the print was cancelled"), true);
+        }
         if (p > first && !printer.newPage()) {
             painter.end();
             return failed(QStringLiteral("the printer refused a new page"));
@@ -168,6 +173,7 @@ bool printLaidOutReport(const LaidOutReport& report, QPrinter& printer, PrintFai
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error)
         return failed(QStringLiteral("the print did not finish"));
+    PrintProgressScope::tell(last - first + 1, last - first + 1);
     if (failure)
         *failure = PrintFailure();
     return true;
@@ -258,12 +264,21 @@ ReportViewerControl::ReportViewerControl(QWidget* parent)
     updatePage();
 }
 
-ReportViewerControl::~ReportViewerControl() = default;
+ReportViewerControl::~ReportViewerControl()
+{
+    m_job.reset();
+    m_report = LaidOutReport();
+    releaseFreedMemory();
+}
 
 bool ReportViewerControl::viewReport()
 {
     m_error.clear();
-    m_report = LaidOutReport();
+    m_job.reset();
+    if (!m_report.pages.empty()) {
+        m_report = LaidOutReport();
+        releaseFreedMemory();
+    }
     m_page = 0;
     m_matchPage = m_matchItem = -1;
     bool ok = false;
@@ -379,7 +394,7 @@ QRect ReportViewerControl::marked() const
 PrintResult ReportViewerControl::printReport()
 {
     m_printFailure = PrintFailure();
-    if (pageCount() == 0) {
+    if (pagesSoFar() == 0) {
         m_printFailure.description = QStringLiteral("no page to print");
         return PrintResult::Failed;
     }
@@ -392,7 +407,28 @@ PrintResult ReportViewerControl::printReport()
     if (!printDialogHandler()(*m_printer, this))
         return PrintResult::Cancelled;
     m_namedPdfFile = nowhere && m_printer->outputFormat() == QPrinter::PdfFormat;
-    return printLaidOutReport(m_report, *m_printer, &m_printFailure) ? PrintResult::Printed : PrintResult::Failed;
+    // While the print runs, the window's events are seen (the progress's Cancel), but not its commands.
+    m_busy = true;
+    // The pages still to be laid out are laid out first, their count not yet known to the progress.
+    // The layout of the window's own steps may finish it while the progress lets events run.
+    while (m_job && !m_job->finished()) {
+        if (!PrintProgressScope::tell(0, 0)) {
+            m_busy = false;
+            m_printFailure.description = QStringLiteral("the print was cancelled");
+            m_printFailure.cancelled = true;
+            updatePage();
+            return PrintResult::Cancelled;
+        }
+        if (m_job)
+            m_job->advance(kRowsPerStep);
+    }
+    m_job.reset();
+    updatePage();
+    const bool printed = printLaidOutReport(m_report, *m_printer, &m_printFailure);
+    m_busy = false;
+    if (printed)
+        return PrintResult::Printed;
+    return m_printFailure.cancelled ? PrintResult::Cancelled : PrintResult::Failed;
 }
 
 QPrinter& ReportViewerControl::printer() { return *m_printer; }

@@ -188,6 +188,50 @@ TEST(FormulaLanguage, SelectionFormulaPieces)
     }
 }
 
+// A list of literals after In (a receipts run's thousands of row ids) is searched in sorted tables:
+// it matches exactly where comparing the value with each item in turn by "=" matches, for values
+// and items of every type, and a Null value gives Null.
+TEST(FormulaLanguage, InAListOfLiteralsMatchesWhereEqualityWithAnItemDoes)
+{
+    QStringList thousands;
+    for (int id = 3; id < 9000; id += 3)
+        thousands << QString::number(id);
+    const QStringList lists[] = {
+        { "1234.5", "7" },
+        { "-0", "99" },
+        { "\"cohen\"", "\"x\"" },
+        { "\"LEVI\"", "1" },
+        { "True" },
+        { "False", "\"True\"" },
+        { "0" },
+        { "12", "\"12\"" },
+        { "46027" },
+        { "\"\"" },
+    };
+    const QStringList values { "{T.Amount}", "{T.Name}", "{T.When}", "{T.Flag}", "{T.Text}", "DateValue(2026,1,5)", "0",
+        "7", "\"\"" };
+    TableContext ctx = fixture();
+    for (const QStringList& list : lists)
+        for (const QString& value : values) {
+            QStringList equalities;
+            for (const QString& item : list)
+                equalities << QStringLiteral("(%1 = %2)").arg(value, item);
+            const QString in = QStringLiteral("%1 In [%2]").arg(value, list.join(u','));
+            const QString walked = QStringLiteral("IIF(IsNull(%1), %1, %2)").arg(value, equalities.join(" Or "));
+            for (int row = 0; row < ctx.rowCount(); ++row)
+                EXPECT_EQ(run(ctx, in, row), run(ctx, walked, row)) << in.left(80).toStdString() << " row " << row;
+        }
+    // Thousands of items, as a receipts run lists its rows.
+    const QString big = thousands.join(u',');
+    EXPECT_EQ(run(ctx, "{T.Amount} In [" + big + ", 1234.5]", 0), "True");
+    EXPECT_EQ(run(ctx, "{T.Amount} In [" + big + "]", 0), "False");
+    EXPECT_EQ(run(ctx, "{T.Amount} In [" + big + "]", 2), "<null>");
+    EXPECT_EQ(run(ctx, "{T.Name} In [" + big + ", \"levi\"]", 2), "True");
+    EXPECT_EQ(run(ctx, "{T.Text} In [" + big + "]", 0), "False"); // the text "12" is no number
+    EXPECT_EQ(run(ctx, "ToNumber({T.Text}) In [" + big + "]", 0), "True");
+    EXPECT_EQ(run(ctx, "{T.Flag} In [" + big + "]", 1), "False"); // every id is true
+}
+
 TEST(FormulaLanguage, FunctionsAggregatesAndNeighbours)
 {
     struct Row

@@ -108,6 +108,79 @@ TEST(ReportViewerControl, PrintIsReportedOnlyWhenItHappened)
     setPrintDialogHandler(old);
 }
 
+// A print tells its progress: a busy count (0 of 0) while the report's last pages are still being
+// laid out, then each page as it is printed. Cancelled there, it stops: no page more is printed and
+// the file named is left as it stood.
+TEST(ReportViewerControl, APrintTellsItsProgressAndStopsWhereItIsCancelled)
+{
+    app();
+    ReportFixtureDb db;
+    fill(db, 1000); // five rows a page: 200 pages, most laid out after the first is shown
+    auto design = numbersDesign(db.database());
+    const QString pdf = db.path() + ".print.pdf";
+    auto old = setPrintDialogHandler([&pdf](QPrinter& p, QWidget*) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        return true;
+    });
+    const QByteArray before = "the file that stood before";
+    struct Case
+    {
+        const char* name;
+        int cancelBeforePage; // -1: never; 0: while the last pages are laid out
+        PrintResult expected;
+    } cases[] = {
+        { "printed to the end", -1, PrintResult::Printed },
+        { "cancelled while the last pages are laid out", 0, PrintResult::Cancelled },
+        { "cancelled before the third page", 3, PrintResult::Cancelled },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(before) == before.size());
+        file.close();
+        ReportViewerControl control;
+        control.setReportSource(design.get());
+        ASSERT_TRUE(control.viewReport());
+        ASSERT_TRUE(control.isLayingOut());
+        std::vector<std::pair<int, int>> told;
+        PrintResult result;
+        {
+            const PrintProgressScope progress([&](int printed, int total) {
+                told.emplace_back(printed, total);
+                if (c.cancelBeforePage == 0)
+                    return false;
+                return c.cancelBeforePage < 0 || total == 0 || printed < c.cancelBeforePage - 1;
+            });
+            result = control.printReport();
+        }
+        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(control.printFailure().cancelled, c.expected == PrintResult::Cancelled);
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.front(), std::make_pair(0, 0));
+        std::vector<std::pair<int, int>> pages;
+        for (const auto& t : told)
+            if (t.second > 0)
+                pages.push_back(t);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray after = file.readAll();
+        file.close();
+        if (c.expected == PrintResult::Printed) {
+            ASSERT_EQ(pages.size(), 201u);
+            for (int p = 0; p <= 200; ++p)
+                EXPECT_EQ(pages[p], std::make_pair(p, 200));
+            EXPECT_TRUE(after.startsWith("%PDF"));
+        } else {
+            EXPECT_EQ(pages.size(), size_t(c.cancelBeforePage));
+            if (!pages.empty()) {
+                EXPECT_EQ(pages.back(), std::make_pair(c.cancelBeforePage - 1, 200));
+            }
+            EXPECT_EQ(after, before);
+        }
+    }
+    setPrintDialogHandler(old);
+}
+
 namespace {
 
 // Two pages of text: a PDF file of some tens of kilobytes.

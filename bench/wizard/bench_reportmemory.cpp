@@ -1,0 +1,201 @@
+// The memory the ledger report takes: the report wizard's ledger report of every movement of a
+// generated synagogue of 5,000 members (about 200,000 rows, some 5,000 pages) shown in the report
+// viewer and laid out to its last page, three times in a row as a user runs it again, with the peak
+// of the process's resident memory (VmHWM) after each run and what it holds once the viewer is
+// closed (VmRSS). Beside it, the baseline holds the same rows as the least a list of pages must:
+// the working table filled by plain SQLite, and each row's texts read back into Qt strings with a
+// rectangle each. Each side runs in a process of its own, started from this program, so that one
+// side's memory is not counted in the other's; both open the same synagogue, which this program
+// makes once.
+//
+//   bench_reportmemory [runs]     (runs of the report in one process, 3 unless given)
+
+#include "bench/common/synagogue.h"
+#include "calendar/testing/kadrix_test_registry.h"
+#include "config/clsappconf.h"
+#include "core/db/mdldb.h"
+#include "core/globals.h"
+#include "core/inifilewrapper.h"
+#include "core/msgbox.h"
+#include "core/parashot/parashot.h"
+#include "core/texts.h"
+#include "platform/report/reportengine.h"
+#include "platform/report/widgets/reportviewercontrol.h"
+#include "platform/win/module.h"
+#include "reports/view/frmreportview.h"
+#include "reports/wizard/frmwizard.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QListWidget>
+#include <QProcess>
+#include <QRect>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A line of /proc/self/status in megabytes: VmHWM (the peak resident memory) or VmRSS (now).
+double statusMegabytes(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(std::strlen(key)) + 1).trimmed().split(' ').front().toDouble() / 1024.0;
+    return 0;
+}
+
+[[noreturn]] void fail(const QString& what)
+{
+    std::fprintf(stderr, "bench_reportmemory: %s\n", qPrintable(what));
+    std::exit(1);
+}
+
+void report(const char* side, int run, int pages, int rows)
+{
+    std::printf("%-10s %4d %9.1f %9.1f %8d %8d\n", side, run, statusMegabytes("VmHWM:"), statusMegabytes("VmRSS:"),
+        pages, rows);
+    std::fflush(stdout);
+}
+
+// The program's state before the report: the synagogue's databases, the installation's INI file
+// with its default column choices, the calendar and the Hebrew texts.
+void openInstallation(const QString& folder)
+{
+    g_sProgramFolder = folder;
+    g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
+    if (!kadrix::testing::useTestRegistry() || !mdlDB::OpenDatabases())
+        fail(QStringLiteral("cannot open the calendar or the databases"));
+    gblnRTL = true;
+    mdlParashot::InitParashOfYear();
+    const QString ini = folder + QStringLiteral("/Tamrel.ini");
+    QFile::remove(ini);
+    QFile::copy(QStringLiteral(TAMREL_DIST_DIR "/conf/Tamrel.ini"), ini);
+    QFile(ini).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    g_oIniFile.Initialize(ini, true, true);
+    g_oAppConf = std::make_unique<clsAppConf>(g_oIniFile, gdbMain);
+    g_oAppConf->Initialize();
+}
+
+// The ledger report of every movement from the wizard, shown and laid out to its last page; the
+// viewer is closed when it returns.
+void ours(int runs)
+{
+    QStringList messages;
+    mdlGUI::setMsgBoxHandler([&messages](const QString& prompt, int, const QString&) {
+        messages << prompt;
+        return int(mdlGUI::vbOK);
+    });
+    report("ours", 0, 0, 0);
+    for (int r = 1; r <= runs; ++r) {
+        int pages = 0, rows = 0;
+        {
+            frmWizard wizard(*g_oAppConf, gdbMain, gdbReports);
+            wizard.lstReportTypes->setCurrentRow(4);
+            wizard.request().Filter().clear(); // every row of the type
+            wizard.execDialog = [&](QDialog& dialog) {
+                if (auto* viewer = qobject_cast<frmReportView*>(&dialog)) {
+                    viewer->Load();
+                    viewer->CRViewer1->finishLayout();
+                    pages = viewer->CRViewer1->pageCount();
+                    rows = viewer->CRViewer1->laidOut().recordCount;
+                }
+                return int(QDialog::Accepted);
+            };
+            wizard.RunReport();
+        }
+        QCoreApplication::processEvents();
+        if (!messages.isEmpty() || pages == 0)
+            fail(QStringLiteral("the ledger report did not show: ") + messages.join(QStringLiteral(" | ")));
+        report("ours", r, pages, rows);
+    }
+}
+
+// A laid-out cell at its least: where it stands and its text.
+struct Cell
+{
+    QRect rect;
+    QString text;
+};
+
+// The rows of the ledger report filled into its working table by plain SQLite and held as the texts
+// of their cells, 38 rows to a page.
+void baseline(const QString& folder)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open((folder + QStringLiteral("/db/info1.tmr")).toUtf8().constData(), &db) != SQLITE_OK)
+        fail(QStringLiteral("cannot open the plain connection"));
+    const QByteArray attach = ("ATTACH '" + folder + "/db/info2.tmr' AS reports").toUtf8();
+    const char* columns
+        = "AccountancyID, MemberID, MemberName, TransactionID, Amount, PayDate, TransactionDate, Comment";
+    const QByteArray fill = QStringLiteral("BEGIN; DELETE FROM reports.AccountancyReport; INSERT INTO "
+                                           "reports.AccountancyReport (%1) SELECT %1 FROM Accountancy WHERE "
+                                           "IsDeleted=0; COMMIT;")
+                                .arg(QLatin1String(columns))
+                                .toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr) != SQLITE_OK
+        || sqlite3_exec(db, fill.constData(), nullptr, nullptr, nullptr) != SQLITE_OK
+        || sqlite3_prepare_v2(
+               db, QByteArray("SELECT ").append(columns).append(" FROM reports.AccountancyReport"), -1, &st, nullptr)
+            != SQLITE_OK)
+        fail(QString::fromUtf8(sqlite3_errmsg(db)));
+    std::vector<std::vector<Cell>> pages;
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        if (rows % 38 == 0)
+            pages.emplace_back();
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            pages.back().push_back({ QRect(c * 1400, 1000 + (rows % 38) * 300, 1400, 300),
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))) });
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    report("baseline", 1, int(pages.size()), rows);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], "--child") == 0) {
+        const QString folder = QString::fromLocal8Bit(argv[3]);
+        openInstallation(folder);
+        report(argv[2], -1, 0, 0); // the program with its databases open, before any report
+        if (std::strcmp(argv[2], "baseline") == 0)
+            baseline(folder);
+        else
+            ours(std::max(1, atoi(argv[4])));
+        g_oAppConf.reset();
+        mdlDB::CloseMainDatabase();
+        return 0;
+    }
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    QTemporaryDir dir;
+    std::printf("%s\n", qPrintable(bench::loadAverageText()));
+    const bench::Synagogue synagogue = bench::generateSynagogue(dir.path());
+    std::printf("synagogue: %d members, %d movements\n\n", synagogue.members, synagogue.movements);
+    std::printf("the ledger report (run -1: the program before it, 0: the same before the first run)\n");
+    std::printf("%-10s %4s %9s %9s %8s %8s\n", "side", "run", "peak MB", "held MB", "pages", "rows");
+    std::fflush(stdout);
+    for (const QString& side : { QStringLiteral("baseline"), QStringLiteral("ours") }) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--child"), side, dir.path(), QString::number(runs) });
+        if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+            fail(side + QStringLiteral(" failed"));
+    }
+    return 0;
+}
