@@ -9,6 +9,7 @@
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "core/vbconv.h"
+#include "platform/db/collation.h"
 #include "platform/db/database.h"
 #include "platform/db/jetdate.h"
 #include "platform/help/htmlhelp.h"
@@ -276,8 +277,9 @@ void frmFilterAccountancy::Load()
         db::Recordset names = gdbMain->OpenSnapshot(
             QStringLiteral("Select MemberName from Accountancy where MemberID Is Null And TransactionID IN (")
             + mdlDB::ledgerTypeList([](const mdlDB::LedgerMovement& m) { return m.freeTextSource; }) + u')');
-        // A source is listed once by its name without the blanks around it, and stands for every
-        // form of the name that the rows hold as typed ("Kiddush club" and "Kiddush club "): the
+        // A source is listed once by its name without the blanks around it, told apart from another
+        // as the database tells its texts apart (Latin letters in either case alike), and stands for
+        // every form of the name that the rows hold as typed ("Kiddush club", "kiddush club "): the
         // filter compares the stored forms.
         QHash<QString, QListWidgetItem*> listed;
         for (; !names.Eof(); names.MoveNext()) {
@@ -285,7 +287,7 @@ void frmFilterAccountancy::Load()
             const QString name = stored.trimmed();
             if (name.isEmpty())
                 continue;
-            QListWidgetItem*& item = listed[name];
+            QListWidgetItem*& item = listed[db::textColumnKey(name)];
             if (!item) {
                 item = new QListWidgetItem(name, lstSources);
                 item->setData(Qt::UserRole, QStringList());

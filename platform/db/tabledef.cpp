@@ -1,3 +1,4 @@
+#include "platform/db/collation.h"
 #include "platform/db/database.h"
 
 namespace db {
@@ -47,6 +48,15 @@ QString addColumnSql(const QString& table, const FieldDef& field, const QString&
         throw DbError(QStringLiteral("A Yes/No or AutoNumber column cannot be added to an existing table."));
     return QStringLiteral("ALTER TABLE %1.%2 ADD COLUMN %3 %4")
         .arg(ident(schema), ident(table), ident(field.name), declaration(field));
+}
+
+QString textColumnKey(const QString& text)
+{
+    QString key = text;
+    for (QChar& c : key)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return key;
 }
 
 QStringList createTableSql(const TableDef& def, const QString& schema)

@@ -1,4 +1,5 @@
 #include "formula.h"
+#include "platform/db/collation.h"
 #include "platform/db/jetdate.h"
 
 #include <QLocale>
@@ -179,7 +180,7 @@ public:
     {
         switch (v.type) {
         case Value::String:
-            return std::binary_search(m_texts.begin(), m_texts.end(), v.str, textBefore);
+            return std::binary_search(m_texts.begin(), m_texts.end(), db::textColumnKey(v.str));
         case Value::Bool:
             // A truth value equals any item that is no text and has its truth.
             return v.num != 0 ? m_truthy : m_falsy;
@@ -198,10 +199,8 @@ public:
     }
 
 private:
-    static bool textBefore(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }
-
     std::vector<double> m_numbers; // the numbers and dates
-    std::vector<QString> m_texts; // ordered without regard to case
+    std::vector<QString> m_texts; // the texts as the database compares them (compareValues), ordered
     bool m_trueBool = false, m_falseBool = false; // True, False among the items
     bool m_truthy = false, m_falsy = false; // items that are no text, by their truth
 };
@@ -242,7 +241,7 @@ LiteralSet::LiteralSet(const std::vector<std::unique_ptr<Node>>& items)
         const Value& v = item->value;
         switch (v.type) {
         case Value::String:
-            m_texts.push_back(v.str);
+            m_texts.push_back(db::textColumnKey(v.str));
             continue;
         case Value::Bool:
             (v.num != 0 ? m_trueBool : m_falseBool) = true;
@@ -257,7 +256,7 @@ LiteralSet::LiteralSet(const std::vector<std::unique_ptr<Node>>& items)
         (v.num != 0 ? m_truthy : m_falsy) = true;
     }
     std::sort(m_numbers.begin(), m_numbers.end());
-    std::sort(m_texts.begin(), m_texts.end(), textBefore);
+    std::sort(m_texts.begin(), m_texts.end());
 }
 
 namespace {
@@ -801,7 +800,9 @@ int compareValues(const Value& a, const Value& b, bool* comparable)
             *comparable = false;
             return 0;
         }
-        return a.str.compare(b.str, Qt::CaseInsensitive);
+        // As the database compares the texts of its columns, so that a selection formula picks the
+        // rows the same condition in SQL picks.
+        return db::textColumnKey(a.str).compare(db::textColumnKey(b.str));
     }
     if (a.type == Value::Bool || b.type == Value::Bool) {
         const bool x = a.num != 0, y = b.num != 0;

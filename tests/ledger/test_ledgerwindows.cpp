@@ -808,6 +808,73 @@ TEST_F(LedgerWindowsTest, ABookNumberBeyondWhatTheColumnHoldsIsRefusedAsAnyOther
     }
 }
 
+// The database tells sources apart as its text columns compare them: letters of the Latin alphabet
+// alike in either case, every other letter as it is. The filter's list names each such source once,
+// without the blanks around it, and choosing it finds every row the database holds under that name,
+// as sqlite finds them on the stored values: no more, no fewer.
+TEST_F(LedgerWindowsTest, EachListedSourceFindsTheRowsTheDatabaseNamesAlike)
+{
+    const char* stored[] = { "Kiddush club", "kiddush club ", " KIDDUSH CLUB", "Kiddush clubs", "Caf\u00e9",
+        "CAF\u00c9", "\u05e7\u05d9\u05d3\u05d5\u05e9", "\u05e7\u05d9\u05d3\u05d5\u05e9 ", "Levi's \"fund\"",
+        " levi's \"FUND\"", "O'Hara, Ltd." };
+    for (const char* name : stored) {
+        const int id = addMoney(QVariant(), TransactionType::Income, 18, QDateTime(QDate(2024, 3, 1), QTime()));
+        gdbMain->Execute(QStringLiteral("Update Accountancy set MemberName=? where AccountancyID=?"),
+            { QString::fromUtf8(name), id });
+    }
+    const auto rowsNamed = [](const QString& name) {
+        QList<qint64> ids;
+        db::Recordset rows = gdbMain->OpenSnapshot(QStringLiteral("Select AccountancyID from Accountancy where "
+                                                                  "MemberID Is Null And Trim(MemberName) = ? "
+                                                                  "Collate NoCase Order By AccountancyID"),
+            { name });
+        for (; !rows.Eof(); rows.MoveNext())
+            ids << rows.value(0).toLongLong();
+        return ids;
+    };
+    const qint64 names = mdlDB::GetLongFromSql(*gdbMain,
+        QStringLiteral(
+            "Select Count(Distinct Trim(MemberName) Collate NoCase) from Accountancy where MemberID Is Null"));
+
+    frmAccountacy list;
+    list.resize(1200, 400);
+    list.LoadData(false);
+    QStringList listed;
+    const auto choose = [&](int at) {
+        QTimer::singleShot(0, [&, at] {
+            auto* dialog = qobject_cast<frmFilterAccountancy*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                ADD_FAILURE() << "the ledger filter is not open";
+                return;
+            }
+            for (int i = 0; i < dialog->lstActionType->count(); ++i)
+                dialog->lstActionType->item(i)->setSelected(dialog->lstActionType->item(i)->data(Qt::UserRole) == 1);
+            listed.clear();
+            for (int i = 0; i < dialog->lstSources->count(); ++i)
+                listed << dialog->lstSources->item(i)->text();
+            if (at < dialog->lstSources->count())
+                dialog->lstSources->item(at)->setSelected(true);
+            if (at == 0)
+                screenshot(*dialog, QStringLiteral("ledger-filter-sources-alike"));
+            dialog->cmdApply->click();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        list.viewFilters(false);
+    };
+    choose(0);
+    EXPECT_EQ(listed.size(), names) << listed.join(" | ").toStdString();
+    const QStringList names0 = listed;
+    for (int at = 0; at < names0.size(); ++at) {
+        choose(at);
+        QList<qint64> shown;
+        for (int row = 0; row < list.grid()->rowCount(); ++row)
+            shown << list.grid()->rowValue(row, 0).toLongLong();
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, rowsNamed(names0[at])) << names0[at].toStdString();
+    }
+}
+
 TEST_F(LedgerWindowsTest, TheFilterSelectsByDateMemberFundTypeAndBook)
 {
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));

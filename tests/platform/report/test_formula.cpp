@@ -166,6 +166,10 @@ TEST(FormulaLanguage, SelectionFormulaPieces)
         { "Not ({T.Amount} In [1234.5])", "1" },
         { "{T.Name}=\"COHEN\"", "01" },
         { "{T.Text}=\"a\"\"b\"", "1" },
+        // Texts compare as the database's text columns compare them: the Latin letters in either
+        // case alike, every other letter as it is.
+        { "{T.Name} In ['COHEN', 'levi']", "012" },
+        { "\"Caf\u00e9\"=\"CAF\u00e9\" And \"Caf\u00e9\"<>\"CAF\u00c9\"", "012" },
         { "{T.Flag}=CBool(-1)", "02" },
         { "{T.Flag}=CBool(0)", "1" },
         { "IsNull({T.Amount})", "2" },
@@ -207,9 +211,10 @@ TEST(FormulaLanguage, InAListOfLiteralsMatchesWhereEqualityWithAnItemDoes)
         { "12", "\"12\"" },
         { "46027" },
         { "\"\"" },
+        { "\"Caf\u00e9\"", "\"COHEN\"" },
     };
     const QStringList values { "{T.Amount}", "{T.Name}", "{T.When}", "{T.Flag}", "{T.Text}", "DateValue(2026,1,5)", "0",
-        "7", "\"\"" };
+        "7", "\"\"", "\"CAF\u00e9\"", "\"CAF\u00c9\"" };
     TableContext ctx = fixture();
     for (const QStringList& list : lists)
         for (const QString& value : values) {

@@ -847,14 +847,15 @@ TEST_F(Wizard, EachChoiceOfAListsFilterSelectsTheSameRowsInItsReport)
     clsReportGenerator::setCandidatesComputation(nullptr);
     // Beside the fixture: a married woman of 43 with an e-mail address (Sara), a hazan of minyan 1, a
     // single boy who reads the haftara, a seat in row 3, incomes from a source typed with a blank after
-    // it and without.
+    // it and without and in capitals, and from two sources that differ in the case of a letter beyond
+    // the Latin alphabet.
     gdbMain->Execute("Update Members set MinyanIndex=1, Hazan=True, VIP=True where MemberID=?", { m_levi });
     gdbMain->Execute("Update Members set MinyanIndex=1 where MemberID=?", { m_israel });
     gdbMain->Execute(
         "Update Members set DevarTora=True, KoreTora=True, AmotaMember=True where MemberID=?", { m_cohen });
     gdbMain->Execute("Update Members set KoreAftra=True, Marrid=0 where MemberID=?", { m_child });
     gdbMain->Execute("Update Seat set lng1=3 where SeatID=12");
-    for (const char* name : { "Kiddush club ", "Kiddush club" })
+    for (const char* name : { "Kiddush club ", "Kiddush club", " KIDDUSH CLUB", "Caf\u00e9", "CAF\u00c9" })
         money({ { "MemberName", name }, { "TransactionID", 1 }, { "Amount", 18 }, { "PayDate", day(2025, 5, 1) },
             { "TransactionDate", day(2025, 5, 1) } });
     gdbMain->Execute("Update Accountancy set lng6=14 where AccountancyID=(Select Min(AccountancyID) from Accountancy)");
@@ -971,6 +972,12 @@ TEST_F(Wizard, EachChoiceOfAListsFilterSelectsTheSameRowsInItsReport)
             [&](QDialog& d) {
                 pick(ledger(d).lstActionType, 1);
                 pick(ledger(d).lstSources, QStringLiteral("Kiddush club"));
+            } },
+        { "ledger: incomes from a source whose other letters than the Latin differ in case",
+            { ReportType::Accountancy },
+            [&](QDialog& d) {
+                pick(ledger(d).lstActionType, 1);
+                pick(ledger(d).lstSources, QString::fromUtf8("Caf\u00e9"));
             } },
         { "ledger: incomes and expenses from a source", { ReportType::Accountancy },
             [&](QDialog& d) {
