@@ -33,6 +33,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <cctype>
 #include <stdexcept>
 
 QPointer<frmMain> g_frmMainForm;
@@ -57,18 +58,51 @@ constexpr int kListNotLoaded = 4191;
 constexpr int kCommandFailed = 4195;
 constexpr int kSheetNamesOtherFile = 4243;
 
+// The style sheet as the toolkit reads it: before anything else it replaces each escape of one to six
+// hex digits (a backslash, then the digits) by the character they number, once over the whole sheet,
+// so that "u\72l(" is a url() to it. An escape of a number past the characters it holds stays as
+// written.
+QString withEscapesReplaced(const QString& sheet)
+{
+    QString text = sheet;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text.at(i++) != u'\\')
+            continue;
+        const qsizetype start = i;
+        while (i < text.size() && i - start < 7 && text.at(i).unicode() < 0x80 && std::isxdigit(text.at(i).unicode()))
+            ++i;
+        if (i == start)
+            continue;
+        bool ok = false;
+        const ushort code = QStringView(text).mid(start, qMin<qsizetype>(i - start, 6)).toUShort(&ok, 16);
+        if (ok)
+            text.replace(start - 1, qMin<qsizetype>(i - start, 6) + 1, QChar(code));
+        i = start;
+    }
+    return text;
+}
+
 // The style sheet with each url() naming the picture file it was judged by: inside folder (links
 // followed), read whole through the one reader as a picture, and named by its resolved path, so that
 // the toolkit, which opens the file a url() names itself, opens no other file (a pipe would hold the
 // start up for as long as nobody writes into it). A picture that is not there stays named, as the
 // toolkit shows nothing for it. Throws FileError when the reader refuses a picture; nullopt, with
 // the url() in outside, when a url() leads out of folder or cannot be judged.
-std::optional<QString> sheetWithJudgedUrls(const QString& sheet, const QString& folder, QString& outside)
+std::optional<QString> sheetWithJudgedUrls(const QString& text, const QString& folder, QString& outside)
 {
     static const QRegularExpression url(QStringLiteral(R"re(url\s*\(\s*(?:"([^"]*)"|'([^']*)'|([^)"'\s]*))\s*\))re"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression anyUrl(QStringLiteral(R"(url\s*\()"), QRegularExpression::CaseInsensitiveOption);
     const QString root = platform::win::resolvedPath(folder);
+    // Judged as the toolkit reads it, and given to it so: an escape left after the replacement (one that
+    // spelt another escape) would be replaced again by the toolkit, unjudged.
+    static const QRegularExpression escape(QStringLiteral(R"(\\[0-9A-Fa-f])"));
+    const QString sheet = withEscapesReplaced(text);
+    if (sheet.contains(escape)) {
+        outside = QStringLiteral("\\");
+        return std::nullopt;
+    }
     QString result;
     qsizetype from = 0;
     qsizetype judged = 0;
@@ -84,7 +118,7 @@ std::optional<QString> sheetWithJudgedUrls(const QString& sheet, const QString& 
             continue;
         }
         const QString file = platform::win::resolvedPath(QDir(folder).absoluteFilePath(named));
-        if (named.isEmpty() || named.contains(u'\\') || file.isEmpty() || file.contains(u'"')
+        if (named.isEmpty() || named.contains(u'\\') || file.isEmpty() || file.contains(u'"') || file.contains(u'\\')
             || !file.startsWith(root + u'/')) {
             outside = named;
             return std::nullopt;

@@ -680,6 +680,9 @@ TEST_F(StartupServicesTest, AStyleSheetsPicturesAreReadThroughTheReaderInsideIts
         outside(dir.filePath("conf/outside.png")));
     check("a url() that cannot be judged", "QMainWindow { background-image: url(a\\)b.png); }", QString(),
         outside(QStringLiteral("a\\")));
+    check("an escape that spells another escape",
+        "QMainWindow { background-image: u\\00005c72l(" + dir.filePath("conf/outside.png").toUtf8() + "); }", QString(),
+        outside(QStringLiteral("\\")));
     for (const auto kind : testsupport::StandIn::kKinds) {
         const testsupport::StandIn standIn(kind, styles + "/held.png");
         ASSERT_TRUE(standIn.made());
@@ -693,6 +696,11 @@ TEST_F(StartupServicesTest, AStyleSheetsPicturesAreReadThroughTheReaderInsideIts
         // Named by its whole path, as the toolkit would open it.
         check(standIn.what(), "QMainWindow { background-image: url(" + QFile::encodeName(styles) + "/held.png); }",
             QString(), notice, kind == testsupport::StandIn::Pipe ? QStringLiteral("style-picture-a-pipe") : QString());
+        // The toolkit reads a sheet's escapes before anything else: u\72l( is url( to it, and \5c is a
+        // backslash, whatever the escapes spell.
+        check((standIn.what() + std::string(", named through an escape")).c_str(),
+            "QMainWindow { background-image: u\\72l(" + QFile::encodeName(styles) + "/held.png); }", QString(), notice,
+            kind == testsupport::StandIn::Pipe ? QStringLiteral("style-picture-a-pipe-through-an-escape") : QString());
     }
     g_sProgramFolder = savedFolder;
 }
