@@ -5,9 +5,12 @@
 
 #include "platform/win/regularfile.h"
 
+#include <QDirIterator>
 #include <QFile>
 
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace mdlPublic {
 
@@ -58,6 +61,37 @@ bool isPictureFile(const QString& path)
     return head.startsWith("RIFF") && head.mid(8, 4) == "WEBP";
 }
 
+// Whether real, a file with other names beside it (hard links), is also one of own's files or a file
+// in one of its folders under another name: the same file on the same device, whatever it is called.
+bool isOwnFileByAnotherName(const QString& real, const OwnFiles& own)
+{
+    struct stat log
+    {
+    };
+    if (::stat(QFile::encodeName(real).constData(), &log) != 0 || !S_ISREG(log.st_mode) || log.st_nlink < 2)
+        return false;
+    const auto same = [&](const QString& file) {
+        struct stat other
+        {
+        };
+        return ::stat(QFile::encodeName(file).constData(), &other) == 0 && other.st_dev == log.st_dev
+            && other.st_ino == log.st_ino;
+    };
+    for (const QString& file : own.files)
+        if (!file.trimmed().isEmpty() && same(file))
+            return true;
+    for (const QString& folder : own.folders) {
+        if (folder.trimmed().isEmpty())
+            continue;
+        QDirIterator it(
+            folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            if (same(it.next()))
+                return true;
+    }
+    return false;
+}
+
 } // namespace
 
 LogFileRefusal logFileRefusal(const QString& path, const OwnFiles& own)
@@ -79,7 +113,7 @@ LogFileRefusal logFileRefusal(const QString& path, const OwnFiles& own)
     for (const QString& folder : own.folders)
         if (!folder.trimmed().isEmpty() && real.startsWith(platform::win::resolvedPath(folder) + u'/'))
             return LogFileRefusal::OwnFile;
-    if (isPictureFile(real))
+    if (isPictureFile(real) || isOwnFileByAnotherName(real, own))
         return LogFileRefusal::OwnFile;
     return LogFileRefusal::None;
 }

@@ -34,8 +34,9 @@ enum class LogFileRefusal {
     None, // a regular file, or none yet (the first line makes it)
     DatabaseFile, // a database file (isDatabaseFile), or the journal of one beside it ("-journal", "-wal", "-shm"),
     // judged by the file that path leads to once its links are followed
-    OwnFile, // another of the program's own files (OwnFiles: one of files, or inside one of folders), or a
-    // picture (a file that begins as one), judged the same way
+    OwnFile, // another of the program's own files (OwnFiles: one of files, or inside one of folders, also
+    // under another name of the same file, a hard link), or a picture (a file that begins as one), judged
+    // the same way
     NotAFile, // a folder, a pipe, a device or a socket
 };
 LogFileRefusal logFileRefusal(const QString& path, const OwnFiles& own);

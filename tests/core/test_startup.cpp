@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -208,6 +209,13 @@ TEST_F(Startup, ALogFileNamingAnotherFileOfTheProgramIsRefusedAndTheProgramRunsW
     }
     ASSERT_TRUE(QFile::link("../prog/conf/Tamrel.ini", path("logs/settings.log")));
     ASSERT_TRUE(QFile::link(registry, path("logs/registry.log")));
+    // Other names of the same files (hard links), which no link leads from.
+    writeIni("[General]\n"); // rewritten in place for each case below: the same file
+    ASSERT_EQ(
+        ::link(QFile::encodeName(iniPath()).constData(), QFile::encodeName(path("logs/settings.hard")).constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(path("prog/conf/Styles/Blue.qss")).constData(),
+                  QFile::encodeName(path("logs/style.hard")).constData()),
+        0);
     mdlMain::startupSteps().componentRegistryFile = [&] { return registry; };
     struct Case
     {
@@ -221,6 +229,8 @@ TEST_F(Startup, ALogFileNamingAnotherFileOfTheProgramIsRefusedAndTheProgramRunsW
         { "a link to the settings file", path("logs/settings.log"), true },
         { "the component registry", registry, true },
         { "a link to the component registry", path("logs/registry.log"), true },
+        { "another name of the settings file", path("logs/settings.hard"), true },
+        { "another name of a style sheet", path("logs/style.hard"), true },
         { "the user's settings store", store, true },
         { "a layout file", path("prog/conf/ReportControlSettings/MLIST.txt"), true },
         { "a new file in the layout folder", path("prog/conf/ReportControlSettings/tamrel.log"), true },
