@@ -44,6 +44,8 @@ ALLOWED = {
     ("platform/db/backup.cpp", "file device"):
         "an empty file that claims the name of a database copy, which the database engine then writes "
         "page by page (VACUUM INTO), and the copy opened again only to flush it to the disk",
+    ("core/log.cpp", "file device"):
+        "the log, which each line is appended to, whole, at the end of the file the user named for it",
     ("lang/langgen.cpp", "stream"):
         "the build's generator of the language library, which writes it at build time and is no part "
         "of the program",
@@ -78,6 +80,8 @@ def is_writer_of_path(args):
 RULES = [
     # (kind, pattern, test of the arguments: a write when it returns True, or None for any use)
     ("file device", re.compile(r"(?:\.|->)\s*open\s*\("), lambda args: WRITE_MODE.search(args) is not None),
+    # The reader's opening of a regular file, given a mode that writes.
+    ("file device", re.compile(r"\bopenRegularFile\s*\("), lambda args: WRITE_MODE.search(args) is not None),
     ("file device", re.compile(r"\bQSaveFile\b"), None),
     ("copy", re.compile(r"\bQFile::copy\s*\(|\bfilesystem::copy(?:_file)?\s*\("), None),
     ("stream", re.compile(r"(?<![<\w])(?:basic_)?o?fstream\b"), None),

@@ -30,6 +30,7 @@ void writesOutside(const QString& path, const QImage& image, const QPixmap& logo
     logoPixmap.save(path, "PNG"); // write outside
     QImageWriter writer(path); // write outside
     QPdfWriter pdf(path); // write outside
+    platform::win::openRegularFile(file, path, QIODevice::WriteOnly | QIODevice::Append, kind); // write outside
 }
 
 // Look-alikes that write no file.
@@ -45,6 +46,7 @@ void writesNothing(const QString& path, QPainter& painter, SettingsStore& store,
     store.save(details, true);
     QPdfWriter onDevice(&whole);
     whole.open(path);
+    platform::win::openRegularFile(file, path, QIODevice::ReadOnly, platform::win::FileKind::Log);
     QByteArray bytes;
     QDataStream into(&bytes, QIODevice::WriteOnly);
     // file.open(QIODevice::WriteOnly) in a comment writes nothing.
