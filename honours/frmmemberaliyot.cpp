@@ -23,6 +23,7 @@ namespace {
 
 const QString kLayoutKey = QStringLiteral("MALY");
 // What failed, in the UI language.
+constexpr int kListNotLoaded = 4191;
 constexpr int kNotDeleted = 4193;
 
 const QList<RColInfo>& columnTable()
@@ -116,12 +117,18 @@ void frmMemberAliyot::LoadMemberAliyot(bool keepSettings)
         }
         mdlGUI::KeepReportControlSettings(m_grid->layoutText(), kLayoutKey, QStringLiteral("Member's honours"));
     }
-    // Every honour of the member, whatever his membership type; the member id is the program's.
-    db::Recordset rows = m_env.db->OpenSnapshot(
-        QStringLiteral(
-            "SELECT ParashaID , AliyaTypeID , AliyaYear , Comment , AliyotMgmtID  FROM AliyotMgmt WHERE MemberID = ?"),
-        { m_memberId });
-    m_grid->setRecords(rows);
+    // Every honour of the member, whatever his membership type; the member id is the program's. Rows
+    // that cannot be read are told, and the dialog shows none rather than the rows read before.
+    try {
+        db::Recordset rows = m_env.db->OpenSnapshot(QStringLiteral("SELECT ParashaID , AliyaTypeID , AliyaYear , "
+                                                                   "Comment , AliyotMgmtID  FROM AliyotMgmt WHERE "
+                                                                   "MemberID = ?"),
+            { m_memberId });
+        m_grid->setRecords(rows);
+    } catch (const std::exception& e) {
+        m_grid->clearRecords();
+        mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("Member's honours: load"));
+    }
     m_grid->findColumn(4)->setVisible(false);
     mdlDBGridTranslate::SetGridColumnsCaptions(m_grid, columnTable(), int(columnTable().size()));
     const QString layout = mdlGUI::LoadReportControlSettings(kLayoutKey);

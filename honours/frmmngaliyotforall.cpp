@@ -29,6 +29,7 @@ using namespace honours;
 namespace {
 using enum CommandID;
 // What failed, in the UI language.
+constexpr int kListNotLoaded = 4191;
 constexpr int kNotDeleted = 4193;
 
 const QString kLayoutKey = QStringLiteral("MNGALY");
@@ -181,7 +182,9 @@ void frmMngAliyotForAll::LoadData(bool keepSettings)
         mdlGUI::KeepReportControlSettings(m_grid->layoutText(), kLayoutKey, QStringLiteral("Honours list"));
     }
     const QString where = condition();
-    {
+    // Rows that cannot be read are told, and the list shows none rather than the rows read before (a
+    // deleted honour among them); the window stays open.
+    try {
         db::ReadTransaction burst(*m_env.db);
         db::Recordset rows = m_env.db->OpenSnapshot(kGridQuery + where);
         m_grid->setRecords(rows);
@@ -189,6 +192,10 @@ void frmMngAliyotForAll::LoadData(bool keepSettings)
             = m_env.db->lookup(mdlGUI::FillTemplate(kCountTemplate, QStringLiteral(" Count(*) "), 1) + where)
                   .value_or(QVariant(0));
         emit statusTextChanged(mdlGUI::FillTemplate(T(2528), QString::number(count.toInt()), 1));
+    } catch (const std::exception& e) {
+        m_grid->clearRecords();
+        emit statusTextChanged(QString());
+        mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("Honours list: load"));
     }
     mdlDBGridTranslate::SetGridColumnsCaptions(m_grid, columnTable(), int(columnTable().size()));
     ApplyRColInfo(false);
@@ -334,7 +341,12 @@ void frmMngAliyotForAll::DeleteAllOfYear()
     if (mdlGUI::MsgBoxEx(T(3112), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2), T(11))
         != mdlGUI::vbYes)
         return;
-    deleteHonoursOfYear(*m_env.db, picker.selectedYear);
+    try {
+        deleteHonoursOfYear(*m_env.db, picker.selectedYear);
+    } catch (const std::exception& e) {
+        mdlGUI::ShowFailure(kNotDeleted, e, QStringLiteral("Honours list: delete a year"));
+        return;
+    }
     LoadData(true);
 }
 

@@ -27,6 +27,7 @@ using namespace seats;
 namespace {
 using enum CommandID;
 // What failed, in the UI language.
+constexpr int kListNotLoaded = 4191;
 constexpr int kNotDeleted = 4193;
 using mdlParashot::T;
 
@@ -147,10 +148,17 @@ ColumnList frmMngSeats::ColumnsTitles() { return m_titles; }
 void frmMngSeats::LoadData(bool keepSettings)
 {
     m_loading = true;
+    struct Reset
+    {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset { m_loading };
     if (keepSettings)
         saveLayout();
     const mdlDB::Filter& filter = *CurrentFilter();
-    {
+    // Rows that cannot be read are told, and the list shows none rather than the rows read before (a
+    // deleted seat among them); the window stays open.
+    try {
         // One read transaction for the burst: the names, the rows and the count.
         db::ReadTransaction burst(*gdbMain);
         m_memberNames.clear();
@@ -163,6 +171,10 @@ void frmMngSeats::LoadData(bool keepSettings)
         m_grid->setRecords(rows);
         const int count = mdlDB::lngClearNull(gdbMain->lookup(seatsCountQuery(filter)).value_or(0));
         emit statusTextChanged(mdlGUI::FillTemplate(T(2528), QString::number(count), 1));
+    } catch (const std::exception& e) {
+        m_grid->clearRecords();
+        emit statusTextChanged(QString());
+        mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("Seats list: load"));
     }
     mdlDBGridTranslate::SetGridColumnsCaptions(m_grid, m_columns, kColumns);
     m_titles.clear();
@@ -172,7 +184,6 @@ void frmMngSeats::LoadData(bool keepSettings)
     if (m_grid->rowCount() > 0 && m_grid->focusedRow() < 0)
         m_grid->setFocusedRow(0);
     UpdateCommandStates();
-    m_loading = false;
 }
 
 void frmMngSeats::saveLayout()

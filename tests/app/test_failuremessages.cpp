@@ -7,6 +7,7 @@
 #include "core/parashot/parashot.h"
 #include "honours/frmmemberaliyot.h"
 #include "honours/honourdialogs.h"
+#include "honours/honourfilters.h"
 #include "honours/honoursenv.h"
 #include "ledger/frmbanksexchange.h"
 #include "ledger/frmcancelreceipt.h"
@@ -196,6 +197,19 @@ TEST_F(FailureMessagesTest, EveryWindowTellsAFailedActionInHebrewWithItsCause)
         { "honours list: delete an honour", kNotDeleted,
             [](FailureMessagesTest& t) { t.deleteFirstRow(ID_VIEW_ALYIAHISTORY); } },
         { "seats list: delete a seat", kNotDeleted, [](FailureMessagesTest& t) { t.deleteFirstRow(ID_VIEW_SEATS); } },
+        { "honours list: delete the honours of a year", kNotDeleted,
+            [](FailureMessagesTest&) {
+                frmMain main;
+                main.Form_Load();
+                main.show();
+                main.ExecuteCommand(ID_VIEW_ALYIAHISTORY);
+                whenOpen<frmFilterYearlyParashiot>([](frmFilterYearlyParashiot& picker) {
+                    refuseWrites();
+                    picker.cmdApply->click();
+                });
+                main.ExecuteCommand(ID_ALYIOT_REMOVEALLALIA);
+                main.close();
+            } },
         { "member card: save", kMemberNotSaved,
             [](FailureMessagesTest& t) {
                 frmEnrollment card(t.membersContext());
@@ -402,6 +416,12 @@ TEST_F(FailureMessagesTest, AListThatCannotBeReadIsToldInHebrewWithItsCause)
                 main.Form_Load();
                 main.ExecuteCommand(ID_VIEW_MEMBERS);
             } },
+        { "a member's honours", "AliyotMgmt",
+            [](FailureMessagesTest& t) {
+                frmMemberAliyot honours(honours::programEnv());
+                honours.SetMember(t.m_moshe, QStringLiteral("Cohen Moshe"));
+                whileRunning(honours, [] {});
+            } },
     };
     for (const auto& list : lists) {
         SCOPED_TRACE(list.what);
@@ -420,5 +440,56 @@ TEST_F(FailureMessagesTest, AListThatCannotBeReadIsToldInHebrewWithItsCause)
         EXPECT_EQ(m_boxes->titles.first(), mdlParashot::GetResString(11));
         screenshotMessageOnScreen(m_boxes->prompts.first(), m_boxes->styles.first(), m_boxes->titles.first(),
             QStringLiteral("list-not-read-%1").arg(QString::fromLatin1(list.table)));
+    }
+}
+
+// A list that reads its rows again after an action (a deletion that the database stored) and cannot
+// read them says so, as it does when it opens, and the window goes on showing no rows rather than
+// the rows read before: the read's failure no longer leaves the key's handler. Here the members'
+// table, which the list's rows are read with, is gone once the deletion is asked for.
+TEST_F(FailureMessagesTest, AListThatCannotReadItsRowsAgainAfterAnActionTellsItAndGoesOn)
+{
+    addTwoRowsToEveryList();
+    const struct
+    {
+        const char* what;
+        CommandID view;
+    } lists[] = {
+        { "honours list", ID_VIEW_ALYIAHISTORY },
+        { "seats list", ID_VIEW_SEATS },
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.what);
+        m_boxes->prompts.clear();
+        m_boxes->titles.clear();
+        m_boxes->answer = [](const QString&, int buttons) -> int {
+            if ((buttons & 0xF) != mdlGUI::vbYesNo)
+                return mdlGUI::defaultButtonOf(buttons);
+            gdbMain->Execute(QStringLiteral("ALTER TABLE Members RENAME TO MembersGone"));
+            return int(mdlGUI::vbYes);
+        };
+        frmMain main;
+        main.resize(1100, 700);
+        main.Form_Load();
+        main.show();
+        QApplication::setActiveWindow(&main);
+        main.ExecuteCommand(list.view);
+        auto* grid = main.activeListWindow()->widget()->findChild<GridControl*>();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_GT(grid->rowCount(), 0);
+        grid->setFocusedRow(0);
+        grid->view()->setFocus();
+        EXPECT_NO_THROW(QTest::keyClick(grid->view(), Qt::Key_Delete));
+        gdbMain->Execute(QStringLiteral("ALTER TABLE MembersGone RENAME TO Members"));
+        ASSERT_FALSE(m_boxes->prompts.isEmpty());
+        const QStringList lines = m_boxes->prompts.last().split(QStringLiteral("\r\n"));
+        EXPECT_EQ(lines.value(0), mdlParashot::GetResString(4191));
+        EXPECT_TRUE(lines.value(1).contains(QStringLiteral("no such table"))) << lines.join('|').toStdString();
+        EXPECT_EQ(m_boxes->titles.last(), mdlParashot::GetResString(11));
+        EXPECT_EQ(grid->rowCount(), 0) << "no rows read before are shown";
+        EXPECT_TRUE(main.activeListWindow() != nullptr);
+        screenshotMessageOnScreen(m_boxes->prompts.last(), m_boxes->styles.last(), m_boxes->titles.last(),
+            QStringLiteral("list-not-read-again-%1").arg(int(&list - lists)));
+        main.close();
     }
 }
