@@ -64,6 +64,9 @@ frmFilterPersonalEvents::frmFilterPersonalEvents(QWidget* parent)
     m_cboMembers = named(new QComboBox(this), "cboMembers");
     m_cboMembers->setEditable(true);
     m_cboMembers->setInsertPolicy(QComboBox::NoInsert);
+    // Typing completes through ComboAutoComplete alone: the box's own completer would complete
+    // again behind it and leave the completion unselected, so that the next key is added after it.
+    m_cboMembers->setCompleter(nullptr);
     m_cboMembers->lineEdit()->installEventFilter(this);
     grid->addWidget(m_lblMember, 0, 0);
     grid->addWidget(m_cboMembers, 0, 1);

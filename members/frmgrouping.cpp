@@ -95,6 +95,9 @@ void frmGrouping::buildUi()
     m_cboSpose = named(new QComboBox(m_FrameSpouse), "cboSpose");
     m_cboSpose->setEditable(true);
     m_cboSpose->setInsertPolicy(QComboBox::NoInsert);
+    // Typing completes through ComboAutoComplete alone: the box's own completer would complete
+    // again behind it and leave the completion unselected, so that the next key is added after it.
+    m_cboSpose->setCompleter(nullptr);
     placeTwips(m_cboSpose, 1440, 240, 5895, 315);
     m_cmdEditSp = named(new QPushButton(m_FrameSpouse), "cmdEditSp");
     placeTwips(m_cmdEditSp, 7560, 240, 1215, 360);

@@ -11,11 +11,15 @@
 #include "ui/gridcontrol.h"
 #include "ui/taborder.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 class GroupingTest : public MembersProgramTest
@@ -389,4 +393,38 @@ TEST_F(GroupingTest, TabFollowsTheControlsAsTheyStandRightToLeft)
     const QStringList expected { "cboSpose", "cmdEditSp", "cmdAddNewSp", "cmdAddNew", "cmdEditMem", "lstLinkedMembers",
         "comboRelation", "cmdAdd", "cmdRemove", "lstAvMembers", "cmdOK", "cmdHelp" };
     EXPECT_EQ(testsupport::tabChain(dialog.spouseCombo()).join(' ').toStdString(), expected.join(' ').toStdString());
+}
+
+// A spouse's name typed key by key into the spouse box reads as typed: the box completes it with the
+// first name that begins with what is typed, the completion selected, so that the next key replaces
+// it; leaving the box chooses the member of that name. (The box's own completer once completed
+// again behind it, and every key after the first was added after a whole name.)
+TEST_F(GroupingTest, ASpouseTypedKeyByKeyIsChosenByItsName)
+{
+    const int widow = addMember({ { "Family", "כהן" }, { "FirstName", "לאה" }, { "Gender", false }, { "Marrid", 1 } });
+    frmGrouping dialog(context());
+    dialog.m_lMemberID = m_head;
+    QStringList shown;
+    QTimer::singleShot(0, &dialog, [&] {
+        if (!QTest::qWaitForWindowActive(&dialog))
+            ADD_FAILURE() << "the family dialog is not active";
+        QLineEdit* edit = dialog.spouseCombo()->lineEdit();
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier); // what the box shows is typed over
+        for (const QChar c : QStringLiteral("כהן לאה")) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &release);
+            shown << edit->text();
+        }
+        screenshot(dialog, QStringLiteral("family-spouse-typed"));
+        dialog.relationCombo()->setFocus();
+        QApplication::processEvents();
+        dialog.accept();
+    });
+    dialog.exec();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last(), QStringLiteral("כהן לאה")) << shown.join(" | ").toStdString();
+    EXPECT_EQ(member(m_head, "SpouseID").toInt(), widow);
 }

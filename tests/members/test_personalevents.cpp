@@ -8,10 +8,15 @@
 #include "tests/support/filterterms.h"
 #include "ui/datectl/updown.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 using mdlDB::FilterCondition;
@@ -235,4 +240,32 @@ TEST_F(PersonalEventsFilterTest, TheChoicesSelectTheirEventsOfTheWorkingTable)
             rows << rs.value(0).toInt();
         EXPECT_EQ(rows, c.rows);
     }
+}
+
+// A member's name typed key by key into the filter's member box reads as typed: each key replaces the
+// completion the box offers, as in every box that completes a member's name.
+TEST_F(PersonalEventsFilterTest, AMemberTypedKeyByKeyReadsAsTyped)
+{
+    addMember({ { "Family", "כהן" }, { "FirstName", "משה" } });
+    addMember({ { "Family", "כהן" }, { "FirstName", "לאה" } });
+    mdlDB::Filter filter = keptFilter();
+    frmFilterPersonalEvents dialog;
+    open(dialog, filter);
+    QStringList shown;
+    QTimer::singleShot(0, &dialog, [&] {
+        if (!QTest::qWaitForWindowActive(&dialog))
+            ADD_FAILURE() << "the filter is not active";
+        QLineEdit* edit = dialog.membersCombo()->lineEdit();
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : QStringLiteral("כהן לאה")) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &press);
+            shown << edit->text();
+        }
+        dialog.reject();
+    });
+    dialog.exec();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last(), QStringLiteral("כהן לאה")) << shown.join(" | ").toStdString();
 }
