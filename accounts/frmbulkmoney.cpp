@@ -10,6 +10,7 @@
 #include "core/texts.h"
 #include "core/vberror.h"
 #include "platform/db/database.h"
+#include "platform/win/plaintext.h"
 #include "ui/datectl/calendarpopup.h"
 #include "ui/datectl/frmjewishcalendar.h"
 #include "ui/fieldlimit.h"
@@ -51,7 +52,7 @@ BulkMembersDialog::BulkMembersDialog(QWidget* parent)
     , m_dtpGdate(new QDateTimeEdit(this))
     , m_txtAmount(new QLineEdit(this))
     , m_txtCommitmentReason(new QLineEdit(this))
-    , m_lblCaption1(new QLabel(this))
+    , m_lblCaption1(new platform::win::PlainLabel(this))
     , m_cboMinian(new QComboBox(this))
     , m_cboMemberType(new QComboBox(this))
     , m_FrmRoles(new QGroupBox(this))
@@ -60,8 +61,8 @@ BulkMembersDialog::BulkMembersDialog(QWidget* parent)
     , m_optSelAll(new QCheckBox(this))
     , m_cmdSelFamilyH(new QPushButton(this))
     , m_lslEventPerPersonal(new QListWidget(this))
-    , m_lblDate(new QLabel(this))
-    , m_lblReason(new QLabel(this))
+    , m_lblDate(new platform::win::PlainLabel(this))
+    , m_lblReason(new platform::win::PlainLabel(this))
     , m_cboSubType(new QComboBox(this))
     , m_btnJC(new QPushButton(this))
     , m_prgDuty(new QProgressBar(this))
@@ -94,8 +95,8 @@ BulkMembersDialog::BulkMembersDialog(QWidget* parent)
     // Filters.
     auto* filters = new QVBoxLayout;
     auto* filterForm = new QFormLayout;
-    filterForm->addRow(T(1653), m_cboMinian);
-    filterForm->addRow(T(1654), m_cboMemberType);
+    platform::win::addPlainRow(filterForm, T(1653), m_cboMinian);
+    platform::win::addPlainRow(filterForm, T(1654), m_cboMemberType);
     filters->addLayout(filterForm);
     auto* roles = new QVBoxLayout(m_FrmRoles);
     for (int i = 0; i < 6; ++i) {
@@ -129,11 +130,11 @@ BulkMembersDialog::BulkMembersDialog(QWidget* parent)
     auto* right = new QVBoxLayout;
     right->addWidget(m_lslEventPerPersonal, 1);
     auto* fields = new QFormLayout;
-    fields->addRow(T(1781), m_txtAmount);
+    platform::win::addPlainRow(fields, T(1781), m_txtAmount);
     right->addLayout(fields);
     right->addLayout(m_ownColumn);
     auto* more = new QFormLayout;
-    more->addRow(T(3183), m_cboSubType);
+    platform::win::addPlainRow(more, T(3183), m_cboSubType);
     auto* dateRow = new QHBoxLayout;
     dateRow->addWidget(m_dtpGdate, 1);
     dateRow->addWidget(m_btnJC);
@@ -405,8 +406,8 @@ frmPersonalCredit::frmPersonalCredit(QWidget* parent)
     m_cboTransactionID->setObjectName(QStringLiteral("cboTransactionID"));
     m_cboTargetBank->setObjectName(QStringLiteral("cboTargetBank"));
     auto* form = new QFormLayout;
-    form->addRow(T(1811), m_cboTransactionID);
-    form->addRow(T(809), m_cboTargetBank);
+    platform::win::addPlainRow(form, T(1811), m_cboTransactionID);
+    platform::win::addPlainRow(form, T(809), m_cboTargetBank);
     m_ownColumn->addLayout(form);
 }
 

@@ -12,6 +12,7 @@
 #include "core/texts.h"
 #include "core/vberror.h"
 #include "platform/db/database.h"
+#include "platform/win/plaintext.h"
 #include "ui/controlhelpers.h"
 #include "ui/datectl/calendarpopup.h"
 #include "ui/datectl/frmjewishcalendar.h"
@@ -124,7 +125,7 @@ void rememberIds(Dictionary* ids, const std::vector<qint64>& stored)
 
 frmMoneyMemberCommit::frmMoneyMemberCommit(QWidget* parent)
     : QDialog(parent)
-    , m_lblCaption(new QLabel(this))
+    , m_lblCaption(new platform::win::PlainLabel(this))
     , m_txtAmount(newEdit(this, "txtAmount"))
     , m_dtCommitDate(newDatePicker(this, "dtCommitDate"))
     , m_cmdJCTransDate(new QPushButton(this))
@@ -146,14 +147,14 @@ frmMoneyMemberCommit::frmMoneyMemberCommit(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_lblCaption);
     layout->addLayout(m_form);
-    m_form->addRow(T(801), m_txtAmount);
-    m_form->addRow(T(814), dateRow(this, m_dtCommitDate, m_cmdJCTransDate));
-    m_form->addRow(T(803), m_txtCommitmentReason);
+    platform::win::addPlainRow(m_form, T(801), m_txtAmount);
+    platform::win::addPlainRow(m_form, T(814), dateRow(this, m_dtCommitDate, m_cmdJCTransDate));
+    platform::win::addPlainRow(m_form, T(803), m_txtCommitmentReason);
     auto* kinds = new QHBoxLayout(m_FrameCType);
     kinds->addWidget(m_OptionTax);
     kinds->addWidget(m_OptionDonation);
     m_form->addRow(m_FrameCType);
-    m_form->addRow(T(3183), m_cboSubType);
+    platform::win::addPlainRow(m_form, T(3183), m_cboSubType);
     layout->addLayout(okCancelRow(this, m_cmdSave, m_cmdBack));
     connect(m_cmdSave, &QPushButton::clicked, this, &frmMoneyMemberCommit::save);
     setMinimumWidth(mdlGUI::twipsToPixels(4665));
@@ -229,30 +230,30 @@ void frmMoneyMemberCommit::save()
 
 PaymentEntryDialog::PaymentEntryDialog(QWidget* parent)
     : QDialog(parent)
-    , m_lblCaption(new QLabel(this))
+    , m_lblCaption(new platform::win::PlainLabel(this))
     , m_txtAmount(newEdit(this, "txtAmount"))
     , m_cboTransactionID(new QComboBox(this))
-    , m_lblDate(new QLabel(this))
+    , m_lblDate(new platform::win::PlainLabel(this))
     , m_dtPayDate(newDatePicker(this, "dtPayDate"))
     , m_cmdJCPayDate(new QPushButton(this))
     , m_txtCommitmentReason(newEdit(this, "txtCommitmentReason"))
     , m_cboPaymentType(new QComboBox(this))
-    , m_lblCheckNumber(new QLabel(this))
+    , m_lblCheckNumber(new platform::win::PlainLabel(this))
     , m_txtCheckNumber(newEdit(this, "txtCheckNumber"))
-    , m_lblAccNumber(new QLabel(this))
+    , m_lblAccNumber(new platform::win::PlainLabel(this))
     , m_txtAccNumber(newEdit(this, "txtAccNumber", 9))
-    , m_lblBranch(new QLabel(this))
+    , m_lblBranch(new platform::win::PlainLabel(this))
     , m_txtBranch(newEdit(this, "txtBranch", 3))
-    , m_lblBank(new QLabel(this))
+    , m_lblBank(new platform::win::PlainLabel(this))
     , m_txtBank(newEdit(this, "txtBank", 2))
-    , m_lblExpDate(new QLabel(this))
+    , m_lblExpDate(new platform::win::PlainLabel(this))
     , m_dtCheckExpirationDate(newDatePicker(this, "dtCheckExpirationDate"))
     , m_cmdJCTransDate(new QPushButton(this))
     , m_txtManualReceiptID(newEdit(this, "txtManualReceiptID"))
     , m_txtBookNumber(newEdit(this, "txtBookNumber", 5))
     , m_txtProof(newEdit(this, "txtProof"))
     , m_cboTargetBank(new QComboBox(this))
-    , m_lblSubType(new QLabel(this))
+    , m_lblSubType(new platform::win::PlainLabel(this))
     , m_cboSubType(new QComboBox(this))
     , m_cmdSave(new QPushButton(this))
     , m_cmdBack(new QPushButton(this))
@@ -269,11 +270,11 @@ PaymentEntryDialog::PaymentEntryDialog(QWidget* parent)
     layout->addWidget(m_lblCaption);
     auto* form = new QFormLayout;
     layout->addLayout(form);
-    form->addRow(T(801), m_txtAmount);
-    form->addRow(T(1811), m_cboTransactionID);
+    platform::win::addPlainRow(form, T(801), m_txtAmount);
+    platform::win::addPlainRow(form, T(1811), m_cboTransactionID);
     form->addRow(m_lblDate, dateRow(this, m_dtPayDate, m_cmdJCPayDate));
-    form->addRow(T(803), m_txtCommitmentReason);
-    form->addRow(T(804), m_cboPaymentType);
+    platform::win::addPlainRow(form, T(803), m_txtCommitmentReason);
+    platform::win::addPlainRow(form, T(804), m_cboPaymentType);
     form->addRow(m_lblCheckNumber, m_txtCheckNumber);
     form->addRow(m_lblAccNumber, m_txtAccNumber);
     auto* branchAndBank = new QHBoxLayout;
@@ -282,10 +283,10 @@ PaymentEntryDialog::PaymentEntryDialog(QWidget* parent)
     branchAndBank->addWidget(m_txtBank);
     form->addRow(m_lblBranch, branchAndBank);
     form->addRow(m_lblExpDate, dateRow(this, m_dtCheckExpirationDate, m_cmdJCTransDate));
-    form->addRow(T(807), m_txtManualReceiptID);
-    form->addRow(T(3268), m_txtBookNumber);
-    form->addRow(T(808), m_txtProof);
-    form->addRow(T(809), m_cboTargetBank);
+    platform::win::addPlainRow(form, T(807), m_txtManualReceiptID);
+    platform::win::addPlainRow(form, T(3268), m_txtBookNumber);
+    platform::win::addPlainRow(form, T(808), m_txtProof);
+    platform::win::addPlainRow(form, T(809), m_cboTargetBank);
     form->addRow(m_lblSubType, m_cboSubType);
     layout->addLayout(okCancelRow(this, m_cmdSave, m_cmdBack));
     connect(m_cmdSave, &QPushButton::clicked, this, &PaymentEntryDialog::save);

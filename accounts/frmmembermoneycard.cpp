@@ -14,6 +14,7 @@
 #include "core/vberror.h"
 #include "platform/db/database.h"
 #include "platform/db/jetdate.h"
+#include "platform/win/plaintext.h"
 #include "ui/controlhelpers.h"
 #include "ui/gridcontrol.h"
 #include "ui/gridtranslate.h"
@@ -100,7 +101,7 @@ Dictionary fundCustomNames()
 
 frmMemberMoneyCard::frmMemberMoneyCard(QWidget* parent)
     : QDialog(parent)
-    , m_lblCaption(new QLabel(this))
+    , m_lblCaption(new platform::win::PlainLabel(this))
     , m_lblBalance(new QGroupBox(this))
     , m_txtBalance(new QLineEdit(m_lblBalance))
     , m_wndSubTypes(new QTableView(this))
@@ -111,7 +112,7 @@ frmMemberMoneyCard::frmMemberMoneyCard(QWidget* parent)
     , m_cmdDonation(new QPushButton(this))
     , m_cmdBack(new QPushButton(this))
     , m_cmdHelp(new QPushButton(this))
-    , m_frameActionsList(new QLabel(this))
+    , m_frameActionsList(new platform::win::PlainLabel(this))
     , m_wndReportControl(new GridControl(this))
 {
     setObjectName(QStringLiteral("frmMemberMoneyCard"));

@@ -41,6 +41,7 @@ public:
     // Shows a dialog modally; tests replace it to drive the dialogs.
     std::function<void(QDialog&)> runDialog;
 
+    QLabel* lblCaption() const { return m_lblCaption; }
     QLineEdit* balanceBox() const { return m_txtBalance; }
     accounts::BalanceTone balanceTone() const { return m_tone; }
     QTableView* subTypesGrid() const { return m_wndSubTypes; }

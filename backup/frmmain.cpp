@@ -4,6 +4,7 @@
 
 #include "backup/backupjob.h"
 #include "core/msgbox.h"
+#include "platform/win/plaintext.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -26,7 +27,7 @@ frmMain::frmMain(Clock clock, QWidget* parent)
     const int dpi = logicalDpiX();
     setFixedSize(px(4680, dpi), px(930, dpi));
 
-    m_label1 = new QLabel(QStringLiteral("Do you want to backup TheTamrel database?"), this);
+    m_label1 = new platform::win::PlainLabel(QStringLiteral("Do you want to backup TheTamrel database?"), this);
     // The question keeps its place but is never cut: where the screen font is wider than the one the
     // layout was drawn for, the label and the window grow to the text.
     const int textWidth = m_label1->fontMetrics().horizontalAdvance(m_label1->text()) + 4;

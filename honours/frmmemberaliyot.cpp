@@ -8,6 +8,7 @@
 #include "honours/honourdialogs.h"
 #include "honours/honourrecord.h"
 #include "platform/db/database.h"
+#include "platform/win/plaintext.h"
 #include "ui/controlhelpers.h"
 #include "ui/gridcontrol.h"
 #include "ui/gridtranslate.h"
@@ -44,7 +45,7 @@ frmMemberAliyot::frmMemberAliyot(HonoursEnv env, QWidget* parent)
     : QDialog(parent)
     , m_env(std::move(env))
     , m_grid(new GridControl(this))
-    , m_lblCaption(new QLabel(this))
+    , m_lblCaption(new platform::win::PlainLabel(this))
     , m_btnAddAlia(new QPushButton(T(702), this))
     , m_btnAddKibud(new QPushButton(T(703), this))
     , m_cmdEdit(new QPushButton(T(1958), this))

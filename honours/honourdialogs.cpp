@@ -10,6 +10,7 @@
 #include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "platform/db/database.h"
+#include "platform/win/plaintext.h"
 #include "ui/controlhelpers.h"
 #include "ui/datectl/updown.h"
 #include "ui/fieldlimit.h"
@@ -60,15 +61,15 @@ HonourDialogBase::HonourDialogBase(HonoursEnv env, QWidget* parent)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowTitle(T(11));
-    m_lblCaption = new QLabel(this);
+    m_lblCaption = new platform::win::PlainLabel(this);
     m_upDownYear = new UpDown(this);
     m_upDownYear->setRange(kFirstYear, kLastYear);
-    m_lblHebYear = new QLabel(this);
+    m_lblHebYear = new platform::win::PlainLabel(this);
     m_lblSedra = new QRadioButton(this);
     m_lblMoed = new QRadioButton(this);
     m_cboSedra = new QComboBox(this);
     m_cboMoed = new QComboBox(this);
-    m_lblType = new QLabel(this);
+    m_lblType = new platform::win::PlainLabel(this);
     m_cboType = new QComboBox(this);
     m_cboMembers = new QComboBox(this);
     m_txtComment = new QLineEdit(this);
@@ -111,7 +112,7 @@ void HonourDialogBase::buildForm(int captionId, int typeLabelId, QWidget* extra)
     yearRow->addWidget(yearBox);
     yearRow->addWidget(m_upDownYear);
     yearRow->addStretch();
-    form->addRow(T(671), yearRow);
+    platform::win::addPlainRow(form, T(671), yearRow);
 
     auto* reading = new QGroupBox(this);
     auto* readingGrid = new QFormLayout(reading);
@@ -119,8 +120,8 @@ void HonourDialogBase::buildForm(int captionId, int typeLabelId, QWidget* extra)
     readingGrid->addRow(m_lblMoed, m_cboMoed);
     form->addRow(reading);
     form->addRow(m_lblType, m_cboType);
-    form->addRow(T(672), m_cboMembers);
-    form->addRow(T(677), m_txtComment);
+    platform::win::addPlainRow(form, T(672), m_cboMembers);
+    platform::win::addPlainRow(form, T(677), m_txtComment);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -242,8 +243,8 @@ frmAddHonour::frmAddHonour(HonoursEnv env, bool aliyot, QWidget* parent)
     m_cboSubType = new QComboBox(pledge);
     m_checkCommitFH = new QCheckBox(T(2542), pledge);
     m_cmdHelp = new QPushButton(T(1994), this);
-    form->addRow(T(801), m_txtAmount);
-    form->addRow(T(3183), m_cboSubType);
+    platform::win::addPlainRow(form, T(801), m_txtAmount);
+    platform::win::addPlainRow(form, T(3183), m_cboSubType);
     form->addRow(m_checkCommitFH);
     m_festivalSelectionAfterYear = aliyot ? -1 : 0;
     buildForm(aliyot ? 670 : 703, aliyot ? 674 : 678, pledge);

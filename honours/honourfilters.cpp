@@ -13,6 +13,7 @@
 #include "honours/honourrecord.h"
 #include "platform/db/database.h"
 #include "platform/db/jetdate.h"
+#include "platform/win/plaintext.h"
 #include "ui/controlhelpers.h"
 #include "ui/datectl/calendarpopup.h"
 #include "ui/datectl/frmjewishcalendar.h"
@@ -58,7 +59,7 @@ template <typename W> W* placed(QWidget* parent, int left, int top, int width, i
 
 QLabel* label(QWidget* parent, int textId, int left, int top, int width, int height)
 {
-    QLabel* l = placed<QLabel>(parent, left, top, width, height);
+    QLabel* l = placed<platform::win::PlainLabel>(parent, left, top, width, height);
     l->setText(T(textId));
     return l;
 }
@@ -87,7 +88,7 @@ YearRow yearRow(QWidget* dialog, int labelHeight, int groupLeft, int groupWidth,
     YearRow row;
     row.lblYear = label(dialog, 671, 120, 450, 735, labelHeight);
     row.group = placed<QGroupBox>(dialog, groupLeft, 360, groupWidth, 405);
-    row.lblHebYear = placed<QLabel>(row.group, 120, hebTop, hebWidth, hebHeight);
+    row.lblHebYear = placed<platform::win::PlainLabel>(row.group, 120, hebTop, hebWidth, hebHeight);
     row.lblHebYear->setAlignment(Qt::AlignCenter);
     row.lblHebYear->setMinimumHeight(mdlGUI::twipsToPixels(hebHeight));
     row.upDown = placed<UpDown>(dialog, upDownLeft, 450, 240, upDownHeight);

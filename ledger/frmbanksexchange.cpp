@@ -13,6 +13,7 @@
 #include "platform/db/database.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
+#include "platform/win/plaintext.h"
 #include "ui/controlhelpers.h"
 #include "ui/datectl/calendarpopup.h"
 #include "ui/fieldlimit.h"
@@ -67,7 +68,7 @@ frmBanksExchange::frmBanksExchange(QWidget* parent)
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     if (gblnRTL)
         setLayoutDirection(Qt::RightToLeft);
-    auto* caption = new QLabel(T(3068), this);
+    auto* caption = new platform::win::PlainLabel(T(3068), this);
     QFont bold = caption->font();
     bold.setBold(true);
     caption->setFont(bold);
@@ -88,17 +89,17 @@ frmBanksExchange::frmBanksExchange(QWidget* parent)
     auto* fromBox = new QGroupBox(T(2439), this);
     cboFromKupa = new QComboBox(fromBox);
     cboFromKupa->setObjectName(QStringLiteral("cboFromKupa"));
-    lblSumInFromBnk = new QLabel(fromBox);
+    lblSumInFromBnk = new platform::win::PlainLabel(fromBox);
     auto* fromLayout = new QFormLayout(fromBox);
     fromLayout->addRow(cboFromKupa);
-    fromLayout->addRow(T(2443), lblSumInFromBnk);
+    platform::win::addPlainRow(fromLayout, T(2443), lblSumInFromBnk);
     auto* toBox = new QGroupBox(T(2440), this);
     cboToKupa = new QComboBox(toBox);
     cboToKupa->setObjectName(QStringLiteral("cboToKupa"));
-    lblSumToKupa = new QLabel(toBox);
+    lblSumToKupa = new platform::win::PlainLabel(toBox);
     auto* toLayout = new QFormLayout(toBox);
     toLayout->addRow(cboToKupa);
-    toLayout->addRow(T(2443), lblSumToKupa);
+    platform::win::addPlainRow(toLayout, T(2443), lblSumToKupa);
 
     auto* rest = new QGroupBox(T(2435), this);
     txtAmount = new QLineEdit(rest);
@@ -108,17 +109,17 @@ frmBanksExchange::frmBanksExchange(QWidget* parent)
     datectl::setUpDateEdit(dtDate);
     cboPaymentType = new QComboBox(rest);
     cboPaymentType->setObjectName(QStringLiteral("cboPaymentType"));
-    lblCheckNumber = new QLabel(T(805), rest);
+    lblCheckNumber = new platform::win::PlainLabel(T(805), rest);
     txtCheckNumber = new QLineEdit(rest);
     txtCheckNumber->setObjectName(QStringLiteral("txtCheckNumber"));
     txtComment = new QLineEdit(rest);
     txtComment->setObjectName(QStringLiteral("txtComment"));
     auto* restLayout = new QFormLayout(rest);
-    restLayout->addRow(T(801), txtAmount);
-    restLayout->addRow(T(306), dtDate);
-    restLayout->addRow(T(804), cboPaymentType);
+    platform::win::addPlainRow(restLayout, T(801), txtAmount);
+    platform::win::addPlainRow(restLayout, T(306), dtDate);
+    platform::win::addPlainRow(restLayout, T(804), cboPaymentType);
     restLayout->addRow(lblCheckNumber, txtCheckNumber);
-    restLayout->addRow(T(803), txtComment);
+    platform::win::addPlainRow(restLayout, T(803), txtComment);
 
     cmdApply = new QPushButton(T(3067), this);
     cmdCancel = new QPushButton(T(1976), this);

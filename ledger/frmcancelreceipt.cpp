@@ -7,6 +7,7 @@
 #include "core/texts.h"
 #include "core/vberror.h"
 #include "ledger/receipts.h"
+#include "platform/win/plaintext.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,11 +30,11 @@ frmCancelReceipt::frmCancelReceipt(QWidget* parent)
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     if (gblnRTL)
         setLayoutDirection(Qt::RightToLeft);
-    auto* caption = new QLabel(T(3098), this);
+    auto* caption = new platform::win::PlainLabel(T(3098), this);
     QFont bold = caption->font();
     bold.setBold(true);
     caption->setFont(bold);
-    auto* message = new QLabel(T(3099), this);
+    auto* message = new platform::win::PlainLabel(T(3099), this);
     lstIDS = new QListWidget(this);
     lstIDS->setObjectName(QStringLiteral("lstIDS"));
     OKButton = new QPushButton(T(1911), this);

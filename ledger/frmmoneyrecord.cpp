@@ -11,6 +11,7 @@
 #include "core/vberror.h"
 #include "platform/db/database.h"
 #include "platform/db/jetdate.h"
+#include "platform/win/plaintext.h"
 #include "ui/controlhelpers.h"
 #include "ui/datectl/calendarpopup.h"
 #include "ui/datectl/frmjewishcalendar.h"
@@ -130,7 +131,7 @@ frmMoneyRecord::frmMoneyRecord(QWidget* parent)
     if (gblnRTL)
         setLayoutDirection(Qt::RightToLeft);
 
-    lblCaption = new QLabel(this);
+    lblCaption = new platform::win::PlainLabel(this);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
     QFont captionFont = lblCaption->font();
     captionFont.setBold(true);
@@ -160,7 +161,7 @@ QLabel* frmMoneyRecord::buildTaskPanel(const QFont& titleFont)
     wndTaskPanel = new QListWidget(this);
     wndTaskPanel->setObjectName(QStringLiteral("wndTaskPanel"));
     wndTaskPanel->setMaximumWidth(190);
-    auto* taskTitle = new QLabel(T(1811), this);
+    auto* taskTitle = new platform::win::PlainLabel(T(1811), this);
     taskTitle->setFont(titleFont);
     for (int i = 0; i < 7; ++i) {
         auto* item = new QListWidgetItem(T(kItems[i].textId), wndTaskPanel);
@@ -177,7 +178,7 @@ QGroupBox* frmMoneyRecord::buildSourceFrame()
 {
     auto* frameSource = new QGroupBox(T(1812), this);
     frameSource->setObjectName(QStringLiteral("FrameSource"));
-    lblSelectEntityTitle = new QLabel(frameSource);
+    lblSelectEntityTitle = new platform::win::PlainLabel(frameSource);
     cboMembers = new QComboBox(frameSource);
     cboMembers->setObjectName(QStringLiteral("cboMembers"));
     cboMembers->setEditable(true);
@@ -202,7 +203,7 @@ void frmMoneyRecord::buildFields()
     dtPayDate = newDate(this, "dtPayDate");
     cboPaymentType = new QComboBox(this);
     cboPaymentType->setObjectName(QStringLiteral("cboPaymentType"));
-    lblCheckNumber = new QLabel(T(805), this);
+    lblCheckNumber = new platform::win::PlainLabel(T(805), this);
     lblCheckNumber->setObjectName(QStringLiteral("lblCheckNumber"));
     txtCheckNumber = newEdit(this, "txtCheckNumber", 0);
     txtAccNumber = newEdit(this, "txtAccNumber", 9);
@@ -269,7 +270,7 @@ QFormLayout* frmMoneyRecord::buildFieldForm()
 
     auto* form = new QFormLayout;
     const auto row = [&](int textId, QWidget* field) {
-        auto* label = new QLabel(T(textId), this);
+        auto* label = new platform::win::PlainLabel(T(textId), this);
         label->setBuddy(field);
         m_labels << label;
         form->addRow(label, field);
@@ -285,9 +286,9 @@ QFormLayout* frmMoneyRecord::buildFieldForm()
     auto* branchBank = new QWidget(this);
     auto* bb = new QHBoxLayout(branchBank);
     bb->setContentsMargins(0, 0, 0, 0);
-    bb->addWidget(new QLabel(T(3156), branchBank));
+    bb->addWidget(new platform::win::PlainLabel(T(3156), branchBank));
     bb->addWidget(txtBranch);
-    bb->addWidget(new QLabel(T(3157), branchBank));
+    bb->addWidget(new platform::win::PlainLabel(T(3157), branchBank));
     bb->addWidget(txtBank);
     form->addRow(QString(), branchBank);
     row(806, dueDateBox)->setBuddy(dtCheckExpirationDate);

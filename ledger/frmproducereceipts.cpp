@@ -17,6 +17,7 @@
 #include "platform/help/htmlhelp.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
+#include "platform/win/plaintext.h"
 #include "reports/composer/clsrepgenfldcomposer.h"
 #include "reports/engine/clsreportgenerator.h"
 #include "reports/layout/clsrepstylefixer.h"
@@ -136,7 +137,7 @@ frmProduceReceipts::frmProduceReceipts(QWidget* parent)
     if (gblnRTL)
         setLayoutDirection(Qt::RightToLeft);
 
-    lblCaption = new QLabel(this);
+    lblCaption = new platform::win::PlainLabel(this);
     QFont bold = lblCaption->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() + 2);
@@ -149,7 +150,7 @@ frmProduceReceipts::frmProduceReceipts(QWidget* parent)
     QGroupBox* frameNumbers = buildReceiptNumbersFrame();
     QGroupBox* books = buildBookNumbersFrame();
     chkGrayScale = new QCheckBox(T(2549), this);
-    lblCustomizeFooterTitle = new QLabel(T(2008), this);
+    lblCustomizeFooterTitle = new platform::win::PlainLabel(T(2008), this);
     txtCustRepFooter = new QLineEdit(this);
     txtCustRepFooter1 = new QLineEdit(this);
     QHBoxLayout* buttons = buildButtons();
@@ -165,7 +166,7 @@ QWidget* frmProduceReceipts::buildMembersTab()
     lslEventPerPersonal = new QListWidget;
     lslEventPerPersonal->setSelectionMode(QAbstractItemView::MultiSelection);
     auto* minyanRow = new QHBoxLayout;
-    minyanRow->addWidget(new QLabel(T(1653)));
+    minyanRow->addWidget(new platform::win::PlainLabel(T(1653)));
     minyanRow->addWidget(cboMinian, 1);
     minyanRow->addSpacing(20);
     minyanRow->addWidget(optSelAll);
@@ -221,9 +222,9 @@ QGroupBox* frmProduceReceipts::buildReceiptNumbersFrame()
     txtTo = new QLineEdit;
     auto* numbersLayout = new QHBoxLayout(frameNumbers);
     numbersLayout->addWidget(checkRecNumbers);
-    numbersLayout->addWidget(new QLabel(T(3058)));
+    numbersLayout->addWidget(new platform::win::PlainLabel(T(3058)));
     numbersLayout->addWidget(txtFrom);
-    numbersLayout->addWidget(new QLabel(T(3059)));
+    numbersLayout->addWidget(new platform::win::PlainLabel(T(3059)));
     numbersLayout->addWidget(txtTo);
     for (QLineEdit* box : { txtFrom, txtTo }) {
         box->setMaxLength(9);
@@ -247,9 +248,9 @@ QGroupBox* frmProduceReceipts::buildBookNumbersFrame()
     txtToBookNumber->setValue(99999);
     auto* booksLayout = new QGridLayout(books);
     booksLayout->addWidget(chkBookNumberRange, 0, 0, 1, 2);
-    booksLayout->addWidget(new QLabel(T(3058)), 1, 0);
+    booksLayout->addWidget(new platform::win::PlainLabel(T(3058)), 1, 0);
     booksLayout->addWidget(txtFromBookNumber, 1, 1);
-    booksLayout->addWidget(new QLabel(T(3059)), 2, 0);
+    booksLayout->addWidget(new platform::win::PlainLabel(T(3059)), 2, 0);
     booksLayout->addWidget(txtToBookNumber, 2, 1);
     return books;
 }

@@ -11,6 +11,7 @@
 #include "core/vberror.h"
 #include "hebrewcalendar.h"
 #include "nullabledateedit.h"
+#include "platform/win/plaintext.h"
 #include "storedvalues.h"
 #include "ui/datectl/frmjewishcalendar.h"
 #include "ui/datectl/hebdatetoggle.h"
@@ -47,7 +48,7 @@ constexpr int kNotLoaded = 4191;
 constexpr int kHebrewDateFailed = 4200;
 constexpr int kFamilyHeadNotChecked = 4213;
 
-QLabel* label(int textId, QWidget* parent) { return new QLabel(T(textId), parent); }
+QLabel* label(int textId, QWidget* parent) { return new platform::win::PlainLabel(T(textId), parent); }
 
 template <typename W> W* named(W* widget, const char* name)
 {
@@ -123,14 +124,14 @@ void frmEnrollment::buildUi()
 {
     auto* root = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    m_lblCaption = named(new QLabel(this), "lblCaption");
+    m_lblCaption = named(new platform::win::PlainLabel(this), "lblCaption");
     QFont captionFont = m_lblCaption->font();
     captionFont.setBold(true);
     captionFont.setPointSizeF(captionFont.pointSizeF() * 1.4);
     m_lblCaption->setFont(captionFont);
-    auto* lblCardNumber = named(new QLabel(this), "lblCardNumber");
+    auto* lblCardNumber = named(new platform::win::PlainLabel(this), "lblCardNumber");
     lblCardNumber->setText(T(1601));
-    m_lblMemberID = named(new QLabel(this), "lblMemberID");
+    m_lblMemberID = named(new platform::win::PlainLabel(this), "lblMemberID");
     top->addWidget(m_lblCaption);
     top->addStretch(1);
     top->addWidget(lblCardNumber);
@@ -184,7 +185,7 @@ QWidget* frmEnrollment::buildGeneralPage()
     det->addWidget(label(1627, frameMemberDet), row, 0);
     det->addWidget(m_cboSedra, row++, 1);
     auto* pictureBox = new QVBoxLayout;
-    m_imgMember = named(new QLabel(frameMemberDet), "imgMember");
+    m_imgMember = named(new platform::win::PlainLabel(frameMemberDet), "imgMember");
     m_imgMember->setFixedSize(110, 130);
     m_imgMember->setFrameShape(QFrame::Box);
     m_imgMember->setScaledContents(true);
@@ -224,7 +225,7 @@ QWidget* frmEnrollment::buildGeneralPage()
     g->addLayout(hebBirth, 2, 1);
     auto* commentBox = named(new QGroupBox(general), "commentGroup");
     auto* cl = new QHBoxLayout(commentBox);
-    cl->addWidget(named(new QLabel(T(2172), commentBox), "lblComment"));
+    cl->addWidget(named(new platform::win::PlainLabel(T(2172), commentBox), "lblComment"));
     m_txtComment = lineEdit("txtComment", 255);
     cl->addWidget(m_txtComment, 1);
     g->addWidget(commentBox, 3, 0, 1, 2);
@@ -294,7 +295,7 @@ QWidget* frmEnrollment::buildCommunityPage()
     sg->addWidget(label(1655, FrmSinagogueGen), 2, 0);
     auto* rebate = new QHBoxLayout;
     rebate->addWidget(m_txtRebait);
-    rebate->addWidget(named(new QLabel(QStringLiteral("%"), FrmSinagogueGen), "lblPercentMark"));
+    rebate->addWidget(named(new platform::win::PlainLabel(QStringLiteral("%"), FrmSinagogueGen), "lblPercentMark"));
     sg->addLayout(rebate, 2, 1);
     sg->addWidget(named(label(3275, FrmSinagogueGen), "lblTradition"), 3, 0);
     sg->addWidget(m_cboTradition, 3, 1);
@@ -348,7 +349,7 @@ QWidget* frmEnrollment::buildFamilyPage()
     m_cboSpose->setInsertPolicy(QComboBox::NoInsert);
     m_cboSpose->completer()->setCompletionMode(QCompleter::InlineCompletion);
     spl->addWidget(m_cboSpose, 0, 0, 1, 4);
-    spl->addWidget(named(new QLabel(T(1663), m_FrameSpose), "lblMariaageDate"), 1, 0);
+    spl->addWidget(named(new platform::win::PlainLabel(T(1663), m_FrameSpose), "lblMariaageDate"), 1, 0);
     m_dtMarriageDate = named(new NullableDateEdit(m_FrameSpose), "dtMarriageDate");
     spl->addWidget(m_dtMarriageDate, 1, 1);
     m_cmdJC1 = named(new QPushButton(T(121), m_FrameSpose), "cmdJC1");

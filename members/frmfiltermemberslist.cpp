@@ -10,6 +10,7 @@
 #include "core/texts.h"
 #include "core/vberror.h"
 #include "platform/help/htmlhelp.h"
+#include "platform/win/plaintext.h"
 #include "ui/controlhelpers.h"
 #include "ui/mirror.h"
 
@@ -70,13 +71,13 @@ frmFilterMembersList::~frmFilterMembersList()
 void frmFilterMembersList::buildUi()
 {
     setFixedSize(mdlGUI::twipsToPixels(7425), mdlGUI::twipsToPixels(9855));
-    m_lblCaption = named(new QLabel(this), "lblCaption");
+    m_lblCaption = named(new platform::win::PlainLabel(this), "lblCaption");
     placeTwips(m_lblCaption, 0, 0, 7440, 345);
     m_lblCaption->setAutoFillBackground(true);
     m_lblCaption->setStyleSheet(
         QStringLiteral("QLabel { background-color: #1f4e9c; color: white; font-weight: bold; padding: 0 6px; }"));
 
-    m_lblMember = named(new QLabel(this), "lblMember");
+    m_lblMember = named(new platform::win::PlainLabel(this), "lblMember");
     placeTwips(m_lblMember, 720, 480, 1900, 375);
     m_txtSelMember = named(new QLineEdit(this), "txtSelMember");
     placeTwips(m_txtSelMember, 2760, 480, 2295, 375);
@@ -86,16 +87,16 @@ void frmFilterMembersList::buildUi()
     m_checkSelectGroup = named(new QCheckBox(this), "checkSelectGroup");
     placeTwips(m_checkSelectGroup, 2760, 2160, 2295, 300);
     m_checkSelectGroup->setEnabled(false);
-    m_lblMinian = named(new QLabel(this), "lblMinian");
+    m_lblMinian = named(new platform::win::PlainLabel(this), "lblMinian");
     placeTwips(m_lblMinian, 720, 2520, 1900, 315);
     m_cboMinian = named(new QComboBox(this), "cboMinian");
     placeTwips(m_cboMinian, 2760, 2520, 2250, 315);
-    m_lblMemverType = named(new QLabel(this), "lblMemverType");
+    m_lblMemverType = named(new platform::win::PlainLabel(this), "lblMemverType");
     placeTwips(m_lblMemverType, 720, 3000, 1900, 315);
     m_lstMemberType = named(new QListWidget(this), "lstMemberType");
     m_lstMemberType->setSelectionMode(QAbstractItemView::MultiSelection);
     placeTwips(m_lstMemberType, 2760, 2880, 2295, 735);
-    m_lblEl = named(new QLabel(this), "lblEl");
+    m_lblEl = named(new platform::win::PlainLabel(this), "lblEl");
     placeTwips(m_lblEl, 720, 3720, 1900, 315);
     m_lstEl = named(new QListWidget(this), "lstEl");
     m_lstEl->setSelectionMode(QAbstractItemView::MultiSelection);
@@ -152,11 +153,11 @@ void frmFilterMembersList::buildUi()
 
     m_FrameAgesRange = named(new QGroupBox(this), "FrameAgesRange");
     placeTwips(m_FrameAgesRange, 120, 7320, 5175, 735);
-    m_lblFromAge = named(new QLabel(m_FrameAgesRange), "lblFromAge");
+    m_lblFromAge = named(new platform::win::PlainLabel(m_FrameAgesRange), "lblFromAge");
     placeTwips(m_lblFromAge, 120, 240, 700, 315);
     m_cboFromAge = named(new QComboBox(m_FrameAgesRange), "cboFromAge");
     placeTwips(m_cboFromAge, 840, 240, 1410, 315);
-    m_lblToAge = named(new QLabel(m_FrameAgesRange), "lblToAge");
+    m_lblToAge = named(new platform::win::PlainLabel(m_FrameAgesRange), "lblToAge");
     placeTwips(m_lblToAge, 2760, 240, 700, 315);
     m_cboToAge = named(new QComboBox(m_FrameAgesRange), "cboToAge");
     placeTwips(m_cboToAge, 3480, 240, 1410, 315);

@@ -10,6 +10,7 @@
 #include "core/texts.h"
 #include "core/vberror.h"
 #include "personaleventsfilter.h"
+#include "platform/win/plaintext.h"
 #include "ui/controlhelpers.h"
 #include "ui/datectl/calendarpopup.h"
 #include "ui/datectl/frmjewishcalendar.h"
@@ -53,14 +54,14 @@ frmFilterPersonalEvents::frmFilterPersonalEvents(QWidget* parent)
     setObjectName(QStringLiteral("frmFilterPersonalEvents"));
     setModal(true);
     auto* root = new QVBoxLayout(this);
-    m_lblCaption = named(new QLabel(this), "lblCaption");
+    m_lblCaption = named(new platform::win::PlainLabel(this), "lblCaption");
     m_lblCaption->setAutoFillBackground(true);
     m_lblCaption->setStyleSheet(
         QStringLiteral("QLabel { background-color: #1f4e9c; color: white; font-weight: bold; padding: 2px 6px; }"));
     root->addWidget(m_lblCaption);
 
     auto* grid = new QGridLayout;
-    m_lblMember = named(new QLabel(this), "lblMember");
+    m_lblMember = named(new platform::win::PlainLabel(this), "lblMember");
     m_cboMembers = named(new QComboBox(this), "cboMembers");
     m_cboMembers->setEditable(true);
     m_cboMembers->setInsertPolicy(QComboBox::NoInsert);
@@ -70,7 +71,7 @@ frmFilterPersonalEvents::frmFilterPersonalEvents(QWidget* parent)
     m_cboMembers->lineEdit()->installEventFilter(this);
     grid->addWidget(m_lblMember, 0, 0);
     grid->addWidget(m_cboMembers, 0, 1);
-    m_lblEventType = named(new QLabel(this), "lblEventType");
+    m_lblEventType = named(new platform::win::PlainLabel(this), "lblEventType");
     m_lslEventPerPersonal = named(new QListWidget(this), "lslEventPerPersonal");
     m_lslEventPerPersonal->setSelectionMode(QAbstractItemView::MultiSelection);
     m_lslEventPerPersonal->setMaximumHeight(90);
@@ -82,10 +83,10 @@ frmFilterPersonalEvents::frmFilterPersonalEvents(QWidget* parent)
     auto* period = new QGridLayout(m_FrameDate);
     m_optTakeDateFilter = named(new QRadioButton(m_FrameDate), "optTakeDateFilter");
     period->addWidget(m_optTakeDateFilter, 0, 0, 1, 4);
-    m_lblFrom1 = named(new QLabel(m_FrameDate), "lblFrom1");
+    m_lblFrom1 = named(new platform::win::PlainLabel(m_FrameDate), "lblFrom1");
     m_FromDate1 = named(new QDateEdit(m_FrameDate), "FromDate1");
     m_cmdJCFrom = named(new QPushButton(m_FrameDate), "cmdJCFrom");
-    m_lblTo1 = named(new QLabel(m_FrameDate), "lblTo1");
+    m_lblTo1 = named(new platform::win::PlainLabel(m_FrameDate), "lblTo1");
     m_ToDate1 = named(new QDateEdit(m_FrameDate), "ToDate1");
     m_cmdJCTo = named(new QPushButton(m_FrameDate), "cmdJCTo");
     for (QDateEdit* d : { m_FromDate1, m_ToDate1 })
@@ -98,11 +99,11 @@ frmFilterPersonalEvents::frmFilterPersonalEvents(QWidget* parent)
     period->addWidget(m_cmdJCTo, 2, 2);
     m_optTakeParashaFilter = named(new QRadioButton(m_FrameDate), "optTakeParashaFilter");
     period->addWidget(m_optTakeParashaFilter, 3, 0, 1, 4);
-    m_lblYear = named(new QLabel(m_FrameDate), "lblYear");
+    m_lblYear = named(new platform::win::PlainLabel(m_FrameDate), "lblYear");
     m_UpDownYear = named(new UpDown(m_FrameDate), "UpDownYear");
     m_UpDownYear->setFixedSize(20, 26);
     m_UpDownYear->setRange(1, 9999);
-    m_lblHebyear = named(new QLabel(m_FrameDate), "lblHebyear");
+    m_lblHebyear = named(new platform::win::PlainLabel(m_FrameDate), "lblHebyear");
     m_lblHebyear->setFrameShape(QFrame::Box);
     m_lblHebyear->setMinimumWidth(90);
     auto* yearRow = new QHBoxLayout;
@@ -111,7 +112,7 @@ frmFilterPersonalEvents::frmFilterPersonalEvents(QWidget* parent)
     yearRow->addStretch(1);
     period->addWidget(m_lblYear, 4, 0);
     period->addLayout(yearRow, 4, 1, 1, 2);
-    m_lblSedra = named(new QLabel(m_FrameDate), "lblSedra");
+    m_lblSedra = named(new platform::win::PlainLabel(m_FrameDate), "lblSedra");
     m_cboSedra = named(new QComboBox(m_FrameDate), "cboSedra");
     period->addWidget(m_lblSedra, 5, 0);
     period->addWidget(m_cboSedra, 5, 1, 1, 2);

@@ -10,6 +10,7 @@
 #include "frmenrollment.h"
 #include "grouping.h"
 #include "memberrecord.h"
+#include "platform/win/plaintext.h"
 #include "platform/help/htmlhelp.h"
 #include "ui/controlhelpers.h"
 #include "ui/memberscombo.h"
@@ -83,14 +84,14 @@ frmGrouping::frmGrouping(const members::MembersContext& context, QWidget* parent
 void frmGrouping::buildUi()
 {
     setFixedSize(mdlGUI::twipsToPixels(10410), mdlGUI::twipsToPixels(7740));
-    m_lblCaption = named(new QLabel(this), "lblCaption");
+    m_lblCaption = named(new platform::win::PlainLabel(this), "lblCaption");
     placeTwips(m_lblCaption, 0, 0, 10440, 345);
     m_lblCaption->setAutoFillBackground(true);
     m_lblCaption->setStyleSheet(QStringLiteral("QLabel { background-color: #1f4e9c; }"));
 
     m_FrameSpouse = named(new QGroupBox(this), "FrameSpouse");
     placeTwips(m_FrameSpouse, 120, 480, 10215, 735);
-    m_lblSpouse = named(new QLabel(m_FrameSpouse), "lblSpouse");
+    m_lblSpouse = named(new platform::win::PlainLabel(m_FrameSpouse), "lblSpouse");
     placeTwips(m_lblSpouse, 120, 240, 1255, 315);
     m_cboSpose = named(new QComboBox(m_FrameSpouse), "cboSpose");
     m_cboSpose->setEditable(true);
@@ -110,7 +111,7 @@ void frmGrouping::buildUi()
     placeTwips(m_cmdAddNew, 120, 720, 1335, 1335);
     m_cmdEditMem = named(new QPushButton(m_FrameGroup), "cmdEditMem");
     placeTwips(m_cmdEditMem, 120, 2280, 1335, 1335);
-    m_lblLnkMem = named(new QLabel(m_FrameGroup), "lblLnkMem");
+    m_lblLnkMem = named(new platform::win::PlainLabel(m_FrameGroup), "lblLnkMem");
     placeTwips(m_lblLnkMem, 1560, 240, 3735, 315);
     m_lstLinkedMembers = named(new QListWidget(m_FrameGroup), "lstLinkedMembers");
     placeTwips(m_lstLinkedMembers, 1560, 720, 3735, 4740);
@@ -118,11 +119,11 @@ void frmGrouping::buildUi()
     placeTwips(m_cmdAdd, 5400, 720, 735, 735);
     m_cmdRemove = named(new QPushButton(m_FrameGroup), "cmdRemove");
     placeTwips(m_cmdRemove, 5400, 1560, 735, 735);
-    m_lblAvMem = named(new QLabel(m_FrameGroup), "lblAvMem");
+    m_lblAvMem = named(new platform::win::PlainLabel(m_FrameGroup), "lblAvMem");
     placeTwips(m_lblAvMem, 6240, 240, 3495, 315);
     m_lstAvMembers = named(new QListWidget(m_FrameGroup), "lstAvMembers");
     placeTwips(m_lstAvMembers, 6240, 720, 3855, 5100);
-    m_lblSelectRelative = named(new QLabel(m_FrameGroup), "lblSelectRelative");
+    m_lblSelectRelative = named(new platform::win::PlainLabel(m_FrameGroup), "lblSelectRelative");
     placeTwips(m_lblSelectRelative, 1560, 5520, 1335, 315);
     m_comboRelation = named(new QComboBox(m_FrameGroup), "comboRelation");
     placeTwips(m_comboRelation, 3000, 5520, 2295, 315);

@@ -6,6 +6,7 @@
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "memberevents.h"
+#include "platform/win/plaintext.h"
 #include "storedvalues.h"
 #include "ui/datectl/hebdatepicker.h"
 #include "ui/fieldlimit.h"
@@ -35,14 +36,14 @@ frmNewYorzite::frmNewYorzite(const MembersContext& context, long long memberId, 
 {
     setObjectName(QStringLiteral("frmNewYorzite"));
     auto* root = new QVBoxLayout(this);
-    m_lblCaption = new QLabel(this);
+    m_lblCaption = new platform::win::PlainLabel(this);
     m_lblCaption->setObjectName(QStringLiteral("lblCaption"));
     QFont font = m_lblCaption->font();
     font.setBold(true);
     m_lblCaption->setFont(font);
     root->addWidget(m_lblCaption);
     auto* relation = new QHBoxLayout;
-    relation->addWidget(new QLabel(T(457), this));
+    relation->addWidget(new platform::win::PlainLabel(T(457), this));
     m_comboRelation = new QComboBox(this);
     m_comboRelation->setObjectName(QStringLiteral("comboRelation"));
     relation->addWidget(m_comboRelation, 1);
@@ -55,7 +56,7 @@ frmNewYorzite::frmNewYorzite(const MembersContext& context, long long memberId, 
     fl->addWidget(m_hdpTranslateDate);
     root->addWidget(frame);
     auto* name = new QHBoxLayout;
-    name->addWidget(new QLabel(T(2527), this));
+    name->addWidget(new platform::win::PlainLabel(T(2527), this));
     m_txtComment = new QLineEdit(this);
     m_txtComment->setObjectName(QStringLiteral("txtComment"));
     m_txtComment->setMaxLength(50);

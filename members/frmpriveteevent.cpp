@@ -9,6 +9,7 @@
 #include "core/texts.h"
 #include "core/vberror.h"
 #include "platform/db/jetdate.h"
+#include "platform/win/plaintext.h"
 #include "storedvalues.h"
 #include "ui/datectl/calendarpopup.h"
 #include "ui/datectl/datetexts.h"
@@ -47,7 +48,7 @@ frmPriveteEvent::frmPriveteEvent(const MembersContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmPriveteEvent"));
     auto* root = new QVBoxLayout(this);
-    m_lblCaption = new QLabel(this);
+    m_lblCaption = new platform::win::PlainLabel(this);
     QFont font = m_lblCaption->font();
     font.setBold(true);
     m_lblCaption->setFont(font);
@@ -56,7 +57,7 @@ frmPriveteEvent::frmPriveteEvent(const MembersContext& context, QWidget* parent)
     auto* top = new QHBoxLayout;
     auto* GroupBox1 = new QGroupBox(T(751), this);
     auto* yl = new QHBoxLayout(GroupBox1);
-    m_lblHebyear = new QLabel(GroupBox1);
+    m_lblHebyear = new platform::win::PlainLabel(GroupBox1);
     m_lblHebyear->setObjectName(QStringLiteral("lblHebyear"));
     m_UpDownYear = new UpDown(GroupBox1);
     m_UpDownYear->setFixedSize(20, 26);
@@ -65,7 +66,7 @@ frmPriveteEvent::frmPriveteEvent(const MembersContext& context, QWidget* parent)
     top->addWidget(GroupBox1);
     auto* GroupBox2 = new QGroupBox(T(752), this);
     auto* pl = new QHBoxLayout(GroupBox2);
-    m_lblMisvaSedra = new QLabel(GroupBox2);
+    m_lblMisvaSedra = new platform::win::PlainLabel(GroupBox2);
     m_lblMisvaSedra->setObjectName(QStringLiteral("lblMisvaSedra"));
     pl->addWidget(m_lblMisvaSedra);
     top->addWidget(GroupBox2, 1);
@@ -77,7 +78,7 @@ frmPriveteEvent::frmPriveteEvent(const MembersContext& context, QWidget* parent)
 
     auto* FrameEditEvent = new QGroupBox(T(3167), this);
     auto* el = new QGridLayout(FrameEditEvent);
-    el->addWidget(new QLabel(T(3168), FrameEditEvent), 0, 0);
+    el->addWidget(new platform::win::PlainLabel(T(3168), FrameEditEvent), 0, 0);
     m_eventDate = new QDateTimeEdit(FrameEditEvent);
     datectl::setUpDateEdit(m_eventDate);
     el->addWidget(m_eventDate, 0, 1);
@@ -87,7 +88,7 @@ frmPriveteEvent::frmPriveteEvent(const MembersContext& context, QWidget* parent)
     m_dtHebDateToggle->setShowHebDate(true);
     m_dtHebDateToggle->setMinimumSize(m_dtHebDateToggle->size());
     el->addWidget(m_dtHebDateToggle, 0, 3);
-    el->addWidget(new QLabel(T(3169), FrameEditEvent), 1, 0);
+    el->addWidget(new platform::win::PlainLabel(T(3169), FrameEditEvent), 1, 0);
     m_txtComment = new QLineEdit(FrameEditEvent);
     mdlGUI::LimitToColumn(m_txtComment, kPrivateEventTextLimit, T(3169));
     el->addWidget(m_txtComment, 1, 1, 1, 3);

@@ -5,6 +5,7 @@
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "platform/mail/mail.h"
+#include "platform/win/plaintext.h"
 #include "platform/win/shell.h"
 #include "ui/mirror.h"
 
@@ -32,7 +33,7 @@ frmSendMail::frmSendMail(QWidget* parent)
     setObjectName(QStringLiteral("frmSendMail"));
     setModal(true);
     auto* root = new QVBoxLayout(this);
-    m_lblCaption = new QLabel(this);
+    m_lblCaption = new platform::win::PlainLabel(this);
     m_lblCaption->setObjectName(QStringLiteral("lblCaption"));
     root->addWidget(m_lblCaption);
     auto* body = new QHBoxLayout;

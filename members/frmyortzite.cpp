@@ -8,6 +8,7 @@
 #include "core/texts.h"
 #include "frmnewyorzite.h"
 #include "memberevents.h"
+#include "platform/win/plaintext.h"
 #include "storedvalues.h"
 
 #include <QHBoxLayout>
@@ -33,7 +34,7 @@ frmYortzite::frmYortzite(const MembersContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmYortzite"));
     auto* root = new QVBoxLayout(this);
-    m_lblCaption = new QLabel(this);
+    m_lblCaption = new platform::win::PlainLabel(this);
     QFont font = m_lblCaption->font();
     font.setBold(true);
     m_lblCaption->setFont(font);

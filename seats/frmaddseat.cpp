@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
+#include "platform/win/plaintext.h"
 #include "ui/controlhelpers.h"
 #include "ui/datectl/datetexts.h"
 #include "ui/datectl/updown.h"
@@ -34,8 +35,8 @@ frmAddSeat::frmAddSeat(SeatDialogServices services, QWidget* parent)
     : QDialog(parent)
     , m_services(std::move(services))
 {
-    m_lblCaption = new QLabel(this);
-    m_lblHebYear = new QLabel(this);
+    m_lblCaption = new platform::win::PlainLabel(this);
+    m_lblHebYear = new platform::win::PlainLabel(this);
     m_upDownYear = newYearUpDown(this, m_lblHebYear);
     m_cboMembers = new QComboBox(this);
     m_cboHall = new QComboBox(this);
@@ -53,12 +54,12 @@ frmAddSeat::frmAddSeat(SeatDialogServices services, QWidget* parent)
     QFormLayout* form
         = layOutSeatDialog(this, QStringLiteral("frmAddSeat"), m_lblCaption, { m_cmdSave, m_cmdBack, m_cmdHelp });
     addYearRow(form, m_lblHebYear, m_upDownYear);
-    form->addRow(T(672), m_cboMembers);
-    form->addRow(T(3245), m_cboHall);
-    form->addRow(T(1653), m_cboMinian);
-    form->addRow(T(3243), m_cboHoliday);
-    form->addRow(T(3246), m_txtRow);
-    form->addRow(T(3241), m_txtSeat);
+    platform::win::addPlainRow(form, T(672), m_cboMembers);
+    platform::win::addPlainRow(form, T(3245), m_cboHall);
+    platform::win::addPlainRow(form, T(1653), m_cboMinian);
+    platform::win::addPlainRow(form, T(3243), m_cboHoliday);
+    platform::win::addPlainRow(form, T(3246), m_txtRow);
+    platform::win::addPlainRow(form, T(3241), m_txtSeat);
     setMinimumWidth(380);
 
     fillHallCombo(m_cboHall, 0);

@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
+#include "platform/win/plaintext.h"
 #include "ui/controlhelpers.h"
 #include "ui/datectl/datetexts.h"
 #include "ui/datectl/updown.h"
@@ -34,8 +35,8 @@ frmFilterSeats::frmFilterSeats(SeatDialogServices services, QWidget* parent)
     : QDialog(parent)
     , m_services(std::move(services))
 {
-    auto* caption = new QLabel(T(3257), this);
-    m_lblHebYear = new QLabel(this);
+    auto* caption = new platform::win::PlainLabel(T(3257), this);
+    m_lblHebYear = new platform::win::PlainLabel(this);
     m_upDownYear = newYearUpDown(this, m_lblHebYear);
     m_txtSelMember = new QLineEdit(this);
     m_members = new QListWidget(this);
@@ -50,8 +51,8 @@ frmFilterSeats::frmFilterSeats(SeatDialogServices services, QWidget* parent)
     mdlGUI::InstallComboTypingHelp(m_cboHoliday);
     m_txtRow = newNumberBox(this);
     m_txtSeat = newNumberBox(this);
-    m_lblRow = new QLabel(T(3246), this);
-    m_lblSeat = new QLabel(T(3241), this);
+    m_lblRow = new platform::win::PlainLabel(T(3246), this);
+    m_lblSeat = new platform::win::PlainLabel(T(3241), this);
     m_cmdApply = new QPushButton(T(1911), this);
     m_cmdClearAndClose = new QPushButton(T(1529), this);
     m_cmdHelp = new QPushButton(T(1994), this);
@@ -59,12 +60,12 @@ frmFilterSeats::frmFilterSeats(SeatDialogServices services, QWidget* parent)
     QFormLayout* form = layOutSeatDialog(
         this, QStringLiteral("frmFilterSeats"), caption, { m_cmdApply, m_cmdClearAndClose, m_cmdHelp });
     addYearRow(form, m_lblHebYear, m_upDownYear);
-    form->addRow(T(672), m_txtSelMember);
-    form->addRow(QString(), m_members);
-    form->addRow(QString(), m_checkSelectGroup);
-    form->addRow(T(3245), m_cboHall);
-    form->addRow(T(1653), m_cboMinian);
-    form->addRow(T(3243), m_cboHoliday);
+    platform::win::addPlainRow(form, T(672), m_txtSelMember);
+    form->addRow(static_cast<QWidget*>(nullptr), m_members);
+    form->addRow(static_cast<QWidget*>(nullptr), m_checkSelectGroup);
+    platform::win::addPlainRow(form, T(3245), m_cboHall);
+    platform::win::addPlainRow(form, T(1653), m_cboMinian);
+    platform::win::addPlainRow(form, T(3243), m_cboHoliday);
     form->addRow(m_lblRow, m_txtRow);
     form->addRow(m_lblSeat, m_txtSeat);
     setMinimumWidth(400);

@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/parashot/parashot.h"
 #include "core/texts.h"
+#include "platform/win/plaintext.h"
 #include "platform/help/htmlhelp.h"
 #include "ui/datectl/datetexts.h"
 #include "ui/datectl/updown.h"
@@ -99,7 +100,7 @@ void addYearRow(QFormLayout* form, QLabel* display, UpDown* upDown)
     auto* year = new QHBoxLayout;
     year->addWidget(display, 1);
     year->addWidget(upDown);
-    form->addRow(mdlParashot::GetResString(671), year);
+    platform::win::addPlainRow(form, mdlParashot::GetResString(671), year);
 }
 
 UpDown* newYearUpDown(QWidget* parent, QLabel* display)

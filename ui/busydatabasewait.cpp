@@ -6,6 +6,7 @@
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "core/vberror.h"
+#include "platform/win/plaintext.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -20,12 +21,12 @@ BusyDatabaseWait::BusyDatabaseWait(const QString& file, std::function<bool()> st
     setWindowTitle(mdlParashot::GetResString(11));
     setLayoutDirection(gblnRTL ? Qt::RightToLeft : Qt::LeftToRight);
     auto* layout = new QVBoxLayout(this);
-    auto* what = new QLabel(mdlGUI::FillPath(mdlParashot::GetResString(3972), file, 1));
+    auto* what = new platform::win::PlainLabel(mdlGUI::FillPath(mdlParashot::GetResString(3972), file, 1));
     what->setWordWrap(true);
     // The path reads in its own direction inside the right-to-left sentence.
     what->setTextFormat(Qt::PlainText);
     layout->addWidget(what);
-    m_wait = new QLabel;
+    m_wait = new platform::win::PlainLabel;
     layout->addWidget(m_wait);
     auto* buttons = new QDialogButtonBox;
     m_retry = buttons->addButton(mdlParashot::GetResString(3974), QDialogButtonBox::ActionRole);

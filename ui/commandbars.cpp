@@ -1,6 +1,7 @@
 #include "commandbars.h"
 
 #include "commandids.h"
+#include "platform/win/plaintext.h"
 #include "platform/win/textdirection.h"
 
 #include <QAction>
@@ -80,7 +81,7 @@ QString CommandBars::caption(CommandID id) const
 void CommandBars::setTooltip(CommandID id, const QString& tooltip)
 {
     if (QAction* act = action(id))
-        act->setToolTip(tooltip);
+        act->setToolTip(platform::win::plainToolTip(tooltip));
 }
 
 QString CommandBars::tooltip(CommandID id) const
@@ -289,7 +290,7 @@ QStatusBar* CommandBars::statusBar() const { return m_window->statusBar(); }
 
 void CommandBars::addStatusPane(int paneId)
 {
-    auto* label = new QLabel(m_window);
+    auto* label = new platform::win::PlainLabel(m_window);
     label->setObjectName(QStringLiteral("StatusPane%1").arg(paneId));
     label->setContentsMargins(4, 0, 4, 0);
     statusBar()->addWidget(label, 1);

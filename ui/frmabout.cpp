@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/texts.h"
 #include "mirror.h"
+#include "platform/win/plaintext.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -43,14 +44,14 @@ void frmAbout::setLinkOpener(LinkOpener opener) { linkOpener() = std::move(opene
 
 frmAbout::frmAbout(const AboutInfo& info, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
-    , m_lblCaption(new QLabel(this))
-    , m_picBanner(new QLabel(this))
+    , m_lblCaption(new platform::win::PlainLabel(this))
+    , m_picBanner(new platform::win::PlainLabel(this))
     , m_cmdOK(new QPushButton(this))
-    , m_lblVersion(new QLabel(this))
-    , m_lblVersionValue(new QLabel(this))
-    , m_lblEmail(new QLabel(this))
-    , m_lblEmailValue(new QLabel(this))
-    , m_lblContact(new QLabel(this))
+    , m_lblVersion(new platform::win::PlainLabel(this))
+    , m_lblVersionValue(new platform::win::PlainLabel(this))
+    , m_lblEmail(new platform::win::PlainLabel(this))
+    , m_lblEmailValue(new platform::win::PlainLabel(this))
+    , m_lblContact(new platform::win::PlainLabel(this))
     , m_txtContact(new QPlainTextEdit(this))
 {
     setModal(true);

@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/texts.h"
 #include "mirror.h"
+#include "platform/win/plaintext.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -16,7 +17,7 @@ bool g_bProgressCancelled = false;
 
 frmProgressDlg::frmProgressDlg(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , m_lblWaitMessage(new QLabel(this))
+    , m_lblWaitMessage(new platform::win::PlainLabel(this))
     , m_progressBar(new QProgressBar(this))
     , m_cmdCancel(new QPushButton(this))
 {

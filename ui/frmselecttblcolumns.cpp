@@ -4,6 +4,7 @@
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "mirror.h"
+#include "platform/win/plaintext.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -30,9 +31,9 @@ QIcon buttonIcon(int iconId)
 
 frmSelectTblColumns::frmSelectTblColumns(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
-    , m_lblCaption(new QLabel(this))
-    , m_lblAvailable(new QLabel(this))
-    , m_lblSelected(new QLabel(this))
+    , m_lblCaption(new platform::win::PlainLabel(this))
+    , m_lblAvailable(new platform::win::PlainLabel(this))
+    , m_lblSelected(new platform::win::PlainLabel(this))
     , m_lstAvailable(new QListWidget(this))
     , m_lstSelected(new QListWidget(this))
     , m_cmdMoveUp(new QPushButton(this))

@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "core/texts.h"
 #include "mirror.h"
+#include "platform/win/plaintext.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -91,7 +92,7 @@ void frmShortCutBar::CreateShortcutBar()
     layout->addStretch(1);
     for (int k = 0; k < 4; ++k) {
         m_items[k]->setText(mdlParashot::GetResString(kItems[k].captionId));
-        m_items[k]->setToolTip(mdlParashot::GetResString(kItems[k].tooltipId));
+        m_items[k]->setToolTip(platform::win::plainToolTip(mdlParashot::GetResString(kItems[k].tooltipId)));
     }
     connect(m_group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)

@@ -13,6 +13,7 @@
 #include "platform/db/database.h"
 #include "platform/db/jetdate.h"
 #include "platform/help/htmlhelp.h"
+#include "platform/win/plaintext.h"
 #include "ui/controlhelpers.h"
 #include "ui/datectl/calendarpopup.h"
 
@@ -138,25 +139,25 @@ frmFilterAccountancy::frmFilterAccountancy(QWidget* parent)
     kind->addWidget(OptionTax);
     kind->addWidget(OptionDonation);
     auto* form = new QFormLayout;
-    form->addRow(T(672), txtSelMember);
-    form->addRow(QString(), lslEventPerPersonal);
+    platform::win::addPlainRow(form, T(672), txtSelMember);
+    form->addRow(static_cast<QWidget*>(nullptr), lslEventPerPersonal);
     form->addRow(chkNoKupotTransfer, checkSelectGroup);
-    form->addRow(T(1811), lstActionType);
-    form->addRow(T(3023), lstSources);
-    form->addRow(T(809), cboTargetBank);
+    platform::win::addPlainRow(form, T(1811), lstActionType);
+    platform::win::addPlainRow(form, T(3023), lstSources);
+    platform::win::addPlainRow(form, T(809), cboTargetBank);
     auto* books = new QHBoxLayout;
     books->addWidget(chkBookNumberRange);
-    books->addWidget(new QLabel(T(3058), this));
+    books->addWidget(new platform::win::PlainLabel(T(3058), this));
     books->addWidget(txtFromBookNumber);
-    books->addWidget(new QLabel(T(3059), this));
+    books->addWidget(new platform::win::PlainLabel(T(3059), this));
     books->addWidget(txtToBookNumber);
     form->addRow(books);
     auto* dates = new QGroupBox(this);
     auto* dateForm = new QFormLayout(dates);
     dateForm->addRow(chkTakeCommDate);
-    dateForm->addRow(T(3019), cboRangeType);
-    dateForm->addRow(T(1564), FromDate3);
-    dateForm->addRow(T(1565), ToDate3);
+    platform::win::addPlainRow(dateForm, T(3019), cboRangeType);
+    platform::win::addPlainRow(dateForm, T(1564), FromDate3);
+    platform::win::addPlainRow(dateForm, T(1565), ToDate3);
     auto* lower = new QHBoxLayout;
     lower->addWidget(dates, 1);
     lower->addWidget(FrameCType);

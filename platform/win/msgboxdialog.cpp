@@ -2,6 +2,7 @@
 
 #include "platform/win/instanceguard.h"
 #include "platform/win/msgboxstyle.h"
+#include "platform/win/plaintext.h"
 #include "platform/win/textdirection.h"
 
 #include <QAbstractButton>
@@ -69,10 +70,10 @@ QString brokenIntoLines(const QString& text, const QFontMetrics& metrics, int wi
 // A label that lays its lines out in its own layout direction. A label's text is otherwise read in the
 // direction of its first letter, so that a right-to-left message whose first line is Latin ("Error
 // connecting to DB") or begins with a path would read left to right.
-class DirectedLabel : public QLabel
+class DirectedLabel : public PlainLabel
 {
 public:
-    using QLabel::QLabel;
+    using PlainLabel::PlainLabel;
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -110,7 +111,6 @@ void showTextOnScreen(QMessageBox& box, bool rightToLeft)
     auto* shown = new DirectedLabel(brokenIntoLines(text, box.fontMetrics(), width));
     shown->setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     shown->setObjectName(QStringLiteral("tamrel_msgbox_text"));
-    shown->setTextFormat(label->textFormat());
     shown->setAlignment(label->alignment());
     int row = 0, column = 0, rows = 1, columns = 1;
     grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
@@ -153,10 +153,11 @@ std::vector<ButtonSpec> buttonsOf(int kind)
 
 void setUpMessageBox(QMessageBox& box, const QString& prompt, int style, const QString& title)
 {
-    // Under right-to-left reading a date or a path inside the text keeps its own order.
+    // The text is plain text whatever it holds, set as such before the box sees it. Under
+    // right-to-left reading a date or a path inside the text keeps its own order.
+    box.setTextFormat(Qt::PlainText);
     box.setText(style & vbMsgBoxRtlReading ? platform::win::isolateLtrRuns(prompt) : prompt);
     box.setWindowTitle(title);
-    box.setTextFormat(Qt::PlainText);
     switch (style & 0x70) {
     case vbCritical:
         box.setIcon(QMessageBox::Critical);

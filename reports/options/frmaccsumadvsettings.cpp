@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/texts.h"
+#include "platform/win/plaintext.h"
 #include "ui/mirror.h"
 
 #include <QCheckBox>
@@ -23,7 +24,7 @@ frmAccSumAdvSettings::frmAccSumAdvSettings(QWidget* parent)
     setObjectName(QStringLiteral("frmAccSumAdvSettings"));
     setModal(true);
     setFixedSize(mdlGUI::twipsToPixels(4200), mdlGUI::twipsToPixels(1200));
-    m_lblCaption = mdlGUI::placedControl<QLabel>(this, "lblCaption", 0, 0, 4200, 345);
+    m_lblCaption = mdlGUI::placedControl<platform::win::PlainLabel>(this, "lblCaption", 0, 0, 4200, 345);
     m_lblCaption->setAutoFillBackground(true);
     m_lblCaption->setStyleSheet(QStringLiteral("QLabel { background-color: #1f4e9c; }"));
     for (int i = 0; i < 4; ++i) {

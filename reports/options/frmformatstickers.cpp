@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
+#include "platform/win/plaintext.h"
 #include "reports/designs/reportdesigns.h"
 #include "reports/layout/clsrepstylefixer.h"
 #include "reports/layout/labelsheet.h"
@@ -65,7 +66,7 @@ frmFormatStickers::frmFormatStickers(clsAppConf& conf, QWidget* parent)
     setFixedSize(mdlGUI::twipsToPixels(5640), mdlGUI::twipsToPixels(3960));
     m_previewReady = false;
 
-    m_lblCaption = mdlGUI::placedControl<QLabel>(this, "lblCaption", 0, 0, 5640, 345);
+    m_lblCaption = mdlGUI::placedControl<platform::win::PlainLabel>(this, "lblCaption", 0, 0, 5640, 345);
     m_lblCaption->setAutoFillBackground(true);
     m_lblCaption->setStyleSheet(QStringLiteral("QLabel { background-color: #1f4e9c; }"));
 
@@ -100,17 +101,18 @@ frmFormatStickers::frmFormatStickers(clsAppConf& conf, QWidget* parent)
     m_cmdStickLeft->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
     m_cmdStickRight->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
 
-    m_lblHeight = mdlGUI::placedControl<QLabel>(this, "lblHeight", 120, 2340, 1320, 315);
+    m_lblHeight = mdlGUI::placedControl<platform::win::PlainLabel>(this, "lblHeight", 120, 2340, 1320, 315);
     // The up-downs offer what the sheet can hold.
     const reportlayout::LabelSheetSetting& pitchRange = sheetSettings()[reportlayout::kVerticalPitch];
     const reportlayout::LabelSheetSetting& internalRange = sheetSettings()[reportlayout::kInternalTopOffset];
     m_upDownHeight = upDown(this, "UpDownHeight", pitchRange.minimum, pitchRange.maximum);
     placeTwips(m_upDownHeight, 1500, 2300, 960, 375);
-    m_lblHeightNumber = mdlGUI::placedControl<QLabel>(this, "lblHeightNumber", 2520, 2340, 660, 315);
-    m_lblIntHeight = mdlGUI::placedControl<QLabel>(this, "lblIntHeight", 120, 2820, 1320, 315);
+    m_lblHeightNumber = mdlGUI::placedControl<platform::win::PlainLabel>(this, "lblHeightNumber", 2520, 2340, 660, 315);
+    m_lblIntHeight = mdlGUI::placedControl<platform::win::PlainLabel>(this, "lblIntHeight", 120, 2820, 1320, 315);
     m_upDownIntHeight = upDown(this, "UpDownIntHeight", internalRange.minimum, internalRange.maximum);
     placeTwips(m_upDownIntHeight, 1500, 2780, 960, 375);
-    m_lblIntHeightNumber = mdlGUI::placedControl<QLabel>(this, "lblIntHeightNumber", 2520, 2820, 660, 315);
+    m_lblIntHeightNumber
+        = mdlGUI::placedControl<platform::win::PlainLabel>(this, "lblIntHeightNumber", 2520, 2820, 660, 315);
     m_cmdReset1 = mdlGUI::placedControl<QPushButton>(this, "cmdReset1", 3300, 2300, 1050, 375);
     m_cmdReset2 = mdlGUI::placedControl<QPushButton>(this, "cmdReset2", 4470, 2300, 1050, 375);
     m_okButton = mdlGUI::placedControl<QPushButton>(this, "OKButton", 1500, 3420, 1215, 360);

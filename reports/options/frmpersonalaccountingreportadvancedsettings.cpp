@@ -5,6 +5,7 @@
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "core/vberror.h"
+#include "platform/win/plaintext.h"
 #include "ui/mirror.h"
 
 #include <QCheckBox>
@@ -24,7 +25,7 @@ frmPersonalAccountingReportAdvancedSettings::frmPersonalAccountingReportAdvanced
     setObjectName(QStringLiteral("frmPersonalAccountingReportAdvancedSettings"));
     setModal(true);
     setFixedSize(mdlGUI::twipsToPixels(4800), mdlGUI::twipsToPixels(2940));
-    m_lblCaption = mdlGUI::placedControl<QLabel>(this, "lblCaption", 0, 0, 4800, 345);
+    m_lblCaption = mdlGUI::placedControl<platform::win::PlainLabel>(this, "lblCaption", 0, 0, 4800, 345);
     m_lblCaption->setAutoFillBackground(true);
     m_lblCaption->setStyleSheet(QStringLiteral("QLabel { background-color: #1f4e9c; color: white; }"));
     m_grpTitleOptions = mdlGUI::placedControl<QGroupBox>(this, "grpTitleOptions", 240, 480, 4320, 1080);

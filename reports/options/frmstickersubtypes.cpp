@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/texts.h"
+#include "platform/win/plaintext.h"
 #include "ui/mirror.h"
 
 #include <QCheckBox>
@@ -18,7 +19,7 @@ frmStickerSubTypes::frmStickerSubTypes(QWidget* parent)
     setObjectName(QStringLiteral("frmStickerSubTypes"));
     setModal(true);
     setFixedSize(mdlGUI::twipsToPixels(5400), mdlGUI::twipsToPixels(3240));
-    m_lblCaption = mdlGUI::placedControl<QLabel>(this, "lblCaption", 0, 0, 5400, 345);
+    m_lblCaption = mdlGUI::placedControl<platform::win::PlainLabel>(this, "lblCaption", 0, 0, 5400, 345);
     m_lblCaption->setAutoFillBackground(true);
     m_lblCaption->setStyleSheet(QStringLiteral("QLabel { background-color: #1f4e9c; }"));
     for (int i = 0; i < 4; ++i) {

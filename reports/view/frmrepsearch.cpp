@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "core/texts.h"
 #include "platform/report/widgets/reportviewercontrol.h"
+#include "platform/win/plaintext.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -17,9 +18,9 @@ frmRepSearch::frmRepSearch(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmRepSearch"));
     setModal(true);
-    lblCaption = new QLabel(this);
+    lblCaption = new platform::win::PlainLabel(this);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
-    lblSearchFor = new QLabel(this);
+    lblSearchFor = new platform::win::PlainLabel(this);
     lblSearchFor->setObjectName(QStringLiteral("lblSearchFor"));
     txtSearchFor = new QLineEdit(this);
     txtSearchFor->setObjectName(QStringLiteral("txtSearchFor"));

@@ -19,6 +19,7 @@
 #include "members/frmfilterpersonalevents.h"
 #include "platform/help/htmlhelp.h"
 #include "platform/report/reportdesign.h"
+#include "platform/win/plaintext.h"
 #include "platform/win/shell.h"
 #include "reports/composer/clsrepgenfldcomposer.h"
 #include "reports/designs/reportdesigns.h"
@@ -115,7 +116,7 @@ frmWizard::~frmWizard() { g_bReportInProgress = false; }
 void frmWizard::buildControls()
 {
     setFixedSize(mdlGUI::twipsToPixels(5985), mdlGUI::twipsToPixels(3615));
-    lblCaption = new QLabel(this);
+    lblCaption = new platform::win::PlainLabel(this);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
     QFont captionFont = lblCaption->font();
     captionFont.setBold(true);
@@ -129,12 +130,12 @@ void frmWizard::buildControls()
         fraStep[i] = new QGroupBox(this);
         fraStep[i]->setObjectName(QStringLiteral("fraStep%1").arg(i));
         placeTwips(fraStep[i], 0, 480, 6000, 2625);
-        imgStep[i] = new QLabel(fraStep[i]);
+        imgStep[i] = new platform::win::PlainLabel(fraStep[i]);
         placeTwips(imgStep[i], 120, 240, 1800, 2250);
         imgStep[i]->setAlignment(Qt::AlignCenter);
         imgStep[i]->setPixmap(style()->standardIcon(pictures[i]).pixmap(64, 64));
     }
-    const auto label = mdlGUI::placedControl<QLabel>;
+    const auto label = mdlGUI::placedControl<platform::win::PlainLabel>;
     const auto button = mdlGUI::placedControl<QPushButton>;
     const auto check = mdlGUI::placedControl<QCheckBox>;
     const auto combo = mdlGUI::placedControl<QComboBox>;

@@ -1,6 +1,7 @@
 #include "accountsfixture.h"
 #include "tests/support/application.h"
 #include "tests/support/captionsfit.h"
+#include "tests/support/pipepartner.h"
 #include "tests/support/usersigns.h"
 
 #include "accounts/accountswindows.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,10 +35,12 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -266,6 +270,45 @@ TEST_F(AccountsWindowsTest, EscAndF1InTheCardsGridAreAnsweredOnce)
     EXPECT_EQ(helpAfterF1, 1);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(helpShown, 1);
+}
+
+// A member whose family name reads like rich text naming a pipe (<img src=PIPE>), the card run as the
+// members list runs it: the card opens and is painted at once, without opening the pipe, and its
+// caption shows the name as it is. The pipe's writer comes only after three seconds, so that a card
+// that reads the pipe fails on its clock instead of hanging.
+TEST_F(AccountsWindowsTest, AStoredNameThatReadsAsRichTextIsShownAsItIs)
+{
+    QTemporaryDir dir(QStringLiteral("/tmp/t-XXXXXX")); // a name within the column's 30 letters
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("p"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString family = QStringLiteral("<img src=%1>").arg(fifo);
+    ASSERT_LE(family.size(), 30);
+    const int m = addMember(family, QStringLiteral("אבי"));
+    const QString title = family + QStringLiteral(" אבי [1]");
+    testsupport::PipePartner writer(fifo, testsupport::PipePartner::Writer);
+    QElapsedTimer clock;
+    qint64 paintedAfter = -1;
+    QString caption;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        auto* card = qobject_cast<frmMemberMoneyCard*>(QApplication::activeModalWidget());
+        if (!card)
+            return;
+        card->grab(); // paints every label
+        paintedAfter = clock.elapsed();
+        caption = card->lblCaption()->text();
+        format = card->lblCaption()->textFormat();
+        screenshot(*card, QStringLiteral("moneycard-name-as-text"));
+        card->reject();
+    });
+    clock.start();
+    Dictionary actions;
+    accounts::openMoneyCard(nullptr, m, family + QStringLiteral(" אבי"), title, &actions, {});
+    ASSERT_GE(paintedAfter, 0) << "the card was not opened";
+    EXPECT_LT(paintedAfter, 2000) << "the card waited on the pipe its caption names";
+    EXPECT_EQ(caption, T(600) + QStringLiteral(" - ") + title);
+    EXPECT_EQ(format, Qt::PlainText);
 }
 
 TEST_F(AccountsWindowsTest, ThePaymentDialogWritesTheRowOfItsMeansAndRefusesBadNumbers)

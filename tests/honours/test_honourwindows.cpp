@@ -8,6 +8,7 @@
 #include "tests/support/application.h"
 #include "tests/support/filterterms.h"
 #include "tests/support/fulldisk.h"
+#include "tests/support/pipepartner.h"
 #include "tests/support/usersigns.h"
 #include "tests/support/writeprotection.h"
 #include "tests/ui/screenshot.h"
@@ -17,17 +18,22 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <deque>
 #include <functional>
+
+#include <sys/stat.h>
 
 using honours::HonoursEnv;
 
@@ -525,6 +531,45 @@ TEST_F(HonourWindows, EachChoiceOfTheHonoursFilterListsItsHonours)
         std::sort(listed.begin(), listed.end());
         EXPECT_EQ(listed, c.listed);
     }
+}
+
+// A member whose family name reads like rich text naming a pipe (<img src=PIPE>, within the column's
+// 30 letters), his honours opened as the members list opens them: the dialog opens and is painted at
+// once, without opening the pipe, and its caption shows the name as it is. The pipe's writer comes
+// only after three seconds, so that a dialog that reads the pipe fails on its clock.
+TEST_F(HonourWindows, AStoredNameThatReadsAsRichTextIsShownAsItIs)
+{
+    QTemporaryDir dir(QStringLiteral("/tmp/t-XXXXXX"));
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("p"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString family = QStringLiteral("<img src=%1>").arg(fifo);
+    ASSERT_LE(family.size(), 30);
+    const int m = member(QStringLiteral("Avi"), { { QStringLiteral("Family"), family } });
+    aliya(m, 5785, 10);
+    const QString caption = family + QStringLiteral(" Avi [1]");
+    testsupport::PipePartner writer(fifo, testsupport::PipePartner::Writer);
+    QElapsedTimer clock;
+    qint64 paintedAfter = -1;
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<frmMemberAliyot*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->grab(); // paints every label
+        paintedAfter = clock.elapsed();
+        shown = dialog->lblCaption()->text();
+        format = dialog->lblCaption()->textFormat();
+        screenshot(*dialog, QStringLiteral("memberhonours-name-as-text"));
+        dialog->reject();
+    });
+    clock.start();
+    honoursview::openMemberHonours(nullptr, m, caption);
+    ASSERT_GE(paintedAfter, 0) << "the dialog was not opened";
+    EXPECT_LT(paintedAfter, 2000) << "the dialog waited on the pipe its caption names";
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(" - ") + caption)) << shown.toStdString();
+    EXPECT_EQ(format, Qt::PlainText);
 }
 
 // A member's honours: only his, deleted by their key; an aliya added for him keeps him.

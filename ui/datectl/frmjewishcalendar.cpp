@@ -8,6 +8,7 @@
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "core/vberror.h"
+#include "platform/win/plaintext.h"
 #include "ui/mirror.h"
 
 #include <QDateTimeEdit>
@@ -22,7 +23,7 @@ constexpr int kHebrewDateFailed = 4200;
 
 frmJewishCalendar::frmJewishCalendar(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint)
-    , m_lblCaption(new QLabel(this))
+    , m_lblCaption(new platform::win::PlainLabel(this))
     , m_dtHebDate(new HebDatePicker(this))
     , m_cmdOK(new QPushButton(this))
     , m_cmdCancel(new QPushButton(this))

@@ -11,6 +11,7 @@
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "core/vberror.h"
+#include "platform/win/plaintext.h"
 #include "ui/mirror.h"
 
 #include <QComboBox>
@@ -38,7 +39,7 @@ HebDatePicker::HebDatePicker(QWidget* parent)
     m_frameMain->setObjectName(QStringLiteral("frameMain"));
     placeTwips(m_frameMain, 0, 0, 3000, 1815);
 
-    m_lblCivilDate = new QLabel(QStringLiteral("date:"), m_frameMain);
+    m_lblCivilDate = new platform::win::PlainLabel(QStringLiteral("date:"), m_frameMain);
     m_lblCivilDate->setObjectName(QStringLiteral("lblCivilDate"));
     placeTwips(m_lblCivilDate, 120, 160, 735, 255);
 
@@ -54,14 +55,14 @@ HebDatePicker::HebDatePicker(QWidget* parent)
     m_toggle->setVisible(false);
     m_toggle->setShowHebDate(false);
 
-    m_lblYear = new QLabel(QStringLiteral("Year:"), m_frameMain);
+    m_lblYear = new platform::win::PlainLabel(QStringLiteral("Year:"), m_frameMain);
     m_lblYear->setObjectName(QStringLiteral("lblYear"));
     placeTwips(m_lblYear, 120, 600, 735, 255);
 
     m_yearGroupBox = new QGroupBox(m_frameMain);
     m_yearGroupBox->setObjectName(QStringLiteral("YearGroupBox"));
     placeTwips(m_yearGroupBox, 840, 510, 1335, 400);
-    m_lblHebYear = new QLabel(m_yearGroupBox);
+    m_lblHebYear = new platform::win::PlainLabel(m_yearGroupBox);
     m_lblHebYear->setObjectName(QStringLiteral("lblHebYear"));
     placeTwips(m_lblHebYear, 120, 120, 1095, 195);
 
@@ -70,14 +71,14 @@ HebDatePicker::HebDatePicker(QWidget* parent)
     m_upDownYear->setRange(kFirstYear, kLastYear);
     placeTwips(m_upDownYear, 2160, 600, 255, 315);
 
-    m_lblMonth = new QLabel(QStringLiteral("Month:"), m_frameMain);
+    m_lblMonth = new platform::win::PlainLabel(QStringLiteral("Month:"), m_frameMain);
     m_lblMonth->setObjectName(QStringLiteral("lblMonth"));
     placeTwips(m_lblMonth, 120, 1000, 735, 255);
     m_cboMonth = new QComboBox(m_frameMain);
     m_cboMonth->setObjectName(QStringLiteral("cboMonth"));
     placeTwips(m_cboMonth, 840, 1000, 1575, 315);
 
-    m_lblDay = new QLabel(QStringLiteral("Day:"), m_frameMain);
+    m_lblDay = new platform::win::PlainLabel(QStringLiteral("Day:"), m_frameMain);
     m_lblDay->setObjectName(QStringLiteral("lblDay"));
     placeTwips(m_lblDay, 120, 1400, 735, 255);
     m_cboDay = new QComboBox(m_frameMain);

@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/vberror.h"
+#include "platform/win/plaintext.h"
 #include "ui/mirror.h"
 
 #include <QIcon>
@@ -63,7 +64,7 @@ QIcon eveningIcon()
 HebDateToggle::HebDateToggle(QWidget* parent)
     : QWidget(parent)
     , m_btnToggle(new QPushButton(this))
-    , m_txtHebDate(new QLabel(this))
+    , m_txtHebDate(new platform::win::PlainLabel(this))
 {
     setObjectName(QStringLiteral("HebDateToggle"));
     // The window mirroring treats the control as a whole and mirrors its parts against its

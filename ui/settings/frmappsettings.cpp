@@ -8,6 +8,7 @@
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "core/vberror.h"
+#include "platform/win/plaintext.h"
 #include "ui/fieldlimit.h"
 
 #include <QComboBox>
@@ -65,7 +66,7 @@ const ListRules& rulesOf(int kind)
 frmAppSettings::frmAppSettings(AppSettingsStore& store, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_store(store)
-    , m_lblCaption(new QLabel(this))
+    , m_lblCaption(new platform::win::PlainLabel(this))
     , m_tabSettings(new QTabWidget(this))
     , m_cmdOK(new QPushButton(this))
     , m_cmdCancel(new QPushButton(this))
@@ -121,12 +122,12 @@ QWidget* frmAppSettings::buildFundsPage()
     m_frameBanks = new QGroupBox(fundsPage);
     m_frameBanks->setObjectName(QStringLiteral("FrameBanks"));
     auto* fundsGrid = new QGridLayout(m_frameBanks);
-    m_lblName = new QLabel(m_frameBanks);
-    m_lblAccNumber = new QLabel(m_frameBanks);
+    m_lblName = new platform::win::PlainLabel(m_frameBanks);
+    m_lblAccNumber = new platform::win::PlainLabel(m_frameBanks);
     fundsGrid->addWidget(m_lblName, 0, 1);
     fundsGrid->addWidget(m_lblAccNumber, 0, 2);
     for (int i = 0; i < 5; ++i) {
-        m_lblKupa[i] = new QLabel(m_frameBanks);
+        m_lblKupa[i] = new platform::win::PlainLabel(m_frameBanks);
         m_txtKupaName[i] = new QLineEdit(m_frameBanks);
         m_txtNum[i] = new QLineEdit(m_frameBanks);
         m_txtKupaName[i]->setObjectName(QStringLiteral("txtKupaName%1").arg(i));
@@ -149,22 +150,22 @@ QWidget* frmAppSettings::buildBookkeepingPage()
     m_frameCurrency = new QGroupBox(bookPage);
     m_frameCurrency->setObjectName(QStringLiteral("FrameCurrency"));
     auto* bookGrid = new QGridLayout(m_frameCurrency);
-    m_lblSign = new QLabel(m_frameCurrency);
+    m_lblSign = new platform::win::PlainLabel(m_frameCurrency);
     m_txtSign = new QLineEdit(m_frameCurrency);
     m_txtSign->setObjectName(QStringLiteral("txtSign"));
     m_cboSignPos = new QComboBox(m_frameCurrency);
     m_cboSignPos->setObjectName(QStringLiteral("cboSignPos"));
-    m_lblMaxAmount = new QLabel(m_frameCurrency);
+    m_lblMaxAmount = new platform::win::PlainLabel(m_frameCurrency);
     m_txtMaxAmout = new QLineEdit(m_frameCurrency);
     m_txtMaxAmout->setObjectName(QStringLiteral("txtMaxAmout"));
     m_txtMaxAmout->installEventFilter(this);
-    m_lblLockedYears = new QLabel(m_frameCurrency);
+    m_lblLockedYears = new platform::win::PlainLabel(m_frameCurrency);
     m_lstLockedYears = new QListWidget(m_frameCurrency);
     m_lstLockedYears->setObjectName(QStringLiteral("lstLockedYears"));
-    m_lblNickFont = new QLabel(m_frameCurrency);
+    m_lblNickFont = new platform::win::PlainLabel(m_frameCurrency);
     m_cboNickfont = new QComboBox(m_frameCurrency);
     m_cboNickfont->setObjectName(QStringLiteral("cboNickfont"));
-    m_lblNickCharset = new QLabel(m_frameCurrency);
+    m_lblNickCharset = new platform::win::PlainLabel(m_frameCurrency);
     m_cboNickcharset = new QComboBox(m_frameCurrency);
     m_cboNickcharset->setObjectName(QStringLiteral("cboNickcharset"));
     bookGrid->addWidget(m_lblSign, 0, 0);
@@ -235,7 +236,7 @@ QWidget* frmAppSettings::buildGeneralPage()
     m_cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
     m_cmdReset = new QPushButton(m_frameDBLocation);
     m_cmdReset->setObjectName(QStringLiteral("cmdReset"));
-    m_lblDBNote = new QLabel(m_frameDBLocation);
+    m_lblDBNote = new platform::win::PlainLabel(m_frameDBLocation);
     m_lblDBNote->setWordWrap(true);
     auto* dbGrid = new QGridLayout(m_frameDBLocation);
     dbGrid->addWidget(m_txtDBPath, 0, 0);

@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
+#include "platform/win/plaintext.h"
 #include "ui/fieldlimit.h"
 #include "ui/mirror.h"
 #include "ui/picturefile.h"
@@ -54,22 +55,22 @@ int widthForHebrewLetters(const QLineEdit* box, int letters)
 frmSettingSynaguge::frmSettingSynaguge(SynagogueInfoStore& store, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_store(store)
-    , m_lblCaption(new QLabel(this))
+    , m_lblCaption(new platform::win::PlainLabel(this))
     , m_txtSynagugeName(new QPlainTextEdit(this))
-    , m_lblAddress(new QLabel(this))
+    , m_lblAddress(new platform::win::PlainLabel(this))
     , m_txtSynagugeAddress(new QLineEdit(this))
-    , m_lblIdentityNote(new QLabel(this))
-    , m_lblAmotaID(new QLabel(this))
+    , m_lblIdentityNote(new platform::win::PlainLabel(this))
+    , m_lblAmotaID(new platform::win::PlainLabel(this))
     , m_txtAmotaNumber(new QLineEdit(this))
-    , m_lblMalkarID(new QLabel(this))
+    , m_lblMalkarID(new platform::win::PlainLabel(this))
     , m_txtMalkarNumber(new QLineEdit(this))
-    , m_lblAmotaName(new QLabel(this))
+    , m_lblAmotaName(new platform::win::PlainLabel(this))
     , m_txtAmotaName(new QLineEdit(this))
-    , m_lblTelephone(new QLabel(this))
+    , m_lblTelephone(new platform::win::PlainLabel(this))
     , m_txtTel(new QLineEdit(this))
-    , m_lblFax(new QLabel(this))
+    , m_lblFax(new platform::win::PlainLabel(this))
     , m_txtFax(new QLineEdit(this))
-    , m_image1(new QLabel(this))
+    , m_image1(new platform::win::PlainLabel(this))
     , m_cmdBroser(new QPushButton(this))
     , m_cmdDel(new QPushButton(this))
     , m_cmdSave(new QPushButton(this))

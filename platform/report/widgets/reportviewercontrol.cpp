@@ -1,12 +1,15 @@
 #include "reportviewercontrol.h"
 
+#include "platform/win/msgboxdialog.h"
+#include "platform/win/msgboxstyle.h"
+#include "platform/win/plaintext.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -34,13 +37,14 @@ QString& lastPdfFolder()
 PdfFileDialog& pdfFileDialog()
 {
     static PdfFileDialog dialog = [](QWidget* parent) {
-        PdfSaveDialog save(parent, QString(), pdfDialogFolder(), QStringLiteral("PDF (*.pdf)"),
-            [](QWidget* owner, const QString& file) {
-                return QMessageBox::question(owner, QString(),
-                           QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                               .arg(QDir::toNativeSeparators(file)),
-                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-                    == QMessageBox::Yes;
+        PdfSaveDialog save(
+            parent, QString(), pdfDialogFolder(), QStringLiteral("PDF (*.pdf)"), [](QWidget*, const QString& file) {
+                // The program's own box, which shows the file's name as it is.
+                using namespace platform::win;
+                return showMessageBox(QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                          .arg(QDir::toNativeSeparators(file)),
+                           vbYesNo | vbQuestion | vbDefaultButton2, QString())
+                    == vbYes;
             });
         return save.exec() == QDialog::Accepted ? save.chosenFile() : QString();
     };
@@ -248,7 +252,7 @@ ReportViewerControl::ReportViewerControl(QWidget* parent)
     help->setObjectName(QStringLiteral("viewerHelpButton"));
     help->setText(QStringLiteral("?"));
     connect(help, &QToolButton::clicked, this, &ReportViewerControl::helpRequested);
-    m_pageLabel = new QLabel(this);
+    m_pageLabel = new platform::win::PlainLabel(this);
     bar->addWidget(m_printButton);
     bar->addWidget(m_zoomBox);
     bar->addWidget(m_pageLabel);

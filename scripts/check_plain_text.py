@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""Fails when a window may show a text as rich text, naming the file and the line.
+
+A text of the database, the settings file or the user (a member's name, an address, a path) is shown
+as it is. The toolkit reads a text as rich text when it guesses that it might be one, and then opens
+every file that an <img src=...> in it names: a pipe there hangs the window for good. So:
+- a label is a platform::win::PlainLabel (platform/win/plaintext.h), whose text is always plain: a
+  QLabel made directly, by a helper that makes a control of a type (placed<QLabel>(...)), a class of
+  its own derived from QLabel, or a form layout's row given a text (which makes a QLabel of it) is
+  refused;
+- a text format set on a control is Qt::PlainText;
+- a message box is the program's own (platform/win/msgboxdialog.cpp, which sets plain text): a
+  QMessageBox made elsewhere, or one of its static boxes, is refused;
+- a tool tip (setToolTip, setWhatsThis, QToolTip::showText, a model's ToolTipRole or WhatsThisRole)
+  is given through platform::win::plainToolTip;
+- no window uses a control that reads its text as rich text by itself (QTextEdit, QTextBrowser,
+  QInputDialog, QProgressDialog, QErrorMessage, QWizard, QWizardPage): a QPlainTextEdit, a
+  PlainLabel or the program's own dialogs show such texts.
+
+ALLOWED names the few places that may, each with its reason.
+
+Usage: check_plain_text.py <source folder>
+           prints each offence; exit status 1 when there is any.
+       check_plain_text.py --cases <folder>
+           checks the checker: every line of the folder's files that ends with the comment
+           "// rich text" must be reported, and no other line; exit status 1 otherwise.
+"""
+
+import pathlib
+import re
+import sys
+
+from check_file_reads import arguments, first_argument, sources, without_comments
+
+# Not the program: tests, benchmarks, and build scripts.
+SKIPPED_FOLDERS = ("tests/", "bench/", "scripts/", "cmake/", "build")
+
+ALLOWED = {
+    ("platform/win/plaintext.h", "label"): "the plain label itself",
+    ("platform/win/plaintext.cpp", "label"): "the plain label itself",
+    ("platform/win/msgboxdialog.cpp", "message box"):
+        "the program's one message box, which sets plain text before its text",
+    ("platform/help/helpviewer.cpp", "rich text control"):
+        "the help window, which shows the help's own HTML pages (read through the one reader) as HTML",
+}
+
+MARK = "// rich text"
+
+RICH_CONTROLS = r"(?:QTextEdit|QTextBrowser|QInputDialog|QProgressDialog|QErrorMessage|QWizard|QWizardPage)"
+
+
+def statement(code, at):
+    """The statement around position at: from the end of the one before to its semicolon."""
+    start = max(code.rfind(";", 0, at), code.rfind("{", 0, at), code.rfind("}", 0, at)) + 1
+    end = code.find(";", at)
+    return code[start:len(code) if end < 0 else end]
+
+
+def tool_tip_given_plain(code, m):
+    paren = code.find("(", m.start())
+    return "plainToolTip(" in arguments(code, paren)
+
+
+# A text handed to a form layout's row, which makes a label of the automatic format from it.
+TEXT_ARGUMENT = re.compile(r'"|\b(?:T|GetResString|tr|QStringLiteral|QLatin1String)\s*\(|\bQString\s*\(\s*[^)\s]')
+
+
+def form_row_of_text(code, m):
+    paren = code.find("(", m.start())
+    caption = first_argument(arguments(code, paren)).strip()
+    return not caption.startswith("new ") and TEXT_ARGUMENT.search(caption) is not None
+
+
+def not_plain_format(code, m):
+    paren = code.find("(", m.start())
+    return first_argument(arguments(code, paren)).strip() != "Qt::PlainText"
+
+
+RULES = [
+    # (kind, pattern, test: an offence when it returns True, or None for any match)
+    ("label", re.compile(r"\bnew\s+QLabel\b|<\s*QLabel\s*>|\bQLabel\s+\w+\s*[({;]|\bpublic\s+QLabel\b|"
+                         r"\bQLabel\s*\(\s*\w"), None),
+    ("label", re.compile(r"\baddRow\s*\("), form_row_of_text),
+    ("text format", re.compile(r"\bsetTextFormat\s*\("), not_plain_format),
+    ("message box", re.compile(r"\bnew\s+QMessageBox\b|\bQMessageBox\s+\w+\s*[({;]|\bpublic\s+QMessageBox\b|"
+                               r"\bQMessageBox::(?:information|question|warning|critical|about|aboutQt)\s*\("),
+     None),
+    ("tool tip", re.compile(r"\b(?:setToolTip|setWhatsThis)\s*\(|\bQToolTip::showText\s*\("),
+     lambda code, m: not tool_tip_given_plain(code, m)),
+    ("tool tip", re.compile(r"\bQt::(?:ToolTipRole|WhatsThisRole)\b"),
+     lambda code, m: "plainToolTip(" not in statement(code, m.start())),
+    ("rich text control", re.compile(r"\bnew\s+" + RICH_CONTROLS + r"\b|\b" + RICH_CONTROLS + r"\s+\w+\s*[({;]|"
+                                     r"\bpublic\s+" + RICH_CONTROLS + r"\b|\b" + RICH_CONTROLS + r"::get\w*\s*\("),
+     None),
+]
+
+
+def offences(text):
+    """(line, kind) of every offence in the text."""
+    code, bare = without_comments(text)
+    # Preprocessor lines (#include <QLabel>) make nothing.
+    bare = re.sub(r"(?m)^[ \t]*#.*$", lambda m: " " * len(m.group(0)), bare)
+    found = set()
+    for kind, pattern, is_offence in RULES:
+        for m in pattern.finditer(bare):
+            if is_offence is not None and not is_offence(code, m):
+                continue
+            found.add((bare.count("\n", 0, m.start()) + 1, kind))
+    return sorted(found)
+
+
+def check_tree(root):
+    bad = []
+    unused = set(ALLOWED)
+    for path, rel in sources(root):
+        if rel.startswith(SKIPPED_FOLDERS):
+            continue
+        for line, kind in offences(path.read_text(encoding="utf-8", errors="replace")):
+            unused.discard((rel, kind))
+            if (rel, kind) not in ALLOWED:
+                bad.append(f"{rel}:{line}: may show a text as rich text ({kind}); a stored or typed text must "
+                           "show as it is: use platform::win::PlainLabel, Qt::PlainText, the program's message "
+                           "box (mdlGUI::MsgBoxEx) or platform::win::plainToolTip (platform/win/plaintext.h)")
+    # An allowance whose use is gone would let the next one there pass unseen.
+    bad += [f"{rel}: allowed ({kind}), but has none: remove it from ALLOWED" for rel, kind in sorted(unused)]
+    for b in bad:
+        print(b)
+    if bad:
+        print(f"{len(bad)} place(s) that may show a text as rich text")
+        return 1
+    return 0
+
+
+def check_cases(root):
+    wrong = []
+    for path, rel in sources(root):
+        text = path.read_text(encoding="utf-8", errors="replace")
+        marked = {i + 1 for i, line in enumerate(text.splitlines()) if line.rstrip().endswith(MARK)}
+        reported = {line for line, _ in offences(text)}
+        wrong += [f"{rel}:{line}: an offence that is not reported" for line in sorted(marked - reported)]
+        wrong += [f"{rel}:{line}: reported, but no offence" for line in sorted(reported - marked)]
+    for w in wrong:
+        print(w)
+    return 1 if wrong else 0
+
+
+def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--cases":
+        return check_cases(pathlib.Path(sys.argv[2]).resolve())
+    return check_tree(pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve())
+
+
+if __name__ == "__main__":
+    sys.exit(main())
