@@ -3,12 +3,12 @@
 #include "core/db/ledgerrule.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
+#include "core/helptopic.h"
 #include "core/log.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "core/vberror.h"
 #include "platform/db/database.h"
-#include "platform/help/htmlhelp.h"
 
 using mdlParashot::T;
 
@@ -43,11 +43,7 @@ void showRefusal(const ledger::MoneyRefusal& refusal)
     mdlGUI::MsgBoxEx(refusal.message, mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11));
 }
 
-void showHelpTopic(const QString& topic)
-{
-    platform::help::HtmlHelp(
-        nullptr, g_sHelpFile + QStringLiteral("::/HTML/") + topic, platform::help::HH_DISPLAY_TOPIC, QString());
-}
+void showHelpTopic(const QString& topic) { mdlGUI::ShowHelp(g_sHelpFile + QStringLiteral("::/HTML/") + topic); }
 
 QString activityTypesRemoved(bool offeringOnly)
 {

@@ -3,8 +3,8 @@
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
+#include "core/helptopic.h"
 #include "core/texts.h"
-#include "platform/help/htmlhelp.h"
 #include "ui/controlhelpers.h"
 #include "ui/mirror.h"
 
@@ -22,7 +22,7 @@ HonoursEnv programEnv()
     env.lockedYears = g_oAppConf ? &g_oAppConf->m_oLockedYearsCache : nullptr;
     env.openHelp = [](const QString& address) {
         if (!address.trimmed().isEmpty())
-            platform::help::HtmlHelp(nullptr, address, platform::help::HH_DISPLAY_TOPIC, QString());
+            mdlGUI::ShowHelp(address);
     };
     return env;
 }

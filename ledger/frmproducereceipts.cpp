@@ -7,6 +7,7 @@
 #include "core/db/mdldb.h"
 #include "core/errortext.h"
 #include "core/globals.h"
+#include "core/helptopic.h"
 #include "core/inifilewrapper.h"
 #include "core/log.h"
 #include "core/msgbox.h"
@@ -14,7 +15,6 @@
 #include "core/vberror.h"
 #include "platform/db/database.h"
 #include "platform/db/jetdate.h"
-#include "platform/help/htmlhelp.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "platform/win/plaintext.h"
@@ -667,8 +667,7 @@ void frmProduceReceipts::CloseReceipts(int printedCount)
 
 void frmProduceReceipts::showHelp()
 {
-    platform::help::HtmlHelp(nullptr, g_sHelpFile + QStringLiteral("::\\HTML\\Receipts.htm#DocHeading"),
-        platform::help::HH_DISPLAY_TOPIC, QString());
+    mdlGUI::ShowHelp(g_sHelpFile + QStringLiteral("::\\HTML\\Receipts.htm#DocHeading"));
 }
 
 void frmProduceReceipts::keyPressEvent(QKeyEvent* event)

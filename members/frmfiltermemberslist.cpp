@@ -5,11 +5,11 @@
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
+#include "core/helptopic.h"
 #include "core/log.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "core/vberror.h"
-#include "platform/help/htmlhelp.h"
 #include "platform/win/plaintext.h"
 #include "ui/controlhelpers.h"
 #include "ui/mirror.h"
@@ -357,7 +357,7 @@ void frmFilterMembersList::ClearAndClose()
 void frmFilterMembersList::ShowHelp()
 {
     if (!m_sHelpUrl.trimmed().isEmpty())
-        platform::help::HtmlHelp(nullptr, m_sHelpUrl, platform::help::HH_DISPLAY_TOPIC, QString());
+        mdlGUI::ShowHelp(m_sHelpUrl);
 }
 
 void frmFilterMembersList::searchMember() { mdlGUI::ScrollToTypedText(m_lslEventPerPersonal, m_txtSelMember->text()); }

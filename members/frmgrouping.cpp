@@ -4,6 +4,7 @@
 
 #include "core/db/mdldb.h"
 #include "core/globals.h"
+#include "core/helptopic.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "core/vberror.h"
@@ -11,7 +12,6 @@
 #include "grouping.h"
 #include "memberrecord.h"
 #include "platform/win/plaintext.h"
-#include "platform/help/htmlhelp.h"
 #include "ui/controlhelpers.h"
 #include "ui/memberscombo.h"
 #include "ui/mirror.h"
@@ -213,11 +213,7 @@ void frmGrouping::keyPressEvent(QKeyEvent* event)
         QDialog::keyPressEvent(event);
 }
 
-void frmGrouping::ShowHelp()
-{
-    platform::help::HtmlHelp(nullptr, g_sHelpFile + QStringLiteral("::/HTML/Grouping.htm#DocHeading"),
-        platform::help::HH_DISPLAY_TOPIC, QString());
-}
+void frmGrouping::ShowHelp() { mdlGUI::ShowHelp(g_sHelpFile + QStringLiteral("::/HTML/Grouping.htm#DocHeading")); }
 
 void frmGrouping::FillRelations()
 {

@@ -2,10 +2,10 @@
 
 #include "calendar/vemora.h"
 #include "core/globals.h"
+#include "core/helptopic.h"
 #include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "platform/win/plaintext.h"
-#include "platform/help/htmlhelp.h"
 #include "ui/datectl/datetexts.h"
 #include "ui/datectl/updown.h"
 
@@ -26,7 +26,7 @@ SeatDialogServices programSeatServices()
     SeatDialogServices services;
     services.openHelp = [](const QString& address) {
         if (!address.trimmed().isEmpty())
-            platform::help::HtmlHelp(nullptr, address, platform::help::HH_DISPLAY_TOPIC, QString());
+            mdlGUI::ShowHelp(address);
     };
     return services;
 }

@@ -3,12 +3,12 @@
 #include "calendar/vemora.h"
 #include "config/clsappconf.h"
 #include "core/globals.h"
+#include "core/helptopic.h"
 #include "core/inifilewrapper.h"
 #include "core/log.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "core/vberror.h"
-#include "platform/help/htmlhelp.h"
 #include "platform/win/registry.h"
 #include "ui/controlhelpers.h"
 #include "ui/frmsplash.h"
@@ -41,17 +41,8 @@ MainWindowServices defaultServices()
         return platform::win::RegQueryValue(platform::win::RegistryScope::CurrentUser,
             QStringLiteral("Software/VB and VBA Program Settings/TamrelMDIProject/Settings"), key);
     };
-    services.openHelp = [](const QString& helpPath) {
-        // Without an installed help file the help commands say so rather than do nothing.
-        const QString file = helpPath.section(QStringLiteral("::"), 0, 0);
-        if (!QFileInfo::exists(file)) {
-            mdlPublic::WriteLog(QStringLiteral("No help file: ") + file);
-            mdlGUI::MsgBoxEx(mdlGUI::FillPath(mdlParashot::GetResString(3958), file, 1),
-                mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation), mdlParashot::GetResString(11));
-            return;
-        }
-        platform::help::HtmlHelp(nullptr, helpPath, platform::help::HH_DISPLAY_TOPIC, QString());
-    };
+    // Help that cannot be shown is told, naming the file.
+    services.openHelp = [](const QString& helpPath) { mdlGUI::ShowHelp(helpPath); };
     services.aboutInfo = [] {
         AboutInfo info;
         // The installation's version, as its settings state it.

@@ -6,13 +6,13 @@
 #include "core/db/ledgerrule.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
+#include "core/helptopic.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "core/vbconv.h"
 #include "platform/db/collation.h"
 #include "platform/db/database.h"
 #include "platform/db/jetdate.h"
-#include "platform/help/htmlhelp.h"
 #include "platform/win/plaintext.h"
 #include "ui/controlhelpers.h"
 #include "ui/datectl/calendarpopup.h"
@@ -200,7 +200,7 @@ frmFilterAccountancy::frmFilterAccountancy(QWidget* parent)
     });
     connect(cmdHelp, &QPushButton::clicked, this, [this] {
         if (!m_sHelpUrl.trimmed().isEmpty())
-            platform::help::HtmlHelp(nullptr, m_sHelpUrl, 1, QString());
+            mdlGUI::ShowHelp(m_sHelpUrl);
     });
 }
 

@@ -15,8 +15,9 @@ HelpViewer& viewerSlot()
 }
 } // namespace
 
-QUrl topicUrl(const QString& address)
+Topic findTopic(const QString& address)
 {
+    Topic topic;
     const qsizetype sep = address.indexOf(QStringLiteral("::"));
     const QString file = sep >= 0 ? address.left(sep) : address;
     QString page = sep >= 0 ? address.mid(sep + 2) : QString();
@@ -28,23 +29,38 @@ QUrl topicUrl(const QString& address)
     while (page.startsWith(u'/') || page.startsWith(u'\\'))
         page.remove(0, 1);
     page.replace(u'\\', u'/');
-    if (file.isEmpty())
-        return QUrl();
+    topic.file = file;
+    if (file.isEmpty() || !QFileInfo::exists(file)) {
+        topic.folderMissing = true;
+        return topic;
+    }
     const QDir root(file);
     QString path = page.isEmpty() ? root.absolutePath() : QDir::cleanPath(root.absoluteFilePath(page));
     if (page.isEmpty() && QFileInfo(path).isDir())
         path = root.absoluteFilePath(QStringLiteral("index.htm"));
-    // A topic may only name a page inside its help folder, judged by where its links lead, and only a
-    // regular file of a help page's size.
+    topic.file = path;
+    // A topic may only name a regular file of a help page's size, and only inside its help folder,
+    // judged by where its links lead.
+    topic.result = platform::win::checkRegularFile(path, platform::win::FileKind::HelpPage);
+    if (topic.result != platform::win::OpenResult::Opened)
+        return topic;
     const QString realRoot = platform::win::resolvedPath(root.absolutePath());
-    if (path != root.absolutePath() && !platform::win::resolvedPath(path).startsWith(realRoot + u'/'))
-        return QUrl();
-    if (platform::win::checkRegularFile(path, platform::win::FileKind::HelpPage) != platform::win::OpenResult::Opened)
-        return QUrl();
-    QUrl url = QUrl::fromLocalFile(path);
+    if (path != root.absolutePath() && !platform::win::resolvedPath(path).startsWith(realRoot + u'/')) {
+        topic.result = platform::win::OpenResult::Refused;
+        return topic;
+    }
+    topic.url = QUrl::fromLocalFile(path);
     if (!fragment.isEmpty())
-        url.setFragment(fragment);
-    return url;
+        topic.url.setFragment(fragment);
+    return topic;
+}
+
+QUrl topicUrl(const QString& address) { return findTopic(address).url; }
+
+bool showPage(const QUrl& page)
+{
+    const HelpViewer& viewer = viewerSlot();
+    return !page.isEmpty() && viewer.show && viewer.show(page);
 }
 
 void setHelpViewer(HelpViewer viewer) { viewerSlot() = std::move(viewer); }
@@ -57,12 +73,8 @@ bool HtmlHelp(void*, const QString& file, int command, const QString& data)
         if (viewer.closeAll)
             viewer.closeAll();
         return true;
-    case HH_DISPLAY_TOPIC: {
-        const QUrl url = topicUrl(data.isEmpty() ? file : file + data);
-        if (url.isEmpty() || !viewer.show)
-            return false;
-        return viewer.show(url);
-    }
+    case HH_DISPLAY_TOPIC:
+        return showPage(topicUrl(data.isEmpty() ? file : file + data));
     default:
         return false;
     }

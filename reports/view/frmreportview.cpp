@@ -5,10 +5,10 @@
 #include "config/clsappconf.h"
 #include "core/errortext.h"
 #include "core/globals.h"
+#include "core/helptopic.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "core/vberror.h"
-#include "platform/help/htmlhelp.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "reports/view/frmrepsearch.h"
@@ -393,8 +393,7 @@ void frmReportView::printReport()
 void frmReportView::showHelp()
 {
     const QString topic = reportcatalog::reportHelpTopic(m_eReportType);
-    platform::help::HtmlHelp(
-        nullptr, g_sHelpFile + QStringLiteral("::/HTML/") + topic, platform::help::HH_DISPLAY_TOPIC, QString());
+    mdlGUI::ShowHelp(g_sHelpFile + QStringLiteral("::/HTML/") + topic);
 }
 
 void frmReportView::keyPressEvent(QKeyEvent* event)

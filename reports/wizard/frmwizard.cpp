@@ -8,6 +8,7 @@
 #include "core/fileerror.h"
 #include "core/globals.h"
 #include "core/helpers.h"
+#include "core/helptopic.h"
 #include "core/inifilewrapper.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
@@ -17,7 +18,6 @@
 #include "ledger/filter/frmfilteraccountancy.h"
 #include "members/frmfiltermemberslist.h"
 #include "members/frmfilterpersonalevents.h"
-#include "platform/help/htmlhelp.h"
 #include "platform/report/reportdesign.h"
 #include "platform/win/plaintext.h"
 #include "platform/win/shell.h"
@@ -927,8 +927,7 @@ int frmWizard::exec()
 void frmWizard::ShowWizardHelp()
 {
     const QString topic = reportcatalog::reportHelpTopic(m_oReportParams.CurrentReportType());
-    platform::help::HtmlHelp(
-        nullptr, g_sHelpFile + QStringLiteral("::/HTML/") + topic, platform::help::HH_DISPLAY_TOPIC, QString());
+    mdlGUI::ShowHelp(g_sHelpFile + QStringLiteral("::/HTML/") + topic);
 }
 
 bool frmWizard::ConfirmCancel()

@@ -61,9 +61,10 @@ TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
     // read (no regular file, larger than their kind may be, a style sheet outside its folder) and of
     // what the program does instead, four of a print to a file that its folder or the file itself
     // refused, one of a label-sheet setting that no sheet holds, thirty of what failed in a window
-    // and of a damaged file, and three of a failure that a handler let out, of a log file that is
-    // another file of the program and of a style sheet that names a picture outside its folder
-    EXPECT_EQ(table.size(), 1113);
+    // and of a damaged file, three of a failure that a handler let out, of a log file that is
+    // another file of the program and of a style sheet that names a picture outside its folder, and
+    // one of a help page that cannot be shown
+    EXPECT_EQ(table.size(), 1114);
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }

@@ -68,6 +68,42 @@ TEST_F(HelpTopics, OnlyARegularPageInsideTheFolderIsATopic)
     }
 }
 
+// What a topic that shows no page was refused for, with the file it names: the help folder when it is
+// missing, else the page, as the one reader finds it; a page out of the folder is refused.
+TEST_F(HelpTopics, ATopicThatShowsNoPageSaysWhyAndNamesTheFile)
+{
+    using platform::win::OpenResult;
+    const QString html = m_help + "/HTML/";
+    QFile outside(m_dir.filePath("outside.htm"));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::link(outside.fileName(), html + "Out.htm"));
+    ASSERT_TRUE(QFile::link("/dev/zero", html + "Zero.htm"));
+    const struct
+    {
+        QString address;
+        bool folderMissing;
+        QString file;
+        OpenResult result;
+    } cases[] = {
+        { m_help + "::/HTML/MemBalance.htm#DocHeading", false, html + "MemBalance.htm", OpenResult::Opened },
+        { m_dir.filePath("bin/ENG.chm") + "::/HTML/MemBalance.htm", true, m_dir.filePath("bin/ENG.chm"),
+            OpenResult::Missing },
+        { QString(), true, QString(), OpenResult::Missing },
+        { m_help + "::/HTML/None.htm", false, html + "None.htm", OpenResult::Missing },
+        { m_help + "::/HTML/Zero.htm", false, html + "Zero.htm", OpenResult::NotAFile },
+        { m_help + "::/HTML/Out.htm", false, html + "Out.htm", OpenResult::Refused },
+        { m_help + "::/../../outside.htm", false, m_dir.filePath("outside.htm"), OpenResult::Refused },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        const Topic topic = findTopic(c.address);
+        EXPECT_EQ(topic.folderMissing, c.folderMissing);
+        EXPECT_EQ(topic.file, c.file);
+        EXPECT_EQ(topic.result, c.result);
+        EXPECT_EQ(topic.url.isEmpty(), c.result != OpenResult::Opened);
+    }
+}
+
 // The help window reads a page's pictures through the one reader too: a picture that is a pipe, a
 // link to /dev/zero or a huge file, named by a relative or an absolute path, is left out, and the
 // page shows at once; a picture that is one is shown.
