@@ -129,7 +129,7 @@ frmMembersList::frmMembersList(const MembersContext& context, QWidget* parent)
         { ID_MANAGE_MEMORYDAYS, 403, &frmMembersList::openYorzeit },
         { ID_MANAGE_ACCOUNTANCYBALANCE, 411, nullptr },
         { ID_MEMBERS_SENDEMAILTOMEMBER, 506, &frmMembersList::OpenMailSender },
-        { ID_MEMBERS_SELECTALL, 0, &frmMembersList::m_oSelectAll },
+        { ID_MEMBERS_SELECTALL, 1974, &frmMembersList::m_oSelectAll },
     };
     for (const Cmd& c : commands) {
         auto* a = new QAction(c.textId ? T(c.textId) : QString(), this);

@@ -15,10 +15,12 @@
 #include "tests/ui/screenshot.h"
 
 #include "ui/gridcontrol.h"
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
@@ -314,6 +316,34 @@ TEST_F(MembersListTest, F1OpensTheMembersHelpTopic)
     list.LoadData();
     QTest::keyClick(list.grid()->view(), Qt::Key_F1);
     EXPECT_EQ(topic, "MembersMng.htm#DocHeading");
+}
+
+// The right-click menu of the list, opened by the right button on a row: every item says what it does
+// (the last selects every member, UI 1974), and that item selects them all.
+TEST_F(MembersListTest, EveryItemOfTheRightClickMenuHasItsCaption)
+{
+    person("Cohen");
+    person("Levi");
+    person("Mizrahi");
+    frmMembersList list(context());
+    list.resize(800, 400);
+    list.show();
+    list.LoadData();
+    QTableView* view = list.grid()->view();
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no menu opened";
+    screenshot(*menu, "memberslist-popup");
+    QStringList captions;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator())
+            captions << action->text();
+    EXPECT_FALSE(captions.contains(QString())) << captions.join(u'|').toStdString();
+    ASSERT_FALSE(captions.isEmpty());
+    EXPECT_EQ(captions.last(), mdlParashot::GetResString(1974));
+    menu->actions().last()->trigger();
+    menu->close();
+    EXPECT_EQ(list.grid()->selectedRows().size(), 3);
 }
 
 // The layout of the grid (columns, order, widths, sort) is kept in the layout file and the sort
