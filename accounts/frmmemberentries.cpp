@@ -179,8 +179,9 @@ void frmMoneyMemberCommit::showEvent(QShowEvent* event)
 void frmMoneyMemberCommit::LoadGui()
 {
     mdlGUI::ApplyFormFonts(this);
+    // The title names the member as the heading does: the text ends in "to".
     m_lblCaption->setText(T(812) + QStringLiteral(" - ") + m_title);
-    setWindowTitle(T(812));
+    setWindowTitle(m_lblCaption->text());
     m_FrameCType->setTitle(T(2547));
     m_OptionDonation->setText(T(2546));
     m_OptionTax->setText(T(2545));
@@ -316,8 +317,9 @@ void PaymentEntryDialog::LoadGui()
         m_cboPaymentType->addItem(T(1500 + means), means);
     m_cboPaymentType->setCurrentIndex(0);
     onPaymentTypeChanged();
+    // The title names the member as the heading does: the text ends in "to".
     m_lblCaption->setText(T(captionTextId()) + QStringLiteral(" - ") + m_title);
-    setWindowTitle(T(captionTextId()));
+    setWindowTitle(m_lblCaption->text());
     m_lblCheckNumber->setText(T(805));
     m_lblAccNumber->setText(T(3158));
     m_lblBranch->setText(T(3156));

@@ -239,6 +239,40 @@ TEST_F(AccountsWindowsTest, TheCardsButtonsAddRowsAndTheCardReloadsAfterEveryDia
     EXPECT_EQ(card.balanceBox()->text(), QStringLiteral("851.0")); // the third row is the payment of 100
 }
 
+// Each money dialog that the card's buttons open (each run by its exec()) is titled as it is headed:
+// its text, which ends in "to", followed by the member it is for.
+TEST_F(AccountsWindowsTest, EachMoneyDialogIsTitledWithTheMemberItIsFor)
+{
+    const int m = addMember(QStringLiteral("לוי"), QStringLiteral("אבי"));
+    const QString member = QStringLiteral("לוי אבי [%1]").arg(m);
+    frmMemberMoneyCard card;
+    card.SetMember(m, QStringLiteral("לוי אבי"), member);
+    card.show();
+    const struct
+    {
+        QPushButton* button;
+        int textId;
+        const char* picture;
+    } cases[] = { { card.cmdCommit(), 812, "moneydialog-commit-title" },
+        { card.cmdCredit(), 813, "moneydialog-credit-title" },
+        { card.cmdDonation(), 3137, "moneydialog-donation-title" },
+        { card.cmdCreditAndCommit(), 800, "moneydialog-combined-title" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.textId);
+        QString title;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            title = dialog->windowTitle();
+            screenshot(*dialog, QString::fromLatin1(c.picture));
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        c.button->click();
+        EXPECT_EQ(title, T(c.textId) + QStringLiteral(" - ") + member);
+    }
+}
+
 // Esc and F1 pressed in the card's grid, run as the members list runs the card: the card answers
 // each key once, though the card itself answers both keys too.
 TEST_F(AccountsWindowsTest, EscAndF1InTheCardsGridAreAnsweredOnce)
