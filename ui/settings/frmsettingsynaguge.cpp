@@ -160,7 +160,14 @@ void frmSettingSynaguge::formLoad()
     setWindowTitle(text(11));
     m_lblCaption->setText(text(1750));
     m_lblAddress->setText(text(1752));
-    m_lblIdentityNote->setText(text(3997).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    // A label lays out each line in the direction of its first letter: in the right-to-left window every
+    // line of the note begins with a right-to-left mark, so that the line that begins with the settings
+    // file's Latin name reads right to left too.
+    QStringList noteLines = text(3997).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
+    if (gblnRTL)
+        for (QString& line : noteLines)
+            line.prepend(QChar(0x200F));
+    m_lblIdentityNote->setText(noteLines.join(u'\n'));
     m_lblAmotaID->setText(text(1753));
     m_lblMalkarID->setText(text(1754));
     m_lblAmotaName->setText(text(1758));

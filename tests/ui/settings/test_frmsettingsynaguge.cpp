@@ -389,9 +389,17 @@ TEST_F(FrmSettingSynagugeTest, TheNameAndAddressLookReadOnlyTakeNoTypingAndSayWh
     EXPECT_TRUE(clipped.isEmpty()) << clipped.join('\n').toStdString();
     screenshot(dialog, "synagogue-details");
     EXPECT_TRUE(dialog.identityNote()->isVisible());
-    EXPECT_EQ(dialog.identityNote()->text(), mdlParashot::GetResString(3997).replace("\r\n", "\n"));
+    // The note's words, each of its lines read right to left as the window reads (a label reads a line
+    // in the direction of its first letter that has one): also its second line, which begins with the
+    // settings file's Latin name.
+    QString shown = dialog.identityNote()->text();
+    EXPECT_EQ(shown.remove(QChar(0x200F)), mdlParashot::GetResString(3997).replace("\r\n", "\n"));
     for (const char* word : { "Installation", "conf/Tamrel.ini", "README" })
         EXPECT_TRUE(dialog.identityNote()->text().contains(QLatin1String(word))) << word;
+    const QStringList lines = dialog.identityNote()->text().split(u'\n');
+    EXPECT_EQ(lines.size(), 2);
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.isRightToLeft()) << line.toStdString();
 }
 
 TEST_F(FrmSettingSynagugeTest, AFaxLongerThanItsColumnIsRefusedWithTheFieldAndItsSizeNamed)
