@@ -505,7 +505,19 @@ QString GetMemberAddress(db::Database& database, int memberID)
     text = mdlGUI::FillTemplate(text, strClearNull(rs.value(QStringLiteral("City"))), 4);
     text = mdlGUI::FillTemplate(text, strClearNull(rs.value(QStringLiteral("Country"))), 5);
     text = mdlGUI::FillTemplate(text, strClearNull(rs.value(QStringLiteral("Zip"))), 6);
-    return text;
+    // Each line without the blanks that a missing part leaves at its end, and no empty lines after the
+    // last line that has something: a right-aligned right-to-left line would be set off by its blanks.
+    const QString separator = text.contains(QStringLiteral("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    QStringList lines = text.split(separator);
+    for (QString& line : lines) {
+        qsizetype end = line.size();
+        while (end > 0 && line.at(end - 1).isSpace())
+            --end;
+        line.truncate(end);
+    }
+    while (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    return lines.join(separator);
 }
 
 } // namespace mdlDB

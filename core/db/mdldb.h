@@ -91,7 +91,8 @@ QDateTime GetDateHebrewYearsAgo(int years, int days, const QDate& today = QDate:
 QString GetGullName(const db::Recordset& row, bool withFamily);
 // The name as an address block shows it (UI text 3281).
 QString GetGullNameForAddress(const db::Recordset& row, bool withFamily);
-// The name-and-address text (UI text 3210) of a member; "" when there is no such member.
+// The name-and-address text (UI text 3210) of a member, its lines without blanks at their ends and
+// without empty lines at its end; "" when there is no such member.
 QString GetMemberAddress(db::Database& database, int memberID);
 
 // ---- filters and sort orders ----------------------------------------------------------------

@@ -511,9 +511,11 @@ std::unique_ptr<ReportDesign> dsrPersonalAccountancyReport()
          kA4Width - 100, 300, 11, true)
         .TextColor
         = kTitleText;
+    // The member's name and address: "to", the name and two lines of address, each on its line; the
+    // title grows with them.
     Section& full = gh->addSection(QStringLiteral("GroupTtlFullAddr"), 400);
     full.Suppress = true;
-    b.expr(full, QStringLiteral("groupTitleFldFull"), sub, 0, 60, kA4Width - 100, 300, 11, true);
+    b.expr(full, QStringLiteral("groupTitleFldFull"), sub, 0, 60, kA4Width - 100, 300, 11, true).canGrow = true;
 
     // The member's totals: captions, currency signs and the sums over the member's rows.
     const QString t = QStringLiteral("{PersonalAccountancyReport.%1}");

@@ -144,6 +144,13 @@ TEST_F(ReaderTest, NamesAndAddress)
     EXPECT_TRUE(address.contains(QStringLiteral("Herzl 1"))) << address.toStdString();
     EXPECT_TRUE(address.contains(QStringLiteral("Haifa")));
     EXPECT_TRUE(address.contains(mdlParashot::GetResString(2550)));
+    // No line ends in a blank, and the text ends with its last line that has something (the city).
+    for (QString line : address.split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1); // the line break of the text
+        EXPECT_FALSE(line.endsWith(u' ')) << line.toStdString();
+    }
+    EXPECT_TRUE(address.endsWith(QStringLiteral("Haifa"))) << address.toStdString();
 }
 
 TEST_F(ReaderTest, HebrewAgeLimit)

@@ -280,6 +280,31 @@ const PageCaseRow personalAccountancy { { "personal accountancy", ReportType::Pe
         EXPECT_EQ(references, 1) << "the cheque's reference is printed";
     } } };
 
+// The personal accountancy titled by each member's name and address (the statement's option "name and
+// address"): the title prints all its lines, "to", the member's name, the street and the city, not only
+// the first.
+const PageCaseRow personalAccountancyAddress { { "personal accountancy name and address",
+    ReportType::PersonalAccountancy, [](RenderedPageTest&, clsReportParams&) { g_oAppConf->m_ePersAccTitleOption = 1; },
+    nullptr,
+    [](RenderedPageTest& t, const RenderedReport& r) {
+        const std::vector<const pages::PrintedText*> titles = r.of("groupTitleFldFull");
+        ASSERT_FALSE(titles.empty()) << "no member's title of name and address";
+        const pages::PrintedText* longMember = nullptr;
+        for (const pages::PrintedText* title : titles)
+            if (title->printed.contains(pages::simplified(RenderedPageTest::kLongFirst)))
+                longMember = title;
+        ASSERT_NE(longMember, nullptr) << "the long-named member's title lacks the name";
+        // The PDF's words as read back: a Hebrew word may come letter by letter, the Latin words of a
+        // line in the order a right-to-left line shows them.
+        const QStringList words = longMember->printed.split(u' ');
+        EXPECT_TRUE(QString(longMember->printed).remove(u' ').contains(pages::simplified(GetResString(2550))))
+            << longMember->printed.toStdString();
+        for (const char* word : { "Rehov", "HaRav", "Kook", "117", "apartment", "Petah", "Tikva" })
+            EXPECT_TRUE(words.contains(QLatin1String(word))) << longMember->printed.toStdString() << " lacks " << word;
+        EXPECT_EQ(r.of("groupTitleFld").size(), 0u) << "the title of the name alone is printed too";
+        (void)t;
+    } } };
+
 // The accounting summary of 2024, transfers left out: every total of the catalog is printed,
 // income and expenses without the transfers, each block of the funds' activity names its
 // activity, the first column's title names what it holds, and each member's line names the
