@@ -173,19 +173,20 @@ frmFilterAliyotAndHonor::frmFilterAliyotAndHonor(HonoursEnv env, QWidget* parent
     year.lblHebYear->setMinimumHeight(mdlGUI::twipsToPixels(200));
     mdlGUI::placeTwips(year.lblHebYear, 120, 120, 855, 240);
     chkAllYears = placed<QCheckBox>(this, 3480, 480, 1455, 255);
-    frameTimeRange = placed<QGroupBox>(this, 0, 840, 5055, 1080);
+    // The boxes stand clear of both edges of the window, as the mirrored window shows them too.
+    frameTimeRange = placed<QGroupBox>(this, 75, 840, 5010, 1080);
     lblFrom3 = label(frameTimeRange, 1564, 120, 240, 1800, 300);
     FromDate3 = placed<QDateEdit>(frameTimeRange, 2040, 240, 2055, 300);
     cmdJCFrom = button(frameTimeRange, 121, 4200, 240, 615, 300);
     lblTo3 = label(frameTimeRange, 1565, 120, 600, 1800, 300);
     ToDate3 = placed<QDateEdit>(frameTimeRange, 2040, 600, 2055, 300);
     cmdJCTo = button(frameTimeRange, 121, 4200, 600, 615, 300);
-    entityFrame = placed<QGroupBox>(this, 0, 1920, 5055, 1080);
+    entityFrame = placed<QGroupBox>(this, 75, 1920, 5010, 1080);
     lblSedra = placed<QRadioButton>(entityFrame, 120, 240, 2500, 315);
     cboSedra = placed<QComboBox>(entityFrame, 2760, 240, 2130, 315);
     lblMoed = placed<QRadioButton>(entityFrame, 120, 645, 2500, 315);
     cboMoed = placed<QComboBox>(entityFrame, 2760, 600, 2130, 315);
-    lblKibud = placed<QGroupBox>(this, 0, 3120, 5055, 1080);
+    lblKibud = placed<QGroupBox>(this, 75, 3120, 5010, 1080);
     optAliya = placed<QRadioButton>(lblKibud, 120, 240, 2500, 315);
     cboAliya = placed<QComboBox>(lblKibud, 2760, 240, 2175, 315);
     optKibud = placed<QRadioButton>(lblKibud, 120, 600, 2500, 315);
@@ -473,7 +474,7 @@ frmFilterAliyotPret::frmFilterAliyotPret(HonoursEnv env, QWidget* parent)
     fixedDialog(this, "frmFilterAliyotPret", 5130, 7860);
     heading(this, 5160);
     year = yearRow(this, 375, 2805, 1215, 160, 975, 200, 4005, 315);
-    auto* entityFrame = placed<QGroupBox>(this, 0, 840, 5055, 1095);
+    auto* entityFrame = placed<QGroupBox>(this, 75, 840, 4980, 1095); // clear of both edges
     lblSedra = placed<QRadioButton>(entityFrame, 120, 240, 1815, 255);
     lblMoed = placed<QRadioButton>(entityFrame, 120, 600, 1815, 255);
     cboSedra = placed<QComboBox>(entityFrame, 2760, 240, 2130, 315);

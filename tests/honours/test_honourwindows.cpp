@@ -99,6 +99,32 @@ TEST_F(HonourWindows, DialogsAreTitledWithTheProgramsHebrewName)
     }
 }
 
+// The group boxes of the honours filters, each dialog run by its exec() in the right-to-left window,
+// stand clear of both edges of the window: their captions, which begin at the right, are shown whole.
+TEST_F(HonourWindows, TheFiltersGroupBoxesStandClearOfTheWindowsEdges)
+{
+    frmFilterAliyotAndHonor filter(m_env);
+    frmFilterAliyotPret candidates(m_env);
+    frmFilterYearlyParashiot yearly(m_env);
+    for (QDialog* dialog : std::initializer_list<QDialog*> { &filter, &candidates, &yearly }) {
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        QStringList atTheEdge;
+        QTimer::singleShot(0, dialog, [&] {
+            for (const QGroupBox* box : dialog->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
+                if (box->isVisible() && (box->x() < 3 || box->geometry().right() > dialog->width() - 4))
+                    atTheEdge << QStringLiteral("%1 (%2 to %3 of %4)")
+                                     .arg(box->title())
+                                     .arg(box->x())
+                                     .arg(box->geometry().right())
+                                     .arg(dialog->width());
+            screenshot(*dialog, dialog->objectName() + QStringLiteral("-groups"));
+            dialog->reject();
+        });
+        dialog->exec();
+        EXPECT_TRUE(atTheEdge.isEmpty()) << atTheEdge.join(u'|').toStdString();
+    }
+}
+
 // The add dialog opens on the year and portion of the Shabbat just past, refuses a missing member
 // and stores the honour with the reading's date.
 TEST_F(HonourWindows, AddAliyaStoresTheHonourOfTheChosenReading)
