@@ -31,9 +31,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
@@ -48,6 +50,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 using mdlPublic::WriteLog;
@@ -186,10 +189,17 @@ QWidget* frmProduceReceipts::buildOthersTab()
     wndReportControl->view()->setSelectionMode(QAbstractItemView::MultiSelection);
     for (const auto& [field, caption] : std::initializer_list<std::pair<int, int>> {
              { 0, 1814 }, { 1, 1812 }, { 2, 1810 }, { 3, 1808 }, { 4, 1807 }, { 5, 2543 } }) {
-        GridColumn* column = wndReportControl->addColumn(field, T(caption), field == 3 ? 200 : 110);
+        GridColumn* column = wndReportControl->addColumn(field, T(caption), field == 0 ? 70 : field == 2 ? 90 : 110);
         column->setAllowEdit(false);
+        if (gblnRTL) { // the cells read from the right edge of the mirrored grid, as in the lists
+            column->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+            column->setHeaderAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+        }
     }
-    wndReportControl->findColumn(4)->setFormatter([](const QVariant& value) {
+    // The comment takes the room the other columns leave, so that every column shows inside the grid.
+    wndReportControl->view()->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    GridColumn* date = wndReportControl->findColumn(4);
+    date->setFormatter([](const QVariant& value) {
         return value.isNull() ? QString() : db::shortDateText(value.toDateTime().date());
     });
     auto* othersLayout = new QVBoxLayout(others);
@@ -347,6 +357,11 @@ void frmProduceReceipts::LoadGUI()
     txtCustRepFooter1->setVisible(true);
     optSelAll->setText(T(1974));
     selectAllGrid->setText(T(1974));
+    // The date column as wide as a date and its caption in the grid's font, whichever is wider.
+    const QFontMetrics metrics = wndReportControl->view()->fontMetrics();
+    GridColumn* date = wndReportControl->findColumn(4);
+    date->setWidth(std::max({ date->width(), metrics.horizontalAdvance(db::shortDateText(QDate(2000, 12, 28))) + 24,
+        metrics.horizontalAdvance(date->caption()) + 24 }));
     numberRangeChanged();
     chkBookNumberRange->setChecked(false);
     txtFromBookNumber->setEnabled(false);

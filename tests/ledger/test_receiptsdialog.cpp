@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -296,6 +297,49 @@ TEST_F(ReceiptsDialogTest, PrintedAtOnceTheOthersTabNumbersTheSelectedRows)
     EXPECT_TRUE(m_printedTexts.contains(QStringLiteral("קהילת ירושלים")));
     EXPECT_EQ(number(m_income), QStringLiteral("000000042"));
     EXPECT_EQ(dialog.wndReportControl->rowCount(), 0); // the numbered row leaves the grid
+}
+
+// The grid of receipts for others, the dialog run by its exec() in the right-to-left window: every
+// cell and heading reads from the right edge of its column, as in the lists, and the date column shows
+// its whole date and heading.
+TEST_F(ReceiptsDialogTest, TheOthersGridReadsFromTheRightAndShowsWholeDates)
+{
+    gdbMain->Execute(
+        QStringLiteral("Update Accountancy set PayDate=? where AccountancyID=?"), { day(2024, 12, 28), m_income });
+    frmProduceReceipts dialog;
+    QStringList faults;
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.RecTrgTabs->setCurrentIndex(1);
+        QTableView* view = dialog.wndReportControl->view();
+        const QAbstractItemModel* model = view->model();
+        if (model->rowCount() == 0)
+            faults << "no row";
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (view->isColumnHidden(c))
+                continue;
+            const auto cell = Qt::Alignment(model->index(0, c).data(Qt::TextAlignmentRole).toInt());
+            const auto heading = Qt::Alignment(model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
+            if (!(cell & Qt::AlignRight) || !(heading & Qt::AlignRight))
+                faults << QStringLiteral("column %1 is not aligned right").arg(c);
+        }
+        const GridColumn* date = dialog.wndReportControl->findColumn(4);
+        const QString shown = model->index(0, 4).data().toString();
+        const int room = view->horizontalHeader()->sectionSize(4);
+        for (const QString& text : { shown, date->caption() })
+            if (view->fontMetrics().horizontalAdvance(text) + 12 > room)
+                faults << QStringLiteral("\"%1\" needs more than %2").arg(text).arg(room);
+        // Every column lies inside the grid as it opens, none cut at its edge.
+        const QHeaderView* header = view->horizontalHeader();
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (!view->isColumnHidden(c)
+                && (header->sectionViewportPosition(c) < 0
+                    || header->sectionViewportPosition(c) + header->sectionSize(c) > view->viewport()->width()))
+                faults << QStringLiteral("column %1 is cut at the grid's edge").arg(c);
+        screenshot(dialog, QStringLiteral("receipts-for-others"));
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'|').toStdString();
 }
 
 // Where no printer is installed, receipts printed at once or from the viewer go to the PDF file
