@@ -19,6 +19,9 @@
 #include <QStyle>
 #include <QToolBar>
 
+#include <cmath>
+#include <numbers>
+
 CommandBars::CommandBars(QMainWindow* window)
     : QObject(window)
     , m_window(window)
@@ -163,8 +166,6 @@ QStyle::StandardPixmap standardPixmapOf(CommandID iconId)
         return QStyle::SP_DialogCloseButton;
     case CommandID::ID_TB_ADDMEMBER:
     case CommandID::ID_TB_ADDACCOUNTANCY:
-    case CommandID::ID_TB_ADDALIYA:
-    case CommandID::ID_TB_ADDKIBBUD:
     case CommandID::ID_TB_ADDSEAT:
         return QStyle::SP_FileIcon;
     case CommandID::ID_TB_EDITMEMBER:
@@ -194,10 +195,67 @@ QStyle::StandardPixmap standardPixmapOf(CommandID iconId)
         return QStyle::SP_CustomBase;
     }
 }
+// A green plus in the lower corner of a picture of size pixels: the picture's thing is added.
+void paintAddBadge(QPainter& painter, int size)
+{
+    const qreal badge = size * 0.5;
+    const QRectF circle(size - badge, size - badge, badge, badge);
+    painter.setPen(QPen(QColor(0x1b, 0x5e, 0x20), size / 32.0 + 0.5));
+    painter.setBrush(QColor(0x43, 0xa0, 0x47));
+    painter.drawEllipse(circle.adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.setPen(QPen(Qt::white, badge / 5, Qt::SolidLine, Qt::FlatCap));
+    const QPointF centre = circle.center();
+    const qreal arm = badge * 0.28;
+    painter.drawLine(QPointF(centre.x() - arm, centre.y()), QPointF(centre.x() + arm, centre.y()));
+    painter.drawLine(QPointF(centre.x(), centre.y() - arm), QPointF(centre.x(), centre.y() + arm));
+}
+
+// The icons of adding an aliya and another honour, painted for each size a toolbar asks: the aliya is
+// the upward arrow of the honours (going up to the reading) and an honour a golden star, each with the
+// plus of adding.
+QIcon addHonourIcon(bool aliya, QStyle* style)
+{
+    QIcon icon;
+    for (const int size : { 16, 24, 32, 48 }) {
+        QPixmap picture(size, size);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const int inner = size * 3 / 4;
+        if (aliya) {
+            painter.drawPixmap(0, 0, style->standardIcon(QStyle::SP_ArrowUp).pixmap(inner, inner));
+        } else {
+            QPolygonF star;
+            const QPointF centre(inner / 2.0, inner / 2.0);
+            for (int i = 0; i < 10; ++i) {
+                const qreal radius = (i % 2 ? 0.2 : 0.48) * inner;
+                const qreal angle = std::numbers::pi / 2 + i * std::numbers::pi / 5;
+                star << QPointF(centre.x() + radius * std::cos(angle), centre.y() - radius * std::sin(angle));
+            }
+            painter.setPen(QPen(QColor(0x9c, 0x6b, 0x00), size / 32.0 + 0.5));
+            painter.setBrush(QColor(0xf4, 0xc4, 0x30));
+            painter.drawPolygon(star);
+        }
+        paintAddBadge(painter, size);
+        painter.end();
+        icon.addPixmap(picture);
+    }
+    return icon;
+}
 } // namespace
 
 QIcon CommandBars::icon(CommandID iconId)
 {
+    if ((iconId == CommandID::ID_TB_ADDALIYA || iconId == CommandID::ID_TB_ADDKIBBUD) && qApp) {
+        static QPointer<QStyle> paintedFor;
+        static QIcon aliya, honour;
+        if (paintedFor != qApp->style()) {
+            paintedFor = qApp->style();
+            aliya = addHonourIcon(true, qApp->style());
+            honour = addHonourIcon(false, qApp->style());
+        }
+        return iconId == CommandID::ID_TB_ADDALIYA ? aliya : honour;
+    }
     const QStyle::StandardPixmap sp = standardPixmapOf(iconId);
     if (sp == QStyle::SP_CustomBase || !qApp)
         return QIcon();

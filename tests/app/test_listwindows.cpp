@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QTextStream>
@@ -26,6 +27,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace {
@@ -346,6 +348,39 @@ TEST_F(ListWindowsTest, EveryToolbarButtonShowsWhatItDoesInHebrew)
             EXPECT_TRUE(shown.contains(def.id)) << def.keyName << " is on no toolbar";
         }
     }
+    main.close();
+}
+
+// The honours list's buttons that add an aliya and another honour, as the toolbar shows them: each has
+// an icon of its own, neither a blank page nor the other's, unlike every other button of the bar.
+TEST_F(ListWindowsTest, TheButtonsThatAddHonoursShowIconsOfTheirOwn)
+{
+    frmMain main;
+    main.resize(1100, 700);
+    main.Form_Load();
+    main.show();
+    main.ExecuteCommand(ID_VIEW_ALYIAHISTORY);
+    QCoreApplication::processEvents(); // the toolbar places the list's buttons
+    QToolBar* toolbar = main.standardToolbar();
+    const QSize size = toolbar->iconSize();
+    const auto picture = [size](const QIcon& icon) { return icon.pixmap(size).toImage(); };
+    const QImage blankPage = picture(QApplication::style()->standardIcon(QStyle::SP_FileIcon));
+    std::map<CommandID, QImage> shown;
+    for (QAction* action : toolbar->actions())
+        if (!action->isSeparator() && action->isVisible())
+            shown[*commandFromNumber(action->data().toInt())] = picture(action->icon());
+    for (const CommandID id : { ID_TB_ADDALIYA, ID_TB_ADDKIBBUD }) {
+        SCOPED_TRACE(findCommand(id)->keyName);
+        ASSERT_TRUE(shown.count(id));
+        EXPECT_FALSE(shown[id].isNull());
+        EXPECT_NE(shown[id], blankPage);
+        for (const auto& [other, image] : shown) {
+            if (other != id) {
+                EXPECT_NE(shown[id], image) << "the same icon as " << findCommand(other)->keyName;
+            }
+        }
+    }
+    record(main, QStringLiteral("honours-toolbar-icons"));
     main.close();
 }
 
