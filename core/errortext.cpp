@@ -48,6 +48,7 @@ enum TextId {
     kDiskIo = 4045,
     kUnreadable = 3995,
     kNotAFile = 4130,
+    kNotADatabaseFile = 3998,
     kFileTooLarge = 4131,
     kPrintFolderShut = 4160,
     kPrintShutFolderLine = 4161,
@@ -74,6 +75,11 @@ int causeOfDbError(const db::DbError& e, QString& subject)
     if (const auto m = missingFile.match(text); m.hasMatch()) {
         subject = m.captured(1);
         return kMissing;
+    }
+    static const QRegularExpression notAFile(QStringLiteral("^Not a regular file: '(.*)'\\.$"));
+    if (const auto m = notAFile.match(text); m.hasMatch()) {
+        subject = m.captured(1);
+        return kNotADatabaseFile;
     }
     static const QRegularExpression tooLong(QStringLiteral("^The field is too small .*\\((.+)\\)$"));
     if (const auto m = tooLong.match(text); m.hasMatch()) {

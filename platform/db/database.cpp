@@ -57,6 +57,17 @@ std::shared_ptr<Connection> openConnection(const QString& path, int flags, int b
     return connection;
 }
 
+// Refuses a path that names nothing, and one that names something other than a regular file (a
+// folder, a pipe, a device), each with its own text, before the engine would open it.
+void requireRegularFile(const QString& path)
+{
+    const QFileInfo file(path);
+    if (path.trimmed().isEmpty() || !file.exists())
+        throw DbError(QStringLiteral("Could not find file '%1'.").arg(path));
+    if (!file.isFile())
+        throw DbError(QStringLiteral("Not a regular file: '%1'.").arg(path));
+}
+
 } // namespace
 
 std::shared_ptr<Database> Database::open(const QString& path, OpenMode mode)
@@ -66,8 +77,7 @@ std::shared_ptr<Database> Database::open(const QString& path, OpenMode mode)
 
 std::shared_ptr<Database> openWaiting(const QString& path, OpenMode mode, int busyTimeoutMs)
 {
-    if (path.trimmed().isEmpty() || !QFileInfo(path).isFile())
-        throw DbError(QStringLiteral("Could not find file '%1'.").arg(path));
+    requireRegularFile(path);
     auto connection = openConnection(
         path, mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, busyTimeoutMs);
     return std::make_shared<Database>(connection, QFileInfo(path).absoluteFilePath(), QStringLiteral("main"));
@@ -85,8 +95,7 @@ std::shared_ptr<Database> Database::attach(const QString& path, const QString& s
 {
     if (!plainName(schemaName))
         throw DbError(QStringLiteral("Invalid database name '%1'.").arg(schemaName));
-    if (path.trimmed().isEmpty() || !QFileInfo(path).isFile())
-        throw DbError(QStringLiteral("Could not find file '%1'.").arg(path));
+    requireRegularFile(path);
     m_connection->execute(QStringLiteral("ATTACH DATABASE ? AS ") + schemaName, { QFileInfo(path).absoluteFilePath() });
     try {
         m_connection->execRaw(

@@ -143,13 +143,15 @@ enum class OpenMode { ReadWrite, ReadOnly };
 class Database
 {
 public:
-    // Opens an existing file; throws when it is missing (a file is never created here) or is not
-    // a database.
+    // Opens an existing file; throws when it is missing ("Could not find file '<path>'."; a file is
+    // never created here), when it is no regular file ("Not a regular file: '<path>'.": a folder, a
+    // pipe or a device, never opened) or is not a database.
     static std::shared_ptr<Database> open(const QString& path, OpenMode mode = OpenMode::ReadWrite);
     // Creates a new, empty database file; throws when the path already exists.
     static std::shared_ptr<Database> create(const QString& path);
 
-    // Attaches another existing file to this connection under the given schema name.
+    // Attaches another existing file to this connection under the given schema name; refuses a
+    // missing file and one that is no regular file as open does.
     std::shared_ptr<Database> attach(const QString& path, const QString& schemaName);
 
     // An updatable record set over the query's rows (read-only when it reads more than one table,

@@ -12,6 +12,7 @@
 #include "tests/support/application.h"
 #include "tests/support/damagedfile.h"
 #include "tests/support/globalsguard.h"
+#include "tests/support/pipepartner.h"
 #include "tests/ui/screenshot.h"
 
 #include <QElapsedTimer>
@@ -22,6 +23,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 using namespace mdlDB;
@@ -219,6 +221,41 @@ TEST_F(ConnectionTest, AConfiguredPathThatIsNoRegularFileIsToldAsSuch)
         EXPECT_FALSE(notice.contains(mdlParashot::GetResString(3950).left(6)));
         EXPECT_EQ(g_sMainDbPath, QFileInfo(DefaultMainDbPath()).absoluteFilePath());
     }
+}
+
+// The program's own database files, where a pipe (whose writer comes only after three seconds) or a
+// folder stands at their names: the start tells each as what it is, no regular file, naming it,
+// never as a file that does not exist, and waits on nothing.
+TEST_F(ConnectionTest, ADatabaseFileThatIsNoRegularFileIsToldAsSuch)
+{
+    for (const QString& path : { DefaultMainDbPath(), ReportsDbPath() }) {
+        for (const bool pipe : { true, false }) {
+            SCOPED_TRACE((path + (pipe ? " as a pipe" : " as a folder")).toStdString());
+            ASSERT_NO_FATAL_FAILURE(freshDatabaseFiles());
+            QFile::remove(path);
+            std::optional<testsupport::PipePartner> writer;
+            if (pipe) {
+                ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+                writer.emplace(path, testsupport::PipePartner::Writer);
+            } else {
+                ASSERT_TRUE(QDir().mkpath(path));
+            }
+            QElapsedTimer clock;
+            clock.start();
+            QString failure;
+            EXPECT_FALSE(OpenDatabases(&failure));
+            EXPECT_LT(clock.elapsed(), 2000);
+            EXPECT_TRUE(failure.startsWith(mdlGUI::FillPath(mdlParashot::GetResString(3998), path, 1)))
+                << failure.toStdString();
+            EXPECT_FALSE(failure.contains(mdlParashot::GetResString(3950).left(6))) << failure.toStdString();
+            if (pipe && path == DefaultMainDbPath())
+                pictureAsStartUpTellsIt(failure, QStringLiteral("database-pipe-not-regular"));
+            writer.reset();
+            QFile::remove(path);
+            QDir(path).removeRecursively();
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(freshDatabaseFiles());
 }
 
 // A reports database whose working table's name is held by something else (a view, an index) is a
@@ -577,6 +614,8 @@ TEST(UserErrorText, CommonCausesReadInTheUiLanguageAndKeepTheEngineText)
         { [] { throw db::DbError("disk I/O error", 266); }, ui(4045, "/data/info1.tmr"), "disk I/O error" },
         { [] { throw db::DbError("Could not find file '/x/info2.tmr'."); }, ui(3950, "/x/info2.tmr"),
             "Could not find file" },
+        { [] { throw db::DbError("Not a regular file: '/x/info2.tmr'."); }, ui(3998, "/x/info2.tmr"),
+            "Not a regular file" },
         { [] {
              throw db::DbError("The field is too small to accept the amount of data you attempted to add. Try "
                                "inserting or pasting less data. (Family)");
