@@ -31,7 +31,47 @@ void richText(QWidget* parent, const QString& name, QAction* action, QStandardIt
     QProgressDialog progress(name, QString(), 0, 10); // rich text
     form->addRow(T(672), members); // rich text
     form->addRow(QStringLiteral("Row"), rowBox); // rich text
+    auto* global = new ::QLabel(parent); // rich text
+    auto* made = makeControl<QLabel, QWidget>(parent); // rich text
+    action->setToolTip(platform::win::plainToolTip(name) + suffix); // rich text
+    action->setToolTip(suffix + platform::win::plainToolTip(name)); // rich text
+    tabs->setTabToolTip(0, name); // rich text
+    toolBox->setItemToolTip(0, name); // rich text
+    tabs->setTabWhatsThis(0, name); // rich text
+    parent->setProperty("toolTip", name); // rich text
+    QWhatsThis::showText(QPoint(), name); // rich text
+    asked->setInformativeText(name); // rich text
+    document.setHtml(name); // rich text
+    QSplashScreen splash(picture); // rich text
 }
+
+using Caption = QLabel; // rich text
+typedef QLabel Heading; // rich text
+using Asked = QMessageBox; // rich text
+
+class PrivateLabel : QLabel // rich text
+{
+};
+
+struct StructLabel : QLabel // rich text
+{
+};
+
+class VirtualLabel : public virtual QLabel // rich text
+{
+};
+
+// clang-format off
+class TwoBases
+    : public QObject
+    , protected QLabel // rich text
+{
+};
+// clang-format on
+
+class OwnBox : private QMessageBox // rich text
+{
+};
 
 class CaptionLabel : public QLabel // rich text
 {
@@ -61,7 +101,18 @@ case Qt::ToolTipRole:
     form->addRow(static_cast<QWidget*>(nullptr), members);
     form->addRow(new platform::win::PlainLabel(T(671)), year);
     platform::win::addPlainRow(form, T(672), members);
+    action->setToolTip(platform::win::plainToolTip(name + suffix));
+    tabs->setTabToolTip(0, platform::win::plainToolTip(name));
+    toolBox->setItemToolTip(index, platform::win::plainToolTip(name));
+    QWhatsThis::showText(QPoint(), platform::win::plainToolTip(name));
+    parent->setProperty("tamrelRow", name);
+    document.setPlainText(name);
+    const int width = ready ? left : QLabelWidth;
+    QLabel::staticMetaObject.className();
 }
+
+using platform::win::PlainLabel;
+using Caption = platform::win::PlainLabel;
 
 class CaptionLabel : public platform::win::PlainLabel
 {
