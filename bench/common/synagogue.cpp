@@ -205,8 +205,10 @@ std::vector<Member> addMembers(sqlite3* db, Random& rnd, int count, int lastHebr
         const bool latin = rnd.chance(0.25);
         const std::string family = latin ? rnd.pick(kLatinFamilies) : rnd.pick(kHebrewFamilies);
         const std::string city = rnd.pick(kCities);
-        const std::string address = std::string(rnd.pick(kStreets)) + " " + std::to_string(rnd.between(1, 120))
-            + (rnd.chance(0.3) ? "/" + std::to_string(rnd.between(1, 30)) : "");
+        const std::string address = std::string(rnd.pick(kStreets)) + " "
+            + std::to_string(rnd.between(1, 120))
+            // Appended rather than prefixed: GCC 12 at -O3 warns of a false overlap in "/" + string.
+            + (rnd.chance(0.3) ? std::string("/").append(std::to_string(rnd.between(1, 30))) : "");
         const std::string home = phone(rnd, false);
         const int shevet = rnd.chance(0.08) ? 0 : (rnd.chance(0.08) ? 1 : 2);
         const int household = rnd.chance(0.5) ? 1 : rnd.between(2, 7);
