@@ -181,7 +181,7 @@ void frmMoneyMemberCommit::LoadGui()
     mdlGUI::ApplyFormFonts(this);
     // The title names the member as the heading does: the text ends in "to".
     m_lblCaption->setText(T(812) + QStringLiteral(" - ") + m_title);
-    setWindowTitle(m_lblCaption->text());
+    setWindowTitle(platform::win::plainTitle(m_lblCaption->text()));
     m_FrameCType->setTitle(T(2547));
     m_OptionDonation->setText(T(2546));
     m_OptionTax->setText(T(2545));
@@ -319,7 +319,7 @@ void PaymentEntryDialog::LoadGui()
     onPaymentTypeChanged();
     // The title names the member as the heading does: the text ends in "to".
     m_lblCaption->setText(T(captionTextId()) + QStringLiteral(" - ") + m_title);
-    setWindowTitle(m_lblCaption->text());
+    setWindowTitle(platform::win::plainTitle(m_lblCaption->text()));
     m_lblCheckNumber->setText(T(805));
     m_lblAccNumber->setText(T(3158));
     m_lblBranch->setText(T(3156));

@@ -252,8 +252,8 @@ void frmGrouping::FillRelations()
 void frmGrouping::LoadGroup()
 {
     const members::FamilyGroup group = members::loadFamilyGroup(mainDb(), m_lMemberID);
-    setWindowTitle(
-        mdlGUI::FillTemplate(mdlGUI::FillTemplate(T(2536), group.fullName, 1), QString::number(m_lMemberID), 2));
+    setWindowTitle(platform::win::plainTitle(
+        mdlGUI::FillTemplate(mdlGUI::FillTemplate(T(2536), group.fullName, 1), QString::number(m_lMemberID), 2)));
     auto fill = [](QListWidget* list, const QList<members::IdText>& entries) {
         list->clear();
         for (const members::IdText& e : entries)

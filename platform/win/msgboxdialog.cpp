@@ -157,7 +157,7 @@ void setUpMessageBox(QMessageBox& box, const QString& prompt, int style, const Q
     // right-to-left reading a date or a path inside the text keeps its own order.
     box.setTextFormat(Qt::PlainText);
     box.setText(style & vbMsgBoxRtlReading ? platform::win::isolateLtrRuns(prompt) : prompt);
-    box.setWindowTitle(title);
+    box.setWindowTitle(platform::win::plainTitle(title));
     switch (style & 0x70) {
     case vbCritical:
         box.setIcon(QMessageBox::Critical);

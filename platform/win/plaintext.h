@@ -29,4 +29,8 @@ void addPlainRow(QFormLayout* form, const QString& text, QLayout* field);
 // guesses it might be, so such a text is handed over escaped, its blanks and lines kept.
 QString plainToolTip(const QString& text);
 
+// text as a window's title shows it as it is: the toolkit reads "[*]" in a title as the place of the
+// mark of a changed document and drops it, so each "[*]" is handed over doubled, which it shows once.
+QString plainTitle(const QString& text);
+
 } // namespace platform::win

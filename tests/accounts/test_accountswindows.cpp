@@ -38,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -271,6 +272,30 @@ TEST_F(AccountsWindowsTest, EachMoneyDialogIsTitledWithTheMemberItIsFor)
         c.button->click();
         EXPECT_EQ(title, T(c.textId) + QStringLiteral(" - ") + member);
     }
+}
+
+// A money dialog's title shows the member's name as it is stored, letter for letter, also a name that
+// holds what the toolkit reads in a title as the mark of a changed document ("[*]") or as rich text:
+// the title the window system is given, not the text handed to the window.
+TEST_F(AccountsWindowsTest, AMoneyDialogsTitleShowsTheMembersNameAsItIsStored)
+{
+    const QString family = QStringLiteral("כהן [*] <b>x</b> &amp;");
+    const int m = addMember(family, QStringLiteral("אבי"));
+    const QString member = family + QStringLiteral(" אבי [%1]").arg(m);
+    frmMemberMoneyCard card;
+    card.SetMember(m, family + QStringLiteral(" אבי"), member);
+    card.show();
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        if (dialog->windowHandle())
+            shown = dialog->windowHandle()->title();
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    card.cmdCommit()->click();
+    EXPECT_EQ(shown, T(812) + QStringLiteral(" - ") + member);
 }
 
 // Esc and F1 pressed in the card's grid, run as the members list runs the card: the card answers
