@@ -468,7 +468,6 @@ private:
     bool m_weekdayMoed = false;
     bool m_wholeYear = false;
     int m_portionId = -1; // the current portion id
-    int m_dayCivilKey = 0;
     db::Recordset m_rows;
     std::array<int, cColumnCount> m_column {};
     int m_rowCount = 0;
