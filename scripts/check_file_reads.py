@@ -182,46 +182,63 @@ def sources(root):
             yield path, path.relative_to(root).as_posix()
 
 
-def check_tree(root):
+def check_tree(root, find, exempt, allowed, advice, noun):
+    """Prints every place of the tree below root that find reports and allowed does not hold, and every
+    allowance that holds nothing; exempt(rel) leaves a file out. Returns the exit status."""
     bad = []
-    unused = set(ALLOWED)
+    unused = set(allowed)
     for path, rel in sources(root):
-        if rel in READER or rel.startswith(SKIPPED_FOLDERS):
+        if exempt(rel):
             continue
-        for line, kind in reads(path.read_text(encoding="utf-8", errors="replace")):
+        for line, kind in find(path.read_text(encoding="utf-8", errors="replace")):
             unused.discard((rel, kind))
-            if (rel, kind) not in ALLOWED:
-                bad.append(f"{rel}:{line}: reads a file outside the one reader ({kind}); read it through "
-                           "platform/win/regularfile.h (or regularfd.h), which refuses pipes, devices and "
-                           "files larger than their kind")
-    # An allowance whose read is gone would let the next read there pass unseen.
-    bad += [f"{rel}: allowed to read a file ({kind}), but reads none: remove it from ALLOWED"
-            for rel, kind in sorted(unused)]
+            if (rel, kind) not in allowed:
+                bad.append(f"{rel}:{line}: {advice(kind)}")
+    # An allowance whose place is gone would let the next one there pass unseen.
+    bad += [f"{rel}: allowed ({kind}), but has none: remove it from ALLOWED" for rel, kind in sorted(unused)]
     for b in bad:
         print(b)
     if bad:
-        print(f"{len(bad)} file read(s) outside the one reader")
+        print(f"{len(bad)} {noun}")
         return 1
     return 0
 
 
-def check_cases(root):
+def check_cases(root, find, mark, noun):
+    """Checks find against the case files below root: a line that ends in mark must be reported, and no
+    other line may be. Returns the exit status."""
     wrong = []
     for path, rel in sources(root):
         text = path.read_text(encoding="utf-8", errors="replace")
-        marked = {i + 1 for i, line in enumerate(text.splitlines()) if line.rstrip().endswith(MARK)}
-        reported = {line for line, _ in reads(text)}
-        wrong += [f"{rel}:{line}: a read that is not reported" for line in sorted(marked - reported)]
-        wrong += [f"{rel}:{line}: reported, but no read" for line in sorted(reported - marked)]
+        marked = {i + 1 for i, line in enumerate(text.splitlines()) if line.rstrip().endswith(mark)}
+        reported = {line for line, _ in find(text)}
+        article = "an" if noun[0] in "aeiou" else "a"
+        wrong += [f"{rel}:{line}: {article} {noun} that is not reported" for line in sorted(marked - reported)]
+        wrong += [f"{rel}:{line}: reported, but no {noun}" for line in sorted(reported - marked)]
     for w in wrong:
         print(w)
     return 1 if wrong else 0
 
 
-def main():
+def run(tree, cases):
+    """The command line of a tree check: `--cases FOLDER` checks the check itself, else the tree (or .)."""
     if len(sys.argv) == 3 and sys.argv[1] == "--cases":
-        return check_cases(pathlib.Path(sys.argv[2]).resolve())
-    return check_tree(pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve())
+        return cases(pathlib.Path(sys.argv[2]).resolve())
+    return tree(pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve())
+
+
+def exempt(rel):
+    return rel in READER or rel.startswith(SKIPPED_FOLDERS)
+
+
+def advice(kind):
+    return (f"reads a file outside the one reader ({kind}); read it through platform/win/regularfile.h (or "
+            "regularfd.h), which refuses pipes, devices and files larger than their kind")
+
+
+def main():
+    return run(lambda root: check_tree(root, reads, exempt, ALLOWED, advice, "file read(s) outside the one reader"),
+               lambda root: check_cases(root, reads, MARK, "read"))
 
 
 if __name__ == "__main__":

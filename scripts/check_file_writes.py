@@ -28,7 +28,7 @@ import pathlib
 import re
 import sys
 
-from check_file_reads import GLOBAL_CALL, arguments, first_argument, sources, without_comments
+from check_file_reads import GLOBAL_CALL, arguments, check_cases, check_tree, first_argument, run, without_comments
 
 # The writer itself.
 WRITER = ("platform/win/wholefd.cpp", "platform/win/wholefile.cpp")
@@ -110,46 +110,19 @@ def writes(text):
     return sorted(found)
 
 
-def check_tree(root):
-    bad = []
-    unused = set(ALLOWED)
-    for path, rel in sources(root):
-        if rel in WRITER or rel.startswith(SKIPPED_FOLDERS):
-            continue
-        for line, kind in writes(path.read_text(encoding="utf-8", errors="replace")):
-            unused.discard((rel, kind))
-            if (rel, kind) not in ALLOWED:
-                bad.append(f"{rel}:{line}: writes a file outside the one writer ({kind}); write it through "
-                           "platform/win/wholefile.h (or wholefd.h, or writeWholeFile of core/fileerror.h), "
-                           "which writes the file whole or not at all, where its links lead")
-    # An allowance whose write is gone would let the next write there pass unseen.
-    bad += [f"{rel}: allowed to write a file ({kind}), but writes none: remove it from ALLOWED"
-            for rel, kind in sorted(unused)]
-    for b in bad:
-        print(b)
-    if bad:
-        print(f"{len(bad)} file write(s) outside the one writer")
-        return 1
-    return 0
+def exempt(rel):
+    return rel in WRITER or rel.startswith(SKIPPED_FOLDERS)
 
 
-def check_cases(root):
-    wrong = []
-    for path, rel in sources(root):
-        text = path.read_text(encoding="utf-8", errors="replace")
-        marked = {i + 1 for i, line in enumerate(text.splitlines()) if line.rstrip().endswith(MARK)}
-        reported = {line for line, _ in writes(text)}
-        wrong += [f"{rel}:{line}: a write that is not reported" for line in sorted(marked - reported)]
-        wrong += [f"{rel}:{line}: reported, but no write" for line in sorted(reported - marked)]
-    for w in wrong:
-        print(w)
-    return 1 if wrong else 0
+def advice(kind):
+    return (f"writes a file outside the one writer ({kind}); write it through platform/win/wholefile.h (or "
+            "wholefd.h, or writeWholeFile of core/fileerror.h), which writes the file whole or not at all, where "
+            "its links lead")
 
 
 def main():
-    if len(sys.argv) == 3 and sys.argv[1] == "--cases":
-        return check_cases(pathlib.Path(sys.argv[2]).resolve())
-    return check_tree(pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve())
+    return run(lambda root: check_tree(root, writes, exempt, ALLOWED, advice, "file write(s) outside the one writer"),
+               lambda root: check_cases(root, writes, MARK, "write"))
 
 
 if __name__ == "__main__":

@@ -32,7 +32,7 @@ import pathlib
 import re
 import sys
 
-from check_file_reads import arguments, first_argument, sources, without_comments
+from check_file_reads import arguments, check_cases, check_tree, first_argument, run, without_comments
 
 # Not the program: tests, benchmarks, and build scripts.
 SKIPPED_FOLDERS = ("tests/", "bench/", "scripts/", "cmake/", "build")
@@ -167,45 +167,19 @@ def offences(text):
     return sorted(found)
 
 
-def check_tree(root):
-    bad = []
-    unused = set(ALLOWED)
-    for path, rel in sources(root):
-        if rel.startswith(SKIPPED_FOLDERS):
-            continue
-        for line, kind in offences(path.read_text(encoding="utf-8", errors="replace")):
-            unused.discard((rel, kind))
-            if (rel, kind) not in ALLOWED:
-                bad.append(f"{rel}:{line}: may show a text as rich text ({kind}); a stored or typed text must "
-                           "show as it is: use platform::win::PlainLabel, Qt::PlainText, the program's message "
-                           "box (mdlGUI::MsgBoxEx) or platform::win::plainToolTip (platform/win/plaintext.h)")
-    # An allowance whose use is gone would let the next one there pass unseen.
-    bad += [f"{rel}: allowed ({kind}), but has none: remove it from ALLOWED" for rel, kind in sorted(unused)]
-    for b in bad:
-        print(b)
-    if bad:
-        print(f"{len(bad)} place(s) that may show a text as rich text")
-        return 1
-    return 0
+def exempt(rel):
+    return rel.startswith(SKIPPED_FOLDERS)
 
 
-def check_cases(root):
-    wrong = []
-    for path, rel in sources(root):
-        text = path.read_text(encoding="utf-8", errors="replace")
-        marked = {i + 1 for i, line in enumerate(text.splitlines()) if line.rstrip().endswith(MARK)}
-        reported = {line for line, _ in offences(text)}
-        wrong += [f"{rel}:{line}: an offence that is not reported" for line in sorted(marked - reported)]
-        wrong += [f"{rel}:{line}: reported, but no offence" for line in sorted(reported - marked)]
-    for w in wrong:
-        print(w)
-    return 1 if wrong else 0
+def advice(kind):
+    return (f"may show a text as rich text ({kind}); a stored or typed text must show as it is: use "
+            "platform::win::PlainLabel, Qt::PlainText, the program's message box (mdlGUI::MsgBoxEx) or "
+            "platform::win::plainToolTip (platform/win/plaintext.h)")
 
 
 def main():
-    if len(sys.argv) == 3 and sys.argv[1] == "--cases":
-        return check_cases(pathlib.Path(sys.argv[2]).resolve())
-    return check_tree(pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve())
+    return run(lambda root: check_tree(root, offences, exempt, ALLOWED, advice, "place(s) that may show a text as rich text"),
+               lambda root: check_cases(root, offences, MARK, "offence"))
 
 
 if __name__ == "__main__":
