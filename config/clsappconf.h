@@ -66,8 +66,8 @@ extern int g_lNickFontCharset;
 namespace appconf {
 // The display text of a coded report value (field name, value, default text, display mode), as the
 // report engine words it.
-using RepFieldTranslator
-    = std::function<QString(const QString& fieldName, const QVariant& value, const QString& defaultText, int mode)>;
+using RepFieldTranslator = std::function<QString(
+    const QString& fieldName, const QVariant& value, const QString& defaultText, ReportDisplayMode mode)>;
 } // namespace appconf
 
 // The one configuration object of the program: grid column choices, the report catalog and report

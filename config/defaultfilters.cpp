@@ -35,7 +35,7 @@ QString portionDisplayText(qint32 id, const QString& defaultText)
 }
 
 QString translated(const appconf::RepFieldTranslator& translator, const QString& field, const QVariant& value,
-    const QString& defaultText, int displayMode)
+    const QString& defaultText, ReportDisplayMode displayMode)
 {
     if (translator)
         return translator(field, value, defaultText, displayMode);
@@ -112,8 +112,8 @@ mdlDB::Filter clsAppConf::GetReportDefaultFilters(
         Vemora calendar(g_bInIsrael);
         calendar.setCivilDate(saturday);
         const qint32 portion = mdlParashot::GetCurrentParashaID(calendar);
-        const QString portionText = translated(
-            translate, QStringLiteral("ParashaID"), QString::number(portion), mdlParashot::GetResString(2130), 0);
+        const QString portionText = translated(translate, QStringLiteral("ParashaID"), QString::number(portion),
+            mdlParashot::GetResString(2130), ReportDisplayMode::Normal);
         const auto [year, yearText] = hebrewYear(calendar);
         link(FilterLink::And);
         add(QStringLiteral("ParashaID"), QStringLiteral("="), QString::number(portion), label(711, portionText),

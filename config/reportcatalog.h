@@ -69,29 +69,30 @@ template <typename T> struct PerReportType
 };
 
 // How the composer formats a column's value.
-enum ReportFieldFormat : int {
-    rffText = 0,
-    rffDate = 1,
-    rffSignedMoney = 2, // absolute value, in parentheses when negative ("-" in the personal accountancy report)
-    rffMoney = 3, // absolute value
-    rffNumber = 4, // Null (and 999999 under rdmNeverAsEmpty) shows the empty text
-    rffPercent = 5,
-    rffNumericText = 11, // a number stored as text
+enum class ReportFieldFormat : int {
+    Text = 0,
+    Date = 1,
+    SignedMoney = 2, // absolute value, in parentheses when negative ("-" in the personal accountancy report)
+    Money = 3, // absolute value
+    Number = 4, // Null (and 999999 under NeverAsEmpty) shows the empty text
+    Percent = 5,
+    NumericText = 11, // a number stored as text
 };
 
 // Report total of a column.
-enum ReportSummaryKind : int {
-    rskNone = 0,
-    rskFooter = 2, // "Sum"/"Count" over the field, or a whole formula when the column has no field
-    rskSql = 4, // an SQL statement run on the reports database
+enum class ReportSummaryKind : int {
+    None = 0,
+    Footer = 2, // "Sum"/"Count" over the field, or a whole formula when the column has no field
+    Sql = 4, // an SQL statement run on the reports database
 };
 
-enum ReportDisplayMode : int {
-    rdmNormal = 0,
-    rdmSpouseWithoutFather = 1,
-    rdmNeverAsEmpty = 2, // 999999 stands for "never" and shows the empty text
-    rdmBalanceBefore = 3, // SQL total before the start of the filter's movement-date range
-    rdmBalanceAtEnd = 4, // SQL total before the end of the filter's movement-date range
+// How a column's value is worded, beyond its format.
+enum class ReportDisplayMode : int {
+    Normal = 0,
+    SpouseWithoutFather = 1, // the spouse's name without the father's name clause
+    NeverAsEmpty = 2, // 999999 stands for "never" and shows the empty text
+    BalanceBefore = 3, // SQL total before the start of the filter's movement-date range
+    BalanceAtEnd = 4, // SQL total before the end of the filter's movement-date range
 };
 
 // Where a report type's rows come from and how the engine treats its working table: the source entry
@@ -120,14 +121,14 @@ struct ReportColumnDef
     int lCaptionID = -1; // UI text of the title; -1 for none
     bool bTranslated = false; // the report shows the "Trans" twin of the field
     QString sFieldPrefix;
-    int eFieldFormat = rffText;
+    ReportFieldFormat eFieldFormat = ReportFieldFormat::Text;
     bool bSortable = false;
     QString sEmptyText;
     QString sCaptionSuffix;
     bool bSelectable = false;
-    int eSummaryKind = rskNone;
+    ReportSummaryKind eSummaryKind = ReportSummaryKind::None;
     QString sSummaryExpr; // aggregate name, total formula or SQL statement
-    int lDisplayMode = rdmNormal;
+    ReportDisplayMode lDisplayMode = ReportDisplayMode::Normal;
     bool bReserved = false;
     bool bDefaultSort = false;
     bool bDefaultSortAsc = true;

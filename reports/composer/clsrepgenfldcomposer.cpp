@@ -122,8 +122,8 @@ QString clsRepGenFldComposer::GetFormula(const QString& name) const
     return f ? f->Text : QString();
 }
 
-QString clsRepGenFldComposer::valueFormula(
-    int format, const QString& wrapper, const QString& emptyText, int displayMode, const QString& field) const
+QString clsRepGenFldComposer::valueFormula(ReportFieldFormat format, const QString& wrapper, const QString& emptyText,
+    ReportDisplayMode displayMode, const QString& field) const
 {
     const QString E = emptyText;
     if (field.trimmed().isEmpty())
@@ -142,37 +142,38 @@ QString clsRepGenFldComposer::valueFormula(
     const QString M
         = QStringLiteral("CStr(Abs(") + V + QStringLiteral("), ") + quotedText(clsAppConf::GetCurrencyBaseFmt()) + u')';
     switch (format) {
-    case rffDate:
+    case ReportFieldFormat::Date:
         return QStringLiteral("If (IsDate(CStr(") + V + QStringLiteral(")))then ") + QStringLiteral(" CStr(DateValue(")
             + V + QStringLiteral(")) else ") + quotedText(E);
-    case rffSignedMoney:
+    case ReportFieldFormat::SignedMoney:
         // A member's statement shows a negative amount with a minus sign.
         if (m_request && typeRow(m_request->CurrentReportType()).memberStatement)
             return QStringLiteral("IIF(") + V + QStringLiteral(">= 0, ") + M + QStringLiteral(", ") + quotedText("-")
                 + QStringLiteral(" & ") + M + QStringLiteral(" & ") + Q + Q + u')';
         return QStringLiteral("IIF(") + V + QStringLiteral(">= 0, ") + M + QStringLiteral(", ") + quotedText("(")
             + QStringLiteral(" & ") + M + QStringLiteral(" & ") + quotedText(")") + u')';
-    case rffMoney:
+    case ReportFieldFormat::Money:
         return M;
-    case rffNumber:
-        if (displayMode == rdmNeverAsEmpty)
+    case ReportFieldFormat::Number:
+        if (displayMode == ReportDisplayMode::NeverAsEmpty)
             return QStringLiteral("If(IsNull(") + V + QStringLiteral(") Or ") + V + QStringLiteral("=999999) then ")
                 + quotedText(E) + QStringLiteral(" Else CStr(") + V + QStringLiteral(", ") + quotedText("#") + u')';
         return QStringLiteral("If(IsNull(") + V + QStringLiteral(")) then ") + quotedText(E)
             + QStringLiteral(" Else CStr(") + V + QStringLiteral(", ") + quotedText("#") + u')';
-    case rffPercent:
+    case ReportFieldFormat::Percent:
         return QStringLiteral("CStr(") + V + QStringLiteral(", '###.##') & '%' ");
-    case rffNumericText:
+    case ReportFieldFormat::NumericText:
         return QStringLiteral("If( IsNumeric( ") + V + QStringLiteral(" )) then ") + QStringLiteral(" CStr(ToNumber(")
             + V + QStringLiteral("), ") + quotedText("#") + QStringLiteral(") else ") + QStringLiteral(" CStr(") + V
             + QStringLiteral(")");
-    default:
-        return QStringLiteral("CStr(") + V + u')';
+    case ReportFieldFormat::Text:
+        break;
     }
+    return QStringLiteral("CStr(") + V + u')';
 }
 
-void clsRepGenFldComposer::BuildValueFormula(const QString& name, int format, const QString& wrapper,
-    const QString& emptyText, int displayMode, const QString& field)
+void clsRepGenFldComposer::BuildValueFormula(const QString& name, ReportFieldFormat format, const QString& wrapper,
+    const QString& emptyText, ReportDisplayMode displayMode, const QString& field)
 {
     if (!ReportFormulaExists(name, m_design))
         return;
@@ -385,8 +386,8 @@ void clsRepGenFldComposer::ComposeGreetingDetails()
     const QString table = source().sReportTable;
     const char* fields[] = { "FullName", "TransBlessingString", "TransEventWeekDay", "TransEventDate" };
     for (int i = 0; i < 8; ++i)
-        BuildValueFormula(QStringLiteral("lblFieldData%1").arg(i + 1), rffText,
-            i < 4 ? QString() : QStringLiteral("Next"), QStringLiteral("  -  "), rdmNormal,
+        BuildValueFormula(QStringLiteral("lblFieldData%1").arg(i + 1), ReportFieldFormat::Text,
+            i < 4 ? QString() : QStringLiteral("Next"), QStringLiteral("  -  "), ReportDisplayMode::Normal,
             table + u'.' + QString::fromLatin1(fields[i % 4]));
 }
 

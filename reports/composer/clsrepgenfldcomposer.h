@@ -53,8 +53,8 @@ public:
     void GenerateSorting();
 
     // The formula that shows one value (format, aggregate wrapper, empty text, display mode).
-    QString valueFormula(
-        int format, const QString& wrapper, const QString& emptyText, int displayMode, const QString& field) const;
+    QString valueFormula(ReportFieldFormat format, const QString& wrapper, const QString& emptyText,
+        ReportDisplayMode displayMode, const QString& field) const;
 
 private:
     void ComposeReportHeaders();
@@ -74,8 +74,8 @@ private:
     void SetFormulaString(const QString& name, const QString& text);
     void SetFormula(const QString& name, const QString& text);
     QString GetFormula(const QString& name) const;
-    void BuildValueFormula(const QString& name, int format, const QString& wrapper, const QString& emptyText,
-        int displayMode, const QString& field);
+    void BuildValueFormula(const QString& name, ReportFieldFormat format, const QString& wrapper,
+        const QString& emptyText, ReportDisplayMode displayMode, const QString& field);
 
     // The chosen columns whose keys the catalog holds, in display order, at most the type's maximum.
     std::vector<std::pair<int, const ReportColumnDef*>> chosenColumns() const;

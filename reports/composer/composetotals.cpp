@@ -60,10 +60,10 @@ void clsRepGenFldComposer::ComposeReportFooters()
     const reportTableConf conf = source();
     int written = 0;
     for (const auto& [index, def] : catalog) {
-        int kind = def.eSummaryKind;
+        ReportSummaryKind kind = def.eSummaryKind;
         if (def.bSelectable && !isChosen(m_request->SelColumns(), index))
-            kind = rskNone;
-        if (kind == rskNone)
+            kind = ReportSummaryKind::None;
+        if (kind == ReportSummaryKind::None)
             continue;
         const int n = written + 1;
         int caption = def.lCaptionID;
@@ -75,7 +75,7 @@ void clsRepGenFldComposer::ComposeReportFooters()
         }
         const QString title = QStringLiteral("lblTotalsTitle%1").arg(n);
         const QString data = QStringLiteral("lblTotalsData%1").arg(n);
-        if (kind == rskFooter) {
+        if (kind == ReportSummaryKind::Footer) {
             SetFormulaString(title, GetResString(caption));
             if (caption != def.lCaptionID) {
                 // Income and expenses without transfers: the transfer lines, hidden but still
@@ -89,10 +89,8 @@ void clsRepGenFldComposer::ComposeReportFooters()
             } else if (def.sFieldName.trimmed().isEmpty())
                 SetFormula(data, def.sSummaryExpr);
             else
-                BuildValueFormula(data, def.eFieldFormat, def.sSummaryExpr, def.sEmptyText, rdmNormal,
+                BuildValueFormula(data, def.eFieldFormat, def.sSummaryExpr, def.sEmptyText, ReportDisplayMode::Normal,
                     conf.sReportTable + u'.' + def.sFieldName);
-        } else if (kind == 1) {
-            SetFormulaString(title, GetResString(caption));
         } else {
             QString total;
             if (!InsertSQLQueryTotals(def, total))
@@ -101,7 +99,7 @@ void clsRepGenFldComposer::ComposeReportFooters()
             SetFormula(data, u'\'' + sqlTotalText(total) + u'\'');
         }
         written = n;
-        if (def.eFieldFormat == rffSignedMoney || def.eFieldFormat == rffMoney)
+        if (def.eFieldFormat == ReportFieldFormat::SignedMoney || def.eFieldFormat == ReportFieldFormat::Money)
             SetFormulaString((m_conf.CurrencySignPos() != 0 ? QStringLiteral("lblCurrencyBefore%1")
                                                             : QStringLiteral("lblCurrencyAfter%1"))
                                  .arg(n),
@@ -109,8 +107,8 @@ void clsRepGenFldComposer::ComposeReportFooters()
     }
     if (written == 0) {
         SetFormulaString(QStringLiteral("lblTotalsTitle1"), GetResString(2012));
-        BuildValueFormula(QStringLiteral("lblTotalsData1"), rffNumber, QStringLiteral("Count"), QStringLiteral("0"),
-            rdmNormal, conf.sReportTable + u'.' + conf.sKeyField);
+        BuildValueFormula(QStringLiteral("lblTotalsData1"), ReportFieldFormat::Number, QStringLiteral("Count"),
+            QStringLiteral("0"), ReportDisplayMode::Normal, conf.sReportTable + u'.' + conf.sKeyField);
     }
 }
 
@@ -120,7 +118,8 @@ bool clsRepGenFldComposer::InsertSQLQueryTotals(const ReportColumnDef& column, Q
     total.clear();
     QString sql = column.sSummaryExpr;
     const bool statement = reportcatalog::reportTypeRow(m_request->CurrentReportType()).memberStatement;
-    if (column.lDisplayMode == rdmBalanceBefore || column.lDisplayMode == rdmBalanceAtEnd) {
+    if (column.lDisplayMode == ReportDisplayMode::BalanceBefore
+        || column.lDisplayMode == ReportDisplayMode::BalanceAtEnd) {
         // The balance before the period (or before its end): the filter with its period ending where
         // the total ends, and with the transaction types that the balance counts in place of those
         // the user chose.
@@ -135,8 +134,8 @@ bool clsRepGenFldComposer::InsertSQLQueryTotals(const ReportColumnDef& column, Q
             if (!member || member->value.contains(u','))
                 return false;
         }
-        const mdlDB::FilterCondition* bound
-            = filter.find(period, column.lDisplayMode == rdmBalanceBefore ? mdlDB::isLowerBound : mdlDB::isUpperBound);
+        const mdlDB::FilterCondition* bound = filter.find(period,
+            column.lDisplayMode == ReportDisplayMode::BalanceBefore ? mdlDB::isLowerBound : mdlDB::isUpperBound);
         if (!bound || !filter.find(period, mdlDB::isUpperBound))
             throw std::runtime_error("The report period lacks its end.");
         mdlDB::FilterCondition end = *bound;

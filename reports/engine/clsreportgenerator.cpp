@@ -364,7 +364,7 @@ struct TranslatedColumn
     int source;
     int target;
     QString emptyText;
-    int displayMode;
+    ReportDisplayMode displayMode;
 };
 
 bool isTextType(db::FieldType type) { return type == db::FieldType::Text; }
@@ -453,7 +453,7 @@ struct LedgerRun
         const int key = mdlDB::lngClearNull(id, -1);
         auto found = memberNames.constFind(key);
         if (found == memberNames.constEnd()) {
-            found = memberNames.insert(key, translate(QStringLiteral("MemberID"), id, QString(), 0).toString());
+            found = memberNames.insert(key, translate(QStringLiteral("MemberID"), id, QString()).toString());
         }
         return *found;
     }

@@ -120,7 +120,7 @@ bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const Q
                         + mdlDB::strClearNull(source.value(QStringLiteral("AccountancyID"))));
                 line.transactionID = t;
                 line.transTransactionID = transfer ? QVariant(mdlParashot::GetResString(3149))
-                                                   : translate(QStringLiteral("TransactionID"), t, kEmptyMark, 0);
+                                                   : translate(QStringLiteral("TransactionID"), t, kEmptyMark);
                 line.displayPriority = 1;
                 if (request.m_bNoKupotTransfers && transfer) {
                     line.showThisRow = false;
@@ -157,7 +157,7 @@ bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const Q
         } else {
             // The member's name, once per line: every movement of the line has the same member.
             if (!line.transMemberID.isValid())
-                line.transMemberID = translate(QStringLiteral("MemberID"), member, kEmptyMark, 0);
+                line.transMemberID = translate(QStringLiteral("MemberID"), member, kEmptyMark);
             const QDateTime due = mdlDB::dateClearNull(source.value(QStringLiteral("CheckExpirationDate")), noDate);
             const bool deferred = periodEnd <= due;
             switch (type) {

@@ -15,7 +15,7 @@ namespace {
 
 QVariant displayText(const mdlReportFunctionality::FieldTranslator& translate, const char* field, const QVariant& value)
 {
-    return translate(QString::fromLatin1(field), value, QString(), 0);
+    return translate(QString::fromLatin1(field), value, QString());
 }
 
 // The filter's Hebrew year; none when the filter names no year.

@@ -28,7 +28,7 @@ bool runHonoursComputation(db::Database& mainDb, db::Database& reportsDb, const 
     context.step = [&progress] { return !progress.step(); };
     const mdlReportFunctionality::FieldTranslator translate(mainDb, conf);
     context.fieldText = [translate](const QString& field, const QVariant& value, const QString& defaultText) {
-        return translate(field, value, defaultText, 0).toString();
+        return translate(field, value, defaultText).toString();
     };
     try {
         return !honours::GetApplicantsForAliya(mainDb, reportsDb, request, settings, context).cancelled;

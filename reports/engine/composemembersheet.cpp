@@ -56,7 +56,7 @@ public:
         auto found = m_texts.constFind(key);
         if (found == m_texts.constEnd()) {
             Text text;
-            text.value = m_translate(m_field, value, QString(), 0);
+            text.value = m_translate(m_field, value, QString());
             const bool isText = text.value.isValid() && !text.value.isNull();
             text.plain = !isText || text.value.typeId() == QMetaType::QString;
             if (isText && text.plain)

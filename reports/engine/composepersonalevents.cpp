@@ -212,7 +212,7 @@ private:
 
     Text text(const char* field, const QVariant& v, const QString& def)
     {
-        return Text::of(m_translate(QString::fromLatin1(field), v, def, 0));
+        return Text::of(m_translate(QString::fromLatin1(field), v, def));
     }
 
     // A member's tribe and family-head texts: a few values shared by every row.

@@ -239,7 +239,7 @@ struct TranslatedColumn
 {
     QString field;
     QString emptyText;
-    int displayMode;
+    ReportDisplayMode displayMode;
     db::FieldType kind;
     int source;
     int position;
@@ -754,7 +754,7 @@ std::optional<LedgerMemberMatch::Matched> reportengine::LedgerMemberMatch::match
     auto found = m_names.constFind(member.integer);
     if (found == m_names.constEnd()) {
         const QString text
-            = m_translate(QStringLiteral("MemberID"), QVariant(qlonglong(member.integer)), QString(), 0).toString();
+            = m_translate(QStringLiteral("MemberID"), QVariant(qlonglong(member.integer)), QString()).toString();
         if (text.trimmed().isEmpty())
             found = m_names.insert(member.integer, std::nullopt);
         else if (m_nameSize > 0 && text.size() > m_nameSize)

@@ -96,8 +96,8 @@ QVariant portionText(const QVariant& value, const QString& defaultText)
     return defaultText;
 }
 
-QVariant memberRow(
-    db::Database& database, const QVariant& value, const QString& defaultText, int displayMode, bool spouse)
+QVariant memberRow(db::Database& database, const QVariant& value, const QString& defaultText,
+    ReportDisplayMode displayMode, bool spouse)
 {
     const qint32 id = mdlDB::lngClearNull(value, -1);
     if (id < 0)
@@ -111,7 +111,7 @@ QVariant memberRow(
             + mdlDB::strClearNull(rs.value(QStringLiteral("FirstName")));
     }
     const QString father = mdlDB::strClearNull(rs.value(QStringLiteral("FatherName")));
-    if (displayMode != 1 && !father.trimmed().isEmpty()) {
+    if (displayMode != ReportDisplayMode::SpouseWithoutFather && !father.trimmed().isEmpty()) {
         const bool man = mdlDB::boolClearNull(rs.value(QStringLiteral("Gender")), false);
         QString text = GetResString(man ? 2452 : 2453);
         text = mdlGUI::FillTemplate(text, mdlDB::strClearNull(rs.value(QStringLiteral("FirstName"))), 1);
@@ -202,7 +202,7 @@ const QHash<QString, Rule>& rules()
 }
 
 QVariant translate(db::Database& database, const clsAppConf& names, Rule rule, const QVariant& value,
-    const QString& defaultText, int displayMode)
+    const QString& defaultText, ReportDisplayMode displayMode)
 {
     using mdlDB::boolClearNull;
     using mdlDB::lngClearNull;
@@ -269,7 +269,7 @@ QVariant translate(db::Database& database, const clsAppConf& names, Rule rule, c
 } // namespace
 
 QVariant FieldTranslator::operator()(
-    const QString& fieldName, const QVariant& value, const QString& defaultText, int displayMode) const
+    const QString& fieldName, const QVariant& value, const QString& defaultText, ReportDisplayMode displayMode) const
 {
     const auto found = rules().constFind(fieldName);
     if (found == rules().constEnd())
@@ -329,9 +329,8 @@ bool TranslationNotices::add(const QString& kind, const QString& text, const QSt
 
 appconf::RepFieldTranslator repFieldTranslator(const FieldTranslator& translate)
 {
-    return [translate](const QString& field, const QVariant& value, const QString& defaultText, int mode) {
-        return translate(field, value, defaultText, mode).toString();
-    };
+    return [translate](const QString& field, const QVariant& value, const QString& defaultText,
+               ReportDisplayMode mode) { return translate(field, value, defaultText, mode).toString(); };
 }
 
 } // namespace mdlReportFunctionality

@@ -30,11 +30,11 @@ public:
     // after nightfall: the next day's Hebrew date), honours, payment means, transaction types,
     // funds, Hebrew years, marital status, portions and festivals, membership types, yes/no flags,
     // spouses and members. Null for a field name it does not know and for a relation below 0;
-    // defaultText where a rule finds no text. displayMode 1 leaves out the spouse's father clause. A
+    // defaultText where a rule finds no text. SpouseWithoutFather leaves out the spouse's father clause. A
     // failure throws a VbError whose source (for the log) is "TranslateRepFieldValue() Translating
     // field '<name>' Exception: ".
-    QVariant operator()(
-        const QString& fieldName, const QVariant& value, const QString& defaultText, int displayMode) const;
+    QVariant operator()(const QString& fieldName, const QVariant& value, const QString& defaultText,
+        ReportDisplayMode displayMode = ReportDisplayMode::Normal) const;
 
 private:
     db::Database& m_main;

@@ -32,7 +32,7 @@ namespace {
 // table pads with zeros to the column's size.
 bool numberKeptAsText(const db::FieldInfo& field, const ReportColumnDef* def)
 {
-    return def && def->eFieldFormat == rffNumericText
+    return def && def->eFieldFormat == ReportFieldFormat::NumericText
         && (field.type == db::FieldType::Text || field.type == db::FieldType::Memo);
 }
 
@@ -59,7 +59,9 @@ sheet::ColumnKind kindOf(const db::FieldInfo& field, const ReportColumnDef* def)
         return sheet::ColumnKind::Money;
     case db::FieldType::Single:
     case db::FieldType::Double:
-        return def && (def->eFieldFormat == rffMoney || def->eFieldFormat == rffSignedMoney)
+        return def
+                && (def->eFieldFormat == ReportFieldFormat::Money
+                    || def->eFieldFormat == ReportFieldFormat::SignedMoney)
             ? sheet::ColumnKind::Money
             : sheet::ColumnKind::Number;
     case db::FieldType::Long:

@@ -186,8 +186,8 @@ TEST_F(DefaultFilters, TheReportEnginesTranslationNamesThePortion)
 {
     QStringList asked;
     const mdlDB::Filter d = m_conf.GetReportDefaultFilters(ReportType::AliaPretenders, false, QDate(2024, 10, 28),
-        [&](const QString& field, const QVariant& value, const QString& def, int mode) {
-            asked << field << value.toString() << def << QString::number(mode);
+        [&](const QString& field, const QVariant& value, const QString& def, ReportDisplayMode mode) {
+            asked << field << value.toString() << def << QString::number(static_cast<int>(mode));
             return QStringLiteral("Noach!");
         });
     EXPECT_EQ(asked, QStringList({ "ParashaID", "1", text(2130), "0" }));

@@ -39,9 +39,9 @@ struct SampleColumn
     ReportColumnDef def;
 };
 
-ReportColumnDef col(const char* field, int caption, bool translated, int format, bool sortable, const char* emptyText,
-    bool selectable, int summaryKind = rskNone, const QString& summary = QString(), int mode = rdmNormal,
-    bool defaultSort = false)
+ReportColumnDef col(const char* field, int caption, bool translated, ReportFieldFormat format, bool sortable,
+    const char* emptyText, bool selectable, ReportSummaryKind summaryKind = ReportSummaryKind::None,
+    const QString& summary = QString(), ReportDisplayMode mode = ReportDisplayMode::Normal, bool defaultSort = false)
 {
     ReportColumnDef d;
     d.sFieldName = QString::fromLatin1(field);
@@ -77,63 +77,84 @@ const QString kPersonalBalanceSql
 TEST(ReportColumnCatalog, SampleDescriptorsOfEveryType)
 {
     const SampleColumn samples[] = {
-        { 0, 0, col("MemberID", 1601, false, rffNumber, true, "", true) },
-        { 0, 18, col("SpouseID", 1662, true, rffText, false, "", true, rskNone, "", rdmSpouseWithoutFather) },
-        { 0, 22, col("BirthdayDate", 2017, true, rffText, true, "  -  ", true) },
-        { 0, 35, col("Balance", 600, false, rffSignedMoney, false, "", true, rskFooter, "Sum") },
-        { 0, 38, col("MemberID", 2012, false, rffNumber, false, "", false, rskFooter, "Count") },
+        { 0, 0, col("MemberID", 1601, false, ReportFieldFormat::Number, true, "", true) },
+        { 0, 18,
+            col("SpouseID", 1662, true, ReportFieldFormat::Text, false, "", true, ReportSummaryKind::None, "",
+                ReportDisplayMode::SpouseWithoutFather) },
+        { 0, 22, col("BirthdayDate", 2017, true, ReportFieldFormat::Text, true, "  -  ", true) },
+        { 0, 35,
+            col("Balance", 600, false, ReportFieldFormat::SignedMoney, false, "", true, ReportSummaryKind::Footer,
+                "Sum") },
+        { 0, 38,
+            col("MemberID", 2012, false, ReportFieldFormat::Number, false, "", false, ReportSummaryKind::Footer,
+                "Count") },
         // The members list and the labels print the names of the roles held, as the cards do.
-        { 0, 40, col("text60_3", 1934, true, rffText, false, "  -  ", true) },
-        { 3, 38, col("text60_3", 1934, true, rffText, false, "  -  ", true) },
-        { 1, 5, col("ShevetID", 1615, true, rffText, true, "  -  ", true) },
-        { 1, 32, col("BlessedList", 1665, false, rffText, false, "  -  ", true) },
+        { 0, 40, col("text60_3", 1934, true, ReportFieldFormat::Text, false, "  -  ", true) },
+        { 3, 38, col("text60_3", 1934, true, ReportFieldFormat::Text, false, "  -  ", true) },
+        { 1, 5, col("ShevetID", 1615, true, ReportFieldFormat::Text, true, "  -  ", true) },
+        { 1, 32, col("BlessedList", 1665, false, ReportFieldFormat::Text, false, "  -  ", true) },
         // The cards print the names of the roles held, not the flags.
-        { 1, 33, col("text60_3", 1934, true, rffText, false, "  -  ", true) },
-        { 2, 0, col("MemberID", 1601, false, rffNumber, true, "  -  ", false) },
-        { 2, 21, col("TransSpParasha", 1627, false, rffText, false, " ", true) },
-        { 2, 49, col("text60_3", 1934, false, rffText, false, "  -  ", true) },
+        { 1, 33, col("text60_3", 1934, true, ReportFieldFormat::Text, false, "  -  ", true) },
+        { 2, 0, col("MemberID", 1601, false, ReportFieldFormat::Number, true, "  -  ", false) },
+        { 2, 21, col("TransSpParasha", 1627, false, ReportFieldFormat::Text, false, " ", true) },
+        { 2, 49, col("text60_3", 1934, false, ReportFieldFormat::Text, false, "  -  ", true) },
         // Each Hebrew date under its own caption: birth dates 2017, the wedding date 2018.
-        { 2, 39, col("BirthdayDate", 2017, true, rffText, false, " ", true) },
-        { 2, 40, col("MarriageDate", 2018, true, rffText, false, " ", true) },
-        { 2, 41, col("SpBirthdayDate", 2017, true, rffText, false, " ", true) },
-        { 3, 0, col("", 2550, false, rffText, false, " ", true) },
-        { 3, 3, col("SpouseID", 1662, true, rffText, true, "", true, rskNone, "", rdmSpouseWithoutFather) },
-        { 3, 36, col("Balance", 600, false, rffSignedMoney, false, "", false) },
-        { 4, 19, col("MovementDate", 3017, false, rffDate, true, "  -  ", true, rskNone, "", rdmNormal, true) },
-        { 4, 11, col("ManualReceiptID", 1803, false, rffNumericText, true, "", true) },
+        { 2, 39, col("BirthdayDate", 2017, true, ReportFieldFormat::Text, false, " ", true) },
+        { 2, 40, col("MarriageDate", 2018, true, ReportFieldFormat::Text, false, " ", true) },
+        { 2, 41, col("SpBirthdayDate", 2017, true, ReportFieldFormat::Text, false, " ", true) },
+        { 3, 0, col("", 2550, false, ReportFieldFormat::Text, false, " ", true) },
+        { 3, 3,
+            col("SpouseID", 1662, true, ReportFieldFormat::Text, true, "", true, ReportSummaryKind::None, "",
+                ReportDisplayMode::SpouseWithoutFather) },
+        { 3, 36, col("Balance", 600, false, ReportFieldFormat::SignedMoney, false, "", false) },
+        { 4, 19,
+            col("MovementDate", 3017, false, ReportFieldFormat::Date, true, "  -  ", true, ReportSummaryKind::None, "",
+                ReportDisplayMode::Normal, true) },
+        { 4, 11, col("ManualReceiptID", 1803, false, ReportFieldFormat::NumericText, true, "", true) },
         { 4, 20,
-            col("", 3022, false, rffMoney, false, "", false, rskSql,
-                "Select Sum([SignedAmount]) from  [AccountancyReport]", rdmBalanceBefore) },
-        { 5, 21, col("RowBalance", 3148, false, rffSignedMoney, false, "  -  ", true) },
-        { 5, 23, col("", 3035, false, rffMoney, false, "", false, rskFooter, kBalanceFormula5) },
-        { 5, 22, col("", 3022, false, rffMoney, false, "", false, rskSql, kPersonalBalanceSql, rdmBalanceBefore) },
-        { 5, 24, col("", 3055, false, rffMoney, false, "", false, rskSql, kPersonalBalanceSql, rdmBalanceAtEnd) },
-        { 5, 25, col("", -1, false, rffText, false, " ", false) },
-        { 6, 1, col("MemberID", 3023, true, rffText, false, "  -  ", true) },
-        { 6, 9, col("Balance", 600, false, rffSignedMoney, false, "", true) },
-        { 6, 24, col("TransMemberID", 3023, false, rffText, true, "  -  ", false, rskNone, "", rdmNormal, true) },
-        { 6, 22, col("", 2012, false, rffMoney, false, "", false, rskFooter, kBalanceFormula6) },
+            col("", 3022, false, ReportFieldFormat::Money, false, "", false, ReportSummaryKind::Sql,
+                "Select Sum([SignedAmount]) from  [AccountancyReport]", ReportDisplayMode::BalanceBefore) },
+        { 5, 21, col("RowBalance", 3148, false, ReportFieldFormat::SignedMoney, false, "  -  ", true) },
+        { 5, 23,
+            col("", 3035, false, ReportFieldFormat::Money, false, "", false, ReportSummaryKind::Footer,
+                kBalanceFormula5) },
+        { 5, 22,
+            col("", 3022, false, ReportFieldFormat::Money, false, "", false, ReportSummaryKind::Sql,
+                kPersonalBalanceSql, ReportDisplayMode::BalanceBefore) },
+        { 5, 24,
+            col("", 3055, false, ReportFieldFormat::Money, false, "", false, ReportSummaryKind::Sql,
+                kPersonalBalanceSql, ReportDisplayMode::BalanceAtEnd) },
+        { 5, 25, col("", -1, false, ReportFieldFormat::Text, false, " ", false) },
+        { 6, 1, col("MemberID", 3023, true, ReportFieldFormat::Text, false, "  -  ", true) },
+        { 6, 9, col("Balance", 600, false, ReportFieldFormat::SignedMoney, false, "", true) },
+        { 6, 24,
+            col("TransMemberID", 3023, false, ReportFieldFormat::Text, true, "  -  ", false, ReportSummaryKind::None,
+                "", ReportDisplayMode::Normal, true) },
+        { 6, 22,
+            col("", 2012, false, ReportFieldFormat::Money, false, "", false, ReportSummaryKind::Footer,
+                kBalanceFormula6) },
         { 7, 22,
-            col("HowBeforeShabatotAlia", 2524, false, rffNumber, true, "  -  ", true, rskNone, "", rdmNeverAsEmpty) },
-        { 7, 17, col("AliyaYear", -1, false, rffText, false, "  -  ", false) },
-        { 7, 25, col("SpouseMidName", 3279, false, rffText, false, "", true) },
-        { 8, 9, col("AliyaDate", 2119, true, rffText, true, "", true) },
-        { 9, 1, col("FullName", 2115, false, rffText, false, "", true) },
-        { 9, 6, col("ParashaID", 711, false, rffText, true, "  -  ", false) },
-        { 10, 6, col("ParashaID", -1, false, rffText, false, "  -  ", false) },
-        { 10, 9, col("ShevetID", 107, true, rffText, true, "", true) },
-        { 11, 3, col("EventDate", 2117, false, rffDate, true, "  -  ", true) },
-        { 11, 6, col("BlessingString", -1, true, rffText, false, "", true) },
-        { 12, 0, col("RecordID", -1, false, rffText, false, "", false) },
-        { 12, 3, col("ParashaDate", 2171, false, rffDate, true, "  -  ", true) },
-        { 13, 6, col("EventWeekDay", 2118, true, rffText, false, "  -  ", true) },
-        { 14, 9, col("", 3258, false, rffText, true, "  -  ", false) },
-        { 14, 7, col("lng2", 3251, false, rffNumber, true, "  -  ", true) },
-        { 16, 0, col("", 2180, false, rffText, false, "  -  ", true) },
-        { 16, 7, col("", 2184, false, rffText, false, "_________________", true) },
-        { 16, 10, col("CheckNumber", 1805, false, rffNumericText, true, "", true) },
-        { 17, 0, col("", 2181, false, rffText, false, "  -  ", true) },
-        { 17, 9, col("PayDate", 1807, false, rffDate, false, "  -  ", true) },
+            col("HowBeforeShabatotAlia", 2524, false, ReportFieldFormat::Number, true, "  -  ", true,
+                ReportSummaryKind::None, "", ReportDisplayMode::NeverAsEmpty) },
+        { 7, 17, col("AliyaYear", -1, false, ReportFieldFormat::Text, false, "  -  ", false) },
+        { 7, 25, col("SpouseMidName", 3279, false, ReportFieldFormat::Text, false, "", true) },
+        { 8, 9, col("AliyaDate", 2119, true, ReportFieldFormat::Text, true, "", true) },
+        { 9, 1, col("FullName", 2115, false, ReportFieldFormat::Text, false, "", true) },
+        { 9, 6, col("ParashaID", 711, false, ReportFieldFormat::Text, true, "  -  ", false) },
+        { 10, 6, col("ParashaID", -1, false, ReportFieldFormat::Text, false, "  -  ", false) },
+        { 10, 9, col("ShevetID", 107, true, ReportFieldFormat::Text, true, "", true) },
+        { 11, 3, col("EventDate", 2117, false, ReportFieldFormat::Date, true, "  -  ", true) },
+        { 11, 6, col("BlessingString", -1, true, ReportFieldFormat::Text, false, "", true) },
+        { 12, 0, col("RecordID", -1, false, ReportFieldFormat::Text, false, "", false) },
+        { 12, 3, col("ParashaDate", 2171, false, ReportFieldFormat::Date, true, "  -  ", true) },
+        { 13, 6, col("EventWeekDay", 2118, true, ReportFieldFormat::Text, false, "  -  ", true) },
+        { 14, 9, col("", 3258, false, ReportFieldFormat::Text, true, "  -  ", false) },
+        { 14, 7, col("lng2", 3251, false, ReportFieldFormat::Number, true, "  -  ", true) },
+        { 16, 0, col("", 2180, false, ReportFieldFormat::Text, false, "  -  ", true) },
+        { 16, 7, col("", 2184, false, ReportFieldFormat::Text, false, "_________________", true) },
+        { 16, 10, col("CheckNumber", 1805, false, ReportFieldFormat::NumericText, true, "", true) },
+        { 17, 0, col("", 2181, false, ReportFieldFormat::Text, false, "  -  ", true) },
+        { 17, 9, col("PayDate", 1807, false, ReportFieldFormat::Date, false, "  -  ", true) },
     };
     const auto catalog = builtCatalog();
     for (const auto& sample : samples) {
@@ -166,8 +187,10 @@ TEST(ReportColumnCatalog, DefaultSortColumns)
 TEST(ReportColumnCatalog, FirstDescriptorAddedForAnIndexStays)
 {
     ReportColumns columns;
-    EXPECT_TRUE(reportcatalog::addReportColumnDef(columns, 4, col("Family", 1607, false, 0, true, "", true)));
-    EXPECT_FALSE(reportcatalog::addReportColumnDef(columns, 4, col("FirstName", 1608, false, 0, true, "", true)));
+    EXPECT_TRUE(reportcatalog::addReportColumnDef(
+        columns, 4, col("Family", 1607, false, ReportFieldFormat::Text, true, "", true)));
+    EXPECT_FALSE(reportcatalog::addReportColumnDef(
+        columns, 4, col("FirstName", 1608, false, ReportFieldFormat::Text, true, "", true)));
     EXPECT_EQ(columns.count(), 1);
     EXPECT_EQ(columns.value(4).sFieldName, QStringLiteral("Family"));
 

@@ -118,7 +118,7 @@ TEST_F(CatalogOnFreshDatabases, SqlTotalsRunOnTheReportsDatabase)
     int totals = 0;
     for (ReportType type : kAllReportTypes) {
         for (const auto& [index, def] : m_conf->GetReportFields(type)) {
-            if (def.eSummaryKind != rskSql)
+            if (def.eSummaryKind != ReportSummaryKind::Sql)
                 continue;
             ++totals;
             SCOPED_TRACE(def.sSummaryExpr.toStdString());

@@ -590,22 +590,22 @@ QString RenderedPageTest::formatted(const QVariant& value, const ReportColumnDef
     const bool missing = !value.isValid() || value.isNull();
     const auto number = [&value] { return value.toDouble(); };
     switch (column.eFieldFormat) {
-    case rffDate:
+    case ReportFieldFormat::Date:
         return missing ? column.sEmptyText : pages::pageDate(value.toDateTime().date());
-    case rffSignedMoney:
+    case ReportFieldFormat::SignedMoney:
         if (missing)
             return pages::money(0);
         return type == ReportType::PersonalAccountancy && number() < 0 ? u'-' + pages::money(number())
                                                                        : pages::signedMoney(number());
-    case rffMoney:
+    case ReportFieldFormat::Money:
         return pages::money(missing ? 0 : number());
-    case rffNumber:
-        if (missing || (column.lDisplayMode == rdmNeverAsEmpty && number() == 999999))
+    case ReportFieldFormat::Number:
+        if (missing || (column.lDisplayMode == ReportDisplayMode::NeverAsEmpty && number() == 999999))
             return column.sEmptyText;
         return QString::number(qRound64(number()));
-    case rffPercent:
+    case ReportFieldFormat::Percent:
         return QString::number(number()) + u'%';
-    case rffNumericText: {
+    case ReportFieldFormat::NumericText: {
         bool isNumber = false;
         const double n = value.toString().trimmed().toDouble(&isNumber);
         return isNumber ? QString::number(qRound64(n)) : value.toString();
@@ -753,7 +753,7 @@ void RenderedPageTest::expectTotalsOfTheRows(const pages::RenderedReport& report
     const QString table = g_oAppConf->reportSource(request.CurrentReportType()).sReportTable;
     std::vector<std::pair<QString, QString>> expected;
     for (const auto& [index, def] : catalog) {
-        if (def.eSummaryKind != rskFooter || def.sFieldName.trimmed().isEmpty()
+        if (def.eSummaryKind != ReportSummaryKind::Footer || def.sFieldName.trimmed().isEmpty()
             || (def.bSelectable && !request.SelColumns().Exists(index)))
             continue;
         const bool isCount = def.sSummaryExpr.compare(QLatin1String("Count"), Qt::CaseInsensitive) == 0;

@@ -94,27 +94,32 @@ TEST_F(Composer, ValueFormulasByFormat)
     const QString M = "CStr(Abs({T.F}), \"###,##0.0#\")";
     const struct
     {
-        int format;
+        ReportFieldFormat format;
         QString wrapper;
-        int mode;
+        ReportDisplayMode mode;
         QString formula;
     } cases[] = {
-        { rffText, "", 0, "CStr({T.F})" },
-        { rffDate, "", 0, "If (IsDate(CStr({T.F})))then  CStr(DateValue({T.F})) else \"-\"" },
-        { rffSignedMoney, "", 0, "IIF({T.F}>= 0, " + M + ", \"(\" & " + M + " & \")\")" },
-        { rffMoney, "", 0, M },
-        { rffNumber, "", 0, "If(IsNull({T.F})) then \"-\" Else CStr({T.F}, \"#\")" },
-        { rffNumber, "", rdmNeverAsEmpty, "If(IsNull({T.F}) Or {T.F}=999999) then \"-\" Else CStr({T.F}, \"#\")" },
-        { rffPercent, "", 0, "CStr({T.F}, '###.##') & '%' " },
-        { rffNumericText, "", 0, "If( IsNumeric( {T.F} )) then  CStr(ToNumber({T.F}), \"#\") else  CStr({T.F})" },
-        { rffText, "Sum", 0, "CStr(Sum({T.F}))" },
-        { rffText, "Round,2", 0, "CStr(Round({T.F},2))" },
+        { ReportFieldFormat::Text, "", ReportDisplayMode::Normal, "CStr({T.F})" },
+        { ReportFieldFormat::Date, "", ReportDisplayMode::Normal,
+            "If (IsDate(CStr({T.F})))then  CStr(DateValue({T.F})) else \"-\"" },
+        { ReportFieldFormat::SignedMoney, "", ReportDisplayMode::Normal,
+            "IIF({T.F}>= 0, " + M + ", \"(\" & " + M + " & \")\")" },
+        { ReportFieldFormat::Money, "", ReportDisplayMode::Normal, M },
+        { ReportFieldFormat::Number, "", ReportDisplayMode::Normal,
+            "If(IsNull({T.F})) then \"-\" Else CStr({T.F}, \"#\")" },
+        { ReportFieldFormat::Number, "", ReportDisplayMode::NeverAsEmpty,
+            "If(IsNull({T.F}) Or {T.F}=999999) then \"-\" Else CStr({T.F}, \"#\")" },
+        { ReportFieldFormat::Percent, "", ReportDisplayMode::Normal, "CStr({T.F}, '###.##') & '%' " },
+        { ReportFieldFormat::NumericText, "", ReportDisplayMode::Normal,
+            "If( IsNumeric( {T.F} )) then  CStr(ToNumber({T.F}), \"#\") else  CStr({T.F})" },
+        { ReportFieldFormat::Text, "Sum", ReportDisplayMode::Normal, "CStr(Sum({T.F}))" },
+        { ReportFieldFormat::Text, "Round,2", ReportDisplayMode::Normal, "CStr(Round({T.F},2))" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.formula.toStdString());
         EXPECT_EQ(composer.valueFormula(c.format, c.wrapper, "-", c.mode, "T.F"), c.formula);
     }
-    EXPECT_EQ(composer.valueFormula(rffText, "", "  -  ", 0, " "), "\"  -  \"");
+    EXPECT_EQ(composer.valueFormula(ReportFieldFormat::Text, "", "  -  ", ReportDisplayMode::Normal, " "), "\"  -  \"");
     (void)V;
 }
 

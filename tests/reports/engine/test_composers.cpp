@@ -322,7 +322,7 @@ TEST_F(Composers, PortionsOfAYearInCalendarOrder)
         EXPECT_TRUE(!previous.isValid() || date == previous.addDays(7));
         previous = date;
         EXPECT_EQ(rs.value("TransParashaID").toString(),
-            mdlReportFunctionality::FieldTranslator(*gdbMain, *g_oAppConf)("ParashaID", rs.value("ParashaID"), "", 0)
+            mdlReportFunctionality::FieldTranslator(*gdbMain, *g_oAppConf)("ParashaID", rs.value("ParashaID"), "")
                 .toString());
     }
 }

@@ -13,7 +13,8 @@ using mdlParashot::GetResString;
 using mdlReportFunctionality::TranslateMoedFieldValueForSeatsReport;
 
 // The text of a coded value as a report run on the test's databases and settings words it.
-QVariant textOf(const QString& field, const QVariant& value, const QString& defaultText, int mode)
+QVariant textOf(const QString& field, const QVariant& value, const QString& defaultText,
+    ReportDisplayMode mode = ReportDisplayMode::Normal)
 {
     return mdlReportFunctionality::FieldTranslator(*gdbMain, *g_oAppConf)(field, value, defaultText, mode);
 }
@@ -80,7 +81,7 @@ TEST_F(Translation, CodedValuesByFieldName)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + c.value.toString().toStdString());
-        const QVariant got = textOf(c.field, c.value, d, 0);
+        const QVariant got = textOf(c.field, c.value, d);
         EXPECT_EQ(got.isValid(), c.expected.isValid());
         EXPECT_EQ(got.toString(), c.expected.toString());
     }
@@ -91,10 +92,10 @@ TEST_F(Translation, HebrewDatesMoveAfterNightfallExceptPortionDates)
 {
     const QDateTime evening(QDate(2010, 3, 10), QTime(23, 0));
     const QDateTime morning(QDate(2010, 3, 10), QTime(10, 0));
-    EXPECT_EQ(textOf("EventDate", evening, "", 0).toString(), hebrewDate(morning.addDays(1), false));
-    EXPECT_EQ(textOf("EventDate", morning, "", 0).toString(), hebrewDate(morning, false));
-    EXPECT_EQ(textOf("ParashaDate", evening, "", 0).toString(), hebrewDate(morning, false));
-    EXPECT_EQ(textOf("BirthdayDate", evening, "", 0).toString(), hebrewDate(morning.addDays(1), true));
+    EXPECT_EQ(textOf("EventDate", evening, "").toString(), hebrewDate(morning.addDays(1), false));
+    EXPECT_EQ(textOf("EventDate", morning, "").toString(), hebrewDate(morning, false));
+    EXPECT_EQ(textOf("ParashaDate", evening, "").toString(), hebrewDate(morning, false));
+    EXPECT_EQ(textOf("BirthdayDate", evening, "").toString(), hebrewDate(morning.addDays(1), true));
     EXPECT_TRUE(hebrewDate(morning, true).contains(" , "));
 }
 
@@ -105,18 +106,18 @@ TEST_F(Translation, SpousesAndMembers)
     QString husband = GetResString(2452);
     husband
         = mdlGUI::FillTemplate(mdlGUI::FillTemplate(mdlGUI::FillTemplate(husband, "David", 1), "", 2), "Avraham", 3);
-    EXPECT_EQ(textOf("SpouseID", m_cohen, "-", 0).toString(), husband);
-    EXPECT_EQ(textOf("SpouseID", m_cohen, "-", 1).toString(), "David");
-    EXPECT_TRUE(textOf("SpouseID", m_sara, "-", 0).toString().contains("Yaakov"));
-    EXPECT_EQ(textOf("SpouseID", 99999, "-", 0).toString(), "-");
-    EXPECT_EQ(textOf("MemberID", nameless, "-", 0).toString(), "Katz ");
-    EXPECT_EQ(textOf("MemberID", m_levi, "-", 0).toString(), "Levi Moshe");
+    EXPECT_EQ(textOf("SpouseID", m_cohen, "-").toString(), husband);
+    EXPECT_EQ(textOf("SpouseID", m_cohen, "-", ReportDisplayMode::SpouseWithoutFather).toString(), "David");
+    EXPECT_TRUE(textOf("SpouseID", m_sara, "-").toString().contains("Yaakov"));
+    EXPECT_EQ(textOf("SpouseID", 99999, "-").toString(), "-");
+    EXPECT_EQ(textOf("MemberID", nameless, "-").toString(), "Katz ");
+    EXPECT_EQ(textOf("MemberID", m_levi, "-").toString(), "Levi Moshe");
 }
 
 TEST_F(Translation, AFailureThrowsWithTheFieldItFailedOn)
 {
     EXPECT_TRUE(testsupport::loggedFailure([] {
-        textOf("RelationID", "abc", "-", 0);
+        textOf("RelationID", "abc", "-");
     }).startsWith("TranslateRepFieldValue() Translating field 'RelationID' Exception: "));
     EXPECT_TRUE(testsupport::loggedFailure([] {
         TranslateMoedFieldValueForSeatsReport(QVariant());
