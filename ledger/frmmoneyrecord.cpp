@@ -353,13 +353,10 @@ bool frmMoneyRecord::Load()
         mdlDB::FillMembersCombo(cboMembers, false, -1, false, -1, -1, 0, QString());
         cboSourcefreeString->clear();
         {
-            db::Recordset names = gdbMain->OpenSnapshot(
-                QStringLiteral("Select MemberName from Accountancy where MemberID Is Null And TransactionID IN (")
-                + mdlDB::ledgerTypeList([](const mdlDB::LedgerMovement& m) { return m.freeTextSource; }) + u')');
             QSet<QString> seen;
-            for (; !names.Eof(); names.MoveNext()) {
-                const QString name = mdlDB::strClearNull(names.value(0)).trimmed();
-                if (!name.isEmpty() && !seen.contains(name)) {
+            for (const QString& stored : mdlDB::GetLedgerSourceTexts(*gdbMain)) {
+                const QString name = stored.trimmed();
+                if (!seen.contains(name)) {
                     seen.insert(name);
                     cboSourcefreeString->addItem(name);
                 }

@@ -121,6 +121,11 @@ double GetBankTransactionSum(
     db::Database& database, int fund, TransactionType transactionType, const QDateTime& dateLimit);
 double GetBankBalance(db::Database& database, int fund, const QDateTime& now = QDateTime::currentDateTime());
 
+// The sources and payees that the ledger's rows without a member hold as typed (the types with a
+// free-text source), each stored form once in the order read, those empty or of blanks only left
+// out: the money editor offers them, the ledger filter chooses by them. Errors reach the caller.
+QStringList GetLedgerSourceTexts(db::Database& database);
+
 // The next receipt number: one above the largest numeric AutoReceiptID (1 when none). A failed
 // look-up, or a next number beyond the 32-bit range, throws VbError ("GetFirstReceiptNumber(): error
 // happened: ..."), so that no receipt is numbered.

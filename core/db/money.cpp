@@ -8,6 +8,7 @@
 #include "platform/db/jetdate.h"
 
 #include <QMap>
+#include <QSet>
 
 #include <cmath>
 #include <limits>
@@ -189,6 +190,23 @@ double GetBankBalance(db::Database& database, int fund, const QDateTime& now)
         if (const int sign = ledgerSign(type))
             total += sign * GetBankTransactionSum(database, fund, type, now);
     return cents(total);
+}
+
+QStringList GetLedgerSourceTexts(db::Database& database)
+{
+    db::Recordset names = opened(database).OpenSnapshot(
+        QStringLiteral("Select MemberName from Accountancy where MemberID Is Null And TransactionID IN (")
+        + ledgerTypeList([](const LedgerMovement& m) { return m.freeTextSource; }) + u')');
+    QStringList texts;
+    QSet<QString> seen;
+    for (; !names.Eof(); names.MoveNext()) {
+        const QString stored = strClearNull(names.value(0));
+        if (!stored.trimmed().isEmpty() && !seen.contains(stored)) {
+            seen.insert(stored);
+            texts << stored;
+        }
+    }
+    return texts;
 }
 
 qint32 GetFirstReceiptNumber(db::Database& database)

@@ -9,10 +9,7 @@
 #include "core/helptopic.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
-#include "core/vbconv.h"
-#include "platform/db/collation.h"
 #include "platform/db/database.h"
-#include "platform/db/jetdate.h"
 #include "platform/win/plaintext.h"
 #include "ui/controlhelpers.h"
 #include "ui/datectl/calendarpopup.h"
@@ -23,7 +20,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,11 +27,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-#include <limits>
-
-using mdlDB::FilterLink;
-using mdlDB::FilterValueKind;
 
 namespace {
 
@@ -47,27 +38,14 @@ std::function<QDate()>& todayFn()
     return today;
 }
 
-QString dateValue(const QDate& date) { return db::shortDateText(QDateTime(date, QTime(0, 0))); }
-
-// Chosen items of a list in list order: their item data and texts.
-void chosen(const QListWidget* list, QStringList& ids, QStringList& names)
+// Chosen items of a list in list order: their item data as numbers, and their texts.
+QList<ledger::IdText> chosen(const QListWidget* list)
 {
+    QList<ledger::IdText> items;
     for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->isSelected()) {
-            ids << list->item(i)->data(Qt::UserRole).toString();
-            names << list->item(i)->text();
-        }
-}
-
-QString quotedText(const QString& text)
-{
-    QString out = QStringLiteral("'");
-    for (QChar c : text) {
-        if (c == u'\'')
-            out += c;
-        out += c;
-    }
-    return out + u'\'';
+        if (list->item(i)->isSelected())
+            items << ledger::IdText { list->item(i)->data(Qt::UserRole).toInt(), list->item(i)->text() };
+    return items;
 }
 
 } // namespace
@@ -274,32 +252,11 @@ void frmFilterAccountancy::Load()
     lstActionType->setCurrentRow(0, QItemSelectionModel::NoUpdate);
     mdlGUI::FillMembersList(lslEventPerPersonal, nullptr, QString(), false);
     lstSources->clear();
-    if (!m_bIsUsedForPersonalAccRep && !m_bIsUsedForAccSumRep && gdbMain) {
-        db::Recordset names = gdbMain->OpenSnapshot(
-            QStringLiteral("Select MemberName from Accountancy where MemberID Is Null And TransactionID IN (")
-            + mdlDB::ledgerTypeList([](const mdlDB::LedgerMovement& m) { return m.freeTextSource; }) + u')');
-        // A source is listed once by its name without the blanks around it, told apart from another
-        // as the database tells its texts apart (Latin letters in either case alike), and stands for
-        // every form of the name that the rows hold as typed ("Kiddush club", "kiddush club "): the
-        // filter compares the stored forms.
-        QHash<QString, QListWidgetItem*> listed;
-        for (; !names.Eof(); names.MoveNext()) {
-            const QString stored = mdlDB::strClearNull(names.value(0));
-            const QString name = stored.trimmed();
-            if (name.isEmpty())
-                continue;
-            QListWidgetItem*& item = listed[db::textColumnKey(name)];
-            if (!item) {
-                item = new QListWidgetItem(name, lstSources);
-                item->setData(Qt::UserRole, QStringList());
-            }
-            QStringList forms = item->data(Qt::UserRole).toStringList();
-            if (!forms.contains(stored)) {
-                forms << stored;
-                item->setData(Qt::UserRole, forms);
-            }
+    if (!m_bIsUsedForPersonalAccRep && !m_bIsUsedForAccSumRep && gdbMain)
+        for (const ledger::LedgerSource& source : ledger::ledgerSourcesOf(mdlDB::GetLedgerSourceTexts(*gdbMain))) {
+            auto* item = new QListWidgetItem(source.name, lstSources);
+            item->setData(Qt::UserRole, source.storedForms);
         }
-    }
     if (m_bIsUsedForAccSumRep) {
         FromDate3->setDate(QDate(today.year(), 1, 1));
         ToDate3->setDate(QDate(today.year(), 12, 31));
@@ -317,225 +274,72 @@ void frmFilterAccountancy::Load()
 
 void frmFilterAccountancy::onTypesChanged()
 {
-    FrameCType->setEnabled(false);
-    lstSources->setEnabled(false);
-    QStringList ids, names;
-    chosen(lstActionType, ids, names);
-    if (ids.contains(QStringLiteral("5")))
-        FrameCType->setEnabled(true);
-    if (ids.contains(QStringLiteral("1")) || ids.contains(QStringLiteral("2")) || ids.contains(QStringLiteral("6")))
-        lstSources->setEnabled(true);
+    const QList<ledger::IdText> types = chosen(lstActionType);
+    FrameCType->setEnabled(ledger::commitmentKindOffered(types));
+    lstSources->setEnabled(ledger::sourcesOffered(types));
 }
 
 void frmFilterAccountancy::onMembersChanged()
 {
     checkSelectGroup->setEnabled(false);
     checkSelectGroup->setChecked(false);
-    QStringList ids, names;
-    chosen(lslEventPerPersonal, ids, names);
-    if (ids.size() != 1 || !gdbMain)
+    const QList<ledger::IdText> members = chosen(lslEventPerPersonal);
+    if (members.size() != 1 || !gdbMain)
         return;
-    const auto head = gdbMain->lookup(
-        QStringLiteral("Select FemilyHead from Members where MemberID=?"), { ids.first().toLongLong() });
+    const auto head
+        = gdbMain->lookup(QStringLiteral("Select FemilyHead from Members where MemberID=?"), { members.first().first });
     if (head && mdlDB::boolClearNull(*head, false))
         checkSelectGroup->setEnabled(true);
 }
 
-bool frmFilterAccountancy::inputRefused()
+ledger::LedgerFilterChoices frmFilterAccountancy::choices() const
 {
-    const auto refuse = [](int textId) {
-        mdlGUI::MsgBoxEx(T(textId), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11));
-        return true;
-    };
-    if (chkTakeCommDate->isChecked() && FromDate3->date() > ToDate3->date())
-        return refuse(1937);
-    if (chkBookNumberRange->isChecked()) {
-        // A book number is a whole number that the stored column holds: one beyond it is refused as
-        // any other text that is no such number.
-        const auto isBookNumber = [](const QString& text) {
-            if (!vb::IsNumeric(text))
-                return false;
-            const double rounded = vb::Round(vb::CDbl(text), 0);
-            return rounded >= std::numeric_limits<qint32>::min() && rounded <= std::numeric_limits<qint32>::max();
-        };
-        if (!isBookNumber(txtFromBookNumber->text())) {
-            txtFromBookNumber->setFocus();
-            return refuse(1971);
-        }
-        if (!isBookNumber(txtToBookNumber->text())) {
-            txtToBookNumber->setFocus();
-            return refuse(1971);
-        }
-        if (vb::CLng(txtFromBookNumber->text()) > vb::CLng(txtToBookNumber->text()))
-            return refuse(3269);
-    }
-    return false;
-}
-
-// Members, with the family of one chosen family head.
-void frmFilterAccountancy::addMembers(mdlDB::Filter& f)
-{
-    QStringList ids, names;
-    chosen(lslEventPerPersonal, ids, names);
-    if (ids.isEmpty())
-        return;
-    if (checkSelectGroup->isChecked() && ids.size() == 1 && gdbMain) {
-        db::Recordset family = gdbMain->OpenSnapshot(
-            QStringLiteral("Select MemberID, Family, FirstName, MidName from Members where FatherID=?"),
-            { ids.first().toLongLong() });
-        for (; !family.Eof(); family.MoveNext()) {
-            ids << family.value(0).toString();
-            names << (mdlDB::strClearNull(family.value(1)) + u' ' + mdlDB::strClearNull(family.value(2))).trimmed();
-        }
-    }
-    if (ids.size() == 1)
-        f.add(FilterLink::And,
-            { QStringLiteral("MemberID"), QStringLiteral("="), ids.first(), names.join(", "), FilterValueKind::Plain });
-    else
-        f.add(FilterLink::And,
-            { QStringLiteral("MemberID"), QStringLiteral(" IN "), u'(' + ids.join(QStringLiteral(", ")) + u')',
-                names.join(", "), FilterValueKind::IdList });
-}
-
-// Sources, each name quoted.
-void frmFilterAccountancy::addSources(mdlDB::Filter& f)
-{
-    if (!lstSources->isEnabled() || lstSources->isHidden())
-        return;
-    QStringList sources, quoted;
+    ledger::LedgerFilterChoices c;
+    c.reportFilter = m_bIsReportFilter;
+    c.personalStatement = m_bIsUsedForPersonalAccRep;
+    c.summary = m_bIsUsedForAccSumRep;
+    c.members = chosen(lslEventPerPersonal);
+    c.withFamily = checkSelectGroup->isChecked();
+    c.types = chosen(lstActionType);
+    c.commitment = OptionTax->isChecked() ? ledger::LedgerFilterChoices::Commitment::Tax
+        : OptionDonation->isChecked()     ? ledger::LedgerFilterChoices::Commitment::Donation
+                                          : ledger::LedgerFilterChoices::Commitment::Any;
     for (int i = 0; i < lstSources->count(); ++i)
-        if (lstSources->item(i)->isSelected()) {
-            sources << lstSources->item(i)->text();
-            for (const QString& stored : lstSources->item(i)->data(Qt::UserRole).toStringList())
-                quoted << quotedText(stored);
-        }
-    if (sources.isEmpty())
-        return;
-    f.add(FilterLink::And,
-        { QStringLiteral("MemberName"), QStringLiteral(" IN "), u'(' + quoted.join(QStringLiteral(", ")) + u')',
-            sources.join(", "), FilterValueKind::IdList });
-}
-
-// Transaction types, with the commitment kind: the chosen types, or commitments of the kind chosen.
-void frmFilterAccountancy::addTypes(mdlDB::Filter& f)
-{
-    QStringList types, captions;
-    chosen(lstActionType, types, captions);
-    if (types.isEmpty())
-        return;
-    const QString commitment = QString::number(transactionCode(TransactionType::MemDebit));
-    const bool kindChosen = FrameCType->isEnabled() && (OptionTax->isChecked() || OptionDonation->isChecked());
-    if (kindChosen) {
-        const qsizetype at = types.indexOf(commitment);
-        types.removeAt(at);
-        captions.removeAt(at);
+        if (lstSources->item(i)->isSelected())
+            c.sources << ledger::LedgerSource { lstSources->item(i)->text(),
+                lstSources->item(i)->data(Qt::UserRole).toStringList() };
+    if (cboTargetBank->currentIndex() > 0) {
+        c.fund = cboTargetBank->currentData().toInt();
+        c.fundText = cboTargetBank->currentText();
     }
-    f.add(FilterLink::And);
-    f.add(FilterLink::Open);
-    if (!types.isEmpty())
-        f.add({ QStringLiteral("TransactionID"), QStringLiteral(" IN "), u'(' + types.join(QStringLiteral(", ")) + u')',
-            captions.join(", "), FilterValueKind::IdList });
-    if (kindChosen) {
-        if (!types.isEmpty())
-            f.add(FilterLink::Or);
-        f.add(FilterLink::Open);
-        f.add({ QStringLiteral("TransactionID"), QStringLiteral("="), commitment, T(1904), FilterValueKind::Plain });
-        QRadioButton* option = OptionTax->isChecked() ? OptionTax : OptionDonation;
-        f.add(FilterLink::And,
-            { QStringLiteral("HasReceipt"), QStringLiteral("="),
-                OptionTax->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"), option->text().remove(u'&'),
-                FilterValueKind::Flag });
-        f.add(FilterLink::Close);
-    }
-    f.add(FilterLink::Close);
-}
-
-// Dates: whole days, from the start of the from-date to the start of the day after the to-date.
-void frmFilterAccountancy::addDates(mdlDB::Filter& f)
-{
-    if (!chkTakeCommDate->isChecked())
-        return;
-    const QString from = dateValue(FromDate3->date());
-    const QString to = dateValue(ToDate3->date().addDays(1));
-    const QString last = dateValue(ToDate3->date()); // the texts name the last day chosen
-    // The range on one field, joined to what precedes it unless it opens a bracket; the texts are
-    // those of the UI text ids, none for 0.
-    const auto range = [&](const QString& field, int fromText, int toText, bool joined) {
-        if (joined)
-            f.add(FilterLink::And);
-        f.add({ field, QStringLiteral(">="), from, fromText ? T(fromText) + ": " + from : QString(),
-            FilterValueKind::Date });
-        f.add(FilterLink::And,
-            { field, QStringLiteral("<"), to, toText ? T(toText) + ": " + last : QString(), FilterValueKind::Date });
-    };
-    if (cboRangeType->currentData().toInt() == 1) {
-        range(QStringLiteral("CheckExpirationDate"), 2002, 2003, true);
-    } else if (m_bIsReportFilter && !m_bIsUsedForAccSumRep) {
-        range(QStringLiteral("MovementDate"), 3020, 3021, true);
-    } else {
-        // A row counts when its entry or its payment lies in the range.
-        f.add(FilterLink::And);
-        f.add(FilterLink::Open);
-        f.add(FilterLink::Open);
-        range(QStringLiteral("TransactionDate"), 3020, 3021, false);
-        f.add(FilterLink::Close);
-        f.add(FilterLink::Or);
-        f.add(FilterLink::Open);
-        range(QStringLiteral("PayDate"), 0, 0, false);
-        f.add(FilterLink::Close);
-        f.add(FilterLink::Close);
-    }
-}
-
-// Deleted rows, members only, no transfers between funds, the book number range.
-void frmFilterAccountancy::addOptions(mdlDB::Filter& f)
-{
-    if (!chkShowDeletedRecords->isHidden() && chkShowDeletedRecords->isChecked()) {
-        f.add(FilterLink::And,
-            { QStringLiteral("IsDeleted"), QStringLiteral("="), QStringLiteral("-1"), chkShowDeletedRecords->text(),
-                FilterValueKind::Flag });
-        f.add(FilterLink::And,
-            { QStringLiteral("AutoReceiptID"), QStringLiteral("="), QStringLiteral("Null"),
-                chkShowDeletedRecords->text(), FilterValueKind::NullTest });
-    }
-    if (m_bIsUsedForPersonalAccRep)
-        f.add(FilterLink::And,
-            { QStringLiteral("MemberID"), QStringLiteral("<>"), QStringLiteral("Null"), QString(),
-                FilterValueKind::NullTest });
-    if (m_bIsUsedForAccSumRep && chkNoKupotTransfer->isChecked()) {
-        m_bNoKupotTransfers = true;
-        f.add(FilterLink::And,
-            { QStringLiteral("TransactionID"), QStringLiteral(" NOT IN "),
-                u'(' + mdlDB::ledgerTypeList([](const mdlDB::LedgerMovement& m) { return m.transfer; }) + u')', T(3130),
-                FilterValueKind::IdList });
-    }
-    if (chkBookNumberRange->isChecked() && !chkBookNumberRange->isHidden()) {
-        // Whole numbers only reach the condition.
-        f.add(FilterLink::And,
-            { QStringLiteral("lng6"), QStringLiteral(">="), QString::number(vb::CLng(txtFromBookNumber->text())),
-                T(3268), FilterValueKind::Plain });
-        f.add(FilterLink::And,
-            { QStringLiteral("lng6"), QStringLiteral("<="), QString::number(vb::CLng(txtToBookNumber->text())),
-                QString(), FilterValueKind::Plain });
-    }
+    c.dates = chkTakeCommDate->isChecked();
+    c.byChequeExpiry = cboRangeType->currentData().toInt() == 1;
+    c.from = FromDate3->date();
+    c.to = ToDate3->date();
+    c.deletedOnly = chkShowDeletedRecords->isChecked();
+    c.noTransfers = chkNoKupotTransfer->isChecked();
+    c.bookRange = chkBookNumberRange->isChecked();
+    c.fromBook = txtFromBookNumber->text();
+    c.toBook = txtToBookNumber->text();
+    return c;
 }
 
 bool frmFilterAccountancy::Apply()
 {
-    if (inputRefused())
+    const ledger::LedgerFilterChoices c = choices();
+    const ledger::LedgerFilterRefusal refusal = ledger::refusalOf(c);
+    if (refusal.textId) {
+        if (refusal.focus == ledger::LedgerFilterRefusal::Box::FromBook)
+            txtFromBookNumber->setFocus();
+        else if (refusal.focus == ledger::LedgerFilterRefusal::Box::ToBook)
+            txtToBookNumber->setFocus();
+        mdlGUI::MsgBoxEx(T(refusal.textId), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11));
         return false;
-    mdlDB::Filter f;
-    addMembers(f);
-    addSources(f);
-    addTypes(f);
-    // One fund.
-    if (!cboTargetBank->isHidden() && cboTargetBank->currentIndex() > 0)
-        f.add(FilterLink::And,
-            { QStringLiteral("BankID"), QStringLiteral("="), cboTargetBank->currentData().toString(),
-                cboTargetBank->currentText(), FilterValueKind::Plain });
-    m_bShowPersonalAccBalance = chkTakeCommDate->isChecked() && ToDate3->date() >= m_dInitialToDate;
-    addDates(f);
-    addOptions(f);
+    }
+    mdlDB::Filter f = ledger::buildLedgerFilter(c, *gdbMain);
+    m_bShowPersonalAccBalance = c.dates && c.to >= m_dInitialToDate;
+    if (c.summary && c.noTransfers)
+        m_bNoKupotTransfers = true;
     filter() = f;
     bIsChanged = true;
     return true;

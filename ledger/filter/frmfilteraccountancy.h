@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/filter.h"
+#include "ledger/filter/ledgerfilter.h"
 
 #include <QDate>
 #include <QDialog>
@@ -17,8 +18,9 @@ class QPushButton;
 class QRadioButton;
 
 // The ledger filter: members, sources, transaction types with the commitment kind, one fund, a
-// date range, deleted rows only and a receipt-book range, turned into a filter. Every opening starts
-// from the defaults; OK replaces the whole filter, Cancel empties it.
+// date range, deleted rows only and a receipt-book range, turned into a filter by the rules of
+// ledger/filter/ledgerfilter.h. Every opening starts from the defaults; OK replaces the whole filter,
+// Cancel empties it.
 class frmFilterAccountancy : public QDialog
 {
     Q_OBJECT
@@ -72,13 +74,8 @@ protected:
 private:
     void onTypesChanged();
     void onMembersChanged();
-    // The steps of Apply: the checks of the typed values, then each group of conditions in order.
-    bool inputRefused();
-    void addMembers(mdlDB::Filter& f);
-    void addSources(mdlDB::Filter& f);
-    void addTypes(mdlDB::Filter& f);
-    void addDates(mdlDB::Filter& f);
-    void addOptions(mdlDB::Filter& f);
+    // What the widgets hold, for the rules of ledger/filter/ledgerfilter.h.
+    ledger::LedgerFilterChoices choices() const;
     mdlDB::Filter& filter();
     bool m_loaded = false;
     bool m_bShowPersonalAccBalance = false;
