@@ -535,7 +535,8 @@ void frmProduceReceipts::run(RunKind kind)
         std::unique_ptr<rpt::ReportDesign> design = ledger::receiptsDesign(c.size);
         if (PrepareReceiptsReport(*design)) {
             if (kind == RunKind::Preview) {
-                frmReportView viewer(appconf::programConf(), this);
+                frmReportView viewer(
+                    appconf::programConf(), this, ledger::receiptsViewOptions(m_oRepParams.CurrentReportType()));
                 viewer.SetReport(design.get());
                 viewer.m_eReportType = m_oRepParams.CurrentReportType();
                 viewer.exec();

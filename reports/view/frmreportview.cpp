@@ -125,9 +125,10 @@ void frmReportView::restorePosition()
         setGeometry(stored);
 }
 
-frmReportView::frmReportView(clsAppConf& conf, QWidget* parent)
+frmReportView::frmReportView(clsAppConf& conf, QWidget* parent, const ReportViewOptions& options)
     : QDialog(parent, Qt::Window)
     , m_conf(conf)
+    , m_options(options)
 {
     setObjectName(QStringLiteral("frmReportView"));
     setModal(true);
@@ -259,7 +260,7 @@ bool frmReportView::Load()
         m_menuBar->setLayoutDirection(Qt::RightToLeft);
         setLayoutDirection(Qt::RightToLeft);
     }
-    CRViewer1->setPrintButtonEnabled(m_bShowPrintButton && m_eReportType != ReportType::ProduceReceipts);
+    CRViewer1->setPrintButtonEnabled(m_bShowPrintButton && m_options.controlPrintButton);
     IsEmpty = false;
     refreshCommandStates();
     m_loaded = true;
@@ -364,14 +365,14 @@ void frmReportView::printReport()
 {
     if (!m_bShowPrintButton)
         return;
-    if (m_eReportType == ReportType::ProduceReceipts) {
-        const int answer = mdlGUI::MsgBoxEx(
-            GetResString(2186), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2), GetResString(11));
+    if (m_options.printQuestion) {
+        const int answer = mdlGUI::MsgBoxEx(GetResString(m_options.printQuestion),
+            mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2), GetResString(11));
         if (answer != mdlGUI::vbYes)
             return;
     }
-    // Only a print that the user confirmed in the print dialog and that finished counts: the
-    // receipts are numbered on the strength of it.
+    // Only a print that the user confirmed in the print dialog and that finished counts: the caller
+    // may act on the strength of it.
     rpt::PrintResult result;
     {
         ReportProgressDialog progress(this);
@@ -386,7 +387,7 @@ void frmReportView::printReport()
                 CRViewer1->printer().outputFileName(), failure.systemError, failure.description, failure.refusal)),
             QStringLiteral("frmReportView: print"), mdlGUI::vbExclamation);
     }
-    if (m_eReportType == ReportType::ProduceReceipts)
+    if (m_options.closeAfterPrint)
         close();
 }
 

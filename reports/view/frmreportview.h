@@ -18,6 +18,16 @@ class ReportDesign;
 class ReportViewerControl;
 } // namespace rpt
 
+// How the viewer offers printing, as the one who opens it asks: a run whose print the caller acts on
+// (it numbers what was printed) is printed from the menu command only, after a question, and the
+// viewer closes once it printed.
+struct ReportViewOptions
+{
+    bool controlPrintButton = true; // the viewer control's own print button is enabled
+    int printQuestion = 0; // the UI text asked (Yes/No, No by default) before printing; 0: none
+    bool closeAfterPrint = false;
+};
+
 // The report viewer: shows a prepared report, pages and zooms through it, searches it and prints
 // it. The caller sets the report and the public fields, shows the window modally and reads
 // IsEmpty and m_bIsPrinted afterwards.
@@ -27,7 +37,8 @@ class frmReportView : public QDialog
 public:
     // conf: the configuration that keeps the printer chosen in the printer set-up for the run, which
     // this viewer prints on too; kept by reference.
-    explicit frmReportView(clsAppConf& conf, QWidget* parent = nullptr);
+    // options: how printing is offered.
+    explicit frmReportView(clsAppConf& conf, QWidget* parent = nullptr, const ReportViewOptions& options = {});
     ~frmReportView() override;
 
     bool IsEmpty = false; // the report had no rows and the window closed itself
@@ -72,6 +83,7 @@ private:
     QAction* addCommand(QMenu* menu, int id, int textId);
 
     clsAppConf& m_conf;
+    const ReportViewOptions m_options;
     rpt::ReportDesign* m_Report = nullptr;
     // The design's no-data listener reaches this window through this link only; the window's
     // destructor clears it, so that neither may outlive the other harmfully.

@@ -162,12 +162,14 @@ protected:
             }
             m_viewerTexts = texts(viewer->CRViewer1->laidOut());
             m_viewerPages = viewer->CRViewer1->pageCount();
+            m_viewerPrintButton = viewer->CRViewer1->printButtonEnabled();
             if (m_noPrinterInViewer) { // as on a machine without an installed printer
                 viewer->CRViewer1->printer().setOutputFormat(QPrinter::PdfFormat);
                 viewer->CRViewer1->printer().setOutputFileName(QString());
             }
             if (m_printInViewer)
                 viewer->runCommand(kPrintCommand);
+            m_viewerOpenAfterPrint = viewer->isVisible();
             if (viewer->isVisible())
                 viewer->close();
         });
@@ -203,6 +205,8 @@ protected:
     std::shared_ptr<rpt::LaidOutReport> m_printed;
     QStringList m_printedTexts, m_viewerTexts;
     int m_viewerPages = 0;
+    bool m_viewerPrintButton = false;
+    bool m_viewerOpenAfterPrint = false;
     int m_cohen = 0, m_levi = 0, m_cancelled = 0, m_dues = 0, m_offering = 0, m_payment = 0, m_other = 0, m_income = 0;
 };
 
@@ -739,6 +743,34 @@ TEST_F(ReceiptsDialogTest, AReprintKeepsTheNumbersAndMarksCancelledReceipts)
     EXPECT_TRUE(m_printedTexts.contains(QStringLiteral("000000009")));
     EXPECT_TRUE(m_printedTexts.contains(QStringLiteral("000000010")));
     EXPECT_FALSE(m_printedTexts.contains(QStringLiteral("000000041")));
+}
+
+// The preview of a run that numbers its receipts prints from the viewer's menu only, after the
+// question whether to print and number them, and the viewer closes once printed; a reprint's preview
+// prints as any report does: the control's button too, no question, and the viewer stays open.
+TEST_F(ReceiptsDialogTest, TheViewerOfAProducedRunAsksAndClosesAReprintsPrintsAsAnyReport)
+{
+    gdbMain->Execute(
+        QStringLiteral("Update Accountancy set AutoReceiptID='000000009' where AccountancyID=?"), { m_dues });
+    for (const ReportType type : { ReportType::ProduceReceipts, ReportType::ReprintReceipts }) {
+        const bool produce = type == ReportType::ProduceReceipts;
+        SCOPED_TRACE(produce ? "produce" : "reprint");
+        frmProduceReceipts dialog;
+        dialog.m_eReceiptReportType = type;
+        dialog.show();
+        if (produce)
+            chooseMembers(dialog, { m_cohen });
+        m_messages.clear();
+        m_prints = 0;
+        m_viewerPages = 0;
+        answerViewer();
+        QTest::mouseClick(dialog.cmdPreview, Qt::LeftButton);
+        ASSERT_GT(m_viewerPages, 0);
+        EXPECT_EQ(m_viewerPrintButton, !produce);
+        EXPECT_EQ(m_messages.contains(T(2186)), produce);
+        EXPECT_EQ(m_prints, 1) << "printed once";
+        EXPECT_EQ(m_viewerOpenAfterPrint, !produce);
+    }
 }
 
 TEST_F(ReceiptsDialogTest, RefusedChoicesAndTheSizes)

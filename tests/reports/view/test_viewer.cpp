@@ -149,8 +149,8 @@ TEST_F(ViewerTest, ReceiptsArePrintedOnlyAfterYesAndAnAcceptedPrintDialog)
     };
     for (const Case& c : cases) {
         auto d = design(2);
-        frmReportView view(m_conf);
-        view.m_eReportType = ReportType::ProduceReceipts;
+        frmReportView view(
+            m_conf, nullptr, { .controlPrintButton = false, .printQuestion = 2186, .closeAfterPrint = true });
         view.SetReport(d.get());
         ASSERT_TRUE(view.Load());
         EXPECT_FALSE(view.CRViewer1->printButtonEnabled()) << "no print button of the control for receipts";
