@@ -232,6 +232,10 @@ void clsAppConf::LoadRepColumnsSelDefaults()
             continue;
         }
         auto list = std::make_shared<ColumnList>(iniColumnList(kRepSelectedDefaults, key));
+        // An installation whose INI has no list for the type (one made before the type was added)
+        // shows the catalog's default columns.
+        if (list->isEmpty())
+            *list = ColumnList::fromText(QString::fromLatin1(reportcatalog::reportTypeRow(type).defaultColumns));
         for (const QString& bad : unknownItems(*list, nullptr)) {
             logMalformed(kRepSelectedDefaults, key, list->toText(),
                 QStringLiteral("the list without '") + bad + QStringLiteral("'"));

@@ -9,9 +9,8 @@
 #include "config/orderedmap.h"
 #include "core/db/ledgerrule.h"
 
-// A report type. Its code is the number that stands for it where it is stored or shown (the
-// wizard's list, texts 820 + code): 0-14 are offered by the report wizard, 16 and 17 by the
-// receipts dialog; 15 names no report.
+// A report type. Its code is the number that stands for it where it is stored: 0-14 are offered by
+// the report wizard, 16 and 17 by the receipts dialog; 15 names no report.
 enum class ReportType : int {
     Members = 0,
     MemberCards = 1,
@@ -43,8 +42,8 @@ constexpr std::optional<ReportType> reportTypeFromCode(int code)
         return std::nullopt;
     return static_cast<ReportType>(code);
 }
-// The UI text of a report type's title (the wizard's list, the report's title line).
-constexpr int reportTitleText(ReportType type) { return 820 + reportTypeCode(type); }
+// The UI text of a report type's title (the wizard's list, the report's title line), from its row.
+int reportTitleText(ReportType type);
 // A report type as a hash key.
 constexpr size_t qHash(ReportType type, size_t seed = 0) noexcept { return qHash(reportTypeCode(type), seed); }
 // Every report type, in the order of the codes.
@@ -189,11 +188,14 @@ enum class ReportOptionsDialog {
     AccountingSummary, // the blocks of totals shown
 };
 
-// How the wizard sorts by the column the user chose.
-enum class ReportSortRule {
-    ChosenColumn,
-    ThenPriority, // then by priority (column 0), which alone sorts in the chosen direction
-    ThenRowAndSeat, // then by row and seat number (columns 6 and 8); column 0 alone sorts by itself
+// How the wizard sorts a report of a type: by the column the user chose, in the chosen direction,
+// then, unless the user chose column 0, by the columns named here (column 0 alone sorts by itself).
+struct ReportSortRule
+{
+    std::array<int, 2> thenBy { -1, -1 }; // catalog indexes of the columns sorted next; -1 for none
+    bool thenDescending = false; // those columns sort descending; otherwise in the chosen direction
+
+    bool operator==(const ReportSortRule&) const = default;
 };
 
 // The filter with which a new report of a type starts (clsAppConf::GetReportDefaultFilters).
@@ -284,11 +286,15 @@ struct ReportStyleRules
 struct ReportTypeRow
 {
     ReportType type = ReportType::None;
+    int titleText = 0; // UI text of the title: the wizard's list, the report's title line; 0 for none
     const char* design = ""; // name of the design; empty where there is none (receipts choose theirs by paper)
     ReportRows rows = ReportRows::None;
     bool columnChoice = false; // the user chooses its columns
     int maxColumns = -1; // largest number of chosen columns; -1 for none
     const char* columnsKey = ""; // key of its column lists in the INI; empty for none
+    // The columns shown until the user chooses, as the INI writes them ("0,1,2"): the INI's own
+    // default list takes their place where it has one.
+    const char* defaultColumns = "";
     const char* helpTopic = ""; // topic of the help file; empty for none
     bool skipsTitleSteps = false; // the wizard leaves out the titles and columns steps
     bool fixedPageOptions = false; // the wizard offers no page shape and no lines: the design sets them
@@ -297,7 +303,7 @@ struct ReportTypeRow
     bool offeredByWizard = false; // the report wizard lists it
     ReportFilterDialog filterDialog = ReportFilterDialog::None;
     ReportOptionsDialog optionsDialog = ReportOptionsDialog::None;
-    ReportSortRule sortRule = ReportSortRule::ChosenColumn;
+    ReportSortRule sortRule {};
     bool descendingSort = false; // the wizard starts the sort descending
     DefaultFilter defaultFilter = DefaultFilter::None;
     CandidatesList candidates = CandidatesList::None; // the list the candidates computation writes

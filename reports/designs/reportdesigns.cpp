@@ -324,16 +324,26 @@ void enlargeFonts(ReportDesign& design, int points)
             object->Font.size += points;
 }
 
+// The working tables of the report types that a design prints, in the order of the types' codes.
+QStringList workingTablesOf(const char* design)
+{
+    QStringList tables;
+    for (ReportType type : kAllReportTypes) {
+        const reportcatalog::ReportTypeRow& row = reportcatalog::reportTypeRow(type);
+        const QString table = QString::fromLatin1(row.source.reportTable);
+        if (qstrcmp(row.design, design) == 0 && !tables.contains(table))
+            tables << table;
+    }
+    return tables;
+}
+
 } // namespace
 
 void setLogoLoader(LogoLoader loader) { logoLoader() = std::move(loader); }
 
 std::unique_ptr<ReportDesign> dsrGenericReport()
 {
-    Skeleton k(QStringLiteral("dsrGenericReport"),
-        { QStringLiteral("MembersReport"), QStringLiteral("AccountancyReport"), QStringLiteral("AliaPretendersReport"),
-            QStringLiteral("AliyotMgmtReport"), QStringLiteral("PersonalEventsReport"),
-            QStringLiteral("ParashiotReport"), QStringLiteral("MoadimReport"), QStringLiteral("SeatReport") });
+    Skeleton k(QStringLiteral("dsrGenericReport"), workingTablesOf("dsrGenericReport"));
     ReportDesign* d = &k.design();
     Builder& b = k.builder();
     k.heading(Skeleton::Heading::FirstPage);
@@ -911,34 +921,44 @@ std::unique_ptr<ReportDesign> dsrReceiptsReportLarge()
     return receiptDesign(QStringLiteral("dsrReceiptsReportLarge"), PaperA4, true);
 }
 
+namespace {
+
+// Every design of the program, each under its name: the one list that names them.
+using DesignFactory = std::unique_ptr<ReportDesign> (*)();
+struct RegisteredDesign
+{
+    const char* name;
+    DesignFactory make;
+};
+constexpr RegisteredDesign kDesigns[] = {
+    { "dsrGenericReport", dsrGenericReport },
+    { "dsrMemberCardsReport", dsrMemberCardsReport },
+    { "dsrMemberDetailsSheet", dsrMemberDetailsSheet },
+    { "dsrStickersReport", dsrStickersReport },
+    { "dsrPersonalAccountancyReport", dsrPersonalAccountancyReport },
+    { "dsrAccountingSummaryReport", dsrAccountingSummaryReport },
+    { "dsrYearlyParashiot", dsrYearlyParashiot },
+    { "dsrGreetingsReport", dsrGreetingsReport },
+    { "dsrReceiptsReport", dsrReceiptsReport },
+    { "dsrReceiptsReportA4", dsrReceiptsReportA4 },
+    { "dsrReceiptsReportLarge", dsrReceiptsReportLarge },
+};
+
+} // namespace
+
 QStringList designNames()
 {
-    return { QStringLiteral("dsrGenericReport"), QStringLiteral("dsrMemberCardsReport"),
-        QStringLiteral("dsrMemberDetailsSheet"), QStringLiteral("dsrStickersReport"),
-        QStringLiteral("dsrPersonalAccountancyReport"), QStringLiteral("dsrAccountingSummaryReport"),
-        QStringLiteral("dsrYearlyParashiot"), QStringLiteral("dsrGreetingsReport"), QStringLiteral("dsrReceiptsReport"),
-        QStringLiteral("dsrReceiptsReportA4"), QStringLiteral("dsrReceiptsReportLarge") };
+    QStringList names;
+    for (const RegisteredDesign& design : kDesigns)
+        names << QLatin1String(design.name);
+    return names;
 }
 
 std::unique_ptr<ReportDesign> createDesign(const QString& name)
 {
-    using Factory = std::unique_ptr<ReportDesign> (*)();
-    static const std::pair<const char*, Factory> factories[] = {
-        { "dsrGenericReport", dsrGenericReport },
-        { "dsrMemberCardsReport", dsrMemberCardsReport },
-        { "dsrMemberDetailsSheet", dsrMemberDetailsSheet },
-        { "dsrStickersReport", dsrStickersReport },
-        { "dsrPersonalAccountancyReport", dsrPersonalAccountancyReport },
-        { "dsrAccountingSummaryReport", dsrAccountingSummaryReport },
-        { "dsrYearlyParashiot", dsrYearlyParashiot },
-        { "dsrGreetingsReport", dsrGreetingsReport },
-        { "dsrReceiptsReport", dsrReceiptsReport },
-        { "dsrReceiptsReportA4", dsrReceiptsReportA4 },
-        { "dsrReceiptsReportLarge", dsrReceiptsReportLarge },
-    };
-    for (const auto& [n, f] : factories)
-        if (name == QLatin1String(n))
-            return f();
+    for (const RegisteredDesign& design : kDesigns)
+        if (name == QLatin1String(design.name))
+            return design.make();
     return nullptr;
 }
 

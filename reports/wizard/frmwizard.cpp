@@ -60,7 +60,6 @@ using mdlParashot::GetResString;
 using reportcatalog::CandidatesList;
 using reportcatalog::ReportFilterDialog;
 using reportcatalog::ReportOptionsDialog;
-using reportcatalog::ReportSortRule;
 
 namespace {
 
@@ -487,24 +486,14 @@ void frmWizard::onSortChosen(int index)
         if (!field.isEmpty() && !sort.Exists(field))
             sort.Add(field, direction);
     };
-    switch (typeRow(type).sortRule) {
-    case ReportSortRule::ThenPriority:
-        if (c != 0)
-            add(F(c), -1);
-        add(F(0), c != 0 ? 0 : -1);
-        break;
-    case ReportSortRule::ThenRowAndSeat:
-        // The chosen column, then the row and the seat number.
-        add(F(c), -1);
-        if (c != 0) {
-            add(F(6), -1);
-            add(F(8), -1);
-        }
-        break;
-    case ReportSortRule::ChosenColumn:
-        add(F(c), -1);
-        break;
-    }
+    // The chosen column in the chosen direction (-1), then the type's next columns.
+    add(F(c), -1);
+    if (c == 0)
+        return;
+    const reportcatalog::ReportSortRule& rule = typeRow(type).sortRule;
+    for (int next : rule.thenBy)
+        if (next >= 0)
+            add(F(next), rule.thenDescending ? 0 : -1);
 }
 
 void frmWizard::onDirectionChosen(int index)

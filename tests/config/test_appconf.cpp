@@ -317,6 +317,47 @@ TEST_F(AppConfTest, ReportColumnLists)
     EXPECT_NE(none1, none2);
 }
 
+// A type's default columns come from the INI; an INI without a list for a type (one made before the
+// type was added) shows the catalog's default columns, and the INI delivered with the program holds
+// the catalog's lists.
+TEST_F(AppConfTest, DefaultColumnsTheIniDoesNotListComeFromTheCatalog)
+{
+    const auto expectCatalogDefaults = [](clsAppConf& conf, ReportType except) {
+        for (ReportType type : kAllReportTypes) {
+            const reportcatalog::ReportTypeRow& row = reportcatalog::reportTypeRow(type);
+            if (!*row.columnsKey || type == except)
+                continue;
+            SCOPED_TRACE(reportTypeCode(type));
+            bool defaults = true;
+            EXPECT_EQ(conf.GetReportColSelection(type, defaults)->toText(), QLatin1String(row.defaultColumns));
+            // Until the user chooses, the chosen columns are the defaults.
+            defaults = false;
+            EXPECT_EQ(conf.GetReportColSelection(type, defaults)->toText(), QLatin1String(row.defaultColumns));
+        }
+    };
+    {
+        SCOPED_TRACE("no default lists");
+        auto conf = started();
+        expectCatalogDefaults(*conf, ReportType::None);
+    }
+    {
+        SCOPED_TRACE("the delivered INI");
+        QFile delivered(QStringLiteral(TAMREL_SOURCE_DIR "/app/conf/Tamrel.ini"));
+        ASSERT_TRUE(delivered.open(QIODevice::ReadOnly));
+        writeIni(delivered.readAll());
+        auto conf = started();
+        expectCatalogDefaults(*conf, ReportType::None);
+    }
+    {
+        SCOPED_TRACE("a list of its own");
+        writeIni("[RepSelectedColDefaults]\nMembersSel='1,2'\n");
+        auto conf = started();
+        bool defaults = true;
+        EXPECT_EQ(conf->GetReportColSelection(ReportType::Members, defaults)->toText(), QStringLiteral("1,2"));
+        expectCatalogDefaults(*conf, ReportType::Members);
+    }
+}
+
 TEST_F(AppConfTest, SavingReportColumnsWritesEachIndexOnce)
 {
     auto conf = started();

@@ -409,7 +409,7 @@ TEST(ReportTypeRows, EachTypeHasItsRulesOfWizardEngineAndComposer)
         bool offered = true;
         ReportFilterDialog filter = ReportFilterDialog::None;
         ReportOptionsDialog options = ReportOptionsDialog::None;
-        ReportSortRule sort = ReportSortRule::ChosenColumn;
+        ReportSortRule sort {};
         bool descending = false;
         DefaultFilter defaults = DefaultFilter::None;
         CandidatesList candidates = CandidatesList::None;
@@ -453,7 +453,7 @@ TEST(ReportTypeRows, EachTypeHasItsRulesOfWizardEngineAndComposer)
             .fill = { .progressSteps = 10 } },
         { .type = ReportType::AliaPretenders,
             .filter = ReportFilterDialog::Candidates,
-            .sort = ReportSortRule::ThenPriority,
+            .sort = { .thenBy = { 0, -1 }, .thenDescending = true },
             .descending = true,
             .defaults = DefaultFilter::WeeksPortion,
             .candidates = CandidatesList::Week,
@@ -481,7 +481,7 @@ TEST(ReportTypeRows, EachTypeHasItsRulesOfWizardEngineAndComposer)
             .filter = ReportFilterDialog::PortionDates,
             .defaults = DefaultFilter::HebrewYear,
             .fill = { .progressSteps = 393 } },
-        { .type = ReportType::Seats, .filter = ReportFilterDialog::Seats, .sort = ReportSortRule::ThenRowAndSeat },
+        { .type = ReportType::Seats, .filter = ReportFilterDialog::Seats, .sort = { .thenBy = { 6, 8 } } },
         { .type = ReportType::None, .offered = false },
         { .type = ReportType::ProduceReceipts, .offered = false, .defaults = DefaultFilter::ReceiptsToProduce },
         { .type = ReportType::ReprintReceipts, .offered = false, .defaults = DefaultFilter::IssuedReceipts },

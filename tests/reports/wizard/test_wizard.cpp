@@ -222,6 +222,46 @@ TEST_F(Wizard, LoadsOnTheMembersReportWithItsDefaults)
     EXPECT_FALSE(g_bReportInProgress);
 }
 
+// Choosing a sort column sorts by it in the chosen direction (-1), then by the columns its type
+// names next: the candidates by priority, descending (0); the seats by row and seat number; column
+// 0 alone sorts by itself.
+TEST_F(Wizard, TheSortColumnChosenIsFollowedByItsTypesNextColumns)
+{
+    const struct
+    {
+        ReportType type;
+        int column;
+        QStringList fields;
+        QList<int> directions;
+    } cases[] = {
+        { ReportType::Members, 1, { "Family" }, { -1 } },
+        { ReportType::AliaPretenders, 0, { "PriorityID" }, { -1 } },
+        { ReportType::AliaPretenders, 2, { "Family", "PriorityID" }, { -1, 0 } },
+        { ReportType::Seats, 0, { "YearID" }, { -1 } },
+        { ReportType::Seats, 4, { "MemberName", "lng1", "SeatID" }, { -1, -1, -1 } },
+        { ReportType::Seats, 7, { "lng2", "lng1", "SeatID" }, { -1, -1, -1 } },
+    };
+    auto w = wizard();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << reportTypeCode(c.type) << " column " << c.column);
+        chooseType(*w, c.type);
+        QComboBox* sort = w->cboSortingCriteria;
+        const int entry = sort->findData(c.column);
+        ASSERT_GE(entry, 0);
+        sort->setCurrentIndex(entry == 0 ? 1 : 0); // another entry first, so the choice is a change
+        sort->setCurrentIndex(entry);
+        QStringList fields;
+        QList<int> directions;
+        const Dictionary& criteria = w->request().SortCriteria();
+        for (qsizetype i = 0; i < criteria.Keys().size(); ++i) {
+            fields << criteria.Keys()[i].toString();
+            directions << criteria.Items()[i].toInt();
+        }
+        EXPECT_EQ(fields, c.fields);
+        EXPECT_EQ(directions, c.directions);
+    }
+}
+
 TEST_F(Wizard, StepsSkipTitlesAndColumnsForCardsSheetsAndGreetings)
 {
     auto w = wizard();
