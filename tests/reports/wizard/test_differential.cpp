@@ -1,0 +1,687 @@
+// A differential run of the report wizard: every report type with its default choices, and each
+// choice of each filter dialog that the wizard opens, run as the user runs them (the wizard's steps,
+// the filter dialogs by their widgets and their Apply button) on the fixture's synagogue; and the
+// receipts dialog's runs, previewed and printed from the viewer or printed at once. Each run
+// writes into the folder that TAMREL_DIFF_OUT names the rows of every table of the reports database
+// that holds rows (each row as text, sorted), the items of every printed page and the messages shown,
+// so that two builds of the program can be compared with diff -r. Without TAMREL_DIFF_OUT every run
+// is skipped. It drives only what a user reaches (the wizard's and the dialogs' widgets, the viewer's
+// commands), so the same file builds against an earlier checkout of the tree:
+//   TAMREL_BUILD_DIR=<tree>/build bash <tree>/scripts/build.sh test_report_differential
+//   TAMREL_DIFF_OUT=/tmp/before <tree>/build/tests-bin/test_report_differential  (and /tmp/after here)
+//   diff -r /tmp/before /tmp/after
+#include "../engine/enginefixture.h"
+#include "tests/support/application.h"
+
+#include "config/clsappconf.h"
+#include "core/msgbox.h"
+#include "honours/honourfilters.h"
+#include "ledger/filter/frmfilteraccountancy.h"
+#include "ledger/frmproducereceipts.h"
+#include "members/frmfiltermemberslist.h"
+#include "members/frmfilterpersonalevents.h"
+#include "platform/db/database.h"
+#include "platform/report/reportengine.h"
+#include "platform/report/widgets/reportviewercontrol.h"
+#include "reports/view/frmreportview.h"
+#include "reports/wizard/frmwizard.h"
+#include "seats/frmfilterseats.h"
+#include "ui/datectl/updown.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+QString outFolder() { return qEnvironmentVariable("TAMREL_DIFF_OUT"); }
+
+// A value as the dump writes it: Null, a number in full, a date in ISO form, else its text.
+QString valueText(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return QStringLiteral("<null>");
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(Qt::ISODate);
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QByteArray:
+        return QString::fromLatin1(QCryptographicHash::hash(v.toByteArray(), QCryptographicHash::Sha1).toHex());
+    default:
+        return v.toString().replace(u'\n', QStringLiteral("\\n"));
+    }
+}
+
+QString itemText(const rpt::DrawItem& item)
+{
+    static const char* kinds[] = { "Text", "Line", "Box", "Picture" };
+    QString image;
+    if (!item.image.isNull())
+        image = QString::fromLatin1(QCryptographicHash::hash(
+            QByteArrayView(reinterpret_cast<const char*>(item.image.constBits()), item.image.sizeInBytes()),
+            QCryptographicHash::Sha1)
+                                        .toHex());
+    return QStringLiteral("%1|%2|%3,%4,%5,%6|%7 %8%9%10%11|%12|%13|%14|%15|%16|%17|%18")
+        .arg(QLatin1String(kinds[item.type]), item.object)
+        .arg(item.rect.x())
+        .arg(item.rect.y())
+        .arg(item.rect.width())
+        .arg(item.rect.height())
+        .arg(item.font.name)
+        .arg(item.font.size)
+        .arg(item.font.bold ? " bold" : "")
+        .arg(item.font.italic ? " italic" : "")
+        .arg(item.font.underline ? " underline" : "")
+        .arg(item.color.name(QColor::HexArgb), item.back.name(QColor::HexArgb))
+        .arg(item.align)
+        .arg(item.rtl ? "rtl" : "ltr")
+        .arg(item.lineThickness)
+        .arg(image)
+        .arg(QString(item.text).replace(u'\n', QStringLiteral("\\n")));
+}
+
+void writeFile(const QString& path, const QStringList& lines)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write((lines.join(u'\n') + u'\n').toUtf8());
+}
+
+class Differential;
+using Choose = std::function<void(Differential&, QDialog&)>;
+
+// One run: a report type with the choices made in its filter dialog, or its default choices (no
+// dialog opened).
+struct DiffRun
+{
+    QString name;
+    int type = 0;
+    bool openFilter = false;
+    Choose choose;
+};
+
+class Differential : public EngineTest, public ::testing::WithParamInterface<int>
+{
+public:
+    static const std::vector<DiffRun>& runs();
+
+protected:
+    static void SetUpTestSuite()
+    {
+        testsupport::ensureApp();
+        EngineTest::SetUpTestSuite();
+    }
+
+    void SetUp() override
+    {
+        if (outFolder().isEmpty())
+            GTEST_SKIP() << "TAMREL_DIFF_OUT names no folder";
+        m_set = true;
+        // The installation's INI file, with the default column choices of every report.
+        QFile::copy(TAMREL_SOURCE_DIR "/app/conf/Tamrel.ini", m_dir.filePath("Tamrel.ini"));
+        QFile(m_dir.filePath("Tamrel.ini")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        EngineTest::SetUp();
+        qputenv("HOME", m_dir.path().toUtf8());
+        g_oIniFile.Initialize(m_dir.filePath("Tamrel.ini"), true, true);
+        buildSynagogue();
+        // The rows of the wizard's test: inside the default filters of today, and the choices of the
+        // filter dialogs.
+        member({ { "Family", "Mizrahi" }, { "FirstName", "Noa" }, { "Gender", false }, { "MembershipTypeID", 0 },
+            { "BirthdayDate", day(2010, 10, 20) } });
+        gdbMain->Execute("Insert into AliyotMgmt (MemberID, MemberName, ParashaID, AliyaYear, AliyaTypeID, AliyaDate) "
+                         "values (?, 'Levi Moshe', 2, 5786, 1, ?)",
+            { m_levi, day(2025, 10, 25) });
+        gdbMain->Execute("Insert into Seat (SeatID, YearID, MemID, Hall_ID, MinyanID, HolidayID, lng2) "
+                         "values (21, 5786, ?, 0, 1, -1, 3)",
+            { m_israel });
+        money({ { "MemberID", m_levi }, { "TransactionID", 3 }, { "Amount", 120 }, { "PayDate", day(2025, 3, 1) },
+            { "TransactionDate", day(2025, 3, 1) } });
+        gdbMain->Execute("Update Members set MinyanIndex=1, Hazan=True, VIP=True where MemberID=?", { m_levi });
+        gdbMain->Execute("Update Members set MinyanIndex=1 where MemberID=?", { m_israel });
+        gdbMain->Execute(
+            "Update Members set DevarTora=True, KoreTora=True, AmotaMember=True where MemberID=?", { m_cohen });
+        gdbMain->Execute("Update Members set KoreAftra=True, Marrid=0 where MemberID=?", { m_child });
+        gdbMain->Execute("Update Seat set lng1=3 where SeatID=12");
+        for (const char* name : { "Kiddush club ", "Kiddush club", " KIDDUSH CLUB", "Caf\u00e9", "CAF\u00c9" })
+            money({ { "MemberName", name }, { "TransactionID", 1 }, { "Amount", 18 }, { "PayDate", day(2025, 5, 1) },
+                { "TransactionDate", day(2025, 5, 1) } });
+        gdbMain->Execute(
+            "Update Accountancy set lng6=14 where AccountancyID=(Select Min(AccountancyID) from Accountancy)");
+        frmFilterAccountancy::setToday([] { return today(); });
+        // The candidates lists are computed by the honours subsystem itself.
+        clsReportGenerator::setCandidatesComputation(nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (!m_set)
+            return;
+        frmFilterAccountancy::setToday(nullptr);
+        EngineTest::TearDown();
+    }
+
+    std::unique_ptr<frmWizard> wizard()
+    {
+        auto w = std::make_unique<frmWizard>(*g_oAppConf, gdbMain, gdbReports);
+        w->honoursEnv.db = gdbMain.get();
+        w->today = [] { return today(); };
+        w->honoursEnv.openHelp = [](const QString&) {};
+        w->makeProgress = [this] { return std::make_unique<ScriptedProgress>(m_progress); };
+        w->openFile = [](const QString&) { return true; };
+        return w;
+    }
+
+    // Keeps the viewer's pages; a filter dialog gets the run's choices and is applied by its button.
+    int drive(QDialog& dialog, const DiffRun& run)
+    {
+        if (auto* viewer = qobject_cast<frmReportView*>(&dialog)) {
+            ++m_viewers;
+            if (viewer->Load()) {
+                const rpt::LaidOutReport& out = viewer->CRViewer1->laidOut();
+                m_pages << QStringLiteral("report: %1 pages, %2 records, %3 x %4")
+                               .arg(out.pages.size())
+                               .arg(out.recordCount)
+                               .arg(out.pageWidth)
+                               .arg(out.pageHeight);
+                int n = 0;
+                for (const rpt::LaidOutPage& page : out.pages) {
+                    m_pages << QStringLiteral("== page %1").arg(++n);
+                    for (const rpt::DrawItem& item : page.items)
+                        m_pages << itemText(item);
+                }
+            } else {
+                m_pages << QStringLiteral("report: not shown (empty %1)").arg(viewer->IsEmpty);
+            }
+            return QDialog::Accepted;
+        }
+        m_pages << QStringLiteral("filter dialog: ") + QString::fromLatin1(dialog.metaObject()->className());
+        QTimer::singleShot(0, &dialog, [&] {
+            if (run.choose)
+                run.choose(*this, dialog);
+            QPushButton* apply = dialog.findChild<QPushButton*>("cmdApply");
+            if (auto* d = qobject_cast<frmFilterSeats*>(&dialog))
+                apply = d->cmdApply();
+            else if (auto* d = qobject_cast<frmFilterAliyotAndHonor*>(&dialog))
+                apply = d->cmdApply;
+            else if (auto* d = qobject_cast<frmFilterAliyotPret*>(&dialog))
+                apply = d->cmdApply;
+            else if (auto* d = qobject_cast<frmFilterYearlyParashiot*>(&dialog))
+                apply = d->cmdApply;
+            if (apply)
+                apply->click();
+            if (dialog.isVisible()) {
+                m_pages << QStringLiteral("filter dialog: Apply left it open");
+                dialog.reject();
+            }
+        });
+        return dialog.exec();
+    }
+
+    // Every table of the reports database that holds rows: its rows as text, sorted.
+    QStringList tables()
+    {
+        QStringList lines;
+        QStringList names = gdbReports->tableNames();
+        names.sort(Qt::CaseInsensitive);
+        for (const QString& name : names) {
+            db::Recordset rs = gdbReports->OpenSnapshot(QStringLiteral("Select * from [%1]").arg(name));
+            QStringList rows;
+            QStringList columns;
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                columns << rs.Fields(i).Name();
+            for (; !rs.Eof(); rs.MoveNext()) {
+                QStringList values;
+                for (int i = 0; i < rs.fieldCount(); ++i)
+                    values << valueText(rs.value(i));
+                rows << values.join(u'\t');
+            }
+            if (rows.isEmpty())
+                continue;
+            rows.sort();
+            lines << QStringLiteral("== table %1: %2 rows").arg(name).arg(rows.size()) << columns.join(u'\t') << rows;
+        }
+        return lines;
+    }
+
+    static void pick(QListWidget* list, const QVariant& data)
+    {
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->data(Qt::UserRole).toString() == data.toString()
+                || list->item(i)->text() == data.toString())
+                list->item(i)->setSelected(true);
+    }
+    static void choose(QComboBox* combo, const QVariant& data) { combo->setCurrentIndex(combo->findData(data)); }
+    static void click(QDialog& d, const char* name)
+    {
+        if (auto* button = d.findChild<QAbstractButton*>(QLatin1String(name)))
+            button->click();
+    }
+    static QListWidget* list(QDialog& d, const char* name) { return d.findChild<QListWidget*>(QLatin1String(name)); }
+    static QComboBox* combo(QDialog& d, const char* name) { return d.findChild<QComboBox*>(QLatin1String(name)); }
+
+    QStringList m_pages;
+    int m_viewers = 0;
+    bool m_set = false;
+};
+
+const std::vector<DiffRun>& Differential::runs()
+{
+    static const std::vector<DiffRun> all = [] {
+        std::vector<DiffRun> r;
+        // Every type the wizard offers, with its default choices.
+        for (int type = 0; type <= 14; ++type)
+            r.push_back({ QStringLiteral("defaults"), type, false, {} });
+        using D = Differential;
+        const auto ledger = [](QDialog& d) -> frmFilterAccountancy& { return static_cast<frmFilterAccountancy&>(d); };
+        const auto honour
+            = [](QDialog& d) -> frmFilterAliyotAndHonor& { return static_cast<frmFilterAliyotAndHonor&>(d); };
+        const auto seat = [](QDialog& d) -> frmFilterSeats& { return static_cast<frmFilterSeats&>(d); };
+        const auto code = [](ReportType type) { return reportTypeCode(type); };
+        const std::vector<int> members { code(ReportType::Members), code(ReportType::MemberCards),
+            code(ReportType::MemberSheet), code(ReportType::Stickers) };
+        const std::vector<int> events { code(ReportType::PersonalEvents), code(ReportType::GreetingCards) };
+        const std::vector<int> ledgers { code(ReportType::Accountancy), code(ReportType::PersonalAccountancy) };
+        const std::vector<int> ledger1 { code(ReportType::Accountancy) };
+        const std::vector<int> summary { code(ReportType::AccountingSummary) };
+        const std::vector<int> honours { code(ReportType::Aliyot) };
+        const std::vector<int> seats { code(ReportType::Seats) };
+        const std::vector<int> yearly { code(ReportType::YearlyParashiot) };
+        const std::vector<int> candidates { code(ReportType::AliaPretenders) };
+        const struct
+        {
+            const char* name;
+            std::vector<int> types;
+            Choose choose;
+        } choices[] = {
+            { "members as it opens", members, [](D&, QDialog&) {} },
+            { "members a woman married from 30 to 60", members,
+                [](D&, QDialog& d) {
+                    click(d, "optWoman");
+                    click(d, "optStatus1");
+                    choose(combo(d, "cboFromAge"), 30);
+                    choose(combo(d, "cboToAge"), 60);
+                } },
+            { "members from 40", members, [](D&, QDialog& d) { choose(combo(d, "cboFromAge"), 40); } },
+            { "members to 20", members, [](D&, QDialog& d) { choose(combo(d, "cboToAge"), 20); } },
+            { "members a member with his family", members,
+                [](D& f, QDialog& d) {
+                    pick(list(d, "lslEventPerPersonal"), f.m_cohen);
+                    click(d, "checkSelectGroup");
+                } },
+            { "members two members", members,
+                [](D& f, QDialog& d) {
+                    pick(list(d, "lslEventPerPersonal"), f.m_levi);
+                    pick(list(d, "lslEventPerPersonal"), f.m_israel);
+                } },
+            { "members a minyan", members, [](D&, QDialog& d) { choose(combo(d, "cboMinian"), 1); } },
+            { "members every membership type", members,
+                [](D&, QDialog& d) {
+                    for (int type : { 0, 1, 2 })
+                        pick(list(d, "lstMemberType"), type);
+                } },
+            { "members family heads", members, [](D&, QDialog& d) { click(d, "ChkFamilyHead"); } },
+            { "members hazanim", members, [](D&, QDialog& d) { click(d, "optHazan"); } },
+            { "members haftara readers", members, [](D&, QDialog& d) { click(d, "optKoreBeHaftora"); } },
+            { "members honoured members", members, [](D&, QDialog& d) { click(d, "optVIP"); } },
+            { "members association members", members, [](D&, QDialog& d) { click(d, "optAmotaMember"); } },
+            { "members Torah talks", members, [](D&, QDialog& d) { click(d, "optDevarTora"); } },
+            { "members Torah readers", members, [](D&, QDialog& d) { click(d, "optKoreBeTora"); } },
+            { "members single", members, [](D&, QDialog& d) { click(d, "optStatus0"); } },
+            { "members divorced", members, [](D&, QDialog& d) { click(d, "optStatus2"); } },
+            { "members widowed", members, [](D&, QDialog& d) { click(d, "optStatus3"); } },
+            { "members Cohanim", members, [](D&, QDialog& d) { click(d, "optCohen"); } },
+            { "members Leviim", members, [](D&, QDialog& d) { click(d, "optLevi"); } },
+            { "members Israel", members, [](D&, QDialog& d) { click(d, "optIsrael"); } },
+            { "members men", members, [](D&, QDialog& d) { click(d, "optMan"); } },
+            { "members with an e-mail address", members, [](D&, QDialog& d) { click(d, "OptWithEmail"); } },
+            { "members without an e-mail address", members, [](D&, QDialog& d) { click(d, "OptWithoutEmail"); } },
+            { "members in debt", members, [](D&, QDialog& d) { click(d, "OptionNegative"); } },
+            { "members in credit", members, [](D&, QDialog& d) { click(d, "OptionPositive"); } },
+
+            { "ledger as it opens", ledgers, [](D&, QDialog&) {} },
+            { "ledger dated in a period", ledgers,
+                [=](D&, QDialog& d) {
+                    ledger(d).chkTakeCommDate->setChecked(true);
+                    ledger(d).FromDate3->setDate(QDate(2024, 3, 1));
+                    ledger(d).ToDate3->setDate(QDate(2024, 4, 30));
+                } },
+            { "ledger cheques due in a period", ledgers,
+                [=](D&, QDialog& d) {
+                    ledger(d).chkTakeCommDate->setChecked(true);
+                    ledger(d).cboRangeType->setCurrentIndex(1);
+                    ledger(d).FromDate3->setDate(QDate(2024, 12, 1));
+                    ledger(d).ToDate3->setDate(QDate(2025, 1, 31));
+                } },
+            { "ledger a member with his family", ledgers,
+                [=](D& f, QDialog& d) {
+                    pick(ledger(d).lslEventPerPersonal, f.m_cohen);
+                    ledger(d).checkSelectGroup->setChecked(true);
+                } },
+            { "ledger two members", ledgers,
+                [=](D& f, QDialog& d) {
+                    pick(ledger(d).lslEventPerPersonal, f.m_cohen);
+                    pick(ledger(d).lslEventPerPersonal, f.m_levi);
+                } },
+            { "ledger a fund", ledgers, [=](D&, QDialog& d) { choose(ledger(d).cboTargetBank, 1); } },
+            { "ledger incomes from a source typed with a blank after it", ledger1,
+                [=](D&, QDialog& d) {
+                    pick(ledger(d).lstActionType, 1);
+                    pick(ledger(d).lstSources, QStringLiteral("Kiddush club"));
+                } },
+            { "ledger incomes from a source whose other letters differ in case", ledger1,
+                [=](D&, QDialog& d) {
+                    pick(ledger(d).lstActionType, 1);
+                    pick(ledger(d).lstSources, QString::fromUtf8("Caf\u00e9"));
+                } },
+            { "ledger incomes and expenses from a source", ledger1,
+                [=](D&, QDialog& d) {
+                    pick(ledger(d).lstActionType, 1);
+                    pick(ledger(d).lstActionType, 2);
+                    pick(ledger(d).lstSources, QStringLiteral("Rent"));
+                } },
+            { "ledger tax commitments", ledgers,
+                [=](D&, QDialog& d) {
+                    pick(ledger(d).lstActionType, 5);
+                    ledger(d).OptionTax->setChecked(true);
+                } },
+            { "ledger donation commitments", ledgers,
+                [=](D&, QDialog& d) {
+                    pick(ledger(d).lstActionType, 5);
+                    ledger(d).OptionDonation->setChecked(true);
+                } },
+            { "ledger payments", ledgers, [=](D&, QDialog& d) { pick(ledger(d).lstActionType, 3); } },
+            { "ledger a range of receipt books", ledgers,
+                [=](D&, QDialog& d) {
+                    ledger(d).chkBookNumberRange->setChecked(true);
+                    ledger(d).txtFromBookNumber->setText("10");
+                    ledger(d).txtToBookNumber->setText("20");
+                } },
+            { "ledger deleted rows", ledgers,
+                [=](D&, QDialog& d) { ledger(d).chkShowDeletedRecords->setChecked(true); } },
+            { "summary as it opens", summary, [](D&, QDialog&) {} },
+            { "summary with transfers in a period", summary,
+                [=](D&, QDialog& d) {
+                    ledger(d).chkNoKupotTransfer->setChecked(false);
+                    ledger(d).FromDate3->setDate(QDate(2024, 1, 1));
+                    ledger(d).ToDate3->setDate(QDate(2025, 12, 31));
+                } },
+            { "summary a member", summary, [=](D& f, QDialog& d) { pick(ledger(d).lslEventPerPersonal, f.m_levi); } },
+
+            { "honours the year", honours, [=](D&, QDialog& d) { honour(d).year.upDown->setValue(5785); } },
+            { "honours a reading", honours,
+                [=](D&, QDialog& d) {
+                    honour(d).year.upDown->setValue(5785);
+                    honour(d).lblSedra->click();
+                    choose(honour(d).cboSedra, 1);
+                } },
+            { "honours the aliyot", honours,
+                [=](D&, QDialog& d) {
+                    honour(d).year.upDown->setValue(5785);
+                    honour(d).optAliya->click();
+                } },
+            { "honours one aliya", honours,
+                [=](D&, QDialog& d) {
+                    honour(d).optAliya->click();
+                    choose(honour(d).cboAliya, 1);
+                } },
+            { "honours the other honours", honours, [=](D&, QDialog& d) { honour(d).optKibud->click(); } },
+            { "honours a member", honours, [=](D& f, QDialog& d) { pick(honour(d).lslEventPerPersonal, f.m_levi); } },
+            { "honours every membership type", honours,
+                [=](D&, QDialog& d) {
+                    for (int type : { 0, 1, 2 })
+                        pick(honour(d).lstMemberType, type);
+                } },
+            { "honours civil dates", honours,
+                [=](D&, QDialog& d) {
+                    honour(d).chkAllYears->click();
+                    honour(d).FromDate3->setDate(QDate(2024, 11, 1));
+                    honour(d).ToDate3->setDate(QDate(2025, 10, 31));
+                } },
+
+            { "seats the year", seats, [](D&, QDialog&) {} },
+            { "seats last year", seats, [=](D&, QDialog& d) { seat(d).UpDownYear()->setValue(5785); } },
+            { "seats a member", seats,
+                [=](D& f, QDialog& d) {
+                    seat(d).UpDownYear()->setValue(5785);
+                    pick(seat(d).lslEventPerPersonal(), f.m_levi);
+                } },
+            { "seats a minyan", seats,
+                [=](D&, QDialog& d) {
+                    seat(d).UpDownYear()->setValue(5785);
+                    choose(seat(d).cboMinian(), 1);
+                } },
+            { "seats a hall", seats,
+                [=](D&, QDialog& d) {
+                    seat(d).UpDownYear()->setValue(5785);
+                    choose(seat(d).cboHall(), 1);
+                } },
+            { "seats a row and a seat", seats,
+                [=](D&, QDialog& d) {
+                    seat(d).UpDownYear()->setValue(5785);
+                    seat(d).txtRow()->setText("3");
+                    seat(d).txtSeat()->setText("12");
+                } },
+
+            { "events the coming week", events, [](D&, QDialog&) {} },
+            { "events a period", events,
+                [](D&, QDialog& d) {
+                    click(d, "optTakeDateFilter");
+                    d.findChild<QDateEdit*>("FromDate1")->setDate(QDate(2025, 11, 2));
+                    d.findChild<QDateEdit*>("ToDate1")->setDate(QDate(2026, 9, 10));
+                } },
+            { "events a member in a period", events,
+                [](D& f, QDialog& d) {
+                    click(d, "optTakeDateFilter");
+                    d.findChild<QDateEdit*>("FromDate1")->setDate(QDate(2025, 11, 2));
+                    d.findChild<QDateEdit*>("ToDate1")->setDate(QDate(2026, 9, 10));
+                    choose(combo(d, "cboMembers"), f.m_cohen);
+                } },
+            { "events one kind in a period", events,
+                [](D&, QDialog& d) {
+                    click(d, "optTakeDateFilter");
+                    d.findChild<QDateEdit*>("FromDate1")->setDate(QDate(2025, 11, 2));
+                    d.findChild<QDateEdit*>("ToDate1")->setDate(QDate(2026, 9, 10));
+                    list(d, "lslEventPerPersonal")->item(0)->setSelected(true);
+                } },
+            { "events a reading", events,
+                [](D&, QDialog& d) {
+                    click(d, "optTakeParashaFilter");
+                    combo(d, "cboSedra")->setCurrentIndex(5);
+                } },
+
+            { "yearly portions the year", yearly, [](D&, QDialog&) {} },
+            { "yearly portions a minyan", yearly,
+                [](D&, QDialog& d) { static_cast<frmFilterYearlyParashiot&>(d).cboMinian->setCurrentIndex(1); } },
+            { "yearly portions one kind of event", yearly,
+                [](D&, QDialog& d) { pick(static_cast<frmFilterYearlyParashiot&>(d).lslEventPerPersonal, 1); } },
+            { "candidates as it opens", candidates, [](D&, QDialog&) {} },
+            { "candidates a minyan", candidates,
+                [](D&, QDialog& d) { static_cast<frmFilterAliyotPret&>(d).lstMinyans->item(0)->setSelected(true); } },
+        };
+        for (const auto& c : choices)
+            for (int type : c.types)
+                r.push_back({ QString::fromLatin1(c.name), type, true, c.choose });
+        return r;
+    }();
+    return all;
+}
+
+TEST_P(Differential, RunsAndWritesTablesAndPages)
+{
+    const DiffRun& run = runs().at(GetParam());
+    const QString name = QStringLiteral("%1 type %2 %3")
+                             .arg(GetParam(), 3, 10, QLatin1Char('0'))
+                             .arg(run.type, 2, 10, QLatin1Char('0'))
+                             .arg(run.name)
+                             .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+    const QString folder = outFolder() + u'/' + name;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto w = wizard();
+    w->execDialog = [&](QDialog& dialog) { return drive(dialog, run); };
+    w->show();
+    w->ShowStep(0);
+    QListWidget* types = w->lstReportTypes;
+    ASSERT_LT(run.type, types->count());
+    types->setCurrentRow(run.type);
+    QStringList head { QStringLiteral("type chosen: %1").arg(int(w->request().CurrentReportType())) };
+    if (run.openFilter) {
+        w->cmdNav[3]->click();
+        w->cmdFilter->click();
+    }
+    m_messages.clear();
+    w->cmdNav[4]->click();
+    head << QStringLiteral("viewers: %1").arg(m_viewers);
+    for (const QString& message : m_messages)
+        head << QStringLiteral("message: ") + QString(message).replace(u'\n', QStringLiteral("\\n"));
+    writeFile(folder + QStringLiteral("/run.txt"), head);
+    writeFile(folder + QStringLiteral("/pages.txt"), m_pages);
+    writeFile(folder + QStringLiteral("/tables.txt"), tables());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRun, Differential, ::testing::Range(0, int(Differential::runs().size())));
+
+// The receipts dialog's runs: producing receipts and reprinting them, previewed and printed from the
+// viewer's menu, or printed at once; every question answered Yes. Besides the pages and the tables,
+// each run writes the receipt numbers the ledger's rows hold afterwards.
+class ReceiptsDifferential : public Differential
+{
+protected:
+    void SetUp() override
+    {
+        Differential::SetUp();
+        if (IsSkipped())
+            return;
+        frmProduceReceipts::setClock([] { return today(); });
+        m_oldDialog = rpt::setPrintDialogHandler([this](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(m_dir.filePath(QStringLiteral("viewer.pdf")));
+            return true;
+        });
+        m_oldSource = frmProduceReceipts::setPrinterSource([this] {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(m_dir.filePath(QStringLiteral("direct.pdf")));
+            return printer;
+        });
+        m_oldDirect = frmProduceReceipts::setDirectPrinter(
+            [this](const rpt::LaidOutReport& report, QPrinter&, rpt::PrintFailure*) {
+                m_pages << QStringLiteral("printed at once:");
+                keep(report);
+                return true;
+            });
+        m_boxes.answer = [](const QString&, int buttons) {
+            return (buttons & 7) == mdlGUI::vbYesNo ? int(mdlGUI::vbYes) : mdlGUI::defaultButtonOf(buttons);
+        };
+    }
+
+    void TearDown() override
+    {
+        if (m_set) {
+            rpt::setPrintDialogHandler(m_oldDialog);
+            frmProduceReceipts::setDirectPrinter(m_oldDirect);
+            frmProduceReceipts::setPrinterSource(m_oldSource);
+            frmProduceReceipts::setClock([] { return QDate::currentDate(); });
+        }
+        Differential::TearDown();
+    }
+
+    void keep(const rpt::LaidOutReport& out)
+    {
+        m_pages << QStringLiteral("report: %1 pages, %2 records, %3 x %4")
+                       .arg(out.pages.size())
+                       .arg(out.recordCount)
+                       .arg(out.pageWidth)
+                       .arg(out.pageHeight);
+        int n = 0;
+        for (const rpt::LaidOutPage& page : out.pages) {
+            m_pages << QStringLiteral("== page %1").arg(++n);
+            for (const rpt::DrawItem& item : page.items)
+                m_pages << itemText(item);
+        }
+    }
+
+    // Reads the viewer the preview opens, prints from its menu and closes it when it stays open.
+    void answerViewer(int tries = 100)
+    {
+        QTimer::singleShot(10, qApp, [this, tries] {
+            auto* viewer = qobject_cast<frmReportView*>(QApplication::activeModalWidget());
+            if (!viewer) {
+                if (tries > 0)
+                    answerViewer(tries - 1);
+                return;
+            }
+            m_pages << QStringLiteral("viewer: print button %1").arg(viewer->CRViewer1->printButtonEnabled());
+            keep(viewer->CRViewer1->laidOut());
+            viewer->runCommand(1023);
+            m_pages << QStringLiteral("viewer: open after print %1, printed %2")
+                           .arg(viewer->isVisible())
+                           .arg(viewer->m_bIsPrinted);
+            if (viewer->isVisible())
+                viewer->close();
+        });
+    }
+
+    rpt::PrintDialogHandler m_oldDialog;
+    frmProduceReceipts::DirectPrinter m_oldDirect;
+    frmProduceReceipts::PrinterSource m_oldSource;
+};
+
+TEST_P(ReceiptsDifferential, RunsAndWritesTablesPagesAndNumbers)
+{
+    const bool reprint = GetParam() >= 2;
+    const bool preview = GetParam() % 2 == 0;
+    const QString folder = outFolder()
+        + QStringLiteral("/receipts-%1-%2").arg(reprint ? "reprint" : "produce", preview ? "preview" : "print");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    if (reprint)
+        gdbMain->Execute(QStringLiteral("Update Accountancy set AutoReceiptID='000000021' where AccountancyID="
+                                        "(Select Min(AccountancyID) from Accountancy where MemberID Is Not Null "
+                                        "And TransactionID In (3, 4, 9) And AutoReceiptID Is Null)"));
+    frmProduceReceipts dialog;
+    dialog.m_eReceiptReportType = reprint ? ReportType::ReprintReceipts : ReportType::ProduceReceipts;
+    dialog.show();
+    if (!reprint)
+        for (int i = 0; i < dialog.lslEventPerPersonal->count(); ++i)
+            dialog.lslEventPerPersonal->item(i)->setSelected(true);
+    m_messages.clear();
+    if (preview) {
+        answerViewer();
+        dialog.cmdPreview->click();
+    } else {
+        dialog.cmdSubmit->click();
+    }
+    QStringList head;
+    for (const QString& message : m_messages)
+        head << QStringLiteral("message: ") + QString(message).replace(u'\n', QStringLiteral("\\n"));
+    db::Recordset numbers = gdbMain->OpenSnapshot(
+        QStringLiteral("Select AccountancyID, AutoReceiptID, IsDeleted from Accountancy Order By AccountancyID"));
+    for (; !numbers.Eof(); numbers.MoveNext())
+        head << QStringLiteral("row %1: %2 %3")
+                    .arg(numbers.value(0).toLongLong())
+                    .arg(valueText(numbers.value(1)), valueText(numbers.value(2)));
+    writeFile(folder + QStringLiteral("/run.txt"), head);
+    writeFile(folder + QStringLiteral("/pages.txt"), m_pages);
+    writeFile(folder + QStringLiteral("/tables.txt"), tables());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRun, ReceiptsDifferential, ::testing::Range(0, 4));
+
+} // namespace
