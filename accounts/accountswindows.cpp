@@ -6,26 +6,26 @@
 
 namespace accounts {
 
-void openMoneyCard(QWidget* owner, int memberId, const QString& memberName, const QString& title, Dictionary* actions,
-    RecordEditorOpener openRecord)
+void openMoneyCard(const clsAppConf& conf, QWidget* owner, int memberId, const QString& memberName,
+    const QString& title, Dictionary* actions, RecordEditorOpener openRecord)
 {
-    frmMemberMoneyCard card(owner);
+    frmMemberMoneyCard card(conf, owner);
     card.actionsDict = actions;
     card.openRecord = std::move(openRecord);
     card.SetMember(memberId, memberName, title);
     card.exec();
 }
 
-bool openPersonalDuty(QWidget* owner)
+bool openPersonalDuty(const clsAppConf& conf, QWidget* owner)
 {
-    frmPersonalDuty dialog(owner);
+    frmPersonalDuty dialog(conf, owner);
     dialog.exec();
     return dialog.m_bIsChanged;
 }
 
-bool openPersonalCredit(QWidget* owner)
+bool openPersonalCredit(const clsAppConf& conf, QWidget* owner)
 {
-    frmPersonalCredit dialog(owner);
+    frmPersonalCredit dialog(conf, owner);
     dialog.exec();
     return dialog.m_bIsChanged;
 }

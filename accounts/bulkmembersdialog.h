@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QMap>
 
+class clsAppConf;
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
@@ -51,7 +52,8 @@ public:
     QPushButton* cmdBack() const { return m_cmdBack; }
 
 protected:
-    explicit BulkMembersDialog(QWidget* parent);
+    // The roles, the sub types, the funds and the money rules are the configuration's.
+    BulkMembersDialog(const clsAppConf& conf, QWidget* parent);
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -67,6 +69,7 @@ protected:
 
     QVariant chosenSubType() const;
 
+    const clsAppConf& m_conf;
     QVBoxLayout* m_ownColumn; // the dialog's own fields, below the common ones
     QDateTimeEdit* m_dtpGdate;
     QLineEdit* m_txtAmount;

@@ -16,7 +16,7 @@ namespace accounts {
 
 RulesSource& moneyRulesSource()
 {
-    static RulesSource source = [] { return ledger::currentMoneyRules(); };
+    static RulesSource source = [](const clsAppConf& conf) { return ledger::moneyRules(conf); };
     return source;
 }
 

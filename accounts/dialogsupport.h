@@ -12,8 +12,9 @@
 
 namespace accounts {
 
-// The money rules the dialogs check and save by; the program's own by default, tests set theirs.
-using RulesSource = std::function<ledger::MoneyRules()>;
+// The money rules the dialogs check and save by, of the configuration they were given: the
+// configuration's own by default (ledger::moneyRules), tests set theirs.
+using RulesSource = std::function<ledger::MoneyRules(const clsAppConf& conf)>;
 RulesSource& moneyRulesSource();
 
 // Today's date as the dialogs start their date pickers; the clock by default, tests fix it.

@@ -46,8 +46,9 @@ void showMessage(int textId) { mdlGUI::MsgBoxEx(T(textId), mdlGUI::MsgBoxRtlFlag
 
 } // namespace
 
-BulkMembersDialog::BulkMembersDialog(QWidget* parent)
+BulkMembersDialog::BulkMembersDialog(const clsAppConf& conf, QWidget* parent)
     : QDialog(parent)
+    , m_conf(conf)
     , m_ownColumn(new QVBoxLayout)
     , m_dtpGdate(new QDateTimeEdit(this))
     , m_txtAmount(new QLineEdit(this))
@@ -195,7 +196,7 @@ void BulkMembersDialog::LoadGui()
     m_cmdHelp->setText(T(1994));
     m_dtpGdate->setDate(accounts::todaySource()());
     m_cboSubType->clear();
-    mdlGUI::FillEntityTypesCombo(1, m_cboSubType, -1);
+    mdlGUI::FillEntityTypesCombo(m_conf, 1, m_cboSubType, -1);
     m_cboSubType->setCurrentIndex(-1);
     m_cboMemberType->clear();
     m_cboMemberType->addItem(T(1936), -1);
@@ -203,11 +204,9 @@ void BulkMembersDialog::LoadGui()
         m_cboMemberType->addItem(T(1710 + type), type);
     m_cboMemberType->setCurrentIndex(0);
     m_lstRoles->clear();
-    if (g_oAppConf) {
-        for (const auto& [id, name] : g_oAppConf->m_oRolesCust) {
-            auto* item = new QListWidgetItem(name, m_lstRoles);
-            item->setData(Qt::UserRole, id);
-        }
+    for (const auto& [id, name] : m_conf.m_oRolesCust) {
+        auto* item = new QListWidgetItem(name, m_lstRoles);
+        item->setData(Qt::UserRole, id);
     }
     m_cboMinian->clear();
     m_cboMinian->addItem(T(1935), -1);
@@ -303,7 +302,7 @@ void BulkMembersDialog::submit()
 {
     ledger::MoneyRules rules;
     try {
-        rules = accounts::moneyRulesSource()();
+        rules = accounts::moneyRulesSource()(m_conf);
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kNotSaved, e, QStringLiteral("Bulk money rows: rules"));
         return;
@@ -348,8 +347,8 @@ void BulkMembersDialog::keyPressEvent(QKeyEvent* event)
 
 // ---------------------------------------------------------------- bulk charges
 
-frmPersonalDuty::frmPersonalDuty(QWidget* parent)
-    : BulkMembersDialog(parent)
+frmPersonalDuty::frmPersonalDuty(const clsAppConf& conf, QWidget* parent)
+    : BulkMembersDialog(conf, parent)
     , m_FrameCType(new QGroupBox(this))
     , m_OptionTax(new QRadioButton(m_FrameCType))
     , m_OptionDonation(new QRadioButton(m_FrameCType))
@@ -397,8 +396,8 @@ std::vector<ledger::MoneyDraft> frmPersonalDuty::rowsToSave(
 
 // ---------------------------------------------------------------- bulk credits
 
-frmPersonalCredit::frmPersonalCredit(QWidget* parent)
-    : BulkMembersDialog(parent)
+frmPersonalCredit::frmPersonalCredit(const clsAppConf& conf, QWidget* parent)
+    : BulkMembersDialog(conf, parent)
     , m_cboTransactionID(new QComboBox(this))
     , m_cboTargetBank(new QComboBox(this))
 {
@@ -414,7 +413,7 @@ frmPersonalCredit::frmPersonalCredit(QWidget* parent)
 void frmPersonalCredit::LoadOwnControls()
 {
     mdlGUI::FillTransactionTypesList(m_cboTransactionID, accounts::activityTypesRemoved());
-    mdlGUI::FillCashBoxCombo(m_cboTargetBank, false, 0);
+    mdlGUI::FillCashBoxCombo(m_cboTargetBank, m_conf, false, 0);
 }
 
 accounts::BulkCreditDraft frmPersonalCredit::draft(std::optional<double> amount) const

@@ -103,10 +103,10 @@ QVariant chosenSubType(const QComboBox* combo)
     return combo->currentData();
 }
 
-void fillSubTypes(QComboBox* combo)
+void fillSubTypes(const clsAppConf& conf, QComboBox* combo)
 {
     combo->clear();
-    mdlGUI::FillEntityTypesCombo(1, combo, -1);
+    mdlGUI::FillEntityTypesCombo(conf, 1, combo, -1);
     combo->setCurrentIndex(-1); // nothing chosen until the user chooses
 }
 
@@ -123,8 +123,9 @@ void rememberIds(Dictionary* ids, const std::vector<qint64>& stored)
 
 // ---------------------------------------------------------------- commitment
 
-frmMoneyMemberCommit::frmMoneyMemberCommit(QWidget* parent)
+frmMoneyMemberCommit::frmMoneyMemberCommit(const clsAppConf& conf, QWidget* parent)
     : QDialog(parent)
+    , m_conf(conf)
     , m_lblCaption(new platform::win::PlainLabel(this))
     , m_txtAmount(newEdit(this, "txtAmount"))
     , m_dtCommitDate(newDatePicker(this, "dtCommitDate"))
@@ -186,7 +187,7 @@ void frmMoneyMemberCommit::LoadGui()
     m_OptionDonation->setText(T(2546));
     m_OptionTax->setText(T(2545));
     m_OptionDonation->setChecked(true);
-    fillSubTypes(m_cboSubType);
+    fillSubTypes(m_conf, m_cboSubType);
     mdlGUI::LimitToColumn(
         m_txtCommitmentReason, std::max(1, accounts::accountancyFieldSize(QStringLiteral("Comment"))), T(803));
     m_dtCommitDate->setDate(accounts::todaySource()());
@@ -209,7 +210,7 @@ ledger::MoneyDraft frmMoneyMemberCommit::draft() const
 void frmMoneyMemberCommit::save()
 {
     try {
-        const ledger::MoneyRules rules = accounts::moneyRulesSource()();
+        const ledger::MoneyRules rules = accounts::moneyRulesSource()(m_conf);
         const ledger::MoneyDraft row = draft();
         if (auto refusal = ledger::validateMoneyRecord(row, rules)) {
             accounts::showRefusal(*refusal);
@@ -229,8 +230,9 @@ void frmMoneyMemberCommit::save()
 
 // ---------------------------------------------------------------- payment and combined
 
-PaymentEntryDialog::PaymentEntryDialog(QWidget* parent)
+PaymentEntryDialog::PaymentEntryDialog(const clsAppConf& conf, QWidget* parent)
     : QDialog(parent)
+    , m_conf(conf)
     , m_lblCaption(new platform::win::PlainLabel(this))
     , m_txtAmount(newEdit(this, "txtAmount"))
     , m_cboTransactionID(new QComboBox(this))
@@ -310,8 +312,8 @@ void PaymentEntryDialog::LoadGui()
     // Both dates start today; cash, chosen below, then keeps the due date on the payment date.
     m_dtCheckExpirationDate->setDate(accounts::todaySource()());
     m_dtPayDate->setDate(accounts::todaySource()());
-    mdlGUI::FillCashBoxCombo(m_cboTargetBank, false, 0);
-    fillSubTypes(m_cboSubType);
+    mdlGUI::FillCashBoxCombo(m_cboTargetBank, m_conf, false, 0);
+    fillSubTypes(m_conf, m_cboSubType);
     m_cboPaymentType->clear();
     for (int means = 0; means <= 3; ++means)
         m_cboPaymentType->addItem(T(1500 + means), means);
@@ -445,7 +447,7 @@ void PaymentEntryDialog::focusRefused(ledger::MoneyField field)
 void PaymentEntryDialog::save()
 {
     try {
-        const ledger::MoneyRules rules = accounts::moneyRulesSource()();
+        const ledger::MoneyRules rules = accounts::moneyRulesSource()(m_conf);
         const std::vector<ledger::MoneyDraft> rows = rowsToSave();
         if (auto refusal = ledger::validateMoneyRecord(rows.front(), rules)) {
             accounts::showRefusal(*refusal);
@@ -463,8 +465,8 @@ void PaymentEntryDialog::save()
     accept();
 }
 
-frmMoneyMemberPay::frmMoneyMemberPay(QWidget* parent)
-    : PaymentEntryDialog(parent)
+frmMoneyMemberPay::frmMoneyMemberPay(const clsAppConf& conf, QWidget* parent)
+    : PaymentEntryDialog(conf, parent)
 {
     setObjectName(QStringLiteral("frmMoneyMemberPay"));
 }
@@ -485,8 +487,8 @@ bool frmMoneyMemberPay::selectsRefusedText(ledger::MoneyField field) const
         || field == ledger::MoneyField::Bank || field == ledger::MoneyField::Book;
 }
 
-frmMoneyConnitmentAndPay::frmMoneyConnitmentAndPay(QWidget* parent)
-    : PaymentEntryDialog(parent)
+frmMoneyConnitmentAndPay::frmMoneyConnitmentAndPay(const clsAppConf& conf, QWidget* parent)
+    : PaymentEntryDialog(conf, parent)
 {
     setObjectName(QStringLiteral("frmMoneyConnitmentAndPay"));
     m_dtPayDate->setObjectName(QStringLiteral("dtCommAndPayDate"));

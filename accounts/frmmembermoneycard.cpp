@@ -87,20 +87,19 @@ QColor cellColour(accounts::BalanceTone tone)
 }
 
 // Fund number -> its custom name, for the fund column of the records grid.
-Dictionary fundCustomNames()
+Dictionary fundCustomNames(const clsAppConf& conf)
 {
     Dictionary names;
-    if (g_oAppConf) {
-        for (const auto& [fund, name] : g_oAppConf->m_oBanksCustomNames)
-            names.setItem(QVariant(qint32(fund)), QStringList { name.sName });
-    }
+    for (const auto& [fund, name] : conf.m_oBanksCustomNames)
+        names.setItem(QVariant(qint32(fund)), QStringList { name.sName });
     return names;
 }
 
 } // namespace
 
-frmMemberMoneyCard::frmMemberMoneyCard(QWidget* parent)
+frmMemberMoneyCard::frmMemberMoneyCard(const clsAppConf& conf, QWidget* parent)
     : QDialog(parent)
+    , m_conf(conf)
     , m_lblCaption(new platform::win::PlainLabel(this))
     , m_lblBalance(new QGroupBox(this))
     , m_txtBalance(new QLineEdit(m_lblBalance))
@@ -255,7 +254,7 @@ void frmMemberMoneyCard::InitRecordsColumns()
             : value.toDateTime();
         return db::shortDateText(date);
     });
-    const Dictionary funds = fundCustomNames();
+    const Dictionary funds = fundCustomNames(m_conf);
     mdlDBGridTranslate::TransSimpleGridColumnByList(
         m_wndReportControl, m_wndReportControl->findColumn(4), 1720, 0, 4, 0, &funds, false, QString(), 0);
     mdlDBGridTranslate::TransSimpleGridColumnByList(
@@ -278,7 +277,7 @@ void frmMemberMoneyCard::LoadData(bool keepSettings)
         palette.setColor(QPalette::Text, QColor(0, 0, 0));
         m_txtBalance->setPalette(palette);
         LoadMemberActions();
-        const IdNameDictionary subTypes = accounts::cardSubTypes(g_oAppConf ? &g_oAppConf->m_oEntitiesTypes : nullptr);
+        const IdNameDictionary subTypes = accounts::cardSubTypes(&m_conf.m_oEntitiesTypes);
         FillSubTypesGrid(accounts::computeSubTypeBalances(*gdbMain, m_memberId, subTypes));
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmMemberMoneyCard: balance"));
@@ -332,7 +331,7 @@ void frmMemberMoneyCard::afterDialog(QDialog& dialog)
 
 void frmMemberMoneyCard::openCommit()
 {
-    frmMoneyMemberCommit dialog(this);
+    frmMoneyMemberCommit dialog(m_conf, this);
     dialog.m_opIdsDict = actionsDict;
     dialog.SetMember(m_memberId, m_title, m_memberName);
     afterDialog(dialog);
@@ -340,7 +339,7 @@ void frmMemberMoneyCard::openCommit()
 
 void frmMemberMoneyCard::openPayment(bool forDonation)
 {
-    frmMoneyMemberPay dialog(this);
+    frmMoneyMemberPay dialog(m_conf, this);
     dialog.m_opIdsDict = actionsDict;
     dialog.m_bIsForDonation = forDonation;
     dialog.SetMember(m_memberId, m_title, m_memberName);
@@ -349,7 +348,7 @@ void frmMemberMoneyCard::openPayment(bool forDonation)
 
 void frmMemberMoneyCard::openCombined()
 {
-    frmMoneyConnitmentAndPay dialog(this);
+    frmMoneyConnitmentAndPay dialog(m_conf, this);
     dialog.m_opIdsDict = actionsDict;
     dialog.SetMember(m_memberId, m_memberName, m_title);
     afterDialog(dialog);

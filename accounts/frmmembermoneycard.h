@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class clsAppConf;
 class Dictionary;
 class GridControl;
 class QGroupBox;
@@ -23,7 +24,8 @@ class frmMemberMoneyCard : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmMemberMoneyCard(QWidget* parent = nullptr);
+    // The fund names and the sub types are the configuration's, and the dialogs it opens are given it.
+    explicit frmMemberMoneyCard(const clsAppConf& conf, QWidget* parent = nullptr);
     ~frmMemberMoneyCard() override;
 
     void SetMember(int id, const QString& strMemberName, const QString& strTitle);
@@ -61,6 +63,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    const clsAppConf& m_conf;
     void LoadGui();
     void InitRecordsColumns();
     void LoadMemberActions();

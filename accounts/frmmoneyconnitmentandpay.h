@@ -8,7 +8,7 @@ class frmMoneyConnitmentAndPay : public PaymentEntryDialog
 {
     Q_OBJECT
 public:
-    explicit frmMoneyConnitmentAndPay(QWidget* parent = nullptr);
+    explicit frmMoneyConnitmentAndPay(const clsAppConf& conf, QWidget* parent = nullptr);
     void SetMember(int id, const QString& strMemberName, const QString& strTitle);
 
 protected:

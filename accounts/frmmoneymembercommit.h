@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class clsAppConf;
 class Dictionary;
 class QComboBox;
 class QDateTimeEdit;
@@ -19,7 +20,8 @@ class frmMoneyMemberCommit : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmMoneyMemberCommit(QWidget* parent = nullptr);
+    // The sub types and the money rules are the configuration's.
+    explicit frmMoneyMemberCommit(const clsAppConf& conf, QWidget* parent = nullptr);
 
     void SetMember(int id, const QString& strTitle, const QString& a_strMemberName);
     int GetMember() const { return m_memberId; }
@@ -44,6 +46,7 @@ private:
     void LoadGui();
     void save();
 
+    const clsAppConf& m_conf;
     int m_memberId = 0;
     QString m_title;
     QString m_memberName;

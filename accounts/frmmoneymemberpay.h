@@ -7,7 +7,7 @@ class frmMoneyMemberPay : public PaymentEntryDialog
 {
     Q_OBJECT
 public:
-    explicit frmMoneyMemberPay(QWidget* parent = nullptr);
+    explicit frmMoneyMemberPay(const clsAppConf& conf, QWidget* parent = nullptr);
     void SetMember(int id, const QString& strTitle, const QString& a_sMemName);
     bool m_bIsForDonation = false;
 

@@ -9,7 +9,7 @@ class frmPersonalCredit : public BulkMembersDialog
 {
     Q_OBJECT
 public:
-    explicit frmPersonalCredit(QWidget* parent = nullptr);
+    explicit frmPersonalCredit(const clsAppConf& conf, QWidget* parent = nullptr);
     // The dialog's fields with the amount as read from its box.
     accounts::BulkCreditDraft draft(std::optional<double> amount) const;
 

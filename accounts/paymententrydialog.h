@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class clsAppConf;
 class Dictionary;
 class QComboBox;
 class QDateTimeEdit;
@@ -45,7 +46,8 @@ public:
     QPushButton* cmdBack() const { return m_cmdBack; }
 
 protected:
-    explicit PaymentEntryDialog(QWidget* parent);
+    // The sub types, the funds and the money rules are the configuration's.
+    PaymentEntryDialog(const clsAppConf& conf, QWidget* parent);
     void showEvent(QShowEvent* event) override;
 
     // Caption of the dialog, label of the date, the types left in the activity combo (a removal
@@ -59,6 +61,7 @@ protected:
     // Selects the failing box's text after a refusal (the number box is only focused).
     virtual bool selectsRefusedText(ledger::MoneyField field) const = 0;
 
+    const clsAppConf& m_conf;
     int m_memberId = 0;
     QString m_title;
     QString m_memberName;

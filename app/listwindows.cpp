@@ -28,11 +28,9 @@ using enum CommandID;
 // What failed, in the UI language.
 constexpr int kWindowNotReady = 4190;
 
-members::MembersContext membersContext() { return membersview::programContext(); }
-
 // The member's money card. The list keeps one dictionary per member for the whole run, into which
 // the card's dialogs put the keys of the rows they add.
-void openMoneyCard(QWidget* owner, long long memberId, const QString& caption)
+void openMoneyCard(const clsAppConf& conf, QWidget* owner, long long memberId, const QString& caption)
 {
     static std::map<long long, Dictionary> actionsOfMembers;
     QString name;
@@ -43,9 +41,9 @@ void openMoneyCard(QWidget* owner, long long memberId, const QString& caption)
             name = mdlDB::strClearNull(member.value(0)) + u' ' + mdlDB::strClearNull(member.value(1));
     }
     // The card opens a row in the ledger's record editor.
-    accounts::openMoneyCard(
-        owner, int(memberId), name, caption, &actionsOfMembers[memberId], [](const QString& recordId, bool lockMember) {
-            return frmAccountacy::viewAccRecordEx(recordId, lockMember, QApplication::activeWindow());
+    accounts::openMoneyCard(conf, owner, int(memberId), name, caption, &actionsOfMembers[memberId],
+        [&conf](const QString& recordId, bool lockMember) {
+            return frmAccountacy::viewAccRecordEx(conf, recordId, lockMember, QApplication::activeWindow());
         });
 }
 
@@ -60,17 +58,17 @@ class MembersListWindow final : public ListWindowAdapter<frmMembersList>
 {
 public:
     MembersListWindow(frmMain& main, clsAppConf& conf)
-        : ListWindowAdapter(main, ViewType::Members, new frmMembersList(membersContext()))
+        : ListWindowAdapter(main, ViewType::Members, new frmMembersList(conf, membersview::programContext(conf)))
         , m_conf(conf)
     {
-        membersview::useProgramFilter(*m_list);
+        membersview::useProgramFilter(*m_list, m_conf);
         m_list->openOtherWindow = [this](CommandID command, long long memberId, const QString& caption) {
             if (command == ID_MANAGE_ACCOUNTANCYBALANCE || command == ID_TB_ACCOUNTSTATUS)
-                openMoneyCard(&this->main(), memberId, caption);
+                openMoneyCard(m_conf, &this->main(), memberId, caption);
             else if (command == ID_MANAGE_MEMBERSALIOT || command == ID_TB_MNGALYANDKIB)
-                honoursview::openMemberHonours(&this->main(), memberId, caption);
+                honoursview::openMemberHonours(m_conf, &this->main(), memberId, caption);
             else if (command == ID_TB_MEMBERSEATS)
-                openMemberSeats(this->main(), int(memberId));
+                openMemberSeats(this->main(), m_conf, int(memberId));
         };
     }
 
@@ -108,7 +106,7 @@ class LedgerListWindow final : public ListWindowAdapter<frmAccountacy>
 {
 public:
     LedgerListWindow(frmMain& main, clsAppConf& conf)
-        : ListWindowAdapter(main, ViewType::Accountancy, new frmAccountacy)
+        : ListWindowAdapter(main, ViewType::Accountancy, new frmAccountacy(conf))
         , m_conf(conf)
     {
         QObject::connect(m_list, &frmAccountacy::balanceChanged, m_list,
@@ -137,7 +135,7 @@ class HonoursListWindow final : public ListWindowAdapter<frmMngAliyotForAll>
 {
 public:
     HonoursListWindow(frmMain& main, clsAppConf& conf)
-        : ListWindowAdapter(main, ViewType::Honours, new frmMngAliyotForAll(honours::programEnv()))
+        : ListWindowAdapter(main, ViewType::Honours, new frmMngAliyotForAll(honours::programEnv(conf)))
         , m_conf(conf)
     {
     }
@@ -165,8 +163,8 @@ private:
 class SeatsListWindow final : public ListWindowAdapter<frmMngSeats>
 {
 public:
-    SeatsListWindow(frmMain& main, const seats::SeatDialogServices& services)
-        : ListWindowAdapter(main, ViewType::Seats, new frmMngSeats(services))
+    SeatsListWindow(frmMain& main, clsAppConf& conf, const seats::SeatDialogServices& services)
+        : ListWindowAdapter(main, ViewType::Seats, new frmMngSeats(conf, services))
     {
         QObject::connect(m_list, &frmMngSeats::helpRequested, m_list,
             [this](const QString& topic) { this->main().showHelp(topic); });
@@ -193,16 +191,17 @@ private:
 
 } // namespace
 
-void openMemberSeats(frmMain& main, int memberId)
+void openMemberSeats(frmMain& main, clsAppConf& conf, int memberId)
 {
-    runSeatFilter() = seats::memberSeatFilter(memberId);
+    conf.m_oSeatFilter = seats::memberSeatFilter(memberId);
     QTimer::singleShot(0, &main, [main = &main] { main->viewSeats(); });
 }
 
-void registerSeatsListWindow(seats::SeatDialogServices services)
+void registerSeatsListWindow(std::function<clsAppConf&()> conf, seats::SeatDialogServices services)
 {
-    frmMain::registerListWindow(
-        ViewType::Seats, [services](frmMain& main) { return std::make_unique<SeatsListWindow>(main, services); });
+    frmMain::registerListWindow(ViewType::Seats, [conf = std::move(conf), services](frmMain& main) {
+        return std::make_unique<SeatsListWindow>(main, conf(), services);
+    });
 }
 
 void registerListWindows()
@@ -213,7 +212,7 @@ void registerListWindows()
         [](frmMain& main) { return std::make_unique<MembersListWindow>(main, appconf::programConf()); });
     frmMain::registerListWindow(ViewType::Honours,
         [](frmMain& main) { return std::make_unique<HonoursListWindow>(main, appconf::programConf()); });
-    registerSeatsListWindow(seats::programSeatServices());
+    registerSeatsListWindow(appconf::programConf, seats::programSeatServices());
     frmMain::registerListWindow(ViewType::Accountancy,
         [](frmMain& main) { return std::make_unique<LedgerListWindow>(main, appconf::programConf()); });
     // The ledger opens the bulk dialogs of the member accounts.

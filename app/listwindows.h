@@ -2,15 +2,17 @@
 
 #include "seats/seatcontrols.h"
 
+class clsAppConf;
 class frmMain;
 
 // Registers the list windows this program is built with in the main window.
 void registerListWindows();
 
-// Makes the seats list the main window's view type 3, its dialogs using the given clock and help.
-void registerSeatsListWindow(seats::SeatDialogServices services);
+// Makes the seats list the main window's view type 3 on the configuration that conf gives when the
+// window is made, its dialogs using the given clock and help.
+void registerSeatsListWindow(std::function<clsAppConf&()> conf, seats::SeatDialogServices services);
 
-// The members list's seats command: the seats filter becomes that one member (every year) and the
-// main window opens the seats view once the command that asked for it has ended, since the switch
-// closes the window the command came from.
-void openMemberSeats(frmMain& main, int memberId);
+// The members list's seats command: the configuration's seats filter becomes that one member (every
+// year) and the main window opens the seats view once the command that asked for it has ended, since
+// the switch closes the window the command came from.
+void openMemberSeats(frmMain& main, clsAppConf& conf, int memberId);

@@ -100,8 +100,14 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
     };
     uistartup::wireWindowSteps(steps, [](MainWindowServices& services) {
         registerListWindows();
-        services.showSettings = [] { return settingsdialogs::ShowAppSettings(g_frmMainForm); };
-        services.showSynagogueDetails = [] { settingsdialogs::ShowSynagogueDetails(g_frmMainForm); };
+        services.showSettings = [] { return settingsdialogs::ShowAppSettings(appconf::programConf(), g_frmMainForm); };
+        services.showSynagogueDetails
+            = [] { settingsdialogs::ShowSynagogueDetails(appconf::programConf(), g_frmMainForm); };
+        services.saveColumnChoice = [](ViewType view) {
+            mdlGUI::KeepColumnChoice(
+                appconf::programConf(), viewNumber(view), QStringLiteral("frmMain: column choice not kept"));
+        };
+        services.skinName = [] { return appconf::programConf().g_sUsedCJStyle; };
         frmReportView::setPositionReader(services.readPosition);
         // Where no printer is installed, every print asks for its PDF file in the user's language.
         rpt::setPdfFileDialog(mdlGUI::AskPdfFileName);

@@ -9,6 +9,7 @@
 
 #include <QHash>
 
+#include <cmath>
 #include <optional>
 
 int g_lCharSet = 1;
@@ -410,6 +411,11 @@ void clsAppConf::LoadReportCustomizations()
             logMalformed(kCustomization, hideKey, hide, m_bPersAccHideSubtotals ? "True" : "False");
         }
     }
+
+    m_bPersAccHideWebLink
+        = iniText(kCustomization, QStringLiteral("PersAccountancy_HideWebLink")).trimmed() == QLatin1String("1");
+    const QString holidays = iniText(kGeneral, QStringLiteral("IsraelHolidays")).trimmed();
+    m_bShowIsraelStateHolidays = !(vb::IsNumeric(holidays) && std::trunc(vb::CDbl(holidays)) == 0);
 
     const QString yorzKey = QStringLiteral("AliayPret_YorziteOption");
     const QString yorz = iniText(kCustomization, yorzKey);

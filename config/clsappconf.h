@@ -114,6 +114,7 @@ public:
     // --- Report options (INI ReportCustomization) ---
     int m_ePersAccTitleOption = 0; // 1: name-and-address group title; other values: regular title
     bool m_bPersAccHideSubtotals = false;
+    bool m_bPersAccHideWebLink = false; // "1": the personal accountancy report leaves out the web address
     int m_eAliaPretBirthdayOption = 0;
     QString m_sAliaPretRelativesList;
     bool m_bAliaPretYorzTillSaturday = false;
@@ -129,6 +130,10 @@ public:
     OrderedMap<ReportType, reportTableConf> m_oReportTables; // report type -> source entry
     OrderedMap<QString, GridSortMemory> m_oGridsLastColumnOrder; // grid layout key -> last sort column
     TextDictionary m_oSynagogueSettings; // organisation details and identity texts
+
+    // INI General IsraelHolidays: the reports show Israel's state holidays unless it is a number whose
+    // whole part is 0.
+    bool m_bShowIsraelStateHolidays = true;
 
     // --- Skin (INI General usestyle / usestyleini) ---
     QString g_sUsedCJStyle;

@@ -2,6 +2,7 @@
 
 #include "ui/windowkeys.h"
 
+#include "config/clsappconf.h"
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
@@ -74,7 +75,7 @@ frmMemberAliyot::frmMemberAliyot(HonoursEnv env, QWidget* parent)
     mdlGUI::ApplyFormFonts(this);
     addHonourColumns(m_grid, columnTable());
     m_grid->findColumn(4)->setVisible(false);
-    translateHonourGrid(m_grid, 0, 1, 2, m_env.currentDate());
+    translateHonourGrid(m_grid, m_env.conf(), 0, 1, 2, m_env.currentDate());
 
     connect(m_btnAddAlia, &QPushButton::clicked, this, [this] { addHonour(true); });
     connect(m_btnAddKibud, &QPushButton::clicked, this, [this] { addHonour(false); });
@@ -111,11 +112,7 @@ void frmMemberAliyot::showEvent(QShowEvent* event)
 void frmMemberAliyot::LoadMemberAliyot(bool keepSettings)
 {
     if (keepSettings) {
-        try {
-            mdlDBGridTranslate::SaveGridSortOrder(m_grid, kLayoutKey);
-        } catch (const std::exception&) {
-            // No configuration object: the sort is not remembered.
-        }
+        mdlDBGridTranslate::SaveGridSortOrder(m_grid, kLayoutKey, m_env.conf().m_oGridsLastColumnOrder);
         mdlGUI::KeepReportControlSettings(m_grid->layoutText(), kLayoutKey, QStringLiteral("Member's honours"));
     }
     // Every honour of the member, whatever his membership type; the member id is the program's. Rows
@@ -135,10 +132,7 @@ void frmMemberAliyot::LoadMemberAliyot(bool keepSettings)
     const QString layout = mdlGUI::LoadReportControlSettings(kLayoutKey);
     if (!layout.isEmpty())
         m_grid->loadLayout(layout);
-    try {
-        mdlDBGridTranslate::RestoreGridSortOrder(m_grid, kLayoutKey);
-    } catch (const std::exception&) {
-    }
+    mdlDBGridTranslate::RestoreGridSortOrder(m_grid, kLayoutKey, m_env.conf().m_oGridsLastColumnOrder);
     m_grid->populate();
     if (m_grid->rowCount() > 0 && m_grid->focusedRow() < 0)
         m_grid->setFocusedRow(0);

@@ -56,17 +56,16 @@ const QString kGridQuery
 const QString kCountTemplate = QStringLiteral(" Select %%%1 From [Select AL.MemberID as MemberID,  * From AliyotMgmt "
                                               "AL INNER JOIN Members MEM On (MEM.MemberID = AL.MemberID)]. A ");
 
-void translateHonourColumns(
-    GridControl* grid, GridColumn* parasha, GridColumn* type, GridColumn* year, const QDate& today)
+void translateHonourColumns(GridControl* grid, const clsAppConf& conf, GridColumn* parasha, GridColumn* type,
+    GridColumn* year, const QDate& today)
 {
     if (parasha)
         mdlDBGridTranslate::TranslateGridParashotColumn(parasha, grid, today);
     if (type) {
         mdlDBGridTranslate::TransSimpleGridColumnByList(grid, type, 1100, 0, 9, 0, nullptr, false, QString(), 0);
         mdlDBGridTranslate::TransSimpleGridColumnByList(grid, type, 1110, 0, 28, 10, nullptr, false, QString(), 0);
-        if (g_oAppConf)
-            for (const auto& [id, name] : g_oAppConf->m_oKibuddimCust)
-                type->addConstraint(name, id.toInt());
+        for (const auto& [id, name] : conf.m_oKibuddimCust)
+            type->addConstraint(name, id.toInt());
     }
     if (year && gblnRTL)
         mdlDBGridTranslate::FillHebrewYearColumnConstraints(year, today);
@@ -89,10 +88,11 @@ void addHonourColumns(GridControl* grid, const QList<RColInfo>& table)
     }
 }
 
-void translateHonourGrid(GridControl* grid, int parashaIndex, int typeIndex, int yearIndex, const QDate& today)
+void translateHonourGrid(
+    GridControl* grid, const clsAppConf& conf, int parashaIndex, int typeIndex, int yearIndex, const QDate& today)
 {
     translateHonourColumns(
-        grid, grid->findColumn(parashaIndex), grid->findColumn(typeIndex), grid->findColumn(yearIndex), today);
+        grid, conf, grid->findColumn(parashaIndex), grid->findColumn(typeIndex), grid->findColumn(yearIndex), today);
 }
 } // namespace honours
 
@@ -100,9 +100,6 @@ frmMngAliyotForAll::frmMngAliyotForAll(HonoursEnv env, QWidget* parent)
     : QWidget(parent)
     , m_env(std::move(env))
     , m_grid(new GridControl(this))
-    , m_ownFilter(std::make_unique<mdlDB::Filter>())
-    , m_ownSel(new ColumnList(ColumnList::fromText(QStringLiteral("1,2,3,4,5,6"))))
-    , m_ownAv(new ColumnList(ColumnList::fromText(QStringLiteral("0"))))
 {
     setObjectName("frmMngAliyotForAll");
     auto* layout = new QVBoxLayout(this);
@@ -114,7 +111,7 @@ frmMngAliyotForAll::frmMngAliyotForAll(HonoursEnv env, QWidget* parent)
     addHonourColumns(m_grid, columnTable());
     m_grid->findColumn(6)->setFormatter(
         [](const QVariant& v) { return v.isNull() ? QString() : db::shortDateText(v.toDateTime().date()); });
-    translateHonourGrid(m_grid, 2, 3, 4, m_env.currentDate());
+    translateHonourGrid(m_grid, m_env.conf(), 2, 3, 4, m_env.currentDate());
     connect(m_grid, &GridControl::rowDoubleClicked, this, [this](int row) {
         m_grid->selectRow(row);
         EditSelectedHonour();
@@ -134,22 +131,16 @@ frmMngAliyotForAll::frmMngAliyotForAll(HonoursEnv env, QWidget* parent)
         if (m_loading)
             return;
         mdlDBGridTranslate::GetGridColumnsByVisibility(m_grid, *SelColumns(), *AvColumns());
-        mdlGUI::KeepColumnChoice(viewNumber(ViewType::Honours), QStringLiteral("Honours list: column choice not kept"));
+        mdlGUI::KeepColumnChoice(
+            m_env.conf(), viewNumber(ViewType::Honours), QStringLiteral("Honours list: column choice not kept"));
     });
 }
 
-frmMngAliyotForAll::~frmMngAliyotForAll()
-{
-    delete m_ownSel;
-    delete m_ownAv;
-}
+frmMngAliyotForAll::~frmMngAliyotForAll() = default;
 
-mdlDB::Filter* frmMngAliyotForAll::CurrentFilter() const
-{
-    return g_oAppConf ? &g_oAppConf->m_oAliotFilter : m_ownFilter.get();
-}
-ColumnList* frmMngAliyotForAll::SelColumns() const { return g_oAppConf ? &g_oAppConf->m_oAliotSelCol : m_ownSel; }
-ColumnList* frmMngAliyotForAll::AvColumns() const { return g_oAppConf ? &g_oAppConf->m_oAliotAvCol : m_ownAv; }
+mdlDB::Filter* frmMngAliyotForAll::CurrentFilter() const { return &m_env.conf().m_oAliotFilter; }
+ColumnList* frmMngAliyotForAll::SelColumns() const { return &m_env.conf().m_oAliotSelCol; }
+ColumnList* frmMngAliyotForAll::AvColumns() const { return &m_env.conf().m_oAliotAvCol; }
 bool frmMngAliyotForAll::IsFiltered() const { return !CurrentFilter()->isEmpty(); }
 int frmMngAliyotForAll::rowCount() const { return m_grid->rowCount(); }
 
@@ -177,8 +168,7 @@ void frmMngAliyotForAll::LoadData(bool keepSettings)
         ~Reset() { flag = false; }
     } reset { m_loading };
     if (keepSettings) {
-        if (g_oAppConf)
-            mdlDBGridTranslate::SaveGridSortOrder(m_grid, kLayoutKey);
+        mdlDBGridTranslate::SaveGridSortOrder(m_grid, kLayoutKey, m_env.conf().m_oGridsLastColumnOrder);
         mdlGUI::KeepReportControlSettings(m_grid->layoutText(), kLayoutKey, QStringLiteral("Honours list"));
     }
     const QString where = condition();
@@ -202,8 +192,7 @@ void frmMngAliyotForAll::LoadData(bool keepSettings)
     const QString layout = mdlGUI::LoadReportControlSettings(kLayoutKey);
     if (!layout.isEmpty())
         m_grid->loadLayout(layout);
-    if (g_oAppConf)
-        mdlDBGridTranslate::RestoreGridSortOrder(m_grid, kLayoutKey);
+    mdlDBGridTranslate::RestoreGridSortOrder(m_grid, kLayoutKey, m_env.conf().m_oGridsLastColumnOrder);
     m_grid->populate();
     if (m_grid->rowCount() > 0)
         m_grid->setFocusedRow(0);
@@ -214,8 +203,7 @@ void frmMngAliyotForAll::ApplyRColInfo(bool changedColumnsList)
 {
     if (changedColumnsList) {
         mdlDB::DeleteReportControlSettings();
-        if (g_oAppConf)
-            mdlDBGridTranslate::ClearGridSortOrder(m_grid, kLayoutKey);
+        mdlDBGridTranslate::ClearGridSortOrder(m_grid, kLayoutKey, m_env.conf().m_oGridsLastColumnOrder);
     }
     mdlDBGridTranslate::ApplyGridColumnsSelection(m_grid, columnTable(), *SelColumns());
 }
@@ -377,8 +365,7 @@ void frmMngAliyotForAll::showPopup(const QPoint& pos)
 
 void frmMngAliyotForAll::unload()
 {
-    if (g_oAppConf)
-        mdlDBGridTranslate::SaveGridSortOrder(m_grid, kLayoutKey);
+    mdlDBGridTranslate::SaveGridSortOrder(m_grid, kLayoutKey, m_env.conf().m_oGridsLastColumnOrder);
     // The layout is a convenience of the run; the view still closes.
     mdlGUI::KeepReportControlSettings(m_grid->layoutText(), kLayoutKey, QStringLiteral("Honours list"));
     m_grid->clearRecords();
@@ -386,9 +373,9 @@ void frmMngAliyotForAll::unload()
 
 namespace honoursview {
 
-void openMemberHonours(QWidget* owner, long long memberId, const QString& caption)
+void openMemberHonours(clsAppConf& conf, QWidget* owner, long long memberId, const QString& caption)
 {
-    frmMemberAliyot dialog(programEnv(), owner);
+    frmMemberAliyot dialog(programEnv(conf), owner);
     dialog.SetMember(int(memberId), caption);
     dialog.exec();
 }

@@ -66,12 +66,9 @@ private:
     GridControl* m_grid;
     bool m_loading = false;
     QMap<CommandID, bool> m_enabled;
-    std::unique_ptr<mdlDB::Filter> m_ownFilter;
-    ColumnList* m_ownSel;
-    ColumnList* m_ownAv;
 };
 
 namespace honoursview {
 // The member's honours dialog over the owner (the members list's honours commands).
-void openMemberHonours(QWidget* owner, long long memberId, const QString& caption);
+void openMemberHonours(clsAppConf& conf, QWidget* owner, long long memberId, const QString& caption);
 } // namespace honoursview

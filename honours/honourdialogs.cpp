@@ -154,9 +154,8 @@ void HonourDialogBase::fillTypes(bool aliyot, bool kibudim)
     if (kibudim) {
         for (int code = kFirstKibud; code <= 38; ++code)
             m_cboType->addItem(T(1100 + code), code);
-        if (g_oAppConf)
-            for (const auto& [id, name] : g_oAppConf->m_oKibuddimCust)
-                m_cboType->addItem(name, id.toInt());
+        for (const auto& [id, name] : m_env.conf().m_oKibuddimCust)
+            m_cboType->addItem(name, id.toInt());
     }
     m_cboType->setCurrentIndex(-1);
 }
@@ -217,7 +216,7 @@ void HonourDialogBase::showRefusal(const HonourRefusal& refusal, QWidget* focus)
 {
     QString text = T(refusal.textId);
     if (refusal.field == HonourRefusal::Amount)
-        text = mdlGUI::FillSubject(text, QString::number(g_oAppConf ? g_oAppConf->MaxAmount() : 10000), 1);
+        text = mdlGUI::FillSubject(text, QString::number(m_env.conf().MaxAmount()), 1);
     mdlGUI::MsgBoxEx(text, mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11));
     if (focus)
         focus->setFocus();
@@ -267,7 +266,7 @@ void frmAddHonour::load()
         fillTypes(m_aliyot, !m_aliyot);
         m_checkCommitFH->setEnabled(false);
         m_cboSubType->clear();
-        mdlGUI::FillEntityTypesCombo(1, m_cboSubType, -1);
+        mdlGUI::FillEntityTypesCombo(m_env.conf(), 1, m_cboSubType, -1);
         m_cboSubType->setCurrentIndex(-1);
         m_cboSubType->setEnabled(false);
     } catch (const std::exception& e) {
@@ -335,7 +334,7 @@ void frmAddHonour::save()
         d.familyHeadName = m_familyHead->name;
     }
     d.pledgeToFamilyHead = m_checkCommitFH->isChecked() && m_checkCommitFH->isEnabled();
-    const int maxAmount = g_oAppConf ? g_oAppConf->MaxAmount() : 10000;
+    const int maxAmount = m_env.conf().MaxAmount();
     if (auto refusal = validateHonour(d, m_aliyot ? HonourKind::Aliya : HonourKind::Kibud, maxAmount)) {
         QWidget* focus = refusal->field == HonourRefusal::Amount ? m_txtAmount : nullptr;
         showRefusal(*refusal, focus);

@@ -45,9 +45,9 @@ constexpr int kWindowNotReady = 4190;
 
 // Writes a filter's options for the next run; the options, already in memory, apply for this run
 // all the same.
-void storeOptions(void (clsAppConf::*save)(), const char* place)
+void storeOptions(clsAppConf& conf, void (clsAppConf::*save)(), const char* place)
 {
-    mdlGUI::StoreSettingsForRun(QString::fromLatin1(place), { [save] { (g_oAppConf.get()->*save)(); } });
+    mdlGUI::StoreSettingsForRun(QString::fromLatin1(place), { [&conf, save] { (conf.*save)(); } });
 }
 
 template <typename W> W* placed(QWidget* parent, int left, int top, int width, int height)
@@ -301,8 +301,8 @@ void frmFilterAliyotAndHonor::LoadGui()
 
 void frmFilterAliyotAndHonor::FillControls()
 {
-    if (!filterDict && g_oAppConf)
-        filterDict = &g_oAppConf->m_oAliotFilter;
+    if (!filterDict)
+        filterDict = &m_env.conf().m_oAliotFilter;
     if (!m_bFilterParashiotReport) {
         mdlGUI::FillMembersList(lslEventPerPersonal, nullptr, QString(), false);
         cboAliya->clear();
@@ -313,9 +313,8 @@ void frmFilterAliyotAndHonor::FillControls()
         cboKibud->addItem(T(1936), -1);
         for (int code = 10; code <= 38; ++code)
             cboKibud->addItem(T(1100 + code), code);
-        if (g_oAppConf)
-            for (const auto& [id, name] : g_oAppConf->m_oKibuddimCust)
-                cboKibud->addItem(name, id.toInt());
+        for (const auto& [id, name] : m_env.conf().m_oKibuddimCust)
+            cboKibud->addItem(name, id.toInt());
         cboAliya->setCurrentIndex(0);
         cboKibud->setCurrentIndex(0);
     }
@@ -578,15 +577,16 @@ void frmFilterAliyotPret::InitFilterDefaults()
     Vemora cal(g_bInIsrael);
     cal.setCivilDate(saturdayAfter(m_env.currentDate(), false));
     year.upDown->setValue(cal.HebrewYear());
+    const clsAppConf& conf = m_env.conf();
     QLineEdit* boxes[] = { txtCohenPretNum, txtLeviPretNum, txtIsrPretNum, txtIsrNoFHPretNum };
     for (int g = 0; g < 4; ++g)
-        boxes[g]->setText(QString::number(g_oAppConf ? g_oAppConf->PretendersWithoutHiuv(g) : (g < 2 ? 1 : 5)));
+        boxes[g]->setText(QString::number(conf.PretendersWithoutHiuv(g)));
     mdlGUI::SelectComboByItemData(cboSedra, mdlParashot::GetCurrentParashaID(cal), -1);
     optBarMizva->setChecked(true);
-    if (g_oAppConf && g_oAppConf->m_eAliaPretBirthdayOption == 1)
+    if (conf.m_eAliaPretBirthdayOption == 1)
         optBirthday->setChecked(true);
-    selectRelatives(lstRelatives, g_oAppConf ? g_oAppConf->m_sAliaPretRelativesList : QString());
-    const bool tillSaturday = g_oAppConf && g_oAppConf->m_bAliaPretYorzTillSaturday;
+    selectRelatives(lstRelatives, conf.m_sAliaPretRelativesList);
+    const bool tillSaturday = conf.m_bAliaPretYorzTillSaturday;
     optTillSaturday->setChecked(tillSaturday);
     optTillFriday->setChecked(!tillSaturday);
 }
@@ -617,20 +617,18 @@ void frmFilterAliyotPret::Apply()
             andCondition(f, QStringLiteral("AliyaDate"), QStringLiteral("="), db::shortDateText(*day), QString(),
                 FilterValueKind::Date);
     }
+    clsAppConf& conf = m_env.conf();
     QLineEdit* boxes[] = { txtCohenPretNum, txtLeviPretNum, txtIsrPretNum, txtIsrNoFHPretNum };
     for (int g = 0; g < 4; ++g) {
         if (boxes[g]->text().trimmed().isEmpty())
             boxes[g]->setText(QStringLiteral("0"));
-        if (g_oAppConf)
-            g_oAppConf->setPretendersWithoutHiuv(g, boxes[g]->text().trimmed().toInt());
+        conf.setPretendersWithoutHiuv(g, boxes[g]->text().trimmed().toInt());
     }
-    if (g_oAppConf) {
-        g_oAppConf->m_bAliaPretYorzTillSaturday = optTillSaturday->isChecked();
-        g_oAppConf->m_eAliaPretBirthdayOption = optBarMizva->isChecked() ? 0 : optBirthday->isChecked() ? 1 : -1;
-        g_oAppConf->m_sAliaPretRelativesList
-            = mdlGUI::CountSelected(lstRelatives) > 0 ? selectedRelatives(lstRelatives) : QString();
-        storeOptions(&clsAppConf::SaveCandidatesOptions, "frmFilterAliyotPret :: cmdApply");
-    }
+    conf.m_bAliaPretYorzTillSaturday = optTillSaturday->isChecked();
+    conf.m_eAliaPretBirthdayOption = optBarMizva->isChecked() ? 0 : optBirthday->isChecked() ? 1 : -1;
+    conf.m_sAliaPretRelativesList
+        = mdlGUI::CountSelected(lstRelatives) > 0 ? selectedRelatives(lstRelatives) : QString();
+    storeOptions(conf, &clsAppConf::SaveCandidatesOptions, "frmFilterAliyotPret :: cmdApply");
     if (mdlGUI::CountSelected(lstMinyans) > 0) {
         QString ids, names;
         mdlGUI::ListSelectedItems(lstMinyans, ids, names, -99999, false);
@@ -724,9 +722,9 @@ void frmFilterYearlyParashiot::FillControls()
     cboMinian->setCurrentIndex(0);
     fillRelatives(lstRelatives);
     optBarMizva->setChecked(true);
-    if (g_oAppConf && g_oAppConf->m_eYearlyParBirthdayOption == 1)
+    if (m_env.conf().m_eYearlyParBirthdayOption == 1)
         optBirthday->setChecked(true);
-    selectRelatives(lstRelatives, g_oAppConf ? g_oAppConf->m_sYearlyParRelativesList : QString());
+    selectRelatives(lstRelatives, m_env.conf().m_sYearlyParRelativesList);
 }
 
 void frmFilterYearlyParashiot::Apply()
@@ -762,13 +760,12 @@ void frmFilterYearlyParashiot::Apply()
     if (cboMinian->currentIndex() > 0)
         andCondition(f, QStringLiteral("MinyanIndex"), QStringLiteral("="), cboMinian->currentData().toString(),
             cboMinian->currentText(), FilterValueKind::Plain);
-    if (g_oAppConf) {
-        // An empty choice keeps the stored list, so the previous choice stays in force.
-        if (mdlGUI::CountSelected(lstRelatives) > 0)
-            g_oAppConf->m_sYearlyParRelativesList = selectedRelatives(lstRelatives);
-        g_oAppConf->m_eYearlyParBirthdayOption = optBarMizva->isChecked() ? 0 : optBirthday->isChecked() ? 1 : -1;
-        storeOptions(&clsAppConf::SaveYearlyPortionsOptions, "frmFilterYearlyParashiot :: cmdApply");
-    }
+    clsAppConf& conf = m_env.conf();
+    // An empty choice keeps the stored list, so the previous choice stays in force.
+    if (mdlGUI::CountSelected(lstRelatives) > 0)
+        conf.m_sYearlyParRelativesList = selectedRelatives(lstRelatives);
+    conf.m_eYearlyParBirthdayOption = optBarMizva->isChecked() ? 0 : optBirthday->isChecked() ? 1 : -1;
+    storeOptions(conf, &clsAppConf::SaveYearlyPortionsOptions, "frmFilterYearlyParashiot :: cmdApply");
     if (filterDict)
         *filterDict = f;
     bIsChanged = true;

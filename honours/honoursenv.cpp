@@ -14,12 +14,12 @@
 
 namespace honours {
 
-HonoursEnv programEnv()
+HonoursEnv programEnv(clsAppConf& conf)
 {
-    HonoursEnv env;
+    HonoursEnv env(conf);
     env.db = gdbMain.get();
     env.today = [] { return QDate::currentDate(); };
-    env.lockedYears = g_oAppConf ? &g_oAppConf->m_oLockedYearsCache : nullptr;
+    env.lockedYears = &conf.m_oLockedYearsCache;
     env.openHelp = [](const QString& address) {
         if (!address.trimmed().isEmpty())
             mdlGUI::ShowHelp(address);

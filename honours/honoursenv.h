@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class clsAppConf;
 class Dictionary;
 class GridControl;
 struct RColInfo;
@@ -26,16 +27,28 @@ namespace honours {
 
 struct HonoursEnv
 {
+    // The configuration's: the honours filter and column sets, the custom honours, the sort memory,
+    // the amount cap, the candidates' counts and options.
+    explicit HonoursEnv(clsAppConf& configuration)
+        : m_conf(&configuration)
+    {
+    }
+    clsAppConf& conf() const { return *m_conf; }
+
     db::Database* db = nullptr; // the main database
     std::function<QDate()> today; // the clock
     std::function<void(const QString& address)> openHelp; // HTML Help on "<file>::/HTML/<topic>"
     const Dictionary* lockedYears = nullptr; // the locked years; null when not loaded (a pledge is refused)
 
     QDate currentDate() const { return today ? today() : QDate::currentDate(); }
+
+private:
+    clsAppConf* m_conf; // never null; a pointer so that the environment can be copied
 };
 
-// The running program's: gdbMain, the system clock, HTML Help and the configuration's locked years.
-HonoursEnv programEnv();
+// The running program's: the configuration with its locked years, gdbMain, the system clock and HTML
+// Help.
+HonoursEnv programEnv(clsAppConf& conf);
 
 // UI text of the language library.
 using mdlParashot::T;
@@ -52,8 +65,10 @@ void installTypingHelp(QComboBox* combo);
 // The columns of an honours grid from its column table, with the shared look and the UI's
 // alignment.
 void addHonourColumns(GridControl* grid, const QList<RColInfo>& table);
-// Gives the portion, honour-type and year columns (by item index) of an honours grid their texts.
-void translateHonourGrid(GridControl* grid, int parashaIndex, int typeIndex, int yearIndex, const QDate& today);
+// Gives the portion, honour-type (with the configuration's custom honours) and year columns (by item
+// index) of an honours grid their texts.
+void translateHonourGrid(
+    GridControl* grid, const clsAppConf& conf, int parashaIndex, int typeIndex, int yearIndex, const QDate& today);
 
 // The look and direction every honours dialog gets on load.
 void prepareDialog(QWidget* dialog);

@@ -50,18 +50,6 @@ constexpr int kShowEveryMs = 250;
 constexpr int kListNotLoaded = 4191;
 constexpr int kNotDeleted = 4193;
 
-mdlDB::Filter& ownFilter()
-{
-    static mdlDB::Filter filter; // used only when no configuration object exists (tests of the window alone)
-    return filter;
-}
-
-mdlDBGridTranslate::SortMemory& sortMemory()
-{
-    static mdlDBGridTranslate::SortMemory own;
-    return g_oAppConf ? g_oAppConf->m_oGridsLastColumnOrder : own;
-}
-
 QList<RColInfo> columnTable()
 {
     QList<RColInfo> table;
@@ -95,8 +83,9 @@ QString dateText(const QVariant& value)
 
 } // namespace
 
-frmAccountacy::frmAccountacy(QWidget* parent)
+frmAccountacy::frmAccountacy(clsAppConf& conf, QWidget* parent)
     : QWidget(parent)
+    , m_conf(conf)
     , m_grid(new GridControl(this))
     , m_popup(new QMenu(this))
 {
@@ -118,7 +107,7 @@ frmAccountacy::frmAccountacy(QWidget* parent)
     for (int c : { 5, 7, 10 })
         m_grid->findColumn(c)->setFormatter(dateText);
     // Coded values shown as their texts.
-    const Dictionary funds = mdlDBGridTranslate::fundNamesDictionary();
+    const Dictionary funds = mdlDBGridTranslate::fundNamesDictionary(m_conf);
     mdlDBGridTranslate::TransSimpleGridColumnByList(
         m_grid, m_grid->findColumn(12), 1720, 0, 4, 0, &funds, true, QStringLiteral(" "), -1);
     mdlDBGridTranslate::TransSimpleGridColumnByList(
@@ -181,11 +170,10 @@ frmAccountacy::frmAccountacy(QWidget* parent)
         m_popup->popup(m_grid->mapToGlobal(pos));
     });
     connect(m_grid, &GridControl::columnsChangedByUser, this, [this] {
-        if (m_loading || !g_oAppConf)
+        if (m_loading)
             return;
-        mdlDBGridTranslate::GetGridColumnsByVisibility(
-            m_grid, g_oAppConf->m_oAccountacySelCol, g_oAppConf->m_oAccountacyAvCol);
-        mdlGUI::KeepColumnChoice(1, QStringLiteral("Ledger: column choice not kept"));
+        mdlDBGridTranslate::GetGridColumnsByVisibility(m_grid, m_conf.m_oAccountacySelCol, m_conf.m_oAccountacyAvCol);
+        mdlGUI::KeepColumnChoice(m_conf, 1, QStringLiteral("Ledger: column choice not kept"));
     });
 }
 
@@ -197,10 +185,7 @@ void frmAccountacy::setBulkDialogs(BulkDialog charges, BulkDialog credits)
     bulkCredits() = std::move(credits);
 }
 
-mdlDB::Filter* frmAccountacy::CurrentFilter() const
-{
-    return g_oAppConf ? &g_oAppConf->m_oAccountancyFilter : &ownFilter();
-}
+mdlDB::Filter* frmAccountacy::CurrentFilter() const { return &m_conf.m_oAccountancyFilter; }
 
 bool frmAccountacy::IsFiltered() const { return !CurrentFilter()->isEmpty(); }
 
@@ -350,7 +335,7 @@ void frmAccountacy::loadRemaining()
 
 void frmAccountacy::saveLayout()
 {
-    mdlDBGridTranslate::SaveGridSortOrder(m_grid, layoutKey(), sortMemory());
+    mdlDBGridTranslate::SaveGridSortOrder(m_grid, layoutKey(), m_conf.m_oGridsLastColumnOrder);
     mdlGUI::KeepReportControlSettings(m_grid->layoutText(), layoutKey(), QStringLiteral("Ledger"));
 }
 
@@ -361,20 +346,20 @@ void frmAccountacy::restoreLayout()
         if (!layout.isEmpty() && !m_grid->loadLayout(layout))
             mdlPublic::WriteLog(QStringLiteral("Ledger: the saved layout was not loaded"));
     }
-    mdlDBGridTranslate::RestoreGridSortOrder(m_grid, layoutKey(), sortMemory());
+    mdlDBGridTranslate::RestoreGridSortOrder(m_grid, layoutKey(), m_conf.m_oGridsLastColumnOrder);
 }
 
 void frmAccountacy::ApplyRColInfo(bool changedColumnsList)
 {
     if (changedColumnsList) {
         mdlDB::DeleteReportControlSettings();
-        mdlDBGridTranslate::ClearGridSortOrder(m_grid, layoutKey(), sortMemory());
+        mdlDBGridTranslate::ClearGridSortOrder(m_grid, layoutKey(), m_conf.m_oGridsLastColumnOrder);
     }
-    if (!g_oAppConf || g_oAppConf->m_oAccountacySelCol.isEmpty())
+    if (m_conf.m_oAccountacySelCol.isEmpty())
         return;
     const bool wasLoading = m_loading;
     m_loading = true;
-    mdlDBGridTranslate::ApplyGridColumnsSelection(m_grid, columnTable(), g_oAppConf->m_oAccountacySelCol);
+    mdlDBGridTranslate::ApplyGridColumnsSelection(m_grid, columnTable(), m_conf.m_oAccountacySelCol);
     m_loading = wasLoading;
 }
 
@@ -413,7 +398,7 @@ void frmAccountacy::UpdateCommandsForSelection()
         return;
     }
     try {
-        if (gdbMain && ledger::deleteRefusal(*gdbMain, focusedRecordId(), ledger::currentMoneyRules())) {
+        if (gdbMain && ledger::deleteRefusal(*gdbMain, focusedRecordId(), ledger::moneyRules(m_conf))) {
             setCommand(ID_ACCOUNTANCY_REMOVEDUTY, false);
             setCommand(ID_TB_DELETEACCOUNTANCY, false);
         }
@@ -461,9 +446,10 @@ void frmAccountacy::executeCommand(CommandID id)
     }
 }
 
-bool frmAccountacy::viewAccRecordEx(const QString& RecID, bool lockForOneMember, QWidget* parent)
+bool frmAccountacy::viewAccRecordEx(
+    const clsAppConf& conf, const QString& RecID, bool lockForOneMember, QWidget* parent)
 {
-    frmMoneyRecord editor(parent);
+    frmMoneyRecord editor(conf, parent);
     editor.setRecordID(RecID);
     editor.m_bLockForOneMember = lockForOneMember;
     if (!editor.Load())
@@ -474,7 +460,7 @@ bool frmAccountacy::viewAccRecordEx(const QString& RecID, bool lockForOneMember,
 
 void frmAccountacy::AddNewRecord()
 {
-    frmMoneyRecord editor(this);
+    frmMoneyRecord editor(m_conf, this);
     if (editor.Load())
         editor.exec();
     if (editor.m_bIsChanged)
@@ -487,7 +473,7 @@ void frmAccountacy::viewAccRecord()
     if (row < 0)
         return;
     const int top = m_grid->topRow();
-    if (!viewAccRecordEx(QString::number(focusedRecordId()), false, this))
+    if (!viewAccRecordEx(m_conf, QString::number(focusedRecordId()), false, this))
         return;
     setUpdatesEnabled(false);
     LoadData(true);
@@ -505,7 +491,7 @@ void frmAccountacy::DeleteAccountancyRecord()
     if (mdlGUI::MsgBoxEx(T(1949), rtl(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2), T(11)) != mdlGUI::vbYes)
         return;
     try {
-        ledger::softDeleteRecord(*gdbMain, m_grid->rowValue(row, 0).toLongLong(), ledger::currentMoneyRules());
+        ledger::softDeleteRecord(*gdbMain, m_grid->rowValue(row, 0).toLongLong(), ledger::moneyRules(m_conf));
     } catch (const ledger::MoneyRefused& refused) {
         mdlGUI::MsgBoxEx(refused.refusal().message, rtl(mdlGUI::vbOKOnly), T(11));
         return;
@@ -523,20 +509,20 @@ void frmAccountacy::DeleteAccountancyRecord()
 
 void frmAccountacy::OpenPersonalDuty()
 {
-    if (bulkCharges() && bulkCharges()(this))
+    if (bulkCharges() && bulkCharges()(m_conf, this))
         LoadData(true);
 }
 
 void frmAccountacy::OpenPersonalCredit()
 {
-    if (bulkCredits() && bulkCredits()(this))
+    if (bulkCredits() && bulkCredits()(m_conf, this))
         LoadData(true);
 }
 
 void frmAccountacy::OpenBanksExchange()
 {
     setCursor(Qt::WaitCursor);
-    frmBanksExchange dialog(this);
+    frmBanksExchange dialog(m_conf, this);
     unsetCursor();
     dialog.exec();
     if (dialog.m_bIsChanged)
@@ -546,7 +532,7 @@ void frmAccountacy::OpenBanksExchange()
 void frmAccountacy::OpenProduceReceipts(ReportType reportType)
 {
     {
-        frmProduceReceipts dialog(this);
+        frmProduceReceipts dialog(m_conf, this);
         dialog.m_eReceiptReportType = reportType;
         dialog.exec();
     }
@@ -567,8 +553,7 @@ void frmAccountacy::viewFilters(bool bClear)
     if (bClear) {
         CurrentFilter()->clear();
     } else {
-        frmFilterAccountancy dialog(this);
-        dialog.filterDict = CurrentFilter();
+        frmFilterAccountancy dialog(m_conf, *CurrentFilter(), this);
         dialog.m_sHelpUrl = g_sHelpFile + QStringLiteral("::/HTML/TableFilteringAcc.htm#DocHeading");
         dialog.exec();
     }

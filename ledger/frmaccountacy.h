@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class clsAppConf;
 class GridColumn;
 class GridControl;
 class QMenu;
@@ -22,7 +23,9 @@ class frmAccountacy : public QWidget
 {
     Q_OBJECT
 public:
-    explicit frmAccountacy(QWidget* parent = nullptr);
+    // The column sets, the filter, the sort memory, the fund names and the money rules are the
+    // configuration's.
+    explicit frmAccountacy(clsAppConf& conf, QWidget* parent = nullptr);
     ~frmAccountacy() override;
 
     // ---- the list-window protocol ----
@@ -53,13 +56,14 @@ public:
     void unload();
     static QString layoutKey() { return QStringLiteral("MACC"); }
 
-    // Opens the record editor on a row (or a new row for a RecID that is not a number) and tells
-    // whether a row was saved. Needs no open ledger.
-    static bool viewAccRecordEx(const QString& RecID, bool lockForOneMember, QWidget* parent = nullptr);
+    // Opens the record editor on a row (or a new row for a RecID that is not a number) under the
+    // configuration's rules and tells whether a row was saved. Needs no open ledger.
+    static bool viewAccRecordEx(
+        const clsAppConf& conf, const QString& RecID, bool lockForOneMember, QWidget* parent = nullptr);
 
     // The bulk charges and bulk credits dialogs of the member accounts (commands 1037 and 1120):
-    // each shows its dialog modally and tells whether rows were written.
-    using BulkDialog = std::function<bool(QWidget* parent)>;
+    // each shows its dialog modally under the list's configuration and tells whether rows were written.
+    using BulkDialog = std::function<bool(const clsAppConf& conf, QWidget* parent)>;
     static void setBulkDialogs(BulkDialog charges, BulkDialog credits);
 
     GridControl* grid() const { return m_grid; }
@@ -96,6 +100,7 @@ private:
     void readTotals(); // the row count and the balance of the current conditions, shown
     QList<GridColumn*> nullSortedColumns() const;
 
+    clsAppConf& m_conf;
     GridControl* m_grid;
     QMenu* m_popup;
     QHash<CommandID, bool> m_enabled;

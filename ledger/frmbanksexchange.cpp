@@ -60,8 +60,9 @@ frmBanksExchange::PrinterSource frmBanksExchange::setPrinterSource(PrinterSource
     return std::exchange(printerSource(), std::move(source));
 }
 
-frmBanksExchange::frmBanksExchange(QWidget* parent)
+frmBanksExchange::frmBanksExchange(const clsAppConf& conf, QWidget* parent)
     : QDialog(parent)
+    , m_conf(conf)
 {
     setObjectName(QStringLiteral("frmBanksExchange"));
     setWindowTitle(T(11));
@@ -169,8 +170,8 @@ frmBanksExchange::frmBanksExchange(QWidget* parent)
 
     // Starting values.
     m_bLoaded = true;
-    mdlGUI::FillCashBoxCombo(cboFromKupa, true, 1938);
-    mdlGUI::FillCashBoxCombo(cboToKupa, true, 1938);
+    mdlGUI::FillCashBoxCombo(cboFromKupa, m_conf, true, 1938);
+    mdlGUI::FillCashBoxCombo(cboToKupa, m_conf, true, 1938);
     for (int means = 0; means < 4; ++means)
         cboPaymentType->addItem(T(1500 + means), means);
     cboPaymentType->setCurrentIndex(0);
@@ -198,7 +199,7 @@ void frmBanksExchange::RefreshFundsGrid()
 {
     std::vector<QVector<QVariant>> rows;
     try {
-        for (const FundLine& line : fundLines(mdlDB::mainDatabase(), QDateTime::currentDateTime()))
+        for (const FundLine& line : fundLines(mdlDB::mainDatabase(), m_conf, QDateTime::currentDateTime()))
             rows.push_back({ line.defaultName, line.customName, line.account, line.balance });
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmBanksExchange::RefreshFundsGrid"));
@@ -254,7 +255,7 @@ bool frmBanksExchange::SaveFundTransfer()
     d.paymentMeans = cboPaymentType->currentData().toInt();
     d.checkNumber = txtCheckNumber->text();
     d.comment = mdlGUI::TypedText(txtComment);
-    const MoneyRules rules = currentMoneyRules();
+    const MoneyRules rules = moneyRules(m_conf);
     if (auto refusal = validateFundTransfer(d, rules)) {
         mdlGUI::MsgBoxEx(refusal->message, mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11));
         if (refusal->field == MoneyField::Amount)

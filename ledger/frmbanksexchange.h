@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+class clsAppConf;
 class GridControl;
 class QComboBox;
 class QDateEdit;
@@ -19,7 +20,8 @@ class frmBanksExchange : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmBanksExchange(QWidget* parent = nullptr);
+    // The funds' names and the rules of a transfer are the configuration's.
+    explicit frmBanksExchange(const clsAppConf& conf, QWidget* parent = nullptr);
 
     bool m_bIsChanged = false; // a transfer was saved
 
@@ -50,6 +52,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    const clsAppConf& m_conf;
     void RefreshFundsGrid();
     void SetFieldLengths();
     void UpdateApplyState();

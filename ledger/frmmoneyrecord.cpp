@@ -122,8 +122,9 @@ private:
 
 void frmMoneyRecord::setClock(std::function<QDate()> today) { todayClock() = std::move(today); }
 
-frmMoneyRecord::frmMoneyRecord(QWidget* parent)
+frmMoneyRecord::frmMoneyRecord(const clsAppConf& conf, QWidget* parent)
     : QDialog(parent)
+    , m_conf(conf)
 {
     setObjectName(QStringLiteral("frmMoneyRecord"));
     setWindowTitle(T(11));
@@ -330,9 +331,9 @@ void frmMoneyRecord::fillFixedLists()
     for (int means = 0; means < 4; ++means)
         cboPaymentType->addItem(T(1500 + means), means);
     cboPaymentType->setCurrentIndex(0);
-    mdlGUI::FillCashBoxCombo(cboTargetBank, false, 0);
+    mdlGUI::FillCashBoxCombo(cboTargetBank, m_conf, false, 0);
     cboTargetBank->setCurrentIndex(0);
-    mdlGUI::FillEntityTypesCombo(1, cboSubType, -1);
+    mdlGUI::FillEntityTypesCombo(m_conf, 1, cboSubType, -1);
     cboSubType->setCurrentIndex(-1);
     connect(cboPaymentType, &QComboBox::currentIndexChanged, this, [this] { applyPaymentMeans(); });
     connect(dtPayDate, &QDateEdit::dateChanged, this, [this] {
@@ -401,7 +402,7 @@ bool frmMoneyRecord::Load()
 
 void frmMoneyRecord::loadRow(qint64 id)
 {
-    const LoadedMoneyRecord loaded = loadMoneyRecord(*gdbMain, id, currentMoneyRules());
+    const LoadedMoneyRecord loaded = loadMoneyRecord(*gdbMain, id, moneyRules(m_conf));
     const MoneyDraft& d = loaded.draft;
     lblCaption->setText(T(1979));
     if (vb::IsNull(d.memberId) && !isMemberType(d.transactionType)) {
@@ -660,7 +661,7 @@ void frmMoneyRecord::focusRefusal(MoneyField field)
 void frmMoneyRecord::cmdSave_Click()
 {
     const MoneyDraft d = draft();
-    const MoneyRules rules = currentMoneyRules();
+    const MoneyRules rules = moneyRules(m_conf);
     if (auto refusal = validateMoneyRecord(d, rules)) {
         mdlGUI::MsgBoxEx(refusal->message, rtl(mdlGUI::vbOKOnly), T(11));
         focusRefusal(refusal->field);

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class clsAppConf;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -26,7 +27,8 @@ class frmMoneyRecord : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmMoneyRecord(QWidget* parent = nullptr);
+    // The rules of a load and of a save are the configuration's at that moment.
+    explicit frmMoneyRecord(const clsAppConf& conf, QWidget* parent = nullptr);
     ~frmMoneyRecord() override;
 
     // The AccountancyID of the row to show; a text that is not a number means a new row.
@@ -82,6 +84,7 @@ public:
     QPushButton* cmdBack;
 
 private:
+    const clsAppConf& m_conf;
     // The parts of the window, each made with its controls and their signals.
     QLabel* buildTaskPanel(const QFont& titleFont); // the task items; returns their title
     QGroupBox* buildSourceFrame(); // the member or the free text a row comes from

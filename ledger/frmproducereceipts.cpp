@@ -102,12 +102,6 @@ std::function<QDate()>& todayClock()
     return today;
 }
 
-mdlDBGridTranslate::SortMemory& sortMemory()
-{
-    static mdlDBGridTranslate::SortMemory own;
-    return g_oAppConf ? g_oAppConf->m_oGridsLastColumnOrder : own;
-}
-
 } // namespace
 
 frmProduceReceipts::PrinterSource frmProduceReceipts::setPrinterSource(PrinterSource source)
@@ -125,15 +119,16 @@ frmProduceReceipts::DirectPrinter frmProduceReceipts::setDirectPrinter(DirectPri
 void frmProduceReceipts::setClock(std::function<QDate()> today) { todayClock() = std::move(today); }
 QDate frmProduceReceipts::today() { return todayClock()(); }
 
-frmProduceReceipts::frmProduceReceipts(QWidget* parent)
+frmProduceReceipts::frmProduceReceipts(clsAppConf& conf, QWidget* parent)
     : QDialog(parent)
+    , m_conf(conf)
 {
     setObjectName(QStringLiteral("frmProduceReceipts"));
-    designSteps.compose = [](clsReportParams& request, rpt::ReportDesign& design) {
-        reportcomposer::composeDesign(request, design, *gdbReports, appconf::programConf(), todayClock());
+    designSteps.compose = [this](clsReportParams& request, rpt::ReportDesign& design) {
+        reportcomposer::composeDesign(request, design, *gdbReports, m_conf, todayClock());
     };
-    designSteps.fixStyle = [](clsReportParams& request, rpt::ReportDesign& design) {
-        reportlayout::FixReportStyle(request, design, appconf::programConf());
+    designSteps.fixStyle = [this](clsReportParams& request, rpt::ReportDesign& design) {
+        reportlayout::FixReportStyle(request, design, m_conf);
     };
     setWindowTitle(T(11));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -410,7 +405,7 @@ void frmProduceReceipts::LoadData(bool resetAll, bool keepSettings)
         db::Recordset rows = gdbMain->OpenSnapshot(sql);
         wndReportControl->setRecords(rows);
         wndReportControl->findColumn(5)->setVisible(reprint);
-        mdlDBGridTranslate::RestoreGridSortOrder(wndReportControl, kGridKey, sortMemory());
+        mdlDBGridTranslate::RestoreGridSortOrder(wndReportControl, kGridKey, m_conf.m_oGridsLastColumnOrder);
         wndReportControl->populate();
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmProduceReceipts::LoadData"));
@@ -419,7 +414,7 @@ void frmProduceReceipts::LoadData(bool resetAll, bool keepSettings)
 
 void frmProduceReceipts::saveGridLayout()
 {
-    mdlDBGridTranslate::SaveGridSortOrder(wndReportControl, kGridKey, sortMemory());
+    mdlDBGridTranslate::SaveGridSortOrder(wndReportControl, kGridKey, m_conf.m_oGridsLastColumnOrder);
 }
 
 void frmProduceReceipts::sizeChanged()
@@ -535,8 +530,7 @@ void frmProduceReceipts::run(RunKind kind)
         std::unique_ptr<rpt::ReportDesign> design = ledger::receiptsDesign(c.size);
         if (PrepareReceiptsReport(*design)) {
             if (kind == RunKind::Preview) {
-                frmReportView viewer(
-                    appconf::programConf(), this, ledger::receiptsViewOptions(m_oRepParams.CurrentReportType()));
+                frmReportView viewer(m_conf, this, ledger::receiptsViewOptions(m_oRepParams.CurrentReportType()));
                 viewer.SetReport(design.get());
                 viewer.m_eReportType = m_oRepParams.CurrentReportType();
                 viewer.exec();
@@ -612,7 +606,7 @@ bool frmProduceReceipts::PrepareReceiptsReport(rpt::ReportDesign& design)
     // A failed look-up throws: the run stops before anything is printed.
     m_firstNumber = ledger::nextReceiptNumber(*gdbMain);
     m_rows = ledger::receiptRowIds(*gdbMain, c.run);
-    ledger::fillReceiptsRequest(m_oRepParams, appconf::programConf(), c, m_firstNumber, m_rows);
+    ledger::fillReceiptsRequest(m_oRepParams, m_conf, c, m_firstNumber, m_rows);
     // The choices are kept for the next opening. They are in force for this run even when the
     // settings file does not take them: the user is told so, and the receipts are produced.
     QList<std::pair<QString, QString>> kept;
@@ -628,7 +622,7 @@ bool frmProduceReceipts::PrepareReceiptsReport(rpt::ReportDesign& design)
     mdlGUI::StoreSettingsForRun(QStringLiteral("frmProduceReceipts: choices"),
         { [&kept] { g_oIniFile.storeValues(kSection, kept, "The receipts choices"); } });
 
-    clsReportGenerator generator(appconf::programConf(), gdbMain, gdbReports);
+    clsReportGenerator generator(m_conf, gdbMain, gdbReports);
     generator.setClock(todayClock());
     ReportProgressDialog progress(this);
     const bool prepared = generator.bPrepareGenRep(m_oRepParams, &design, true, designSteps, &progress);

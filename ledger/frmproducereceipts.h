@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class clsAppConf;
 class GridControl;
 class QCheckBox;
 class QComboBox;
@@ -37,7 +38,9 @@ class frmProduceReceipts : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmProduceReceipts(QWidget* parent = nullptr);
+    // The runs compose, style, number and show their receipts by the configuration, which also keeps
+    // the grid's sort order for the run.
+    explicit frmProduceReceipts(clsAppConf& conf, QWidget* parent = nullptr);
     ~frmProduceReceipts() override;
 
     ReportType m_eReceiptReportType = ReportType::ProduceReceipts; // or ReportType::ReprintReceipts; set before showing
@@ -110,6 +113,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    clsAppConf& m_conf;
     // The parts of the window, each made with its controls; the constructor makes them in the order
     // that the Tab key goes through them.
     QWidget* buildMembersTab(); // receipts for members: a minyan's members to choose from

@@ -16,17 +16,16 @@ MoneyRefusal refusal(int textId, MoneyField field) { return { textId, field, mdl
 
 } // namespace
 
-std::vector<FundLine> fundLines(db::Database& database, const QDateTime& now)
+std::vector<FundLine> fundLines(db::Database& database, const clsAppConf& conf, const QDateTime& now)
 {
     std::vector<FundLine> lines;
     for (int fund = 0; fund < kFundCount; ++fund) {
         FundLine line;
         line.fund = fund;
         line.defaultName = fundDefaultName(fund);
-        if (g_oAppConf && g_oAppConf->m_oBanksCustomNames.contains(fund)) {
-            const FundName& names = g_oAppConf->m_oBanksCustomNames.value(fund);
-            line.customName = names.sName;
-            line.account = names.sAccount;
+        if (const FundName* names = conf.m_oBanksCustomNames.find(fund)) {
+            line.customName = names->sName;
+            line.account = names->sAccount;
         }
         line.balance = mdlDB::GetBankBalance(database, fund, now);
         lines.push_back(line);

@@ -20,8 +20,9 @@ struct FundLine
     QString account;
     double balance = 0; // FundBalance up to today
 };
-// Funds 0-4 in order, with their balances as of now.
-std::vector<FundLine> fundLines(db::Database& database, const QDateTime& now);
+// Funds 0-4 in order, with the names and accounts of the configuration's funds and their balances as
+// of now.
+std::vector<FundLine> fundLines(db::Database& database, const clsAppConf& conf, const QDateTime& now);
 
 // The transfer form as plain values. Funds are -1 while the placeholder is shown.
 struct TransferDraft

@@ -190,18 +190,16 @@ MoneyRefused::MoneyRefused(MoneyRefusal refusal)
 {
 }
 
-MoneyRules currentMoneyRules()
+MoneyRules moneyRules(const clsAppConf& conf)
 {
     MoneyRules rules;
-    if (g_oAppConf) {
-        rules.maxAmount = g_oAppConf->MaxAmount();
-        // A copy: the rules outlive no settings change, and the cache may be rebuilt meanwhile.
-        const Dictionary years = g_oAppConf->m_oLockedYearsCache;
-        rules.isYearLocked = [years](int year) {
-            const QString key = QString::number(year);
-            return years.Exists(key) && years.Item(key).toString().trimmed() != QLatin1String("0");
-        };
-    }
+    rules.maxAmount = conf.MaxAmount();
+    // A copy: the rules outlive no settings change, and the cache may be rebuilt meanwhile.
+    const Dictionary years = conf.m_oLockedYearsCache;
+    rules.isYearLocked = [years](int year) {
+        const QString key = QString::number(year);
+        return years.Exists(key) && years.Item(key).toString().trimmed() != QLatin1String("0");
+    };
     auto calendar = std::make_shared<Vemora>(g_bInIsrael);
     rules.hebrewDate = [calendar](const QDate& date) {
         calendar->SetCivilDate(date.day(), date.month(), date.year());

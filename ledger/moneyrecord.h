@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
+class clsAppConf;
 namespace db {
 class Database;
 }
@@ -21,7 +22,7 @@ class Database;
 // row reads its controls into a MoneyDraft and goes through validateMoneyRecord and saveMoneyRecord:
 //
 //   MoneyDraft draft = dialog.draft();
-//   const MoneyRules rules = currentMoneyRules();
+//   const MoneyRules rules = moneyRules(conf);
 //   if (auto refusal = validateMoneyRecord(draft, rules)) { show(refusal->message); return; }
 //   try { saveMoneyRecord(*gdbMain, draft, rules); }          // one transaction inside
 //   catch (const MoneyRefused& r) { show(r.refusal().message); }
@@ -60,10 +61,10 @@ struct MoneyRules
     std::function<HebrewDay(const QDate&)> hebrewDate; // none: lng1-lng3 stay Null
 };
 
-// The rules of the running program: clsAppConf's MaxAmount and locked years, and the calendar
+// The rules of a configuration: its MaxAmount and a copy of its locked years, and the calendar
 // library with the installation's in-Israel setting. Throws CalendarError when the calendar
 // cannot be created.
-MoneyRules currentMoneyRules();
+MoneyRules moneyRules(const clsAppConf& conf);
 
 // One row as a writer means to store it: the values of its controls, as plain values. Which of
 // them reach the row follows from the type, the payment means and the scope (see saveMoneyRecord).

@@ -48,25 +48,20 @@ constexpr int kListNotLoaded = 4191;
 constexpr int kFilterNotApplied = 4194;
 } // namespace
 
-frmFilterMembersList::frmFilterMembersList(QWidget* parent)
+frmFilterMembersList::frmFilterMembersList(const clsAppConf& conf, mdlDB::Filter& filter, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    , m_filter(&filter)
 {
     setObjectName(QStringLiteral("frmFilterMembersList"));
     setModal(true);
-    if (g_oAppConf) {
-        for (const auto& [id, name] : g_oAppConf->m_oElCust)
-            m_mailingLists.append({ id, name });
-        for (const auto& [id, name] : g_oAppConf->m_oRolesCust)
-            m_roles.append({ id, name });
-    }
+    for (const auto& [id, name] : conf.m_oElCust)
+        m_mailingLists.append({ id, name });
+    for (const auto& [id, name] : conf.m_oRolesCust)
+        m_roles.append({ id, name });
     buildUi();
 }
 
-frmFilterMembersList::~frmFilterMembersList()
-{
-    m_filter = nullptr;
-    m_bShowBalanceFilter = false;
-}
+frmFilterMembersList::~frmFilterMembersList() = default;
 
 void frmFilterMembersList::buildUi()
 {
@@ -307,8 +302,6 @@ void frmFilterMembersList::growMembersList()
 
 void frmFilterMembersList::LoadFilterDialog()
 {
-    if (!m_filter)
-        m_filter = g_oAppConf ? &g_oAppConf->m_oMembersFilter : &m_ownFilter;
     m_cboMinian->clear();
     m_cboMinian->addItem(T(1935), -1);
     for (int i = 0; i < 4; ++i)
@@ -349,8 +342,7 @@ void frmFilterMembersList::keyPressEvent(QKeyEvent* event)
 
 void frmFilterMembersList::ClearAndClose()
 {
-    if (m_filter)
-        m_filter->clear();
+    m_filter->clear();
     reject();
 }
 
@@ -479,8 +471,6 @@ void frmFilterMembersList::Apply()
         mdlGUI::MsgBoxEx(T(2451), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11));
         return;
     }
-    if (!m_filter)
-        return;
     try {
         if (!gdbMain)
             throw std::runtime_error("the main database is not open");

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class clsAppConf;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -26,13 +27,12 @@ class frmFilterMembersList : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmFilterMembersList(QWidget* parent = nullptr);
+    // Apply rebuilds filter (the members list's filter of the configuration, or a copy of a report's);
+    // the mailing lists and roles offered are the configuration's.
+    frmFilterMembersList(const clsAppConf& conf, mdlDB::Filter& filter, QWidget* parent = nullptr);
     ~frmFilterMembersList() override;
 
-    // The filter Apply rebuilds; when unset at load, the members list's filter of the configuration
-    // object (or, without one, a filter of the dialog's own).
     mdlDB::Filter* filterDict() const { return m_filter; }
-    void setFilterDict(mdlDB::Filter* filter) { m_filter = filter; }
 
     bool bIsChanged = false;
     bool m_bTableFilteringOnly = false;
@@ -40,7 +40,7 @@ public:
     bool m_bShowEmptySheet = false;
     QString m_sHelpUrl;
 
-    // What the lists offer; taken from the configuration object when it exists.
+    // What the lists offer.
     QList<members::IdText> m_mailingLists;
     QList<members::IdText> m_roles;
     std::function<QDate()> today = [] { return QDate::currentDate(); };
@@ -67,8 +67,7 @@ private:
     void ShowHelp();
     void setRoleButtonsOff();
 
-    mdlDB::Filter* m_filter = nullptr;
-    mdlDB::Filter m_ownFilter;
+    mdlDB::Filter* m_filter; // never null
     bool m_loaded = false;
 
     QLabel *m_lblCaption, *m_lblMember, *m_lblMinian, *m_lblMemverType, *m_lblEl;

@@ -43,16 +43,6 @@ using mdlParashot::T;
 
 constexpr int kNicknameColumn = 3;
 
-// The remembered sort orders of the grids: the configuration object's; without one (a window
-// shown on its own) a memory of this process.
-mdlDBGridTranslate::SortMemory& gridSortMemory()
-{
-    if (g_oAppConf)
-        return g_oAppConf->m_oGridsLastColumnOrder;
-    static mdlDBGridTranslate::SortMemory memory;
-    return memory;
-}
-
 // Draws the nickname cells in the nickname font: its face unless the setting keeps the grid's
 // ("Default"). The character set is recorded only: Qt picks the glyphs by script.
 class NicknameFontDelegate : public QStyledItemDelegate
@@ -89,8 +79,9 @@ constexpr CommandID kToolbarCommands[] = { ID_TB_ADDMEMBER, ID_TB_EDITMEMBER, ID
 
 // ---------------------------------------------------------------- the window
 
-frmMembersList::frmMembersList(const MembersContext& context, QWidget* parent)
+frmMembersList::frmMembersList(clsAppConf& conf, const MembersContext& context, QWidget* parent)
     : QWidget(parent)
+    , m_conf(conf)
     , m_ctx(context)
     , m_grid(new GridControl(this))
     , m_popup(new QMenu(this))
@@ -172,12 +163,11 @@ frmMembersList::frmMembersList(const MembersContext& context, QWidget* parent)
         dialog.exec();
     };
     openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    saveColumnChoice = [](const ColumnList& shown, const ColumnList& hidden) {
-        if (!g_oAppConf)
-            return;
-        g_oAppConf->m_oMembersSelCol = shown;
-        g_oAppConf->m_oMembersAvCol = hidden;
-        mdlGUI::KeepColumnChoice(viewNumber(m_eViewType), QStringLiteral("Members list: column choice not kept"));
+    saveColumnChoice = [this](const ColumnList& shown, const ColumnList& hidden) {
+        m_conf.m_oMembersSelCol = shown;
+        m_conf.m_oMembersAvCol = hidden;
+        mdlGUI::KeepColumnChoice(
+            m_conf, viewNumber(m_eViewType), QStringLiteral("Members list: column choice not kept"));
     };
     mdlGUI::ApplyFormFonts(this);
 }
@@ -315,7 +305,7 @@ void frmMembersList::showRowCount()
 // written is logged: the list goes on with the columns of the column choice.
 void frmMembersList::saveLayout()
 {
-    mdlDBGridTranslate::SaveGridSortOrder(m_grid, layoutKey(), gridSortMemory());
+    mdlDBGridTranslate::SaveGridSortOrder(m_grid, layoutKey(), m_conf.m_oGridsLastColumnOrder);
     mdlGUI::KeepReportControlSettings(m_grid->layoutText(), layoutKey(), QStringLiteral("Members list"));
 }
 
@@ -330,7 +320,7 @@ void frmMembersList::restoreLayout()
     } catch (const std::exception& e) {
         mdlPublic::WriteLog(QStringLiteral("Members list: ") + errorDescription(e));
     }
-    mdlDBGridTranslate::RestoreGridSortOrder(m_grid, layoutKey(), gridSortMemory());
+    mdlDBGridTranslate::RestoreGridSortOrder(m_grid, layoutKey(), m_conf.m_oGridsLastColumnOrder);
 }
 
 void frmMembersList::applyNicknameFont()
@@ -359,7 +349,7 @@ void frmMembersList::ApplyRColInfo(bool changedColumnsList, const QStringList& s
     if (changedColumnsList) {
         // A new column choice is not overridden by an old layout or sort order.
         mdlDB::DeleteReportControlSettings();
-        mdlDBGridTranslate::ClearGridSortOrder(m_grid, layoutKey(), gridSortMemory());
+        mdlDBGridTranslate::ClearGridSortOrder(m_grid, layoutKey(), m_conf.m_oGridsLastColumnOrder);
     }
     m_selectedKeys = selectedKeys;
     if (selectedKeys.isEmpty())

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+class clsAppConf;
 class ColumnList;
 class QAction;
 class QMenu;
@@ -39,7 +40,8 @@ class frmMembersList : public QWidget
 {
     Q_OBJECT
 public:
-    explicit frmMembersList(const members::MembersContext& context, QWidget* parent = nullptr);
+    // The column choice and the sort memory are the configuration's.
+    frmMembersList(clsAppConf& conf, const members::MembersContext& context, QWidget* parent = nullptr);
     ~frmMembersList() override;
 
     // ---- the list-window protocol ----
@@ -130,6 +132,7 @@ private:
     void applyNicknameFont();
     void onColumnsChangedByUser();
 
+    clsAppConf& m_conf;
     members::MembersContext m_ctx;
     GridControl* m_grid;
     QHash<CommandID, bool> m_enabled;

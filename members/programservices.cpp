@@ -36,20 +36,18 @@ const members::HebrewCalendar* programCalendar()
 QString programPicFolder() { return g_sProgramFolder + QStringLiteral("/pic"); }
 } // namespace
 
-members::MembersContext programContext()
+members::MembersContext programContext(const clsAppConf& conf)
 {
     members::MembersContext ctx;
     ctx.db = gdbMain.get();
     ctx.calendar = programCalendar();
     ctx.picFolder = programPicFolder();
-    ctx.memberLists = [] {
+    ctx.memberLists = [&conf] {
         members::MemberLists lists;
-        if (g_oAppConf) {
-            for (const auto& [id, name] : g_oAppConf->m_oRolesCust)
-                lists.roles.append({ id, name });
-            for (const auto& [id, name] : g_oAppConf->m_oElCust)
-                lists.mailingLists.append({ id, name });
-        }
+        for (const auto& [id, name] : conf.m_oRolesCust)
+            lists.roles.append({ id, name });
+        for (const auto& [id, name] : conf.m_oElCust)
+            lists.mailingLists.append({ id, name });
         return lists;
     };
     for (const mdlParashot::ParashaListItem& item : mdlParashot::GetAllParashotArray(-1, true))
@@ -81,28 +79,20 @@ void settleProgramPictureCopies()
     }
 }
 
-void useProgramFilter(frmMembersList& list)
-{
-    useMembersFilter(list, [] { return g_oAppConf ? &g_oAppConf->m_oMembersFilter : nullptr; });
-}
+void useProgramFilter(frmMembersList& list, clsAppConf& conf) { useMembersFilter(list, conf, conf.m_oMembersFilter); }
 
-void useMembersFilter(frmMembersList& list, std::function<mdlDB::Filter*()> filter)
+void useMembersFilter(frmMembersList& list, const clsAppConf& conf, mdlDB::Filter& filter)
 {
-    list.filterCondition = [filter]() -> std::optional<members::SqlCondition> {
-        const mdlDB::Filter* f = filter();
-        if (!f || f->isEmpty())
+    list.filterCondition = [&filter]() -> std::optional<members::SqlCondition> {
+        if (filter.isEmpty())
             return std::nullopt;
-        return members::SqlCondition { mdlDB::sqlCondition(*f), {} };
+        return members::SqlCondition { mdlDB::sqlCondition(filter), {} };
     };
-    list.clearFilter = [filter] {
-        if (mdlDB::Filter* f = filter())
-            f->clear();
-    };
-    list.openFilterDialog = [&list, filter] {
-        frmFilterMembersList dialog(&list);
+    list.clearFilter = [&filter] { filter.clear(); };
+    list.openFilterDialog = [&list, &conf, &filter] {
+        frmFilterMembersList dialog(conf, filter, &list);
         dialog.m_sHelpUrl = g_sHelpFile + QStringLiteral("::/HTML/TableFilteringMem.htm#DocHeading");
         dialog.m_bTableFilteringOnly = true;
-        dialog.setFilterDict(filter());
         dialog.exec(); // edits the filter in place
     };
 }

@@ -31,9 +31,10 @@ using mdlParashot::T;
 constexpr int kFilterNotApplied = 4194;
 } // namespace
 
-frmFilterSeats::frmFilterSeats(SeatDialogServices services, QWidget* parent)
+frmFilterSeats::frmFilterSeats(mdlDB::Filter& filter, SeatDialogServices services, QWidget* parent)
     : QDialog(parent)
     , m_services(std::move(services))
+    , m_filter(&filter)
 {
     auto* caption = new platform::win::PlainLabel(T(3257), this);
     m_lblHebYear = new platform::win::PlainLabel(this);
@@ -88,8 +89,6 @@ frmFilterSeats::frmFilterSeats(SeatDialogServices services, QWidget* parent)
 void frmFilterSeats::loadControls()
 {
     bIsChanged = false;
-    if (!m_filter)
-        m_filter = g_oAppConf ? &g_oAppConf->m_oSeatFilter : &m_ownFilter;
     mdlGUI::FillMembersList(m_members, nullptr, QString(), false);
     m_members->clearSelection();
     m_members->scrollToTop();
@@ -171,8 +170,7 @@ void frmFilterSeats::cmdApply_Click()
         mdlGUI::ShowFailure(kFilterNotApplied, e, QStringLiteral("frmFilterSeats::cmdApply_Click"));
         return;
     }
-    if (m_filter)
-        *m_filter = composed;
+    *m_filter = composed;
     bIsChanged = true;
     accept();
 }
@@ -186,7 +184,7 @@ int frmFilterSeats::exec()
 
 void frmFilterSeats::reject()
 {
-    if (m_filter && !bIsChanged && !m_closeBox)
+    if (!bIsChanged && !m_closeBox)
         m_filter->clear();
     QDialog::reject();
 }

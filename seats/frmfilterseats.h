@@ -17,23 +17,21 @@ class UpDown;
 // The seats filter: builds a filter on seat assignments (members, optionally with a
 // family head's family, validity, hall, minyan, row, seat and Hebrew year). It always opens on its
 // own defaults. Two roles, a fresh dialog for each use:
-// - the seats list leaves filterDict unset: the dialog edits the configuration's seats filter in
-//   place; Apply replaces it, Cancel and Esc empty it, the close box leaves it;
+// - the seats list hands it the configuration's seats filter to edit in place; Apply replaces it,
+//   Cancel and Esc empty it, the close box leaves it;
 // - the report wizard, as the filter page of the seats report, hands it a copy of the report's
-//   filter through setFilterDict, shows it modally and takes the copy back only when bIsChanged.
+//   filter, shows it modally and takes the copy back only when bIsChanged.
 // A bad row or seat number is reported before the filter is touched: nothing of it is lost.
 class frmFilterSeats : public QDialog
 {
     Q_OBJECT
 public:
-    // The services default to the running program's clock and help, as the report wizard uses them.
-    explicit frmFilterSeats(
-        seats::SeatDialogServices services = seats::programSeatServices(), QWidget* parent = nullptr);
+    // Edits filter. The services default to the running program's clock and help, as the report
+    // wizard uses them.
+    explicit frmFilterSeats(mdlDB::Filter& filter, seats::SeatDialogServices services = seats::programSeatServices(),
+        QWidget* parent = nullptr);
 
-    // The filter the dialog edits; when unset at load, the configuration's seats filter (or, without
-    // a configuration, one of the dialog's own).
     mdlDB::Filter* filterDict() const { return m_filter; }
-    void setFilterDict(mdlDB::Filter* filter) { m_filter = filter; }
     bool bIsChanged = false; // True after a successful Apply
     QString m_sHelpUrl; // the full help address F1 and the help button open; blank: no help
 
@@ -67,8 +65,7 @@ private:
     void memberSelectionChanged();
 
     seats::SeatDialogServices m_services;
-    mdlDB::Filter* m_filter = nullptr;
-    mdlDB::Filter m_ownFilter;
+    mdlDB::Filter* m_filter; // never null
     bool m_loaded = false;
     bool m_closeBox = false;
     QLabel* m_lblHebYear;

@@ -39,18 +39,11 @@ constexpr int kRecIdColumn = 7;
 constexpr CommandID kMenuCommands[] = { ID_SEATS_ADDSEAT, ID_SEATS_EDITSEAT, ID_SEATS_DELETESEAT };
 constexpr int kMenuCaptions[] = { 3223, 3224, 3225 };
 
-mdlDBGridTranslate::SortMemory& gridSortMemory()
-{
-    if (g_oAppConf)
-        return g_oAppConf->m_oGridsLastColumnOrder;
-    static mdlDBGridTranslate::SortMemory memory;
-    return memory;
-}
-
 } // namespace
 
-frmMngSeats::frmMngSeats(SeatDialogServices services, QWidget* parent)
+frmMngSeats::frmMngSeats(clsAppConf& conf, SeatDialogServices services, QWidget* parent)
     : QWidget(parent)
+    , m_conf(conf)
     , m_services(std::move(services))
     , m_grid(new GridControl(this))
     , m_popup(new QMenu(this))
@@ -130,19 +123,11 @@ void frmMngSeats::unload()
     m_grid->clearRecords();
 }
 
-mdlDB::Filter& runSeatFilter()
-{
-    if (g_oAppConf)
-        return g_oAppConf->m_oSeatFilter;
-    static mdlDB::Filter filter;
-    return filter;
-}
-
-mdlDB::Filter* frmMngSeats::CurrentFilter() { return &runSeatFilter(); }
+mdlDB::Filter* frmMngSeats::CurrentFilter() { return &m_conf.m_oSeatFilter; }
 bool frmMngSeats::IsFiltered() { return !CurrentFilter()->isEmpty(); }
-ColumnList* frmMngSeats::AvColumns() { return g_oAppConf ? &g_oAppConf->m_oSeatsAvCol : &m_ownAv; }
-ColumnList* frmMngSeats::SelColumns() { return g_oAppConf ? &g_oAppConf->m_oSeatsSelCol : &m_ownSel; }
-ColumnList frmMngSeats::DefaultColumns() { return g_oAppConf ? g_oAppConf->m_oSeatsDefSelCol : ColumnList(); }
+ColumnList* frmMngSeats::AvColumns() { return &m_conf.m_oSeatsAvCol; }
+ColumnList* frmMngSeats::SelColumns() { return &m_conf.m_oSeatsSelCol; }
+ColumnList frmMngSeats::DefaultColumns() { return m_conf.m_oSeatsDefSelCol; }
 ColumnList frmMngSeats::ColumnsTitles() { return m_titles; }
 
 void frmMngSeats::LoadData(bool keepSettings)
@@ -188,7 +173,7 @@ void frmMngSeats::LoadData(bool keepSettings)
 
 void frmMngSeats::saveLayout()
 {
-    mdlDBGridTranslate::SaveGridSortOrder(m_grid, layoutKey(), gridSortMemory());
+    mdlDBGridTranslate::SaveGridSortOrder(m_grid, layoutKey(), m_conf.m_oGridsLastColumnOrder);
     mdlGUI::KeepReportControlSettings(m_grid->layoutText(), layoutKey(), QStringLiteral("Seats list"));
 }
 
@@ -201,14 +186,14 @@ void frmMngSeats::restoreLayout()
     } catch (const std::exception& e) {
         mdlPublic::WriteLog(QStringLiteral("Seats list: ") + errorDescription(e));
     }
-    mdlDBGridTranslate::RestoreGridSortOrder(m_grid, layoutKey(), gridSortMemory());
+    mdlDBGridTranslate::RestoreGridSortOrder(m_grid, layoutKey(), m_conf.m_oGridsLastColumnOrder);
 }
 
 void frmMngSeats::ApplyRColInfo(bool changedColumnsList)
 {
     if (changedColumnsList) {
         mdlDB::DeleteReportControlSettings();
-        mdlDBGridTranslate::ClearGridSortOrder(m_grid, layoutKey(), gridSortMemory());
+        mdlDBGridTranslate::ClearGridSortOrder(m_grid, layoutKey(), m_conf.m_oGridsLastColumnOrder);
     }
     if (!SelColumns()->isEmpty())
         mdlDBGridTranslate::ApplyGridColumnsSelection(m_grid, m_columns, *SelColumns());
@@ -219,7 +204,7 @@ void frmMngSeats::onColumnsChangedByUser()
     if (m_loading)
         return;
     mdlDBGridTranslate::GetGridColumnsByVisibility(m_grid, *SelColumns(), *AvColumns());
-    mdlGUI::KeepColumnChoice(viewNumber(ViewType::Seats), QStringLiteral("Seats list: column choice not kept"));
+    mdlGUI::KeepColumnChoice(m_conf, viewNumber(ViewType::Seats), QStringLiteral("Seats list: column choice not kept"));
 }
 
 void frmMngSeats::viewFilters(bool bClear)
@@ -227,8 +212,7 @@ void frmMngSeats::viewFilters(bool bClear)
     if (bClear) {
         CurrentFilter()->clear();
     } else {
-        frmFilterSeats dialog(m_services, this);
-        dialog.setFilterDict(CurrentFilter());
+        frmFilterSeats dialog(*CurrentFilter(), m_services, this);
         dialog.m_sHelpUrl = seatsHelpAddress(QStringLiteral("TableFilteringSeats.htm#DocHeading"));
         runFilter(dialog);
     }

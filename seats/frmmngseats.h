@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class clsAppConf;
 class GridControl;
 class QAction;
 class QMenu;
@@ -26,7 +27,9 @@ class frmMngSeats : public QWidget
 {
     Q_OBJECT
 public:
-    explicit frmMngSeats(seats::SeatDialogServices services = seats::programSeatServices(), QWidget* parent = nullptr);
+    // The column sets, the seats filter and the sort memory are the configuration's.
+    explicit frmMngSeats(
+        clsAppConf& conf, seats::SeatDialogServices services = seats::programSeatServices(), QWidget* parent = nullptr);
     ~frmMngSeats() override;
 
     static QString layoutKey() { return QStringLiteral("MSEATS"); }
@@ -72,6 +75,7 @@ private:
     void onColumnsChangedByUser();
     void showPopup(const QPoint& pos);
 
+    clsAppConf& m_conf;
     seats::SeatDialogServices m_services;
     GridControl* m_grid;
     QMenu* m_popup;
@@ -79,10 +83,6 @@ private:
     QHash<int, QString> m_memberNames; // member id to full name, read at every load
     QList<RColInfo> m_columns;
     ColumnList m_titles;
-    ColumnList m_ownAv, m_ownSel;
     QHash<CommandID, bool> m_enabled;
     bool m_loading = false;
 };
-
-// The seats filter of the run: the configuration's, or without one a filter of the process.
-mdlDB::Filter& runSeatFilter();

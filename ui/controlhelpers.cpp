@@ -109,12 +109,10 @@ QString LoadReportControlSettings(const QString& key)
     }
 }
 
-void KeepColumnChoice(int tableType, const QString& place)
+void KeepColumnChoice(clsAppConf& conf, int tableType, const QString& place)
 {
-    if (!g_oAppConf)
-        return;
     try {
-        g_oAppConf->SaveTblColumnsSel(tableType);
+        conf.SaveTblColumnsSel(tableType);
     } catch (const std::exception& e) {
         // The file the configuration writes, as its failure names it.
         const auto* file = dynamic_cast<const FileError*>(&e);
@@ -143,30 +141,29 @@ void FillTransactionTypesList(QComboBox* combo, const QString& excludedIds)
     combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
 }
 
-void FillCashBoxCombo(QComboBox* combo, bool withFirstItem, int firstItemTextId)
+void FillCashBoxCombo(QComboBox* combo, const clsAppConf& conf, bool withFirstItem, int firstItemTextId)
 {
     combo->clear();
     if (withFirstItem)
         combo->addItem(mdlParashot::GetResString(firstItemTextId), -1);
     for (int fund = 0; fund <= 4; ++fund) {
         QString text = mdlParashot::GetResString(1720 + fund);
-        if (g_oAppConf)
-            if (const FundName* custom = g_oAppConf->m_oBanksCustomNames.find(fund)) {
-                if (!custom->sName.trimmed().isEmpty())
-                    text += QStringLiteral(", ") + custom->sName;
-                if (!custom->sAccount.trimmed().isEmpty())
-                    text += QStringLiteral(", ") + custom->sAccount;
-            }
+        if (const FundName* custom = conf.m_oBanksCustomNames.find(fund)) {
+            if (!custom->sName.trimmed().isEmpty())
+                text += QStringLiteral(", ") + custom->sName;
+            if (!custom->sAccount.trimmed().isEmpty())
+                text += QStringLiteral(", ") + custom->sAccount;
+        }
         combo->addItem(text, fund);
     }
     combo->setCurrentIndex(0);
 }
 
-void FillEntityTypesCombo(int kind, QComboBox* combo, int currentId)
+void FillEntityTypesCombo(const clsAppConf& conf, int kind, QComboBox* combo, int currentId)
 {
-    if (!combo || !g_oAppConf)
+    if (!combo)
         return;
-    const IdNameDictionary* entities = g_oAppConf->m_oEntitiesTypes.find(kind);
+    const IdNameDictionary* entities = conf.m_oEntitiesTypes.find(kind);
     if (!entities)
         return;
     for (const auto& [id, name] : *entities) {

@@ -9,6 +9,7 @@
 #include "core/parashot/parashot.h" // FormatHebrewDate
 #include "core/texts.h"
 
+class clsAppConf;
 namespace db {
 class Field;
 }
@@ -40,12 +41,14 @@ QString LoadReportControlSettings(const QString& key);
 // Stores the column choice of the list of tableType (clsAppConf::SaveTblColumnsSel) for the next runs.
 // The choice is in force for this run either way: one that the settings file does not take is told
 // as not stored, naming the file, through the failure path (logged after place). Never throws.
-void KeepColumnChoice(int tableType, const QString& place);
+void KeepColumnChoice(clsAppConf& conf, int tableType, const QString& place);
 
 // Fillers.
 void FillTransactionTypesList(QComboBox* combo, const QString& excludedIds);
-void FillCashBoxCombo(QComboBox* combo, bool withFirstItem, int firstItemTextId);
-void FillEntityTypesCombo(int kind, QComboBox* combo, int currentId);
+// The five funds with the configuration's names and accounts.
+void FillCashBoxCombo(QComboBox* combo, const clsAppConf& conf, bool withFirstItem, int firstItemTextId);
+// The entities of the configuration's entity type kind.
+void FillEntityTypesCombo(const clsAppConf& conf, int kind, QComboBox* combo, int currentId);
 // What FillMembersList records of each listed member.
 struct MemberListDetail
 {

@@ -238,7 +238,7 @@ void frmMain::loadSkin()
     // A skin is a style sheet in conf/Styles; a missing one leaves the platform's look. One that lies
     // outside conf/Styles (by "..", or where a link leads), is no regular file or is larger than a
     // style sheet may be is not read, and told.
-    const QString name = g_oAppConf ? g_oAppConf->g_sUsedCJStyle.trimmed() : QString();
+    const QString name = m_services.skinName ? m_services.skinName().trimmed() : QString();
     if (name.isEmpty() || !name.endsWith(QStringLiteral(".qss"), Qt::CaseInsensitive))
         return;
     const QString folder = g_sProgramFolder + QStringLiteral("/conf/Styles");

@@ -40,6 +40,8 @@ struct MainWindowServices
     std::function<AboutInfo()> aboutInfo;
     // Writes a view's column sets to the settings (the column chooser's OK).
     std::function<void(ViewType view)> saveColumnChoice;
+    // The skin's style sheet in conf/Styles, as the settings name it; none or empty: the platform's look.
+    std::function<QString()> skinName;
     // The shut-down clean-up that runs after every window is gone.
     std::function<void()> cleanupOnExit;
 };

@@ -179,13 +179,6 @@ void RecoverGridLineById(GridControl* grid, int rowIndex)
     }
 }
 
-SortMemory& sortMemory()
-{
-    if (!g_oAppConf)
-        throw std::runtime_error("Object variable not set");
-    return g_oAppConf->m_oGridsLastColumnOrder;
-}
-
 void SaveGridSortOrder(GridControl* grid, const QString& key, SortMemory& memory)
 {
     memory.remove(key);
@@ -290,12 +283,10 @@ void ApplyGridStyle(GridControl* grid)
     grid->applyPaintSettings();
 }
 
-Dictionary fundNamesDictionary()
+Dictionary fundNamesDictionary(const clsAppConf& conf)
 {
     Dictionary funds;
-    if (!g_oAppConf)
-        return funds;
-    for (const auto& [fund, name] : g_oAppConf->m_oBanksCustomNames)
+    for (const auto& [fund, name] : conf.m_oBanksCustomNames)
         funds.setItem(QVariant(qint32(fund)), QStringList { name.sName, name.sAccount });
     return funds;
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+class clsAppConf;
 class ColumnList;
 class Dictionary;
 class GridColumn;
@@ -43,10 +44,10 @@ void RecoverGridLineById(GridControl* grid, int rowIndex);
 
 // The sort-order memory: the configuration object's, or the one given.
 using SortMemory = OrderedMap<QString, GridSortMemory>;
-SortMemory& sortMemory(); // the configuration object's memory; throws when there is none
-void SaveGridSortOrder(GridControl* grid, const QString& key, SortMemory& memory = sortMemory());
-void RestoreGridSortOrder(GridControl* grid, const QString& key, SortMemory& memory = sortMemory());
-void ClearGridSortOrder(GridControl* grid, const QString& key, SortMemory& memory = sortMemory());
+// The memory is the configuration's (clsAppConf::m_oGridsLastColumnOrder), kept for the run.
+void SaveGridSortOrder(GridControl* grid, const QString& key, SortMemory& memory);
+void RestoreGridSortOrder(GridControl* grid, const QString& key, SortMemory& memory);
+void ClearGridSortOrder(GridControl* grid, const QString& key, SortMemory& memory);
 
 void SetGridColumnsCaptions(GridControl* grid, const QList<RColInfo>& table, int count);
 void SetGridColumnsLayout(GridControl* grid, const QList<RColInfo>& table, int count);
@@ -57,6 +58,6 @@ void GetGridColumnsByVisibility(GridControl* grid, ColumnList& visible, ColumnLi
 void ApplyGridStyle(GridControl* grid);
 
 // The extra dictionary of the fund column: fund index -> [name, account number].
-Dictionary fundNamesDictionary();
+Dictionary fundNamesDictionary(const clsAppConf& conf);
 
 } // namespace mdlDBGridTranslate

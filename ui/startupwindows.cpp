@@ -53,9 +53,6 @@ MainWindowServices defaultServices()
         info.contactLabel = mdlGUI::MakerNameText();
         return info;
     };
-    services.saveColumnChoice = [](ViewType view) {
-        mdlGUI::KeepColumnChoice(viewNumber(view), QStringLiteral("frmMain: column choice not kept"));
-    };
     services.cleanupOnExit = [] { mdlMain::CleanupOnExit(); };
     return services;
 }

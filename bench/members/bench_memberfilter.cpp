@@ -8,8 +8,10 @@
 #include "bench/common/setup.h"
 #include "bench/common/synagogue.h"
 #include "bench/common/timing.h"
+#include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
+#include "core/inifilewrapper.h"
 #include "members/frmmemberslist.h"
 #include "members/memberfilter.h"
 #include "members/programservices.h"
@@ -58,12 +60,20 @@ Data& data()
     return d;
 }
 
+// The configuration the lists are given: not loaded, every setting its default.
+clsAppConf& benchConf()
+{
+    static IniFileWrapper ini;
+    static clsAppConf conf(ini, nullptr);
+    return conf;
+}
+
 void BM_FilteredMembersList_Ours(benchmark::State& state)
 {
     members::MembersContext context;
     context.db = gdbMain.get();
-    frmMembersList list(context);
-    membersview::useMembersFilter(list, [] { return &data().filter; });
+    frmMembersList list(benchConf(), context);
+    membersview::useMembersFilter(list, benchConf(), data().filter);
     list.resize(1200, 800);
     list.show();
     list.LoadData(false);

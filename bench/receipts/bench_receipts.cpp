@@ -141,7 +141,7 @@ Run printReceipts(const std::vector<qint64>& members)
         return int(mdlGUI::vbNo);
     });
     {
-        frmProduceReceipts dialog;
+        frmProduceReceipts dialog(*g_oAppConf);
         dialog.show();
         QCoreApplication::processEvents();
         dialog.OptionSmall->setChecked(true);

@@ -9,8 +9,10 @@
 #include "bench/common/synagogue.h"
 #include "bench/common/timing.h"
 #include "calendar/testing/kadrix_test_registry.h"
+#include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
+#include "core/inifilewrapper.h"
 #include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "platform/db/database.h"
@@ -63,9 +65,17 @@ Data& data()
     return d;
 }
 
+// The configuration the lists are given: not loaded, every setting its default.
+clsAppConf& benchConf()
+{
+    static IniFileWrapper ini;
+    static clsAppConf conf(ini, nullptr);
+    return conf;
+}
+
 void BM_SeatsList_Ours(benchmark::State& state)
 {
-    frmMngSeats list;
+    frmMngSeats list(benchConf());
     list.resize(1200, 800);
     list.show();
     list.load();

@@ -52,8 +52,10 @@ QList<ledger::IdText> chosen(const QListWidget* list)
 
 void frmFilterAccountancy::setToday(std::function<QDate()> today) { todayFn() = std::move(today); }
 
-frmFilterAccountancy::frmFilterAccountancy(QWidget* parent)
+frmFilterAccountancy::frmFilterAccountancy(const clsAppConf& conf, mdlDB::Filter& edited, QWidget* parent)
     : QDialog(parent)
+    , m_conf(conf)
+    , m_filter(edited)
 {
     setObjectName(QStringLiteral("frmFilterAccountancy"));
     setWindowTitle(T(679));
@@ -182,14 +184,7 @@ frmFilterAccountancy::frmFilterAccountancy(QWidget* parent)
     });
 }
 
-mdlDB::Filter& frmFilterAccountancy::filter()
-{
-    if (!filterDict) {
-        static mdlDB::Filter own;
-        filterDict = g_oAppConf ? &g_oAppConf->m_oAccountancyFilter : &own;
-    }
-    return *filterDict;
-}
+mdlDB::Filter& frmFilterAccountancy::filter() { return m_filter; }
 
 void frmFilterAccountancy::showEvent(QShowEvent* event)
 {
@@ -214,7 +209,6 @@ void frmFilterAccountancy::Load()
     m_loaded = true;
     bIsChanged = false;
     m_bShowPersonalAccBalance = false;
-    filter();
     if (m_bIsReportFilter)
         chkShowDeletedRecords->hide();
     if (m_bIsUsedForAccSumRep) {
@@ -240,7 +234,7 @@ void frmFilterAccountancy::Load()
     const QDate today = todayFn()();
     FromDate3->setDate(today);
     ToDate3->setDate(today);
-    mdlGUI::FillCashBoxCombo(cboTargetBank, true, 1938);
+    mdlGUI::FillCashBoxCombo(cboTargetBank, m_conf, true, 1938);
     lstActionType->clear();
     for (const TransactionType type : kTransactionTypes) {
         // The personal statement lists a member's rows only.

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class clsAppConf;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -25,10 +26,9 @@ class frmFilterAccountancy : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmFilterAccountancy(QWidget* parent = nullptr);
+    // Edits filter; the funds are named as the configuration names them.
+    frmFilterAccountancy(const clsAppConf& conf, mdlDB::Filter& filter, QWidget* parent = nullptr);
 
-    // The filter edited; none: the ledger's own filter.
-    mdlDB::Filter* filterDict = nullptr;
     bool bIsChanged = false;
     bool m_bIsReportFilter = false;
     bool m_bIsUsedForPersonalAccRep = false;
@@ -72,6 +72,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    const clsAppConf& m_conf;
+    mdlDB::Filter& m_filter;
     void onTypesChanged();
     void onMembersChanged();
     // What the widgets hold, for the rules of ledger/filter/ledgerfilter.h.

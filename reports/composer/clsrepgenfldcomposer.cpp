@@ -4,7 +4,6 @@
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
-#include "core/inifilewrapper.h"
 #include "core/log.h"
 #include "core/parashot/parashot.h"
 #include "core/texts.h"
@@ -213,10 +212,7 @@ void clsRepGenFldComposer::ComposeReportHeaders()
     SetFormulaString(QStringLiteral("lblCompanyTitle"), gblnRTL ? g_sProviderNameHeb : g_sProviderNameEng);
     SetFormulaString(QStringLiteral("lblCompanyLink"), g_sUrl);
     if (typeRow(m_request->CurrentReportType()).memberStatement) {
-        QString hideLink;
-        if (g_oIniFile.bGetValue(
-                QStringLiteral("ReportCustomization"), QStringLiteral("PersAccountancy_HideWebLink"), hideLink)
-            && hideLink.trimmed() == QLatin1String("1"))
+        if (m_conf.m_bPersAccHideWebLink)
             SetFormulaString(QStringLiteral("lblCompanyLink"), QString());
         rpt::Section* regular
             = FindReportObjectByName(m_design, QStringLiteral("GroupTtlRegular"), true, false).section;

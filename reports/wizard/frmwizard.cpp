@@ -9,10 +9,8 @@
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/helptopic.h"
-#include "core/inifilewrapper.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
-#include "core/vbconv.h"
 #include "core/vberror.h"
 #include "honours/honourfilters.h"
 #include "ledger/filter/frmfilteraccountancy.h"
@@ -86,6 +84,7 @@ int columnIndexOf(const QListWidgetItem* item) { return item->data(Qt::UserRole)
 frmWizard::frmWizard(
     clsAppConf& conf, std::shared_ptr<db::Database> mainDb, std::shared_ptr<db::Database> reportsDb, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , honoursEnv(honours::programEnv(conf))
     , m_conf(conf)
     , m_reports(reportsDb)
     , m_oReportGenerator(conf, std::move(mainDb), std::move(reportsDb))
@@ -95,7 +94,6 @@ frmWizard::frmWizard(
     openFile = [](const QString& path) {
         return platform::win::HasProgramFor(path) && platform::win::ShellExecuteOpen(path);
     };
-    honoursEnv = honours::programEnv();
     today = [] { return QDate::currentDate(); };
     m_oReportGenerator.setClock([this] { return today(); });
     designSteps.compose = [this](clsReportParams& request, rpt::ReportDesign& design) {
@@ -543,11 +541,10 @@ void frmWizard::openFilter()
     case ReportFilterDialog::Members:
     case ReportFilterDialog::MemberSheet: {
         const bool sheet = kind == ReportFilterDialog::MemberSheet;
-        frmFilterMembersList dialog(this);
+        frmFilterMembersList dialog(m_conf, filter, this);
         dialog.today = today;
         dialog.m_bShowEmptySheet = sheet;
         dialog.m_bShowBalanceFilter = !sheet;
-        dialog.setFilterDict(&filter);
         execDialog(dialog);
         applied = dialog.bIsChanged;
         if (applied && sheet)
@@ -559,11 +556,10 @@ void frmWizard::openFilter()
     case ReportFilterDialog::AccountingSummary: {
         const bool statement = kind == ReportFilterDialog::PersonalStatement;
         const bool summary = kind == ReportFilterDialog::AccountingSummary;
-        frmFilterAccountancy dialog(this);
+        frmFilterAccountancy dialog(m_conf, filter, this);
         dialog.m_bIsReportFilter = true;
         dialog.m_bIsUsedForPersonalAccRep = statement;
         dialog.m_bIsUsedForAccSumRep = summary;
-        dialog.filterDict = &filter;
         execDialog(dialog);
         applied = dialog.bIsChanged;
         if (applied && statement)
@@ -613,8 +609,7 @@ void frmWizard::openFilter()
     case ReportFilterDialog::Seats: {
         seats::SeatDialogServices services = seats::programSeatServices();
         services.today = today;
-        frmFilterSeats dialog(services, this);
-        dialog.setFilterDict(&filter);
+        frmFilterSeats dialog(filter, services, this);
         execDialog(dialog);
         applied = dialog.bIsChanged;
         break;
@@ -838,10 +833,7 @@ void frmWizard::RunReport()
         mainForm->setEnabled(false);
     const bool wasVisible = isVisible();
     hide();
-    QString holidays;
-    g_oIniFile.bGetValue(QStringLiteral("General"), QStringLiteral("IsraelHolidays"), holidays);
-    request.m_bShowInsraelStateHolidays
-        = !(vb::IsNumeric(holidays.trimmed()) && std::trunc(vb::CDbl(holidays.trimmed())) == 0);
+    request.m_bShowInsraelStateHolidays = m_conf.m_bShowIsraelStateHolidays;
 
     try {
         std::unique_ptr<rpt::ReportDesign> design

@@ -70,23 +70,23 @@ protected:
         // The widgets' locale of the Hebrew program, whatever the system's (amounts keep the system's).
         QLocale::setDefault(QLocale(QLocale::Hebrew, QLocale::Israel));
         m_ini.Initialize(m_dir.filePath("Tamrel.ini"), true, true);
-        g_oAppConf = std::make_unique<clsAppConf>(m_ini, gdbMain);
-        g_oAppConf->Initialize();
+        m_conf = std::make_unique<clsAppConf>(m_ini, gdbMain);
+        m_conf->Initialize();
         IdNameDictionary money;
         money.add(7, QStringLiteral("בניין"));
         money.add(8, QStringLiteral("קידוש"));
-        g_oAppConf->m_oEntitiesTypes.set(1, money);
-        g_oAppConf->m_oRolesCust.clear();
-        g_oAppConf->m_oRolesCust.add(1, QStringLiteral("גבאי"));
-        g_oAppConf->m_oRolesCust.add(3, QStringLiteral("גזבר"));
-        accounts::moneyRulesSource() = [this] { return rules(); };
+        m_conf->m_oEntitiesTypes.set(1, money);
+        m_conf->m_oRolesCust.clear();
+        m_conf->m_oRolesCust.add(1, QStringLiteral("גבאי"));
+        m_conf->m_oRolesCust.add(3, QStringLiteral("גזבר"));
+        accounts::moneyRulesSource() = [this](const clsAppConf&) { return rules(); };
         accounts::todaySource() = [] { return QDate(2024, 3, 15); };
     }
     void TearDown() override
     {
-        accounts::moneyRulesSource() = [] { return ledger::currentMoneyRules(); };
+        accounts::moneyRulesSource() = [](const clsAppConf& conf) { return ledger::moneyRules(conf); };
         accounts::todaySource() = [] { return QDate::currentDate(); };
-        g_oAppConf.reset();
+        m_conf.reset();
         gblnRTL = false;
         QLocale::setDefault(QLocale::system());
         AccountsTest::TearDown();
@@ -106,6 +106,7 @@ protected:
     }
 
     IniFileWrapper m_ini;
+    std::unique_ptr<clsAppConf> m_conf; // what the windows are given
 };
 
 using mdlParashot::T;
@@ -118,7 +119,7 @@ TEST_F(AccountsWindowsTest, TheCardShowsTheBalanceItsSubTypesAndTheMembersRows)
     const int debit = addMoney(m, 5, 100, QVariant(), false, 0, QVariant(), QVariant(), true);
     gdbMain->Execute(QStringLiteral("Update Accountancy set TransactionDate=?, Comment=? where AccountancyID=?"),
         { QDateTime(QDate(2024, 1, 10), QTime(0, 0)), QStringLiteral("מס חבר תשפ\"ד"), debit });
-    frmMemberMoneyCard card;
+    frmMemberMoneyCard card(*m_conf);
     card.SetMember(m, QStringLiteral("כהן דוד"), QStringLiteral("כהן דוד [1]"));
     card.show();
     EXPECT_EQ(card.balanceBox()->text(), QStringLiteral("(100.0)"));
@@ -164,7 +165,7 @@ TEST_F(AccountsWindowsTest, ACardWhoseBalanceCannotBeReadSaysSoOnce)
 {
     const int m = addMember(QStringLiteral("כהן"), QStringLiteral("דוד"));
     gdbMain->close();
-    frmMemberMoneyCard card;
+    frmMemberMoneyCard card(*m_conf);
     card.SetMember(m, QStringLiteral("כהן דוד"), QStringLiteral("כהן דוד [1]"));
     card.show();
     ASSERT_EQ(m_messages.size(), 1);
@@ -176,7 +177,7 @@ TEST_F(AccountsWindowsTest, TheCardsButtonsAddRowsAndTheCardReloadsAfterEveryDia
 {
     const int m = addMember(QStringLiteral("לוי"), QStringLiteral("אבי"));
     Dictionary actions;
-    frmMemberMoneyCard card;
+    frmMemberMoneyCard card(*m_conf);
     card.actionsDict = &actions;
     card.SetMember(m, QStringLiteral("לוי אבי"), QStringLiteral("לוי אבי [1]"));
     QStringList shown;
@@ -246,7 +247,7 @@ TEST_F(AccountsWindowsTest, EachMoneyDialogIsTitledWithTheMemberItIsFor)
 {
     const int m = addMember(QStringLiteral("לוי"), QStringLiteral("אבי"));
     const QString member = QStringLiteral("לוי אבי [%1]").arg(m);
-    frmMemberMoneyCard card;
+    frmMemberMoneyCard card(*m_conf);
     card.SetMember(m, QStringLiteral("לוי אבי"), member);
     card.show();
     const struct
@@ -282,7 +283,7 @@ TEST_F(AccountsWindowsTest, AMoneyDialogsTitleShowsTheMembersNameAsItIsStored)
     const QString family = QStringLiteral("כהן [*] <b>x</b> &amp;");
     const int m = addMember(family, QStringLiteral("אבי"));
     const QString member = family + QStringLiteral(" אבי [%1]").arg(m);
-    frmMemberMoneyCard card;
+    frmMemberMoneyCard card(*m_conf);
     card.SetMember(m, family + QStringLiteral(" אבי"), member);
     card.show();
     QString shown;
@@ -311,7 +312,7 @@ TEST_F(AccountsWindowsTest, EscAndF1InTheCardsGridAreAnsweredOnce)
     g_sHelpFile = m_dir.filePath(QStringLiteral("help"));
     int helpShown = 0;
     platform::help::setHelpViewer({ [&helpShown](const QUrl&) { return ++helpShown, true; }, {} });
-    frmMemberMoneyCard card;
+    frmMemberMoneyCard card(*m_conf);
     card.SetMember(m, QStringLiteral("לוי אבי"), QStringLiteral("לוי אבי [1]"));
     int closed = 0;
     QObject::connect(&card, &QDialog::finished, &card, [&closed] { ++closed; });
@@ -363,7 +364,7 @@ TEST_F(AccountsWindowsTest, AStoredNameThatReadsAsRichTextIsShownAsItIs)
     });
     clock.start();
     Dictionary actions;
-    accounts::openMoneyCard(nullptr, m, family + QStringLiteral(" אבי"), title, &actions, {});
+    accounts::openMoneyCard(*m_conf, nullptr, m, family + QStringLiteral(" אבי"), title, &actions, {});
     ASSERT_GE(paintedAfter, 0) << "the card was not opened";
     EXPECT_LT(paintedAfter, 2000) << "the card waited on the pipe its caption names";
     EXPECT_EQ(caption, T(600) + QStringLiteral(" - ") + title);
@@ -374,7 +375,7 @@ TEST_F(AccountsWindowsTest, ThePaymentDialogWritesTheRowOfItsMeansAndRefusesBadN
 {
     const int m = addMember(QStringLiteral("לוי"), QStringLiteral("אבי"));
     {
-        frmMoneyMemberPay pay;
+        frmMoneyMemberPay pay(*m_conf);
         pay.SetMember(m, QStringLiteral("title"), QStringLiteral("לוי אבי"));
         pay.show();
         EXPECT_FALSE(pay.txtCheckNumber()->isEnabled());
@@ -397,7 +398,7 @@ TEST_F(AccountsWindowsTest, ThePaymentDialogWritesTheRowOfItsMeansAndRefusesBadN
     EXPECT_FALSE(field(id, "lng6").isValid());
     EXPECT_FALSE(field(id, "lng5").isValid());
 
-    frmMoneyMemberPay cheque;
+    frmMoneyMemberPay cheque(*m_conf);
     cheque.SetMember(m, QStringLiteral("title"), QStringLiteral("לוי אבי"));
     cheque.show();
     cheque.txtAmount()->setText(QStringLiteral("50"));
@@ -423,7 +424,7 @@ TEST_F(AccountsWindowsTest, ThePaymentDialogWritesTheRowOfItsMeansAndRefusesBadN
     EXPECT_EQ(cheque.txtAccNumber()->selectedText(), QStringLiteral("12a"));
     EXPECT_EQ(countRows(), 1);
 
-    frmMoneyMemberPay offering;
+    frmMoneyMemberPay offering(*m_conf);
     offering.m_bIsForDonation = true;
     offering.SetMember(m, QStringLiteral("title"), QStringLiteral("לוי אבי"));
     offering.show();
@@ -436,7 +437,7 @@ TEST_F(AccountsWindowsTest, ThePaymentDialogWritesTheRowOfItsMeansAndRefusesBadN
 TEST_F(AccountsWindowsTest, EntryDialogsRefuseBadAmountsAndLockedYearsAndWriteNothing)
 {
     const int m = addMember(QStringLiteral("לוי"), QStringLiteral("אבי"));
-    frmMoneyConnitmentAndPay both;
+    frmMoneyConnitmentAndPay both(*m_conf);
     both.SetMember(m, QStringLiteral("לוי אבי"), QStringLiteral("title"));
     both.show();
     for (const char* amount : { "abc", "0.004", "10000.01" }) {
@@ -458,7 +459,7 @@ TEST_F(AccountsWindowsTest, EntryDialogsRefuseBadAmountsAndLockedYearsAndWriteNo
     EXPECT_EQ(countRows(), 2);
     screenshot(both, QStringLiteral("combined-dialog"));
 
-    frmMoneyMemberCommit commit;
+    frmMoneyMemberCommit commit(*m_conf);
     commit.SetMember(m, QStringLiteral("title"), QStringLiteral("לוי אבי"));
     commit.show();
     commit.txtAmount()->setText(QStringLiteral("20"));
@@ -487,9 +488,9 @@ TEST_F(AccountsWindowsTest, AnEntryThatCannotBeWrittenSaysWhyInTheUsersLanguage)
     sqlite3_exec(gdbMain->handle(), "PRAGMA query_only=1", nullptr, nullptr, nullptr);
     const QString cause = mdlGUI::FillPath(T(3952), g_sMainDbPath, 1);
     ASSERT_FALSE(cause.trimmed().isEmpty());
-    frmMoneyMemberPay pay;
-    frmMoneyMemberCommit commit;
-    frmMoneyConnitmentAndPay both;
+    frmMoneyMemberPay pay(*m_conf);
+    frmMoneyMemberCommit commit(*m_conf);
+    frmMoneyConnitmentAndPay both(*m_conf);
     pay.SetMember(m, QStringLiteral("title"), QStringLiteral("לוי אבי"));
     commit.SetMember(m, QStringLiteral("title"), QStringLiteral("לוי אבי"));
     both.SetMember(m, QStringLiteral("לוי אבי"), QStringLiteral("title"));
@@ -538,7 +539,7 @@ TEST_F(AccountsWindowsTest, TheBulkChargeListsFiltersMarksAndChargesTheMarkedMem
     gdbMain->Execute(QStringLiteral("Update Members set MinyanIndex=1, VIP=-1 where MemberID=?"), { b });
     gdbMain->Execute(QStringLiteral("Update Members set text60_3='001' where MemberID=?"), { c });
 
-    frmPersonalDuty duty;
+    frmPersonalDuty duty(*m_conf);
     duty.show();
     QListWidget* list = duty.lslEventPerPersonal();
     EXPECT_EQ(list->count(), 3); // the inactive member is not offered at first
@@ -590,7 +591,7 @@ TEST_F(AccountsWindowsTest, TheBulkCreditPaysTheMarkedMembersIntoTheChosenFund)
 {
     const int a = addListedMember(QStringLiteral("אהרון"), QStringLiteral("אבי"), 25);
     addListedMember(QStringLiteral("ברק"), QStringLiteral("בני"));
-    frmPersonalCredit credit;
+    frmPersonalCredit credit(*m_conf);
     credit.show();
     EXPECT_EQ(credit.dtpGdate()->text(), QStringLiteral("15/03/2024"));
     EXPECT_EQ(credit.cboTransactionID()->count(), 2);
@@ -625,6 +626,7 @@ TEST_F(AccountsWindowsTest, EveryEntryDialogReadsAnAmountAsWrittenUnderTheUsersL
 {
     const int m = addListedMember(QStringLiteral("אהרון"), QStringLiteral("אבי"));
     addListedMember(QStringLiteral("ברק"), QStringLiteral("בני"));
+    const clsAppConf& conf = *m_conf;
     struct Opened
     {
         std::unique_ptr<QDialog> dialog;
@@ -638,40 +640,40 @@ TEST_F(AccountsWindowsTest, EveryEntryDialogReadsAnAmountAsWrittenUnderTheUsersL
         int rowsPerSave;
     } entries[] = {
         { "commitment",
-            [m] {
-                auto d = std::make_unique<frmMoneyMemberCommit>();
+            [m, &conf] {
+                auto d = std::make_unique<frmMoneyMemberCommit>(conf);
                 d->SetMember(m, QStringLiteral("title"), QStringLiteral("אהרון אבי"));
                 QPushButton* save = d->cmdSave();
                 return Opened { std::move(d), save };
             },
             1 },
         { "payment",
-            [m] {
-                auto d = std::make_unique<frmMoneyMemberPay>();
+            [m, &conf] {
+                auto d = std::make_unique<frmMoneyMemberPay>(conf);
                 d->SetMember(m, QStringLiteral("title"), QStringLiteral("אהרון אבי"));
                 QPushButton* save = d->cmdSave();
                 return Opened { std::move(d), save };
             },
             1 },
         { "combined",
-            [m] {
-                auto d = std::make_unique<frmMoneyConnitmentAndPay>();
+            [m, &conf] {
+                auto d = std::make_unique<frmMoneyConnitmentAndPay>(conf);
                 d->SetMember(m, QStringLiteral("אהרון אבי"), QStringLiteral("title"));
                 QPushButton* save = d->cmdSave();
                 return Opened { std::move(d), save };
             },
             2 },
         { "bulk charge",
-            [] {
-                auto d = std::make_unique<frmPersonalDuty>();
+            [&conf] {
+                auto d = std::make_unique<frmPersonalDuty>(conf);
                 QPushButton* save = d->cmdSubmit();
                 QCheckBox* all = d->optSelAll();
                 return Opened { std::move(d), save, all };
             },
             2 },
         { "bulk credit",
-            [] {
-                auto d = std::make_unique<frmPersonalCredit>();
+            [&conf] {
+                auto d = std::make_unique<frmPersonalCredit>(conf);
                 QPushButton* save = d->cmdSubmit();
                 QCheckBox* all = d->optSelAll();
                 return Opened { std::move(d), save, all };
@@ -706,7 +708,7 @@ TEST_F(AccountsWindowsTest, EveryEntryDialogReadsAnAmountAsWrittenUnderTheUsersL
     }
 
     // A cheque number is read by the same rule: "1,5" is no number, not 15.
-    frmMoneyMemberPay cheque;
+    frmMoneyMemberPay cheque(*m_conf);
     cheque.SetMember(m, QStringLiteral("title"), QStringLiteral("אהרון אבי"));
     cheque.show();
     cheque.txtAmount()->setText(QStringLiteral("50"));

@@ -1,4 +1,5 @@
 #include "accountsfixture.h"
+#include "tests/support/testconf.h"
 
 #include "accounts/memberentries.h"
 #include "accounts/memberselection.h"
@@ -237,7 +238,8 @@ TEST_F(MemberEntriesTest, ABulkCreditWritesCashPaymentsWithTheirHebrewDate)
 TEST_F(MemberEntriesTest, TheProgramsRulesStoreTheHebrewDateOfThePaymentDay)
 {
     ASSERT_TRUE(kadrix::testing::useTestRegistry());
-    const ledger::MoneyRules real = ledger::currentMoneyRules();
+    testsupport::TestConf conf;
+    const ledger::MoneyRules real = ledger::moneyRules(*conf);
     const int a = addListedMember(QStringLiteral("Aharon"), QStringLiteral("Avi"));
     BulkCreditDraft draft;
     draft.amount = 10;

@@ -126,7 +126,7 @@ public:
     static void refuseWrites() { sqlite3_exec(gdbMain->handle(), "PRAGMA query_only=1", nullptr, nullptr, nullptr); }
     static void allowWrites() { sqlite3_exec(gdbMain->handle(), "PRAGMA query_only=0", nullptr, nullptr, nullptr); }
 
-    members::MembersContext membersContext() const { return membersview::programContext(); }
+    members::MembersContext membersContext() const { return membersview::programContext(appconf::programConf()); }
 
     // Presses Delete on the first row of a list window that the main window shows, as the user does.
     void deleteFirstRow(CommandID view)
@@ -151,7 +151,7 @@ public:
     // Saves an amount of 50 in one of the money card's dialogs, for David.
     template <class Dialog> void saveAmount()
     {
-        Dialog dialog;
+        Dialog dialog(appconf::programConf());
         dialog.SetMember(m_david, QStringLiteral("Levi David"), QStringLiteral("Levi David"));
         whileRunning(dialog, [&] {
             dialog.txtAmount()->setText(QStringLiteral("50"));
@@ -264,7 +264,7 @@ TEST_F(FailureMessagesTest, EveryWindowTellsAFailedActionInHebrewWithItsCause)
             } },
         { "honours: add an aliya", kNotSaved,
             [](FailureMessagesTest& t) {
-                frmAddAliya aliya(honours::programEnv());
+                frmAddAliya aliya(honours::programEnv(appconf::programConf()));
                 whileRunning(aliya, [&] {
                     choose(aliya.cboMembers(), t.m_moshe);
                     choose(aliya.cboType(), 0);
@@ -274,7 +274,7 @@ TEST_F(FailureMessagesTest, EveryWindowTellsAFailedActionInHebrewWithItsCause)
             } },
         { "honours: add a kibud", kNotSaved,
             [](FailureMessagesTest& t) {
-                frmAddKibud kibud(honours::programEnv());
+                frmAddKibud kibud(honours::programEnv(appconf::programConf()));
                 whileRunning(kibud, [&] {
                     choose(kibud.cboMembers(), t.m_moshe);
                     choose(kibud.cboType(), kibud.cboType()->itemData(0));
@@ -284,7 +284,7 @@ TEST_F(FailureMessagesTest, EveryWindowTellsAFailedActionInHebrewWithItsCause)
             } },
         { "honours: edit an honour", kNotSaved,
             [](FailureMessagesTest&) {
-                frmEditAliaOrKibud edit(honours::programEnv());
+                frmEditAliaOrKibud edit(honours::programEnv(appconf::programConf()));
                 edit.m_sRecordID
                     = gdbMain->lookup(QStringLiteral("Select Min(AliyotMgmtID) from AliyotMgmt"))->toString();
                 whileRunning(edit, [&] {
@@ -294,7 +294,7 @@ TEST_F(FailureMessagesTest, EveryWindowTellsAFailedActionInHebrewWithItsCause)
             } },
         { "a member's honours: delete", kNotDeleted,
             [](FailureMessagesTest& t) {
-                frmMemberAliyot memberHonours(honours::programEnv());
+                frmMemberAliyot memberHonours(honours::programEnv(appconf::programConf()));
                 memberHonours.SetMember(t.memberId("Avi"), QStringLiteral("Mizrahi Avi"));
                 whileRunning(memberHonours, [&] {
                     ASSERT_GT(memberHonours.wndReportControl()->rowCount(), 0);
@@ -317,7 +317,7 @@ TEST_F(FailureMessagesTest, EveryWindowTellsAFailedActionInHebrewWithItsCause)
             } },
         { "ledger: add a row", kNotSaved,
             [](FailureMessagesTest& t) {
-                frmMoneyRecord record;
+                frmMoneyRecord record(appconf::programConf());
                 ASSERT_TRUE(record.Load());
                 whileRunning(record, [&] {
                     record.cboMembers->setCurrentIndex(record.cboMembers->findData(t.m_david));
@@ -328,7 +328,7 @@ TEST_F(FailureMessagesTest, EveryWindowTellsAFailedActionInHebrewWithItsCause)
             } },
         { "funds: transfer", kNotSaved,
             [](FailureMessagesTest&) {
-                frmBanksExchange funds;
+                frmBanksExchange funds(appconf::programConf());
                 whileRunning(funds, [&] {
                     funds.cboFromKupa->setCurrentIndex(1);
                     funds.cboToKupa->setCurrentIndex(3);
@@ -357,7 +357,7 @@ TEST_F(FailureMessagesTest, EveryWindowTellsAFailedActionInHebrewWithItsCause)
                     refuseWrites();
                     settings.okButton()->click();
                 });
-                settingsdialogs::ShowAppSettings(nullptr);
+                settingsdialogs::ShowAppSettings(appconf::programConf(), nullptr);
             } },
         { "synagogue details: save", kNotSaved,
             [](FailureMessagesTest&) {
@@ -365,7 +365,7 @@ TEST_F(FailureMessagesTest, EveryWindowTellsAFailedActionInHebrewWithItsCause)
                     refuseWrites();
                     details.saveButton()->click();
                 });
-                settingsdialogs::ShowSynagogueDetails(nullptr);
+                settingsdialogs::ShowSynagogueDetails(appconf::programConf(), nullptr);
             } },
     };
 
@@ -418,7 +418,7 @@ TEST_F(FailureMessagesTest, AListThatCannotBeReadIsToldInHebrewWithItsCause)
             } },
         { "a member's honours", "AliyotMgmt",
             [](FailureMessagesTest& t) {
-                frmMemberAliyot honours(honours::programEnv());
+                frmMemberAliyot honours(honours::programEnv(appconf::programConf()));
                 honours.SetMember(t.m_moshe, QStringLiteral("Cohen Moshe"));
                 whileRunning(honours, [] {});
             } },

@@ -4,6 +4,7 @@
 #include "config/clsappconf.h"
 #include "core/inifilewrapper.h"
 #include "tests/support/fulldisk.h"
+#include "tests/support/testconf.h"
 #include "tests/support/writeprotection.h"
 #include "tests/ui/screenshot.h"
 #include "ui/commandbars.h"
@@ -427,6 +428,9 @@ TEST_F(ListWindowsTest, TheMembersSeatsButtonOpensTheSeatsOfTheMemberInFocus)
 // instead of showing a list without its columns.
 TEST_F(ListWindowsTest, AListOfTheConfigurationsColumnsIsNotOpenedWithoutIt)
 {
+    // The seats list, the view the main window stays on, is given a configuration of its own.
+    testsupport::TestConf seatsConf;
+    registerSeatsListWindow([&seatsConf]() -> clsAppConf& { return *seatsConf; }, seats::programSeatServices());
     frmMain main;
     main.resize(1100, 700);
     main.Form_Load();

@@ -30,6 +30,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "tests/support/testconf.h"
+
 #include <deque>
 #include <functional>
 
@@ -61,6 +63,9 @@ protected:
     {
         HonoursDb::SetUp();
         gblnRTL = true;
+        // The honours list shows every column but the record number.
+        m_conf->m_oAliotSelCol = ColumnList::fromText(QStringLiteral("1,2,3,4,5,6"));
+        m_conf->m_oAliotAvCol = ColumnList::fromText(QStringLiteral("0"));
         m_env.db = gdbMain.get();
         m_env.today = [this] { return m_today; };
         m_env.openHelp = [this](const QString& address) { m_help << address; };
@@ -74,7 +79,8 @@ protected:
     static void choose(QComboBox* combo, int data) { combo->setCurrentIndex(combo->findData(data)); }
 
     QDate m_today { 2025, 1, 6 }; // a Monday: the Shabbat just past is 4 January 2025
-    HonoursEnv m_env;
+    testsupport::TestConf m_conf; // what the windows are given
+    HonoursEnv m_env { *m_conf };
     QStringList m_help;
     int m_levi = 0, m_dan = 0;
 };
@@ -591,7 +597,7 @@ TEST_F(HonourWindows, AStoredNameThatReadsAsRichTextIsShownAsItIs)
         dialog->reject();
     });
     clock.start();
-    honoursview::openMemberHonours(nullptr, m, caption);
+    honoursview::openMemberHonours(*m_conf, nullptr, m, caption);
     ASSERT_GE(paintedAfter, 0) << "the dialog was not opened";
     EXPECT_LT(paintedAfter, 2000) << "the dialog waited on the pipe its caption names";
     EXPECT_TRUE(shown.endsWith(QStringLiteral(" - ") + caption)) << shown.toStdString();

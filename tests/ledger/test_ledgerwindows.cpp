@@ -88,7 +88,7 @@ TEST_F(LedgerWindowsTest, TheListShowsRowsCountBalanceAndColours)
     addMoney(
         dan, TransactionType::MemPayment, 1000, QDateTime(QDate(2024, 2, 3), QTime()), true); // deleted: not listed
     addMoney(QVariant(), TransactionType::Outcome, 650.25, QDateTime(QDate(2024, 2, 4), QTime()));
-    frmAccountacy list;
+    frmAccountacy list(*m_conf);
     list.resize(1200, 400);
     list.LoadData(false);
     EXPECT_EQ(list.grid()->rowCount(), 4);
@@ -133,7 +133,7 @@ TEST_F(LedgerWindowsTest, TheListInWindowsHoldsTheRowsAndBalanceOfAFullLoad)
     ASSERT_GT(expected.size(), 150u);
 
     frmAccountacy::setWindowSizes(40, 50);
-    frmAccountacy list;
+    frmAccountacy list(*m_conf);
     list.LoadData();
     EXPECT_EQ(list.grid()->recordCount(), 40);
     EXPECT_FALSE(list.isFullyLoaded());
@@ -195,7 +195,7 @@ TEST_F(LedgerWindowsTest, TheListInWindowsKeepsItsBalanceToTheCentAndSortsEqualD
     const int offering = addMoney(dan, TransactionType::MemDonation, 0.01, d2, false, 2);
 
     frmAccountacy::setWindowSizes(3, 3);
-    frmAccountacy list;
+    frmAccountacy list(*m_conf);
     list.LoadData();
     ASSERT_TRUE(QSignalSpy(&list, &frmAccountacy::loadFinished).wait(5000));
     frmAccountacy::setWindowSizes(120, 20000);
@@ -237,10 +237,51 @@ TEST_F(LedgerWindowsTest, TheListInWindowsKeepsItsBalanceToTheCentAndSortsEqualD
     EXPECT_EQ(grid->rowCount(), 8);
 }
 
+// The ledger's editor, as the list opens it for a new row (exec()), checks and saves by the rules
+// of the configuration the list was given: its amount cap and its locked years.
+TEST_F(LedgerWindowsTest, TheEditorRefusesWhatTheListsConfigurationForbids)
+{
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    ASSERT_TRUE(m_conf.ini().bSetValue(QStringLiteral("CurrencySettings"), QStringLiteral("MaxAmount"), "500"));
+    m_conf->InitializeCurrencySettings();
+    m_conf->m_oLockedYearsCache.setItem(QStringLiteral("2020"), QStringLiteral("1"));
+    m_conf->m_oLockedYearsCache.setItem(QStringLiteral("2024"), QStringLiteral("0"));
+    frmAccountacy list(*m_conf);
+    list.LoadData(false);
+    const struct
+    {
+        const char* what;
+        const char* amount;
+        QDate date;
+        bool saved;
+    } cases[] = {
+        { "over the cap", "600", QDate(2024, 3, 1), false },
+        { "in a locked year", "100", QDate(2020, 3, 1), false },
+        { "at the cap in an open year", "500", QDate(2024, 3, 1), true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_boxes.prompts.clear();
+        const int before = rowCount();
+        QTimer::singleShot(0, [&] {
+            auto* editor = qobject_cast<frmMoneyRecord*>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            editor->cboMembers->setCurrentIndex(editor->cboMembers->findData(dan));
+            editor->txtAmount->setText(QString::fromLatin1(c.amount));
+            editor->dtTransactionDate->setDate(c.date);
+            QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
+            editor->reject();
+        });
+        list.executeCommand(CommandID::ID_ACCOUNTANCY_ADDDUTY);
+        EXPECT_EQ(rowCount(), before + (c.saved ? 1 : 0));
+        EXPECT_EQ(m_boxes.prompts.size(), c.saved ? 0 : 1) << m_boxes.prompts.join(u'|').toStdString();
+    }
+}
+
 TEST_F(LedgerWindowsTest, TheEditorAddsACommitmentAndStaysOpenEmptied)
 {
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
-    frmMoneyRecord editor;
+    frmMoneyRecord editor(*m_conf);
     ASSERT_TRUE(editor.Load());
     EXPECT_EQ(editor.GeTransactionType(), TransactionType::MemDebit);
     EXPECT_FALSE(editor.dtPayDate->isEnabled());
@@ -263,7 +304,7 @@ TEST_F(LedgerWindowsTest, TheEditorAddsACommitmentAndStaysOpenEmptied)
 TEST_F(LedgerWindowsTest, TheEditorsDatesComeFromItsClockAndItsHebrewCalendar)
 {
     frmMoneyRecord::setClock([] { return QDate(2024, 5, 6); });
-    frmMoneyRecord editor;
+    frmMoneyRecord editor(*m_conf);
     frmMoneyRecord::setClock([] { return QDate::currentDate(); });
     ASSERT_TRUE(editor.Load());
     for (QDateEdit* date : { editor.dtTransactionDate, editor.dtPayDate, editor.dtCheckExpirationDate })
@@ -294,7 +335,7 @@ TEST_F(LedgerWindowsTest, TheEditorsDatesComeFromItsClockAndItsHebrewCalendar)
 TEST_F(LedgerWindowsTest, TheEditorArrangesItsFieldsByTypeAndMeans)
 {
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
-    frmMoneyRecord editor;
+    frmMoneyRecord editor(*m_conf);
     ASSERT_TRUE(editor.Load());
     editor.chooseItem(2);
     editor.cboMembers->setCurrentIndex(editor.cboMembers->findData(dan));
@@ -344,7 +385,7 @@ TEST_F(LedgerWindowsTest, TheEditorStoresTheAmountItReadUnderTheUsersLocale)
 {
     using testsupport::inUsersSigns;
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
-    frmMoneyRecord editor;
+    frmMoneyRecord editor(*m_conf);
     ASSERT_TRUE(editor.Load());
     editor.cboMembers->setCurrentIndex(editor.cboMembers->findData(dan));
     editor.show();
@@ -357,7 +398,7 @@ TEST_F(LedgerWindowsTest, TheEditorStoresTheAmountItReadUnderTheUsersLocale)
     const qint64 id = mdlDB::GetLongFromSql(*gdbMain, QStringLiteral("Select Max(AccountancyID) from Accountancy"));
     EXPECT_DOUBLE_EQ(field(id, "Amount").toDouble(), 1234.56);
 
-    frmMoneyRecord again;
+    frmMoneyRecord again(*m_conf);
     again.setRecordID(QString::number(id));
     ASSERT_TRUE(again.Load());
     EXPECT_EQ(again.txtAmount->text(), inUsersSigns("1234.56"));
@@ -395,7 +436,7 @@ TEST_F(LedgerWindowsTest, AStoredTextLongerThanItsBoxIsKeptWholeUnderTheUsersLoc
         if (editor->isVisible())
             editor->reject();
     });
-    EXPECT_TRUE(frmAccountacy::viewAccRecordEx(QString::number(id), false));
+    EXPECT_TRUE(frmAccountacy::viewAccRecordEx(*m_conf, QString::number(id), false));
     EXPECT_EQ(m_boxes.prompts.join(u'|').toStdString(), "") << "the row was saved";
     EXPECT_EQ(shownComment.toStdString(), comment.toStdString());
     EXPECT_EQ(shownProof.toStdString(), proof.toStdString());
@@ -409,7 +450,7 @@ TEST_F(LedgerWindowsTest, ANumberedRowOpensWithOnlyFourFieldsOpen)
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
     const int id = addMoney(dan, TransactionType::MemPayment, 100, QDateTime(QDate(2024, 2, 1), QTime()), false, 0,
         QStringLiteral("000000042"));
-    frmMoneyRecord editor;
+    frmMoneyRecord editor(*m_conf);
     editor.setRecordID(QString::number(id));
     ASSERT_TRUE(editor.Load());
     EXPECT_TRUE(editor.caption().endsWith(QStringLiteral("000000042)")));
@@ -429,7 +470,7 @@ TEST_F(LedgerWindowsTest, ANumberedRowOpensWithOnlyFourFieldsOpen)
 TEST_F(LedgerWindowsTest, TheFundsDialogTransfersAndTheCancelDialogCancels)
 {
     addMoney(QVariant(), TransactionType::Income, 500, QDateTime(QDate(2024, 1, 10), QTime()), false, 0);
-    frmBanksExchange funds;
+    frmBanksExchange funds(*m_conf);
     EXPECT_FALSE(funds.cmdApply->isEnabled());
     funds.cboFromKupa->setCurrentIndex(1);
     funds.cboToKupa->setCurrentIndex(3);
@@ -463,9 +504,10 @@ TEST_F(LedgerWindowsTest, TheFundsDialogTransfersAndTheCancelDialogCancels)
 // fund transfer, whose box took the form while already right to left, read 2026/12/15.
 TEST_F(LedgerWindowsTest, EveryDateBoxReadsInNumbersInItsOwnOrderUnderTheUsersLocale)
 {
-    frmBanksExchange funds;
-    frmMoneyRecord editor;
-    frmFilterAccountancy filter;
+    frmBanksExchange funds(*m_conf);
+    frmMoneyRecord editor(*m_conf);
+    mdlDB::Filter edited;
+    frmFilterAccountancy filter(*m_conf, edited);
     for (QWidget* window : std::initializer_list<QWidget*> { &funds, &editor, &filter }) {
         window->show();
         const QList<QDateTimeEdit*> boxes = window->findChildren<QDateTimeEdit*>();
@@ -498,7 +540,7 @@ TEST_F(LedgerWindowsTest, TheFundsGridPrintsAtItsSizeOnTheScreenFromThePagesCorn
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("funds.pdf"));
     const auto previous = frmBanksExchange::setPrinterSource(printingTo(pdf));
-    frmBanksExchange funds;
+    frmBanksExchange funds(*m_conf);
     funds.show();
     EXPECT_EQ(funds.windowTitle(), mdlParashot::GetResString(11));
     const QSize grid = funds.wndReportControl->size();
@@ -522,7 +564,7 @@ TEST_F(LedgerWindowsTest, APrintThatCannotStartIsToldInTheUsersLanguageNamingThe
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("no such folder/funds.pdf"));
     const auto previous = frmBanksExchange::setPrinterSource(printingTo(pdf));
-    frmBanksExchange funds;
+    frmBanksExchange funds(*m_conf);
     funds.show();
     m_boxes.prompts.clear();
     QTest::mouseClick(funds.cmdPrint, Qt::LeftButton);
@@ -573,7 +615,7 @@ TEST_F(LedgerWindowsTest, WithoutAPrinterTheFundsGridGoesToThePdfFileTheUserName
             ++asked;
             return c.typed ? folder.filePath(QString::fromUtf8(c.typed)) : QString();
         });
-        frmBanksExchange funds;
+        frmBanksExchange funds(*m_conf);
         funds.show();
         m_boxes.prompts.clear();
         m_boxes.titles.clear();
@@ -611,7 +653,7 @@ TEST_F(LedgerWindowsTest, WithoutAPrinterTheFundsGridGoesToThePdfFileTheUserName
 
     // The file dialog that the program shows, in the user's language.
     if (!qEnvironmentVariableIsEmpty("TAMREL_SCREENSHOTS")) {
-        frmBanksExchange funds;
+        frmBanksExchange funds(*m_conf);
         funds.show();
         QTimer::singleShot(200, qApp, [] {
             if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
@@ -632,7 +674,7 @@ TEST_F(LedgerWindowsTest, TheFundsDialogReadsItsBoxesAsWrittenUnderTheUsersLocal
     using testsupport::inUsersSigns;
     const QString T1968 = mdlParashot::GetResString(1968);
     const QString T1971 = mdlParashot::GetResString(1971);
-    frmBanksExchange funds;
+    frmBanksExchange funds(*m_conf);
     funds.show();
     EXPECT_EQ(funds.txtCheckNumber->maxLength(), 50);
     EXPECT_EQ(funds.txtComment->maxLength(), 50);
@@ -692,7 +734,7 @@ TEST_F(LedgerWindowsTest, ATransferTriedAgainBuildsItsCommentFromItsOwnFunds)
                                     "Begin Select Raise(Abort, 'the disk refuses the row'); End"));
     QString expected;
     int failures = 0;
-    frmBanksExchange funds;
+    frmBanksExchange funds(*m_conf);
     QTimer::singleShot(0, &funds, [&] {
         funds.cboFromKupa->setCurrentIndex(1);
         funds.cboToKupa->setCurrentIndex(2);
@@ -734,7 +776,7 @@ TEST_F(LedgerWindowsTest, AChosenSourceFindsItsRowsAsTheyWereTyped)
         if (r.found)
             expected << id;
     }
-    frmAccountacy list;
+    frmAccountacy list(*m_conf);
     list.resize(1200, 400);
     list.LoadData(false);
     ASSERT_EQ(list.grid()->rowCount(), 5);
@@ -773,7 +815,7 @@ TEST_F(LedgerWindowsTest, AChosenSourceFindsItsRowsAsTheyWereTyped)
 // the OK button's handler).
 TEST_F(LedgerWindowsTest, ABookNumberBeyondWhatTheColumnHoldsIsRefusedAsAnyOtherNonNumber)
 {
-    frmAccountacy list;
+    frmAccountacy list(*m_conf);
     list.LoadData(false);
     const struct
     {
@@ -836,7 +878,7 @@ TEST_F(LedgerWindowsTest, EachListedSourceFindsTheRowsTheDatabaseNamesAlike)
         QStringLiteral(
             "Select Count(Distinct Trim(MemberName) Collate NoCase) from Accountancy where MemberID Is Null"));
 
-    frmAccountacy list;
+    frmAccountacy list(*m_conf);
     list.resize(1200, 400);
     list.LoadData(false);
     QStringList listed;
@@ -894,8 +936,7 @@ TEST_F(LedgerWindowsTest, TheFilterSelectsByDateMemberFundTypeAndBook)
     frmFilterAccountancy::setToday([] { return QDate(2024, 6, 1); });
     const auto run = [&](const std::function<void(frmFilterAccountancy&)>& choose) {
         mdlDB::Filter filter;
-        frmFilterAccountancy dialog;
-        dialog.filterDict = &filter;
+        frmFilterAccountancy dialog(*m_conf, filter);
         dialog.Load();
         choose(dialog);
         EXPECT_TRUE(dialog.Apply());
@@ -922,8 +963,7 @@ TEST_F(LedgerWindowsTest, TheFilterSelectsByDateMemberFundTypeAndBook)
     {
         // The period ends before the day after its last day; its text names the last day chosen.
         mdlDB::Filter filter;
-        frmFilterAccountancy dialog;
-        dialog.filterDict = &filter;
+        frmFilterAccountancy dialog(*m_conf, filter);
         dialog.Load();
         dialog.chkTakeCommDate->setChecked(true);
         dialog.FromDate3->setDate(QDate(2024, 3, 1));
@@ -965,8 +1005,7 @@ TEST_F(LedgerWindowsTest, TheFilterSelectsByDateMemberFundTypeAndBook)
     // Refused input leaves the filter as it was.
     mdlDB::Filter kept;
     kept.add({ "BankID", "=", "1", QString(), mdlDB::FilterValueKind::Plain });
-    frmFilterAccountancy dialog;
-    dialog.filterDict = &kept;
+    frmFilterAccountancy dialog(*m_conf, kept);
     dialog.Load();
     dialog.chkBookNumberRange->setChecked(true);
     dialog.txtFromBookNumber->setText(QStringLiteral("12a"));

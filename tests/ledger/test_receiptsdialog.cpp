@@ -214,7 +214,7 @@ protected:
 
 TEST_F(ReceiptsDialogTest, APreviewPrintedAndConfirmedNumbersExactlyThePrintedRows)
 {
-    frmProduceReceipts dialog;
+    frmProduceReceipts dialog(*g_oAppConf);
     dialog.show();
     EXPECT_EQ(dialog.lblCaption->text(), T(2179));
     EXPECT_FALSE(dialog.chkGrayScale->isVisible());
@@ -248,7 +248,7 @@ TEST_F(ReceiptsDialogTest, APreviewPrintedAndConfirmedNumbersExactlyThePrintedRo
 
 TEST_F(ReceiptsDialogTest, ACancelledOrUnconfirmedPrintNumbersNothing)
 {
-    frmProduceReceipts dialog;
+    frmProduceReceipts dialog(*g_oAppConf);
     dialog.show();
     chooseMembers(dialog, { m_cohen, m_levi });
 
@@ -287,7 +287,7 @@ TEST_F(ReceiptsDialogTest, ACancelledOrUnconfirmedPrintNumbersNothing)
 
 TEST_F(ReceiptsDialogTest, PrintedAtOnceTheOthersTabNumbersTheSelectedRows)
 {
-    frmProduceReceipts dialog;
+    frmProduceReceipts dialog(*g_oAppConf);
     dialog.show();
     dialog.RecTrgTabs->setCurrentIndex(1);
     ASSERT_EQ(dialog.wndReportControl->rowCount(), 1);
@@ -310,7 +310,7 @@ TEST_F(ReceiptsDialogTest, TheOthersGridReadsFromTheRightAndShowsWholeDates)
 {
     gdbMain->Execute(
         QStringLiteral("Update Accountancy set PayDate=? where AccountancyID=?"), { day(2024, 12, 28), m_income });
-    frmProduceReceipts dialog;
+    frmProduceReceipts dialog(*g_oAppConf);
     QStringList faults;
     QTimer::singleShot(0, &dialog, [&] {
         dialog.RecTrgTabs->setCurrentIndex(1);
@@ -410,7 +410,7 @@ TEST_F(ReceiptsDialogTest, WithoutAPrinterReceiptsGoToTheNamedPdfFileNumberedAsO
     frmProduceReceipts::setPrinterSource(
         [&] { return now->printer ? pdfPrinter(m_dir.filePath(QStringLiteral("paper.pdf"))) : pdfPrinter(); });
     frmProduceReceipts::setDirectPrinter(rpt::printLaidOutReport);
-    frmProduceReceipts dialog;
+    frmProduceReceipts dialog(*g_oAppConf);
     dialog.show();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -513,7 +513,7 @@ TEST_F(ReceiptsDialogTest, AReceiptsPdfFileThatStandsIsReplacedOnlyWhenTheUserAg
     const rpt::PdfFileDialog oldFileDialog = rpt::setPdfFileDialog(mdlGUI::AskPdfFileName);
     frmProduceReceipts::setPrinterSource([] { return pdfPrinter(); });
     frmProduceReceipts::setDirectPrinter(rpt::printLaidOutReport);
-    frmProduceReceipts dialog;
+    frmProduceReceipts dialog(*g_oAppConf);
     dialog.show();
     const struct
     {
@@ -587,7 +587,7 @@ TEST_F(ReceiptsDialogTest, ThePdfFileDialogOpensInTheFolderLastUsed)
     frmProduceReceipts::setDirectPrinter(rpt::printLaidOutReport);
     m_confirm = false; // nothing is numbered: the next print has the same receipts
     platform::win::loadToolkitTexts(QStringLiteral("HEB")); // the dialog's own texts, as the program has them
-    frmProduceReceipts dialog;
+    frmProduceReceipts dialog(*g_oAppConf);
     dialog.show();
     QStringList opened;
     for (const QString& typed : { QStringLiteral("first"), QStringLiteral("second") }) {
@@ -622,7 +622,7 @@ TEST_F(ReceiptsDialogTest, ThePdfFileDialogOpensInTheFolderLastUsed)
 
 TEST_F(ReceiptsDialogTest, ARunThatFailsIsToldOnceAndNumbersNothing)
 {
-    frmProduceReceipts dialog;
+    frmProduceReceipts dialog(*g_oAppConf);
     dialog.show();
     chooseMembers(dialog, { m_cohen });
     g_oAppConf->m_oReportTables.find(ReportType::ProduceReceipts)->sSourceTable.clear();
@@ -654,7 +654,7 @@ TEST_F(ReceiptsDialogTest, ChoicesThatCannotBeStoredAreToldAndTheReceiptsProduce
     if (!shut.holds())
         GTEST_SKIP() << "this file system cannot refuse the superuser a write";
 
-    frmProduceReceipts dialog;
+    frmProduceReceipts dialog(*g_oAppConf);
     QTimer::singleShot(0, &dialog, [&] {
         chooseMembers(dialog, { m_cohen });
         dialog.txtCustRepFooter->setText(QStringLiteral("For this run"));
@@ -682,7 +682,7 @@ TEST_F(ReceiptsDialogTest, ChoicesThatCannotBeStoredAreToldAndTheReceiptsProduce
 
 TEST_F(ReceiptsDialogTest, ANumberTakenMeanwhileStopsTheNumberingWithAMessage)
 {
-    frmProduceReceipts dialog;
+    frmProduceReceipts dialog(*g_oAppConf);
     dialog.show();
     chooseMembers(dialog, { m_cohen });
     // Between the print and the confirmation another run numbered a row: the printed numbers are
@@ -712,7 +712,7 @@ TEST_F(ReceiptsDialogTest, AReprintKeepsTheNumbersAndMarksCancelledReceipts)
         QStringLiteral("Update Accountancy set AutoReceiptID='000000009' where AccountancyID=?"), { m_dues });
     gdbMain->Execute(
         QStringLiteral("Update Accountancy set AutoReceiptID='000000010' where AccountancyID=?"), { m_other });
-    frmProduceReceipts dialog;
+    frmProduceReceipts dialog(*g_oAppConf);
     dialog.m_eReceiptReportType = ReportType::ReprintReceipts;
     dialog.show();
     EXPECT_EQ(dialog.lblCaption->text(), T(3056));
@@ -755,7 +755,7 @@ TEST_F(ReceiptsDialogTest, TheViewerOfAProducedRunAsksAndClosesAReprintsPrintsAs
     for (const ReportType type : { ReportType::ProduceReceipts, ReportType::ReprintReceipts }) {
         const bool produce = type == ReportType::ProduceReceipts;
         SCOPED_TRACE(produce ? "produce" : "reprint");
-        frmProduceReceipts dialog;
+        frmProduceReceipts dialog(*g_oAppConf);
         dialog.m_eReceiptReportType = type;
         dialog.show();
         if (produce)
@@ -775,7 +775,7 @@ TEST_F(ReceiptsDialogTest, TheViewerOfAProducedRunAsksAndClosesAReprintsPrintsAs
 
 TEST_F(ReceiptsDialogTest, RefusedChoicesAndTheSizes)
 {
-    frmProduceReceipts dialog;
+    frmProduceReceipts dialog(*g_oAppConf);
     dialog.show();
     QTest::mouseClick(dialog.cmdPreview, Qt::LeftButton);
     EXPECT_EQ(m_messages, QStringList { T(1950) });
@@ -820,7 +820,7 @@ TEST_F(ReceiptsDialogTest, ReceiptsRenderInEverySize)
             Case { "receipt-reprint-gray", ReportType::ReprintReceipts, &frmProduceReceipts::OptionLarge, false } }) {
         SCOPED_TRACE(c.name);
         m_printed.reset();
-        frmProduceReceipts dialog;
+        frmProduceReceipts dialog(*g_oAppConf);
         dialog.m_eReceiptReportType = c.type;
         dialog.show();
         if (c.type == ReportType::ProduceReceipts)
@@ -851,7 +851,7 @@ TEST_F(ReceiptsDialogTest, APrintCountsItsPagesInTheProgressDialogWhoseCancelNum
     const int peretz = addMember(QStringLiteral("פרץ"), QStringLiteral("יוסף"));
     addMoney(peretz, TransactionType::MemPayment, 180, day(2024, 4, 1));
     addMoney(peretz, TransactionType::MemDonation, 52, day(2024, 4, 2));
-    frmProduceReceipts dialog;
+    frmProduceReceipts dialog(*g_oAppConf);
     dialog.show();
     struct Case
     {

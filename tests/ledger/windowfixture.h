@@ -5,6 +5,7 @@
 #include "calendar/testing/kadrix_test_registry.h"
 #include "core/globals.h"
 #include "tests/support/application.h"
+#include "tests/support/testconf.h"
 
 // The ledger's windows under a right-to-left UI, on the one application object and the test
 // calendar library.
@@ -27,4 +28,6 @@ protected:
         gblnRTL = false;
         LedgerTest::TearDown();
     }
+
+    testsupport::TestConf m_conf; // what the windows are given
 };

@@ -10,6 +10,7 @@
 #include "platform/win/module.h"
 #include "tests/support/application.h"
 #include "tests/support/scriptedmsgbox.h"
+#include "tests/support/testconf.h"
 
 #include <QApplication>
 #include <QDir>
@@ -76,6 +77,7 @@ protected:
     static QString T(int id) { return mdlParashot::GetResString(id); }
 
     QTemporaryDir m_dir;
+    testsupport::TestConf m_conf; // what the windows are given
     QStringList m_prompts;
     std::deque<int> m_answers;
     mdlGUI::MsgBoxHandler m_previous;

@@ -63,7 +63,7 @@ TEST_F(MembersListTest, DefaultConditionHidesInactiveRowsAndAFilterReplacesIt)
     const long long a = person("A");
     person("C", { { "MembershipTypeID", 2 } });
     person("D", { { "MembershipTypeID", QVariant() } });
-    frmMembersList list(context());
+    frmMembersList list(*m_conf, context());
     QString status;
     QObject::connect(&list, &frmMembersList::statusTextChanged, [&](const QString& s) { status = s; });
     list.LoadData();
@@ -78,7 +78,7 @@ TEST_F(MembersListTest, DefaultConditionHidesInactiveRowsAndAFilterReplacesIt)
 
 TEST_F(MembersListTest, CommandStatesFollowTheSelection)
 {
-    frmMembersList list(context());
+    frmMembersList list(*m_conf, context());
     list.LoadData();
     for (CommandID id : { ID_MEMBERS_ADDNEWMEMBER, ID_TB_ADDMEMBER })
         EXPECT_TRUE(list.isCommandEnabled(id)) << static_cast<int>(id);
@@ -111,7 +111,7 @@ TEST_F(MembersListTest, CommandStatesFollowTheSelection)
 
     members::MembersContext ctx = context();
     ctx.womenIncluded = true;
-    frmMembersList withWomen(ctx);
+    frmMembersList withWomen(*m_conf, ctx);
     withWomen.LoadData();
     select(withWomen, { 0 });
     EXPECT_TRUE(withWomen.isCommandEnabled(ID_MANAGE_MEMBERSALIOT));
@@ -123,7 +123,7 @@ TEST_F(MembersListTest, DeleteAsksTwiceUnlinksTheFamilyAndRefusesReferencedMembe
     const long long child = person("B", { { "FatherID", head } });
     const long long mourner = person("C");
     execute(*m_db, "INSERT INTO Yortzite (MemberID, RelationID) VALUES (?, 3)", { mourner });
-    frmMembersList list(context());
+    frmMembersList list(*m_conf, context());
     list.LoadData();
 
     select(list, { 2 });
@@ -151,7 +151,7 @@ TEST_F(MembersListTest, AddingFocusesTheNewMemberAndUpdateWalksWithNextAndPrevio
 {
     const long long a = person("Aa");
     const long long c = person("Cc");
-    frmMembersList list(context());
+    frmMembersList list(*m_conf, context());
     list.LoadData();
     list.runCard = [](frmEnrollment& card) {
         card.show();
@@ -191,7 +191,7 @@ TEST_F(MembersListTest, EmailGoesToAnEncodedLinkOrToTheListOfAddresses)
     person("A", { { "Email", "a@x.org?subject=hi" } });
     person("B", { { "Email", "" } });
     person("C", { { "Email", "c@x.org" } });
-    frmMembersList list(context());
+    frmMembersList list(*m_conf, context());
     QUrl opened;
     QString addresses;
     bool mailProgram = true;
@@ -236,7 +236,7 @@ TEST_F(MembersListTest, AStoredTextThatIsNotOneAddressIsRefusedNamingTheMember)
         SCOPED_TRACE(c.stored);
         execute(*m_db, "DELETE FROM Members");
         const long long id = person("A", { { "Email", QString::fromUtf8(c.stored) } });
-        frmMembersList list(context());
+        frmMembersList list(*m_conf, context());
         QList<QUrl> opened;
         list.openUrl = [&](const QUrl& url) { return opened << url, true; };
         list.LoadData();
@@ -266,7 +266,7 @@ TEST_F(MembersListTest, ABadAddressAmongSeveralIsToldAndTheRestCanBeSent)
     const long long b = person("B", { { "Email", "b@x.org;evil@y.org" } });
     person("C", { { "Email", "c@x.org" } });
     const long long d = person("D", { { "Email", "d@x.org\r\nBcc: evil@y.org" } });
-    frmMembersList list(context());
+    frmMembersList list(*m_conf, context());
     QStringList dialogs;
     list.openMailDialog = [&](const QString& l) { dialogs << l; };
     list.LoadData();
@@ -312,7 +312,7 @@ TEST_F(MembersListTest, F1OpensTheMembersHelpTopic)
     members::MembersContext ctx = context();
     QString topic;
     ctx.showHelp = [&](const QString& t) { topic = t; };
-    frmMembersList list(ctx);
+    frmMembersList list(*m_conf, ctx);
     list.LoadData();
     QTest::keyClick(list.grid()->view(), Qt::Key_F1);
     EXPECT_EQ(topic, "MembersMng.htm#DocHeading");
@@ -325,7 +325,7 @@ TEST_F(MembersListTest, EveryItemOfTheRightClickMenuHasItsCaption)
     person("Cohen");
     person("Levi");
     person("Mizrahi");
-    frmMembersList list(context());
+    frmMembersList list(*m_conf, context());
     list.resize(800, 400);
     list.show();
     list.LoadData();
@@ -399,7 +399,7 @@ TEST_F(MembersListLayoutTest, ColumnsOrderWidthsAndSortSurviveReloadAndReopening
         list.LoadData();
     };
     {
-        frmMembersList list(context());
+        frmMembersList list(*m_conf, context());
         open(list);
         EXPECT_TRUE(saved.isEmpty()); // the columns placed by a load are not a choice of the user
         EXPECT_EQ(shownKeys(list), choice);
@@ -425,7 +425,7 @@ TEST_F(MembersListLayoutTest, ColumnsOrderWidthsAndSortSurviveReloadAndReopening
     }
     EXPECT_TRUE(QFile::exists(layoutFile()));
     {
-        frmMembersList list(context());
+        frmMembersList list(*m_conf, context());
         list.saveColumnChoice = [&](const ColumnList& shown, const ColumnList&) { saved.append({ shown.keys(), {} }); };
         list.ApplyRColInfo(false, saved.last().first); // the column choice read back from the INI file
         list.LoadData();
@@ -456,7 +456,7 @@ TEST_F(MembersListLayoutTest, DamagedLayoutFileLeavesTheColumnChoice)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a layout");
     file.close();
-    frmMembersList list(context());
+    frmMembersList list(*m_conf, context());
     list.ApplyRColInfo(false, { "1", "0" });
     list.LoadData();
     EXPECT_EQ(shownKeys(list), (QStringList { "1", "0" }));
@@ -467,7 +467,7 @@ TEST_F(MembersListTest, NicknameCellsTakeTheNicknameFontOnlyWhenTheSettingIsOn)
 {
     const bool savedUse = g_bUseNickFont;
     person("A", { { "Nickname", "Reb A" } });
-    frmMembersList list(context());
+    frmMembersList list(*m_conf, context());
     QTableView* view = list.grid()->view();
     for (const bool use : { true, false }) {
         g_bUseNickFont = use;
@@ -485,9 +485,9 @@ TEST_F(MembersListLayoutTest, WithTheConfigurationColumnMovesGoToTheIniFileAndTh
     QFile(iniPath).open(QIODevice::WriteOnly);
     IniFileWrapper ini;
     ini.Initialize(iniPath, false, true);
-    g_oAppConf = std::make_unique<clsAppConf>(ini, nullptr);
+    clsAppConf conf(ini, nullptr);
     {
-        frmMembersList list(context());
+        frmMembersList list(conf, context());
         list.ApplyRColInfo(false, { "0", "1", "2" });
         list.LoadData();
         QHeaderView* header = list.grid()->view()->horizontalHeader();
@@ -496,14 +496,13 @@ TEST_F(MembersListLayoutTest, WithTheConfigurationColumnMovesGoToTheIniFileAndTh
         list.grid()->findColumn(1)->setSortAscending(false);
         list.unload();
     }
-    EXPECT_EQ(g_oAppConf->m_oMembersSelCol.keys(), (QStringList { "2", "0", "1" }));
+    EXPECT_EQ(conf.m_oMembersSelCol.keys(), (QStringList { "2", "0", "1" }));
     IniFileWrapper reader;
     reader.Initialize(iniPath, false, true);
     QString shown, hidden;
     reader.bGetValue("TblSelectedCol", "MembersSel", shown);
     reader.bGetValue("TblSelectedCol", "MembersAv", hidden);
-    const auto remembered = g_oAppConf->m_oGridsLastColumnOrder.value("MLIST");
-    g_oAppConf.reset();
+    const auto remembered = conf.m_oGridsLastColumnOrder.value("MLIST");
     EXPECT_EQ(shown, "2,0,1");
     EXPECT_EQ(hidden, "3,4,5,6,7");
     EXPECT_EQ(remembered, (GridSortMemory { "1", "False" }));
@@ -525,7 +524,7 @@ protected:
             m_ids << addMember({ { "Family", family }, { "FirstName", first }, { "MembershipTypeID", 0 },
                 { "Gender", -1 }, { "TelHome", QString::number(900 - m_ids.size()) } });
         addMember({ { "Family", "Aaron" }, { "MembershipTypeID", 2 } }); // inactive: never shown
-        frmMembersList(context()).ApplyRColInfo(true, {}); // no sort order remembered from another test
+        frmMembersList(*m_conf, context()).ApplyRColInfo(true, {}); // no sort order remembered from another test
     }
     void TearDown() override
     {
@@ -544,7 +543,7 @@ protected:
 
 TEST_F(MembersListFillingTest, TheFirstRowsComeFirstThenEveryRowInOneOrderAndTheCount)
 {
-    frmMembersList list(context());
+    frmMembersList list(*m_conf, context());
     QStringList statuses;
     QObject::connect(&list, &frmMembersList::statusTextChanged, [&](const QString& s) { statuses << s; });
     list.LoadData();
@@ -563,7 +562,7 @@ TEST_F(MembersListFillingTest, ASortOrFilterChosenWhileFillingAppliesToEveryRow)
 {
     {
         // Sorted by the home phone (descending by the order of adding) before the rest is in.
-        frmMembersList list(context());
+        frmMembersList list(*m_conf, context());
         list.LoadData();
         list.grid()->clearSortOrder();
         list.grid()->addSortColumn(list.grid()->findColumn(4));
@@ -574,7 +573,7 @@ TEST_F(MembersListFillingTest, ASortOrFilterChosenWhileFillingAppliesToEveryRow)
     }
     {
         // A filter applied before the rest is in: only the filtered rows, never the old rest.
-        frmMembersList list(context());
+        frmMembersList list(*m_conf, context());
         list.LoadData();
         list.filterCondition = [] { return std::optional<members::SqlCondition>({ "Family = ?", { "Cohen" } }); };
         list.LoadData(true);
@@ -584,7 +583,7 @@ TEST_F(MembersListFillingTest, ASortOrFilterChosenWhileFillingAppliesToEveryRow)
     }
     {
         // A sort remembered from before: the first screen waits for every row, so it is never out of order.
-        frmMembersList list(context());
+        frmMembersList list(*m_conf, context());
         list.LoadData();
         list.grid()->clearSortOrder();
         list.grid()->addSortColumn(list.grid()->findColumn(4));
@@ -598,7 +597,7 @@ TEST_F(MembersListFillingTest, ASortOrFilterChosenWhileFillingAppliesToEveryRow)
 
 TEST_F(MembersListFillingTest, ACommandWhileFillingWorksOnTheWholeList)
 {
-    frmMembersList list(context());
+    frmMembersList list(*m_conf, context());
     list.LoadData();
     ASSERT_FALSE(list.fullyLoaded());
     list.executeCommand(ID_MEMBERS_SELECTALL); // select all

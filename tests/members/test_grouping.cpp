@@ -356,7 +356,7 @@ TEST_F(GroupingTest, ASingleHeadHasNoSpouseRowAndANewChildIsLinked)
 
 TEST_F(GroupingTest, TheMembersListOpensTheGroupOfAFamilyHeadAndReloads)
 {
-    frmMembersList list(context());
+    frmMembersList list(*m_conf, context());
     int opened = 0;
     list.runGrouping = [&](frmGrouping& dialog) {
         opened = dialog.m_lMemberID;

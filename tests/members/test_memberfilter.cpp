@@ -176,8 +176,7 @@ protected:
     // The dialog over the filter, shown; compact offers the empty-sheet box and its short layout.
     std::unique_ptr<frmFilterMembersList> open(mdlDB::Filter& filter, bool compact)
     {
-        auto dialog = std::make_unique<frmFilterMembersList>();
-        dialog->setFilterDict(&filter);
+        auto dialog = std::make_unique<frmFilterMembersList>(*m_conf, filter);
         dialog->m_bShowEmptySheet = compact;
         dialog->show();
         return dialog;
@@ -189,9 +188,8 @@ TEST_F(MemberFilterDialogTest, TableModeDefaultsCancelEscAndAgeRange)
     mdlDB::Filter filter;
     filter.add(mdlDB::FilterLink::And, { "VIP", "=", "-1", "x", mdlDB::FilterValueKind::Flag });
     {
-        frmFilterMembersList dialog;
+        frmFilterMembersList dialog(*m_conf, filter);
         dialog.m_bTableFilteringOnly = true;
-        dialog.setFilterDict(&filter);
         dialog.show();
         EXPECT_EQ(child<QListWidget>(dialog, "lstMemberType")->selectedItems().size(), 2);
         EXPECT_EQ(child<QListWidget>(dialog, "lslEventPerPersonal")->count(), 3);
@@ -202,9 +200,8 @@ TEST_F(MemberFilterDialogTest, TableModeDefaultsCancelEscAndAgeRange)
         EXPECT_EQ(termsOf(filter), (QStringList { "And", "MembershipTypeID IN (0,1)" }));
     }
     {
-        frmFilterMembersList dialog;
+        frmFilterMembersList dialog(*m_conf, filter);
         dialog.m_bTableFilteringOnly = true;
-        dialog.setFilterDict(&filter);
         dialog.show();
         child<QComboBox>(dialog, "cboFromAge")->setCurrentIndex(41); // 40
         child<QComboBox>(dialog, "cboToAge")->setCurrentIndex(31); // 30
@@ -216,8 +213,7 @@ TEST_F(MemberFilterDialogTest, TableModeDefaultsCancelEscAndAgeRange)
         EXPECT_EQ(termsOf(filter), (QStringList { "And", "MembershipTypeID IN (0,1)" })) << "Cancel changes nothing";
     }
     {
-        frmFilterMembersList dialog;
-        dialog.setFilterDict(&filter);
+        frmFilterMembersList dialog(*m_conf, filter);
         dialog.show();
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(&dialog, &esc);
@@ -289,8 +285,8 @@ TEST_F(MemberFilterDialogTest, TheMembersListShowsTheFilteredRows)
     mdlDB::Filter filter;
     members::MembersContext context;
     context.db = gdbMain.get();
-    frmMembersList list(context);
-    membersview::useMembersFilter(list, [&] { return &filter; });
+    frmMembersList list(*m_conf, context);
+    membersview::useMembersFilter(list, *m_conf, filter);
     bool filteredShown = false;
     QObject::connect(&list, &frmMembersList::filterStateChanged, [&](bool f) { filteredShown = f; });
     list.LoadData();

@@ -26,16 +26,15 @@ TEST_F(ProgramContextTest, RolesAndMailingListsAddedInTheSettingsReachTheNextCar
     QFile(iniPath).open(QIODevice::WriteOnly);
     IniFileWrapper ini;
     ini.Initialize(iniPath, false, true);
-    g_oAppConf = std::make_unique<clsAppConf>(ini, nullptr);
-    g_oAppConf->m_oRolesCust.set(1, "Gabbai");
+    clsAppConf conf(ini, nullptr);
+    conf.m_oRolesCust.set(1, "Gabbai");
     // The members list takes its context once, when it is made.
-    const members::MembersContext context = membersview::programContext();
-    g_oAppConf->m_oRolesCust.set(2, "Treasurer");
-    g_oAppConf->m_oElCust.set(3, "News");
+    const members::MembersContext context = membersview::programContext(conf);
+    conf.m_oRolesCust.set(2, "Treasurer");
+    conf.m_oElCust.set(3, "News");
 
     frmEnrollment card(context);
     card.show();
     EXPECT_EQ(captions(card.findChild<QListWidget*>("lstRoles")), (QStringList { "Gabbai", "Treasurer" }));
     EXPECT_EQ(captions(card.findChild<QListWidget*>("lstEl")), QStringList { "News" });
-    g_oAppConf.reset();
 }

@@ -39,7 +39,7 @@ TEST_F(SendMailTest, TheEmailCommandWritesAMessageToTheChosenMembersWithAnAddres
         { { "Family", "אבן" }, { "FirstName", "רות" }, { "Email", "ruth@example.com" }, { "MembershipTypeID", 0 } });
     members::MembersContext ctx;
     ctx.db = gdbMain.get();
-    frmMembersList list(ctx);
+    frmMembersList list(*m_conf, ctx);
     list.LoadData();
     list.m_oSelectAll();
     ASSERT_TRUE(list.isCommandEnabled(CommandID::ID_TB_EMAIL));

@@ -3,6 +3,7 @@
 #include "fixture.h"
 
 #include "members/memberscontext.h"
+#include "tests/support/testconf.h"
 
 #include <QStringList>
 
@@ -20,4 +21,5 @@ protected:
 
     QStringList m_prompts; // every message box shown, in order
     std::deque<int> m_answers; // answers to the next boxes; the default button when empty
+    testsupport::TestConf m_conf; // what the windows are given
 };

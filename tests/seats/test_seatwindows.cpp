@@ -12,6 +12,7 @@
 #include "seats/seatcontrols.h"
 #include "tests/support/application.h"
 #include "tests/support/standin.h"
+#include "tests/support/testconf.h"
 #include "tests/ui/screenshot.h"
 #include "ui/commandbars.h"
 #include "ui/commandids.h"
@@ -49,7 +50,6 @@ protected:
         m_moshe = addMember("Moshe", "Cohen", true);
         m_david = addMember("David", "Levi");
         m_yaakov = addMember("Yaakov", "Cohen", false, m_moshe);
-        runSeatFilter().clear();
     }
     void TearDown() override
     {
@@ -67,14 +67,21 @@ protected:
     // The seats list shown alone, over the configuration's filter of this test.
     std::unique_ptr<frmMngSeats> list()
     {
-        auto window = std::make_unique<frmMngSeats>(services());
+        auto window = std::make_unique<frmMngSeats>(*m_conf, services());
         window->load();
         return window;
     }
 
     static void selectData(QComboBox* combo, int value) { combo->setCurrentIndex(combo->findData(value)); }
 
+    // The seats list given its configuration, as the program gives it at the making of its window.
+    void registerSeatsList()
+    {
+        registerSeatsListWindow([this]() -> clsAppConf& { return *m_conf; }, services());
+    }
+
     int m_moshe = 0, m_david = 0, m_yaakov = 0;
+    testsupport::TestConf m_conf; // what the windows are given
 };
 } // namespace
 
@@ -328,8 +335,7 @@ TEST_F(SeatWindows, TheFilterNarrowsTheListByYearHallRowAndMember)
 
     // A bad row number is refused and the filter in force stays.
     const mdlDB::Filter before = *window->CurrentFilter();
-    frmFilterSeats filter(services());
-    filter.setFilterDict(window->CurrentFilter());
+    frmFilterSeats filter(*window->CurrentFilter(), services());
     filter.loadControls();
     filter.show();
     screenshot(filter, "seats-filter");
@@ -362,13 +368,12 @@ TEST_F(SeatWindows, TheFilterNarrowsTheListByYearHallRowAndMember)
 TEST_F(SeatWindows, AsTheWizardsFilterPageItEditsOnlyTheCopyItIsGiven)
 {
     const mdlDB::Filter listFilter = seats::memberSeatFilter(m_moshe);
-    runSeatFilter() = listFilter;
+    m_conf->m_oSeatFilter = listFilter;
     const mdlDB::Filter report = seats::memberSeatFilter(m_david);
     for (bool apply : { false, true }) {
         SCOPED_TRACE(apply ? "apply" : "cancel");
         mdlDB::Filter copy = report;
-        frmFilterSeats filter(services());
-        filter.setFilterDict(&copy);
+        frmFilterSeats filter(copy, services());
         filter.loadControls();
         filter.cboHall()->setCurrentIndex(filter.cboHall()->findData(4));
         (apply ? filter.cmdApply() : filter.cmdClearAndClose())->click();
@@ -376,7 +381,7 @@ TEST_F(SeatWindows, AsTheWizardsFilterPageItEditsOnlyTheCopyItIsGiven)
         const mdlDB::Filter taken = filter.bIsChanged ? copy : report;
         EXPECT_EQ(taken.find("Hall_ID") != nullptr, apply);
         EXPECT_EQ(taken.find("YearID") != nullptr, apply);
-        EXPECT_TRUE(runSeatFilter() == listFilter);
+        EXPECT_TRUE(m_conf->m_oSeatFilter == listFilter);
     }
 }
 
@@ -395,7 +400,7 @@ TEST_F(SeatWindows, ASavedLayoutThatCannotBeReadIsToldAndTheListOpensAtOnce)
         ASSERT_TRUE(standIn->made());
         SCOPED_TRACE(standIn->what());
         m_prompts.clear();
-        registerSeatsListWindow(services());
+        registerSeatsList();
         MainWindowServices mainServices;
         mainServices.today = [] { return kElul5784; };
         frmMain main(mainServices);
@@ -428,7 +433,7 @@ TEST_F(SeatWindows, TheMainWindowOpensTheSeatsViewWithItsCommandsFilterAndHelp)
     MainWindowServices mainServices;
     mainServices.today = [] { return kElul5784; };
     mainServices.openHelp = [&helpOpened](const QString& path) { helpOpened << path; };
-    registerSeatsListWindow(services());
+    registerSeatsList();
     frmMain main(mainServices);
     main.Form_Load();
 
@@ -466,7 +471,7 @@ TEST_F(SeatWindows, TheMainWindowOpensTheSeatsViewWithItsCommandsFilterAndHelp)
 
     // The members list's seats command: that member's seats of every year.
     main.ExecuteCommand(CommandID::ID_VIEW_MEMBERS);
-    openMemberSeats(main, m_moshe);
+    openMemberSeats(main, *m_conf, m_moshe);
     QCoreApplication::processEvents();
     ASSERT_EQ(main.activeViewType(), ViewType::Seats);
     seatsList = qobject_cast<frmMngSeats*>(main.activeListWindow()->widget());

@@ -14,6 +14,7 @@
 #include "tests/ui/screenshot.h"
 #include "ui/commandbars.h"
 #include "ui/commandids.h"
+#include "ui/controlhelpers.h"
 #include "ui/frmmain.h"
 #include "ui/frmshortcutbar.h"
 #include "ui/mirror.h"
@@ -592,8 +593,7 @@ TEST_F(StartupServicesTest, AStyleSheetThatCannotBeReadOrLiesOutsideItsFolderIsT
     const auto check = [&](const char* what, const QString& name, const QByteArray& applied, const QString& notice,
                            const QString& picture = QString()) {
         SCOPED_TRACE(what);
-        g_oAppConf = std::make_unique<clsAppConf>(g_oIniFile, nullptr);
-        g_oAppConf->g_sUsedCJStyle = name; // as read from usestyle
+        services.skinName = [name] { return name; }; // as read from usestyle
         boxes.clear();
         QElapsedTimer clock;
         clock.start();
@@ -604,7 +604,6 @@ TEST_F(StartupServicesTest, AStyleSheetThatCannotBeReadOrLiesOutsideItsFolderIsT
         if (!boxes.isEmpty() && !picture.isEmpty())
             screenshotMessage(
                 boxes[0], m_boxes.styles[0], m_boxes.titles[0], QStringLiteral("style-refused-") + picture);
-        g_oAppConf.reset();
     };
     check("a style sheet of the folder", "Blue.qss", sheet, QString());
     check("a link inside the folder", "Same.qss", sheet, QString());
@@ -646,8 +645,7 @@ TEST_F(StartupServicesTest, AStyleSheetsPicturesAreReadThroughTheReaderInsideIts
                            const QString& shot = QString()) {
         SCOPED_TRACE(what);
         ASSERT_TRUE(write(styles + "/Skin.qss", sheet));
-        g_oAppConf = std::make_unique<clsAppConf>(g_oIniFile, nullptr);
-        g_oAppConf->g_sUsedCJStyle = "Skin.qss";
+        services.skinName = [] { return QStringLiteral("Skin.qss"); };
         boxes.clear();
         QElapsedTimer clock;
         clock.start();
@@ -660,7 +658,6 @@ TEST_F(StartupServicesTest, AStyleSheetsPicturesAreReadThroughTheReaderInsideIts
         if (!boxes.isEmpty() && !shot.isEmpty())
             screenshotMessage(boxes[0], m_boxes.styles[0], m_boxes.titles[0], shot);
         main.reset();
-        g_oAppConf.reset();
     };
     const QString back = QFileInfo(styles + "/pictures/back.png").canonicalFilePath();
     check("a picture of the folder", "QMainWindow { background-image: url(pictures/back.png); }",
@@ -716,14 +713,13 @@ TEST_F(StartupServicesTest, AColumnChoiceThatCannotBeSavedIsShown)
     file.close();
     g_oIniFile.Initialize(ini, false, true);
     ASSERT_TRUE(g_oIniFile.bIsInitializedSuccessfully());
-    g_oAppConf = std::make_unique<clsAppConf>(g_oIniFile, nullptr);
+    clsAppConf conf(g_oIniFile, nullptr);
     // The INI file's folder is gone (no permission stops the tests' user): nothing can be written.
     ASSERT_TRUE(QDir(dir.filePath("conf")).removeRecursively());
-    uistartup::defaultServices().saveColumnChoice(ViewType::Members);
+    mdlGUI::KeepColumnChoice(conf, viewNumber(ViewType::Members), QStringLiteral("frmMain: column choice not kept"));
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].startsWith(mdlGUI::FillPath(mdlParashot::GetResString(3957), ini, 1)))
         << boxes[0].toStdString();
-    g_oAppConf.reset();
     g_oIniFile.Clear();
 }
 

@@ -1,4 +1,5 @@
 #include "tests/support/application.h"
+#include "tests/support/testconf.h"
 
 #include "calendar/testing/kadrix_test_registry.h"
 #include "config/clsappconf.h"
@@ -333,7 +334,8 @@ TEST_F(GridHelpers, CombosAndLists)
     EXPECT_EQ(combo.itemData(0).toInt(), 3);
     EXPECT_EQ(combo.currentIndex(), 0);
 
-    mdlGUI::FillCashBoxCombo(&combo, true, 1938);
+    testsupport::TestConf conf;
+    mdlGUI::FillCashBoxCombo(&combo, *conf, true, 1938);
     ASSERT_EQ(combo.count(), 6);
     EXPECT_EQ(combo.itemData(0).toInt(), -1);
     EXPECT_EQ(combo.itemText(1), text(1720));

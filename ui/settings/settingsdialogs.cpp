@@ -11,21 +11,21 @@
 
 namespace settingsdialogs {
 
-bool ShowAppSettings(QWidget* owner)
+bool ShowAppSettings(clsAppConf& conf, QWidget* owner)
 {
-    if (!g_oAppConf || !gdbMain)
+    if (!gdbMain)
         return false;
-    ConfAppSettingsStore store(*g_oAppConf, *gdbMain, g_oIniFile, &mdlDB::TryOpenDatabase);
+    ConfAppSettingsStore store(conf, *gdbMain, g_oIniFile, &mdlDB::TryOpenDatabase);
     frmAppSettings dialog(store, owner);
     dialog.exec();
     return dialog.m_bIsChanged;
 }
 
-void ShowSynagogueDetails(QWidget* owner)
+void ShowSynagogueDetails(clsAppConf& conf, QWidget* owner)
 {
-    if (!g_oAppConf || !gdbMain)
+    if (!gdbMain)
         return;
-    ConfSynagogueStore store(*g_oAppConf, *gdbMain, g_sProgramFolder + QStringLiteral("/pic"));
+    ConfSynagogueStore store(conf, *gdbMain, g_sProgramFolder + QStringLiteral("/pic"));
     frmSettingSynaguge dialog(store, owner);
     dialog.exec();
 }

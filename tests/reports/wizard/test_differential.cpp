@@ -655,7 +655,7 @@ TEST_P(ReceiptsDifferential, RunsAndWritesTablesPagesAndNumbers)
         gdbMain->Execute(QStringLiteral("Update Accountancy set AutoReceiptID='000000021' where AccountancyID="
                                         "(Select Min(AccountancyID) from Accountancy where MemberID Is Not Null "
                                         "And TransactionID In (3, 4, 9) And AutoReceiptID Is Null)"));
-    frmProduceReceipts dialog;
+    frmProduceReceipts dialog(*g_oAppConf);
     dialog.m_eReceiptReportType = reprint ? ReportType::ReprintReceipts : ReportType::ProduceReceipts;
     dialog.show();
     if (!reprint)

@@ -94,7 +94,7 @@ protected:
     RenderedReport print(ReportType type, const ReceiptCase& size, const QString& name)
     {
         m_printed = {};
-        frmProduceReceipts dialog;
+        frmProduceReceipts dialog(*g_oAppConf);
         dialog.m_eReceiptReportType = type;
         dialog.show();
         (dialog.*size.size)->setChecked(true);

@@ -67,7 +67,7 @@ protected:
     {
         rpt::LaidOutReport shown;
         m_firstNumber = 0;
-        frmProduceReceipts dialog;
+        frmProduceReceipts dialog(*g_oAppConf);
         if (m_steps)
             dialog.designSteps = *m_steps;
         dialog.m_eReceiptReportType = type;

@@ -190,7 +190,6 @@ TEST_F(ConfStoresTest, SynagogueDetailsAddTheRowThenEditIt)
 TEST_F(ConfStoresTest, SettingsCommandReportsWhetherOkWroteTheSettings)
 {
     gdbMain = database;
-    g_oAppConf = std::move(conf);
     g_oIniFile.Initialize(iniPath, false, true);
     auto press = [](bool ok) {
         QTimer::singleShot(0, [ok] {
@@ -200,13 +199,12 @@ TEST_F(ConfStoresTest, SettingsCommandReportsWhetherOkWroteTheSettings)
         });
     };
     press(false);
-    EXPECT_FALSE(settingsdialogs::ShowAppSettings(nullptr));
+    EXPECT_FALSE(settingsdialogs::ShowAppSettings(*conf, nullptr));
     EXPECT_EQ(iniValue("General", "DbPath"), "");
     press(true);
-    EXPECT_TRUE(settingsdialogs::ShowAppSettings(nullptr));
+    EXPECT_TRUE(settingsdialogs::ShowAppSettings(*conf, nullptr));
     EXPECT_EQ(iniValue("General", "nickfontcharset"), "0") << "OK writes the nickname keys in every UI language";
     g_oIniFile.Clear();
-    conf = std::move(g_oAppConf);
     gdbMain.reset();
 }
 
