@@ -478,20 +478,16 @@ int clsAppConf::CurrencySignPos() const { return toNumber(m_sSignPosition).value
 
 void clsAppConf::ReInitializeStickersReportSettings()
 {
-    m_sStickRepTopOffset = iniText(kCustomization, QStringLiteral("StickRepTopOffset"));
-    m_sStickRepLeftOffset = iniText(kCustomization, QStringLiteral("StickRepLeftOffset"));
-    m_sStickRepVertDist = iniText(kCustomization, QStringLiteral("StickRepHeight"));
-    m_sStickRepInternalTopOffset = iniText(kCustomization, QStringLiteral("StickRepInternalTopOffset"));
+    for (int setting = 0; setting < labelsheet::kLabelSheetSettings; ++setting)
+        m_labelSheet[setting] = iniText(kCustomization, labelsheet::labelSheetKey(setting));
     m_sStickRepHorDist = iniText(kCustomization, QStringLiteral("StickRepWidth"));
 }
 
 void clsAppConf::SaveStickersReportSettings()
 {
-    storeSettings(kCustomization,
-        { { QStringLiteral("StickRepTopOffset"), m_sStickRepTopOffset },
-            { QStringLiteral("StickRepLeftOffset"), m_sStickRepLeftOffset },
-            { QStringLiteral("StickRepHeight"), m_sStickRepVertDist },
-            { QStringLiteral("StickRepInternalTopOffset"), m_sStickRepInternalTopOffset },
-            { QStringLiteral("StickRepWidth"), m_sStickRepHorDist } },
-        "The label sheet settings");
+    QList<std::pair<QString, QString>> values;
+    for (int setting = 0; setting < labelsheet::kLabelSheetSettings; ++setting)
+        values.append({ labelsheet::labelSheetKey(setting), m_labelSheet[setting] });
+    values.append({ QStringLiteral("StickRepWidth"), m_sStickRepHorDist });
+    m_iniFile.storeValues(kCustomization, values, "The label sheet settings");
 }

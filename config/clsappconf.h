@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "config/columnlist.h"
+#include "config/labelsheetsettings.h"
 #include "config/orderedmap.h"
 #include "config/reportcatalog.h"
 #include "core/db/filter.h"
@@ -182,14 +183,14 @@ public:
     void ReInitializeStickersReportSettings();
     // Writes the label sheet settings to the INI file; throws FileError when they cannot be written.
     void SaveStickersReportSettings();
-    QString StickRepTopOffset() const { return m_sStickRepTopOffset; }
-    void setStickRepTopOffset(const QString& value) { m_sStickRepTopOffset = value; }
-    QString StickRepLeftOffset() const { return m_sStickRepLeftOffset; }
-    void setStickRepLeftOffset(const QString& value) { m_sStickRepLeftOffset = value; }
-    QString StickRepInternalTopOffset() const { return m_sStickRepInternalTopOffset; }
-    void setStickRepInternalTopOffset(const QString& value) { m_sStickRepInternalTopOffset = value; }
-    QString StickRepVertDist() const { return m_sStickRepVertDist; }
-    void setStickRepVertDist(const QString& value) { m_sStickRepVertDist = value; }
+    // The label sheet's settings as stored texts (labelsheet::LabelSheetSettingIndex), kept for the run.
+    const labelsheet::LabelSheetTexts& labelSheet() const { return m_labelSheet; }
+    QString labelSheetText(labelsheet::LabelSheetSettingIndex setting) const { return m_labelSheet[setting]; }
+    void setLabelSheetText(labelsheet::LabelSheetSettingIndex setting, const QString& value)
+    {
+        m_labelSheet[setting] = value;
+    }
+    // StickRepWidth, which the layout has no use for: kept as read and written back with the others.
     QString StickRepHorDist() const { return m_sStickRepHorDist; }
     void setStickRepHorDist(const QString& value) { m_sStickRepHorDist = value; }
 
@@ -281,11 +282,8 @@ private:
     QString m_sMaxAmount;
     QString m_sSignPosition;
 
-    QString m_sStickRepTopOffset;
-    QString m_sStickRepLeftOffset;
-    QString m_sStickRepVertDist;
-    QString m_sStickRepInternalTopOffset;
-    QString m_sStickRepHorDist;
+    labelsheet::LabelSheetTexts m_labelSheet;
+    QString m_sStickRepHorDist; // StickRepWidth: read and written back as it is; the layout has no use for it
     QString m_sPrinterName;
     QString m_sPrinterDriver;
     QString m_sPrinterPort;

@@ -415,11 +415,7 @@ void clsRepStyleFixer::ApplyStickersOffsets()
 {
     // The configuration's offsets: those chosen in this run even when the settings file did not
     // take them, not the file read again.
-    QString stored[reportlayout::kLabelSheetSettings];
-    stored[reportlayout::kTopOffset] = m_conf.StickRepTopOffset();
-    stored[reportlayout::kLeftOffset] = m_conf.StickRepLeftOffset();
-    stored[reportlayout::kVerticalPitch] = m_conf.StickRepVertDist();
-    stored[reportlayout::kInternalTopOffset] = m_conf.StickRepInternalTopOffset();
+    const labelsheet::LabelSheetTexts& stored = m_conf.labelSheet();
     // A setting that the sheet cannot hold is told, and its default is used.
     const auto settings = reportlayout::labelSheetSettings(reportlayout::labelSheetOf(*m_design));
     double value[reportlayout::kLabelSheetSettings];

@@ -65,13 +65,21 @@ std::array<LabelSheetSetting, kLabelSheetSettings> labelSheetSettings(const Labe
     const int firstRow = s.topMargin + s.header;
     const int roomForRows = s.pageHeight - s.bottomMargin - firstRow;
     const int sheetRight = s.leftMargin + (s.columns - 1) * s.labelWidth + s.contentRight;
-    return { {
-        { QStringLiteral("StickRepTopOffset"), 301, -firstRow, roomForRows - s.labelHeight },
-        { QStringLiteral("StickRepLeftOffset"), 120, -(s.leftMargin + s.contentLeft), s.pageWidth - sheetRight },
-        { QStringLiteral("StickRepHeight"), 0.05, s.lineHeight - s.labelHeight, roomForRows - s.labelHeight },
-        { QStringLiteral("StickRepInternalTopOffset"), 100, -s.contentTop,
-            s.labelHeight - s.lineHeight - s.contentTop },
-    } };
+    std::array<LabelSheetSetting, kLabelSheetSettings> rows;
+    // Added to the page header: the first row of labels starts on the paper and a whole row fits
+    // below it.
+    rows[kTopOffset] = { {}, 301, -firstRow, roomForRows - s.labelHeight };
+    // Added to the left of every object of a label: every object of the sheet's labels stays on the
+    // paper, in the outer columns too.
+    rows[kLeftOffset] = { {}, 120, -(s.leftMargin + s.contentLeft), s.pageWidth - sheetRight };
+    // Added to the label's height (0.05 leaves the label as designed): a label keeps room for one line
+    // and the page holds one label.
+    rows[kVerticalPitch] = { {}, 0.05, s.lineHeight - s.labelHeight, roomForRows - s.labelHeight };
+    // Added to the top of every object of a label: the label's first line stays inside its label.
+    rows[kInternalTopOffset] = { {}, 100, -s.contentTop, s.labelHeight - s.lineHeight - s.contentTop };
+    for (int setting = 0; setting < kLabelSheetSettings; ++setting)
+        rows[setting].key = labelSheetKey(setting);
+    return rows;
 }
 
 double labelSheetValue(const LabelSheetSetting& setting, const QString& text, QString* notice)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/labelsheetsettings.h"
+
 #include <QString>
 
 #include <array>
@@ -45,17 +47,10 @@ struct LabelSheetSetting
     int maximum = 0;
 };
 
-enum LabelSheetSettingIndex { kTopOffset, kLeftOffset, kVerticalPitch, kInternalTopOffset, kLabelSheetSettings };
+// The settings by their index and key (config/labelsheetsettings.h).
+using namespace labelsheet;
 
-// The label-sheet settings, each with its range on the sheet:
-// - StickRepTopOffset (301), added to the page header: the first row of labels starts on the paper
-//   and a whole row fits below it;
-// - StickRepLeftOffset (120), added to the left of every object of a label: every object of the
-//   sheet's labels stays on the paper, in the outer columns too;
-// - StickRepHeight (0.05, which leaves the label as designed), added to the label's height: a label
-//   keeps room for one line and the page holds one label;
-// - StickRepInternalTopOffset (100), added to the top of every object of a label: the label's first
-//   line stays inside its label.
+// The label-sheet settings, each with its fallback and its range on the sheet (see each row).
 // StickRepWidth is not used by the layout and has no row.
 std::array<LabelSheetSetting, kLabelSheetSettings> labelSheetSettings(const LabelSheet& sheet);
 

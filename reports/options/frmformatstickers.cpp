@@ -119,29 +119,29 @@ frmFormatStickers::frmFormatStickers(clsAppConf& conf, QWidget* parent)
     m_cancelButton = mdlGUI::placedControl<QPushButton>(this, "CancelButton", 2940, 3420, 1215, 360);
 
     connect(m_cmdStickUp, &QPushButton::clicked, this, [this] {
-        --m_top;
+        --m_values[reportlayout::kTopOffset];
         redraw();
     });
     connect(m_cmdStickDown, &QPushButton::clicked, this, [this] {
-        ++m_top;
+        ++m_values[reportlayout::kTopOffset];
         redraw();
     });
     connect(m_cmdStickLeft, &QPushButton::clicked, this, [this] {
-        --m_left;
+        --m_values[reportlayout::kLeftOffset];
         redraw();
     });
     connect(m_cmdStickRight, &QPushButton::clicked, this, [this] {
-        ++m_left;
+        ++m_values[reportlayout::kLeftOffset];
         redraw();
     });
     connect(m_upDownHeight, &QSpinBox::valueChanged, this, [this](int value) {
         m_lblHeightNumber->setText(QString::number(value));
-        m_pitch = value;
+        m_values[reportlayout::kVerticalPitch] = value;
         redraw();
     });
     connect(m_upDownIntHeight, &QSpinBox::valueChanged, this, [this](int value) {
         m_lblIntHeightNumber->setText(QString::number(value));
-        m_internal = value;
+        m_values[reportlayout::kInternalTopOffset] = value;
         redraw();
     });
     connect(m_cmdReset1, &QPushButton::clicked, this, [this] { applyPreset(640, 312, 0, 282); });
@@ -166,11 +166,9 @@ frmFormatStickers::frmFormatStickers(clsAppConf& conf, QWidget* parent)
         m_cmdStickRight->setIcon(left);
     }
     mdlGUI::ApplyFormFonts(this);
-    m_pitch = wholeValue(m_conf.StickRepVertDist(), reportlayout::kVerticalPitch);
-    m_top = wholeValue(m_conf.StickRepTopOffset(), reportlayout::kTopOffset);
-    m_left = wholeValue(m_conf.StickRepLeftOffset(), reportlayout::kLeftOffset);
-    m_internal = wholeValue(m_conf.StickRepInternalTopOffset(), reportlayout::kInternalTopOffset);
-    const int pitch = m_pitch, internal = m_internal;
+    for (int setting = 0; setting < reportlayout::kLabelSheetSettings; ++setting)
+        m_values[setting] = wholeValue(m_conf.labelSheet()[setting], reportlayout::LabelSheetSettingIndex(setting));
+    const int pitch = m_values[reportlayout::kVerticalPitch], internal = m_values[reportlayout::kInternalTopOffset];
     m_upDownHeight->setValue(pitch);
     m_upDownIntHeight->setValue(internal);
     m_lblHeightNumber->setText(QString::number(pitch));
@@ -188,23 +186,25 @@ void frmFormatStickers::redraw()
         return;
     for (int i = 0; i < 8; ++i) {
         const QRect& laidOut = m_stickerLaidOut[i];
-        const int left = gblnRTL ? laidOut.x() - m_left : laidOut.x() + m_left;
-        m_stickerNow[i] = QRect(left, laidOut.y() + m_top, laidOut.width(), std::abs(m_pitch));
+        const int left = gblnRTL ? laidOut.x() - m_values[reportlayout::kLeftOffset]
+                                 : laidOut.x() + m_values[reportlayout::kLeftOffset];
+        m_stickerNow[i] = QRect(left, laidOut.y() + m_values[reportlayout::kTopOffset], laidOut.width(),
+            std::abs(m_values[reportlayout::kVerticalPitch]));
         placeTwips(
             m_sticker[i], m_stickerNow[i].x(), m_stickerNow[i].y(), m_stickerNow[i].width(), m_stickerNow[i].height());
     }
     for (int k = 0; k < 4; ++k) {
-        m_lineTop[k] = m_stickerNow[2 * k].y() + m_internal;
+        m_lineTop[k] = m_stickerNow[2 * k].y() + m_values[reportlayout::kInternalTopOffset];
         placeTwips(m_intHeight[k], 0, m_lineTop[k], kPreviewWidth, 15);
     }
 }
 
 void frmFormatStickers::applyPreset(int pitch, int top, int left, int internal)
 {
-    m_pitch = pitch;
-    m_top = top;
-    m_left = left;
-    m_internal = internal;
+    m_values[reportlayout::kVerticalPitch] = pitch;
+    m_values[reportlayout::kTopOffset] = top;
+    m_values[reportlayout::kLeftOffset] = left;
+    m_values[reportlayout::kInternalTopOffset] = internal;
     m_upDownHeight->setValue(pitch);
     m_upDownIntHeight->setValue(internal);
     redraw();
@@ -212,10 +212,8 @@ void frmFormatStickers::applyPreset(int pitch, int top, int left, int internal)
 
 void frmFormatStickers::confirm()
 {
-    m_conf.setStickRepVertDist(QString::number(m_pitch));
-    m_conf.setStickRepTopOffset(QString::number(m_top));
-    m_conf.setStickRepLeftOffset(QString::number(m_left));
-    m_conf.setStickRepInternalTopOffset(QString::number(m_internal));
+    for (int setting = 0; setting < reportlayout::kLabelSheetSettings; ++setting)
+        m_conf.setLabelSheetText(reportlayout::LabelSheetSettingIndex(setting), QString::number(m_values[setting]));
     // The offsets chosen are in force for this run even when the settings file does not take them.
     mdlGUI::StoreSettingsForRun(
         QStringLiteral("frmFormatStickers :: OKButton"), { [this] { m_conf.SaveStickersReportSettings(); } });

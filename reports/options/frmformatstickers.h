@@ -1,7 +1,11 @@
 #pragma once
 
+#include "config/labelsheetsettings.h"
+
 #include <QDialog>
 #include <QRect>
+
+#include <array>
 
 class clsAppConf;
 class QFrame;
@@ -22,10 +26,10 @@ public:
     explicit frmFormatStickers(clsAppConf& conf, QWidget* parent = nullptr);
 
     // The values being edited, in twips.
-    int topOffset() const { return m_top; }
-    int leftOffset() const { return m_left; }
-    int verticalPitch() const { return m_pitch; }
-    int internalOffset() const { return m_internal; }
+    int topOffset() const { return m_values[labelsheet::kTopOffset]; }
+    int leftOffset() const { return m_values[labelsheet::kLeftOffset]; }
+    int verticalPitch() const { return m_values[labelsheet::kVerticalPitch]; }
+    int internalOffset() const { return m_values[labelsheet::kInternalTopOffset]; }
 
     // Where the preview draws label i (0-7) and line k (0-3: its top), in twips inside the preview.
     QRect stickerTwips(int i) const { return m_stickerNow[i]; }
@@ -51,10 +55,7 @@ private:
     void confirm();
 
     clsAppConf& m_conf;
-    int m_top = 0;
-    int m_left = 0;
-    int m_pitch = 0;
-    int m_internal = 0;
+    std::array<int, labelsheet::kLabelSheetSettings> m_values {}; // by labelsheet::LabelSheetSettingIndex
     bool m_previewReady = false;
     QRect m_stickerLaidOut[8];
     QRect m_stickerNow[8];

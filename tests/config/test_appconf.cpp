@@ -398,13 +398,13 @@ TEST_F(AppConfTest, ReportOptionsAndLabelSheetReadBackAfterARestart)
     conf->SaveYearlyPortionsOptions();
     EXPECT_EQ(iniValue("ReportCustomization", "PersAccountancy_HideSubtotals"), QStringLiteral("True"));
 
-    EXPECT_EQ(conf->StickRepTopOffset(), QStringLiteral("300"));
-    conf->setStickRepTopOffset("310");
-    conf->setStickRepLeftOffset("120");
-    conf->setStickRepVertDist("1450");
-    conf->setStickRepInternalTopOffset("90");
+    EXPECT_EQ(conf->labelSheetText(labelsheet::kTopOffset), QStringLiteral("300"));
+    conf->setLabelSheetText(labelsheet::kTopOffset, "310");
+    conf->setLabelSheetText(labelsheet::kLeftOffset, "120");
+    conf->setLabelSheetText(labelsheet::kVerticalPitch, "1450");
+    conf->setLabelSheetText(labelsheet::kInternalTopOffset, "90");
     conf->SaveStickersReportSettings();
-    conf->setStickRepLeftOffset("999"); // memory only
+    conf->setLabelSheetText(labelsheet::kLeftOffset, "999"); // memory only
     conf->setPretendersWithoutHiuv(0, 3);
     conf->SavePretendersWithoutHiuv();
     EXPECT_EQ(conf->ReportPaperSize(), -1) << "none stored";
@@ -420,10 +420,10 @@ TEST_F(AppConfTest, ReportOptionsAndLabelSheetReadBackAfterARestart)
     EXPECT_EQ(restarted->m_eYearlyParBirthdayOption, 1);
     EXPECT_EQ(restarted->m_sYearlyParRelativesList, QStringLiteral(" 2,4 "));
     EXPECT_EQ(restarted->m_eAliaPretBirthdayOption, 0);
-    EXPECT_EQ(restarted->StickRepTopOffset(), QStringLiteral("310"));
-    EXPECT_EQ(restarted->StickRepLeftOffset(), QStringLiteral("120"));
-    EXPECT_EQ(restarted->StickRepVertDist(), QStringLiteral("1450"));
-    EXPECT_EQ(restarted->StickRepInternalTopOffset(), QStringLiteral("90"));
+    EXPECT_EQ(restarted->labelSheetText(labelsheet::kTopOffset), QStringLiteral("310"));
+    EXPECT_EQ(restarted->labelSheetText(labelsheet::kLeftOffset), QStringLiteral("120"));
+    EXPECT_EQ(restarted->labelSheetText(labelsheet::kVerticalPitch), QStringLiteral("1450"));
+    EXPECT_EQ(restarted->labelSheetText(labelsheet::kInternalTopOffset), QStringLiteral("90"));
     EXPECT_EQ(iniValue("ReportCustomization", "StickRepHeight"), QStringLiteral("1450"));
 }
 

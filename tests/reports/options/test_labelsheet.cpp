@@ -35,10 +35,10 @@ protected:
 
     void setOffsets(const char* top, const char* left, const char* pitch, const char* internal)
     {
-        g_oAppConf->setStickRepTopOffset(QLatin1String(top));
-        g_oAppConf->setStickRepLeftOffset(QLatin1String(left));
-        g_oAppConf->setStickRepVertDist(QLatin1String(pitch));
-        g_oAppConf->setStickRepInternalTopOffset(QLatin1String(internal));
+        g_oAppConf->setLabelSheetText(labelsheet::kTopOffset, QLatin1String(top));
+        g_oAppConf->setLabelSheetText(labelsheet::kLeftOffset, QLatin1String(left));
+        g_oAppConf->setLabelSheetText(labelsheet::kVerticalPitch, QLatin1String(pitch));
+        g_oAppConf->setLabelSheetText(labelsheet::kInternalTopOffset, QLatin1String(internal));
         g_oAppConf->SaveStickersReportSettings();
     }
 

@@ -82,10 +82,10 @@ TEST_F(LayoutDialogsTest, LabelSubTypeAnswersTheChosenTypeAndTitles)
 
 TEST_F(LayoutDialogsTest, LabelOffsetsMoveThePreviewAndOkStoresThem)
 {
-    g_oAppConf->setStickRepTopOffset(QStringLiteral("2"));
-    g_oAppConf->setStickRepLeftOffset(QStringLiteral("1"));
-    g_oAppConf->setStickRepVertDist(QStringLiteral("-300"));
-    g_oAppConf->setStickRepInternalTopOffset(QStringLiteral("40"));
+    g_oAppConf->setLabelSheetText(labelsheet::kTopOffset, QStringLiteral("2"));
+    g_oAppConf->setLabelSheetText(labelsheet::kLeftOffset, QStringLiteral("1"));
+    g_oAppConf->setLabelSheetText(labelsheet::kVerticalPitch, QStringLiteral("-300"));
+    g_oAppConf->setLabelSheetText(labelsheet::kInternalTopOffset, QStringLiteral("40"));
     g_oAppConf->setStickRepHorDist(QStringLiteral("77"));
     for (bool rtl : { false, true }) {
         SCOPED_TRACE(rtl);
@@ -110,7 +110,7 @@ TEST_F(LayoutDialogsTest, LabelOffsetsMoveThePreviewAndOkStoresThem)
         QTest::keyClick(&dialog, Qt::Key_Escape);
         EXPECT_TRUE(dialog.isVisible()) << "only the buttons close it";
         dialog.CancelButton()->click();
-        EXPECT_EQ(g_oAppConf->StickRepTopOffset(), QStringLiteral("2"));
+        EXPECT_EQ(g_oAppConf->labelSheetText(labelsheet::kTopOffset), QStringLiteral("2"));
     }
     gblnRTL = true;
 
@@ -119,7 +119,7 @@ TEST_F(LayoutDialogsTest, LabelOffsetsMoveThePreviewAndOkStoresThem)
         frmFormatStickers dialog(*g_oAppConf);
         dialog.cmdReset1()->click();
         dialog.CancelButton()->click();
-        EXPECT_EQ(g_oAppConf->StickRepVertDist(), QStringLiteral("-300"));
+        EXPECT_EQ(g_oAppConf->labelSheetText(labelsheet::kVerticalPitch), QStringLiteral("-300"));
     }
     frmFormatStickers dialog(*g_oAppConf);
     dialog.cmdReset2()->click();
@@ -137,10 +137,10 @@ TEST_F(LayoutDialogsTest, LabelOffsetsMoveThePreviewAndOkStoresThem)
 // its default, and the up-downs offer only what the sheet can hold; OK then stores what is shown.
 TEST_F(LayoutDialogsTest, LabelOffsetsTheSheetCannotHoldShowTheirDefaults)
 {
-    g_oAppConf->setStickRepTopOffset(QStringLiteral("-5"));
-    g_oAppConf->setStickRepLeftOffset(QStringLiteral("99999"));
-    g_oAppConf->setStickRepVertDist(QStringLiteral("-1000000"));
-    g_oAppConf->setStickRepInternalTopOffset(QStringLiteral("abc"));
+    g_oAppConf->setLabelSheetText(labelsheet::kTopOffset, QStringLiteral("-5"));
+    g_oAppConf->setLabelSheetText(labelsheet::kLeftOffset, QStringLiteral("99999"));
+    g_oAppConf->setLabelSheetText(labelsheet::kVerticalPitch, QStringLiteral("-1000000"));
+    g_oAppConf->setLabelSheetText(labelsheet::kInternalTopOffset, QStringLiteral("abc"));
     frmFormatStickers dialog(*g_oAppConf);
     EXPECT_EQ(dialog.topOffset(), 301);
     EXPECT_EQ(dialog.leftOffset(), 120);
@@ -230,8 +230,8 @@ TEST_F(LayoutDialogsTest, OptionsThatCannotBeStoredAreToldAsNotStored)
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString file = QDir(folder).filePath(QStringLiteral("Tamrel.ini"));
     m_ini.Initialize(file, true, true);
-    g_oAppConf->setStickRepVertDist(QStringLiteral("-300"));
-    g_oAppConf->setStickRepTopOffset(QStringLiteral("2"));
+    g_oAppConf->setLabelSheetText(labelsheet::kVerticalPitch, QStringLiteral("-300"));
+    g_oAppConf->setLabelSheetText(labelsheet::kTopOffset, QStringLiteral("2"));
     g_oAppConf->SaveStickersReportSettings();
     g_oAppConf->m_ePersAccTitleOption = 0;
     g_oAppConf->SavePersonalAccountancyOptions();
@@ -254,8 +254,8 @@ TEST_F(LayoutDialogsTest, OptionsThatCannotBeStoredAreToldAsNotStored)
         << boxes.prompts[0].toStdString();
     EXPECT_TRUE(boxes.prompts[0].contains(file)) << "the cause names the settings file";
     EXPECT_EQ(ini("StickRepHeight"), QStringLiteral("-300"));
-    EXPECT_EQ(g_oAppConf->StickRepVertDist(), QStringLiteral("128")) << "applied for this run";
-    EXPECT_EQ(g_oAppConf->StickRepTopOffset(), QStringLiteral("280"));
+    EXPECT_EQ(g_oAppConf->labelSheetText(labelsheet::kVerticalPitch), QStringLiteral("128")) << "applied for this run";
+    EXPECT_EQ(g_oAppConf->labelSheetText(labelsheet::kTopOffset), QStringLiteral("280"));
 
     whenOpen<frmPersonalAccountingReportAdvancedSettings>([](frmPersonalAccountingReportAdvancedSettings& dialog) {
         dialog.optFullAddress()->setChecked(true);

@@ -170,10 +170,10 @@ TEST_F(RenderedLabels, APartnerWhoseSpouseIsNotOnTheSheetKeepsHerLabel)
 TEST_F(RenderedLabels, ASettingNoSheetCanHoldIsRefusedAndItsDefaultUsed)
 {
     const auto setSheet = [](const QString& top, const QString& left, const QString& pitch, const QString& internal) {
-        g_oAppConf->setStickRepTopOffset(top);
-        g_oAppConf->setStickRepLeftOffset(left);
-        g_oAppConf->setStickRepVertDist(pitch);
-        g_oAppConf->setStickRepInternalTopOffset(internal);
+        g_oAppConf->setLabelSheetText(labelsheet::kTopOffset, top);
+        g_oAppConf->setLabelSheetText(labelsheet::kLeftOffset, left);
+        g_oAppConf->setLabelSheetText(labelsheet::kVerticalPitch, pitch);
+        g_oAppConf->setLabelSheetText(labelsheet::kInternalTopOffset, internal);
         g_oAppConf->SaveStickersReportSettings();
     };
     // Where every word stands: page, text and box.
@@ -262,10 +262,10 @@ TEST_F(RenderedLabels, OffsetsTheSettingsFileDoesNotTakePrintForTheRun)
     const QString file = QDir(folder).filePath(QStringLiteral("Tamrel.ini"));
     m_ini.Initialize(file, true, true);
     const auto setSheet = [](const char* top, const char* left, const char* pitch, const char* internal) {
-        g_oAppConf->setStickRepTopOffset(QLatin1String(top));
-        g_oAppConf->setStickRepLeftOffset(QLatin1String(left));
-        g_oAppConf->setStickRepVertDist(QLatin1String(pitch));
-        g_oAppConf->setStickRepInternalTopOffset(QLatin1String(internal));
+        g_oAppConf->setLabelSheetText(labelsheet::kTopOffset, QLatin1String(top));
+        g_oAppConf->setLabelSheetText(labelsheet::kLeftOffset, QLatin1String(left));
+        g_oAppConf->setLabelSheetText(labelsheet::kVerticalPitch, QLatin1String(pitch));
+        g_oAppConf->setLabelSheetText(labelsheet::kInternalTopOffset, QLatin1String(internal));
         g_oAppConf->SaveStickersReportSettings();
     };
     setSheet("301", "120", "0", "100");
