@@ -325,10 +325,11 @@ void clsAppConf::SaveReportPageSettings(const QString& footer, int paperSize)
 void clsAppConf::BuildReportTables()
 {
     m_oReportTables.clear();
+    m_bWomenInReportSources = g_bWomenInHonours;
     for (ReportType type : kAllReportTypes) {
-        reportTableConf entry = reportcatalog::sourceEntry(type, g_bWomenInHonours);
+        const reportTableConf& entry = reportcatalog::reportTypeRow(type).source;
         if (!entry.sReportTable.isEmpty())
-            m_oReportTables.add(type, std::move(entry));
+            m_oReportTables.add(type, entry);
     }
 }
 
@@ -338,6 +339,11 @@ const ReportColumns& clsAppConf::GetReportFields(ReportType repType) const
 }
 
 reportTableConf clsAppConf::reportSource(ReportType repType) const { return m_oReportTables.value(repType); }
+
+QString clsAppConf::reportBaseWhere(ReportType repType) const
+{
+    return reportSource(repType).baseWhere(m_bWomenInReportSources);
+}
 
 // --- Candidate counts ---
 

@@ -129,6 +129,7 @@ public:
     EntityTypesDictionary m_oEntitiesTypes; // table TableR4
     OrderedMap<int, EntityReference> m_oEntitySettings; // fixed
     OrderedMap<ReportType, reportTableConf> m_oReportTables; // report type -> source entry
+    bool m_bWomenInReportSources = false; // the women's part in honours when the entries were built
     OrderedMap<QString, GridSortMemory> m_oGridsLastColumnOrder; // grid layout key -> last sort column
     TextDictionary m_oSynagogueSettings; // organisation details and identity texts
 
@@ -216,6 +217,9 @@ public:
     // The source entry of a report type as the report engine reads it; an empty entry for a type
     // without one (15).
     reportTableConf reportSource(ReportType repType) const;
+    // The base condition of a report type's source, without WHERE, as the women's part in honours
+    // stood when the entries were built; empty for none.
+    QString reportBaseWhere(ReportType repType) const;
     // The column list to use for a report type: the default list when bDefault is True or the type's
     // columns are fixed (bDefault is then set True), else the user's list. The stored list itself is
     // returned (types 16 and 17 share one); a type without lists gets a new empty one.

@@ -11,6 +11,7 @@ namespace reportcatalog {
 
 namespace {
 
+using namespace Qt::StringLiterals;
 using enum ReportRows;
 
 // The transaction types a source leaves out, by the ledger rule.
@@ -19,13 +20,13 @@ constexpr bool isCommitment(const mdlDB::LedgerMovement& movement) { return move
 
 // The joins of the sources that take a value of another row: the spouse's father's name for every
 // member, the membership type of the honoured member, the seat holder's name.
-constexpr const char* kJoinSpouseFather
+constexpr QLatin1StringView kJoinSpouseFather
     = "LEFT JOIN [Select FatherName as SpouseFatherName,MemberID as SpouseMemberID  From Members]. AS T "
-      " ON Members.SpouseID = T.SpouseMemberID";
-constexpr const char* kJoinHonouredMembership
-    = "LEFT JOIN [Select MembershipTypeID, MemberId  From Members]. AS M  ON AliyotMgmt.MemberID = M.MemberID";
-constexpr const char* kJoinSeatHolder
-    = "LEFT JOIN [Select Family, firstName, MemberId  From Members]. AS M  ON Seat.MemID = M.MemberID";
+      " ON Members.SpouseID = T.SpouseMemberID"_L1;
+constexpr QLatin1StringView kJoinHonouredMembership
+    = "LEFT JOIN [Select MembershipTypeID, MemberId  From Members]. AS M  ON AliyotMgmt.MemberID = M.MemberID"_L1;
+constexpr QLatin1StringView kJoinSeatHolder
+    = "LEFT JOIN [Select Family, firstName, MemberId  From Members]. AS M  ON Seat.MemID = M.MemberID"_L1;
 
 // One row per report type, in the order of the codes.
 constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
@@ -43,11 +44,12 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .filterDialog = ReportFilterDialog::Members,
         .defaultFilter = DefaultFilter::CurrentMembers,
         .fill = { .memberColumns = true, .spouseContacts = true, .nicknameForBlank = true },
-        .source = { .sourceTable = "Members",
-            .reportTable = "MembersReport",
-            .keyField = "MemberID",
-            .joinClause = kJoinSpouseFather,
-            .joinSelectField = "T.SpouseFatherName" } },
+        .source = { .sSourceTable = "Members"_L1,
+            .sReportTable = "MembersReport"_L1,
+            .sKeyField = "MemberID"_L1,
+            .sJoinClause = kJoinSpouseFather,
+            .sJoinSelectField = "T.SpouseFatherName"_L1,
+            .bBuildReportTable = true } },
     { .type = ReportType::MemberCards,
         .titleText = 821,
         .design = "dsrMemberCardsReport",
@@ -63,7 +65,10 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .defaultFilter = DefaultFilter::CurrentMembers,
         .fill = { .memberColumns = true, .nicknameForBlank = true },
         .style = { .fixedColumns = true, .greyColumnTitles = false },
-        .source = { .sourceTable = "Members", .reportTable = "MemberCardsReport", .keyField = "MemberID" } },
+        .source = { .sSourceTable = "Members"_L1,
+            .sReportTable = "MemberCardsReport"_L1,
+            .sKeyField = "MemberID"_L1,
+            .bBuildReportTable = true } },
     { .type = ReportType::MemberSheet,
         .titleText = 822,
         .design = "dsrMemberDetailsSheet",
@@ -82,12 +87,13 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .style = { .fixedColumns = true, .fontStep = -3 },
         // The sheet's working table holds the members' values as texts, not the coded columns the
         // member filter tests: the filter chooses the members in the source query, as the list does.
-        .source = { .sourceTable = "Members",
-            .reportTable = "memberDetailsSheetWithDataReport",
-            .keyField = "MemberID",
-            .alwaysRebuild = true,
-            .noSelectionFormula = true,
-            .filterInSourceSql = true } },
+        .source = { .sSourceTable = "Members"_L1,
+            .sReportTable = "memberDetailsSheetWithDataReport"_L1,
+            .sKeyField = "MemberID"_L1,
+            .bAlwaysRebuild = true,
+            .bNoSelectionFormula = true,
+            .bFilterInSourceSql = true,
+            .bBuildReportTable = true } },
     { .type = ReportType::Stickers,
         .titleText = 823,
         .design = "dsrStickersReport",
@@ -105,7 +111,10 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .compose = { .labelTexts = true },
         .fill = { .memberColumns = true, .spouseContacts = true },
         .style = { .labelSheet = true, .fontStep = -2, .groupFlip = true },
-        .source = { .sourceTable = "Members", .reportTable = "StickersReport", .keyField = "MemberID" } },
+        .source = { .sSourceTable = "Members"_L1,
+            .sReportTable = "StickersReport"_L1,
+            .sKeyField = "MemberID"_L1,
+            .bBuildReportTable = true } },
     { .type = ReportType::Accountancy,
         .titleText = 824,
         .design = "dsrGenericReport",
@@ -119,10 +128,11 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .offeredByWizard = true,
         .filterDialog = ReportFilterDialog::Ledger,
         .fill = { .ledger = true },
-        .source = { .sourceTable = "Accountancy",
-            .reportTable = "AccountancyReport",
-            .keyField = "AccountancyID",
-            .baseWhere = "IsDeleted=0" } },
+        .source = { .sSourceTable = "Accountancy"_L1,
+            .sReportTable = "AccountancyReport"_L1,
+            .sKeyField = "AccountancyID"_L1,
+            .sRowWhere = "IsDeleted=0"_L1,
+            .bBuildReportTable = true } },
     { .type = ReportType::PersonalAccountancy,
         .titleText = 825,
         .design = "dsrPersonalAccountancyReport",
@@ -139,11 +149,12 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .memberStatement = true,
         .fill = { .ledger = true },
         .style = { .centredGroupTitles = true, .plainTotalsFrameInGrey = true },
-        .source = { .sourceTable = "Accountancy",
-            .reportTable = "PersonalAccountancyReport",
-            .keyField = "AccountancyID",
-            .baseWhere = "IsDeleted=0",
-            .leftOutTypes = isTransfer } },
+        .source = { .sSourceTable = "Accountancy"_L1,
+            .sReportTable = "PersonalAccountancyReport"_L1,
+            .sKeyField = "AccountancyID"_L1,
+            .sRowWhere = "IsDeleted=0"_L1,
+            .leftOutTypes = isTransfer,
+            .bBuildReportTable = true } },
     { .type = ReportType::AccountingSummary,
         .titleText = 826,
         .design = "dsrAccountingSummaryReport",
@@ -160,13 +171,14 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .compose = { .extraTitles = { 3023, 3133, 1810 }, .periodTotals = true },
         .fill = { .progressSteps = 10 },
         .style = { .extraDividers = 3 },
-        .source = { .sourceTable = "Accountancy",
-            .reportTable = "AccountingSummaryReport",
-            .keyField = "ID",
-            .baseWhere = "IsDeleted=0",
-            .alwaysRebuild = true,
-            .noSelectionFormula = true,
-            .filterInSourceSql = true } },
+        .source = { .sSourceTable = "Accountancy"_L1,
+            .sReportTable = "AccountingSummaryReport"_L1,
+            .sKeyField = "ID"_L1,
+            .sRowWhere = "IsDeleted=0"_L1,
+            .bAlwaysRebuild = true,
+            .bNoSelectionFormula = true,
+            .bFilterInSourceSql = true,
+            .bBuildReportTable = true } },
     { .type = ReportType::AliaPretenders,
         .titleText = 827,
         .design = "dsrGenericReport",
@@ -184,12 +196,13 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .defaultFilter = DefaultFilter::WeeksPortion,
         .candidates = CandidatesList::Week,
         .compose = { .memorialStar = true },
-        .source = { .sourceTable = "Members",
-            .reportTable = "AliaPretendersReport",
-            .keyField = "RecordID",
+        .source = { .sSourceTable = "Members"_L1,
+            .sReportTable = "AliaPretendersReport"_L1,
+            .sKeyField = "RecordID"_L1,
             .menOnly = true,
-            .alwaysRebuild = true,
-            .noSelectionFormula = true } },
+            .bAlwaysRebuild = true,
+            .bNoSelectionFormula = true,
+            .bBuildReportTable = true } },
     { .type = ReportType::Aliyot,
         .titleText = 828,
         .design = "dsrGenericReport",
@@ -202,12 +215,13 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .spreadsheet = true,
         .offeredByWizard = true,
         .filterDialog = ReportFilterDialog::Honours,
-        .source = { .sourceTable = "AliyotMgmt",
-            .reportTable = "AliyotMgmtReport",
-            .keyField = "AliyotMgmtID",
-            .selectClause = "Select AliyotMgmt.* ",
-            .joinClause = kJoinHonouredMembership,
-            .joinSelectField = " M.MembershipTypeID " } },
+        .source = { .sSourceTable = "AliyotMgmt"_L1,
+            .sReportTable = "AliyotMgmtReport"_L1,
+            .sKeyField = "AliyotMgmtID"_L1,
+            .sSelectClause = "Select AliyotMgmt.* "_L1,
+            .sJoinClause = kJoinHonouredMembership,
+            .sJoinSelectField = " M.MembershipTypeID "_L1,
+            .bBuildReportTable = true } },
     { .type = ReportType::YearlyParashiot,
         .titleText = 829,
         .design = "dsrYearlyParashiot",
@@ -224,10 +238,11 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .candidates = CandidatesList::Year,
         .fill = { .progressSteps = 393 },
         .style = { .fixedColumns = true, .groupFlip = true },
-        .source = { .sourceTable = "Members",
-            .reportTable = "AliaPretendersReport",
-            .keyField = "RecordID",
-            .alwaysRebuild = true } },
+        .source = { .sSourceTable = "Members"_L1,
+            .sReportTable = "AliaPretendersReport"_L1,
+            .sKeyField = "RecordID"_L1,
+            .bAlwaysRebuild = true,
+            .bBuildReportTable = true } },
     { .type = ReportType::PersonalEvents,
         .titleText = 830,
         .design = "dsrGenericReport",
@@ -242,10 +257,11 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .filterDialog = ReportFilterDialog::PersonalEvents,
         .defaultFilter = DefaultFilter::WeeksEvents,
         .fill = { .stepsPerRow = 2 },
-        .source = { .sourceTable = "Members",
-            .reportTable = "PersonalEventsReport",
-            .keyField = "MemberID",
-            .baseWhere = "MembershipTypeID<>2" } },
+        .source = { .sSourceTable = "Members"_L1,
+            .sReportTable = "PersonalEventsReport"_L1,
+            .sKeyField = "MemberID"_L1,
+            .sRowWhere = "MembershipTypeID<>2"_L1,
+            .bBuildReportTable = true } },
     { .type = ReportType::GreetingCards,
         .titleText = 831,
         .design = "dsrGreetingsReport",
@@ -261,10 +277,11 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .compose = { .greetingTexts = true },
         .fill = { .stepsPerRow = 2 },
         .style = { .fixedColumns = true, .russianFontStep = -4, .plainFramesInGrey = true },
-        .source = { .sourceTable = "Members",
-            .reportTable = "PersonalEventsReport",
-            .keyField = "MemberID",
-            .baseWhere = "MembershipTypeID<>2" } },
+        .source = { .sSourceTable = "Members"_L1,
+            .sReportTable = "PersonalEventsReport"_L1,
+            .sKeyField = "MemberID"_L1,
+            .sRowWhere = "MembershipTypeID<>2"_L1,
+            .bBuildReportTable = true } },
     { .type = ReportType::Parashiot,
         .titleText = 832,
         .design = "dsrGenericReport",
@@ -279,10 +296,11 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .filterDialog = ReportFilterDialog::PortionDates,
         .defaultFilter = DefaultFilter::HebrewYear,
         .fill = { .progressSteps = 63 },
-        .source = { .reportTable = "ParashiotReport",
-            .keyField = "RecordID",
-            .alwaysRebuild = true,
-            .noSelectionFormula = true } },
+        .source = { .sReportTable = "ParashiotReport"_L1,
+            .sKeyField = "RecordID"_L1,
+            .bAlwaysRebuild = true,
+            .bNoSelectionFormula = true,
+            .bBuildReportTable = true } },
     { .type = ReportType::Moadim,
         .titleText = 833,
         .design = "dsrGenericReport",
@@ -297,10 +315,11 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .filterDialog = ReportFilterDialog::PortionDates,
         .defaultFilter = DefaultFilter::HebrewYear,
         .fill = { .progressSteps = 393 },
-        .source = { .reportTable = "MoadimReport",
-            .keyField = "RecordID",
-            .alwaysRebuild = true,
-            .noSelectionFormula = true } },
+        .source = { .sReportTable = "MoadimReport"_L1,
+            .sKeyField = "RecordID"_L1,
+            .bAlwaysRebuild = true,
+            .bNoSelectionFormula = true,
+            .bBuildReportTable = true } },
     { .type = ReportType::Seats,
         .titleText = 834,
         .design = "dsrGenericReport",
@@ -313,11 +332,12 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .offeredByWizard = true,
         .filterDialog = ReportFilterDialog::Seats,
         .sortRule = { .thenBy = { 6, 8 } },
-        .source = { .sourceTable = "Seat",
-            .reportTable = "SeatReport",
-            .keyField = Seat::RecordId.data(),
-            .joinClause = kJoinSeatHolder,
-            .joinSelectField = "(M.Family + ' ' +  M.firstName) As MemberName" } },
+        .source = { .sSourceTable = "Seat"_L1,
+            .sReportTable = "SeatReport"_L1,
+            .sKeyField = Seat::RecordId,
+            .sJoinClause = kJoinSeatHolder,
+            .sJoinSelectField = "(M.Family + ' ' +  M.firstName) As MemberName"_L1,
+            .bBuildReportTable = true } },
     { .type = ReportType::None },
     { .type = ReportType::ProduceReceipts,
         .titleText = 836,
@@ -329,13 +349,12 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .helpTopic = "Receipts.htm#DocHeading",
         .defaultFilter = DefaultFilter::ReceiptsToProduce,
         .style = { .fixedColumns = true, .receiptAlignment = true },
-        .source = { .sourceTable = "Accountancy",
-            .reportTable = "Accountancy",
-            .keyField = "AccountancyID",
-            .baseWhere = "IsDeleted=0 And ISNULL(AutoReceiptID)",
+        .source = { .sSourceTable = "Accountancy"_L1,
+            .sReportTable = "Accountancy"_L1,
+            .sKeyField = "AccountancyID"_L1,
+            .sRowWhere = "IsDeleted=0 And ISNULL(AutoReceiptID)"_L1,
             .leftOutTypes = isCommitment,
-            .alwaysRebuild = true,
-            .workingTable = false } },
+            .bAlwaysRebuild = true } },
     { .type = ReportType::ReprintReceipts,
         .titleText = 837,
         .rows = Receipts,
@@ -346,13 +365,12 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .helpTopic = "Receipts.htm#DocHeading",
         .defaultFilter = DefaultFilter::IssuedReceipts,
         .style = { .fixedColumns = true, .receiptAlignment = true },
-        .source = { .sourceTable = "Accountancy",
-            .reportTable = "Accountancy",
-            .keyField = "AccountancyID",
-            .baseWhere = "Not ISNULL(AutoReceiptID)",
+        .source = { .sSourceTable = "Accountancy"_L1,
+            .sReportTable = "Accountancy"_L1,
+            .sKeyField = "AccountancyID"_L1,
+            .sRowWhere = "Not ISNULL(AutoReceiptID)"_L1,
             .leftOutTypes = isCommitment,
-            .alwaysRebuild = true,
-            .workingTable = false } },
+            .bAlwaysRebuild = true } },
 };
 
 constexpr bool rowsInCodeOrder()
@@ -1299,32 +1317,21 @@ int reportTitleText(ReportType type) { return reportcatalog::reportTypeRow(type)
 
 namespace reportcatalog {
 
-reportTableConf sourceEntry(ReportType reportType, bool womenIncluded)
+} // namespace reportcatalog
+
+QString reportTableConf::baseWhere(bool womenIncluded) const
 {
-    const ReportSource& source = reportTypeRow(reportType).source;
-    reportTableConf conf;
-    if (!*source.reportTable)
-        return conf;
-    conf.sSourceTable = QString::fromLatin1(source.sourceTable);
-    conf.sReportTable = QString::fromLatin1(source.reportTable);
-    conf.sKeyField = QString::fromLatin1(source.keyField);
     QStringList where;
-    if (*source.baseWhere)
-        where << QString::fromLatin1(source.baseWhere);
-    if (source.leftOutTypes)
-        where << QStringLiteral("Not TransactionID In (") + mdlDB::ledgerTypeList(source.leftOutTypes) + u')';
-    if (source.menOnly && !womenIncluded)
+    if (!sRowWhere.isEmpty())
+        where << sRowWhere;
+    if (leftOutTypes)
+        where << QStringLiteral("Not TransactionID In (") + mdlDB::ledgerTypeList(leftOutTypes) + u')';
+    if (menOnly && !womenIncluded)
         where << QStringLiteral("Gender=True");
-    conf.sBaseWhere = where.join(QStringLiteral(" And "));
-    conf.sSelectClause = QString::fromLatin1(source.selectClause);
-    conf.bAlwaysRebuild = source.alwaysRebuild;
-    conf.bNoSelectionFormula = source.noSelectionFormula;
-    conf.bBuildReportTable = source.workingTable;
-    conf.bFilterInSourceSql = source.filterInSourceSql;
-    conf.sJoinClause = QString::fromLatin1(source.joinClause);
-    conf.sJoinSelectField = QString::fromLatin1(source.joinSelectField);
-    return conf;
+    return where.join(QStringLiteral(" And "));
 }
+
+namespace reportcatalog {
 
 QString reportHelpTopic(ReportType reportType) { return QString::fromLatin1(reportTypeRow(reportType).helpTopic); }
 

@@ -94,21 +94,32 @@ enum class ReportDisplayMode : int {
     BalanceAtEnd = 4, // SQL total before the end of the filter's movement-date range
 };
 
-// Where a report type's rows come from and how the engine treats its working table: the source entry
-// of the type's row (reportcatalog::sourceEntry) as the engine reads it.
+// A test of a transaction type by the movement the ledger rule gives it (mdlDB::ledgerTypeList).
+using LedgerTypeTest = bool (*)(const mdlDB::LedgerMovement& movement);
+
+// The source entry of a report type: where its rows come from and how the engine treats its
+// working table. Its texts are the catalog's own, so an entry is copied freely.
 struct reportTableConf
 {
-    QString sSourceTable; // table of the main database; empty for the portions and festivals reports
-    QString sReportTable; // working table of the reports database ("Accountancy" for the receipt types)
-    QString sKeyField;
-    QString sBaseWhere; // base condition without WHERE; empty for none
-    QString sSelectClause; // empty means "Select * "
-    bool bAlwaysRebuild = false;
-    bool bNoSelectionFormula = false;
-    bool bBuildReportTable = false;
-    bool bFilterInSourceSql = false;
-    QString sJoinClause; // a LEFT JOIN placed after the source table
-    QString sJoinSelectField; // extra select item taken from the joined table
+    QLatin1StringView sSourceTable {}; // table of the main database; empty for the portions and festivals reports
+    QLatin1StringView sReportTable {}; // working table of the reports database ("Accountancy" for the receipt types)
+    QLatin1StringView sKeyField {};
+    // The entry's own base condition without WHERE; empty for none. baseWhere() joins the two below.
+    QLatin1StringView sRowWhere {};
+    LedgerTypeTest leftOutTypes = nullptr; // the transaction types that the source leaves out; null for none
+    bool menOnly = false; // men only, unless women take part in honours like men
+    QLatin1StringView sSelectClause {}; // empty means "Select * "
+    QLatin1StringView sJoinClause {}; // a LEFT JOIN placed after the source table
+    QLatin1StringView sJoinSelectField {}; // extra select item taken from the joined table
+    bool bAlwaysRebuild = false; // the working table is filled afresh for every run
+    bool bNoSelectionFormula = false; // the working table holds only the report's rows: no selection formula
+    bool bFilterInSourceSql = false; // the filter narrows the source query itself
+    bool bBuildReportTable = false; // the engine fills a working table; false: the design reads the main database's
+                                    // rows itself (the receipts)
+
+    // The base condition without WHERE: the entry's own, the transaction types it leaves out (their
+    // list built by the ledger rule) and, unless women take part in honours like men, men only.
+    QString baseWhere(bool womenIncluded) const;
 
     bool operator==(const reportTableConf&) const = default;
 };
@@ -241,27 +252,6 @@ struct ReportFillRules
     bool operator==(const ReportFillRules&) const = default;
 };
 
-// A test of a transaction type by the movement the ledger rule gives it (mdlDB::ledgerTypeList).
-using LedgerTypeTest = bool (*)(const mdlDB::LedgerMovement& movement);
-
-// Where the rows of a report type come from and how the engine treats its working table.
-struct ReportSource
-{
-    const char* sourceTable = ""; // table of the main database; empty for the portions and festivals reports
-    const char* reportTable = ""; // working table of the reports database ("Accountancy" for the receipt types)
-    const char* keyField = "";
-    const char* baseWhere = ""; // base condition without WHERE, besides the two below; empty for none
-    LedgerTypeTest leftOutTypes = nullptr; // the transaction types that the source leaves out; null for none
-    bool menOnly = false; // men only, unless women take part in honours like men
-    const char* selectClause = ""; // empty means "Select * "
-    const char* joinClause = ""; // a LEFT JOIN placed after the source table
-    const char* joinSelectField = ""; // extra select item taken from the joined table
-    bool alwaysRebuild = false; // the working table is filled afresh for every run
-    bool noSelectionFormula = false; // the working table holds only the report's rows: no selection formula
-    bool workingTable = true; // false: the design reads the main database's rows itself (the receipts)
-    bool filterInSourceSql = false; // the filter narrows the source query itself
-};
-
 // What the style fixer does to the design of a report type beyond what it does to every design.
 struct ReportStyleRules
 {
@@ -317,7 +307,7 @@ struct ReportTypeRow
     ReportComposeRules compose {};
     ReportFillRules fill {};
     ReportStyleRules style {};
-    ReportSource source {};
+    reportTableConf source {};
 
     // A composer of its own builds the rows (or, for the receipts, the rows the design reads).
     bool hasComposer() const { return rows != ReportRows::None && rows != ReportRows::Copied; }
@@ -335,12 +325,6 @@ QString reportHelpTopic(ReportType reportType);
 
 // Largest number of chosen columns per report type (no entry for 15).
 OrderedMap<ReportType, int> maxReportColumns();
-
-// The source entry of a report type's row as the engine reads it: the base condition joins the row's
-// condition, the transaction types it leaves out (their list built by the ledger rule) and, unless
-// women take part in honours like men, men only. An empty entry for a type without a working table
-// or source (15).
-reportTableConf sourceEntry(ReportType reportType, bool womenIncluded);
 
 // Empties every type's dictionary and adds the whole column catalog in catalog order.
 void buildReportColumnCatalog(ReportColumnCatalog& catalog);

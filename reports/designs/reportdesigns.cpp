@@ -330,7 +330,7 @@ QStringList workingTablesOf(const char* design)
     QStringList tables;
     for (ReportType type : kAllReportTypes) {
         const reportcatalog::ReportTypeRow& row = reportcatalog::reportTypeRow(type);
-        const QString table = QString::fromLatin1(row.source.reportTable);
+        const QString table = row.source.sReportTable;
         if (qstrcmp(row.design, design) == 0 && !tables.contains(table))
             tables << table;
     }

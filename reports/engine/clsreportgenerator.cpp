@@ -290,8 +290,8 @@ void clsReportGenerator::GenerateRepSourceQueries(const clsReportParams& request
         countSql = blank(conf.sJoinClause) ? QStringLiteral("Select Count(*) from ") + conf.sSourceTable
                                            : QStringLiteral("Select Count(*)  from (") + conf.sSourceTable + u' '
                 + conf.sJoinClause + QStringLiteral(") ");
-        QString condition = conf.sBaseWhere;
-        const QString countCondition = conf.sBaseWhere;
+        QString condition = m_conf.reportBaseWhere(request.CurrentReportType());
+        const QString countCondition = condition;
 
         // A member's statement reads the payments and the debts, each by its own date.
         const bool personal = reportcatalog::reportTypeRow(request.CurrentReportType()).memberStatement;

@@ -13,8 +13,9 @@ std::shared_ptr<db::Recordset> clsReportGenerator::opComposeReceiptsRS(const cls
                 QStringLiteral("Report type %1 has no source.").arg(reportTypeCode(opRepParams.CurrentReportType())));
         QString sql = QStringLiteral("Select * from ") + conf.sSourceTable;
         bool condition = false;
-        if (!conf.sBaseWhere.trimmed().isEmpty()) {
-            sql += QStringLiteral(" WHERE ") + conf.sBaseWhere;
+        const QString baseWhere = m_conf.reportBaseWhere(opRepParams.CurrentReportType());
+        if (!baseWhere.trimmed().isEmpty()) {
+            sql += QStringLiteral(" WHERE ") + baseWhere;
             condition = true;
         }
         // Exactly the rows that the receipts dialog chose for the run. They are the program's own

@@ -287,11 +287,11 @@ TEST(ReportCatalog, SourceEntries)
     ASSERT_EQ(std::size(cases), size_t(kReportTypeCount));
     for (const Expected& e : cases) {
         SCOPED_TRACE(reportTypeCode(e.type));
-        const reportTableConf entry = reportcatalog::sourceEntry(e.type, false);
+        const reportTableConf entry = reportcatalog::reportTypeRow(e.type).source;
         EXPECT_EQ(entry.sSourceTable, e.source);
         EXPECT_EQ(entry.sReportTable, e.table);
         EXPECT_EQ(entry.sKeyField, e.key);
-        EXPECT_EQ(entry.sBaseWhere, e.where);
+        EXPECT_EQ(entry.baseWhere(false), e.where);
         EXPECT_EQ(entry.sSelectClause, e.select);
         EXPECT_EQ(entry.sJoinClause, e.join);
         EXPECT_EQ(entry.sJoinSelectField, e.joinSelect);
@@ -300,9 +300,9 @@ TEST(ReportCatalog, SourceEntries)
         EXPECT_EQ(flags, e.flags);
     }
     // With women in honours the candidates are every member.
-    EXPECT_EQ(reportcatalog::sourceEntry(ReportType::AliaPretenders, true).sBaseWhere, QString());
-    EXPECT_EQ(reportcatalog::sourceEntry(ReportType::PersonalAccountancy, true).sBaseWhere,
-        reportcatalog::sourceEntry(ReportType::PersonalAccountancy, false).sBaseWhere);
+    EXPECT_EQ(reportcatalog::reportTypeRow(ReportType::AliaPretenders).source.baseWhere(true), QString());
+    EXPECT_EQ(reportcatalog::reportTypeRow(ReportType::PersonalAccountancy).source.baseWhere(true),
+        reportcatalog::reportTypeRow(ReportType::PersonalAccountancy).source.baseWhere(false));
 }
 
 TEST(ReportCatalog, ColumnListKeysAndChoice)

@@ -10,7 +10,7 @@ namespace {
 
 // The source and count queries of a report type, assembled from its source entry as the report
 // engine does for a request without a filter.
-std::pair<QString, QString> sourceQueries(ReportType type, const reportTableConf& e)
+std::pair<QString, QString> sourceQueries(ReportType type, const reportTableConf& e, const QString& baseWhere)
 {
     if (type == ReportType::PersonalAccountancy) {
         const QString columns = "AccountancyID,MemberID,MemberName,TransactionID,Amount,TransactionDate,"
@@ -22,7 +22,7 @@ std::pair<QString, QString> sourceQueries(ReportType type, const reportTableConf
             + " WHERE  IsDeleted=0 And TransactionID In (5) ";
         return { " Select * from [" + first + "\r\n UNION \r\n" + second
                 + " ]. AS Dataset Order By MemberID, Dataset.tmp_MovementDate Asc",
-            "Select Count(*) from " + e.sSourceTable + " WHERE " + e.sBaseWhere };
+            "Select Count(*) from " + e.sSourceTable + " WHERE " + baseWhere };
     }
     const QString select = e.sSelectClause.trimmed().isEmpty() ? QStringLiteral("Select * ") : e.sSelectClause;
     const bool joined = !e.sJoinClause.trimmed().isEmpty();
@@ -31,9 +31,9 @@ std::pair<QString, QString> sourceQueries(ReportType type, const reportTableConf
         : select + " from " + e.sSourceTable;
     QString count = joined ? "Select Count(*)  from (" + e.sSourceTable + " " + e.sJoinClause + ") "
                            : "Select Count(*) from " + e.sSourceTable;
-    if (!e.sBaseWhere.trimmed().isEmpty()) {
-        source += " WHERE " + e.sBaseWhere;
-        count += " WHERE " + e.sBaseWhere;
+    if (!baseWhere.trimmed().isEmpty()) {
+        source += " WHERE " + baseWhere;
+        count += " WHERE " + baseWhere;
     }
     return { source, count };
 }
@@ -78,7 +78,7 @@ TEST_F(CatalogOnFreshDatabases, EverySourceAndCountQueryRuns)
     for (const auto& [type, entry] : m_conf->m_oReportTables) {
         if (entry.sSourceTable.isEmpty()) // the portions and festivals reports compose their rows
             continue;
-        const auto [source, count] = sourceQueries(type, entry);
+        const auto [source, count] = sourceQueries(type, entry, m_conf->reportBaseWhere(type));
         SCOPED_TRACE(QStringLiteral("type %1: %2").arg(reportTypeCode(type)).arg(source).toStdString());
         db::Recordset rows;
         ASSERT_NO_THROW(rows = gdbMain->OpenSnapshot(source));
@@ -142,7 +142,7 @@ TEST_F(CatalogOnFreshDatabases, CatalogFieldsAreColumnsOfTheWorkingTables)
                 continue;
             const QString field = def.bTranslated ? "Trans" + def.sFieldName : def.sFieldName;
             EXPECT_GE(table.fieldIndex(field), 0) << "type " << reportTypeCode(type) << " column " << index << " "
-                                                  << field.toStdString() << " in " << entry.sReportTable.toStdString();
+                                                  << field.toStdString() << " in " << entry.sReportTable.data();
         }
     }
 }

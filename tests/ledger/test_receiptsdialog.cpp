@@ -625,7 +625,7 @@ TEST_F(ReceiptsDialogTest, ARunThatFailsIsToldOnceAndNumbersNothing)
     frmProduceReceipts dialog(*g_oAppConf);
     dialog.show();
     chooseMembers(dialog, { m_cohen });
-    g_oAppConf->m_oReportTables.find(ReportType::ProduceReceipts)->sSourceTable.clear();
+    g_oAppConf->m_oReportTables.find(ReportType::ProduceReceipts)->sSourceTable = {};
     m_messages.clear();
     QTest::mouseClick(dialog.cmdPreview, Qt::LeftButton);
     ASSERT_EQ(m_messages.size(), 1) << m_messages.join("\n").toStdString();

@@ -86,8 +86,8 @@ TEST_F(CatalogAgainstProgram, EveryRowsDesignIsMadeAndReadsTheRowsTable)
         for (const QString& name : designsOf(row)) {
             const auto design = reportdesigns::createDesign(name);
             ASSERT_TRUE(design) << name.toStdString();
-            EXPECT_TRUE(design->table(QLatin1String(row.source.reportTable)))
-                << name.toStdString() << " reads no " << row.source.reportTable;
+            EXPECT_TRUE(design->table(row.source.sReportTable))
+                << name.toStdString() << " reads no " << row.source.sReportTable.data();
         }
     }
 }
@@ -99,17 +99,17 @@ TEST_F(CatalogAgainstProgram, EveryRowsTablesExistInTheCreatedDatabases)
 {
     for (ReportType type : kAllReportTypes) {
         const ReportTypeRow& row = rowOf(type);
-        if (!*row.source.reportTable)
+        if (row.source.sReportTable.isEmpty())
             continue;
         SCOPED_TRACE(reportTypeCode(type));
-        db::Database& holder = row.source.workingTable ? *m_reports : *m_main;
-        const QString table = QLatin1String(row.source.reportTable);
+        db::Database& holder = row.source.bBuildReportTable ? *m_reports : *m_main;
+        const QString table = row.source.sReportTable;
         ASSERT_TRUE(holder.tableExists(table)) << table.toStdString();
-        if (*row.source.sourceTable) {
-            EXPECT_TRUE(m_main->tableExists(QLatin1String(row.source.sourceTable))) << row.source.sourceTable;
+        if (!row.source.sSourceTable.isEmpty()) {
+            EXPECT_TRUE(m_main->tableExists(row.source.sSourceTable)) << row.source.sSourceTable.data();
         }
-        EXPECT_TRUE(columnsOf(holder, table).contains(QString::fromLatin1(row.source.keyField).toLower()))
-            << row.source.keyField;
+        EXPECT_TRUE(columnsOf(holder, table).contains(QString(row.source.sKeyField).toLower()))
+            << row.source.sKeyField.data();
     }
 }
 

@@ -34,8 +34,10 @@ TEST_F(Spreadsheet, EveryTypeOpensWithTheRowsAndTotalsOfItsWorkingTable)
         if (type == ReportType::AliaPretenders || type == ReportType::YearlyParashiot || type == ReportType::Parashiot
             || type == ReportType::Moadim)
             r.Filter().add({ "AliyaYear", "=", "5785", "", mdlDB::FilterValueKind::Plain });
-        r.SortCriteria().Add(
-            type == ReportType::Seats ? "lng2" : g_oAppConf->reportSource(r.CurrentReportType()).sKeyField, -1);
+        r.SortCriteria().Add(type == ReportType::Seats
+                ? QStringLiteral("lng2")
+                : QString(g_oAppConf->reportSource(r.CurrentReportType()).sKeyField),
+            -1);
         ASSERT_TRUE(run(r)) << m_messages.join("\n").toStdString();
         const QString path = m_generator->OpenRsInExcel(r, mdlParashot::GetResString(reportTitleText(type)));
         ASSERT_FALSE(path.isEmpty()) << m_messages.join("\n").toStdString();

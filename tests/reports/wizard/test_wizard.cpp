@@ -439,7 +439,7 @@ TEST_F(Wizard, AFailingStepIsToldOnceWithItsOwnText)
         QString notShown;
     } cases[] = {
         { "a type without a source", ReportType::Members, false,
-            [] { g_oAppConf->m_oReportTables.find(ReportType::Members)->sReportTable.clear(); },
+            [] { g_oAppConf->m_oReportTables.find(ReportType::Members)->sReportTable = {}; },
             [] { g_oAppConf->Initialize(); }, GetResString(4196) + "\r\n", "has no source", "clsReportGenerator" },
         { "a spreadsheet folder that is a file", ReportType::Members, true,
             [folder] {
