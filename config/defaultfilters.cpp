@@ -54,19 +54,19 @@ mdlDB::Filter clsAppConf::GetReportDefaultFilters(
     if (!today.isValid())
         today = QDate::currentDate();
     using mdlDB::FilterLink;
-    using mdlDB::FilterValueKind;
+    using mdlDB::FilterOp;
+    using mdlDB::FilterValue;
     mdlDB::Filter filter;
     auto link = [&](FilterLink kind) { filter.add(kind); };
-    auto add = [&](const QString& field, const QString& op, const QString& value, const QString& display,
-                   FilterValueKind kind) {
-        filter.add({ field, op, value, display, kind });
+    auto add = [&](const QString& field, FilterOp op, const FilterValue& value, const QString& display) {
+        filter.add({ field, op, value, display });
     };
 
     // The portion and the Hebrew year are those of the coming Saturday (a week later on a Saturday).
     const QDate saturday = mdlParashot::GetShabbatOfWeek(QDateTime(today, QTime(0, 0)), true, false).date();
     auto hebrewYear = [&](Vemora& calendar) {
         const int year = calendar.HebrewYear();
-        return std::pair { QString::number(year), mdlParashot::GetHebNumber(year, false) };
+        return std::pair { FilterValue::number(year), mdlParashot::GetHebNumber(year, false) };
     };
 
     using reportcatalog::DefaultFilter;
@@ -74,38 +74,38 @@ mdlDB::Filter clsAppConf::GetReportDefaultFilters(
     switch (rule) {
     case DefaultFilter::CurrentMembers: {
         link(FilterLink::And);
-        add(QStringLiteral("MembershipTypeID"), QStringLiteral(" IN "), QStringLiteral("(0,1)"),
-            mdlParashot::GetResString(1710) + QStringLiteral(", ") + mdlParashot::GetResString(1711),
-            FilterValueKind::IdList);
+        add(QStringLiteral("MembershipTypeID"), FilterOp::In, FilterValue::numbers({ 0, 1 }),
+            mdlParashot::GetResString(1710) + QStringLiteral(", ") + mdlParashot::GetResString(1711));
         break;
     }
     case DefaultFilter::MemberRows:
         link(FilterLink::And);
-        add(QStringLiteral("MemberID"), QStringLiteral("<>"), QStringLiteral("Null"), mdlParashot::GetResString(1999),
-            FilterValueKind::NullTest);
+        add(QStringLiteral("MemberID"), FilterOp::IsNotNull, FilterValue(), mdlParashot::GetResString(1999));
         break;
     case DefaultFilter::CivilYear: {
-        const QString from = db::shortDateText(QDate(today.year(), 1, 1));
-        const QString to = db::shortDateText(QDate(today.year() + 1, 1, 1));
+        const QDate from(today.year(), 1, 1);
+        const QDate to(today.year() + 1, 1, 1);
+        const QString fromText = db::shortDateText(from);
         const QString last = db::shortDateText(QDate(today.year(), 12, 31)); // the text names the last day
         link(FilterLink::And);
         link(FilterLink::Open);
         link(FilterLink::Open);
-        add(QStringLiteral("TransactionDate"), QStringLiteral(">="), from, label(3020, from), FilterValueKind::Date);
+        add(QStringLiteral("TransactionDate"), FilterOp::GreaterOrEqual, FilterValue::date(from),
+            label(3020, fromText));
         link(FilterLink::And);
-        add(QStringLiteral("TransactionDate"), QStringLiteral("<"), to, label(3021, last), FilterValueKind::Date);
+        add(QStringLiteral("TransactionDate"), FilterOp::Less, FilterValue::date(to), label(3021, last));
         link(FilterLink::Close);
         link(FilterLink::Or);
         link(FilterLink::Open);
-        add(QStringLiteral("PayDate"), QStringLiteral(">="), from, QString(), FilterValueKind::Date);
+        add(QStringLiteral("PayDate"), FilterOp::GreaterOrEqual, FilterValue::date(from), QString());
         link(FilterLink::And);
-        add(QStringLiteral("PayDate"), QStringLiteral("<"), to, QString(), FilterValueKind::Date);
+        add(QStringLiteral("PayDate"), FilterOp::Less, FilterValue::date(to), QString());
         link(FilterLink::Close);
         link(FilterLink::Close);
         link(FilterLink::And);
-        add(QStringLiteral("TransactionID"), QStringLiteral(" NOT IN "),
-            u'(' + mdlDB::ledgerTypeList([](const mdlDB::LedgerMovement& m) { return m.transfer; }) + u')',
-            mdlParashot::GetResString(3130), FilterValueKind::IdList);
+        add(QStringLiteral("TransactionID"), FilterOp::NotIn,
+            FilterValue::numbers(mdlDB::ledgerTypeCodes([](const mdlDB::LedgerMovement& m) { return m.transfer; })),
+            mdlParashot::GetResString(3130));
         break;
     }
     case DefaultFilter::WeeksPortion: {
@@ -116,10 +116,9 @@ mdlDB::Filter clsAppConf::GetReportDefaultFilters(
             mdlParashot::GetResString(2130), ReportDisplayMode::Normal);
         const auto [year, yearText] = hebrewYear(calendar);
         link(FilterLink::And);
-        add(QStringLiteral("ParashaID"), QStringLiteral("="), QString::number(portion), label(711, portionText),
-            FilterValueKind::Plain);
+        add(QStringLiteral("ParashaID"), FilterOp::Equal, FilterValue::number(portion), label(711, portionText));
         link(FilterLink::And);
-        add(QStringLiteral("AliyaYear"), QStringLiteral("="), year, yearText, FilterValueKind::Plain);
+        add(QStringLiteral("AliyaYear"), FilterOp::Equal, year, yearText);
         break;
     }
     case DefaultFilter::HebrewYear:
@@ -128,11 +127,10 @@ mdlDB::Filter clsAppConf::GetReportDefaultFilters(
         calendar.setCivilDate(saturday);
         const auto [year, yearText] = hebrewYear(calendar);
         link(FilterLink::And);
-        add(QStringLiteral("AliyaYear"), QStringLiteral("="), year, yearText, FilterValueKind::Plain);
+        add(QStringLiteral("AliyaYear"), FilterOp::Equal, year, yearText);
         if (rule == DefaultFilter::HebrewYearPortions) {
             link(FilterLink::And);
-            add(QStringLiteral("ParashaID"), QStringLiteral("<>"), QStringLiteral("Null"), QString(),
-                FilterValueKind::NullTest);
+            add(QStringLiteral("ParashaID"), FilterOp::IsNotNull, FilterValue(), QString());
         }
         break;
     }
@@ -140,32 +138,30 @@ mdlDB::Filter clsAppConf::GetReportDefaultFilters(
     case DefaultFilter::WeeksOccasions: { // from the coming Saturday (today on a Saturday)
         if (rule == DefaultFilter::WeeksOccasions) { // memorial days are no occasion for a card
             link(FilterLink::And);
-            add(QStringLiteral("EventType"), QStringLiteral("<>"), QStringLiteral("2"), QString(),
-                FilterValueKind::Plain);
+            add(QStringLiteral("EventType"), FilterOp::NotEqual, FilterValue::number(2), QString());
         }
         QDateTime first;
         QDateTime last;
         mdlPublic::GetWeekBounds(first, last, QDateTime(today, QTime(0, 0)));
-        const QString from = db::shortDateText(first.date());
-        const QString to = db::shortDateText(last.date().addDays(1)); // "<" keeps the whole last day
+        const QDate from = first.date();
+        const QDate to = last.date().addDays(1); // "<" keeps the whole last day
         link(FilterLink::And);
-        add(QStringLiteral("EventDate"), QStringLiteral(">="), from, label(2123, from), FilterValueKind::Date);
+        add(QStringLiteral("EventDate"), FilterOp::GreaterOrEqual, FilterValue::date(from),
+            label(2123, db::shortDateText(from)));
         link(FilterLink::And);
-        add(QStringLiteral("EventDate"), QStringLiteral("<"), to, label(2124, db::shortDateText(last.date())),
-            FilterValueKind::Date);
+        add(QStringLiteral("EventDate"), FilterOp::Less, FilterValue::date(to),
+            label(2124, db::shortDateText(last.date())));
         break;
     }
     case DefaultFilter::ReceiptsToProduce:
         link(FilterLink::And);
-        add(QStringLiteral("IsDeleted"), QStringLiteral("="), QStringLiteral("0"), QString(), FilterValueKind::Flag);
+        add(QStringLiteral("IsDeleted"), FilterOp::Equal, FilterValue::flag(false), QString());
         link(FilterLink::And);
-        add(QStringLiteral("AutoReceiptID"), QStringLiteral("="), QStringLiteral("Null"), QString(),
-            FilterValueKind::NullTest);
+        add(QStringLiteral("AutoReceiptID"), FilterOp::IsNull, FilterValue(), QString());
         break;
     case DefaultFilter::IssuedReceipts:
         link(FilterLink::And);
-        add(QStringLiteral("AutoReceiptID"), QStringLiteral("<>"), QStringLiteral("Null"), QString(),
-            FilterValueKind::NullTest);
+        add(QStringLiteral("AutoReceiptID"), FilterOp::IsNotNull, FilterValue(), QString());
         break;
     case DefaultFilter::None:
         break;

@@ -39,20 +39,15 @@ constexpr int kNoEvent = 4; // the event type of members in turn: none
 
 const QString kNone = QStringLiteral("  -  "); // what a row shows for a value without a text
 
-// Whole numbers of a text such as "(0, 2)", "2" or "0, 7"; nullopt when a part is not one.
-std::optional<QList<int>> wholeNumbers(QString text, bool ignoreOthers)
+// The whole numbers of a stored list such as "0, 7"; other parts are passed over.
+QList<int> wholeNumbers(const QString& text)
 {
-    text = text.trimmed();
-    if (text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')')))
-        text = text.mid(1, text.size() - 2);
     QList<int> numbers;
     for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;
         const int n = part.trimmed().toInt(&ok);
         if (ok)
             numbers << n;
-        else if (!ignoreOthers)
-            return std::nullopt;
     }
     return numbers;
 }
@@ -356,15 +351,11 @@ public:
         , m_cal(settings.inIsrael, context.today.isValid() ? context.today : QDate::currentDate())
         , m_today(context.today.isValid() ? context.today : QDate::currentDate())
     {
-        if (!request.minyanText.trimmed().isEmpty()) {
-            const auto minyanim = wholeNumbers(request.minyanText, false);
-            if (!minyanim || minyanim->isEmpty())
-                throw CandidatesError(
-                    QStringLiteral("The minyan condition is not a list of whole numbers: ") + request.minyanText);
-            m_minyanim = QSet<int>(minyanim->begin(), minyanim->end());
+        if (!request.minyanim.empty()) {
+            m_minyanim = QSet<int>(request.minyanim.begin(), request.minyanim.end());
             m_minyanFilter = true;
         }
-        for (int code : wholeNumbers(settings.relativesList, true).value_or(QList<int>()))
+        for (int code : wholeNumbers(settings.relativesList))
             m_relations.insert(code);
         m_fieldText = context.fieldText ? context.fieldText : FieldTextFunction(defaultFieldText);
     }
@@ -1213,20 +1204,37 @@ std::optional<CandidatesRequest> takeCandidatesRequest(
     CandidatesRequest request;
     request.list = list;
     request.festival = festival;
-    bool ok = false;
-    request.year = year->value.trimmed().toInt(&ok);
-    if (!ok)
-        throw CandidatesError(QStringLiteral("The Hebrew year of the report is not a number: ") + year->value);
+    // A whole number of the condition's value, or of each element of its list.
+    const auto wholeNumbersOf = [](const mdlDB::FilterCondition& c, const QString& what) {
+        std::vector<int> numbers;
+        const auto take = [&](const mdlDB::FilterValue::Item& item) {
+            const double* n = std::get_if<double>(&item);
+            if (!n || *n != std::trunc(*n) || std::fabs(*n) > 1e9)
+                throw CandidatesError(what);
+            numbers.push_back(int(*n));
+        };
+        if (c.value.type() == mdlDB::FilterValue::Type::List)
+            for (const mdlDB::FilterValue::Item& item : c.value.items())
+                take(item);
+        else if (c.value.type() == mdlDB::FilterValue::Type::Number)
+            take(c.value.toNumber());
+        else
+            throw CandidatesError(what);
+        return numbers;
+    };
+    request.year = wholeNumbersOf(*year, QStringLiteral("The Hebrew year of the report is not a number")).front();
     // The portion named, not the test that rows carry one.
     const mdlDB::FilterCondition* portion = filter.find(QStringLiteral("ParashaID"),
-        [](const mdlDB::FilterCondition& c) { return c.kind != mdlDB::FilterValueKind::NullTest; });
-    if (portion) {
-        request.parashaId = portion->value.trimmed().toInt(&ok);
-        if (!ok)
-            throw CandidatesError(QStringLiteral("The reading of the report is not a number: ") + portion->value);
+        [](const mdlDB::FilterCondition& c) { return c.op != mdlDB::FilterOp::IsNotNull; });
+    if (portion)
+        request.parashaId
+            = wholeNumbersOf(*portion, QStringLiteral("The reading of the report is not a number")).front();
+    if (const mdlDB::FilterCondition* minyanim = filter.find(QStringLiteral("MinyanIndex"))) {
+        request.minyanim
+            = wholeNumbersOf(*minyanim, QStringLiteral("The minyan condition is not a list of whole numbers"));
+        if (request.minyanim.empty())
+            throw CandidatesError(QStringLiteral("The minyan condition is not a list of whole numbers"));
     }
-    if (const mdlDB::FilterCondition* minyanim = filter.find(QStringLiteral("MinyanIndex")))
-        request.minyanText = minyanim->value;
     filter = candidatesSelection(filter);
     return request;
 }

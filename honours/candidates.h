@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 class clsAppConf;
 namespace db {
@@ -35,14 +36,13 @@ struct CandidatesRequest
     int year = 0; // Hebrew year (anno mundi)
     int parashaId = -1; // 0-59 a weekly portion, 100 + festival index a festival; negative: the whole year
     bool festival = false; // parashaId is a festival, searched by its first day in the year
-    // Empty: every minyan. "(0, 2)": a list of minyan numbers (report type 7). "2": one minyan
-    // (report type 9). Anything else is refused with CandidatesError before SQL sees it.
-    QString minyanText;
+    std::vector<int> minyanim; // the minyanim whose members are candidates; empty: every minyan
 };
 
 // Reads the request from a report filter the way the candidates step of the report engine does:
 // the value of the condition on "AliyaYear" (required: nullopt without it), on "ParashaID" (-1
-// when absent; not a test that a portion is there) and on "MinyanIndex" (empty when absent); then
+// when absent; not a test that a portion is there) and on "MinyanIndex" (a number or a list of
+// them, empty when absent; anything else is refused with CandidatesError); then
 // removes the minyan condition with its link from the filter, which the report's selection formula
 // must not see.
 std::optional<CandidatesRequest> takeCandidatesRequest(

@@ -112,10 +112,16 @@ void fixedDialog(QDialog* dialog, const char* name, int width, int height)
 }
 
 // Joins the condition to the filter's conditions with And.
-void andCondition(mdlDB::Filter& filter, const QString& field, const QString& op, const QString& value,
-    const QString& display, mdlDB::FilterValueKind kind)
+void andCondition(mdlDB::Filter& filter, const QString& field, mdlDB::FilterOp op, const mdlDB::FilterValue& value,
+    const QString& display)
 {
-    filter.add(mdlDB::FilterLink::And, { field, op, value, display, kind });
+    filter.add(mdlDB::FilterLink::And, { field, op, value, display });
+}
+
+// The number a combo's chosen item holds.
+mdlDB::FilterValue chosenNumber(const QComboBox* combo)
+{
+    return mdlDB::FilterValue::number(combo->currentData().toLongLong());
 }
 void fillRelatives(QListWidget* list)
 {
@@ -374,76 +380,70 @@ void frmFilterAliyotAndHonor::onMemberClicked()
 
 void frmFilterAliyotAndHonor::Apply()
 {
-    using mdlDB::FilterValueKind;
+    using mdlDB::FilterOp;
+    using mdlDB::FilterValue;
     mdlDB::Filter f;
     // 1: members, with a family head's family behind him.
     if (!lslEventPerPersonal->isHidden() && mdlGUI::CountSelected(lslEventPerPersonal) > 0) {
-        QString ids, names;
-        mdlGUI::ListSelectedItems(lslEventPerPersonal, ids, names, -1, false);
+        QString names;
+        std::vector<qint64> ids = mdlGUI::SelectedItemIds(lslEventPerPersonal, names, -1);
         if (checkSelectGroup->isChecked() && mdlGUI::CountSelected(lslEventPerPersonal) == 1) {
             db::Recordset family = m_env.db->OpenSnapshot(
-                QStringLiteral("Select * from Members where FatherID IN (?)"), { ids.toInt() });
+                QStringLiteral("Select * from Members where FatherID IN (?)"), { ids.empty() ? 0 : ids.front() });
             for (; !family.Eof(); family.MoveNext()) {
-                ids += QStringLiteral(", ")
-                    + QString::number(mdlDB::lngClearNull(family.value(QStringLiteral("MemberID")), 0));
+                ids.push_back(mdlDB::lngClearNull(family.value(QStringLiteral("MemberID")), 0));
                 names += QStringLiteral(", ") + mdlDB::GetGullName(family, true);
             }
         }
-        andCondition(f, QStringLiteral("MemberID"), QStringLiteral(" IN "), QLatin1Char('(') + ids + QLatin1Char(')'),
-            names, FilterValueKind::IdList);
+        andCondition(f, QStringLiteral("MemberID"), FilterOp::In, FilterValue::numbers(ids), names);
     }
     // 2: the reading.
     if (lblSedra->isChecked()) {
         if (!cboSedra->isHidden() && selectedIndex(cboSedra) > 0)
-            andCondition(f, QStringLiteral("ParashaID"), QStringLiteral("="), cboSedra->currentData().toString(),
-                cboSedra->currentText(), FilterValueKind::Plain);
+            andCondition(
+                f, QStringLiteral("ParashaID"), FilterOp::Equal, chosenNumber(cboSedra), cboSedra->currentText());
     } else if (cboMoed->isEnabled() && !cboMoed->isHidden() && cboMoed->currentIndex() > 0) {
-        andCondition(f, QStringLiteral("ParashaID"), QStringLiteral("="), cboMoed->currentData().toString(),
-            cboMoed->currentText(), FilterValueKind::Plain);
+        andCondition(f, QStringLiteral("ParashaID"), FilterOp::Equal, chosenNumber(cboMoed), cboMoed->currentText());
         if (const auto day = laterFestivalDay(cboMoed, year.upDown->value()))
-            andCondition(f, QStringLiteral("AliyaDate"), QStringLiteral("="), db::shortDateText(*day), QString(),
-                FilterValueKind::Date);
+            andCondition(f, QStringLiteral("AliyaDate"), FilterOp::Equal, FilterValue::date(*day), QString());
     }
     // 3: the honour type.
     if (optAliya->isChecked() && !cboAliya->isHidden()) {
         if (selectedIndex(cboAliya) <= 0)
-            andCondition(f, QStringLiteral("AliyaTypeID"), QStringLiteral("<"), QStringLiteral("10"), optAliya->text(),
-                FilterValueKind::Plain);
+            andCondition(f, QStringLiteral("AliyaTypeID"), FilterOp::Less, FilterValue::number(10), optAliya->text());
         else
-            andCondition(f, QStringLiteral("AliyaTypeID"), QStringLiteral("="), cboAliya->currentData().toString(),
-                cboAliya->currentText(), FilterValueKind::Plain);
+            andCondition(
+                f, QStringLiteral("AliyaTypeID"), FilterOp::Equal, chosenNumber(cboAliya), cboAliya->currentText());
     } else if (!optAliya->isChecked() && optKibud->isChecked() && !cboKibud->isHidden()) {
         if (selectedIndex(cboKibud) <= 0)
-            andCondition(f, QStringLiteral("AliyaTypeID"), QStringLiteral(">="), QStringLiteral("10"), optKibud->text(),
-                FilterValueKind::Plain);
+            andCondition(
+                f, QStringLiteral("AliyaTypeID"), FilterOp::GreaterOrEqual, FilterValue::number(10), optKibud->text());
         else
-            andCondition(f, QStringLiteral("AliyaTypeID"), QStringLiteral("="), cboKibud->currentData().toString(),
-                cboKibud->currentText(), FilterValueKind::Plain);
+            andCondition(
+                f, QStringLiteral("AliyaTypeID"), FilterOp::Equal, chosenNumber(cboKibud), cboKibud->currentText());
     }
     // 4: civil dates or the Hebrew year.
     if (!chkAllYears->isHidden() && chkAllYears->isChecked()) {
-        const QString from = db::shortDateText(FromDate3->date());
-        const QString to = db::shortDateText(ToDate3->date().addDays(1));
-        andCondition(
-            f, QStringLiteral("AliyaDate"), QStringLiteral(">="), from, lblFrom3->text() + from, FilterValueKind::Date);
+        andCondition(f, QStringLiteral("AliyaDate"), FilterOp::GreaterOrEqual, FilterValue::date(FromDate3->date()),
+            lblFrom3->text() + db::shortDateText(FromDate3->date()));
         // The condition ends before the day after the last day; the text names the last day chosen.
-        andCondition(f, QStringLiteral("AliyaDate"), QStringLiteral("<"), to,
-            lblTo3->text() + db::shortDateText(ToDate3->date()), FilterValueKind::Date);
+        andCondition(f, QStringLiteral("AliyaDate"), FilterOp::Less, FilterValue::date(ToDate3->date().addDays(1)),
+            lblTo3->text() + db::shortDateText(ToDate3->date()));
     } else {
-        andCondition(f, QStringLiteral("AliyaYear"), QStringLiteral("="), QString::number(year.upDown->value()),
-            year.lblHebYear->text(), FilterValueKind::Plain);
+        andCondition(f, QStringLiteral("AliyaYear"), FilterOp::Equal, FilterValue::number(year.upDown->value()),
+            year.lblHebYear->text());
     }
     // 5: membership types.
     if (!lstMemberType->isHidden() && mdlGUI::CountSelected(lstMemberType) > 0) {
-        QStringList ids, names;
+        std::vector<qint64> ids;
+        QStringList names;
         for (int i = 0; i < lstMemberType->count(); ++i)
             if (lstMemberType->item(i)->isSelected()) {
-                ids << lstMemberType->item(i)->data(Qt::UserRole).toString();
+                ids.push_back(lstMemberType->item(i)->data(Qt::UserRole).toLongLong());
                 names << lstMemberType->item(i)->text();
             }
-        andCondition(f, QStringLiteral("MembershipTypeID"), QStringLiteral(" IN "),
-            QLatin1Char('(') + ids.join(QLatin1Char(',')) + QLatin1Char(')'), names.join(QStringLiteral(", ")),
-            FilterValueKind::IdList);
+        andCondition(f, QStringLiteral("MembershipTypeID"), FilterOp::In, FilterValue::numbers(ids),
+            names.join(QStringLiteral(", ")));
     }
     if (filterDict)
         *filterDict = f;
@@ -602,20 +602,19 @@ void frmFilterAliyotPret::onYearChanged(int y)
 
 void frmFilterAliyotPret::Apply()
 {
-    using mdlDB::FilterValueKind;
+    using mdlDB::FilterOp;
+    using mdlDB::FilterValue;
     mdlDB::Filter f;
     m_bMoedInFilterForAliyaPret = false;
     if (lblSedra->isChecked()) {
         if (selectedIndex(cboSedra) >= 0)
-            andCondition(f, QStringLiteral("ParashaID"), QStringLiteral("="), cboSedra->currentData().toString(),
-                cboSedra->currentText(), FilterValueKind::Plain);
+            andCondition(
+                f, QStringLiteral("ParashaID"), FilterOp::Equal, chosenNumber(cboSedra), cboSedra->currentText());
     } else if (cboMoed->isEnabled() && !cboMoed->isHidden() && cboMoed->currentIndex() >= 0) {
-        andCondition(f, QStringLiteral("ParashaID"), QStringLiteral("="), cboMoed->currentData().toString(),
-            cboMoed->currentText(), FilterValueKind::Plain);
+        andCondition(f, QStringLiteral("ParashaID"), FilterOp::Equal, chosenNumber(cboMoed), cboMoed->currentText());
         m_bMoedInFilterForAliyaPret = true;
         if (const auto day = laterFestivalDay(cboMoed, year.upDown->value()))
-            andCondition(f, QStringLiteral("AliyaDate"), QStringLiteral("="), db::shortDateText(*day), QString(),
-                FilterValueKind::Date);
+            andCondition(f, QStringLiteral("AliyaDate"), FilterOp::Equal, FilterValue::date(*day), QString());
     }
     clsAppConf& conf = m_env.conf();
     QLineEdit* boxes[] = { txtCohenPretNum, txtLeviPretNum, txtIsrPretNum, txtIsrNoFHPretNum };
@@ -630,13 +629,12 @@ void frmFilterAliyotPret::Apply()
         = mdlGUI::CountSelected(lstRelatives) > 0 ? selectedRelatives(lstRelatives) : QString();
     storeOptions(conf, &clsAppConf::SaveCandidatesOptions, "frmFilterAliyotPret :: cmdApply");
     if (mdlGUI::CountSelected(lstMinyans) > 0) {
-        QString ids, names;
-        mdlGUI::ListSelectedItems(lstMinyans, ids, names, -99999, false);
-        andCondition(f, QStringLiteral("MinyanIndex"), QStringLiteral("IN"), QLatin1Char('(') + ids + QLatin1Char(')'),
-            names, FilterValueKind::IdList);
+        QString names;
+        const std::vector<qint64> ids = mdlGUI::SelectedItemIds(lstMinyans, names, -99999);
+        andCondition(f, QStringLiteral("MinyanIndex"), FilterOp::In, FilterValue::numbers(ids), names);
     }
-    andCondition(f, QStringLiteral("AliyaYear"), QStringLiteral("="), QString::number(year.upDown->value()),
-        year.lblHebYear->text(), FilterValueKind::Plain);
+    andCondition(f, QStringLiteral("AliyaYear"), FilterOp::Equal, FilterValue::number(year.upDown->value()),
+        year.lblHebYear->text());
     if (filterDict)
         *filterDict = f;
     bIsChanged = true;
@@ -730,7 +728,8 @@ void frmFilterYearlyParashiot::FillControls()
 void frmFilterYearlyParashiot::Apply()
 {
     using mdlDB::FilterLink;
-    using mdlDB::FilterValueKind;
+    using mdlDB::FilterOp;
+    using mdlDB::FilterValue;
     if (m_bSelectingYearOnly) {
         selectedYear = year.upDown->value();
         accept();
@@ -747,19 +746,18 @@ void frmFilterYearlyParashiot::Apply()
             if (!first)
                 f.add(FilterLink::Or);
             first = false;
-            f.add({ QStringLiteral("EventType"), QStringLiteral("="), item->data(Qt::UserRole).toString(), item->text(),
-                FilterValueKind::Plain });
+            f.add({ QStringLiteral("EventType"), FilterOp::Equal,
+                FilterValue::number(item->data(Qt::UserRole).toLongLong()), item->text() });
         }
         f.add(FilterLink::Close);
     }
-    andCondition(f, QStringLiteral("AliyaYear"), QStringLiteral("="), QString::number(year.upDown->value()),
-        year.lblHebYear->text(), FilterValueKind::Plain);
+    andCondition(f, QStringLiteral("AliyaYear"), FilterOp::Equal, FilterValue::number(year.upDown->value()),
+        year.lblHebYear->text());
     // The rows of a portion only.
-    andCondition(f, QStringLiteral("ParashaID"), QStringLiteral("<>"), QStringLiteral("Null"), QString(),
-        FilterValueKind::NullTest);
+    andCondition(f, QStringLiteral("ParashaID"), FilterOp::IsNotNull, FilterValue(), QString());
     if (cboMinian->currentIndex() > 0)
-        andCondition(f, QStringLiteral("MinyanIndex"), QStringLiteral("="), cboMinian->currentData().toString(),
-            cboMinian->currentText(), FilterValueKind::Plain);
+        andCondition(
+            f, QStringLiteral("MinyanIndex"), FilterOp::Equal, chosenNumber(cboMinian), cboMinian->currentText());
     clsAppConf& conf = m_env.conf();
     // An empty choice keeps the stored list, so the previous choice stays in force.
     if (mdlGUI::CountSelected(lstRelatives) > 0)

@@ -6,7 +6,7 @@
 #include "platform/db/database.h"
 #include "platform/db/jetdate.h"
 
-#include <cmath>
+#include <vector>
 
 namespace members {
 
@@ -14,20 +14,14 @@ namespace {
 
 using mdlDB::FilterCondition;
 using mdlDB::FilterLink;
-using mdlDB::FilterValueKind;
+using mdlDB::FilterOp;
+using mdlDB::FilterValue;
 using mdlParashot::T;
 
-QString flagAt(const QString& flagField, int id)
+// The day that lies the given Hebrew years before today.
+FilterValue ageLimit(int years, const QDate& today)
 {
-    return QStringLiteral("MID(") + flagField + QStringLiteral(",") + QString::number(id)
-        + QStringLiteral(",1) Like '1'");
-}
-
-// The day number of the date that lies the given Hebrew years before today.
-QString ageLimit(int years, const QDate& today)
-{
-    return QString::number(
-        static_cast<qint64>(std::floor(db::toSerial(mdlDB::GetDateHebrewYearsAgo(years, 0, today)))));
+    return FilterValue::date(db::dateOfSerial(db::toSerial(mdlDB::GetDateHebrewYearsAgo(years, 0, today))));
 }
 
 } // namespace
@@ -37,14 +31,12 @@ bool isAgeRangeValid(int fromAge, int toAge) { return !(fromAge >= 0 && toAge >=
 mdlDB::Filter buildMemberFilter(const MemberFilterChoices& c, db::Database& database, const QDate& today)
 {
     mdlDB::Filter f;
-    const auto add = [&f](const QString& field, const QString& op, const QString& value, const QString& display,
-                         FilterValueKind kind) {
-        f.add(FilterLink::And, FilterCondition { field, op, value, display, kind });
+    const auto add = [&f](const QString& field, FilterOp op, const FilterValue& value, const QString& display) {
+        f.add(FilterLink::And, FilterCondition { field, op, value, display });
     };
     if (c.emptySheetShown && c.emptySheet) {
         // An id no member has: the sheet is printed once, empty.
-        f.add({ QStringLiteral("MemberID"), QStringLiteral("="), QStringLiteral("-111111"), T(3080),
-            FilterValueKind::Plain });
+        f.add({ QStringLiteral("MemberID"), FilterOp::Equal, FilterValue::number(-111111), T(3080) });
         return f;
     }
     const bool emailShown = !c.emptySheetShown;
@@ -57,104 +49,96 @@ mdlDB::Filter buildMemberFilter(const MemberFilterChoices& c, db::Database& data
             if (!first)
                 f.add(FilterLink::Or);
             first = false;
-            f.add({ Members::MailingLists, QStringLiteral(" "), flagAt(Members::MailingLists, id), QString(),
-                FilterValueKind::Raw });
+            f.add({ Members::MailingLists, FilterOp::FlagSetAt, FilterValue::number(id), QString() });
         }
         f.add(FilterLink::Close);
     }
 
     if (emailShown && c.email != MemberFilterChoices::Email::Any) {
-        const QString noAddress = QStringLiteral("(") + QStringLiteral("''") + QStringLiteral(", '")
-            + QStringLiteral("  -  ") + QStringLiteral("')");
+        const FilterValue noAddress = FilterValue::list({ QString(), QStringLiteral("  -  ") });
         const bool without = c.email == MemberFilterChoices::Email::Without;
-        add(QStringLiteral("Email"), without ? QStringLiteral(" IN ") : QStringLiteral(" NOT IN "), noAddress,
-            T(without ? 3114 : 3113), FilterValueKind::IdList);
+        add(QStringLiteral("Email"), without ? FilterOp::In : FilterOp::NotIn, noAddress, T(without ? 3114 : 3113));
     }
 
     if (!c.members.isEmpty()) {
-        QStringList ids, names;
+        std::vector<qint64> ids;
+        QStringList names;
         for (const IdText& m : c.members) {
-            ids << QString::number(m.first);
+            ids.push_back(m.first);
             names << m.second;
         }
         if (c.withFamily && c.members.size() == 1) {
             db::Recordset rs = database.OpenSnapshot(
                 QStringLiteral("Select * from Members where FatherID=?"), { c.members.first().first });
             for (; !rs.Eof(); rs.MoveNext()) {
-                ids << QString::number(mdlDB::lngClearNull(rs.value(QStringLiteral("MemberID")), 0));
+                ids.push_back(mdlDB::lngClearNull(rs.value(QStringLiteral("MemberID")), 0));
                 names << mdlDB::GetGullName(rs, true);
             }
         }
-        add(QStringLiteral("MemberID"), QStringLiteral(" IN "),
-            QStringLiteral("(") + ids.join(QStringLiteral(", ")) + QStringLiteral(")"),
-            names.join(QStringLiteral(", ")), FilterValueKind::IdList);
+        add(QStringLiteral("MemberID"), FilterOp::In, FilterValue::numbers(ids), names.join(QStringLiteral(", ")));
     }
 
     if (c.fromAge >= 0 || c.toAge >= 0) {
         // A list left on "all ages" is moved to the widest age on its side.
         const int from = c.fromAge >= 0 ? c.fromAge : 0;
         const int to = c.toAge >= 0 ? c.toAge : 120;
-        add(QStringLiteral("BirthdayDate"), QStringLiteral("<="), ageLimit(from, today),
-            T(2448) + u' ' + QString::number(from), FilterValueKind::Date);
-        add(QStringLiteral("BirthdayDate"), QStringLiteral(">"), ageLimit(to + 1, today),
-            T(2449) + u' ' + QString::number(to), FilterValueKind::Date);
+        add(QStringLiteral("BirthdayDate"), FilterOp::LessOrEqual, ageLimit(from, today),
+            T(2448) + u' ' + QString::number(from));
+        add(QStringLiteral("BirthdayDate"), FilterOp::Greater, ageLimit(to + 1, today),
+            T(2449) + u' ' + QString::number(to));
     }
 
     if (!c.memberTypes.isEmpty() || c.tableMode) {
-        QStringList ids, names;
+        std::vector<qint64> ids;
+        QStringList names;
         if (c.memberTypes.isEmpty()) {
             for (int type = 0; type <= 2; ++type) {
-                ids << QString::number(type);
+                ids.push_back(type);
                 names << T(1710 + type);
             }
         } else {
             for (const IdText& type : c.memberTypes) {
-                ids << QString::number(type.first);
+                ids.push_back(type.first);
                 names << type.second;
             }
         }
-        add(QStringLiteral("MembershipTypeID"), QStringLiteral(" IN "),
-            QStringLiteral("(") + ids.join(u',') + QStringLiteral(")"), names.join(QStringLiteral(", ")),
-            FilterValueKind::IdList);
+        add(QStringLiteral("MembershipTypeID"), FilterOp::In, FilterValue::numbers(ids),
+            names.join(QStringLiteral(", ")));
     }
 
     if (c.minyan >= 0)
-        add(QStringLiteral("MinyanIndex"), QStringLiteral("="), QString::number(c.minyan), c.minyanText,
-            FilterValueKind::Plain);
+        add(QStringLiteral("MinyanIndex"), FilterOp::Equal, FilterValue::number(c.minyan), c.minyanText);
     if (c.familyHead)
-        add(QStringLiteral("FemilyHead"), QStringLiteral("="), QStringLiteral("-1"), T(1664), FilterValueKind::Flag);
+        add(QStringLiteral("FemilyHead"), FilterOp::Equal, FilterValue::flag(true), T(1664));
 
     using Role = MemberFilterChoices::RoleFlag;
     auto roleFlag = [&](Role role, const char* field, int caption) {
         if (c.roleFlag == role)
-            add(QString::fromLatin1(field), QStringLiteral("="), QStringLiteral("-1"), T(caption),
-                FilterValueKind::Flag);
+            add(QString::fromLatin1(field), FilterOp::Equal, FilterValue::flag(true), T(caption));
     };
     roleFlag(Role::AmotaMember, "AmotaMember", 1652);
     roleFlag(Role::VIP, "VIP", 1647);
     roleFlag(Role::KoreBeTora, "KoreTora", 1649);
     roleFlag(Role::KoreBeHaftora, "KoreAftra", 1651);
     if (c.role >= 0)
-        add(Members::Roles, QStringLiteral(" "), flagAt(Members::Roles, c.role), QString(), FilterValueKind::Raw);
+        add(Members::Roles, FilterOp::FlagSetAt, FilterValue::number(c.role), QString());
     roleFlag(Role::DevarTora, "DevarTora", 1650);
     roleFlag(Role::Hazan, "Hazan", 1648);
 
     if (c.maritalStatus >= 0 && c.maritalStatus <= 3)
-        add(QStringLiteral("marrid"), QStringLiteral("="), QString::number(c.maritalStatus), T(1620 + c.maritalStatus),
-            FilterValueKind::Plain);
+        add(QStringLiteral("marrid"), FilterOp::Equal, FilterValue::number(c.maritalStatus), T(1620 + c.maritalStatus));
     if (c.tribe >= 0 && c.tribe <= 2) {
         static const int captions[] = { 1616, 1617, 1618 };
-        add(QStringLiteral("ShevetID"), QStringLiteral("="), QString::number(c.tribe), T(captions[c.tribe]),
-            FilterValueKind::Plain);
+        add(QStringLiteral("ShevetID"), FilterOp::Equal, FilterValue::number(c.tribe), T(captions[c.tribe]));
     }
     if (c.gender == 1)
-        add(QStringLiteral("Gender"), QStringLiteral("="), QStringLiteral("-1"), T(111), FilterValueKind::Flag);
+        add(QStringLiteral("Gender"), FilterOp::Equal, FilterValue::flag(true), T(111));
     else if (c.gender == 0)
-        add(QStringLiteral("Gender"), QStringLiteral("="), QStringLiteral("0"), T(112), FilterValueKind::Flag);
+        add(QStringLiteral("Gender"), FilterOp::Equal, FilterValue::flag(false), T(112));
     if (balanceShown && c.balance < 0)
-        add(QStringLiteral("Balance"), QStringLiteral("<"), QStringLiteral("0"), T(2194), FilterValueKind::Plain);
+        add(QStringLiteral("Balance"), FilterOp::Less, FilterValue::number(0), T(2194));
     else if (balanceShown && c.balance > 0)
-        add(QStringLiteral("Balance"), QStringLiteral(">"), QStringLiteral("0"), T(2195), FilterValueKind::Plain);
+        add(QStringLiteral("Balance"), FilterOp::Greater, FilterValue::number(0), T(2195));
     return f;
 }
 

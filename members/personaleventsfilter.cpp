@@ -46,37 +46,36 @@ std::optional<QDate> readingShabbat(int hebrewYear, int parashaId)
 mdlDB::Filter buildPersonalEventsFilter(const PersonalEventsChoices& c)
 {
     using mdlDB::FilterLink;
-    using mdlDB::FilterValueKind;
+    using mdlDB::FilterOp;
+    using mdlDB::FilterValue;
     mdlDB::Filter f;
     if (c.memberId >= 0)
         f.add(FilterLink::And,
-            { QStringLiteral("MemberID"), QStringLiteral("="), QString::number(c.memberId), c.memberText,
-                FilterValueKind::Plain });
+            { QStringLiteral("MemberID"), FilterOp::Equal, FilterValue::number(c.memberId), c.memberText });
     if (!c.eventTypes.isEmpty()) {
-        QStringList codes, texts;
+        std::vector<qint64> codes;
+        QStringList texts;
         for (const auto& [code, text] : c.eventTypes) {
-            codes << QString::number(code);
+            codes.push_back(code);
             texts << text;
         }
         f.add(FilterLink::And,
-            { QStringLiteral("EventType"), QStringLiteral(" IN "),
-                QStringLiteral("(") + codes.join(QStringLiteral(", ")) + u')', texts.join(QStringLiteral(", ")),
-                FilterValueKind::IdList });
+            { QStringLiteral("EventType"), FilterOp::In, FilterValue::numbers(codes),
+                texts.join(QStringLiteral(", ")) });
     }
     const bool byReading = c.byReading;
     const QString from = db::shortDateText(c.from);
-    const QString end = db::shortDateText(c.to.addDays(1)); // the day after the last day: "<" keeps the whole last day
     const QString last = db::shortDateText(c.to); // what the user chose, as the summary tells it
     f.add(FilterLink::And,
-        { QStringLiteral("EventDate"), QStringLiteral(">="), from,
-            byReading ? c.readingFromText : T(2123) + QStringLiteral(": ") + from, FilterValueKind::Date });
+        { QStringLiteral("EventDate"), FilterOp::GreaterOrEqual, FilterValue::date(c.from),
+            byReading ? c.readingFromText : T(2123) + QStringLiteral(": ") + from });
+    // The day after the last day: "<" keeps the whole last day.
     f.add(FilterLink::And,
-        { QStringLiteral("EventDate"), QStringLiteral("<"), end,
-            byReading ? c.readingToText : T(2124) + QStringLiteral(": ") + last, FilterValueKind::Date });
+        { QStringLiteral("EventDate"), FilterOp::Less, FilterValue::date(c.to.addDays(1)),
+            byReading ? c.readingToText : T(2124) + QStringLiteral(": ") + last });
     if (c.greetings) // memorial days and special events are no occasion for a card
         f.add(FilterLink::And,
-            { QStringLiteral("EventType"), QStringLiteral(" NOT IN "), QStringLiteral("(2,3)"), QString(),
-                FilterValueKind::IdList });
+            { QStringLiteral("EventType"), FilterOp::NotIn, FilterValue::numbers({ 2, 3 }), QString() });
     return f;
 }
 

@@ -10,13 +10,14 @@ namespace seats {
 namespace {
 using mdlParashot::T;
 
-void addCriterion(
-    mdlDB::Filter& filter, const QString& field, const QString& value, const QString& display, bool list = false)
+void addCriterion(mdlDB::Filter& filter, const QString& field, const mdlDB::FilterValue& value, const QString& display)
 {
     filter.add(mdlDB::FilterLink::And,
-        { field, list ? QStringLiteral(" IN ") : QStringLiteral("="), value, display,
-            list ? mdlDB::FilterValueKind::IdList : mdlDB::FilterValueKind::Plain });
+        { field, value.type() == mdlDB::FilterValue::Type::List ? mdlDB::FilterOp::In : mdlDB::FilterOp::Equal, value,
+            display });
 }
+
+mdlDB::FilterValue number(qint64 value) { return mdlDB::FilterValue::number(double(value)); }
 } // namespace
 
 std::optional<int> wholeNumber(const QString& text)
@@ -114,39 +115,37 @@ mdlDB::Filter composeSeatFilter(db::Database& db, const SeatFilterDraft& draft)
 {
     mdlDB::Filter filter;
     if (!draft.memberIds.isEmpty()) {
-        QStringList ids, names = draft.memberNames;
-        for (int id : draft.memberIds)
-            ids << QString::number(id);
+        std::vector<qint64> ids(draft.memberIds.begin(), draft.memberIds.end());
+        QStringList names = draft.memberNames;
         if (draft.withFamily && draft.memberIds.size() == 1) {
             db::Recordset rs = db.OpenSnapshot(
                 QStringLiteral("Select * from Members where FatherID=?"), { draft.memberIds.first() });
             for (; !rs.Eof(); rs.MoveNext()) {
-                ids << QString::number(mdlDB::lngClearNull(rs.value(QStringLiteral("MemberID"))));
+                ids.push_back(mdlDB::lngClearNull(rs.value(QStringLiteral("MemberID"))));
                 names << mdlDB::GetGullName(rs, true);
             }
         }
-        addCriterion(filter, QStringLiteral("MemID"), u'(' + ids.join(QStringLiteral(", ")) + u')',
-            names.join(QStringLiteral(", ")), true);
+        addCriterion(
+            filter, QStringLiteral("MemID"), mdlDB::FilterValue::numbers(ids), names.join(QStringLiteral(", ")));
     }
     if (draft.holiday)
-        addCriterion(filter, QStringLiteral("HolidayID"), QString::number(draft.holiday->value), draft.holiday->text);
+        addCriterion(filter, QStringLiteral("HolidayID"), number(draft.holiday->value), draft.holiday->text);
     if (draft.hall)
-        addCriterion(filter, QStringLiteral("Hall_ID"), QString::number(draft.hall->value), draft.hall->text);
+        addCriterion(filter, QStringLiteral("Hall_ID"), number(draft.hall->value), draft.hall->text);
     if (draft.minyan)
-        addCriterion(filter, QStringLiteral("MinyanID"), QString::number(draft.minyan->value), draft.minyan->text);
+        addCriterion(filter, QStringLiteral("MinyanID"), number(draft.minyan->value), draft.minyan->text);
     if (const auto row = wholeNumber(draft.row))
-        addCriterion(filter, Seat::RowNumber, QString::number(*row), draft.rowCaption);
+        addCriterion(filter, Seat::RowNumber, number(*row), draft.rowCaption);
     if (const auto seat = wholeNumber(draft.seat))
-        addCriterion(filter, QStringLiteral("SeatID"), QString::number(*seat), draft.seatCaption);
-    addCriterion(filter, QStringLiteral("YearID"), QString::number(draft.year), draft.yearText);
+        addCriterion(filter, QStringLiteral("SeatID"), number(*seat), draft.seatCaption);
+    addCriterion(filter, QStringLiteral("YearID"), number(draft.year), draft.yearText);
     return filter;
 }
 
 mdlDB::Filter memberSeatFilter(int memberId)
 {
     mdlDB::Filter filter;
-    filter.add({ QStringLiteral("MemID"), QStringLiteral(" = "), QString::number(memberId), QString(),
-        mdlDB::FilterValueKind::Plain });
+    filter.add({ QStringLiteral("MemID"), mdlDB::FilterOp::Equal, number(memberId), QString() });
     return filter;
 }
 

@@ -262,6 +262,21 @@ int ListSelectedItems(const QListWidget* list, QString& ids, QString& names, int
     return appended;
 }
 
+std::vector<qint64> SelectedItemIds(const QListWidget* list, QString& names, int skipId)
+{
+    std::vector<qint64> ids;
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) {
+        const QListWidgetItem* item = list->item(i);
+        if (!item->isSelected() || itemId(item) == skipId)
+            continue;
+        ids.push_back(itemId(item));
+        texts << item->text();
+    }
+    names = texts.join(QStringLiteral(", "));
+    return ids;
+}
+
 int ToCheckBoxValue(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())

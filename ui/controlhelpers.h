@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <vector>
 
 #include "core/parashot/parashot.h" // FormatHebrewDate
 #include "core/texts.h"
@@ -66,6 +67,9 @@ void SetFieldFromText(db::Field field, const QString& text);
 void SelectComboByItemData(QComboBox* combo, int value, int defaultIndex);
 int CountSelected(const QListWidget* list);
 int ListSelectedItems(const QListWidget* list, QString& ids, QString& names, int skipId, bool quoted);
+// The ids of the selected items but those of skipId, in list order; names gets their texts joined
+// by ", ".
+std::vector<qint64> SelectedItemIds(const QListWidget* list, QString& names, int skipId);
 int ToCheckBoxValue(const QVariant& value);
 void SelectAllText(QLineEdit* textBox);
 // Scrolls the list so that its first item beginning with the text (without regard to case) is its

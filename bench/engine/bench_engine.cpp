@@ -243,6 +243,8 @@ int main(int argc, char** argv)
     const int year = synagogue.members > 0 ? 5785 : 5785;
     const QString from = QStringLiteral("%1-01-01").arg(2024);
     const QString to = QStringLiteral("%1-01-01").arg(2025);
+    const QDate fromDay(2024, 1, 1);
+    const QDate toDay(2025, 1, 1);
     std::printf("\n%-28s %12s %12s %8s %8s %12s %8s\n", "working table (type)", "ours s", "bare s", "ratio", "rows",
         "+texts s", "ratio");
     const std::vector<Case> cases = {
@@ -290,9 +292,9 @@ int main(int argc, char** argv)
             using mdlDB::FilterLink;
             const auto range = [&](mdlDB::Filter& f, const char* field) {
                 f.add(FilterLink::Open)
-                    .add({ field, ">=", from, from, mdlDB::FilterValueKind::Date })
+                    .add({ field, mdlDB::FilterOp::GreaterOrEqual, mdlDB::FilterValue::date(fromDay), from })
                     .add(FilterLink::And)
-                    .add({ field, "<", to, to, mdlDB::FilterValueKind::Date })
+                    .add({ field, mdlDB::FilterOp::Less, mdlDB::FilterValue::date(toDay), to })
                     .add(FilterLink::Close);
             };
             range(request.Filter(), "TransactionDate");
@@ -301,9 +303,9 @@ int main(int argc, char** argv)
         }
         if (c.type == ReportType::AliaPretenders || c.type == ReportType::YearlyParashiot
             || c.type == ReportType::Parashiot || c.type == ReportType::Moadim)
-            request.Filter().add({ "AliyaYear", "=", QString::number(year), "", mdlDB::FilterValueKind::Plain });
+            request.Filter().add({ "AliyaYear", mdlDB::FilterOp::Equal, mdlDB::FilterValue::number(year), "" });
         if (c.type == ReportType::AliaPretenders)
-            request.Filter().add({ "ParashaID", "=", "10", "", mdlDB::FilterValueKind::Plain });
+            request.Filter().add({ "ParashaID", mdlDB::FilterOp::Equal, mdlDB::FilterValue::number(10), "" });
         const QString table = g_oAppConf->reportSource(request.CurrentReportType()).sReportTable;
 
         std::vector<double> ours;

@@ -9,15 +9,24 @@
 #include "platform/db/jetdate.h"
 #include "platform/db/jetsql.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 #include <cmath>
 
 namespace mdlDB {
 
-bool isLowerBound(const FilterCondition& condition) { return condition.op.trimmed() == QLatin1String(">="); }
+bool isLowerBound(const FilterCondition& condition) { return condition.op == FilterOp::GreaterOrEqual; }
 
-bool isUpperBound(const FilterCondition& condition) { return condition.op.trimmed() == QLatin1String("<"); }
+bool isUpperBound(const FilterCondition& condition) { return condition.op == FilterOp::Less; }
+
+FilterValue FilterValue::numbers(const std::vector<qint64>& values)
+{
+    std::vector<Item> items;
+    items.reserve(values.size());
+    for (const qint64 v : values)
+        items.emplace_back(double(v));
+    return list(std::move(items));
+}
 
 Filter& Filter::add(FilterLink link)
 {
@@ -77,7 +86,7 @@ QString DescribeFilter(const Filter& filter, const QString& separator, bool with
         if (term.link)
             continue;
         const FilterCondition& c = term.condition;
-        if (withoutMemberLists && c.kind == FilterValueKind::IdList
+        if (withoutMemberLists && c.value.type() == FilterValue::Type::List
             && (c.field.contains(QStringLiteral("MemberName")) || c.field.contains(QStringLiteral("MemberID"))))
             continue;
         if (!c.display.trimmed().isEmpty())
@@ -106,44 +115,89 @@ void appendLinkText(FilterLink link, QString& text)
     }
 }
 
+double numberOf(const QString& text)
+{
+    if (!vb::IsNumeric(text))
+        throw VbError(5, QStringLiteral("Invalid filter value: ") + text);
+    const double d = vb::CDbl(text);
+    if (!std::isfinite(d))
+        throw VbError(5, QStringLiteral("Invalid filter value: ") + text);
+    return d;
+}
+
+QString numberLiteral(double value)
+{
+    if (value == std::trunc(value) && std::fabs(value) < 1e15)
+        return QString::number(static_cast<qint64>(value));
+    return QString::number(value, 'g', 15);
+}
+
+bool holdsEmptyText(const FilterValue& list)
+{
+    if (list.type() != FilterValue::Type::List)
+        return false;
+    return std::any_of(list.items().begin(), list.items().end(), [](const FilterValue::Item& item) {
+        const QString* text = std::get_if<QString>(&item);
+        return text && text->isEmpty();
+    });
+}
+
+QString operatorText(FilterOp op)
+{
+    switch (op) {
+    case FilterOp::Equal:
+    case FilterOp::IsNull:
+        return QStringLiteral("=");
+    case FilterOp::NotEqual:
+    case FilterOp::IsNotNull:
+        return QStringLiteral("<>");
+    case FilterOp::Less:
+        return QStringLiteral("<");
+    case FilterOp::LessOrEqual:
+        return QStringLiteral("<=");
+    case FilterOp::Greater:
+        return QStringLiteral(">");
+    case FilterOp::GreaterOrEqual:
+        return QStringLiteral(">=");
+    case FilterOp::In:
+        return QStringLiteral(" IN ");
+    case FilterOp::NotIn:
+        return QStringLiteral(" NOT IN ");
+    case FilterOp::Like:
+        return QStringLiteral(" Like ");
+    case FilterOp::FlagSetAt:
+        return QStringLiteral(" ");
+    }
+    return QString();
+}
+
 namespace {
 
-[[noreturn]] void badFilter(const QString& what) { throw VbError(5, QStringLiteral("Invalid filter value: ") + what); }
-
-// The number as the query reads it, whatever form the user's locale wrote it in.
-QString numberText(const QString& value)
+// The text of a value as the query reads it; a number compared with a text column is its text.
+QString valueText(const FilterValue& value, bool textColumn)
 {
-    const double d = vb::CDbl(value);
-    if (!std::isfinite(d))
-        badFilter(value);
-    if (d == std::trunc(d) && std::fabs(d) < 1e15)
-        return QString::number(static_cast<qint64>(d));
-    return QString::number(d, 'g', 15);
-}
-
-// A list of whole numbers; for a text column also a list of texts in single quotes, each quote
-// inside a text doubled, so that no value can end the list early.
-QString checkedList(const QString& value, bool textColumn)
-{
-    static const QRegularExpression numbers(QStringLiteral(R"(^\s*\(\s*(-?\d+(\s*,\s*-?\d+)*)?\s*\)\s*$)"));
-    static const QRegularExpression texts(
-        QStringLiteral(R"(^\s*\(\s*'(?:[^']|'')*'(?:\s*,\s*'(?:[^']|'')*')*\s*\)\s*$)"));
-    if (!numbers.match(value).hasMatch() && !(textColumn && texts.match(value).hasMatch()))
-        badFilter(value);
-    return value.trimmed();
-}
-
-// True when a list of texts holds the empty text as one of its elements.
-bool holdsEmptyText(const QString& list)
-{
-    static const QRegularExpression empty(QStringLiteral(R"([(,]\s*''\s*[,)])"));
-    return empty.match(list).hasMatch();
-}
-
-QString dateCondition(const QString& fieldAndOperator, const QString& value)
-{
-    return fieldAndOperator + QStringLiteral(" DateValue('") + db::shortDateText(vb::CDate(value))
-        + QStringLiteral("') ");
+    switch (value.type()) {
+    case FilterValue::Type::Number:
+        return textColumn ? db::quoteText(numberLiteral(value.toNumber())) : numberLiteral(value.toNumber());
+    case FilterValue::Type::Date:
+        return QStringLiteral(" DateValue('") + db::shortDateText(value.toDate()) + QStringLiteral("') ");
+    case FilterValue::Type::Text:
+        return db::quoteText(value.toText());
+    case FilterValue::Type::Flag:
+        return value.toFlag() ? QStringLiteral("-1") : QStringLiteral("0");
+    case FilterValue::Type::List: {
+        QStringList items;
+        for (const FilterValue::Item& item : value.items())
+            items << (std::holds_alternative<double>(item)
+                    ? valueText(FilterValue::number(std::get<double>(item)), textColumn)
+                    : db::quoteText(std::get<QString>(item)));
+        return u'(' + items.join(QStringLiteral(", ")) + u')';
+    }
+    case FilterValue::Type::None:
+    case FilterValue::Type::SameField:
+        break;
+    }
+    throw VbError(5, QStringLiteral("Invalid filter value"));
 }
 
 } // namespace
@@ -156,49 +210,41 @@ QString sqlCondition(const Filter& filter, const std::function<bool(const Filter
             appendLinkText(*term.link, r);
             continue;
         }
-        if (skip && skip(term.condition)) {
+        const FilterCondition& c = term.condition;
+        if (skip && skip(c)) {
             r += QStringLiteral(" 1=1 ");
             continue;
         }
-        const QString& field = term.condition.field;
-        const QString& op = term.condition.op;
-        const QString& v = term.condition.value;
-        const FilterValueKind kind = term.condition.kind;
-        const QString listOp = op.simplified().toUpper();
-        if (listOp == QLatin1String("IN") || listOp == QLatin1String("NOT IN")) {
-            // Tested first: a list such as "(3,4,9)" would otherwise read as a number. The
-            // operator gets its blanks, which the bare "IN" of the report filters lacks.
-            const QString list = checkedList(v, IsMainTextField(field.section(u'.', -1)));
-            const QString condition = field + u' ' + listOp + u' ' + list;
+        const QString& field = c.field;
+        switch (c.op) {
+        case FilterOp::IsNull:
+            r += QStringLiteral(" IsNull(") + field + u')';
+            break;
+        case FilterOp::IsNotNull:
+            r += QStringLiteral("Not IsNull(") + field + u')';
+            break;
+        case FilterOp::FlagSetAt:
+            r += QStringLiteral("MID(") + field + u',' + numberLiteral(c.value.toNumber())
+                + QStringLiteral(",1) Like '1'");
+            break;
+        case FilterOp::In:
+        case FilterOp::NotIn: {
+            const QString condition
+                = field + operatorText(c.op) + valueText(c.value, IsMainTextField(field.section(u'.', -1)));
             // A text column that holds no value at all is Null, not the empty text: a list that
             // asks for the empty text finds those rows too, and NOT IN leaves them out.
-            if (listOp == QLatin1String("IN") && holdsEmptyText(list))
+            if (c.op == FilterOp::In && holdsEmptyText(c.value))
                 r += QStringLiteral("(") + condition + QStringLiteral(" Or IsNull(") + field + QStringLiteral("))");
             else
                 r += condition;
-        } else if (kind == FilterValueKind::Date && vb::IsDate(v)) {
-            // Read as a date before any number test: under a locale whose short dates use the
-            // thousands separator ("01.01.2023" in German) the text also reads as a number.
-            r += dateCondition(field + op, v);
-        } else if (vb::IsNumeric(v) && kind != FilterValueKind::Quoted) {
-            // A digits-only value for a text column is compared as text.
-            if (IsMainTextField(field.section(u'.', -1)))
-                r += field + op + db::quoteText(v);
-            else
-                r += field + op + numberText(v);
-        } else if (vb::IsDate(v)) {
-            r += dateCondition(field + op, v);
-        } else if (kind == FilterValueKind::Self) {
-            r += field + op + field;
-        } else if (kind == FilterValueKind::Quoted) {
-            r += field + op + db::quoteText(v, u'"');
-        } else if (kind == FilterValueKind::NullTest) {
-            r += (op.trimmed() == QLatin1String("=") ? QStringLiteral(" IsNull(") : QStringLiteral("Not IsNull("))
-                + field + u')';
-        } else if (kind == FilterValueKind::Raw) {
-            r += v;
-        } else {
-            r += field + op + db::quoteText(v);
+            break;
+        }
+        default:
+            r += field + operatorText(c.op)
+                + (c.value.type() == FilterValue::Type::SameField
+                        ? field
+                        : valueText(c.value, IsMainTextField(field.section(u'.', -1))));
+            break;
         }
     }
     return r;

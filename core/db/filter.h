@@ -2,17 +2,80 @@
 
 #include "core/dictionary.h"
 
+#include <QDate>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace mdlDB {
 
-// How a condition's value is read: as a date, a number or text, a Yes/No flag, a Null test, a list,
-// the field itself, a quoted text or an expression of the program's own.
-enum class FilterValueKind { Date, Plain, Flag, NullTest, IdList, Self, Quoted, Raw };
+// What a condition tests of its field. FlagSetAt tests one character of a text of flags (a member's
+// roles, mailing lists): the one at the value's position is '1'.
+enum class FilterOp {
+    Equal,
+    NotEqual,
+    Less,
+    LessOrEqual,
+    Greater,
+    GreaterOrEqual,
+    In,
+    NotIn,
+    IsNull,
+    IsNotNull,
+    Like,
+    FlagSetAt
+};
+
+// The value a condition compares its field with: none (a null test), a number, a day, a text, a
+// Yes/No flag, a list of numbers or texts, or the field itself.
+class FilterValue
+{
+public:
+    enum class Type { None, Number, Date, Text, Flag, List, SameField };
+    // An element of a list.
+    using Item = std::variant<double, QString>;
+
+    FilterValue() = default;
+    static FilterValue number(double value) { return FilterValue(value); }
+    static FilterValue date(const QDate& value) { return FilterValue(value); }
+    static FilterValue text(const QString& value) { return FilterValue(value); }
+    static FilterValue flag(bool value) { return FilterValue(Flag { value }); }
+    static FilterValue list(std::vector<Item> items) { return FilterValue(std::move(items)); }
+    // A list of whole numbers.
+    static FilterValue numbers(const std::vector<qint64>& values);
+    static FilterValue sameField() { return FilterValue(SameFieldTag {}); }
+
+    Type type() const { return Type(m_value.index()); }
+    double toNumber() const { return std::get<double>(m_value); }
+    QDate toDate() const { return std::get<QDate>(m_value); }
+    const QString& toText() const { return std::get<QString>(m_value); }
+    bool toFlag() const { return std::get<Flag>(m_value).on; }
+    const std::vector<Item>& items() const { return std::get<std::vector<Item>>(m_value); }
+
+    bool operator==(const FilterValue&) const = default;
+
+private:
+    struct Flag
+    {
+        bool on = false;
+        bool operator==(const Flag&) const = default;
+    };
+    struct SameFieldTag
+    {
+        bool operator==(const SameFieldTag&) const = default;
+    };
+    template <typename T>
+    explicit FilterValue(T value)
+        : m_value(std::move(value))
+    {
+    }
+
+    std::variant<std::monostate, double, QDate, QString, Flag, std::vector<Item>, SameFieldTag> m_value;
+};
 
 // How a filter joins its conditions: And and Or between two conditions or groups, Open and Close
 // around a group.
@@ -21,16 +84,15 @@ enum class FilterLink { And, Or, Open, Close };
 // One condition of a filter.
 struct FilterCondition
 {
-    QString field; // the column it tests; of a Raw condition, the column its expression reads
-    QString op; // as written between the field and the value: "=", "<", " IN ", " NOT IN ", ...
-    QString value;
+    QString field; // the column it tests
+    FilterOp op = FilterOp::Equal;
+    FilterValue value;
     QString display; // how the filter's text tells it to the user; empty: the text leaves it out
-    FilterValueKind kind = FilterValueKind::Plain;
 
     bool operator==(const FilterCondition&) const = default;
 };
 
-// A condition's operator is the lower bound (">=") or the upper bound ("<") of a range: a period's
+// A condition's operator is the lower bound (>=) or the upper bound (<) of a range: a period's
 // first day, and the day after its last.
 bool isLowerBound(const FilterCondition& condition);
 bool isUpperBound(const FilterCondition& condition);
@@ -77,11 +139,21 @@ private:
 // the group titles).
 QString DescribeFilter(const Filter& filter, const QString& separator, bool withoutMemberLists);
 
+// The number of a text as the user's locale writes it; VbError 5 when it is none.
+double numberOf(const QString& text);
+// A number as queries and report formulas read it: a whole number in digits, any other in up to
+// 15 significant digits, whatever the user's locale writes.
+QString numberLiteral(double value);
+// The list holds the empty text: a text column that holds no value at all is Null, not the empty
+// text, so a list that asks for the empty text finds those rows too.
+bool holdsEmptyText(const FilterValue& list);
+// The operator as a query writes it between a field and its value ("=", "<>", " IN ", ...).
+QString operatorText(FilterOp op);
+
 // The SQL condition of a filter, without WHERE; a condition that passes skip is written as " 1=1 ".
-// Values never change the statement's structure: numbers are written as numbers, dates are read
-// strictly, texts are quoted with their quotes doubled (a digits-only value of a text column stays
-// text), and an IN list must be whole numbers (or, for a text column, quoted texts); anything else
-// throws VbError 5. Raw expressions come only from the program's own code.
+// Values never change the statement's structure: numbers are written as numbers, dates as the
+// serial day, texts quoted with their quotes doubled (a number compared with a text column is
+// compared as its text).
 QString sqlCondition(const Filter& filter, const std::function<bool(const FilterCondition&)>& skip = {});
 // Appends the text of a link: " ( ", " ) ", and " And " or " Or " unless the text is still empty.
 void appendLinkText(FilterLink link, QString& text);

@@ -37,16 +37,26 @@ int ledgerSign(TransactionType transactionType)
 
 namespace {
 
+std::vector<qint64> codesWhere(bool (*test)(const LedgerMovement& movement), bool passing)
+{
+    std::vector<qint64> codes;
+    for (const TransactionType t : kTransactionTypes)
+        if (test(ledgerMovement(t, 1.0)) == passing)
+            codes.push_back(transactionCode(t));
+    return codes;
+}
+
 QString typesWhere(bool (*test)(const LedgerMovement& movement), bool passing)
 {
     QStringList types;
-    for (const TransactionType t : kTransactionTypes)
-        if (test(ledgerMovement(t, 1.0)) == passing)
-            types << QString::number(transactionCode(t));
+    for (const qint64 code : codesWhere(test, passing))
+        types << QString::number(code);
     return types.join(u',');
 }
 
 } // namespace
+
+std::vector<qint64> ledgerTypeCodes(bool (*test)(const LedgerMovement& movement)) { return codesWhere(test, true); }
 
 QString ledgerTypeList(bool (*test)(const LedgerMovement& movement)) { return typesWhere(test, true); }
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <climits>
+#include <vector>
 
 // TransactionID of table Accountancy (GLOSSARY.md). The stored amount is always positive: the sign
 // of a movement comes from its type, never from the amount.
@@ -60,6 +61,8 @@ int ledgerSign(TransactionType transactionType);
 // The transaction types whose movement of amount 1 passes the test, in order, as the list of an
 // SQL IN ("3,4,5"): a query chooses its rows by the rule, not by a list of its own.
 QString ledgerTypeList(bool (*test)(const LedgerMovement& movement));
+// The same types as numbers, the list of a filter's condition.
+std::vector<qint64> ledgerTypeCodes(bool (*test)(const LedgerMovement& movement));
 // The other transaction types, those whose movement fails the test, in the same form: the removal
 // list of a types combo that offers only the types passing it.
 QString ledgerTypesOtherThan(bool (*test)(const LedgerMovement& movement));

@@ -7,7 +7,6 @@
 #include "platform/db/collation.h"
 #include "platform/db/database.h"
 #include "platform/db/jetdate.h"
-#include "platform/db/jetsql.h"
 
 #include <QHash>
 
@@ -18,7 +17,8 @@ namespace ledger {
 namespace {
 
 using mdlDB::FilterLink;
-using mdlDB::FilterValueKind;
+using mdlDB::FilterOp;
+using mdlDB::FilterValue;
 using mdlParashot::T;
 
 QString dateValue(const QDate& date) { return db::shortDateText(QDateTime(date, QTime(0, 0))); }
@@ -46,9 +46,10 @@ void addMembers(const LedgerFilterChoices& c, db::Database& database, mdlDB::Fil
 {
     if (c.members.isEmpty())
         return;
-    QStringList ids, names;
+    std::vector<qint64> ids;
+    QStringList names;
     for (const IdText& member : c.members) {
-        ids << QString::number(member.first);
+        ids.push_back(member.first);
         names << member.second;
     }
     if (c.withFamily && c.members.size() == 1) {
@@ -56,33 +57,33 @@ void addMembers(const LedgerFilterChoices& c, db::Database& database, mdlDB::Fil
             QStringLiteral("Select MemberID, Family, FirstName, MidName from Members where FatherID=?"),
             { c.members.first().first });
         for (; !family.Eof(); family.MoveNext()) {
-            ids << family.value(0).toString();
+            ids.push_back(family.value(0).toLongLong());
             names << (mdlDB::strClearNull(family.value(1)) + u' ' + mdlDB::strClearNull(family.value(2))).trimmed();
         }
     }
     if (ids.size() == 1)
         f.add(FilterLink::And,
-            { QStringLiteral("MemberID"), QStringLiteral("="), ids.first(), names.join(", "), FilterValueKind::Plain });
+            { QStringLiteral("MemberID"), FilterOp::Equal, FilterValue::number(double(ids.front())),
+                names.join(", ") });
     else
-        f.add(FilterLink::And,
-            { QStringLiteral("MemberID"), QStringLiteral(" IN "), u'(' + ids.join(QStringLiteral(", ")) + u')',
-                names.join(", "), FilterValueKind::IdList });
+        f.add(
+            FilterLink::And, { QStringLiteral("MemberID"), FilterOp::In, FilterValue::numbers(ids), names.join(", ") });
 }
 
-// Sources, each stored form quoted.
+// Sources, by each of their stored forms.
 void addSources(const LedgerFilterChoices& c, mdlDB::Filter& f)
 {
     if (c.personalStatement || c.summary || !sourcesOffered(c.types) || c.sources.isEmpty())
         return;
-    QStringList names, quoted;
+    QStringList names;
+    std::vector<FilterValue::Item> stored;
     for (const LedgerSource& source : c.sources) {
         names << source.name;
-        for (const QString& stored : source.storedForms)
-            quoted << db::quoteText(stored);
+        for (const QString& form : source.storedForms)
+            stored.emplace_back(form);
     }
     f.add(FilterLink::And,
-        { QStringLiteral("MemberName"), QStringLiteral(" IN "), u'(' + quoted.join(QStringLiteral(", ")) + u')',
-            names.join(", "), FilterValueKind::IdList });
+        { QStringLiteral("MemberName"), FilterOp::In, FilterValue::list(std::move(stored)), names.join(", ") });
 }
 
 // Transaction types, with the commitment kind: the chosen types, or commitments of the kind chosen.
@@ -92,7 +93,8 @@ void addTypes(const LedgerFilterChoices& c, mdlDB::Filter& f)
         return;
     const int commitment = transactionCode(TransactionType::MemDebit);
     const bool kindChosen = commitmentKindOffered(c.types) && c.commitment != LedgerFilterChoices::Commitment::Any;
-    QStringList types, captions;
+    std::vector<qint64> types;
+    QStringList captions;
     bool commitmentLeftOut = false;
     for (const IdText& type : c.types) {
         // The first commitment gives way to the commitments of the kind.
@@ -100,24 +102,22 @@ void addTypes(const LedgerFilterChoices& c, mdlDB::Filter& f)
             commitmentLeftOut = true;
             continue;
         }
-        types << QString::number(type.first);
+        types.push_back(type.first);
         captions << type.second;
     }
     f.add(FilterLink::And);
     f.add(FilterLink::Open);
-    if (!types.isEmpty())
-        f.add({ QStringLiteral("TransactionID"), QStringLiteral(" IN "), u'(' + types.join(QStringLiteral(", ")) + u')',
-            captions.join(", "), FilterValueKind::IdList });
+    if (!types.empty())
+        f.add({ QStringLiteral("TransactionID"), FilterOp::In, FilterValue::numbers(types), captions.join(", ") });
     if (kindChosen) {
         const bool tax = c.commitment == LedgerFilterChoices::Commitment::Tax;
-        if (!types.isEmpty())
+        if (!types.empty())
             f.add(FilterLink::Or);
         f.add(FilterLink::Open);
-        f.add({ QStringLiteral("TransactionID"), QStringLiteral("="), QString::number(commitment), T(1904),
-            FilterValueKind::Plain });
+        f.add({ QStringLiteral("TransactionID"), FilterOp::Equal, FilterValue::number(commitment), T(1904) });
         f.add(FilterLink::And,
-            { QStringLiteral("HasReceipt"), QStringLiteral("="), tax ? QStringLiteral("-1") : QStringLiteral("0"),
-                T(tax ? 2545 : 2546).remove(u'&'), FilterValueKind::Flag });
+            { QStringLiteral("HasReceipt"), FilterOp::Equal, FilterValue::flag(tax),
+                T(tax ? 2545 : 2546).remove(u'&') });
         f.add(FilterLink::Close);
     }
     f.add(FilterLink::Close);
@@ -129,17 +129,17 @@ void addDates(const LedgerFilterChoices& c, mdlDB::Filter& f)
     if (!c.dates)
         return;
     const QString from = dateValue(c.from);
-    const QString to = dateValue(c.to.addDays(1));
     const QString last = dateValue(c.to); // the texts name the last day chosen
     // The range on one field, joined to what precedes it unless it opens a bracket; the texts are
     // those of the UI text ids, none for 0.
     const auto range = [&](const QString& field, int fromText, int toText, bool joined) {
         if (joined)
             f.add(FilterLink::And);
-        f.add({ field, QStringLiteral(">="), from, fromText ? T(fromText) + ": " + from : QString(),
-            FilterValueKind::Date });
+        f.add({ field, FilterOp::GreaterOrEqual, FilterValue::date(c.from),
+            fromText ? T(fromText) + ": " + from : QString() });
         f.add(FilterLink::And,
-            { field, QStringLiteral("<"), to, toText ? T(toText) + ": " + last : QString(), FilterValueKind::Date });
+            { field, FilterOp::Less, FilterValue::date(c.to.addDays(1)),
+                toText ? T(toText) + ": " + last : QString() });
     };
     if (c.byChequeExpiry) {
         range(QStringLiteral("CheckExpirationDate"), 2002, 2003, true);
@@ -164,29 +164,22 @@ void addDates(const LedgerFilterChoices& c, mdlDB::Filter& f)
 void addOptions(const LedgerFilterChoices& c, mdlDB::Filter& f)
 {
     if (!c.reportFilter && c.deletedOnly) {
-        f.add(FilterLink::And,
-            { QStringLiteral("IsDeleted"), QStringLiteral("="), QStringLiteral("-1"), T(1945), FilterValueKind::Flag });
-        f.add(FilterLink::And,
-            { QStringLiteral("AutoReceiptID"), QStringLiteral("="), QStringLiteral("Null"), T(1945),
-                FilterValueKind::NullTest });
+        f.add(FilterLink::And, { QStringLiteral("IsDeleted"), FilterOp::Equal, FilterValue::flag(true), T(1945) });
+        f.add(FilterLink::And, { QStringLiteral("AutoReceiptID"), FilterOp::IsNull, FilterValue(), T(1945) });
     }
     if (c.personalStatement)
-        f.add(FilterLink::And,
-            { QStringLiteral("MemberID"), QStringLiteral("<>"), QStringLiteral("Null"), QString(),
-                FilterValueKind::NullTest });
+        f.add(FilterLink::And, { QStringLiteral("MemberID"), FilterOp::IsNotNull, FilterValue(), QString() });
     if (c.summary && c.noTransfers)
         f.add(FilterLink::And,
-            { QStringLiteral("TransactionID"), QStringLiteral(" NOT IN "),
-                u'(' + mdlDB::ledgerTypeList([](const mdlDB::LedgerMovement& m) { return m.transfer; }) + u')', T(3130),
-                FilterValueKind::IdList });
+            { QStringLiteral("TransactionID"), FilterOp::NotIn,
+                FilterValue::numbers(mdlDB::ledgerTypeCodes([](const mdlDB::LedgerMovement& m) { return m.transfer; })),
+                T(3130) });
     if (c.bookRange && !c.summary) {
         // Whole numbers only reach the condition.
         f.add(FilterLink::And,
-            { QStringLiteral("lng6"), QStringLiteral(">="), QString::number(vb::CLng(c.fromBook)), T(3268),
-                FilterValueKind::Plain });
+            { QStringLiteral("lng6"), FilterOp::GreaterOrEqual, FilterValue::number(vb::CLng(c.fromBook)), T(3268) });
         f.add(FilterLink::And,
-            { QStringLiteral("lng6"), QStringLiteral("<="), QString::number(vb::CLng(c.toBook)), QString(),
-                FilterValueKind::Plain });
+            { QStringLiteral("lng6"), FilterOp::LessOrEqual, FilterValue::number(vb::CLng(c.toBook)), QString() });
     }
 }
 
@@ -250,9 +243,7 @@ mdlDB::Filter buildLedgerFilter(const LedgerFilterChoices& c, db::Database& data
     addTypes(c, f);
     // One fund.
     if (!c.summary && c.fund >= 0)
-        f.add(FilterLink::And,
-            { QStringLiteral("BankID"), QStringLiteral("="), QString::number(c.fund), c.fundText,
-                FilterValueKind::Plain });
+        f.add(FilterLink::And, { QStringLiteral("BankID"), FilterOp::Equal, FilterValue::number(c.fund), c.fundText });
     addDates(c, f);
     addOptions(c, f);
     return f;

@@ -15,11 +15,10 @@
 #include "core/log.h"
 #include "core/vbconv.h"
 #include "platform/db/jetdate.h"
+#include "platform/db/jetsql.h"
 #include "platform/report/reportdesign.h"
 #include "reports/engine/clsreportparams.h"
 #include "reports/engine/reportlookups.h"
-
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -32,21 +31,6 @@ QString textLiteral(const QString& value)
     QString doubled = value;
     doubled.replace(QLatin1String("\""), QLatin1String("\"\""));
     return u'"' + doubled + u'"';
-}
-
-// A number in the form the formula language reads, whatever the user's locale wrote.
-QString numberLiteral(const QString& value)
-{
-    const double d = vb::CDbl(value);
-    if (d == std::trunc(d) && std::fabs(d) < 1e15)
-        return QString::number(static_cast<qint64>(d));
-    return QString::number(d, 'g', 15);
-}
-
-bool listHoldsEmptyText(const QString& list)
-{
-    static const QRegularExpression empty(QStringLiteral(R"([(,]\s*''\s*[,)])"));
-    return empty.match(list).hasMatch();
 }
 
 } // namespace
@@ -75,80 +59,77 @@ QString clsRepGenFldComposer::GenerateRepFilter(const mdlDB::Filter& filter) con
 {
     if (filter.isEmpty())
         return QStringLiteral("True");
+    using mdlDB::FilterOp;
+    using mdlDB::FilterValue;
     QString text;
     for (const mdlDB::Filter::Term& term : filter.terms()) {
         if (term.link) {
             mdlDB::appendLinkText(*term.link, text);
             continue;
         }
-        const QString& key = term.condition.field;
-        const QString& op = term.condition.op;
-        const QString& value = term.condition.value;
-        const mdlDB::FilterValueKind kind = term.condition.kind;
-        const QString R = fieldReference(key);
-        const QString listOp = op.simplified().toUpper();
+        const mdlDB::FilterCondition& c = term.condition;
+        const QString R = fieldReference(c.field);
+        const QString op = mdlDB::operatorText(c.op);
 
-        if (listOp == QLatin1String("IN") || listOp == QLatin1String("NOT IN")
-            || kind == mdlDB::FilterValueKind::IdList) {
-            const QString trimmed = value.trimmed();
-            const QString list = trimmed.mid(1, trimmed.size() - 2);
-            if (listOp == QLatin1String("IN")) {
-                text += listHoldsEmptyText(trimmed) ? QStringLiteral("(") + R + QStringLiteral(" In [") + list
+        switch (c.op) {
+        case FilterOp::In:
+        case FilterOp::NotIn: {
+            QStringList items;
+            for (const FilterValue::Item& item : c.value.items())
+                items << (std::holds_alternative<double>(item) ? mdlDB::numberLiteral(std::get<double>(item))
+                                                               : db::quoteText(std::get<QString>(item)));
+            const QString list = items.join(QStringLiteral(", "));
+            if (c.op == FilterOp::In) {
+                text += mdlDB::holdsEmptyText(c.value) ? QStringLiteral("(") + R + QStringLiteral(" In [") + list
                         + QStringLiteral("] Or IsNull(") + R + QStringLiteral("))")
-                                                    : R + QStringLiteral(" In [") + list + u']';
+                                                       : R + QStringLiteral(" In [") + list + u']';
             } else {
                 text += QStringLiteral("Not (") + R + QStringLiteral(" In [") + list + QStringLiteral("])");
             }
             continue;
         }
-        switch (kind) {
-        case mdlDB::FilterValueKind::Date: {
-            QDate d;
-            if (vb::IsDate(value)) {
-                d = vb::CDate(value).date();
-            } else {
-                // A whole day number (an age bound of the member filter): the SQL condition compares
-                // the column with it as a number, that is with the start of that day.
-                bool whole = false;
-                const qint64 serial = value.trimmed().toLongLong(&whole);
-                if (!whole)
-                    throw std::runtime_error(
-                        QStringLiteral("The filter date \"%1\" is not a date.").arg(value).toStdString());
-                d = db::fromSerial(double(serial)).date();
-            }
+        case FilterOp::IsNull:
+            text += QStringLiteral("IsNull(") + R + u')';
+            continue;
+        case FilterOp::IsNotNull:
+            text += QStringLiteral("Not IsNull(") + R + u')';
+            continue;
+        case FilterOp::FlagSetAt:
+            text += QStringLiteral("MID(") + R + u',' + mdlDB::numberLiteral(c.value.toNumber())
+                + QStringLiteral(",1) Like '1'");
+            continue;
+        default:
+            break;
+        }
+        switch (c.value.type()) {
+        case FilterValue::Type::Date: {
+            // The SQL condition compares the column with the start of the day.
+            const QDate d = c.value.toDate();
             text += u'(' + R + op + QStringLiteral("DateValue(%1,%2,%3)").arg(d.year()).arg(d.month()).arg(d.day())
                 + QStringLiteral(" And Not IsNull(") + R + QStringLiteral("))");
             break;
         }
-        case mdlDB::FilterValueKind::Flag:
-            text += R + op + QStringLiteral("CBool(") + value.trimmed() + u')';
+        case FilterValue::Type::Flag:
+            text += R + op + QStringLiteral("CBool(") + (c.value.toFlag() ? QStringLiteral("-1") : QStringLiteral("0"))
+                + u')';
             break;
-        case mdlDB::FilterValueKind::NullTest:
-            text += op.trimmed() == QLatin1String("<>") ? QStringLiteral("Not IsNull(") + R + u')'
-                                                        : QStringLiteral("IsNull(") + R + u')';
-            break;
-        case mdlDB::FilterValueKind::Quoted:
-            text += R + op + textLiteral(value);
-            break;
-        case mdlDB::FilterValueKind::Raw: {
-            QString raw = value;
-            const QString table = source().sReportTable;
-            raw.replace(Members::Roles, u'{' + table + u'.' + Members::Roles + u'}');
-            raw.replace(Members::MailingLists, u'{' + table + u'.' + Members::MailingLists + u'}');
-            text += raw;
-            break;
-        }
-        case mdlDB::FilterValueKind::Self:
+        case FilterValue::Type::SameField:
             text += R + op + R;
             break;
-        default:
-            // Numbers, and the kinds that no dialog writes: a number unless the column holds text
-            // or the value is no number, as the SQL condition reads them.
-            if (vb::IsNumeric(value) && !isTextColumn(key))
-                text += R + op + QStringLiteral("ToNumber(") + numberLiteral(value) + u')';
+        case FilterValue::Type::Number:
+            // A number compared with a text column is compared as its text, as the SQL condition does.
+            if (!isTextColumn(c.field))
+                text += R + op + QStringLiteral("ToNumber(") + mdlDB::numberLiteral(c.value.toNumber()) + u')';
             else
-                text += R + op + textLiteral(value);
+                text += R + op + textLiteral(mdlDB::numberLiteral(c.value.toNumber()));
             break;
+        case FilterValue::Type::Text:
+            text += R + op + textLiteral(c.value.toText());
+            break;
+        case FilterValue::Type::None:
+        case FilterValue::Type::List:
+            throw std::runtime_error(
+                QStringLiteral("The filter condition on \"%1\" has no value to compare.").arg(c.field).toStdString());
         }
     }
     return text.trimmed().isEmpty() ? QStringLiteral("True") : text;

@@ -26,14 +26,13 @@ bool isChosen(const Dictionary& columns, int index)
     return columns.Exists(index) || columns.Exists(QString::number(index));
 }
 
-// The value of the first condition on a field that passes the test; throws when there is none.
-QString requiredFilterValue(
-    const mdlDB::Filter& filter, const QString& field, bool (*test)(const mdlDB::FilterCondition&))
+// The day of the first condition on a field that passes the test; throws when there is none.
+QDate requiredFilterDate(const mdlDB::Filter& filter, const QString& field, bool (*test)(const mdlDB::FilterCondition&))
 {
     const mdlDB::FilterCondition* condition = filter.find(field, test);
-    if (!condition)
-        throw std::runtime_error(QStringLiteral("The filter has no condition \"%1\".").arg(field).toStdString());
-    return condition->value;
+    if (!condition || condition->value.type() != mdlDB::FilterValue::Type::Date)
+        throw std::runtime_error(QStringLiteral("The filter has no date \"%1\".").arg(field).toStdString());
+    return condition->value.toDate();
 }
 
 // An SQL total as the report prints it: rounded to cents, a negative one in parentheses.
@@ -130,8 +129,9 @@ bool clsRepGenFldComposer::InsertSQLQueryTotals(const ReportColumnDef& column, Q
         if (statement) {
             // The balance of one member, named by the filter.
             const mdlDB::FilterCondition* member = filter.find(QStringLiteral("MemberID"),
-                [](const mdlDB::FilterCondition& c) { return c.kind != mdlDB::FilterValueKind::NullTest; });
-            if (!member || member->value.contains(u','))
+                [](const mdlDB::FilterCondition& c) { return c.op != mdlDB::FilterOp::IsNotNull; });
+            if (!member
+                || (member->value.type() == mdlDB::FilterValue::Type::List && member->value.items().size() != 1))
                 return false;
         }
         const mdlDB::FilterCondition* bound = filter.find(period,
@@ -139,23 +139,21 @@ bool clsRepGenFldComposer::InsertSQLQueryTotals(const ReportColumnDef& column, Q
         if (!bound || !filter.find(period, mdlDB::isUpperBound))
             throw std::runtime_error("The report period lacks its end.");
         mdlDB::FilterCondition end = *bound;
-        end.op = QStringLiteral("<");
+        end.op = mdlDB::FilterOp::Less;
         filter.removeConditions([&period](const mdlDB::FilterCondition& c) {
             return c.field == period || c.field == QLatin1String("TransactionID")
                 || c.field == QLatin1String("HasReceipt");
         });
         // The statement's balance counts the rows that move the member's balance, the other totals
         // every row but the commitments.
-        mdlDB::FilterCondition types { QStringLiteral("TransactionID"), QString(), QString(), end.display,
-            mdlDB::FilterValueKind::Plain };
+        mdlDB::FilterCondition types { QStringLiteral("TransactionID"), mdlDB::FilterOp::In, {}, end.display };
         if (statement) {
-            types.op = QStringLiteral(" IN ");
-            types.value = QStringLiteral("(") + mdlDB::ledgerTypeList([](const mdlDB::LedgerMovement& m) {
-                return m.memberBalanceDelta != 0;
-            }) + QStringLiteral(")");
+            types.value = mdlDB::FilterValue::numbers(
+                mdlDB::ledgerTypeCodes([](const mdlDB::LedgerMovement& m) { return m.memberBalanceDelta != 0; }));
         } else {
-            types.op = QStringLiteral(" <> ");
-            types.value = mdlDB::ledgerTypeList([](const mdlDB::LedgerMovement& m) { return m.debt != 0; });
+            types.op = mdlDB::FilterOp::NotIn;
+            types.value = mdlDB::FilterValue::numbers(
+                mdlDB::ledgerTypeCodes([](const mdlDB::LedgerMovement& m) { return m.debt != 0; }));
         }
         filter.add(mdlDB::FilterLink::And).add(end).add(mdlDB::FilterLink::And).add(types);
         sql += QStringLiteral(" WHERE ") + mdlDB::sqlCondition(filter);
@@ -192,12 +190,10 @@ void clsRepGenFldComposer::ComposeAccSummaryTitles()
 {
     // The period's bounds in the pages' date form; its end is kept as the day after its last day
     // (the condition "<"), and the titles name the last day.
-    QString from = requiredFilterValue(m_request->Filter(), QStringLiteral("PayDate"), mdlDB::isLowerBound);
-    QString to = requiredFilterValue(m_request->Filter(), QStringLiteral("PayDate"), mdlDB::isUpperBound);
-    if (const std::optional<QDateTime> start = db::parseDateText(from))
-        from = db::shortDateText(start->date());
-    if (const std::optional<QDateTime> end = db::parseDateText(to))
-        to = db::shortDateText(end->date().addDays(-1));
+    const QString from
+        = db::shortDateText(requiredFilterDate(m_request->Filter(), QStringLiteral("PayDate"), mdlDB::isLowerBound));
+    const QString to = db::shortDateText(
+        requiredFilterDate(m_request->Filter(), QStringLiteral("PayDate"), mdlDB::isUpperBound).addDays(-1));
     const auto range
         = [&](int text) { return mdlGUI::FillTemplate(mdlGUI::FillTemplate(GetResString(text), from, 1), to, 2); };
     SetFormulaString(QStringLiteral("lblTotalMemTtl"), range(3039));

@@ -19,7 +19,7 @@
 
 namespace reportengine {
 
-QString filterValue(
+const mdlDB::FilterValue& filterValue(
     const mdlDB::Filter& filter, const QString& field, const std::function<bool(const mdlDB::FilterCondition&)>& test)
 {
     const mdlDB::FilterCondition* condition = filter.find(field, test);

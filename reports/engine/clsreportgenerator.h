@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace db {
 class Database;
@@ -92,7 +93,7 @@ public:
         int year = 0; // Hebrew year
         int parashaId = -1; // portion or festival id; -1 the whole year
         bool festival = false;
-        QString minyanText; // "(0, 1)" or empty for every minyan
+        std::vector<int> minyanim; // empty: every minyan
     };
     // Adds the rows to the candidates working table inside the fill's transaction, stepping the
     // progress; false when the user cancelled; throws on failure.

@@ -53,10 +53,10 @@ void store(db::Recordset& target, const SummaryLine& line)
 // The date of the period's bound on a field: the first day (lower) or the day after the last.
 QDateTime filterDate(const mdlDB::Filter& filter, const QString& field, bool (*bound)(const mdlDB::FilterCondition&))
 {
-    const QString text = filterValue(filter, field, bound);
-    if (!vb::IsDate(text))
-        throw ReportError(QStringLiteral("The filter's \"%1\" is not a date: %2").arg(field, text));
-    return vb::CDate(text);
+    const mdlDB::FilterValue& value = filterValue(filter, field, bound);
+    if (value.type() != mdlDB::FilterValue::Type::Date)
+        throw ReportError(QStringLiteral("The filter's \"%1\" is not a date.").arg(field));
+    return QDateTime(value.toDate(), QTime(0, 0));
 }
 
 } // namespace

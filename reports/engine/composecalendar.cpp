@@ -22,9 +22,9 @@ QVariant displayText(const mdlReportFunctionality::FieldTranslator& translate, c
 std::optional<int> filterYear(const clsReportParams& request)
 {
     const mdlDB::FilterCondition* year = request.Filter().find(QStringLiteral("AliyaYear"));
-    if (!year)
+    if (!year || year->value.type() != mdlDB::FilterValue::Type::Number)
         return std::nullopt;
-    return vb::CLng(year->value);
+    return int(year->value.toNumber());
 }
 
 // A year's working table opened for appending, its next key and the filter's year.

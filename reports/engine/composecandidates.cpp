@@ -20,7 +20,7 @@ bool runHonoursComputation(db::Database& mainDb, db::Database& reportsDb, const 
     request.year = call.year;
     request.parashaId = call.parashaId;
     request.festival = call.festival;
-    request.minyanText = call.minyanText;
+    request.minyanim = call.minyanim;
     const honours::CandidatesSettings settings = honours::candidatesSettings(conf, call.list);
     progress.setRange(0, honours::candidatesStepCount(request, settings) + 2);
     honours::CandidatesContext context;
@@ -66,7 +66,7 @@ bool clsReportGenerator::ComposeAliaPretendersRS(clsReportParams& request)
     call.festival = taken->festival;
     call.year = taken->year;
     call.parashaId = taken->parashaId;
-    call.minyanText = taken->minyanText;
+    call.minyanim = taken->minyanim;
     const CandidatesComputation run = computation()
         ? computation()
         : CandidatesComputation([this](const CandidatesCall& c, ReportProgress& progress, const QDate& day) {

@@ -14,7 +14,6 @@
 namespace {
 
 using mdlDB::FilterCondition;
-using mdlDB::FilterValueKind;
 
 QString text(int id) { return mdlParashot::GetResString(id); }
 // A date as filters hold it: the system's short date text.
@@ -68,21 +67,20 @@ TEST_F(DefaultFilters, MembersAccountsAndReceipts)
 {
     for (ReportType type : { ReportType::Members, ReportType::MemberCards, ReportType::Stickers }) {
         const mdlDB::Filter d = filter(type, kSunday);
-        EXPECT_EQ(termsOf(d), QStringList({ "And", "MembershipTypeID IN (0,1)" }));
+        EXPECT_EQ(termsOf(d), QStringList({ "And", "MembershipTypeID IN (0, 1)" }));
         EXPECT_EQ(at(d, "MembershipTypeID"),
-            (FilterCondition {
-                "MembershipTypeID", " IN ", "(0,1)", text(1710) + ", " + text(1711), FilterValueKind::IdList }));
+            (testCondition("MembershipTypeID", " IN ", "(0,1)", text(1710) + ", " + text(1711), TestValue::IdList)));
     }
     EXPECT_EQ(at(filter(ReportType::PersonalAccountancy, kSunday), "MemberID"),
-        (FilterCondition { "MemberID", "<>", "Null", text(1999), FilterValueKind::NullTest }));
+        (testCondition("MemberID", "<>", "Null", text(1999), TestValue::NullTest)));
 
     const mdlDB::Filter produce = filter(ReportType::ProduceReceipts, kSunday);
     EXPECT_EQ(termsOf(produce), QStringList({ "And", "IsDeleted=0", "And", "AutoReceiptID=Null" }));
-    EXPECT_EQ(at(produce, "IsDeleted"), (FilterCondition { "IsDeleted", "=", "0", "", FilterValueKind::Flag }));
-    EXPECT_EQ(at(produce, "AutoReceiptID").kind, FilterValueKind::NullTest);
+    EXPECT_EQ(at(produce, "IsDeleted"), (testCondition("IsDeleted", "=", "0", "", TestValue::Flag)));
+    EXPECT_EQ(testValueOf(at(produce, "AutoReceiptID")), TestValue::NullTest);
     const mdlDB::Filter reprint = filter(ReportType::ReprintReceipts, kSunday);
     EXPECT_EQ(termsOf(reprint), QStringList({ "And", "AutoReceiptID<>Null" }));
-    EXPECT_EQ(at(reprint, "AutoReceiptID").kind, FilterValueKind::NullTest);
+    EXPECT_EQ(testValueOf(at(reprint, "AutoReceiptID")), TestValue::NullTest);
 }
 
 TEST_F(DefaultFilters, AccountingSummaryCoversTheWholeCivilYear)
@@ -92,17 +90,17 @@ TEST_F(DefaultFilters, AccountingSummaryCoversTheWholeCivilYear)
     const QString to = day(2025, 1, 1);
     EXPECT_EQ(termsOf(d),
         QStringList({ "And", "(", "(", "TransactionDate>=" + from, "And", "TransactionDate<" + to, ")", "Or", "(",
-            "PayDate>=" + from, "And", "PayDate<" + to, ")", ")", "And", "TransactionID NOT IN (7,8)" }));
+            "PayDate>=" + from, "And", "PayDate<" + to, ")", ")", "And", "TransactionID NOT IN (7, 8)" }));
     EXPECT_EQ(at(d, "TransactionDate", mdlDB::isLowerBound),
-        (FilterCondition { "TransactionDate", ">=", from, text(3020) + ": " + from, FilterValueKind::Date }));
+        (testCondition("TransactionDate", ">=", from, text(3020) + ": " + from, TestValue::Date)));
     // The upper bound is the first day of the next year, so 31 December is inside; the text names
     // 31 December, the last day of the period.
     EXPECT_EQ(at(d, "TransactionDate", mdlDB::isUpperBound),
-        (FilterCondition { "TransactionDate", "<", to, text(3021) + ": " + day(2024, 12, 31), FilterValueKind::Date }));
+        (testCondition("TransactionDate", "<", to, text(3021) + ": " + day(2024, 12, 31), TestValue::Date)));
     EXPECT_EQ(at(d, "PayDate", mdlDB::isLowerBound).display, QString());
-    EXPECT_EQ(at(d, "PayDate", mdlDB::isUpperBound).kind, FilterValueKind::Date);
-    EXPECT_EQ(at(d, "TransactionID"),
-        (FilterCondition { "TransactionID", " NOT IN ", "(7,8)", text(3130), FilterValueKind::IdList }));
+    EXPECT_EQ(testValueOf(at(d, "PayDate", mdlDB::isUpperBound)), TestValue::Date);
+    EXPECT_EQ(
+        at(d, "TransactionID"), (testCondition("TransactionID", " NOT IN ", "(7,8)", text(3130), TestValue::IdList)));
 }
 
 TEST_F(DefaultFilters, EventsRunSevenDaysFromTheComingSaturday)
@@ -124,12 +122,12 @@ TEST_F(DefaultFilters, EventsRunSevenDaysFromTheComingSaturday)
         EXPECT_EQ(termsOf(events), QStringList({ "And", "EventDate>=" + c.from, "And", "EventDate<" + c.to }));
         EXPECT_EQ(at(events, "EventDate", mdlDB::isLowerBound).display, text(2123) + ": " + c.from);
         EXPECT_EQ(at(events, "EventDate", mdlDB::isUpperBound).display, text(2124) + ": " + c.last);
-        EXPECT_EQ(at(events, "EventDate").kind, FilterValueKind::Date);
+        EXPECT_EQ(testValueOf(at(events, "EventDate")), TestValue::Date);
 
         const mdlDB::Filter cards = filter(ReportType::GreetingCards, c.today);
         EXPECT_EQ(termsOf(cards),
             QStringList({ "And", "EventType<>2", "And", "EventDate>=" + c.from, "And", "EventDate<" + c.to }));
-        EXPECT_EQ(at(cards, "EventType"), (FilterCondition { "EventType", "<>", "2", "", FilterValueKind::Plain }));
+        EXPECT_EQ(at(cards, "EventType"), (testCondition("EventType", "<>", "2", "", TestValue::Plain)));
         EXPECT_EQ(at(cards, "EventDate"), at(events, "EventDate"));
     }
 }
@@ -142,14 +140,14 @@ TEST_F(DefaultFilters, HebrewYearIsThatOfTheComingSaturday)
     EXPECT_NE(year5784, QStringLiteral("5784")); // Hebrew letters in the Hebrew UI
     for (ReportType type : { ReportType::YearlyParashiot, ReportType::Parashiot, ReportType::Moadim }) {
         EXPECT_EQ(at(filter(type, QDate(2024, 9, 27)), "AliyaYear"),
-            (FilterCondition { "AliyaYear", "=", "5784", year5784, FilterValueKind::Plain }));
+            (testCondition("AliyaYear", "=", "5784", year5784, TestValue::Plain)));
         EXPECT_EQ(at(filter(type, kSaturday), "AliyaYear"),
-            (FilterCondition { "AliyaYear", "=", "5785", year5785, FilterValueKind::Plain }));
+            (testCondition("AliyaYear", "=", "5785", year5785, TestValue::Plain)));
     }
     EXPECT_EQ(termsOf(filter(ReportType::Parashiot, kSunday)), QStringList({ "And", "AliyaYear=5785" }));
     const mdlDB::Filter yearly = filter(ReportType::YearlyParashiot, kSunday);
     EXPECT_EQ(termsOf(yearly), QStringList({ "And", "AliyaYear=5785", "And", "ParashaID<>Null" }));
-    EXPECT_EQ(at(yearly, "ParashaID"), (FilterCondition { "ParashaID", "<>", "Null", "", FilterValueKind::NullTest }));
+    EXPECT_EQ(at(yearly, "ParashaID"), (testCondition("ParashaID", "<>", "Null", "", TestValue::NullTest)));
 }
 
 TEST_F(DefaultFilters, CandidatesTakeThisWeeksPortionOrFestivalReading)
@@ -158,14 +156,14 @@ TEST_F(DefaultFilters, CandidatesTakeThisWeeksPortionOrFestivalReading)
         = filter(ReportType::AliaPretenders, QDate(2024, 10, 28)); // Saturday 2 November 5785: Noach
     EXPECT_EQ(termsOf(noach), QStringList({ "And", "ParashaID=1", "And", "AliyaYear=5785" }));
     EXPECT_EQ(at(noach, "ParashaID"),
-        (FilterCondition { "ParashaID", "=", "1", text(711) + ": " + text(1001), FilterValueKind::Plain }));
+        (testCondition("ParashaID", "=", "1", text(711) + ": " + text(1001), TestValue::Plain)));
     EXPECT_EQ(at(noach, "AliyaYear"),
-        (FilterCondition { "AliyaYear", "=", "5785", mdlParashot::GetHebNumber(5785, false), FilterValueKind::Plain }));
+        (testCondition("AliyaYear", "=", "5785", mdlParashot::GetHebNumber(5785, false), TestValue::Plain)));
 
     // The Saturday of the intermediate days of Sukkot reads the festival's portion.
     const mdlDB::Filter sukkot = filter(ReportType::AliaPretenders, QDate(2024, 10, 13));
     EXPECT_EQ(at(sukkot, "ParashaID"),
-        (FilterCondition { "ParashaID", "=", "119", text(711) + ": " + text(1964), FilterValueKind::Plain }));
+        (testCondition("ParashaID", "=", "119", text(711) + ": " + text(1964), TestValue::Plain)));
 }
 
 TEST_F(DefaultFilters, ResetRestoresTheCandidateCountsOnlyForTheCandidatesReport)

@@ -9,6 +9,7 @@
 
 #include <QStringList>
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -16,15 +17,54 @@ namespace {
 
 const char* const kFields[] = { "MemberID", "Family", "FirstName", "Email", "YearID", "AliyaYear", "ParashaID",
     "TransactionDate", "PayDate", "Amount", "MembershipTypeID", "Comment", "HasReceipt", "Seat.Hall_ID" };
-const char* const kOperators[] = { "=", "<", ">", "<=", ">=", "<>", " Like ", "IN", " NOT IN ", " = " };
+const mdlDB::FilterOp kOperators[] = { mdlDB::FilterOp::Equal, mdlDB::FilterOp::Less, mdlDB::FilterOp::Greater,
+    mdlDB::FilterOp::LessOrEqual, mdlDB::FilterOp::GreaterOrEqual, mdlDB::FilterOp::NotEqual, mdlDB::FilterOp::Like,
+    mdlDB::FilterOp::In, mdlDB::FilterOp::NotIn, mdlDB::FilterOp::Equal };
 const mdlDB::FilterLink kLinks[]
     = { mdlDB::FilterLink::And, mdlDB::FilterLink::Or, mdlDB::FilterLink::Open, mdlDB::FilterLink::Close };
-// Nine slots, as the seeds were written for: the first, once a condition without a kind, is a plain
-// condition.
-const mdlDB::FilterValueKind kKinds[]
-    = { mdlDB::FilterValueKind::Plain, mdlDB::FilterValueKind::Date, mdlDB::FilterValueKind::Plain,
-          mdlDB::FilterValueKind::Flag, mdlDB::FilterValueKind::NullTest, mdlDB::FilterValueKind::IdList,
-          mdlDB::FilterValueKind::Self, mdlDB::FilterValueKind::Quoted, mdlDB::FilterValueKind::Raw };
+// Nine slots, as the seeds were written for: how the input's text becomes the condition's value.
+enum class Kind { Number, Date, Text, Flag, NullTest, List, Self, Quoted, FlagAt };
+const Kind kKinds[] = { Kind::Number, Kind::Date, Kind::Text, Kind::Flag, Kind::NullTest, Kind::List, Kind::Self,
+    Kind::Quoted, Kind::FlagAt };
+
+// The condition a fuzzed text makes as a value of the kind: a number or a date when it reads as
+// one (a text otherwise), a list of its parts between commas, each a number when it reads as one.
+mdlDB::FilterCondition conditionOf(const QString& field, mdlDB::FilterOp op, const QString& text, Kind kind)
+{
+    using mdlDB::FilterValue;
+    const auto numberOrText = [](const QString& t) {
+        return vb::IsNumeric(t) && std::isfinite(vb::CDbl(t)) ? FilterValue::number(vb::CDbl(t)) : FilterValue::text(t);
+    };
+    switch (kind) {
+    case Kind::Number:
+        return { field, op, numberOrText(text), QString() };
+    case Kind::Date:
+        return { field, op, vb::IsDate(text) ? FilterValue::date(vb::CDate(text).date()) : FilterValue::text(text),
+            QString() };
+    case Kind::Text:
+    case Kind::Quoted:
+        return { field, op, FilterValue::text(text), QString() };
+    case Kind::Flag:
+        return { field, op, FilterValue::flag(!text.isEmpty()), QString() };
+    case Kind::NullTest:
+        return { field, text.isEmpty() ? mdlDB::FilterOp::IsNull : mdlDB::FilterOp::IsNotNull, FilterValue(),
+            QString() };
+    case Kind::List: {
+        std::vector<FilterValue::Item> items;
+        for (const QString& part : text.split(u','))
+            if (vb::IsNumeric(part) && std::isfinite(vb::CDbl(part)))
+                items.emplace_back(vb::CDbl(part));
+            else
+                items.emplace_back(part);
+        return { field, op == mdlDB::FilterOp::NotIn ? op : mdlDB::FilterOp::In, FilterValue::list(items), QString() };
+    }
+    case Kind::Self:
+        return { field, op, FilterValue::sameField(), QString() };
+    case Kind::FlagAt:
+        return { field, mdlDB::FilterOp::FlagSetAt, FilterValue::number(double(text.size() % 60)), QString() };
+    }
+    return {};
+}
 
 bool startsValue(const QString& tokens)
 {
@@ -79,11 +119,10 @@ QString structure(const QString& sql)
 }
 
 // The structure of the SQL that one condition makes, or nothing when the builder refuses it.
-std::optional<QString> conditionStructure(
-    const QString& field, const QString& op, const QString& value, mdlDB::FilterValueKind kind)
+std::optional<QString> conditionStructure(const mdlDB::FilterCondition& condition)
 {
     mdlDB::Filter one;
-    one.add({ field, op, value, QString(), kind });
+    one.add(condition);
     try {
         return structure(mdlDB::sqlCondition(one));
     } catch (const std::exception&) {
@@ -92,9 +131,8 @@ std::optional<QString> conditionStructure(
 }
 
 // Values that cannot change anything, one of each kind the builder tells apart: a list (or an
-// empty one), a whole
-// number of either sign, a text and a date.
-const char* const kHarmless[] = { "(1)", "()", "1", "-1", "a", "01/01/2000", "2000-01-01", "1.5" };
+// empty one), a whole number of either sign, a text and a date.
+const char* const kHarmless[] = { "1", "", "-1", "a", "01/01/2000", "2000-01-01", "1.5", "a,1", "1,2" };
 
 } // namespace
 
@@ -109,21 +147,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         const QString field = QString::fromLatin1(kFields[in.byte() % std::size(kFields)]);
-        const QString op = QString::fromLatin1(kOperators[in.byte() % std::size(kOperators)]);
-        const mdlDB::FilterValueKind kind = kKinds[in.byte() % std::size(kKinds)];
+        const mdlDB::FilterOp op = kOperators[in.byte() % std::size(kOperators)];
+        const Kind kind = kKinds[in.byte() % std::size(kKinds)];
         const QString value = in.text();
-        filter.add({ field, op, value, QString(), kind });
-        // A raw condition is SQL the program wrote itself; every other value is data.
-        if (kind == mdlDB::FilterValueKind::Raw)
-            continue;
-        const std::optional<QString> built = conditionStructure(field, op, value, kind);
+        const mdlDB::FilterCondition condition = conditionOf(field, op, value, kind);
+        filter.add(condition);
+        const std::optional<QString> built = conditionStructure(condition);
         if (!built)
             continue;
         bool matched = false;
         for (const char* candidate : kHarmless)
-            matched = matched || conditionStructure(field, op, QString::fromLatin1(candidate), kind) == built;
-        FUZZ_CHECK(matched, "the value '%s' of %s%s (kind %d) gives the structure '%s'", qPrintable(value),
-            qPrintable(field), qPrintable(op), static_cast<int>(kind), qPrintable(*built));
+            matched
+                = matched || conditionStructure(conditionOf(field, op, QString::fromLatin1(candidate), kind)) == built;
+        FUZZ_CHECK(matched, "the value '%s' of %s (kind %d) gives the structure '%s'", qPrintable(value),
+            qPrintable(field), static_cast<int>(kind), qPrintable(*built));
     }
     try {
         mdlDB::sqlCondition(filter);

@@ -132,9 +132,8 @@ TEST_F(Candidates, BatchesWriteWhatTheRecordSetWrites)
             out << row.value(0).toString();
         return out;
     };
-    for (const CandidatesRequest& request :
-        { CandidatesRequest { CandidatesList::Week, year, portion, false, QString() },
-            CandidatesRequest { CandidatesList::Year, year, -1, false, QString() } }) {
+    for (const CandidatesRequest& request : { CandidatesRequest { CandidatesList::Week, year, portion, false, {} },
+             CandidatesRequest { CandidatesList::Year, year, -1, false, {} } }) {
         const QStringList byRows = stored(request, true);
         EXPECT_GE(byRows.size(), 3) << int(request.list);
         EXPECT_EQ(stored(request, false), byRows) << int(request.list);
@@ -180,7 +179,7 @@ TEST_F(Candidates, WeekListsClaimsByDayThenMembersInTurn)
 
     CandidatesSettings settings;
     settings.inTurnCounts = { 1, 1, 0, 5 };
-    const auto result = run({ CandidatesList::Week, year, portion, false, QString() }, settings);
+    const auto result = run({ CandidatesList::Week, year, portion, false, {} }, settings);
     EXPECT_FALSE(result.cancelled);
     EXPECT_EQ(result.days, 7);
 
@@ -223,14 +222,14 @@ TEST_F(Candidates, TillSaturdayAddsOnlyMemorialDaysOfTheFollowingShabbat)
     CandidatesSettings settings;
     settings.inTurnCounts = { 0, 0, 0, 0 };
     settings.memorialTillSaturday = true;
-    EXPECT_EQ(run({ CandidatesList::Week, year, portion, false, QString() }, settings).days, 8);
+    EXPECT_EQ(run({ CandidatesList::Week, year, portion, false, {} }, settings).days, 8);
     const std::vector<Row> list = rows();
     ASSERT_EQ(membersOf(list), std::vector<int> { mourner });
     EXPECT_EQ(list[0].shabbatMark.toInt(), 2);
 
     gdbReports->Execute(QStringLiteral("Delete * from AliaPretendersReport"));
     settings.memorialTillSaturday = false;
-    run({ CandidatesList::Week, year, portion, false, QString() }, settings);
+    run({ CandidatesList::Week, year, portion, false, {} }, settings);
     EXPECT_TRUE(rows().empty());
 }
 
@@ -273,7 +272,7 @@ TEST_F(Candidates, MissingDaysLandOnTheDayTheYearHas)
         const int portion = portionOn(saturdayOnOrBefore(listed));
         CandidatesSettings settings;
         settings.inTurnCounts = { 0, 0, 0, 0 };
-        run({ CandidatesList::Week, c.year, portion, false, QString() }, settings);
+        run({ CandidatesList::Week, c.year, portion, false, {} }, settings);
         const std::vector<Row> list = rows();
         ASSERT_EQ(membersOf(list), std::vector<int> { mourner });
         EXPECT_EQ(list[0].shabbatMark.toInt(), listed.dayOfWeek() == Qt::Saturday ? 1 : 0);
@@ -296,7 +295,7 @@ TEST_F(Candidates, AdarCustomsOfALeapYear)
     for (int id : { both, first, second })
         memorial(id, 0, 10, 13, 5783); // 10 Adar of a common year
 
-    run({ CandidatesList::Year, leap, -1, false, QString() });
+    run({ CandidatesList::Year, leap, -1, false, {} });
     const int adarI = portionOn(saturdayOnOrBefore(hebrew(10, 12, leap)));
     const int adarII = portionOn(saturdayOnOrBefore(hebrew(10, 13, leap)));
     std::multimap<int, int> seen;
@@ -319,7 +318,7 @@ TEST_F(Candidates, YearlyReportCoversTheWholeYearWithoutTurns)
     member("Cohen", { { "ShevetID", 0 } });
     CandidatesSettings settings;
     settings.birthdayOption = 1;
-    const auto result = run({ CandidatesList::Year, year, -1, false, QString() }, settings);
+    const auto result = run({ CandidatesList::Year, year, -1, false, {} }, settings);
     QDate start = hebrew(1, 7, year);
     while (start.dayOfWeek() != Qt::Saturday)
         start = start.addDays(1);
@@ -355,7 +354,7 @@ TEST_F(Candidates, WeekdayFestivalTakesItsDaysOnly)
         Vemora cal(inIsrael);
         cal.setCivilDate(shavuot);
         const int festival = 100 + cal.Moed();
-        const auto result = run({ CandidatesList::Week, year, festival, true, QString() }, settings);
+        const auto result = run({ CandidatesList::Week, year, festival, true, {} }, settings);
         EXPECT_EQ(result.days, inIsrael ? 1 : 2);
         const std::vector<Row> list = rows();
         const std::vector<int> expected
@@ -386,7 +385,7 @@ TEST_F(Candidates, RelativesBirthdaysGoToTheFamilyHead)
     CandidatesSettings settings;
     settings.inTurnCounts = { 0, 0, 0, 0 };
     settings.relativesList = QStringLiteral("7, 8, x");
-    run({ CandidatesList::Week, year, portion, false, QString() }, settings);
+    run({ CandidatesList::Week, year, portion, false, {} }, settings);
     const std::vector<Row> list = rows();
     ASSERT_EQ(membersOf(list), (std::vector<int> { head, head }));
     EXPECT_EQ(list[0].cause, fill(3218, text(1207)));
@@ -394,7 +393,7 @@ TEST_F(Candidates, RelativesBirthdaysGoToTheFamilyHead)
 
     gdbReports->Execute(QStringLiteral("Delete * from AliaPretendersReport"));
     settings.relativesList.clear();
-    run({ CandidatesList::Week, year, portion, false, QString() }, settings);
+    run({ CandidatesList::Week, year, portion, false, {} }, settings);
     EXPECT_TRUE(rows().empty());
 }
 
@@ -411,14 +410,18 @@ TEST_F(Candidates, MinyanListNarrowsAndBadTextIsRefused)
     const int inTwo = member("Two", two);
     CandidatesSettings settings;
     settings.inTurnCounts = { 0, 0, 0, 0 };
-    run({ CandidatesList::Week, year, portion, false, QStringLiteral("(1, 2)") }, settings);
+    run({ CandidatesList::Week, year, portion, false, { 1, 2 } }, settings);
     EXPECT_EQ(membersOf(rows()), std::vector<int> { inTwo });
     gdbReports->Execute(QStringLiteral("Delete * from AliaPretendersReport"));
-    run({ CandidatesList::Year, year, portion, false, QStringLiteral("0") }, settings);
+    run({ CandidatesList::Year, year, portion, false, { 0 } }, settings);
     EXPECT_EQ(membersOf(rows()), std::vector<int> { inZero });
     gdbReports->Execute(QStringLiteral("Delete * from AliaPretendersReport"));
-    EXPECT_THROW(run({ CandidatesList::Week, year, portion, false, QStringLiteral("(0) Or 1=1") }, settings),
-        honours::CandidatesError);
+    // A minyan condition that holds other than whole numbers is refused before any SQL sees it.
+    mdlDB::Filter refused;
+    refused.add(testCondition("AliyaYear", "=", QString::number(year), "", TestValue::Plain))
+        .add(mdlDB::FilterLink::And,
+            { "MinyanIndex", mdlDB::FilterOp::In, mdlDB::FilterValue::list({ QStringLiteral("(0) Or 1=1") }), "" });
+    EXPECT_THROW(honours::takeCandidatesRequest(refused, false, CandidatesList::Week), honours::CandidatesError);
     EXPECT_TRUE(rows().empty());
 }
 
@@ -432,7 +435,7 @@ TEST_F(Candidates, CancelRollsTheRunBack)
     m_step = [&] { return ++steps < 40; };
     CandidatesSettings settings;
     settings.birthdayOption = 1;
-    const auto result = run({ CandidatesList::Year, year, -1, false, QString() }, settings);
+    const auto result = run({ CandidatesList::Year, year, -1, false, {} }, settings);
     EXPECT_TRUE(result.cancelled);
     EXPECT_EQ(result.rows, 0);
     EXPECT_TRUE(rows().empty());
@@ -442,26 +445,25 @@ TEST_F(Candidates, CancelRollsTheRunBack)
 TEST_F(Candidates, RequestIsTakenFromTheReportFilter)
 {
     using mdlDB::FilterLink;
-    using mdlDB::FilterValueKind;
     mdlDB::Filter stored;
-    stored.add(FilterLink::And, { "ParashaID", "=", "12", "x", FilterValueKind::Plain })
-        .add(FilterLink::And, { "MinyanIndex", "IN", "(0, 2)", "x", FilterValueKind::IdList })
-        .add(FilterLink::And, { "AliyaYear", "=", "5785", "x", FilterValueKind::Plain })
+    stored.add(FilterLink::And, testCondition("ParashaID", "=", "12", "x", TestValue::Plain))
+        .add(FilterLink::And, testCondition("MinyanIndex", "IN", "(0, 2)", "x", TestValue::IdList))
+        .add(FilterLink::And, testCondition("AliyaYear", "=", "5785", "x", TestValue::Plain))
         // The yearly portions' test that a row carries a portion names no portion.
-        .add(FilterLink::And, { "ParashaID", "<>", "Null", "", FilterValueKind::NullTest });
+        .add(FilterLink::And, testCondition("ParashaID", "<>", "Null", "", TestValue::NullTest));
     mdlDB::Filter filter = stored;
     const auto request = honours::takeCandidatesRequest(filter, false, CandidatesList::Week);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->year, 5785);
     EXPECT_EQ(request->parashaId, 12);
-    EXPECT_EQ(request->minyanText, QStringLiteral("(0, 2)"));
+    EXPECT_EQ(request->minyanim, (std::vector<int> { 0, 2 }));
     EXPECT_EQ(
         termsOf(filter), (QStringList { "And", "ParashaID=12", "And", "AliyaYear=5785", "And", "ParashaID<>Null" }))
         << "the minyanim leave with their link";
 
     mdlDB::Filter yearly = stored;
     yearly.removeConditions([](const mdlDB::FilterCondition& c) {
-        return c.field == QLatin1String("ParashaID") && c.kind != mdlDB::FilterValueKind::NullTest;
+        return c.field == QLatin1String("ParashaID") && testValueOf(c) != TestValue::NullTest;
     });
     EXPECT_EQ(honours::takeCandidatesRequest(yearly, false, CandidatesList::Year)->parashaId, -1);
 

@@ -46,7 +46,7 @@ QString valueOf(
     const mdlDB::Filter& f, const QString& field, const std::function<bool(const mdlDB::FilterCondition&)>& test = {})
 {
     const mdlDB::FilterCondition* c = f.find(field, test);
-    return c ? c->value : QString();
+    return c ? valueNotation(c->value) : QString();
 }
 
 } // namespace
@@ -440,7 +440,7 @@ TEST_F(HonourWindows, HonoursFilterNarrowsTheList)
         EXPECT_TRUE(dialog.bIsChanged);
         EXPECT_EQ(termsOf(filter),
             (QStringList { "And", "AliyaYear=" + QString::number(hebYearOf(QDate(2025, 1, 11))), "And",
-                "MembershipTypeID IN (0,1)" }));
+                "MembershipTypeID IN (0, 1)" }));
     }
     {
         // A range of civil dates ends before the day after its last day; its text names the last
@@ -455,7 +455,7 @@ TEST_F(HonourWindows, HonoursFilterNarrowsTheList)
         dialog.cmdApply->click();
         const mdlDB::FilterCondition* end = range.find(QStringLiteral("AliyaDate"), mdlDB::isUpperBound);
         ASSERT_NE(end, nullptr);
-        EXPECT_EQ(end->value, db::shortDateText(QDate(2025, 4, 1)));
+        EXPECT_EQ(valueNotation(end->value), db::shortDateText(QDate(2025, 4, 1)));
         EXPECT_EQ(end->display, dialog.lblTo3->text() + db::shortDateText(QDate(2025, 3, 31)));
         EXPECT_EQ(valueOf(range, "AliyaDate", mdlDB::isLowerBound), db::shortDateText(QDate(2025, 1, 1)));
     }
@@ -483,7 +483,7 @@ TEST_F(HonourWindows, HonoursFilterNarrowsTheList)
     EXPECT_EQ(list.rowCount(), 3);
 
     frmFilterAliyotAndHonor cancel(m_env);
-    filter.add({ "AliyaYear", "=", "5785", QString(), mdlDB::FilterValueKind::Plain });
+    filter.add(testCondition("AliyaYear", "=", "5785", QString(), TestValue::Plain));
     cancel.filterDict = &filter;
     cancel.show();
     cancel.cmdClearAndClose->click();
@@ -776,8 +776,8 @@ TEST_F(HonourWindows, ReportFiltersWriteTheirConditions)
         dialog.lblMoed->click();
         dialog.cmdApply->click();
         EXPECT_TRUE(dialog.m_bMoedInFilterForAliyaPret);
-        EXPECT_EQ(filter.find("MinyanIndex")->value, QStringLiteral("(0, 2)"));
-        EXPECT_EQ(filter.find("MinyanIndex")->op, QStringLiteral("IN"));
+        EXPECT_EQ(valueNotation(filter.find("MinyanIndex")->value), QStringLiteral("(0, 2)"));
+        EXPECT_EQ(filter.find("MinyanIndex")->op, mdlDB::FilterOp::In);
         EXPECT_GE(valueOf(filter, "ParashaID").toInt(), 100);
     }
     {
@@ -794,7 +794,7 @@ TEST_F(HonourWindows, ReportFiltersWriteTheirConditions)
             (QStringList { "(", "EventType=1", "Or", "EventType=3", ")", "And",
                 "AliyaYear=" + QString::number(dialog.year.upDown->value()), "And", "ParashaID<>Null", "And",
                 "MinyanIndex=1" }));
-        EXPECT_EQ(filter.find("ParashaID")->kind, mdlDB::FilterValueKind::NullTest);
+        EXPECT_EQ(testValueOf(*filter.find("ParashaID")), TestValue::NullTest);
     }
     {
         frmFilterYearlyParashiot dialog(m_env);

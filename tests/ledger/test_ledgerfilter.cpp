@@ -286,10 +286,10 @@ TEST_F(LedgerFilterTest, EachChoiceMakesItsConditionsInTheDialogAndWithoutIt)
                 c.fundText = mdlParashot::GetResString(1721);
             },
             "And | ( | ( | TransactionDate>={d:2024-01-01} | And | TransactionDate<{d:2025-01-01} | ) | Or | ( | "
-            "PayDate>={d:2024-01-01} | And | PayDate<{d:2025-01-01} | ) | ) | And | TransactionID NOT IN (7,8)",
+            "PayDate>={d:2024-01-01} | And | PayDate<{d:2025-01-01} | ) | ) | And | TransactionID NOT IN (7, 8)",
             " (  ( TransactionDate>= DateValue('{d:2024-01-01}')  And TransactionDate< DateValue('{d:2025-01-01}')  )  "
             "Or  ( PayDate>= DateValue('{d:2024-01-01}')  And PayDate< DateValue('{d:2025-01-01}')  )  )  And "
-            "TransactionID NOT IN (7,8)",
+            "TransactionID NOT IN (7, 8)",
             "{3020}: {d:2024-01-01} | {3021}: {d:2024-12-31} | {3130}" },
         { "the summary with transfers",
             [&](LedgerFilterChoices& c) {

@@ -1,4 +1,5 @@
 #include "ledgerfixture.h"
+#include "tests/support/filterterms.h"
 
 #include "ledger/funds.h"
 #include "ledger/ledgerlist.h"
@@ -78,16 +79,16 @@ TEST_F(LedgerRulesTest, TheListShowsDeletedRowsOnlyWithAReceiptNumberUnlessTheFi
     EXPECT_EQ(listed(plain.grid).size(), rowCount() - 1);
 
     mdlDB::Filter deletedOnly;
-    deletedOnly.add(mdlDB::FilterLink::And, { "IsDeleted", "=", "-1", "deleted", mdlDB::FilterValueKind::Flag });
+    deletedOnly.add(mdlDB::FilterLink::And, testCondition("IsDeleted", "=", "-1", "deleted", TestValue::Flag));
     deletedOnly.add(
-        mdlDB::FilterLink::And, { "AutoReceiptID", "=", "Null", "deleted", mdlDB::FilterValueKind::NullTest });
+        mdlDB::FilterLink::And, testCondition("AutoReceiptID", "=", "Null", "deleted", TestValue::NullTest));
     const LedgerConditions deleted = ledgerConditions(deletedOnly);
     EXPECT_EQ(listed(deleted.grid), QList<qint64>({ deletedRow }));
     EXPECT_DOUBLE_EQ(mdlDB::GetBalanceByFilter(*gdbMain, deleted.balance), 1000);
 
     mdlDB::Filter byMember;
     byMember.add(
-        mdlDB::FilterLink::And, { "MemberID", "=", QString::number(ruth), "Ruth", mdlDB::FilterValueKind::Plain });
+        mdlDB::FilterLink::And, testCondition("MemberID", "=", QString::number(ruth), "Ruth", TestValue::Plain));
     const LedgerConditions member = ledgerConditions(byMember);
     EXPECT_EQ(listed(member.grid), QList<qint64>({ deferred, cancelled, numbered }));
     EXPECT_DOUBLE_EQ(mdlDB::GetBalanceByFilter(*gdbMain, member.balance), 66);

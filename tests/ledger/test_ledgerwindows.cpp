@@ -1,3 +1,4 @@
+#include "tests/support/filterterms.h"
 #include "windowfixture.h"
 
 #include "core/texts.h"
@@ -971,7 +972,7 @@ TEST_F(LedgerWindowsTest, TheFilterSelectsByDateMemberFundTypeAndBook)
         EXPECT_TRUE(dialog.Apply());
         const mdlDB::FilterCondition* end = filter.find(QStringLiteral("TransactionDate"), mdlDB::isUpperBound);
         ASSERT_NE(end, nullptr) << "no upper bound";
-        EXPECT_EQ(end->value, db::shortDateText(QDate(2024, 4, 1)));
+        EXPECT_EQ(valueNotation(end->value), db::shortDateText(QDate(2024, 4, 1)));
         EXPECT_EQ(end->display,
             mdlParashot::GetResString(3021) + QStringLiteral(": ") + db::shortDateText(QDate(2024, 3, 31)));
     }
@@ -1004,7 +1005,7 @@ TEST_F(LedgerWindowsTest, TheFilterSelectsByDateMemberFundTypeAndBook)
         QList<qint64>({ b }));
     // Refused input leaves the filter as it was.
     mdlDB::Filter kept;
-    kept.add({ "BankID", "=", "1", QString(), mdlDB::FilterValueKind::Plain });
+    kept.add(testCondition("BankID", "=", "1", QString(), TestValue::Plain));
     frmFilterAccountancy dialog(*m_conf, kept);
     dialog.Load();
     dialog.chkBookNumberRange->setChecked(true);

@@ -130,7 +130,6 @@ TEST_F(MemberFilterTest, EachKindOfConditionFindsItsMembers)
 TEST_F(MemberFilterTest, ConditionsKeepTheirOrderLinksAndTexts)
 {
     using mdlDB::FilterCondition;
-    using mdlDB::FilterValueKind;
     MemberFilterChoices c;
     c.tableMode = true;
     c.mailingLists = { 3, 7 };
@@ -139,28 +138,31 @@ TEST_F(MemberFilterTest, ConditionsKeepTheirOrderLinksAndTexts)
     c.toAge = 30;
     c.tribe = 2;
     const mdlDB::Filter f = members::buildMemberFilter(c, *gdbMain, kToday);
-    const QString youngest = QString::number(qint64(db::toSerial(mdlDB::GetDateHebrewYearsAgo(0, 0, kToday))));
-    const QString oldest = QString::number(qint64(db::toSerial(mdlDB::GetDateHebrewYearsAgo(31, 0, kToday))));
+    const QString youngest = db::shortDateText(mdlDB::GetDateHebrewYearsAgo(0, 0, kToday).date());
+    const QString oldest = db::shortDateText(mdlDB::GetDateHebrewYearsAgo(31, 0, kToday).date());
     EXPECT_EQ(termsOf(f),
         (QStringList { "(", "text60_1 MID(text60_1,3,1) Like '1'", "Or", "text60_1 MID(text60_1,7,1) Like '1'", ")",
             "And", "Email IN ('', '  -  ')", "And", "BirthdayDate<=" + youngest, "And", "BirthdayDate>" + oldest, "And",
-            "MembershipTypeID IN (0,1,2)", "And", "ShevetID=2" }));
-    EXPECT_EQ(
-        *f.find("Email"), (FilterCondition { "Email", " IN ", "('', '  -  ')", T(3114), FilterValueKind::IdList }));
-    EXPECT_EQ(f.find("text60_1")->kind, FilterValueKind::Raw);
+            "MembershipTypeID IN (0, 1, 2)", "And", "ShevetID=2" }));
+    EXPECT_EQ(*f.find("Email"), (testCondition("Email", " IN ", "('', '  -  ')", T(3114), TestValue::IdList)));
+    EXPECT_EQ(f.find("text60_1")->op, mdlDB::FilterOp::FlagSetAt);
     EXPECT_EQ(f.find("text60_1")->display, QString());
-    EXPECT_EQ(f.find("BirthdayDate", [](const FilterCondition& b) { return b.op == "<="; })->display, T(2448) + " 0");
-    EXPECT_EQ(f.find("BirthdayDate", [](const FilterCondition& b) { return b.op == ">"; })->display, T(2449) + " 30");
+    EXPECT_EQ(
+        f.find("BirthdayDate", [](const FilterCondition& b) { return b.op == mdlDB::FilterOp::LessOrEqual; })->display,
+        T(2448) + " 0");
+    EXPECT_EQ(
+        f.find("BirthdayDate", [](const FilterCondition& b) { return b.op == mdlDB::FilterOp::Greater; })->display,
+        T(2449) + " 30");
     EXPECT_EQ(*f.find("MembershipTypeID"),
-        (FilterCondition { "MembershipTypeID", " IN ", "(0,1,2)", T(1710) + ", " + T(1711) + ", " + T(1712),
-            FilterValueKind::IdList }));
+        (testCondition(
+            "MembershipTypeID", " IN ", "(0,1,2)", T(1710) + ", " + T(1711) + ", " + T(1712), TestValue::IdList)));
 
     MemberFilterChoices sheet;
     sheet.emptySheetShown = sheet.emptySheet = true;
     sheet.gender = 1;
     EXPECT_EQ(termsOf(members::buildMemberFilter(sheet, *gdbMain, kToday)), QStringList { "MemberID=-111111" });
     EXPECT_EQ(*members::buildMemberFilter(sheet, *gdbMain, kToday).find("MemberID"),
-        (FilterCondition { "MemberID", "=", "-111111", T(3080), FilterValueKind::Plain }));
+        (testCondition("MemberID", "=", "-111111", T(3080), TestValue::Plain)));
 }
 
 // The dialog as the members list opens it: defaults, Apply, Cancel, Esc and the age check.
@@ -186,7 +188,7 @@ protected:
 TEST_F(MemberFilterDialogTest, TableModeDefaultsCancelEscAndAgeRange)
 {
     mdlDB::Filter filter;
-    filter.add(mdlDB::FilterLink::And, { "VIP", "=", "-1", "x", mdlDB::FilterValueKind::Flag });
+    filter.add(mdlDB::FilterLink::And, testCondition("VIP", "=", "-1", "x", TestValue::Flag));
     {
         frmFilterMembersList dialog(*m_conf, filter);
         dialog.m_bTableFilteringOnly = true;
@@ -197,7 +199,7 @@ TEST_F(MemberFilterDialogTest, TableModeDefaultsCancelEscAndAgeRange)
         EXPECT_FALSE(child<QRadioButton>(dialog, "optVIP")->isChecked()) << "opens on its defaults";
         child<QPushButton>(dialog, "cmdApply")->click();
         EXPECT_TRUE(dialog.bIsChanged);
-        EXPECT_EQ(termsOf(filter), (QStringList { "And", "MembershipTypeID IN (0,1)" }));
+        EXPECT_EQ(termsOf(filter), (QStringList { "And", "MembershipTypeID IN (0, 1)" }));
     }
     {
         frmFilterMembersList dialog(*m_conf, filter);
@@ -210,7 +212,7 @@ TEST_F(MemberFilterDialogTest, TableModeDefaultsCancelEscAndAgeRange)
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_FALSE(dialog.bIsChanged);
         child<QPushButton>(dialog, "cmdClear")->click();
-        EXPECT_EQ(termsOf(filter), (QStringList { "And", "MembershipTypeID IN (0,1)" })) << "Cancel changes nothing";
+        EXPECT_EQ(termsOf(filter), (QStringList { "And", "MembershipTypeID IN (0, 1)" })) << "Cancel changes nothing";
     }
     {
         frmFilterMembersList dialog(*m_conf, filter);
@@ -255,7 +257,7 @@ TEST_F(MemberFilterDialogTest, FamilyBoxAndCompactLayout)
     EXPECT_FALSE(dialog.m_bShowEmptySheet);
     EXPECT_EQ(termsOf(filter),
         (QStringList { "And", QStringLiteral("MemberID IN (%1, %2)").arg(m_cohen).arg(m_levi), "And",
-            "MembershipTypeID IN (0,1)", "And", "FemilyHead=-1" }));
+            "MembershipTypeID IN (0, 1)", "And", "FemilyHead=-1" }));
     EXPECT_EQ(filter.find("MemberID")->display, QStringLiteral("כהן משה, לוי שרה"));
 }
 

@@ -20,14 +20,13 @@
 
 namespace {
 using mdlDB::FilterCondition;
-using mdlDB::FilterValueKind;
 const QDate kToday(2026, 6, 3); // a Wednesday
 QString dateText(const QDate& d) { return db::shortDateText(QDateTime(d, QTime(0, 0))); }
 // A filter that no dialog writes, to tell whether a dialog replaced it.
 mdlDB::Filter keptFilter()
 {
     mdlDB::Filter kept;
-    kept.add({ "Kept", "=", "1", QString(), FilterValueKind::Plain });
+    kept.add(testCondition("Kept", "=", "1", QString(), TestValue::Plain));
     return kept;
 }
 } // namespace
@@ -65,10 +64,10 @@ TEST_F(PersonalEventsFilterTest, OkAtOnceWritesTheComingWeek)
     const QString end = dateText(QDate(2026, 6, 13));
     EXPECT_EQ(termsOf(filter), (QStringList { "And", "EventDate>=" + from, "And", "EventDate<" + end }));
     EXPECT_EQ(*filter.find("EventDate", mdlDB::isLowerBound),
-        (FilterCondition { "EventDate", ">=", from, T(2123) + ": " + from, FilterValueKind::Date }));
+        (testCondition("EventDate", ">=", from, T(2123) + ": " + from, TestValue::Date)));
     // The condition ends before the day after the last day; its text names the last day itself.
     EXPECT_EQ(*filter.find("EventDate", mdlDB::isUpperBound),
-        (FilterCondition { "EventDate", "<", end, T(2124) + ": " + last, FilterValueKind::Date }));
+        (testCondition("EventDate", "<", end, T(2124) + ": " + last, TestValue::Date)));
 
     // a member and two event types, in list order
     frmFilterPersonalEvents second;
@@ -90,8 +89,8 @@ TEST_F(PersonalEventsFilterTest, OkAtOnceWritesTheComingWeek)
     greetings.membersCombo()->setCurrentIndex(1);
     greetings.OK();
     EXPECT_EQ(termsOf(filter),
-        (QStringList { "And", "EventDate>=" + from, "And", "EventDate<" + end, "And", "EventType NOT IN (2,3)" }));
-    EXPECT_EQ(filter.find("EventType")->kind, FilterValueKind::IdList);
+        (QStringList { "And", "EventDate>=" + from, "And", "EventDate<" + end, "And", "EventType NOT IN (2, 3)" }));
+    EXPECT_EQ(testValueOf(*filter.find("EventType")), TestValue::IdList);
     EXPECT_EQ(filter.find("EventType")->display, QString());
 }
 
@@ -131,7 +130,7 @@ TEST_F(PersonalEventsFilterTest, DateRangesAreCheckedAndCancelKeepsTheFilter)
             EXPECT_EQ(filter, keptFilter());
         } else {
             EXPECT_TRUE(m_prompts.isEmpty());
-            EXPECT_EQ(filter.find("EventDate", mdlDB::isUpperBound)->value, dateText(c.to.addDays(1)));
+            EXPECT_EQ(valueNotation(filter.find("EventDate", mdlDB::isUpperBound)->value), dateText(c.to.addDays(1)));
             EXPECT_EQ(filter.find("EventDate", mdlDB::isUpperBound)->display, T(2124) + ": " + dateText(c.to));
         }
     }
@@ -176,9 +175,9 @@ TEST_F(PersonalEventsFilterTest, AReadingOfTheNextYearGivesItsWeekAndTheYearStay
     EXPECT_EQ(shabbat.dayOfWeek(), 6);
     const FilterCondition* first = filter.find("EventDate", mdlDB::isLowerBound);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->value, dateText(shabbat));
+    EXPECT_EQ(valueNotation(first->value), dateText(shabbat));
     EXPECT_EQ(first->display, dialog.readings()->itemText(bereshit));
-    EXPECT_EQ(filter.find("EventDate", mdlDB::isUpperBound)->value, dateText(shabbat.addDays(7)));
+    EXPECT_EQ(valueNotation(filter.find("EventDate", mdlDB::isUpperBound)->value), dateText(shabbat.addDays(7)));
     EXPECT_FALSE(filter.find("EventDate", mdlDB::isUpperBound)->display.isEmpty());
 }
 

@@ -1,4 +1,5 @@
 #include "tests/support/application.h"
+#include "tests/support/filterterms.h"
 #include "tests/support/testconf.h"
 
 #include "calendar/testing/kadrix_test_registry.h"
@@ -437,8 +438,8 @@ TEST_F(GridHelpers, FilterSummaryAndHebrewDateText)
 {
     EXPECT_EQ(mdlDB::DescribeFilter(mdlDB::Filter(), ", ", false), text(1999));
     mdlDB::Filter filter;
-    filter.add({ "Members.MemberID", "In", "(1,2)", "Cohen, Levi", mdlDB::FilterValueKind::IdList })
-        .add(mdlDB::FilterLink::And, { "Amount", ">", "10", "Amount over 10", mdlDB::FilterValueKind::Plain });
+    filter.add(testCondition("Members.MemberID", "In", "(1,2)", "Cohen, Levi", TestValue::IdList))
+        .add(mdlDB::FilterLink::And, testCondition("Amount", ">", "10", "Amount over 10", TestValue::Plain));
     EXPECT_EQ(mdlDB::DescribeFilter(filter, ", ", false), "Cohen, Levi, Amount over 10");
     EXPECT_EQ(mdlDB::DescribeFilter(filter, ", ", true), "Amount over 10") << "without the member lists";
 

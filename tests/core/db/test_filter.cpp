@@ -12,15 +12,18 @@ namespace {
 struct Entry
 {
     QString field;
-    QString op;
-    QString value;
-    FilterValueKind kind = FilterValueKind::Plain;
+    FilterOp op = FilterOp::Equal;
+    FilterValue value;
     std::optional<FilterLink> link = std::nullopt;
 };
-const Entry kAnd { {}, {}, {}, FilterValueKind::Plain, FilterLink::And };
-const Entry kOr { {}, {}, {}, FilterValueKind::Plain, FilterLink::Or };
-const Entry kOpen { {}, {}, {}, FilterValueKind::Plain, FilterLink::Open };
-const Entry kClose { {}, {}, {}, FilterValueKind::Plain, FilterLink::Close };
+const Entry kAnd { {}, {}, {}, FilterLink::And };
+const Entry kOr { {}, {}, {}, FilterLink::Or };
+const Entry kOpen { {}, {}, {}, FilterLink::Open };
+const Entry kClose { {}, {}, {}, FilterLink::Close };
+
+FilterValue num(double v) { return FilterValue::number(v); }
+FilterValue text(const QString& v) { return FilterValue::text(v); }
+FilterValue day(int y, int m, int d) { return FilterValue::date(QDate(y, m, d)); }
 
 Filter filterOf(std::initializer_list<Entry> entries)
 {
@@ -29,7 +32,7 @@ Filter filterOf(std::initializer_list<Entry> entries)
         if (e.link)
             f.add(*e.link);
         else
-            f.add({ e.field, e.op, e.value, QString(), e.kind });
+            f.add({ e.field, e.op, e.value, QString() });
     return f;
 }
 
@@ -43,30 +46,26 @@ QString where(std::initializer_list<Entry> entries, const std::function<bool(con
 TEST(FilterBuilder, ConnectorsAndPlainConditions)
 {
     EXPECT_EQ(sqlCondition(Filter()), QString());
-    EXPECT_EQ(where({ { "MemberID", "=", "5", FilterValueKind::Plain }, kAnd,
-                  { "Family", "=", "Cohen", FilterValueKind::Plain } }),
+    EXPECT_EQ(where({ { "MemberID", FilterOp::Equal, num(5) }, kAnd, { "Family", FilterOp::Equal, text("Cohen") } }),
         QStringLiteral("MemberID=5 And Family='Cohen'"));
-    EXPECT_EQ(where({ kAnd, { "MemberID", "=", "5", FilterValueKind::Plain } }), QStringLiteral("MemberID=5"));
-    EXPECT_EQ(where({ kOpen, { "A", ">", "1", FilterValueKind::Plain }, kOr, { "B", "<", "2", FilterValueKind::Plain },
-                  kClose }),
+    EXPECT_EQ(where({ kAnd, { "MemberID", FilterOp::Equal, num(5) } }), QStringLiteral("MemberID=5"));
+    EXPECT_EQ(where({ kOpen, { "A", FilterOp::Greater, num(1) }, kOr, { "B", FilterOp::Less, num(2) }, kClose }),
         QStringLiteral(" ( A>1 Or B<2 ) "));
-    EXPECT_EQ(where({ { "PayDate", "=", "", FilterValueKind::NullTest } }), QStringLiteral(" IsNull(PayDate)"));
-    EXPECT_EQ(where({ { "PayDate", "<>", "", FilterValueKind::NullTest } }), QStringLiteral("Not IsNull(PayDate)"));
-    EXPECT_EQ(where({ { "EmailList3", " ", "MID(text60_1,3,1) Like '1'", FilterValueKind::Raw } }),
-        QStringLiteral("MID(text60_1,3,1) Like '1'"));
-    EXPECT_EQ(where({ { "Comment", "=", "abc", FilterValueKind::Quoted } }), QStringLiteral("Comment=\"abc\""));
-    EXPECT_EQ(where({ { "Comment", "=", "say \"hi\"", FilterValueKind::Quoted } }),
-        QStringLiteral("Comment=\"say \"\"hi\"\"\""));
-    EXPECT_EQ(
-        where({ { "FatherID", " IN ", "(3,4,9)", FilterValueKind::IdList } }), QStringLiteral("FatherID IN (3,4,9)"));
-    EXPECT_EQ(where({ { "YearID", "=", "YearID", FilterValueKind::Self } }), QStringLiteral("YearID=YearID"));
-    EXPECT_EQ(where({ { "TransactionDate", ">=", "1", FilterValueKind::Plain }, kAnd,
-                  { "TransactionDate", "<", "2", FilterValueKind::Plain } }),
+    EXPECT_EQ(where({ { "PayDate", FilterOp::IsNull, {} } }), QStringLiteral(" IsNull(PayDate)"));
+    EXPECT_EQ(where({ { "PayDate", FilterOp::IsNotNull, {} } }), QStringLiteral("Not IsNull(PayDate)"));
+    EXPECT_EQ(where({ { "text60_1", FilterOp::FlagSetAt, num(3) } }), QStringLiteral("MID(text60_1,3,1) Like '1'"));
+    EXPECT_EQ(where({ { "Comment", FilterOp::Equal, text("abc") } }), QStringLiteral("Comment='abc'"));
+    EXPECT_EQ(where({ { "Comment", FilterOp::Equal, text("say \"hi\"") } }), QStringLiteral("Comment='say \"hi\"'"));
+    EXPECT_EQ(where({ { "FatherID", FilterOp::In, FilterValue::numbers({ 3, 4, 9 }) } }),
+        QStringLiteral("FatherID IN (3, 4, 9)"));
+    EXPECT_EQ(where({ { "YearID", FilterOp::Equal, FilterValue::sameField() } }), QStringLiteral("YearID=YearID"));
+    EXPECT_EQ(where({ { "TransactionDate", FilterOp::GreaterOrEqual, num(1) }, kAnd,
+                  { "TransactionDate", FilterOp::Less, num(2) } }),
         QStringLiteral("TransactionDate>=1 And TransactionDate<2"))
         << "two conditions on one field";
 
-    EXPECT_EQ(where({ { "AutoReceiptID", ">=", "000000001", FilterValueKind::Quoted }, kAnd,
-                        { "IsDeleted", "=", "0", FilterValueKind::Flag } },
+    EXPECT_EQ(where({ { "AutoReceiptID", FilterOp::GreaterOrEqual, text("000000001") }, kAnd,
+                        { "IsDeleted", FilterOp::Equal, FilterValue::flag(false) } },
                   [](const FilterCondition& c) { return c.field == QLatin1String("AutoReceiptID"); }),
         QStringLiteral(" 1=1  And IsDeleted=0"));
 
@@ -83,45 +82,39 @@ TEST(FilterBuilder, ConnectorsAndPlainConditions)
 
 TEST(FilterBuilder, DatesAreWrittenInsideDateValue)
 {
-    const QString text = vb::CStr(QDateTime(QDate(2010, 2, 1), QTime(0, 0)));
-    EXPECT_EQ(where({ { "PayDate", ">=", text, FilterValueKind::Date } }),
+    EXPECT_EQ(where({ { "PayDate", FilterOp::GreaterOrEqual, day(2010, 2, 1) } }),
         QStringLiteral("PayDate>= DateValue('") + db::shortDateText(QDateTime(QDate(2010, 2, 1), QTime(0, 0)))
             + QStringLiteral("') "));
 }
 
-// Runs under every locale the build registers (Hebrew, English, German, French): a date condition
-// typed in the locale's short date is a date, never the number its digits and separators make.
-TEST(FilterBuilder, DateConditionsAreDatesUnderTheSystemLocale)
+// Runs under every locale the build registers (Hebrew, English, German, French): a number typed in
+// the locale's form is read as that number, and a number condition stays a number.
+TEST(FilterBuilder, NumbersAreReadUnderTheSystemLocale)
 {
-    const QDateTime newYear(QDate(2023, 1, 1), QTime(0, 0));
-    const QString expected
-        = QStringLiteral("PayDate>= DateValue('") + db::shortDateText(newYear) + QStringLiteral("') ");
-    QStringList typed { vb::CStr(newYear), QLocale::system().toString(newYear.date(), QLocale::ShortFormat) };
-    if (QLocale::system().language() == QLocale::German)
-        typed << QStringLiteral("01.01.2023");
-    for (const QString& text : typed)
-        EXPECT_EQ(where({ { "PayDate", ">=", text, FilterValueKind::Date } }), expected)
-            << text.toStdString() << " under " << QLocale::system().name().toStdString();
-    // A number condition stays a number.
-    EXPECT_EQ(where({ { "Amount", ">", "1000", FilterValueKind::Plain } }), QStringLiteral("Amount>1000"));
+    EXPECT_EQ(numberOf(QStringLiteral(" 1e3 ")), 1000);
+    EXPECT_EQ(numberOf(QLocale::system().toString(2.5)), 2.5) << QLocale::system().name().toStdString();
+    EXPECT_THROW(numberOf(QStringLiteral("1) OR 1=1")), VbError);
+    EXPECT_EQ(where({ { "Amount", FilterOp::Greater, num(1000) } }), QStringLiteral("Amount>1000"));
+    EXPECT_EQ(numberLiteral(1000), QStringLiteral("1000"));
+    EXPECT_EQ(numberLiteral(-2), QStringLiteral("-2"));
+    EXPECT_EQ(numberLiteral(1.5), QStringLiteral("1.5"));
 }
 
 TEST(FilterBuilder, ValuesNeverChangeTheStatement)
 {
-    // Numbers in any form the locale allows are written as plain numbers.
-    EXPECT_EQ(where({ { "Amount", ">", " 1e3 ", FilterValueKind::Plain } }), QStringLiteral("Amount>1000"));
-    // Texts are quoted with their quotes doubled; a digits-only text column value stays text.
-    EXPECT_EQ(where({ { "Family", "=", "O'Brien", FilterValueKind::Plain } }), QStringLiteral("Family='O''Brien'"));
-    EXPECT_EQ(where({ { "AutoReceiptID", "=", "000000123", FilterValueKind::Plain } }),
+    // Texts are quoted with their quotes doubled; a number compared with a text column is its text.
+    EXPECT_EQ(where({ { "Family", FilterOp::Equal, text("O'Brien") } }), QStringLiteral("Family='O''Brien'"));
+    EXPECT_EQ(where({ { "AutoReceiptID", FilterOp::Equal, text("000000123") } }),
         QStringLiteral("AutoReceiptID='000000123'"));
-    EXPECT_EQ(where({ { "ID", "=", "012345678", FilterValueKind::Plain } }), QStringLiteral("ID='012345678'"));
-    // IN lists take whole numbers only.
-    for (const char* bad : { "(1) OR 1=1", "(1,2); DELETE FROM Members", "1,2", "('a','b')", "(1.5)" })
-        EXPECT_THROW(where({ { "MemberID", " IN ", bad, FilterValueKind::IdList } }), VbError) << bad;
-    EXPECT_EQ(where({ { "MemberID", " NOT IN ", " ( 1 , -2 ) ", FilterValueKind::IdList } }),
-        QStringLiteral("MemberID NOT IN ( 1 , -2 )"));
-    EXPECT_EQ(
-        where({ { "MinyanIndex", "IN", "(0, 2)", FilterValueKind::IdList } }), QStringLiteral("MinyanIndex IN (0, 2)"));
+    EXPECT_EQ(where({ { "ID", FilterOp::Equal, text("012345678") } }), QStringLiteral("ID='012345678'"));
+    EXPECT_EQ(where({ { "Family", FilterOp::Equal, num(12) } }), QStringLiteral("Family='12'"));
+    // A list's texts stay texts, each quoted, whatever they hold.
+    EXPECT_EQ(where({ { "MemberName", FilterOp::In, FilterValue::list({ QStringLiteral("1) OR 1=1"), 2.0 }) } }),
+        QStringLiteral("MemberName IN ('1) OR 1=1', '2')"));
+    EXPECT_EQ(where({ { "MemberID", FilterOp::NotIn, FilterValue::numbers({ 1, -2 }) } }),
+        QStringLiteral("MemberID NOT IN (1, -2)"));
+    EXPECT_EQ(where({ { "MinyanIndex", FilterOp::In, FilterValue::numbers({ 0, 2 }) } }),
+        QStringLiteral("MinyanIndex IN (0, 2)"));
 }
 
 class FilterQueryTest : public DataTest
@@ -140,35 +133,28 @@ TEST_F(FilterQueryTest, ConditionsSelectTheRightRows)
         return GetLongFromSql(
             *gdbMain, QStringLiteral("Select Count(*) from ") + table + QStringLiteral(" where ") + where(entries));
     };
-    EXPECT_EQ(count(QStringLiteral("Members"), { { "Family", "=", "O'Brien", FilterValueKind::Plain } }), 1);
-    EXPECT_EQ(count(QStringLiteral("Members"), { { "Family", "=", "כהן ז\"ל", FilterValueKind::Plain } }), 1);
-    EXPECT_EQ(count(QStringLiteral("Members"), { { "Family", "=", "כהן ז\"ל", FilterValueKind::Quoted } }), 1);
-    EXPECT_EQ(count(QStringLiteral("Members"), { { "Family", "=", "x' OR '1'='1", FilterValueKind::Plain } }), 0);
-    EXPECT_EQ(count(QStringLiteral("Members"), { { "Family", "=", "x\" OR \"1\"=\"1", FilterValueKind::Quoted } }), 0);
-    EXPECT_EQ(
-        count(QStringLiteral("Accountancy"), { { "AutoReceiptID", "=", "000000123", FilterValueKind::Plain } }), 1);
+    EXPECT_EQ(count(QStringLiteral("Members"), { { "Family", FilterOp::Equal, text("O'Brien") } }), 1);
+    EXPECT_EQ(count(QStringLiteral("Members"), { { "Family", FilterOp::Equal, text("כהן ז\"ל") } }), 1);
+    EXPECT_EQ(count(QStringLiteral("Members"), { { "Family", FilterOp::Equal, text("x' OR '1'='1") } }), 0);
+    EXPECT_EQ(count(QStringLiteral("Members"), { { "Family", FilterOp::Equal, text("x\" OR \"1\"=\"1") } }), 0);
+    EXPECT_EQ(count(QStringLiteral("Accountancy"), { { "AutoReceiptID", FilterOp::Equal, text("000000123") } }), 1);
     EXPECT_EQ(GetLongFromSql(*gdbMain,
                   QStringLiteral("Select AccountancyID from Accountancy where ")
-                      + where({ { "AutoReceiptID", "=", "000000123", FilterValueKind::Plain } })),
+                      + where({ { "AutoReceiptID", FilterOp::Equal, text("000000123") } })),
         a);
-    const QString day = vb::CStr(QDateTime(QDate(2010, 2, 1), QTime(0, 0)));
-    const QString next = vb::CStr(QDateTime(QDate(2010, 2, 2), QTime(0, 0)));
-    EXPECT_EQ(
-        count(QStringLiteral("Accountancy"),
-            { { "PayDate", ">=", day, FilterValueKind::Date }, kAnd, { "PayDate", "<", next, FilterValueKind::Date } }),
+    EXPECT_EQ(count(QStringLiteral("Accountancy"),
+                  { { "PayDate", FilterOp::GreaterOrEqual, day(2010, 2, 1) }, kAnd,
+                      { "PayDate", FilterOp::Less, day(2010, 2, 2) } }),
         1)
         << "the day's range holds the day and not the evening before";
 }
 
 TEST_F(FilterQueryTest, TextListsOfTextColumnsAndTheAddressesThatHoldNothing)
 {
-    const QString none = QStringLiteral("('', '  -  ')");
-    EXPECT_EQ(where({ { "Email", " NOT IN ", none, FilterValueKind::IdList } }),
-        QStringLiteral("Email NOT IN ('', '  -  ')"));
-    EXPECT_EQ(
-        where({ { "Email", " IN ", "('it''s')", FilterValueKind::IdList } }), QStringLiteral("Email IN ('it''s')"));
-    for (const char* bad : { "('a') OR 1=1", "('a'); DELETE FROM Members", "('a' OR 'b')", "('a'')" })
-        EXPECT_THROW(where({ { "Email", " IN ", bad, FilterValueKind::IdList } }), VbError) << bad;
+    const FilterValue none = FilterValue::list({ QString(), QStringLiteral("  -  ") });
+    EXPECT_EQ(where({ { "Email", FilterOp::NotIn, none } }), QStringLiteral("Email NOT IN ('', '  -  ')"));
+    EXPECT_EQ(where({ { "Email", FilterOp::In, FilterValue::list({ QStringLiteral("it's") }) } }),
+        QStringLiteral("Email IN ('it''s')"));
 
     struct Row
     {
@@ -180,17 +166,16 @@ TEST_F(FilterQueryTest, TextListsOfTextColumnsAndTheAddressesThatHoldNothing)
         const int id = addMember(QString::fromLatin1(row.family), QStringLiteral("X"));
         gdbMain->Execute(QStringLiteral("UPDATE Members SET Email=? WHERE MemberID=?"), { row.email, id });
     }
-    auto families = [](const QString& op) {
+    auto families = [&none](FilterOp op) {
         QStringList out;
         db::Recordset rs = gdbMain->OpenSnapshot(QStringLiteral("Select Family from Members where ")
-            + where({ { "Email", op, QStringLiteral("('', '  -  ')"), FilterValueKind::IdList } })
-            + QStringLiteral(" order by Family"));
+            + where({ { "Email", op, none } }) + QStringLiteral(" order by Family"));
         for (; !rs.Eof(); rs.MoveNext())
             out << rs.value(0).toString();
         return out;
     };
-    EXPECT_EQ(families(QStringLiteral(" IN ")), (QStringList { "Dash", "Empty", "Null" }));
-    EXPECT_EQ(families(QStringLiteral(" NOT IN ")), (QStringList { "Address" }));
+    EXPECT_EQ(families(FilterOp::In), (QStringList { "Dash", "Empty", "Null" }));
+    EXPECT_EQ(families(FilterOp::NotIn), (QStringList { "Address" }));
 }
 
 namespace {
@@ -210,7 +195,7 @@ Filter filterOfTerms(const QStringList& terms)
         else if (t == QLatin1String(")"))
             f.add(FilterLink::Close);
         else
-            f.add({ t, "=", QString::number(f.terms().size()), t + u'!', FilterValueKind::Plain });
+            f.add({ t, FilterOp::Equal, FilterValue::number(double(f.terms().size())), t + u'!' });
     }
     return f;
 }
@@ -231,10 +216,10 @@ QStringList notationOf(const Filter& f)
 TEST(TypedFilter, ItsTextTellsTheConditionsThatHaveOne)
 {
     Filter f;
-    f.add({ "MemberID", " IN ", "(1, 2)", "Dan, Ruth", FilterValueKind::IdList })
-        .add(FilterLink::And, { "PayDate", ">=", "2024-01-01", "from", FilterValueKind::Date })
-        .add(FilterLink::And, { "PayDate", "<", "2025-01-01", "to", FilterValueKind::Date })
-        .add(FilterLink::And, { "BankID", "=", "2", "", FilterValueKind::Plain });
+    f.add({ "MemberID", FilterOp::In, FilterValue::numbers({ 1, 2 }), "Dan, Ruth" })
+        .add(FilterLink::And, { "PayDate", FilterOp::GreaterOrEqual, day(2024, 1, 1), "from" })
+        .add(FilterLink::And, { "PayDate", FilterOp::Less, day(2025, 1, 1), "to" })
+        .add(FilterLink::And, { "BankID", FilterOp::Equal, num(2), "" });
     EXPECT_EQ(DescribeFilter(f, QStringLiteral(", "), false), QStringLiteral("Dan, Ruth, from, to"));
     EXPECT_EQ(DescribeFilter(f, QStringLiteral("|"), true), QStringLiteral("from|to"));
     EXPECT_EQ(DescribeFilter(Filter(), QStringLiteral(", "), false), mdlParashot::GetResString(1999));
@@ -245,16 +230,15 @@ TEST(TypedFilter, ItsTextTellsTheConditionsThatHaveOne)
 TEST(TypedFilter, ConditionsAreFoundByFieldAndWhatTheyTest)
 {
     Filter f;
-    f.add(FilterLink::And, { "ParashaID", "<>", "Null", "", FilterValueKind::NullTest })
-        .add(FilterLink::And, { "ParashaID", "=", "3", "Bereshit", FilterValueKind::Plain })
-        .add(FilterLink::And, { "MovementDate", ">=", "2024-01-01", "", FilterValueKind::Date })
-        .add(FilterLink::And, { "MovementDate", "<", "2025-01-01", "", FilterValueKind::Date });
-    EXPECT_EQ(f.find("ParashaID")->kind, FilterValueKind::NullTest) << "the first on the field";
-    EXPECT_EQ(
-        f.find("ParashaID", [](const FilterCondition& c) { return c.kind != FilterValueKind::NullTest; })->value, "3");
+    f.add(FilterLink::And, { "ParashaID", FilterOp::IsNotNull, {}, "" })
+        .add(FilterLink::And, { "ParashaID", FilterOp::Equal, num(3), "Bereshit" })
+        .add(FilterLink::And, { "MovementDate", FilterOp::GreaterOrEqual, day(2024, 1, 1), "" })
+        .add(FilterLink::And, { "MovementDate", FilterOp::Less, day(2025, 1, 1), "" });
+    EXPECT_EQ(f.find("ParashaID")->op, FilterOp::IsNotNull) << "the first on the field";
+    EXPECT_EQ(f.find("ParashaID", [](const FilterCondition& c) { return c.op != FilterOp::IsNotNull; })->value, num(3));
     EXPECT_EQ(f.find("Missing"), nullptr);
-    EXPECT_EQ(f.find("MovementDate", isLowerBound)->value, "2024-01-01");
-    EXPECT_EQ(f.find("MovementDate", isUpperBound)->value, "2025-01-01");
+    EXPECT_EQ(f.find("MovementDate", isLowerBound)->value, day(2024, 1, 1));
+    EXPECT_EQ(f.find("MovementDate", isUpperBound)->value, day(2025, 1, 1));
 }
 
 // Conditions leave a filter with the link that joined each to the rest and the brackets that held

@@ -2,6 +2,7 @@
 // the sort fields, and the agreement of the selection formula with the SQL condition of the same
 // filter on every report type's working table.
 #include "../engine/enginefixture.h"
+#include "tests/support/filterterms.h"
 
 #include "core/vbconv.h"
 #include "platform/report/reportdesign.h"
@@ -14,7 +15,6 @@
 
 using mdlDB::FilterCondition;
 using mdlDB::FilterLink;
-using mdlDB::FilterValueKind;
 using reportcomposer::formulaString;
 
 namespace {
@@ -136,17 +136,17 @@ TEST_F(Composer, SelectionFormulaPieces)
     EXPECT_EQ(composer.GenerateRepFilter(links), "True");
 
     mdlDB::Filter f;
-    f.add({ "MembershipTypeID", " IN ", "(0, 1)", "", FilterValueKind::IdList })
-        .add(FilterLink::And, { "MembershipTypeID", " NOT IN ", "(2)", "", FilterValueKind::IdList })
-        .add(FilterLink::And, { "Family", "=", "say \"x\"", "", FilterValueKind::Quoted })
-        .add(FilterLink::And, { "BirthdayDate", ">=", "2024-03-05", "", FilterValueKind::Date })
-        .add(FilterLink::And, { "Email", "=", "", "", FilterValueKind::NullTest })
-        .add(FilterLink::And, { "text60_3", "", "Mid(text60_3, 2, 1) Like '1'", "", FilterValueKind::Raw });
+    f.add(testCondition("MembershipTypeID", " IN ", "(0, 1)", "", TestValue::IdList))
+        .add(FilterLink::And, testCondition("MembershipTypeID", " NOT IN ", "(2)", "", TestValue::IdList))
+        .add(FilterLink::And, testCondition("Family", "=", "say \"x\"", "", TestValue::Quoted))
+        .add(FilterLink::And, testCondition("BirthdayDate", ">=", "2024-03-05", "", TestValue::Date))
+        .add(FilterLink::And, testCondition("Email", "=", "", "", TestValue::NullTest))
+        .add(FilterLink::And, { "text60_3", mdlDB::FilterOp::FlagSetAt, mdlDB::FilterValue::number(2), "" });
     EXPECT_EQ(composer.GenerateRepFilter(f),
         "{MembersReport.MembershipTypeID} In [0, 1] And Not ({MembersReport.MembershipTypeID} In [2]) And "
         "{MembersReport.Family}=\"say \"\"x\"\"\" And ({MembersReport.BirthdayDate}>=DateValue(2024,3,5) And Not "
-        "IsNull({MembersReport.BirthdayDate})) And IsNull({MembersReport.Email}) And Mid({MembersReport.text60_3}, 2, "
-        "1) Like '1'");
+        "IsNull({MembersReport.BirthdayDate})) And IsNull({MembersReport.Email}) And MID({MembersReport.text60_3},2,1) "
+        "Like '1'");
 }
 
 TEST_F(Composer, MembersListTitlesColumnsTotalsAndSort)
@@ -157,7 +157,7 @@ TEST_F(Composer, MembersListTitlesColumnsTotalsAndSort)
     params.SortCriteria().Add("NoSuchColumn", -1);
     params.m_sReportSubTitle = "";
     params.m_sReportBottomTitle = "bottom \"line\"";
-    params.Filter().add({ "MembershipTypeID", " IN ", "(0)", "active only", mdlDB::FilterValueKind::IdList });
+    params.Filter().add(testCondition("MembershipTypeID", " IN ", "(0)", "active only", TestValue::IdList));
     auto design = prepare(params);
     ASSERT_TRUE(design);
     EXPECT_EQ(formula(*design, "lblReportTitle"), formulaString(mdlParashot::GetResString(820)));
@@ -232,23 +232,23 @@ TEST_F(Composer, BalancesOfAPeriodCountTheTypesOfTheBalance)
         // As the ledger filter dialog writes it: one member, payments or the commitments of dues,
         // and the period by movement date.
         mdlDB::Filter f;
-        const auto condition = [](const char* field, const char* op, const QString& value, FilterValueKind kind) {
-            return FilterCondition { field, op, value, field, kind };
+        const auto condition = [](const char* field, const char* op, const QString& value, TestValue kind) {
+            return testCondition(field, op, value, field, kind);
         };
-        f.add(FilterLink::And, condition("MemberID", "=", QString::number(m_cohen), FilterValueKind::Plain))
+        f.add(FilterLink::And, condition("MemberID", "=", QString::number(m_cohen), TestValue::Plain))
             .add(FilterLink::And)
             .add(FilterLink::Open)
-            .add(condition("TransactionID", " IN ", "(3)", FilterValueKind::IdList))
+            .add(condition("TransactionID", " IN ", "(3)", TestValue::IdList))
             .add(FilterLink::Or)
             .add(FilterLink::Open)
-            .add(condition("TransactionID", "=", "5", FilterValueKind::Plain))
-            .add(FilterLink::And, condition("HasReceipt", "=", "-1", FilterValueKind::Flag))
+            .add(condition("TransactionID", "=", "5", TestValue::Plain))
+            .add(FilterLink::And, condition("HasReceipt", "=", "-1", TestValue::Flag))
             .add(FilterLink::Close)
             .add(FilterLink::Close)
-            .add(FilterLink::And, condition("MovementDate", ">=", "2024-03-01", FilterValueKind::Date))
-            .add(FilterLink::And, condition("MovementDate", "<", "2024-05-01", FilterValueKind::Date));
+            .add(FilterLink::And, condition("MovementDate", ">=", "2024-03-01", TestValue::Date))
+            .add(FilterLink::And, condition("MovementDate", "<", "2024-05-01", TestValue::Date));
         if (statement)
-            f.add(FilterLink::And, condition("MemberID", "<>", "Null", FilterValueKind::NullTest));
+            f.add(FilterLink::And, condition("MemberID", "<>", "Null", TestValue::NullTest));
         return f;
     };
     const struct
@@ -371,15 +371,16 @@ protected:
             if (flag) {
                 // Yes/No columns are filtered as flags, as the member filter does.
                 for (const char* v : { "-1", "0" })
-                    out.push_back({ c.name + " flag " + v, of({ { c.name, "=", v, "", FilterValueKind::Flag } }) });
+                    out.push_back(
+                        { c.name + " flag " + v, of({ testCondition(c.name, "=", v, "", TestValue::Flag) }) });
             }
             if (date && !vs.isEmpty()) {
                 const QDate d = vb::fromSerialDate(vs.first().toDouble()).date();
                 out.push_back({ c.name + " one day",
-                    of({ { c.name, ">=", d.toString(Qt::ISODate), "", FilterValueKind::Date },
-                        { c.name, "<", d.addDays(1).toString(Qt::ISODate), "", FilterValueKind::Date } }) });
+                    of({ testCondition(c.name, ">=", d.toString(Qt::ISODate), "", TestValue::Date),
+                        testCondition(c.name, "<", d.addDays(1).toString(Qt::ISODate), "", TestValue::Date) }) });
                 out.push_back({ c.name + " before",
-                    of({ { c.name, "<", d.toString(Qt::ISODate), "", FilterValueKind::Date } }) });
+                    of({ testCondition(c.name, "<", d.toString(Qt::ISODate), "", TestValue::Date) }) });
             }
             if (text && !vs.isEmpty()) {
                 const QString v = vs.first().toString();
@@ -387,21 +388,22 @@ protected:
                 if (mdlDB::IsMainTextField(c.name)) {
                     const QString quoted = "'" + QString(v).replace("'", "''") + "'";
                     out.push_back({ c.name + " in list with empty",
-                        of({ { c.name, " IN ", "(" + quoted + ", '')", "", FilterValueKind::IdList } }) });
+                        of({ testCondition(c.name, " IN ", "(" + quoted + ", '')", "", TestValue::IdList) }) });
                     out.push_back({ c.name + " not in",
-                        of({ { c.name, " NOT IN ", "(" + quoted + ")", "", FilterValueKind::IdList } }) });
+                        of({ testCondition(c.name, " NOT IN ", "(" + quoted + ")", "", TestValue::IdList) }) });
                 }
                 out.push_back({ c.name + " like",
-                    of({ { c.name, " Like ", "*" + v.trimmed().left(2) + "*", "", FilterValueKind::Quoted } }) });
-                out.push_back({ c.name + " differs", of({ { c.name, "<>", v, "", FilterValueKind::Quoted } }) });
+                    of({ testCondition(c.name, " Like ", "*" + v.trimmed().left(2) + "*", "", TestValue::Quoted) }) });
+                out.push_back({ c.name + " differs", of({ testCondition(c.name, "<>", v, "", TestValue::Quoted) }) });
             }
             if (number && !vs.isEmpty()) {
                 const QString v = QString::number(vs.first().toDouble());
                 out.push_back({ c.name + " number list",
-                    of({ { c.name, " IN ", "(" + v + ", -7)", "", FilterValueKind::IdList } }) });
-                out.push_back({ c.name + " number differs", of({ { c.name, "<>", v, "", FilterValueKind::Plain } }) });
+                    of({ testCondition(c.name, " IN ", "(" + v + ", -7)", "", TestValue::IdList) }) });
+                out.push_back(
+                    { c.name + " number differs", of({ testCondition(c.name, "<>", v, "", TestValue::Plain) }) });
             }
-            out.push_back({ c.name + " is null", of({ { c.name, "=", "", "", FilterValueKind::NullTest } }) });
+            out.push_back({ c.name + " is null", of({ testCondition(c.name, "=", "", "", TestValue::NullTest) }) });
         }
         return out;
     }
@@ -419,7 +421,7 @@ TEST_F(SelectionAgreement, ScreenAndSpreadsheetSelectTheSameRowsForEveryType)
             continue;
         if (type == ReportType::AliaPretenders || type == ReportType::YearlyParashiot || type == ReportType::Parashiot
             || type == ReportType::Moadim)
-            params.Filter().add({ "AliyaYear", "=", "5785", "5785", mdlDB::FilterValueKind::Plain });
+            params.Filter().add(testCondition("AliyaYear", "=", "5785", "5785", TestValue::Plain));
         m_progress = ProgressLog();
         m_generator->bPrepareGenRep(params, nullptr, true, {}, &m_scripted);
         const QString table = conf.sReportTable;

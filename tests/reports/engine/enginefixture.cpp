@@ -1,4 +1,5 @@
 #include "enginefixture.h"
+#include "tests/support/filterterms.h"
 
 #include "calendar/testing/kadrix_test_registry.h"
 #include "core/parashot/parashot.h"
@@ -36,7 +37,10 @@ void EngineTest::SetUp()
             rs.setValue("RecordID", m_candidateCalls);
             rs.setValue("AliyaYear", call.year);
             rs.setValue("ParashaID", call.parashaId);
-            rs.setValue("Cause", call.minyanText);
+            QStringList minyanim;
+            for (const int minyan : call.minyanim)
+                minyanim << QString::number(minyan);
+            rs.setValue("Cause", minyanim.isEmpty() ? QString() : u'(' + minyanim.join(QStringLiteral(", ")) + u')');
             rs.setValue("FullName", call.festival ? QString("festival") : QString("week"));
             rs.Update();
             return true;
@@ -197,9 +201,9 @@ mdlDB::Filter EngineTest::periodFilter(const QDate& first, const QDate& last)
     const QString to = last.addDays(1).toString(Qt::ISODate);
     const auto range = [&](mdlDB::Filter& f, const char* field) {
         f.add(FilterLink::Open)
-            .add({ field, ">=", from, from, mdlDB::FilterValueKind::Date })
+            .add(testCondition(field, ">=", from, from, TestValue::Date))
             .add(FilterLink::And)
-            .add({ field, "<", to, to, mdlDB::FilterValueKind::Date })
+            .add(testCondition(field, "<", to, to, TestValue::Date))
             .add(FilterLink::Close);
     };
     mdlDB::Filter f;

@@ -1,5 +1,6 @@
 // Every report type fills its rows on the fixture synagogue.
 #include "enginefixture.h"
+#include "tests/support/filterterms.h"
 #include "tests/support/thrownfailure.h"
 
 #include "calendar/vemora.h"
@@ -281,7 +282,7 @@ TEST_F(Composers, FestivalsInAndOutsideIsrael)
         g_bInIsrael = inIsrael;
         clsReportParams r = request(ReportType::Moadim);
         r.m_bShowInsraelStateHolidays = stateHolidays;
-        r.Filter().add({ "AliyaYear", "=", "5785", "", mdlDB::FilterValueKind::Plain });
+        r.Filter().add(testCondition("AliyaYear", "=", "5785", "", TestValue::Plain));
         EXPECT_TRUE(run(r));
         QStringList out;
         for (db::Recordset rs = rows("MoadimReport", "MoedDate"); !rs.Eof(); rs.MoveNext())
@@ -310,7 +311,7 @@ TEST_F(Composers, FestivalsInAndOutsideIsrael)
 TEST_F(Composers, PortionsOfAYearInCalendarOrder)
 {
     clsReportParams r = request(ReportType::Parashiot);
-    r.Filter().add({ "AliyaYear", "=", "5785", "", mdlDB::FilterValueKind::Plain });
+    r.Filter().add(testCondition("AliyaYear", "=", "5785", "", TestValue::Plain));
     ASSERT_TRUE(run(r));
     Vemora cal(g_bInIsrael);
     cal.SetHebrewDate(1, 7, 5785);
@@ -383,7 +384,7 @@ TEST_F(Composers, HonoursSeatsAndReceipts)
         receipts.m_receiptRows = c.rows;
         // A filter of the report's kind selects no receipt rows: the run's rows alone do.
         receipts.Filter().add(
-            { "MemberID", "IN", QStringLiteral("(%1)").arg(m_levi), "", mdlDB::FilterValueKind::IdList });
+            testCondition("MemberID", "IN", QStringLiteral("(%1)").arg(m_levi), "", TestValue::IdList));
         const std::shared_ptr<db::Recordset> rs = m_generator->opComposeReceiptsRS(receipts);
         ASSERT_NE(rs, nullptr);
         EXPECT_EQ(read(rs), c.read);
@@ -394,10 +395,10 @@ TEST_F(Composers, HonoursSeatsAndReceipts)
 TEST_F(Composers, CandidatesRunTheComputationOnACopyOfTheFilter)
 {
     clsReportParams r = request(ReportType::AliaPretenders);
-    r.Filter().add({ "AliyaYear", "=", "5771", "", mdlDB::FilterValueKind::Plain });
-    r.Filter().add({ "ParashaID", "=", "10", "", mdlDB::FilterValueKind::Plain });
+    r.Filter().add(testCondition("AliyaYear", "=", "5771", "", TestValue::Plain));
+    r.Filter().add(testCondition("ParashaID", "=", "10", "", TestValue::Plain));
     r.Filter().add(mdlDB::FilterLink::And);
-    r.Filter().add({ "MinyanIndex", " IN ", "(0, 1)", "", mdlDB::FilterValueKind::IdList });
+    r.Filter().add(testCondition("MinyanIndex", " IN ", "(0, 1)", "", TestValue::IdList));
     ASSERT_TRUE(run(r));
     ASSERT_TRUE(run(r)) << "a second run in the same window";
     EXPECT_EQ(m_candidateCalls, 2) << "refilled every run";
@@ -408,7 +409,7 @@ TEST_F(Composers, CandidatesRunTheComputationOnACopyOfTheFilter)
     EXPECT_TRUE(r.Filter().find("MinyanIndex"));
 
     clsReportParams yearly = request(ReportType::YearlyParashiot);
-    yearly.Filter().add({ "AliyaYear", "=", "5771", "", mdlDB::FilterValueKind::Plain });
+    yearly.Filter().add(testCondition("AliyaYear", "=", "5771", "", TestValue::Plain));
     ASSERT_TRUE(run(yearly));
     EXPECT_EQ(rows("AliaPretendersReport").value("ParashaID").toInt(), -1) << "the whole year";
 
@@ -425,7 +426,7 @@ TEST_F(Composers, TheHonoursComputationFillsTheYearlyList)
 {
     clsReportGenerator::setCandidatesComputation(nullptr); // the honours subsystem's own
     clsReportParams r = request(ReportType::YearlyParashiot);
-    r.Filter().add({ "AliyaYear", "=", "5786", "", mdlDB::FilterValueKind::Plain });
+    r.Filter().add(testCondition("AliyaYear", "=", "5786", "", TestValue::Plain));
     ASSERT_TRUE(run(r)) << m_messages.join("\n").toStdString();
     EXPECT_GT(count("AliaPretendersReport"), 0);
     EXPECT_GT(count("AliaPretendersReport", QStringLiteral("MemberID = %1").arg(m_cohen)), 0);

@@ -1,6 +1,7 @@
 // The pipeline: one transaction per fill, reuse of filled tables, cancel, empty reports, errors,
 // the progress range, designs pointed at the right database, and older reports databases.
 #include "enginefixture.h"
+#include "tests/support/filterterms.h"
 
 #include "core/db/schema.h"
 #include "core/parashot/parashot.h"
@@ -45,7 +46,7 @@ TEST_F(Pipeline, AFilledTableIsReusedByTheSameGeneratorAndRefilledByAnother)
 TEST_F(Pipeline, AlwaysRebuiltTypesAndTheEmptySheetAreFilledEveryRun)
 {
     clsReportParams r = request(ReportType::Moadim);
-    r.Filter().add({ "AliyaYear", "=", "5785", "", mdlDB::FilterValueKind::Plain });
+    r.Filter().add(testCondition("AliyaYear", "=", "5785", "", TestValue::Plain));
     ASSERT_TRUE(run(r));
     const int festivals = count("MoadimReport");
     ASSERT_TRUE(run(r));

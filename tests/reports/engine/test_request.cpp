@@ -1,5 +1,6 @@
 // The report request, the type tests and design lookups, and the source queries.
 #include "enginefixture.h"
+#include "tests/support/filterterms.h"
 #include "tests/support/thrownfailure.h"
 
 #include "platform/report/reportdesign.h"
@@ -24,7 +25,7 @@ TEST(ReportRequest, ANewOrClearedRequestHasTheDefaults)
     EXPECT_EQ(r.m_lFirstReceiptID, -1);
 
     r.setCurrentReportType(ReportType::AccountingSummary);
-    r.Filter().add({ "BankID", "=", "1", "", mdlDB::FilterValueKind::Plain });
+    r.Filter().add(testCondition("BankID", "=", "1", "", TestValue::Plain));
     r.m_ePaperSize = rpt::PaperLetter;
     r.m_bGrayScale = true;
     r.setShowPersonalAccBalance(true);
@@ -67,7 +68,7 @@ TEST_F(SourceQueries, TextsOfTheTypes)
     clsReportParams r = request(ReportType::AccountingSummary);
     m_generator->GenerateRepSourceQueries(r, source, count);
     EXPECT_EQ(source, "Select *  from Accountancy WHERE IsDeleted=0");
-    r.Filter().add({ "BankID", "=", "1", "", mdlDB::FilterValueKind::Plain });
+    r.Filter().add(testCondition("BankID", "=", "1", "", TestValue::Plain));
     m_generator->GenerateRepSourceQueries(r, source, count);
     EXPECT_EQ(source, "Select *  from Accountancy WHERE IsDeleted=0 And  (BankID=1)");
     EXPECT_EQ(count, "Select Count(*) from Accountancy WHERE IsDeleted=0");

@@ -1,5 +1,6 @@
 // The spreadsheet of every report type, read back by another program's reader.
 #include "enginefixture.h"
+#include "tests/support/filterterms.h"
 
 #include "core/texts.h"
 #include "platform/sheet/xlsxreader.h"
@@ -33,7 +34,7 @@ TEST_F(Spreadsheet, EveryTypeOpensWithTheRowsAndTotalsOfItsWorkingTable)
             r.setFilter(periodFilter(QDate(2024, 1, 1), QDate(2024, 12, 31)));
         if (type == ReportType::AliaPretenders || type == ReportType::YearlyParashiot || type == ReportType::Parashiot
             || type == ReportType::Moadim)
-            r.Filter().add({ "AliyaYear", "=", "5785", "", mdlDB::FilterValueKind::Plain });
+            r.Filter().add(testCondition("AliyaYear", "=", "5785", "", TestValue::Plain));
         r.SortCriteria().Add(type == ReportType::Seats
                 ? QStringLiteral("lng2")
                 : QString(g_oAppConf->reportSource(r.CurrentReportType()).sKeyField),
@@ -77,7 +78,7 @@ TEST_F(Spreadsheet, MoneyHasTwoDecimalsAndDatesAreDates)
     clsReportParams r = request(ReportType::Accountancy);
     for (const auto& [index, def] : g_oAppConf->GetReportFields(ReportType::Accountancy))
         r.SelColumns().Add(index, index);
-    r.Filter().add({ "TransactionID", "=", "2", "", mdlDB::FilterValueKind::Plain });
+    r.Filter().add(testCondition("TransactionID", "=", "2", "", TestValue::Plain));
     r.SortCriteria().Add("Amount", 0);
     ASSERT_TRUE(run(r));
     const QString path = m_generator->OpenRsInExcel(r, "movements");
@@ -127,7 +128,7 @@ TEST_F(Spreadsheet, NumbersKeptAsTextAreWrittenAsTyped)
     r.SelColumns().Add(6, 6); // comment
     r.SelColumns().Add(9, 9); // cheque number
     r.SelColumns().Add(11, 11); // receipt written by hand
-    r.Filter().add({ "TransactionDate", ">=", "2024-09-01", "", mdlDB::FilterValueKind::Date });
+    r.Filter().add(testCondition("TransactionDate", ">=", "2024-09-01", "", TestValue::Date));
     ASSERT_TRUE(run(r)) << m_messages.join("\n").toStdString();
     QString error;
     const QJsonObject book = readXlsx(m_generator->OpenRsInExcel(r, "cheques"), &error);

@@ -1,6 +1,7 @@
 // The working tables filled by one statement hold exactly the rows the row copier writes:
 // compared value by value, as stored, on the fixture synagogue with awkward members and movements.
 #include "enginefixture.h"
+#include "tests/support/filterterms.h"
 
 #include <QFile>
 
@@ -131,7 +132,7 @@ TEST_F(StatementFill, ThePersonalAccountancyIsTheRowCopiersOwn)
     expectSameFills(ReportType::PersonalAccountancy, Way::Loop);
     // One member's rows, by the filter the wizard gives: the source query narrows the payments.
     clsReportParams one = request(ReportType::PersonalAccountancy);
-    one.Filter().add({ "MemberID", "=", QString::number(m_cohen), "", mdlDB::FilterValueKind::Plain });
+    one.Filter().add(testCondition("MemberID", "=", QString::number(m_cohen), "", TestValue::Plain));
     expectSameFills(ReportType::PersonalAccountancy, Way::Loop, one);
     EXPECT_GT(count("PersonalAccountancyReport", "MemberID = " + QString::number(m_cohen)), 0);
 }

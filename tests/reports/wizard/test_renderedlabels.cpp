@@ -2,6 +2,7 @@
 // member's naming the spouse, and the couple's names read joined by "and" in the order of a
 // right-to-left line.
 #include "../renderedpage.h"
+#include "tests/support/filterterms.h"
 
 #include "core/db/mdldb.h"
 #include "core/msgbox.h"
@@ -153,7 +154,7 @@ TEST_F(RenderedLabels, APartnerWhoseSpouseIsNotOnTheSheetKeepsHerLabel)
 {
     clsReportParams request = labelsRequest();
     request.Filter().add(mdlDB::FilterLink::And);
-    request.Filter().add({ QStringLiteral("FirstName"), "=", "Sara", "", mdlDB::FilterValueKind::Quoted });
+    request.Filter().add(testCondition(QStringLiteral("FirstName"), "=", "Sara", "", TestValue::Quoted));
     const RenderedReport report = render(request, QStringLiteral("labels-wife"));
     ASSERT_FALSE(report.pdf.empty());
     expectSoundPages(report, dataWords());

@@ -2,6 +2,7 @@
 // every text is printed whole inside its box and on the paper, every total agrees with the rows,
 // and the page reads right to left with no English outside the data.
 #include "../renderedpage.h"
+#include "tests/support/filterterms.h"
 
 #include "core/texts.h"
 
@@ -407,8 +408,8 @@ const PageCaseRow candidates { { "aliya candidates", ReportType::AliaPretenders,
         // A Levi in turn beside the Cohen in turn: both are listed, whatever the system's locale.
         t.member({ { "Family", "Levinson" }, { "FirstName", "Aharon" }, { "Gender", true }, { "ShevetID", 1 },
             { "MembershipTypeID", 0 }, { "FemilyHead", true } });
-        r.Filter().add({ "AliyaYear", "=", "5786", "", mdlDB::FilterValueKind::Plain });
-        r.Filter().add({ "ParashaID", "=", "3", "", mdlDB::FilterValueKind::Plain });
+        r.Filter().add(testCondition("AliyaYear", "=", "5786", "", TestValue::Plain));
+        r.Filter().add(testCondition("ParashaID", "=", "3", "", TestValue::Plain));
     },
     nullptr,
     [](RenderedPageTest& t, const RenderedReport& r) {

@@ -2,6 +2,7 @@
 // festivals, the personal events and greeting cards and the seats: each printed and read back
 // against its working table.
 #include "../renderedpage.h"
+#include "tests/support/filterterms.h"
 
 #include "calendar/vemora.h"
 #include "core/texts.h"
@@ -23,7 +24,7 @@ void columnsAndTotals(RenderedPageTest& t, const RenderedReport& report, const c
 // A Hebrew year of the honours, portions and festivals filters.
 void hebrewYear(clsReportParams& r, int year)
 {
-    r.Filter().add({ "AliyaYear", "=", QString::number(year), "", mdlDB::FilterValueKind::Plain });
+    r.Filter().add(testCondition("AliyaYear", "=", QString::number(year), "", TestValue::Plain));
 }
 
 // The wizard's request of a type with the row's own choices, as the row's run had it.
@@ -325,7 +326,7 @@ const PageCaseRow personalEventsPeriod { { "personal events period", ReportType:
 // greeting, the weekday and the date of one event, two cards to a row.
 void greetingChoices(RenderedPageTest&, clsReportParams& r)
 {
-    r.Filter().add({ "EventType", " IN ", "(0, 1)", "", mdlDB::FilterValueKind::IdList });
+    r.Filter().add(testCondition("EventType", " IN ", "(0, 1)", "", TestValue::IdList));
 }
 
 const PageCaseRow greetings { { "greeting cards", ReportType::GreetingCards, greetingChoices, nullptr,

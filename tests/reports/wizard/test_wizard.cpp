@@ -3,6 +3,7 @@
 // pages and print them to a PDF file.
 #include "../engine/enginefixture.h"
 #include "tests/support/application.h"
+#include "tests/support/filterterms.h"
 #include "tests/support/globalsguard.h"
 #include "tests/support/standin.h"
 #include "tests/support/writeprotection.h"
@@ -398,8 +399,8 @@ TEST_F(Wizard, AReportThatFailsIsToldOnceAndTheWizardKeepsItsChoices)
     auto w = wizard();
     w->show();
     w->txtReportSubTitle->setText("kept");
-    // A filter condition whose date does not read as a date cannot become a selection.
-    w->request().Filter().add({ "BirthdayDate", ">=", "not a date", "", mdlDB::FilterValueKind::Date });
+    // A filter condition that compares with no value cannot become a selection.
+    w->request().Filter().add({ "BirthdayDate", mdlDB::FilterOp::GreaterOrEqual, mdlDB::FilterValue(), "" });
     const mdlDB::Filter filter = w->request().Filter();
     const Dictionary columns = w->selectedColumns();
     m_messages.clear();
@@ -407,7 +408,7 @@ TEST_F(Wizard, AReportThatFailsIsToldOnceAndTheWizardKeepsItsChoices)
     EXPECT_TRUE(m_shown.empty());
     ASSERT_EQ(m_messages.size(), 1) << m_messages.join("\n").toStdString();
     EXPECT_TRUE(m_messages.first().startsWith(GetResString(4196) + "\r\n")) << m_messages.first().toStdString();
-    EXPECT_TRUE(m_messages.first().contains("not a date")) << m_messages.first().toStdString();
+    EXPECT_TRUE(m_messages.first().contains("BirthdayDate")) << m_messages.first().toStdString();
     EXPECT_FALSE(m_messages.first().contains("clsReportGenerator")) << "the step goes to the log only";
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->request().Filter(), filter);
@@ -829,7 +830,7 @@ TEST_F(Wizard, ChoicesThatCannotBeStoredAreToldAndKeptForThisRun)
         toldNotStored(3);
         EXPECT_EQ(g_oAppConf->m_eYearlyParBirthdayOption, 1);
         const mdlDB::FilterCondition* minyan = w->request().Filter().find("MinyanIndex");
-        EXPECT_TRUE(minyan && minyan->value == "1") << "the filter is applied";
+        EXPECT_TRUE(minyan && valueNotation(minyan->value) == "1") << "the filter is applied";
         if (m_messages.size() == 3)
             screenshotMessage(m_messages.last(), m_buttons.last(), m_titles.last(), "settings-not-stored");
         w->done(QDialog::Rejected);
@@ -1213,7 +1214,8 @@ TEST_F(Wizard, EachChoiceOfAListsFilterSelectsTheSameRowsInItsReport)
                 EXPECT_GT(count(table, "MemberID > 0"), 0) << "the minyan has candidates";
                 // Every candidate is a member of the minyan chosen (a portion without one has a row of
                 // no member).
-                const QString chosen = minyan->value.contains(u'(') ? minyan->value : u'(' + minyan->value + u')';
+                const QString written = valueNotation(minyan->value);
+                const QString chosen = written.contains(u'(') ? written : u'(' + written + u')';
                 db::Recordset rows
                     = gdbReports->OpenSnapshot("Select Distinct MemberID from " + table + " where MemberID > 0");
                 for (; !rows.Eof(); rows.MoveNext())
