@@ -5,7 +5,14 @@
 // writes into the folder that TAMREL_DIFF_OUT names the rows of every table of the reports database
 // that holds rows (each row as text, sorted), the items of every printed page and the messages shown,
 // so that two builds of the program can be compared with diff -r. Without TAMREL_DIFF_OUT every run
-// is skipped. It drives only what a user reaches (the wizard's and the dialogs' widgets, the viewer's
+// is skipped. Each type's wizard is walked too: the texts of its steps, a run for each sort column in
+// each direction (as a spreadsheet, its workbook as text, where the type offers one) and a print from
+// the viewer's menu. TAMREL_DIFF_INI runs it all on an INI file whose default column lists are
+// "nodefaults" (left out), "partial" (some left out), "emptyvalues" (each '') or "garbled".
+// The spreadsheets' file names hold the time of the run: compare after
+//   sed -i -E 's/_20[0-9]{6}-[0-9]{6}(-[0-9]+)?\.xlsx/_STAMP.xlsx/'
+// The catalog (tests/config) and the ledger filter (tests/ledger) write theirs beside these.
+// It drives only what a user reaches (the wizard's and the dialogs' widgets, the viewer's
 // commands), so the same file builds against an earlier checkout of the tree:
 //   TAMREL_BUILD_DIR=<tree>/build bash <tree>/scripts/build.sh test_report_differential
 //   TAMREL_DIFF_OUT=/tmp/before <tree>/build/tests-bin/test_report_differential  (and /tmp/after here)
@@ -36,9 +43,11 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -138,6 +147,45 @@ protected:
         // The installation's INI file, with the default column choices of every report.
         QFile::copy(TAMREL_SOURCE_DIR "/app/conf/Tamrel.ini", m_dir.filePath("Tamrel.ini"));
         QFile(m_dir.filePath("Tamrel.ini")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        // The default column lists as TAMREL_DIFF_INI asks (see the top of this file).
+        if (const QString variant = qEnvironmentVariable("TAMREL_DIFF_INI"); !variant.isEmpty()) {
+            QFile ini(m_dir.filePath("Tamrel.ini"));
+            ini.open(QIODevice::ReadOnly);
+            QStringList lines = QString::fromUtf8(ini.readAll()).split(u'\n');
+            ini.close();
+            QStringList kept;
+            bool inSection = false;
+            for (const QString& line : lines) {
+                if (line.startsWith(u'['))
+                    inSection = line.trimmed() == QStringLiteral("[RepSelectedColDefaults]");
+                if (inSection) {
+                    if (variant == "nodefaults")
+                        continue;
+                    if (variant == "partial"
+                        && QRegularExpression(
+                            "^(MembersSel|AccountancySel|SeatsSel|AliaPretSel|ReceiptsSel|MemCardsSel)=")
+                               .match(line)
+                               .hasMatch())
+                        continue;
+                    if (variant == "emptyvalues" && line.contains(u'='))
+                        kept << line.left(line.indexOf(u'=')) + QStringLiteral("=''");
+                    else if (variant == "garbled" && line.startsWith("MembersSel="))
+                        kept << QStringLiteral("MembersSel='x,y'");
+                    else if (variant == "garbled" && line.startsWith("AccountancySel="))
+                        kept << QStringLiteral("AccountancySel='0,1,,2,abc,99'");
+                    else if (variant == "garbled" && line.startsWith("SeatsSel="))
+                        kept << QStringLiteral("SeatsSel=4;3;0");
+                    else if (variant == "garbled" && line.startsWith("AliotSel="))
+                        kept << QStringLiteral("AliotSel='1,0,7");
+                    else
+                        kept << line;
+                    continue;
+                }
+                kept << line;
+            }
+            ini.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            ini.write(kept.join(u'\n').toUtf8());
+        }
         EngineTest::SetUp();
         qputenv("HOME", m_dir.path().toUtf8());
         g_oIniFile.Initialize(m_dir.filePath("Tamrel.ini"), true, true);
@@ -206,6 +254,12 @@ protected:
                     m_pages << QStringLiteral("== page %1").arg(++n);
                     for (const rpt::DrawItem& item : page.items)
                         m_pages << itemText(item);
+                }
+                if (m_printFromViewer) {
+                    viewer->runCommand(1023);
+                    m_pages << QStringLiteral("viewer: print button %1, printed %2")
+                                   .arg(viewer->CRViewer1->printButtonEnabled())
+                                   .arg(viewer->m_bIsPrinted);
                 }
             } else {
                 m_pages << QStringLiteral("report: not shown (empty %1)").arg(viewer->IsEmpty);
@@ -279,6 +333,7 @@ protected:
 
     QStringList m_pages;
     int m_viewers = 0;
+    bool m_printFromViewer = false; // the viewer's print command runs once its pages are read
     bool m_set = false;
 };
 
@@ -570,10 +625,11 @@ protected:
         if (IsSkipped())
             return;
         frmProduceReceipts::setClock([] { return today(); });
-        m_oldDialog = rpt::setPrintDialogHandler([this](QPrinter& printer, QWidget*) {
+        const bool cancelled = GetParam() / 4 == 2;
+        m_oldDialog = rpt::setPrintDialogHandler([this, cancelled](QPrinter& printer, QWidget*) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(m_dir.filePath(QStringLiteral("viewer.pdf")));
-            return true;
+            return !cancelled;
         });
         m_oldSource = frmProduceReceipts::setPrinterSource([this] {
             auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -587,8 +643,9 @@ protected:
                 keep(report);
                 return true;
             });
-        m_boxes.answer = [](const QString&, int buttons) {
-            return (buttons & 7) == mdlGUI::vbYesNo ? int(mdlGUI::vbYes) : mdlGUI::defaultButtonOf(buttons);
+        const int answer = GetParam() / 4 == 1 ? mdlGUI::vbNo : mdlGUI::vbYes;
+        m_boxes.answer = [answer](const QString&, int buttons) {
+            return (buttons & 7) == mdlGUI::vbYesNo ? answer : mdlGUI::defaultButtonOf(buttons);
         };
     }
 
@@ -646,10 +703,12 @@ protected:
 
 TEST_P(ReceiptsDifferential, RunsAndWritesTablesPagesAndNumbers)
 {
-    const bool reprint = GetParam() >= 2;
+    const bool reprint = GetParam() % 4 >= 2;
     const bool preview = GetParam() % 2 == 0;
+    const char* variants[] = { "", "-answered-no", "-print-dialog-cancelled" };
     const QString folder = outFolder()
-        + QStringLiteral("/receipts-%1-%2").arg(reprint ? "reprint" : "produce", preview ? "preview" : "print");
+        + QStringLiteral("/receipts-%1-%2%3")
+              .arg(reprint ? "reprint" : "produce", preview ? "preview" : "print", variants[GetParam() / 4]);
     ASSERT_TRUE(QDir().mkpath(folder));
     if (reprint)
         gdbMain->Execute(QStringLiteral("Update Accountancy set AutoReceiptID='000000021' where AccountancyID="
@@ -682,6 +741,136 @@ TEST_P(ReceiptsDifferential, RunsAndWritesTablesPagesAndNumbers)
     writeFile(folder + QStringLiteral("/tables.txt"), tables());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryRun, ReceiptsDifferential, ::testing::Range(0, 4));
+// Every run three times: every question answered Yes, every question answered No, and the print
+// dialog cancelled.
+INSTANTIATE_TEST_SUITE_P(EveryRun, ReceiptsDifferential, ::testing::Range(0, 12));
 
 } // namespace
+
+// Each report type's wizard as the user walks it: the texts of every step's lists, then a run for
+// each sort column in each direction, written as a spreadsheet where the type offers one (the
+// workbook's sheets as text) and else as printed pages.
+class WizardWalk : public Differential
+{
+};
+
+namespace {
+QString sheetText(const QString& path)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), { QStringLiteral("-p"), path });
+    unzip.waitForFinished(30000);
+    QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
+    xml.replace(QRegularExpression(QStringLiteral("<dcterms:(created|modified)[^<]*</dcterms:[a-z]+>")), "<date/>");
+    xml.replace(QStringLiteral("><"), QStringLiteral(">\n<"));
+    return xml;
+}
+QStringList listText(QListWidget* list)
+{
+    QStringList l;
+    for (int i = 0; i < list->count(); ++i)
+        l << QStringLiteral("  %1 [%2] check %3 sel %4")
+                 .arg(list->item(i)->text(), list->item(i)->data(Qt::UserRole).toString())
+                 .arg(int(list->item(i)->checkState()))
+                 .arg(list->item(i)->isSelected());
+    return l;
+}
+QStringList comboText(QComboBox* combo)
+{
+    QStringList l;
+    for (int i = 0; i < combo->count(); ++i)
+        l << QStringLiteral("  %1 [%2]").arg(combo->itemText(i), combo->itemData(i).toString());
+    l << QStringLiteral("  current %1").arg(combo->currentIndex());
+    return l;
+}
+} // namespace
+
+TEST_P(WizardWalk, WalksTheStepsAndRunsEachSort)
+{
+    const int type = GetParam();
+    const QString folder = outFolder() + QStringLiteral("/walk-type-%1").arg(type, 2, 10, QLatin1Char('0'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QStringList state;
+    int sorts = 0;
+    {
+        auto w = wizard();
+        w->execDialog = [&](QDialog& dialog) { return drive(dialog, DiffRun {}); };
+        w->show();
+        w->ShowStep(0);
+        w->lstReportTypes->setCurrentRow(type);
+        state << "types:" << listText(w->lstReportTypes)
+              << QStringLiteral("excel enabled %1").arg(w->chkOpenAsExcel->isEnabled());
+        for (int step = 0; step < 6 && w->cmdNav[3]->isEnabled(); ++step) {
+            state << QStringLiteral("== after next %1").arg(step) << "sort:" << comboText(w->cboSortingCriteria)
+                  << "dir:" << comboText(w->cboAscDesc) << "columns:" << listText(w->lstReportColumns)
+                  << "subtitle: " + w->txtReportSubTitle->text() << "footer: " + w->txtCustRepFooter->text()
+                  << QStringLiteral("portrait %1 landscape %2 vlines %3 hlines %4 grey %5")
+                         .arg(w->optPortrait->isChecked())
+                         .arg(w->optLandscape->isChecked())
+                         .arg(w->chkVerLines->isChecked())
+                         .arg(w->chkHorLines->isChecked())
+                         .arg(w->chkGrayScale->isChecked())
+                  << "paper:" << comboText(w->cboPaperSize);
+            w->cmdNav[3]->click();
+        }
+        sorts = w->cboSortingCriteria->count();
+        w->cmdNav[1]->click();
+    }
+    writeFile(folder + QStringLiteral("/steps.txt"), state);
+    {
+        // The report previewed and printed from the viewer's menu.
+        const rpt::PrintDialogHandler previous = rpt::setPrintDialogHandler([this](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(m_dir.filePath(QStringLiteral("viewer.pdf")));
+            return true;
+        });
+        m_pages.clear();
+        m_printFromViewer = true;
+        auto w = wizard();
+        w->execDialog = [&](QDialog& dialog) { return drive(dialog, DiffRun {}); };
+        w->show();
+        w->ShowStep(0);
+        w->lstReportTypes->setCurrentRow(type);
+        m_messages.clear();
+        w->cmdNav[4]->click();
+        m_printFromViewer = false;
+        rpt::setPrintDialogHandler(previous);
+        QStringList out { QStringLiteral("viewers %1").arg(m_viewers) };
+        for (const QString& message : m_messages)
+            out << "message: " + QString(message).replace(u'\n', QStringLiteral("\\n"));
+        out << m_pages.filter(QStringLiteral("viewer:"));
+        out << QStringLiteral("pdf written %1").arg(QFileInfo(m_dir.filePath(QStringLiteral("viewer.pdf"))).size() > 0);
+        QFile::remove(m_dir.filePath(QStringLiteral("viewer.pdf")));
+        writeFile(folder + QStringLiteral("/viewer-print.txt"), out);
+    }
+    for (int sort = 0; sort < std::max(sorts, 1); ++sort)
+        for (int dir = 0; dir < 2; ++dir) {
+            m_pages.clear();
+            m_viewers = 0;
+            auto w = wizard();
+            w->execDialog = [&](QDialog& dialog) { return drive(dialog, DiffRun {}); };
+            w->show();
+            w->ShowStep(0);
+            w->lstReportTypes->setCurrentRow(type);
+            if (w->chkOpenAsExcel->isEnabled())
+                w->chkOpenAsExcel->setChecked(true);
+            w->cmdNav[3]->click();
+            if (sort < w->cboSortingCriteria->count())
+                w->cboSortingCriteria->setCurrentIndex(sort);
+            if (dir < w->cboAscDesc->count())
+                w->cboAscDesc->setCurrentIndex(
+                    dir == 0 ? w->cboAscDesc->currentIndex() : 1 - w->cboAscDesc->currentIndex());
+            m_messages.clear();
+            w->cmdNav[4]->click();
+            QStringList out { QStringLiteral("sort %1 dir %2 viewers %3").arg(sort).arg(dir).arg(m_viewers) };
+            for (const QString& message : m_messages)
+                out << "message: " + QString(message).replace(u'\n', QStringLiteral("\\n"));
+            if (!w->lastSpreadsheet().isEmpty())
+                out << "sheet: " + QFileInfo(w->lastSpreadsheet()).fileName() << sheetText(w->lastSpreadsheet());
+            out << m_pages << tables();
+            writeFile(
+                folder + QStringLiteral("/run-sort%1-dir%2.txt").arg(sort, 2, 10, QLatin1Char('0')).arg(dir), out);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryType, WizardWalk, ::testing::Range(0, 15));
