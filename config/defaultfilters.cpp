@@ -57,9 +57,9 @@ mdlDB::Filter clsAppConf::GetReportDefaultFilters(
     using mdlDB::FilterOp;
     using mdlDB::FilterValue;
     mdlDB::Filter filter;
-    auto link = [&](FilterLink kind) { filter.add(kind); };
+    // Each condition is joined to the rest with And.
     auto add = [&](const QString& field, FilterOp op, const FilterValue& value, const QString& display) {
-        filter.add({ field, op, value, display });
+        filter.add(FilterLink::And, { field, op, value, display });
     };
 
     // The portion and the Hebrew year are those of the coming Saturday (a week later on a Saturday).
@@ -73,13 +73,11 @@ mdlDB::Filter clsAppConf::GetReportDefaultFilters(
     const DefaultFilter rule = reportcatalog::reportTypeRow(a_eRepType).defaultFilter;
     switch (rule) {
     case DefaultFilter::CurrentMembers: {
-        link(FilterLink::And);
         add(QStringLiteral("MembershipTypeID"), FilterOp::In, FilterValue::numbers({ 0, 1 }),
             mdlParashot::GetResString(1710) + QStringLiteral(", ") + mdlParashot::GetResString(1711));
         break;
     }
     case DefaultFilter::MemberRows:
-        link(FilterLink::And);
         add(QStringLiteral("MemberID"), FilterOp::IsNotNull, FilterValue(), mdlParashot::GetResString(1999));
         break;
     case DefaultFilter::CivilYear: {
@@ -87,22 +85,17 @@ mdlDB::Filter clsAppConf::GetReportDefaultFilters(
         const QDate to(today.year() + 1, 1, 1);
         const QString fromText = db::shortDateText(from);
         const QString last = db::shortDateText(QDate(today.year(), 12, 31)); // the text names the last day
-        link(FilterLink::And);
-        link(FilterLink::Open);
-        link(FilterLink::Open);
-        add(QStringLiteral("TransactionDate"), FilterOp::GreaterOrEqual, FilterValue::date(from),
-            label(3020, fromText));
-        link(FilterLink::And);
-        add(QStringLiteral("TransactionDate"), FilterOp::Less, FilterValue::date(to), label(3021, last));
-        link(FilterLink::Close);
-        link(FilterLink::Or);
-        link(FilterLink::Open);
-        add(QStringLiteral("PayDate"), FilterOp::GreaterOrEqual, FilterValue::date(from), QString());
-        link(FilterLink::And);
-        add(QStringLiteral("PayDate"), FilterOp::Less, FilterValue::date(to), QString());
-        link(FilterLink::Close);
-        link(FilterLink::Close);
-        link(FilterLink::And);
+        // A movement entered or paid in the year.
+        mdlDB::Filter byEntry;
+        byEntry
+            .add({ QStringLiteral("TransactionDate"), FilterOp::GreaterOrEqual, FilterValue::date(from),
+                label(3020, fromText) })
+            .add(FilterLink::And,
+                { QStringLiteral("TransactionDate"), FilterOp::Less, FilterValue::date(to), label(3021, last) });
+        mdlDB::Filter byPayment;
+        byPayment.add({ QStringLiteral("PayDate"), FilterOp::GreaterOrEqual, FilterValue::date(from), QString() })
+            .add(FilterLink::And, { QStringLiteral("PayDate"), FilterOp::Less, FilterValue::date(to), QString() });
+        filter.group(FilterLink::And, mdlDB::Filter().group(byEntry).group(FilterLink::Or, byPayment));
         add(QStringLiteral("TransactionID"), FilterOp::NotIn,
             FilterValue::numbers(mdlDB::ledgerTypeCodes([](const mdlDB::LedgerMovement& m) { return m.transfer; })),
             mdlParashot::GetResString(3130));
@@ -115,9 +108,7 @@ mdlDB::Filter clsAppConf::GetReportDefaultFilters(
         const QString portionText = translated(translate, QStringLiteral("ParashaID"), QString::number(portion),
             mdlParashot::GetResString(2130), ReportDisplayMode::Normal);
         const auto [year, yearText] = hebrewYear(calendar);
-        link(FilterLink::And);
         add(QStringLiteral("ParashaID"), FilterOp::Equal, FilterValue::number(portion), label(711, portionText));
-        link(FilterLink::And);
         add(QStringLiteral("AliyaYear"), FilterOp::Equal, year, yearText);
         break;
     }
@@ -126,10 +117,8 @@ mdlDB::Filter clsAppConf::GetReportDefaultFilters(
         Vemora calendar(g_bInIsrael);
         calendar.setCivilDate(saturday);
         const auto [year, yearText] = hebrewYear(calendar);
-        link(FilterLink::And);
         add(QStringLiteral("AliyaYear"), FilterOp::Equal, year, yearText);
         if (rule == DefaultFilter::HebrewYearPortions) {
-            link(FilterLink::And);
             add(QStringLiteral("ParashaID"), FilterOp::IsNotNull, FilterValue(), QString());
         }
         break;
@@ -137,7 +126,6 @@ mdlDB::Filter clsAppConf::GetReportDefaultFilters(
     case DefaultFilter::WeeksEvents:
     case DefaultFilter::WeeksOccasions: { // from the coming Saturday (today on a Saturday)
         if (rule == DefaultFilter::WeeksOccasions) { // memorial days are no occasion for a card
-            link(FilterLink::And);
             add(QStringLiteral("EventType"), FilterOp::NotEqual, FilterValue::number(2), QString());
         }
         QDateTime first;
@@ -145,22 +133,17 @@ mdlDB::Filter clsAppConf::GetReportDefaultFilters(
         mdlPublic::GetWeekBounds(first, last, QDateTime(today, QTime(0, 0)));
         const QDate from = first.date();
         const QDate to = last.date().addDays(1); // "<" keeps the whole last day
-        link(FilterLink::And);
         add(QStringLiteral("EventDate"), FilterOp::GreaterOrEqual, FilterValue::date(from),
             label(2123, db::shortDateText(from)));
-        link(FilterLink::And);
         add(QStringLiteral("EventDate"), FilterOp::Less, FilterValue::date(to),
             label(2124, db::shortDateText(last.date())));
         break;
     }
     case DefaultFilter::ReceiptsToProduce:
-        link(FilterLink::And);
         add(QStringLiteral("IsDeleted"), FilterOp::Equal, FilterValue::flag(false), QString());
-        link(FilterLink::And);
         add(QStringLiteral("AutoReceiptID"), FilterOp::IsNull, FilterValue(), QString());
         break;
     case DefaultFilter::IssuedReceipts:
-        link(FilterLink::And);
         add(QStringLiteral("AutoReceiptID"), FilterOp::IsNotNull, FilterValue(), QString());
         break;
     case DefaultFilter::None:

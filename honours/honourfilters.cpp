@@ -737,19 +737,15 @@ void frmFilterYearlyParashiot::Apply()
     }
     mdlDB::Filter f;
     if (mdlGUI::CountSelected(lslEventPerPersonal) > 0) {
-        f.add(FilterLink::Open);
-        bool first = true;
+        mdlDB::Filter events;
         for (int i = 0; i < lslEventPerPersonal->count(); ++i) {
             QListWidgetItem* item = lslEventPerPersonal->item(i);
-            if (!item->isSelected())
-                continue;
-            if (!first)
-                f.add(FilterLink::Or);
-            first = false;
-            f.add({ QStringLiteral("EventType"), FilterOp::Equal,
-                FilterValue::number(item->data(Qt::UserRole).toLongLong()), item->text() });
+            if (item->isSelected())
+                events.add(FilterLink::Or,
+                    { QStringLiteral("EventType"), FilterOp::Equal,
+                        FilterValue::number(item->data(Qt::UserRole).toLongLong()), item->text() });
         }
-        f.add(FilterLink::Close);
+        f.group(events);
     }
     andCondition(f, QStringLiteral("AliyaYear"), FilterOp::Equal, FilterValue::number(year.upDown->value()),
         year.lblHebYear->text());

@@ -43,15 +43,11 @@ mdlDB::Filter buildMemberFilter(const MemberFilterChoices& c, db::Database& data
     const bool balanceShown = c.balanceShown && !c.emptySheetShown;
 
     if (c.tableMode && !c.mailingLists.isEmpty()) {
-        f.add(FilterLink::Open);
-        bool first = true;
-        for (int id : c.mailingLists) {
-            if (!first)
-                f.add(FilterLink::Or);
-            first = false;
-            f.add({ Members::MailingLists, FilterOp::FlagSetAt, FilterValue::number(id), QString() });
-        }
-        f.add(FilterLink::Close);
+        mdlDB::Filter lists;
+        for (int id : c.mailingLists)
+            lists.add(
+                FilterLink::Or, { Members::MailingLists, FilterOp::FlagSetAt, FilterValue::number(id), QString() });
+        f.group(lists);
     }
 
     if (emailShown && c.email != MemberFilterChoices::Email::Any) {

@@ -290,16 +290,13 @@ int main(int argc, char** argv)
         request.setCurrentReportType(c.type);
         if (c.type == ReportType::AccountingSummary) {
             using mdlDB::FilterLink;
-            const auto range = [&](mdlDB::Filter& f, const char* field) {
-                f.add(FilterLink::Open)
-                    .add({ field, mdlDB::FilterOp::GreaterOrEqual, mdlDB::FilterValue::date(fromDay), from })
-                    .add(FilterLink::And)
-                    .add({ field, mdlDB::FilterOp::Less, mdlDB::FilterValue::date(toDay), to })
-                    .add(FilterLink::Close);
+            const auto range = [&](const char* field) {
+                mdlDB::Filter r;
+                r.add({ field, mdlDB::FilterOp::GreaterOrEqual, mdlDB::FilterValue::date(fromDay), from })
+                    .add(FilterLink::And, { field, mdlDB::FilterOp::Less, mdlDB::FilterValue::date(toDay), to });
+                return r;
             };
-            range(request.Filter(), "TransactionDate");
-            request.Filter().add(FilterLink::Or);
-            range(request.Filter(), "PayDate");
+            request.Filter().group(range("TransactionDate")).group(FilterLink::Or, range("PayDate"));
         }
         if (c.type == ReportType::AliaPretenders || c.type == ReportType::YearlyParashiot
             || c.type == ReportType::Parashiot || c.type == ReportType::Moadim)

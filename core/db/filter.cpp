@@ -10,6 +10,7 @@
 #include "platform/db/jetsql.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include <cmath>
 
@@ -28,19 +29,69 @@ FilterValue FilterValue::numbers(const std::vector<qint64>& values)
     return list(std::move(items));
 }
 
-Filter& Filter::add(FilterLink link)
+namespace {
+
+bool isJoin(const Filter::Term& term) { return term.link == FilterLink::And || term.link == FilterLink::Or; }
+
+void checkJoin(FilterLink link)
 {
-    m_terms.push_back({ link, FilterCondition() });
-    return *this;
+    if (link != FilterLink::And && link != FilterLink::Or)
+        throw std::invalid_argument("A filter joins its conditions and groups with And or Or only.");
 }
+
+} // namespace
 
 Filter& Filter::add(const FilterCondition& condition)
 {
-    m_terms.push_back({ std::nullopt, condition });
+    Term term { std::nullopt, condition }; // before the filter grows: the condition may be one of its own
+    if (!isEmpty())
+        m_terms.push_back({ FilterLink::And, FilterCondition() });
+    m_terms.push_back(std::move(term));
     return *this;
 }
 
-Filter& Filter::add(FilterLink link, const FilterCondition& condition) { return add(link).add(condition); }
+Filter& Filter::add(FilterLink link, const FilterCondition& condition)
+{
+    checkJoin(link);
+    Term term { std::nullopt, condition };
+    m_terms.push_back({ link, FilterCondition() });
+    m_terms.push_back(std::move(term));
+    return *this;
+}
+
+Filter& Filter::group(const Filter& inner)
+{
+    if (&inner == this)
+        return group(Filter(inner));
+    if (inner.isEmpty())
+        return *this;
+    if (!isEmpty())
+        m_terms.push_back({ FilterLink::And, FilterCondition() });
+    return appendGroup(inner);
+}
+
+Filter& Filter::group(FilterLink link, const Filter& inner)
+{
+    checkJoin(link);
+    if (&inner == this)
+        return group(link, Filter(inner));
+    if (inner.isEmpty())
+        return *this;
+    m_terms.push_back({ link, FilterCondition() });
+    return appendGroup(inner);
+}
+
+Filter& Filter::appendGroup(const Filter& inner)
+{
+    // The inner filter's first link joined it to nothing; inside the brackets it has nothing to join.
+    auto first = inner.m_terms.begin();
+    if (isJoin(*first))
+        ++first;
+    m_terms.push_back({ FilterLink::Open, FilterCondition() });
+    m_terms.insert(m_terms.end(), first, inner.m_terms.end());
+    m_terms.push_back({ FilterLink::Close, FilterCondition() });
+    return *this;
+}
 
 const FilterCondition* Filter::find(const QString& field, const std::function<bool(const FilterCondition&)>& test) const
 {
@@ -52,7 +103,6 @@ const FilterCondition* Filter::find(const QString& field, const std::function<bo
 
 void Filter::removeConditions(const std::function<bool(const FilterCondition&)>& test)
 {
-    const auto isJoin = [](const Term& t) { return t.link == FilterLink::And || t.link == FilterLink::Or; };
     // Removes the terms first..last with the link that joins them to the rest: the one before them,
     // or, where they open their group or the filter, the one after them. Returns where the terms
     // that followed now begin.

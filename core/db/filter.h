@@ -78,7 +78,7 @@ private:
 };
 
 // How a filter joins its conditions: And and Or between two conditions or groups, Open and Close
-// around a group.
+// around a group (which only Filter::group writes, so that every group is closed).
 enum class FilterLink { And, Or, Open, Close };
 
 // One condition of a filter.
@@ -97,9 +97,11 @@ struct FilterCondition
 bool isLowerBound(const FilterCondition& condition);
 bool isUpperBound(const FilterCondition& condition);
 
-// A filter: its conditions in order, joined by links. A filter is kept for the run only: the list
-// windows keep theirs in the configuration object, a report request its own, and a filter dialog
-// replaces the one it is given.
+// A filter: its conditions and groups in order, joined by links. Its terms are read in order, a
+// group as Open, its terms and Close; a filter is built only by joining conditions and whole
+// groups, so that every group it holds is closed and no link follows an Open. A filter is kept for
+// the run only: the list windows keep theirs in the configuration object, a report request its
+// own, and a filter dialog replaces the one it is given.
 class Filter
 {
 public:
@@ -115,22 +117,31 @@ public:
     const std::vector<Term>& terms() const { return m_terms; }
     void clear() { m_terms.clear(); }
 
-    // Appends a link, a condition, or a link and the condition it joins to what precedes it.
-    Filter& add(FilterLink link);
+    // Appends a condition joined by the link to what precedes it; without a link, the first
+    // condition of a filter stands alone and a later one is joined with And. A filter's first link
+    // joins it to nothing and is not written. A link other than And or Or is refused
+    // (std::invalid_argument).
     Filter& add(const FilterCondition& condition);
     Filter& add(FilterLink link, const FilterCondition& condition);
+    // Appends the terms of another filter in brackets, joined to what precedes them as add joins a
+    // condition; an empty filter appends nothing, not even its link.
+    Filter& group(const Filter& inner);
+    Filter& group(FilterLink link, const Filter& inner);
 
     // The first condition on a field that passes the test (any when the test is empty); null when
     // there is none.
     const FilterCondition* find(
         const QString& field, const std::function<bool(const FilterCondition&)>& test = {}) const;
     // Removes the conditions that pass the test, each with the link that joined it to the rest,
-    // and the brackets that hold no condition any more with their links.
+    // and the groups that hold no condition any more with their links, so that the filter stays
+    // balanced.
     void removeConditions(const std::function<bool(const FilterCondition&)>& test);
 
     bool operator==(const Filter&) const = default;
 
 private:
+    Filter& appendGroup(const Filter& inner);
+
     std::vector<Term> m_terms;
 };
 

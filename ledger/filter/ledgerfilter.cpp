@@ -105,22 +105,19 @@ void addTypes(const LedgerFilterChoices& c, mdlDB::Filter& f)
         types.push_back(type.first);
         captions << type.second;
     }
-    f.add(FilterLink::And);
-    f.add(FilterLink::Open);
+    mdlDB::Filter choice;
     if (!types.empty())
-        f.add({ QStringLiteral("TransactionID"), FilterOp::In, FilterValue::numbers(types), captions.join(", ") });
+        choice.add({ QStringLiteral("TransactionID"), FilterOp::In, FilterValue::numbers(types), captions.join(", ") });
     if (kindChosen) {
         const bool tax = c.commitment == LedgerFilterChoices::Commitment::Tax;
-        if (!types.empty())
-            f.add(FilterLink::Or);
-        f.add(FilterLink::Open);
-        f.add({ QStringLiteral("TransactionID"), FilterOp::Equal, FilterValue::number(commitment), T(1904) });
-        f.add(FilterLink::And,
-            { QStringLiteral("HasReceipt"), FilterOp::Equal, FilterValue::flag(tax),
-                T(tax ? 2545 : 2546).remove(u'&') });
-        f.add(FilterLink::Close);
+        mdlDB::Filter commitments;
+        commitments.add({ QStringLiteral("TransactionID"), FilterOp::Equal, FilterValue::number(commitment), T(1904) })
+            .add(FilterLink::And,
+                { QStringLiteral("HasReceipt"), FilterOp::Equal, FilterValue::flag(tax),
+                    T(tax ? 2545 : 2546).remove(u'&') });
+        choice.group(FilterLink::Or, commitments);
     }
-    f.add(FilterLink::Close);
+    f.group(FilterLink::And, choice);
 }
 
 // Dates: whole days, from the start of the from-date to the start of the day after the to-date.
@@ -130,33 +127,27 @@ void addDates(const LedgerFilterChoices& c, mdlDB::Filter& f)
         return;
     const QString from = dateValue(c.from);
     const QString last = dateValue(c.to); // the texts name the last day chosen
-    // The range on one field, joined to what precedes it unless it opens a bracket; the texts are
-    // those of the UI text ids, none for 0.
-    const auto range = [&](const QString& field, int fromText, int toText, bool joined) {
-        if (joined)
-            f.add(FilterLink::And);
-        f.add({ field, FilterOp::GreaterOrEqual, FilterValue::date(c.from),
-            fromText ? T(fromText) + ": " + from : QString() });
-        f.add(FilterLink::And,
-            { field, FilterOp::Less, FilterValue::date(c.to.addDays(1)),
-                toText ? T(toText) + ": " + last : QString() });
+    // The range on one field joined to the filter's conditions with And; the texts are those of the
+    // UI text ids, none for 0.
+    const auto range = [&](mdlDB::Filter& to, const QString& field, int fromText, int toText) {
+        to.add(FilterLink::And,
+              { field, FilterOp::GreaterOrEqual, FilterValue::date(c.from),
+                  fromText ? T(fromText) + ": " + from : QString() })
+            .add(FilterLink::And,
+                { field, FilterOp::Less, FilterValue::date(c.to.addDays(1)),
+                    toText ? T(toText) + ": " + last : QString() });
     };
     if (c.byChequeExpiry) {
-        range(QStringLiteral("CheckExpirationDate"), 2002, 2003, true);
+        range(f, QStringLiteral("CheckExpirationDate"), 2002, 2003);
     } else if (c.reportFilter && !c.summary) {
-        range(QStringLiteral("MovementDate"), 3020, 3021, true);
+        range(f, QStringLiteral("MovementDate"), 3020, 3021);
     } else {
         // A row counts when its entry or its payment lies in the range.
-        f.add(FilterLink::And);
-        f.add(FilterLink::Open);
-        f.add(FilterLink::Open);
-        range(QStringLiteral("TransactionDate"), 3020, 3021, false);
-        f.add(FilterLink::Close);
-        f.add(FilterLink::Or);
-        f.add(FilterLink::Open);
-        range(QStringLiteral("PayDate"), 0, 0, false);
-        f.add(FilterLink::Close);
-        f.add(FilterLink::Close);
+        mdlDB::Filter byEntry;
+        range(byEntry, QStringLiteral("TransactionDate"), 3020, 3021);
+        mdlDB::Filter byPayment;
+        range(byPayment, QStringLiteral("PayDate"), 0, 0);
+        f.group(FilterLink::And, mdlDB::Filter().group(byEntry).group(FilterLink::Or, byPayment));
     }
 }
 

@@ -155,7 +155,7 @@ bool clsRepGenFldComposer::InsertSQLQueryTotals(const ReportColumnDef& column, Q
             types.value = mdlDB::FilterValue::numbers(
                 mdlDB::ledgerTypeCodes([](const mdlDB::LedgerMovement& m) { return m.debt != 0; }));
         }
-        filter.add(mdlDB::FilterLink::And).add(end).add(mdlDB::FilterLink::And).add(types);
+        filter.add(mdlDB::FilterLink::And, end).add(mdlDB::FilterLink::And, types);
         sql += QStringLiteral(" WHERE ") + mdlDB::sqlCondition(filter);
     }
     if (sql.trimmed().isEmpty())

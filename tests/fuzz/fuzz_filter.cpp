@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -139,11 +140,33 @@ const char* const kHarmless[] = { "1", "", "-1", "a", "01/01/2000", "2000-01-01"
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzInput in(data, size);
-    mdlDB::Filter filter;
+    // The filter and the groups open in it, each with the link that joins it to what precedes it;
+    // a link read from the input joins the next condition or group.
+    struct Open
+    {
+        mdlDB::Filter filter;
+        std::optional<mdlDB::FilterLink> link;
+    };
+    std::vector<Open> open(1);
+    std::optional<mdlDB::FilterLink> link;
+    const auto close = [&open] {
+        const Open inner = open.back();
+        open.pop_back();
+        inner.link ? open.back().filter.group(*inner.link, inner.filter) : open.back().filter.group(inner.filter);
+    };
     for (int term = 0; !in.atEnd() && term < 12; ++term) {
         const std::uint8_t choice = in.byte();
         if (choice % 4 == 0) {
-            filter.add(kLinks[(choice / 4) % 4]);
+            const mdlDB::FilterLink read = kLinks[(choice / 4) % 4];
+            if (read == mdlDB::FilterLink::Open) {
+                open.push_back({ mdlDB::Filter(), link });
+                link.reset();
+            } else if (read == mdlDB::FilterLink::Close) {
+                if (open.size() > 1)
+                    close();
+            } else {
+                link = read;
+            }
             continue;
         }
         const QString field = QString::fromLatin1(kFields[in.byte() % std::size(kFields)]);
@@ -151,7 +174,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Kind kind = kKinds[in.byte() % std::size(kKinds)];
         const QString value = in.text();
         const mdlDB::FilterCondition condition = conditionOf(field, op, value, kind);
-        filter.add(condition);
+        link ? open.back().filter.add(*link, condition) : open.back().filter.add(condition);
+        link.reset();
         const std::optional<QString> built = conditionStructure(condition);
         if (!built)
             continue;
@@ -162,8 +186,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(matched, "the value '%s' of %s (kind %d) gives the structure '%s'", qPrintable(value),
             qPrintable(field), static_cast<int>(kind), qPrintable(*built));
     }
+    while (open.size() > 1)
+        close();
     try {
-        mdlDB::sqlCondition(filter);
+        mdlDB::sqlCondition(open.back().filter);
     } catch (const std::exception&) {
     }
     return 0;

@@ -4,6 +4,9 @@
 #include "core/vberror.h"
 #include "platform/db/jetdate.h"
 
+#include <stdexcept>
+#include <string>
+
 using namespace mdlDB;
 
 namespace {
@@ -18,8 +21,6 @@ struct Entry
 };
 const Entry kAnd { {}, {}, {}, FilterLink::And };
 const Entry kOr { {}, {}, {}, FilterLink::Or };
-const Entry kOpen { {}, {}, {}, FilterLink::Open };
-const Entry kClose { {}, {}, {}, FilterLink::Close };
 
 FilterValue num(double v) { return FilterValue::number(v); }
 FilterValue text(const QString& v) { return FilterValue::text(v); }
@@ -28,11 +29,16 @@ FilterValue day(int y, int m, int d) { return FilterValue::date(QDate(y, m, d));
 Filter filterOf(std::initializer_list<Entry> entries)
 {
     Filter f;
-    for (const Entry& e : entries)
-        if (e.link)
-            f.add(*e.link);
-        else
-            f.add({ e.field, e.op, e.value, QString() });
+    std::optional<FilterLink> link;
+    for (const Entry& e : entries) {
+        if (e.link) {
+            link = e.link;
+            continue;
+        }
+        const FilterCondition c { e.field, e.op, e.value, QString() };
+        link ? f.add(*link, c) : f.add(c);
+        link.reset();
+    }
     return f;
 }
 
@@ -49,7 +55,8 @@ TEST(FilterBuilder, ConnectorsAndPlainConditions)
     EXPECT_EQ(where({ { "MemberID", FilterOp::Equal, num(5) }, kAnd, { "Family", FilterOp::Equal, text("Cohen") } }),
         QStringLiteral("MemberID=5 And Family='Cohen'"));
     EXPECT_EQ(where({ kAnd, { "MemberID", FilterOp::Equal, num(5) } }), QStringLiteral("MemberID=5"));
-    EXPECT_EQ(where({ kOpen, { "A", FilterOp::Greater, num(1) }, kOr, { "B", FilterOp::Less, num(2) }, kClose }),
+    EXPECT_EQ(sqlCondition(Filter().group(
+                  filterOf({ { "A", FilterOp::Greater, num(1) }, kOr, { "B", FilterOp::Less, num(2) } }))),
         QStringLiteral(" ( A>1 Or B<2 ) "));
     EXPECT_EQ(where({ { "PayDate", FilterOp::IsNull, {} } }), QStringLiteral(" IsNull(PayDate)"));
     EXPECT_EQ(where({ { "PayDate", FilterOp::IsNotNull, {} } }), QStringLiteral("Not IsNull(PayDate)"));
@@ -180,24 +187,39 @@ TEST_F(FilterQueryTest, TextListsOfTextColumnsAndTheAddressesThatHoldNothing)
 
 namespace {
 
-// A filter in a short notation: "And", "Or", "(" and ")" are links, any other word a condition on
-// that field; and the notation of a filter, to compare.
-Filter filterOfTerms(const QStringList& terms)
+// A filter in a short notation: "And" and "Or" join the next condition or group, "(" opens a
+// group that ")" closes, any other word is a condition on that field (=1); and the notation of a
+// filter, to compare.
+Filter filterOfTerms(const QStringList& terms, qsizetype& at)
 {
     Filter f;
-    for (const QString& t : terms) {
-        if (t == QLatin1String("And"))
-            f.add(FilterLink::And);
-        else if (t == QLatin1String("Or"))
-            f.add(FilterLink::Or);
-        else if (t == QLatin1String("("))
-            f.add(FilterLink::Open);
-        else if (t == QLatin1String(")"))
-            f.add(FilterLink::Close);
-        else
-            f.add({ t, FilterOp::Equal, FilterValue::number(double(f.terms().size())), t + u'!' });
+    bool linked = false;
+    FilterLink link = FilterLink::And;
+    while (at < terms.size()) {
+        const QString t = terms[at++];
+        if (t == QLatin1String("And") || t == QLatin1String("Or")) {
+            linked = true;
+            link = t == QLatin1String("And") ? FilterLink::And : FilterLink::Or;
+            continue;
+        }
+        if (t == QLatin1String(")"))
+            break;
+        if (t == QLatin1String("(")) {
+            const Filter inner = filterOfTerms(terms, at);
+            linked ? f.group(link, inner) : f.group(inner);
+        } else {
+            const FilterCondition c { t, FilterOp::Equal, FilterValue::number(1), t + u'!' };
+            linked ? f.add(link, c) : f.add(c);
+        }
+        linked = false;
     }
     return f;
+}
+
+Filter filterOfTerms(const QStringList& terms)
+{
+    qsizetype at = 0;
+    return filterOfTerms(terms, at);
 }
 
 QStringList notationOf(const Filter& f)
@@ -207,6 +229,28 @@ QStringList notationOf(const Filter& f)
     for (const Filter::Term& t : f.terms())
         terms << (t.link ? QString::fromLatin1(links[int(*t.link)]) : t.condition.field);
     return terms;
+}
+
+// Every group of the filter is closed and holds a condition, and a link joins two terms: none
+// follows an Open or another link, none stands before a Close or at the end.
+::testing::AssertionResult isBalanced(const Filter& f)
+{
+    // Each term as one letter: c a condition, j a link that joins, ( and ) the brackets.
+    std::string kinds;
+    for (const Filter::Term& t : f.terms())
+        kinds += !t.link ? 'c' : t.link == FilterLink::Open ? '(' : t.link == FilterLink::Close ? ')' : 'j';
+    int depth = 0;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        depth += kinds[i] == '(' ? 1 : kinds[i] == ')' ? -1 : 0;
+        if (depth < 0)
+            return ::testing::AssertionFailure() << "a Close without its Open in " << kinds;
+        const char next = i + 1 < kinds.size() ? kinds[i + 1] : '.';
+        if ((kinds[i] == '(' || kinds[i] == 'j') && (next == 'j' || next == ')' || next == '.'))
+            return ::testing::AssertionFailure() << "nothing follows the link at " << i << " of " << kinds;
+    }
+    if (depth != 0)
+        return ::testing::AssertionFailure() << depth << " groups left open in " << kinds;
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace
@@ -264,11 +308,81 @@ TEST(TypedFilter, RemovedConditionsTakeTheirLinksAndEmptiedBrackets)
             { "And", "(", "(", "TransactionDate", ")", "Or", "(", "PayDate", ")", ")", "And", "BankID" },
             { "TransactionDate", "PayDate" }, { "And", "BankID" } },
         { "nothing that passes", { "And", "A" }, { "B" }, { "And", "A" } },
+        { "an emptied group between conditions, and the group around it",
+            { "A", "Or", "(", "B", "And", "(", "C", "Or", "D", ")", ")", "And", "E" }, { "B", "C", "D" },
+            { "A", "And", "E" } },
+        { "an emptied group that opens the filter", { "(", "A", "Or", "B", ")", "And", "C" }, { "A", "B" }, { "C" } },
+        { "an emptied group that opens a group", { "And", "(", "(", "A", "Or", "B", ")", "And", "C", ")" },
+            { "A", "B" }, { "And", "(", "C", ")" } },
+        { "every condition", { "(", "A", ")", "Or", "(", "(", "B", ")", "And", "C", ")" }, { "A", "B", "C" }, {} },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Filter f = filterOfTerms(c.terms);
+        ASSERT_TRUE(isBalanced(f));
         f.removeConditions([&](const FilterCondition& condition) { return c.removed.contains(condition.field); });
         EXPECT_EQ(notationOf(f), c.left);
+        EXPECT_TRUE(isBalanced(f));
     }
+}
+
+// A filter is built of conditions and whole groups: a group is written in brackets, joined to what
+// precedes it by its link (none inside its brackets, where it has nothing to join), and an empty
+// group writes nothing, not even its link; without a link, a later condition or group is joined
+// with And.
+TEST(TypedFilter, GroupsAreBalancedByConstruction)
+{
+    const struct
+    {
+        const char* name;
+        QStringList terms;
+        QString sql;
+        QStringList built;
+    } cases[] = {
+        { "nested groups", { "A", "And", "(", "B", "Or", "(", "C", "And", "D", ")", ")" },
+            "A=1 And  ( B=1 Or  ( C=1 And D=1 )  ) ", { "A", "And", "(", "B", "Or", "(", "C", "And", "D", ")", ")" } },
+        { "a group that opens a group", { "And", "(", "(", "A", "Or", "B", ")", "And", "C", ")" },
+            " (  ( A=1 Or B=1 )  And C=1 ) ", { "And", "(", "(", "A", "Or", "B", ")", "And", "C", ")" } },
+        { "a group as the first term", { "(", "A", "Or", "B", ")", "And", "C" }, " ( A=1 Or B=1 )  And C=1",
+            { "(", "A", "Or", "B", ")", "And", "C" } },
+        { "a group whose terms begin with a link", { "A", "And", "(", "Or", "B", "Or", "C", ")" },
+            "A=1 And  ( B=1 Or C=1 ) ", { "A", "And", "(", "B", "Or", "C", ")" } },
+        { "an empty group", { "A", "And", "(", ")", "Or", "B" }, "A=1 Or B=1", { "A", "Or", "B" } },
+        { "a group of empty groups", { "A", "Or", "(", "(", ")", "And", "(", ")", ")" }, "A=1", { "A" } },
+        { "nothing but an empty group", { "(", ")" }, "", {} },
+        { "no link", { "A", "B", "(", "C", ")" }, "A=1 And B=1 And  ( C=1 ) ",
+            { "A", "And", "B", "And", "(", "C", ")" } },
+        { "the filter's first link", { "Or", "A", "And", "B" }, "A=1 And B=1", { "Or", "A", "And", "B" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Filter f = filterOfTerms(c.terms);
+        EXPECT_EQ(sqlCondition(f), c.sql);
+        EXPECT_EQ(notationOf(f), c.built);
+        EXPECT_TRUE(isBalanced(f));
+    }
+
+    // A filter grouped into itself is its terms before, in brackets.
+    Filter twice = filterOfTerms({ "A", "Or", "B" });
+    twice.group(FilterLink::And, twice);
+    EXPECT_EQ(sqlCondition(twice), "A=1 Or B=1 And  ( A=1 Or B=1 ) ");
+
+    // A bracket is no link: a condition or a group joined by one is refused and the filter is kept.
+    Filter kept = filterOfTerms({ "A" });
+    const FilterCondition b { "B", FilterOp::Equal, num(1), QString() };
+    EXPECT_THROW(kept.add(FilterLink::Open, b), std::invalid_argument);
+    EXPECT_THROW(kept.add(FilterLink::Close, b), std::invalid_argument);
+    EXPECT_THROW(kept.group(FilterLink::Open, filterOfTerms({ "B" })), std::invalid_argument);
+    EXPECT_THROW(kept.group(FilterLink::Close, Filter()), std::invalid_argument);
+    EXPECT_EQ(notationOf(kept), QStringList { "A" });
+}
+
+// A condition added without a link to a filter that holds one already is joined with And, where
+// the two used to stand side by side in the SQL condition.
+TEST(TypedFilter, AConditionAddedWithoutALinkIsJoinedWithAnd)
+{
+    Filter f;
+    f.add({ "AliyaYear", FilterOp::Equal, num(5785), "5785" }).add({ "ParashaID", FilterOp::Equal, num(3), "Noach" });
+    EXPECT_EQ(sqlCondition(f), QStringLiteral("AliyaYear=5785 And ParashaID=3"));
+    EXPECT_EQ(DescribeFilter(f, QStringLiteral(", "), false), QStringLiteral("5785, Noach"));
 }

@@ -132,7 +132,7 @@ TEST_F(Composer, SelectionFormulaPieces)
 
     EXPECT_EQ(composer.GenerateRepFilter(mdlDB::Filter()), "True");
     mdlDB::Filter links;
-    links.add(FilterLink::And).add(FilterLink::Or);
+    links.group(FilterLink::And, mdlDB::Filter());
     EXPECT_EQ(composer.GenerateRepFilter(links), "True");
 
     mdlDB::Filter f;
@@ -235,16 +235,13 @@ TEST_F(Composer, BalancesOfAPeriodCountTheTypesOfTheBalance)
         const auto condition = [](const char* field, const char* op, const QString& value, TestValue kind) {
             return testCondition(field, op, value, field, kind);
         };
+        mdlDB::Filter commitments;
+        commitments.add(condition("TransactionID", "=", "5", TestValue::Plain))
+            .add(FilterLink::And, condition("HasReceipt", "=", "-1", TestValue::Flag));
+        mdlDB::Filter types;
+        types.add(condition("TransactionID", " IN ", "(3)", TestValue::IdList)).group(FilterLink::Or, commitments);
         f.add(FilterLink::And, condition("MemberID", "=", QString::number(m_cohen), TestValue::Plain))
-            .add(FilterLink::And)
-            .add(FilterLink::Open)
-            .add(condition("TransactionID", " IN ", "(3)", TestValue::IdList))
-            .add(FilterLink::Or)
-            .add(FilterLink::Open)
-            .add(condition("TransactionID", "=", "5", TestValue::Plain))
-            .add(FilterLink::And, condition("HasReceipt", "=", "-1", TestValue::Flag))
-            .add(FilterLink::Close)
-            .add(FilterLink::Close)
+            .group(FilterLink::And, types)
             .add(FilterLink::And, condition("MovementDate", ">=", "2024-03-01", TestValue::Date))
             .add(FilterLink::And, condition("MovementDate", "<", "2024-05-01", TestValue::Date));
         if (statement)

@@ -199,16 +199,13 @@ mdlDB::Filter EngineTest::periodFilter(const QDate& first, const QDate& last)
     using mdlDB::FilterLink;
     const QString from = first.toString(Qt::ISODate);
     const QString to = last.addDays(1).toString(Qt::ISODate);
-    const auto range = [&](mdlDB::Filter& f, const char* field) {
-        f.add(FilterLink::Open)
-            .add(testCondition(field, ">=", from, from, TestValue::Date))
-            .add(FilterLink::And)
-            .add(testCondition(field, "<", to, to, TestValue::Date))
-            .add(FilterLink::Close);
+    const auto range = [&](const char* field) {
+        mdlDB::Filter r;
+        r.add(testCondition(field, ">=", from, from, TestValue::Date))
+            .add(FilterLink::And, testCondition(field, "<", to, to, TestValue::Date));
+        return r;
     };
     mdlDB::Filter f;
-    range(f, "TransactionDate");
-    f.add(FilterLink::Or);
-    range(f, "PayDate");
+    f.group(range("TransactionDate")).group(FilterLink::Or, range("PayDate"));
     return f;
 }

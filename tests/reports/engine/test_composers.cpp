@@ -397,8 +397,7 @@ TEST_F(Composers, CandidatesRunTheComputationOnACopyOfTheFilter)
     clsReportParams r = request(ReportType::AliaPretenders);
     r.Filter().add(testCondition("AliyaYear", "=", "5771", "", TestValue::Plain));
     r.Filter().add(testCondition("ParashaID", "=", "10", "", TestValue::Plain));
-    r.Filter().add(mdlDB::FilterLink::And);
-    r.Filter().add(testCondition("MinyanIndex", " IN ", "(0, 1)", "", TestValue::IdList));
+    r.Filter().add(mdlDB::FilterLink::And, testCondition("MinyanIndex", " IN ", "(0, 1)", "", TestValue::IdList));
     ASSERT_TRUE(run(r));
     ASSERT_TRUE(run(r)) << "a second run in the same window";
     EXPECT_EQ(m_candidateCalls, 2) << "refilled every run";

@@ -153,8 +153,8 @@ TEST_F(RenderedLabels, ALabelThatNamesOneMemberIsEveryMembers)
 TEST_F(RenderedLabels, APartnerWhoseSpouseIsNotOnTheSheetKeepsHerLabel)
 {
     clsReportParams request = labelsRequest();
-    request.Filter().add(mdlDB::FilterLink::And);
-    request.Filter().add(testCondition(QStringLiteral("FirstName"), "=", "Sara", "", TestValue::Quoted));
+    request.Filter().add(
+        mdlDB::FilterLink::And, testCondition(QStringLiteral("FirstName"), "=", "Sara", "", TestValue::Quoted));
     const RenderedReport report = render(request, QStringLiteral("labels-wife"));
     ASSERT_FALSE(report.pdf.empty());
     expectSoundPages(report, dataWords());
