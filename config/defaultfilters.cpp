@@ -54,12 +54,14 @@ mdlDB::Filter clsAppConf::GetReportDefaultFilters(
     if (!today.isValid())
         today = QDate::currentDate();
     using mdlDB::FilterLink;
+    using mdlDB::FilterMeaning;
     using mdlDB::FilterOp;
     using mdlDB::FilterValue;
     mdlDB::Filter filter;
     // Each condition is joined to the rest with And.
-    auto add = [&](const QString& field, FilterOp op, const FilterValue& value, const QString& display) {
-        filter.add(FilterLink::And, { field, op, value, display });
+    auto add = [&](const QString& field, FilterOp op, const FilterValue& value, const QString& display,
+                   FilterMeaning meaning = FilterMeaning::None) {
+        filter.add(FilterLink::And, { field, op, value, display, meaning });
     };
 
     // The portion and the Hebrew year are those of the coming Saturday (a week later on a Saturday).
@@ -89,16 +91,21 @@ mdlDB::Filter clsAppConf::GetReportDefaultFilters(
         mdlDB::Filter byEntry;
         byEntry
             .add({ QStringLiteral("TransactionDate"), FilterOp::GreaterOrEqual, FilterValue::date(from),
-                label(3020, fromText) })
+                label(3020, fromText), FilterMeaning::PeriodStart })
             .add(FilterLink::And,
-                { QStringLiteral("TransactionDate"), FilterOp::Less, FilterValue::date(to), label(3021, last) });
+                { QStringLiteral("TransactionDate"), FilterOp::Less, FilterValue::date(to), label(3021, last),
+                    FilterMeaning::PeriodEnd });
         mdlDB::Filter byPayment;
-        byPayment.add({ QStringLiteral("PayDate"), FilterOp::GreaterOrEqual, FilterValue::date(from), QString() })
-            .add(FilterLink::And, { QStringLiteral("PayDate"), FilterOp::Less, FilterValue::date(to), QString() });
+        byPayment
+            .add({ QStringLiteral("PayDate"), FilterOp::GreaterOrEqual, FilterValue::date(from), QString(),
+                FilterMeaning::PeriodStart })
+            .add(FilterLink::And,
+                { QStringLiteral("PayDate"), FilterOp::Less, FilterValue::date(to), QString(),
+                    FilterMeaning::PeriodEnd });
         filter.group(FilterLink::And, mdlDB::Filter().group(byEntry).group(FilterLink::Or, byPayment));
         add(QStringLiteral("TransactionID"), FilterOp::NotIn,
             FilterValue::numbers(mdlDB::ledgerTypeCodes([](const mdlDB::LedgerMovement& m) { return m.transfer; })),
-            mdlParashot::GetResString(3130));
+            mdlParashot::GetResString(3130), FilterMeaning::TransactionTypes);
         break;
     }
     case DefaultFilter::WeeksPortion: {
@@ -108,8 +115,9 @@ mdlDB::Filter clsAppConf::GetReportDefaultFilters(
         const QString portionText = translated(translate, QStringLiteral("ParashaID"), QString::number(portion),
             mdlParashot::GetResString(2130), ReportDisplayMode::Normal);
         const auto [year, yearText] = hebrewYear(calendar);
-        add(QStringLiteral("ParashaID"), FilterOp::Equal, FilterValue::number(portion), label(711, portionText));
-        add(QStringLiteral("AliyaYear"), FilterOp::Equal, year, yearText);
+        add(QStringLiteral("ParashaID"), FilterOp::Equal, FilterValue::number(portion), label(711, portionText),
+            FilterMeaning::Portion);
+        add(QStringLiteral("AliyaYear"), FilterOp::Equal, year, yearText, FilterMeaning::HebrewYear);
         break;
     }
     case DefaultFilter::HebrewYear:
@@ -117,7 +125,7 @@ mdlDB::Filter clsAppConf::GetReportDefaultFilters(
         Vemora calendar(g_bInIsrael);
         calendar.setCivilDate(saturday);
         const auto [year, yearText] = hebrewYear(calendar);
-        add(QStringLiteral("AliyaYear"), FilterOp::Equal, year, yearText);
+        add(QStringLiteral("AliyaYear"), FilterOp::Equal, year, yearText, FilterMeaning::HebrewYear);
         if (rule == DefaultFilter::HebrewYearPortions) {
             add(QStringLiteral("ParashaID"), FilterOp::IsNotNull, FilterValue(), QString());
         }

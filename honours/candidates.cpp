@@ -21,6 +21,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -1194,57 +1195,6 @@ bool Run::writeRows(bool batches)
 }
 
 } // namespace
-
-std::optional<CandidatesRequest> takeCandidatesRequest(
-    mdlDB::Filter& filter, bool festival, reportcatalog::CandidatesList list)
-{
-    const mdlDB::FilterCondition* year = filter.find(QStringLiteral("AliyaYear"));
-    if (!year)
-        return std::nullopt;
-    CandidatesRequest request;
-    request.list = list;
-    request.festival = festival;
-    // A whole number of the condition's value, or of each element of its list.
-    const auto wholeNumbersOf = [](const mdlDB::FilterCondition& c, const QString& what) {
-        std::vector<int> numbers;
-        const auto take = [&](const mdlDB::FilterValue::Item& item) {
-            const double* n = std::get_if<double>(&item);
-            if (!n || *n != std::trunc(*n) || std::fabs(*n) > 1e9)
-                throw CandidatesError(what);
-            numbers.push_back(int(*n));
-        };
-        if (c.value.type() == mdlDB::FilterValue::Type::List)
-            for (const mdlDB::FilterValue::Item& item : c.value.items())
-                take(item);
-        else if (c.value.type() == mdlDB::FilterValue::Type::Number)
-            take(c.value.toNumber());
-        else
-            throw CandidatesError(what);
-        return numbers;
-    };
-    request.year = wholeNumbersOf(*year, QStringLiteral("The Hebrew year of the report is not a number")).front();
-    // The portion named, not the test that rows carry one.
-    const mdlDB::FilterCondition* portion = filter.find(QStringLiteral("ParashaID"),
-        [](const mdlDB::FilterCondition& c) { return c.op != mdlDB::FilterOp::IsNotNull; });
-    if (portion)
-        request.parashaId
-            = wholeNumbersOf(*portion, QStringLiteral("The reading of the report is not a number")).front();
-    if (const mdlDB::FilterCondition* minyanim = filter.find(QStringLiteral("MinyanIndex"))) {
-        request.minyanim
-            = wholeNumbersOf(*minyanim, QStringLiteral("The minyan condition is not a list of whole numbers"));
-        if (request.minyanim.empty())
-            throw CandidatesError(QStringLiteral("The minyan condition is not a list of whole numbers"));
-    }
-    filter = candidatesSelection(filter);
-    return request;
-}
-
-mdlDB::Filter candidatesSelection(const mdlDB::Filter& filter)
-{
-    mdlDB::Filter selection = filter;
-    selection.removeConditions([](const mdlDB::FilterCondition& c) { return c.field == QLatin1String("MinyanIndex"); });
-    return selection;
-}
 
 CandidatesSettings candidatesSettings(const clsAppConf& conf, reportcatalog::CandidatesList list)
 {

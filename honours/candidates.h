@@ -8,7 +8,6 @@
 // yearly list by portion). No widgets: progress and cancel come in through a callback.
 
 #include "config/reportcatalog.h"
-#include "core/db/filter.h"
 
 #include <QDate>
 #include <QString>
@@ -16,7 +15,6 @@
 
 #include <array>
 #include <functional>
-#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -38,19 +36,6 @@ struct CandidatesRequest
     bool festival = false; // parashaId is a festival, searched by its first day in the year
     std::vector<int> minyanim; // the minyanim whose members are candidates; empty: every minyan
 };
-
-// Reads the request from a report filter the way the candidates step of the report engine does:
-// the value of the condition on "AliyaYear" (required: nullopt without it), on "ParashaID" (-1
-// when absent; not a test that a portion is there) and on "MinyanIndex" (a number or a list of
-// them, empty when absent; anything else is refused with CandidatesError); then
-// removes the minyan condition with its link from the filter, which the report's selection formula
-// must not see.
-std::optional<CandidatesRequest> takeCandidatesRequest(
-    mdlDB::Filter& filter, bool festival, reportcatalog::CandidatesList list);
-
-// The filter that a candidates report's selection formula reads: the report's filter without the
-// minyan chosen, which chose the members the computation read and is no column of its rows.
-mdlDB::Filter candidatesSelection(const mdlDB::Filter& filter);
 
 // The settings a run reads.
 struct CandidatesSettings

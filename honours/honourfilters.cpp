@@ -113,9 +113,9 @@ void fixedDialog(QDialog* dialog, const char* name, int width, int height)
 
 // Joins the condition to the filter's conditions with And.
 void andCondition(mdlDB::Filter& filter, const QString& field, mdlDB::FilterOp op, const mdlDB::FilterValue& value,
-    const QString& display)
+    const QString& display, mdlDB::FilterMeaning meaning = mdlDB::FilterMeaning::None)
 {
-    filter.add(mdlDB::FilterLink::And, { field, op, value, display });
+    filter.add(mdlDB::FilterLink::And, { field, op, value, display, meaning });
 }
 
 // The number a combo's chosen item holds.
@@ -380,6 +380,7 @@ void frmFilterAliyotAndHonor::onMemberClicked()
 
 void frmFilterAliyotAndHonor::Apply()
 {
+    using mdlDB::FilterMeaning;
     using mdlDB::FilterOp;
     using mdlDB::FilterValue;
     mdlDB::Filter f;
@@ -400,10 +401,11 @@ void frmFilterAliyotAndHonor::Apply()
     // 2: the reading.
     if (lblSedra->isChecked()) {
         if (!cboSedra->isHidden() && selectedIndex(cboSedra) > 0)
-            andCondition(
-                f, QStringLiteral("ParashaID"), FilterOp::Equal, chosenNumber(cboSedra), cboSedra->currentText());
+            andCondition(f, QStringLiteral("ParashaID"), FilterOp::Equal, chosenNumber(cboSedra),
+                cboSedra->currentText(), FilterMeaning::Portion);
     } else if (cboMoed->isEnabled() && !cboMoed->isHidden() && cboMoed->currentIndex() > 0) {
-        andCondition(f, QStringLiteral("ParashaID"), FilterOp::Equal, chosenNumber(cboMoed), cboMoed->currentText());
+        andCondition(f, QStringLiteral("ParashaID"), FilterOp::Equal, chosenNumber(cboMoed), cboMoed->currentText(),
+            FilterMeaning::Portion);
         if (const auto day = laterFestivalDay(cboMoed, year.upDown->value()))
             andCondition(f, QStringLiteral("AliyaDate"), FilterOp::Equal, FilterValue::date(*day), QString());
     }
@@ -431,7 +433,7 @@ void frmFilterAliyotAndHonor::Apply()
             lblTo3->text() + db::shortDateText(ToDate3->date()));
     } else {
         andCondition(f, QStringLiteral("AliyaYear"), FilterOp::Equal, FilterValue::number(year.upDown->value()),
-            year.lblHebYear->text());
+            year.lblHebYear->text(), FilterMeaning::HebrewYear);
     }
     // 5: membership types.
     if (!lstMemberType->isHidden() && mdlGUI::CountSelected(lstMemberType) > 0) {
@@ -602,16 +604,18 @@ void frmFilterAliyotPret::onYearChanged(int y)
 
 void frmFilterAliyotPret::Apply()
 {
+    using mdlDB::FilterMeaning;
     using mdlDB::FilterOp;
     using mdlDB::FilterValue;
     mdlDB::Filter f;
     m_bMoedInFilterForAliyaPret = false;
     if (lblSedra->isChecked()) {
         if (selectedIndex(cboSedra) >= 0)
-            andCondition(
-                f, QStringLiteral("ParashaID"), FilterOp::Equal, chosenNumber(cboSedra), cboSedra->currentText());
+            andCondition(f, QStringLiteral("ParashaID"), FilterOp::Equal, chosenNumber(cboSedra),
+                cboSedra->currentText(), FilterMeaning::Portion);
     } else if (cboMoed->isEnabled() && !cboMoed->isHidden() && cboMoed->currentIndex() >= 0) {
-        andCondition(f, QStringLiteral("ParashaID"), FilterOp::Equal, chosenNumber(cboMoed), cboMoed->currentText());
+        andCondition(f, QStringLiteral("ParashaID"), FilterOp::Equal, chosenNumber(cboMoed), cboMoed->currentText(),
+            FilterMeaning::Portion);
         m_bMoedInFilterForAliyaPret = true;
         if (const auto day = laterFestivalDay(cboMoed, year.upDown->value()))
             andCondition(f, QStringLiteral("AliyaDate"), FilterOp::Equal, FilterValue::date(*day), QString());
@@ -631,10 +635,11 @@ void frmFilterAliyotPret::Apply()
     if (mdlGUI::CountSelected(lstMinyans) > 0) {
         QString names;
         const std::vector<qint64> ids = mdlGUI::SelectedItemIds(lstMinyans, names, -99999);
-        andCondition(f, QStringLiteral("MinyanIndex"), FilterOp::In, FilterValue::numbers(ids), names);
+        andCondition(
+            f, QStringLiteral("MinyanIndex"), FilterOp::In, FilterValue::numbers(ids), names, FilterMeaning::Minyanim);
     }
     andCondition(f, QStringLiteral("AliyaYear"), FilterOp::Equal, FilterValue::number(year.upDown->value()),
-        year.lblHebYear->text());
+        year.lblHebYear->text(), FilterMeaning::HebrewYear);
     if (filterDict)
         *filterDict = f;
     bIsChanged = true;
@@ -728,6 +733,7 @@ void frmFilterYearlyParashiot::FillControls()
 void frmFilterYearlyParashiot::Apply()
 {
     using mdlDB::FilterLink;
+    using mdlDB::FilterMeaning;
     using mdlDB::FilterOp;
     using mdlDB::FilterValue;
     if (m_bSelectingYearOnly) {
@@ -748,12 +754,12 @@ void frmFilterYearlyParashiot::Apply()
         f.group(events);
     }
     andCondition(f, QStringLiteral("AliyaYear"), FilterOp::Equal, FilterValue::number(year.upDown->value()),
-        year.lblHebYear->text());
+        year.lblHebYear->text(), FilterMeaning::HebrewYear);
     // The rows of a portion only.
     andCondition(f, QStringLiteral("ParashaID"), FilterOp::IsNotNull, FilterValue(), QString());
     if (cboMinian->currentIndex() > 0)
-        andCondition(
-            f, QStringLiteral("MinyanIndex"), FilterOp::Equal, chosenNumber(cboMinian), cboMinian->currentText());
+        andCondition(f, QStringLiteral("MinyanIndex"), FilterOp::Equal, chosenNumber(cboMinian),
+            cboMinian->currentText(), FilterMeaning::Minyanim);
     clsAppConf& conf = m_env.conf();
     // An empty choice keeps the stored list, so the previous choice stays in force.
     if (mdlGUI::CountSelected(lstRelatives) > 0)

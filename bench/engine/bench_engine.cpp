@@ -292,17 +292,22 @@ int main(int argc, char** argv)
             using mdlDB::FilterLink;
             const auto range = [&](const char* field) {
                 mdlDB::Filter r;
-                r.add({ field, mdlDB::FilterOp::GreaterOrEqual, mdlDB::FilterValue::date(fromDay), from })
-                    .add(FilterLink::And, { field, mdlDB::FilterOp::Less, mdlDB::FilterValue::date(toDay), to });
+                r.add({ field, mdlDB::FilterOp::GreaterOrEqual, mdlDB::FilterValue::date(fromDay), from,
+                          mdlDB::FilterMeaning::PeriodStart })
+                    .add(FilterLink::And,
+                        { field, mdlDB::FilterOp::Less, mdlDB::FilterValue::date(toDay), to,
+                            mdlDB::FilterMeaning::PeriodEnd });
                 return r;
             };
             request.Filter().group(range("TransactionDate")).group(FilterLink::Or, range("PayDate"));
         }
         if (c.type == ReportType::AliaPretenders || c.type == ReportType::YearlyParashiot
             || c.type == ReportType::Parashiot || c.type == ReportType::Moadim)
-            request.Filter().add({ "AliyaYear", mdlDB::FilterOp::Equal, mdlDB::FilterValue::number(year), "" });
+            request.Filter().add({ "AliyaYear", mdlDB::FilterOp::Equal, mdlDB::FilterValue::number(year), "",
+                mdlDB::FilterMeaning::HebrewYear });
         if (c.type == ReportType::AliaPretenders)
-            request.Filter().add({ "ParashaID", mdlDB::FilterOp::Equal, mdlDB::FilterValue::number(10), "" });
+            request.Filter().add({ "ParashaID", mdlDB::FilterOp::Equal, mdlDB::FilterValue::number(10), "",
+                mdlDB::FilterMeaning::Portion });
         const QString table = g_oAppConf->reportSource(request.CurrentReportType()).sReportTable;
 
         std::vector<double> ours;

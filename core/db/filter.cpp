@@ -101,6 +101,14 @@ const FilterCondition* Filter::find(const QString& field, const std::function<bo
     return nullptr;
 }
 
+const FilterCondition* Filter::find(FilterMeaning meaning) const
+{
+    for (const Term& term : m_terms)
+        if (!term.link && term.condition.meaning == meaning)
+            return &term.condition;
+    return nullptr;
+}
+
 void Filter::removeConditions(const std::function<bool(const FilterCondition&)>& test)
 {
     // Removes the terms first..last with the link that joins them to the rest: the one before them,

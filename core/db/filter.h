@@ -81,6 +81,14 @@ private:
 // around a group (which only Filter::group writes, so that every group is closed).
 enum class FilterLink { And, Or, Open, Close };
 
+// What a condition tells the one who reads the request back, beyond the rows it selects: set by the
+// one who builds the condition, so that a reader asks for the meaning, never for a field's name.
+// Most conditions only select rows (None). HebrewYear and Portion: the year and the reading (a
+// portion or a festival's) a report is for; Minyanim: the minyanim whose members count; PeriodStart
+// and PeriodEnd: the first day of the report's period and the day after its last; TransactionTypes
+// and Receipt: the kinds of ledger rows chosen, and whether a commitment was given a receipt.
+enum class FilterMeaning { None, HebrewYear, Portion, Minyanim, PeriodStart, PeriodEnd, TransactionTypes, Receipt };
+
 // One condition of a filter.
 struct FilterCondition
 {
@@ -88,6 +96,7 @@ struct FilterCondition
     FilterOp op = FilterOp::Equal;
     FilterValue value;
     QString display; // how the filter's text tells it to the user; empty: the text leaves it out
+    FilterMeaning meaning = FilterMeaning::None;
 
     bool operator==(const FilterCondition&) const = default;
 };
@@ -132,6 +141,9 @@ public:
     // there is none.
     const FilterCondition* find(
         const QString& field, const std::function<bool(const FilterCondition&)>& test = {}) const;
+    // The first condition of the meaning, wherever it stands (in a group, beside conditions on the
+    // same field); null when there is none.
+    const FilterCondition* find(FilterMeaning meaning) const;
     // Removes the conditions that pass the test, each with the link that joined it to the rest,
     // and the groups that hold no condition any more with their links, so that the filter stays
     // balanced.

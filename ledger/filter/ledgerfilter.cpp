@@ -17,6 +17,7 @@ namespace ledger {
 namespace {
 
 using mdlDB::FilterLink;
+using mdlDB::FilterMeaning;
 using mdlDB::FilterOp;
 using mdlDB::FilterValue;
 using mdlParashot::T;
@@ -107,14 +108,17 @@ void addTypes(const LedgerFilterChoices& c, mdlDB::Filter& f)
     }
     mdlDB::Filter choice;
     if (!types.empty())
-        choice.add({ QStringLiteral("TransactionID"), FilterOp::In, FilterValue::numbers(types), captions.join(", ") });
+        choice.add({ QStringLiteral("TransactionID"), FilterOp::In, FilterValue::numbers(types), captions.join(", "),
+            FilterMeaning::TransactionTypes });
     if (kindChosen) {
         const bool tax = c.commitment == LedgerFilterChoices::Commitment::Tax;
         mdlDB::Filter commitments;
-        commitments.add({ QStringLiteral("TransactionID"), FilterOp::Equal, FilterValue::number(commitment), T(1904) })
+        commitments
+            .add({ QStringLiteral("TransactionID"), FilterOp::Equal, FilterValue::number(commitment), T(1904),
+                FilterMeaning::TransactionTypes })
             .add(FilterLink::And,
                 { QStringLiteral("HasReceipt"), FilterOp::Equal, FilterValue::flag(tax),
-                    T(tax ? 2545 : 2546).remove(u'&') });
+                    T(tax ? 2545 : 2546).remove(u'&'), FilterMeaning::Receipt });
         choice.group(FilterLink::Or, commitments);
     }
     f.group(FilterLink::And, choice);
@@ -128,25 +132,28 @@ void addDates(const LedgerFilterChoices& c, mdlDB::Filter& f)
     const QString from = dateValue(c.from);
     const QString last = dateValue(c.to); // the texts name the last day chosen
     // The range on one field joined to the filter's conditions with And; the texts are those of the
-    // UI text ids, none for 0.
-    const auto range = [&](mdlDB::Filter& to, const QString& field, int fromText, int toText) {
+    // UI text ids, none for 0. A range of the days the rows count at bounds the report's period; the
+    // cheques' expiry only chooses cheques.
+    const auto range = [&](mdlDB::Filter& to, const QString& field, int fromText, int toText, bool period) {
         to.add(FilterLink::And,
               { field, FilterOp::GreaterOrEqual, FilterValue::date(c.from),
-                  fromText ? T(fromText) + ": " + from : QString() })
+                  fromText ? T(fromText) + ": " + from : QString(),
+                  period ? FilterMeaning::PeriodStart : FilterMeaning::None })
             .add(FilterLink::And,
                 { field, FilterOp::Less, FilterValue::date(c.to.addDays(1)),
-                    toText ? T(toText) + ": " + last : QString() });
+                    toText ? T(toText) + ": " + last : QString(),
+                    period ? FilterMeaning::PeriodEnd : FilterMeaning::None });
     };
     if (c.byChequeExpiry) {
-        range(f, QStringLiteral("CheckExpirationDate"), 2002, 2003);
+        range(f, QStringLiteral("CheckExpirationDate"), 2002, 2003, false);
     } else if (c.reportFilter && !c.summary) {
-        range(f, QStringLiteral("MovementDate"), 3020, 3021);
+        range(f, QStringLiteral("MovementDate"), 3020, 3021, true);
     } else {
         // A row counts when its entry or its payment lies in the range.
         mdlDB::Filter byEntry;
-        range(byEntry, QStringLiteral("TransactionDate"), 3020, 3021);
+        range(byEntry, QStringLiteral("TransactionDate"), 3020, 3021, true);
         mdlDB::Filter byPayment;
-        range(byPayment, QStringLiteral("PayDate"), 0, 0);
+        range(byPayment, QStringLiteral("PayDate"), 0, 0, true);
         f.group(FilterLink::And, mdlDB::Filter().group(byEntry).group(FilterLink::Or, byPayment));
     }
 }
@@ -164,7 +171,7 @@ void addOptions(const LedgerFilterChoices& c, mdlDB::Filter& f)
         f.add(FilterLink::And,
             { QStringLiteral("TransactionID"), FilterOp::NotIn,
                 FilterValue::numbers(mdlDB::ledgerTypeCodes([](const mdlDB::LedgerMovement& m) { return m.transfer; })),
-                T(3130) });
+                T(3130), FilterMeaning::TransactionTypes });
     if (c.bookRange && !c.summary) {
         // Whole numbers only reach the condition.
         f.add(FilterLink::And,

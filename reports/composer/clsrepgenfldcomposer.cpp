@@ -7,7 +7,6 @@
 #include "core/log.h"
 #include "core/parashot/parashot.h"
 #include "core/texts.h"
-#include "honours/candidates.h"
 #include "platform/db/jetdate.h"
 #include "platform/report/reportdesign.h"
 #include "reports/engine/clsreportparams.h"
@@ -92,7 +91,8 @@ void clsRepGenFldComposer::Compose()
         const reportcatalog::ReportTypeRow& row = typeRow(m_request->CurrentReportType());
         const QString selection = row.printsReceipts() ? ReceiptRowsSelection()
             : row.candidates != reportcatalog::CandidatesList::None
-            ? GenerateRepFilter(honours::candidatesSelection(m_request->Filter()))
+            // The minyanim chose the members the computation read and are no column of its rows.
+            ? GenerateRepFilter(m_request->selectionWithout({ mdlDB::FilterMeaning::Minyanim }))
             : GenerateRepFilter(m_request->Filter());
         if (!m_design->setFormulaText(QStringLiteral("Filter"), selection))
             throw std::runtime_error("The report design has no formula named Filter.");

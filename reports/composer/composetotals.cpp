@@ -26,15 +26,6 @@ bool isChosen(const Dictionary& columns, int index)
     return columns.Exists(index) || columns.Exists(QString::number(index));
 }
 
-// The day of the first condition on a field that passes the test; throws when there is none.
-QDate requiredFilterDate(const mdlDB::Filter& filter, const QString& field, bool (*test)(const mdlDB::FilterCondition&))
-{
-    const mdlDB::FilterCondition* condition = filter.find(field, test);
-    if (!condition || condition->value.type() != mdlDB::FilterValue::Type::Date)
-        throw std::runtime_error(QStringLiteral("The filter has no date \"%1\".").arg(field).toStdString());
-    return condition->value.toDate();
-}
-
 // An SQL total as the report prints it: rounded to cents, a negative one in parentheses.
 QString sqlTotalText(const QString& value)
 {
@@ -122,31 +113,30 @@ bool clsRepGenFldComposer::InsertSQLQueryTotals(const ReportColumnDef& column, Q
         // The balance before the period (or before its end): the filter with its period ending where
         // the total ends, and with the transaction types that the balance counts in place of those
         // the user chose.
-        mdlDB::Filter filter = m_request->Filter();
-        const QString period = QStringLiteral("MovementDate");
-        if (!filter.find(period, mdlDB::isLowerBound))
+        const clsReportParams::Period period = m_request->period();
+        if (!period.first)
             return false;
         if (statement) {
             // The balance of one member, named by the filter.
-            const mdlDB::FilterCondition* member = filter.find(QStringLiteral("MemberID"),
+            const mdlDB::FilterCondition* member = m_request->Filter().find(QStringLiteral("MemberID"),
                 [](const mdlDB::FilterCondition& c) { return c.op != mdlDB::FilterOp::IsNotNull; });
             if (!member
                 || (member->value.type() == mdlDB::FilterValue::Type::List && member->value.items().size() != 1))
                 return false;
         }
-        const mdlDB::FilterCondition* bound = filter.find(period,
-            column.lDisplayMode == ReportDisplayMode::BalanceBefore ? mdlDB::isLowerBound : mdlDB::isUpperBound);
-        if (!bound || !filter.find(period, mdlDB::isUpperBound))
+        if (!period.end)
             throw std::runtime_error("The report period lacks its end.");
-        mdlDB::FilterCondition end = *bound;
-        end.op = mdlDB::FilterOp::Less;
-        filter.removeConditions([&period](const mdlDB::FilterCondition& c) {
-            return c.field == period || c.field == QLatin1String("TransactionID")
-                || c.field == QLatin1String("HasReceipt");
-        });
+        using mdlDB::FilterMeaning;
+        mdlDB::Filter filter = m_request->selectionWithout({ FilterMeaning::PeriodStart, FilterMeaning::PeriodEnd,
+            FilterMeaning::TransactionTypes, FilterMeaning::Receipt });
+        // The working table's rows before the total's end, by the day each row counts at.
+        const mdlDB::FilterCondition end { QStringLiteral("MovementDate"), mdlDB::FilterOp::Less,
+            mdlDB::FilterValue::date(
+                column.lDisplayMode == ReportDisplayMode::BalanceBefore ? *period.first : *period.end),
+            QString() };
         // The statement's balance counts the rows that move the member's balance, the other totals
         // every row but the commitments.
-        mdlDB::FilterCondition types { QStringLiteral("TransactionID"), mdlDB::FilterOp::In, {}, end.display };
+        mdlDB::FilterCondition types { QStringLiteral("TransactionID"), mdlDB::FilterOp::In, {}, QString() };
         if (statement) {
             types.value = mdlDB::FilterValue::numbers(
                 mdlDB::ledgerTypeCodes([](const mdlDB::LedgerMovement& m) { return m.memberBalanceDelta != 0; }));
@@ -190,10 +180,11 @@ void clsRepGenFldComposer::ComposeAccSummaryTitles()
 {
     // The period's bounds in the pages' date form; its end is kept as the day after its last day
     // (the condition "<"), and the titles name the last day.
-    const QString from
-        = db::shortDateText(requiredFilterDate(m_request->Filter(), QStringLiteral("PayDate"), mdlDB::isLowerBound));
-    const QString to = db::shortDateText(
-        requiredFilterDate(m_request->Filter(), QStringLiteral("PayDate"), mdlDB::isUpperBound).addDays(-1));
+    const clsReportParams::Period period = m_request->period();
+    if (!period.first || !period.end)
+        throw std::runtime_error("The filter has no date \"PayDate\".");
+    const QString from = db::shortDateText(*period.first);
+    const QString to = db::shortDateText(period.end->addDays(-1));
     const auto range
         = [&](int text) { return mdlGUI::FillTemplate(mdlGUI::FillTemplate(GetResString(text), from, 1), to, 2); };
     SetFormulaString(QStringLiteral("lblTotalMemTtl"), range(3039));

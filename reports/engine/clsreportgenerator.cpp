@@ -19,15 +19,6 @@
 
 namespace reportengine {
 
-const mdlDB::FilterValue& filterValue(
-    const mdlDB::Filter& filter, const QString& field, const std::function<bool(const mdlDB::FilterCondition&)>& test)
-{
-    const mdlDB::FilterCondition* condition = filter.find(field, test);
-    if (!condition)
-        throw ReportError(QStringLiteral("The filter has no condition \"%1\".").arg(field));
-    return condition->value;
-}
-
 int requiredColumn(const db::Recordset& set, const QString& name)
 {
     const int index = set.fieldIndex(name);

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -99,6 +100,11 @@ public:
     // progress; false when the user cancelled; throws on failure.
     using CandidatesComputation = std::function<bool(const CandidatesCall&, ReportProgress&, const QDate& today)>;
     static void setCandidatesComputation(CandidatesComputation run);
+    // The call a candidates request makes (types 7 and 9): the list of its type, its Hebrew year
+    // (none: there is nothing to compute), its reading (-1, the whole year, when it names none), a
+    // festival's as the request says, and its minyanim (empty: every minyan). A year, reading or
+    // minyan list that is no whole number is refused with honours::CandidatesError.
+    static std::optional<CandidatesCall> candidatesCall(const clsReportParams& request);
 
     // Fills the working tables row by row even where one statement (or, for personal events, a
     // batch of rows) does the same work: for tests that compare the two ways.

@@ -6,10 +6,14 @@
 #include "core/msgbox.h"
 #include "platform/report/reportdesign.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -60,6 +64,42 @@ public:
     mdlDB::Filter& Filter() { return m_filter; }
     const mdlDB::Filter& Filter() const { return m_filter; }
     void setFilter(const mdlDB::Filter& filter) { m_filter = filter; }
+
+    // What the filter asks of the report, read from the conditions that their builders marked with
+    // the meaning (mdlDB::FilterMeaning), wherever they stand in the filter; none when no condition
+    // has the meaning. A value that is not what the meaning asks for (a year that is no whole
+    // number) throws ValueError.
+    class ValueError : public std::runtime_error
+    {
+    public:
+        explicit ValueError(mdlDB::FilterMeaning meaning)
+            : std::runtime_error("A report filter's condition holds a value of another kind than its meaning")
+            , m_meaning(meaning)
+        {
+        }
+        mdlDB::FilterMeaning meaning() const { return m_meaning; }
+
+    private:
+        mdlDB::FilterMeaning m_meaning;
+    };
+    // The Hebrew year (anno mundi): a whole number, or the first of a list of them.
+    std::optional<int> hebrewYear() const;
+    // The reading: a portion (0-59) or 100 plus a festival's index; a whole number, or the first of
+    // a list of them.
+    std::optional<int> portion() const;
+    // The minyanim chosen: a whole number or a list of them, never empty.
+    std::optional<std::vector<int>> minyanim() const;
+    // The report's period: its first day and the day after its last, each none when the filter
+    // leaves that side open.
+    struct Period
+    {
+        std::optional<QDate> first;
+        std::optional<QDate> end;
+    };
+    Period period() const;
+    // The filter without the conditions of the meanings, each with the link that joined it, as a
+    // selection that reads the rows for another purpose than the filter's.
+    mdlDB::Filter selectionWithout(std::initializer_list<mdlDB::FilterMeaning> meanings) const;
 
     // Field name -> direction (-1 the request's default, 0 descending, other ascending), in priority order.
     Dictionary& SortCriteria() { return m_sortCriteria; }

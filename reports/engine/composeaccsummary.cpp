@@ -50,13 +50,13 @@ void store(db::Recordset& target, const SummaryLine& line)
     target.Update();
 }
 
-// The date of the period's bound on a field: the first day (lower) or the day after the last.
-QDateTime filterDate(const mdlDB::Filter& filter, const QString& field, bool (*bound)(const mdlDB::FilterCondition&))
+// A bound of the request's period (its first day, or the day after its last) as the queries read it;
+// throws when the filter leaves that side open.
+QDateTime periodDay(const std::optional<QDate>& day)
 {
-    const mdlDB::FilterValue& value = filterValue(filter, field, bound);
-    if (value.type() != mdlDB::FilterValue::Type::Date)
-        throw ReportError(QStringLiteral("The filter's \"%1\" is not a date.").arg(field));
-    return QDateTime(value.toDate(), QTime(0, 0));
+    if (!day)
+        throw ReportError(QStringLiteral("The filter has no condition \"PayDate\"."));
+    return QDateTime(*day, QTime(0, 0));
 }
 
 } // namespace
@@ -75,7 +75,7 @@ bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const Q
         return false;
     m_progress->setRange(0, source.RecordCount());
     // The period's end is exclusive: the day after its last day.
-    const QDateTime periodEnd = filterDate(request.Filter(), QStringLiteral("PayDate"), mdlDB::isUpperBound);
+    const QDateTime periodEnd = periodDay(request.period().end);
     static const QDateTime noDate(QDate(1900, 1, 1), QTime(0, 0));
 
     // Every member's balance from one grouped query, instead of one query per member line.
@@ -200,10 +200,10 @@ bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const Q
 
 double clsReportGenerator::GetAccSummaryBalanceInPeriodBefore(const clsReportParams& request)
 {
-    const QDateTime start = filterDate(request.Filter(), QStringLiteral("PayDate"), mdlDB::isLowerBound);
+    const QDateTime start = periodDay(request.period().first);
     // The filter but its period, which the query asks by itself.
     const QString others = mdlDB::sqlCondition(request.Filter(), [](const mdlDB::FilterCondition& c) {
-        return c.field == QLatin1String("PayDate") || c.field == QLatin1String("TransactionDate");
+        return c.meaning == mdlDB::FilterMeaning::PeriodStart || c.meaning == mdlDB::FilterMeaning::PeriodEnd;
     });
     const QString period = mdlDB::sqlCondition(request.Filter());
     const auto orTrue

@@ -18,16 +18,7 @@ QVariant displayText(const mdlReportFunctionality::FieldTranslator& translate, c
     return translate(QString::fromLatin1(field), value, QString());
 }
 
-// The filter's Hebrew year; none when the filter names no year.
-std::optional<int> filterYear(const clsReportParams& request)
-{
-    const mdlDB::FilterCondition* year = request.Filter().find(QStringLiteral("AliyaYear"));
-    if (!year || year->value.type() != mdlDB::FilterValue::Type::Number)
-        return std::nullopt;
-    return int(year->value.toNumber());
-}
-
-// A year's working table opened for appending, its next key and the filter's year.
+// A year's working table opened for appending, its next key and the request's year.
 struct YearFill
 {
     db::Recordset target;
@@ -44,11 +35,11 @@ struct YearFill
     }
 };
 
-// None when the filter names no year: nothing is written then.
+// None when the request names no year: nothing is written then.
 std::optional<YearFill> beginYearFill(db::Database& reports, const QString& table, const clsReportParams& request)
 {
     YearFill fill { openForAppend(reports, table) };
-    const std::optional<int> year = filterYear(request);
+    const std::optional<int> year = request.hebrewYear();
     if (!year)
         return std::nullopt;
     fill.year = *year;

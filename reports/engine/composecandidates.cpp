@@ -47,32 +47,46 @@ clsReportGenerator::CandidatesComputation& computation()
 
 void clsReportGenerator::setCandidatesComputation(CandidatesComputation run) { computation() = std::move(run); }
 
+std::optional<clsReportGenerator::CandidatesCall> clsReportGenerator::candidatesCall(const clsReportParams& request)
+{
+    // A value the request refuses is named as the candidates name it, in the order they read it.
+    const auto read = [](const auto& answer, const char* refusal) {
+        try {
+            return answer();
+        } catch (const clsReportParams::ValueError&) {
+            throw honours::CandidatesError(QString::fromLatin1(refusal));
+        }
+    };
+    const std::optional<int> year
+        = read([&] { return request.hebrewYear(); }, "The Hebrew year of the report is not a number");
+    if (!year)
+        return std::nullopt;
+    CandidatesCall call;
+    call.list = reportcatalog::reportTypeRow(request.CurrentReportType()).candidates;
+    call.festival = request.m_bMoedInFilterForAliyaPret;
+    call.year = *year;
+    call.parashaId = read([&] { return request.portion(); }, "The reading of the report is not a number").value_or(-1);
+    call.minyanim = read([&] { return request.minyanim(); }, "The minyan condition is not a list of whole numbers")
+                        .value_or(std::vector<int>());
+    return call;
+}
+
 bool clsReportGenerator::ComposeAliaPretendersRS(clsReportParams& request)
 {
-    // Read from a copy: the request keeps its filter, so that a second run in the same wizard window
-    // still has its minyanim; the selection formula reads the filter without them.
-    mdlDB::Filter filter = request.Filter();
-    std::optional<honours::CandidatesRequest> taken;
+    std::optional<CandidatesCall> call;
     try {
-        taken = honours::takeCandidatesRequest(filter, request.m_bMoedInFilterForAliyaPret,
-            reportcatalog::reportTypeRow(request.CurrentReportType()).candidates);
+        call = candidatesCall(request);
     } catch (const honours::CandidatesError& e) {
         throw ReportError(e.description());
     }
-    if (!taken)
+    if (!call)
         return false;
-    CandidatesCall call;
-    call.list = taken->list;
-    call.festival = taken->festival;
-    call.year = taken->year;
-    call.parashaId = taken->parashaId;
-    call.minyanim = taken->minyanim;
     const CandidatesComputation run = computation()
         ? computation()
         : CandidatesComputation([this](const CandidatesCall& c, ReportProgress& progress, const QDate& day) {
               return runHonoursComputation(*m_main, *m_reports, m_conf, c, progress, day);
           });
-    if (!run(call, *m_progress, today()))
+    if (!run(*call, *m_progress, today()))
         return false; // cancelled
     // The rows get their numbers, the key that the report counts its candidates by.
     const std::optional<QVariant> last

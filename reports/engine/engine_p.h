@@ -89,11 +89,6 @@ std::optional<std::vector<TranslatedTwin>> translatedColumns(
 // on (stopping short of the end) and window events run.
 void advanceFillProgress(ReportProgress& progress);
 
-// The value of the first condition on a field that passes the test (any when empty); throws when
-// the filter has none.
-const mdlDB::FilterValue& filterValue(const mdlDB::Filter& filter, const QString& field,
-    const std::function<bool(const mdlDB::FilterCondition&)>& test = {});
-
 // Rows appended to a working table of the reports database by a composer (see db::AppendedRows).
 class AppendedRows : public db::AppendedRows
 {

@@ -92,15 +92,18 @@ TEST_F(DefaultFilters, AccountingSummaryCoversTheWholeCivilYear)
         QStringList({ "And", "(", "(", "TransactionDate>=" + from, "And", "TransactionDate<" + to, ")", "Or", "(",
             "PayDate>=" + from, "And", "PayDate<" + to, ")", ")", "And", "TransactionID NOT IN (7, 8)" }));
     EXPECT_EQ(at(d, "TransactionDate", mdlDB::isLowerBound),
-        (testCondition("TransactionDate", ">=", from, text(3020) + ": " + from, TestValue::Date)));
+        (testCondition("TransactionDate", ">=", from, text(3020) + ": " + from, TestValue::Date,
+            mdlDB::FilterMeaning::PeriodStart)));
     // The upper bound is the first day of the next year, so 31 December is inside; the text names
     // 31 December, the last day of the period.
     EXPECT_EQ(at(d, "TransactionDate", mdlDB::isUpperBound),
-        (testCondition("TransactionDate", "<", to, text(3021) + ": " + day(2024, 12, 31), TestValue::Date)));
+        (testCondition("TransactionDate", "<", to, text(3021) + ": " + day(2024, 12, 31), TestValue::Date,
+            mdlDB::FilterMeaning::PeriodEnd)));
     EXPECT_EQ(at(d, "PayDate", mdlDB::isLowerBound).display, QString());
     EXPECT_EQ(testValueOf(at(d, "PayDate", mdlDB::isUpperBound)), TestValue::Date);
-    EXPECT_EQ(
-        at(d, "TransactionID"), (testCondition("TransactionID", " NOT IN ", "(7,8)", text(3130), TestValue::IdList)));
+    EXPECT_EQ(at(d, "TransactionID"),
+        (testCondition("TransactionID", " NOT IN ", "(7,8)", text(3130), TestValue::IdList,
+            mdlDB::FilterMeaning::TransactionTypes)));
 }
 
 TEST_F(DefaultFilters, EventsRunSevenDaysFromTheComingSaturday)
@@ -140,9 +143,9 @@ TEST_F(DefaultFilters, HebrewYearIsThatOfTheComingSaturday)
     EXPECT_NE(year5784, QStringLiteral("5784")); // Hebrew letters in the Hebrew UI
     for (ReportType type : { ReportType::YearlyParashiot, ReportType::Parashiot, ReportType::Moadim }) {
         EXPECT_EQ(at(filter(type, QDate(2024, 9, 27)), "AliyaYear"),
-            (testCondition("AliyaYear", "=", "5784", year5784, TestValue::Plain)));
+            (testCondition("AliyaYear", "=", "5784", year5784, TestValue::Plain, mdlDB::FilterMeaning::HebrewYear)));
         EXPECT_EQ(at(filter(type, kSaturday), "AliyaYear"),
-            (testCondition("AliyaYear", "=", "5785", year5785, TestValue::Plain)));
+            (testCondition("AliyaYear", "=", "5785", year5785, TestValue::Plain, mdlDB::FilterMeaning::HebrewYear)));
     }
     EXPECT_EQ(termsOf(filter(ReportType::Parashiot, kSunday)), QStringList({ "And", "AliyaYear=5785" }));
     const mdlDB::Filter yearly = filter(ReportType::YearlyParashiot, kSunday);
@@ -156,14 +159,17 @@ TEST_F(DefaultFilters, CandidatesTakeThisWeeksPortionOrFestivalReading)
         = filter(ReportType::AliaPretenders, QDate(2024, 10, 28)); // Saturday 2 November 5785: Noach
     EXPECT_EQ(termsOf(noach), QStringList({ "And", "ParashaID=1", "And", "AliyaYear=5785" }));
     EXPECT_EQ(at(noach, "ParashaID"),
-        (testCondition("ParashaID", "=", "1", text(711) + ": " + text(1001), TestValue::Plain)));
+        (testCondition(
+            "ParashaID", "=", "1", text(711) + ": " + text(1001), TestValue::Plain, mdlDB::FilterMeaning::Portion)));
     EXPECT_EQ(at(noach, "AliyaYear"),
-        (testCondition("AliyaYear", "=", "5785", mdlParashot::GetHebNumber(5785, false), TestValue::Plain)));
+        (testCondition("AliyaYear", "=", "5785", mdlParashot::GetHebNumber(5785, false), TestValue::Plain,
+            mdlDB::FilterMeaning::HebrewYear)));
 
     // The Saturday of the intermediate days of Sukkot reads the festival's portion.
     const mdlDB::Filter sukkot = filter(ReportType::AliaPretenders, QDate(2024, 10, 13));
     EXPECT_EQ(at(sukkot, "ParashaID"),
-        (testCondition("ParashaID", "=", "119", text(711) + ": " + text(1964), TestValue::Plain)));
+        (testCondition(
+            "ParashaID", "=", "119", text(711) + ": " + text(1964), TestValue::Plain, mdlDB::FilterMeaning::Portion)));
 }
 
 TEST_F(DefaultFilters, ResetRestoresTheCandidateCountsOnlyForTheCandidatesReport)

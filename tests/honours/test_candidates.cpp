@@ -2,6 +2,7 @@
 
 #include "candidatesfixture.h"
 #include "core/log.h"
+#include "reports/engine/clsreportgenerator.h"
 #include "tests/support/filterterms.h"
 
 #include <QFile>
@@ -27,6 +28,16 @@ struct Row
 QString text(int id) { return mdlParashot::GetResString(id); }
 QString fill(int id, const QString& value) { return mdlGUI::FillTemplate(text(id), value, 1); }
 QDate saturdayOnOrBefore(const QDate& d) { return d.addDays(-((d.dayOfWeek() + 1) % 7)); }
+
+// A candidates report's request with the filter: the week's candidates or the yearly list.
+clsReportParams candidatesReport(const mdlDB::Filter& filter, CandidatesList list)
+{
+    clsReportParams request;
+    request.setCurrentReportType(
+        list == CandidatesList::Week ? ReportType::AliaPretenders : ReportType::YearlyParashiot);
+    request.setFilter(filter);
+    return request;
+}
 
 } // namespace
 
@@ -418,10 +429,14 @@ TEST_F(Candidates, MinyanListNarrowsAndBadTextIsRefused)
     gdbReports->Execute(QStringLiteral("Delete * from AliaPretendersReport"));
     // A minyan condition that holds other than whole numbers is refused before any SQL sees it.
     mdlDB::Filter refused;
-    refused.add(testCondition("AliyaYear", "=", QString::number(year), "", TestValue::Plain))
+    refused
+        .add(testCondition(
+            "AliyaYear", "=", QString::number(year), "", TestValue::Plain, mdlDB::FilterMeaning::HebrewYear))
         .add(mdlDB::FilterLink::And,
-            { "MinyanIndex", mdlDB::FilterOp::In, mdlDB::FilterValue::list({ QStringLiteral("(0) Or 1=1") }), "" });
-    EXPECT_THROW(honours::takeCandidatesRequest(refused, false, CandidatesList::Week), honours::CandidatesError);
+            { "MinyanIndex", mdlDB::FilterOp::In, mdlDB::FilterValue::list({ QStringLiteral("(0) Or 1=1") }), "",
+                mdlDB::FilterMeaning::Minyanim });
+    EXPECT_THROW(
+        clsReportGenerator::candidatesCall(candidatesReport(refused, CandidatesList::Week)), honours::CandidatesError);
     EXPECT_TRUE(rows().empty());
 }
 
@@ -445,14 +460,17 @@ TEST_F(Candidates, CancelRollsTheRunBack)
 TEST_F(Candidates, RequestIsTakenFromTheReportFilter)
 {
     using mdlDB::FilterLink;
+    using mdlDB::FilterMeaning;
     mdlDB::Filter stored;
-    stored.add(FilterLink::And, testCondition("ParashaID", "=", "12", "x", TestValue::Plain))
-        .add(FilterLink::And, testCondition("MinyanIndex", "IN", "(0, 2)", "x", TestValue::IdList))
-        .add(FilterLink::And, testCondition("AliyaYear", "=", "5785", "x", TestValue::Plain))
+    stored.add(FilterLink::And, testCondition("ParashaID", "=", "12", "x", TestValue::Plain, FilterMeaning::Portion))
+        .add(FilterLink::And,
+            testCondition("MinyanIndex", "IN", "(0, 2)", "x", TestValue::IdList, FilterMeaning::Minyanim))
+        .add(FilterLink::And, testCondition("AliyaYear", "=", "5785", "x", TestValue::Plain, FilterMeaning::HebrewYear))
         // The yearly portions' test that a row carries a portion names no portion.
         .add(FilterLink::And, testCondition("ParashaID", "<>", "Null", "", TestValue::NullTest));
-    mdlDB::Filter filter = stored;
-    const auto request = honours::takeCandidatesRequest(filter, false, CandidatesList::Week);
+    const clsReportParams report = candidatesReport(stored, CandidatesList::Week);
+    const auto request = clsReportGenerator::candidatesCall(report);
+    const mdlDB::Filter filter = report.selectionWithout({ FilterMeaning::Minyanim });
     ASSERT_TRUE(request);
     EXPECT_EQ(request->year, 5785);
     EXPECT_EQ(request->parashaId, 12);
@@ -465,8 +483,8 @@ TEST_F(Candidates, RequestIsTakenFromTheReportFilter)
     yearly.removeConditions([](const mdlDB::FilterCondition& c) {
         return c.field == QLatin1String("ParashaID") && testValueOf(c) != TestValue::NullTest;
     });
-    EXPECT_EQ(honours::takeCandidatesRequest(yearly, false, CandidatesList::Year)->parashaId, -1);
+    EXPECT_EQ(clsReportGenerator::candidatesCall(candidatesReport(yearly, CandidatesList::Year))->parashaId, -1);
 
     mdlDB::Filter noYear;
-    EXPECT_FALSE(honours::takeCandidatesRequest(noYear, false, CandidatesList::Year));
+    EXPECT_FALSE(clsReportGenerator::candidatesCall(candidatesReport(noYear, CandidatesList::Year)));
 }

@@ -82,7 +82,7 @@ inline QStringList termsOf(const mdlDB::Filter& filter)
 // texts in single quotes, or a text.
 enum class TestValue { Plain, Date, Flag, NullTest, IdList, Quoted };
 
-inline mdlDB::FilterCondition testCondition(
+inline mdlDB::FilterCondition plainTestCondition(
     const QString& field, const QString& op, const QString& value, const QString& display, TestValue kind)
 {
     using mdlDB::FilterOp;
@@ -145,6 +145,15 @@ inline mdlDB::FilterCondition testCondition(
         return { field, fop, FilterValue::text(value), display };
     }
     return {};
+}
+
+// meaning: what the condition tells the one who reads the request back, as its builder marks it.
+inline mdlDB::FilterCondition testCondition(const QString& field, const QString& op, const QString& value,
+    const QString& display, TestValue kind, mdlDB::FilterMeaning meaning = mdlDB::FilterMeaning::None)
+{
+    mdlDB::FilterCondition c = plainTestCondition(field, op, value, display, kind);
+    c.meaning = meaning;
+    return c;
 }
 
 // How a condition's value is read, in the notation above.

@@ -5,6 +5,7 @@
 #include "tests/support/filterterms.h"
 
 #include "core/vbconv.h"
+#include "ledger/filter/ledgerfilter.h"
 #include "platform/report/reportdesign.h"
 #include "platform/report/reportengine.h"
 #include "reports/composer/clsrepgenfldcomposer.h"
@@ -232,18 +233,23 @@ TEST_F(Composer, BalancesOfAPeriodCountTheTypesOfTheBalance)
         // As the ledger filter dialog writes it: one member, payments or the commitments of dues,
         // and the period by movement date.
         mdlDB::Filter f;
-        const auto condition = [](const char* field, const char* op, const QString& value, TestValue kind) {
-            return testCondition(field, op, value, field, kind);
+        using mdlDB::FilterMeaning;
+        const auto condition = [](const char* field, const char* op, const QString& value, TestValue kind,
+                                   FilterMeaning meaning = FilterMeaning::None) {
+            return testCondition(field, op, value, field, kind, meaning);
         };
         mdlDB::Filter commitments;
-        commitments.add(condition("TransactionID", "=", "5", TestValue::Plain))
-            .add(FilterLink::And, condition("HasReceipt", "=", "-1", TestValue::Flag));
+        commitments.add(condition("TransactionID", "=", "5", TestValue::Plain, FilterMeaning::TransactionTypes))
+            .add(FilterLink::And, condition("HasReceipt", "=", "-1", TestValue::Flag, FilterMeaning::Receipt));
         mdlDB::Filter types;
-        types.add(condition("TransactionID", " IN ", "(3)", TestValue::IdList)).group(FilterLink::Or, commitments);
+        types.add(condition("TransactionID", " IN ", "(3)", TestValue::IdList, FilterMeaning::TransactionTypes))
+            .group(FilterLink::Or, commitments);
         f.add(FilterLink::And, condition("MemberID", "=", QString::number(m_cohen), TestValue::Plain))
             .group(FilterLink::And, types)
-            .add(FilterLink::And, condition("MovementDate", ">=", "2024-03-01", TestValue::Date))
-            .add(FilterLink::And, condition("MovementDate", "<", "2024-05-01", TestValue::Date));
+            .add(FilterLink::And,
+                condition("MovementDate", ">=", "2024-03-01", TestValue::Date, FilterMeaning::PeriodStart))
+            .add(FilterLink::And,
+                condition("MovementDate", "<", "2024-05-01", TestValue::Date, FilterMeaning::PeriodEnd));
         if (statement)
             f.add(FilterLink::And, condition("MemberID", "<>", "Null", TestValue::NullTest));
         return f;
@@ -282,6 +288,45 @@ TEST_F(Composer, BalancesOfAPeriodCountTheTypesOfTheBalance)
             { QDateTime(QDate::fromString(c.end, Qt::ISODate), QTime(0, 0)) });
         ASSERT_TRUE(expected);
         EXPECT_EQ(vb::CStr(std::fabs(expected->toDouble())), QString(c.printed).remove(u'(').remove(u')'));
+        QString printed = QStringLiteral("<none>");
+        for (int n = 1; n <= 8; ++n)
+            if (formula(*design, QStringLiteral("lblTotalsTitle%1").arg(n))
+                == formulaString(mdlParashot::GetResString(c.caption)))
+                printed = formula(*design, QStringLiteral("lblTotalsData%1").arg(n));
+        EXPECT_EQ(printed, u'\'' + c.printed + u'\'');
+    }
+}
+
+// The same balances of the filter that the ledger filter dialog makes of the user's choices: one
+// member, the payments and the commitments given a receipt, and March and April 2024 (the period by
+// movement date, which the totals end where the total ends).
+TEST_F(Composer, BalancesOfAPeriodChosenInTheLedgerDialog)
+{
+    const struct
+    {
+        ReportType type;
+        int caption;
+        QString printed;
+    } cases[] = {
+        { ReportType::PersonalAccountancy, 3022, "(690)" },
+        { ReportType::PersonalAccountancy, 3055, "(390)" },
+        { ReportType::Accountancy, 3022, "110" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        ledger::LedgerFilterChoices choices;
+        choices.reportFilter = true;
+        choices.personalStatement = c.type == ReportType::PersonalAccountancy;
+        choices.members = { { m_cohen, QStringLiteral("Cohen") } };
+        choices.types = { { 3, QStringLiteral("payment") }, { 5, QStringLiteral("commitment") } };
+        choices.commitment = ledger::LedgerFilterChoices::Commitment::Tax;
+        choices.dates = true;
+        choices.from = QDate(2024, 3, 1);
+        choices.to = QDate(2024, 4, 30);
+        clsReportParams params = request(c.type);
+        params.setFilter(ledger::buildLedgerFilter(choices, *gdbMain));
+        auto design = prepare(params);
+        ASSERT_TRUE(design);
         QString printed = QStringLiteral("<none>");
         for (int n = 1; n <= 8; ++n)
             if (formula(*design, QStringLiteral("lblTotalsTitle%1").arg(n))
@@ -418,7 +463,8 @@ TEST_F(SelectionAgreement, ScreenAndSpreadsheetSelectTheSameRowsForEveryType)
             continue;
         if (type == ReportType::AliaPretenders || type == ReportType::YearlyParashiot || type == ReportType::Parashiot
             || type == ReportType::Moadim)
-            params.Filter().add(testCondition("AliyaYear", "=", "5785", "5785", TestValue::Plain));
+            params.Filter().add(
+                testCondition("AliyaYear", "=", "5785", "5785", TestValue::Plain, mdlDB::FilterMeaning::HebrewYear));
         m_progress = ProgressLog();
         m_generator->bPrepareGenRep(params, nullptr, true, {}, &m_scripted);
         const QString table = conf.sReportTable;

@@ -201,8 +201,8 @@ mdlDB::Filter EngineTest::periodFilter(const QDate& first, const QDate& last)
     const QString to = last.addDays(1).toString(Qt::ISODate);
     const auto range = [&](const char* field) {
         mdlDB::Filter r;
-        r.add(testCondition(field, ">=", from, from, TestValue::Date))
-            .add(FilterLink::And, testCondition(field, "<", to, to, TestValue::Date));
+        r.add(testCondition(field, ">=", from, from, TestValue::Date, mdlDB::FilterMeaning::PeriodStart))
+            .add(FilterLink::And, testCondition(field, "<", to, to, TestValue::Date, mdlDB::FilterMeaning::PeriodEnd));
         return r;
     };
     mdlDB::Filter f;

@@ -282,7 +282,7 @@ TEST_F(Composers, FestivalsInAndOutsideIsrael)
         g_bInIsrael = inIsrael;
         clsReportParams r = request(ReportType::Moadim);
         r.m_bShowInsraelStateHolidays = stateHolidays;
-        r.Filter().add(testCondition("AliyaYear", "=", "5785", "", TestValue::Plain));
+        r.Filter().add(testCondition("AliyaYear", "=", "5785", "", TestValue::Plain, mdlDB::FilterMeaning::HebrewYear));
         EXPECT_TRUE(run(r));
         QStringList out;
         for (db::Recordset rs = rows("MoadimReport", "MoedDate"); !rs.Eof(); rs.MoveNext())
@@ -311,7 +311,7 @@ TEST_F(Composers, FestivalsInAndOutsideIsrael)
 TEST_F(Composers, PortionsOfAYearInCalendarOrder)
 {
     clsReportParams r = request(ReportType::Parashiot);
-    r.Filter().add(testCondition("AliyaYear", "=", "5785", "", TestValue::Plain));
+    r.Filter().add(testCondition("AliyaYear", "=", "5785", "", TestValue::Plain, mdlDB::FilterMeaning::HebrewYear));
     ASSERT_TRUE(run(r));
     Vemora cal(g_bInIsrael);
     cal.SetHebrewDate(1, 7, 5785);
@@ -395,9 +395,10 @@ TEST_F(Composers, HonoursSeatsAndReceipts)
 TEST_F(Composers, CandidatesRunTheComputationOnACopyOfTheFilter)
 {
     clsReportParams r = request(ReportType::AliaPretenders);
-    r.Filter().add(testCondition("AliyaYear", "=", "5771", "", TestValue::Plain));
-    r.Filter().add(testCondition("ParashaID", "=", "10", "", TestValue::Plain));
-    r.Filter().add(mdlDB::FilterLink::And, testCondition("MinyanIndex", " IN ", "(0, 1)", "", TestValue::IdList));
+    r.Filter().add(testCondition("AliyaYear", "=", "5771", "", TestValue::Plain, mdlDB::FilterMeaning::HebrewYear));
+    r.Filter().add(testCondition("ParashaID", "=", "10", "", TestValue::Plain, mdlDB::FilterMeaning::Portion));
+    r.Filter().add(mdlDB::FilterLink::And,
+        testCondition("MinyanIndex", " IN ", "(0, 1)", "", TestValue::IdList, mdlDB::FilterMeaning::Minyanim));
     ASSERT_TRUE(run(r));
     ASSERT_TRUE(run(r)) << "a second run in the same window";
     EXPECT_EQ(m_candidateCalls, 2) << "refilled every run";
@@ -408,7 +409,8 @@ TEST_F(Composers, CandidatesRunTheComputationOnACopyOfTheFilter)
     EXPECT_TRUE(r.Filter().find("MinyanIndex"));
 
     clsReportParams yearly = request(ReportType::YearlyParashiot);
-    yearly.Filter().add(testCondition("AliyaYear", "=", "5771", "", TestValue::Plain));
+    yearly.Filter().add(
+        testCondition("AliyaYear", "=", "5771", "", TestValue::Plain, mdlDB::FilterMeaning::HebrewYear));
     ASSERT_TRUE(run(yearly));
     EXPECT_EQ(rows("AliaPretendersReport").value("ParashaID").toInt(), -1) << "the whole year";
 
@@ -425,7 +427,7 @@ TEST_F(Composers, TheHonoursComputationFillsTheYearlyList)
 {
     clsReportGenerator::setCandidatesComputation(nullptr); // the honours subsystem's own
     clsReportParams r = request(ReportType::YearlyParashiot);
-    r.Filter().add(testCondition("AliyaYear", "=", "5786", "", TestValue::Plain));
+    r.Filter().add(testCondition("AliyaYear", "=", "5786", "", TestValue::Plain, mdlDB::FilterMeaning::HebrewYear));
     ASSERT_TRUE(run(r)) << m_messages.join("\n").toStdString();
     EXPECT_GT(count("AliaPretendersReport"), 0);
     EXPECT_GT(count("AliaPretendersReport", QStringLiteral("MemberID = %1").arg(m_cohen)), 0);

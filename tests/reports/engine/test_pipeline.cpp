@@ -46,7 +46,7 @@ TEST_F(Pipeline, AFilledTableIsReusedByTheSameGeneratorAndRefilledByAnother)
 TEST_F(Pipeline, AlwaysRebuiltTypesAndTheEmptySheetAreFilledEveryRun)
 {
     clsReportParams r = request(ReportType::Moadim);
-    r.Filter().add(testCondition("AliyaYear", "=", "5785", "", TestValue::Plain));
+    r.Filter().add(testCondition("AliyaYear", "=", "5785", "", TestValue::Plain, mdlDB::FilterMeaning::HebrewYear));
     ASSERT_TRUE(run(r));
     const int festivals = count("MoadimReport");
     ASSERT_TRUE(run(r));

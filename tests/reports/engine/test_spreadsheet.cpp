@@ -34,7 +34,8 @@ TEST_F(Spreadsheet, EveryTypeOpensWithTheRowsAndTotalsOfItsWorkingTable)
             r.setFilter(periodFilter(QDate(2024, 1, 1), QDate(2024, 12, 31)));
         if (type == ReportType::AliaPretenders || type == ReportType::YearlyParashiot || type == ReportType::Parashiot
             || type == ReportType::Moadim)
-            r.Filter().add(testCondition("AliyaYear", "=", "5785", "", TestValue::Plain));
+            r.Filter().add(
+                testCondition("AliyaYear", "=", "5785", "", TestValue::Plain, mdlDB::FilterMeaning::HebrewYear));
         r.SortCriteria().Add(type == ReportType::Seats
                 ? QStringLiteral("lng2")
                 : QString(g_oAppConf->reportSource(r.CurrentReportType()).sKeyField),

@@ -408,8 +408,8 @@ const PageCaseRow candidates { { "aliya candidates", ReportType::AliaPretenders,
         // A Levi in turn beside the Cohen in turn: both are listed, whatever the system's locale.
         t.member({ { "Family", "Levinson" }, { "FirstName", "Aharon" }, { "Gender", true }, { "ShevetID", 1 },
             { "MembershipTypeID", 0 }, { "FemilyHead", true } });
-        r.Filter().add(testCondition("AliyaYear", "=", "5786", "", TestValue::Plain));
-        r.Filter().add(testCondition("ParashaID", "=", "3", "", TestValue::Plain));
+        r.Filter().add(testCondition("AliyaYear", "=", "5786", "", TestValue::Plain, mdlDB::FilterMeaning::HebrewYear));
+        r.Filter().add(testCondition("ParashaID", "=", "3", "", TestValue::Plain, mdlDB::FilterMeaning::Portion));
     },
     nullptr,
     [](RenderedPageTest& t, const RenderedReport& r) {

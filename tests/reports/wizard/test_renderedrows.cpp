@@ -24,7 +24,8 @@ void columnsAndTotals(RenderedPageTest& t, const RenderedReport& report, const c
 // A Hebrew year of the honours, portions and festivals filters.
 void hebrewYear(clsReportParams& r, int year)
 {
-    r.Filter().add(testCondition("AliyaYear", "=", QString::number(year), "", TestValue::Plain));
+    r.Filter().add(
+        testCondition("AliyaYear", "=", QString::number(year), "", TestValue::Plain, mdlDB::FilterMeaning::HebrewYear));
 }
 
 // The wizard's request of a type with the row's own choices, as the row's run had it.
