@@ -152,11 +152,11 @@ QMap<QString, QString> frmMngAliyotForAll::ColumnsTitles() const
     return titles;
 }
 
-QString frmMngAliyotForAll::condition() const
+mdlDB::SqlCondition frmMngAliyotForAll::condition() const
 {
     if (IsFiltered())
         return QStringLiteral(" WHERE ") + mdlDB::sqlCondition(*CurrentFilter());
-    return QStringLiteral(" WHERE MembershipTypeID<>2");
+    return { QStringLiteral(" WHERE MembershipTypeID<>2"), {} };
 }
 
 void frmMngAliyotForAll::LoadData(bool keepSettings)
@@ -171,15 +171,17 @@ void frmMngAliyotForAll::LoadData(bool keepSettings)
         mdlDBGridTranslate::SaveGridSortOrder(m_grid, kLayoutKey, m_env.conf().m_oGridsLastColumnOrder);
         mdlGUI::KeepReportControlSettings(m_grid->layoutText(), kLayoutKey, QStringLiteral("Honours list"));
     }
-    const QString where = condition();
+    const mdlDB::SqlCondition where = condition();
     // Rows that cannot be read are told, and the list shows none rather than the rows read before (a
     // deleted honour among them); the window stays open.
     try {
         db::ReadTransaction burst(*m_env.db);
-        db::Recordset rows = m_env.db->OpenSnapshot(kGridQuery + where);
+        db::Recordset rows = m_env.db->OpenSnapshot(kGridQuery + where.sql, where.params);
         m_grid->setRecords(rows);
         const QVariant count
-            = m_env.db->lookup(mdlGUI::FillTemplate(kCountTemplate, QStringLiteral(" Count(*) "), 1) + where)
+            = m_env.db
+                  ->lookup(
+                      mdlGUI::FillTemplate(kCountTemplate, QStringLiteral(" Count(*) "), 1) + where.sql, where.params)
                   .value_or(QVariant(0));
         emit statusTextChanged(mdlGUI::FillTemplate(T(2528), QString::number(count.toInt()), 1));
     } catch (const std::exception& e) {

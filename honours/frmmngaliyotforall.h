@@ -60,7 +60,7 @@ private:
     void DeleteAllOfYear();
     void UpdateCommandsForSelection();
     void showPopup(const QPoint& pos);
-    QString condition() const;
+    mdlDB::SqlCondition condition() const;
 
     honours::HonoursEnv m_env;
     GridControl* m_grid;

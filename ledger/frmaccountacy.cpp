@@ -204,14 +204,14 @@ void frmAccountacy::LoadData(bool keepSettings)
         // The rows come in windows in AccountancyID order: the first screen at once, the rest in
         // the background. The count and the balance of every row come with the first screen when
         // it holds every row, and otherwise from the first step after it has been drawn.
-        m_windowQuery = ledger::ledgerBaseQuery() + QStringLiteral(" WHERE (") + m_conditions.grid
+        m_windowQuery = ledger::ledgerBaseQuery() + QStringLiteral(" WHERE (") + m_conditions.grid.sql
             + QStringLiteral(") AND AccountancyID > ? ORDER BY AccountancyID LIMIT ?");
         bool more = false;
         {
             db::ReadTransaction burst(*gdbMain);
             QStringList names;
-            std::vector<QVector<QVariant>> records
-                = gdbMain->readRows(m_windowQuery, { std::numeric_limits<qint64>::min(), kFirstWindow }, &names);
+            std::vector<QVector<QVariant>> records = gdbMain->readRows(
+                m_windowQuery, windowParams(std::numeric_limits<qint64>::min(), kFirstWindow), &names);
             more = static_cast<int>(records.size()) == kFirstWindow;
             m_lastLoadedId = records.empty() ? 0 : records.back().at(0).toLongLong();
             m_grid->setRecords(names, std::move(records));
@@ -241,10 +241,15 @@ void frmAccountacy::LoadData(bool keepSettings)
     UpdateCommandsForSelection();
 }
 
+QVariantList frmAccountacy::windowParams(qint64 afterId, int rows) const
+{
+    return QVariantList(m_conditions.grid.params) << afterId << rows;
+}
+
 void frmAccountacy::readTotals()
 {
-    const int count = mdlDB::GetLongFromSql(
-        *gdbMain, QStringLiteral("Select Count(*) from Accountancy  WHERE ") + m_conditions.grid);
+    const int count = mdlDB::GetLongFromSql(*gdbMain,
+        QStringLiteral("Select Count(*) from Accountancy  WHERE ") + m_conditions.grid.sql, m_conditions.grid.params);
     double balance = 0;
     try {
         balance = mdlDB::GetBalanceByFilter(*gdbMain, m_conditions.balance);
@@ -291,7 +296,8 @@ void frmAccountacy::loadNextWindow(int generation)
     if (generation != m_loadGeneration || m_fullyLoaded || !gdbMain)
         return;
     try {
-        std::vector<QVector<QVariant>> records = gdbMain->readRows(m_windowQuery, { m_lastLoadedId, kNextWindow });
+        std::vector<QVector<QVariant>> records
+            = gdbMain->readRows(m_windowQuery, windowParams(m_lastLoadedId, kNextWindow));
         const bool more = static_cast<int>(records.size()) == kNextWindow;
         if (!records.empty())
             m_lastLoadedId = records.back().at(0).toLongLong();

@@ -99,6 +99,8 @@ private:
     void loadTotals(int generation);
     void readTotals(); // the row count and the balance of the current conditions, shown
     QList<GridColumn*> nullSortedColumns() const;
+    // The values of a window of rows: the grid condition's, then the last id read and the rows to read.
+    QVariantList windowParams(qint64 afterId, int rows) const;
 
     clsAppConf& m_conf;
     GridControl* m_grid;
@@ -111,7 +113,7 @@ private:
     ledger::LedgerConditions m_conditions;
     QElapsedTimer m_lastShown; // since rows were last shown
     qint64 m_lastLoadedId = 0;
-    QString m_windowQuery;
+    QString m_windowQuery; // its values: windowParams
     QString m_statusText;
     QString m_balanceText;
     int m_balanceSign = 1;

@@ -39,9 +39,10 @@ QString ledgerBaseQuery()
 LedgerConditions ledgerConditions(const mdlDB::Filter& filter)
 {
     if (filter.isEmpty())
-        return { QStringLiteral(" IsDeleted=0 Or Not AutoReceiptID Is NULL "), QStringLiteral("IsDeleted=0") };
+        return { { QStringLiteral(" IsDeleted=0 Or Not AutoReceiptID Is NULL "), {} },
+            { QStringLiteral("IsDeleted=0"), {} } };
     // Bracketed, so that an Or of the filter cannot swallow the ledger's own condition.
-    const QString f = QStringLiteral("(") + mdlDB::sqlCondition(filter) + QStringLiteral(")");
+    const mdlDB::SqlCondition f = QStringLiteral("(") + mdlDB::sqlCondition(filter) + QStringLiteral(")");
     if (filter.find(QStringLiteral("IsDeleted")))
         return { f, f };
     return { f + QStringLiteral(" AND (IsDeleted=0 Or Not AutoReceiptID Is NULL)"),

@@ -17,13 +17,13 @@ const QList<int>& ledgerCaptionIds();
 // "SELECT <the 17 column expressions> FROM Accountancy".
 QString ledgerBaseQuery();
 
-// The grid's and the balance's conditions for a filter (see mdlDB::sqlCondition). Deleted rows are
+// The grid's and the balance's conditions for a filter with their values (see mdlDB::sqlCondition). Deleted rows are
 // listed only when they carry a receipt number and never counted in the balance, unless the filter
 // itself asks about IsDeleted. Throws VbError on a malformed filter.
 struct LedgerConditions
 {
-    QString grid;
-    QString balance;
+    mdlDB::SqlCondition grid;
+    mdlDB::SqlCondition balance;
 };
 LedgerConditions ledgerConditions(const mdlDB::Filter& filter);
 

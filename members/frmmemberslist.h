@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/filter.h"
 #include "memberscontext.h"
 #include "ui/commandids.h"
 
@@ -23,17 +24,6 @@ class frmEnrollment;
 class frmGrouping;
 class frmPriveteEvent;
 class frmYortzite;
-
-namespace members {
-
-// A condition of the members filter: SQL text with its values bound in order.
-struct SqlCondition
-{
-    QString sql;
-    QVariantList params;
-};
-
-} // namespace members
 
 // The members list window: the synagogue's members in a grid with their commands.
 class frmMembersList : public QWidget
@@ -88,7 +78,7 @@ public:
     int focusedRow() const;
 
     // What the surrounding program provides; an empty hook leaves its command without effect.
-    std::function<std::optional<members::SqlCondition>()> filterCondition; // the members filter, when set
+    std::function<std::optional<mdlDB::SqlCondition>()> filterCondition; // the members filter, when set
     std::function<void()> clearFilter;
     std::function<void()> openFilterDialog;
     std::function<void(const QString& addressList)> openMailDialog; // e-mail to several members

@@ -83,10 +83,10 @@ void useProgramFilter(frmMembersList& list, clsAppConf& conf) { useMembersFilter
 
 void useMembersFilter(frmMembersList& list, const clsAppConf& conf, mdlDB::Filter& filter)
 {
-    list.filterCondition = [&filter]() -> std::optional<members::SqlCondition> {
+    list.filterCondition = [&filter]() -> std::optional<mdlDB::SqlCondition> {
         if (filter.isEmpty())
             return std::nullopt;
-        return members::SqlCondition { mdlDB::sqlCondition(filter), {} };
+        return mdlDB::sqlCondition(filter);
     };
     list.clearFilter = [&filter] { filter.clear(); };
     list.openFilterDialog = [&list, &conf, &filter] {

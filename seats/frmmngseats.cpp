@@ -152,9 +152,11 @@ void frmMngSeats::LoadData(bool keepSettings)
         for (; !members.Eof(); members.MoveNext())
             m_memberNames.insert(
                 mdlDB::lngClearNull(members.value(QStringLiteral("MemberID"))), mdlDB::GetGullName(members, true));
-        db::Recordset rows = gdbMain->OpenSnapshot(seatsListQuery(filter));
+        const mdlDB::SqlCondition list = seatsListQuery(filter);
+        db::Recordset rows = gdbMain->OpenSnapshot(list.sql, list.params);
         m_grid->setRecords(rows);
-        const int count = mdlDB::lngClearNull(gdbMain->lookup(seatsCountQuery(filter)).value_or(0));
+        const mdlDB::SqlCondition counted = seatsCountQuery(filter);
+        const int count = mdlDB::lngClearNull(gdbMain->lookup(counted.sql, counted.params).value_or(0));
         emit statusTextChanged(mdlGUI::FillTemplate(T(2528), QString::number(count), 1));
     } catch (const std::exception& e) {
         m_grid->clearRecords();

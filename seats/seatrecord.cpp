@@ -150,22 +150,22 @@ mdlDB::Filter memberSeatFilter(int memberId)
 }
 
 namespace {
-QString whereOf(const mdlDB::Filter& filter)
+mdlDB::SqlCondition whereOf(const mdlDB::Filter& filter)
 {
     if (filter.isEmpty())
-        return QString();
+        return {};
     return QStringLiteral(" WHERE ") + mdlDB::sqlCondition(filter);
 }
 } // namespace
 
-QString seatsListQuery(const mdlDB::Filter& filter)
+mdlDB::SqlCondition seatsListQuery(const mdlDB::Filter& filter)
 {
     return QStringLiteral("SELECT S.MemID, S.YearID , S.HolidayID , S.MinyanID , S.Hall_ID , S.lng1 , S.seatID, lng2  "
                           "FROM Seat S")
         + whereOf(filter);
 }
 
-QString seatsCountQuery(const mdlDB::Filter& filter)
+mdlDB::SqlCondition seatsCountQuery(const mdlDB::Filter& filter)
 {
     return QStringLiteral("Select Count(*) from Seat ") + whereOf(filter);
 }

@@ -103,8 +103,9 @@ mdlDB::Filter composeSeatFilter(db::Database& db, const SeatFilterDraft& draft);
 // The seats filter of one member, as the members list's seats command sets it.
 mdlDB::Filter memberSeatFilter(int memberId);
 
-// The grid query of the seats list, with the filter's condition unless the filter is empty.
-QString seatsListQuery(const mdlDB::Filter& filter);
-QString seatsCountQuery(const mdlDB::Filter& filter);
+// The grid query of the seats list and its count, with the filter's condition and its values unless
+// the filter is empty.
+mdlDB::SqlCondition seatsListQuery(const mdlDB::Filter& filter);
+mdlDB::SqlCondition seatsCountQuery(const mdlDB::Filter& filter);
 
 } // namespace seats

@@ -7,7 +7,6 @@
 #include "core/vbconv.h"
 #include "core/vberror.h"
 #include "platform/db/jetdate.h"
-#include "platform/db/jetsql.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -231,25 +230,55 @@ QString operatorText(FilterOp op)
 
 namespace {
 
-// The text of a value as the query reads it; a number compared with a text column is its text.
-QString valueText(const FilterValue& value, bool textColumn)
+// A number as a query binds it: the value and the kind of value that its literal (numberLiteral)
+// reads as, digits as an integer and any other as the double its 15 digits give.
+QVariant numberValue(double value)
+{
+    const QString literal = numberLiteral(value);
+    bool digits = false;
+    const qint64 whole = literal.toLongLong(&digits);
+    return digits ? QVariant(whole) : QVariant(literal.toDouble());
+}
+
+// A text as a query binds it: never the null value, which the empty text is not.
+QVariant textValue(const QString& text) { return QVariant(text.isNull() ? QStringLiteral("") : text); }
+
+// A value's "?" mark (or a list's marks) appended to the condition with its value; a number
+// compared with a text column is bound as its text.
+void appendValue(const FilterValue& value, bool textColumn, SqlCondition& condition)
 {
     switch (value.type()) {
     case FilterValue::Type::Number:
-        return textColumn ? db::quoteText(numberLiteral(value.toNumber())) : numberLiteral(value.toNumber());
+        condition.sql += u'?';
+        condition.params << (textColumn ? textValue(numberLiteral(value.toNumber())) : numberValue(value.toNumber()));
+        return;
     case FilterValue::Type::Date:
-        return QStringLiteral(" DateValue('") + db::shortDateText(value.toDate()) + QStringLiteral("') ");
+        // The serial day that DateValue gives of the day's text.
+        condition.sql += u'?';
+        condition.params << QVariant(db::toSerial(value.toDate()));
+        return;
     case FilterValue::Type::Text:
-        return db::quoteText(value.toText());
+        condition.sql += u'?';
+        condition.params << textValue(value.toText());
+        return;
     case FilterValue::Type::Flag:
-        return value.toFlag() ? QStringLiteral("-1") : QStringLiteral("0");
+        condition.sql += u'?';
+        condition.params << QVariant(qint64(value.toFlag() ? -1 : 0));
+        return;
     case FilterValue::Type::List: {
-        QStringList items;
-        for (const FilterValue::Item& item : value.items())
-            items << (std::holds_alternative<double>(item)
-                    ? valueText(FilterValue::number(std::get<double>(item)), textColumn)
-                    : db::quoteText(std::get<QString>(item)));
-        return u'(' + items.join(QStringLiteral(", ")) + u')';
+        condition.sql += u'(';
+        bool first = true;
+        for (const FilterValue::Item& item : value.items()) {
+            if (!first)
+                condition.sql += QStringLiteral(", ");
+            first = false;
+            if (const double* number = std::get_if<double>(&item))
+                appendValue(FilterValue::number(*number), textColumn, condition);
+            else
+                appendValue(FilterValue::text(std::get<QString>(item)), textColumn, condition);
+        }
+        condition.sql += u')';
+        return;
     }
     case FilterValue::Type::None:
     case FilterValue::Type::SameField:
@@ -260,48 +289,51 @@ QString valueText(const FilterValue& value, bool textColumn)
 
 } // namespace
 
-QString sqlCondition(const Filter& filter, const std::function<bool(const FilterCondition&)>& skip)
+SqlCondition sqlCondition(const Filter& filter, const std::function<bool(const FilterCondition&)>& skip)
 {
-    QString r;
+    SqlCondition r;
     for (const Filter::Term& term : filter.terms()) {
         if (term.link) {
-            appendLinkText(*term.link, r);
+            appendLinkText(*term.link, r.sql);
             continue;
         }
         const FilterCondition& c = term.condition;
         if (skip && skip(c)) {
-            r += QStringLiteral(" 1=1 ");
+            r.sql += QStringLiteral(" 1=1 ");
             continue;
         }
         const QString& field = c.field;
+        const bool textColumn = IsMainTextField(field.section(u'.', -1));
         switch (c.op) {
         case FilterOp::IsNull:
-            r += QStringLiteral(" IsNull(") + field + u')';
+            r.sql += QStringLiteral(" IsNull(") + field + u')';
             break;
         case FilterOp::IsNotNull:
-            r += QStringLiteral("Not IsNull(") + field + u')';
+            r.sql += QStringLiteral("Not IsNull(") + field + u')';
             break;
         case FilterOp::FlagSetAt:
-            r += QStringLiteral("MID(") + field + u',' + numberLiteral(c.value.toNumber())
-                + QStringLiteral(",1) Like '1'");
+            r.sql += QStringLiteral("MID(") + field + QStringLiteral(",?,1) Like '1'");
+            r.params << numberValue(c.value.toNumber());
             break;
         case FilterOp::In:
         case FilterOp::NotIn: {
-            const QString condition
-                = field + operatorText(c.op) + valueText(c.value, IsMainTextField(field.section(u'.', -1)));
             // A text column that holds no value at all is Null, not the empty text: a list that
             // asks for the empty text finds those rows too, and NOT IN leaves them out.
-            if (c.op == FilterOp::In && holdsEmptyText(c.value))
-                r += QStringLiteral("(") + condition + QStringLiteral(" Or IsNull(") + field + QStringLiteral("))");
-            else
-                r += condition;
+            const bool orNull = c.op == FilterOp::In && holdsEmptyText(c.value);
+            if (orNull)
+                r.sql += u'(';
+            r.sql += field + operatorText(c.op);
+            appendValue(c.value, textColumn, r);
+            if (orNull)
+                r.sql += QStringLiteral(" Or IsNull(") + field + QStringLiteral("))");
             break;
         }
         default:
-            r += field + operatorText(c.op)
-                + (c.value.type() == FilterValue::Type::SameField
-                        ? field
-                        : valueText(c.value, IsMainTextField(field.section(u'.', -1))));
+            r.sql += field + operatorText(c.op);
+            if (c.value.type() == FilterValue::Type::SameField)
+                r.sql += field;
+            else
+                appendValue(c.value, textColumn, r);
             break;
         }
     }

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 #include <functional>
 #include <optional>
@@ -173,11 +174,44 @@ bool holdsEmptyText(const FilterValue& list);
 // The operator as a query writes it between a field and its value ("=", "<>", " IN ", ...).
 QString operatorText(FilterOp op);
 
+// SQL text with the values of its "?" marks, in the order the marks stand in the text: a filter's
+// condition, or a statement built around one, run through platform/db's Params. Joining two keeps
+// their values in the order of their texts; text of the program's own added to one holds no mark.
+struct SqlCondition
+{
+    QString sql;
+    QVariantList params;
+
+    bool isBlank() const { return sql.trimmed().isEmpty(); }
+    SqlCondition& operator+=(const QString& text)
+    {
+        sql += text;
+        return *this;
+    }
+    SqlCondition& operator+=(const SqlCondition& other)
+    {
+        sql += other.sql;
+        params += other.params;
+        return *this;
+    }
+    friend SqlCondition operator+(SqlCondition left, const QString& right) { return left += right; }
+    friend SqlCondition operator+(SqlCondition left, const SqlCondition& right) { return left += right; }
+    friend SqlCondition operator+(const QString& left, SqlCondition right)
+    {
+        right.sql.prepend(left);
+        return right;
+    }
+    bool operator==(const SqlCondition&) const = default;
+};
+
 // The SQL condition of a filter, without WHERE; a condition that passes skip is written as " 1=1 ".
-// Values never change the statement's structure: numbers are written as numbers, dates as the
-// serial day, texts quoted with their quotes doubled (a number compared with a text column is
-// compared as its text).
-QString sqlCondition(const Filter& filter, const std::function<bool(const FilterCondition&)>& skip = {});
+// Every value is bound to a "?" mark of its own, so that no value can change the statement: a
+// whole number as qint64, any other number as a double, a day as its serial day (DateValue's of
+// the day), a text as itself, a Yes/No flag as -1/0, each element of a list by itself ("(?, ?)"),
+// a number compared with a text column as its text. Each is bound as the kind of value that its
+// literal in the text would be; a bound value, like a literal, has no affinity of its own, so
+// that every comparison selects the rows the literal selected.
+SqlCondition sqlCondition(const Filter& filter, const std::function<bool(const FilterCondition&)>& skip = {});
 // Appends the text of a link: " ( ", " ) ", and " And " or " Or " unless the text is still empty.
 void appendLinkText(FilterLink link, QString& text);
 // "[F] ASC, [G] DESC" from a sort dictionary (field -> -1 default, 0 descending, other ascending).

@@ -357,9 +357,9 @@ QDateTime dateClearNull(const QVariant& value, const QDateTime& defaultValue)
 
 QVariant EmptyStringToNull(const QString& text) { return text.trimmed().isEmpty() ? QVariant() : QVariant(text); }
 
-qint32 GetLongFromSql(db::Database& database, const QString& sql)
+qint32 GetLongFromSql(db::Database& database, const QString& sql, db::Params params)
 {
-    const auto value = database.lookup(sql);
+    const auto value = database.lookup(sql, params);
     return value ? lngClearNull(*value, 0) : 0;
 }
 

@@ -62,7 +62,7 @@ QDateTime dateClearNull(const QVariant& value, const QDateTime& defaultValue);
 QVariant EmptyStringToNull(const QString& text);
 
 // The first field of the query's first row; 0 without a row or for Null. Errors reach the caller.
-qint32 GetLongFromSql(db::Database& database, const QString& sql);
+qint32 GetLongFromSql(db::Database& database, const QString& sql, db::Params params = {});
 double GetDoubleFromSql(db::Database& database, const QString& sql);
 
 // ---- members --------------------------------------------------------------------------------
@@ -113,9 +113,10 @@ double GetMemberBalance(db::Database& database, int memberID, int subType);
 // query (the same sums in the same order); a member missing from it has the balance 0. Throws
 // DbError.
 QHash<int, double> GetMemberBalances(db::Database& database);
-// condition comes from the program's own code (a composed filter), never typed text.
-double GetTransactionSumByFilter(db::Database& database, const QString& condition, TransactionType transactionType);
-double GetBalanceByFilter(db::Database& database, const QString& condition);
+// condition comes from the program's own code (a composed filter, its values bound), never typed text.
+double GetTransactionSumByFilter(
+    db::Database& database, const SqlCondition& condition, TransactionType transactionType);
+double GetBalanceByFilter(db::Database& database, const SqlCondition& condition);
 // Rows of the fund and type paid up to the end of the limit's day, or not paid. Errors reach the caller.
 double GetBankTransactionSum(
     db::Database& database, int fund, TransactionType transactionType, const QDateTime& dateLimit);

@@ -133,30 +133,31 @@ QHash<int, double> GetMemberBalances(db::Database& database)
     return totals;
 }
 
-double GetTransactionSumByFilter(db::Database& database, const QString& condition, TransactionType transactionType)
+double GetTransactionSumByFilter(db::Database& database, const SqlCondition& condition, TransactionType transactionType)
 {
     try {
-        const QString where = condition.trimmed().isEmpty() ? QStringLiteral("1=1") : condition;
-        const QString sql = QStringLiteral("SELECT SUM(Amount) FROM Accountancy ") + QStringLiteral("WHERE (") + where
-            + QStringLiteral(") AND Amount is not Null AND TransactionID=?");
-        const auto value = opened(database).lookup(sql, { transactionCode(transactionType) });
+        const SqlCondition where = condition.isBlank() ? SqlCondition { QStringLiteral("1=1"), {} } : condition;
+        const QString sql = QStringLiteral("SELECT SUM(Amount) FROM Accountancy ") + QStringLiteral("WHERE (")
+            + where.sql + QStringLiteral(") AND Amount is not Null AND TransactionID=?");
+        const auto value = opened(database).lookup(sql, QVariantList(where.params) << transactionCode(transactionType));
         return value ? cents(dblClearNull(*value, 0)) : 0.0;
     } catch (const std::exception& e) {
         throw withContext(QStringLiteral("GetTransactionSumByFilter(): error happened: "), e);
     }
 }
 
-double GetBalanceByFilter(db::Database& database, const QString& condition)
+double GetBalanceByFilter(db::Database& database, const SqlCondition& condition)
 {
     // One pass over the rows: the sum of each type, rounded, with the type's sign in the ledger.
     // Grouped by fund first, in the order of the fund index, the rows are summed as the index is
     // read, where grouping by type alone would sort every row first; the funds' sums of a type are
     // added before the type's sum is rounded.
     try {
-        const QString where = condition.trimmed().isEmpty() ? QStringLiteral("1=1") : condition;
+        const SqlCondition where = condition.isBlank() ? SqlCondition { QStringLiteral("1=1"), {} } : condition;
         db::Recordset sums = opened(database).OpenSnapshot(
-            QStringLiteral("SELECT BankID, TransactionID, SUM(Amount) FROM Accountancy WHERE (") + where
-            + QStringLiteral(") AND Amount is not Null GROUP BY BankID, TransactionID"));
+            QStringLiteral("SELECT BankID, TransactionID, SUM(Amount) FROM Accountancy WHERE (") + where.sql
+                + QStringLiteral(") AND Amount is not Null GROUP BY BankID, TransactionID"),
+            where.params);
         QMap<int, double> byType;
         for (; !sums.Eof(); sums.MoveNext())
             byType[sums.value(1).toInt()] += dblClearNull(sums.value(2), 0);

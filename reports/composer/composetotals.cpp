@@ -107,6 +107,7 @@ bool clsRepGenFldComposer::InsertSQLQueryTotals(const ReportColumnDef& column, Q
     WriteLog(QStringLiteral("clsRepGenFldComposer::InsertSQLQueryTotals> Beginning"));
     total.clear();
     QString sql = column.sSummaryExpr;
+    QVariantList params; // the values of the filter's condition
     const bool statement = reportcatalog::reportTypeRow(m_request->CurrentReportType()).memberStatement;
     if (column.lDisplayMode == ReportDisplayMode::BalanceBefore
         || column.lDisplayMode == ReportDisplayMode::BalanceAtEnd) {
@@ -146,11 +147,13 @@ bool clsRepGenFldComposer::InsertSQLQueryTotals(const ReportColumnDef& column, Q
                 mdlDB::ledgerTypeCodes([](const mdlDB::LedgerMovement& m) { return m.debt != 0; }));
         }
         filter.add(mdlDB::FilterLink::And, end).add(mdlDB::FilterLink::And, types);
-        sql += QStringLiteral(" WHERE ") + mdlDB::sqlCondition(filter);
+        const mdlDB::SqlCondition where = mdlDB::sqlCondition(filter);
+        sql += QStringLiteral(" WHERE ") + where.sql;
+        params = where.params;
     }
     if (sql.trimmed().isEmpty())
         return false;
-    db::Recordset rows = m_reports.OpenSnapshot(sql);
+    db::Recordset rows = m_reports.OpenSnapshot(sql, params);
     if (!rows.Eof())
         total = mdlDB::strClearNull(rows.value(0), QStringLiteral("0"));
     WriteLog(QStringLiteral("clsRepGenFldComposer::InsertSQLQueryTotals> Finished"));

@@ -170,9 +170,9 @@ void clsReportGenerator::GenerateGenRepRecSet(clsReportParams& request, bool clo
     WriteLog(QStringLiteral("clsReportGenerator::GenerateGenRepRecSet>Begins"));
     const reportTableConf conf = sourceEntry(request);
     const QString table = conf.sReportTable;
-    QString sourceSql;
+    mdlDB::SqlCondition source;
     QString countSql;
-    GenerateRepSourceQueries(request, sourceSql, countSql);
+    GenerateRepSourceQueries(request, source, countSql);
     ReportProgress& progress = *m_progress;
 
     // The rows the report reads, once the table holds them. A run that shows the report reads its
@@ -197,7 +197,7 @@ void clsReportGenerator::GenerateGenRepRecSet(clsReportParams& request, bool clo
             const reportcatalog::ReportTypeRow& row = reportcatalog::reportTypeRow(request.CurrentReportType());
             if (row.hasComposer()) {
                 m_lastFillWay = FillWay::Composer;
-                rowsComposed = ComposeSpecialRS(request, sourceSql);
+                rowsComposed = ComposeSpecialRS(request, source);
             } else {
                 db::ReadTransaction burst(*m_main);
                 // One statement copies the rows; the row copier does it for a value that needs it.
@@ -206,16 +206,16 @@ void clsReportGenerator::GenerateGenRepRecSet(clsReportParams& request, bool clo
                 // The ledger's tables by the ledger loop, which leaves to the row copier a value it
                 // does not take.
                 m_lastFillWay = FillWay::Loop;
-                const bool byLoop = bySql && FillLedgerByRows(request, table, sourceSql);
+                const bool byLoop = bySql && FillLedgerByRows(request, table, source);
                 if (!byLoop)
                     m_lastFillWay = FillWay::Statement;
-                if (!bySql || !(byLoop || FillBySql(request, table, sourceSql))) {
+                if (!bySql || !(byLoop || FillBySql(request, table, source))) {
                     m_lastFillWay = FillWay::RowCopier;
                     // The source rows are read as they are copied: a ledger of any size costs one row.
-                    db::Recordset source = m_main->OpenForwardOnly(sourceSql);
+                    db::Recordset rows = m_main->OpenForwardOnly(source.sql, source.params);
                     db::Recordset target = openForAppend(*m_reports, table);
-                    if (!(source.Bof() && source.Eof()))
-                        TransformSourceRSToTargetRS(source, target, request);
+                    if (!(rows.Bof() && rows.Eof()))
+                        TransformSourceRSToTargetRS(rows, target, request);
                 }
                 rowsComposed = true;
             }
@@ -237,18 +237,18 @@ void clsReportGenerator::GenerateGenRepRecSet(clsReportParams& request, bool clo
     WriteLog(QStringLiteral("clsReportGenerator::GenerateGenRepRecSet>Begins"));
 }
 
-bool clsReportGenerator::ComposeSpecialRS(clsReportParams& request, const QString& sourceSql)
+bool clsReportGenerator::ComposeSpecialRS(clsReportParams& request, const mdlDB::SqlCondition& source)
 {
     using reportcatalog::ReportRows;
     switch (reportcatalog::reportTypeRow(request.CurrentReportType()).rows) {
     case ReportRows::MemberSheet:
-        return ComposeMemberDetailsSheetRS(request, sourceSql);
+        return ComposeMemberDetailsSheetRS(request, source);
     case ReportRows::AccountingSummary:
-        return opComposeAccSummaryRS(request, sourceSql);
+        return opComposeAccSummaryRS(request, source);
     case ReportRows::Candidates:
         return ComposeAliaPretendersRS(request);
     case ReportRows::PersonalEvents:
-        return ComposePersonalEventsRS(request, sourceSql);
+        return ComposePersonalEventsRS(request, source);
     case ReportRows::Portions:
         return ComposeParashiotRS(request);
     case ReportRows::Festivals:
@@ -263,7 +263,8 @@ bool clsReportGenerator::ComposeSpecialRS(clsReportParams& request, const QStrin
 
 // ---- source queries ----------------------------------------------------------------------------
 
-void clsReportGenerator::GenerateRepSourceQueries(const clsReportParams& request, QString& sourceSql, QString& countSql)
+void clsReportGenerator::GenerateRepSourceQueries(
+    const clsReportParams& request, mdlDB::SqlCondition& source, QString& countSql)
 {
     try {
         const reportTableConf conf = sourceEntry(request);
@@ -272,6 +273,7 @@ void clsReportGenerator::GenerateRepSourceQueries(const clsReportParams& request
                 QStringLiteral("Report type %1 has no source.").arg(reportTypeCode(request.CurrentReportType())));
         const auto blank = [](const QString& text) { return text.trimmed().isEmpty(); };
         const QString select = blank(conf.sSelectClause) ? QStringLiteral("Select * ") : conf.sSelectClause;
+        QString sourceSql;
         if (!blank(conf.sJoinClause) && !blank(conf.sJoinSelectField)) {
             sourceSql = select + QStringLiteral(", ") + conf.sJoinSelectField + QStringLiteral(" from (")
                 + conf.sSourceTable + u' ' + conf.sJoinClause + QStringLiteral(") ");
@@ -281,8 +283,8 @@ void clsReportGenerator::GenerateRepSourceQueries(const clsReportParams& request
         countSql = blank(conf.sJoinClause) ? QStringLiteral("Select Count(*) from ") + conf.sSourceTable
                                            : QStringLiteral("Select Count(*)  from (") + conf.sSourceTable + u' '
                 + conf.sJoinClause + QStringLiteral(") ");
-        QString condition = m_conf.reportBaseWhere(request.CurrentReportType());
-        const QString countCondition = condition;
+        mdlDB::SqlCondition condition { m_conf.reportBaseWhere(request.CurrentReportType()), {} };
+        const QString countCondition = condition.sql;
 
         // A member's statement reads the payments and the debts, each by its own date.
         const bool personal = reportcatalog::reportTypeRow(request.CurrentReportType()).memberStatement;
@@ -291,22 +293,23 @@ void clsReportGenerator::GenerateRepSourceQueries(const clsReportParams& request
         if (personal) {
             sourceSql = QStringLiteral("Select ") + kPersonalColumns + u',' + mdlDB::movementDateSql()
                 + QStringLiteral(" as tmp_MovementDate From ") + conf.sSourceTable;
-            condition = personalPaidCondition();
+            condition = { personalPaidCondition(), {} };
             second = sourceSql;
             secondCondition = personalDebtCondition();
         }
         if (conf.bFilterInSourceSql) {
-            const QString filter = mdlDB::sqlCondition(request.Filter());
-            if (!blank(filter)) {
+            const mdlDB::SqlCondition filter = mdlDB::sqlCondition(request.Filter());
+            if (!filter.isBlank()) {
                 // In brackets: the filter's own "Or" must not reach past the base condition (a
                 // deleted movement would otherwise pass through the second half of the period).
-                if (!blank(condition))
+                if (!condition.isBlank())
                     condition += QStringLiteral(" And ");
-                condition += QStringLiteral(" (") + filter + u')';
+                condition += QStringLiteral(" (") + filter + QStringLiteral(")");
             }
         }
-        if (!blank(condition)) {
-            sourceSql += QStringLiteral(" WHERE ") + condition;
+        source = { sourceSql, {} };
+        if (!condition.isBlank()) {
+            source += QStringLiteral(" WHERE ") + condition;
             if (personal)
                 second += QStringLiteral(" WHERE ") + secondCondition;
         }
@@ -314,7 +317,7 @@ void clsReportGenerator::GenerateRepSourceQueries(const clsReportParams& request
         if (!blank(countCondition))
             countSql += QStringLiteral(" WHERE ") + countCondition;
         if (personal) {
-            sourceSql = QStringLiteral(" Select * from [") + sourceSql + QStringLiteral("\r\n UNION \r\n") + second
+            source = QStringLiteral(" Select * from [") + source + QStringLiteral("\r\n UNION \r\n") + second
                 + QStringLiteral(" ]. AS Dataset Order By MemberID, Dataset.tmp_MovementDate Asc");
         }
     } catch (const std::exception& e) {

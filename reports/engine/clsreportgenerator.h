@@ -83,9 +83,10 @@ public:
     // reason as its text; any other failure a VbError whose text starts "clsReportGenerator :: OpenRsInExcel: ".
     QString OpenRsInExcel(const clsReportParams& opRepParams, const QString& caption);
 
-    // The source and count queries of a request. A failure (an empty source entry) throws a
-    // VbError whose text starts "clsReportGenerator :: GenerateRepSourceQueries: ".
-    void GenerateRepSourceQueries(const clsReportParams& request, QString& sourceSql, QString& countSql);
+    // The source query of a request with the values of its filter, and the count query. A failure
+    // (an empty source entry) throws a VbError whose text starts
+    // "clsReportGenerator :: GenerateRepSourceQueries: ".
+    void GenerateRepSourceQueries(const clsReportParams& request, mdlDB::SqlCondition& source, QString& countSql);
 
     // The candidates computation of the honours subsystem, as the candidates reports call it.
     struct CandidatesCall
@@ -130,7 +131,7 @@ public:
 
 private:
     void GenerateGenRepRecSet(clsReportParams& request, bool closeRs);
-    bool ComposeSpecialRS(clsReportParams& request, const QString& sourceSql);
+    bool ComposeSpecialRS(clsReportParams& request, const mdlDB::SqlCondition& source);
     int progressMaximum(const clsReportParams& request, const QString& countSql) const;
 
     // Row copier and composers: each returns false when it has no record set to give (nothing
@@ -140,15 +141,15 @@ private:
     // tables by the ledger loop, for the types whose rows are copied (the report type's row). False,
     // with nothing written, when a value needs the row copier (which then converts it or reports the
     // row and column that fail); true when done or cancelled.
-    bool FillBySql(const clsReportParams& request, const QString& table, const QString& sourceSql);
+    bool FillBySql(const clsReportParams& request, const QString& table, const mdlDB::SqlCondition& source);
     // The same rows of the accountancy movements and the personal accountancy written by a loop
     // that works out each row's columns itself; false, with nothing written, when a value needs
     // the row copier; true when done or cancelled.
-    bool FillLedgerByRows(const clsReportParams& request, const QString& table, const QString& sourceSql);
-    bool opComposeAccSummaryRS(clsReportParams& request, const QString& sourceSql);
+    bool FillLedgerByRows(const clsReportParams& request, const QString& table, const mdlDB::SqlCondition& source);
+    bool opComposeAccSummaryRS(clsReportParams& request, const mdlDB::SqlCondition& source);
     double GetAccSummaryBalanceInPeriodBefore(const clsReportParams& request);
-    bool ComposeMemberDetailsSheetRS(clsReportParams& request, const QString& sourceSql);
-    bool ComposePersonalEventsRS(clsReportParams& request, const QString& sourceSql);
+    bool ComposeMemberDetailsSheetRS(clsReportParams& request, const mdlDB::SqlCondition& source);
+    bool ComposePersonalEventsRS(clsReportParams& request, const mdlDB::SqlCondition& source);
     bool ComposeMoadimRS(clsReportParams& request);
     bool ComposeParashiotRS(clsReportParams& request);
     bool ComposeAliaPretendersRS(clsReportParams& request);

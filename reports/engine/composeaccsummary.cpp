@@ -61,7 +61,7 @@ QDateTime periodDay(const std::optional<QDate>& day)
 
 } // namespace
 
-bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const QString& sourceSql)
+bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const mdlDB::SqlCondition& sourceSql)
 {
     const reportTableConf conf = sourceEntry(request);
     const mdlReportFunctionality::FieldTranslator translate = translator();
@@ -70,7 +70,8 @@ bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const Q
     db::Recordset source = m_main->OpenSnapshot(
         QStringLiteral("Select AccountancyID, MemberID, MemberName, TransactionID, Amount, CheckExpirationDate, "
                        "HasReceipt from (")
-        + sourceSql + QStringLiteral(") Order By MemberID, MemberName, TransactionID"));
+            + sourceSql.sql + QStringLiteral(") Order By MemberID, MemberName, TransactionID"),
+        sourceSql.params);
     if (source.Bof() && source.Eof())
         return false;
     m_progress->setRange(0, source.RecordCount());
@@ -202,27 +203,31 @@ double clsReportGenerator::GetAccSummaryBalanceInPeriodBefore(const clsReportPar
 {
     const QDateTime start = periodDay(request.period().first);
     // The filter but its period, which the query asks by itself.
-    const QString others = mdlDB::sqlCondition(request.Filter(), [](const mdlDB::FilterCondition& c) {
+    const mdlDB::SqlCondition others = mdlDB::sqlCondition(request.Filter(), [](const mdlDB::FilterCondition& c) {
         return c.meaning == mdlDB::FilterMeaning::PeriodStart || c.meaning == mdlDB::FilterMeaning::PeriodEnd;
     });
-    const QString period = mdlDB::sqlCondition(request.Filter());
-    const auto orTrue
-        = [](const QString& condition) { return condition.trimmed().isEmpty() ? QStringLiteral(" 1=1 ") : condition; };
+    const mdlDB::SqlCondition period = mdlDB::sqlCondition(request.Filter());
+    const auto orTrue = [](const mdlDB::SqlCondition& condition) {
+        return condition.isBlank() ? mdlDB::SqlCondition { QStringLiteral(" 1=1 "), {} } : condition;
+    };
     // Everything before the period that the period's own lines do not already count: a movement
     // paid before the period but dated inside it (or the reverse) is in the lines, not here. The
     // incomes and the outgoings are summed in one pass over the movements (the dates' indexes
     // are not asked: most movements lie before a period, and reading them by two indexes at once
-    // visits each row apart).
+    // visits each row apart). The values follow the texts' order: the other conditions', the
+    // period's start twice, the period's.
     using mdlDB::LedgerMovement;
     const QString in = mdlDB::ledgerTypeList([](const LedgerMovement& m) { return m.signedAmount > 0 && !m.transfer; });
     const QString out
         = mdlDB::ledgerTypeList([](const LedgerMovement& m) { return m.signedAmount < 0 && !m.transfer; });
-    const QString q = QStringLiteral("Select Sum(CASE WHEN TransactionID In (") + in
+    const mdlDB::SqlCondition beforeStart {
+        QStringLiteral(") And (+PayDate < ? Or +TransactionDate < ?) And Not IfNull(("), { start, start }
+    };
+    const mdlDB::SqlCondition q = QStringLiteral("Select Sum(CASE WHEN TransactionID In (") + in
         + QStringLiteral(") THEN Amount END), Sum(CASE WHEN TransactionID In (") + out
         + QStringLiteral(") THEN Amount END) from ") + sourceEntry(request).sSourceTable
-        + QStringLiteral(" WHERE IsDeleted=False And (") + orTrue(others)
-        + QStringLiteral(") And (+PayDate < ? Or +TransactionDate < ?) And Not IfNull((") + orTrue(period)
-        + QStringLiteral("), 0) And +TransactionID In (") + in + u',' + out + u')';
-    db::Recordset sums = m_main->OpenSnapshot(q, { start, start });
+        + QStringLiteral(" WHERE IsDeleted=False And (") + orTrue(others) + beforeStart + orTrue(period)
+        + QStringLiteral("), 0) And +TransactionID In (") + in + QStringLiteral(",") + out + QStringLiteral(")");
+    db::Recordset sums = m_main->OpenSnapshot(q.sql, q.params);
     return mdlDB::dblClearNull(sums.value(0), 0) - mdlDB::dblClearNull(sums.value(1), 0);
 }

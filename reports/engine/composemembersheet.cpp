@@ -372,14 +372,14 @@ void writeMemberRow(AppendedRows& rows, const db::Recordset& source, const Sheet
 
 } // namespace
 
-bool clsReportGenerator::ComposeMemberDetailsSheetRS(clsReportParams& request, const QString& sourceSql)
+bool clsReportGenerator::ComposeMemberDetailsSheetRS(clsReportParams& request, const mdlDB::SqlCondition& sourceSql)
 {
     if (request.m_bIsEmptySheet) {
         m_progress->setValue(m_progress->maximum());
         return false;
     }
     db::Recordset target = openForAppend(*m_reports, sourceEntry(request).sReportTable);
-    db::Recordset source = m_main->OpenSnapshot(sourceSql);
+    db::Recordset source = m_main->OpenSnapshot(sourceSql.sql, sourceSql.params);
     if (source.Bof() && source.Eof())
         return false;
 

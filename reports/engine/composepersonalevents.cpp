@@ -471,7 +471,7 @@ void writePersonEvents(EventWriter& writer, const Person& p, const QByteArray& c
 
 } // namespace
 
-bool clsReportGenerator::ComposePersonalEventsRS(clsReportParams& request, const QString& sourceSql)
+bool clsReportGenerator::ComposePersonalEventsRS(clsReportParams& request, const mdlDB::SqlCondition& sourceSql)
 {
     const QString table = sourceEntry(request).sReportTable;
     db::Recordset target = openForAppend(*m_reports, table);
@@ -480,8 +480,9 @@ bool clsReportGenerator::ComposePersonalEventsRS(clsReportParams& request, const
     db::Recordset source = m_main->OpenForwardOnly(
         QStringLiteral("Select S.MemberID, S.Family, S.FirstName, S.MidName, S.ShevetID, S.NickName, S.FemilyHead, "
                        "S.marrid, S.SpouseID, S.BirthdayDate, S.MarriageDate, ")
-        + serialOf("S.BirthdayDate") + QStringLiteral(" AS tmp_BirthdaySerial, ") + serialOf("S.MarriageDate")
-        + QStringLiteral(" AS tmp_MarriageSerial from (") + sourceSql + QStringLiteral(") AS S"));
+            + serialOf("S.BirthdayDate") + QStringLiteral(" AS tmp_BirthdaySerial, ") + serialOf("S.MarriageDate")
+            + QStringLiteral(" AS tmp_MarriageSerial from (") + sourceSql.sql + QStringLiteral(") AS S"),
+        sourceSql.params);
     if (source.Bof() && source.Eof())
         return false;
     const People people = readPeople(source);

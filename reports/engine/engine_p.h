@@ -53,8 +53,9 @@ inline QString personalDebtCondition()
 }
 
 // The personal accountancy's source rows for the ledger loop, as one query: the rows of the union
-// of payments and debts, each with its movement date (tmp_MovementDate); conf: the type's source entry.
-QString personalAccountancySource(const clsReportParams& request, const reportTableConf& conf);
+// of payments and debts, each with its movement date (tmp_MovementDate), and the values of the
+// filter it holds; conf: the type's source entry.
+mdlDB::SqlCondition personalAccountancySource(const clsReportParams& request, const reportTableConf& conf);
 
 // The index of a column that the report type's tables must have; a missing one is an error of the
 // design, thrown as a ReportError that names the column.

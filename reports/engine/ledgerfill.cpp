@@ -279,8 +279,8 @@ struct LedgerColumns
 
 // The source columns the loop reads: those the working table shares, the translated ones and the
 // ones the computed columns take; the personal accountancy's movement date last.
-QString ledgerSelect(
-    ReportType type, bool personal, const QString& source, const db::Recordset& shape, const db::Recordset& target)
+mdlDB::SqlCondition ledgerSelect(ReportType type, bool personal, const mdlDB::SqlCondition& source,
+    const db::Recordset& shape, const db::Recordset& target)
 {
     QSet<QString> translatedFields;
     for (const auto& [index, def] : reportcatalog::reportColumns(type)) {
@@ -769,31 +769,31 @@ std::optional<LedgerMemberMatch::Matched> reportengine::LedgerMemberMatch::match
 
 // ---- the fill ----------------------------------------------------------------------------------
 
-QString reportengine::personalAccountancySource(const clsReportParams& request, const reportTableConf& conf)
+mdlDB::SqlCondition reportengine::personalAccountancySource(const clsReportParams& request, const reportTableConf& conf)
 {
-    QString paid = personalPaidCondition();
+    mdlDB::SqlCondition paid { personalPaidCondition(), {} };
     if (conf.bFilterInSourceSql) {
-        const QString filter = mdlDB::sqlCondition(request.Filter());
-        if (!filter.trimmed().isEmpty())
-            paid += QStringLiteral(" And  (") + filter + u')';
+        const mdlDB::SqlCondition filter = mdlDB::sqlCondition(request.Filter());
+        if (!filter.isBlank())
+            paid += QStringLiteral(" And  (") + filter + QStringLiteral(")");
     }
     return QStringLiteral("Select ") + kPersonalColumns + QStringLiteral(", ") + mdlDB::movementDateSql()
         + QStringLiteral(" AS tmp_MovementDate") + QStringLiteral(" From ") + conf.sSourceTable
-        + QStringLiteral(" WHERE (") + paid + QStringLiteral(") Or (") + personalDebtCondition() + u')';
+        + QStringLiteral(" WHERE (") + paid + QStringLiteral(") Or (") + personalDebtCondition() + QStringLiteral(")");
 }
 
 bool clsReportGenerator::FillLedgerByRows(
-    const clsReportParams& request, const QString& table, const QString& sourceSql)
+    const clsReportParams& request, const QString& table, const mdlDB::SqlCondition& sourceSql)
 {
     const ReportType type = request.CurrentReportType();
     const reportcatalog::ReportTypeRow& row = reportcatalog::reportTypeRow(type);
     if (!row.fill.ledger)
         return false;
     const bool personal = row.memberStatement;
-    const QString source = personal ? personalAccountancySource(request, sourceEntry(request)) : sourceSql;
+    const mdlDB::SqlCondition source = personal ? personalAccountancySource(request, sourceEntry(request)) : sourceSql;
     db::Database& database = *m_main;
-    const db::Recordset shape
-        = database.OpenSnapshot(QStringLiteral("Select * from (") + source + QStringLiteral(") where 1=2"));
+    const db::Recordset shape = database.OpenSnapshot(
+        QStringLiteral("Select * from (") + source.sql + QStringLiteral(") where 1=2"), source.params);
     const db::Recordset target = openForAppend(*m_reports, table);
 
     ReportProgress& progress = *m_progress;
@@ -801,7 +801,8 @@ bool clsReportGenerator::FillLedgerByRows(
         return true; // the pipeline rolls the fill back
     try {
         db::WriteTransaction attempt(database); // a savepoint: a value for the row copier leaves nothing written
-        db::RawRows rows(database, ledgerSelect(type, personal, source, shape, target));
+        const mdlDB::SqlCondition select = ledgerSelect(type, personal, source, shape, target);
+        db::RawRows rows(database, select.sql, select.params);
         LedgerRowWriter writer(
             database, translator(), *m_reports, ledgerColumns(type, personal, rows, shape, target), personal, table);
         FillEvents events(progress);

@@ -123,10 +123,10 @@ QString clsReportGenerator::OpenRsInExcel(const clsReportParams& opRepParams, co
 
         // The filter conditions on columns that this table lacks are left to the report's own
         // source (the candidates' minyanim, for one): here they count as true.
-        QString sql = QStringLiteral("Select * from ") + table;
-        const QString where = mdlDB::sqlCondition(opRepParams.Filter(),
+        mdlDB::SqlCondition sql { QStringLiteral("Select * from ") + table, {} };
+        const mdlDB::SqlCondition where = mdlDB::sqlCondition(opRepParams.Filter(),
             [&shape](const mdlDB::FilterCondition& c) { return shape.fieldIndex(c.field.section(u'.', -1)) < 0; });
-        if (!where.trimmed().isEmpty())
+        if (!where.isBlank())
             sql += QStringLiteral(" Where ") + where;
         const QString order
             = mdlDB::ComposeSqlOrderByClauseFromDictionary(opRepParams.SortCriteria(), opRepParams.m_bIsAscendingSort);
@@ -137,7 +137,7 @@ QString clsReportGenerator::OpenRsInExcel(const clsReportParams& opRepParams, co
             db::ReadTransaction burst(*m_reports);
             // The rows are read as they are written: a ledger of any size costs one row, and its
             // texts go to the sheet in the database's own UTF-8.
-            db::Recordset rows = m_reports->OpenForwardOnly(sql);
+            db::Recordset rows = m_reports->OpenForwardOnly(sql.sql, sql.params);
             std::vector<sheet::SheetWriter::Cell> cells(fields.size());
             const QString yes = mdlParashot::GetResString(1942);
             const QString no = mdlParashot::GetResString(1943);

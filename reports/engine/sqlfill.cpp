@@ -198,7 +198,7 @@ struct FillStatement
 {
     Expressions inner;
     Expressions outer;
-    QString from;
+    mdlDB::SqlCondition from; // with the values of the source's filter
     static QString value(const QString& name) { return QStringLiteral("S.") + quoted(name); }
     void add(const QString& innerName, const QString& expression, const QString& column)
     {
@@ -328,7 +328,7 @@ void addMemberRuleColumns(const reportcatalog::ReportFillRules& rules, db::Datab
     }
 }
 
-QString insertStatement(const QString& schema, const QString& table, const FillStatement& fill)
+mdlDB::SqlCondition insertStatement(const QString& schema, const QString& table, const FillStatement& fill)
 {
     return QStringLiteral("INSERT INTO ") + schema + u'.' + quoted(table) + QStringLiteral(" (")
         + fill.outer.list(false) + QStringLiteral(") SELECT ") + fill.outer.expressions.join(QStringLiteral(", "))
@@ -338,7 +338,7 @@ QString insertStatement(const QString& schema, const QString& table, const FillS
 // Runs the statement in a savepoint. Window events run before it, at its first check and then every
 // 50 ms while it works; Cancel stops it. False, with nothing written, when a value needs the row
 // copier; true when done or cancelled (the pipeline rolls a cancelled fill back).
-bool runFill(db::Database& database, const QString& insert, ReportProgress& progress)
+bool runFill(db::Database& database, const mdlDB::SqlCondition& insert, ReportProgress& progress)
 {
     if (progress.step())
         return true;
@@ -360,7 +360,7 @@ bool runFill(db::Database& database, const QString& insert, ReportProgress& prog
 
     try {
         db::WriteTransaction attempt(database); // a savepoint: a value for the row copier leaves nothing written
-        const int rows = database.Execute(insert);
+        const int rows = database.Execute(insert.sql, insert.params);
         attempt.commit();
         mdlPublic::WriteLog(QStringLiteral("clsReportGenerator::FillBySql> rows: ") + QString::number(rows));
     } catch (const db::DbError& e) {
@@ -376,7 +376,8 @@ bool runFill(db::Database& database, const QString& insert, ReportProgress& prog
 
 } // namespace
 
-bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString& table, const QString& sourceSql)
+bool clsReportGenerator::FillBySql(
+    const clsReportParams& request, const QString& table, const mdlDB::SqlCondition& source)
 {
     const ReportType type = request.CurrentReportType();
     const reportcatalog::ReportFillRules& rules = reportcatalog::reportTypeRow(type).fill;
@@ -385,8 +386,8 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
 
     db::Database& database = *m_main;
     // The source rows: those of the row copier's source query, in its order.
-    const db::Recordset sourceShape
-        = database.OpenSnapshot(QStringLiteral("Select * from (") + sourceSql + QStringLiteral(") where 1=2"));
+    const db::Recordset sourceShape = database.OpenSnapshot(
+        QStringLiteral("Select * from (") + source.sql + QStringLiteral(") where 1=2"), source.params);
     const db::Recordset target = openForAppend(*m_reports, table);
     if (rules.memberColumns && !hasMemberRuleColumns(rules, sourceShape, target))
         return false;
@@ -394,7 +395,7 @@ bool clsReportGenerator::FillBySql(const clsReportParams& request, const QString
     FillFunctions functions(database);
     functions.add(QStringLiteral("rpt_row_copy"), 0, needsRowCopy, db::Database::FunctionResults::EveryCall);
     FillStatement fill;
-    fill.from = QStringLiteral(" FROM (") + sourceSql + QStringLiteral(") AS S0");
+    fill.from = QStringLiteral(" FROM (") + source + QStringLiteral(") AS S0");
     if (!addSharedColumns(sourceShape, target, fill)
         || !addTranslatedTwins(type, translator(), sourceShape, target, functions, fill))
         return false;

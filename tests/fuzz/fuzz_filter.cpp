@@ -72,7 +72,8 @@ bool startsValue(const QString& tokens)
     return tokens.isEmpty() || !(tokens.back().isLetterOrNumber() || tokens.back() == u'_' || tokens.back() == u')');
 }
 
-// The condition's tokens with every literal (a quoted text, a number, a list of numbers) as "#".
+// The condition's tokens with every literal (a quoted text, a number, a list of numbers) and every
+// mark of a bound value as "#".
 QString structure(const QString& sql)
 {
     QStringList out;
@@ -80,6 +81,9 @@ QString structure(const QString& sql)
     for (qsizetype i = 0; i < n;) {
         const QChar c = sql[i];
         if (c.isSpace()) {
+            ++i;
+        } else if (c == u'?') {
+            out << QStringLiteral("#");
             ++i;
         } else if (c == u'\'' || c == u'"') {
             qsizetype j = i + 1;
@@ -125,7 +129,10 @@ std::optional<QString> conditionStructure(const mdlDB::FilterCondition& conditio
     mdlDB::Filter one;
     one.add(condition);
     try {
-        return structure(mdlDB::sqlCondition(one));
+        const mdlDB::SqlCondition built = mdlDB::sqlCondition(one);
+        FUZZ_CHECK(built.sql.count(u'?') == built.params.size(), "the condition '%s' binds %d values",
+            qPrintable(built.sql), int(built.params.size()));
+        return structure(built.sql);
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -5,6 +5,7 @@
 #include "ledger/filter/ledgerfilter.h"
 #include "platform/db/database.h"
 #include "platform/db/jetdate.h"
+#include "tests/support/boundsql.h"
 #include "tests/support/filterterms.h"
 
 #include <QCheckBox>
@@ -25,18 +26,21 @@ using Box = ledger::LedgerFilterRefusal::Box;
 
 namespace {
 
-// A text with each "{n}" replaced by the UI text n and each "{d:yyyy-MM-dd}" by the date as a filter
-// writes it: the expected texts name the program's texts by number.
+// A text with each "{n}" replaced by the UI text n, each "{d:yyyy-MM-dd}" by the date as a filter
+// writes it and each "{s:yyyy-MM-dd}" by the date as a condition binds it: the expected texts name
+// the program's texts by number.
 QString withTexts(const char* text)
 {
     QString out = QString::fromUtf8(text);
-    static const QRegularExpression placeholder(QStringLiteral(R"(\{(\d+|d:[-0-9]+)\})"));
+    static const QRegularExpression placeholder(QStringLiteral(R"(\{(\d+|[ds]:[-0-9]+)\})"));
     QRegularExpressionMatch m;
     while ((m = placeholder.match(out)).hasMatch()) {
         const QString key = m.captured(1);
+        const QDate day = QDate::fromString(key.mid(2), Qt::ISODate);
         out.replace(m.capturedStart(), m.capturedLength(),
-            key.startsWith(u'd') ? db::shortDateText(QDate::fromString(key.mid(2), Qt::ISODate))
-                                 : mdlParashot::GetResString(key.toInt()));
+            key.startsWith(u'd')       ? db::shortDateText(day)
+                : key.startsWith(u's') ? dayNotation(day)
+                                       : mdlParashot::GetResString(key.toInt()));
     }
     return out;
 }
@@ -149,6 +153,7 @@ struct Case
     std::function<void(LedgerFilterChoices&)> choose;
     const char* terms; // the filter's terms (termsOf) joined by " | "
     const char* sql; // its SQL condition
+    const char* params; // the values of the condition's marks (tests/support/boundsql.h); "{s:date}" a serial day
     const char* display; // its text, the conditions joined by " | "; "{n}" stands for UI text n
 };
 
@@ -160,70 +165,71 @@ TEST_F(LedgerFilterTest, EachChoiceMakesItsConditionsInTheDialogAndWithoutIt)
 {
     const QDate march1(2024, 3, 1), march31(2024, 3, 31);
     const Case cases[] = {
-        { "nothing chosen", [](LedgerFilterChoices&) {}, "", "", "{1999}" },
+        { "nothing chosen", [](LedgerFilterChoices&) {}, "", "", "", "{1999}" },
         { "one member", [&](LedgerFilterChoices& c) { c.members = { member(m_ruth) }; }, "And | MemberID=2",
-            "MemberID=2", "Levi Ruth" },
+            "MemberID=?", "2", "Levi Ruth" },
         { "two members",
             [&](LedgerFilterChoices& c) {
                 c.members = { member(m_dan), member(m_ruth) };
             },
-            "And | MemberID IN (1, 2)", "MemberID IN (1, 2)", "Cohen Dan, Levi Ruth" },
+            "And | MemberID IN (1, 2)", "MemberID IN (?, ?)", "1, 2", "Cohen Dan, Levi Ruth" },
         { "a family head with the family",
             [&](LedgerFilterChoices& c) {
                 c.members = { member(m_dan) };
                 c.withFamily = true;
             },
-            "And | MemberID IN (1, 3, 4)", "MemberID IN (1, 3, 4)", "Cohen Dan, Cohen Eli, Cohen Noa" },
+            "And | MemberID IN (1, 3, 4)", "MemberID IN (?, ?, ?)", "1, 3, 4", "Cohen Dan, Cohen Eli, Cohen Noa" },
         { "types",
             [&](LedgerFilterChoices& c) {
                 c.types = { type(1), type(3) };
             },
-            "And | ( | TransactionID IN (1, 3) | )", " ( TransactionID IN (1, 3) ) ", "{1900}, {1902}" },
+            "And | ( | TransactionID IN (1, 3) | )", " ( TransactionID IN (?, ?) ) ", "1, 3", "{1900}, {1902}" },
         { "commitments of dues with payments",
             [&](LedgerFilterChoices& c) {
                 c.types = { type(3), type(5) };
                 c.commitment = Commitment::Tax;
             },
             "And | ( | TransactionID IN (3) | Or | ( | TransactionID=5 | And | HasReceipt=-1 | ) | )",
-            " ( TransactionID IN (3) Or  ( TransactionID=5 And HasReceipt=-1 )  ) ", "{1902} | {1904} | {2545}" },
+            " ( TransactionID IN (?) Or  ( TransactionID=? And HasReceipt=? )  ) ", "3, 5, -1",
+            "{1902} | {1904} | {2545}" },
         { "commitments of donations alone",
             [&](LedgerFilterChoices& c) {
                 c.types = { type(5) };
                 c.commitment = Commitment::Donation;
             },
             "And | ( | ( | TransactionID=5 | And | HasReceipt=0 | ) | )",
-            " (  ( TransactionID=5 And HasReceipt=0 )  ) ", "{1904} | {2546}" },
+            " (  ( TransactionID=? And HasReceipt=? )  ) ", "5, 0", "{1904} | {2546}" },
         { "commitments of any kind",
             [&](LedgerFilterChoices& c) {
                 c.types = { type(4), type(5) };
             },
-            "And | ( | TransactionID IN (4, 5) | )", " ( TransactionID IN (4, 5) ) ", "{1903}, {1904}" },
+            "And | ( | TransactionID IN (4, 5) | )", " ( TransactionID IN (?, ?) ) ", "4, 5", "{1903}, {1904}" },
         { "a kind without the commitments is no condition",
             [&](LedgerFilterChoices& c) {
                 c.types = { type(4) };
                 c.commitment = Commitment::Tax;
             },
-            "And | ( | TransactionID IN (4) | )", " ( TransactionID IN (4) ) ", "{1903}" },
+            "And | ( | TransactionID IN (4) | )", " ( TransactionID IN (?) ) ", "4", "{1903}" },
         { "sources, each form of a name",
             [&](LedgerFilterChoices& c) {
                 c.types = { type(1) };
                 c.sources = { { "O'Brien", { "O'Brien" } }, { "Kiddush club", { "Kiddush club", "kiddush club " } } };
             },
             "And | MemberName IN ('O''Brien', 'Kiddush club', 'kiddush club ') | And | ( | TransactionID IN (1) | )",
-            "MemberName IN ('O''Brien', 'Kiddush club', 'kiddush club ') And  ( TransactionID IN (1) ) ",
+            "MemberName IN (?, ?, ?) And  ( TransactionID IN (?) ) ", "'O''Brien', 'Kiddush club', 'kiddush club ', 1",
             "O'Brien, Kiddush club | {1900}" },
         { "sources without a type that has them are no condition",
             [&](LedgerFilterChoices& c) {
                 c.types = { type(3) };
                 c.sources = { { "Other", { "Other" } } };
             },
-            "And | ( | TransactionID IN (3) | )", " ( TransactionID IN (3) ) ", "{1902}" },
+            "And | ( | TransactionID IN (3) | )", " ( TransactionID IN (?) ) ", "3", "{1902}" },
         { "a fund",
             [&](LedgerFilterChoices& c) {
                 c.fund = 2;
                 c.fundText = mdlParashot::GetResString(1722);
             },
-            "And | BankID=2", "BankID=2", "{1722}" },
+            "And | BankID=2", "BankID=?", "2", "{1722}" },
         { "the ledger's period",
             [&](LedgerFilterChoices& c) {
                 c.dates = true;
@@ -232,8 +238,8 @@ TEST_F(LedgerFilterTest, EachChoiceMakesItsConditionsInTheDialogAndWithoutIt)
             },
             "And | ( | ( | TransactionDate>={d:2024-03-01} | And | TransactionDate<{d:2024-04-01} | ) | Or | ( | "
             "PayDate>={d:2024-03-01} | And | PayDate<{d:2024-04-01} | ) | )",
-            " (  ( TransactionDate>= DateValue('{d:2024-03-01}')  And TransactionDate< DateValue('{d:2024-04-01}')  )  "
-            "Or  ( PayDate>= DateValue('{d:2024-03-01}')  And PayDate< DateValue('{d:2024-04-01}')  )  ) ",
+            " (  ( TransactionDate>=? And TransactionDate<? )  Or  ( PayDate>=? And PayDate<? )  ) ",
+            "{s:2024-03-01}, {s:2024-04-01}, {s:2024-03-01}, {s:2024-04-01}",
             "{3020}: {d:2024-03-01} | {3021}: {d:2024-03-31}" },
         { "a report's period",
             [&](LedgerFilterChoices& c) {
@@ -243,7 +249,7 @@ TEST_F(LedgerFilterTest, EachChoiceMakesItsConditionsInTheDialogAndWithoutIt)
                 c.to = march31;
             },
             "And | MovementDate>={d:2024-03-01} | And | MovementDate<{d:2024-04-01}",
-            "MovementDate>= DateValue('{d:2024-03-01}')  And MovementDate< DateValue('{d:2024-04-01}') ",
+            "MovementDate>=? And MovementDate<?", "{s:2024-03-01}, {s:2024-04-01}",
             "{3020}: {d:2024-03-01} | {3021}: {d:2024-03-31}" },
         { "the cheques' expiry",
             [&](LedgerFilterChoices& c) {
@@ -253,17 +259,17 @@ TEST_F(LedgerFilterTest, EachChoiceMakesItsConditionsInTheDialogAndWithoutIt)
                 c.to = march1;
             },
             "And | CheckExpirationDate>={d:2024-03-01} | And | CheckExpirationDate<{d:2024-03-02}",
-            "CheckExpirationDate>= DateValue('{d:2024-03-01}')  And CheckExpirationDate< DateValue('{d:2024-03-02}') ",
+            "CheckExpirationDate>=? And CheckExpirationDate<?", "{s:2024-03-01}, {s:2024-03-02}",
             "{2002}: {d:2024-03-01} | {2003}: {d:2024-03-01}" },
         { "deleted rows", [&](LedgerFilterChoices& c) { c.deletedOnly = true; },
-            "And | IsDeleted=-1 | And | AutoReceiptID=Null", "IsDeleted=-1 And  IsNull(AutoReceiptID)",
+            "And | IsDeleted=-1 | And | AutoReceiptID=Null", "IsDeleted=? And  IsNull(AutoReceiptID)", "-1",
             "{1945} | {1945}" },
         { "deleted rows are no choice of a report",
             [&](LedgerFilterChoices& c) {
                 c.reportFilter = true;
                 c.deletedOnly = true;
             },
-            "", "", "{1999}" },
+            "", "", "", "{1999}" },
         { "the personal statement",
             [&](LedgerFilterChoices& c) {
                 c.reportFilter = true;
@@ -272,7 +278,7 @@ TEST_F(LedgerFilterTest, EachChoiceMakesItsConditionsInTheDialogAndWithoutIt)
                 c.types = { type(3) };
             },
             "And | MemberID=2 | And | ( | TransactionID IN (3) | ) | And | MemberID<>Null",
-            "MemberID=2 And  ( TransactionID IN (3) )  And Not IsNull(MemberID)", "Levi Ruth | {1902}" },
+            "MemberID=? And  ( TransactionID IN (?) )  And Not IsNull(MemberID)", "2, 3", "Levi Ruth | {1902}" },
         { "the summary without transfers",
             [&](LedgerFilterChoices& c) {
                 c.reportFilter = true;
@@ -287,9 +293,9 @@ TEST_F(LedgerFilterTest, EachChoiceMakesItsConditionsInTheDialogAndWithoutIt)
             },
             "And | ( | ( | TransactionDate>={d:2024-01-01} | And | TransactionDate<{d:2025-01-01} | ) | Or | ( | "
             "PayDate>={d:2024-01-01} | And | PayDate<{d:2025-01-01} | ) | ) | And | TransactionID NOT IN (7, 8)",
-            " (  ( TransactionDate>= DateValue('{d:2024-01-01}')  And TransactionDate< DateValue('{d:2025-01-01}')  )  "
-            "Or  ( PayDate>= DateValue('{d:2024-01-01}')  And PayDate< DateValue('{d:2025-01-01}')  )  )  And "
-            "TransactionID NOT IN (7, 8)",
+            " (  ( TransactionDate>=? And TransactionDate<? )  Or  ( PayDate>=? And PayDate<? )  )  And"
+            " TransactionID NOT IN (?, ?)",
+            "{s:2024-01-01}, {s:2025-01-01}, {s:2024-01-01}, {s:2025-01-01}, 7, 8",
             "{3020}: {d:2024-01-01} | {3021}: {d:2024-12-31} | {3130}" },
         { "the summary with transfers",
             [&](LedgerFilterChoices& c) {
@@ -301,8 +307,8 @@ TEST_F(LedgerFilterTest, EachChoiceMakesItsConditionsInTheDialogAndWithoutIt)
             },
             "And | ( | ( | TransactionDate>={d:2024-01-01} | And | TransactionDate<{d:2025-01-01} | ) | Or | ( | "
             "PayDate>={d:2024-01-01} | And | PayDate<{d:2025-01-01} | ) | )",
-            " (  ( TransactionDate>= DateValue('{d:2024-01-01}')  And TransactionDate< DateValue('{d:2025-01-01}')  )  "
-            "Or  ( PayDate>= DateValue('{d:2024-01-01}')  And PayDate< DateValue('{d:2025-01-01}')  )  ) ",
+            " (  ( TransactionDate>=? And TransactionDate<? )  Or  ( PayDate>=? And PayDate<? )  ) ",
+            "{s:2024-01-01}, {s:2025-01-01}, {s:2024-01-01}, {s:2025-01-01}",
             "{3020}: {d:2024-01-01} | {3021}: {d:2024-12-31}" },
         { "a book number range",
             [&](LedgerFilterChoices& c) {
@@ -310,7 +316,7 @@ TEST_F(LedgerFilterTest, EachChoiceMakesItsConditionsInTheDialogAndWithoutIt)
                 c.fromBook = QStringLiteral("12.4");
                 c.toBook = QStringLiteral("15");
             },
-            "And | lng6>=12 | And | lng6<=15", "lng6>=12 And lng6<=15", "{3268}" },
+            "And | lng6>=12 | And | lng6<=15", "lng6>=? And lng6<=?", "12, 15", "{3268}" },
         { "everything",
             [&](LedgerFilterChoices& c) {
                 c.members = { member(m_eli), member(m_noa) };
@@ -330,11 +336,12 @@ TEST_F(LedgerFilterTest, EachChoiceMakesItsConditionsInTheDialogAndWithoutIt)
             "TransactionDate>={d:2024-03-01} | And | TransactionDate<{d:2024-04-01} | ) | Or | ( | "
             "PayDate>={d:2024-03-01} | And | PayDate<{d:2024-04-01} | ) | ) | And | IsDeleted=-1 | And | "
             "AutoReceiptID=Null | And | lng6>=1 | And | lng6<=99999",
-            "MemberID IN (3, 4) And MemberName IN ('Other') And  ( TransactionID IN (2, 6) Or  ( TransactionID=5 And "
-            "HasReceipt=0 )  )  And BankID=0 And  (  ( TransactionDate>= DateValue('{d:2024-03-01}')  And "
-            "TransactionDate< DateValue('{d:2024-04-01}')  )  Or  ( PayDate>= DateValue('{d:2024-03-01}')  And "
-            "PayDate< DateValue('{d:2024-04-01}')  )  )  And IsDeleted=-1 And  IsNull(AutoReceiptID) And lng6>=1 And "
-            "lng6<=99999",
+            "MemberID IN (?, ?) And MemberName IN (?) And  ( TransactionID IN (?, ?) Or  ( TransactionI"
+            "D=? And HasReceipt=? )  )  And BankID=? And  (  ( TransactionDate>=? And TransactionDate<?"
+            " )  Or  ( PayDate>=? And PayDate<? )  )  And IsDeleted=? And  IsNull(AutoReceiptID) And ln"
+            "g6>=? And lng6<=?",
+            "3, 4, 'Other', 2, 6, 5, 0, 0, {s:2024-03-01}, {s:2024-04-01}, {s:2024-03-01}, {s:2024-04-01}, -1, 1, "
+            "99999",
             "Cohen Eli, Cohen Noa | Other | {1901}, {1905} | {1904} | {2546} | {1720} | {3020}: {d:2024-03-01} | "
             "{3021}: {d:2024-03-31} | {1945} | {1945} | {3268}" },
     };
@@ -346,11 +353,13 @@ TEST_F(LedgerFilterTest, EachChoiceMakesItsConditionsInTheDialogAndWithoutIt)
         const mdlDB::Filter shown = throughDialog(choices);
         EXPECT_EQ(shown, built);
         EXPECT_EQ(termsOf(built).join(QStringLiteral(" | ")), withTexts(c.terms));
-        EXPECT_EQ(mdlDB::sqlCondition(built), withTexts(c.sql));
+        EXPECT_EQ(mdlDB::sqlCondition(built).sql, withTexts(c.sql));
+        EXPECT_EQ(paramsOf(mdlDB::sqlCondition(built)), withTexts(c.params));
         EXPECT_EQ(mdlDB::DescribeFilter(built, QStringLiteral(" | "), false), withTexts(c.display));
         if (getenv("PRINT_CASES"))
-            printf("CASE %s\n  T: %s\n  S: %s\n  D: %s\n", c.name, qPrintable(termsOf(shown).join(" | ")),
-                qPrintable(mdlDB::sqlCondition(shown)), qPrintable(mdlDB::DescribeFilter(shown, " | ", false)));
+            printf("CASE %s\n  T: %s\n  S: %s\n  P: %s\n  D: %s\n", c.name, qPrintable(termsOf(shown).join(" | ")),
+                qPrintable(mdlDB::sqlCondition(shown).sql), qPrintable(paramsOf(mdlDB::sqlCondition(shown))),
+                qPrintable(mdlDB::DescribeFilter(shown, " | ", false)));
     }
 }
 

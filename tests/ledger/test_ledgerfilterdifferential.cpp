@@ -6,6 +6,7 @@
 #include "ledger/frmaccountacy.h"
 #include "ledger/frmmoneyrecord.h"
 #include "platform/db/database.h"
+#include "tests/support/boundsql.h"
 #include "ui/gridcontrol.h"
 
 #include <QApplication>
@@ -329,7 +330,8 @@ TEST_F(LedgerFilterDifferential, WritesEachChoiceOfEachUse)
             open = dialog->isVisible();
             focus = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString("none");
             describe = mdlDB::DescribeFilter(*list.CurrentFilter(), "; ", false);
-            sql = mdlDB::sqlCondition(*list.CurrentFilter());
+            // With its values written in, so that builds that bind them and builds that did not compare.
+            sql = literalForm(mdlDB::sqlCondition(*list.CurrentFilter()));
             after = QString("FrameCType=%1 lstSources=%2 group=%3")
                         .arg(dialog->FrameCType->isEnabled())
                         .arg(dialog->lstSources->isEnabled())
@@ -385,7 +387,8 @@ TEST_F(LedgerFilterDifferential, WritesEachChoiceOfEachUse)
                          .arg(dialog.ShowPersonalAccBalance())
                          .arg(dialog.bIsChanged)
                   << "prompts: " + m_boxes.prompts.join(" / ") << "describe: " + mdlDB::DescribeFilter(f, "; ", false)
-                  << "describe2: " + mdlDB::DescribeFilter(f, "\n", true) << "sql: " + mdlDB::sqlCondition(f);
+                  << "describe2: " + mdlDB::DescribeFilter(f, "\n", true)
+                  << "sql: " + literalForm(mdlDB::sqlCondition(f));
         }
     {
         frmMoneyRecord editor(*m_conf);

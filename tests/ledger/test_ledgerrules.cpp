@@ -66,9 +66,10 @@ TEST_F(LedgerRulesTest, BalancesCountEachTypeWithItsSign)
 
 TEST_F(LedgerRulesTest, TheListShowsDeletedRowsOnlyWithAReceiptNumberUnlessTheFilterAsks)
 {
-    const auto listed = [](const QString& where) {
+    const auto listed = [](const mdlDB::SqlCondition& where) {
         QList<qint64> ids;
-        db::Recordset rs = gdbMain->OpenSnapshot(ledgerBaseQuery() + QStringLiteral(" WHERE ") + where);
+        db::Recordset rs
+            = gdbMain->OpenSnapshot(ledgerBaseQuery() + QStringLiteral(" WHERE ") + where.sql, where.params);
         for (; !rs.Eof(); rs.MoveNext())
             ids << rs.value(0).toLongLong();
         return ids;

@@ -128,8 +128,9 @@ TEST_F(LedgerWindowsTest, TheListInWindowsHoldsTheRowsAndBalanceOfAFullLoad)
         txn.commit();
     }
     const ledger::LedgerConditions conditions = ledger::ledgerConditions(mdlDB::Filter());
-    db::Recordset all = gdbMain->OpenSnapshot(ledger::ledgerBaseQuery() + QStringLiteral(" WHERE ") + conditions.grid
-        + QStringLiteral(" ORDER BY AccountancyID"));
+    db::Recordset all = gdbMain->OpenSnapshot(ledger::ledgerBaseQuery() + QStringLiteral(" WHERE ")
+            + conditions.grid.sql + QStringLiteral(" ORDER BY AccountancyID"),
+        conditions.grid.params);
     const std::vector<QVector<QVariant>> expected = GridControl::readRecords(all);
     ASSERT_GT(expected.size(), 150u);
 
@@ -944,7 +945,8 @@ TEST_F(LedgerWindowsTest, TheFilterSelectsByDateMemberFundTypeAndBook)
         QList<qint64> ids;
         const LedgerConditions cond = ledgerConditions(filter);
         db::Recordset rs = gdbMain->OpenSnapshot(
-            ledgerBaseQuery() + QStringLiteral(" WHERE ") + cond.grid + QStringLiteral(" ORDER BY AccountancyID"));
+            ledgerBaseQuery() + QStringLiteral(" WHERE ") + cond.grid.sql + QStringLiteral(" ORDER BY AccountancyID"),
+            cond.grid.params);
         for (; !rs.Eof(); rs.MoveNext())
             ids << rs.value(0).toLongLong();
         return ids;

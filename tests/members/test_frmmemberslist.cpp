@@ -70,7 +70,7 @@ TEST_F(MembersListTest, DefaultConditionHidesInactiveRowsAndAFilterReplacesIt)
     EXPECT_EQ(shownIds(list), (QList<long long> { a, b }));
     EXPECT_EQ(status, mdlGUI::FillTemplate(mdlParashot::GetResString(2528), "2", 1));
 
-    list.filterCondition = [] { return std::optional<members::SqlCondition>({ "Family LIKE ?", { "*" } }); };
+    list.filterCondition = [] { return std::optional<mdlDB::SqlCondition>({ "Family LIKE ?", { "*" } }); };
     list.LoadData(true);
     EXPECT_EQ(list.grid()->rowCount(), 4); // inactive members too: the filter replaces the default condition
     EXPECT_TRUE(list.IsFiltered());
@@ -575,7 +575,7 @@ TEST_F(MembersListFillingTest, ASortOrFilterChosenWhileFillingAppliesToEveryRow)
         // A filter applied before the rest is in: only the filtered rows, never the old rest.
         frmMembersList list(*m_conf, context());
         list.LoadData();
-        list.filterCondition = [] { return std::optional<members::SqlCondition>({ "Family = ?", { "Cohen" } }); };
+        list.filterCondition = [] { return std::optional<mdlDB::SqlCondition>({ "Family = ?", { "Cohen" } }); };
         list.LoadData(true);
         ASSERT_TRUE(fill(list));
         QTest::qWait(20);

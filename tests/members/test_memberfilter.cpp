@@ -49,11 +49,12 @@ protected:
     QList<int> found(const MemberFilterChoices& choices)
     {
         const mdlDB::Filter filter = members::buildMemberFilter(choices, *gdbMain, kToday);
-        QString where = mdlDB::sqlCondition(filter);
+        const mdlDB::SqlCondition where = mdlDB::sqlCondition(filter);
         QList<int> ids;
         db::Recordset rs = gdbMain->OpenSnapshot(QStringLiteral("Select MemberID from Members")
-            + (where.trimmed().isEmpty() ? QString() : QStringLiteral(" where ") + where)
-            + QStringLiteral(" order by MemberID"));
+                + (where.isBlank() ? QString() : QStringLiteral(" where ") + where.sql)
+                + QStringLiteral(" order by MemberID"),
+            where.params);
         for (; !rs.Eof(); rs.MoveNext())
             ids << rs.value(0).toInt();
         return ids;

@@ -233,8 +233,9 @@ TEST_F(PersonalEventsFilterTest, TheChoicesSelectTheirEventsOfTheWorkingTable)
         choices.to = last;
         c.choose(choices);
         QList<int> rows;
-        db::Recordset rs = gdbReports->OpenSnapshot("Select RecordID from PersonalEventsReport where "
-            + mdlDB::sqlCondition(members::buildPersonalEventsFilter(choices)) + " order by RecordID");
+        const mdlDB::SqlCondition where = mdlDB::sqlCondition(members::buildPersonalEventsFilter(choices));
+        db::Recordset rs = gdbReports->OpenSnapshot(
+            "Select RecordID from PersonalEventsReport where " + where.sql + " order by RecordID", where.params);
         for (; !rs.Eof(); rs.MoveNext())
             rows << rs.value(0).toInt();
         EXPECT_EQ(rows, c.rows);

@@ -4,6 +4,7 @@
 #include "core/texts.h"
 #include "platform/db/database.h"
 #include "seats/seatrecord.h"
+#include "tests/support/boundsql.h"
 #include "tests/support/filterterms.h"
 
 using namespace seats;
@@ -143,7 +144,8 @@ TEST_F(SeatsTest, FilterConditionsFollowTheChosenFieldsInTheirOrder)
     plain.yearText = "5784";
     mdlDB::Filter filter = composeSeatFilter(*gdbMain, plain);
     EXPECT_EQ(termsOf(filter), QStringList({ "And", "HolidayID=-1", "And", "YearID=5784" }));
-    EXPECT_EQ(mdlDB::sqlCondition(filter).simplified(), "HolidayID=-1 And YearID=5784");
+    EXPECT_EQ(mdlDB::sqlCondition(filter).sql.simplified(), "HolidayID=? And YearID=?");
+    EXPECT_EQ(paramsOf(mdlDB::sqlCondition(filter)), "-1, 5784");
 
     SeatFilterDraft all;
     all.memberIds = { head };
@@ -166,11 +168,17 @@ TEST_F(SeatsTest, FilterConditionsFollowTheChosenFieldsInTheirOrder)
     addSeat(other, 5785, -1, 1, 2, 3, 7);
     addSeat(head, 5784, -1, 1, 2, 3, 7);
     addSeat(head, 5785, -1, 1, 2, 3, 8);
-    EXPECT_EQ(gdbMain->OpenSnapshot(seatsListQuery(filter)).RecordCount(), 2);
-    EXPECT_EQ(gdbMain->lookup(seatsCountQuery(filter))->toInt(), 2);
+    const auto listed = [](const mdlDB::Filter& f) {
+        const mdlDB::SqlCondition query = seatsListQuery(f);
+        return gdbMain->OpenSnapshot(query.sql, query.params).RecordCount();
+    };
+    EXPECT_EQ(listed(filter), 2);
+    const mdlDB::SqlCondition counted = seatsCountQuery(filter);
+    EXPECT_EQ(gdbMain->lookup(counted.sql, counted.params)->toInt(), 2);
     const mdlDB::Filter member = memberSeatFilter(head);
-    EXPECT_EQ(gdbMain->OpenSnapshot(seatsListQuery(member)).RecordCount(), 3);
-    EXPECT_EQ(gdbMain->OpenSnapshot(seatsListQuery(mdlDB::Filter())).RecordCount(), 5);
+    EXPECT_EQ(listed(member), 3);
+    EXPECT_EQ(listed(mdlDB::Filter()), 5);
+    EXPECT_TRUE(seatsListQuery(mdlDB::Filter()).params.isEmpty());
 }
 
 TEST(SeatFilterInput, ABadRowOrSeatIsNamedAndBlanksAreNoCriterion)

@@ -131,14 +131,20 @@ TEST_F(MoneyTest, BalanceByFilterSignsEveryType)
         addMoney(QVariant(), type, std::pow(10.0, type - 1));
     addMoney(QVariant(), 1, 0.5, QVariant(), true); // deleted: counted unless the condition says otherwise
     const double expected = 1 - 10 + 1000 + 100 - 100000 + 1000000 - 10000000 + 100000000 + 0.5;
-    EXPECT_DOUBLE_EQ(GetBalanceByFilter(*gdbMain, QString()), expected);
-    EXPECT_DOUBLE_EQ(GetBalanceByFilter(*gdbMain, QStringLiteral("IsDeleted=0")), expected - 0.5);
-    EXPECT_DOUBLE_EQ(GetBalanceByFilter(*gdbMain, QStringLiteral("TransactionID=5")), 0.0) << "commitments never count";
-    EXPECT_DOUBLE_EQ(GetTransactionSumByFilter(*gdbMain, QStringLiteral("   "), TransactionType::Income), 1.5);
-    expectFailure(
-        [] { GetTransactionSumByFilter(*gdbMain, QStringLiteral("no_such_field=1"), TransactionType::Income); },
+    const auto condition = [](const char* sql, const QVariantList& params = {}) {
+        return SqlCondition { QString::fromLatin1(sql), params };
+    };
+    EXPECT_DOUBLE_EQ(GetBalanceByFilter(*gdbMain, SqlCondition()), expected);
+    EXPECT_DOUBLE_EQ(GetBalanceByFilter(*gdbMain, condition("IsDeleted=0")), expected - 0.5);
+    EXPECT_DOUBLE_EQ(GetBalanceByFilter(*gdbMain, condition("IsDeleted=?", { qint64(0) })), expected - 0.5);
+    EXPECT_DOUBLE_EQ(GetBalanceByFilter(*gdbMain, condition("TransactionID=5")), 0.0) << "commitments never count";
+    EXPECT_DOUBLE_EQ(GetTransactionSumByFilter(*gdbMain, condition("   "), TransactionType::Income), 1.5);
+    EXPECT_DOUBLE_EQ(
+        GetTransactionSumByFilter(*gdbMain, condition("IsDeleted=?", { qint64(-1) }), TransactionType::Income), 0.5)
+        << "the condition's values come before the type's";
+    expectFailure([&] { GetTransactionSumByFilter(*gdbMain, condition("no_such_field=1"), TransactionType::Income); },
         QStringLiteral("GetTransactionSumByFilter(): error happened: "));
-    expectFailure([] { GetBalanceByFilter(*gdbMain, QStringLiteral("no_such_field=1")); },
+    expectFailure([&] { GetBalanceByFilter(*gdbMain, condition("no_such_field=1")); },
         QStringLiteral("GetBalanceByFilter(): error happened: "));
     gdbMain->close();
     expectFailure([] { GetTransactionSum(*gdbMain, 1, TransactionType::MemPayment, -1, 0); },
@@ -152,12 +158,12 @@ TEST_F(MoneyTest, BalancesLeaveTheFileFreeForWriters)
 {
     addMoney(QVariant(), 1, 25);
     EXPECT_DOUBLE_EQ(GetBankBalance(*gdbMain, 0, at(2030, 1, 1)), 25.0);
-    EXPECT_THROW(GetBalanceByFilter(*gdbMain, QStringLiteral("no_such_field=1")), VbError);
+    EXPECT_THROW(GetBalanceByFilter(*gdbMain, SqlCondition { QStringLiteral("no_such_field=1"), {} }), VbError);
     // No read is left open: another connection writes at once, and this one sees it.
     auto other = db::Database::open(gdbMain->path());
     other->Execute(QStringLiteral("UPDATE Accountancy SET Amount=30"));
     EXPECT_DOUBLE_EQ(GetBankBalance(*gdbMain, 0, at(2030, 1, 1)), 30.0);
-    EXPECT_DOUBLE_EQ(GetBalanceByFilter(*gdbMain, QString()), 30.0);
+    EXPECT_DOUBLE_EQ(GetBalanceByFilter(*gdbMain, SqlCondition()), 30.0);
 }
 
 TEST_F(MoneyTest, FundBalanceCountsRowsPaidUpToTheEndOfToday)

@@ -473,7 +473,7 @@ TEST_F(SelectionAgreement, ScreenAndSpreadsheetSelectTheSameRowsForEveryType)
         for (const auto& [name, filter] : filters(table)) {
             SCOPED_TRACE(QString("type %1, %2").arg(reportTypeCode(type)).arg(name).toStdString());
             // The spreadsheet's rows.
-            const QString where = mdlDB::sqlCondition(filter);
+            const mdlDB::SqlCondition where = mdlDB::sqlCondition(filter);
             const int sqlRows = count(table, where);
             // The screen's rows.
             auto design = reportdesigns::createDesign(reportdesigns::designNameForReportType(type));
@@ -488,7 +488,7 @@ TEST_F(SelectionAgreement, ScreenAndSpreadsheetSelectTheSameRowsForEveryType)
             QString error;
             ASSERT_TRUE(rpt::layoutReport(*design, &out, &error)) << error.toStdString();
             EXPECT_EQ(out.recordCount, sqlRows)
-                << formula(*design, "Filter").toStdString() << "\nSQL: " << where.toStdString();
+                << formula(*design, "Filter").toStdString() << "\nSQL: " << where.sql.toStdString();
             ++compared;
         }
     }

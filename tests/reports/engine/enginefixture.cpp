@@ -182,15 +182,26 @@ db::Recordset EngineTest::rows(const QString& table, const QString& order)
 
 double EngineTest::sum(const QString& table, const QString& column, const QString& where)
 {
-    const auto v = gdbReports->lookup(
-        "Select Sum(" + column + ") from " + table + (where.isEmpty() ? QString() : " where " + where));
-    return v ? v->toDouble() : 0;
+    return sum(table, column, mdlDB::SqlCondition { where, {} });
 }
 
 int EngineTest::count(const QString& table, const QString& where)
 {
-    const auto v
-        = gdbReports->lookup("Select Count(*) from " + table + (where.isEmpty() ? QString() : " where " + where));
+    return count(table, mdlDB::SqlCondition { where, {} });
+}
+
+double EngineTest::sum(const QString& table, const QString& column, const mdlDB::SqlCondition& where)
+{
+    const auto v = gdbReports->lookup(
+        "Select Sum(" + column + ") from " + table + (where.sql.isEmpty() ? QString() : " where " + where.sql),
+        where.params);
+    return v ? v->toDouble() : 0;
+}
+
+int EngineTest::count(const QString& table, const mdlDB::SqlCondition& where)
+{
+    const auto v = gdbReports->lookup(
+        "Select Count(*) from " + table + (where.sql.isEmpty() ? QString() : " where " + where.sql), where.params);
     return v ? v->toInt() : 0;
 }
 

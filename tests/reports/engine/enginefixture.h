@@ -78,6 +78,9 @@ protected:
     db::Recordset rows(const QString& table, const QString& order = QString());
     double sum(const QString& table, const QString& column, const QString& where = QString());
     int count(const QString& table, const QString& where = QString());
+    // The same with a condition whose values are bound.
+    double sum(const QString& table, const QString& column, const mdlDB::SqlCondition& where);
+    int count(const QString& table, const mdlDB::SqlCondition& where);
 
     // The accounting summary's period filter, as the accountancy filter dialog writes it.
     static mdlDB::Filter periodFilter(const QDate& first, const QDate& last);

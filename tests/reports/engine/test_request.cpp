@@ -1,5 +1,6 @@
 // The report request, the type tests and design lookups, and the source queries.
 #include "enginefixture.h"
+#include "tests/support/boundsql.h"
 #include "tests/support/filterterms.h"
 #include "tests/support/thrownfailure.h"
 
@@ -193,20 +194,28 @@ class SourceQueries : public EngineTest
 
 TEST_F(SourceQueries, TextsOfTheTypes)
 {
-    QString source, count;
+    mdlDB::SqlCondition source;
+    QString count;
     clsReportParams r = request(ReportType::AccountingSummary);
     m_generator->GenerateRepSourceQueries(r, source, count);
-    EXPECT_EQ(source, "Select *  from Accountancy WHERE IsDeleted=0");
+    EXPECT_EQ(source.sql, "Select *  from Accountancy WHERE IsDeleted=0");
+    EXPECT_EQ(paramsOf(source), "");
     r.Filter().add(testCondition("BankID", "=", "1", "", TestValue::Plain));
     m_generator->GenerateRepSourceQueries(r, source, count);
-    EXPECT_EQ(source, "Select *  from Accountancy WHERE IsDeleted=0 And  (BankID=1)");
+    EXPECT_EQ(source.sql, "Select *  from Accountancy WHERE IsDeleted=0 And  (BankID=?)");
+    EXPECT_EQ(paramsOf(source), "1");
+    r.Filter().add(mdlDB::FilterLink::And, testCondition("MemberID", "IN", "(3, 4)", "", TestValue::IdList));
+    m_generator->GenerateRepSourceQueries(r, source, count);
+    EXPECT_EQ(source.sql, "Select *  from Accountancy WHERE IsDeleted=0 And  (BankID=? And MemberID IN (?, ?))");
+    EXPECT_EQ(paramsOf(source), "1, 3, 4");
+    EXPECT_NO_THROW(gdbMain->OpenSnapshot(source.sql, source.params));
     EXPECT_EQ(count, "Select Count(*) from Accountancy WHERE IsDeleted=0");
 
     r = request(ReportType::PersonalAccountancy);
     m_generator->GenerateRepSourceQueries(r, source, count);
-    EXPECT_TRUE(source.startsWith(" Select * from [")) << source.toStdString();
-    EXPECT_TRUE(source.endsWith("Dataset.tmp_MovementDate Asc"));
-    EXPECT_TRUE(source.contains("\r\n UNION \r\n"));
+    EXPECT_TRUE(source.sql.startsWith(" Select * from [")) << source.sql.toStdString();
+    EXPECT_TRUE(source.sql.endsWith("Dataset.tmp_MovementDate Asc"));
+    EXPECT_TRUE(source.sql.contains("\r\n UNION \r\n"));
 
     r = request(ReportType::Members);
     m_generator->GenerateRepSourceQueries(r, source, count);
@@ -219,7 +228,7 @@ TEST_F(SourceQueries, TextsOfTheTypes)
     g_oAppConf->Initialize();
     r = request(ReportType::AliaPretenders);
     m_generator->GenerateRepSourceQueries(r, source, count);
-    EXPECT_FALSE(source.contains(" WHERE "));
+    EXPECT_FALSE(source.sql.contains(" WHERE "));
 
     r = request(ReportType::None);
     EXPECT_TRUE(testsupport::loggedFailure([&] {

@@ -51,7 +51,8 @@ TEST_F(Spreadsheet, EveryTypeOpensWithTheRowsAndTotalsOfItsWorkingTable)
         EXPECT_TRUE(book["rtl"].toBool());
         const QJsonArray sheetRows = book["rows"].toArray();
         const QString table = g_oAppConf->reportSource(r.CurrentReportType()).sReportTable;
-        const QString where = type == ReportType::AccountingSummary ? QString() : mdlDB::sqlCondition(r.Filter());
+        const mdlDB::SqlCondition where
+            = type == ReportType::AccountingSummary ? mdlDB::SqlCondition() : mdlDB::sqlCondition(r.Filter());
         EXPECT_EQ(sheetRows.size() - 1, count(table, where)) << "a title row and the table's rows";
         for (const QJsonValue& bold : book["bold"].toArray())
             EXPECT_TRUE(bold.toBool());

@@ -1180,7 +1180,7 @@ TEST_F(Wizard, EachChoiceOfAListsFilterSelectsTheSameRowsInItsReport)
             mdlDB::Filter selection = filter;
             if (candidates)
                 selection.removeConditions([](const mdlDB::FilterCondition& c) { return c.field == "MinyanIndex"; });
-            const QString condition = mdlDB::sqlCondition(selection);
+            const mdlDB::SqlCondition condition = mdlDB::sqlCondition(selection);
             int expected = 0;
             if (type == ReportType::MemberSheet) {
                 // The sheet's working table holds the members' texts, not the coded columns the
@@ -1190,7 +1190,8 @@ TEST_F(Wizard, EachChoiceOfAListsFilterSelectsTheSameRowsInItsReport)
                 for (; !rows.Eof(); rows.MoveNext())
                     ids << rows.value(0).toString();
                 expected = int(mdlDB::GetLongFromSql(*gdbMain,
-                    "Select Count(*) from Members where MemberID In (" + ids.join(',') + ") And " + condition));
+                    "Select Count(*) from Members where MemberID In (" + ids.join(',') + ") And " + condition.sql,
+                    condition.params));
             } else {
                 expected = count(table, condition);
             }
@@ -1203,7 +1204,7 @@ TEST_F(Wizard, EachChoiceOfAListsFilterSelectsTheSameRowsInItsReport)
                 ADD_FAILURE() << "no report: " << m_messages.join("\n").toStdString();
                 continue;
             }
-            EXPECT_EQ(m_shown.front().records, expected) << condition.toStdString();
+            EXPECT_EQ(m_shown.front().records, expected) << condition.sql.toStdString();
             EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
             ++shown;
             if (&c == &choices[1] && type == ReportType::Members)
