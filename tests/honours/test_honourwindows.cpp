@@ -9,6 +9,7 @@
 #include "tests/support/filterterms.h"
 #include "tests/support/fulldisk.h"
 #include "tests/support/pipepartner.h"
+#include "tests/support/scriptedmsgbox.h"
 #include "tests/support/usersigns.h"
 #include "tests/support/writeprotection.h"
 #include "tests/ui/screenshot.h"
@@ -563,6 +564,35 @@ TEST_F(HonourWindows, EachChoiceOfTheHonoursFilterListsItsHonours)
         std::sort(listed.begin(), listed.end());
         EXPECT_EQ(listed, c.listed);
     }
+}
+
+// A range of civil dates that ends on the last day the date boxes offer (31/12/9999) lists the honours
+// from its first day on, as it did when the filter's end was written as text, and shows no failure:
+// the day after that last day is one the query's date reading does not take.
+TEST_F(HonourWindows, ARangeEndingOnTheLastDayTheDateBoxOffersListsItsHonours)
+{
+    aliya(m_levi, 5785, 10);
+    aliya(m_dan, 5784, 11);
+    const int levi = int(mdlDB::GetLongFromSql(
+        *gdbMain, QStringLiteral("Select AliyotMgmtID from AliyotMgmt where MemberID=%1").arg(m_levi)));
+    testsupport::ScriptedMsgBox boxes;
+    frmMngAliyotForAll list(m_env);
+    list.runDialog = [&](QDialog& d) {
+        auto& dialog = static_cast<frmFilterAliyotAndHonor&>(d);
+        dialog.show();
+        dialog.chkAllYears->click();
+        dialog.FromDate3->setDate(shabbatOf(5785, 10));
+        dialog.ToDate3->setDate(QDate(9999, 12, 31));
+        EXPECT_EQ(dialog.ToDate3->date(), QDate(9999, 12, 31)) << "the date box does not offer the day";
+        dialog.cmdApply->click();
+        return d.result();
+    };
+    list.viewFilters(false);
+    EXPECT_TRUE(boxes.prompts.isEmpty()) << boxes.prompts.join(u'|').toStdString();
+    QList<int> listed;
+    for (int r = 0; r < list.rowCount(); ++r)
+        listed << list.wndReportControl()->rowValue(r, 0).toInt();
+    EXPECT_EQ(listed, QList<int>({ levi }));
 }
 
 // A member whose family name reads like rich text naming a pipe (<img src=PIPE>, within the column's

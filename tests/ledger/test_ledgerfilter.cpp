@@ -3,6 +3,7 @@
 #include "core/texts.h"
 #include "ledger/filter/frmfilteraccountancy.h"
 #include "ledger/filter/ledgerfilter.h"
+#include "ledger/ledgerlist.h"
 #include "platform/db/database.h"
 #include "platform/db/jetdate.h"
 #include "tests/support/boundsql.h"
@@ -424,4 +425,31 @@ TEST_F(LedgerFilterTest, TheSourcesAreReadOnceAndListedByName)
     EXPECT_EQ(ledger::ledgerSourcesOf(texts),
         QList<LedgerSource>({ { "O'Brien", { "O'Brien" } }, { "Kiddush club", { "Kiddush club", "kiddush club " } },
             { "Other", { "Other" } } }));
+}
+
+// A date range that ends on the last day the date boxes offer (31/12/9999) lists the rows from its
+// first day on, as it did when the filter's end was written as text: the ledger list shows them and
+// no failure, though the day after that last day is one the query's date reading does not take.
+TEST_F(LedgerFilterTest, ARangeEndingOnTheLastDayTheDateBoxOffersListsItsRows)
+{
+    const int late = addMoney(m_dan, TransactionType::MemPayment, 7, QDateTime(QDate(9999, 12, 31), QTime(23, 0)));
+    const int early = addMoney(m_dan, TransactionType::MemPayment, 8, QDateTime(QDate(2023, 12, 31), QTime()));
+    LedgerFilterChoices c;
+    c.dates = true;
+    c.from = QDate(2024, 1, 1);
+    c.to = QDate(9999, 12, 31);
+    const mdlDB::Filter filter = throughDialog(c);
+    const ledger::LedgerConditions conditions = ledger::ledgerConditions(filter);
+    QList<qint64> listed;
+    try {
+        db::Recordset rs = gdbMain->OpenSnapshot(ledger::ledgerBaseQuery() + QStringLiteral(" WHERE ")
+                + conditions.grid.sql + QStringLiteral(" ORDER BY AccountancyID"),
+            conditions.grid.params);
+        for (; !rs.Eof(); rs.MoveNext())
+            listed << rs.value(0).toLongLong();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "the ledger list's query fails: " << e.what();
+    }
+    EXPECT_TRUE(listed.contains(late));
+    EXPECT_FALSE(listed.contains(early));
 }
