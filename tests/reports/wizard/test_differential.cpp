@@ -9,6 +9,8 @@
 // each direction (as a spreadsheet, its workbook as text, where the type offers one) and a print from
 // the viewer's menu. TAMREL_DIFF_INI runs it all on an INI file whose default column lists are
 // "nodefaults" (left out), "partial" (some left out), "emptyvalues" (each '') or "garbled".
+// TAMREL_DIFF_NOHOLIDAYS runs it with Israel's state holidays left out of the reports, and
+// TAMREL_DIFF_SYNAGOGUE on the rows of a generated synagogue's main database.
 // The spreadsheets' file names hold the time of the run: compare after
 //   sed -i -E 's/_20[0-9]{6}-[0-9]{6}(-[0-9]+)?\.xlsx/_STAMP.xlsx/'
 // The catalog (tests/config) and the ledger filter (tests/ledger) write theirs beside these.
@@ -147,6 +149,15 @@ protected:
         // The installation's INI file, with the default column choices of every report.
         QFile::copy(TAMREL_SOURCE_DIR "/app/conf/Tamrel.ini", m_dir.filePath("Tamrel.ini"));
         QFile(m_dir.filePath("Tamrel.ini")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        if (qEnvironmentVariableIsSet("TAMREL_DIFF_NOHOLIDAYS")) {
+            QFile ini(m_dir.filePath("Tamrel.ini"));
+            ini.open(QIODevice::ReadOnly);
+            QString text = QString::fromUtf8(ini.readAll());
+            ini.close();
+            text.replace(QStringLiteral("IsraelHolidays='1'"), QStringLiteral("IsraelHolidays='0'"));
+            ini.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            ini.write(text.toUtf8());
+        }
         // The default column lists as TAMREL_DIFF_INI asks (see the top of this file).
         if (const QString variant = qEnvironmentVariable("TAMREL_DIFF_INI"); !variant.isEmpty()) {
             QFile ini(m_dir.filePath("Tamrel.ini"));
@@ -213,6 +224,16 @@ protected:
                 { "TransactionDate", day(2025, 5, 1) } });
         gdbMain->Execute(
             "Update Accountancy set lng6=14 where AccountancyID=(Select Min(AccountancyID) from Accountancy)");
+        // TAMREL_DIFF_SYNAGOGUE names a generated synagogue's main database (bench's make_synagogue) whose
+        // rows stand in for the fixture's.
+        if (const QString big = qEnvironmentVariable("TAMREL_DIFF_SYNAGOGUE"); !big.isEmpty()) {
+            gdbMain->Execute(QStringLiteral("Attach database '%1' as big").arg(big));
+            for (const char* t : { "Members", "Accountancy", "AliyotMgmt", "Yortzite", "Seat", "Banks" }) {
+                gdbMain->Execute(QStringLiteral("Delete from [%1]").arg(QLatin1String(t)));
+                gdbMain->Execute(QStringLiteral("Insert into [%1] Select * from big.[%1]").arg(QLatin1String(t)));
+            }
+            gdbMain->Execute(QStringLiteral("Detach database big"));
+        }
         frmFilterAccountancy::setToday([] { return today(); });
         // The candidates lists are computed by the honours subsystem itself.
         clsReportGenerator::setCandidatesComputation(nullptr);
@@ -360,6 +381,8 @@ const std::vector<DiffRun>& Differential::runs()
         const std::vector<int> seats { code(ReportType::Seats) };
         const std::vector<int> yearly { code(ReportType::YearlyParashiot) };
         const std::vector<int> candidates { code(ReportType::AliaPretenders) };
+        const std::vector<int> statement { code(ReportType::PersonalAccountancy) };
+        const std::vector<int> calendars { code(ReportType::Parashiot), code(ReportType::Moadim) };
         const struct
         {
             const char* name;
@@ -570,6 +593,214 @@ const std::vector<DiffRun>& Differential::runs()
             { "candidates as it opens", candidates, [](D&, QDialog&) {} },
             { "candidates a minyan", candidates,
                 [](D&, QDialog& d) { static_cast<frmFilterAliyotPret&>(d).lstMinyans->item(0)->setSelected(true); } },
+
+            // The years, readings, minyanim and periods a report reads from its filter, at their edges.
+            { "statement one member in a period", statement,
+                [=](D& f, QDialog& d) {
+                    pick(ledger(d).lslEventPerPersonal, f.m_cohen);
+                    ledger(d).chkTakeCommDate->setChecked(true);
+                    ledger(d).FromDate3->setDate(QDate(2024, 3, 1));
+                    ledger(d).ToDate3->setDate(QDate(2024, 4, 30));
+                } },
+            { "statement one member no period", statement,
+                [=](D& f, QDialog& d) { pick(ledger(d).lslEventPerPersonal, f.m_cohen); } },
+            { "statement one member cheques due", statement,
+                [=](D& f, QDialog& d) {
+                    pick(ledger(d).lslEventPerPersonal, f.m_cohen);
+                    ledger(d).chkTakeCommDate->setChecked(true);
+                    ledger(d).cboRangeType->setCurrentIndex(1);
+                    ledger(d).FromDate3->setDate(QDate(2024, 12, 1));
+                    ledger(d).ToDate3->setDate(QDate(2025, 1, 31));
+                } },
+            { "statement one member before the first movement", statement,
+                [=](D& f, QDialog& d) {
+                    pick(ledger(d).lslEventPerPersonal, f.m_cohen);
+                    ledger(d).chkTakeCommDate->setChecked(true);
+                    ledger(d).FromDate3->setDate(QDate(2000, 1, 1));
+                    ledger(d).ToDate3->setDate(QDate(2000, 12, 31));
+                } },
+            { "statement one member around every movement", statement,
+                [=](D& f, QDialog& d) {
+                    pick(ledger(d).lslEventPerPersonal, f.m_levi);
+                    ledger(d).chkTakeCommDate->setChecked(true);
+                    ledger(d).FromDate3->setDate(QDate(2000, 1, 1));
+                    ledger(d).ToDate3->setDate(QDate(2040, 12, 31));
+                } },
+            { "statement one member after the last", statement,
+                [=](D& f, QDialog& d) {
+                    pick(ledger(d).lslEventPerPersonal, f.m_cohen);
+                    ledger(d).chkTakeCommDate->setChecked(true);
+                    ledger(d).FromDate3->setDate(QDate(2035, 1, 1));
+                    ledger(d).ToDate3->setDate(QDate(2036, 1, 1));
+                } },
+            { "statement one member payments tax commitments in a period", statement,
+                [=](D& f, QDialog& d) {
+                    pick(ledger(d).lslEventPerPersonal, f.m_cohen);
+                    pick(ledger(d).lstActionType, 3);
+                    pick(ledger(d).lstActionType, 5);
+                    ledger(d).OptionTax->setChecked(true);
+                    ledger(d).chkTakeCommDate->setChecked(true);
+                    ledger(d).FromDate3->setDate(QDate(2024, 2, 1));
+                    ledger(d).ToDate3->setDate(QDate(2024, 12, 31));
+                } },
+            { "ledger all members before the first movement", ledger1,
+                [=](D&, QDialog& d) {
+                    ledger(d).chkTakeCommDate->setChecked(true);
+                    ledger(d).FromDate3->setDate(QDate(2000, 1, 1));
+                    ledger(d).ToDate3->setDate(QDate(2000, 12, 31));
+                } },
+            { "ledger all members around every movement", ledger1,
+                [=](D&, QDialog& d) {
+                    ledger(d).chkTakeCommDate->setChecked(true);
+                    ledger(d).FromDate3->setDate(QDate(2000, 1, 1));
+                    ledger(d).ToDate3->setDate(QDate(2040, 12, 31));
+                } },
+            { "ledger all members after the last", ledger1,
+                [=](D&, QDialog& d) {
+                    ledger(d).chkTakeCommDate->setChecked(true);
+                    ledger(d).FromDate3->setDate(QDate(2035, 1, 1));
+                    ledger(d).ToDate3->setDate(QDate(2036, 1, 1));
+                } },
+            { "ledger one member types and fund in a period", ledger1,
+                [=](D& f, QDialog& d) {
+                    pick(ledger(d).lslEventPerPersonal, f.m_cohen);
+                    pick(ledger(d).lstActionType, 3);
+                    pick(ledger(d).lstActionType, 5);
+                    ledger(d).OptionDonation->setChecked(true);
+                    ledger(d).chkTakeCommDate->setChecked(true);
+                    ledger(d).FromDate3->setDate(QDate(2024, 2, 1));
+                    ledger(d).ToDate3->setDate(QDate(2024, 5, 1));
+                } },
+            { "summary no transfers in a period", summary,
+                [=](D&, QDialog& d) {
+                    ledger(d).chkNoKupotTransfer->setChecked(true);
+                    ledger(d).chkTakeCommDate->setChecked(true);
+                    ledger(d).FromDate3->setDate(QDate(2024, 3, 1));
+                    ledger(d).ToDate3->setDate(QDate(2024, 5, 31));
+                } },
+            { "summary no period", summary, [=](D&, QDialog& d) { ledger(d).chkTakeCommDate->setChecked(false); } },
+            { "summary cheques due", summary,
+                [=](D&, QDialog& d) {
+                    ledger(d).chkTakeCommDate->setChecked(true);
+                    ledger(d).cboRangeType->setCurrentIndex(1);
+                    ledger(d).FromDate3->setDate(QDate(2024, 12, 1));
+                    ledger(d).ToDate3->setDate(QDate(2025, 1, 31));
+                } },
+            { "summary before the first movement", summary,
+                [=](D&, QDialog& d) {
+                    ledger(d).chkTakeCommDate->setChecked(true);
+                    ledger(d).FromDate3->setDate(QDate(2000, 1, 1));
+                    ledger(d).ToDate3->setDate(QDate(2000, 12, 31));
+                } },
+            { "summary around every movement one member", summary,
+                [=](D& f, QDialog& d) {
+                    pick(ledger(d).lslEventPerPersonal, f.m_cohen);
+                    ledger(d).chkNoKupotTransfer->setChecked(false);
+                    ledger(d).chkTakeCommDate->setChecked(true);
+                    ledger(d).FromDate3->setDate(QDate(2000, 1, 1));
+                    ledger(d).ToDate3->setDate(QDate(2040, 12, 31));
+                } },
+            { "summary after the last", summary,
+                [=](D&, QDialog& d) {
+                    ledger(d).chkTakeCommDate->setChecked(true);
+                    ledger(d).FromDate3->setDate(QDate(2035, 1, 1));
+                    ledger(d).ToDate3->setDate(QDate(2036, 1, 1));
+                } },
+            { "candidates a portion 5786", candidates,
+                [](D&, QDialog& d) {
+                    auto& c = static_cast<frmFilterAliyotPret&>(d);
+                    c.year.upDown->setValue(5786);
+                    c.lblSedra->click();
+                    c.cboSedra->setCurrentIndex(3);
+                } },
+            { "candidates a festival", candidates,
+                [](D&, QDialog& d) {
+                    auto& c = static_cast<frmFilterAliyotPret&>(d);
+                    c.year.upDown->setValue(5786);
+                    c.lblMoed->click();
+                    c.cboMoed->setCurrentIndex(1);
+                } },
+            { "candidates a later festival day", candidates,
+                [](D&, QDialog& d) {
+                    auto& c = static_cast<frmFilterAliyotPret&>(d);
+                    c.year.upDown->setValue(5786);
+                    c.lblMoed->click();
+                    c.cboMoed->setCurrentIndex(c.cboMoed->count() - 1);
+                } },
+            { "candidates several minyanim", candidates,
+                [](D&, QDialog& d) {
+                    auto& c = static_cast<frmFilterAliyotPret&>(d);
+                    for (int i = 0; i < c.lstMinyans->count() && i < 2; ++i)
+                        c.lstMinyans->item(i)->setSelected(true);
+                } },
+            { "candidates all minyanim", candidates,
+                [](D&, QDialog& d) {
+                    auto& c = static_cast<frmFilterAliyotPret&>(d);
+                    for (int i = 0; i < c.lstMinyans->count(); ++i)
+                        c.lstMinyans->item(i)->setSelected(true);
+                } },
+            { "candidates the first year offered", candidates,
+                [](D&, QDialog& d) {
+                    auto& c = static_cast<frmFilterAliyotPret&>(d);
+                    c.year.upDown->setValue(c.year.upDown->minimum());
+                } },
+            { "candidates the last year offered", candidates,
+                [](D&, QDialog& d) {
+                    auto& c = static_cast<frmFilterAliyotPret&>(d);
+                    c.year.upDown->setValue(c.year.upDown->maximum());
+                } },
+            { "candidates no portion", candidates,
+                [](D&, QDialog& d) {
+                    auto& c = static_cast<frmFilterAliyotPret&>(d);
+                    c.lblSedra->click();
+                    c.cboSedra->setCurrentIndex(-1);
+                } },
+            { "yearly portions last year a minyan", yearly,
+                [](D&, QDialog& d) {
+                    auto& c = static_cast<frmFilterYearlyParashiot&>(d);
+                    c.year.upDown->setValue(5785);
+                    c.cboMinian->setCurrentIndex(c.cboMinian->count() - 1);
+                } },
+            { "yearly portions the first year offered", yearly,
+                [](D&, QDialog& d) {
+                    auto& c = static_cast<frmFilterYearlyParashiot&>(d);
+                    c.year.upDown->setValue(c.year.upDown->minimum());
+                } },
+            { "yearly portions the last year offered", yearly,
+                [](D&, QDialog& d) {
+                    auto& c = static_cast<frmFilterYearlyParashiot&>(d);
+                    c.year.upDown->setValue(c.year.upDown->maximum());
+                } },
+            { "calendar a year", calendars, [=](D&, QDialog& d) { honour(d).year.upDown->setValue(5787); } },
+            { "calendar the first year offered", calendars,
+                [=](D&, QDialog& d) { honour(d).year.upDown->setValue(honour(d).year.upDown->minimum()); } },
+            { "calendar the last year offered", calendars,
+                [=](D&, QDialog& d) { honour(d).year.upDown->setValue(honour(d).year.upDown->maximum()); } },
+            { "calendar civil dates", calendars,
+                [=](D&, QDialog& d) {
+                    honour(d).chkAllYears->click();
+                    honour(d).FromDate3->setDate(QDate(2024, 11, 1));
+                    honour(d).ToDate3->setDate(QDate(2025, 10, 31));
+                } },
+            { "calendar 5786", calendars, [=](D&, QDialog& d) { honour(d).year.upDown->setValue(5786); } },
+            { "honours years by civil dates over years", honours,
+                [=](D&, QDialog& d) {
+                    honour(d).chkAllYears->click();
+                    honour(d).FromDate3->setDate(QDate(2000, 1, 1));
+                    honour(d).ToDate3->setDate(QDate(2030, 12, 31));
+                } },
+            { "honours a festival", honours,
+                [=](D&, QDialog& d) {
+                    honour(d).year.upDown->setValue(5786);
+                    honour(d).lblMoed->click();
+                    honour(d).cboMoed->setCurrentIndex(1);
+                } },
+            { "honours a reading 5786", honours,
+                [=](D&, QDialog& d) {
+                    honour(d).year.upDown->setValue(5786);
+                    honour(d).lblSedra->click();
+                    choose(honour(d).cboSedra, 2);
+                } },
         };
         for (const auto& c : choices)
             for (int type : c.types)
