@@ -68,6 +68,17 @@ protected:
         return f ? f->Text : QString("<none>");
     }
 
+    // The formula of the total whose title is the text caption; "<none>" when no total has it.
+    static QString totalCaptioned(const rpt::ReportDesign& d, int caption)
+    {
+        QString printed = QStringLiteral("<none>");
+        for (int n = 1; n <= 8; ++n)
+            if (formula(d, QStringLiteral("lblTotalsTitle%1").arg(n))
+                == formulaString(mdlParashot::GetResString(caption)))
+                printed = formula(d, QStringLiteral("lblTotalsData%1").arg(n));
+        return printed;
+    }
+
     static void choose(clsReportParams& params, std::initializer_list<int> columns)
     {
         Dictionary chosen;
@@ -288,12 +299,7 @@ TEST_F(Composer, BalancesOfAPeriodCountTheTypesOfTheBalance)
             { QDateTime(QDate::fromString(c.end, Qt::ISODate), QTime(0, 0)) });
         ASSERT_TRUE(expected);
         EXPECT_EQ(vb::CStr(std::fabs(expected->toDouble())), QString(c.printed).remove(u'(').remove(u')'));
-        QString printed = QStringLiteral("<none>");
-        for (int n = 1; n <= 8; ++n)
-            if (formula(*design, QStringLiteral("lblTotalsTitle%1").arg(n))
-                == formulaString(mdlParashot::GetResString(c.caption)))
-                printed = formula(*design, QStringLiteral("lblTotalsData%1").arg(n));
-        EXPECT_EQ(printed, u'\'' + c.printed + u'\'');
+        EXPECT_EQ(totalCaptioned(*design, c.caption), u'\'' + c.printed + u'\'');
     }
 }
 
@@ -327,12 +333,7 @@ TEST_F(Composer, BalancesOfAPeriodChosenInTheLedgerDialog)
         params.setFilter(ledger::buildLedgerFilter(choices, *gdbMain));
         auto design = prepare(params);
         ASSERT_TRUE(design);
-        QString printed = QStringLiteral("<none>");
-        for (int n = 1; n <= 8; ++n)
-            if (formula(*design, QStringLiteral("lblTotalsTitle%1").arg(n))
-                == formulaString(mdlParashot::GetResString(c.caption)))
-                printed = formula(*design, QStringLiteral("lblTotalsData%1").arg(n));
-        EXPECT_EQ(printed, u'\'' + c.printed + u'\'');
+        EXPECT_EQ(totalCaptioned(*design, c.caption), u'\'' + c.printed + u'\'');
     }
 }
 

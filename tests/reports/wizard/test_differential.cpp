@@ -367,6 +367,15 @@ const std::vector<DiffRun>& Differential::runs()
             r.push_back({ QStringLiteral("defaults"), type, false, {} });
         using D = Differential;
         const auto ledger = [](QDialog& d) -> frmFilterAccountancy& { return static_cast<frmFilterAccountancy&>(d); };
+        // The ledger filter's period, from its first day to its last: by the movement's date, or by the
+        // day a cheque is due.
+        const auto period = [=](QDialog& d, QDate from, QDate to, bool chequesDue = false) {
+            ledger(d).chkTakeCommDate->setChecked(true);
+            if (chequesDue)
+                ledger(d).cboRangeType->setCurrentIndex(1);
+            ledger(d).FromDate3->setDate(from);
+            ledger(d).ToDate3->setDate(to);
+        };
         const auto honour
             = [](QDialog& d) -> frmFilterAliyotAndHonor& { return static_cast<frmFilterAliyotAndHonor&>(d); };
         const auto seat = [](QDialog& d) -> frmFilterSeats& { return static_cast<frmFilterSeats&>(d); };
@@ -436,18 +445,9 @@ const std::vector<DiffRun>& Differential::runs()
 
             { "ledger as it opens", ledgers, [](D&, QDialog&) {} },
             { "ledger dated in a period", ledgers,
-                [=](D&, QDialog& d) {
-                    ledger(d).chkTakeCommDate->setChecked(true);
-                    ledger(d).FromDate3->setDate(QDate(2024, 3, 1));
-                    ledger(d).ToDate3->setDate(QDate(2024, 4, 30));
-                } },
+                [=](D&, QDialog& d) { period(d, QDate(2024, 3, 1), QDate(2024, 4, 30)); } },
             { "ledger cheques due in a period", ledgers,
-                [=](D&, QDialog& d) {
-                    ledger(d).chkTakeCommDate->setChecked(true);
-                    ledger(d).cboRangeType->setCurrentIndex(1);
-                    ledger(d).FromDate3->setDate(QDate(2024, 12, 1));
-                    ledger(d).ToDate3->setDate(QDate(2025, 1, 31));
-                } },
+                [=](D&, QDialog& d) { period(d, QDate(2024, 12, 1), QDate(2025, 1, 31), true); } },
             { "ledger a member with his family", ledgers,
                 [=](D& f, QDialog& d) {
                     pick(ledger(d).lslEventPerPersonal, f.m_cohen);
@@ -598,40 +598,29 @@ const std::vector<DiffRun>& Differential::runs()
             { "statement one member in a period", statement,
                 [=](D& f, QDialog& d) {
                     pick(ledger(d).lslEventPerPersonal, f.m_cohen);
-                    ledger(d).chkTakeCommDate->setChecked(true);
-                    ledger(d).FromDate3->setDate(QDate(2024, 3, 1));
-                    ledger(d).ToDate3->setDate(QDate(2024, 4, 30));
+                    period(d, QDate(2024, 3, 1), QDate(2024, 4, 30));
                 } },
             { "statement one member no period", statement,
                 [=](D& f, QDialog& d) { pick(ledger(d).lslEventPerPersonal, f.m_cohen); } },
             { "statement one member cheques due", statement,
                 [=](D& f, QDialog& d) {
                     pick(ledger(d).lslEventPerPersonal, f.m_cohen);
-                    ledger(d).chkTakeCommDate->setChecked(true);
-                    ledger(d).cboRangeType->setCurrentIndex(1);
-                    ledger(d).FromDate3->setDate(QDate(2024, 12, 1));
-                    ledger(d).ToDate3->setDate(QDate(2025, 1, 31));
+                    period(d, QDate(2024, 12, 1), QDate(2025, 1, 31), true);
                 } },
             { "statement one member before the first movement", statement,
                 [=](D& f, QDialog& d) {
                     pick(ledger(d).lslEventPerPersonal, f.m_cohen);
-                    ledger(d).chkTakeCommDate->setChecked(true);
-                    ledger(d).FromDate3->setDate(QDate(2000, 1, 1));
-                    ledger(d).ToDate3->setDate(QDate(2000, 12, 31));
+                    period(d, QDate(2000, 1, 1), QDate(2000, 12, 31));
                 } },
             { "statement one member around every movement", statement,
                 [=](D& f, QDialog& d) {
                     pick(ledger(d).lslEventPerPersonal, f.m_levi);
-                    ledger(d).chkTakeCommDate->setChecked(true);
-                    ledger(d).FromDate3->setDate(QDate(2000, 1, 1));
-                    ledger(d).ToDate3->setDate(QDate(2040, 12, 31));
+                    period(d, QDate(2000, 1, 1), QDate(2040, 12, 31));
                 } },
             { "statement one member after the last", statement,
                 [=](D& f, QDialog& d) {
                     pick(ledger(d).lslEventPerPersonal, f.m_cohen);
-                    ledger(d).chkTakeCommDate->setChecked(true);
-                    ledger(d).FromDate3->setDate(QDate(2035, 1, 1));
-                    ledger(d).ToDate3->setDate(QDate(2036, 1, 1));
+                    period(d, QDate(2035, 1, 1), QDate(2036, 1, 1));
                 } },
             { "statement one member payments tax commitments in a period", statement,
                 [=](D& f, QDialog& d) {
@@ -639,73 +628,40 @@ const std::vector<DiffRun>& Differential::runs()
                     pick(ledger(d).lstActionType, 3);
                     pick(ledger(d).lstActionType, 5);
                     ledger(d).OptionTax->setChecked(true);
-                    ledger(d).chkTakeCommDate->setChecked(true);
-                    ledger(d).FromDate3->setDate(QDate(2024, 2, 1));
-                    ledger(d).ToDate3->setDate(QDate(2024, 12, 31));
+                    period(d, QDate(2024, 2, 1), QDate(2024, 12, 31));
                 } },
             { "ledger all members before the first movement", ledger1,
-                [=](D&, QDialog& d) {
-                    ledger(d).chkTakeCommDate->setChecked(true);
-                    ledger(d).FromDate3->setDate(QDate(2000, 1, 1));
-                    ledger(d).ToDate3->setDate(QDate(2000, 12, 31));
-                } },
+                [=](D&, QDialog& d) { period(d, QDate(2000, 1, 1), QDate(2000, 12, 31)); } },
             { "ledger all members around every movement", ledger1,
-                [=](D&, QDialog& d) {
-                    ledger(d).chkTakeCommDate->setChecked(true);
-                    ledger(d).FromDate3->setDate(QDate(2000, 1, 1));
-                    ledger(d).ToDate3->setDate(QDate(2040, 12, 31));
-                } },
+                [=](D&, QDialog& d) { period(d, QDate(2000, 1, 1), QDate(2040, 12, 31)); } },
             { "ledger all members after the last", ledger1,
-                [=](D&, QDialog& d) {
-                    ledger(d).chkTakeCommDate->setChecked(true);
-                    ledger(d).FromDate3->setDate(QDate(2035, 1, 1));
-                    ledger(d).ToDate3->setDate(QDate(2036, 1, 1));
-                } },
+                [=](D&, QDialog& d) { period(d, QDate(2035, 1, 1), QDate(2036, 1, 1)); } },
             { "ledger one member types and fund in a period", ledger1,
                 [=](D& f, QDialog& d) {
                     pick(ledger(d).lslEventPerPersonal, f.m_cohen);
                     pick(ledger(d).lstActionType, 3);
                     pick(ledger(d).lstActionType, 5);
                     ledger(d).OptionDonation->setChecked(true);
-                    ledger(d).chkTakeCommDate->setChecked(true);
-                    ledger(d).FromDate3->setDate(QDate(2024, 2, 1));
-                    ledger(d).ToDate3->setDate(QDate(2024, 5, 1));
+                    period(d, QDate(2024, 2, 1), QDate(2024, 5, 1));
                 } },
             { "summary no transfers in a period", summary,
                 [=](D&, QDialog& d) {
                     ledger(d).chkNoKupotTransfer->setChecked(true);
-                    ledger(d).chkTakeCommDate->setChecked(true);
-                    ledger(d).FromDate3->setDate(QDate(2024, 3, 1));
-                    ledger(d).ToDate3->setDate(QDate(2024, 5, 31));
+                    period(d, QDate(2024, 3, 1), QDate(2024, 5, 31));
                 } },
             { "summary no period", summary, [=](D&, QDialog& d) { ledger(d).chkTakeCommDate->setChecked(false); } },
             { "summary cheques due", summary,
-                [=](D&, QDialog& d) {
-                    ledger(d).chkTakeCommDate->setChecked(true);
-                    ledger(d).cboRangeType->setCurrentIndex(1);
-                    ledger(d).FromDate3->setDate(QDate(2024, 12, 1));
-                    ledger(d).ToDate3->setDate(QDate(2025, 1, 31));
-                } },
+                [=](D&, QDialog& d) { period(d, QDate(2024, 12, 1), QDate(2025, 1, 31), true); } },
             { "summary before the first movement", summary,
-                [=](D&, QDialog& d) {
-                    ledger(d).chkTakeCommDate->setChecked(true);
-                    ledger(d).FromDate3->setDate(QDate(2000, 1, 1));
-                    ledger(d).ToDate3->setDate(QDate(2000, 12, 31));
-                } },
+                [=](D&, QDialog& d) { period(d, QDate(2000, 1, 1), QDate(2000, 12, 31)); } },
             { "summary around every movement one member", summary,
                 [=](D& f, QDialog& d) {
                     pick(ledger(d).lslEventPerPersonal, f.m_cohen);
                     ledger(d).chkNoKupotTransfer->setChecked(false);
-                    ledger(d).chkTakeCommDate->setChecked(true);
-                    ledger(d).FromDate3->setDate(QDate(2000, 1, 1));
-                    ledger(d).ToDate3->setDate(QDate(2040, 12, 31));
+                    period(d, QDate(2000, 1, 1), QDate(2040, 12, 31));
                 } },
             { "summary after the last", summary,
-                [=](D&, QDialog& d) {
-                    ledger(d).chkTakeCommDate->setChecked(true);
-                    ledger(d).FromDate3->setDate(QDate(2035, 1, 1));
-                    ledger(d).ToDate3->setDate(QDate(2036, 1, 1));
-                } },
+                [=](D&, QDialog& d) { period(d, QDate(2035, 1, 1), QDate(2036, 1, 1)); } },
             { "candidates a portion 5786", candidates,
                 [](D&, QDialog& d) {
                     auto& c = static_cast<frmFilterAliyotPret&>(d);
