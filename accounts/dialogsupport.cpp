@@ -43,8 +43,6 @@ void showRefusal(const ledger::MoneyRefusal& refusal)
     mdlGUI::MsgBoxEx(refusal.message, mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11));
 }
 
-void showHelpTopic(const QString& topic) { mdlGUI::ShowHelp(g_sHelpFile + QStringLiteral("::/HTML/") + topic); }
-
 QString activityTypesRemoved(bool offeringOnly)
 {
     using mdlDB::LedgerMovement;

@@ -32,9 +32,6 @@ void showRefusal(const ledger::MoneyRefusal& refusal);
 // payments that settle commitments, or with offeringOnly the offering alone.
 QString activityTypesRemoved(bool offeringOnly = false);
 
-// The help topic of a window, opened in the help file of the UI language.
-void showHelpTopic(const QString& topic);
-
 // Opens one money row (AccountancyID as text) in the record editor, the member choice locked, and
 // returns true when the row was changed.
 using RecordEditorOpener = std::function<bool(const QString& recordId, bool lockMember)>;

@@ -5,6 +5,7 @@
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
+#include "core/helptopic.h"
 #include "core/log.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
@@ -234,10 +235,8 @@ accounts::MemberSelectionFilter BulkMembersDialog::selectionFilter() const
     filter.koreTora = m_flags[3]->isChecked();
     filter.hazan = m_flags[4]->isChecked();
     filter.vip = m_flags[5]->isChecked();
-    for (int row = 0; row < m_lstRoles->count(); ++row) {
-        if (m_lstRoles->item(row)->isSelected())
-            filter.roles.append(m_lstRoles->item(row)->data(Qt::UserRole).toInt());
-    }
+    for (int row : mdlGUI::SelectedRows(m_lstRoles))
+        filter.roles.append(m_lstRoles->item(row)->data(Qt::UserRole).toInt());
     return filter;
 }
 
@@ -261,21 +260,16 @@ void BulkMembersDialog::onSelectAll()
     const bool all = m_optSelAll->isChecked();
     m_optSelAll->setText(T(all ? 1975 : 1974));
     m_lslEventPerPersonal->setUpdatesEnabled(false);
-    if (all)
-        m_lslEventPerPersonal->selectAll();
-    else
-        m_lslEventPerPersonal->clearSelection();
+    mdlGUI::SelectAllItems(m_lslEventPerPersonal, all);
     m_lslEventPerPersonal->setUpdatesEnabled(true);
 }
 
 void BulkMembersDialog::selectFamilyHeads()
 {
     m_lslEventPerPersonal->setUpdatesEnabled(false);
-    for (int row = 0; row < m_lslEventPerPersonal->count(); ++row) {
-        QListWidgetItem* item = m_lslEventPerPersonal->item(row);
-        if (m_members.value(item->data(Qt::UserRole).toInt()).familyHead)
-            item->setSelected(true);
-    }
+    mdlGUI::SelectMoreItems(m_lslEventPerPersonal, [this](int row) {
+        return m_members.value(m_lslEventPerPersonal->item(row)->data(Qt::UserRole).toInt()).familyHead;
+    });
     m_lslEventPerPersonal->scrollToTop();
     m_lslEventPerPersonal->setUpdatesEnabled(true);
 }
@@ -283,10 +277,8 @@ void BulkMembersDialog::selectFamilyHeads()
 std::vector<accounts::BulkMember> BulkMembersDialog::markedMembers() const
 {
     std::vector<accounts::BulkMember> marked;
-    for (int row = 0; row < m_lslEventPerPersonal->count(); ++row) {
+    for (int row : mdlGUI::SelectedRows(m_lslEventPerPersonal)) {
         const QListWidgetItem* item = m_lslEventPerPersonal->item(row);
-        if (!item->isSelected())
-            continue;
         const int id = item->data(Qt::UserRole).toInt();
         marked.push_back({ id, item->text(), m_members.value(id).percent });
     }
@@ -337,7 +329,7 @@ void BulkMembersDialog::submit()
     accept();
 }
 
-void BulkMembersDialog::ShowHelp() { accounts::showHelpTopic(QStringLiteral("PersonalDuty.htm#DocHeading")); }
+void BulkMembersDialog::ShowHelp() { mdlGUI::ShowHelp(mdlGUI::HelpTopic::BulkMoney); }
 
 void BulkMembersDialog::keyPressEvent(QKeyEvent* event)
 {

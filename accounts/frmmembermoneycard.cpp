@@ -8,6 +8,7 @@
 #include "core/db/mdldb.h"
 #include "core/dictionary.h"
 #include "core/globals.h"
+#include "core/helptopic.h"
 #include "core/log.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
@@ -384,7 +385,7 @@ void frmMemberMoneyCard::restoreLayout()
     }
 }
 
-void frmMemberMoneyCard::ShowHelp() { accounts::showHelpTopic(QStringLiteral("MemBalance.htm#DocHeading")); }
+void frmMemberMoneyCard::ShowHelp() { mdlGUI::ShowHelp(mdlGUI::HelpTopic::MoneyCard); }
 
 void frmMemberMoneyCard::keyPressEvent(QKeyEvent* event)
 {

@@ -13,8 +13,11 @@
 #include "ui/taborder.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 void writeMarker(const QString& file, const char* text)
@@ -26,13 +29,57 @@ void writeMarker(const QString& file, const char* text)
     }
 }
 
+// For the start-up benchmark: when TAMREL_BENCH_GAP_LOG names a file, the longest time that the
+// event loop of the program's thread did not turn, from the main window's first paint until the
+// check of the database files has ended and what follows it has run, is written there in
+// milliseconds: the longest time between two ticks of a 10 ms timer.
+class EventLoopGapProbe : public QObject
+{
+public:
+    explicit EventLoopGapProbe(QString file)
+        : m_file(std::move(file))
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, &EventLoopGapProbe::tick);
+    }
+    void start()
+    {
+        if (m_file.isEmpty() || m_clock.isValid())
+            return;
+        m_clock.start();
+        m_timer.start(10);
+    }
+    // The check has ended: the next tick, after whatever runs next on this turn, gives the last gap.
+    void end() { m_ending = true; }
+
+private:
+    void tick()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+        if (!m_ending)
+            return;
+        m_timer.stop();
+        writeMarker(m_file, QByteArray::number(m_longest / 1e6, 'f', 1).append('\n').constData());
+    }
+
+    QString m_file;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+    bool m_ending = false;
+};
+
 // For the start-up benchmark: when TAMREL_BENCH_PAINT_LOG names a file, the program creates it once
 // main window has first been painted, so that a parent process can time start to painted.
 class FirstPaintMarker : public QObject
 {
 public:
-    explicit FirstPaintMarker(QString file)
+    FirstPaintMarker(QString file, EventLoopGapProbe& probe)
         : m_file(std::move(file))
+        , m_probe(probe)
     {
     }
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -42,14 +89,39 @@ public:
             && widget->window() == g_frmMainForm.data()) {
             m_seen = true;
             // After the whole paint pass of this round of events.
-            QTimer::singleShot(0, this, [this] { writeMarker(m_file, "painted\n"); });
+            QTimer::singleShot(0, this, [this] {
+                writeMarker(m_file, "painted\n");
+                m_probe.start();
+            });
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
     QString m_file;
+    EventLoopGapProbe& m_probe;
     bool m_seen = false;
+};
+
+// A check whose sound conclusion is followed by passed.
+class MarkedCheck : public mdlMain::DatabaseCheck
+{
+public:
+    MarkedCheck(std::unique_ptr<mdlMain::DatabaseCheck> check, std::function<void()> passed)
+        : m_check(std::move(check))
+        , m_passed(std::move(passed))
+    {
+    }
+    bool readingEnded() const override { return m_check->readingEnded(); }
+    void conclude() override
+    {
+        m_check->conclude();
+        m_passed();
+    }
+
+private:
+    std::unique_ptr<mdlMain::DatabaseCheck> m_check;
+    std::function<void()> m_passed;
 };
 } // namespace
 
@@ -60,7 +132,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("TheTamrel"));
     QApplication::setQuitOnLastWindowClosed(true);
     const QString paintMarker = qEnvironmentVariable("TAMREL_BENCH_PAINT_LOG");
-    FirstPaintMarker marker(paintMarker);
+    EventLoopGapProbe gapProbe(qEnvironmentVariable("TAMREL_BENCH_GAP_LOG"));
+    FirstPaintMarker marker(paintMarker, gapProbe);
     if (!paintMarker.isEmpty())
         app.installEventFilter(&marker);
     g_sProgramFolder = QCoreApplication::applicationDirPath();
@@ -72,14 +145,17 @@ int main(int argc, char* argv[])
     wireStartupSteps(mdlMain::startupSteps());
     auto& checkDatabases = mdlMain::startupSteps().checkDatabases;
 #ifdef TAMREL_BENCH_WITHOUT_FILE_CHECK
-    checkDatabases = [] { mdlDB::AllowWritesUnchecked(); };
+    checkDatabases = [] { return mdlMain::checkConcludedBy([] { mdlDB::AllowWritesUnchecked(); }); };
 #endif
     // For the start-up benchmark: TAMREL_BENCH_CHECKED_LOG names a file created once the database
     // files have passed their check.
     if (const QString checkedMarker = qEnvironmentVariable("TAMREL_BENCH_CHECKED_LOG"); !checkedMarker.isEmpty()) {
-        checkDatabases = [check = checkDatabases, checkedMarker] {
-            check();
-            writeMarker(checkedMarker, "checked\n");
+        checkDatabases
+            = [start = checkDatabases, checkedMarker, &gapProbe]() -> std::unique_ptr<mdlMain::DatabaseCheck> {
+            return std::make_unique<MarkedCheck>(start(), [checkedMarker, &gapProbe] {
+                writeMarker(checkedMarker, "checked\n");
+                gapProbe.end();
+            });
         };
     }
 

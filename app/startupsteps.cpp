@@ -32,6 +32,22 @@
 namespace {
 // What failed, in the UI language.
 constexpr int kSettingsNotKept = 4202;
+
+// The check of both database files, read beside the program's thread.
+class DatabaseFilesCheck : public mdlMain::DatabaseCheck
+{
+public:
+    bool readingEnded() const override { return m_check.readingEnded(); }
+    void conclude() override
+    {
+        QString failure;
+        if (!m_check.conclude(&failure))
+            throw VbError(-1, failure);
+    }
+
+private:
+    mdlDB::DatabaseFilesCheck m_check;
+};
 } // namespace
 
 // Each layer that brings a start-up step adds its include and its assignment here, and its library to
@@ -72,11 +88,8 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
     steps.componentRegistryFile = [] { return QString::fromStdString(com::registry::path()); };
     steps.openDatabases = [] { return openDatabasesWaitingWhileBusy(); };
     steps.closeMainDatabase = [] { mdlDB::CloseMainDatabase(); };
-    steps.checkDatabases = [] {
-        QString failure;
-        if (!mdlDB::CheckDatabasesBeforeWriting(&failure))
-            throw VbError(-1, failure);
-    };
+    steps.checkDatabases
+        = []() -> std::unique_ptr<mdlMain::DatabaseCheck> { return std::make_unique<DatabaseFilesCheck>(); };
     steps.settle = [] {
         if (g_oAppConf) {
             try {
@@ -93,6 +106,8 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
     steps.initParashOfYear = [] { mdlParashot::InitParashOfYear(); };
     steps.initAppConf = [] {
         appconf::InitAppConf(g_oIniFile, gdbMain);
+        // A setting outside its range is told once, naming it, its range and the default used.
+        mdlGUI::ShowFailures(appconf::programConf().takeSettingNotices(), mdlGUI::vbExclamation);
         // The logo is placed while a page is laid out: one that cannot be placed is told, and the
         // page goes on without it.
         reportdesigns::setLogoLoader(reportview::tellingLogoLoader(

@@ -16,6 +16,8 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace backup {
@@ -70,7 +72,76 @@ void removeEarlierPartialCopies(const BackupNames& names)
     }
 }
 
+// The lock that lets one backup of a database run at a time, across the copies of the tool, users and
+// computers that share the database's folder: a lock file beside the database that the system frees
+// when its tool ends, however it ends.
+class BackupLock
+{
+public:
+    enum class State {
+        Held,
+        Busy, // another backup holds it
+        Unavailable, // no lock file can be made (a read-only folder): the backup's steps tell why they fail
+    };
+    explicit BackupLock(const QString& path)
+        : m_path(QFile::encodeName(path))
+    {
+        for (;;) {
+            m_fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+            struct stat opened;
+            if (m_fd < 0 || ::fstat(m_fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+                release(false);
+                m_state = State::Unavailable;
+                return;
+            }
+            int result;
+            do
+                result = ::flock(m_fd, LOCK_EX | LOCK_NB);
+            while (result != 0 && errno == EINTR);
+            if (result != 0) {
+                release(false);
+                m_state = errno == EWOULDBLOCK ? State::Busy : State::Unavailable;
+                return;
+            }
+            // The backup that held it may have ended and removed the file meanwhile: the lock counts
+            // only on the file that stands at the name.
+            struct stat named;
+            if (::stat(m_path.constData(), &named) == 0 && named.st_dev == opened.st_dev
+                && named.st_ino == opened.st_ino) {
+                m_state = State::Held;
+                return;
+            }
+            release(false);
+        }
+    }
+    ~BackupLock() { release(m_state == State::Held); }
+    BackupLock(const BackupLock&) = delete;
+    BackupLock& operator=(const BackupLock&) = delete;
+    State state() const { return m_state; }
+
+private:
+    // The file goes while it is still locked, so that no later backup waits on a file of the past.
+    void release(bool removeFile)
+    {
+        if (removeFile)
+            ::unlink(m_path.constData());
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    QByteArray m_path;
+    int m_fd = -1;
+    State m_state = State::Unavailable;
+};
+
 } // namespace
+
+QString busyMessage()
+{
+    return QStringLiteral(
+        "Another backup of this database is being made now. Please, wait until it ends, then back up the database "
+        "again.");
+}
 
 QString damagedMessage(const QString& database)
 {
@@ -138,7 +209,8 @@ QString readInstallFolder()
         RegistryScope::LocalMachine, QStringLiteral("Software/TheTamrel2010/Path"), QStringLiteral("Path"));
 }
 
-BackupResult runBackup(const QString& installFolder, const QDateTime& now, const QLocale& locale)
+BackupResult runBackup(const QString& installFolder, const QDateTime& now, const QLocale& locale,
+    const std::function<void(Step)>& stepStarted)
 {
     if (installFolder.trimmed().isEmpty())
         return { false, notInstalledMessage(), QString() };
@@ -146,7 +218,17 @@ BackupResult runBackup(const QString& installFolder, const QDateTime& now, const
         return { false, notAnInstallationMessage(installFolder, missing), QString() };
 
     Step step = Step::Names;
+    const auto enter = [&](Step next) {
+        step = next;
+        if (stepStarted)
+            stepStarted(step);
+    };
+    enter(Step::Names);
     const BackupNames names = backupNames(installFolder, now, locale);
+    // Nothing of another backup under way is touched: not its temporary copy, not its unchecked copy.
+    const BackupLock lock(names.stem + QStringLiteral("___backup.lock"));
+    if (lock.state() == BackupLock::State::Busy)
+        return { false, busyMessage(), QString() };
     // The compacted copy is checked under this name and takes the backup's name only when sound.
     const QString unchecked = names.backupFile + QStringLiteral(".partial");
     const auto removeOwnFiles = [&] {
@@ -156,7 +238,7 @@ BackupResult runBackup(const QString& installFolder, const QDateTime& now, const
         }
     };
     try {
-        step = Step::Duplication;
+        enter(Step::Duplication);
         // A temporary copy left by a failed run is replaced.
         removeOwnFiles();
         removeEarlierPartialCopies(names);
@@ -175,17 +257,17 @@ BackupResult runBackup(const QString& installFolder, const QDateTime& now, const
         if (damaged)
             return { false, damagedMessage(names.database), QString() };
 
-        step = Step::OpenTemp;
+        enter(Step::OpenTemp);
         auto temp = db::Database::open(names.tempCopy);
 
-        step = Step::Compacting;
+        enter(Step::Compacting);
         if (QFileInfo::exists(names.backupFile))
             throw StepFailed(QDir::toNativeSeparators(names.backupFile) + QStringLiteral(": ")
                 + QString::fromLocal8Bit(std::strerror(EEXIST)));
         temp->compactInto(unchecked);
         temp->close();
 
-        step = Step::Repairing;
+        enter(Step::Repairing);
         {
             auto copy = db::Database::open(unchecked, db::OpenMode::ReadOnly);
             if (!copy->integrityProblems().isEmpty() || copy->rowCounts() != sourceCounts)
@@ -193,10 +275,10 @@ BackupResult runBackup(const QString& installFolder, const QDateTime& now, const
             copy->close();
         }
 
-        step = Step::Compacting;
+        enter(Step::Compacting);
         renameNoReplace(unchecked, names.backupFile);
 
-        step = Step::Repairing;
+        enter(Step::Repairing);
         if (QFile tempCopy(names.tempCopy); !tempCopy.remove())
             throw StepFailed(QDir::toNativeSeparators(names.tempCopy) + QStringLiteral(": ") + tempCopy.errorString());
     } catch (const std::exception& e) {

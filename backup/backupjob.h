@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <functional>
+
 // The backup of the main database: a checked, compacted copy with the date and time in its name,
 // written beside the database in the installation's db folder. No widgets here.
 namespace backup {
@@ -13,6 +15,8 @@ enum class Step { Names, Duplication, OpenTemp, Compacting, Repairing };
 QString stepMessage(Step step);
 // The message for a main database that the engine finds damaged: a damaged file is not copied.
 QString damagedMessage(const QString& database);
+// The message for a backup started while another backup of the same database is being made.
+QString busyMessage();
 // The message shown when no installation folder is recorded.
 QString notInstalledMessage();
 // The message shown when the recorded folder is not an installation of the program: it names the
@@ -54,7 +58,12 @@ struct BackupResult
 // replaced. A source that the engine's quick check finds damaged is refused before anything is
 // copied. On failure nothing of this run is left behind: neither the temporary copy nor a partial
 // backup; the unchecked copies (and their journals) that earlier runs stopped midway left in the db
-// folder are removed at the start.
-BackupResult runBackup(const QString& installFolder, const QDateTime& now, const QLocale& locale = QLocale::system());
+// folder are removed at the start. One backup of a database runs at a time, whichever copy of the tool,
+// user or computer starts it: a backup started while another one is under way is refused with
+// busyMessage() before it touches any file (the lock is a file beside the database, "<stem>___backup.lock",
+// removed again at the end; the system frees it when a tool ends midway).
+// stepStarted, when given, is called as each step begins (the tool's window passes none).
+BackupResult runBackup(const QString& installFolder, const QDateTime& now, const QLocale& locale = QLocale::system(),
+    const std::function<void(Step)>& stepStarted = {});
 
 } // namespace backup

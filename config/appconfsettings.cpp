@@ -191,10 +191,24 @@ void clsAppConf::InitLockedYearsData(bool Save)
         }
         m_bNewInstallationYears = false;
         for (; !rs.Eof(); rs.MoveNext()) {
-            // A year met twice keeps its first row.
+            // A year met twice keeps its first row. A mark that is no lock's mark is told, and the year
+            // is open for the run (as a new installation's years are), where each write in it failed.
             const QString year = textOf(rs, QStringLiteral("PaymentTypeID"));
-            if (!m_oLockedYearsCache.Exists(year))
-                m_oLockedYearsCache.Add(year, textOf(rs, QStringLiteral("Description")));
+            if (m_oLockedYearsCache.Exists(year))
+                continue;
+            const QString mark = textOf(rs, QStringLiteral("Description")).trimmed();
+            QString notice;
+            int value = 0;
+            if (mark.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+                value = 1; // a lock written as a word
+            else if (mark.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0)
+                value = numericsettings::numericSettingValue(numericsettings::kLockedYear, mark, &notice, year);
+            if (!notice.isEmpty()) {
+                mdlPublic::WriteLog(QStringLiteral("clsAppConf: malformed lock mark '") + mark
+                    + QStringLiteral("' of the year ") + year + QStringLiteral(", using 0"));
+                m_settingNotices.append(mdlGUI::UserText::composed(notice));
+            }
+            m_oLockedYearsCache.Add(year, QString::number(value));
         }
         return;
     }

@@ -61,18 +61,6 @@ QStringList unknownItems(const ColumnList& list, const ReportColumns* catalog)
     return unknown;
 }
 
-// The text as a 32-bit number; none when it is blank, not a number or too large.
-std::optional<int> toNumber(const QString& text)
-{
-    if (text.trimmed().isEmpty() || !vb::IsNumeric(text))
-        return std::nullopt;
-    try {
-        return vb::CLng(text);
-    } catch (const VbError&) {
-        return std::nullopt;
-    }
-}
-
 struct GridKeys
 {
     const char* shown;
@@ -130,15 +118,19 @@ void clsAppConf::storeSettings(
     m_iniFile.storeValues(section, values, what);
 }
 
-int clsAppConf::iniNumber(const QString& section, const QString& key, int defaultValue) const
+int clsAppConf::iniNumber(numericsettings::NumericSettingIndex setting)
 {
+    const numericsettings::NumericSetting& row = numericsettings::kNumericSettingTable[setting];
+    const QString section = QString::fromLatin1(row.section);
+    const QString key = QString::fromLatin1(row.key);
     const QString text = iniText(section, key);
-    if (text.trimmed().isEmpty())
-        return defaultValue;
-    if (auto number = toNumber(text))
-        return *number;
-    logMalformed(section, key, text, QString::number(defaultValue));
-    return defaultValue;
+    QString notice;
+    const int value = numericsettings::numericSettingValue(setting, text, &notice);
+    if (!notice.isEmpty()) {
+        logMalformed(section, key, text, QString::number(value));
+        m_settingNotices.append(mdlGUI::UserText::composed(notice));
+    }
+    return value;
 }
 
 ColumnList clsAppConf::iniColumnList(const QString& section, const QString& key) const
@@ -308,7 +300,9 @@ QString clsAppConf::ReportFooter() const
 
 int clsAppConf::ReportPaperSize() const
 {
-    return m_reportPaperSize ? *m_reportPaperSize : iniNumber(kCustomization, QStringLiteral("PageSize"), -1);
+    return m_reportPaperSize ? *m_reportPaperSize
+                             : numericsettings::numericSettingValue(
+                                 numericsettings::kPageSize, iniText(kCustomization, QStringLiteral("PageSize")));
 }
 
 void clsAppConf::SaveReportPageSettings(const QString& footer, int paperSize)
@@ -349,10 +343,9 @@ QString clsAppConf::reportBaseWhere(ReportType repType) const
 
 void clsAppConf::LoadCandidateCounts()
 {
-    m_aPretendersWithoutHiuv = { 1, 1, 5, 5 };
     for (int group = 0; group < 4; ++group)
-        m_aPretendersWithoutHiuv[group] = iniNumber(
-            kCustomization, QString::fromLatin1(kCandidateCountKeys[group]), m_aPretendersWithoutHiuv[group]);
+        m_aPretendersWithoutHiuv[group]
+            = iniNumber(numericsettings::NumericSettingIndex(numericsettings::kCohanimNum + group));
 }
 
 void clsAppConf::SavePretendersWithoutHiuv()
@@ -383,15 +376,15 @@ void clsAppConf::setPretendersWithoutHiuv(int shevetType, int vNewValue)
 
 void clsAppConf::LoadFontSettings()
 {
-    g_lCharSet = iniNumber(kGeneral, QStringLiteral("charSet"), 1);
+    g_lCharSet = iniNumber(numericsettings::kCharSet);
     const QString fontName = iniText(kGeneral, QStringLiteral("fontname"));
     g_sFontName = fontName.trimmed().isEmpty() ? QStringLiteral("Arial") : fontName;
     const QString repFontName = iniText(kGeneral, QStringLiteral("repfontname"));
     g_sRepFontName = repFontName.trimmed().isEmpty() ? QStringLiteral("David") : repFontName;
-    g_lFontSizeDelta = iniNumber(kGeneral, QStringLiteral("fontsizedelta"), 0);
-    g_lRepFontSizeDelta = iniNumber(kGeneral, QStringLiteral("repfontsizedelta"), 0);
+    g_lFontSizeDelta = iniNumber(numericsettings::kFontSizeDelta);
+    g_lRepFontSizeDelta = iniNumber(numericsettings::kRepFontSizeDelta);
     g_sNickFontName = iniText(kGeneral, QStringLiteral("nickfontname"));
-    g_lNickFontCharset = iniNumber(kGeneral, QStringLiteral("nickfontcharset"), 0);
+    g_lNickFontCharset = iniNumber(numericsettings::kNickFontCharset);
 }
 
 void clsAppConf::LoadSkinSettings()
@@ -406,7 +399,7 @@ void clsAppConf::LoadSkinSettings()
 
 void clsAppConf::LoadReportCustomizations()
 {
-    m_ePersAccTitleOption = iniNumber(kCustomization, QStringLiteral("PersAccountancy_TitleOption"), 0);
+    m_ePersAccTitleOption = iniNumber(numericsettings::kPersAccTitleOption);
 
     const QString hideKey = QStringLiteral("PersAccountancy_HideSubtotals");
     const QString hide = iniText(kCustomization, hideKey);
@@ -431,10 +424,14 @@ void clsAppConf::LoadReportCustomizations()
     else if (!yorz.trimmed().isEmpty())
         logMalformed(kCustomization, yorzKey, yorz, QStringLiteral("0"));
 
-    m_eAliaPretBirthdayOption = iniNumber(kCustomization, QStringLiteral("AliayPret_BirthdayOption"), 0);
+    m_eAliaPretBirthdayOption = iniNumber(numericsettings::kAliaPretBirthdayOption);
     m_sAliaPretRelativesList = iniText(kCustomization, QStringLiteral("AliayPret_FilteredRelativesList"));
-    m_eYearlyParBirthdayOption = iniNumber(kCustomization, QStringLiteral("YearlyPar_BirthdayOption"), 0);
+    m_eYearlyParBirthdayOption = iniNumber(numericsettings::kYearlyParBirthdayOption);
     m_sYearlyParRelativesList = iniText(kCustomization, QStringLiteral("YearlyPar_FilteredRelativesList"));
+    // Read where they are used (the wizard, the receipts dialog); judged here once, to be told.
+    for (const auto setting :
+        { numericsettings::kPageSize, numericsettings::kSelReceiptsType, numericsettings::kSelHalfPage })
+        iniNumber(setting);
 }
 
 void clsAppConf::SavePersonalAccountancyOptions()
@@ -471,16 +468,20 @@ void clsAppConf::InitializeCurrencySettings()
     m_sCurrencySign = iniText(kCurrency, QStringLiteral("Sign"));
     m_sMaxAmount = iniText(kCurrency, QStringLiteral("MaxAmount"));
     m_sSignPosition = iniText(kCurrency, QStringLiteral("SignPosition"));
-    // The texts are kept as read and converted at each use; a malformed one is logged once here.
-    if (!m_sMaxAmount.trimmed().isEmpty() && !toNumber(m_sMaxAmount))
-        logMalformed(kCurrency, QStringLiteral("MaxAmount"), m_sMaxAmount, QStringLiteral("10000"));
-    if (!m_sSignPosition.trimmed().isEmpty() && !toNumber(m_sSignPosition))
-        logMalformed(kCurrency, QStringLiteral("SignPosition"), m_sSignPosition, QStringLiteral("0"));
+    // The texts are kept as read and converted at each use; one outside its range is told once here.
+    iniNumber(numericsettings::kMaxAmount);
+    iniNumber(numericsettings::kSignPosition);
 }
 
-int clsAppConf::MaxAmount() const { return toNumber(m_sMaxAmount).value_or(10000); }
+int clsAppConf::MaxAmount() const
+{
+    return numericsettings::numericSettingValue(numericsettings::kMaxAmount, m_sMaxAmount);
+}
 
-int clsAppConf::CurrencySignPos() const { return toNumber(m_sSignPosition).value_or(0); }
+int clsAppConf::CurrencySignPos() const
+{
+    return numericsettings::numericSettingValue(numericsettings::kSignPosition, m_sSignPosition);
+}
 
 void clsAppConf::ReInitializeStickersReportSettings()
 {

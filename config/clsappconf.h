@@ -13,11 +13,13 @@
 
 #include "config/columnlist.h"
 #include "config/labelsheetsettings.h"
+#include "config/numericsettings.h"
 #include "config/orderedmap.h"
 #include "config/reportcatalog.h"
 #include "core/db/filter.h"
 #include "core/dictionary.h"
 #include "core/globals.h"
+#include "core/msgbox.h"
 
 class IniFileWrapper;
 namespace db {
@@ -187,6 +189,10 @@ public:
     // The label sheet's settings as stored texts (labelsheet::LabelSheetSettingIndex), kept for the run.
     const labelsheet::LabelSheetTexts& labelSheet() const { return m_labelSheet; }
     QString labelSheetText(labelsheet::LabelSheetSettingIndex setting) const { return m_labelSheet[setting]; }
+
+    // The notices of the settings read so far that held a value outside their range (each naming the
+    // setting, its range and the default used instead), handed over once for the user to be told.
+    QList<mdlGUI::UserText> takeSettingNotices() { return std::exchange(m_settingNotices, {}); }
     void setLabelSheetText(labelsheet::LabelSheetSettingIndex setting, const QString& value)
     {
         m_labelSheet[setting] = value;
@@ -266,8 +272,9 @@ private:
     // written, at the first key that cannot be written.
     void storeSettings(
         const QString& section, std::initializer_list<std::pair<QString, QString>> values, const char* what);
-    // The value as a 32-bit number, or the default when it is missing or malformed (logged).
-    int iniNumber(const QString& section, const QString& key, int defaultValue) const;
+    // The setting's value (config/numericsettings.h): its whole number, or its default when it is
+    // missing, malformed or out of its range. The last two are logged and kept for the user (notices).
+    int iniNumber(numericsettings::NumericSettingIndex setting);
     ColumnList iniColumnList(const QString& section, const QString& key) const;
     // The main database this object was given when it was made (never the process's global one);
     // throws VbError 91 when none was given.
@@ -283,6 +290,7 @@ private:
     std::optional<int> m_reportPaperSize;
 
     QString m_sCurrencySign;
+    QList<mdlGUI::UserText> m_settingNotices;
     QString m_sMaxAmount;
     QString m_sSignPosition;
 

@@ -1333,7 +1333,11 @@ QString reportTableConf::baseWhere(bool womenIncluded) const
 
 namespace reportcatalog {
 
-QString reportHelpTopic(ReportType reportType) { return QString::fromLatin1(reportTypeRow(reportType).helpTopic); }
+QString reportHelpTopic(ReportType reportType)
+{
+    const char* topic = reportTypeRow(reportType).helpTopic;
+    return QString::fromLatin1(*topic ? topic : "Reporting.htm#DocHeading");
+}
 
 OrderedMap<ReportType, int> maxReportColumns()
 {

@@ -320,7 +320,8 @@ struct ReportTypeRow
 // The row of a report type.
 const ReportTypeRow& reportTypeRow(ReportType reportType);
 
-// Help topic of a report type inside the help file; empty for 14 and 15.
+// The help topic the wizard and the viewer open for a report type: the page of its row, or the page
+// of the reports in general for a type whose row names none (14 and 15).
 QString reportHelpTopic(ReportType reportType);
 
 // Largest number of chosen columns per report type (no entry for 15).

@@ -57,7 +57,20 @@ enum TextId {
     kProblemsLogged = 4203,
     kReportsDamaged = 4218,
     kProblemsFound = 4219,
+    kProgramFile = 4290,
+    kPrintProgramFile = 4291,
+    kDatabaseReplaced = 4292,
+    kNumberOutOfRange = 4310,
 };
+
+// The data layer's words for a database file replaced or removed under the open connection; the file
+// is named in them.
+const QRegularExpression& replacedDatabase()
+{
+    static const QRegularExpression text(
+        QStringLiteral("The database file '(.*)' was replaced or removed while it was open"));
+    return text;
+}
 
 // The text of a cause with its subject: the field a text is too long for, or else the file.
 QString withSubject(int textId, const QString& subject)
@@ -80,6 +93,10 @@ int causeOfDbError(const db::DbError& e, QString& subject)
     if (const auto m = notAFile.match(text); m.hasMatch()) {
         subject = m.captured(1);
         return kNotADatabaseFile;
+    }
+    if (const auto m = replacedDatabase().match(text); m.hasMatch()) {
+        subject = m.captured(1);
+        return kDatabaseReplaced;
     }
     static const QRegularExpression tooLong(QStringLiteral("^The field is too small .*\\((.+)\\)$"));
     if (const auto m = tooLong.match(text); m.hasMatch()) {
@@ -149,13 +166,16 @@ int causeOfFileError(const FileError& e)
         return kFileTooLarge;
     case FileError::Cause::Unreadable:
         return kUnreadable;
+    case FileError::Cause::ProgramFile:
+        return kProgramFile;
     case FileError::Cause::Other:
         break;
     }
     return 0;
 }
 
-// The text of a file failure in the UI language, naming its file; "" when its cause has none.
+// The text of a file failure in the UI language, naming its file; "" when its cause has none (its
+// own text then holds the system's words).
 QString translatedFileError(const FileError& e)
 {
     const int textId = causeOfFileError(e);
@@ -193,6 +213,10 @@ int causeOf(const std::exception& e, const QString& file, QString& subject)
             subject = named;
         if (subject.isEmpty() && textId != kTooLong)
             subject = g_sMainDbPath;
+    } else if (const auto m = replacedDatabase().match(errorDescription(e)); m.hasMatch()) {
+        // A failure of the data layer that reached the window inside another one.
+        textId = kDatabaseReplaced;
+        subject = m.captured(1);
     } else {
         textId = causeOfEngineText(errorDescription(e));
         if (subject.isEmpty())
@@ -242,9 +266,16 @@ QString userErrorText(const std::exception& e, const QString& file)
         if (const QString told = damagedDatabaseText(*damaged); !told.isEmpty())
             return told;
     const QString own = errorDescription(e);
+    // A number of our own reading: the user reads which one in the UI language, the log the rest.
+    if (const auto* range = dynamic_cast<const NumberOutOfRange*>(&e)) {
+        const QString told = mdlGUI::FillSubject(mdlParashot::GetResString(kNumberOutOfRange), range->value(), 1);
+        return isTranslated(told) ? told : own;
+    }
+    // A file failure is ours to tell: its cause in the UI language naming the file, without the
+    // English text it carries for the log.
     if (const auto* fileError = dynamic_cast<const FileError*>(&e)) {
         const QString translated = translatedFileError(*fileError);
-        return isTranslated(translated) ? translated + QStringLiteral("\r\n\r\n") + own : own;
+        return isTranslated(translated) ? translated : own;
     }
     QString subject;
     const int textId = causeOf(e, file, subject);
@@ -272,6 +303,9 @@ QString printFailureText(const QString& printerName, const QString& outputFile, 
     // A path on a line of its own, kept left to right, so that its folders read in their order.
     const auto pathLine = [](const QString& path) { return u'\n' + mdlGUI::IsolatedPath(path); };
     using By = platform::win::WriteRefusal::By;
+    // One of the program's own files (or a link or another name of one) is never written.
+    if (refusal.by == By::ProgramFile)
+        return mdlParashot::GetResString(kPrintProgramFile) + pathLine(outputFile);
     const bool notAllowed = systemError == EACCES || systemError == EPERM;
     // A folder that lets no new file be made in it is named as the cause, and a file that could
     // itself be written is told so: it is replaced only by a whole new file made beside it.

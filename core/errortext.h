@@ -17,7 +17,8 @@ namespace mdlDB {
 // blank line, for the log and for support. Any other failure gives its own text. file names the
 // file concerned when the failure does not (the main database when both are empty).
 // A damaged database (DamagedDatabase) is told with what restores it, the count of its problems and
-// the first of them.
+// the first of them; a database file replaced or removed under the open connection is told so, naming
+// it (not as write protection, which the engine's own words blame).
 QString userErrorText(const std::exception& e, const QString& file = QString());
 // Whether userErrorText(e) tells e's cause in the UI language naming its file, so that a message
 // need not name the file again.
@@ -31,7 +32,8 @@ QString fileReadNotice(const FileError& e);
 
 // The text of a print that could not start or finish, with its cause: for a printer, naming it; for a
 // print to a file (outputFile not empty), by the system's error number (errno) of the step that
-// failed and the part of the path that refused (refusal), whether its folder is missing, lets no new
+// failed and the part of the path that refused (refusal), whether the file is, or leads to, one of the
+// program's own files (never written), its folder is missing, lets no new
 // file be made in it (the folder named on lines of its own, and a file that could itself be written
 // told so), the file itself may not be written, or the disk is full, and the file on a line of its
 // own; another cause in the system's words (systemText, or the text of the number) on a last line.

@@ -1,5 +1,6 @@
 #include "fileerror.h"
 
+#include "core/texts.h"
 #include "platform/win/regularfile.h"
 #include "platform/win/wholefile.h"
 
@@ -59,8 +60,12 @@ FileError FileError::ofRead(const QString& path, platform::win::OpenResult resul
     return FileError(QStringLiteral("The file cannot be read: ") + path, path, Cause::Unreadable);
 }
 
-FileError FileError::ofWrite(const QString& path, int systemError)
+FileError FileError::ofWrite(const QString& path, int systemError, platform::win::WriteRefusalFd::By refusedBy)
 {
+    if (refusedBy == platform::win::WriteRefusalFd::By::ProgramFile)
+        return FileError(
+            QStringLiteral("The file is, or leads to, a file of the program itself and was not written: ") + path, path,
+            Cause::ProgramFile);
     switch (systemError) {
     case ENOSPC:
     case EDQUOT:
@@ -82,11 +87,27 @@ FileError FileError::ofWrite(const QString& path, int systemError)
         path, Cause::Other);
 }
 
-void writeWholeFile(const QString& path, const QByteArray& data)
+FileError FileError::notWritten(const QString& what, const QString& path)
 {
-    platform::win::WholeFile file;
+    return notWritten(what, path, causeOfWrite(path));
+}
+
+FileError FileError::notWritten(const QString& what, const QString& path, Cause cause)
+{
+    constexpr int kFileNotWritten = 4312;
+    if (cause == Cause::Other) {
+        const QString told = mdlGUI::FillPath(mdlParashot::GetResString(kFileNotWritten), path, 1);
+        if (!told.contains(QLatin1String("%%%")) && !told.trimmed().isEmpty())
+            return FileError(told, path, cause);
+    }
+    return FileError(what + path, path, cause);
+}
+
+void writeWholeFile(const QString& path, const QByteArray& data, platform::win::WholeFd::Owner owner)
+{
+    platform::win::WholeFile file(platform::win::WholeFile::Making::Unnamed, owner);
     if (!file.open(path) || !file.write(data.constData(), size_t(data.size())) || !file.commit())
-        throw FileError::ofWrite(path, file.error());
+        throw FileError::ofWrite(path, file.error(), platform::win::WriteRefusalFd::By(int(file.refusal().by)));
 }
 
 std::optional<QByteArray> readWholeFile(const QString& path, platform::win::FileKind kind)
@@ -106,7 +127,7 @@ void copyWholeFile(const QString& source, platform::win::FileKind kind, const QS
     if (!data)
         throw FileError::ofRead(source, platform::win::OpenResult::Missing, kind);
     // The copy is a new file: nothing may stand at its name (not even a link), and it is written whole.
-    platform::win::WholeFile copy;
+    platform::win::WholeFile copy(platform::win::WholeFile::Making::Unnamed, platform::win::WholeFile::Owner::Program);
     const QFileInfo standing(target);
     const bool written = !standing.exists() && !standing.isSymLink() && copy.open(target)
         && copy.write(data->constData(), size_t(data->size())) && copy.commit();

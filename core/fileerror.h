@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/win/regularfd.h"
+#include "platform/win/wholefd.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,6 +24,7 @@ public:
         NotAFile, // a folder, a pipe, a device or a socket where a file is to be read
         TooLarge, // a file larger than its kind may be (largestSize)
         Unreadable, // a regular file that cannot be read (its rights, a disk error)
+        ProgramFile, // a file named for output that is, or leads to, one of the program's own files: not written
     };
 
     FileError(const QString& description, const QString& path, Cause cause = Cause::Other, qint64 largestSize = 0);
@@ -39,9 +41,16 @@ public:
     // result but Opened).
     static FileError ofRead(const QString& path, platform::win::OpenResult result, platform::win::FileKind kind);
     // The failure of writing path through the one writer of whole files, by the system's error number
-    // (errno) it gave: a full disk, a file or folder that may not be written, a missing folder, or
-    // another cause in the system's words.
-    static FileError ofWrite(const QString& path, int systemError);
+    // (errno) it gave and the part of the path that refused: one of the program's own files, a full
+    // disk, a file or folder that may not be written, a missing folder, or another cause in the
+    // system's words.
+    static FileError ofWrite(const QString& path, int systemError,
+        platform::win::WriteRefusalFd::By refusedBy = platform::win::WriteRefusalFd::By::Nothing);
+    // The failure of writing settings or a file of the program at path, by its cause (causeOfWrite
+    // unless given): what, followed by the path, is the text for the log. A cause without a text of
+    // its own is told in the UI language as a file that could not be written.
+    static FileError notWritten(const QString& what, const QString& path);
+    static FileError notWritten(const QString& what, const QString& path, Cause cause);
 
 private:
     QString m_path;
@@ -56,11 +65,13 @@ std::optional<QByteArray> readWholeFile(const QString& path, platform::win::File
 
 // Writes data as the whole file at path through the one writer of whole files
 // (platform/win/wholefile.h), where the system's links lead: the file is whole, or it is left as it was
-// and FileError::ofWrite is thrown.
-void writeWholeFile(const QString& path, const QByteArray& data);
+// and FileError::ofWrite is thrown. A file named from outside (owner Outside) that is one of the
+// program's own files is refused (Cause::ProgramFile).
+void writeWholeFile(const QString& path, const QByteArray& data,
+    platform::win::WholeFd::Owner owner = platform::win::WholeFd::Owner::Outside);
 
 // Copies the file at source, read whole as kind through the one reader, into the new file target (none
-// may stand there). A source that cannot be read throws FileError::ofRead; a target that cannot be
-// written throws a FileError naming named (the name the copy is made for) with its cause, and leaves
-// no target behind.
+// may stand there), a file of the program's own that it names in its own folder. A source that cannot be read throws
+// FileError::ofRead; a target that cannot be written throws a FileError naming named (the name the copy is made for)
+// with its cause, and leaves no target behind.
 void copyWholeFile(const QString& source, platform::win::FileKind kind, const QString& target, const QString& named);

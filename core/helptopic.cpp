@@ -1,6 +1,7 @@
 #include "helptopic.h"
 
 #include "core/fileerror.h"
+#include "core/globals.h"
 #include "core/msgbox.h"
 #include "platform/help/htmlhelp.h"
 
@@ -10,7 +11,67 @@ namespace {
 // What failed, in the UI language.
 constexpr int kHelpNotInstalled = 3958;
 constexpr int kHelpNotShown = 4251;
+
+const char* topicPage(HelpTopic topic)
+{
+    switch (topic) {
+    case HelpTopic::Contents:
+        return "";
+    case HelpTopic::MembersList:
+        return "MembersMng.htm#DocHeading";
+    case HelpTopic::MemberCard:
+        return "MemAdd.htm#DocHeading";
+    case HelpTopic::MemorialDays:
+        return "MemMemDays.htm#DocHeading";
+    case HelpTopic::PersonalEvents:
+        return "MemPersonalEvents.htm#DocHeading";
+    case HelpTopic::Grouping:
+        return "Grouping.htm#DocHeading";
+    case HelpTopic::MembersFilter:
+        return "TableFilteringMem.htm#DocHeading";
+    case HelpTopic::HonoursList:
+        return "AlyiotMng.htm#DocHeading";
+    case HelpTopic::MemberHonours:
+        return "MemAliotMng.htm#DocHeading";
+    case HelpTopic::HonourEditor:
+        return "AliaAddOrKibbud.htm#DocHeading";
+    case HelpTopic::HonoursFilter:
+        return "TableFilteringAl.htm#DocHeading";
+    case HelpTopic::CandidatesFilter:
+        return "RepFilteringAliyaPretenders.htm#DocHeading";
+    case HelpTopic::DeleteYearHonours:
+        return "AlyiotDelAll.htm#DocHeading";
+    case HelpTopic::Seats:
+        return "SeatsAddEdit.htm#DocHeading";
+    case HelpTopic::SeatsFilter:
+        return "TableFilteringSeats.htm#DocHeading";
+    case HelpTopic::MoneyCard:
+        return "MemBalance.htm#DocHeading";
+    case HelpTopic::BulkMoney:
+        return "PersonalDuty.htm#DocHeading";
+    case HelpTopic::Ledger:
+        return "Accounting.htm#DocHeading";
+    case HelpTopic::LedgerFilter:
+        return "TableFilteringAcc.htm#DocHeading";
+    case HelpTopic::FundTransfers:
+        return "MoveBankToBank.htm#DocHeading";
+    case HelpTopic::Receipts:
+        return "Receipts.htm#DocHeading";
+    }
+    return "";
+}
 } // namespace
+
+QString HelpTopicKey(HelpTopic topic) { return QString::fromLatin1(topicPage(topic)); }
+
+QString HelpAddress(const QString& topic)
+{
+    if (topic.trimmed().isEmpty())
+        return g_sHelpFile;
+    return g_sHelpFile + QStringLiteral("::/HTML/") + topic;
+}
+
+QString HelpAddress(HelpTopic topic) { return HelpAddress(HelpTopicKey(topic)); }
 
 bool ShowHelp(const QString& address)
 {
@@ -27,5 +88,7 @@ bool ShowHelp(const QString& address)
     }
     return platform::help::showPage(topic.url);
 }
+
+bool ShowHelp(HelpTopic topic) { return ShowHelp(HelpAddress(topic)); }
 
 } // namespace mdlGUI

@@ -44,7 +44,8 @@ void IniFileWrapper::Initialize(const QString& a_sFilePath, bool a_bCreateNew, b
             return;
         }
         // An empty file, made whole through the one writer.
-        platform::win::WholeFile file;
+        platform::win::WholeFile file(
+            platform::win::WholeFile::Making::Unnamed, platform::win::WholeFile::Owner::Program);
         if (!file.open(a_sFilePath) || !file.commit()) {
             fail("IniFileWrapper::Initialize() raised exception: ;" + qt_error_string(file.error()) + ";IniFileWrapper;"
                 + QString::number(file.error()));
@@ -128,8 +129,8 @@ void IniFileWrapper::storeValues(
 {
     for (const auto& [key, value] : values) {
         if (!bSetValue(section, key, value))
-            throw FileError(QString::fromLatin1(what) + QStringLiteral(" cannot be written to ") + m_sFilePath,
-                m_sFilePath, FileError::causeOfWrite(m_sFilePath));
+            throw FileError::notWritten(
+                QString::fromLatin1(what) + QStringLiteral(" cannot be written to "), m_sFilePath);
     }
 }
 

@@ -5,7 +5,6 @@
 
 #include "platform/win/regularfile.h"
 
-#include <QDirIterator>
 #include <QFile>
 
 #include <utility>
@@ -23,21 +22,6 @@ LogClock& clockSlot()
 } // namespace
 
 LogClock setLogClock(LogClock clock) { return std::exchange(clockSlot(), std::move(clock)); }
-
-bool isDatabaseFile(const QString& path, const QStringList& databases)
-{
-    // The file each path leads to, links followed, whether it exists yet or not.
-    const QString self = platform::win::resolvedPath(path);
-    for (const QString& database : databases)
-        if (!database.trimmed().isEmpty() && platform::win::resolvedPath(database) == self)
-            return true;
-    QFile file;
-    if (platform::win::openRegularFile(file, path, QIODevice::ReadOnly, platform::win::FileKind::Database)
-        != platform::win::OpenResult::Opened)
-        return false;
-    static const QByteArray header("SQLite format 3", 16); // with its closing zero byte
-    return file.read(header.size()) == header;
-}
 
 namespace {
 
@@ -61,61 +45,39 @@ bool isPictureFile(const QString& path)
     return head.startsWith("RIFF") && head.mid(8, 4) == "WEBP";
 }
 
-// Whether real, a file with other names beside it (hard links), is also one of own's files or a file
-// in one of its folders under another name: the same file on the same device, whatever it is called.
-bool isOwnFileByAnotherName(const QString& real, const OwnFiles& own)
+// Whether the log opened in file is still a file of its own: judged where each line opens it, so that a
+// link or another name of a database put at its name during the run takes no line. The opened file
+// must be the one at the name before and after the judgement; opening to append wrote nothing.
+bool isOwnLog(const QFile& file)
 {
-    struct stat log
-    {
+    const QByteArray name = QFile::encodeName(g_sLogFile);
+    const auto isTheOpenedFile = [&] {
+        struct stat opened, named;
+        return ::fstat(file.handle(), &opened) == 0 && ::stat(name.constData(), &named) == 0
+            && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
     };
-    if (::stat(QFile::encodeName(real).constData(), &log) != 0 || !S_ISREG(log.st_mode) || log.st_nlink < 2)
-        return false;
-    const auto same = [&](const QString& file) {
-        struct stat other
-        {
-        };
-        return ::stat(QFile::encodeName(file).constData(), &other) == 0 && other.st_dev == log.st_dev
-            && other.st_ino == log.st_ino;
-    };
-    for (const QString& file : own.files)
-        if (!file.trimmed().isEmpty() && same(file))
-            return true;
-    for (const QString& folder : own.folders) {
-        if (folder.trimmed().isEmpty())
-            continue;
-        QDirIterator it(
-            folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            if (same(it.next()))
-                return true;
-    }
-    return false;
+    return isTheOpenedFile() && logFileRefusal(g_sLogFile, platform::win::programFiles()) == LogFileRefusal::None
+        && isTheOpenedFile();
 }
 
 } // namespace
 
-LogFileRefusal logFileRefusal(const QString& path, const OwnFiles& own)
+LogFileRefusal logFileRefusal(const QString& path, const platform::win::ProgramFiles& own)
 {
     if (platform::win::pathKind(path) == platform::win::PathKind::Other)
         return LogFileRefusal::NotAFile;
     // Judged by the file the path leads to: a link (even to a file not made yet) is no way around it.
-    const QString real = platform::win::resolvedPath(path);
-    if (isDatabaseFile(real, own.databases))
+    switch (platform::win::programFileOf(QFile::encodeName(path).toStdString(), own)) {
+    case platform::win::ProgramFile::Database:
         return LogFileRefusal::DatabaseFile;
-    // The files the database engine keeps beside a database while it writes: a line there would be
-    // taken for the database's own journal.
-    for (const QLatin1String suffix : { QLatin1String("-journal"), QLatin1String("-wal"), QLatin1String("-shm") })
-        if (real.endsWith(suffix) && isDatabaseFile(real.chopped(suffix.size()), own.databases))
-            return LogFileRefusal::DatabaseFile;
-    for (const QString& file : own.files)
-        if (!file.trimmed().isEmpty() && platform::win::resolvedPath(file) == real)
-            return LogFileRefusal::OwnFile;
-    for (const QString& folder : own.folders)
-        if (!folder.trimmed().isEmpty() && real.startsWith(platform::win::resolvedPath(folder) + u'/'))
-            return LogFileRefusal::OwnFile;
-    if (isPictureFile(real) || isOwnFileByAnotherName(real, own))
+    case platform::win::ProgramFile::Other:
         return LogFileRefusal::OwnFile;
-    return LogFileRefusal::None;
+    case platform::win::ProgramFile::None:
+        break;
+    }
+    // A line goes into the file as it stands, which would spoil a picture kept outside the program's
+    // folders.
+    return isPictureFile(platform::win::resolvedPath(path)) ? LogFileRefusal::OwnFile : LogFileRefusal::None;
 }
 
 void WriteLog(const QString& text)
@@ -130,7 +92,7 @@ void WriteLog(const QString& text)
     if (platform::win::openRegularFile(
             file, g_sLogFile, QIODevice::WriteOnly | QIODevice::Append, platform::win::FileKind::Log)
             != platform::win::OpenResult::Opened
-        || file.write(line) != line.size() || !file.flush()) {
+        || !isOwnLog(file) || file.write(line) != line.size() || !file.flush()) {
         g_sLogFile.clear();
         return;
     }

@@ -28,6 +28,13 @@ const QString kInstallationSection = QStringLiteral("Installation");
 // The UI language of an installation whose settings do not name one.
 const QString kDefaultLanguageCode = QStringLiteral("HEB");
 
+// The folder of the installation's lock: every copy of one installation, of whatever session, user or
+// machine, takes its lock there; the databases' folder, which every user of the installation writes.
+QString installationLockFolder()
+{
+    return g_sProgramFolder.isEmpty() ? QString() : g_sProgramFolder + QStringLiteral("/db");
+}
+
 std::unique_ptr<platform::win::InstanceGuard>& guardSlot()
 {
     static std::unique_ptr<platform::win::InstanceGuard> guard;
@@ -119,8 +126,13 @@ void CreateInstanceMutex()
 {
     auto& guard = guardSlot();
     if (!guard)
+        guard = std::make_unique<platform::win::InstanceGuard>(kInstanceMutexName, installationLockFolder());
+    if (!guard->create() && guard->failed() && !installationLockFolder().isEmpty()) {
+        // No lock file can be made in the installation (a missing or read-only folder): this session
+        // at least is guarded, as by its own runtime folder.
         guard = std::make_unique<platform::win::InstanceGuard>(kInstanceMutexName);
-    guard->create();
+        guard->create();
+    }
 }
 } // namespace mdlGUI
 
@@ -176,6 +188,7 @@ void resetForTests()
     refusedAsSecondCopy() = false;
     platform::win::FreeLibrary(g_hLangDll);
     g_hLangDll = nullptr;
+    platform::win::setProgramFiles({});
 }
 
 void AddBinFolderToPath()
@@ -197,15 +210,30 @@ bool IsAnotherInstanceRunning()
         title + QStringLiteral(" - [") + mdlParashot::GetResString(400) + u']',
         title + QStringLiteral(" - [") + mdlParashot::GetResString(700) + u']',
     };
+    using HandOver = platform::win::InstanceGuard::HandOver;
     platform::win::InstanceGuard* guard = instanceGuard();
+    HandOver handOver = HandOver::NoAnswer;
     // The owner of the lock is the running copy itself: there is nobody else to ask.
     if (!guard || !guard->ownsLock()) {
-        platform::win::InstanceGuard asker(kInstanceMutexName);
-        if ((guard ? *guard : asker).askRunningCopyToRaise(captions))
+        platform::win::InstanceGuard asker(kInstanceMutexName, installationLockFolder());
+        handOver = (guard ? *guard : asker).askRunningCopyToRaise(captions);
+        if (handOver != HandOver::NoAnswer)
             result = true;
     }
-    if (guard && !guard->failed() && !guard->wait())
+    if (guard && !guard->failed() && !guard->wait()) {
         result = true;
+        // No copy of this session answered: the installation is held by a copy of another session,
+        // user or machine, whose window cannot be brought here. The user is told who holds it.
+        if (handOver == HandOver::NoAnswer) {
+            const auto& holder = guard->holder();
+            mdlGUI::ShowFailure(holder ? mdlGUI::UserText(4270)
+                                             .arg(1, holder->user)
+                                             .arg(2, holder->host)
+                                             .arg(3, QString::number(holder->pid))
+                                       : mdlGUI::UserText(4271),
+                QStringLiteral("IsAnotherInstanceRunning: the installation is held"), mdlGUI::vbExclamation);
+        }
+    }
     if (result)
         refusedAsSecondCopy() = true;
     return result;
@@ -333,19 +361,60 @@ void TellConnectionFailure(const QString& reason)
         mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical), QStringLiteral("TheTamrel"));
 }
 
-bool CheckDatabasesBeforeWriting(QString* failure)
+namespace {
+class ConcludedBy : public DatabaseCheck
+{
+public:
+    explicit ConcludedBy(std::function<void()> work)
+        : m_work(std::move(work))
+    {
+    }
+    bool readingEnded() const override { return true; }
+    void conclude() override { m_work(); }
+
+private:
+    std::function<void()> m_work;
+};
+} // namespace
+
+std::unique_ptr<DatabaseCheck> checkConcludedBy(std::function<void()> work)
+{
+    return std::make_unique<ConcludedBy>(std::move(work));
+}
+
+std::unique_ptr<DatabaseCheck> StartDatabaseCheck(QString* failure)
 {
     mdlPublic::WriteLog(QStringLiteral("InitTamrel: Check the databases"));
     try {
         if (!startupSteps().checkDatabases)
             missingStep("The check of the databases");
-        startupSteps().checkDatabases();
+        std::unique_ptr<DatabaseCheck> check = startupSteps().checkDatabases();
+        if (!check)
+            missingStep("The check of the databases");
+        return check;
+    } catch (const std::exception& e) {
+        if (failure)
+            *failure = errorDescription(e);
+        return nullptr;
+    }
+}
+
+bool ConcludeDatabaseCheck(DatabaseCheck& check, QString* failure)
+{
+    try {
+        check.conclude();
         return true;
     } catch (const std::exception& e) {
         if (failure)
             *failure = errorDescription(e);
         return false;
     }
+}
+
+bool CheckDatabasesBeforeWriting(QString* failure)
+{
+    const std::unique_ptr<DatabaseCheck> check = StartDatabaseCheck(failure);
+    return check && ConcludeDatabaseCheck(*check, failure);
 }
 
 void CleanupOnExit()
@@ -388,6 +457,25 @@ void LoadInstallationTexts(IniFileWrapper& iniFile)
     g_sSupportEmail = read("SupportEmail");
 }
 
+platform::win::ProgramFiles programFiles(const QString& dbPath)
+{
+    const auto local = [](const QString& path) { return QFile::encodeName(path).toStdString(); };
+    platform::win::ProgramFiles own;
+    own.databases = { local(g_sProgramFolder + QStringLiteral("/db/info1.tmr")),
+        local(g_sProgramFolder + QStringLiteral("/db/info2.tmr")), local(dbPath) };
+    own.files = { local(g_sIniFilePath), local(platform::win::registryFile(platform::win::RegistryScope::CurrentUser)),
+        local(platform::win::registryFile(platform::win::RegistryScope::LocalMachine)) };
+    // The programs of the installation beside its folders: a print or a log there would replace or
+    // change the program itself, which then no longer starts.
+    for (const char* program : { "/TheTamrel", "/TheTamrelBackUp", "/TamrelMakeDb" })
+        own.files.push_back(local(g_sProgramFolder + QLatin1String(program)));
+    if (const auto& registry = startupSteps().componentRegistryFile)
+        own.files.insert(own.files.end(), { local(registry()), local(registry() + QStringLiteral(".lock")) });
+    for (const char* folder : { "/conf", "/db", "/pic", "/bin" })
+        own.folders.push_back(local(g_sProgramFolder + QLatin1String(folder)));
+    return own;
+}
+
 StartResult Main()
 {
     try {
@@ -405,6 +493,13 @@ StartResult Main()
                 mdlGUI::UserText::composed(failure->text), QStringLiteral("Main: settings file"), failure->style);
         LoadInstallationTexts(g_oIniFile);
 
+        // The program's own files, which no file named for output replaces or writes into (the one
+        // writer of whole files judges every such file against them), nor the log.
+        QString dbPath;
+        g_oIniFile.bGetValue(QStringLiteral("General"), QStringLiteral("DbPath"), dbPath);
+        const platform::win::ProgramFiles own = programFiles(dbPath.trimmed());
+        platform::win::setProgramFiles(own);
+
         g_sLogFile.clear();
         QString logFile;
         g_oIniFile.bGetValue(QStringLiteral("General"), QStringLiteral("LogFile"), logFile);
@@ -416,18 +511,6 @@ StartResult Main()
         // told once the UI texts are loaded.
         refusedLogFile() = {};
         if (!g_sLogFile.isEmpty()) {
-            QString dbPath;
-            g_oIniFile.bGetValue(QStringLiteral("General"), QStringLiteral("DbPath"), dbPath);
-            mdlPublic::OwnFiles own;
-            own.databases = QStringList { g_sProgramFolder + QStringLiteral("/db/info1.tmr"),
-                g_sProgramFolder + QStringLiteral("/db/info2.tmr"), dbPath.trimmed() };
-            own.files
-                = QStringList { g_sIniFilePath, platform::win::registryFile(platform::win::RegistryScope::CurrentUser),
-                      platform::win::registryFile(platform::win::RegistryScope::LocalMachine) };
-            if (const auto& registry = startupSteps().componentRegistryFile)
-                own.files << registry() << registry() + QStringLiteral(".lock");
-            for (const char* folder : { "/conf", "/db", "/pic", "/bin" })
-                own.folders << g_sProgramFolder + QLatin1String(folder);
             switch (mdlPublic::logFileRefusal(g_sLogFile, own)) {
             case mdlPublic::LogFileRefusal::None:
                 break;

@@ -3,6 +3,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+#include "platform/win/ownfiles.h"
 
 class IniFileWrapper;
 namespace platform::win {
@@ -11,6 +14,22 @@ class InstanceGuard;
 
 // Start-up, the single-instance guard and shut-down of the main program.
 namespace mdlMain {
+
+// A check of the open database files that reads them beside the program's thread, so that its
+// windows go on turning while a large file is read: the start-up step checkDatabases starts it, and
+// the program's thread asks whether its reading has ended and then concludes it.
+class DatabaseCheck
+{
+public:
+    virtual ~DatabaseCheck() = default; // a reading that has not ended is stopped and waited for
+    virtual bool readingEnded() const = 0;
+    // On the program's thread, once (it waits for a reading that has not ended): lets the writes go
+    // when the files are sound; throws the failure (naming the damaged file and the backup tool)
+    // when one is not.
+    virtual void conclude() = 0;
+};
+// A check that reads nothing beside the program's thread: its conclusion runs work.
+std::unique_ptr<DatabaseCheck> checkConcludedBy(std::function<void()> work);
 
 // The start-up and shut-down steps that belong to later layers. The program's main fills them from
 // the libraries it is built with; a step left empty behaves as that step failing (no database opener:
@@ -39,12 +58,13 @@ struct StartupSteps
     std::function<void()> unloadSplash;
     std::function<void()> initParashOfYear; // the portion tables of the fourteen year types
     std::function<void()> initAppConf; // creates the configuration object when none exists; initialises it once
-    // Creates, loads and shows the main window; its commands wait for CheckDatabasesBeforeWriting,
-    // which it runs once the window has been drawn.
+    // Creates, loads and shows the main window; its commands wait for the check of the database
+    // files (StartDatabaseCheck), which it starts once the window has been drawn and which reads the
+    // files beside the window while it goes on turning.
     std::function<void()> showMainWindow;
-    // Checks the open database files before anything is written to them and then lets the writes
-    // go; throws the failure (naming the damaged file and the backup tool) when a file is damaged.
-    std::function<void()> checkDatabases;
+    // Starts the check of the open database files, before anything is written to them (see
+    // DatabaseCheck); throws when it cannot start.
+    std::function<std::unique_ptr<DatabaseCheck>()> checkDatabases;
     // The start-up's writes (the data fixes, the new installation's rows, the settling of picture
     // copies): run once the database files have passed checkDatabases.
     std::function<void()> settle;
@@ -60,7 +80,13 @@ enum class StartResult {
 // Reads the installation's texts of section "Installation" (the synagogue's identity texts, the
 // provider's name, links and numbers) into their process-wide values; a missing key reads "".
 void LoadInstallationTexts(IniFileWrapper& iniFile);
-// The entry procedure: binds the INI file and the log, runs InitTamrel and shows the main window.
+// The installation's own files (of g_sProgramFolder and g_sIniFilePath; dbPath the DbPath setting):
+// the databases, the settings file, the settings stores, the component registry and its lock, the
+// programs beside the folders (the program, the backup tool, the database maker), and the folders
+// conf, db, pic and bin, which no file named for output (nor the log) may be.
+platform::win::ProgramFiles programFiles(const QString& dbPath);
+// The entry procedure: binds the INI file and the log, tells the one writer of whole files the
+// program's own files (programFiles), runs InitTamrel and shows the main window.
 // g_sProgramFolder must be set before.
 StartResult Main();
 // The check of the database files that start-up runs once the main window has been drawn, before
@@ -69,13 +95,21 @@ StartResult Main();
 // the file and the backup tool: the program is then to tell it (TellConnectionFailure) and end
 // without writing.
 bool CheckDatabasesBeforeWriting(QString* failure);
+// CheckDatabasesBeforeWriting in two parts, for a window that goes on turning while the files are
+// read: StartDatabaseCheck starts the check (null when it cannot start or the step is not wired, with
+// *failure); ConcludeDatabaseCheck ends it once its reading has ended, as CheckDatabasesBeforeWriting
+// ends.
+std::unique_ptr<DatabaseCheck> StartDatabaseCheck(QString* failure);
+bool ConcludeDatabaseCheck(DatabaseCheck& check, QString* failure);
 // The start-up's message for databases that cannot be opened or are damaged, after "Error
 // connecting to DB"; reason names the file.
 void TellConnectionFailure(const QString& reason);
 // The start-up initialisation; true when the main window may be created. Throws VbError(-1, reason)
 // after logging "Init tamrel failed, reason: ..." when a step fails with an error.
 bool InitTamrel();
-// True when another copy of the program is running; asks it to bring its main window to the front.
+// True when another copy of the program holds this installation. A copy of this session is asked to
+// bring its main window to the front, and start-up stops silently; a copy of another session, user or
+// machine is told (UI text 4270 naming its user, machine and process, or 4271 when it wrote none).
 bool IsAnotherInstanceRunning();
 void ReleaseInstanceMutex();
 // Appends the program's bin folder to the process variable PATH.
@@ -92,7 +126,9 @@ void resetForTests();
 } // namespace mdlMain
 
 namespace mdlGUI {
-// Creates (or opens) the single-instance lock "______haTAMREL___MUTEX". Errors are ignored.
+// Creates (or opens) the single-instance lock "______haTAMREL___MUTEX" of the installation, a lock file
+// in its db folder; where none can be made there, the lock of this session's runtime folder. Errors are
+// ignored.
 void CreateInstanceMutex();
 } // namespace mdlGUI
 

@@ -22,7 +22,8 @@ const QDate kZeroDay(1899, 12, 30);
 
 [[noreturn]] void invalidUseOfNull() { throw VbError(94, QStringLiteral("Invalid use of Null")); }
 
-[[noreturn]] void overflow() { throw VbError(6, QStringLiteral("Overflow")); }
+// A number that the whole number it is converted to cannot hold, named as it was given.
+[[noreturn]] void overflow(double value) { throw NumberOutOfRange(QString::number(value, 'g', 17)); }
 
 using db::isNumberType;
 
@@ -281,7 +282,7 @@ qint32 CLng(const QVariant& v)
 {
     const double rounded = Round(CDbl(v), 0);
     if (rounded > std::numeric_limits<qint32>::max() || rounded < std::numeric_limits<qint32>::min())
-        overflow();
+        overflow(rounded);
     return qint32(rounded);
 }
 
@@ -289,7 +290,7 @@ qint16 CInt(const QVariant& v)
 {
     const double rounded = Round(CDbl(v), 0);
     if (rounded > std::numeric_limits<qint16>::max() || rounded < std::numeric_limits<qint16>::min())
-        overflow();
+        overflow(rounded);
     return qint16(rounded);
 }
 

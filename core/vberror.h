@@ -29,6 +29,23 @@ private:
     QByteArray m_what;
 };
 
+// A number beyond the range of the whole number it is converted to (error 6, Overflow): a stored
+// value larger than its field holds, read by a window. value is the number as given, so that the
+// message names it.
+class NumberOutOfRange : public VbError
+{
+public:
+    explicit NumberOutOfRange(const QString& value)
+        : VbError(6, QStringLiteral("Overflow: ") + value)
+        , m_value(value)
+    {
+    }
+    const QString& value() const { return m_value; }
+
+private:
+    QString m_value;
+};
+
 // The description of any caught exception, as an error box shows it: never the places in the program
 // that it passed (see withContext).
 inline QString errorDescription(const std::exception& e)

@@ -4,6 +4,7 @@
 
 #include "config/clsappconf.h"
 #include "core/globals.h"
+#include "core/helptopic.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "honours/honourdialogs.h"
@@ -83,7 +84,7 @@ frmMemberAliyot::frmMemberAliyot(HonoursEnv env, QWidget* parent)
     connect(m_btnDelete, &QPushButton::clicked, this, [this] { deleteFocused(); });
     connect(m_btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_cmdHelp, &QPushButton::clicked, this,
-        [this] { m_env.openHelp(g_sHelpFile + QStringLiteral("::/HTML/MemAliotMng.htm#DocHeading")); });
+        [this] { m_env.openHelp(mdlGUI::HelpAddress(mdlGUI::HelpTopic::MemberHonours)); });
     connect(m_grid, &GridControl::rowDoubleClicked, this, [this](int row) {
         m_grid->selectRow(row);
         editFocused();

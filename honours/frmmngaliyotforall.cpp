@@ -5,6 +5,7 @@
 #include "core/db/mdldb.h"
 #include "core/dictionary.h"
 #include "core/globals.h"
+#include "core/helptopic.h"
 #include "core/mdlmain.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
@@ -227,7 +228,7 @@ void frmMngAliyotForAll::viewFilters(bool bClear)
         CurrentFilter()->clear();
     } else {
         frmFilterAliyotAndHonor dialog(m_env, this);
-        dialog.m_sHelpUrl = g_sHelpFile + QStringLiteral("::/HTML/TableFilteringAl.htm#DocHeading");
+        dialog.m_sHelpUrl = mdlGUI::HelpAddress(mdlGUI::HelpTopic::HonoursFilter);
         dialog.filterDict = CurrentFilter();
         runModal(runDialog, dialog);
     }
@@ -324,7 +325,7 @@ void frmMngAliyotForAll::DeleteAllOfYear()
     frmFilterYearlyParashiot picker(m_env, this);
     picker.setWindowTitle(T(3111));
     picker.m_bSelectingYearOnly = true;
-    picker.m_sHelpLink = g_sHelpFile + QStringLiteral("::\\HTML\\AlyiotDelAll.htm#DocHeading");
+    picker.m_sHelpLink = mdlGUI::HelpAddress(mdlGUI::HelpTopic::DeleteYearHonours);
     runModal(runDialog, picker);
     if (picker.selectedYear <= 0)
         return;

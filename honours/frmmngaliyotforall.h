@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/filter.h"
+#include "core/helptopic.h"
 #include "honours/honoursenv.h"
 #include "ui/commandids.h"
 
@@ -33,7 +34,7 @@ public:
     ColumnList* SelColumns() const;
     ColumnList* AvColumns() const;
     void ApplyRColInfo(bool changedColumnsList);
-    QString HelpTopicKey() const { return QStringLiteral("AlyiotMng.htm#DocHeading"); }
+    QString HelpTopicKey() const { return mdlGUI::HelpTopicKey(mdlGUI::HelpTopic::HonoursList); }
     // Column index as text -> caption of every grid column.
     QMap<QString, QString> ColumnsTitles() const;
     void unload();

@@ -6,6 +6,7 @@
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
+#include "core/helptopic.h"
 #include "core/msgbox.h"
 #include "core/parashot/parashot.h"
 #include "core/texts.h"
@@ -256,7 +257,7 @@ frmAddHonour::frmAddHonour(HonoursEnv env, bool aliyot, QWidget* parent)
     connect(m_cboMembers, &QComboBox::currentIndexChanged, this, [this] { lookUpFamilyHead(); });
     connect(m_cmdSave, &QPushButton::clicked, this, [this] { save(); });
     connect(m_cmdHelp, &QPushButton::clicked, this,
-        [this] { m_env.openHelp(g_sHelpFile + QStringLiteral("::/HTML/AliaAddOrKibbud.htm#DocHeading")); });
+        [this] { m_env.openHelp(mdlGUI::HelpAddress(mdlGUI::HelpTopic::HonourEditor)); });
     connect(this, &QDialog::rejected, this, [this] { m_presetMember = -1; });
 }
 
@@ -401,7 +402,11 @@ void frmEditAliaOrKibud::load()
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kWindowNotReady, e, QStringLiteral("frmEditAliaOrKibud::load"));
     }
-    LoadHonourRecord();
+    try {
+        LoadHonourRecord();
+    } catch (const std::exception& e) {
+        mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmEditAliaOrKibud::LoadHonourRecord"));
+    }
     m_bIsChanged = false;
 }
 
@@ -413,23 +418,34 @@ void frmEditAliaOrKibud::LoadHonourRecord()
     const int id = m_sRecordID.toInt(&ok);
     if (!ok)
         return;
+    // The controls and the row as read are one state of the row.
+    db::ReadTransaction sameState(*m_env.db);
     db::Recordset row = m_env.db->OpenSnapshot(QStringLiteral("SELECT * from AliyotMgmt where AliyotMgmtID=?"), { id });
+    m_asRead = mdlDB::readRowAsRead(*m_env.db, QStringLiteral("AliyotMgmt"), QStringLiteral("AliyotMgmtID"), id);
     if (row.Eof()) {
         mdlGUI::ShowFailure(kListNotLoaded, HonourMissing(), QStringLiteral("frmEditAliaOrKibud::LoadHonourRecord"));
         return;
     }
-    const QVariant member = row.value(QStringLiteral("MemberID"));
-    mdlGUI::SelectComboByItemData(m_cboMembers, member.isNull() ? -1 : member.toInt(), -1);
-    if (member.isNull())
+    // Each number is read by itself: one that cannot be read is told once, and the others are shown.
+    mdlDB::StoredNumbers numbers(row);
+    const auto member = numbers(QStringLiteral("MemberID"));
+    mdlGUI::SelectComboByItemData(m_cboMembers, member.value_or(-1), -1);
+    if (!member)
         m_cboMembers->setCurrentIndex(-1);
-    mdlGUI::SelectComboByItemData(m_cboType, mdlDB::lngClearNull(row.value(QStringLiteral("AliyaTypeID")), -1), -1);
+    // A type that no entry names (a custom honour since removed) shows as its number and is stored
+    // as it was unless the user chooses another.
+    if (const auto type = numbers(QStringLiteral("AliyaTypeID")))
+        mdlGUI::SelectStoredCode(m_cboType, *type);
+    else
+        m_cboType->setCurrentIndex(-1);
     mdlGUI::ShowStoredText(m_txtComment, mdlDB::strClearNull(row.value(QStringLiteral("Comment"))));
-    const int year = mdlDB::lngClearNull(row.value(QStringLiteral("AliyaYear")), 0);
+    const int year = numbers(QStringLiteral("AliyaYear")).value_or(0);
     setYear(year);
     const QDate stored
         = mdlDB::dateClearNull(row.value(QStringLiteral("AliyaDate")), QDateTime(m_env.currentDate(), QTime(0, 0)))
               .date();
-    FillFromHonourRecord(year, mdlDB::lngClearNull(row.value(QStringLiteral("ParashaID")), -1), stored);
+    FillFromHonourRecord(year, numbers(QStringLiteral("ParashaID")).value_or(-1), stored);
+    numbers.throwFirstFailure();
 }
 
 void frmEditAliaOrKibud::FillFromHonourRecord(int year, int parashaId, const QDate& stored)
@@ -459,6 +475,7 @@ void frmEditAliaOrKibud::FillFromHonourRecord(int year, int parashaId, const QDa
 void frmEditAliaOrKibud::save()
 {
     HonourDraft d = baseDraft();
+    d.asRead = m_asRead;
     if (auto refusal = validateHonour(d, HonourKind::Any, 0)) {
         showRefusal(*refusal, nullptr);
         return;

@@ -138,6 +138,7 @@ public:
     explicit frmEditAliaOrKibud(honours::HonoursEnv env, QWidget* parent = nullptr);
 
     QString m_sRecordID; // AliyotMgmtID of the row; set before showing
+    mdlDB::RowAsRead m_asRead; // the row as LoadHonourRecord read it
 
     void load();
 

@@ -7,6 +7,7 @@
 #include "core/db/mdldb.h"
 #include "core/dictionary.h"
 #include "core/globals.h"
+#include "core/helptopic.h"
 #include "core/msgbox.h"
 #include "core/parashot/parashot.h"
 #include "core/texts.h"
@@ -173,6 +174,7 @@ frmFilterAliyotAndHonor::frmFilterAliyotAndHonor(HonoursEnv env, QWidget* parent
     : QDialog(parent)
     , m_env(std::move(env))
 {
+    m_sHelpUrl = mdlGUI::HelpAddress(mdlGUI::HelpTopic::HonoursFilter);
     fixedDialog(this, "frmFilterAliyotAndHonor", 5160, 7650);
     heading(this, 5160);
     year = yearRow(this, 255, 2040, 1095, 150, 735, 135, 3120, 345);
@@ -439,11 +441,10 @@ void frmFilterAliyotAndHonor::Apply()
     if (!lstMemberType->isHidden() && mdlGUI::CountSelected(lstMemberType) > 0) {
         std::vector<qint64> ids;
         QStringList names;
-        for (int i = 0; i < lstMemberType->count(); ++i)
-            if (lstMemberType->item(i)->isSelected()) {
-                ids.push_back(lstMemberType->item(i)->data(Qt::UserRole).toLongLong());
-                names << lstMemberType->item(i)->text();
-            }
+        for (int row : mdlGUI::SelectedRows(lstMemberType)) {
+            ids.push_back(lstMemberType->item(row)->data(Qt::UserRole).toLongLong());
+            names << lstMemberType->item(row)->text();
+        }
         andCondition(f, QStringLiteral("MembershipTypeID"), FilterOp::In, FilterValue::numbers(ids),
             names.join(QStringLiteral(", ")));
     }
@@ -550,7 +551,7 @@ void frmFilterAliyotPret::showEvent(QShowEvent* event)
     if (!m_loaded) {
         m_loaded = true;
         bIsChanged = false;
-        m_helpAddress = g_sHelpFile + QStringLiteral("::/HTML/RepFilteringAliyaPretenders.htm#DocHeading");
+        m_helpAddress = mdlGUI::HelpAddress(mdlGUI::HelpTopic::CandidatesFilter);
         if (gblnRTL)
             mdlGUI::FlipControls(this);
         mdlGUI::ApplyFormFonts(this);
@@ -744,12 +745,11 @@ void frmFilterYearlyParashiot::Apply()
     mdlDB::Filter f;
     if (mdlGUI::CountSelected(lslEventPerPersonal) > 0) {
         mdlDB::Filter events;
-        for (int i = 0; i < lslEventPerPersonal->count(); ++i) {
-            QListWidgetItem* item = lslEventPerPersonal->item(i);
-            if (item->isSelected())
-                events.add(FilterLink::Or,
-                    { QStringLiteral("EventType"), FilterOp::Equal,
-                        FilterValue::number(item->data(Qt::UserRole).toLongLong()), item->text() });
+        for (int row : mdlGUI::SelectedRows(lslEventPerPersonal)) {
+            const QListWidgetItem* item = lslEventPerPersonal->item(row);
+            events.add(FilterLink::Or,
+                { QStringLiteral("EventType"), FilterOp::Equal,
+                    FilterValue::number(item->data(Qt::UserRole).toLongLong()), item->text() });
         }
         f.group(events);
     }

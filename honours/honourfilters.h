@@ -38,7 +38,7 @@ public:
     mdlDB::Filter* filterDict = nullptr; // unset at load: the configuration's honours filter
     bool bIsChanged = false;
     bool m_bFilterParashiotReport = false; // the year alone (report types 12 and 13)
-    QString m_sHelpUrl;
+    QString m_sHelpUrl; // what F1 and Help open: the filter's own page unless a caller sets another
 
     YearRow year;
     QCheckBox* chkAllYears;

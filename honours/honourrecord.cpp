@@ -170,6 +170,8 @@ SavedHonour updateHonour(db::Database& db, int honourId, const HonourDraft& draf
     db::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * from AliyotMgmt where AliyotMgmtID=?"), { honourId });
     if (rs.Eof())
         throw HonourMissing();
+    // Another copy that stored the honour since the editor read it keeps what it stored.
+    mdlDB::requireRowAsRead(db, draft.asRead);
     rs.Edit();
     fillHonour(rs, draft, saved.comment, saved.date);
     rs.Update();

@@ -5,6 +5,7 @@
 // Honour types: 0-9 aliyot, 10-38 kibudim (caption UI text 1100 + type), 10001 and up the custom
 // honours of the settings. Readings: 0-59 portions, 99 not identified, 100 + festival index.
 
+#include "core/db/rowasread.h"
 #include "core/vberror.h"
 
 #include <QDate>
@@ -62,6 +63,7 @@ struct HonourDraft
     std::optional<int> familyHeadId;
     QString familyHeadName;
     bool pledgeToFamilyHead = false;
+    mdlDB::RowAsRead asRead; // the edited honour as the editor read it; not read for a new one
 };
 
 enum class HonourKind { Aliya, Kibud, Any };
@@ -116,7 +118,8 @@ SavedHonour addHonour(
     db::Database& db, const HonourDraft& draft, bool withPledge, bool inIsrael, const Dictionary* lockedYears);
 
 // Overwrites every field of an existing honour and recomputes its date; the default comment
-// has two parts. Throws HonourMissing when the row is gone.
+// has two parts. Throws HonourMissing when the row is gone, and mdlDB::RowChanged when it holds other
+// values than the draft's asRead; either writes nothing.
 SavedHonour updateHonour(db::Database& db, int honourId, const HonourDraft& draft, bool inIsrael);
 
 // The honour's row is gone (another user deleted it): its description is the UI text that says so.

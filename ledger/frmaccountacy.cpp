@@ -4,6 +4,7 @@
 #include "core/db/mdldb.h"
 #include "core/dictionary.h"
 #include "core/globals.h"
+#include "core/helptopic.h"
 #include "core/log.h"
 #include "core/mdlmain.h"
 #include "core/msgbox.h"
@@ -560,7 +561,7 @@ void frmAccountacy::viewFilters(bool bClear)
         CurrentFilter()->clear();
     } else {
         frmFilterAccountancy dialog(m_conf, *CurrentFilter(), this);
-        dialog.m_sHelpUrl = g_sHelpFile + QStringLiteral("::/HTML/TableFilteringAcc.htm#DocHeading");
+        dialog.m_sHelpUrl = mdlGUI::HelpAddress(mdlGUI::HelpTopic::LedgerFilter);
         dialog.exec();
     }
     emit filterStateChanged(IsFiltered());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/reportcatalog.h"
+#include "core/helptopic.h"
 #include "ledger/ledgerlist.h"
 #include "ui/commandids.h"
 
@@ -46,7 +47,7 @@ public:
     void viewFilters(bool bClear);
     bool IsFiltered() const;
     mdlDB::Filter* CurrentFilter() const;
-    QString HelpTopicKey() const { return QStringLiteral("Accounting.htm#DocHeading"); }
+    QString HelpTopicKey() const { return mdlGUI::HelpTopicKey(mdlGUI::HelpTopic::Ledger); }
     // Shows the chosen columns (keys "0".."16") in their order; True first forgets every saved layout.
     void ApplyRColInfo(bool changedColumnsList);
     QList<QPair<QString, QString>> ColumnsTitles() const;

@@ -5,6 +5,7 @@
 #include "core/db/mdldb.h"
 #include "core/errortext.h"
 #include "core/globals.h"
+#include "core/helptopic.h"
 #include "core/log.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
@@ -128,6 +129,8 @@ frmBanksExchange::frmBanksExchange(const clsAppConf& conf, QWidget* parent)
     cmdApply->setObjectName(QStringLiteral("cmdApply"));
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    cmdHelp = new QPushButton(T(1994), this);
+    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
     auto* funds = new QHBoxLayout;
     funds->addWidget(fromBox);
     funds->addWidget(toBox);
@@ -135,6 +138,7 @@ frmBanksExchange::frmBanksExchange(const clsAppConf& conf, QWidget* parent)
     buttons->addWidget(cmdApply);
     buttons->addWidget(cmdCancel);
     buttons->addWidget(cmdPrint);
+    buttons->addWidget(cmdHelp);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(caption);
@@ -167,6 +171,7 @@ frmBanksExchange::frmBanksExchange(const clsAppConf& conf, QWidget* parent)
     });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdPrint, &QPushButton::clicked, this, [this] { printGrid(); });
+    connect(cmdHelp, &QPushButton::clicked, this, [] { mdlGUI::ShowHelp(mdlGUI::HelpTopic::FundTransfers); });
 
     // Starting values.
     m_bLoaded = true;
@@ -305,7 +310,7 @@ void frmBanksExchange::printGrid()
 
 void frmBanksExchange::keyPressEvent(QKeyEvent* event)
 {
-    // Esc does not close this dialog.
-    if (!mdlGUI::handleWindowKey(event, { [] {}, {} }))
+    // Esc does not close this dialog; F1 opens its help from any of its controls.
+    if (!mdlGUI::handleWindowKey(event, { [] {}, [] { mdlGUI::ShowHelp(mdlGUI::HelpTopic::FundTransfers); } }))
         QDialog::keyPressEvent(event);
 }

@@ -47,6 +47,7 @@ public:
     QPushButton* cmdApply;
     QPushButton* cmdCancel;
     QPushButton* cmdPrint;
+    QPushButton* cmdHelp;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -50,6 +50,8 @@ constexpr TaskItem kItems[] = { { 3151, "MemDebit" }, { 3152, "MemCredit" }, { 1
 constexpr int kMemberPaymentItem = 2; // MemCredit: a member's payment, fee or offering
 // What failed, in the UI language.
 constexpr int kWindowNotReady = 4190;
+// The caption's note on a row whose type the program does not know.
+constexpr int kUnknownType = 4311;
 constexpr int kNotSaved = 4192;
 
 // The task item (1-based) that edits a row of the type; a type of no other item is a member's payment.
@@ -350,6 +352,7 @@ bool frmMoneyRecord::Load()
 {
     m_bIsChanged = false;
     m_bLimitedEdit = false;
+    m_keptType.reset();
     try {
         mdlDB::FillMembersCombo(cboMembers, false, -1, false, -1, -1, 0, QString());
         cboSourcefreeString->clear();
@@ -415,7 +418,7 @@ void frmMoneyRecord::loadRow(qint64 id)
     mdlGUI::ShowStoredText(txtCommitmentReason, d.comment);
     if (d.payDate.isValid())
         dtPayDate->setDate(d.payDate);
-    cboPaymentType->setCurrentIndex(d.paymentMeans);
+    mdlGUI::SelectStoredCode(cboPaymentType, d.paymentMeans);
     mdlGUI::ShowStoredText(txtCheckNumber, d.checkNumber);
     if (d.dueDate.isValid())
         dtCheckExpirationDate->setDate(d.dueDate);
@@ -425,7 +428,7 @@ void frmMoneyRecord::loadRow(qint64 id)
     txtAccNumber->setText(d.accountText);
     txtBranch->setText(d.branchText);
     txtBank->setText(d.bankText);
-    cboTargetBank->setCurrentIndex(qBound(0, d.fund, cboTargetBank->count() - 1));
+    mdlGUI::SelectStoredCode(cboTargetBank, d.fund);
     const TransactionType type = d.transactionType;
     if (type == TransactionType::MemDonation)
         optDonation->setChecked(true);
@@ -440,6 +443,7 @@ void frmMoneyRecord::loadRow(qint64 id)
     cboSubType->setCurrentIndex(vb::IsNull(d.subType) ? -1 : cboSubType->findData(d.subType.toInt()));
 
     m_scope = loaded.state.scope;
+    m_asRead = d.asRead;
     if (loaded.state.deleted) {
         lblCaption->setText(lblCaption->text() + QStringLiteral("(") + T(1944) + QStringLiteral(")"));
         EnableAllControls(false);
@@ -449,8 +453,14 @@ void frmMoneyRecord::loadRow(qint64 id)
         EnableAllControls(false);
         cmdBack->setEnabled(true);
     } else if (m_scope == EditScope::Receipt) {
-        lblCaption->setText(lblCaption->text() + QStringLiteral("(") + T(2543) + QStringLiteral(" - ")
-            + loaded.state.receiptNumber + QStringLiteral(")"));
+        if (loaded.state.unknownType) {
+            m_keptType = type;
+            lblCaption->setText(lblCaption->text() + QStringLiteral("(")
+                + mdlGUI::FillSubject(T(kUnknownType), loaded.state.storedType, 1) + QStringLiteral(")"));
+        } else {
+            lblCaption->setText(lblCaption->text() + QStringLiteral("(") + T(2543) + QStringLiteral(" - ")
+                + loaded.state.receiptNumber + QStringLiteral(")"));
+        }
         EnableAllControls(false);
         for (QWidget* w : { static_cast<QWidget*>(txtCommitmentReason), static_cast<QWidget*>(txtManualReceiptID),
                  static_cast<QWidget*>(txtBookNumber), static_cast<QWidget*>(txtProof), static_cast<QWidget*>(cmdSave),
@@ -484,6 +494,8 @@ void frmMoneyRecord::chooseItem(int item)
 
 TransactionType frmMoneyRecord::GeTransactionType() const
 {
+    if (m_keptType)
+        return *m_keptType;
     switch (m_chosenItem) {
     case 3:
         return TransactionType::Income;
@@ -596,6 +608,8 @@ MoneyDraft frmMoneyRecord::draft() const
         d.recordId = 0;
     d.transactionType = GeTransactionType();
     d.scope = d.recordId > 0 ? m_scope : EditScope::Full;
+    if (d.recordId > 0)
+        d.asRead = m_asRead;
     if (isMemberType(d.transactionType)) {
         if (cboMembers->currentIndex() >= 0
             && cboMembers->currentText() == cboMembers->itemText(cboMembers->currentIndex()))

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QDialog>
 
+#include <optional>
+
 #include <functional>
 
 class clsAppConf;
@@ -108,6 +110,9 @@ private:
     bool m_bControlsReady = false;
     bool m_bLimitedEdit = false;
     ledger::EditScope m_scope = ledger::EditScope::Full;
+    mdlDB::RowAsRead m_asRead; // the row as loadRow read it
+    // The stored type of a row whose TransactionID names no type: every save keeps it.
+    std::optional<TransactionType> m_keptType;
     int m_chosenItem = 1;
     QList<QWidget*> m_labels;
 };

@@ -387,8 +387,9 @@ void frmProduceReceipts::LoadData(bool resetAll, bool keepSettings)
             const QString size = iniValue(QStringLiteral("SelReceiptsType"));
             if (size == QLatin1String("1")) {
                 OptionLarge->setChecked(true);
-                if (const auto half = wholeNumber(iniValue(QStringLiteral("SelHalfPage"))))
-                    CheckHalfPage->setChecked(*half != 0);
+                CheckHalfPage->setChecked(numericsettings::numericSettingValue(
+                                              numericsettings::kSelHalfPage, iniValue(QStringLiteral("SelHalfPage")))
+                    != 0);
             } else if (size == QLatin1String("2")) {
                 OptionMedium->setChecked(true);
             }
@@ -443,8 +444,7 @@ void frmProduceReceipts::minyanChanged()
 void frmProduceReceipts::selectAllMembers(bool on)
 {
     optSelAll->setText(T(on ? 1975 : 1974));
-    for (int i = 0; i < lslEventPerPersonal->count(); ++i)
-        lslEventPerPersonal->item(i)->setSelected(on);
+    mdlGUI::SelectAllItems(lslEventPerPersonal, on);
     lslEventPerPersonal->setEnabled(!on);
 }
 
@@ -464,9 +464,8 @@ ledger::ReceiptsChoice frmProduceReceipts::choice() const
     run.reportType = m_eReceiptReportType;
     run.membersTab = RecTrgTabs->currentIndex() == 0;
     run.allMembers = optSelAll->isChecked() && cboMinian->currentIndex() == 0;
-    for (int i = 0; i < lslEventPerPersonal->count(); ++i)
-        if (lslEventPerPersonal->item(i)->isSelected())
-            run.memberIds << lslEventPerPersonal->item(i)->data(Qt::UserRole).toLongLong();
+    for (int row : mdlGUI::SelectedRows(lslEventPerPersonal))
+        run.memberIds << lslEventPerPersonal->item(row)->data(Qt::UserRole).toLongLong();
     for (int row : wndReportControl->selectedRows())
         run.rowIds << wndReportControl->rowValue(row, 0).toLongLong();
     if (chkBookNumberRange->isChecked())
@@ -483,7 +482,9 @@ ledger::ReceiptsChoice frmProduceReceipts::choice() const
     c.grayScale = m_eReceiptReportType == ReportType::ReprintReceipts && chkGrayScale->isChecked();
     c.title1 = txtCustRepFooter->text();
     c.title2 = txtCustRepFooter1->text();
-    c.pageSize = iniValue(QStringLiteral("PageSize"));
+    // A paper the program prints on, or none chosen (the receipt's size then chooses it).
+    const int paper = m_conf.ReportPaperSize();
+    c.pageSize = paper > 0 ? QString::number(paper) : QString();
     return c;
 }
 
@@ -565,6 +566,9 @@ void frmProduceReceipts::run(RunKind kind)
         mdlGUI::ShowFailures(m_oRepParams.takeFailures());
         mdlGUI::ShowFailure(kReportFailed, e, QStringLiteral("frmProduceReceipts: run"));
     }
+    // The rows and pages of the run are gone: their memory goes back to the system, as when a
+    // viewer closes.
+    rpt::releaseFreedMemory();
     if (main)
         main->setEnabled(true);
 }
@@ -577,9 +581,11 @@ bool frmProduceReceipts::layOutWithProgress(rpt::ReportDesign& design, rpt::Laid
     QString error;
     if (!job.start(design, laidOut, &error))
         throw std::runtime_error(error.toStdString());
+    // A long run counts its receipts laid out of all of them, as its print counts the pages; Cancel
+    // stops it before anything is printed or numbered.
     constexpr int kRowsPerStep = 200;
     while (!job.advance(kRowsPerStep))
-        if (!rpt::PrintProgressScope::tell(0, 0))
+        if (!rpt::PrintProgressScope::tell(job.rowsLaidOut(), job.rowCount()))
             return false;
     return true;
 }
@@ -675,10 +681,7 @@ void frmProduceReceipts::CloseReceipts(int printedCount)
     WriteLog(kLog + QStringLiteral("Finished successfully"));
 }
 
-void frmProduceReceipts::showHelp()
-{
-    mdlGUI::ShowHelp(g_sHelpFile + QStringLiteral("::\\HTML\\Receipts.htm#DocHeading"));
-}
+void frmProduceReceipts::showHelp() { mdlGUI::ShowHelp(mdlGUI::HelpTopic::Receipts); }
 
 void frmProduceReceipts::keyPressEvent(QKeyEvent* event)
 {

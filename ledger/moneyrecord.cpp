@@ -9,12 +9,16 @@
 #include "core/vbconv.h"
 #include "platform/db/database.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace ledger {
 
 namespace {
 
+// The row the editor was to open is gone (deleted meanwhile by another window or copy).
+constexpr int kRowMissing = 4313;
 const QString kSelectRow = QStringLiteral("Select * from Accountancy where AccountancyID = ?");
 const QString kEmptySet = QStringLiteral("Select * from Accountancy where 1=2");
 
@@ -55,18 +59,31 @@ bool storedRowLocked(const db::Recordset& row, const MoneyRules& rules)
     return false;
 }
 
+// The stored TransactionID as a type; a Null is a commitment, and a number beyond a whole number
+// names no type.
+TransactionType storedType(const db::Recordset& row)
+{
+    const QVariant stored = row.value(QStringLiteral("TransactionID"));
+    return vb::IsNull(stored) ? TransactionType::MemDebit : transactionTypeOf(stored.toLongLong());
+}
+
 MoneyRowState stateOf(const db::Recordset& row, const MoneyRules& rules)
 {
     MoneyRowState state;
     state.deleted = mdlDB::boolClearNull(row.value(QStringLiteral("IsDeleted")), false);
     state.lockedYear = storedRowLocked(row, rules);
     state.receiptNumber = mdlDB::strClearNull(row.value(QStringLiteral("AutoReceiptID")));
-    const TransactionType type = transactionTypeOf(
-        mdlDB::lngClearNull(row.value(QStringLiteral("TransactionID")), transactionCode(TransactionType::MemDebit)));
-    if (isTransferType(type))
+    const TransactionType type = storedType(row);
+    if (isTransferType(type)) {
         state.scope = EditScope::Transfer;
-    else if (!state.receiptNumber.isEmpty() && type != TransactionType::MemDebit)
+    } else if (std::find(std::begin(kTransactionTypes), std::end(kTransactionTypes), type)
+        == std::end(kTransactionTypes)) {
         state.scope = EditScope::Receipt;
+        state.unknownType = true;
+        state.storedType = row.value(QStringLiteral("TransactionID")).toString();
+    } else if (!state.receiptNumber.isEmpty() && type != TransactionType::MemDebit) {
+        state.scope = EditScope::Receipt;
+    }
     return state;
 }
 
@@ -264,13 +281,14 @@ QString manualReceiptValue(const QString& text)
 std::optional<MoneyRefusal> validateMoneyRecord(const MoneyDraft& d, const MoneyRules& rules)
 {
     const TransactionType type = d.transactionType;
-    if (isMemberType(type) && (vb::IsNull(d.memberId) || d.memberId.toLongLong() < 0))
-        return refusal(1950, MoneyField::Member);
-    if (!isMemberType(type) && d.memberName.trimmed().isEmpty())
-        return refusal(1982, MoneyField::Source);
-    if (!checkedAmount(d.amount, rules.maxAmount))
-        return amountRefusal(rules.maxAmount);
+    // A narrower save writes neither the member nor the amount: they are kept as stored.
     if (d.scope == EditScope::Full) {
+        if (isMemberType(type) && (vb::IsNull(d.memberId) || d.memberId.toLongLong() < 0))
+            return refusal(1950, MoneyField::Member);
+        if (!isMemberType(type) && d.memberName.trimmed().isEmpty())
+            return refusal(1982, MoneyField::Source);
+        if (!checkedAmount(d.amount, rules.maxAmount))
+            return amountRefusal(rules.maxAmount);
         const Enabled e = enabledFor(type, d.paymentMeans);
         if (e.account) {
             const std::pair<const QString*, MoneyField> boxes[] = { { &d.accountText, MoneyField::Account },
@@ -306,6 +324,8 @@ qint64 storeMoneyRecord(
     db::Recordset* rs = &own;
     EditScope scope = EditScope::Full;
     if (draft.recordId > 0) {
+        // Another copy that stored or deleted the row since the writer read it keeps what it did.
+        mdlDB::requireRowAsRead(database, draft.asRead);
         own = database.OpenRecordset(kSelectRow, { draft.recordId });
         if (own.Eof())
             throw MoneyRefused(refusal(3084, MoneyField::Record));
@@ -375,15 +395,17 @@ std::vector<qint64> saveMoneyRecords(db::Database& database, const std::vector<M
 
 LoadedMoneyRecord loadMoneyRecord(db::Database& database, qint64 recordId, const MoneyRules& rules)
 {
+    // The draft and the row as read are one state of the row.
+    db::ReadTransaction sameState(database);
     db::Recordset rs = database.OpenSnapshot(kSelectRow, { recordId });
     if (rs.Eof())
-        throw MoneyRefused({ 0, MoneyField::Record,
-            QStringLiteral(" Accountancy Id=") + QString::number(recordId) + QStringLiteral(" is not found") });
+        throw MoneyRefused({ kRowMissing, MoneyField::Record,
+            mdlGUI::FillSubject(mdlParashot::GetResString(kRowMissing), QString::number(recordId), 1) });
     using namespace mdlDB;
     LoadedMoneyRecord loaded;
     MoneyDraft& d = loaded.draft;
     d.recordId = recordId;
-    d.transactionType = transactionTypeOf(lngClearNull(rs.value(QStringLiteral("TransactionID")), 0));
+    d.transactionType = storedType(rs);
     const QVariant member = rs.value(QStringLiteral("MemberID"));
     if (!vb::IsNull(member) && member.toLongLong() >= 0)
         d.memberId = member.toLongLong();
@@ -393,9 +415,9 @@ LoadedMoneyRecord loadMoneyRecord(db::Database& database, qint64 recordId, const
     d.transactionDate = storedDate(rs, "TransactionDate");
     d.payDate = storedDate(rs, "PayDate");
     d.dueDate = storedDate(rs, "CheckExpirationDate");
+    // A means or fund that names none stays as stored: the editor shows its number, and a save that
+    // did not change it stores it as it was.
     d.paymentMeans = lngClearNull(rs.value(QStringLiteral("PaymentTypeID")), pmCash);
-    if (d.paymentMeans < pmCash || d.paymentMeans > pmCreditCard)
-        d.paymentMeans = pmCash;
     d.checkNumber = strClearNull(rs.value(QStringLiteral("CheckNumber")));
     if (d.paymentMeans == pmCheck || d.paymentMeans == pmStandingOrder) {
         d.accountText = strClearNull(rs.value(Accountancy::AccountNumber));
@@ -403,8 +425,6 @@ LoadedMoneyRecord loadMoneyRecord(db::Database& database, qint64 recordId, const
         d.bankText = strClearNull(rs.value(QStringLiteral("bank")));
     }
     d.fund = lngClearNull(rs.value(QStringLiteral("BankID")), 0);
-    if (d.fund < 0 || d.fund >= kFundCount)
-        d.fund = 0;
     d.comment = strClearNull(rs.value(QStringLiteral("Comment")));
     d.manualReceiptText = strClearNull(rs.value(QStringLiteral("ManualReceiptID")));
     d.bookText = strClearNull(rs.value(Accountancy::ReceiptBook));
@@ -416,6 +436,7 @@ LoadedMoneyRecord loadMoneyRecord(db::Database& database, qint64 recordId, const
     d.subType = rs.value(Accountancy::SubType);
     loaded.state = stateOf(rs, rules);
     d.scope = loaded.state.scope;
+    d.asRead = readRowAsRead(database, QStringLiteral("Accountancy"), QStringLiteral("AccountancyID"), recordId);
     return loaded;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/ledgerrule.h"
+#include "core/db/rowasread.h"
 
 #include <QDate>
 #include <QString>
@@ -90,6 +91,9 @@ struct MoneyDraft
     QString proof;
     CommitmentKind kind = CommitmentKind::Donation;
     QVariant subType; // lng5; Null writes none (a new row keeps Null, a changed row its value)
+    // The stored row as the writer read it (loadMoneyRecord); a save of a row that holds other values
+    // now is refused with mdlDB::RowChanged. Not read: no such check (a new row, a bulk writer).
+    mdlDB::RowAsRead asRead;
 };
 
 // The control a refusal points at, so that the window can put the focus there.
@@ -144,7 +148,8 @@ std::optional<MoneyRefusal> validateMoneyRecord(const MoneyDraft& draft, const M
 // bulk writer can store many rows all or nothing). For an existing row the scope is narrowed from
 // the stored row: a row with a receipt number (other than a commitment) or a transfer row changes
 // only the fields of its scope. Refuses with MoneyRefused, writing nothing, when the stored row is
-// deleted or missing, or when the stored or the pending row lies in a locked year. A draft that
+// deleted or missing, or when the stored or the pending row lies in a locked year. A row changed or
+// deleted since the draft's asRead was read is refused with mdlDB::RowChanged, writing nothing. A draft that
 // fails validateMoneyRecord is refused too. Database failures throw db::DbError and write nothing.
 // Returns the row's AccountancyID.
 qint64 saveMoneyRecord(db::Database& database, const MoneyDraft& draft, const MoneyRules& rules);
@@ -161,6 +166,11 @@ struct MoneyRowState
     bool lockedYear = false;
     QString receiptNumber; // AutoReceiptID; empty when none
     EditScope scope = EditScope::Full;
+    // TransactionID names no type (a number written by another program, or beyond a whole number):
+    // the program cannot tell which fields such a row uses, so the save keeps every field but the
+    // comment, manual receipt, book and proof as stored (scope Receipt).
+    bool unknownType = false;
+    QString storedType; // TransactionID as stored, for a type that names none
 };
 
 struct LoadedMoneyRecord

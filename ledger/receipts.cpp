@@ -1,5 +1,6 @@
 #include "ledger/receipts.h"
 
+#include "core/db/columns/accountancy.h"
 #include "core/db/ledgerrule.h"
 #include "core/db/mdldb.h"
 #include "platform/db/database.h"
@@ -80,11 +81,11 @@ std::vector<qint64> receiptRowIds(db::Database& database, const ReceiptRun& run)
 qint64 nextReceiptNumber(db::Database& database)
 {
     try {
-        // The numeric maximum over every stored number, deleted rows included.
-        const auto value = database.lookup(QStringLiteral(
-            "Select MAX(CAST(AutoReceiptID AS INTEGER)) from Accountancy where AutoReceiptID Is Not Null "
-            "And length(AutoReceiptID) > 0 And length(AutoReceiptID) <= 18 "
-            "And AutoReceiptID NOT GLOB '*[^0-9]*'"));
+        // The numeric maximum over every stored number, deleted rows included, read from the end of
+        // the receipt number index.
+        const auto value = database.lookup(QStringLiteral("Select MAX(") + Accountancy::ReceiptNumberValue
+            + QStringLiteral(") from Accountancy where ") + Accountancy::ReceiptNumberDigitsOnly
+            + QStringLiteral(" And length(AutoReceiptID) > 0 And length(AutoReceiptID) <= 18"));
         if (!value || !value->isValid())
             return 1;
         return value->toLongLong() + 1;

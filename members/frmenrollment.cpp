@@ -5,6 +5,7 @@
 #include "core/db/columns/members.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
+#include "core/helptopic.h"
 #include "core/log.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
@@ -13,6 +14,7 @@
 #include "nullabledateedit.h"
 #include "platform/win/plaintext.h"
 #include "storedvalues.h"
+#include "ui/controlhelpers.h"
 #include "ui/datectl/frmjewishcalendar.h"
 #include "ui/datectl/hebdatetoggle.h"
 #include "ui/fieldlimit.h"
@@ -86,13 +88,18 @@ void fillIdList(QListWidget* list, const QList<IdCaption>& items, const QSet<int
         list->scrollToItem(list->item(0));
 }
 
-QSet<int> chosenIds(const QListWidget* list)
+// The ids chosen in the list, with the stored ids that the list does not offer: the user could not
+// have changed those, so a save keeps them as stored.
+QSet<int> chosenIds(const QListWidget* list, QSet<int> stored)
 {
-    QSet<int> ids;
-    for (int i = 0; i < list->count(); ++i)
+    for (int i = 0; i < list->count(); ++i) {
+        const int id = list->item(i)->data(Qt::UserRole).toInt();
         if (list->item(i)->isSelected())
-            ids.insert(list->item(i)->data(Qt::UserRole).toInt());
-    return ids;
+            stored.insert(id);
+        else
+            stored.remove(id);
+    }
+    return stored;
 }
 } // namespace
 
@@ -533,6 +540,10 @@ void frmEnrollment::LoadMember()
         }
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kNotLoaded, e, QStringLiteral("frmEnrollment::LoadMember"));
+        // A stored member whose row could not be read is not shown as an empty card: its OK would
+        // store the empty boxes over every detail the row holds.
+        if (!isNew)
+            QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;
     }
     // The boxes take their columns' sizes first; a stored text longer than its column is shown
@@ -549,14 +560,28 @@ void frmEnrollment::LoadMember()
     mdlGUI::ShowStoredText(m_txtID, d.idNumber);
     (d.man ? m_optMan : m_optWoman)->setChecked(true);
     mdlGUI::ShowStoredText(m_txtBlessedList, d.blessedList);
-    (d.tribe == 0 ? m_optCohen : d.tribe == 1 ? m_optLevi : m_optIsrael)->setChecked(true);
-    m_optStatus[d.status]->setChecked(true);
-    selectByData(m_cboMinian, d.minyan, 0);
-    selectByData(m_cboTradition, isNew ? 2 : d.adarCustom, -1);
+    m_storedTribe = d.tribe;
+    m_storedStatus = d.status;
+    mdlGUI::CheckStoredCode({ m_optCohen, m_optLevi, m_optIsrael }, d.tribe);
+    mdlGUI::CheckStoredCode({ m_optStatus[0], m_optStatus[1], m_optStatus[2], m_optStatus[3] }, d.status);
+    if (isNew) {
+        selectByData(m_cboMinian, d.minyan, 0);
+        selectByData(m_cboTradition, 2, -1);
+    } else {
+        // A stored code that names no entry shows as its number and is stored again as it was.
+        mdlGUI::SelectStoredCode(m_cboMinian, d.minyan);
+        mdlGUI::SelectStoredCode(m_cboTradition, d.adarCustom);
+    }
     m_dtBirthdayDate->setValue(d.birth);
     setToggleDate(m_dtBirthDayHebDateToggle, toVariant(d.birth));
-    selectByData(m_cboSedra, d.parasha, 0);
-    selectByData(m_cboMemberType, d.membershipType, 0);
+    if (isNew || d.parasha < 0)
+        selectByData(m_cboSedra, d.parasha, 0);
+    else
+        mdlGUI::SelectStoredCode(m_cboSedra, d.parasha);
+    if (isNew)
+        selectByData(m_cboMemberType, d.membershipType, 0);
+    else
+        mdlGUI::SelectStoredCode(m_cboMemberType, d.membershipType);
     m_chkAmotaMember->setChecked(d.amota);
     m_chkVIP->setChecked(d.vip);
     m_chkDevarTora->setChecked(d.devarTora);
@@ -586,12 +611,15 @@ void frmEnrollment::LoadMember()
     selectByData(m_cboSpose, int(d.spouseId), 0);
     m_txtRebait->setText(d.discount);
     m_storedPicturePath = d.storedPicturePath;
+    m_asRead = d.asRead;
     m_sPicturePath = d.picturePath;
     m_bPictureIsChanged = d.pictureChanged;
     showPicture();
     const MemberLists lists = m_ctx.memberLists ? m_ctx.memberLists() : MemberLists();
     fillIdList(m_lstRoles, lists.roles, d.roles);
     fillIdList(m_lstEl, lists.mailingLists, d.mailingLists);
+    m_storedRoles = d.roles;
+    m_storedMailingLists = d.mailingLists;
     m_ChkFamilyHead->setEnabled(true);
     updateSpouseGroup();
     if (m_bOpenInSpouseMode && isNew) {
@@ -636,11 +664,10 @@ void frmEnrollment::onWomanClicked()
 
 int frmEnrollment::GetSelectedStatus() const
 {
-    int status = 0;
     for (int i = 0; i < 4; ++i)
         if (m_optStatus[i]->isChecked())
-            status = i;
-    return status;
+            return i;
+    return m_storedStatus;
 }
 
 int frmEnrollment::GetSelectedTribe() const
@@ -649,7 +676,9 @@ int frmEnrollment::GetSelectedTribe() const
         return 0;
     if (m_optLevi->isChecked())
         return 1;
-    return 2;
+    if (m_optIsrael->isChecked())
+        return 2;
+    return m_storedTribe;
 }
 
 void frmEnrollment::updateSpouseGroup()
@@ -767,7 +796,7 @@ void frmEnrollment::ComputeMitzvaPortion()
 void frmEnrollment::ShowCardHelp()
 {
     if (m_ctx.showHelp)
-        m_ctx.showHelp(QStringLiteral("MemAdd.htm#DocHeading"));
+        m_ctx.showHelp(mdlGUI::HelpTopicKey(mdlGUI::HelpTopic::MemberCard));
 }
 
 MemberDraft frmEnrollment::draft() const
@@ -814,8 +843,9 @@ MemberDraft frmEnrollment::draft() const
     d.picturePath = m_sPicturePath;
     d.storedPicturePath = m_storedPicturePath;
     d.pictureChanged = m_bPictureIsChanged;
-    d.roles = chosenIds(m_lstRoles);
-    d.mailingLists = chosenIds(m_lstEl);
+    d.roles = chosenIds(m_lstRoles, m_storedRoles);
+    d.mailingLists = chosenIds(m_lstEl, m_storedMailingLists);
+    d.asRead = m_asRead;
     return d;
 }
 

@@ -102,6 +102,9 @@ private:
     members::MembersContext m_ctx;
     QString m_memberId;
     QString m_storedPicturePath;
+    mdlDB::RowAsRead m_asRead; // the member's row as LoadMember read it
+    QSet<int> m_storedRoles; // the roles and mailing lists as LoadMember read them
+    QSet<int> m_storedMailingLists;
     bool m_bLoaded = false;
     std::optional<members::MemberDraft> m_acceptedDraft;
     std::optional<members::MemberDraft> m_draftToShow;
@@ -131,6 +134,10 @@ private:
     // Family
     QLineEdit *m_txtFatherName, *m_txtMotherName, *m_txtBlessedList;
     QRadioButton* m_optStatus[4];
+    // A stored tribe or marital status that no button names: no button is checked and the code is
+    // stored again as it was until one is chosen.
+    int m_storedTribe = 2;
+    int m_storedStatus = 0;
     QCheckBox* m_ChkFamilyHead;
     QGroupBox* m_FrameSpose;
     QGroupBox* m_frmBlessList;

@@ -52,6 +52,7 @@ frmFilterMembersList::frmFilterMembersList(const clsAppConf& conf, mdlDB::Filter
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
     , m_filter(&filter)
 {
+    m_sHelpUrl = mdlGUI::HelpAddress(mdlGUI::HelpTopic::MembersFilter);
     setObjectName(QStringLiteral("frmFilterMembersList"));
     setModal(true);
     for (const auto& [id, name] : conf.m_oElCust)
@@ -418,27 +419,24 @@ MemberFilterChoices frmFilterMembersList::choices() const
     c.balanceShown = !m_FrameBalance->isHidden();
     c.emptySheetShown = !m_ChkEmptySheet->isHidden();
     c.emptySheet = c.emptySheetShown && m_ChkEmptySheet->isChecked();
-    for (int i = 0; i < m_lstEl->count(); ++i)
-        if (m_lstEl->item(i)->isSelected())
-            c.mailingLists << m_lstEl->item(i)->data(Qt::UserRole).toInt();
+    for (int row : mdlGUI::SelectedRows(m_lstEl))
+        c.mailingLists << m_lstEl->item(row)->data(Qt::UserRole).toInt();
     if (!m_emailFrame->isHidden()) {
         if (m_OptWithoutEmail->isChecked())
             c.email = MemberFilterChoices::Email::Without;
         else if (m_OptWithEmail->isChecked())
             c.email = MemberFilterChoices::Email::With;
     }
-    for (int i = 0; i < m_lslEventPerPersonal->count(); ++i) {
-        const QListWidgetItem* item = m_lslEventPerPersonal->item(i);
-        if (item->isSelected())
-            c.members << members::IdText { item->data(Qt::UserRole).toInt(), item->text() };
+    for (int row : mdlGUI::SelectedRows(m_lslEventPerPersonal)) {
+        const QListWidgetItem* item = m_lslEventPerPersonal->item(row);
+        c.members << members::IdText { item->data(Qt::UserRole).toInt(), item->text() };
     }
     c.withFamily = m_checkSelectGroup->isChecked();
     c.fromAge = m_cboFromAge->currentData().toInt();
     c.toAge = m_cboToAge->currentData().toInt();
-    for (int i = 0; i < m_lstMemberType->count(); ++i) {
-        const QListWidgetItem* item = m_lstMemberType->item(i);
-        if (item->isSelected())
-            c.memberTypes << members::IdText { item->data(Qt::UserRole).toInt(), item->text() };
+    for (int row : mdlGUI::SelectedRows(m_lstMemberType)) {
+        const QListWidgetItem* item = m_lstMemberType->item(row);
+        c.memberTypes << members::IdText { item->data(Qt::UserRole).toInt(), item->text() };
     }
     if (m_cboMinian->currentIndex() > 0) {
         c.minyan = m_cboMinian->currentData().toInt();

@@ -38,7 +38,7 @@ public:
     bool m_bTableFilteringOnly = false;
     bool m_bShowBalanceFilter = false;
     bool m_bShowEmptySheet = false;
-    QString m_sHelpUrl;
+    QString m_sHelpUrl; // what F1 and Help open: the filter's own page unless a caller sets another
 
     // What the lists offer.
     QList<members::IdText> m_mailingLists;

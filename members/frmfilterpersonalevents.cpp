@@ -309,10 +309,9 @@ void frmFilterPersonalEvents::OK()
             c.memberId = m_cboMembers->currentData().toInt();
             c.memberText = m_cboMembers->currentText();
         }
-        for (int i = 0; i < m_lslEventPerPersonal->count(); ++i) {
-            const QListWidgetItem* item = m_lslEventPerPersonal->item(i);
-            if (item->isSelected())
-                c.eventTypes.append({ item->data(Qt::UserRole).toInt(), item->text() });
+        for (int row : mdlGUI::SelectedRows(m_lslEventPerPersonal)) {
+            const QListWidgetItem* item = m_lslEventPerPersonal->item(row);
+            c.eventTypes.append({ item->data(Qt::UserRole).toInt(), item->text() });
         }
         c.from = m_FromDate1->date();
         c.to = m_ToDate1->date();

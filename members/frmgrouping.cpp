@@ -213,7 +213,7 @@ void frmGrouping::keyPressEvent(QKeyEvent* event)
         QDialog::keyPressEvent(event);
 }
 
-void frmGrouping::ShowHelp() { mdlGUI::ShowHelp(g_sHelpFile + QStringLiteral("::/HTML/Grouping.htm#DocHeading")); }
+void frmGrouping::ShowHelp() { mdlGUI::ShowHelp(mdlGUI::HelpTopic::Grouping); }
 
 void frmGrouping::FillRelations()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/filter.h"
+#include "core/helptopic.h"
 #include "memberscontext.h"
 #include "ui/commandids.h"
 
@@ -47,7 +48,7 @@ public:
     static void setFirstWindow(int rows);
     void viewFilters(bool bClear);
     bool IsFiltered() const;
-    QString HelpTopicKey() const { return QStringLiteral("MembersMng.htm#DocHeading"); }
+    QString HelpTopicKey() const { return mdlGUI::HelpTopicKey(mdlGUI::HelpTopic::MembersList); }
     // Shows the columns of the list in this order (column keys "0".."7"), hides the others;
     // True first forgets the saved layout.
     void ApplyRColInfo(bool changedColumnsList, const QStringList& selectedKeys);

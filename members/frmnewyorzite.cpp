@@ -27,6 +27,8 @@ using mdlParashot::T;
 // What failed, in the UI language.
 constexpr int kWindowNotReady = 4190;
 constexpr int kNotSaved = 4192;
+constexpr int kNoRelation = 4315;
+constexpr int kNoDate = 4316;
 } // namespace
 
 frmNewYorzite::frmNewYorzite(const MembersContext& context, long long memberId, QWidget* parent)
@@ -107,7 +109,9 @@ void frmNewYorzite::formLoad()
         for (int code : relationChoices(m_ctx.database(), m_memberId, RecID))
             m_comboRelation->addItem(T(1200 + code), code);
         m_comboRelation->setCurrentIndex(0);
+        m_asRead = {};
         if (const auto row = loadMemorialDay(m_ctx.database(), RecID)) {
+            m_asRead = row->asRead;
             mdlGUI::ShowStoredText(m_txtComment, row->name);
             m_comboRelation->setCurrentIndex(m_comboRelation->findData(row->relation));
             m_hdpTranslateDate->Initialize(row->date.isValid() ? row->date : QDateTime::currentDateTime());
@@ -126,9 +130,20 @@ bool frmNewYorzite::save()
     day.relation = m_comboRelation->currentIndex() >= 0 ? m_comboRelation->currentData().toInt() : -1;
     day.date = m_hdpTranslateDate->CivDate();
     day.name = m_txtComment->text();
+    day.asRead = m_asRead;
     if (m_hdpTranslateDate->HebDayID() > 0)
         day.hebrew = HebDate { m_hdpTranslateDate->HebDayID(), m_hdpTranslateDate->HebMonthID(),
             m_hdpTranslateDate->HebYearID() };
+    // A memorial day needs its relation and its date: the user is told which one to choose.
+    const auto refuse = [this](int textId, QWidget* field) {
+        mdlGUI::MsgBoxEx(T(textId), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11));
+        field->setFocus();
+        return false;
+    };
+    if (day.relation < 0 || day.relation > 15)
+        return refuse(kNoRelation, m_comboRelation);
+    if (!day.date.isValid())
+        return refuse(kNoDate, m_hdpTranslateDate);
     try {
         RecID = saveMemorialDay(m_ctx.database(), m_ctx.cal(), day);
     } catch (const std::exception& e) {

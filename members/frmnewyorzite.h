@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/rowasread.h"
 #include "memberscontext.h"
 
 #include <QDialog>
@@ -18,6 +19,7 @@ public:
     frmNewYorzite(const members::MembersContext& context, long long memberId, QWidget* parent = nullptr);
 
     long long RecID = -1;
+    mdlDB::RowAsRead m_asRead; // the edited row as it was read
     bool m_bIsChanged = false;
 
     QComboBox* comboRelation() const { return m_comboRelation; }

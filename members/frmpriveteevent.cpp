@@ -4,6 +4,7 @@
 
 #include "core/db/mdldb.h"
 #include "core/globals.h"
+#include "core/helptopic.h"
 #include "core/log.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
@@ -29,6 +30,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 using namespace members;
@@ -134,7 +136,7 @@ frmPriveteEvent::frmPriveteEvent(const MembersContext& context, QWidget* parent)
     connect(m_cmdBack, &QPushButton::clicked, this, &frmPriveteEvent::closeDialog);
     connect(m_cmdHelp, &QPushButton::clicked, this, [this] {
         if (m_ctx.showHelp)
-            m_ctx.showHelp(QStringLiteral("MemPersonalEvents.htm#DocHeading"));
+            m_ctx.showHelp(mdlGUI::HelpTopicKey(mdlGUI::HelpTopic::PersonalEvents));
     });
 }
 
@@ -180,8 +182,13 @@ bool frmPriveteEvent::askToGoOn()
 
 void frmPriveteEvent::onYearChanged(int year)
 {
-    if (HasPendingEdit() && !askToGoOn())
+    if (HasPendingEdit() && !askToGoOn()) {
+        // The arrow has moved the value already: it goes back to the year shown, so that the
+        // next arrow steps from the year the list and its label show.
+        const QSignalBlocker quiet(m_UpDownYear);
+        m_UpDownYear->setValue(m_shownYear);
         return;
+    }
     m_tracking = false;
     m_shownYear = year;
     m_lblHebyear->setText(datectl::hebrewYearText(year, true));
@@ -274,11 +281,15 @@ void frmPriveteEvent::onSelectionChanged()
         m_btnRemove->setEnabled(false);
         setEventDate(QDateTime(QDate::currentDate(), QTime(0, 0)));
         m_storedComment.clear();
+        m_asRead = {};
         m_txtComment->clear();
     } else {
         m_btnUpdate->setEnabled(true);
         m_btnRemove->setEnabled(true);
         try {
+            // The boxes and the row as read are one state of the row.
+            db::ReadTransaction sameState(m_ctx.database());
+            m_asRead = readYortziteAsRead(m_ctx.database(), id);
             const db::Recordset st = m_ctx.database().OpenSnapshot(
                 QStringLiteral("SELECT YDate, Comment FROM Yortzite WHERE YortziteID=?"), { id });
             if (!st.Eof()) {
@@ -332,8 +343,10 @@ void frmPriveteEvent::update()
     const long long id = selected.first()->data(Qt::UserRole).toLongLong();
     bool found = false;
     try {
-        found = updatePrivateEvent(
-            m_ctx.database(), m_ctx.cal(), id, m_memberId, eventDateValue(), m_txtComment->text(), m_storedComment);
+        found = updatePrivateEvent(m_ctx.database(), m_ctx.cal(), id, m_memberId, eventDateValue(),
+            m_txtComment->text(), m_storedComment, m_asRead);
+        // What this editor stored is the row as read for its next update.
+        m_asRead = readYortziteAsRead(m_ctx.database(), id);
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kNotSaved, e, QStringLiteral("frmPriveteEvent::update"));
         return;
@@ -378,7 +391,7 @@ void frmPriveteEvent::keyPressEvent(QKeyEvent* event)
             { [this] { closeDialog(); },
                 [this] {
                     if (m_ctx.showHelp)
-                        m_ctx.showHelp(QStringLiteral("MemPersonalEvents.htm#DocHeading"));
+                        m_ctx.showHelp(mdlGUI::HelpTopicKey(mdlGUI::HelpTopic::PersonalEvents));
                 } }))
         QDialog::keyPressEvent(event);
 }

@@ -68,6 +68,7 @@ private:
     bool m_changed = false;
     bool m_tracking = false;
     QString m_storedComment; // the selected event's description as stored
+    mdlDB::RowAsRead m_asRead; // the selected event's row as it was read
     int m_lastIndex = -1;
     bool m_reselecting = false;
     bool m_settingDate = false;

@@ -1,5 +1,6 @@
 #include "frmsendmail.h"
 
+#include "core/fileerror.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/msgbox.h"
@@ -7,6 +8,7 @@
 #include "platform/mail/mail.h"
 #include "platform/win/plaintext.h"
 #include "platform/win/shell.h"
+#include "ui/controlhelpers.h"
 #include "ui/mirror.h"
 
 #include <QDir>
@@ -17,6 +19,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <cerrno>
 
 namespace {
 using mdlParashot::T;
@@ -92,16 +96,17 @@ void frmSendMail::setAdressList(const QString& list)
     Addresses = list;
     if (list.isEmpty())
         return;
+    const int first = m_Adresses->count();
     for (const QString& part : list.split(u';'))
-        (new QListWidgetItem(part, m_Adresses))->setSelected(true);
+        new QListWidgetItem(part, m_Adresses);
+    mdlGUI::SelectMoreItems(m_Adresses, [first](int row) { return row >= first; });
 }
 
 void frmSendMail::OK()
 {
     QStringList chosen;
-    for (int i = 0; i < m_Adresses->count(); ++i)
-        if (m_Adresses->item(i)->isSelected())
-            chosen << m_Adresses->item(i)->text();
+    for (int row : mdlGUI::SelectedRows(m_Adresses))
+        chosen << m_Adresses->item(row)->text();
     if (chosen.isEmpty()) {
         mdlGUI::MsgBoxEx(T(3095), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11));
         return;
@@ -130,6 +135,13 @@ bool frmSendMail::SendByMailFile()
         message.body = strBody;
         return handOver(platform::mail::writeUnsentMessage(message, tempRoot));
     } catch (const platform::mail::MailError& e) {
+        if (!e.programFile().isEmpty()) {
+            // Told as every file of the program's own that was named for output.
+            mdlGUI::ShowFailure(kMailNotPrepared,
+                FileError::ofWrite(e.programFile(), EPERM, platform::win::WriteRefusalFd::By::ProgramFile),
+                QStringLiteral("frmSendMail::SendByMailFile"));
+            return false;
+        }
         mdlGUI::ShowFailure(kMailNotPrepared, e, QStringLiteral("frmSendMail::SendByMailFile"));
         return false;
     }

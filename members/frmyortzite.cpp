@@ -4,6 +4,7 @@
 
 #include "core/db/mdldb.h"
 #include "core/globals.h"
+#include "core/helptopic.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "frmnewyorzite.h"
@@ -69,7 +70,7 @@ frmYortzite::frmYortzite(const MembersContext& context, QWidget* parent)
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, &frmYortzite::edit);
     connect(m_cmdHelp, &QPushButton::clicked, this, [this] {
         if (m_ctx.showHelp)
-            m_ctx.showHelp(QStringLiteral("MemMemDays.htm#DocHeading"));
+            m_ctx.showHelp(mdlGUI::HelpTopicKey(mdlGUI::HelpTopic::MemorialDays));
     });
 }
 
@@ -181,7 +182,7 @@ void frmYortzite::keyPressEvent(QKeyEvent* event)
     }
     if (!mdlGUI::handleWindowKey(event, { {}, [this] {
                                              if (m_ctx.showHelp)
-                                                 m_ctx.showHelp(QStringLiteral("MemMemDays.htm#DocHeading"));
+                                                 m_ctx.showHelp(mdlGUI::HelpTopicKey(mdlGUI::HelpTopic::MemorialDays));
                                          } }))
         QDialog::keyPressEvent(event);
 }

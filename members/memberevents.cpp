@@ -43,8 +43,17 @@ QList<int> relationChoices(db::Database& db, long long memberId, long long recId
     return codes;
 }
 
+mdlDB::RowAsRead readYortziteAsRead(db::Database& db, long long recId)
+{
+    return mdlDB::readRowAsRead(db, QStringLiteral("Yortzite"), QStringLiteral("YortziteID"), recId,
+        { QStringLiteral("MemberID"), QStringLiteral("RelationID"), QStringLiteral("YDate"), QStringLiteral("HebDay"),
+            QStringLiteral("HebMonth"), QStringLiteral("HebYear"), QStringLiteral("Comment") });
+}
+
 std::optional<MemorialDay> loadMemorialDay(db::Database& db, long long recId)
 {
+    // The day and the row as read are one state of the row.
+    db::ReadTransaction sameState(db);
     const db::Recordset st = db.OpenSnapshot(
         QStringLiteral("SELECT MemberID, RelationID, YDate, Comment FROM Yortzite WHERE YortziteID=?"), { recId });
     if (st.Eof())
@@ -55,6 +64,7 @@ std::optional<MemorialDay> loadMemorialDay(db::Database& db, long long recId)
     d.relation = int(mdlDB::lngClearNull(st.value(1), 0));
     d.date = dateFromVariant(st.value(2));
     d.name = mdlDB::strClearNull(st.value(3));
+    d.asRead = readYortziteAsRead(db, recId);
     return d;
 }
 
@@ -77,10 +87,12 @@ bool rowExists(db::Database& db, long long recId)
 }
 
 long long writeYortzite(db::Database& db, const HebDate& h, long long recId, long long memberId, int relation,
-    const QDateTime& when, const QVariant& comment)
+    const QDateTime& when, const QVariant& comment, const mdlDB::RowAsRead& asRead)
 {
     const QVariantList values { memberId, relation, vb::toSerialDate(when), h.day, h.month, h.year, comment };
     if (recId >= 0 && rowExists(db, recId)) {
+        // Another copy that stored the row since the editor read it keeps what it stored.
+        mdlDB::requireRowAsRead(db, asRead);
         QVariantList params = values;
         params << recId;
         db.Execute(
@@ -106,7 +118,7 @@ long long saveMemorialDay(db::Database& db, const HebrewCalendar& cal, const Mem
     const QVariant comment
         = day.name.trimmed().isEmpty() ? defaultMemorialName(db, day.memberId, day.relation) : QVariant(day.name);
     const long long id = writeYortzite(db, day.hebrew.value_or(hebrewOfEvening(cal, day.date)), day.recId, day.memberId,
-        day.relation, day.date, comment);
+        day.relation, day.date, comment, day.asRead);
     txn.commit();
     return id;
 }
@@ -127,19 +139,19 @@ long long addPrivateEvent(
 {
     db::WriteTransaction txn(db);
     const long long id = writeYortzite(
-        db, hebrewOfEvening(cal, when), -1, memberId, kPrivateEventRelation, when, privateEventText(typed));
+        db, hebrewOfEvening(cal, when), -1, memberId, kPrivateEventRelation, when, privateEventText(typed), {});
     txn.commit();
     return id;
 }
 
 bool updatePrivateEvent(db::Database& db, const HebrewCalendar& cal, long long recId, long long memberId,
-    const QDateTime& when, const QString& typed, const QString& stored)
+    const QDateTime& when, const QString& typed, const QString& stored, const mdlDB::RowAsRead& asRead)
 {
     db::WriteTransaction txn(db);
     if (!rowExists(db, recId))
         return false;
-    writeYortzite(
-        db, hebrewOfEvening(cal, when), recId, memberId, kPrivateEventRelation, when, privateEventText(typed, stored));
+    writeYortzite(db, hebrewOfEvening(cal, when), recId, memberId, kPrivateEventRelation, when,
+        privateEventText(typed, stored), asRead);
     txn.commit();
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/rowasread.h"
 #include "hebrewcalendar.h"
 #include "platform/db/database.h"
 
@@ -33,10 +34,16 @@ struct MemorialDay
     QString name; // as typed
     // The Hebrew date the editor holds; when absent it is worked out from the date.
     std::optional<HebDate> hebrew;
+    mdlDB::RowAsRead asRead; // the row as loadMemorialDay read it; not read for a new row
 };
 
 std::optional<MemorialDay> loadMemorialDay(db::Database& db, long long recId);
-// Adds or updates the row (a recId that names no row adds one) and returns its YortziteID.
+// The columns of a Yortzite row that the memorial day and private event editors write back, as read
+// now (nothing read when there is no such row).
+mdlDB::RowAsRead readYortziteAsRead(db::Database& db, long long recId);
+// Adds or updates the row (a recId that names no row adds one) and returns its YortziteID. A row
+// that holds other values than the day's asRead (changed since it was read) is refused with
+// mdlDB::RowChanged, writing nothing.
 // Refuses (db::DbError) a relation outside 0-15. A blank name takes the member's father's or
 // mother's name for those relations, else Null.
 long long saveMemorialDay(db::Database& db, const HebrewCalendar& cal, const MemorialDay& day);
@@ -51,9 +58,11 @@ QString privateEventText(const QString& typed, const QString& stored = QString()
 long long addPrivateEvent(
     db::Database& db, const HebrewCalendar& cal, long long memberId, const QDateTime& when, const QString& typed);
 // False when the row no longer exists (nothing written). stored: the event's description as it was
-// stored (see privateEventText).
+// stored (see privateEventText). asRead: the row as the editor read it (readYortziteAsRead); a row
+// that holds other values now is refused with mdlDB::RowChanged, writing nothing.
 bool updatePrivateEvent(db::Database& db, const HebrewCalendar& cal, long long recId, long long memberId,
-    const QDateTime& when, const QString& typed, const QString& stored = QString());
+    const QDateTime& when, const QString& typed, const QString& stored = QString(),
+    const mdlDB::RowAsRead& asRead = {});
 
 // ---- events of a member in a Hebrew year ----
 

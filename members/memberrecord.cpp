@@ -16,6 +16,15 @@
 
 namespace members {
 
+namespace {
+// A member that the database no longer holds (deleted meanwhile by another window or copy), told in
+// the UI language.
+db::DbError memberGone(long long memberId)
+{
+    return db::DbError(mdlGUI::FillSubject(mdlParashot::GetResString(4314), QString::number(memberId), 1));
+}
+} // namespace
+
 QString normalizeName(const QString& name)
 {
     QString s = name.trimmed();
@@ -69,11 +78,34 @@ QString discountText(const QVariant& v)
 }
 } // namespace
 
+namespace {
+// The columns of Members that the card shows and writes back: all but the key and the family links
+// that other windows keep (FatherID, MotherID and the relation to the head).
+const QStringList& cardColumns()
+{
+    static const QStringList columns = [] {
+        QStringList names;
+        for (const char* name : { "Family", "FirstName", "MidName", "NickName", "ID", "Gender", "AmotaMember",
+                 "ShevetID", "VIP", "MinyanIndex", "BirthdayDate", "HebBirthdayDay", "HebBirthdaymonth",
+                 "HebBirthdayYear", "Parasha", "MembershipTypeID", "KoreTora", "KoreAftra", "DevarTora", "Hazan",
+                 "TelHome", "TelWork", "MobilePhone", "Fax", "Email", "Address", "City", "Country", "Zip",
+                 "MarriageDate", "HebMarriageDay", "HebMarriageMonth", "HebMarriageYear", "SpouseID", "FemilyHead",
+                 "FatherName", "MotherName", "Marrid", "Percent", "PicturePath", "BlessedList" })
+            names << QString::fromLatin1(name);
+        names << Members::AdarCustom << Members::MailingLists << Members::Comment << Members::Roles;
+        return names;
+    }();
+    return columns;
+}
+} // namespace
+
 MemberDraft loadMember(db::Database& db, long long memberId)
 {
+    // The card's values and the row as read are one state of the row.
+    db::ReadTransaction sameState(db);
     const db::Recordset st = db.OpenSnapshot(QStringLiteral("SELECT * FROM Members WHERE MemberID=?"), { memberId });
     if (st.Eof())
-        throw db::DbError(QStringLiteral("No member with the number %1").arg(memberId));
+        throw memberGone(memberId);
     MemberDraft d;
     d.memberId = QString::number(memberId);
     d.family = mdlDB::strClearNull(st.value("Family"));
@@ -85,17 +117,17 @@ MemberDraft loadMember(db::Database& db, long long memberId)
     d.man = mdlDB::boolClearNull(st.value("Gender"), true);
     d.blessedList = mdlDB::strClearNull(st.value("BlessedList"));
     d.idNumber = mdlDB::strClearNull(st.value("id"));
-    const long long shevet = mdlDB::lngClearNull(st.value("ShevetID"), 2);
-    d.tribe = (shevet == 0 || shevet == 1) ? int(shevet) : 2;
-    const long long status = mdlDB::lngClearNull(st.value("Marrid"), 0);
-    d.status = (status >= 0 && status <= 3) ? int(status) : 0;
-    const long long minyan = mdlDB::lngClearNull(st.value("MinyanIndex"), 0);
-    d.minyan = (minyan >= 0 && minyan <= 3) ? int(minyan) : 0;
+    // The tribe and the marital status are kept as stored: a code that no button names checks none
+    // on the card and is stored again as it was.
+    d.tribe = int(mdlDB::lngClearNull(st.value("ShevetID"), 2));
+    d.status = int(mdlDB::lngClearNull(st.value("Marrid"), 0));
+    // The minyan, the membership type, the Adar custom and the portion are kept as stored: a code
+    // that names no entry is shown as its number by the card and stored again as it was.
+    d.minyan = int(mdlDB::lngClearNull(st.value("MinyanIndex"), 0));
     d.adarCustom = int(mdlDB::lngClearNull(st.value(Members::AdarCustom), 0));
     d.birth = dateFromVariant(st.value("BirthdayDate"));
     d.parasha = int(mdlDB::lngClearNull(st.value("Parasha"), -1));
-    const long long type = mdlDB::lngClearNull(st.value("MembershipTypeID"), 0);
-    d.membershipType = (type >= 0 && type <= 2) ? int(type) : 0;
+    d.membershipType = int(mdlDB::lngClearNull(st.value("MembershipTypeID"), 0));
     d.amota = mdlDB::boolClearNull(st.value("AmotaMember"));
     d.vip = mdlDB::boolClearNull(st.value("VIP"));
     d.devarTora = mdlDB::boolClearNull(st.value("DevarTora"));
@@ -120,6 +152,7 @@ MemberDraft loadMember(db::Database& db, long long memberId)
     d.discount = discountText(st.value("Percent"));
     d.storedPicturePath = mdlDB::strClearNull(st.value("PicturePath"));
     d.picturePath = d.storedPicturePath;
+    d.asRead = mdlDB::readRowAsRead(db, QStringLiteral("Members"), QStringLiteral("MemberID"), memberId, cardColumns());
     return d;
 }
 
@@ -127,7 +160,7 @@ HeadValues loadHeadValues(db::Database& db, long long memberId)
 {
     const db::Recordset st = db.OpenSnapshot(QStringLiteral("SELECT * FROM Members WHERE MemberID=?"), { memberId });
     if (st.Eof())
-        throw db::DbError(QStringLiteral("No member with the number %1").arg(memberId));
+        throw memberGone(memberId);
     HeadValues h;
     h.family = mdlDB::strClearNull(st.value("Family"));
     h.firstName = mdlDB::strClearNull(st.value("FirstName"));
@@ -340,7 +373,7 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
     set("NickName", normalizeName(d.nickName));
     set("id", d.idNumber);
     set("Gender", d.man);
-    set("ShevetID", d.tribe == 0 || d.tribe == 1 ? d.tribe : 2);
+    set("ShevetID", d.tribe);
     set("Marrid", d.status);
     set(Members::AdarCustom.data(), d.adarCustom);
     set("AmotaMember", d.amota);
@@ -412,6 +445,8 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
         id = db.lastInsertId();
     } else {
         id = d.memberId.trimmed().toLongLong();
+        // Another copy (or window) that stored the member since the card read it keeps what it stored.
+        mdlDB::requireRowAsRead(db, d.asRead);
         QStringList assigns;
         for (const QString& c : columns)
             assigns << c + QStringLiteral("=?");
@@ -420,7 +455,7 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
         if (db.Execute(
                 QStringLiteral("UPDATE Members SET %1 WHERE MemberID=?").arg(assigns.join(QLatin1Char(','))), params)
             != 1)
-            throw db::DbError(QStringLiteral("The member %1 no longer exists").arg(id));
+            throw memberGone(id);
     }
     if (!d.familyHead)
         db.Execute(QStringLiteral("UPDATE Members SET FatherID=Null WHERE FatherID=?"), { id });
@@ -519,7 +554,7 @@ void deleteMember(db::Database& db, long long memberId)
     db::WriteTransaction txn(db);
     db.Execute(QStringLiteral("UPDATE Members SET FatherID=Null WHERE FatherID=?"), { memberId });
     if (db.Execute(QStringLiteral("DELETE FROM Members WHERE MemberID=?"), { memberId }) != 1)
-        throw db::DbError(QStringLiteral("The member %1 no longer exists").arg(memberId));
+        throw memberGone(memberId);
     txn.commit();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/rowasread.h"
 #include "platform/db/database.h"
 
 #include <QDateTime>
@@ -45,6 +46,9 @@ struct MemberDraft
     QString storedPicturePath; // PicturePath as loaded
     bool pictureChanged = false;
     QSet<int> roles, mailingLists; // ids 1-30
+    // The card's columns of the row as loadMember read them: a save refuses to overwrite a row that
+    // holds other values now. Not read for a new member.
+    mdlDB::RowAsRead asRead;
 };
 
 // Values a new spouse or child copies from the family head.
@@ -93,7 +97,9 @@ struct PictureStore
 inline constexpr char kPictureCopySuffix[] = ".partial";
 
 // Stores the card in one transaction: the row, the family links of its members when it is no
-// longer a family head, and the spouse links when it is single or divorced. A new picture is put in
+// longer a family head, and the spouse links when it is single or divorced. An existing member whose
+// card's columns hold other values than the draft's asRead (changed or deleted since the card read
+// it) is refused with mdlDB::RowChanged, and nothing is stored. A new picture is put in
 // place and the earlier copy removed only after the commit; a failed save leaves neither.
 // Returns the MemberID. Throws db::DbError or FileError (nothing stored) on failure.
 long long saveMember(

@@ -4,6 +4,7 @@
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
+#include "core/helptopic.h"
 #include "core/log.h"
 #include "core/parashot/parashot.h"
 #include "core/parashot/parashotlists.h"
@@ -91,7 +92,7 @@ void useMembersFilter(frmMembersList& list, const clsAppConf& conf, mdlDB::Filte
     list.clearFilter = [&filter] { filter.clear(); };
     list.openFilterDialog = [&list, &conf, &filter] {
         frmFilterMembersList dialog(conf, filter, &list);
-        dialog.m_sHelpUrl = g_sHelpFile + QStringLiteral("::/HTML/TableFilteringMem.htm#DocHeading");
+        dialog.m_sHelpUrl = mdlGUI::HelpAddress(mdlGUI::HelpTopic::MembersFilter);
         dialog.m_bTableFilteringOnly = true;
         dialog.exec(); // edits the filter in place
     };

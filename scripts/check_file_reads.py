@@ -43,7 +43,11 @@ ALLOWED = {
     ("platform/db/backup.cpp", "file device"):
         "the copy that the program has just written, opened again only to flush it to the disk",
     ("platform/win/instanceguard.cpp", "system open"):
-        "the program's own lock file in the user's runtime folder, locked and never read",
+        "the program's own lock file in the installation's db folder (or the user's runtime folder), opened "
+        "without following a link or waiting on a pipe, locked, and read only for the name its holder wrote",
+    ("backup/backupjob.cpp", "system open"):
+        "the backup tool's own lock file beside the database, opened without following a link or waiting on "
+        "a pipe, locked and never read",
     ("platform/com/registry.cpp", "system open"):
         "the component registry's own lock file beside it, locked and never read",
     ("platform/win/wholefd.cpp", "system open"):

@@ -14,6 +14,11 @@ any of:
 - a picture saved to a path (save(...) of an image or pixmap), or a QImageWriter, QTextDocumentWriter
   or QPdfWriter made on a path (the PDF writer made on the writer's own device is no such write).
 
+The writer judges every file it writes against the program's own files (platform/win/ownfiles.h: the
+databases and their journals, the settings, the registry, the program's folders) and refuses one of them,
+unless the writer is told that it writes one of them (Owner::Program): that is a write too, allowed only
+to the writers of those files.
+
 ALLOWED names the few places where the program writes a file of its own in another way, each with its
 reason.
 
@@ -38,7 +43,11 @@ SKIPPED_FOLDERS = ("tests/", "bench/", "scripts/", "cmake/", "build")
 
 ALLOWED = {
     ("platform/win/instanceguard.cpp", "system open"):
-        "the program's own lock file in the user's runtime folder, locked and never written",
+        "the program's own lock file in the installation's db folder (or the user's runtime folder), opened "
+        "without following a link or waiting on a pipe, locked, and written only with its holder's name",
+    ("backup/backupjob.cpp", "system open"):
+        "the backup tool's own lock file beside the database, opened without following a link or waiting on "
+        "a pipe, locked and never written",
     ("platform/com/registry.cpp", "system open"):
         "the component registry's own lock file beside it, locked and never written",
     ("platform/db/backup.cpp", "file device"):
@@ -49,6 +58,16 @@ ALLOWED = {
     ("lang/langgen.cpp", "stream"):
         "the build's generator of the language library, which writes it at build time and is no part "
         "of the program",
+    ("platform/win/profile.cpp", "program's own file"):
+        "the settings files (the INI file and the settings stores), written whole by the profile functions",
+    ("core/inifilewrapper.cpp", "program's own file"):
+        "the settings file, made empty where it is missing",
+    ("platform/com/registry.cpp", "program's own file"):
+        "the component registry",
+    ("ui/controlhelpers.cpp", "program's own file"):
+        "a grid's layout in the program's conf/ReportControlSettings folder",
+    ("core/fileerror.cpp", "program's own file"):
+        "a picture copied under a new name that the program gives it in its own pic folder (copyWholeFile)",
 }
 
 MARK = "// write outside"
@@ -93,6 +112,8 @@ RULES = [
      is_save_to_path),
     ("document", re.compile(r"\b(?:QImageWriter|QTextDocumentWriter|QPdfWriter)\b\s*(?:\w+\s*)?\("),
      is_writer_of_path),
+    # The one writer told that it writes one of the program's own files, which it then does not judge.
+    ("program's own file", re.compile(r"\bOwner::Program\b"), None),
 ]
 
 
@@ -115,6 +136,10 @@ def exempt(rel):
 
 
 def advice(kind):
+    if kind == "program's own file":
+        return ("writes a file as one of the program's own (Owner::Program), which the one writer then does not "
+                "judge against the program's files; only the writers of those files may, each named in ALLOWED of "
+                "scripts/check_file_writes.py with its reason")
     return (f"writes a file outside the one writer ({kind}); write it through platform/win/wholefile.h (or "
             "wholefd.h, or writeWholeFile of core/fileerror.h), which writes the file whole or not at all, where "
             "its links lead")

@@ -13,7 +13,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-20}"
 shift || true
 build="${TAMREL_FUZZ_BUILD_DIR:-$here/build-fuzz}"
-all=(ini jetsql filter formula vbconv layout lang)
+all=(ini jetsql filter formula vbconv layout lang stylesheet)
 targets=("${@:-${all[@]}}")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 

@@ -5,6 +5,7 @@
 #include "core/db/columns/seat.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
+#include "core/helptopic.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "platform/win/plaintext.h"
@@ -28,6 +29,7 @@ namespace {
 using mdlParashot::T;
 // What failed, in the UI language: nothing was saved, and the dialog stays open.
 constexpr int kNotSaved = 4192;
+constexpr int kNotLoaded = 4191;
 
 } // namespace
 
@@ -69,7 +71,7 @@ frmAddSeat::frmAddSeat(SeatDialogServices services, QWidget* parent)
     connect(m_cmdBack, &QPushButton::clicked, this, &frmAddSeat::reject);
     connect(m_cmdHelp, &QPushButton::clicked, this, [this] {
         if (m_services.openHelp)
-            m_services.openHelp(seatsHelpAddress(QStringLiteral("SeatsAddEdit.htm#DocHeading")));
+            m_services.openHelp(mdlGUI::HelpAddress(mdlGUI::HelpTopic::Seats));
     });
     mdlGUI::ApplyFormFonts(this);
 }
@@ -77,29 +79,58 @@ frmAddSeat::frmAddSeat(SeatDialogServices services, QWidget* parent)
 void frmAddSeat::loadControls()
 {
     m_lblCaption->setText(T(m_lngRecID >= 0 ? 3248 : 3247));
-    mdlDB::FillMembersCombo(m_cboMembers, false, -1, false, -1, -1, 0, QString());
-    m_cboMembers->setEditText(QString());
-    db::Recordset rs = gdbMain->OpenSnapshot(QStringLiteral("Select * from Seat where lng2=?"), { m_lngRecID });
-    if (rs.Eof()) {
-        // A new seat (or an edited row that is gone): the year of the last Saturday.
-        setYear(hebrewYearOfShabbat(m_services.today(), false));
-    } else {
-        mdlGUI::SelectComboByItemData(m_cboMembers, mdlDB::lngClearNull(rs.value(QStringLiteral("MemID"))), -1);
-        if (m_cboMembers->currentIndex() < 0)
-            m_cboMembers->setEditText(QString());
-        m_txtSeat->setText(QString::number(mdlDB::lngClearNull(rs.value(QStringLiteral("SeatID")))));
-        m_txtRow->setText(QString::number(mdlDB::lngClearNull(rs.value(Seat::RowNumber))));
-        mdlGUI::SelectComboByItemData(m_cboMinian, mdlDB::lngClearNull(rs.value(QStringLiteral("MinyanID"))), -1);
-        mdlGUI::SelectComboByItemData(m_cboHall, mdlDB::lngClearNull(rs.value(QStringLiteral("Hall_ID"))), -1);
-        setYear(mdlDB::lngClearNull(rs.value(QStringLiteral("YearID"))));
-        // Two items can carry one festival identifier: the first of them is chosen.
-        m_cboHoliday->setCurrentIndex(
-            m_cboHoliday->findData(mdlDB::lngClearNull(rs.value(QStringLiteral("HolidayID")))));
-        if (m_cboHoliday->currentIndex() < 0)
-            m_cboHoliday->setEditText(QString());
+    try {
+        mdlDB::FillMembersCombo(m_cboMembers, false, -1, false, -1, -1, 0, QString());
+        m_cboMembers->setEditText(QString());
+        // The controls and the row as read are one state of the row.
+        db::ReadTransaction sameState(*gdbMain);
+        db::Recordset rs = gdbMain->OpenSnapshot(QStringLiteral("Select * from Seat where lng2=?"), { m_lngRecID });
+        m_asRead = mdlDB::readRowAsRead(*gdbMain, QStringLiteral("Seat"), QStringLiteral("lng2"), m_lngRecID);
+        if (rs.Eof()) {
+            // A new seat (or an edited row that is gone): the year of the last Saturday.
+            setYear(hebrewYearOfShabbat(m_services.today(), false));
+        } else {
+            showStoredSeat(rs);
+        }
+    } catch (const std::exception& e) {
+        mdlGUI::ShowFailure(kNotLoaded, e, QStringLiteral("frmAddSeat::loadControls"));
     }
     m_bIsChanged = false;
     m_loaded = true;
+}
+
+void frmAddSeat::showStoredSeat(const db::Recordset& rs)
+{
+    // Each field is read by itself: one that cannot be read is told once, and the others are shown.
+    mdlDB::StoredNumbers stored(rs);
+    // A code that names no entry (a member without a row, a hall or festival no list offers) shows
+    // as its number and is stored as it was unless the user chooses another.
+    if (const auto member = stored(QStringLiteral("MemID")); member && *member > 0)
+        mdlGUI::SelectStoredCode(m_cboMembers, *member);
+    if (const auto seat = stored(QStringLiteral("SeatID")))
+        m_txtSeat->setText(QString::number(*seat));
+    if (const auto row = stored(Seat::RowNumber))
+        m_txtRow->setText(QString::number(*row));
+    if (const auto minyan = stored(QStringLiteral("MinyanID")))
+        mdlGUI::SelectStoredCode(m_cboMinian, *minyan);
+    if (const auto hall = stored(QStringLiteral("Hall_ID")))
+        mdlGUI::SelectStoredCode(m_cboHall, *hall);
+    const auto year = stored(QStringLiteral("YearID"));
+    if (year && (*year < m_upDownYear->minimum() || *year > m_upDownYear->maximum())) {
+        // A year the control cannot show is told, and stored again as it was unless the user
+        // chooses a year.
+        stored.outOfRange(*year);
+        setYear(std::clamp(*year, m_upDownYear->minimum(), m_upDownYear->maximum()));
+        m_storedYear = *year;
+    } else {
+        setYear(year.value_or(hebrewYearOfShabbat(m_services.today(), false)));
+    }
+    // Two items can carry one festival identifier: the first of them is chosen.
+    if (const auto holiday = stored(QStringLiteral("HolidayID")))
+        mdlGUI::SelectStoredCode(m_cboHoliday, *holiday);
+    if (m_cboHoliday->currentIndex() < 0)
+        m_cboHoliday->setEditText(QString());
+    stored.throwFirstFailure();
 }
 
 void frmAddSeat::setYear(int year)
@@ -112,6 +143,8 @@ void frmAddSeat::setYear(int year)
 
 void frmAddSeat::yearChanged(int year)
 {
+    if (m_loaded)
+        m_storedYear.reset();
     m_lblHebYear->setText(datectl::hebrewYearText(year, true));
     // The festival list of the Hebrew year that 1 Tishrei of the chosen year falls in, with the
     // regular validity selected again.
@@ -124,12 +157,13 @@ SeatDraft frmAddSeat::draft() const
     d.recId = m_lngRecID;
     // A typed text counts only when it is the selected entry's.
     d.memberId = mdlGUI::TypedComboData(m_cboMembers);
-    d.year = m_upDownYear->value();
+    d.year = m_storedYear.value_or(m_upDownYear->value());
     d.holidayId = mdlGUI::TypedComboData(m_cboHoliday);
     d.minyanId = mdlGUI::TypedComboData(m_cboMinian).value_or(0);
     d.hallId = mdlGUI::TypedComboData(m_cboHall);
     d.row = m_txtRow->text();
     d.seat = m_txtSeat->text();
+    d.asRead = m_asRead;
     return d;
 }
 

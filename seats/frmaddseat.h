@@ -6,10 +6,15 @@
 #include <QDialog>
 
 class QComboBox;
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class UpDown;
+namespace db {
+class Recordset;
+}
 
 // The seat editor: adds one seat assignment or edits one of the main database. Set m_lngRecID
 // (the lng2 of the row, -1 for a new seat) before exec(); m_bIsChanged tells afterwards whether a
@@ -21,6 +26,7 @@ public:
     explicit frmAddSeat(seats::SeatDialogServices services = seats::programSeatServices(), QWidget* parent = nullptr);
 
     int m_lngRecID = -1;
+    mdlDB::RowAsRead m_asRead; // the edited row as loadControls read it
     bool m_bIsChanged = false;
 
     // Loads the controls for m_lngRecID; exec() does it, tests may call it before showing.
@@ -47,12 +53,16 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Shows the stored seat; throws the first failure to read a field after showing the others.
+    void showStoredSeat(const db::Recordset& rs);
     void cmdSave_Click();
     void yearChanged(int year);
     void setYear(int year);
 
     seats::SeatDialogServices m_services;
     bool m_loaded = false;
+    // A stored year beyond the year control's range, kept until the user chooses a year.
+    std::optional<int> m_storedYear;
     QLabel* m_lblCaption;
     QLabel* m_lblHebYear;
     UpDown* m_upDownYear;

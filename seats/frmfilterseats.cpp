@@ -5,6 +5,7 @@
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
+#include "core/helptopic.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "platform/win/plaintext.h"
@@ -36,6 +37,7 @@ frmFilterSeats::frmFilterSeats(mdlDB::Filter& filter, SeatDialogServices service
     , m_services(std::move(services))
     , m_filter(&filter)
 {
+    m_sHelpUrl = mdlGUI::HelpAddress(mdlGUI::HelpTopic::SeatsFilter);
     auto* caption = new platform::win::PlainLabel(T(3257), this);
     m_lblHebYear = new platform::win::PlainLabel(this);
     m_upDownYear = newYearUpDown(this, m_lblHebYear);
@@ -130,12 +132,10 @@ void frmFilterSeats::memberSelectionChanged()
 SeatFilterDraft frmFilterSeats::draft() const
 {
     SeatFilterDraft d;
-    for (int i = 0; i < m_members->count(); ++i) {
-        const QListWidgetItem* item = m_members->item(i);
-        if (item->isSelected()) {
-            d.memberIds << item->data(Qt::UserRole).toInt();
-            d.memberNames << item->text();
-        }
+    for (int row : mdlGUI::SelectedRows(m_members)) {
+        const QListWidgetItem* item = m_members->item(row);
+        d.memberIds << item->data(Qt::UserRole).toInt();
+        d.memberNames << item->text();
     }
     d.withFamily = m_checkSelectGroup->isChecked();
     if (const int validity = mdlGUI::TypedComboIndex(m_cboHoliday); validity >= 0)

@@ -33,7 +33,9 @@ public:
 
     mdlDB::Filter* filterDict() const { return m_filter; }
     bool bIsChanged = false; // True after a successful Apply
-    QString m_sHelpUrl; // the full help address F1 and the help button open; blank: no help
+    // The full help address F1 and the help button open, the filter's own page unless a caller sets
+    // another; blank: no help.
+    QString m_sHelpUrl;
 
     void loadControls(); // exec() does it; tests may call it before showing
     seats::SeatFilterDraft draft() const;

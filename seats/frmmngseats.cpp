@@ -4,6 +4,7 @@
 #include "core/db/columns/seat.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
+#include "core/helptopic.h"
 #include "core/log.h"
 #include "core/mdlmain.h"
 #include "core/msgbox.h"
@@ -215,7 +216,7 @@ void frmMngSeats::viewFilters(bool bClear)
         CurrentFilter()->clear();
     } else {
         frmFilterSeats dialog(*CurrentFilter(), m_services, this);
-        dialog.m_sHelpUrl = seatsHelpAddress(QStringLiteral("TableFilteringSeats.htm#DocHeading"));
+        dialog.m_sHelpUrl = mdlGUI::HelpAddress(mdlGUI::HelpTopic::SeatsFilter);
         runFilter(dialog);
     }
     emit filterStateChanged(IsFiltered());
@@ -264,8 +265,9 @@ void frmMngSeats::AddNewSeat()
     if (!editor.m_bIsChanged)
         return;
     LoadData(true);
+    // A row whose id is beyond a whole number (written by another program) is not the new seat.
     for (int row = 0; row < m_grid->rowCount(); ++row)
-        if (mdlDB::lngClearNull(m_grid->rowValue(row, kRecIdColumn)) == editor.m_lngRecID) {
+        if (m_grid->rowValue(row, kRecIdColumn).toLongLong() == editor.m_lngRecID) {
             m_grid->setFocusedRow(row);
             break;
         }
@@ -279,7 +281,13 @@ void frmMngSeats::EditSelectedSeat()
         return;
     }
     frmAddSeat editor(m_services, this);
-    editor.m_lngRecID = mdlDB::lngClearNull(m_grid->rowValue(row, kRecIdColumn));
+    try {
+        editor.m_lngRecID = mdlDB::lngClearNull(m_grid->rowValue(row, kRecIdColumn));
+    } catch (const std::exception& e) {
+        // An id beyond a whole number names no row the editor can open: it is told, not opened.
+        mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmMngSeats::EditSelectedSeat"));
+        return;
+    }
     runEditor(editor);
     if (!editor.m_bIsChanged)
         return;

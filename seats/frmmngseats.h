@@ -3,6 +3,7 @@
 #include "config/columnlist.h"
 #include "core/db/filter.h"
 #include "core/dictionary.h"
+#include "core/helptopic.h"
 #include "seats/seatcontrols.h"
 #include "ui/commandids.h"
 #include "ui/gridtranslate.h"
@@ -47,7 +48,7 @@ public:
     ColumnList ColumnsTitles();
     void ApplyRColInfo(bool changedColumnsList);
     // The seats page of the help file: the editor's, which also tells of the list.
-    QString HelpTopicKey() { return QStringLiteral("SeatsAddEdit.htm#DocHeading"); }
+    QString HelpTopicKey() { return mdlGUI::HelpTopicKey(mdlGUI::HelpTopic::Seats); }
     mdlDB::Filter* CurrentFilter();
     void executeCommand(CommandID id);
 

@@ -31,8 +31,6 @@ SeatDialogServices programSeatServices()
     return services;
 }
 
-QString seatsHelpAddress(const QString& page) { return g_sHelpFile + QStringLiteral("::/HTML/") + page; }
-
 int hebrewYearOfShabbat(const QDate& today, bool forward)
 {
     const QDate shabbat = mdlParashot::GetShabbatOfWeek(QDateTime(today, QTime()), forward, true).date();

@@ -28,9 +28,6 @@ struct SeatDialogServices
 // The services of the running program: the system clock and HTML Help.
 SeatDialogServices programSeatServices();
 
-// The help address of a page of the help file of the UI language.
-QString seatsHelpAddress(const QString& page);
-
 // The Hebrew year of the Saturday before (forward false) or after today, today counting when it
 // is a Saturday; the calendar follows the installation's in-Israel setting.
 int hebrewYearOfShabbat(const QDate& today, bool forward);

@@ -70,6 +70,8 @@ int saveSeat(db::Database& db, const SeatDraft& draft)
     const int row = wholeNumber(draft.row).value_or(0);
     const int seat = wholeNumber(draft.seat).value_or(0);
     db::WriteTransaction txn(db);
+    // Another copy that stored or deleted the edited row since the editor read it keeps what it did.
+    mdlDB::requireRowAsRead(db, draft.asRead);
     // Checked again inside the transaction: another window may have given the seat meanwhile.
     if (const auto holder = seatHolder(db, draft.year, draft.minyanId, draft.hallId.value_or(0),
             draft.holidayId.value_or(-1), row, seat, draft.recId))

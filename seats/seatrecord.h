@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/filter.h"
+#include "core/db/rowasread.h"
 
 #include <QList>
 #include <QString>
@@ -28,6 +29,7 @@ struct SeatDraft
     std::optional<int> hallId;
     QString row; // as typed
     QString seat; // as typed
+    mdlDB::RowAsRead asRead; // the edited row as the editor read it; not read for a new seat
 };
 
 enum class SeatField { Member, Hall, Validity, Row, Seat };
@@ -66,8 +68,9 @@ std::optional<QString> seatHolder(
 std::optional<SeatRefusal> validateSeat(db::Database& db, const SeatDraft& draft);
 
 // Stores a checked draft in one transaction and returns its lng2: the edited row, or a new row
-// with the highest lng2 plus 1. A seat taken meanwhile (another window) throws SeatTaken and
-// writes nothing; database failures throw db::DbError.
+// with the highest lng2 plus 1. A seat taken meanwhile (another window) throws SeatTaken, an edited
+// row changed or deleted since the draft's asRead throws mdlDB::RowChanged, and both write nothing;
+// database failures throw db::DbError.
 int saveSeat(db::Database& db, const SeatDraft& draft);
 
 // Deletes the seat with that lng2; throws db::DbError.

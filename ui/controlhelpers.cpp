@@ -19,6 +19,7 @@
 #include "platform/db/jetsql.h"
 #include "platform/report/widgets/reportviewercontrol.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -26,6 +27,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -74,7 +76,7 @@ void SaveReportControlSettings(const QString& layoutText, const QString& key)
     if ((standing.isSymLink() || (standing.exists() && !standing.isFile())) && !QFile::remove(path))
         throw FileError(QStringLiteral("What stands at the layout's name cannot be replaced: ") + path, path,
             FileError::causeOfWrite(path));
-    writeWholeFile(path, layoutText.toUtf8());
+    writeWholeFile(path, layoutText.toUtf8(), platform::win::WholeFd::Owner::Program);
     toldLayoutRefusals().remove(path);
 }
 
@@ -230,6 +232,28 @@ void SelectComboByItemData(QComboBox* combo, int value, int defaultIndex)
         }
 }
 
+void SelectStoredCode(QComboBox* combo, int code)
+{
+    int index = combo->findData(code);
+    if (index < 0) {
+        combo->addItem(QString::number(code), code);
+        index = combo->count() - 1;
+    }
+    combo->setCurrentIndex(index);
+}
+
+void CheckStoredCode(std::initializer_list<QAbstractButton*> buttons, int code)
+{
+    int i = 0;
+    for (QAbstractButton* button : buttons) {
+        // An exclusive button cannot be unchecked while it is exclusive.
+        const bool exclusive = button->autoExclusive();
+        button->setAutoExclusive(false);
+        button->setChecked(i++ == code);
+        button->setAutoExclusive(exclusive);
+    }
+}
+
 void ScrollToTypedText(QListWidget* list, const QString& text)
 {
     for (int i = 0; i < list->count(); ++i)
@@ -241,12 +265,72 @@ void ScrollToTypedText(QListWidget* list, const QString& text)
 
 int CountSelected(const QListWidget* list) { return int(list->selectedItems().size()); }
 
+std::vector<int> SelectedRows(const QListWidget* list)
+{
+    const int count = list->count();
+    std::vector<bool> chosen(size_t(count), false);
+    if (const QItemSelectionModel* selection = list->selectionModel())
+        for (const QModelIndex& index : selection->selectedIndexes())
+            if (index.row() >= 0 && index.row() < count)
+                chosen[size_t(index.row())] = true;
+    std::vector<int> rows;
+    for (int row = 0; row < count; ++row)
+        if (chosen[size_t(row)])
+            rows.push_back(row);
+    return rows;
+}
+
+namespace {
+
+// Replaces the list's selection by the rows that chosen marks. The old selection is cleared first,
+// so that the new one is compared with an empty one: the model compares two selections range by
+// range with each other.
+void selectRows(QListWidget* list, const std::vector<bool>& chosen)
+{
+    QItemSelectionModel* selection = list->selectionModel();
+    if (!selection)
+        return;
+    QItemSelection runs;
+    const int count = int(chosen.size());
+    for (int row = 0; row < count;) {
+        if (!chosen[size_t(row)]) {
+            ++row;
+            continue;
+        }
+        int last = row;
+        while (last + 1 < count && chosen[size_t(last + 1)])
+            ++last;
+        runs.select(list->model()->index(row, 0), list->model()->index(last, 0));
+        row = last + 1;
+    }
+    selection->clearSelection();
+    if (!runs.isEmpty())
+        selection->select(runs, QItemSelectionModel::Select);
+}
+
+} // namespace
+
+void SelectAllItems(QListWidget* list, bool on) { selectRows(list, std::vector<bool>(size_t(list->count()), on)); }
+
+void SelectMoreItems(QListWidget* list, const std::function<bool(int row)>& pick)
+{
+    std::vector<bool> chosen(size_t(list->count()), false);
+    for (int row : SelectedRows(list))
+        chosen[size_t(row)] = true;
+    bool added = false;
+    for (int row = 0; row < list->count(); ++row)
+        if (!chosen[size_t(row)] && pick(row))
+            added = chosen[size_t(row)] = true;
+    if (added)
+        selectRows(list, chosen);
+}
+
 int ListSelectedItems(const QListWidget* list, QString& ids, QString& names, int skipId, bool quoted)
 {
     int appended = 0;
-    for (int i = 0; i < list->count(); ++i) {
-        const QListWidgetItem* item = list->item(i);
-        if (!item->isSelected() || itemId(item) == skipId)
+    for (int row : SelectedRows(list)) {
+        const QListWidgetItem* item = list->item(row);
+        if (itemId(item) == skipId)
             continue;
         if (!ids.trimmed().isEmpty()) {
             ids += QStringLiteral(", ");
@@ -266,9 +350,9 @@ std::vector<qint64> SelectedItemIds(const QListWidget* list, QString& names, int
 {
     std::vector<qint64> ids;
     QStringList texts;
-    for (int i = 0; i < list->count(); ++i) {
-        const QListWidgetItem* item = list->item(i);
-        if (!item->isSelected() || itemId(item) == skipId)
+    for (int row : SelectedRows(list)) {
+        const QListWidgetItem* item = list->item(row);
+        if (itemId(item) == skipId)
             continue;
         ids.push_back(itemId(item));
         texts << item->text();

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -14,6 +16,7 @@ class clsAppConf;
 namespace db {
 class Field;
 }
+class QAbstractButton;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -65,7 +68,22 @@ void SetFieldFromText(db::Field field, const QString& text);
 
 // Selection and counting.
 void SelectComboByItemData(QComboBox* combo, int value, int defaultIndex);
+// Selects the entry that carries a stored code; a code that no entry carries (a list item since
+// removed, a number written by another program) gets an entry of its own, its number as its text,
+// so that the window shows it and a save that did not change the choice stores it as it was.
+void SelectStoredCode(QComboBox* combo, int code);
+// Checks the button of a stored code, the i-th button naming code i; a code that no button names
+// checks none, so that the window keeps that code until the user chooses one.
+void CheckStoredCode(std::initializer_list<QAbstractButton*> buttons, int code);
 int CountSelected(const QListWidget* list);
+// The rows of the list's selected items in list order. The selection is read once: asking each
+// item whether it is selected walks every range of the selection, which a choice made item by item
+// leaves with one range per item.
+std::vector<int> SelectedRows(const QListWidget* list);
+// Selects every item of the list (on), or none, as one range.
+void SelectAllItems(QListWidget* list, bool on);
+// Adds the items whose rows pick holds to the selection, as one selection of their runs of rows.
+void SelectMoreItems(QListWidget* list, const std::function<bool(int row)>& pick);
 int ListSelectedItems(const QListWidget* list, QString& ids, QString& names, int skipId, bool quoted);
 // The ids of the selected items but those of skipId, in list order; names gets their texts joined
 // by ", ".

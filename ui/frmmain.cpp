@@ -7,9 +7,11 @@
 #include "core/errortext.h"
 #include "core/fileerror.h"
 #include "core/globals.h"
+#include "core/helptopic.h"
 #include "core/inifilewrapper.h"
 #include "core/log.h"
 #include "core/msgbox.h"
+#include "core/stylesheetscan.h"
 #include "core/texts.h"
 #include "core/vberror.h"
 #include "frmselecttblcolumns.h"
@@ -24,16 +26,17 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLocale>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <cctype>
 #include <stdexcept>
 
 QPointer<frmMain> g_frmMainForm;
@@ -57,84 +60,98 @@ constexpr int kWindowNotReady = 4190;
 constexpr int kListNotLoaded = 4191;
 constexpr int kCommandFailed = 4195;
 constexpr int kSheetNamesOtherFile = 4243;
+constexpr int kSheetSetsText = 4620;
 
-// The style sheet as the toolkit reads it: before anything else it replaces each escape of one to six
-// hex digits (a backslash, then the digits) by the character they number, once over the whole sheet,
-// so that "u\72l(" is a url() to it. An escape of a number past the characters it holds stays as
-// written.
-QString withEscapesReplaced(const QString& sheet)
+// The picture file a url() of the style sheet leads the toolkit to, inside folder: the file it names
+// or, when that is not there, the first picture of its name with a picture format's suffix added (as
+// the toolkit looks for it), or nullopt when neither is there. Throws FileError when the reader refuses
+// the file; outside receives the name when the file lies out of folder.
+std::optional<std::pair<QString, QByteArray>> judgedPicture(
+    const QString& named, const QString& folder, const QString& root, QString& outside)
 {
-    QString text = sheet;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        if (text.at(i++) != u'\\')
+    const QString given = QDir(folder).absoluteFilePath(named);
+    QStringList names { given };
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        names.append(given + u'.' + QString::fromLatin1(format));
+    for (const QString& name : names) {
+        const QFileInfo info(name);
+        if (name != given && !info.exists() && !info.isSymLink())
             continue;
-        const qsizetype start = i;
-        while (i < text.size() && i - start < 7 && text.at(i).unicode() < 0x80 && std::isxdigit(text.at(i).unicode()))
-            ++i;
-        if (i == start)
-            continue;
-        bool ok = false;
-        const ushort code = QStringView(text).mid(start, qMin<qsizetype>(i - start, 6)).toUShort(&ok, 16);
-        if (ok)
-            text.replace(start - 1, qMin<qsizetype>(i - start, 6) + 1, QChar(code));
-        i = start;
+        const QString file = platform::win::resolvedPath(name);
+        if (file.isEmpty() || !file.startsWith(root + u'/')) {
+            outside = name == given ? named : name;
+            return std::nullopt;
+        }
+        if (std::optional<QByteArray> bytes = readWholeFile(file, platform::win::FileKind::Picture))
+            return std::make_pair(file, std::move(*bytes));
     }
-    return text;
+    return std::nullopt;
 }
 
-// The style sheet with each url() naming the picture file it was judged by: inside folder (links
-// followed), read whole through the one reader as a picture, and named by its resolved path, so that
-// the toolkit, which opens the file a url() names itself, opens no other file (a pipe would hold the
-// start up for as long as nobody writes into it). A picture that is not there stays named, as the
-// toolkit shows nothing for it. Throws FileError when the reader refuses a picture; nullopt, with
-// the url() in outside, when a url() leads out of folder or cannot be judged.
-std::optional<QString> sheetWithJudgedUrls(const QString& text, const QString& folder, QString& outside)
+// A path the toolkit reads back as it was written inside a quoted url().
+bool quotable(const QString& path)
 {
-    static const QRegularExpression url(QStringLiteral(R"re(url\s*\(\s*(?:"([^"]*)"|'([^']*)'|([^)"'\s]*))\s*\))re"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression anyUrl(QStringLiteral(R"(url\s*\()"), QRegularExpression::CaseInsensitiveOption);
+    return !path.contains(u'"') && !path.contains(u'\\') && !path.contains(u'\n') && !path.contains(u'\r')
+        && !path.contains(u'\f');
+}
+
+// The style sheet with each url() naming a copy of the picture it was judged by: the picture inside
+// folder (links followed) that the toolkit would open for it, read whole through the one reader and
+// copied into copies, the program's own folder, so that the toolkit, which opens the file a url()
+// names itself and may do so at any later drawing (or a variant of its name for a screen of more dots
+// per point, or the name with a suffix added when it is not there), opens no other file (a pipe would
+// hold the program up for as long as nobody writes into it). A picture that is not there is named by a
+// name of copies where nothing is, as the toolkit shows nothing for it. The sheet is read as the
+// toolkit reads it (core/stylesheetscan.h). Throws FileError when the reader refuses a picture;
+// nullopt, with what could not be judged in outside, when a url() leads out of folder or the sheet
+// cannot be handed on as judged, or with the property in property when it sets a widget property to a
+// text (which may be a sheet or a page of its own, naming other files).
+std::optional<QString> sheetWithJudgedUrls(
+    const QString& text, const QString& folder, const QString& copies, QString& outside, QString& property)
+{
     const QString root = platform::win::resolvedPath(folder);
-    // Judged as the toolkit reads it, and given to it so: an escape left after the replacement (one that
-    // spelt another escape) would be replaced again by the toolkit, unjudged.
-    static const QRegularExpression escape(QStringLiteral(R"(\\[0-9A-Fa-f])"));
-    const QString sheet = withEscapesReplaced(text);
-    if (sheet.contains(escape)) {
+    const stylesheet::ScannedSheet scanned = stylesheet::scanSheet(text);
+    if (!scanned.plain) {
         outside = QStringLiteral("\\");
         return std::nullopt;
     }
-    QString result;
-    qsizetype from = 0;
-    qsizetype judged = 0;
-    for (auto it = url.globalMatch(sheet); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        const QString named = m.captured(1) + m.captured(2) + m.captured(3);
-        result += QStringView(sheet).mid(from, m.capturedStart() - from);
-        from = m.capturedEnd();
-        ++judged;
-        // The program's own pictures, built into it.
-        if (named.startsWith(QLatin1String(":/")) || named.startsWith(QLatin1String("qrc:/"))) {
-            result += m.captured(0);
-            continue;
-        }
-        const QString file = platform::win::resolvedPath(QDir(folder).absoluteFilePath(named));
-        if (named.isEmpty() || named.contains(u'\\') || file.isEmpty() || file.contains(u'"') || file.contains(u'\\')
-            || !file.startsWith(root + u'/')) {
-            outside = named;
-            return std::nullopt;
-        }
-        readWholeFile(file, platform::win::FileKind::Picture);
-        result += QStringLiteral("url(\"") + file + QStringLiteral("\")");
-    }
-    result += QStringView(sheet).mid(from);
-    // A url() the pattern did not take (an escape, a line break inside it) is not left to the toolkit.
-    qsizetype written = 0;
-    for (auto it = anyUrl.globalMatch(sheet); it.hasNext(); it.next())
-        ++written;
-    if (written != judged) {
-        outside = QStringLiteral("url(");
+    if (!scanned.textProperties.isEmpty()) {
+        property = scanned.textProperties.first();
         return std::nullopt;
     }
+    const QString& sheet = scanned.text;
+    QString result;
+    qsizetype from = 0;
+    int index = 0;
+    for (const stylesheet::SheetUrl& url : scanned.urls) {
+        if (url.start < from)
+            continue; // inside the arguments of a url() named anew: the toolkit never sees it
+        result += QStringView(sheet).mid(from, url.start - from);
+        from = url.end;
+        ++index;
+        // The program's own pictures, built into it: no file of the disk.
+        if (url.named.startsWith(QLatin1String(":/"))) {
+            result += QStringView(sheet).mid(url.start, url.end - url.start);
+            continue;
+        }
+        if (url.named.isEmpty() || !quotable(copies)) {
+            outside = url.named;
+            return std::nullopt;
+        }
+        const auto picture = judgedPicture(url.named, folder, root, outside);
+        if (!outside.isEmpty())
+            return std::nullopt;
+        QString copy = copies + u'/' + QString::number(index);
+        if (picture) {
+            static const QRegularExpression plainSuffix(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
+            const QString suffix = QFileInfo(picture->first).suffix();
+            if (plainSuffix.match(suffix).hasMatch())
+                copy += u'.' + suffix;
+            writeWholeFile(copy, picture->second);
+        }
+        result += QStringLiteral("url(\"") + copy + QStringLiteral("\")");
+    }
+    result += QStringView(sheet).mid(from);
     return result;
 }
 } // namespace
@@ -255,11 +272,20 @@ void frmMain::loadSkin()
         if (const std::optional<QByteArray> sheet = readWholeFile(path, platform::win::FileKind::StyleSheet)) {
             // The pictures it names are read through the reader too, inside conf/Styles.
             QString outside;
-            if (const std::optional<QString> judged = sheetWithJudgedUrls(QString::fromUtf8(*sheet), folder, outside))
+            QString property;
+            m_skinPictures
+                = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/TheTamrel-skin-XXXXXX"));
+            if (!m_skinPictures->isValid())
+                throw FileError(
+                    m_skinPictures->errorString(), QDir::tempPath(), FileError::causeOfWrite(QDir::tempPath()));
+            if (const std::optional<QString> judged
+                = sheetWithJudgedUrls(QString::fromUtf8(*sheet), folder, m_skinPictures->path(), outside, property))
                 setStyleSheet(*judged);
             else
                 refuse(mdlGUI::FillSubject(
-                    mdlGUI::FillSubject(mdlParashot::GetResString(kSheetNamesOtherFile), name, 1), outside, 2));
+                    mdlGUI::FillSubject(
+                        mdlParashot::GetResString(property.isEmpty() ? kSheetNamesOtherFile : kSheetSetsText), name, 1),
+                    property.isEmpty() ? outside : property, 2));
         }
     } catch (const FileError& e) {
         refuse(mdlDB::fileReadNotice(e));
@@ -447,7 +473,7 @@ void frmMain::dispatchCommand(CommandID id)
         viewAbout();
         return;
     case ID_HELP_HELP:
-        showHelp(QString());
+        showHelp(mdlGUI::HelpTopicKey(mdlGUI::HelpTopic::Contents));
         return;
     case ID_HELP_CONTENTHELP:
     case ID_TB_HELP:
@@ -702,12 +728,7 @@ bool frmMain::updateFiltersTbButton(bool bPressed)
 // ----------------------------------------------------------------------------------------------
 // Help and unload
 
-QString frmMain::helpPath(const QString& topic)
-{
-    if (topic.trimmed().isEmpty())
-        return g_sHelpFile;
-    return g_sHelpFile + QStringLiteral("::/HTML/") + topic;
-}
+QString frmMain::helpPath(const QString& topic) { return mdlGUI::HelpAddress(topic); }
 
 void frmMain::showHelp(const QString& a_sTopic)
 {

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QMainWindow>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTime>
 
 #include <functional>
@@ -149,6 +150,8 @@ private:
     frmShortCutBar* m_oShortCutBar = nullptr;
     QWidget* m_client;
     std::unique_ptr<IListWindow> m_active;
+    // The copies of the skin's pictures that its style sheet names, for as long as the window lives.
+    std::unique_ptr<QTemporaryDir> m_skinPictures;
     bool m_unloaded = false;
     QDate m_shownDay;
     std::vector<std::function<void()>> m_afterFirstPaint;

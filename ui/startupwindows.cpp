@@ -9,14 +9,22 @@
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "core/vberror.h"
+#include "platform/win/plaintext.h"
 #include "platform/win/registry.h"
+#include "ui/commandbars.h"
 #include "ui/controlhelpers.h"
 #include "ui/frmsplash.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QPointer>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <memory>
 
 namespace uistartup {
 
@@ -32,6 +40,86 @@ QString hebrewDateText(const QDate& civilDate)
         return QString();
     }
 }
+
+namespace {
+
+// Asks the check of the database files, running beside the window, every moment whether its reading
+// has ended, and then concludes it once through concluded on the program's thread. A child of the
+// window: a window closed meanwhile takes it along, and with it the check, whose reading then
+// stops; so does the end of the program.
+class DatabaseCheckWatch : public QObject
+{
+public:
+    using Concluded = std::function<void(mdlMain::DatabaseCheck& check)>;
+    DatabaseCheckWatch(QWidget* window, std::unique_ptr<mdlMain::DatabaseCheck> check, Concluded concluded)
+        : QObject(window)
+        , m_check(std::move(check))
+        , m_concluded(std::move(concluded))
+    {
+        connect(&m_poll, &QTimer::timeout, this, &DatabaseCheckWatch::poll);
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+            m_poll.stop();
+            m_check.reset();
+        });
+        m_poll.start(kPollMs);
+        // A check that has nothing to read beside the window ends at once.
+        QTimer::singleShot(0, this, &DatabaseCheckWatch::poll);
+    }
+
+private:
+    static constexpr int kPollMs = 20;
+
+    void poll()
+    {
+        if (!m_check || !m_poll.isActive() || !m_check->readingEnded())
+            return;
+        m_poll.stop();
+        m_concluded(*m_check);
+        deleteLater();
+    }
+
+    std::unique_ptr<mdlMain::DatabaseCheck> m_check;
+    Concluded m_concluded;
+    QTimer m_poll;
+};
+
+// While the database files are checked beside the window: a moving bar and a text in the status
+// bar saying so, and the busy cursor; gone again once the check has ended.
+constexpr int kCheckingDatabaseFiles = 4305;
+void showDatabaseCheck(frmMain& window, bool running)
+{
+    QStatusBar* bar = window.commandBars().statusBar();
+    if (!running) {
+        delete bar->findChild<QWidget*>(QStringLiteral("databaseCheck"));
+        window.unsetCursor();
+        return;
+    }
+    auto* note = new QWidget;
+    note->setObjectName(QStringLiteral("databaseCheck"));
+    auto* layout = new QHBoxLayout(note);
+    layout->setContentsMargins(6, 0, 6, 0);
+    layout->addWidget(new platform::win::PlainLabel(mdlParashot::GetResString(kCheckingDatabaseFiles)));
+    // The check tells no share of its work: the bar moves while it runs.
+    auto* moving = new QProgressBar;
+    moving->setRange(0, 0);
+    moving->setMaximumWidth(160);
+    layout->addWidget(moving);
+    bar->insertWidget(0, note);
+    window.setCursor(Qt::BusyCursor);
+}
+
+// The databases' failure stands alone, and the program ends with nothing written.
+void refuseDatabases(const QPointer<frmMain>& window, const QString& failure)
+{
+    if (window)
+        window->hide();
+    mdlMain::TellConnectionFailure(failure);
+    if (window)
+        window->close();
+    QCoreApplication::exit(1);
+}
+
+} // namespace
 
 MainWindowServices defaultServices()
 {
@@ -77,29 +165,33 @@ void wireWindowSteps(mdlMain::StartupSteps& steps, std::function<void(MainWindow
         main->Form_Load();
         main->setWindowState(Qt::WindowNoState);
         // The first screen is drawn before the database files are checked; no command can start a
-        // write until the check has ended.
+        // write until the check has ended. The files are read beside the window, which goes on
+        // turning meanwhile, and their writes stay held until the check has found them sound.
         main->setEnabled(false);
         main->show();
         QPointer<frmMain> window(main);
         main->runAfterFirstPaint([window, settle] {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
+            if (!window)
+                return;
             QString failure;
-            const bool sound = mdlMain::CheckDatabasesBeforeWriting(&failure);
-            QApplication::restoreOverrideCursor();
-            if (!sound) {
-                // The message stands alone, and the program ends with nothing written.
-                if (window)
-                    window->hide();
-                mdlMain::TellConnectionFailure(failure);
-                if (window)
-                    window->close();
-                QCoreApplication::exit(1);
+            std::unique_ptr<mdlMain::DatabaseCheck> check = mdlMain::StartDatabaseCheck(&failure);
+            if (!check) {
+                refuseDatabases(window, failure);
                 return;
             }
-            if (window)
+            showDatabaseCheck(*window, true);
+            new DatabaseCheckWatch(window, std::move(check), [window, settle](mdlMain::DatabaseCheck& ended) {
+                QString failure;
+                const bool sound = mdlMain::ConcludeDatabaseCheck(ended, &failure);
+                showDatabaseCheck(*window, false);
+                if (!sound) {
+                    refuseDatabases(window, failure);
+                    return;
+                }
                 window->setEnabled(true);
-            if (*settle)
-                (*settle)();
+                if (*settle)
+                    (*settle)();
+            });
         });
     };
 }

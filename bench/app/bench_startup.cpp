@@ -7,6 +7,11 @@
 // painted, and before it writes anything, the program checks both database files with the engine's
 // quick check and notes the check's end in a second marker; the same program built without the
 // check (TheTamrelWithoutFileCheck) runs beside it, so that its figure stands beside the others.
+// While the check runs the window must go on turning its event loop: the program notes the longest
+// time its event loop stood still from the first paint until the check has ended and its start-up
+// writes have run ("frozen", the median of the runs).
+//
+//   bench_startup [--members=N]     (N members only; 5,000 and then 50,000 unless given)
 #include "bench/common/synagogue.h"
 
 #include <QCoreApplication>
@@ -20,6 +25,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -38,6 +44,15 @@ bool copyFolder(const QString& from, const QString& to)
             return false;
     }
     return true;
+}
+
+// The number a marker file holds (the frozen time the program noted), -1 when it holds none.
+double markerNumber(const QString& marker)
+{
+    QFile file(marker);
+    bool ok = false;
+    const double value = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toDouble(&ok) : 0;
+    return ok ? value : -1;
 }
 
 // The times from starting the process to each of its marker files, or none when the program did
@@ -86,15 +101,20 @@ double median(std::vector<double> v)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const int onlyMembers = bench::takeMemberCount(argc, argv, 0);
+    std::vector<int> sizes { 5000, 50000 };
+    if (onlyMembers > 0)
+        sizes = { onlyMembers };
     std::printf("%s\n", qPrintable(bench::loadAverageText()));
     const QString bin = QCoreApplication::applicationDirPath();
     const QString baseline = bin + QStringLiteral("/startup_baseline");
     constexpr int kRuns = 7;
-    std::map<int, double> painted, checked, unchecked;
-    std::printf("start to (median of %d runs)          %9s %12s %12s %14s %8s %8s\n", kRuns, "baseline", "painted",
-        "check ended", "without check", "painted", "checked");
-    std::printf("%-38s %9s %12s %12s %14s %8s %8s\n", "", "", "(check after)", "", "(painted)", "/ base", "/ base");
-    for (const int members : { 5000, 50000 }) {
+    std::map<int, double> painted, checked, unchecked, frozen;
+    std::printf("start to (median of %d runs)          %9s %12s %12s %12s %14s %8s %8s\n", kRuns, "baseline", "painted",
+        "check ended", "frozen", "without check", "painted", "checked");
+    std::printf("%-38s %9s %12s %12s %12s %14s %8s %8s\n", "", "", "(check after)", "", "(longest)", "(painted)",
+        "/ base", "/ base");
+    for (const int members : sizes) {
         QTemporaryDir home;
         const QString install = home.filePath(QStringLiteral("TheTamrel"));
         if (!copyFolder(QStringLiteral(TAMREL_DIST_DIR), install)
@@ -105,15 +125,15 @@ int main(int argc, char** argv)
         }
         QFile::remove(install + QStringLiteral("/db/info1.tmr"));
         QFile::remove(install + QStringLiteral("/db/info2.tmr"));
-        bench::SynagogueSize size = bench::SynagogueSize::scaled(members);
-        size.movements = std::min(size.movements, 200000); // the list reads members only
-        const bench::Synagogue synagogue = bench::generateSynagogue(install, size);
+        // The movements grow with the members: the check reads the whole file.
+        const bench::Synagogue synagogue = bench::generateSynagogue(install, bench::SynagogueSize::scaled(members));
 
         const QString registry = home.filePath(QStringLiteral("registry.ini"));
         QProcess::execute(install + QStringLiteral("/bin/tamrel_regsvr"),
             { QStringLiteral("--registry"), registry, install + QStringLiteral("/bin/Kadrix.so") });
         const QString paintMarker = home.filePath(QStringLiteral("painted"));
         const QString checkMarker = home.filePath(QStringLiteral("checked"));
+        const QString gapMarker = home.filePath(QStringLiteral("frozen"));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("TAMREL_COM_REGISTRY"), registry);
@@ -121,11 +141,14 @@ int main(int argc, char** argv)
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
         env.insert(QStringLiteral("TAMREL_BENCH_PAINT_LOG"), paintMarker);
         env.insert(QStringLiteral("TAMREL_BENCH_CHECKED_LOG"), checkMarker);
+        env.insert(QStringLiteral("TAMREL_BENCH_GAP_LOG"), gapMarker);
 
-        std::vector<double> plain, withCheck, checkEnded, withoutCheck;
+        std::vector<double> plain, withCheck, checkEnded, withoutCheck, stood;
         for (int i = 0; i < kRuns; ++i) {
-            const auto program
-                = timeToMarkers(install + QStringLiteral("/TheTamrel"), {}, env, { paintMarker, checkMarker });
+            const auto program = timeToMarkers(
+                install + QStringLiteral("/TheTamrel"), {}, env, { paintMarker, checkMarker, gapMarker });
+            if (program)
+                stood.push_back(markerNumber(gapMarker));
             const auto base = timeToMarkers(baseline, { synagogue.mainDb, paintMarker }, env, { paintMarker });
             const auto without = timeToMarkers(
                 install + QStringLiteral("/TheTamrelWithoutFileCheck"), {}, env, { paintMarker, checkMarker });
@@ -139,13 +162,20 @@ int main(int argc, char** argv)
         painted[members] = median(withCheck);
         checked[members] = median(checkEnded);
         unchecked[members] = median(withoutCheck);
+        frozen[members] = median(stood);
         const double base = median(plain);
-        const QString label = QStringLiteral("%1 members").arg(members);
-        std::printf("%-38s %6.1f ms %9.1f ms %9.1f ms %11.1f ms %8.2f %8.2f\n", qPrintable(label), base,
-            painted[members], checked[members], unchecked[members], painted[members] / base, checked[members] / base);
+        const QString label
+            = QStringLiteral("%1 members, %2 movements").arg(synagogue.members).arg(synagogue.movements);
+        std::printf("%-38s %6.1f ms %9.1f ms %9.1f ms %9.1f ms %11.1f ms %8.2f %8.2f\n", qPrintable(label), base,
+            painted[members], checked[members], frozen[members], unchecked[members], painted[members] / base,
+            checked[members] / base);
+        bench::printFigure("start to main window painted", painted[members], base);
+        bench::printFigure("start to check ended", checked[members], base);
+        bench::printFigure("longest frozen after the first paint", frozen[members], std::nan(""));
     }
-    std::printf("50,000 members against 5,000: painted %.2fx, check ended %.2fx, without the check %.2fx (goal under "
-                "2x); 5,000 members: goal within 1.5x of the baseline\n",
-        painted[50000] / painted[5000], checked[50000] / checked[5000], unchecked[50000] / unchecked[5000]);
+    if (painted.count(5000) && painted.count(50000))
+        std::printf("50,000 members against 5,000: painted %.2fx, check ended %.2fx, without the check %.2fx (goal "
+                    "under 2x); 5,000 members: goal within 1.5x of the baseline; frozen: goal under 1,000 ms\n",
+            painted[50000] / painted[5000], checked[50000] / checked[5000], unchecked[50000] / unchecked[5000]);
     return 0;
 }

@@ -2,7 +2,7 @@
 // compacted backup against plain SQLite's online backup followed by its integrity check, in the
 // same run, on the same file. The program prints both times and their ratio.
 //
-//   bench_backup [--benchmark_filter=...]
+//   bench_backup [--members=N] [--benchmark_filter=...]
 
 #include "backup/backupjob.h"
 #include "bench/common/synagogue.h"
@@ -107,10 +107,12 @@ BENCHMARK(BM_Backup_Plain)->Unit(benchmark::kMillisecond)->Iterations(3)->Repeti
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const int members = bench::takeMemberCount(argc, argv, 5000);
     benchmark::Initialize(&argc, argv);
     std::printf("%s\n", qPrintable(bench::loadAverageText()));
     g_dir = new QTemporaryDir;
-    g_synagogue = bench::generateSynagogue(g_dir->filePath(QStringLiteral("TheTamrel")));
+    g_synagogue
+        = bench::generateSynagogue(g_dir->filePath(QStringLiteral("TheTamrel")), bench::SynagogueSize::scaled(members));
     // The tool backs up only an installation: the folder holds the main program and its settings.
     QDir(g_synagogue.folder).mkpath(QStringLiteral("conf"));
     for (const char* file : { "TheTamrel", "conf/Tamrel.ini" }) {
@@ -131,6 +133,8 @@ int main(int argc, char** argv)
         std::printf("\n%-50s %9.1f ms\n%-50s %9.1f ms\nratio %.2f\n", "backup tool (copy, compact, check, name)",
             tool->second * 1e3, "sqlite3 .backup + PRAGMA integrity_check", plain->second * 1e3,
             tool->second / plain->second);
+    if (tool != g_seconds.end() && plain != g_seconds.end())
+        bench::printFigure("checked, compacted backup", tool->second * 1e3, plain->second * 1e3);
     delete g_dir;
     return 0;
 }

@@ -3,7 +3,8 @@
 // year, the sunrise and sunset of a day, and creating an object. Prints the figures, then each
 // pair's ratio.
 //
-// Uses its own component registry (a temporary file) with the library of the build.
+// Uses its own component registry (a temporary file) with the library of the build. It reads no
+// synagogue: "--members=N", which every benchmark takes, changes nothing here.
 #include "calendar/testing/kadrix_test_registry.h"
 #include "calendar/vemora.h"
 #include "platform/com/runtime.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -278,6 +280,9 @@ private:
 
 int main(int argc, char** argv)
 {
+    argc = int(std::remove_if(argv + 1, argv + argc, [](const char* a) {
+        return std::strncmp(a, "--members=", 10) == 0;
+    }) - argv);
     benchmark::Initialize(&argc, argv);
     calendar(); // register and create before timing
     RatioReporter reporter;

@@ -555,6 +555,11 @@ QString loadAverageText()
         .arg(QString::fromLatin1(parts[0]), QString::fromLatin1(parts[1]), QString::fromLatin1(parts[2]));
 }
 
+void printFigure(const char* work, double ours, double baseline, const char* unit)
+{
+    std::printf("figure\t%s\t%.3f\t%.3f\t%s\n", work, ours, baseline, unit);
+}
+
 int takeMemberCount(int& argc, char** argv, int members)
 {
     int kept = 1;

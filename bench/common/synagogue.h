@@ -62,4 +62,9 @@ int takeMemberCount(int& argc, char** argv, int members);
 // "load average 0.42 0.37 0.30" of the machine right now, for the head of a benchmark's output.
 QString loadAverageText();
 
+// One figure of a benchmark as a line that scripts read (scripts/bench-growth.sh compares a run on
+// 5,000 members with one on 50,000): "figure", the work, our figure and the baseline's (nan where the
+// work has none) and the unit, separated by tabs.
+void printFigure(const char* work, double ours, double baseline, const char* unit = "ms");
+
 } // namespace bench

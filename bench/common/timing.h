@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bench/common/synagogue.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -52,6 +54,12 @@ public:
                 continue;
             std::printf("%-58s %9.3f ms %9.3f ms %7.2f %5zu\n", work.c_str(), ours * 1e3, base * 1e3, ours / base,
                 runs(work + "/ours"));
+        }
+        for (const std::string& work : works) {
+            const double ours = median(work + "/ours");
+            const double base = median(work + "/baseline");
+            if (!std::isnan(ours) || !std::isnan(base))
+                printFigure(work.c_str(), ours * 1e3, base * 1e3);
         }
     }
 

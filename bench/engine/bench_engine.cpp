@@ -43,6 +43,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -355,6 +356,7 @@ int main(int argc, char** argv)
         const double o = median(ours), b = median(plainTimes), t = median(textTimes);
         std::printf("%-22s (%2d) %12.3f %12.3f %8.1f %8d %12.3f %8.1f\n", c.name, reportTypeCode(c.type), o, b,
             b > 0 ? o / b : 0.0, rows, t, t > 0 ? o / t : 0.0);
+        bench::printFigure((std::string("working table ") + c.name).c_str(), o * 1e3, b * 1e3);
     }
 
     std::printf("%s\n", bench::loadAverageText().toUtf8().constData());
@@ -391,6 +393,7 @@ int main(int argc, char** argv)
         std::printf("%-28s %12.3f %12.3f %8.2f %8d\n", "spreadsheet of the ledger", median(ours), median(bare),
             median(ours) / median(bare), ledgerRows);
         std::printf("%-28s %12.1f %12.1f\n", "file size MB", oursBytes / 1e6, bareBytes / 1e6);
+        bench::printFigure("spreadsheet of the ledger", median(ours) * 1e3, median(bare) * 1e3);
     } else {
         std::printf("%-28s %12.3f %12s %8s %8d\n", "spreadsheet of the ledger", median(ours), "-", "-", ledgerRows);
         std::printf("%-28s %12.1f %12s\n", "file size MB", oursBytes / 1e6, "-");

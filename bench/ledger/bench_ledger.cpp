@@ -275,6 +275,9 @@ BENCHMARK(BM_NumberReceipts_Plain)->Unit(benchmark::kMillisecond)->Repetitions(5
 
 int main(int argc, char** argv)
 {
+    // Runs without a display, as the other benchmarks do.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int code = bench::runBenchmarks(argc, argv, g_members, setUp, g_timings,
         { { "ledger list, first screen", "ledger list, first screen with count and balance",

@@ -43,6 +43,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -127,7 +128,7 @@ Run printReceipts(const std::vector<qint64>& members)
     frmProduceReceipts::setDirectPrinter([&](const rpt::LaidOutReport& laidOut, QPrinter&, rpt::PrintFailure*) {
         run.seconds = since(start);
         run.receipts = laidOut.recordCount;
-        run.pages = int(laidOut.pages.size());
+        run.pages = laidOut.pageCount();
         return true;
     });
     int asked = 0;
@@ -284,6 +285,7 @@ void printRow(const char* name, const Figures& f)
 {
     std::printf("%-28s %8d %7d %9.3f %9.3f %7.1f %10.1f %10.1f\n", name, f.run.receipts, f.run.pages, f.ours, f.base,
         f.ours / f.base, f.ours / f.run.receipts * 1e6, f.base / f.run.receipts * 1e6);
+    bench::printFigure((std::string("receipts ") + name).c_str(), f.ours * 1e3, f.base * 1e3);
     std::fflush(stdout);
 }
 

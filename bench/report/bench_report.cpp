@@ -33,13 +33,14 @@ QString g_dbPath;
 std::shared_ptr<db::Database> g_db; // the connection the layout reads the table on, as a run's
 bench::Timings g_timings;
 int g_pages = 0;
+int g_members = 5000;
 qint64 g_pdfBytes = 0;
 
 // The report table filled from the generated members with their balances, as the report engine
 // fills it for a member list.
 void createDatabase(const QString& folder, const QString& path)
 {
-    const bench::Synagogue synagogue = bench::generateSynagogue(folder, bench::SynagogueSize::scaled(5000));
+    const bench::Synagogue synagogue = bench::generateSynagogue(folder, bench::SynagogueSize::scaled(g_members));
     sqlite3* db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
     QString create = QStringLiteral("CREATE TABLE MembersReport (");
@@ -204,6 +205,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    g_members = bench::takeMemberCount(argc, argv, g_members);
     std::printf("%s\n", qPrintable(bench::loadAverageText()));
     QTemporaryDir dir;
     g_dbPath = dir.filePath(QStringLiteral("report.db"));

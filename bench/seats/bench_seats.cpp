@@ -118,6 +118,9 @@ void BM_SeatsList_Baseline(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
+    // Runs without a display, as the other benchmarks do.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int code = bench::runBenchmarks(argc, argv, g_members,
         [] {

@@ -2,6 +2,8 @@
 // members: the main window's load (command bars, texts, status bar, shortcut pane), a members list
 // that reads the members from the main database into the grid and sorts them by family name, and
 // one full paint of the window. The synagogue is generated once, outside the measured time.
+//
+//   bench_ui [--members=N] [benchmark options]
 #include "bench/common/setup.h"
 #include "core/db/mdldb.h"
 #include "core/db/schema.h"
@@ -19,9 +21,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
+
+int g_members = 5000;
+
 // A members list as a list window loads it: the rows read from the main database into the grid,
 // sorted by family name, the row count in the status bar.
 class MembersFromDatabase : public IListWindow
@@ -86,7 +92,7 @@ private:
 
 void BM_StartToMainWindowPainted(benchmark::State& state)
 {
-    bench::OpenSynagogue synagogue(5000);
+    bench::OpenSynagogue synagogue(g_members);
     frmMain::registerListWindow(
         ViewType::Members, [](frmMain& main) { return std::make_unique<MembersFromDatabase>(main); });
     double totalMs = 0;
@@ -111,6 +117,7 @@ void BM_StartToMainWindowPainted(benchmark::State& state)
     }
     std::printf("start to main window painted with its first list of %s members: %.1f ms (mean of %d runs)\n",
         qPrintable(shownRows), totalMs / runs, runs);
+    bench::printFigure("start to main window painted", totalMs / runs, std::nan(""));
     frmMain::unregisterListWindows();
 }
 BENCHMARK(BM_StartToMainWindowPainted)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -121,6 +128,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    g_members = bench::takeMemberCount(argc, argv, g_members);
     std::printf("%s\n", qPrintable(bench::loadAverageText()));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,14 +1,19 @@
 // The memory the ledger report takes: the report wizard's ledger report of every movement of a
 // generated synagogue of 5,000 members (about 200,000 rows, some 5,000 pages) shown in the report
 // viewer and laid out to its last page, three times in a row as a user runs it again, with the peak
-// of the process's resident memory (VmHWM) after each run and what it holds once the viewer is
-// closed (VmRSS). Beside it, the baseline holds the same rows as the least a list of pages must:
-// the working table filled by plain SQLite, and each row's texts read back into Qt strings with a
-// rectangle each. Each side runs in a process of its own, started from this program, so that one
-// side's memory is not counted in the other's; both open the same synagogue, which this program
-// makes once.
+// of the process's resident memory (VmHWM) after each run, what it holds once the viewer is closed
+// (VmRSS), and of that what the process holds of its own (RssAnon) rather than in files mapped from
+// the disk (the databases); the line "shown" is taken while the viewer still shows the report.
+// With --pdf the report shown is also printed from the viewer to a PDF file, every page, as the
+// viewer's print to a file writes it; the seconds of a run are those of the layout and the print.
+// Beside it, the baseline holds the same rows as the least a list of pages must: the working table
+// filled by plain SQLite, and each row's texts read back into Qt strings with a rectangle each.
+// Each side runs in a process of its own, started from this program, so that one side's memory is
+// not counted in the other's; both open the same synagogue, which this program makes once.
 //
-//   bench_reportmemory [runs]     (runs of the report in one process, 3 unless given)
+//   bench_reportmemory [runs] [--members=N] [--pdf]
+//       (runs of the report in one process, 3 unless given; a synagogue of N members, 5,000 unless
+//       given, with 40 movements a member)
 
 #include "bench/common/synagogue.h"
 #include "calendar/testing/kadrix_test_registry.h"
@@ -26,6 +31,7 @@
 #include "reports/wizard/frmwizard.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QProcess>
@@ -59,10 +65,10 @@ double statusMegabytes(const char* key)
     std::exit(1);
 }
 
-void report(const char* side, int run, int pages, int rows)
+void report(const char* side, int run, int pages, int rows, double seconds = 0)
 {
-    std::printf("%-10s %4d %9.1f %9.1f %8d %8d\n", side, run, statusMegabytes("VmHWM:"), statusMegabytes("VmRSS:"),
-        pages, rows);
+    std::printf("%-10s %4d %9.1f %9.1f %9.1f %8d %8d %9.1f\n", side, run, statusMegabytes("VmHWM:"),
+        statusMegabytes("VmRSS:"), statusMegabytes("RssAnon:"), pages, rows, seconds);
     std::fflush(stdout);
 }
 
@@ -85,18 +91,20 @@ void openInstallation(const QString& folder)
     g_oAppConf->Initialize();
 }
 
-// The ledger report of every movement from the wizard, shown and laid out to its last page; the
-// viewer is closed when it returns.
-void ours(int runs)
+// The ledger report of every movement from the wizard, shown and laid out to its last page, and
+// with pdf printed from the viewer to a PDF file in folder; the viewer is closed when it returns.
+void ours(int runs, bool pdf, const QString& folder)
 {
     QStringList messages;
     mdlGUI::setMsgBoxHandler([&messages](const QString& prompt, int, const QString&) {
         messages << prompt;
         return int(mdlGUI::vbOK);
     });
-    report("ours", 0, 0, 0);
+    report(pdf ? "ours-pdf" : "ours", 0, 0, 0);
     for (int r = 1; r <= runs; ++r) {
         int pages = 0, rows = 0;
+        QElapsedTimer time;
+        time.start();
         {
             frmWizard wizard(*g_oAppConf, gdbMain, gdbReports);
             wizard.lstReportTypes->setCurrentRow(4);
@@ -107,6 +115,12 @@ void ours(int runs)
                     viewer->CRViewer1->finishLayout();
                     pages = viewer->CRViewer1->pageCount();
                     rows = viewer->CRViewer1->laidOut().recordCount;
+                    QString error;
+                    if (pdf
+                        && !rpt::writePdf(viewer->CRViewer1->laidOut(), folder + QStringLiteral("/ledger.pdf"), &error))
+                        messages << error;
+                    // While the viewer still shows the report.
+                    report("shown", r, pages, rows, time.elapsed() / 1000.0);
                 }
                 return int(QDialog::Accepted);
             };
@@ -115,7 +129,7 @@ void ours(int runs)
         QCoreApplication::processEvents();
         if (!messages.isEmpty() || pages == 0)
             fail(QStringLiteral("the ledger report did not show: ") + messages.join(QStringLiteral(" | ")));
-        report("ours", r, pages, rows);
+        report(pdf ? "ours-pdf" : "ours", r, pages, rows, time.elapsed() / 1000.0);
     }
 }
 
@@ -176,20 +190,30 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[2], "baseline") == 0)
             baseline(folder);
         else
-            ours(std::max(1, atoi(argv[4])));
+            ours(std::max(1, atoi(argv[4])), std::strcmp(argv[2], "ours-pdf") == 0, folder);
         g_oAppConf.reset();
         mdlDB::CloseMainDatabase();
         return 0;
     }
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const int members = bench::takeMemberCount(argc, argv, 5000);
+    bool pdf = false;
+    int runs = 3;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--pdf") == 0)
+            pdf = true;
+        else
+            runs = std::max(1, atoi(argv[i]));
+    }
     QTemporaryDir dir;
     std::printf("%s\n", qPrintable(bench::loadAverageText()));
-    const bench::Synagogue synagogue = bench::generateSynagogue(dir.path());
+    const bench::Synagogue synagogue = bench::generateSynagogue(dir.path(), bench::SynagogueSize::scaled(members));
     std::printf("synagogue: %d members, %d movements\n\n", synagogue.members, synagogue.movements);
     std::printf("the ledger report (run -1: the program before it, 0: the same before the first run)\n");
-    std::printf("%-10s %4s %9s %9s %8s %8s\n", "side", "run", "peak MB", "held MB", "pages", "rows");
+    std::printf("%-10s %4s %9s %9s %9s %8s %8s %9s\n", "side", "run", "peak MB", "held MB", "anon MB", "pages", "rows",
+        "seconds");
     std::fflush(stdout);
-    for (const QString& side : { QStringLiteral("baseline"), QStringLiteral("ours") }) {
+    for (const QString& side :
+        { QStringLiteral("baseline"), pdf ? QStringLiteral("ours-pdf") : QStringLiteral("ours") }) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QCoreApplication::applicationFilePath(),

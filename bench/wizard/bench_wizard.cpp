@@ -5,7 +5,7 @@
 // plain SQLite and QPainter: copies the source rows into the working table, reads them back and
 // paints one page of their texts. Each figure is the median of several runs.
 //
-//   bench_wizard [runs]
+//   bench_wizard [--members=N] [runs]
 
 #include "bench/common/setup.h"
 #include "bench/common/synagogue.h"
@@ -37,6 +37,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -126,10 +127,11 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const int members = bench::takeMemberCount(argc, argv, 5000);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     QTemporaryDir dir;
     std::printf("%s\n", bench::loadAverageText().toUtf8().constData());
-    const bench::Synagogue synagogue = bench::generateSynagogue(dir.path());
+    const bench::Synagogue synagogue = bench::generateSynagogue(dir.path(), bench::SynagogueSize::scaled(members));
     std::printf("synagogue: %d members, %d movements\n", synagogue.members, synagogue.movements);
 
     g_sProgramFolder = dir.path();
@@ -194,6 +196,7 @@ int main(int argc, char** argv)
         const double o = median(ours), b = median(bare);
         std::printf("%-16s %10.3f %10.3f %8.1f %10.3f %8d %9d %6s\n", c.name, o, b, b > 0 ? o / b : 0.0,
             median(prepared), last.pages, last.records, c.goal);
+        bench::printFigure((std::string(c.name) + " finish to page 1").c_str(), o * 1e3, b * 1e3);
     }
     sqlite3_close(plain);
     g_oAppConf.reset();

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <memory>
+#include <thread>
+
 // Telling a busy database file from a missing, foreign or damaged one when the program opens its
 // databases. No widgets here: the start-up shows the wait and the messages.
 namespace mdlDB {
@@ -52,6 +55,33 @@ OpenOutcome OpenDatabasesUnlessBusy(QString* failure, QString* notice, QString* 
 // file and the backup tool); the connection is then closed, so that nothing can write to either.
 // The start-up data fixes are the caller's to run after it (RunStartupDataFixes).
 bool CheckDatabasesBeforeWriting(QString* failure);
+
+// CheckDatabasesBeforeWriting in two parts, so that a window goes on turning while large files are
+// read: made on the program's thread once the files are open (their writes held), it reads each
+// file with the engine's quick check on a read-only connection of its own, on a thread of its own,
+// and touches nothing of the program's connection meanwhile. conclude(), on the program's thread,
+// waits for the reading and ends the check as CheckDatabasesBeforeWriting does. Destroyed before
+// that, it stops the reading, waits for its thread and leaves the writes held.
+class DatabaseFilesCheck
+{
+public:
+    DatabaseFilesCheck();
+    ~DatabaseFilesCheck();
+    DatabaseFilesCheck(const DatabaseFilesCheck&) = delete;
+    DatabaseFilesCheck& operator=(const DatabaseFilesCheck&) = delete;
+
+    bool readingEnded() const; // any thread
+    // True when both files are sound: their writes are let go and the reports database gets its
+    // newer columns. False when either is damaged or could not be checked, with in *failure the text
+    // to show; the connection is then closed. Once only.
+    bool conclude(QString* failure);
+
+private:
+    struct Reading;
+    std::shared_ptr<Reading> m_reading;
+    std::thread m_thread;
+};
+
 // Lets the writes of the opened files go without checking them, as CheckDatabasesBeforeWriting does
 // after a sound check: only for the start-up benchmark's figure without the check.
 void AllowWritesUnchecked();

@@ -17,10 +17,16 @@
 #include "core/vbconv.h"
 #include "core/vberror.h"
 #include "platform/db/database.h"
+#include "platform/db/filecheck.h"
 #include "platform/db/jetdate.h"
+#include "platform/win/ownfiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <atomic>
+#include <exception>
 
 std::shared_ptr<db::Database> gdbMain;
 std::shared_ptr<db::Database> gdbReports;
@@ -77,21 +83,21 @@ int engineCode(const db::DbError& e) { return e.code() & 0xff; }
 bool isBusy(const db::DbError& e) { return engineCode(e) == kEngineBusy || engineCode(e) == kEngineLocked; }
 
 // A file must pass the engine's quick check before the program writes anything to it: a damaged
-// file is refused, not run on. The check's problems, one a line, go to the log; the refusal keeps
-// them for the message, which shows a few.
-void requireSound(db::Database& database, bool reportsDatabase)
+// file is refused, not run on. The check's problems (found), one a line, go to the log; the refusal
+// keeps them for the message, which shows a few.
+void requireSound(const QString& path, const QStringList& found, bool reportsDatabase)
 {
     QStringList problems;
-    for (const QString& found : db::quickCheckProblems(database))
-        for (const QString& line : found.split(u'\n', Qt::SkipEmptyParts))
+    for (const QString& text : found)
+        for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts))
             if (!line.startsWith(QLatin1String("*** in database ")))
                 problems << line.trimmed();
     if (problems.isEmpty())
         return;
     mdlPublic::WriteLog(
-        QStringLiteral("The database file is damaged: %1 (%2 problems)\r\n").arg(database.path()).arg(problems.size())
+        QStringLiteral("The database file is damaged: %1 (%2 problems)\r\n").arg(path).arg(problems.size())
         + problems.join(QStringLiteral("\r\n")));
-    throw DamagedDatabase(database.path(), reportsDatabase, problems);
+    throw DamagedDatabase(path, reportsDatabase, problems);
 }
 
 // A main database whose program tables are held by something else (a view, an index) is a foreign
@@ -223,6 +229,9 @@ OpenOutcome OpenDatabasesUnlessBusy(QString* failure, QString* notice, QString* 
         current = reports;
         requireWritable(reports);
         gdbReports = gdbMain->attach(reports, QStringLiteral("reports"));
+        // The files open now are the program's own, whatever the settings named before.
+        platform::win::addProgramDatabase(QFile::encodeName(g_sMainDbPath).toStdString());
+        platform::win::addProgramDatabase(QFile::encodeName(reports).toStdString());
         return OpenOutcome::Opened;
     } catch (const std::exception& e) {
         mdlPublic::WriteLog(QStringLiteral("mdlDB::OpenDatabases failed: ") + QString::fromUtf8(e.what()));
@@ -250,6 +259,13 @@ void AllowWritesUnchecked()
 {
     db::Database& main = mainDatabase();
     main.holdWrites(false);
+    try {
+        AddMissingMainIndexes(main);
+    } catch (const db::DbError& e) {
+        // Without the index the program reads and writes as before, only slower.
+        mdlPublic::WriteLog(
+            QStringLiteral("mdlDB::AllowWritesUnchecked: an index cannot be added: ") + e.description());
+    }
     if (!gdbReports)
         return;
     try {
@@ -265,15 +281,76 @@ void AllowWritesUnchecked()
     }
 }
 
-bool CheckDatabasesBeforeWriting(QString* failure)
+// What the reading of DatabaseFilesCheck found; written by its thread until ended is set.
+struct DatabaseFilesCheck::Reading
 {
-    QString current = g_sMainDbPath;
+    QString mainPath;
+    QString reportsPath; // empty when the reports database is not open
+    QStringList mainProblems;
+    QStringList reportsProblems;
+    std::exception_ptr failure; // what stopped the reading
+    QString failedPath; // the file it was reading then
+    std::atomic<bool> stop { false };
+    std::atomic<bool> ended { false };
+
+    void read()
+    {
+        const auto stopped = [this] { return stop.load(); };
+        try {
+            failedPath = mainPath;
+            mainProblems = db::quickCheckFileProblems(mainPath, stopped);
+            if (!reportsPath.isEmpty()) {
+                failedPath = reportsPath;
+                reportsProblems = db::quickCheckFileProblems(reportsPath, stopped);
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ended = true;
+    }
+};
+
+DatabaseFilesCheck::DatabaseFilesCheck()
+    : m_reading(std::make_shared<Reading>())
+{
     try {
-        requireSound(mainDatabase(), false);
-        if (!gdbReports)
+        m_reading->mainPath = mainDatabase().path();
+        if (gdbReports)
+            m_reading->reportsPath = gdbReports->path();
+    } catch (...) {
+        m_reading->failure = std::current_exception();
+        m_reading->failedPath = g_sMainDbPath;
+        m_reading->ended = true;
+        return;
+    }
+    m_thread = std::thread([reading = m_reading] { reading->read(); });
+}
+
+DatabaseFilesCheck::~DatabaseFilesCheck()
+{
+    m_reading->stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool DatabaseFilesCheck::readingEnded() const { return m_reading->ended; }
+
+bool DatabaseFilesCheck::conclude(QString* failure)
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    const Reading& reading = *m_reading;
+    QString current = reading.mainPath;
+    try {
+        if (reading.failure) {
+            current = reading.failedPath;
+            std::rethrow_exception(reading.failure);
+        }
+        requireSound(reading.mainPath, reading.mainProblems, false);
+        if (!gdbReports || reading.reportsPath.isEmpty())
             throw db::DbError(QStringLiteral("The reports database is not open."));
-        current = gdbReports->path();
-        requireSound(*gdbReports, true);
+        current = reading.reportsPath;
+        requireSound(reading.reportsPath, reading.reportsProblems, true);
         AllowWritesUnchecked();
         return true;
     } catch (const std::exception& e) {
@@ -288,6 +365,8 @@ bool CheckDatabasesBeforeWriting(QString* failure)
         return false;
     }
 }
+
+bool CheckDatabasesBeforeWriting(QString* failure) { return DatabaseFilesCheck().conclude(failure); }
 
 bool OpenDatabases(QString* failure, QString* notice)
 {
@@ -353,6 +432,32 @@ QDateTime dateClearNull(const QVariant& value, const QDateTime& defaultValue)
     if (vb::IsNull(value) || !vb::IsDate(value))
         return defaultValue;
     return vb::CDate(value);
+}
+
+std::optional<qint32> StoredNumbers::operator()(const QString& field)
+{
+    try {
+        const QVariant value = m_row.value(field);
+        if (vb::IsNull(value))
+            return std::nullopt;
+        return lngClearNull(value);
+    } catch (const std::exception&) {
+        if (!m_failure)
+            m_failure = std::current_exception();
+        return std::nullopt;
+    }
+}
+
+void StoredNumbers::outOfRange(qint64 value)
+{
+    if (!m_failure)
+        m_failure = std::make_exception_ptr(NumberOutOfRange(QString::number(value)));
+}
+
+void StoredNumbers::throwFirstFailure() const
+{
+    if (m_failure)
+        std::rethrow_exception(m_failure);
 }
 
 QVariant EmptyStringToNull(const QString& text) { return text.trimmed().isEmpty() ? QVariant() : QVariant(text); }

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,6 +61,29 @@ bool boolClearNull(const QVariant& value, bool defaultValue = false);
 QDateTime dateClearNull(const QVariant& value, const QDateTime& defaultValue);
 // Null for a text that is blank after trimming, else the text unchanged.
 QVariant EmptyStringToNull(const QString& text);
+
+// A stored row's whole numbers read one field at a time, for a window that shows them: a field that
+// cannot be read (a number beyond the range of a whole number) reads as none and its failure is
+// kept, so that the window shows the other fields and tells the first failure once.
+class StoredNumbers
+{
+public:
+    explicit StoredNumbers(const db::Recordset& row)
+        : m_row(row)
+    {
+    }
+    // The field's number; none for Null and for a value that cannot be read.
+    std::optional<qint32> operator()(const QString& field);
+    // Keeps a stored number that the window cannot show (beyond its control's range) as a failure
+    // to tell, unless one was met before.
+    void outOfRange(qint64 value);
+    // Throws the first failure met, if any.
+    void throwFirstFailure() const;
+
+private:
+    const db::Recordset& m_row;
+    std::exception_ptr m_failure;
+};
 
 // The first field of the query's first row; 0 without a row or for Null. Errors reach the caller.
 qint32 GetLongFromSql(db::Database& database, const QString& sql, db::Params params = {});

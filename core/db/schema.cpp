@@ -1,11 +1,15 @@
 #include "core/db/schema.h"
 
+#include "core/db/columns/accountancy.h"
+
 #include "core/log.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <utility>
 
 namespace mdlDB {
 
@@ -110,6 +114,11 @@ std::vector<TableDef> MainDatabaseTables()
     addIndex(accountancy, "Accountancy_Fund", { "BankID", "TransactionID", "IsDeleted", "PayDate", "Amount" });
     addIndex(accountancy, "Accountancy_Receipt", { "AutoReceiptID" });
     addIndex(accountancy, "Accountancy_Date", { "TransactionDate" });
+    // The next receipt number: the value keeps the column's collation, under which the index must
+    // order it too, else the engine reads every number instead of the last one.
+    accountancy.indexes.push_back({ QStringLiteral("Accountancy_ReceiptNumber"), {}, false,
+        { Accountancy::ReceiptNumberValue + QStringLiteral(" COLLATE NOCASE") },
+        Accountancy::ReceiptNumberDigitsOnly });
     tables.push_back(accountancy);
 
     TableDef honours = makeTable(
@@ -322,6 +331,35 @@ bool sameType(const db::FieldInfo& column, const FieldDef& defined)
 }
 
 } // namespace
+
+void AddMissingMainIndexes(db::Database& main)
+{
+    std::vector<std::pair<QString, IndexDef>> missing;
+    for (const TableDef& t : MainDatabaseTables()) {
+        if (!main.tableExists(t.name))
+            continue;
+        for (const IndexDef& index : t.indexes)
+            if (main.objectKind(index.name).isEmpty()) // a name the file holds already is left as it is
+                missing.emplace_back(t.name, index);
+    }
+    if (missing.empty())
+        return;
+    db::WriteTransaction txn(main);
+    for (const auto& [table, index] : missing) {
+        try {
+            // Each in a savepoint of its own: one that cannot be made leaves the others to be made.
+            db::WriteTransaction one(main);
+            main.createIndex(table, index);
+            one.commit();
+            mdlPublic::WriteLog(QStringLiteral("Main database: the index ") + index.name
+                + QStringLiteral(" is added to the table ") + table);
+        } catch (const db::DbError& e) {
+            mdlPublic::WriteLog(QStringLiteral("Main database: the index ") + index.name
+                + QStringLiteral(" cannot be added: ") + e.description());
+        }
+    }
+    txn.commit();
+}
 
 void AddMissingReportColumns(db::Database& reports)
 {

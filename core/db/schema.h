@@ -14,6 +14,11 @@ std::vector<db::TableDef> MainDatabaseTables();
 // The report working tables of the reports database (info2.tmr).
 std::vector<db::TableDef> ReportsDatabaseTables();
 
+// Gives an existing main database the indexes of the program's tables that it lacks (a file made by
+// an earlier program), in one transaction; a name that the file uses already, and a table that it
+// lacks, are left alone, and an index that cannot be made (a column the file's table lacks) is
+// logged and left out. Throws db::DbError when the transaction cannot be had.
+void AddMissingMainIndexes(db::Database& main);
 // Brings an existing reports database up to the working tables of this program: a missing table
 // is created, a missing column added, and a table with a column whose type changed is made anew
 // with all its rows (db::Database::rebuildTable). Throws db::DbError.

@@ -42,9 +42,8 @@ std::function<QDate()>& todayFn()
 QList<ledger::IdText> chosen(const QListWidget* list)
 {
     QList<ledger::IdText> items;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->isSelected())
-            items << ledger::IdText { list->item(i)->data(Qt::UserRole).toInt(), list->item(i)->text() };
+    for (int row : mdlGUI::SelectedRows(list))
+        items << ledger::IdText { list->item(row)->data(Qt::UserRole).toInt(), list->item(row)->text() };
     return items;
 }
 
@@ -57,6 +56,7 @@ frmFilterAccountancy::frmFilterAccountancy(const clsAppConf& conf, mdlDB::Filter
     , m_conf(conf)
     , m_filter(edited)
 {
+    m_sHelpUrl = mdlGUI::HelpAddress(mdlGUI::HelpTopic::LedgerFilter);
     setObjectName(QStringLiteral("frmFilterAccountancy"));
     setWindowTitle(T(679));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -200,7 +200,7 @@ void frmFilterAccountancy::keyPressEvent(QKeyEvent* event)
                  filter().clear();
                  reject();
              },
-                {} }))
+                [this] { cmdHelp->click(); } }))
         QDialog::keyPressEvent(event);
 }
 
@@ -298,10 +298,9 @@ ledger::LedgerFilterChoices frmFilterAccountancy::choices() const
     c.commitment = OptionTax->isChecked() ? ledger::LedgerFilterChoices::Commitment::Tax
         : OptionDonation->isChecked()     ? ledger::LedgerFilterChoices::Commitment::Donation
                                           : ledger::LedgerFilterChoices::Commitment::Any;
-    for (int i = 0; i < lstSources->count(); ++i)
-        if (lstSources->item(i)->isSelected())
-            c.sources << ledger::LedgerSource { lstSources->item(i)->text(),
-                lstSources->item(i)->data(Qt::UserRole).toStringList() };
+    for (int row : mdlGUI::SelectedRows(lstSources))
+        c.sources << ledger::LedgerSource { lstSources->item(row)->text(),
+            lstSources->item(row)->data(Qt::UserRole).toStringList() };
     if (cboTargetBank->currentIndex() > 0) {
         c.fund = cboTargetBank->currentData().toInt();
         c.fundText = cboTargetBank->currentText();

@@ -34,7 +34,7 @@ public:
     bool m_bIsUsedForPersonalAccRep = false;
     bool m_bIsUsedForAccSumRep = false;
     bool m_bNoKupotTransfers = false;
-    QString m_sHelpUrl;
+    QString m_sHelpUrl; // what F1 and Help open: the filter's own page unless a caller sets another
     bool ShowPersonalAccBalance() const { return m_bShowPersonalAccBalance; }
 
     // Fills the controls for the mode; runs when the dialog is shown, tests call it directly.

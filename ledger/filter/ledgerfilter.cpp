@@ -173,11 +173,13 @@ void addOptions(const LedgerFilterChoices& c, mdlDB::Filter& f)
                 FilterValue::numbers(mdlDB::ledgerTypeCodes([](const mdlDB::LedgerMovement& m) { return m.transfer; })),
                 T(3130), FilterMeaning::TransactionTypes });
     if (c.bookRange && !c.summary) {
-        // Whole numbers only reach the condition.
-        f.add(FilterLink::And,
-            { QStringLiteral("lng6"), FilterOp::GreaterOrEqual, FilterValue::number(vb::CLng(c.fromBook)), T(3268) });
-        f.add(FilterLink::And,
-            { QStringLiteral("lng6"), FilterOp::LessOrEqual, FilterValue::number(vb::CLng(c.toBook)), QString() });
+        // Whole numbers only reach the condition; the text tells the range by them.
+        const int from = vb::CLng(c.fromBook);
+        const int to = vb::CLng(c.toBook);
+        const QString range = T(3268) + QStringLiteral(": ") + T(3058) + u' ' + QString::number(from) + u' ' + T(3059)
+            + u' ' + QString::number(to);
+        f.add(FilterLink::And, { QStringLiteral("lng6"), FilterOp::GreaterOrEqual, FilterValue::number(from), range });
+        f.add(FilterLink::And, { QStringLiteral("lng6"), FilterOp::LessOrEqual, FilterValue::number(to), QString() });
     }
 }
 

@@ -132,7 +132,7 @@ int save(const std::string& file, const Tree& tree)
     }
     // Written whole into the file that was read, where the system's links lead: a full disk or a
     // folder that takes no new file leaves the file as it was and no new file beside it.
-    return platform::win::writeWholeFd(file, out.str());
+    return platform::win::writeWholeFd(file, out.str(), nullptr, platform::win::WholeFd::Owner::Program);
 }
 
 // Holds an exclusive lock on a companion file for one read-modify-write.

@@ -376,6 +376,12 @@ inline int nextCodePoint(const unsigned char*& in, const unsigned char* end)
     return -1;
 }
 
+// The engine's text of the last failure on handle (rc when there is no handle). A failure to read or
+// write a file (read-only, a disk error, no database, damaged) while a file of the connection was
+// replaced or removed under it names that file first, as "The database file '<path>' was replaced or
+// removed while it was open: ": the engine's own words would blame write protection.
+QString failureText(sqlite3* handle, int rc);
+
 // A stored text (UTF-8) as a QString, as QString::fromUtf8 makes it: the one way of the layer.
 QString utf8Text(const char* bytes, size_t size);
 inline QString utf8Text(sqlite3_value* value)

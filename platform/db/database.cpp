@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 
 #include "platform/db/connection_p.h"
+#include "platform/db/filecheck.h"
 #include "platform/db/jetsql.h"
 
 #include <QFileInfo>
@@ -191,6 +192,12 @@ void Database::addColumn(const QString& table, const FieldDef& field)
     m_connection->schemaChanged();
 }
 
+void Database::createIndex(const QString& table, const IndexDef& index)
+{
+    m_connection->execRaw(createIndexSql(table, index, m_schema).toUtf8().constData());
+    m_connection->schemaChanged();
+}
+
 void Database::dropTable(const QString& name)
 {
     if (!tableExists(name))
@@ -335,6 +342,23 @@ QStringList quickCheckProblems(Database& database)
         problems << text;
     }
     problems.removeAll(QStringLiteral("ok"));
+    return problems;
+}
+
+QStringList quickCheckFileProblems(const QString& path, const std::function<bool()>& stopped)
+{
+    std::shared_ptr<Database> file;
+    try {
+        file = Database::open(path, OpenMode::ReadOnly);
+    } catch (const DbError& e) {
+        if ((e.code() & 0xff) != SQLITE_CORRUPT && (e.code() & 0xff) != SQLITE_NOTADB)
+            throw;
+        return { e.description() };
+    }
+    if (stopped)
+        file->setProgressHandler(10000, stopped);
+    QStringList problems = quickCheckProblems(*file);
+    file->close();
     return problems;
 }
 

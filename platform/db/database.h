@@ -71,8 +71,14 @@ struct FieldDef
 struct IndexDef
 {
     QString name;
-    QStringList fields;
+    QStringList fields; // column names
     bool unique = false;
+    // An index over values computed from the columns: SQL expressions written by the program, in
+    // place of fields. A query reaches it only where it writes the same expression.
+    QStringList expressions {};
+    // A partial index's condition, written by the program; empty for every row. A query reaches
+    // such an index only where its own condition repeats this one.
+    QString where {};
 };
 struct TableDef
 {
@@ -84,6 +90,8 @@ struct TableDef
 // The SQL text that creates a table with its indexes and the triggers that keep Yes/No columns
 // at -1/0 whatever a statement writes into them.
 QStringList createTableSql(const TableDef& def, const QString& schema = QStringLiteral("main"));
+// The SQL text that creates one index of a table.
+QString createIndexSql(const QString& table, const IndexDef& index, const QString& schema = QStringLiteral("main"));
 // The name of the trigger of createTableSql that keeps a table's Yes/No columns at -1/0 on INSERT.
 QString yesNoInsertTrigger(const QString& table);
 // The SQL text that adds one column to an existing table.
@@ -187,6 +195,9 @@ public:
     void dropTable(const QString& name);
     // Adds a column (not a Yes/No or AutoNumber one) to an existing table; its rows get Null.
     void addColumn(const QString& table, const FieldDef& field);
+    // Adds an index to an existing table; throws DbError when the name is taken or the table or a
+    // column is missing.
+    void createIndex(const QString& table, const IndexDef& index);
     // Gives an existing table the definition def, which the engine cannot do by altering a
     // column's type: the table is made anew with def's columns, indexes and triggers, and every
     // row is kept, each column that both have keeping its values (stored as the column's new type
@@ -384,6 +395,10 @@ public:
     // kind throws.
     void setValue(int index, const QVariant& value);
     void setValue(const QString& name, const QVariant& value);
+    // From now on setValue stores a text longer than its column cut to the column's size, its last
+    // character the mark fitTextMark, instead of refusing it: for a working table whose rows a
+    // report shows, where a stored text that outgrew its column is shown, never a failure.
+    void cutLongTexts() { m_cutLongTexts = true; }
 
     bool isUpdatable() const;
     EditMode editMode() const { return m_mode; }
@@ -425,7 +440,14 @@ private:
     std::vector<QVariant> m_buffer;
     std::vector<bool> m_changed;
     bool m_noMatch = false;
+    bool m_cutLongTexts = false;
 };
+
+// The mark that ends a text cut to fit its column.
+inline constexpr char16_t fitTextMark = u'\u2026';
+// text cut to size characters, its last one the mark, when it is longer (a surrogate pair is never
+// split); unchanged otherwise, and for a size of 0 or less.
+QString fitText(const QString& text, int size);
 
 // One column of a record set's current row.
 class Field

@@ -310,7 +310,7 @@ void RawInsert::write(int rows)
         }
         if (sqlite3_step(stmt) != SQLITE_DONE) {
             sqlite3* handle = m_connection->handle();
-            error.emplace(QStringLiteral("Cannot write the rows: ") + QString::fromUtf8(sqlite3_errmsg(handle)),
+            error.emplace(QStringLiteral("Cannot write the rows: ") + failureText(handle, SQLITE_ERROR),
                 sqlite3_extended_errcode(handle));
         }
         sqlite3_reset(stmt);

@@ -241,8 +241,22 @@ void Recordset::setValue(int index, const QVariant& value)
     if (m_mode == EditMode::Edit && !m_changed[index] && value.typeId() == QMetaType::QString
         && m_buffer[index].typeId() == QMetaType::QString && value.toString() == m_buffer[index].toString())
         return;
-    m_buffer[index] = coerceForField(info, value);
+    if (m_cutLongTexts && info.type == FieldType::Text && info.size > 0 && value.typeId() == QMetaType::QString
+        && value.toString().size() > info.size)
+        m_buffer[index] = coerceForField(info, fitText(value.toString(), info.size));
+    else
+        m_buffer[index] = coerceForField(info, value);
     m_changed[index] = true;
+}
+
+QString fitText(const QString& text, int size)
+{
+    if (size <= 0 || text.size() <= size)
+        return text;
+    qsizetype kept = size - 1;
+    if (kept > 0 && text.at(kept - 1).isHighSurrogate())
+        --kept;
+    return text.left(kept) + QChar(fitTextMark);
 }
 
 void Recordset::setValue(const QString& name, const QVariant& value)

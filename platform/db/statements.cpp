@@ -165,9 +165,39 @@ void Connection::close()
     depth = 0;
 }
 
+QString failureText(sqlite3* handle, int rc)
+{
+    QString text = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const int code = handle ? sqlite3_extended_errcode(handle) : rc;
+    switch (code & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        break;
+    default:
+        return text;
+    }
+    // Each file of the connection (the main one and those attached) is asked whether the file at its
+    // path is still the one the engine has open.
+    for (int i = 0; handle; ++i) {
+        const char* schema = sqlite3_db_name(handle, i);
+        if (!schema)
+            break;
+        int moved = 0;
+        const char* file = sqlite3_db_filename(handle, schema);
+        if (file && *file && sqlite3_file_control(handle, schema, SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved)
+            return QStringLiteral("The database file '%1' was replaced or removed while it was open: ")
+                       .arg(QString::fromUtf8(file))
+                + text;
+    }
+    return text;
+}
+
 void Connection::fail(int rc, const QString& context) const
 {
-    QString text = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QString::fromUtf8(sqlite3_errstr(rc));
+    QString text = failureText(m_handle, rc);
     if (!context.isEmpty())
         text += QStringLiteral(" (") + context + u')';
     throw DbError(text, m_handle ? sqlite3_extended_errcode(m_handle) : rc);

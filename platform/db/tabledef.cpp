@@ -40,6 +40,20 @@ QString declaration(const FieldDef& f)
 
 } // namespace
 
+QString createIndexSql(const QString& table, const IndexDef& index, const QString& schema)
+{
+    QStringList keys;
+    for (const QString& f : index.fields)
+        keys << ident(f);
+    keys << index.expressions;
+    QString sql = QStringLiteral("CREATE %1INDEX %2.%3 ON %4 (%5)")
+                      .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), ident(schema), ident(index.name),
+                          ident(table), keys.join(QStringLiteral(", ")));
+    if (!index.where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + index.where;
+    return sql;
+}
+
 QString yesNoInsertTrigger(const QString& table) { return table + QStringLiteral("_yesno_insert"); }
 
 QString addColumnSql(const QString& table, const FieldDef& field, const QString& schema)
@@ -71,14 +85,8 @@ QStringList createTableSql(const TableDef& def, const QString& schema)
             yesNo << f.name;
     }
     out << QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns.join(QStringLiteral(", ")));
-    for (const IndexDef& index : def.indexes) {
-        QStringList fields;
-        for (const QString& f : index.fields)
-            fields << ident(f);
-        out << QStringLiteral("CREATE %1INDEX %2.%3 ON %4 (%5)")
-                   .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), ident(schema), ident(index.name),
-                       ident(def.name), fields.join(QStringLiteral(", ")));
-    }
+    for (const IndexDef& index : def.indexes)
+        out << createIndexSql(def.name, index, schema);
     if (!yesNo.isEmpty()) {
         // Yes/No columns hold -1 or 0 and never Null, whatever a statement writes into them.
         QStringList badTests;

@@ -4,6 +4,7 @@
 
 #include "platform/win/regularfile.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -52,7 +53,11 @@ void installHelpWindows()
 {
     HelpViewer viewer;
     viewer.show = [](const QUrl& page) {
+        // A page asked for from a modal dialog belongs to that dialog, which would otherwise block it: the
+        // user reads and scrolls it while the dialog stays open, and it stays above the dialog.
         auto* window = new HelpBrowser;
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            window->setParent(dialog, Qt::Window);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setOpenExternalLinks(true);
         window->setSource(page);

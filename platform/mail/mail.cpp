@@ -9,9 +9,10 @@
 
 namespace platform::mail {
 
-MailError::MailError(const QString& description)
+MailError::MailError(const QString& description, const QString& programFile)
     : std::runtime_error(description.toStdString())
     , m_description(description)
+    , m_programFile(programFile)
 {
 }
 
@@ -161,7 +162,8 @@ QString writeUnsentMessage(const MailMessage& message, const QString& tempRoot)
     if (!file.open(QFile::encodeName(path).toStdString()) || !file.write(text.constData(), size_t(text.size()))
         || !file.commit())
         throw MailError(QStringLiteral("The message file ") + path + QStringLiteral(" was not written: ")
-            + qt_error_string(file.error()));
+                + qt_error_string(file.error()),
+            file.refusal().by == platform::win::WriteRefusalFd::By::ProgramFile ? path : QString());
     folder.setAutoRemove(false); // the mail program reads the file after this returns
     return path;
 }

@@ -20,11 +20,15 @@ bool isOneAddress(const QString& text);
 class MailError : public std::runtime_error
 {
 public:
-    explicit MailError(const QString& description);
+    explicit MailError(const QString& description, const QString& programFile = QString());
     QString description() const { return m_description; }
+    // The message file, when it was refused as one of the program's own files (or a link or another
+    // name of one): nothing was written there. Empty for any other failure.
+    QString programFile() const { return m_programFile; }
 
 private:
     QString m_description;
+    QString m_programFile;
 };
 
 struct MailMessage
@@ -42,7 +46,8 @@ QByteArray unsentMessageText(const MailMessage& message);
 
 // Writes the message as "message.eml" in a private folder (owner access only) made anew under
 // tempRoot, so that every message has a path of its own, and returns that path. Throws MailError when the file
-// cannot be written; nothing half-written is left behind.
+// cannot be written (also when it is one of the program's own files: a temporary folder inside the
+// program's folders); nothing half-written is left behind.
 QString writeUnsentMessage(const MailMessage& message, const QString& tempRoot);
 
 // The longest mailto: link handed to the desktop, counted after percent-encoding.

@@ -24,15 +24,18 @@ namespace rpt {
 
 using namespace detail;
 
-namespace {
+namespace detail {
 
+// Lays the rows out in units (the report's start, each row, the report's end) and keeps, for each
+// page, where the layout stood at the start of the unit that began it. The first pass keeps no
+// drawn item; a page is made by laying out again from its unit until the next page begins, which
+// gives it the items the pass drew on it, as every step depends on where the layout stood alone.
 class Layouter
 {
 public:
-    Layouter(ReportDesign& design, ReportContext& ctx, LaidOutReport& out)
+    Layouter(ReportDesign& design, ReportContext& ctx)
         : m_design(design)
         , m_ctx(ctx)
-        , m_out(out)
     {
     }
 
@@ -65,10 +68,7 @@ public:
                 for (const auto& s : area->sections())
                     if (!s->Suppress)
                         m_pageFooterHeight += s->Height;
-        startPage(0);
-        placeArea(AreaKind::ReportHeader, 0);
-        m_firstPageStarted = true;
-        m_row = 0;
+        layoutUnit();
     }
 
     // Lays out at most count more rows; at the last row the report's end follows. True when the
@@ -76,10 +76,76 @@ public:
     bool layoutRows(int count)
     {
         const int rows = m_ctx.rowCount();
-        const Area* details = m_design.area(AreaKind::Details);
+        for (; m_at.unit < rows && count > 0; --count)
+            layoutUnit();
+        if (m_at.unit < rows)
+            return false;
+        if (!m_finished) {
+            layoutUnit();
+            m_pageCountAtEnd = m_at.page;
+            m_finished = true;
+        }
+        return true;
+    }
+
+    bool finished() const { return m_finished; }
+    // The rows laid out so far, and all the rows of the report.
+    int rowsLaidOut() const { return std::min(m_at.unit, m_ctx.rowCount()); }
+    int rowCount() const { return m_ctx.rowCount(); }
+    // The pages begun so far.
+    int pageCount() const { return m_at.page; }
+
+    // Page index (from 0) as the layout so far drew it, laid out again: from the unit that began
+    // it until the next page begins or the layout so far ends. Its texts that read the count of
+    // pages show it once the whole report is laid out.
+    void makePage(int index, LaidOutPage* out)
+    {
+        const Position pass = m_at;
+        m_at = m_pageStarts[size_t(index)];
+        m_ctx.m_page = m_at.page;
+        m_making = index + 1;
+        m_made = out;
+        while (m_at.page <= index + 1 && m_at.unit < pass.unit)
+            layoutUnit();
+        m_making = 0;
+        m_made = nullptr;
+        m_at = pass;
+        m_ctx.m_page = m_at.page;
+    }
+
+private:
+    // Where the layout stands: all that the placing of the next unit depends on.
+    struct Position
+    {
+        int unit = -1; // the next unit: -1 the report's start, a row, the row count the report's end
+        int page = 0; // pages begun
+        int y = 0;
+        int bottom = 0;
+        int bodyTop = 0;
+        int lastRow = -1;
+        bool breakPending = false;
+        bool inPageHeader = false;
+        bool pageHeaderPending = false;
+        bool firstPageStarted = false;
+        int column = 0;
+        int rowTop = 0;
+        int rowHeight = 0;
+        bool columnsOpen = false;
+    };
+
+    // Lays out the next unit: the first page with the report header, a row with the group footers
+    // that end before it and the headers that begin at it, or the report's end.
+    void layoutUnit()
+    {
+        m_unitStart = m_at;
+        const int rows = m_ctx.rowCount();
         const int groups = int(m_design.groups().size());
-        for (; m_row < rows && count > 0; ++m_row, --count) {
-            const int row = m_row;
+        const int row = m_at.unit;
+        if (row < 0) {
+            startPage(0);
+            placeArea(AreaKind::ReportHeader, 0);
+            m_at.firstPageStarted = true;
+        } else if (row < rows) {
             int changedLevel = groups;
             for (int level = 0; level < groups; ++level)
                 if (row == 0 || m_ctx.m_groupStart[level][row] == row) {
@@ -91,40 +157,18 @@ public:
                     placeGroupArea(AreaKind::GroupFooter, level, row - 1);
             for (int level = changedLevel; level < groups; ++level)
                 placeGroupArea(AreaKind::GroupHeader, level, row);
-            if (details)
+            if (const Area* details = m_design.area(AreaKind::Details))
                 placeDetails(*details, row);
-        }
-        if (m_row < rows)
-            return false;
-        if (!m_finished) {
+        } else {
             finishColumns();
             if (rows > 0)
                 for (int level = groups - 1; level >= 0; --level)
                     placeGroupArea(AreaKind::GroupFooter, level, rows - 1);
             placeArea(AreaKind::ReportFooter, rows - 1);
             endPage(qMax(0, rows - 1));
-            resolveDeferred();
-            m_finished = true;
         }
-        return true;
+        m_at.unit = row + 1;
     }
-
-    void run()
-    {
-        begin();
-        layoutRows(m_ctx.rowCount());
-    }
-
-    bool finished() const { return m_finished; }
-
-private:
-    struct Deferred
-    {
-        int page;
-        size_t item;
-        const ReportObject* obj;
-        int row;
-    };
 
     // An object of a section as a row shows it: its drawn item, and whether its text waits for
     // the count of pages.
@@ -176,20 +220,20 @@ private:
 
     void startPage(int row)
     {
-        // A page holds about as many items as the one before it.
-        const size_t expected = m_out.pages.empty() ? 0 : m_out.pages.back().items.size();
-        m_out.pages.emplace_back();
-        m_out.pages.back().items.reserve(expected);
-        m_ctx.m_page = int(m_out.pages.size());
-        m_y = m_design.topMargin;
-        m_bodyTop = m_y;
-        m_bottom = m_design.pageHeight() - m_design.bottomMargin - m_pageFooterHeight;
-        m_inPageHeader = true;
-        if (m_firstPageStarted || m_out.pages.size() > 1)
+        ++m_at.page;
+        // The first pass keeps where the unit that begins the page started.
+        if (!m_making && size_t(m_at.page) > m_pageStarts.size())
+            m_pageStarts.push_back(m_unitStart);
+        m_ctx.m_page = m_at.page;
+        m_at.y = m_design.topMargin;
+        m_at.bodyTop = m_at.y;
+        m_at.bottom = m_design.pageHeight() - m_design.bottomMargin - m_pageFooterHeight;
+        m_at.inPageHeader = true;
+        if (m_at.firstPageStarted || m_at.page > 1)
             placeArea(AreaKind::PageHeader, row);
         else
-            m_pageHeaderPending = true;
-        m_inPageHeader = false;
+            m_at.pageHeaderPending = true;
+        m_at.inPageHeader = false;
     }
 
     void endPage(int row)
@@ -203,14 +247,11 @@ private:
                         drawSection(*s, row, shown, 0, y);
                         y += s->Height;
                     }
-        // A page that held more items than the one before it has grown its list to twice the
-        // room: a report of thousands of pages keeps each list as long as its items.
-        m_out.pages.back().items.shrink_to_fit();
     }
 
     void newPage(int row)
     {
-        endPage(m_lastRow < 0 ? row : m_lastRow);
+        endPage(m_at.lastRow < 0 ? row : m_at.lastRow);
         startPage(row);
     }
 
@@ -220,8 +261,8 @@ private:
             if (area->kind() == kind)
                 for (const auto& s : area->sections())
                     placeSection(*s, row);
-        if (kind == AreaKind::ReportHeader && m_pageHeaderPending) {
-            m_pageHeaderPending = false;
+        if (kind == AreaKind::ReportHeader && m_at.pageHeaderPending) {
+            m_at.pageHeaderPending = false;
             placeArea(AreaKind::PageHeader, row);
         }
     }
@@ -242,19 +283,19 @@ private:
         if (!sectionShown(s, row))
             return;
         const bool furniture = s.area() && s.area()->kind() == AreaKind::PageHeader;
-        if (m_breakPending && !furniture) {
-            m_breakPending = false;
+        if (m_at.breakPending && !furniture) {
+            m_at.breakPending = false;
             newPage(row);
         }
         SectionRow shown = evaluateSection(s, row, true);
-        if (!furniture && m_y + s.Height + shown.growth > m_bottom && m_y > m_bodyTop)
+        if (!furniture && m_at.y + s.Height + shown.growth > m_at.bottom && m_at.y > m_at.bodyTop)
             newPage(row);
-        drawSection(s, row, shown, 0, m_y);
-        m_y += s.Height + shown.growth;
+        drawSection(s, row, shown, 0, m_at.y);
+        m_at.y += s.Height + shown.growth;
         if (!furniture)
-            m_lastRow = row;
+            m_at.lastRow = row;
         if (s.newPageAfter)
-            m_breakPending = true;
+            m_at.breakPending = true;
     }
 
     void placeDetails(const Area& details, int row)
@@ -274,42 +315,42 @@ private:
         }
         if (shown.empty())
             return;
-        if (m_column == 0) {
-            if (m_breakPending) {
-                m_breakPending = false;
+        if (m_at.column == 0) {
+            if (m_at.breakPending) {
+                m_at.breakPending = false;
                 newPage(row);
             }
-            if (m_y + cellHeight > m_bottom && m_y > m_bodyTop)
+            if (m_at.y + cellHeight > m_at.bottom && m_at.y > m_at.bodyTop)
                 newPage(row);
-            m_rowTop = m_y;
-            m_rowHeight = 0;
+            m_at.rowTop = m_at.y;
+            m_at.rowHeight = 0;
         }
-        int y = m_rowTop;
-        const int slot = details.columnsFromRight ? columns - 1 - m_column : m_column;
+        int y = m_at.rowTop;
+        const int slot = details.columnsFromRight ? columns - 1 - m_at.column : m_at.column;
         const int x = columns > 1 ? slot * details.columnWidth : 0;
         for (size_t i = 0; i < shown.size(); ++i) {
             drawSection(*shown[i], row, evaluated[i], x, y);
             y += shown[i]->Height + evaluated[i].growth;
             if (shown[i]->newPageAfter)
-                m_breakPending = true;
+                m_at.breakPending = true;
         }
-        m_lastRow = row;
-        m_rowHeight = qMax(m_rowHeight, cellHeight);
+        m_at.lastRow = row;
+        m_at.rowHeight = qMax(m_at.rowHeight, cellHeight);
         if (columns > 1) {
-            m_column = (m_column + 1) % columns;
-            m_y = m_rowTop + (m_column == 0 ? m_rowHeight : 0);
-            m_columnsOpen = m_column != 0;
+            m_at.column = (m_at.column + 1) % columns;
+            m_at.y = m_at.rowTop + (m_at.column == 0 ? m_at.rowHeight : 0);
+            m_at.columnsOpen = m_at.column != 0;
         } else {
-            m_y = m_rowTop + cellHeight;
+            m_at.y = m_at.rowTop + cellHeight;
         }
     }
 
     void finishColumns()
     {
-        if (m_columnsOpen) {
-            m_y = m_rowTop + m_rowHeight;
-            m_column = 0;
-            m_columnsOpen = false;
+        if (m_at.columnsOpen) {
+            m_at.y = m_at.rowTop + m_at.rowHeight;
+            m_at.column = 0;
+            m_at.columnsOpen = false;
         }
     }
 
@@ -472,9 +513,11 @@ private:
             for (const auto& o : s.objects())
                 if (o->canGrow)
                     growingBottom = qMin(growingBottom, o->Top + o->Height);
-        if (m_inPageHeader || (s.area() && s.area()->kind() == AreaKind::PageHeader))
-            m_bodyTop = top + s.Height + growth;
-        LaidOutPage& page = m_out.pages.back();
+        if (m_at.inPageHeader || (s.area() && s.area()->kind() == AreaKind::PageHeader))
+            m_at.bodyTop = top + s.Height + growth;
+        // Only a page being made keeps what is drawn on it.
+        if (!m_made || m_at.page != m_making)
+            return;
         for (Cell& cell : shown.cells) {
             const ReportObject& o = *cell.object;
             DrawItem& item = cell.item;
@@ -486,9 +529,14 @@ private:
                 else if (o.Top >= growingBottom)
                     item.rect.translate(0, growth);
             }
-            if (cell.deferred)
-                m_deferred.push_back({ int(m_out.pages.size()) - 1, page.items.size(), &o, row });
-            page.items.push_back(std::move(item));
+            if (cell.deferred && m_finished) {
+                // The count of pages is known: the text reads it as on its page.
+                m_ctx.m_totalPages = m_pageCountAtEnd;
+                item.text = normaliseBreaks(m_exprs[o.text].formula->evaluate(m_ctx, row).toText());
+                m_ctx.m_totalPages = 1;
+                resolveAlignment(item, o.HorAlignment);
+            }
+            m_made->items.push_back(std::move(item));
         }
     }
 
@@ -515,17 +563,6 @@ private:
         }
     }
 
-    void resolveDeferred()
-    {
-        m_ctx.m_totalPages = int(m_out.pages.size());
-        for (const Deferred& d : m_deferred) {
-            m_ctx.m_page = d.page + 1;
-            DrawItem& item = m_out.pages[d.page].items[d.item];
-            item.text = normaliseBreaks(m_exprs[d.obj->text].formula->evaluate(m_ctx, d.row).toText());
-            resolveAlignment(item, d.obj->HorAlignment);
-        }
-    }
-
     struct Compiled
     {
         std::shared_ptr<Formula> formula;
@@ -535,31 +572,23 @@ private:
 
     ReportDesign& m_design;
     ReportContext& m_ctx;
-    LaidOutReport& m_out;
     bool m_rightToLeft = false; // the design's formula bIsRtl is True
     std::map<QString, Compiled> m_exprs;
-    // Measured values by box, each emptied when a long report of ever new values has filled it.
-    static constexpr qsizetype kMeasuredValuesKept = 100000;
+    // Measured values by box, each emptied when it holds as many as some pages show: a value that
+    // rows near each other show is measured once, and a long report of ever new values keeps few.
+    static constexpr qsizetype kMeasuredValuesKept = 4096;
     std::deque<MeasuredBox> m_measured;
-    std::vector<Deferred> m_deferred;
-    int m_y = 0;
-    int m_bottom = 0;
-    int m_bodyTop = 0;
     int m_pageFooterHeight = 0;
-    int m_lastRow = -1;
-    bool m_breakPending = false;
-    bool m_inPageHeader = false;
-    bool m_pageHeaderPending = false;
-    bool m_firstPageStarted = false;
-    int m_column = 0;
-    int m_rowTop = 0;
-    int m_rowHeight = 0;
-    bool m_columnsOpen = false;
-    int m_row = 0;
+    Position m_at; // where the layout stands
+    Position m_unitStart; // where it stood when the unit being laid out began
+    std::vector<Position> m_pageStarts; // for each page, where the unit that began it started
+    int m_making = 0; // the page (from 1) being made again, 0 in the first pass
+    LaidOutPage* m_made = nullptr; // its items
     bool m_finished = false;
+    int m_pageCountAtEnd = 0;
 };
 
-} // namespace
+} // namespace detail
 
 bool checkFormula(const ReportDesign& design, const FormulaField& formula, QString* error)
 {
@@ -583,13 +612,89 @@ bool checkFormula(const ReportDesign& design, const FormulaField& formula, QStri
     return ok;
 }
 
-// What a layout in progress holds: the rows, their evaluation context and the layouter.
-struct LayoutJob::State
+// What a laid-out report lays its pages out again from: the rows, their evaluation context and the
+// layouter, shared by the layout job while it runs and the report; and the last pages made.
+class PageSource
 {
+public:
     TableData data;
     std::unique_ptr<ReportContext> ctx;
     std::unique_ptr<Layouter> layouter;
-    LaidOutReport* out = nullptr;
+
+    std::shared_ptr<const LaidOutPage> page(int index)
+    {
+        if (!layouter || index < 0 || index >= layouter->pageCount())
+            return nullptr;
+        // A page made before the count of pages was known is made again once it is.
+        if (m_madeFinished != layouter->finished()) {
+            m_made.clear();
+            m_madeFinished = layouter->finished();
+        }
+        for (auto it = m_made.begin(); it != m_made.end(); ++it)
+            if (it->first == index) {
+                auto page = it->second;
+                m_made.erase(it);
+                m_made.emplace_front(index, page);
+                return page;
+            }
+        auto page = std::make_shared<LaidOutPage>();
+        layouter->makePage(index, page.get());
+        // A page that is still being laid out is not kept: its rest is still to come.
+        if (layouter->finished() || index + 1 < layouter->pageCount()) {
+            m_made.emplace_front(index, page);
+            if (m_made.size() > kPagesKept)
+                m_made.pop_back();
+        }
+        return page;
+    }
+
+private:
+    // The pages last asked for: the page a viewer shows and those beside it.
+    static constexpr size_t kPagesKept = 4;
+    std::deque<std::pair<int, std::shared_ptr<const LaidOutPage>>> m_made;
+    bool m_madeFinished = false;
+};
+
+LaidOutReport::~LaidOutReport() = default;
+
+LaidOutReport::LaidOutReport(const LaidOutReport& other)
+    : pageWidth(other.pageWidth)
+    , pageHeight(other.pageHeight)
+    , pages(other.pages)
+    , recordCount(other.recordCount)
+    , paintCache(other.paintCache)
+{
+    if (other.source)
+        for (int p = 0; p < other.pageCount(); ++p)
+            pages.push_back(*other.page(p));
+}
+
+LaidOutReport& LaidOutReport::operator=(const LaidOutReport& other)
+{
+    if (this != &other)
+        *this = LaidOutReport(other);
+    return *this;
+}
+
+int LaidOutReport::pageCount() const
+{
+    return source && source->layouter ? source->layouter->pageCount() : int(pages.size());
+}
+
+std::shared_ptr<const LaidOutPage> LaidOutReport::page(int index) const
+{
+    if (source)
+        return source->page(index);
+    if (index < 0 || index >= int(pages.size()))
+        return nullptr;
+    // A page held by the report: shared without an owner, as the report holds it.
+    return std::shared_ptr<const LaidOutPage>(std::shared_ptr<const LaidOutPage>(), &pages[size_t(index)]);
+}
+
+// A layout in progress lays out the report's source further.
+struct LayoutJob::State
+{
+    std::shared_ptr<PageSource> source;
 };
 
 bool LayoutJob::start(ReportDesign& design, LaidOutReport* out, QString* error)
@@ -604,12 +709,13 @@ bool LayoutJob::start(ReportDesign& design, LaidOutReport* out, QString* error)
         m.reset();
         return false;
     };
+    auto source = std::make_shared<PageSource>();
     QString err;
     const DatabaseTable* table = drivingTable(design);
-    if (table && !readTable(design, *table, &m->data, &err))
+    if (table && !readTable(design, *table, &source->data, &err))
         return fail(err);
-    m->ctx = std::make_unique<ReportContext>(design, table, m->data);
-    ReportContext& ctx = *m->ctx;
+    source->ctx = std::make_unique<ReportContext>(design, table, source->data);
+    ReportContext& ctx = *source->ctx;
     // Every formula field must compile before a row is read through it.
     for (const auto& f : design.formulas())
         if (!ctx.formulaField(f->name(), &err))
@@ -636,19 +742,25 @@ bool LayoutJob::start(ReportDesign& design, LaidOutReport* out, QString* error)
             listener();
 
     // The rows are laid out through advance, the first page first.
-    m->layouter = std::make_unique<Layouter>(design, ctx, *out);
-    m->out = out;
-    if (!m->layouter->prepare(&err))
+    auto layouter = std::make_unique<Layouter>(design, ctx);
+    if (!layouter->prepare(&err))
         return fail(err);
-    m->layouter->begin();
+    layouter->begin();
+    source->layouter = std::move(layouter);
+    out->source = source;
+    m->source = std::move(source);
     return true;
 }
 
-bool LayoutJob::advance(int rows) { return !m || m->layouter->layoutRows(rows); }
+bool LayoutJob::advance(int rows) { return !m || m->source->layouter->layoutRows(rows); }
 
-bool LayoutJob::finished() const { return !m || m->layouter->finished(); }
+bool LayoutJob::finished() const { return !m || m->source->layouter->finished(); }
 
-bool LayoutJob::firstPageReady() const { return finished() || m->out->pages.size() > 1; }
+int LayoutJob::rowsLaidOut() const { return m ? m->source->layouter->rowsLaidOut() : 0; }
+
+int LayoutJob::rowCount() const { return m ? m->source->layouter->rowCount() : 0; }
+
+bool LayoutJob::firstPageReady() const { return finished() || m->source->layouter->pageCount() > 1; }
 
 LayoutJob::LayoutJob() = default;
 LayoutJob::~LayoutJob() = default;
@@ -659,6 +771,9 @@ bool layoutReport(ReportDesign& design, LaidOutReport* out, QString* error)
     if (!job.start(design, out, error))
         return false;
     job.advance(std::numeric_limits<int>::max());
+    // Every page is held, so that the report needs its design no more.
+    LaidOutReport kept(*out);
+    *out = std::move(kept);
     return true;
 }
 
@@ -689,8 +804,9 @@ void releaseFreedMemory()
 
 bool findText(const LaidOutReport& report, const QString& what, int* page, int* item)
 {
-    for (int p = qMax(0, *page); p < int(report.pages.size()); ++p) {
-        const auto& items = report.pages[p].items;
+    for (int p = qMax(0, *page); p < report.pageCount(); ++p) {
+        const auto laidOut = report.page(p);
+        const auto& items = laidOut->items;
         for (int i = (p == *page ? qMax(0, *item) : 0); i < int(items.size()); ++i)
             if (items[i].type == DrawItem::Text && items[i].text.contains(what, Qt::CaseInsensitive)) {
                 *page = p;

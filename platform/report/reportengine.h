@@ -46,15 +46,37 @@ struct LaidOutPage
     std::vector<DrawItem> items;
 };
 
-// A report laid out for its paper: what the viewer, the printer and a PDF file all paint.
+class PageSource;
+
+// A report laid out for its paper: what the viewer, the printer and a PDF file all paint. Its pages
+// are either held as they stand (pages: a report made by hand, or laid out by layoutReport), or,
+// for a report laid out by a LayoutJob, laid out again from its rows when they are asked for: the
+// report keeps where each page begins and the last few pages made, so that its memory follows what
+// is shown and printed, not its length. Such a report reads its design, which must outlive it.
+// A copy holds every page itself (made while the design lives) and needs the design no more.
 struct LaidOutReport
 {
+    LaidOutReport() = default;
+    LaidOutReport(const LaidOutReport& other);
+    LaidOutReport& operator=(const LaidOutReport& other);
+    LaidOutReport(LaidOutReport&&) = default;
+    LaidOutReport& operator=(LaidOutReport&&) = default;
+    ~LaidOutReport();
+
     int pageWidth = 11906; // twips
     int pageHeight = 16838;
-    std::vector<LaidOutPage> pages;
+    std::vector<LaidOutPage> pages; // the pages held as they stand; empty for one laid out on demand
     int recordCount = 0; // rows shown
     // What painting has measured so far, kept for the next pages; made by the first paint.
     mutable std::shared_ptr<PaintCache> paintCache;
+    // Lays the pages of a report from a LayoutJob out again; null for one whose pages are held.
+    std::shared_ptr<PageSource> source;
+
+    // The pages laid out so far (every page once the layout finished).
+    int pageCount() const;
+    // One page of those (from 0), null outside them. A page still in layout is complete once the
+    // next one is begun; a text that reads the count of pages shows it once the layout finished.
+    std::shared_ptr<const LaidOutPage> page(int index) const;
 };
 
 // A formula that does not compile: its name, its text and the error.
@@ -70,16 +92,18 @@ bool checkFormula(const ReportDesign& design, const FormulaField& formula, QStri
 
 // Reads the rows of the design's table at its location (one read transaction), applies the
 // record selection, the groups and the sort fields, and lays the sections out on pages. A design
-// that finds no rows calls its no-data listeners and still gets its page furniture. Returns
-// false with an error text when the data cannot be read or a formula of the layout does not
-// compile.
+// that finds no rows calls its no-data listeners and still gets its page furniture. Every page is
+// held in the output (for a short report, or a test that reads its pages); a long report is laid
+// out by a LayoutJob. Returns false with an error text when the data cannot be read or a formula of
+// the layout does not compile.
 bool layoutReport(ReportDesign& design, LaidOutReport* out, QString* error);
 
 // A layout done in steps, so that a viewer shows the first page while the rest is laid out:
 // start reads, selects and sorts the rows and finds their groups (false with the error, as
-// layoutReport, and the job is then finished), advance lays out more rows. Page totals
-// (TotalPageCount) are filled in when the last row is laid out. The design and the output must
-// outlive the job.
+// layoutReport, and the job is then finished), advance lays out more rows. The output keeps where
+// each page begins and lays a page out again when it is asked for (LaidOutReport::page); the texts
+// that read the count of pages (TotalPageCount) show it once the last row is laid out. The design
+// must outlive the job and the output.
 class LayoutJob
 {
 public:
@@ -89,6 +113,9 @@ public:
     // Lays out at most rows more rows; true once the whole report is laid out.
     bool advance(int rows);
     bool finished() const;
+    // The report's rows laid out so far, and all its rows: a long layout's count for its progress.
+    int rowsLaidOut() const;
+    int rowCount() const;
     // The first page is complete (a second one begun, or the report finished).
     bool firstPageReady() const;
 

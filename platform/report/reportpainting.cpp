@@ -548,14 +548,15 @@ private:
 
 void paintPage(QPainter& painter, const LaidOutReport& report, int pageIndex, const QRectF& target)
 {
-    if (pageIndex < 0 || pageIndex >= int(report.pages.size()))
+    const std::shared_ptr<const LaidOutPage> laidOut = report.page(pageIndex);
+    if (!laidOut)
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (!report.paintCache)
         report.paintCache = std::make_shared<PaintCache>();
     PagePainter page(painter, report, target);
-    for (const DrawItem& item : report.pages[pageIndex].items)
+    for (const DrawItem& item : laidOut->items)
         page.paint(item);
     page.finish();
     painter.restore();

@@ -90,7 +90,7 @@ bool writePdf(const LaidOutReport& report, const QString& path, PrintFailure* fa
               return false;
           };
     const int first = qMax(1, firstPage);
-    const int last = lastPage > 0 ? qMin(lastPage, int(report.pages.size())) : int(report.pages.size());
+    const int last = lastPage > 0 ? qMin(lastPage, report.pageCount()) : report.pageCount();
     if (first > last)
         return failed(0, QStringLiteral("no page to print"));
     PdfFileSink file;

@@ -84,15 +84,19 @@ QStringList referencedColumns(const ReportDesign& design, const DatabaseTable& t
     return columns;
 }
 
-int compareForSort(const Value& a, const Value& b, const QCollator& collator)
+// Compares the values of a column at two rows of the table: Null first, then numbers, dates and
+// Booleans by their number, then texts by the collator.
+int compareForSort(const TableData& data, int column, int a, int b, const QCollator& collator)
 {
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
-    if (a.type == Value::String && b.type == Value::String)
-        return collator.compare(a.str, b.str);
-    if (a.type == Value::String || b.type == Value::String)
-        return a.type == Value::String ? 1 : -1;
-    return a.num < b.num ? -1 : (a.num > b.num ? 1 : 0);
+    const Value::Type ta = data.type(a, column), tb = data.type(b, column);
+    if (ta == Value::Null || tb == Value::Null)
+        return ta == tb ? 0 : (ta == Value::Null ? -1 : 1);
+    if (ta == Value::String && tb == Value::String)
+        return collator.compare(data.text(a, column), data.text(b, column));
+    if (ta == Value::String || tb == Value::String)
+        return ta == Value::String ? 1 : -1;
+    const double na = data.number(a, column), nb = data.number(b, column);
+    return na < nb ? -1 : (na > nb ? 1 : 0);
 }
 
 } // namespace
@@ -121,10 +125,19 @@ bool readTable(const ReportDesign& design, const DatabaseTable& table, TableData
             list = bracketed.join(QStringLiteral(", "));
         }
         db::ReadTransaction burst(*database);
+        // The count first, so that each column's list is made once as long as the rows.
+        const int count
+            = database
+                  ->OpenForwardOnly(
+                      QStringLiteral("SELECT COUNT(*) FROM [%1].[%2]").arg(database->schema(), table.name()))
+                  .value(0)
+                  .toInt();
         // The table is read in its own database, whatever else the connection has attached.
         db::Recordset rs = database->OpenForwardOnly(
             QStringLiteral("SELECT %1 FROM [%2].[%3]").arg(list, database->schema(), table.name()));
         const int n = rs.fieldCount();
+        out->setColumnCount(n);
+        out->reserve(count);
         std::vector<ColumnKind> kinds;
         for (int i = 0; i < n; ++i) {
             const QString column = rs.fieldInfo(i).name;
@@ -133,11 +146,11 @@ bool readTable(const ReportDesign& design, const DatabaseTable& table, TableData
             kinds.push_back(kindOf(field ? field->declaredType : QString()));
         }
         for (; !rs.Eof(); rs.MoveNext()) {
-            std::vector<Value> row(n);
             for (int i = 0; i < n; ++i)
-                row[i] = valueOf(rs.value(i), kinds[i]);
-            out->rows.push_back(std::move(row));
+                out->append(i, valueOf(rs.value(i), kinds[i]));
+            out->endRow();
         }
+        out->endReading();
     } catch (const db::DbError& e) {
         *error = QStringLiteral("Cannot read the table %1: %2").arg(table.name(), e.description());
         return false;
@@ -165,9 +178,9 @@ const DatabaseTable* drivingTable(const ReportDesign& design)
 bool selectRows(ReportContext& ctx, QString* error)
 {
     const TableData& data = ctx.m_data;
-    ctx.m_order.resize(data.rows.size());
-    for (size_t i = 0; i < data.rows.size(); ++i)
-        ctx.m_order[i] = int(i);
+    ctx.m_order.resize(size_t(data.rowCount()));
+    for (int i = 0; i < data.rowCount(); ++i)
+        ctx.m_order[size_t(i)] = i;
     const QString& formula = ctx.m_design.RecordSelectionFormula;
     if (formula.trimmed().isEmpty())
         return true;
@@ -179,9 +192,9 @@ bool selectRows(ReportContext& ctx, QString* error)
         return false;
     }
     std::vector<int> kept;
-    for (size_t i = 0; i < data.rows.size(); ++i)
-        if (selection->evaluate(ctx, int(i)).truthy())
-            kept.push_back(int(i));
+    for (int i = 0; i < data.rowCount(); ++i)
+        if (selection->evaluate(ctx, i).truthy())
+            kept.push_back(i);
     ctx.m_order = std::move(kept);
     return true;
 }
@@ -207,7 +220,7 @@ void sortRows(ReportContext& ctx)
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(ctx.m_order.begin(), ctx.m_order.end(), [&](int a, int b) {
         for (const Key& k : keys) {
-            int c = compareForSort(data.rows[a][k.column], data.rows[b][k.column], collator);
+            int c = compareForSort(data, k.column, a, b, collator);
             if (c != 0)
                 return k.descending ? c > 0 : c < 0;
         }
@@ -230,11 +243,12 @@ void findGroupRanges(ReportContext& ctx)
             if (!change && level > 0 && ctx.m_groupStart[level - 1][r] == r)
                 change = true;
             if (!change && column >= 0) {
-                const Value& a = data.rows[ctx.m_order[r]][column];
-                const Value& b = data.rows[ctx.m_order[r - 1]][column];
-                change = a.isNull() != b.isNull()
-                    || (!a.isNull()
-                        && (a.type != b.type || (a.type == Value::String ? a.str != b.str : a.num != b.num)));
+                const int a = ctx.m_order[size_t(r)], b = ctx.m_order[size_t(r - 1)];
+                const Value::Type ta = data.type(a, column), tb = data.type(b, column);
+                change = ta != tb
+                    || (ta != Value::Null
+                        && (ta == Value::String ? data.text(a, column) != data.text(b, column)
+                                                : data.number(a, column) != data.number(b, column)));
             }
             if (change)
                 begin = r;

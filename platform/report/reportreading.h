@@ -11,16 +11,114 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
 
 namespace rpt::detail {
 
-struct TableData
+// The rows of a table held a column at a time, each value as its kind and one number: a date, a
+// number or a Boolean as itself, a text as the index of the column's distinct texts, which every
+// row of the same text shares. A column's numbers take 32 bits each while every one of them is a
+// whole number that fits, as identifiers, days, flags and the indexes of texts do. A long table
+// takes little more than its numbers.
+class TableData
 {
+public:
     QStringList columns;
-    std::vector<std::vector<Value>> rows;
+
+    int rowCount() const { return m_rows; }
+    // The value at a row (0-based, in the table's order) and column; Null outside them.
+    Value value(int row, int column) const
+    {
+        if (column < 0 || column >= int(m_columns.size()) || row < 0 || row >= m_rows)
+            return Value();
+        const Column& c = m_columns[size_t(column)];
+        Value v;
+        v.type = c.types[size_t(row)];
+        if (v.type == Value::String)
+            v.str = c.texts[size_t(c.at(row))];
+        else
+            v.num = c.at(row);
+        return v;
+    }
+    // The kind, number and text of a value without copying it (column and row within the table).
+    Value::Type type(int row, int column) const { return m_columns[size_t(column)].types[size_t(row)]; }
+    double number(int row, int column) const { return m_columns[size_t(column)].at(row); }
+    const QString& text(int row, int column) const
+    {
+        const Column& c = m_columns[size_t(column)];
+        return c.texts[size_t(c.at(row))];
+    }
+
+    // Reading: the columns and the count of rows to come first, then each row's values in column
+    // order.
+    void setColumnCount(int count) { m_columns.resize(size_t(count)); }
+    void reserve(int rows)
+    {
+        for (Column& c : m_columns) {
+            c.types.reserve(size_t(rows));
+            c.whole.reserve(size_t(rows));
+        }
+    }
+    void append(int column, const Value& v)
+    {
+        Column& c = m_columns[size_t(column)];
+        c.types.push_back(v.type);
+        double n = v.num;
+        if (v.type == Value::String) {
+            const auto found = c.indexOf.constFind(v.str);
+            if (found != c.indexOf.constEnd()) {
+                n = *found;
+            } else {
+                n = double(c.texts.size());
+                c.indexOf.insert(v.str, int(c.texts.size()));
+                c.texts.push_back(v.str);
+            }
+        }
+        if (!c.wide) {
+            if (n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max() && n == std::trunc(n)
+                && !(n == 0 && std::signbit(n))) {
+                c.whole.push_back(qint32(n));
+                return;
+            }
+            // A number with a fraction, or too large: the column's numbers take 64 bits from now on.
+            c.numbers.reserve(c.whole.capacity());
+            c.numbers.assign(c.whole.begin(), c.whole.end());
+            c.whole = std::vector<qint32>();
+            c.wide = true;
+        }
+        c.numbers.push_back(n);
+    }
+    void endRow() { ++m_rows; }
+    // Every row read: the lists take no more room than they hold.
+    void endReading()
+    {
+        for (Column& c : m_columns) {
+            c.indexOf = QHash<QString, int>();
+            c.types.shrink_to_fit();
+            c.whole.shrink_to_fit();
+            c.numbers.shrink_to_fit();
+            c.texts.shrink_to_fit();
+        }
+    }
+
+private:
+    struct Column
+    {
+        std::vector<Value::Type> types;
+        // Each value's number (a text's index in texts): whole while every one fits, else wide.
+        std::vector<qint32> whole;
+        std::vector<double> numbers;
+        bool wide = false;
+        std::vector<QString> texts; // the distinct texts in the order first read
+        QHash<QString, int> indexOf; // while reading
+        double at(int row) const { return wide ? numbers[size_t(row)] : whole[size_t(row)]; }
+    };
+    std::vector<Column> m_columns;
+    int m_rows = 0;
 };
 
 // Reads the rows of the table in one read transaction on the connection its database is open on:
@@ -120,8 +218,7 @@ public:
     {
         if (column < 0 || row < 0 || row >= int(m_order.size()))
             return Value();
-        const auto& r = m_data.rows[m_order[row]];
-        return column < int(r.size()) ? r[column] : Value();
+        return m_data.value(m_order[size_t(row)], column);
     }
 
     Value formulaValue(const QString& name, int row) override

@@ -340,6 +340,7 @@ struct SheetWriter::Impl
     char rowText[16];
     size_t rowTextLength = 0;
     bool failed = false;
+    bool programFile = false; // the target is one of the program's own files
     QString error;
     QString reason; // the system's words for the failure, or error
 
@@ -551,6 +552,7 @@ SheetWriter::SheetWriter(const QString& path, const std::vector<Column>& columns
         return;
     }
     d->zip = std::make_unique<ZipWriter>(path);
+    d->programFile = d->zip->refusedAsProgramFile();
     d->zip->addEntry("[Content_Types].xml", contentTypes());
     d->zip->addEntry("_rels/.rels", relationships({ { "officeDocument", "xl/workbook.xml" } }));
     d->zip->addEntry("xl/workbook.xml", workbook());
@@ -611,6 +613,8 @@ void SheetWriter::addRow(const std::vector<Cell>& cells)
 }
 
 int SheetWriter::rowCount() const { return d->row - 1; }
+
+bool SheetWriter::refusedAsProgramFile() const { return d->programFile; }
 
 bool SheetWriter::close(QString* error, QString* reason)
 {

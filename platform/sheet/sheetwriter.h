@@ -56,6 +56,9 @@ public:
     // with the file; reason: the system's own words for why, "Not a directory", or the failure
     // itself when it was none of the system's); the target is then untouched.
     bool close(QString* error = nullptr, QString* reason = nullptr);
+    // Whether the target was refused as one of the program's own files, or a link or another name of
+    // one (platform::win::WholeFile): nothing is written there.
+    bool refusedAsProgramFile() const;
 
 private:
     struct Impl;

@@ -35,6 +35,9 @@ public:
     // The system's own words for the first failure ("No space left on device"), or error() when
     // the failure was none of the system's.
     const QString& reason() const { return m_reason; }
+    // Whether the file was refused as one of the program's own files (platform::win::WholeFile):
+    // nothing was written.
+    bool refusedAsProgramFile() const { return m_file.refusal().by == platform::win::WriteRefusal::By::ProgramFile; }
 
     void addEntry(const std::string& name, const std::string& data);
 

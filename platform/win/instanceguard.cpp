@@ -1,16 +1,22 @@
 #include "instanceguard.h"
 
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QSysInfo>
+#include <QThread>
 
 #include <cerrno>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::win {
@@ -29,11 +35,43 @@ QString runtimeFolder()
         folder = QDir::tempPath();
     return folder;
 }
+
+QString userName()
+{
+    const uid_t uid = ::geteuid();
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
+        return QString::fromLocal8Bit(found->pw_name);
+    const QString fromEnvironment = qEnvironmentVariable("USER");
+    return fromEnvironment.isEmpty() ? QString::number(uid) : fromEnvironment;
+}
+
+int openLockFile(const QByteArray& path, bool shared)
+{
+    // Never through a link, and never waiting on what is no file (a pipe at the name).
+    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    // The lock file of a shared installation is made for every user the folder lets in (the umask
+    // decides); a user who may only read it still takes the lock, and writes no name into it.
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | kFlags, shared ? 0666 : 0600);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+        fd = ::open(path.constData(), O_RDONLY | kFlags);
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 } // namespace
 
 InstanceGuard::InstanceGuard(const QString& name, const QString& folder)
     : m_name(name)
     , m_folder(folder.isEmpty() ? runtimeFolder() : folder)
+    , m_inRuntimeFolder(folder.isEmpty())
 {
 }
 
@@ -47,16 +85,29 @@ InstanceGuard::~InstanceGuard()
 
 QString InstanceGuard::lockFilePath() const { return QDir(m_folder).filePath(m_name + QStringLiteral(".lock")); }
 
-QString InstanceGuard::socketPath() const { return QDir(m_folder).filePath(m_name + QStringLiteral(".sock")); }
+QString InstanceGuard::socketPath() const
+{
+    if (m_inRuntimeFolder)
+        return QDir(m_folder).filePath(m_name + QStringLiteral(".sock"));
+    // One socket per installation, in this session's own folder: a copy of another session, user or
+    // machine never answers on it.
+    const QString folder = QFileInfo(m_folder).canonicalFilePath();
+    const QByteArray key = QCryptographicHash::hash(
+        QFile::encodeName(folder.isEmpty() ? QFileInfo(m_folder).absoluteFilePath() : folder), QCryptographicHash::Sha1)
+                               .toHex()
+                               .left(16);
+    return QDir(runtimeFolder()).filePath(m_name + u'-' + QString::fromLatin1(key) + QStringLiteral(".sock"));
+}
 
 bool InstanceGuard::create()
 {
     if (m_takings > 0)
         return true;
-    QDir().mkpath(m_folder);
+    if (m_inRuntimeFolder)
+        QDir().mkpath(m_folder);
     // An advisory lock on the file: the system frees it when the process ends however it ends, so
-    // a copy that crashed leaves nothing to clean up, and taking it writes nothing to the disk.
-    const int fd = ::open(QFile::encodeName(lockFilePath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // a copy that crashed leaves nothing to clean up; its name in the file is overwritten by the next.
+    const int fd = openLockFile(QFile::encodeName(lockFilePath()), !m_inRuntimeFolder);
     if (fd < 0) {
         m_failed = true;
         return false;
@@ -67,14 +118,50 @@ bool InstanceGuard::create()
     while (result != 0 && errno == EINTR);
     if (result != 0) {
         m_failed = errno != EWOULDBLOCK;
+        if (!m_failed)
+            m_holder = readHolder(fd);
         ::close(fd);
         return false;
     }
     m_failed = false;
+    m_holder.reset();
     m_lockFd = fd;
     m_takings = 1;
+    writeHolder();
     listen();
     return true;
+}
+
+void InstanceGuard::writeHolder()
+{
+    const QByteArray text = QByteArray::number(qint64(::getpid())) + '\n' + userName().toUtf8() + '\n'
+        + QSysInfo::machineHostName().toUtf8() + '\n';
+    // A lock file that this user may only read keeps what it holds: the name cannot be told then.
+    if (::ftruncate(m_lockFd, 0) != 0)
+        return;
+    [[maybe_unused]] const ssize_t written = ::pwrite(m_lockFd, text.constData(), size_t(text.size()), 0);
+}
+
+std::optional<InstanceGuard::Holder> InstanceGuard::readHolder(int fd)
+{
+    // The owner writes its name right after it takes the lock: a copy that comes in between finds
+    // the file empty for a moment.
+    QByteArray text;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        char buffer[1024];
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
+        if (n > 0) {
+            text = QByteArray(buffer, int(n));
+            break;
+        }
+        QThread::msleep(25);
+    }
+    const QList<QByteArray> lines = text.split('\n');
+    bool ok = false;
+    const qint64 pid = lines.value(0).trimmed().toLongLong(&ok);
+    if (!ok || pid <= 0)
+        return std::nullopt;
+    return Holder { QString::fromUtf8(lines.value(1)).trimmed(), QString::fromUtf8(lines.value(2)).trimmed(), pid };
 }
 
 bool InstanceGuard::wait()
@@ -131,12 +218,12 @@ void InstanceGuard::listen()
     });
 }
 
-bool InstanceGuard::askRunningCopyToRaise(const QStringList& captions, int timeoutMs) const
+InstanceGuard::HandOver InstanceGuard::askRunningCopyToRaise(const QStringList& captions, int timeoutMs) const
 {
     QLocalSocket socket;
     socket.connectToServer(socketPath());
     if (!socket.waitForConnected(timeoutMs))
-        return false;
+        return HandOver::NoAnswer;
     QByteArray request;
     {
         QDataStream out(&request, QIODevice::WriteOnly);
@@ -144,10 +231,10 @@ bool InstanceGuard::askRunningCopyToRaise(const QStringList& captions, int timeo
     }
     socket.write(request);
     if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
+        return HandOver::NoAnswer;
     if (!socket.waitForReadyRead(timeoutMs))
-        return false;
-    return socket.read(1) == "1";
+        return HandOver::NoAnswer;
+    return socket.read(1) == "1" ? HandOver::Raised : HandOver::Answered;
 }
 
 void InstanceGuard::setRaiseHandler(RaiseHandler handler) { raiseHandler() = std::move(handler); }

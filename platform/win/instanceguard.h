@@ -5,39 +5,60 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLocalServer;
 
 namespace platform::win {
 
-// A named, system-wide single-instance lock (per user) and a hand-over channel to the copy that holds
-// it. The lock behaves like an owned mutex: the owner may take it again, and it is freed when every
-// taking has been released or the process ends. The owning copy listens on a local socket beside the
-// lock so that a later copy can ask it to bring its main window to the front.
+// A named single-instance lock and a hand-over channel to the copy that holds it. The lock behaves
+// like an owned mutex: the owner may take it again, and it is freed when every taking has been
+// released or the process ends, however it ends (the system frees it). The lock is a file in a folder
+// that every copy of one installation shares, so that a copy of another session, user or machine on a
+// shared folder finds it held too; its owner writes who it is (user, machine, process) into it for a
+// later copy to tell. The owning copy listens on a local socket in the session's runtime folder so
+// that a later copy of the same session can ask it to bring its main window to the front.
 class InstanceGuard
 {
 public:
-    // folder: where the lock and its socket live; empty means the per-user runtime folder.
+    // Who holds the lock, as its owner wrote it; empty texts and pid 0 when it wrote nothing (yet).
+    struct Holder
+    {
+        QString user;
+        QString host;
+        qint64 pid = 0;
+    };
+
+    // folder: where the lock file lives (an installation's folder; it must exist); empty means the
+    // per-user runtime folder, which is made when missing. The socket always lives in the runtime
+    // folder, named after the lock's folder, so that copies of different installations do not meet.
     explicit InstanceGuard(const QString& name, const QString& folder = QString());
     ~InstanceGuard();
     InstanceGuard(const InstanceGuard&) = delete;
     InstanceGuard& operator=(const InstanceGuard&) = delete;
 
     // Takes the lock as its initial owner when no other copy holds it. Returns true when this copy
-    // owns it; false means another copy holds it (or the lock could not be made at all).
+    // owns it; false means another copy holds it (holder() then tells who) or the lock could not be
+    // made at all (failed()).
     bool create();
     bool ownsLock() const { return m_takings > 0; }
-    // True when the lock could not be made at all (no folder, no rights): only the hand-over can then
-    // tell whether another copy runs.
+    // True when the lock could not be made at all (no folder, no rights, something other than a
+    // regular file at its name): only the hand-over can then tell whether another copy runs.
     bool failed() const { return m_failed; }
+    // Who held the lock when create() last found it held.
+    const std::optional<Holder>& holder() const { return m_holder; }
     // Takes the lock once more; false when this copy does not own it.
     bool wait();
     // Drops one taking; the lock is freed when none remains.
     void release();
 
-    // Sends the captions to the copy that holds the lock and returns true when it brought a window
-    // with one of them to the front. False when no copy answers within timeoutMs.
-    bool askRunningCopyToRaise(const QStringList& captions, int timeoutMs = 1000) const;
+    enum class HandOver {
+        NoAnswer, // no copy of this session answered
+        Answered, // the copy of this session answered, and had no window to bring to the front
+        Raised, // the copy of this session brought a window with one of the captions to the front
+    };
+    // Sends the captions to the copy of this session that holds the lock and tells what it did.
+    HandOver askRunningCopyToRaise(const QStringList& captions, int timeoutMs = 1000) const;
 
     // Called in the owning copy with the captions a later copy asks for; returns true when a window
     // was brought to the front. Installed by the window layer.
@@ -49,13 +70,17 @@ public:
 
 private:
     void listen();
+    void writeHolder();
+    static std::optional<Holder> readHolder(int fd);
 
     QString m_name;
     QString m_folder;
+    bool m_inRuntimeFolder = false;
     int m_lockFd = -1; // the open lock file while this copy holds its lock
     std::unique_ptr<QLocalServer> m_server;
     int m_takings = 0;
     bool m_failed = false;
+    std::optional<Holder> m_holder;
 };
 
 } // namespace platform::win

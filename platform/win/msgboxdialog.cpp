@@ -194,7 +194,13 @@ void setUpMessageBox(QMessageBox& box, const QString& prompt, int style, const Q
 
 int showMessageBox(const QString& prompt, int style, const QString& title)
 {
-    QMessageBox box(QApplication::activeWindow());
+    // Over the active window, unless a run has disabled it (the main window while a report is made):
+    // over a disabled window the keyboard stays with that window, which takes no key, so the box could
+    // be answered by no key at all. It stands alone then, and takes the keyboard.
+    QWidget* over = QApplication::activeWindow();
+    if (over && !over->isEnabled())
+        over = nullptr;
+    QMessageBox box(over);
     setUpMessageBox(box, prompt, style, title);
     const auto buttons = buttonsOf(style & 0xF);
     box.exec();

@@ -257,7 +257,8 @@ bool WritePrivateProfileString(
     QByteArray text;
     for (const QByteArray& l : lines)
         text += l + eol;
-    WholeFile out;
+    // The settings files are the program's own (the judgement of files named from outside would refuse them).
+    WholeFile out(WholeFile::Making::Unnamed, WholeFile::Owner::Program);
     return out.open(filePath) && out.write(text.constData(), size_t(text.size())) && out.commit();
 }
 

@@ -1,5 +1,6 @@
 #include "regularfd.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 
@@ -110,6 +111,33 @@ OpenResult readRegularFile(const char* path, FileKind kind, std::string& data)
     ::close(fd);
     if (result != OpenResult::Opened)
         data = std::string();
+    return result;
+}
+
+OpenResult readHeadAt(int folder, const char* name, std::size_t size, std::string& head)
+{
+    head.clear();
+    const int fd = ::openat(folder, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? OpenResult::Missing : errno == ELOOP ? OpenResult::NotAFile : OpenResult::Refused;
+    struct stat info;
+    OpenResult result = OpenResult::Opened;
+    if (::fstat(fd, &info) != 0)
+        result = OpenResult::Refused;
+    else if (!S_ISREG(info.st_mode))
+        result = OpenResult::NotAFile;
+    while (result == OpenResult::Opened && head.size() < size) {
+        char buffer[64];
+        const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, size - head.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            result = OpenResult::Refused;
+        if (got <= 0)
+            break;
+        head.append(buffer, std::size_t(got));
+    }
+    ::close(fd);
     return result;
 }
 

@@ -10,6 +10,7 @@
 // a device such as /dev/zero never ends), and it is no larger than its kind of file may be (a huge
 // file would take the program's time and memory for something that cannot be what it should be).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -44,6 +45,11 @@ enum class OpenResult {
 // only a regular file stays open, and for reading only one no larger than kind allows. On Opened, fd
 // is a blocking descriptor that the caller closes; otherwise fd is -1 and nothing was read or written.
 OpenResult openRegularFd(const char* path, FileKind kind, bool append, int& fd);
+
+// Reads the first bytes (at most size) of the regular file name in folder (a folder handle, O_PATH will
+// do) into head (emptied first), without following a link at name and without waiting: Opened, or
+// Missing, NotAFile (a link, a folder, a pipe, a device), Refused.
+OpenResult readHeadAt(int folder, const char* name, std::size_t size, std::string& head);
 
 // Reads the whole file at path into data (emptied first) through openRegularFd. A file that grows
 // past its kind's size while it is read is TooLarge too, and data is left empty.

@@ -1,5 +1,7 @@
 #include "platform/win/wholefd.h"
 
+#include "platform/win/ownfiles.h"
+
 #include <cerrno>
 #include <climits>
 #include <random>
@@ -16,22 +18,11 @@ namespace platform::win {
 
 namespace {
 
-// Links followed before a name is taken for a loop of links, as the system counts them.
-constexpr int kMostLinks = 40;
 // The bytes of the file's name that its hidden name repeats: with the dot before and the suffix
 // after, a hidden name stays within the 255 bytes that a name may take, whatever its letters.
 constexpr size_t kNamePartBytes = 200;
 constexpr int kSuffixLetters = 6;
 constexpr int kNameTries = 100;
-
-// The folder part and the last part of a path: "." for a bare name, "/" for a name at the root.
-std::pair<std::string, std::string> splitPath(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return { std::string("."), path };
-    return { slash == 0 ? std::string("/") : path.substr(0, slash), path.substr(slash + 1) };
-}
 
 // The first bytes of a name, cut before a letter that would not fit whole.
 std::string namePart(const std::string& name)
@@ -82,8 +73,9 @@ std::string folderPath(int folder, const std::string& asTyped)
 
 } // namespace
 
-WholeFd::WholeFd(Making making)
+WholeFd::WholeFd(Making making, Owner owner)
     : m_making(making)
+    , m_owner(owner)
 {
 }
 
@@ -109,6 +101,12 @@ bool WholeFd::open(const std::string& path)
         return fail(ENOENT, WriteRefusalFd::By::Folder);
     if (!reachFile(path))
         return false;
+    // Judged where the links led, before anything is made, removed or opened there: a link changed
+    // after the user chose the name is judged as it now stands. The file is then written as a new one
+    // that takes the judged name in the judged folder, so that whatever comes under the name meanwhile
+    // is only replaced as a name.
+    if (m_owner == Owner::Outside && programFileAt(m_folder, m_name, programFiles()) != ProgramFile::None)
+        return fail(EPERM, WriteRefusalFd::By::ProgramFile);
     struct stat standing;
     if (::fstatat(m_folder, m_name.c_str(), &standing, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT)
@@ -120,6 +118,11 @@ bool WholeFd::open(const std::string& path)
         m_fd = ::openat(m_folder, m_name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
         if (m_fd < 0)
             return fail(errno, WriteRefusalFd::By::File);
+        // Judged by what was opened: a regular file that came under the name since (another name of a
+        // database, say) is never written in place.
+        struct stat opened;
+        if (::fstat(m_fd, &opened) != 0 || S_ISREG(opened.st_mode) || S_ISDIR(opened.st_mode))
+            return fail(EBUSY, WriteRefusalFd::By::File);
         ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
         m_inPlace = true;
         return true;
@@ -136,40 +139,15 @@ bool WholeFd::open(const std::string& path)
 
 bool WholeFd::reachFile(const std::string& path)
 {
-    auto [folder, name] = splitPath(path);
-    m_folder = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (m_folder < 0)
-        return fail(errno, WriteRefusalFd::By::Folder);
-    for (int links = 0;; ++links) {
-        m_refusal.folder = folderPath(m_folder, folder);
-        if (name.empty())
-            return fail(EISDIR, WriteRefusalFd::By::File);
-        struct stat info;
-        if (::fstatat(m_folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(info.st_mode)) {
-            m_name = name;
-            return true;
-        }
-        if (links == kMostLinks)
-            return fail(ELOOP, WriteRefusalFd::By::File);
-        // The link leads from the folder that holds it, as the system reached that folder.
-        std::string target(PATH_MAX, '\0');
-        const ssize_t length = ::readlinkat(m_folder, name.c_str(), target.data(), target.size());
-        if (length < 0)
-            return fail(errno, WriteRefusalFd::By::File);
-        if (size_t(length) >= target.size())
-            return fail(ENAMETOOLONG, WriteRefusalFd::By::File);
-        target.resize(size_t(length));
-        auto [linkFolder, linkName] = splitPath(target);
-        const int next = ::openat(m_folder, linkFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (next < 0) {
-            m_refusal.folder.clear();
-            return fail(errno, WriteRefusalFd::By::Folder);
-        }
-        ::close(m_folder);
-        m_folder = next;
-        folder = linkFolder;
-        name = linkName;
-    }
+    LinkEnd end;
+    const int error = reachLinkEnd(path, end);
+    m_folder = end.folder;
+    if (m_folder >= 0)
+        m_refusal.folder = folderPath(m_folder, end.folderAsWritten);
+    if (error)
+        return fail(error, end.byFolder ? WriteRefusalFd::By::Folder : WriteRefusalFd::By::File);
+    m_name = end.name;
+    return true;
 }
 
 bool WholeFd::makeNewFile()
@@ -349,9 +327,9 @@ void WholeFd::discard()
     }
 }
 
-int writeWholeFd(const std::string& path, const std::string& data, WriteRefusalFd* refusal)
+int writeWholeFd(const std::string& path, const std::string& data, WriteRefusalFd* refusal, WholeFd::Owner owner)
 {
-    WholeFd file;
+    WholeFd file(WholeFd::Making::Unnamed, owner);
     const bool written = file.open(path) && file.write(data.data(), data.size()) && file.commit();
     if (refusal)
         *refusal = file.refusal();

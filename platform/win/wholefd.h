@@ -19,6 +19,7 @@ struct WriteRefusalFd
         Nothing, // no refusal, or a failure of the writing itself (a full disk)
         Folder, // the folder: it is missing, or it does not let a new file be made in it
         File, // the file itself: it may not be written, or it is a folder, or a pipe nobody reads
+        ProgramFile, // the file is, or leads to, one of the program's own files (ownfiles.h): never written
     };
     By by = By::Nothing;
     // The folder the file was to be written in, as the system reached it (links resolved); empty when
@@ -33,8 +34,12 @@ class WholeFd
 {
 public:
     enum class Making { Unnamed, Hidden };
+    // Whose file is written: one named from outside the program (a file the user chose, a temporary
+    // folder's file), which open() refuses when it is one of the program's own files (programFiles()
+    // of ownfiles.h), or one of the program's own files, written only by their own writers.
+    enum class Owner { Outside, Program };
 
-    explicit WholeFd(Making making = Making::Unnamed);
+    explicit WholeFd(Making making = Making::Unnamed, Owner owner = Owner::Outside);
     ~WholeFd();
     WholeFd(const WholeFd&) = delete;
     WholeFd& operator=(const WholeFd&) = delete;
@@ -59,6 +64,7 @@ private:
     std::string hiddenName() const;
 
     Making m_making;
+    Owner m_owner;
     int m_folder = -1; // the folder the file is written in, opened as a place only
     std::string m_name; // the file's name in that folder
     int m_fd = -1;
@@ -73,6 +79,7 @@ private:
 
 // Writes data as the whole file at path through WholeFd; 0, or the system's error number of the
 // failure (refusal, when given, tells which part of the path refused).
-int writeWholeFd(const std::string& path, const std::string& data, WriteRefusalFd* refusal = nullptr);
+int writeWholeFd(const std::string& path, const std::string& data, WriteRefusalFd* refusal = nullptr,
+    WholeFd::Owner owner = WholeFd::Owner::Outside);
 
 } // namespace platform::win

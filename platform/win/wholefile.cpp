@@ -4,8 +4,8 @@
 
 namespace platform::win {
 
-WholeFile::WholeFile(Making making)
-    : m_file(making)
+WholeFile::WholeFile(Making making, Owner owner)
+    : m_file(making, owner)
 {
 }
 

@@ -19,6 +19,7 @@ struct WriteRefusal
         Nothing, // no refusal, or a failure of the writing itself (a full disk)
         Folder, // the folder: it is missing, or it does not let a new file be made in it
         File, // the file itself: it may not be written, or it is a folder, or a pipe nobody reads
+        ProgramFile, // the file is, or leads to, one of the program's own files: never written (see below)
     };
     By by = By::Nothing;
     // The folder the file was to be written in, as the system reached it (links resolved); empty when
@@ -44,6 +45,13 @@ struct WriteRefusal
 // left under such a name. A file that stood keeps its permissions. A device or a pipe is written as
 // it stands (a pipe without a reader is refused at once).
 //
+// A file named from outside the program (Owner::Outside, the default) is judged where the links led,
+// before anything is made there: one of the program's own files (platform/win/ownfiles.h: a database
+// or its journal, the settings, the registry, anything in the program's folders, also under another
+// name of the same file) is refused (WriteRefusal::By::ProgramFile, EPERM) and nothing is written. The
+// writers of the program's own files (the settings, the registry, a layout, a picture copied into the
+// program's folder) write them as Owner::Program.
+//
 // Every call reports failure by its return value and keeps the first failure: the system's error
 // number (errno) and which part of the path refused.
 class WholeFile
@@ -51,8 +59,9 @@ class WholeFile
 public:
     // How the new file is made: unnamed where the file system allows it (else hidden), or hidden.
     using Making = WholeFd::Making;
+    using Owner = WholeFd::Owner;
 
-    explicit WholeFile(Making making = Making::Unnamed);
+    explicit WholeFile(Making making = Making::Unnamed, Owner owner = Owner::Outside);
     // Discards an unfinished file.
     ~WholeFile() = default;
     WholeFile(const WholeFile&) = delete;

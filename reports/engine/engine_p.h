@@ -26,10 +26,13 @@ namespace reportengine {
 inline const QString kEmptyMark = QStringLiteral("  -  ");
 
 // A record set to append rows to a working table of the reports database; the rows are written
-// and not kept, as a fill only adds them.
+// and not kept, as a fill only adds them. A text longer than its column (stored by another program,
+// or made longer by its translation) is written cut with a mark: a report never fails on one.
 inline db::Recordset openForAppend(db::Database& reports, const QString& table)
 {
-    return reports.OpenAppendOnly(table);
+    db::Recordset rows = reports.OpenAppendOnly(table);
+    rows.cutLongTexts();
+    return rows;
 }
 
 // The personal accountancy's source: these columns of the movements, payments and the rest dated

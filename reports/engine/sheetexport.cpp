@@ -169,6 +169,10 @@ QString clsReportGenerator::OpenRsInExcel(const clsReportParams& opRepParams, co
             FileError::Cause cause = FileError::causeOfWrite(path);
             if (cause == FileError::Cause::Missing)
                 cause = FileError::Cause::Other;
+            if (writer.refusedAsProgramFile()) {
+                cause = FileError::Cause::ProgramFile;
+                reason = QStringLiteral("The file is, or leads to, a file of the program itself: nothing was written.");
+            }
             throw FileError(reason, path, cause);
         }
         return path;

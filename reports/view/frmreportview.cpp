@@ -394,7 +394,7 @@ void frmReportView::printReport()
 void frmReportView::showHelp()
 {
     const QString topic = reportcatalog::reportHelpTopic(m_eReportType);
-    mdlGUI::ShowHelp(g_sHelpFile + QStringLiteral("::/HTML/") + topic);
+    mdlGUI::ShowHelp(mdlGUI::HelpAddress(topic));
 }
 
 void frmReportView::keyPressEvent(QKeyEvent* event)

@@ -34,7 +34,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -589,6 +588,8 @@ void frmWizard::openFilter()
     case ReportFilterDialog::YearlyPortions: {
         frmFilterYearlyParashiot dialog(env, this);
         dialog.m_bLoadBarMizvaTitle = true;
+        // The filter has no page of its own in the report's use: F1 and Help open the report's page.
+        dialog.m_sHelpLink = mdlGUI::HelpAddress(reportcatalog::reportHelpTopic(type));
         dialog.filterDict = &filter;
         execDialog(dialog);
         applied = dialog.bIsChanged;
@@ -908,7 +909,7 @@ int frmWizard::exec()
 void frmWizard::ShowWizardHelp()
 {
     const QString topic = reportcatalog::reportHelpTopic(m_oReportParams.CurrentReportType());
-    mdlGUI::ShowHelp(g_sHelpFile + QStringLiteral("::/HTML/") + topic);
+    mdlGUI::ShowHelp(mdlGUI::HelpAddress(topic));
 }
 
 bool frmWizard::ConfirmCancel()
@@ -923,6 +924,8 @@ void frmWizard::keyPressEvent(QKeyEvent* event)
         QDialog::keyPressEvent(event); // Esc reaches reject()
 }
 
+// Cancel, Esc, the close box and Alt+F4 all come here (the dialog's close turns into reject): one
+// question, and No leaves the wizard as it was.
 void frmWizard::reject()
 {
     if (!ConfirmCancel())
@@ -930,20 +933,4 @@ void frmWizard::reject()
     m_closing = true;
     g_bReportInProgress = false;
     QDialog::reject();
-}
-
-void frmWizard::closeEvent(QCloseEvent* event)
-{
-    if (m_closing) {
-        event->accept();
-        return;
-    }
-    if (!ConfirmCancel()) {
-        event->ignore();
-        return;
-    }
-    m_closing = true;
-    g_bReportInProgress = false;
-    event->accept();
-    QDialog::closeEvent(event);
 }

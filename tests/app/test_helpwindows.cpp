@@ -1,6 +1,8 @@
 #include "programwindowsfixture.h"
 
 #include "core/fileerror.h"
+#include "platform/help/htmlhelp.h"
+#include "reports/wizard/frmwizard.h"
 #include "tests/support/standin.h"
 #include "tests/ui/screenshot.h"
 #include "ui/commandids.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -28,15 +31,23 @@ using enum CommandID;
 struct HelpWindowRow
 {
     const char* name;
-    const char* page;
-    CommandID command; // opens the dialog from the members list; ID_VIEW_MEMBERS for the list itself
+    const char* page; // inside the help folder
+    // Opens the dialog from the list of view; ID_VIEW_MEMBERS for F1 in the members list itself, a command
+    // of the main window's menus for the command alone.
+    CommandID command;
+    CommandID view = ID_VIEW_MEMBERS;
+    int reportType = -1; // the report chosen in the report wizard before its Help button
 };
 
 const HelpWindowRow kHelpWindows[] = {
-    { "members list (F1)", "MembersMng.htm", ID_VIEW_MEMBERS },
-    { "money card", "MemBalance.htm", ID_TB_ACCOUNTSTATUS },
-    { "memorial days", "MemMemDays.htm", ID_TB_YAHRZEIT },
-    { "member's honours", "MemAliotMng.htm", ID_TB_MNGALYANDKIB },
+    { "members list (F1)", "HTML/MembersMng.htm", ID_VIEW_MEMBERS },
+    { "money card", "HTML/MemBalance.htm", ID_TB_ACCOUNTSTATUS },
+    { "memorial days", "HTML/MemMemDays.htm", ID_TB_YAHRZEIT },
+    { "member's honours", "HTML/MemAliotMng.htm", ID_TB_MNGALYANDKIB },
+    { "funds and transfers", "HTML/MoveBankToBank.htm", ID_ACCOUNTANCY_BANKSMANAGEMENT, ID_VIEW_ACCOUNTANCY },
+    { "report wizard, members report", "HTML/ReportMembers.htm", ID_TOOLS_REPORTWIZARD, ID_VIEW_MEMBERS, 0 },
+    // The seats report has no page of its own: the page of the reports in general.
+    { "report wizard, seats report", "HTML/Reporting.htm", ID_TOOLS_REPORTWIZARD, ID_VIEW_MEMBERS, 14 },
 };
 
 class HelpWindowsTest : public ProgramWindowsTest
@@ -45,8 +56,8 @@ protected:
     void SetUp() override
     {
         ProgramWindowsTest::SetUp();
-        // The members listed as regular men, whom the list shows.
-        gdbMain->Execute(QStringLiteral("Update Members Set MembershipTypeID=0, Gender=-1"));
+        // Rows in every list, the members listed as regular men, whom the list shows.
+        addTwoRowsToEveryList();
         m_helpFile = g_sHelpFile;
         g_sHelpFile = m_dir.filePath(QStringLiteral("bin/HEB.chm"));
     }
@@ -56,38 +67,67 @@ protected:
         ProgramWindowsTest::TearDown();
     }
 
-    // Asks for help where the row's user asks for it: F1 in the members list, or the Help button of the
-    // dialog that the members list opens for the member in focus (then closed).
-    static void askForHelp(frmMain& main, const HelpWindowRow& row, const QString& picture)
+    // Asks for help where the row's user asks for it: F1 in the members list, a command of the main
+    // window's Help menu, or the Help button of the dialog that the row's list opens for the row in focus
+    // (then closed). Gives the message boxes the help showed, leaving out the one that asks whether to
+    // close the report wizard.
+    QStringList askForHelp(frmMain& main, const HelpWindowRow& row, const QString& picture)
     {
-        main.ExecuteCommand(ID_VIEW_MEMBERS);
-        auto* members = main.activeListWindow()->widget()->findChild<GridControl*>();
-        ASSERT_NE(members, nullptr);
-        ASSERT_GT(members->rowCount(), 0);
-        members->setFocusedRow(0);
+        m_prompts.clear();
+        if (row.command == ID_HELP_HELP) {
+            main.ExecuteCommand(row.command);
+            return m_prompts;
+        }
+        main.ExecuteCommand(row.view);
+        auto* list = main.activeListWindow()->widget()->findChild<GridControl*>();
+        if (!list || list->rowCount() == 0) {
+            ADD_FAILURE() << "the list shows no row";
+            return {};
+        }
+        list->setFocusedRow(0);
         if (row.command == ID_VIEW_MEMBERS) {
-            QTableView* view = members->view();
+            QTableView* view = list->view();
             view->setFocus();
             QTest::keyClick(view, Qt::Key_F1);
-            return;
+            return m_prompts;
         }
         bool clicked = false;
-        QTimer::singleShot(0, [&clicked, picture] {
+        QStringList shown;
+        QTimer::singleShot(0, [this, &clicked, &shown, &row, picture] {
             QWidget* dialog = QApplication::activeModalWidget();
             if (!dialog)
                 return;
+            if (auto* reports = dialog->findChild<QListWidget*>(QStringLiteral("lstReportTypes")))
+                reports->setCurrentRow(row.reportType);
             for (QPushButton* button : dialog->findChildren<QPushButton*>())
                 if (button->text() == mdlParashot::GetResString(1994) && button->isVisible()) {
                     button->click();
                     clicked = true;
                     break;
                 }
+            shown = m_prompts;
             if (!picture.isEmpty())
                 screenshot(*dialog, picture);
+            m_answers.push_back(mdlGUI::vbYes); // the report wizard asks whether to close
             static_cast<QDialog*>(dialog)->reject();
         });
         main.ExecuteCommand(row.command);
+        m_answers.clear();
         EXPECT_TRUE(clicked) << "the dialog with its Help button did not open";
+        return shown;
+    }
+
+    // The main window's services as the program wires them, with the report wizard; closing the window
+    // keeps the process's texts for the next test.
+    static MainWindowServices services()
+    {
+        MainWindowServices services = uistartup::defaultServices();
+        services.cleanupOnExit = {};
+        services.showReportWizard = [] {
+            frmWizard wizard(*g_oAppConf, gdbMain, gdbReports, g_frmMainForm);
+            wizard.exec();
+        };
+        return services;
     }
 
     QString m_helpFile;
@@ -102,7 +142,7 @@ protected:
 // answer comes at once.
 TEST_F(HelpWindowsTest, HelpThatCannotBeShownIsToldNamingItsFile)
 {
-    frmMain main(uistartup::defaultServices());
+    frmMain main(services());
     g_frmMainForm = &main;
     main.resize(1100, 700);
     main.Form_Load();
@@ -117,7 +157,7 @@ TEST_F(HelpWindowsTest, HelpThatCannotBeShownIsToldNamingItsFile)
         if (state) {
             ASSERT_TRUE(QDir().mkpath(html));
             for (const HelpWindowRow& row : kHelpWindows) {
-                pages.push_back(std::make_unique<testsupport::StandIn>(*state, html + QLatin1String(row.page)));
+                pages.push_back(std::make_unique<testsupport::StandIn>(*state, g_sHelpFile + u'/' + row.page));
                 ASSERT_TRUE(pages.back()->made());
             }
         } else {
@@ -125,24 +165,23 @@ TEST_F(HelpWindowsTest, HelpThatCannotBeShownIsToldNamingItsFile)
         }
         for (const HelpWindowRow& row : kHelpWindows) {
             SCOPED_TRACE(std::string(row.name) + ", " + (state ? pages.front()->what() : "no help folder"));
-            const QString page = html + QLatin1String(row.page);
+            const QString page = g_sHelpFile + u'/' + QLatin1String(row.page);
             QString expected = mdlGUI::UserText(3958).pathArg(1, g_sHelpFile).text();
             if (state)
                 expected = mdlGUI::UserText(4251).text() + QStringLiteral("\r\n")
                     + (*state == testsupport::StandIn::OverSize
                             ? mdlGUI::UserText(4131).pathArg(1, page).arg(2, QStringLiteral("8")).text()
                             : mdlGUI::UserText(4130).pathArg(1, page).text());
-            m_prompts.clear();
             QElapsedTimer clock;
             clock.start();
             const QString picture = row.command == ID_TB_ACCOUNTSTATUS && state == testsupport::StandIn::Pipe
                 ? QStringLiteral("help-refused-moneycard")
                 : QString();
-            askForHelp(main, row, picture);
+            const QStringList prompts = askForHelp(main, row, picture);
             EXPECT_LT(clock.elapsed(), 5000);
-            ASSERT_EQ(m_prompts.size(), 1) << m_prompts.join(u'|').toStdString();
+            ASSERT_EQ(prompts.size(), 1) << prompts.join(u'|').toStdString();
             // What could not be shown and why, naming the file; the system's own words may follow.
-            EXPECT_TRUE(m_prompts[0].startsWith(expected)) << m_prompts[0].toStdString();
+            EXPECT_TRUE(prompts[0].startsWith(expected)) << prompts[0].toStdString();
         }
     }
     if (!qEnvironmentVariable("TAMREL_SCREENSHOTS").isEmpty()) {
@@ -158,4 +197,39 @@ TEST_F(HelpWindowsTest, HelpThatCannotBeShownIsToldNamingItsFile)
     }
     main.close();
     g_frmMainForm = nullptr;
+}
+
+// In the help that the build installs, every window a user asks for help from shows its own page at
+// the anchor its topic names, with no message: F1 in the members list, the Help buttons of the money
+// card, the memorial days, the member's honours, the funds and transfers dialog and the report wizard
+// (for a report with a page of its own, and for the seats report, which has none), and the Help menu's
+// contents.
+TEST_F(HelpWindowsTest, EveryWindowShowsItsPageOfTheInstalledHelp)
+{
+    g_sHelpFile = QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.chm");
+    QList<QUrl> shown;
+    platform::help::setHelpViewer({ [&shown](const QUrl& page) {
+                                       shown.append(page);
+                                       return true;
+                                   },
+        {} });
+    frmMain main(services());
+    g_frmMainForm = &main;
+    main.resize(1100, 700);
+    main.Form_Load();
+    main.show();
+    std::vector<HelpWindowRow> rows(std::begin(kHelpWindows), std::end(kHelpWindows));
+    rows.push_back({ "the Help menu's contents", "index.htm", ID_HELP_HELP });
+    for (const HelpWindowRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        shown.clear();
+        const QStringList prompts = askForHelp(main, row, QString());
+        EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'|').toStdString();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].toLocalFile().toStdString(), (g_sHelpFile + u'/' + QLatin1String(row.page)).toStdString());
+        EXPECT_EQ(shown[0].fragment().toStdString(), row.command == ID_HELP_HELP ? "" : "DocHeading");
+    }
+    main.close();
+    g_frmMainForm = nullptr;
+    platform::help::setHelpViewer({});
 }

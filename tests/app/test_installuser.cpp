@@ -3,6 +3,7 @@
 #include "backup/backupjob.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -120,4 +121,39 @@ TEST(InstallUser, TheInstallationFolderHoldsTheProgramsAndNothingBuiltForTheTest
     const QStringList held = QDir(TAMREL_DIST_DIR).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
     EXPECT_EQ(held, QStringList({ "TamrelMakeDb", "TheTamrel", "TheTamrelBackUp", "bin", "conf", "db", "pic" }))
         << held.join(u' ').toStdString();
+}
+
+// The help pages are the program's, not the user's: the per-user install puts every page of the help
+// the build assembles in place, and installing again replaces a page an earlier installation left.
+TEST(InstallUser, TheHelpPagesAreInstalledAndInstallingAgainReplacesThem)
+{
+    const QDir help(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.chm"));
+    QStringList pages;
+    for (QDirIterator it(help.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        pages << help.relativeFilePath(it.next());
+    ASSERT_TRUE(pages.contains("index.htm") && pages.contains("HTML/MembersMng.htm")) << pages.join(u' ').toStdString();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid() && QDir(home.path()).mkpath("work"));
+    const QString installed = home.filePath("work/Tamrel/bin/HEB.chm/");
+    const auto samePages = [&] {
+        for (const QString& page : pages) {
+            QFile built(help.filePath(page));
+            QFile copy(installed + page);
+            if (!built.open(QIODevice::ReadOnly) || !copy.open(QIODevice::ReadOnly)
+                || built.readAll() != copy.readAll())
+                return page;
+        }
+        return QString();
+    };
+    ScriptRun run = install(home, "Tamrel", home.filePath("work"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(samePages(), QString()) << "a page differs from the build's";
+
+    QFile older(installed + "HTML/MembersMng.htm");
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    older.write("<html><body>an earlier version</body></html>");
+    older.close();
+    run = install(home, "Tamrel", home.filePath("work"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(samePages(), QString()) << "a page differs from the build's";
 }

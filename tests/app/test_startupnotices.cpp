@@ -4,6 +4,7 @@
 #include "tests/core/startupfixture.h"
 
 #include "app/startupsteps.h"
+#include "config/clsappconf.h"
 #include "core/errortext.h"
 #include "core/fileerror.h"
 #include "core/texts.h"
@@ -183,4 +184,57 @@ TEST_F(StartupNotices, ASettingsFileThatCannotBeReadEndsTheStart)
             },
             c.picture);
     }
+}
+
+// Numbers of the settings file outside their range are told once each at the start, in Hebrew, naming
+// the setting, its range and the default the program uses, which it uses: "fontsizedelta='100000'" made
+// every text of the windows an empty box and "repfontsizedelta='100000'" printed pages without a text,
+// without a word.
+TEST_F(StartupNotices, SettingsOutsideTheirRangeAreToldAndTheirDefaultsUsed)
+{
+    writeIni("[General]\nfontsizedelta='100000'\nrepfontsizedelta='100000'\ncharSet='177'\n"
+             "[CurrencySettings]\nSignPosition='7'\n[ReportCustomization]\nCohanimNum='2'\nPageSize='3'\n"
+             "[Installation]\nLanguageCode='HEB'\n");
+    ASSERT_TRUE(QFile::copy(TAMREL_DIST_DIR "/bin/Kadrix.so", path("prog/bin/Kadrix.so")));
+    for (const char* database : { "db/info1.tmr", "db/info2.tmr" })
+        ASSERT_TRUE(QFile::copy(TAMREL_DIST_DIR "/" + QString::fromLatin1(database), path("prog/") + database));
+    com::registry::setPath(path("config/TheTamrel/registry.ini").toStdString());
+    mdlMain::Main();
+    const bool load = !g_hLangDll;
+    if (load)
+        g_hLangDll = platform::win::LoadLibrary(path("prog/bin/HEB.dll"));
+    const auto notice = [](const char* key, const char* section, const char* value, int rangeText, int minimum,
+                            int maximum, int fallback) {
+        QString range = mdlParashot::GetResString(rangeText);
+        range
+            = mdlGUI::FillSubject(mdlGUI::FillSubject(range, QString::number(minimum), 1), QString::number(maximum), 2);
+        QString text = mdlParashot::GetResString(4621);
+        const QString subjects[] = { QString::fromLatin1(key), QString::fromLatin1(section), QString::fromLatin1(value),
+            range, QString::number(fallback) };
+        for (int n = 1; n <= 5; ++n) // the range as it is: its numbers are isolated inside it
+            text = n == 4 ? mdlGUI::FillTemplate(text, subjects[n - 1], n)
+                          : mdlGUI::FillSubject(text, subjects[n - 1], n);
+        return text;
+    };
+    const QStringList expected { notice("fontsizedelta", "General", "100000", 4623, -4, 12, 0),
+        notice("repfontsizedelta", "General", "100000", 4623, -4, 6, 0),
+        notice("PageSize", "ReportCustomization", "3", 4624, 1, 9, -1),
+        notice("SignPosition", "CurrencySettings", "7", 4623, 0, 1, 0) };
+    if (load) {
+        platform::win::FreeLibrary(g_hLangDll);
+        g_hLangDll = nullptr;
+    }
+    QStringList told;
+    for (const QString& prompt : m_boxes.prompts)
+        if (expected.contains(prompt))
+            told << prompt;
+    EXPECT_EQ(told, expected) << m_boxes.prompts.join(u'\n').toStdString();
+    EXPECT_EQ(g_lFontSizeDelta, 0);
+    EXPECT_EQ(g_lRepFontSizeDelta, 0);
+    EXPECT_EQ(g_lCharSet, 177);
+    if (!m_boxes.prompts.isEmpty() && told.size() == expected.size())
+        screenshotMessage(told[0], m_boxes.styles[m_boxes.prompts.indexOf(told[0])],
+            m_boxes.titles[m_boxes.prompts.indexOf(told[0])], "setting-outside-its-range");
+    mdlMain::resetForTests();
+    gblnRTL = false;
 }

@@ -302,3 +302,65 @@ TEST_F(BackupFixture, ARecordedFolderThatIsNoInstallationIsRefused)
     }
     EXPECT_EQ(dbFolderFiles(), QStringList({ "info1.tmr" }));
 }
+
+// Two backups of one database at once, as two copies of the tool started one after the other: the
+// first one is held in the middle of its work (its temporary copy made, about to be compacted) while
+// the second one runs. The second is told that a backup is under way and touches nothing; the first
+// finishes, with its checked copy and without a failure of its own.
+TEST_F(BackupFixture, ASecondBackupWhileOneIsUnderWayIsToldAndTheFirstFinishes)
+{
+    int reached[2];
+    int goOn[2];
+    ASSERT_EQ(pipe(reached), 0);
+    ASSERT_EQ(pipe(goOn), 0);
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        ::close(reached[0]);
+        ::close(goOn[1]);
+        bool held = false;
+        const BackupResult result = runBackup(m_install.path(), kNoon, kEnglish, [&](Step step) {
+            if (step != Step::Compacting || held)
+                return;
+            held = true;
+            char c = 'r';
+            if (::write(reached[1], &c, 1) != 1 || ::read(goOn[0], &c, 1) != 1)
+                _exit(3);
+        });
+        const QByteArray message = result.message.toUtf8();
+        if (::write(reached[1], message.constData(), size_t(message.size())) < 0)
+            _exit(4);
+        _exit(result.saved ? 0 : 1);
+    }
+    ::close(reached[1]);
+    ::close(goOn[0]);
+    char c = 0;
+    ASSERT_EQ(::read(reached[0], &c, 1), 1) << "the first backup did not reach its compacting";
+
+    const BackupResult second = runBackup(m_install.path(), kNoon.addSecs(1), kEnglish);
+    EXPECT_FALSE(second.saved);
+    EXPECT_EQ(second.message,
+        "Another backup of this database is being made now. Please, wait until it ends, then back up the "
+        "database again.");
+
+    ASSERT_EQ(::write(goOn[1], "g", 1), 1);
+    QByteArray firstMessage;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(reached[0], buffer, sizeof buffer)) > 0;)
+        firstMessage.append(buffer, int(n));
+    int status = 0;
+    waitpid(first, &status, 0);
+    ::close(reached[0]);
+    ::close(goOn[1]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << firstMessage.toStdString();
+    const QString firstBackup = backupNames(m_install.path(), kNoon, kEnglish).backupFile;
+    EXPECT_EQ(rowsOf(firstBackup, "Accountancy"), rowsOf(database(), "Accountancy"));
+    EXPECT_EQ(dbFolderFiles(), QStringList({ "info1.tmr", "info1March 05 2024, 14 30 15.tmr" }));
+
+    // The lock file of a tool that was ended midway holds nothing: the next backup runs.
+    QFile leftOver(m_install.filePath("db/info1___backup.lock"));
+    ASSERT_TRUE(leftOver.open(QIODevice::WriteOnly));
+    leftOver.close();
+    EXPECT_TRUE(runBackup(m_install.path(), kNoon.addSecs(2), kEnglish).saved);
+    EXPECT_FALSE(leftOver.exists());
+}

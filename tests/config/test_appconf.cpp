@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
 #include "core/mdlmain.h"
+#include "core/texts.h"
 #include "core/vberror.h"
 #include "platform/db/database.h"
 
@@ -205,6 +206,92 @@ TEST_F(AppConfTest, IniValuesAreReadAndMalformedOnesFallBackWithALogLine)
         { "fontsizedelta", "repfontsizedelta", "MaxAmount", "PersAccountancy_HideSubtotals", "LeviimNum" })
         EXPECT_TRUE(lines.contains(QString::fromLatin1(key))) << key;
     EXPECT_FALSE(lines.contains("RMIsraelimNum")); // empty is simply missing
+}
+
+// Every number of the settings file has its range: a value outside it (or no number) is told once,
+// naming the setting and its range, and the setting's default is used, as are its values at both ends
+// of the range. The locked years' marks of the database are judged the same way, naming the year.
+TEST_F(AppConfTest, EveryNumberOfTheSettingsHasItsRangeAndItsDefault)
+{
+    using namespace numericsettings;
+    // What the configuration holds of a setting, read as the program reads it.
+    const auto held = [](clsAppConf& conf, NumericSettingIndex setting) {
+        switch (setting) {
+        case kCharSet:
+            return g_lCharSet;
+        case kFontSizeDelta:
+            return g_lFontSizeDelta;
+        case kRepFontSizeDelta:
+            return g_lRepFontSizeDelta;
+        case kNickFontCharset:
+            return g_lNickFontCharset;
+        case kMaxAmount:
+            return conf.MaxAmount();
+        case kSignPosition:
+            return conf.CurrencySignPos();
+        case kPersAccTitleOption:
+            return conf.m_ePersAccTitleOption;
+        case kAliaPretBirthdayOption:
+            return conf.m_eAliaPretBirthdayOption;
+        case kYearlyParBirthdayOption:
+            return conf.m_eYearlyParBirthdayOption;
+        case kCohanimNum:
+        case kLeviimNum:
+        case kRMIsraelimNum:
+        case kIsraelimNum:
+            return conf.PretendersWithoutHiuv(setting - kCohanimNum);
+        case kPageSize:
+            return conf.ReportPaperSize();
+        default:
+            return 0;
+        }
+    };
+    for (int i = 0; i < kNumericSettings; ++i) {
+        const auto setting = NumericSettingIndex(i);
+        const NumericSetting& row = kNumericSettingTable[setting];
+        if (row.inDatabase)
+            continue;
+        SCOPED_TRACE(row.key);
+        const auto startWith = [&](const QString& value) {
+            writeIni("[" + QByteArray(row.section) + "]\n" + QByteArray(row.key) + "='" + value.toUtf8() + "'\n");
+            return started();
+        };
+        const bool heldByConf = setting <= kPageSize; // the others are read where they are used
+        for (const int inside : { row.minimum, row.maximum }) {
+            auto conf = startWith(QString::number(inside));
+            EXPECT_TRUE(conf->takeSettingNotices().isEmpty());
+            if (heldByConf) {
+                EXPECT_EQ(held(*conf, setting), inside);
+            }
+        }
+        QStringList outsides { QString::number(row.maximum + 1), QString::number(row.minimum - 1),
+            QStringLiteral("99999999999"), QStringLiteral("wide") };
+        if (row.endsOnly)
+            outsides << QString::number((row.minimum + row.maximum) / 2);
+        for (const QString& outside : outsides) {
+            auto conf = startWith(outside);
+            const QList<mdlGUI::UserText> notices = conf->takeSettingNotices();
+            ASSERT_EQ(notices.size(), 1) << outside.toStdString();
+            EXPECT_TRUE(notices[0].text().contains(QLatin1String(row.key)));
+            EXPECT_TRUE(notices[0].text().contains(mdlGUI::IsolatedSubject(QString::number(row.minimum))));
+            EXPECT_TRUE(notices[0].text().contains(mdlGUI::IsolatedSubject(QString::number(row.maximum))));
+            if (heldByConf) {
+                EXPECT_EQ(held(*conf, setting), row.fallback);
+            }
+        }
+    }
+    // A year's lock mark: 0 open, 1 or -1 locked, a word of truth; any other is told and the year open.
+    writeIni("");
+    exec("Insert into PaymentTypes (PaymentTypeID, Description) values (2019, '1'), (2020, '7'), (2021, 'True'), "
+         "(2022, 'x'), (2023, '0')");
+    auto conf = started();
+    const QList<mdlGUI::UserText> notices = conf->takeSettingNotices();
+    ASSERT_EQ(notices.size(), 2);
+    EXPECT_TRUE(notices[0].text().contains(mdlGUI::IsolatedSubject(QStringLiteral("2020"))));
+    EXPECT_TRUE(notices[1].text().contains(mdlGUI::IsolatedSubject(QStringLiteral("2022"))));
+    const QStringList marks { "1", "0", "1", "0", "0" };
+    for (int year = 2019; year <= 2023; ++year)
+        EXPECT_EQ(conf->m_oLockedYearsCache.Item(QString::number(year)).toString(), marks[year - 2019]) << year;
 }
 
 TEST_F(AppConfTest, NumericMaxAmountAndCurrencyReread)

@@ -206,8 +206,9 @@ TEST(ReportCatalog, HelpTopics)
     EXPECT_EQ(reportHelpTopic(ReportType::Members), QStringLiteral("ReportMembers.htm#DocHeading"));
     EXPECT_EQ(reportHelpTopic(ReportType::Stickers), QStringLiteral("ReportSteekers.htm#DocHeading"));
     EXPECT_EQ(reportHelpTopic(ReportType::Moadim), QStringLiteral("ReportMoadim.htm#DocHeading"));
-    EXPECT_EQ(reportHelpTopic(ReportType::Seats), QString());
-    EXPECT_EQ(reportHelpTopic(ReportType::None), QString());
+    // A type whose row names no page opens the page of the reports in general.
+    EXPECT_EQ(reportHelpTopic(ReportType::Seats), QStringLiteral("Reporting.htm#DocHeading"));
+    EXPECT_EQ(reportHelpTopic(ReportType::None), QStringLiteral("Reporting.htm#DocHeading"));
     EXPECT_EQ(reportHelpTopic(ReportType::ProduceReceipts), QStringLiteral("Receipts.htm#DocHeading"));
     EXPECT_EQ(reportHelpTopic(ReportType::ReprintReceipts), QStringLiteral("Receipts.htm#DocHeading"));
 }

@@ -1,11 +1,13 @@
 #include "startupfixture.h"
 
 #include "core/vbconv.h"
+#include "platform/win/ownfiles.h"
 #include "tests/support/pipepartner.h"
 
 #include <QElapsedTimer>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 class Log : public StartupFixture
 {
@@ -74,4 +76,40 @@ TEST_F(Log, APipeInPlaceOfTheLogIsNeverWaitedOn)
     mdlPublic::WriteLog("not waited for");
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_TRUE(g_sLogFile.isEmpty());
+}
+
+// The log is judged where each line opens it: a link to the database, or another name of it, put at
+// the log's name while the program runs takes no line into the database (a line appended there would
+// stay in it); the log is switched off at once.
+TEST_F(Log, ALinkToTheDatabasePutAtTheLogsNameDuringTheRunTakesNoLine)
+{
+    const QByteArray database("SQLite format 3\0 and its pages", 31);
+    const QString file = path("logs/info1.tmr");
+    const struct
+    {
+        const char* what;
+        bool hardLink;
+    } cases[] = { { "a link", false }, { "another name", true } };
+    platform::win::setProgramFiles({ { QFile::encodeName(file).toStdString() }, {}, {} });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile db(file);
+        ASSERT_TRUE(db.open(QIODevice::WriteOnly) && db.write(database) == database.size());
+        db.close();
+        g_sLogFile = path("logs/run.log");
+        mdlPublic::WriteLog("first");
+        ASSERT_FALSE(contents(g_sLogFile).isEmpty());
+        ASSERT_TRUE(QFile::remove(g_sLogFile));
+        if (c.hardLink) {
+            ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(g_sLogFile).constData()), 0);
+        } else {
+            ASSERT_TRUE(QFile::link(file, g_sLogFile));
+        }
+        mdlPublic::WriteLog("second");
+        EXPECT_TRUE(g_sLogFile.isEmpty());
+        EXPECT_TRUE(contents(file) == database) << "a line went into the database";
+        QFile::remove(path("logs/run.log"));
+        QFile::remove(file);
+    }
+    platform::win::setProgramFiles({});
 }

@@ -10,10 +10,13 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
+#include <QSysInfo>
 #include <QThread>
 
 #include <stdexcept>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -200,6 +203,15 @@ TEST_F(Startup, ALogFileNamingAnotherFileOfTheProgramIsRefusedAndTheProgramRunsW
         { "config/TheTamrel/registry.ini", "; Component registry\n[Key]\n@=value\n" },
         { "config/TheTamrel/user-registry.ini", "[Settings]\nMainLeft=\"10\"\n" },
         { "prog/conf/Styles/Blue.qss", "QMainWindow { background: white; }" },
+        { "prog/TheTamrel",
+            "\x7f"
+            "ELF the program" },
+        { "prog/TheTamrelBackUp",
+            "\x7f"
+            "ELF the backup tool" },
+        { "prog/TamrelMakeDb",
+            "\x7f"
+            "ELF the database maker" },
         { "prog/pic/0.jpg", "\xff\xd8\xff\xe0 a member's picture" },
         { "logs/photo.png", png },
     };
@@ -209,6 +221,7 @@ TEST_F(Startup, ALogFileNamingAnotherFileOfTheProgramIsRefusedAndTheProgramRunsW
     }
     ASSERT_TRUE(QFile::link("../prog/conf/Tamrel.ini", path("logs/settings.log")));
     ASSERT_TRUE(QFile::link(registry, path("logs/registry.log")));
+    ASSERT_TRUE(QFile::link("../prog/TheTamrel", path("logs/program.log")));
     // Other names of the same files (hard links), which no link leads from.
     writeIni("[General]\n"); // rewritten in place for each case below: the same file
     ASSERT_EQ(
@@ -236,6 +249,10 @@ TEST_F(Startup, ALogFileNamingAnotherFileOfTheProgramIsRefusedAndTheProgramRunsW
         { "a new file in the layout folder", path("prog/conf/ReportControlSettings/tamrel.log"), true },
         { "a style sheet", path("prog/conf/Styles/Blue.qss"), true },
         { "a picture of the program's folder", path("prog/pic/0.jpg"), true },
+        { "the program", path("prog/TheTamrel"), true },
+        { "a link to the program", path("logs/program.log"), true },
+        { "the backup tool", path("prog/TheTamrelBackUp"), true },
+        { "the database maker", path("prog/TamrelMakeDb"), true },
         { "a picture elsewhere", path("logs/photo.png"), true },
         { "a log file", path("logs/tamrel.log"), false },
         { "a log file in the program's folder", path("prog/tamrel.log"), false },
@@ -262,7 +279,8 @@ TEST_F(Startup, ALogFileNamingAnotherFileOfTheProgramIsRefusedAndTheProgramRunsW
         EXPECT_EQ(m_boxes.prompts, QStringList { notice });
         EXPECT_EQ(m_boxes.titles, QStringList { title });
         for (const QString& file : { iniPath(), registry, store, path("logs/photo.png"), path("prog/pic/0.jpg"),
-                 path("prog/conf/Styles/Blue.qss"), path("prog/conf/ReportControlSettings/MLIST.txt") }) {
+                 path("prog/conf/Styles/Blue.qss"), path("prog/conf/ReportControlSettings/MLIST.txt"),
+                 path("prog/TheTamrel"), path("prog/TheTamrelBackUp"), path("prog/TamrelMakeDb") }) {
             QFile f(file);
             if (f.open(QIODevice::ReadOnly)) {
                 EXPECT_FALSE(f.readAll().contains("InitTamrel")) << "a log line went into " << file.toStdString();
@@ -397,11 +415,13 @@ TEST_F(Startup, TheCheckOfTheDatabasesPassesOnlyWhenItsStepRanWithoutAFailure)
     QString failure;
     EXPECT_FALSE(mdlMain::CheckDatabasesBeforeWriting(&failure)) << "an unwired check is a failure";
     EXPECT_FALSE(failure.isEmpty());
-    mdlMain::startupSteps().checkDatabases = [] { throw VbError(-1, QStringLiteral("The file /db/x is damaged")); };
+    mdlMain::startupSteps().checkDatabases = [] {
+        return mdlMain::checkConcludedBy([] { throw VbError(-1, QStringLiteral("The file /db/x is damaged")); });
+    };
     EXPECT_FALSE(mdlMain::CheckDatabasesBeforeWriting(&failure));
     EXPECT_EQ(failure, "The file /db/x is damaged");
     int checks = 0;
-    mdlMain::startupSteps().checkDatabases = [&checks] { ++checks; };
+    mdlMain::startupSteps().checkDatabases = [&checks] { return mdlMain::checkConcludedBy([&checks] { ++checks; }); };
     EXPECT_TRUE(mdlMain::CheckDatabasesBeforeWriting(&failure));
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(m_boxes.count(), 0) << "the caller tells the failure, once";
@@ -611,7 +631,7 @@ TEST_F(Startup, SecondCopyStopsSilentlyRaisesTheFirstAndKeepsItsLayouts)
                 asked = captions;
                 return true;
             });
-            first = new platform::win::InstanceGuard("______haTAMREL___MUTEX");
+            first = new platform::win::InstanceGuard("______haTAMREL___MUTEX", path("prog/db"));
             first->create();
         },
         Qt::BlockingQueuedConnection);
@@ -642,4 +662,54 @@ TEST_F(Startup, SecondCopyStopsSilentlyRaisesTheFirstAndKeepsItsLayouts)
     platform::win::InstanceGuard::setRaiseHandler(nullptr);
     thread.quit();
     thread.wait();
+}
+
+TEST_F(Startup, ACopyOfAnotherSessionUserOrMachineHoldsTheInstallationAndIsNamed)
+{
+    // The first copy is another process of another session: its runtime folder is not ours, as on
+    // another machine or for another user of a shared installation.
+    QDir(m_dir.path()).mkpath("otherRuntime");
+    QFile::setPermissions(path("otherRuntime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", path("otherRuntime"));
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.start(INSTANCE_HOLDER, { path("prog") });
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(first.waitForReadyRead(30000));
+    ASSERT_EQ(first.readLine().trimmed(), "owner");
+
+    writeIni("[Installation]\nLanguageCode='HEB'\n");
+    touchLayout("MACC.txt");
+    QStringList calls;
+    recordSteps(calls);
+    EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Ended);
+    EXPECT_EQ(calls, QStringList({ "close" })); // no database was opened
+    EXPECT_TRUE(QFile::exists(path("prog/conf/ReportControlSettings/MACC.txt")));
+    ASSERT_EQ(m_boxes.count(), 1);
+    const QString prompt = m_boxes.prompts[0];
+    EXPECT_TRUE(prompt.startsWith(QString::fromUtf8("התמרל כבר פתוחה בהתקנה זו אצל המשתמש "))) << prompt.toStdString();
+    for (const QString& part :
+        { qEnvironmentVariable("USER", "root"), QSysInfo::machineHostName(), QString::number(first.processId()) })
+        EXPECT_TRUE(prompt.contains(part)) << part.toStdString();
+    EXPECT_EQ(m_boxes.titles[0], QString::fromUtf8("התמרל"));
+
+    // A copy that died holds nothing: the next start runs.
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished());
+    mdlMain::resetForTests();
+    calls.clear();
+    EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Running);
+    EXPECT_EQ(m_boxes.count(), 1);
+    EXPECT_EQ(calls, QStringList({ "open", "splash", "parash", "conf", "unsplash", "main" }));
+
+    // And while this copy runs, a copy of another session is refused in turn.
+    QProcess later;
+    later.setProcessEnvironment(environment);
+    later.start(INSTANCE_HOLDER, { path("prog") });
+    ASSERT_TRUE(later.waitForStarted());
+    ASSERT_TRUE(later.waitForReadyRead(30000));
+    EXPECT_EQ(later.readLine().trimmed(), "refused");
+    later.closeWriteChannel();
+    ASSERT_TRUE(later.waitForFinished());
 }

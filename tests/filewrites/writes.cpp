@@ -31,6 +31,8 @@ void writesOutside(const QString& path, const QImage& image, const QPixmap& logo
     QImageWriter writer(path); // write outside
     QPdfWriter pdf(path); // write outside
     platform::win::openRegularFile(file, path, QIODevice::WriteOnly | QIODevice::Append, kind); // write outside
+    WholeFile own(WholeFile::Making::Unnamed, WholeFile::Owner::Program); // write outside
+    writeWholeFile(path, bytes, platform::win::WholeFd::Owner::Program); // write outside
 }
 
 // Look-alikes that write no file.
@@ -46,6 +48,8 @@ void writesNothing(const QString& path, QPainter& painter, SettingsStore& store,
     store.save(details, true);
     QPdfWriter onDevice(&whole);
     whole.open(path);
+    WholeFile named(WholeFile::Making::Hidden, WholeFile::Owner::Outside);
+    writeWholeFile(path, bytes);
     platform::win::openRegularFile(file, path, QIODevice::ReadOnly, platform::win::FileKind::Log);
     QByteArray bytes;
     QDataStream into(&bytes, QIODevice::WriteOnly);

@@ -8,6 +8,7 @@
 #include "tests/support/application.h"
 #include "tests/support/filterterms.h"
 #include "tests/support/fulldisk.h"
+#include "tests/support/gridclick.h"
 #include "tests/support/pipepartner.h"
 #include "tests/support/scriptedmsgbox.h"
 #include "tests/support/usersigns.h"
@@ -863,5 +864,110 @@ TEST_F(HonourWindows, TheEditorOpensOnTheComingShabbat)
         EXPECT_FALSE(edit.cboSedra()->currentText().isEmpty());
         if (c.today == QDate(2026, 12, 15))
             screenshot(edit, "honour-editor-on-tuesday-15-12-2026");
+    }
+}
+
+// Another copy of the program on the same database stores the honour while this copy's editor is
+// open: Save tells it in the UI language, stores nothing and the editor stays open; the other copy's
+// row is kept. An honour as the editor read it is saved as ever.
+TEST_F(HonourWindows, AnHonourAnotherCopyChangedMeanwhileIsNotOverwritten)
+{
+    for (const bool otherCopyStored : { true, false }) {
+        SCOPED_TRACE(otherCopyStored ? "changed meanwhile" : "as read");
+        gdbMain->Execute(QStringLiteral("Delete * from AliyotMgmt"));
+        aliya(m_levi, 5785, 10);
+        frmMngAliyotForAll list(m_env);
+        list.LoadData(false);
+        ASSERT_EQ(list.rowCount(), 1);
+        m_messages.clear();
+        bool openAfterSave = false;
+        QTimer::singleShot(0, qApp, [&] {
+            auto* edit = qobject_cast<frmEditAliaOrKibud*>(QApplication::activeModalWidget());
+            ASSERT_NE(edit, nullptr);
+            if (otherCopyStored) {
+                auto other = db::Database::open(gdbMain->path());
+                other->Execute(QStringLiteral("Update AliyotMgmt Set Comment='the other copy', MemberID=?"), { m_dan });
+            }
+            edit->txtComment()->setText(QStringLiteral("this copy"));
+            edit->cmdSave()->click();
+            openAfterSave = edit->isVisible();
+            if (edit->isVisible())
+                edit->reject();
+        });
+        list.executeCommand(CommandID::ID_ALYIOT_EDITALIA);
+        EXPECT_EQ(openAfterSave, otherCopyStored);
+        EXPECT_EQ(m_messages.join(u'|').toStdString(),
+            otherCopyStored
+                ? (mdlParashot::GetResString(4192) + QStringLiteral("\r\n") + mdlParashot::GetResString(4272))
+                      .toStdString()
+                : "");
+        EXPECT_EQ(
+            honours(QStringLiteral("Comment='the other copy' And MemberID=%1").arg(m_dan)), otherCopyStored ? 1 : 0);
+        EXPECT_EQ(honours(QStringLiteral("Comment='this copy' And MemberID=%1").arg(m_levi)), otherCopyStored ? 0 : 1);
+    }
+}
+
+// A stored number beyond its field, or a type that no entry names, reaches the honour editor that a
+// double-click on the list opens: the editor opens, tells in Hebrew which number it could not read
+// and shows the rest; a save that did not change the type stores it as it was.
+TEST_F(HonourWindows, StoredNumbersTheEditorCannotShowOpenItAndUnchangedCodesAreKept)
+{
+    const struct
+    {
+        const char* name;
+        const char* update;
+        const char* told; // the number told as not read; none when nothing is told
+        const char* typeShown;
+        const char* kept; // what the row holds after a save
+    } cases[] = {
+        { "a reading beyond its field", "ParashaID=5000000000", "5000000000", nullptr, nullptr },
+        { "a type beyond its field", "AliyaTypeID=5000000000", "5000000000", "", nullptr },
+        { "a type that no entry names", "AliyaTypeID=99", nullptr, "99", "AliyaTypeID=99 AND ParashaID=10" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gdbMain->Execute(QStringLiteral("Delete * from AliyotMgmt"));
+        aliya(m_levi, 5785, 10);
+        gdbMain->Execute(QStringLiteral("Update AliyotMgmt Set ") + QString::fromLatin1(c.update));
+        frmMngAliyotForAll list(m_env);
+        list.LoadData(false);
+        list.resize(900, 300);
+        list.show();
+        ASSERT_EQ(list.rowCount(), 1);
+        m_messages.clear();
+        bool opened = false;
+        QString type;
+        QTimer::singleShot(0, qApp, [&] {
+            auto* edit = qobject_cast<frmEditAliaOrKibud*>(QApplication::activeModalWidget());
+            if (!edit)
+                return;
+            opened = true;
+            type = edit->cboType()->currentText();
+            if (c.told)
+                screenshot(*edit, QStringLiteral("honour-editor-stored-number-beyond-its-field"));
+            if (c.kept)
+                edit->cmdSave()->click();
+            if (edit->isVisible())
+                edit->reject();
+        });
+        testsupport::doubleClickRow(*list.wndReportControl(), 0);
+        EXPECT_TRUE(opened) << "the editor opened";
+        const QString expected = c.told ? mdlParashot::GetResString(4191) + QStringLiteral("\r\n")
+                + mdlGUI::FillSubject(mdlParashot::GetResString(4310), QString::fromLatin1(c.told), 1)
+                                        : QString();
+        EXPECT_EQ(m_messages.join(u'|').toStdString(), expected.toStdString());
+        if (c.typeShown) {
+            EXPECT_EQ(type.toStdString(), c.typeShown);
+        }
+        if (c.kept) {
+            EXPECT_EQ(
+                gdbMain->lookup(QStringLiteral("Select Count(*) from AliyotMgmt where ") + QString::fromLatin1(c.kept))
+                    .value_or(0)
+                    .toInt(),
+                1);
+        }
+        if (c.told && !m_messages.isEmpty())
+            screenshotMessage(m_messages.first(), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly),
+                mdlParashot::GetResString(11), QStringLiteral("honour-editor-number-beyond-its-field-message"));
     }
 }

@@ -63,8 +63,16 @@ TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
     // refused, one of a label-sheet setting that no sheet holds, thirty of what failed in a window
     // and of a damaged file, three of a failure that a handler let out, of a log file that is
     // another file of the program and of a style sheet that names a picture outside its folder, and
-    // one of a help page that cannot be shown
-    EXPECT_EQ(table.size(), 1114);
+    // one of a help page that cannot be shown, and two of a copy of the program that holds the
+    // installation elsewhere (with or without its name), one of a row changed meanwhile, three of a
+    // file named for output that is one of the program's own (a print's file among them) and of a
+    // database file replaced under the program, and three of a stored number beyond its field, of a
+    // movement of a type the program does not know and of a movement gone meanwhile, and two of a
+    // file that could not be written and of a member gone meanwhile, one of a style sheet that sets a
+    // window's text, four of a number setting outside its range (the notices of the settings file
+    // and of the database, and the two ways a range is told), one of the check of the database
+    // files at start, and two of a memorial day without its relation or its date
+    EXPECT_EQ(table.size(), 1133);
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }

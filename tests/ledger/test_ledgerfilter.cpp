@@ -317,7 +317,7 @@ TEST_F(LedgerFilterTest, EachChoiceMakesItsConditionsInTheDialogAndWithoutIt)
                 c.fromBook = QStringLiteral("12.4");
                 c.toBook = QStringLiteral("15");
             },
-            "And | lng6>=12 | And | lng6<=15", "lng6>=? And lng6<=?", "12, 15", "{3268}" },
+            "And | lng6>=12 | And | lng6<=15", "lng6>=? And lng6<=?", "12, 15", "{3268}: {3058} 12 {3059} 15" },
         { "everything",
             [&](LedgerFilterChoices& c) {
                 c.members = { member(m_eli), member(m_noa) };
@@ -344,7 +344,7 @@ TEST_F(LedgerFilterTest, EachChoiceMakesItsConditionsInTheDialogAndWithoutIt)
             "3, 4, 'Other', 2, 6, 5, 0, 0, {s:2024-03-01}, {s:2024-04-01}, {s:2024-03-01}, {s:2024-04-01}, -1, 1, "
             "99999",
             "Cohen Eli, Cohen Noa | Other | {1901}, {1905} | {1904} | {2546} | {1720} | {3020}: {d:2024-03-01} | "
-            "{3021}: {d:2024-03-31} | {1945} | {1945} | {3268}" },
+            "{3021}: {d:2024-03-31} | {1945} | {1945} | {3268}: {3058} 1 {3059} 99999" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -225,6 +225,48 @@ TEST_F(LedgerRulesTest, ReceiptsAreNumberedAfterTheLargestStoredNumberAndCancell
     EXPECT_EQ(cancellableReceipts(*gdbMain).size(), 5u);
 }
 
+// The next receipt number is one above the largest stored number read as a number, deleted rows
+// included; a stored text that is no number (letters, blank, too long for a number) is passed over.
+// Numbering from it leaves no gap and no number twice.
+TEST_F(LedgerRulesTest, TheNextReceiptNumberIsOneAboveTheLargestStoredNumber)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<const char*, bool>> stored; // besides 40, and 41 cancelled: the text, deleted
+        qint64 next;
+    } cases[] = {
+        { "the fixture's", {}, 42 },
+        { "a deleted row's", { { "000000100", true } }, 101 },
+        { "by number, not by text", { { "99", false }, { "000000150", false } }, 151 },
+        { "a shorter number", { { "7", false }, { "1000", false } }, 1001 },
+        { "no numbers", { { "abc", false }, { "12A45", false }, { "", false }, { " 9", false } }, 42 },
+        { "too long for a number", { { "0000000000000000000000999", false }, { "9999999999999999999", false } }, 42 },
+        { "the last nine-digit number", { { "999999998", false } }, 999999999 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db::WriteTransaction txn(*gdbMain); // rolled back
+        for (const auto& [text, deleted] : c.stored)
+            addMoney(ruth, TransactionType::MemFee, 10, day(2024, 3, 4), deleted, 0, QString::fromLatin1(text));
+        EXPECT_EQ(nextReceiptNumber(*gdbMain), c.next);
+    }
+
+    // Three runs in a row: every number once, none left out.
+    ReceiptRun run;
+    run.allMembers = true;
+    const std::vector<qint64> rows = receiptRowIds(*gdbMain, run);
+    ASSERT_EQ(rows.size(), 5u);
+    numberReceipts(*gdbMain, { rows[0], rows[1] }, nextReceiptNumber(*gdbMain));
+    numberReceipts(*gdbMain, { rows[2] }, nextReceiptNumber(*gdbMain));
+    numberReceipts(*gdbMain, { rows[3], rows[4] }, nextReceiptNumber(*gdbMain));
+    QStringList numbers;
+    for (qint64 id : rows)
+        numbers << field(id, "AutoReceiptID").toString();
+    EXPECT_EQ(numbers.join(u' ').toStdString(), "000000042 000000043 000000044 000000045 000000046");
+    EXPECT_EQ(nextReceiptNumber(*gdbMain), 47);
+}
+
 TEST_F(LedgerRulesTest, ReceiptSelectionsBindEveryValue)
 {
     ReceiptRun run;

@@ -1,4 +1,5 @@
 #include "tests/support/filterterms.h"
+#include "tests/support/gridclick.h"
 #include "windowfixture.h"
 
 #include "core/texts.h"
@@ -1017,4 +1018,128 @@ TEST_F(LedgerWindowsTest, TheFilterSelectsByDateMemberFundTypeAndBook)
     dialog.show();
     screenshot(dialog, QStringLiteral("ledger-filter"));
     frmFilterAccountancy::setToday([] { return QDate::currentDate(); });
+}
+
+// Another copy of the program on the same database stores the money row, or deletes it, while this
+// copy's editor is open: Save tells it in the UI language, stores nothing and the editor stays open;
+// the other copy's row is kept as it stored it. The editor runs as the list runs it.
+TEST_F(LedgerWindowsTest, ARowAnotherCopyChangedMeanwhileIsNotOverwritten)
+{
+    using testsupport::inUsersSigns;
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    const struct
+    {
+        const char* name;
+        const char* otherCopy;
+        int rowsLeft;
+    } cases[] = {
+        { "another amount", "Update Accountancy set Amount=300 where AccountancyID=?", 1 },
+        { "a receipt printed", "Update Accountancy set AutoReceiptID='000000043' where AccountancyID=?", 1 },
+        { "deleted", "Delete from Accountancy where AccountancyID=?", 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gdbMain->Execute(QStringLiteral("Delete from Accountancy"));
+        m_boxes.prompts.clear();
+        const int id = addMoney(dan, TransactionType::MemPayment, 100, QDateTime(QDate(2024, 2, 1), QTime()), false, 1);
+        bool openAfterSave = false;
+        QTimer::singleShot(0, [&] {
+            auto* editor = qobject_cast<frmMoneyRecord*>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            auto other = db::Database::open(gdbMain->path());
+            other->Execute(QString::fromLatin1(c.otherCopy), { id });
+            editor->txtAmount->setFocus();
+            QTest::keyClick(editor->txtAmount, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor->txtAmount, inUsersSigns("150"));
+            QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
+            openAfterSave = editor->isVisible();
+            if (editor->isVisible())
+                editor->reject();
+        });
+        EXPECT_FALSE(frmAccountacy::viewAccRecordEx(*m_conf, QString::number(id), false));
+        EXPECT_TRUE(openAfterSave);
+        EXPECT_EQ(m_boxes.prompts.join(u'|').toStdString(),
+            (mdlParashot::GetResString(4192) + QStringLiteral("\r\n") + mdlParashot::GetResString(4272)).toStdString());
+        EXPECT_EQ(rowCount(), c.rowsLeft);
+        if (c.rowsLeft == 1) {
+            EXPECT_DOUBLE_EQ(field(id, "Amount").toDouble(), std::string(c.name) == "another amount" ? 300 : 100);
+        }
+    }
+}
+
+// A row whose type, payment means or fund the program does not know (a number written by another
+// program, or one beyond a whole number) is opened from the list by a double-click and saved with
+// nothing changed: the codes stay as stored, shown as their numbers, and a row of an unknown type
+// keeps every field.
+TEST_F(LedgerWindowsTest, CodesTheEditorDoesNotKnowAreStoredAsTheyWereByASaveThatDidNotChangeThem)
+{
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    const struct
+    {
+        const char* name;
+        const char* update;
+        const char* meansShown;
+        const char* fundShown;
+    } cases[] = {
+        { "type, means and fund unknown", "TransactionID=99, PaymentTypeID=99, BankID=99", nullptr, nullptr },
+        { "a payment by unknown means to an unknown fund", "PaymentTypeID=99, BankID=99", "99", "99" },
+        { "a type beyond a whole number", "TransactionID=5000000000", nullptr, nullptr },
+    };
+    const auto storedRow = [](int id) {
+        QStringList values;
+        db::Recordset rs
+            = gdbMain->OpenSnapshot(QStringLiteral("Select * from Accountancy where AccountancyID=?"), { id });
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            values << rs.fieldInfo(i).name + u'=' + rs.value(i).toString();
+        return values.join(u'|');
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gdbMain->Execute(QStringLiteral("Delete * from Accountancy"));
+        const int id = addMoney(dan, TransactionType::MemPayment, 100, QDateTime(QDate(2024, 2, 1), QTime()), false, 1);
+        gdbMain->Execute(QStringLiteral("Update Accountancy set Comment='kept', ") + QString::fromLatin1(c.update));
+        const QString before = storedRow(id);
+        frmAccountacy list(*m_conf);
+        list.LoadData(false);
+        list.resize(900, 300);
+        list.show();
+        ASSERT_EQ(list.grid()->rowCount(), 1);
+        m_boxes.prompts.clear();
+        bool opened = false;
+        QString caption, means, fund;
+        QTimer::singleShot(0, [&] {
+            auto* editor = qobject_cast<frmMoneyRecord*>(QApplication::activeModalWidget());
+            if (!editor)
+                return;
+            opened = true;
+            caption = editor->caption();
+            means = editor->cboPaymentType->currentText();
+            fund = editor->cboTargetBank->currentText();
+            if (c.meansShown)
+                screenshot(*editor, QStringLiteral("ledger-editor-unknown-means-and-fund"));
+            else
+                screenshot(*editor, QStringLiteral("ledger-editor-unknown-type"));
+            QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
+            if (editor->isVisible())
+                editor->reject();
+        });
+        testsupport::doubleClickRow(*list.grid(), 0);
+        EXPECT_TRUE(opened) << "the editor opened";
+        EXPECT_EQ(m_boxes.prompts.join(u'|').toStdString(), "") << "the row was saved";
+        if (c.meansShown) {
+            // A full save of a known type fills in what it derives (the member's name, the Hebrew
+            // date), as for any row; the codes stay.
+            EXPECT_EQ(means.toStdString(), c.meansShown);
+            EXPECT_EQ(fund.toStdString(), c.fundShown);
+            EXPECT_EQ(field(id, "TransactionID").toInt(), 3);
+            EXPECT_EQ(field(id, "PaymentTypeID").toInt(), 99);
+            EXPECT_EQ(field(id, "BankID").toInt(), 99);
+        } else {
+            const QString type = QString::fromLatin1(c.update).section(u',', 0, 0).section(u'=', 1);
+            EXPECT_TRUE(caption.contains(mdlGUI::FillSubject(mdlParashot::GetResString(4311), type, 1)))
+                << caption.toStdString();
+            // A type the program does not know: nothing but the four common fields is written.
+            EXPECT_EQ(storedRow(id).toStdString(), before.toStdString());
+        }
+    }
 }

@@ -48,6 +48,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdio>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace ledger;
 
 namespace {
@@ -133,8 +139,8 @@ protected:
     static QStringList texts(const rpt::LaidOutReport& report)
     {
         QStringList all;
-        for (const rpt::LaidOutPage& page : report.pages)
-            for (const rpt::DrawItem& item : page.items)
+        for (int p = 0; p < report.pageCount(); ++p)
+            for (const rpt::DrawItem& item : report.page(p)->items)
                 if (item.type == rpt::DrawItem::Text)
                     all << item.text;
         return all;
@@ -575,6 +581,140 @@ TEST_F(ReceiptsDialogTest, AReceiptsPdfFileThatStandsIsReplacedOnlyWhenTheUserAg
     screenshot(box, QStringLiteral("pdf-replace-question"));
 }
 
+// The receipts' PDF file that the user names in the file dialog and agrees to replace is never the
+// database: a link to it, another name of it (a hard link), or a file swapped for a link to it after the
+// user agreed. The print is refused with one notice naming the file, nothing is numbered, and the
+// database stays the file it was (the run writes its own rows there), holds no PDF and stays writable (once a print
+// replaced a database of 37,359 numbered receipts, and the numbering then failed as if the database were
+// write-protected).
+TEST_F(ReceiptsDialogTest, AReceiptsPdfFileThatLeadsToTheDatabaseIsRefusedEvenAfterYes)
+{
+    const QString database = g_sMainDbPath;
+    const QString out = m_dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    const QString pdf = out + QStringLiteral("/report.pdf");
+    const QString question = T(3983) + u'\n' + mdlGUI::IsolatedPath(pdf);
+    const QString notice = T(4291) + u'\n' + mdlGUI::IsolatedPath(pdf);
+    const auto linkToDatabase = [&] { ASSERT_TRUE(QFile::link(database, pdf)); };
+    const struct
+    {
+        const char* what;
+        std::function<void()> before; // what stands at the name when the user chooses it
+        std::function<void()> onYes; // done as the user answers Yes
+    } cases[] = {
+        { "a link to the database", linkToDatabase, [] {} },
+        { "another name of the database",
+            [&] { ASSERT_EQ(::link(QFile::encodeName(database).constData(), QFile::encodeName(pdf).constData()), 0); },
+            [] {} },
+        { "a file swapped for a link to the database after Yes",
+            [&] {
+                QFile file(pdf);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write("printed before");
+            },
+            [&] {
+                ASSERT_TRUE(QFile::remove(pdf));
+                linkToDatabase();
+            } },
+    };
+    const auto answer = m_boxes.answer;
+    const std::function<void()>* onYes = nullptr;
+    m_boxes.answer = [&](const QString& prompt, int buttons) {
+        if (prompt == question) {
+            (*onYes)();
+            return int(mdlGUI::vbYes);
+        }
+        return answer(prompt, buttons);
+    };
+    const rpt::PdfFileDialog oldFileDialog = rpt::setPdfFileDialog(mdlGUI::AskPdfFileName);
+    frmProduceReceipts::setPrinterSource([] { return pdfPrinter(); });
+    frmProduceReceipts::setDirectPrinter(rpt::printLaidOutReport);
+    frmProduceReceipts dialog(*g_oAppConf);
+    dialog.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(pdf);
+        c.before();
+        onYes = &c.onYes;
+        struct stat before;
+        ASSERT_EQ(::stat(QFile::encodeName(database).constData(), &before), 0);
+        m_messages.clear();
+        m_boxes.styles.clear();
+        m_boxes.titles.clear();
+        // The user goes to the folder, types the name without its suffix, clicks Save and answers
+        // Yes to replacing the file that stands there.
+        QTimer::singleShot(0, qApp, [&] {
+            waitForModal<QFileDialog>([&](QFileDialog* files) {
+                files->setDirectory(out);
+                auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                auto* buttons = files->findChild<QDialogButtonBox*>();
+                ASSERT_TRUE(name && buttons);
+                QTest::keyClicks(name, QStringLiteral("report"));
+                if (QWidget* popup = QApplication::activePopupWidget())
+                    popup->hide();
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+            });
+        });
+        chooseMembers(dialog, { m_cohen });
+        QTest::mouseClick(dialog.cmdSubmit, Qt::LeftButton);
+
+        EXPECT_EQ(m_messages.count(question), 1) << m_messages.join("\n").toStdString();
+        EXPECT_EQ(m_messages.count(notice), 1) << m_messages.join("\n").toStdString();
+        EXPECT_FALSE(m_messages.contains(T(2189)))
+            << "nothing printed is numbered: " << m_messages.join("\n").toStdString();
+        struct stat after;
+        ASSERT_EQ(::stat(QFile::encodeName(database).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the database was replaced";
+        const QByteArray content = contentOf(database);
+        EXPECT_TRUE(content.startsWith("SQLite format 3"));
+        EXPECT_FALSE(content.contains("%PDF")) << "a PDF went into the database";
+        EXPECT_TRUE(number(m_dues).isEmpty());
+        const int at = int(m_messages.indexOf(notice));
+        if (at >= 0 && &c == &cases[0]) {
+            EXPECT_EQ(m_boxes.titles.value(at), T(11));
+            QMessageBox box;
+            platform::win::setUpMessageBox(box, notice, m_boxes.styles.value(at), T(11));
+            box.show();
+            screenshot(box, QStringLiteral("receipts-pdf-leads-to-the-database"));
+        }
+    }
+    rpt::setPdfFileDialog(oldFileDialog);
+    // The database is whole and takes the numbers of the next print.
+    EXPECT_NO_THROW(
+        gdbMain->Execute(QStringLiteral("Update Accountancy set Amount=Amount where AccountancyID=?"), { m_dues }));
+}
+
+// A database file replaced under the running program (here by a PDF file renamed over it, as a print
+// through a link once did) is told as replaced, naming it, when the numbering writes to it: not as a
+// write-protected file, which the engine's own words blame.
+TEST_F(ReceiptsDialogTest, ADatabaseReplacedUnderTheProgramIsToldAsReplacedNotAsReadOnly)
+{
+    const QString database = g_sMainDbPath;
+    m_beforeConfirm = [&] {
+        const QString replacement = m_dir.filePath(QStringLiteral("replacement.pdf"));
+        QFile file(replacement);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4 a report of 38 pages");
+        file.close();
+        ASSERT_EQ(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(database).constData()), 0);
+    };
+    frmProduceReceipts dialog(*g_oAppConf);
+    dialog.show();
+    chooseMembers(dialog, { m_cohen });
+    QTest::mouseClick(dialog.cmdSubmit, Qt::LeftButton);
+    ASSERT_FALSE(m_messages.isEmpty());
+    const QString told = m_messages.last();
+    const QString replaced = mdlGUI::FillPath(T(4292), QFileInfo(database).canonicalFilePath(), 1);
+    EXPECT_TRUE(told.contains(replaced)) << told.toStdString();
+    // The words of a write-protected file or folder, after the file's name.
+    const QString readOnly = T(3952).mid(T(3952).indexOf(QStringLiteral("%%%1")) + 4);
+    ASSERT_FALSE(readOnly.trimmed().isEmpty());
+    EXPECT_FALSE(told.contains(readOnly)) << "not told as write protection: " << told.toStdString();
+    const int at = int(m_messages.size()) - 1;
+    screenshotMessage(
+        told, m_boxes.styles.value(at), m_boxes.titles.value(at), QStringLiteral("numbering-database-replaced"));
+}
+
 // The PDF file dialog opens in the folder where the user last saved a PDF file during this run of the
 // program (the first time in the user's documents folder): the second print's dialog opens where the
 // first one's file was saved, and a name typed there is saved there.
@@ -773,6 +913,63 @@ TEST_F(ReceiptsDialogTest, TheViewerOfAProducedRunAsksAndClosesAReprintsPrintsAs
     }
 }
 
+// "Choose all" chooses every member the list shows, of one minyan or of all, and un-choosing it
+// leaves none: the run takes the receipts of exactly the chosen members, in the list's order.
+TEST_F(ReceiptsDialogTest, ChoosingAllChoosesEveryListedMemberAndUnchoosingItNone)
+{
+    const int mizrahi = addMember(QStringLiteral("מזרחי"), QStringLiteral("יוסף"));
+    const int mizrahiPayment = addMoney(mizrahi, TransactionType::MemPayment, 54, day(2024, 2, 6));
+    gdbMain->Execute(QStringLiteral("Update Members set MinyanIndex=1 where MemberID In (?,?)"), { m_levi, mizrahi });
+    frmProduceReceipts dialog(*g_oAppConf);
+    dialog.show();
+    QListWidget* list = dialog.lslEventPerPersonal;
+    const auto listed = [list] {
+        QList<qint64> ids;
+        for (int i = 0; i < list->count(); ++i)
+            ids << list->item(i)->data(Qt::UserRole).toLongLong();
+        return ids;
+    };
+    const auto chosen = [list] {
+        QList<qint64> ids;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->isSelected())
+                ids << list->item(i)->data(Qt::UserRole).toLongLong();
+        return ids;
+    };
+
+    // The second minyan: Levi and Mizrahi.
+    dialog.cboMinian->setCurrentIndex(dialog.cboMinian->findData(1));
+    ASSERT_EQ(listed(), QList<qint64>({ m_levi, mizrahi }));
+    list->item(1)->setSelected(true); // a choice of the user's before
+    QTest::mouseClick(dialog.optSelAll, Qt::LeftButton);
+    ASSERT_TRUE(dialog.optSelAll->isChecked());
+    EXPECT_EQ(chosen(), listed());
+    EXPECT_FALSE(list->isEnabled());
+    ledger::ReceiptsChoice c = dialog.choice();
+    EXPECT_FALSE(c.run.allMembers);
+    EXPECT_EQ(c.run.memberIds, listed());
+    EXPECT_EQ(receiptRowIds(*gdbMain, c.run), std::vector<qint64>({ m_other, mizrahiPayment }));
+
+    QTest::mouseClick(dialog.optSelAll, Qt::LeftButton);
+    EXPECT_TRUE(chosen().isEmpty());
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_TRUE(dialog.choice().run.memberIds.isEmpty());
+    m_messages.clear();
+    QTest::mouseClick(dialog.cmdPreview, Qt::LeftButton);
+    EXPECT_EQ(m_messages, QStringList { T(1950) }) << "no member is chosen";
+
+    // Every minyan: every member.
+    dialog.cboMinian->setCurrentIndex(0);
+    ASSERT_EQ(list->count(), 3);
+    QTest::mouseClick(dialog.optSelAll, Qt::LeftButton);
+    EXPECT_EQ(chosen(), listed());
+    c = dialog.choice();
+    EXPECT_TRUE(c.run.allMembers);
+    EXPECT_EQ(c.run.memberIds, listed());
+    EXPECT_EQ(receiptRowIds(*gdbMain, c.run),
+        std::vector<qint64>({ m_dues, m_offering, m_payment, m_other, mizrahiPayment }));
+}
+
 TEST_F(ReceiptsDialogTest, RefusedChoicesAndTheSizes)
 {
     frmProduceReceipts dialog(*g_oAppConf);
@@ -915,4 +1112,53 @@ TEST_F(ReceiptsDialogTest, APrintCountsItsPagesInTheProgressDialogWhoseCancelNum
         }
         EXPECT_EQ(m_prints - printsBefore, c.viaViewer ? 1 : 0);
     }
+}
+
+// A long run counts its receipts in the progress dialog while it lays them out, before the print
+// counts its pages, instead of a bar that runs to and fro without a count; Cancel there stops the run
+// before anything is printed or numbered.
+TEST_F(ReceiptsDialogTest, ALongRunCountsItsReceiptsWhileItPreparesThemAndItsCancelStopsItBeforeThePrint)
+{
+    const int peretz = addMember(QStringLiteral("פרץ"), QStringLiteral("יוסף"));
+    constexpr int kReceipts = 450; // more than one step of the layout
+    {
+        db::WriteTransaction txn(*gdbMain);
+        for (int i = 0; i < kReceipts; ++i)
+            addMoney(peretz, TransactionType::MemPayment, 10 + i, day(2024, 4, 1));
+        txn.commit();
+    }
+    frmProduceReceipts dialog(*g_oAppConf);
+    dialog.show();
+    chooseMembers(dialog, { peretz });
+    m_printed.reset();
+    m_messages.clear();
+    bool withoutCount = false;
+    QList<int> counted; // the receipts counted as laid out, while the bar holds them all
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<frmProgressDlg*>(w); progress && progress->isVisible()) {
+                const QProgressBar* bar = progress->ProgressBar1();
+                if (bar->maximum() == 0)
+                    withoutCount = true;
+                if (bar->maximum() >= kReceipts && bar->value() > 0) {
+                    if (counted.isEmpty())
+                        screenshot(*progress, QStringLiteral("receipts-preparation-counts"));
+                    counted << bar->value();
+                    QTest::mouseClick(progress->cmdCancel(), Qt::LeftButton);
+                }
+            }
+    });
+    watch.start(0);
+    QTest::mouseClick(dialog.cmdSubmit, Qt::LeftButton);
+    watch.stop();
+    EXPECT_FALSE(withoutCount) << "a bar without a count was shown";
+    ASSERT_FALSE(counted.isEmpty()) << "the receipts were not counted while they were laid out";
+    EXPECT_LT(counted.first(), kReceipts);
+    EXPECT_EQ(m_printed, nullptr) << "Cancel stopped the run before the print";
+    EXPECT_EQ(m_messages, QStringList { T(2186) });
+    EXPECT_EQ(mdlDB::GetLongFromSql(*gdbMain,
+                  QStringLiteral("Select Count(*) from Accountancy where MemberID=? and AutoReceiptID Is Not Null"),
+                  { peretz }),
+        0);
 }

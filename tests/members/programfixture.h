@@ -8,6 +8,7 @@
 #include "core/texts.h"
 #include "platform/db/database.h"
 #include "platform/win/module.h"
+#include "platform/win/ownfiles.h"
 #include "tests/support/application.h"
 #include "tests/support/scriptedmsgbox.h"
 #include "tests/support/testconf.h"
@@ -53,6 +54,7 @@ protected:
         gdbMain.reset();
         gdbReports.reset();
         g_sMainDbPath.clear();
+        platform::win::setProgramFiles({}); // the databases opened are the program's own until then
         mdlGUI::setMsgBoxHandler(m_previous);
         gblnRTL = m_rtl;
     }

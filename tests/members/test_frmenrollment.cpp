@@ -728,3 +728,183 @@ TEST_F(CardTest, StoredTextsLongerThanTheirColumnsAreKeptByASaveThatDidNotEditTh
     EXPECT_EQ(member(id, "Family").toString(), family.chopped(1));
     EXPECT_EQ(member(id, "City").toString(), stored["City"].toString());
 }
+
+// Another copy of the program on the same database stores the member, or deletes it, while this
+// copy's card is open: the card's OK tells it, stores nothing and overwrites nothing of what the
+// other copy stored; the card stays open. A card whose row is as it read it stores as ever.
+TEST_F(CardTest, ACardWhoseRowAnotherCopyChangedMeanwhileOverwritesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        const char* otherCopy; // what the other copy stores meanwhile; empty: nothing
+        bool refused;
+        const char* column; // a column the other copy stored, and what it holds after the card's OK
+        QVariant kept;
+    };
+    const Case cases[] = {
+        { "another phone", "UPDATE Members SET TelHome='02-7654321' WHERE MemberID=?", true, "TelHome", "02-7654321" },
+        { "another comment", "UPDATE Members SET text60_2='moved' WHERE MemberID=?", true, "text60_2", "moved" },
+        { "deleted", "DELETE FROM Members WHERE MemberID=?", true, "FirstName", QVariant() },
+        { "a family link the card does not write", "UPDATE Members SET FatherID=77 WHERE MemberID=?", false, "FatherID",
+            77 },
+        { "nothing", "", false, "TelHome", "02-1234567" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prompts.clear();
+        const long long id = addMember({ { "Family", "Katz" }, { "FirstName", "Ron" }, { "TelHome", "02-1234567" } });
+        frmEnrollment card(context());
+        card.setMemberID(QString::number(id));
+        bool openAfterOk = false;
+        QTimer::singleShot(0, &card, [&] {
+            if (*c.otherCopy) {
+                auto other = db::Database::open(m_db->path());
+                execute(*other, c.otherCopy, { id });
+            }
+            type(card, "txtFirstName", "Reuven");
+            QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
+            openAfterOk = card.isVisible();
+            if (card.isVisible())
+                card.reject();
+        });
+        QTimer::singleShot(30000, &card, [&] { card.reject(); }); // a run that never ends fails, not hangs
+        const int result = card.exec();
+        if (c.refused) {
+            EXPECT_EQ(result, int(QDialog::Rejected));
+            EXPECT_TRUE(openAfterOk);
+            EXPECT_FALSE(card.m_bIsChanged);
+            ASSERT_EQ(m_prompts.size(), 1);
+            EXPECT_EQ(m_prompts[0], mdlParashot::GetResString(4040) + "\r\n" + mdlParashot::GetResString(4272));
+            if (c.kept.isValid()) {
+                EXPECT_EQ(member(id, "FirstName").toString(), "Ron");
+            }
+        } else {
+            EXPECT_EQ(result, int(QDialog::Accepted));
+            EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join(" | ").toStdString();
+            EXPECT_EQ(member(id, "FirstName").toString(), "Reuven");
+        }
+        EXPECT_EQ(member(id, c.column).toString(), c.kept.toString());
+        EXPECT_EQ(member(id, c.column).isValid(), c.kept.isValid());
+    }
+}
+
+// Codes that no entry of the card names (written by another program, or a list item since removed)
+// are shown as their numbers and stored as they were by an OK that did not change them, where the
+// card stored the first entry of each list instead.
+TEST_F(CardTest, StoredCodesThatNameNoEntryAreKeptByAnOkThatDidNotChangeThem)
+{
+    const QVariantMap stored
+        = { { "MinyanIndex", 99 }, { "MembershipTypeID", 77 }, { "lng2", 55 }, { "Parasha", 999 } };
+    QVariantMap row = stored;
+    row.insert("Family", "Katz");
+    row.insert("FirstName", "Ron");
+    const long long id = addMember(row);
+    frmEnrollment card(context());
+    card.setMemberID(QString::number(id));
+    QStringList shown;
+    QTimer::singleShot(0, &card, [&] {
+        for (const char* name : { "cboMinian", "cboMemberType", "cboTradition", "cboSedra" })
+            shown << child<QComboBox>(card, name)->currentText();
+        screenshot(card, "member-card-codes-that-name-no-entry");
+        QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
+    });
+    QTimer::singleShot(30000, &card, [&] { card.reject(); }); // a run that never ends fails, not hangs
+    EXPECT_EQ(card.exec(), int(QDialog::Accepted));
+    EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join(" | ").toStdString();
+    EXPECT_EQ(shown, QStringList({ "99", "77", "55", "999" }));
+    for (auto it = stored.begin(); it != stored.end(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        EXPECT_EQ(member(id, it.key()).toInt(), it.value().toInt());
+    }
+}
+
+TEST_F(CardTest, AStoredMemberWhoseRowCannotBeReadIsNotOfferedAsAnEmptyCardToStore)
+{
+    // A number beyond a whole number in a column the card reads: the card tells it and must not
+    // open empty, where typing the name and discount and pressing OK wrote the empty boxes over
+    // every other detail of the member.
+    const long long id = addMember({ { "Family", "Katz" }, { "FirstName", "Ron" }, { "Address", "Herzl 5" },
+        { "City", "Haifa" }, { "TelHome", "04-1234567" }, { "ShevetID", qlonglong(5000000000) } });
+    frmEnrollment card(context());
+    card.setMemberID(QString::number(id));
+    QTimer::singleShot(50, &card, [&] {
+        if (!card.isVisible())
+            return;
+        type(card, "txtLastName", "Katz");
+        type(card, "txtFirstName", "Ron");
+        type(card, "txtRebait", "0");
+        QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
+    });
+    QTimer::singleShot(30000, &card, [&] { card.reject(); }); // a run that never ends fails, not hangs
+    EXPECT_EQ(card.exec(), int(QDialog::Rejected));
+    EXPECT_EQ(m_prompts.size(), 1) << m_prompts.join(" | ").toStdString();
+    EXPECT_EQ(member(id, "Address").toString(), "Herzl 5");
+    EXPECT_EQ(member(id, "City").toString(), "Haifa");
+    EXPECT_EQ(member(id, "TelHome").toString(), "04-1234567");
+    EXPECT_EQ(member(id, "ShevetID").toLongLong(), 5000000000LL);
+}
+
+TEST_F(CardTest, RolesAndMailingListsTheListsDoNotOfferAreKeptByItsOk)
+{
+    // The lists offer roles 1 and 5 and mailing list 2; the member also holds role 4 and mailing
+    // list 7, which no list shows, and which an OK used to clear with every flag of the row.
+    const long long id = addMember(
+        { { "Family", "Katz" }, { "FirstName", "Ron" }, { "text60_3", "0001100000" }, { "text60_1", "0100001" } });
+    const auto ones = [&](const char* column) {
+        QString flags = member(id, column).toString();
+        while (flags.endsWith(QLatin1Char('0')))
+            flags.chop(1);
+        return flags;
+    };
+    const struct
+    {
+        bool dropTreasurer;
+        const char* roles;
+    } cases[] = { { false, "00011" }, { true, "0001" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dropTreasurer);
+        frmEnrollment card(context());
+        card.setMemberID(QString::number(id));
+        QTimer::singleShot(0, &card, [&] {
+            if (c.dropTreasurer)
+                child<QListWidget>(card, "lstRoles")->item(1)->setSelected(false);
+            QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
+        });
+        QTimer::singleShot(30000, &card, [&] { card.reject(); }); // a run that never ends fails, not hangs
+        EXPECT_EQ(card.exec(), int(QDialog::Accepted));
+        EXPECT_EQ(ones("text60_3"), c.roles);
+        EXPECT_EQ(ones("text60_1"), "0100001");
+    }
+}
+
+// A tribe or marital status that no button names checks none of its buttons and is stored as it
+// was by an OK that did not change it, where the card checked Israel and single and stored those.
+TEST_F(CardTest, StoredTribeAndStatusThatNameNoButtonAreKeptByAnOkThatDidNotChangeThem)
+{
+    const QVariantMap stored = { { "ShevetID", 7 }, { "Marrid", 9 } };
+    QVariantMap row = stored;
+    row.insert("Family", "Katz");
+    row.insert("FirstName", "Dan");
+    const long long id = addMember(row);
+    frmEnrollment card(context());
+    card.setMemberID(QString::number(id));
+    QStringList checked;
+    QTimer::singleShot(0, &card, [&] {
+        for (QRadioButton* b : card.findChildren<QRadioButton*>())
+            if (b->isChecked()
+                && (b->objectName().startsWith("optStatus") || b->objectName() == "optCohen"
+                    || b->objectName() == "optLevi" || b->objectName() == "optIsrael"))
+                checked << b->objectName();
+        screenshot(card, "member-card-tribe-and-status-that-name-no-button");
+        QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
+    });
+    QTimer::singleShot(30000, &card, [&] { card.reject(); }); // a run that never ends fails, not hangs
+    EXPECT_EQ(card.exec(), int(QDialog::Accepted));
+    EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join(" | ").toStdString();
+    EXPECT_TRUE(checked.isEmpty()) << checked.join(" ").toStdString();
+    for (auto it = stored.begin(); it != stored.end(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        EXPECT_EQ(member(id, it.key()).toInt(), it.value().toInt());
+    }
+}

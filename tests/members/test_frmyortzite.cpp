@@ -23,6 +23,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 TEST_F(MembersWidgetTest, MemorialDaysAreAddedThroughTheEditorAndRemoved)
 {
@@ -58,7 +59,9 @@ TEST_F(MembersWidgetTest, MemorialDaysAreAddedThroughTheEditorAndRemoved)
     };
     dialog.add();
     EXPECT_EQ(m_prompts.size(), 1);
-    EXPECT_EQ(m_prompts[0], mdlParashot::GetResString(4192) + "\r\nno relation was chosen");
+    EXPECT_EQ(m_prompts[0], mdlParashot::GetResString(4315)); // the choice it lacks, in Hebrew
+    screenshotMessage(m_prompts[0], mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), mdlParashot::GetResString(11),
+        "memorial-day-without-relation");
 
     m_answers = { mdlGUI::vbYes };
     dialog.grid()->selectRow(0);
@@ -179,6 +182,42 @@ TEST_F(MembersWidgetTest, PrivateEventsAreKeptWithTheirYearAndGuardedEdits)
     EXPECT_EQ(scalar(*m_db, "SELECT COUNT(*) FROM Yortzite").toInt(), 0);
 }
 
+TEST_F(MembersWidgetTest, NoToLeavingAChangedEventPutsTheYearBackAndTheNextArrowStepsOneYear)
+{
+    const long long m = addMember({ { "HebBirthdayDay", 10 }, { "HebBirthdaymonth", 10 } });
+    frmPriveteEvent dialog(context());
+    dialog.SetMember(m, "Katz");
+    dialog.show();
+    dialog.eventDate()->setDate(QDate(2025, 5, 1));
+    QTest::mouseClick(dialog.addButton(), Qt::LeftButton);
+    ASSERT_EQ(dialog.eventList()->count(), 2);
+    dialog.eventList()->setCurrentRow(dialog.eventList()->item(0)->data(Qt::UserRole).toLongLong() == -1 ? 1 : 0);
+    dialog.description()->setText("Siyum");
+    const int year = dialog.yearUpDown()->value();
+    const QString label = dialog.yearLabel()->text();
+
+    const struct
+    {
+        const char* arrow;
+        QWidget* button;
+    } arrows[] = { { "up", dialog.yearUpDown()->upButton() }, { "down", dialog.yearUpDown()->downButton() } };
+    for (const auto& arrow : arrows) {
+        SCOPED_TRACE(arrow.arrow);
+        m_prompts.clear();
+        m_answers = { mdlGUI::vbNo };
+        QTest::mouseClick(arrow.button, Qt::LeftButton);
+        EXPECT_EQ(m_prompts, QStringList({ mdlParashot::GetResString(3173) }));
+        EXPECT_EQ(dialog.yearUpDown()->value(), year) << "No leaves the year shown";
+        EXPECT_EQ(dialog.yearLabel()->text(), label);
+        EXPECT_TRUE(dialog.HasPendingEdit());
+    }
+    // Yes goes on to the next year, one year on from the one shown.
+    m_answers = { mdlGUI::vbYes };
+    QTest::mouseClick(dialog.yearUpDown()->upButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.yearUpDown()->value(), year + 1);
+    EXPECT_NE(dialog.yearLabel()->text(), label);
+}
+
 TEST_F(MembersWidgetTest, AnEventDescriptionLongerThanItsTwentyCharactersIsRefusedAndTold)
 {
     const long long m = addMember({});
@@ -274,5 +313,78 @@ TEST_F(MembersWidgetTest, AStoredTextLongerThanItsBoxIsShownAndKeptWhole)
         EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join('\n').toStdString();
         EXPECT_EQ(scalar(*m_db, "SELECT Comment FROM Yortzite WHERE RelationID=?", { c.relation }).toString(), c.stored)
             << "kept whole";
+    }
+}
+
+// Another copy of the program on the same database stores the memorial day or the private event
+// while this copy's editor shows it: the save tells it, stores nothing and keeps what the other copy
+// stored; the dialogs run as their callers run them.
+TEST_F(MembersWidgetTest, ADayAnotherCopyChangedMeanwhileIsNotOverwritten)
+{
+    const long long m = addMember({ { "HebBirthdayDay", 10 }, { "HebBirthdaymonth", 10 } });
+    execute(*m_db,
+        "INSERT INTO Yortzite (MemberID, RelationID, YDate, HebDay, HebMonth, HebYear, Comment) "
+        "VALUES (?, 0, 45000, 1, 1, 5783, 'Avraham')",
+        { m });
+    execute(*m_db,
+        "INSERT INTO Yortzite (MemberID, RelationID, YDate, HebDay, HebMonth, HebYear, Comment) "
+        "VALUES (?, 20, 45778, 3, 8, 5785, 'Siyum')",
+        { m });
+    const auto otherCopyStores = [&](int relation) {
+        auto other = db::Database::open(m_db->path());
+        other->Execute(QStringLiteral("UPDATE Yortzite SET Comment='the other copy' WHERE RelationID=?"), { relation });
+    };
+    const struct
+    {
+        const char* what;
+        int relation;
+        std::function<bool()> openAndSave; // true when the editor stayed open after its save
+    } cases[] = {
+        { "a memorial day", 0,
+            [&] {
+                bool open = false;
+                frmYortzite days(context());
+                days.SetMember(m, "Katz");
+                days.runEditor = [&](frmNewYorzite& editor) {
+                    QTimer::singleShot(0, &editor, [&] {
+                        otherCopyStores(0);
+                        editor.nameBox()->setText(QStringLiteral("this copy"));
+                        QTest::mouseClick(editor.saveButton(), Qt::LeftButton);
+                        open = editor.isVisible();
+                        if (editor.isVisible())
+                            editor.reject();
+                    });
+                    editor.exec();
+                };
+                days.show();
+                days.grid()->selectRow(0);
+                days.edit();
+                return open;
+            } },
+        { "a private event", 20,
+            [&] {
+                frmPriveteEvent events(context());
+                events.SetMember(m, "Katz");
+                QTimer::singleShot(0, &events, [&] {
+                    events.yearUpDown()->setValue(5785);
+                    for (int row = 0; row < events.eventList()->count(); ++row)
+                        if (events.eventList()->item(row)->data(Qt::UserRole).toLongLong() != -1)
+                            events.eventList()->setCurrentRow(row);
+                    otherCopyStores(20);
+                    events.description()->setText(QStringLiteral("this copy"));
+                    QTest::mouseClick(events.updateButton(), Qt::LeftButton);
+                    events.accept();
+                });
+                events.exec();
+                return true;
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_prompts.clear();
+        EXPECT_TRUE(c.openAndSave());
+        EXPECT_EQ(m_prompts, QStringList({ mdlParashot::T(4192) + "\r\n" + mdlParashot::T(4272) }));
+        EXPECT_EQ(scalar(*m_db, "SELECT Comment FROM Yortzite WHERE RelationID=?", { c.relation }).toString(),
+            "the other copy");
     }
 }

@@ -1,10 +1,12 @@
 #include "programfixture.h"
 
+#include "core/mdlmain.h"
 #include "members/frmmemberslist.h"
 #include "members/frmsendmail.h"
 #include "platform/mail/mail.h"
 #include "ui/gridcontrol.h"
 
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QProcess>
@@ -110,4 +112,28 @@ TEST_F(SendMailTest, NoAddressChosenALongLinkAndNoMailProgram)
     nobody.OK();
     EXPECT_EQ(m_prompts, QStringList { T(3320) }) << "a message no program opened is said so";
     EXPECT_EQ(nobody.result(), 0);
+}
+
+// The message file is never written into the program's folders, whatever link leads there: here the
+// temporary folder is a link to the database folder. The user is told, naming the file; nothing is
+// handed to a mail program, and nothing is left in the database folder.
+TEST_F(SendMailTest, AMessageFileInsideTheProgramsFoldersIsRefusedAndTold)
+{
+    const QString databases = g_sProgramFolder + QStringLiteral("/db");
+    const QStringList before = QDir(databases).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QString temporary = m_mailDir.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QFile::link(databases, temporary));
+    platform::win::setProgramFiles(mdlMain::programFiles(QString()));
+    frmSendMail dialog;
+    prepare(dialog);
+    dialog.tempRoot = temporary;
+    dialog.setAdressList(QStringLiteral("a@example.org"));
+    dialog.OK();
+    EXPECT_TRUE(m_opened.isEmpty());
+    ASSERT_EQ(m_prompts.size(), 1);
+    const QString words = T(4290).mid(T(4290).indexOf(QStringLiteral("%%%1")) + 4);
+    EXPECT_TRUE(m_prompts[0].startsWith(T(4201) + QStringLiteral("\r\n"))) << m_prompts[0].toStdString();
+    EXPECT_TRUE(m_prompts[0].contains(QStringLiteral("message.eml"))) << m_prompts[0].toStdString();
+    EXPECT_TRUE(m_prompts[0].contains(words)) << m_prompts[0].toStdString();
+    EXPECT_EQ(QDir(databases).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }

@@ -105,9 +105,9 @@ constexpr double kSlack = 1.0; // points a glyph's box may pass its text box by 
 std::vector<PrintedText> pairTexts(const rpt::LaidOutReport& report, const std::vector<PdfPage>& pdf)
 {
     std::vector<PrintedText> out;
-    for (int p = 0; p < int(report.pages.size()) && p < int(pdf.size()); ++p) {
+    for (int p = 0; p < report.pageCount() && p < int(pdf.size()); ++p) {
         const size_t first = out.size();
-        for (const rpt::DrawItem& item : report.pages[p].items) {
+        for (const rpt::DrawItem& item : report.page(p)->items) {
             if (item.type != rpt::DrawItem::Text || simplified(item.text).isEmpty())
                 continue;
             PrintedText t;
@@ -548,7 +548,7 @@ pages::RenderedReport RenderedPageTest::render(const rpt::LaidOutReport& laidOut
     pages::RenderedReport r;
     r.laidOut = laidOut;
     r.pdfPath = m_dir.filePath(name + QStringLiteral(".pdf"));
-    if (laidOut.pages.empty()) {
+    if (r.laidOut.pages.empty()) {
         ADD_FAILURE() << name.toStdString() << " has no page";
         return r;
     }
@@ -559,7 +559,7 @@ pages::RenderedReport RenderedPageTest::render(const rpt::LaidOutReport& laidOut
     }
     r.pdf = pages::readPdf(r.pdfPath, &error);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-    EXPECT_EQ(r.pdf.size(), laidOut.pages.size());
+    EXPECT_EQ(r.pdf.size(), r.laidOut.pages.size());
     r.texts = pages::pairTexts(r.laidOut, r.pdf);
     // Kept for a look at the page: TAMREL_PAGES_DIR names a folder to copy every PDF into.
     const QString keep = qEnvironmentVariable("TAMREL_PAGES_DIR");

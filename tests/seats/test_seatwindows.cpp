@@ -11,6 +11,7 @@
 #include "seats/frmmngseats.h"
 #include "seats/seatcontrols.h"
 #include "tests/support/application.h"
+#include "tests/support/gridclick.h"
 #include "tests/support/standin.h"
 #include "tests/support/testconf.h"
 #include "tests/ui/screenshot.h"
@@ -32,6 +33,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 using mdlParashot::T;
@@ -479,4 +483,195 @@ TEST_F(SeatWindows, TheMainWindowOpensTheSeatsViewWithItsCommandsFilterAndHelp)
     EXPECT_EQ(seatsList->grid()->rowCount(), 2);
     EXPECT_TRUE(seatsList->IsFiltered());
     main.close();
+}
+
+// Another copy of the program on the same database gives the edited seat to another member, or
+// deletes it, while this copy's editor is open: Save tells it, stores nothing and the editor stays
+// open. The other copy's row is kept as it stored it.
+TEST_F(SeatWindows, ASeatAnotherCopyChangedMeanwhileIsNotOverwritten)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(db::Database& other, int id)> otherCopy;
+        int seatsLeft;
+    } cases[] = {
+        { "given to another member",
+            [this](db::Database& other, int id) {
+                other.Execute(QStringLiteral("UPDATE Seat SET MemID=? WHERE lng2=?"), { m_yaakov, id });
+            },
+            1 },
+        { "deleted",
+            [](db::Database& other, int id) { other.Execute(QStringLiteral("DELETE FROM Seat WHERE lng2=?"), { id }); },
+            0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gdbMain->Execute(QStringLiteral("DELETE FROM Seat"));
+        m_prompts.clear();
+        const int id = addSeat(m_moshe, 5784, -1, 1, 2, 3, 7);
+        frmAddSeat editor(services());
+        editor.m_lngRecID = id;
+        bool openAfterSave = false;
+        // Once the editor is on the screen, as the user sees it.
+        std::function<void()> act = [&] {
+            if (!editor.isVisible()) {
+                QTimer::singleShot(10, &editor, act);
+                return;
+            }
+            auto other = db::Database::open(gdbMain->path());
+            c.otherCopy(*other, id);
+            editor.txtSeat()->setText(QStringLiteral("8"));
+            QTest::mouseClick(editor.cmdSave(), Qt::LeftButton);
+            openAfterSave = editor.isVisible();
+            if (editor.isVisible())
+                editor.reject();
+        };
+        QTimer::singleShot(0, &editor, act);
+        QTimer::singleShot(30000, &editor, [&] { editor.reject(); }); // a run that never ends fails, not hangs
+        EXPECT_EQ(editor.exec(), int(QDialog::Rejected));
+        EXPECT_TRUE(openAfterSave);
+        EXPECT_FALSE(editor.m_bIsChanged);
+        EXPECT_EQ(m_prompts, QStringList({ T(4192) + QStringLiteral("\r\n") + T(4272) }));
+        EXPECT_EQ(seatCount(), c.seatsLeft);
+        EXPECT_EQ(seatCount(QStringLiteral("MemID=%1 AND SeatID=7").arg(m_yaakov)), c.seatsLeft);
+    }
+}
+
+namespace {
+// Opens the list's first row by a double-click, as the user does: the editor runs by exec(), and
+// inside it look runs, then the editor's Save is pressed (save) or it is closed.
+void doubleClickFirstRow(frmMngSeats& window, const std::function<void(frmAddSeat&)>& look, bool save)
+{
+    bool opened = false;
+    QTimer::singleShot(0, qApp, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        // A message box that the load showed has been answered by the script: the editor is up.
+        auto* editor = qobject_cast<frmAddSeat*>(modal);
+        if (!editor)
+            return;
+        opened = true;
+        look(*editor);
+        if (save)
+            editor->cmdSave()->click();
+        if (editor->isVisible())
+            editor->reject();
+    });
+    testsupport::doubleClickRow(*window.grid(), 0);
+    EXPECT_TRUE(opened) << "the editor opened";
+}
+} // namespace
+
+TEST_F(SeatWindows, AStoredNumberBeyondItsFieldOpensTheEditorAndIsToldInHebrew)
+{
+    const int id = addSeat(m_moshe, 5784, -1, 0, 2, 3, 7);
+    gdbMain->Execute(QStringLiteral("UPDATE Seat SET YearID=10000000000 WHERE lng2=?"), { id });
+    auto window = list();
+    window->resize(900, 300);
+    window->show();
+    ASSERT_EQ(window->grid()->rowCount(), 1);
+    QString seat, row;
+    int member = 0;
+    doubleClickFirstRow(
+        *window,
+        [&](frmAddSeat& editor) {
+            seat = editor.txtSeat()->text();
+            row = editor.txtRow()->text();
+            member = editor.cboMembers()->currentData().toInt();
+            screenshot(editor, "seat-editor-stored-year-beyond-its-field");
+        },
+        false);
+    ASSERT_EQ(m_prompts.size(), 1);
+    EXPECT_EQ(
+        m_prompts[0].toStdString(), (T(4191) + "\r\n" + mdlGUI::FillSubject(T(4310), "10000000000", 1)).toStdString());
+    // The fields that could be read are shown.
+    EXPECT_EQ(seat, "7");
+    EXPECT_EQ(row, "3");
+    EXPECT_EQ(member, m_moshe);
+}
+
+TEST_F(SeatWindows, CodesThatNameNoEntryAreShownAsNumbersAndSavedAsTheyWere)
+{
+    const int id = addSeat(m_moshe, 5784, 199, 99, 77, 3, 7);
+    auto window = list();
+    window->resize(900, 300);
+    window->show();
+    QString minyan, hall, holiday;
+    doubleClickFirstRow(
+        *window,
+        [&](frmAddSeat& editor) {
+            minyan = editor.cboMinian()->currentText();
+            hall = editor.cboHall()->currentText();
+            holiday = editor.cboHoliday()->currentText();
+        },
+        true);
+    EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join('\n').toStdString();
+    EXPECT_EQ(minyan, "99");
+    EXPECT_EQ(hall, "77");
+    EXPECT_EQ(holiday, "199");
+    EXPECT_EQ(seatCount(QStringLiteral("lng2=%1 AND MinyanID=99 AND Hall_ID=77 AND HolidayID=199 AND YearID=5784 "
+                                       "AND MemID=%2 AND lng1=3 AND SeatID=7")
+                            .arg(id)
+                            .arg(m_moshe)),
+        1);
+}
+
+// A stored year that the year control cannot show (beyond its last year or before its first) is
+// told as a number beyond its field, and a save that did not change the year stores it as it was,
+// where the control's nearest year was stored.
+TEST_F(SeatWindows, AStoredYearBeyondTheYearControlIsToldAndSavedAsItWas)
+{
+    for (const int year : { 12000, 0 }) {
+        SCOPED_TRACE(year);
+        m_prompts.clear();
+        gdbMain->Execute(QStringLiteral("DELETE FROM Seat"));
+        const int id = addSeat(m_moshe, year, -1, 0, 2, 3, 7);
+        auto window = list();
+        window->resize(900, 300);
+        window->show();
+        ASSERT_EQ(window->grid()->rowCount(), 1);
+        QString seat;
+        doubleClickFirstRow(
+            *window,
+            [&](frmAddSeat& editor) {
+                seat = editor.txtSeat()->text();
+                screenshot(editor, QStringLiteral("seat-editor-stored-year-%1-beyond-the-year-control").arg(year));
+            },
+            true);
+        screenshotMessage(m_prompts.value(0), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11),
+            QStringLiteral("seat-editor-stored-year-%1-told").arg(year));
+        ASSERT_EQ(m_prompts.size(), 1) << m_prompts.join('\n').toStdString();
+        EXPECT_EQ(m_prompts[0].toStdString(),
+            (T(4191) + "\r\n" + mdlGUI::FillSubject(T(4310), QString::number(year), 1)).toStdString());
+        EXPECT_EQ(seat, "7");
+        EXPECT_EQ(seatCount(QStringLiteral("lng2=%1 AND YearID=%2 AND SeatID=7").arg(id).arg(year)), 1);
+    }
+}
+
+// A row whose record id is beyond a whole number (written by another program) is listed, and
+// opening it by a double-click tells in Hebrew which number could not be read instead of failing;
+// the other rows open as before.
+TEST_F(SeatWindows, ARowWhoseIdIsBeyondAWholeNumberIsListedAndOpeningItIsTold)
+{
+    addSeat(m_moshe, 5784, -1, 0, 2, 3, 7);
+    gdbMain->Execute(QStringLiteral("UPDATE Seat SET lng2=10000000000"));
+    auto window = list();
+    window->resize(900, 300);
+    window->show();
+    ASSERT_EQ(window->grid()->rowCount(), 1);
+    EXPECT_EQ(window->grid()->rowText(0, 0), "Cohen Moshe");
+    bool opened = false;
+    QTimer::singleShot(0, qApp, [&] {
+        if (auto* editor = qobject_cast<frmAddSeat*>(QApplication::activeModalWidget())) {
+            opened = true;
+            editor->reject();
+        }
+    });
+    testsupport::doubleClickRow(*window->grid(), 0);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(m_prompts.size(), 1) << m_prompts.join('\n').toStdString();
+    screenshotMessage(m_prompts[0], mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11), "seats-list-row-id-beyond-told");
+    EXPECT_EQ(
+        m_prompts[0].toStdString(), (T(4191) + "\r\n" + mdlGUI::FillSubject(T(4310), "10000000000", 1)).toStdString());
+    EXPECT_EQ(seatCount(QStringLiteral("lng2=10000000000 AND SeatID=7")), 1);
 }

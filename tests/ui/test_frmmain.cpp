@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -621,10 +622,13 @@ TEST_F(StartupServicesTest, AStyleSheetThatCannotBeReadOrLiesOutsideItsFolderIsT
     g_sProgramFolder = savedFolder;
 }
 
-// A style sheet names no file the reader has not judged: each url() of the sheet is a picture inside
-// conf/Styles, read through the one reader and named to the toolkit by where it leads, or the sheet is
-// refused with its notice. A url() naming a pipe (its writer comes only after many seconds) froze the
-// start before any window; a link to /dev/zero or a url() out of the folder names another file.
+// A style sheet names no file the reader has not judged: each url() of the sheet, read as the toolkit
+// reads it (every spelling of its escapes), is a picture inside conf/Styles, read through the one
+// reader and named to the toolkit by a copy of what was read, or the sheet is refused with its notice.
+// A url() naming a pipe (its writer comes only after many seconds) froze the start before any window,
+// also when spelt "u\rl(", "\u\r\l(" or "ur\l(", or when it named the pipe's name without its ".png"
+// (the toolkit tries the picture suffixes); a link to /dev/zero or a url() out of the folder names
+// another file; a widget's text set by the sheet may be a page naming the pipe.
 TEST_F(StartupServicesTest, AStyleSheetsPicturesAreReadThroughTheReaderInsideItsFolder)
 {
     QTemporaryDir dir;
@@ -639,8 +643,25 @@ TEST_F(StartupServicesTest, AStyleSheetsPicturesAreReadThroughTheReaderInsideIts
     QImage picture(4, 4, QImage::Format_RGB32);
     picture.fill(Qt::blue);
     ASSERT_TRUE(picture.save(styles + "/pictures/back.png"));
+    QFile backFile(styles + "/pictures/back.png");
+    ASSERT_TRUE(backFile.open(QIODevice::ReadOnly));
+    const QByteArray back = backFile.readAll();
     ASSERT_TRUE(write(dir.filePath("conf/outside.png"), "not a picture of the styles"));
     const QString usual = ' ' + mdlParashot::GetResString(4135);
+    // The sheet applied, each picture it names written as COPY: a copy, outside conf/Styles, of what the
+    // reader read.
+    const auto appliedWithCopies = [&](const QString& applied) {
+        static const QRegularExpression named(QStringLiteral(R"re(url\("([^"]*)"\))re"));
+        QString out = applied;
+        for (auto it = named.globalMatch(applied); it.hasNext();) {
+            const QString copy = it.next().captured(1);
+            QFile file(copy);
+            EXPECT_FALSE(copy.startsWith(styles)) << copy.toStdString();
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll() == back) << copy.toStdString();
+            out.replace(QStringLiteral("url(\"") + copy + QStringLiteral("\")"), QStringLiteral("url(COPY)"));
+        }
+        return out;
+    };
     const auto check = [&](const char* what, const QByteArray& sheet, const QString& applied, const QString& notice,
                            const QString& shot = QString()) {
         SCOPED_TRACE(what);
@@ -653,18 +674,21 @@ TEST_F(StartupServicesTest, AStyleSheetsPicturesAreReadThroughTheReaderInsideIts
         main->show();
         main->grab(); // the window drawn, with its background
         EXPECT_LT(clock.elapsed(), 5000);
-        EXPECT_EQ(main->styleSheet(), applied);
+        EXPECT_EQ(appliedWithCopies(main->styleSheet()), applied);
         EXPECT_EQ(boxes, notice.isEmpty() ? QStringList() : QStringList { notice });
         if (!boxes.isEmpty() && !shot.isEmpty())
             screenshotMessage(boxes[0], m_boxes.styles[0], m_boxes.titles[0], shot);
         main.reset();
     };
-    const QString back = QFileInfo(styles + "/pictures/back.png").canonicalFilePath();
     check("a picture of the folder", "QMainWindow { background-image: url(pictures/back.png); }",
-        "QMainWindow { background-image: url(\"" + back + "\"); }", QString());
+        "QMainWindow { background-image: url(COPY); }", QString());
     check("quoted, beside a built-in picture",
-        "QMainWindow { background-image: URL( 'pictures/back.png' ); } QLabel { image: url(:/none.png); }",
-        "QMainWindow { background-image: url(\"" + back + "\"); } QLabel { image: url(:/none.png); }", QString());
+        "QMainWindow { background-image: URL('pictures/back.png'); } QLabel { image: url(:/none.png); }",
+        "QMainWindow { background-image: url(COPY); } QLabel { image: url(:/none.png); }", QString());
+    check("named without its suffix, as the toolkit finds it", "QMainWindow { background-image: url(pictures/back); }",
+        "QMainWindow { background-image: url(COPY); }", QString());
+    check("an escaped character", "QMainWindow { background-image: url(pictures/back\\.png); }",
+        "QMainWindow { background-image: url(COPY); }", QString());
     const auto outside = [&](const QString& named) {
         return mdlGUI::FillSubject(
                    mdlGUI::FillSubject(mdlParashot::GetResString(4243), QStringLiteral("Skin.qss"), 1), named, 2)
@@ -675,8 +699,8 @@ TEST_F(StartupServicesTest, AStyleSheetsPicturesAreReadThroughTheReaderInsideIts
     check("a picture by its path out of the folder",
         "QMainWindow { background-image: url(\"" + dir.filePath("conf/outside.png").toUtf8() + "\"); }", QString(),
         outside(dir.filePath("conf/outside.png")));
-    check("a url() that cannot be judged", "QMainWindow { background-image: url(a\\)b.png); }", QString(),
-        outside(QStringLiteral("a\\")));
+    check("out of the folder through escaped characters", "QMainWindow { background-image: url(\\.\\./outside.png); }",
+        QString(), outside(QStringLiteral("../outside.png")));
     check("an escape that spells another escape",
         "QMainWindow { background-image: u\\00005c72l(" + dir.filePath("conf/outside.png").toUtf8() + "); }", QString(),
         outside(QStringLiteral("\\")));
@@ -690,14 +714,39 @@ TEST_F(StartupServicesTest, AStyleSheetsPicturesAreReadThroughTheReaderInsideIts
                                                      : platform::win::OpenResult::TooLarge,
                   platform::win::FileKind::Picture))
                 + usual;
+        const QByteArray path = QFile::encodeName(styles) + "/held.png";
+        const bool pipe = kind == testsupport::StandIn::Pipe;
         // Named by its whole path, as the toolkit would open it.
-        check(standIn.what(), "QMainWindow { background-image: url(" + QFile::encodeName(styles) + "/held.png); }",
-            QString(), notice, kind == testsupport::StandIn::Pipe ? QStringLiteral("style-picture-a-pipe") : QString());
+        check(standIn.what(), "QMainWindow { background-image: url(" + path + "); }", QString(), notice,
+            pipe ? QStringLiteral("style-picture-a-pipe") : QString());
         // The toolkit reads a sheet's escapes before anything else: u\72l( is url( to it, and \5c is a
-        // backslash, whatever the escapes spell.
-        check((standIn.what() + std::string(", named through an escape")).c_str(),
-            "QMainWindow { background-image: u\\72l(" + QFile::encodeName(styles) + "/held.png); }", QString(), notice,
-            kind == testsupport::StandIn::Pipe ? QStringLiteral("style-picture-a-pipe-through-an-escape") : QString());
+        // backslash, whatever the escapes spell; a backslash before any other character stands for it.
+        const struct
+        {
+            const char* spelling;
+            QByteArray sheet;
+            const char* shot;
+        } spellings[] = {
+            { "a hex escape", "QMainWindow { background-image: u\\72l(" + path + "); }",
+                "style-picture-a-pipe-through-an-escape" },
+            { "an escaped letter", "QMainWindow { background-image: u\\rl(" + path + "); }",
+                "style-picture-a-pipe-through-an-escaped-letter" },
+            { "every letter escaped", "QMainWindow { background-image: \\u\\r\\l(" + path + "); }", nullptr },
+            { "the last letter escaped", "QMainWindow { background-image: ur\\l(" + path + "); }", nullptr },
+            { "named without its suffix",
+                "QMainWindow { background-image: url(" + QFile::encodeName(styles) + "/held); }",
+                "style-picture-a-pipe-without-its-suffix" },
+        };
+        for (const auto& spelling : spellings)
+            check((standIn.what() + std::string(", ") + spelling.spelling).c_str(), spelling.sheet, QString(), notice,
+                pipe && spelling.shot ? QString::fromLatin1(spelling.shot) : QString());
+        if (pipe) {
+            const QString setsText = mdlGUI::FillSubject(
+                mdlGUI::FillSubject(mdlParashot::GetResString(4620), QStringLiteral("Skin.qss"), 1),
+                QStringLiteral("qproperty-text"), 2);
+            check("a widget's text naming the pipe", "QLabel { qproperty-text: \"<img src=" + path + ">\"; }",
+                QString(), setsText + usual, QStringLiteral("style-sets-a-text"));
+        }
     }
     g_sProgramFolder = savedFolder;
 }
@@ -796,9 +845,13 @@ TEST_F(MainWindowTest, TheDatabasesAreCheckedOnceTheWindowIsDrawnAndNothingWrite
         } watch;
         qApp->installEventFilter(&watch);
         steps.checkDatabases = [&] {
-            order << QStringLiteral("check, painted %1, enabled %2").arg(watch.painted).arg(g_frmMainForm->isEnabled());
-            if (c.damaged)
-                throw VbError(-1, QStringLiteral("The file /db/info2.tmr is damaged"));
+            return mdlMain::checkConcludedBy([&] {
+                order << QStringLiteral("check, painted %1, enabled %2")
+                             .arg(watch.painted)
+                             .arg(g_frmMainForm->isEnabled());
+                if (c.damaged)
+                    throw VbError(-1, QStringLiteral("The file /db/info2.tmr is damaged"));
+            });
         };
         steps.settle = [&] { order << QStringLiteral("settle, enabled %1").arg(g_frmMainForm->isEnabled()); };
         uistartup::wireWindowSteps(steps, [&](MainWindowServices& s) {

@@ -32,6 +32,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace mdlDBGridTranslate;
 
 namespace {
@@ -366,6 +369,59 @@ TEST_F(GridHelpers, CombosAndLists)
     EXPECT_EQ(mdlGUI::ToCheckBoxValue(-1), 1);
     EXPECT_EQ(mdlGUI::ToCheckBoxValue(QVariant()), 0);
     EXPECT_EQ(mdlGUI::ToCheckBoxValue(0), 0);
+}
+
+// Choosing and reading a list's items as one selection: the rows come in list order whatever the
+// order they were chosen in, hidden items count as the per-item choice counted them, a choice added
+// keeps what the user chose, and choosing all or none leaves each item as choosing it alone would.
+TEST_F(GridHelpers, AListIsChosenAndReadAsOneSelection)
+{
+    constexpr int kItems = 9;
+    const auto fill = [](QListWidget& list) {
+        list.setSelectionMode(QAbstractItemView::ExtendedSelection);
+        for (int i = 0; i < kItems; ++i)
+            new QListWidgetItem(QStringLiteral("item %1").arg(i), &list);
+        list.item(4)->setHidden(true); // an item typed away stays chosen as it was
+    };
+    const auto chosenRows = [](const QListWidget& list) {
+        std::vector<int> rows;
+        for (int i = 0; i < list.count(); ++i)
+            if (list.item(i)->isSelected())
+                rows.push_back(i);
+        return rows;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<int> before; // chosen item by item, in this order
+        std::function<void(QListWidget&)> act;
+        std::vector<int> after;
+    } cases[] = {
+        { "read in list order", { 7, 2, 4, 0 }, [](QListWidget&) {}, { 0, 2, 4, 7 } },
+        { "all", { 8, 3 }, [](QListWidget& l) { mdlGUI::SelectAllItems(&l, true); }, { 0, 1, 2, 3, 4, 5, 6, 7, 8 } },
+        { "none", { 1, 5, 6 }, [](QListWidget& l) { mdlGUI::SelectAllItems(&l, false); }, {} },
+        { "all of an empty choice", {}, [](QListWidget& l) { mdlGUI::SelectAllItems(&l, true); },
+            { 0, 1, 2, 3, 4, 5, 6, 7, 8 } },
+        { "more, the user's kept", { 8, 1 },
+            [](QListWidget& l) { mdlGUI::SelectMoreItems(&l, [](int row) { return row % 3 == 0; }); },
+            { 0, 1, 3, 6, 8 } },
+        { "more at both ends, runs joined", { 2 },
+            [](QListWidget& l) { mdlGUI::SelectMoreItems(&l, [](int row) { return row != 5; }); },
+            { 0, 1, 2, 3, 4, 6, 7, 8 } },
+        { "more of nothing", { 4 }, [](QListWidget& l) { mdlGUI::SelectMoreItems(&l, [](int) { return false; }); },
+            { 4 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QListWidget list;
+        fill(list);
+        for (int row : c.before)
+            list.item(row)->setSelected(true);
+        c.act(list);
+        EXPECT_EQ(mdlGUI::SelectedRows(&list), c.after);
+        EXPECT_EQ(chosenRows(list), c.after) << "as each item tells it";
+        EXPECT_EQ(mdlGUI::CountSelected(&list), int(c.after.size()));
+    }
 }
 
 TEST_F(GridHelpers, TypingHelpers)

@@ -4,6 +4,7 @@
 
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
+#include "core/fileerror.h"
 #include "core/inifilewrapper.h"
 #include "platform/db/database.h"
 
@@ -204,9 +205,8 @@ void ConfAppSettingsStore::save(const AppSettingsDraft& draft)
 void ConfAppSettingsStore::writeIni(const QString& section, const QString& key, const QString& value)
 {
     if (!m_ini.bSetValue(section, key, value))
-        throw std::runtime_error(QStringLiteral("The setting %1 of section %2 cannot be written to %3")
-                                     .arg(key, section, m_ini.filePath())
-                                     .toStdString());
+        throw FileError::notWritten(
+            QStringLiteral("The setting %1 of section %2 cannot be written to ").arg(key, section), m_ini.filePath());
 }
 
 ConfSynagogueStore::ConfSynagogueStore(clsAppConf& conf, db::Database& mainDatabase, QString pictureFolder)

@@ -14,7 +14,7 @@ namespace {
 // A failure to write target, with its cause (missing source, read-only folder, full disk).
 FileError failure(const QString& text, const QString& target, const QString& source = QString())
 {
-    return FileError(text + target, target, FileError::causeOfWrite(target, QFileInfo(source).size(), source));
+    return FileError::notWritten(text, target, FileError::causeOfWrite(target, QFileInfo(source).size(), source));
 }
 
 // The extension of a file name from its last ".", the dot included; "" when it has none.

@@ -143,13 +143,13 @@ bool printLaidOutReport(const LaidOutReport& report, QPrinter& printer, PrintFai
             *failure = PrintFailure { printer.outputFileName(), 0, description, {}, cancelled };
         return false;
     };
-    if (report.pages.empty())
+    if (report.pageCount() == 0)
         return failed(QStringLiteral("no page to print"));
     printer.setFullPage(true);
     printer.setPageSize(QPageSize(QSizeF(report.pageWidth / 1440.0, report.pageHeight / 1440.0), QPageSize::Inch));
     printer.setPageOrientation(QPageLayout::Portrait); // the laid-out size already holds the orientation
     printer.setResolution(kPrintResolution);
-    int first = 1, last = int(report.pages.size());
+    int first = 1, last = report.pageCount();
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
         first = qMax(1, printer.fromPage());
         last = qMin(last, printer.toPage() > 0 ? printer.toPage() : last);
@@ -279,7 +279,7 @@ bool ReportViewerControl::viewReport()
 {
     m_error.clear();
     m_job.reset();
-    if (!m_report.pages.empty()) {
+    if (m_report.pageCount() > 0) {
         m_report = LaidOutReport();
         releaseFreedMemory();
     }
@@ -338,7 +338,7 @@ const LaidOutReport& ReportViewerControl::laidOut() const
 int ReportViewerControl::pageCount() const
 {
     finishLayout();
-    return int(m_report.pages.size());
+    return m_report.pageCount();
 }
 
 void ReportViewerControl::setZoom(int percent)
@@ -392,7 +392,8 @@ QRect ReportViewerControl::marked() const
 {
     if (m_matchPage != m_page || m_matchItem < 0 || m_page >= pagesSoFar())
         return QRect();
-    return m_report.pages[m_page].items[m_matchItem].rect;
+    const auto page = m_report.page(m_page);
+    return m_matchItem < int(page->items.size()) ? page->items[size_t(m_matchItem)].rect : QRect();
 }
 
 PrintResult ReportViewerControl::printReport()

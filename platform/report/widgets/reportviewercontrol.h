@@ -78,9 +78,12 @@ public:
     explicit ReportViewerControl(QWidget* parent = nullptr);
     ~ReportViewerControl() override;
 
+    // The pages of another design are dropped with its layout: they are laid out from their design.
     void setReportSource(ReportDesign* design)
     {
         m_job.reset();
+        if (design != m_design)
+            m_report = LaidOutReport();
         m_design = design;
     }
     ReportDesign* reportSource() const { return m_design; }
@@ -131,7 +134,7 @@ private:
     friend class PageWidget;
     void updatePage();
     void continueLayout();
-    int pagesSoFar() const { return int(m_report.pages.size()); }
+    int pagesSoFar() const { return m_report.pageCount(); }
 
     ReportDesign* m_design = nullptr;
     LaidOutReport m_report;

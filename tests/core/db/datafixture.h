@@ -7,6 +7,7 @@
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "platform/win/module.h"
+#include "platform/win/ownfiles.h"
 #include "tests/support/scriptedmsgbox.h"
 
 #include <QDir>
@@ -43,6 +44,7 @@ protected:
         gdbMain.reset();
         gdbReports.reset();
         g_sMainDbPath.clear();
+        platform::win::setProgramFiles({}); // the databases opened are the program's own until then
     }
 
     // Adds a member and returns its MemberID.

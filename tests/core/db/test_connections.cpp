@@ -7,6 +7,7 @@
 #include "core/fileerror.h"
 #include "core/inifilewrapper.h"
 #include "core/mdlmain.h"
+#include "core/vbconv.h"
 #include "core/vberror.h"
 #include "platform/win/textdirection.h"
 #include "tests/support/application.h"
@@ -621,10 +622,6 @@ TEST(UserErrorText, CommonCausesReadInTheUiLanguageAndKeepTheEngineText)
                                "inserting or pasting less data. (Family)");
          },
             mdlGUI::FillSubject(mdlParashot::GetResString(3955), "Family", 1), "The field is too small" },
-        { [] {
-             throw FileError("The picture could not be copied to /p/0.png", "/p/0.png", FileError::Cause::DiskFull);
-         },
-            ui(3954, "/p/0.png"), "The picture could not be copied" },
         { [] { throw std::runtime_error("step: attempt to write a readonly database"); }, ui(3952, "/data/info1.tmr"),
             "step: attempt to write" },
     };
@@ -639,6 +636,39 @@ TEST(UserErrorText, CommonCausesReadInTheUiLanguageAndKeepTheEngineText)
             EXPECT_TRUE(shown.contains(c.engine)) << shown.toStdString();
         }
     }
+    // A failure of our own is told in the UI language alone, its English text left to the log: a file
+    // not written, by its cause or as a file not read or written, and a number beyond its field.
+    const struct
+    {
+        std::function<void()> raise;
+        QString expected;
+    } own[] = {
+        { [] {
+             throw FileError("The picture could not be copied to /p/0.png", "/p/0.png", FileError::Cause::DiskFull);
+         },
+            ui(3954, "/p/0.png") },
+        { [] {
+             throw FileError::notWritten(
+                 "The label sheet settings cannot be written to ", "/c/Tamrel.ini", FileError::Cause::Other);
+         },
+            ui(4312, "/c/Tamrel.ini") },
+        { [] {
+             throw FileError::notWritten(
+                 "The label sheet settings cannot be written to ", "/c/Tamrel.ini", FileError::Cause::ReadOnly);
+         },
+            ui(3952, "/c/Tamrel.ini") },
+        { [] { vb::CLng(QVariant(qint64(5000000000))); },
+            mdlGUI::FillSubject(mdlParashot::GetResString(4310), "5000000000", 1) },
+    };
+    for (const auto& c : own) {
+        SCOPED_TRACE(c.expected.toStdString());
+        try {
+            c.raise();
+            FAIL() << "nothing thrown";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(userErrorText(e).toStdString(), c.expected.toStdString());
+        }
+    }
     // Anything else keeps its own text.
     EXPECT_EQ(userErrorText(std::runtime_error("no list window is open")), "no list window is open");
     g_sMainDbPath.clear();
@@ -646,7 +676,7 @@ TEST(UserErrorText, CommonCausesReadInTheUiLanguageAndKeepTheEngineText)
 
 // A file that the one reader refused is told in the UI language with its cause, naming it: no regular
 // file, larger than its kind may be (with that size in megabytes), unreadable, missing. The notice
-// stands alone; the user's error text keeps the engine's words after it, for the log.
+// stands alone, and the user's error text is the same notice (the English text goes to the log).
 TEST(UserErrorText, AFileNotReadIsToldWithItsCauseNamingIt)
 {
     if (!g_hLangDll)
@@ -679,7 +709,7 @@ TEST(UserErrorText, AFileNotReadIsToldWithItsCauseNamingIt)
         EXPECT_TRUE(c.expected.contains(path) && c.expected.contains(QChar(0x05E7)));
         EXPECT_FALSE(c.expected.contains("%%%"));
         EXPECT_EQ(fileReadNotice(e), c.expected);
-        EXPECT_EQ(userErrorText(e), c.expected + "\r\n\r\n" + errorDescription(e));
+        EXPECT_EQ(userErrorText(e), c.expected);
     }
 }
 
@@ -716,6 +746,44 @@ static std::map<QString, int> reportTablePages()
 // whose labels had no roles' names, gets the new types and columns when the program starts: the
 // summary's offerings keep their agorot, and every row stays with all its other values. A file
 // that is up to date is left as it is.
+// A main database made by an earlier program, without some of the indexes the program reads
+// through (the receipt number's among them), gets them when the program starts; an index of the
+// file's own under one of their names is left as it is.
+TEST_F(ConnectionTest, AnOlderMainDatabaseGetsTheProgramsIndexesAtStartUp)
+{
+    const auto indexes = [] {
+        QStringList all;
+        for (db::Recordset rs
+             = gdbMain->OpenSnapshot(QStringLiteral("Select name, sql from sqlite_master where type = 'index' And "
+                                                    "tbl_name = 'Accountancy' Order By name"));
+             !rs.Eof(); rs.MoveNext())
+            all << rs.value(0).toString() + QStringLiteral(": ") + rs.value(1).toString();
+        return all;
+    };
+    ASSERT_TRUE(OpenDatabases());
+    const QStringList fresh = indexes();
+    ASSERT_TRUE(fresh.join(u'\n').contains(QStringLiteral("Accountancy_ReceiptNumber: ")));
+    CloseMainDatabase();
+    const QString own = QStringLiteral("CREATE INDEX Accountancy_Date ON Accountancy (PayDate)");
+    {
+        auto old = db::Database::open(DefaultMainDbPath());
+        old->Execute(QStringLiteral("DROP INDEX Accountancy_ReceiptNumber"));
+        old->Execute(QStringLiteral("DROP INDEX Accountancy_Member"));
+        old->Execute(QStringLiteral("DROP INDEX Accountancy_Date"));
+        old->Execute(own);
+        old->close();
+    }
+    ASSERT_TRUE(OpenDatabases());
+    QStringList expected = fresh;
+    for (QString& index : expected)
+        if (index.startsWith(QStringLiteral("Accountancy_Date: ")))
+            index = QStringLiteral("Accountancy_Date: ") + own;
+    EXPECT_EQ(indexes(), expected);
+    CloseMainDatabase();
+    ASSERT_TRUE(OpenDatabases());
+    EXPECT_EQ(indexes(), expected) << "started again, nothing changes";
+}
+
 TEST_F(ConnectionTest, AnOlderReportsDatabaseGetsTheNewColumnTypesAtStartUpWithItsRows)
 {
     const std::map<QString, int> fresh = reportTablePages();

@@ -1,10 +1,15 @@
+#include "platform/db/filecheck.h"
 #include "platform/db/jetdate.h"
 #include "platform/db/snapshotmodel.h"
 #include "testdb.h"
+#include "tests/support/damagedfile.h"
 
 #include <QFile>
 
 #include <sqlite3.h>
+
+#include <cstdio>
+#include <future>
 
 using namespace db;
 
@@ -301,6 +306,55 @@ TEST_F(DbTest, TransactionsSpanTheAttachedDatabase)
     rs.setValue(0, 5);
     rs.Update();
     EXPECT_EQ(attached->lookup(QStringLiteral("Select Count(*) from Seats"))->toInt(), 2);
+}
+
+// A file of the connection replaced (another file renamed over it) or removed while it is open: a write
+// to it fails naming that file as replaced, with the engine's code, where the engine's own words say
+// "attempt to write a readonly database"; reads go on.
+TEST_F(DbTest, AWriteToAFileReplacedOrRemovedUnderTheConnectionNamesTheFileAsReplaced)
+{
+    auto attached = attachSeats(*m_db, path("reports.db"));
+    const struct
+    {
+        const char* what;
+        Database* written;
+        QString file;
+        QString insert;
+        bool removed;
+    } cases[] = {
+        { "the attached file replaced", attached.get(), path("reports.db"),
+            QStringLiteral("INSERT INTO Seats VALUES (1, 1)"), false },
+        { "the main file removed", m_db.get(), path("main.db"),
+            QStringLiteral("INSERT INTO People (Family) VALUES ('A')"), true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before
+            = c.written->lookup(QStringLiteral("Select Count(*) from ") + c.insert.section(u' ', 2, 2))->toInt();
+        if (c.removed) {
+            ASSERT_TRUE(QFile::remove(c.file));
+        } else {
+            QFile replacement(path("replacement.pdf"));
+            ASSERT_TRUE(replacement.open(QIODevice::WriteOnly));
+            replacement.write("%PDF-1.4 a report");
+            replacement.close();
+            ASSERT_EQ(
+                ::rename(QFile::encodeName(path("replacement.pdf")).constData(), QFile::encodeName(c.file).constData()),
+                0);
+        }
+        try {
+            c.written->Execute(c.insert);
+            ADD_FAILURE() << "the write went into a file no longer at its place";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.description().startsWith(
+                QStringLiteral("The database file '%1' was replaced or removed while it was open: ").arg(c.file)))
+                << e.description().toStdString();
+            EXPECT_EQ(e.code() & 0xff, SQLITE_READONLY);
+        }
+        EXPECT_EQ(
+            c.written->lookup(QStringLiteral("Select Count(*) from ") + c.insert.section(u' ', 2, 2))->toInt(), before)
+            << "reads go on";
+    }
 }
 
 TEST_F(DbTest, ATransactionLockingAtFirstWriteLeavesTheOtherDatabaseFree)
@@ -884,5 +938,56 @@ TEST_F(RecordsetTest, AReadByAUniqueIndexSeesTheIndexDroppedByAnotherProgram)
     for (int run = 0; run < 3; ++run) {
         Recordset rs = m_db->OpenSnapshot(byCode, { "a" });
         EXPECT_EQ(rs.RecordCount(), 2) << run;
+    }
+}
+
+// The quick check of a file on a read-only connection of its own, run on another thread while the
+// process's connection reads the same file: what it finds in each kind of file, and a stop it is
+// asked for.
+TEST_F(DbTest, TheQuickCheckOfAFileRunsOnAnotherThreadBesideTheConnection)
+{
+    m_db->createTable(peopleTable());
+    {
+        WriteTransaction txn(*m_db);
+        for (int i = 0; i < 3000; ++i)
+            m_db->Execute(QStringLiteral("INSERT INTO People (Family, Notes) VALUES (?, ?)"),
+                { QStringLiteral("F%1").arg(i), QString(90, QChar(u'x')) });
+        txn.commit();
+    }
+    const QString damaged = path("damaged.db");
+    ASSERT_TRUE(QFile::copy(path("main.db"), damaged));
+    ASSERT_TRUE(testsupport::damageMiddlePage(damaged));
+    const struct
+    {
+        const char* what;
+        QString file;
+        bool stop;
+        bool problems; // false: none
+        int thrown; // the engine's code thrown, 0 for none
+    } cases[] = {
+        { "sound file", path("main.db"), false, false, 0 },
+        { "damaged file", damaged, false, true, 0 },
+        { "stop asked for", path("main.db"), true, false, SQLITE_INTERRUPT },
+        { "missing file", path("none.db"), false, false, -1 },
+    };
+    ReadTransaction reading(*m_db);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::future<QStringList> found
+            = std::async(std::launch::async, [&c] { return quickCheckFileProblems(c.file, [&c] { return c.stop; }); });
+        // The process's connection goes on meanwhile.
+        EXPECT_EQ(m_db->lookup(QStringLiteral("SELECT count(*) FROM People"))->toInt(), 3000);
+        if (c.thrown > 0) {
+            try {
+                found.get();
+                ADD_FAILURE() << "not stopped";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.code() & 0xff, c.thrown) << e.what();
+            }
+        } else if (c.thrown < 0) {
+            EXPECT_THROW(found.get(), DbError);
+        } else {
+            EXPECT_EQ(!found.get().isEmpty(), c.problems);
+        }
     }
 }

@@ -4,10 +4,17 @@
 #include "tests/support/standin.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QScrollBar>
+#include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
+#include <QWindow>
 
 #include <QDir>
 #include <QFile>
@@ -162,4 +169,76 @@ TEST_F(HelpTopics, DisplayAndCloseAllGoThroughTheViewer)
     EXPECT_EQ(shown.size(), 1);
     EXPECT_TRUE(HtmlHelp(nullptr, "0", HH_CLOSE_ALL, QString()));
     EXPECT_EQ(closed, 1);
+}
+
+// Every Help button is in a modal dialog: the help window it opens takes the user's keys while that
+// dialog stays open (the dialog does not block it), so that a page longer than the window can be read.
+TEST_F(HelpTopics, AHelpWindowOpenedFromAModalDialogTakesTheUsersKeys)
+{
+    testsupport::ensureApp();
+    QFile page(m_help + "/HTML/Long.htm");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html><body>");
+    for (int i = 0; i < 200; ++i)
+        page.write("<p>Members</p>");
+    page.write("</body></html>");
+    page.close();
+    installHelpWindows();
+    QDialog dialog;
+    int scrolled = -1;
+    QTimer::singleShot(0, &dialog, [&] {
+        EXPECT_TRUE(HtmlHelp(nullptr, m_help, HH_DISPLAY_TOPIC, "::/HTML/Long.htm"));
+        QTextBrowser* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* browser = qobject_cast<QTextBrowser*>(w); browser && browser->isVisible())
+                window = browser;
+        if (window) {
+            window->grab(); // lays the page out
+            // The key comes through the window system, as a user's key does.
+            QTest::keyClick(window->windowHandle(), Qt::Key_PageDown);
+            scrolled = window->verticalScrollBar()->value();
+        }
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_GT(scrolled, 0) << "the help window did not scroll";
+    EXPECT_TRUE(HtmlHelp(nullptr, "0", HH_CLOSE_ALL, QString()));
+}
+
+// Help asked from a dialog that holds the program (run by its exec(), as every dialog is) opens in a
+// window that takes the keyboard: the user's keys go to the page, and the dialog is there again when it
+// closes. A window beside the dialog was held with everything else while the dialog ran, and took no key.
+TEST_F(HelpTopics, AHelpWindowOpenedFromADialogTakesTheKeyboard)
+{
+    QFile page(m_help + "/HTML/MemBalance.htm");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html><body><p>Members and their balance</p></body></html>");
+    page.close();
+    testsupport::ensureApp();
+    installHelpWindows();
+    QDialog dialog;
+    auto* field = new QLineEdit(&dialog);
+    QTextBrowser* window = nullptr;
+    bool active = false;
+    bool selected = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        field->setFocus();
+        EXPECT_TRUE(HtmlHelp(nullptr, m_help, HH_DISPLAY_TOPIC, "::/HTML/MemBalance.htm"));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* browser = qobject_cast<QTextBrowser*>(w); browser && browser->isVisible())
+                window = browser;
+        if (!window)
+            return dialog.reject();
+        active = QTest::qWaitForWindowActive(window, 2000);
+        // Ctrl+A where the user's key goes: the window that has the keyboard, through the window system.
+        if (QWindow* focus = QGuiApplication::focusWindow())
+            QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        selected = window->textCursor().selectedText().contains("Members and their balance");
+        EXPECT_TRUE(HtmlHelp(nullptr, "0", HH_CLOSE_ALL, QString()));
+        dialog.reject();
+    });
+    dialog.exec();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(active);
+    EXPECT_TRUE(selected);
 }

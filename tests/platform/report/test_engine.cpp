@@ -15,6 +15,10 @@
 
 #include <cstdlib>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 using namespace rpt;
 
 namespace {
@@ -335,14 +339,17 @@ TEST(ReportEngine, StepwiseLayoutGivesTheSamePages)
     EXPECT_GE(steps, 3);
     EXPECT_TRUE(firstPageBeforeTheEnd);
     EXPECT_EQ(stepwise.recordCount, whole.recordCount);
-    ASSERT_EQ(stepwise.pages.size(), whole.pages.size());
-    for (size_t p = 0; p < whole.pages.size(); ++p) {
-        ASSERT_EQ(stepwise.pages[p].items.size(), whole.pages[p].items.size());
-        for (size_t i = 0; i < whole.pages[p].items.size(); ++i) {
-            EXPECT_EQ(stepwise.pages[p].items[i].text, whole.pages[p].items[i].text);
-            EXPECT_EQ(stepwise.pages[p].items[i].rect, whole.pages[p].items[i].rect);
+    // The pages asked for in any order, the last first, are the same.
+    ASSERT_EQ(size_t(stepwise.pageCount()), whole.pages.size());
+    for (int p = stepwise.pageCount() - 1; p >= 0; --p) {
+        const auto page = stepwise.page(p);
+        ASSERT_EQ(page->items.size(), whole.pages[size_t(p)].items.size());
+        for (size_t i = 0; i < page->items.size(); ++i) {
+            EXPECT_EQ(page->items[i].text, whole.pages[size_t(p)].items[i].text);
+            EXPECT_EQ(page->items[i].rect, whole.pages[size_t(p)].items[i].rect);
         }
     }
+    EXPECT_EQ(stepwise.page(stepwise.pageCount()), nullptr);
 
     design->formula("Filter")->Text = "{Ledger.Nope} = 1";
     LayoutJob failed;
@@ -350,6 +357,113 @@ TEST(ReportEngine, StepwiseLayoutGivesTheSamePages)
     EXPECT_TRUE(error.contains("Nope")) << error.toStdString();
     EXPECT_TRUE(failed.finished());
     EXPECT_TRUE(failed.advance(1));
+}
+
+// The first page, shown while the rest is still laid out, waits for the count of pages in its
+// "page N of M" and shows it once the last row is laid out.
+TEST(ReportEngine, APageShownBeforeTheEndShowsTheCountOfPagesAtTheEnd)
+{
+    ReportFixtureDb db;
+    fillLedger(db);
+    auto design = ledgerDesign(db.database(), 6000);
+    LaidOutReport out;
+    QString error;
+    LayoutJob job;
+    ASSERT_TRUE(job.start(*design, &out, &error)) << error.toStdString();
+    while (!job.firstPageReady())
+        job.advance(1);
+    ASSERT_FALSE(job.finished());
+    const auto pageFooter = [&out] {
+        QStringList shown;
+        for (const DrawItem& i : out.page(0)->items)
+            if (i.object == "page")
+                shown << i.text;
+        return shown;
+    };
+    EXPECT_EQ(pageFooter(), QStringList { "" });
+    job.advance(1000);
+    ASSERT_TRUE(job.finished());
+    EXPECT_EQ(pageFooter(), QStringList { "p1/" + QString::number(out.pageCount()) });
+}
+
+// The rows are read into columns of whole numbers until a value needs more: every value shows as it
+// is stored, whether its column holds whole numbers, fractions, numbers beyond 32 bits, texts or a
+// mixture, before and after the value that widens its column.
+TEST(ReportEngine, EveryValueOfAColumnShowsAsStored)
+{
+    ReportFixtureDb db;
+    db.exec("CREATE TABLE T (ID INTEGER PRIMARY KEY, N REAL, X, S TEXT(20))");
+    const QStringList cols { "N", "X", "S" };
+    const std::vector<std::vector<QVariant>> rows {
+        { 1, 7, "a" },
+        { -2, "seven", "b" },
+        { 2.5, 7.25, "a" },
+        { 3e10, QVariant(), "c" },
+        { QVariant(), -2147483648.0, QVariant() },
+        { 4, 2147483648.0, "b" },
+    };
+    for (const auto& row : rows)
+        db.insert("T", cols, row);
+    ReportDesign d("values");
+    ASSERT_TRUE(d.addTable("T").setLocation(db.database()));
+    d.RecordSortFields.push_back({ "{T.ID}", SortAscending });
+    Section& row = d.addArea(AreaKind::Details, "D").addSection("detailsSection", 300);
+    for (const char* column : { "ID", "N", "X", "S" }) {
+        ReportObject& o = row.add(ObjectKind::Field, column);
+        o.text = QStringLiteral("{T.%1}").arg(column);
+        o.Left = int(row.objects().size()) * 2000;
+        o.Width = 2000;
+        o.Height = 250;
+    }
+    LaidOutReport out;
+    QString error;
+    ASSERT_TRUE(layoutReport(d, &out, &error)) << error.toStdString();
+    const QStringList expected { "1", "1", "7", "a", "2", "-2", "seven", "b", "3", "2.50", "7.25", "a", "4",
+        "30000000000", "", "c", "5", "", "-2147483648", "", "6", "4", "2147483648", "b" };
+    EXPECT_EQ(allTexts(out), expected);
+}
+
+// A report laid out by a job holds its rows and where its pages begin, not its pages: a report of
+// many pages of many items takes far less memory than its items would.
+TEST(ReportEngine, ALongReportHoldsItsRowsNotItsPages)
+{
+#if defined(__GLIBC__)
+    testsupport::ensureGuiApp(); // texts measured as the program measures them
+    ReportFixtureDb db;
+    db.exec("CREATE TABLE T (ID INTEGER PRIMARY KEY, Name TEXT(50))");
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+            "INSERT INTO T (Name) SELECT 'name ' || (i % 4) FROM n");
+    ReportDesign d("long");
+    ASSERT_TRUE(d.addTable("T").setLocation(db.database()));
+    // A row a page, forty texts a row.
+    Section& row = d.addArea(AreaKind::Details, "D").addSection("detailsSection", d.pageHeight() - 1000);
+    for (int i = 0; i < 40; ++i) {
+        ReportObject& o = row.add(ObjectKind::Field, QStringLiteral("f%1").arg(i));
+        o.text = "{T.Name}";
+        o.Top = i * 300;
+        o.Width = 3000;
+        o.Height = 250;
+    }
+    const auto inUse = [] { return mallinfo2().uordblks; };
+    // The second layout is measured: the first one readies the fonts, which stay for the process.
+    for (int run = 1; run <= 2; ++run) {
+        const size_t before = inUse();
+        LaidOutReport out;
+        QString error;
+        LayoutJob job;
+        ASSERT_TRUE(job.start(d, &out, &error)) << error.toStdString();
+        job.advance(1000);
+        ASSERT_EQ(out.pageCount(), 400);
+        ASSERT_EQ(out.page(399)->items.size(), 40u);
+        const size_t held = inUse() > before ? inUse() - before : 0;
+        // 16,000 drawn items would take some megabytes.
+        if (run == 2) {
+            EXPECT_LT(held, size_t(400 * 1024)) << held << " bytes held";
+        }
+    }
+#else
+    GTEST_SKIP() << "reads the C library's count of memory in use";
+#endif
 }
 
 TEST(ReportEngine, CheckFormulaUsesTheTablesFields)

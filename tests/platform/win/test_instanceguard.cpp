@@ -1,9 +1,13 @@
 #include "platform/win/instanceguard.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using platform::win::InstanceGuard;
 
@@ -17,6 +21,11 @@ TEST(InstanceGuard, OwnerTakesTheLockAgainAndFreesItAfterTheLastRelease)
     EXPECT_FALSE(second.create());
     EXPECT_FALSE(second.failed());
     EXPECT_FALSE(second.wait());
+    // The copy that holds the lock is named to the one that finds it held.
+    ASSERT_TRUE(second.holder().has_value());
+    EXPECT_EQ(second.holder()->pid, QCoreApplication::applicationPid());
+    EXPECT_EQ(second.holder()->host, QSysInfo::machineHostName());
+    EXPECT_FALSE(second.holder()->user.isEmpty());
 
     first.release();
     EXPECT_TRUE(first.ownsLock());
@@ -31,7 +40,25 @@ TEST(InstanceGuard, ALockThatCannotBeMadeIsAFailureNotAnotherCopy)
     InstanceGuard guard("lock", "/dev/null/nowhere");
     EXPECT_FALSE(guard.create());
     EXPECT_TRUE(guard.failed());
-    EXPECT_FALSE(guard.askRunningCopyToRaise({ "x" }, 50));
+    EXPECT_EQ(guard.askRunningCopyToRaise({ "x" }, 50), InstanceGuard::HandOver::NoAnswer);
+
+    // A link at the lock's name in a shared folder is not followed: the file it leads to keeps what it
+    // holds, and a pipe there is not waited on.
+    QTemporaryDir dir;
+    QFile target(dir.filePath("precious.txt"));
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.write("kept");
+    target.close();
+    ASSERT_TRUE(QFile::link(dir.filePath("precious.txt"), dir.filePath("linked.lock")));
+    InstanceGuard linked("linked", dir.path());
+    EXPECT_FALSE(linked.create());
+    EXPECT_TRUE(linked.failed());
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), "kept");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("piped.lock")).constData(), 0600), 0);
+    InstanceGuard piped("piped", dir.path());
+    EXPECT_FALSE(piped.create());
+    EXPECT_TRUE(piped.failed());
 }
 
 TEST(InstanceGuard, TheLockFileOfACopyThatEndedDoesNotHoldTheLock)

@@ -203,6 +203,44 @@ TEST_F(StatementFill, TheMemberDetailsSheetWrittenInBatchesIsTheRecordSetsOwn)
     expectSame(fill(ReportType::MemberSheet, Way::Statement), byRecordSet, "batches");
 }
 
+TEST_F(StatementFill, AStoredTextLongerThanItsWorkingColumnIsShownCutWithAMarkInEveryWay)
+{
+    // Written by another program: a family name, a first name and a movement's name and comment
+    // longer than any working table's column.
+    const QString family = QString(45, u'\u05d0') + QStringLiteral("Long");
+    const QString first = QString(60, u'b');
+    const QString name = QString(300, u'n');
+    const QString comment = QString(600, u'c');
+    gdbMain->Execute("Update Members set Family = ?, FirstName = ? where MemberID = ?", { family, first, m_levi });
+    gdbMain->Execute(
+        "Update Accountancy set MemberName = ?, Comment = ? where MemberID = ?", { name, comment, m_israel });
+    const struct
+    {
+        ReportType type;
+        const char* column;
+        const QString* text;
+    } cases[] = {
+        { ReportType::Members, "Family", &family },
+        { ReportType::MemberCards, "Family", &family },
+        { ReportType::Stickers, "FirstName", &first },
+        { ReportType::Accountancy, "Comment", &comment },
+        { ReportType::PersonalAccountancy, "Comment", &comment },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(reportTypeCode(c.type));
+        const std::vector<QStringList> byRows = fill(c.type, Way::RowCopier);
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
+        expectSame(fill(c.type, Way::None), byRows, "best way");
+        const QString table = g_oAppConf->reportSource(c.type).sReportTable;
+        const int size = gdbReports->OpenSnapshot("Select * from " + table + " where 1=2").Fields(c.column).Size();
+        if (size <= 0 || size >= c.text->size())
+            continue; // the column holds the whole text
+        const QString cut = c.text->left(size - 1) + QChar(u'\u2026');
+        EXPECT_GT(count(table, QStringLiteral("%1 = '%2'").arg(QString::fromLatin1(c.column), cut)), 0)
+            << "the text is shown cut to its column with a mark";
+    }
+}
+
 TEST_F(StatementFill, AValueOnlyTheRowCopierConvertsGivesTheSameRows)
 {
     // A date stored as a text: the statement hands the fill to the row copier.

@@ -1,6 +1,7 @@
 #include "layoutfixture.h"
 
 #include "core/globals.h"
+#include "core/msgbox.h"
 #include "core/texts.h"
 #include "reports/options/frmaccsumadvsettings.h"
 #include "reports/options/frmformatstickers.h"
@@ -9,11 +10,13 @@
 #include "reports/options/optiondialogs.h"
 #include "tests/support/scriptedmsgbox.h"
 #include "tests/support/writeprotection.h"
+#include "tests/ui/screenshot.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -253,6 +256,10 @@ TEST_F(LayoutDialogsTest, OptionsThatCannotBeStoredAreToldAsNotStored)
     EXPECT_TRUE(boxes.prompts[0].startsWith(mdlParashot::GetResString(4202) + "\r\n"))
         << boxes.prompts[0].toStdString();
     EXPECT_TRUE(boxes.prompts[0].contains(file)) << "the cause names the settings file";
+    EXPECT_FALSE(QString(boxes.prompts[0]).remove(file).contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+        << "the notice is Hebrew but for the file's name: " << boxes.prompts[0].toStdString();
+    screenshotMessage(boxes.prompts[0], mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), mdlParashot::GetResString(11),
+        QStringLiteral("label-sheet-settings-not-stored"));
     EXPECT_EQ(ini("StickRepHeight"), QStringLiteral("-300"));
     EXPECT_EQ(g_oAppConf->labelSheetText(labelsheet::kVerticalPitch), QStringLiteral("128")) << "applied for this run";
     EXPECT_EQ(g_oAppConf->labelSheetText(labelsheet::kTopOffset), QStringLiteral("280"));

@@ -8,9 +8,11 @@
 #include "core/inifilewrapper.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
+#include "platform/db/database.h"
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "platform/win/module.h"
 #include "platform/win/msgboxdialog.h"
+#include "platform/win/ownfiles.h"
 #include "reports/view/frmreportview.h"
 #include "reports/view/frmrepsearch.h"
 #include "tests/ui/screenshot.h"
@@ -31,7 +33,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+
+#include <unistd.h>
 
 using namespace rpt;
 
@@ -283,6 +288,116 @@ TEST_F(ViewerTest, APrintToAFileThatCannotBeWrittenIsToldWithItsCauseAndDoesNotC
             screenshot(box, QString::fromLatin1(c.shot));
         }
     }
+}
+
+// A print to a file that is, or leads to, a file of the program (here the database the report reads)
+// writes nothing there and is told once, naming the file: a link named in the print dialog, another
+// name of the file (a hard link), a link in a folder reached through a link, and a link that came
+// under the name only after it was chosen (the file dialog saw no file there). The database keeps
+// every byte, and the report is not counted as printed.
+TEST_F(ViewerTest, APrintToAFileOfTheProgramIsRefusedAndTheFileKeepsEveryByte)
+{
+    ASSERT_EQ(g_hLangDll, nullptr);
+    g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
+    ASSERT_NE(g_hLangDll, nullptr);
+    struct Unload
+    {
+        ~Unload()
+        {
+            platform::win::FreeLibrary(g_hLangDll);
+            g_hLangDll = nullptr;
+            platform::win::setProgramFiles({});
+        }
+    } unload;
+    auto d = design(2);
+    const QString database = db.path();
+    const QString folder = QFileInfo(database).absolutePath();
+    platform::win::setProgramFiles({ { QFile::encodeName(database).toStdString() }, {}, {} });
+    const auto contentOf = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    db.database()->lookup(QStringLiteral("Select Count(*) from N")); // open before its bytes are kept
+    const QByteArray before = contentOf(database);
+    ASSERT_TRUE(before.startsWith("SQLite format 3"));
+    ASSERT_TRUE(QDir().mkpath(folder + "/out"));
+    ASSERT_TRUE(QFile::link(folder, folder + "/out/linked"));
+    const struct
+    {
+        const char* what;
+        QString pdf;
+        std::function<void()> make; // what stands at the name before the print
+        bool madeAfterTheDialog;
+        const char* shot;
+    } cases[] = {
+        { "a link to the database", folder + "/out/report.pdf",
+            [&] { ASSERT_TRUE(QFile::link(database, folder + "/out/report.pdf")); }, false,
+            "print-to-a-link-to-the-database" },
+        { "another name of the database", folder + "/out/hard.pdf",
+            [&] {
+                ASSERT_EQ(::link(QFile::encodeName(database).constData(),
+                              QFile::encodeName(folder + "/out/hard.pdf").constData()),
+                    0);
+            },
+            false, nullptr },
+        { "the database through a linked folder", folder + "/out/linked/" + QFileInfo(database).fileName(), [] {},
+            false, nullptr },
+        { "a link that came after the file was chosen", folder + "/out/later.pdf",
+            [&] { ASSERT_TRUE(QFile::link(database, folder + "/out/later.pdf")); }, true, nullptr },
+    };
+    const auto T = [](int id) { return mdlParashot::GetResString(id); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        boxTitles.clear();
+        boxStyles.clear();
+        frmReportView view(m_conf);
+        view.SetReport(d.get());
+        ASSERT_TRUE(view.Load());
+        view.show();
+        PrintDialogHandler fixtureDialog;
+        PdfFileDialog oldFileDialog;
+        if (c.madeAfterTheDialog) {
+            // As on a machine without a printer: the file dialog names a file that is not there yet.
+            fixtureDialog = setPrintDialogHandler(m_oldPrint);
+            view.CRViewer1->printer().setOutputFormat(QPrinter::PdfFormat);
+            view.CRViewer1->printer().setOutputFileName(QString());
+            oldFileDialog = setPdfFileDialog([&c](QWidget*) {
+                EXPECT_FALSE(QFileInfo(c.pdf).exists() || QFileInfo(c.pdf).isSymLink());
+                c.make();
+                return c.pdf;
+            });
+        } else {
+            c.make();
+            fixtureDialog = setPrintDialogHandler([&c](QPrinter& p, QWidget*) {
+                p.setOutputFormat(QPrinter::PdfFormat);
+                p.setOutputFileName(c.pdf);
+                return true;
+            });
+        }
+        view.runCommand(1023);
+        setPrintDialogHandler(fixtureDialog);
+        if (c.madeAfterTheDialog)
+            setPdfFileDialog(oldFileDialog);
+        ASSERT_EQ(boxes.size(), 1) << "a refused print is never silent";
+        EXPECT_EQ(boxes[0].toStdString(), (T(4291) + u'\n' + mdlGUI::IsolatedPath(c.pdf)).toStdString());
+        EXPECT_EQ(boxTitles[0], T(11));
+        EXPECT_FALSE(view.m_bIsPrinted);
+        EXPECT_TRUE(contentOf(database) == before) << "the database was written";
+        EXPECT_FALSE(QFile::exists(database + "-journal"));
+        EXPECT_EQ(
+            QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QFileInfo(database).fileName() + ".").size(), 0)
+            << "no new file is left beside the database";
+        if (c.shot) {
+            QMessageBox box;
+            platform::win::setUpMessageBox(
+                box, boxes[0], boxStyles[0] | mdlGUI::vbMsgBoxRight | mdlGUI::vbMsgBoxRtlReading, boxTitles[0]);
+            box.show();
+            screenshot(box, QString::fromLatin1(c.shot));
+        }
+    }
+    EXPECT_EQ(db.database()->lookup(QStringLiteral("Select Count(*) from N")).value_or(QVariant()).toInt(), 2)
+        << "the database is still read";
 }
 
 // Where no printer is installed the viewer's print asks for the PDF file to write, every print

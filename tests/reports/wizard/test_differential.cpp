@@ -264,18 +264,7 @@ protected:
         if (auto* viewer = qobject_cast<frmReportView*>(&dialog)) {
             ++m_viewers;
             if (viewer->Load()) {
-                const rpt::LaidOutReport& out = viewer->CRViewer1->laidOut();
-                m_pages << QStringLiteral("report: %1 pages, %2 records, %3 x %4")
-                               .arg(out.pages.size())
-                               .arg(out.recordCount)
-                               .arg(out.pageWidth)
-                               .arg(out.pageHeight);
-                int n = 0;
-                for (const rpt::LaidOutPage& page : out.pages) {
-                    m_pages << QStringLiteral("== page %1").arg(++n);
-                    for (const rpt::DrawItem& item : page.items)
-                        m_pages << itemText(item);
-                }
+                keepPages(viewer->CRViewer1->laidOut());
                 if (m_printFromViewer) {
                     viewer->runCommand(1023);
                     m_pages << QStringLiteral("viewer: print button %1, printed %2")
@@ -351,6 +340,21 @@ protected:
     }
     static QListWidget* list(QDialog& d, const char* name) { return d.findChild<QListWidget*>(QLatin1String(name)); }
     static QComboBox* combo(QDialog& d, const char* name) { return d.findChild<QComboBox*>(QLatin1String(name)); }
+
+    // Keeps a laid-out report's pages, each item a line.
+    void keepPages(const rpt::LaidOutReport& out)
+    {
+        m_pages << QStringLiteral("report: %1 pages, %2 records, %3 x %4")
+                       .arg(out.pageCount())
+                       .arg(out.recordCount)
+                       .arg(out.pageWidth)
+                       .arg(out.pageHeight);
+        for (int p = 0; p < out.pageCount(); ++p) {
+            m_pages << QStringLiteral("== page %1").arg(p + 1);
+            for (const rpt::DrawItem& item : out.page(p)->items)
+                m_pages << itemText(item);
+        }
+    }
 
     QStringList m_pages;
     int m_viewers = 0;
@@ -847,20 +851,7 @@ protected:
         Differential::TearDown();
     }
 
-    void keep(const rpt::LaidOutReport& out)
-    {
-        m_pages << QStringLiteral("report: %1 pages, %2 records, %3 x %4")
-                       .arg(out.pages.size())
-                       .arg(out.recordCount)
-                       .arg(out.pageWidth)
-                       .arg(out.pageHeight);
-        int n = 0;
-        for (const rpt::LaidOutPage& page : out.pages) {
-            m_pages << QStringLiteral("== page %1").arg(++n);
-            for (const rpt::DrawItem& item : page.items)
-                m_pages << itemText(item);
-        }
-    }
+    void keep(const rpt::LaidOutReport& out) { keepPages(out); }
 
     // Reads the viewer the preview opens, prints from its menu and closes it when it stays open.
     void answerViewer(int tries = 100)

@@ -135,7 +135,7 @@ TEST_F(RenderedPageTest, TheViewerShowsEveryWordThatThePagePrintsAtEveryZoom)
     QStringList missing;
     for (const int zoom : zooms) {
         viewer.CRViewer1->setZoom(zoom);
-        for (int page = 0; page < int(laidOut.pages.size()); ++page) {
+        for (int page = 0; page < laidOut.pageCount(); ++page) {
             viewer.CRViewer1->showPage(page + 1);
             QWidget* shown = scroll->widget();
             const QImage shot = shown->grab().toImage();

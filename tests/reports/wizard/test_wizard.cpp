@@ -11,14 +11,18 @@
 #include "config/clsappconf.h"
 #include "core/errortext.h"
 #include "core/fileerror.h"
+#include "core/helptopic.h"
+#include "core/mdlmain.h"
 #include "honours/honourfilters.h"
 #include "ledger/filter/frmfilteraccountancy.h"
 #include "members/frmfiltermemberslist.h"
 #include "members/frmfilterpersonalevents.h"
 #include "platform/db/jetdate.h"
+#include "platform/help/htmlhelp.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "platform/win/msgboxdialog.h"
+#include "platform/win/ownfiles.h"
 #include "reports/designs/reportdesigns.h"
 #include "reports/engine/reportlookups.h"
 #include "reports/layout/clsrepstylefixer.h"
@@ -28,6 +32,7 @@
 #include "seats/frmfilterseats.h"
 #include "tests/ui/screenshot.h"
 #include "ui/datectl/updown.h"
+#include "ui/frmmain.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -127,7 +132,7 @@ protected:
             s.type = viewer->m_eReportType;
             if (viewer->Load()) {
                 const rpt::LaidOutReport& out = viewer->CRViewer1->laidOut();
-                s.pages = int(out.pages.size());
+                s.pages = out.pageCount();
                 s.records = out.recordCount;
                 const auto texts = [](const rpt::LaidOutPage& page) {
                     QStringList t;
@@ -136,10 +141,10 @@ protected:
                             t << item.text;
                     return t;
                 };
-                if (!out.pages.empty()) {
-                    s.first = out.pages.front();
-                    s.firstPage = texts(out.pages.front());
-                    s.lastPage = texts(out.pages.back());
+                if (out.pageCount() > 0) {
+                    s.first = *out.page(0);
+                    s.firstPage = texts(s.first);
+                    s.lastPage = texts(*out.page(out.pageCount() - 1));
                 }
                 s.pdf = m_dir.filePath(QString("report-%1.pdf").arg(reportTypeCode(s.type)));
                 QString error;
@@ -345,6 +350,160 @@ TEST_F(Wizard, CancelAsksAndNoKeepsTheWizard)
     EXPECT_TRUE(w->isVisible());
 }
 
+// The close box and Alt+F4 (the window system asking the window to close) ask once whether to leave
+// the report, as Cancel and Esc do: No leaves the wizard as it was, and the next close asks again. The
+// close asked twice, and after Yes and No the next close left without a question.
+TEST_F(Wizard, ClosingTheWindowAsksOnceAndNoLeavesItAsItWas)
+{
+    auto w = wizard();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    const auto closeAnswering = [&](int answer) {
+        m_boxes.answers = { answer };
+        const qsizetype before = m_messages.size();
+        w->windowHandle()->close(); // a close event from the window system
+        return m_messages.mid(before);
+    };
+    for (int answer : { mdlGUI::vbNo, mdlGUI::vbNo }) {
+        EXPECT_EQ(closeAnswering(answer), QStringList { GetResString(1993) });
+        EXPECT_TRUE(w->isVisible());
+    }
+    EXPECT_EQ(closeAnswering(mdlGUI::vbYes), QStringList { GetResString(1993) });
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->result(), QDialog::Rejected);
+}
+
+// Each filter dialog the wizard opens, run as the wizard runs it (its exec()), opens its help page on
+// F1 (the key sent where the user's key goes) and on its Help button, as it does when a list opens it.
+TEST_F(Wizard, TheFilterDialogsOpenTheirHelpPage)
+{
+    const struct
+    {
+        ReportType type;
+        const char* page;
+    } rows[] = {
+        { ReportType::Members, "TableFilteringMem.htm" },
+        { ReportType::Accountancy, "TableFilteringAcc.htm" },
+        { ReportType::Aliyot, "TableFilteringAl.htm" },
+        { ReportType::Seats, "TableFilteringSeats.htm" },
+        { ReportType::YearlyParashiot, "ReportYearlyEvents.htm" },
+    };
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("help/HTML")));
+    for (const auto& row : rows) {
+        QFile page(m_dir.filePath(QStringLiteral("help/HTML/") + QLatin1String(row.page)));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    }
+    const QString helpFile = g_sHelpFile;
+    g_sHelpFile = m_dir.filePath(QStringLiteral("help"));
+    QStringList shown;
+    platform::help::setHelpViewer({ [&shown](const QUrl& url) { return shown << url.fileName(), true; }, {} });
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.page);
+        auto w = wizard();
+        w->honoursEnv.openHelp = [](const QString& address) { mdlGUI::ShowHelp(address); };
+        w->execDialog = [](QDialog& dialog) {
+            QTimer::singleShot(0, &dialog, [&dialog] {
+                QWidget* focus = QApplication::focusWidget();
+                QTest::keyClick(focus && focus->window() == &dialog ? focus : &dialog, Qt::Key_F1);
+                for (QPushButton* button : dialog.findChildren<QPushButton*>())
+                    if (button->text() == GetResString(1994) && button->isVisible())
+                        button->click();
+                dialog.reject();
+            });
+            return dialog.exec();
+        };
+        w->show();
+        chooseType(*w, row.type);
+        w->cmdNav[3]->click();
+        shown.clear();
+        m_messages.clear();
+        w->cmdFilter->click();
+        EXPECT_EQ(shown, QStringList(2, QString::fromLatin1(row.page))) << m_messages.join("\n").toStdString();
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
+    }
+    platform::help::setHelpViewer({});
+    g_sHelpFile = helpFile;
+}
+
+// The wizard's filter summary tells the ledger filter's book number range with its numbers, the range
+// chosen in the filter dialog run as the wizard runs it; it told the words "book number" alone.
+TEST_F(Wizard, TheFilterSummaryTellsTheBookNumberRange)
+{
+    auto w = wizard();
+    w->execDialog = [](QDialog& dialog) {
+        auto* filter = qobject_cast<frmFilterAccountancy*>(&dialog);
+        if (!filter)
+            return int(QDialog::Rejected);
+        QTimer::singleShot(0, filter, [filter] {
+            filter->chkBookNumberRange->setChecked(true);
+            filter->txtFromBookNumber->setText(QStringLiteral("12"));
+            filter->txtToBookNumber->setText(QStringLiteral("15"));
+            filter->cmdApply->click();
+        });
+        return dialog.exec();
+    };
+    w->show();
+    chooseType(*w, ReportType::Accountancy);
+    w->cmdNav[3]->click();
+    w->cmdFilter->click();
+    const QString range = GetResString(3268) + QStringLiteral(": ") + GetResString(3058) + QStringLiteral(" 12 ")
+        + GetResString(3059) + QStringLiteral(" 15");
+    EXPECT_TRUE(w->txtFilter->toPlainText().split(u'\n').contains(range)) << w->txtFilter->toPlainText().toStdString();
+    screenshot(*w, QStringLiteral("wizard-filter-book-number-range"));
+}
+
+// A report without rows is told in a box that Enter, Space and Esc close, shown as the user meets it:
+// the wizard hidden and the main window disabled for the run (the box took no key and the program
+// could only be killed).
+TEST_F(Wizard, TheNoDataBoxAnswersTheKeys)
+{
+    frmMain main;
+    g_frmMainForm = &main;
+    main.resize(800, 600);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    gdbMain->Execute("Delete * from Members");
+    const mdlGUI::MsgBoxHandler scripted = mdlGUI::setMsgBoxHandler(&platform::win::showMessageBox);
+    for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Space, Qt::Key_Escape }) {
+        SCOPED_TRACE(QTest::toString(key));
+        auto w = std::make_unique<frmWizard>(*g_oAppConf, gdbMain, gdbReports, &main);
+        w->today = [] { return today(); };
+        w->makeProgress = [this] { return std::make_unique<ScriptedProgress>(m_progress); };
+        w->execDialog = [this](QDialog& dialog) { return drive(dialog); };
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        chooseType(*w, ReportType::Members);
+        QString text;
+        bool active = false;
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            text = box->text();
+            if (!qEnvironmentVariable("TAMREL_SCREENSHOTS").isEmpty() && key == Qt::Key_Return)
+                screenshot(*box, QStringLiteral("wizard-no-data"));
+            // The key goes where the user's key goes: the focus of the active window.
+            active = QTest::qWaitForWindowActive(box, 2000);
+            if (QWidget* focus = QApplication::focusWidget())
+                QTest::keyClick(focus, key);
+            answered = !box->isVisible();
+            if (!answered)
+                box->done(0); // the user's key did nothing: the box is closed here, and the test fails
+        });
+        w->cmdNav[4]->click();
+        EXPECT_EQ(text, GetResString(2013));
+        EXPECT_TRUE(active);
+        EXPECT_TRUE(answered);
+        EXPECT_TRUE(main.isEnabled());
+        EXPECT_TRUE(w->isVisible());
+    }
+    mdlGUI::setMsgBoxHandler(scripted);
+    g_frmMainForm = nullptr;
+}
+
 TEST_F(Wizard, MembersListShownPrintedAndShownAgain)
 {
     auto w = wizard();
@@ -428,6 +587,8 @@ TEST_F(Wizard, AFailingStepIsToldOnceWithItsOwnText)
         + QDir::toNativeSeparators(folder) + QDir::separator();
     // A folder that cannot be written: the cause names the file, the action does not.
     const QString protectedFolder = QStringLiteral("/proc/sys");
+    // The words of a file of the program's own, after the file's name.
+    const QString programFile = GetResString(4290).mid(GetResString(4290).indexOf(QStringLiteral("%%%1")) + 4);
     const struct
     {
         const char* name;
@@ -465,6 +626,19 @@ TEST_F(Wizard, AFailingStepIsToldOnceWithItsOwnText)
             [folder] { QFile::remove(folder); },
             QFileInfo(protectedFolder).isWritable() ? sheetNotSaved : GetResString(4216) + "\r\n",
             QDir::toNativeSeparators(folder), "OpenRsInExcel" },
+        // Nothing is written into the program's folders, whatever link leads there.
+        { "a spreadsheet folder that is a link to the program's database folder", ReportType::Members, true,
+            [folder] {
+                QDir(folder).removeRecursively();
+                ASSERT_TRUE(QFile::link(g_sProgramFolder + QStringLiteral("/db"), folder));
+                platform::win::setProgramFiles(mdlMain::programFiles(QString()));
+            },
+            [folder] {
+                EXPECT_TRUE(QDir(g_sProgramFolder + QStringLiteral("/db")).entryList({ "*.xlsx" }).isEmpty());
+                QFile::remove(folder);
+                platform::win::setProgramFiles({});
+            },
+            GetResString(4216) + "\r\n", programFile, "OpenRsInExcel" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,76 @@
+#include "config/numericsettings.h"
+
+#include "core/texts.h"
+#include "core/vbconv.h"
+#include "core/vberror.h"
+
+#include <optional>
+
+namespace numericsettings {
+
+namespace {
+
+constexpr int kRefusedSetting = 4621;
+constexpr int kRefusedStoredSetting = 4622;
+constexpr int kRange = 4623;
+constexpr int kChoiceOfTwo = 4624;
+
+// The stored text as the program reads a number, rounded to a whole one; none when it is no number or
+// too large for one.
+std::optional<int> wholeNumber(const QString& text)
+{
+    if (!vb::IsNumeric(text))
+        return std::nullopt;
+    try {
+        return vb::CLng(text);
+    } catch (const VbError&) {
+        return std::nullopt;
+    }
+}
+
+// A text of the language library with its subjects filled in, or, without the library, the English
+// words that still tell the log what was refused. The range (subject rangeAt) is a phrase of the
+// language library whose numbers are isolated already: it goes in as it is, so that no number is
+// isolated twice (a minus shown after its digits).
+QString told(int textId, const QStringList& subjects, const char* english, int rangeAt = 0)
+{
+    QString text = mdlParashot::GetResString(textId);
+    if (text.isEmpty())
+        text = QString::fromLatin1(english);
+    for (int n = 1; n <= subjects.size(); ++n)
+        text = n == rangeAt ? mdlGUI::FillTemplate(text, subjects[n - 1], n)
+                            : mdlGUI::FillSubject(text, subjects[n - 1], n);
+    return text;
+}
+
+} // namespace
+
+int numericSettingValue(NumericSettingIndex index, const QString& text, QString* notice, const QString& what)
+{
+    const NumericSetting& setting = kNumericSettingTable[index];
+    if (notice)
+        notice->clear();
+    if (text.trimmed().isEmpty())
+        return setting.fallback;
+    const std::optional<int> value = wholeNumber(text);
+    if (value
+        && (setting.endsOnly ? (*value == setting.minimum || *value == setting.maximum)
+                             : (*value >= setting.minimum && *value <= setting.maximum)))
+        return *value;
+    if (notice) {
+        const QString minimum = QString::number(setting.minimum);
+        const QString maximum = QString::number(setting.maximum);
+        const QString range = setting.endsOnly ? told(kChoiceOfTwo, { minimum, maximum }, "%%%1 or %%%2")
+                                               : told(kRange, { minimum, maximum }, "%%%1 .. %%%2");
+        const QString key = QString::fromLatin1(setting.key);
+        const QString section = QString::fromLatin1(setting.section);
+        const QString fallback = QString::number(setting.fallback);
+        *notice = setting.inDatabase ? told(kRefusedStoredSetting, { key, what, section, text, range, fallback },
+                      "%%%3 %%%1 (%%%2) = %%%4 is not %%%5; %%%6 is used", 5)
+                                     : told(kRefusedSetting, { key, section, text, range, fallback },
+                                         "[%%%2] %%%1 = %%%3 is not %%%4; %%%5 is used", 4);
+    }
+    return setting.fallback;
+}
+
+} // namespace numericsettings

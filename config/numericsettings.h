@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+// Every number the program reads from a setting, each with the range it may take and the value used
+// when the stored text is blank, is no whole number or lies outside the range (which is told: see
+// numericSettingValue). The settings file's numbers are in sections of conf/Tamrel.ini; the locked
+// years' marks are rows of the main database's table PaymentTypes. The label sheet's offsets have
+// ranges that depend on the sheet, and their own table (reports/layout/labelsheet.h).
+namespace numericsettings {
+
+enum NumericSettingIndex {
+    kCharSet,
+    kFontSizeDelta,
+    kRepFontSizeDelta,
+    kNickFontCharset,
+    kMaxAmount,
+    kSignPosition,
+    kPersAccTitleOption,
+    kAliaPretBirthdayOption,
+    kYearlyParBirthdayOption,
+    kCohanimNum,
+    kLeviimNum,
+    kRMIsraelimNum,
+    kIsraelimNum,
+    kPageSize,
+    kSelReceiptsType,
+    kSelHalfPage,
+    kLockedYear,
+    kNumericSettings
+};
+
+struct NumericSetting
+{
+    const char* section; // a section of the settings file, or the database table that keeps it
+    const char* key;
+    int fallback;
+    int minimum;
+    int maximum;
+    bool inDatabase = false;
+    bool endsOnly = false; // a choice of two values: the minimum or the maximum, nothing between
+};
+
+// The settings by index (see each row for why its range is what a user needs).
+inline constexpr std::array<NumericSetting, kNumericSettings> kNumericSettingTable = { {
+    // A character set number of a font, as the fonts dialog of any system numbers them.
+    { "General", "charSet", 1, 0, 255 },
+    // Points added to every text of the windows: smaller for a small screen, far larger for weak eyes;
+    // 100000 made every text an empty box.
+    { "General", "fontsizedelta", 0, -4, 12 },
+    // Points added to the texts of reports: their boxes hold a few points more or less; 100000 printed
+    // pages without a text.
+    { "General", "repfontsizedelta", 0, -4, 6 },
+    { "General", "nickfontcharset", 0, 0, 255 },
+    // The largest amount of one money or honour record, as the settings dialog takes it: not below
+    // zero, up to seven digits.
+    { "CurrencySettings", "MaxAmount", 10000, 0, 9999999 },
+    // 0: the sign after the amount, 1: before it.
+    { "CurrencySettings", "SignPosition", 0, 0, 1 },
+    // The report options as their dialogs store them: -1 none chosen, 0 or 1 the choice.
+    { "ReportCustomization", "PersAccountancy_TitleOption", 0, -1, 1 },
+    { "ReportCustomization", "AliayPret_BirthdayOption", 0, -1, 1 },
+    { "ReportCustomization", "YearlyPar_BirthdayOption", 0, -1, 1 },
+    // Candidates without an obligation listed for each turn group: the three digits the filter takes.
+    { "ReportCustomization", "CohanimNum", 1, 0, 999 },
+    { "ReportCustomization", "LeviimNum", 1, 0, 999 },
+    { "ReportCustomization", "RMIsraelimNum", 5, 0, 999 },
+    { "ReportCustomization", "IsraelimNum", 5, 0, 999 },
+    // The paper of the wizard's reports and of large receipts, the two the program prints on: 1 Letter
+    // or 9 A4; none chosen yet, the wizard offers its first.
+    { "ReportCustomization", "PageSize", -1, 1, 9, false, true },
+    // The receipts' size: 1 large, 2 medium, 3 small; and the large receipt on half a page (0 or 1).
+    { "ReportCustomization", "SelReceiptsType", 3, 1, 3 },
+    { "ReportCustomization", "SelHalfPage", 0, 0, 1 },
+    // A civil year's mark in the main database: 0 open, 1 (or -1, an older true) locked.
+    { "PaymentTypes", "Description", 0, -1, 1, true, false },
+} };
+
+// The value the program takes for a setting's stored text: the number it holds, rounded to a whole
+// number as the program reads numbers (vb::CLng), or the
+// setting's fallback when it is blank, is no whole number or lies outside the setting's range. For the
+// last two, notice receives the user's notice (UI text 4621, or 4622 for a setting of the database,
+// with "what" naming its row, such as the year) naming the setting, what it holds, its range (UI text
+// 4623, or 4624 for a choice of two) and the value used; it is cleared otherwise.
+int numericSettingValue(
+    NumericSettingIndex setting, const QString& text, QString* notice = nullptr, const QString& what = QString());
+
+} // namespace numericsettings

@@ -1,0 +1,41 @@
+#include "core/db/rowasread.h"
+
+#include "core/texts.h"
+#include "platform/db/database.h"
+
+namespace mdlDB {
+
+RowAsRead readRowAsRead(
+    db::Database& db, const QString& table, const QString& keyColumn, const QVariant& key, const QStringList& columns)
+{
+    QStringList names;
+    const auto rows = db.readRows(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
+            .arg(columns.isEmpty() ? QStringLiteral("*") : columns.join(QLatin1Char(',')), table, keyColumn),
+        { key }, &names);
+    RowAsRead row;
+    if (rows.empty())
+        return row;
+    row.table = table;
+    row.keyColumn = keyColumn;
+    row.key = key;
+    row.columns = names;
+    row.values = rows.front();
+    return row;
+}
+
+RowChanged::RowChanged()
+    : VbError(-1, mdlParashot::GetResString(4272))
+{
+}
+
+void requireRowAsRead(db::Database& db, const RowAsRead& asRead)
+{
+    if (!asRead.isRead())
+        return;
+    const RowAsRead now = readRowAsRead(db, asRead.table, asRead.keyColumn, asRead.key, asRead.columns);
+    if (now.values != asRead.values)
+        throw RowChanged();
+}
+
+} // namespace mdlDB

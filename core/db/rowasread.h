@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/vberror.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace db {
+class Database;
+}
+
+// What a window read of one stored row, so that its save can tell whether the row was changed
+// meanwhile (by another copy of the program on the same database, or another window) and then
+// overwrite nothing. A window that writes back a row it read keeps the row as read, and its save calls
+// requireRowAsRead inside its write transaction before it writes.
+namespace mdlDB {
+
+struct RowAsRead
+{
+    QString table; // empty: nothing read (a new row), nothing to compare
+    QString keyColumn;
+    QVariant key;
+    QStringList columns; // the columns compared
+    QVector<QVariant> values; // their values as read, in the order of columns
+
+    bool isRead() const { return !table.isEmpty(); }
+    bool operator==(const RowAsRead&) const = default;
+};
+
+// The row of table whose keyColumn holds key, as read now: the given columns, or every column of the
+// table when none are given. table, keyColumn and columns are the program's own names, never a value
+// from outside. Nothing read (isRead() false) when there is no such row. Throws db::DbError.
+RowAsRead readRowAsRead(db::Database& db, const QString& table, const QString& keyColumn, const QVariant& key,
+    const QStringList& columns = {});
+
+// The row was changed or deleted since the window read it: its description is UI text 4272.
+class RowChanged : public VbError
+{
+public:
+    RowChanged();
+};
+
+// Inside the caller's write transaction: throws RowChanged when the row read is gone or any of its
+// columns holds another value than it did; does nothing for a row not read (a new one).
+void requireRowAsRead(db::Database& db, const RowAsRead& asRead);
+
+} // namespace mdlDB

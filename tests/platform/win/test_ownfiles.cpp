@@ -1,0 +1,183 @@
+#include "platform/win/ownfiles.h"
+#include "platform/win/wholefd.h"
+#include "platform/win/wholefile.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include <unistd.h>
+
+using platform::win::ProgramFile;
+
+namespace {
+
+// An installation (prog/ with its folders and files), the user's settings store and component
+// registry beside it, a database the settings name elsewhere (data/), and the user's folder (out/).
+class ProgramFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        for (const char* folder : { "prog/conf/Styles", "prog/db", "prog/pic", "prog/bin", "config", "data", "out" })
+            ASSERT_TRUE(QDir().mkpath(path(folder)));
+        const struct
+        {
+            const char* file;
+            QByteArray text;
+        } files[] = {
+            { "prog/conf/Tamrel.ini", "[General]\n" },
+            { "prog/conf/Styles/Blue.qss", "QWidget {}" },
+            { "prog/db/info1.tmr", m_database },
+            { "prog/db/info2.tmr", m_database },
+            { "prog/pic/0.jpg", "\xff\xd8\xff\xe0 a member's picture" },
+            { "config/registry.ini", "; Component registry\n" },
+            { "config/user-registry.ini", "[Settings]\n" },
+            { "data/synagogue.tmr", m_database },
+            { "out/backup-2026.tmr", m_database }, // a copy of a database, made by the backup tool
+            { "out/old.pdf", "%PDF printed before" },
+        };
+        for (const auto& f : files)
+            write(f.file, f.text);
+        m_own.databases = { local("prog/db/info1.tmr"), local("prog/db/info2.tmr"), local("data/synagogue.tmr") };
+        m_own.files = { local("prog/conf/Tamrel.ini"), local("config/registry.ini"), local("config/registry.ini.lock"),
+            local("config/user-registry.ini") };
+        for (const char* folder : { "prog/conf", "prog/db", "prog/pic", "prog/bin" })
+            m_own.folders.push_back(local(folder));
+    }
+    void TearDown() override { platform::win::setProgramFiles({}); }
+
+    QString path(const char* relative) const { return m_dir.filePath(QString::fromUtf8(relative)); }
+    std::string local(const char* relative) const { return QFile::encodeName(path(relative)).toStdString(); }
+    void write(const char* relative, const QByteArray& text)
+    {
+        QFile file(path(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+    }
+    QByteArray contentOf(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    }
+    void symlink(const char* target, const char* link) { ASSERT_EQ(::symlink(target, local(link).c_str()), 0) << link; }
+    void hardLink(const char* file, const char* link)
+    {
+        ASSERT_EQ(::link(local(file).c_str(), local(link).c_str()), 0) << link;
+    }
+
+    QTemporaryDir m_dir;
+    const QByteArray m_database = QByteArray("SQLite format 3\0 and its pages", 31);
+    platform::win::ProgramFiles m_own;
+};
+
+} // namespace
+
+// Every name that is, or leads by links or as another name (a hard link) to, a file of the program
+// (a database or its journal, also one not made yet, the settings, the registry and its lock, a
+// settings store, anything in the program's folders, any database) is judged so; the user's own files
+// and new names outside the program's folders are not. The one writer of whole files refuses the
+// first ones with ProgramFile and leaves every file as it was, and writes the others.
+TEST_F(ProgramFilesTest, ANameThatIsOrLeadsToAFileOfTheProgramIsRefusedAndNothingIsWritten)
+{
+    symlink("../prog/db/info1.tmr", "out/report.pdf");
+    symlink("report.pdf", "out/chain.pdf");
+    hardLink("prog/db/info1.tmr", "out/hard.pdf");
+    symlink("../prog/db", "out/dblink");
+    symlink("../prog/db/info1.tmr-journal", "out/journal.pdf");
+    symlink("../data/synagogue.tmr-wal", "out/wal.pdf");
+    symlink("../prog/conf/Tamrel.ini", "out/settings.pdf");
+    hardLink("config/user-registry.ini", "out/store.pdf");
+    symlink("../config/registry.ini.lock", "out/lock.pdf");
+    hardLink("prog/pic/0.jpg", "out/picture.pdf");
+    hardLink("prog/conf/Styles/Blue.qss", "out/style.pdf");
+    const struct
+    {
+        const char* what;
+        const char* file;
+        ProgramFile judged;
+    } cases[] = {
+        { "a link to the main database", "out/report.pdf", ProgramFile::Database },
+        { "a link to that link", "out/chain.pdf", ProgramFile::Database },
+        { "another name of the main database", "out/hard.pdf", ProgramFile::Database },
+        { "the main database itself", "prog/db/info1.tmr", ProgramFile::Database },
+        { "the database the settings name", "data/synagogue.tmr", ProgramFile::Database },
+        { "a link to a journal not made yet", "out/journal.pdf", ProgramFile::Database },
+        { "a link to the other database's journal", "out/wal.pdf", ProgramFile::Database },
+        { "a copy of a database", "out/backup-2026.tmr", ProgramFile::Database },
+        { "the journal beside a copy of a database", "out/backup-2026.tmr-journal", ProgramFile::Database },
+        { "a link to the settings file", "out/settings.pdf", ProgramFile::Other },
+        { "another name of a settings store", "out/store.pdf", ProgramFile::Other },
+        { "a link to the registry's lock not made yet", "out/lock.pdf", ProgramFile::Other },
+        { "another name of a member's picture", "out/picture.pdf", ProgramFile::Other },
+        { "another name of a style sheet", "out/style.pdf", ProgramFile::Other },
+        { "a new file in the database folder through a linked folder", "out/dblink/report.pdf", ProgramFile::Other },
+        { "a new file in a folder inside the settings folder", "prog/conf/Styles/new.pdf", ProgramFile::Other },
+        { "a new file in the libraries folder", "prog/bin/report.pdf", ProgramFile::Other },
+        { "the user's file", "out/old.pdf", ProgramFile::None },
+        { "a new file of the user", "out/new.pdf", ProgramFile::None },
+        { "a new file in the program's folder itself", "prog/report.pdf", ProgramFile::None },
+    };
+    platform::win::setProgramFiles(m_own);
+    const QStringList kept = { path("prog/db/info1.tmr"), path("data/synagogue.tmr"), path("prog/conf/Tamrel.ini"),
+        path("config/user-registry.ini"), path("prog/pic/0.jpg"), path("out/backup-2026.tmr") };
+    QList<QByteArray> before;
+    for (const QString& file : kept)
+        before << contentOf(file);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(platform::win::programFileOf(local(c.file), m_own), c.judged);
+        const QStringList folderBefore
+            = QDir(QFileInfo(path(c.file)).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden);
+        platform::win::WholeFile file;
+        const bool written = file.open(path(c.file)) && file.write("%PDF new", 8) && file.commit();
+        EXPECT_EQ(written, c.judged == ProgramFile::None);
+        if (c.judged != ProgramFile::None) {
+            EXPECT_EQ(file.refusal().by, platform::win::WriteRefusal::By::ProgramFile);
+            EXPECT_EQ(file.error(), EPERM);
+            EXPECT_EQ(
+                QDir(QFileInfo(path(c.file)).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden), folderBefore)
+                << "nothing is made or removed beside it";
+        } else {
+            EXPECT_EQ(contentOf(path(c.file)), "%PDF new");
+        }
+        for (int i = 0; i < kept.size(); ++i)
+            EXPECT_EQ(contentOf(kept[i]), before[i]) << kept[i].toStdString() << " was written";
+    }
+    EXPECT_TRUE(QFileInfo(path("out/report.pdf")).isSymLink()) << "a refused link stays the link it was";
+    EXPECT_FALSE(QFile::exists(path("prog/db/info1.tmr-journal")));
+}
+
+// The program's own writers write their files (the settings, the registry) as the program's, while a
+// file named from outside that leads to one is refused; the databases are added as they are opened.
+TEST_F(ProgramFilesTest, TheProgramsOwnWritersWriteItsFilesAndOpenedDatabasesAreAdded)
+{
+    symlink("../prog/db/info1.tmr", "out/report.pdf");
+    platform::win::setProgramFiles(m_own);
+    platform::win::WholeFile settings(
+        platform::win::WholeFile::Making::Unnamed, platform::win::WholeFile::Owner::Program);
+    ASSERT_TRUE(settings.open(path("prog/conf/Tamrel.ini")) && settings.write("[New]\n", 6) && settings.commit());
+    EXPECT_EQ(contentOf(path("prog/conf/Tamrel.ini")), "[New]\n");
+    EXPECT_EQ(platform::win::writeWholeFd(
+                  local("config/registry.ini"), "; new\n", nullptr, platform::win::WholeFd::Owner::Program),
+        0);
+    EXPECT_EQ(contentOf(path("config/registry.ini")), "; new\n");
+    platform::win::WriteRefusalFd refusal;
+    EXPECT_EQ(platform::win::writeWholeFd(local("out/report.pdf"), "%PDF", &refusal), EPERM);
+    EXPECT_EQ(refusal.by, platform::win::WriteRefusalFd::By::ProgramFile);
+
+    // Told of the databases one by one, as the program opens them.
+    platform::win::setProgramFiles({});
+    platform::win::addProgramDatabase(local("data/synagogue.tmr"));
+    platform::win::addProgramDatabase(local("data/synagogue.tmr"));
+    EXPECT_EQ(platform::win::programFiles().databases.size(), 1u);
+    symlink("../data/synagogue.tmr-journal", "out/journal.pdf");
+    EXPECT_EQ(platform::win::writeWholeFd(local("out/journal.pdf"), "%PDF", &refusal), EPERM);
+    EXPECT_FALSE(QFile::exists(path("data/synagogue.tmr-journal")));
+}
