@@ -1,12 +1,15 @@
 #include "backup/frmmain.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "backup/backupjob.h"
 #include "core/msgbox.h"
 #include "platform/win/plaintext.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -19,9 +22,11 @@ namespace {
 int px(int twips, int dpi) { return (twips * dpi + 720) / 1440; }
 } // namespace
 
-frmMain::frmMain(Clock clock, QWidget* parent)
+frmMain::frmMain(Clock clock, QWidget* parent, Job job)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_clock(std::move(clock))
+    , m_job(job ? std::move(job)
+                : Job([](const QString& installFolder, const QDateTime& now) { return runBackup(installFolder, now); }))
 {
     setWindowTitle(QStringLiteral("Confirmation"));
     const int dpi = logicalDpiX();
@@ -54,13 +59,47 @@ frmMain::frmMain(Clock clock, QWidget* parent)
 
 void frmMain::cmdOK_Click()
 {
+    if (m_busy)
+        return;
+    // A backup of a large database takes a while: it runs on a thread of its own while this window
+    // keeps painting; the buttons are disabled and the window cannot be closed until it ends, so
+    // the outcome is always told.
+    m_busy = true;
+    m_cmdOK->setEnabled(false);
+    m_cmdCancel->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const BackupResult result = runBackup(readInstallFolder(), m_clock());
+    const QString installFolder = readInstallFolder();
+    const QDateTime now = m_clock();
+    BackupResult result;
+    QEventLoop waiting;
+    std::thread worker([&] {
+        result = m_job(installFolder, now);
+        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
     QApplication::restoreOverrideCursor();
+    m_cmdOK->setEnabled(true);
+    m_cmdCancel->setEnabled(true);
+    m_busy = false;
     mdlGUI::MsgBoxEx(
         result.message, result.saved ? mdlGUI::vbInformation : mdlGUI::vbCritical, QStringLiteral("TheTamrelBackUp"));
     if (result.saved)
         accept();
+}
+
+void frmMain::reject()
+{
+    if (!m_busy)
+        QDialog::reject();
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (m_busy)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
 }
 
 } // namespace backup

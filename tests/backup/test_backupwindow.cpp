@@ -7,9 +7,15 @@
 #include "core/msgbox.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTextLayout>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -132,6 +138,42 @@ TEST_F(BackupWindow, ARecordedFolderThatIsNoInstallationIsRefusedAndTheWindowSta
     EXPECT_TRUE(m_window->isVisible());
     EXPECT_EQ(QDir(stale + "/db").entryList(QDir::Files), QStringList({ "info1.tmr" }));
     EXPECT_EQ(dbFolderFiles(), QStringList({ "info1.tmr" }));
+}
+
+// A backup of a large database takes seconds: the window keeps answering its events meanwhile, with
+// its buttons disabled, and neither Esc nor the close box ends it before the outcome is told.
+TEST_F(BackupWindow, WhileTheBackupRunsTheWindowKeepsItsEventsAndCannotBeClosed)
+{
+    std::atomic<bool> windowAnswered = false;
+    bool buttonsDisabled = false;
+    bool stayedOpen = false;
+    backup::frmMain window([] { return kNoon; }, nullptr,
+        [&](const QString& installFolder, const QDateTime& now) {
+            // Holds the backup until the window's thread has run a timer (at most 10 s, so that a
+            // window that does not answer fails the test rather than hanging it).
+            for (int i = 0; i < 1000 && !windowAnswered; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return backup::runBackup(installFolder, now);
+        });
+    window.show();
+    QTimer::singleShot(0, &window, [&] {
+        buttonsDisabled = !window.cmdOK()->isEnabled() && !window.cmdCancel()->isEnabled() && window.isBusy();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&window, &esc);
+        window.close();
+        window.reject();
+        stayedOpen = window.isVisible();
+        windowAnswered = true;
+    });
+    window.cmdOK()->click();
+
+    EXPECT_TRUE(windowAnswered);
+    EXPECT_TRUE(buttonsDisabled);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(m_shown.size(), 1);
+    EXPECT_TRUE(m_shown[0].startsWith("Database copy is saved as ")) << m_shown[0].toStdString();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.result(), QDialog::Accepted);
 }
 
 TEST_F(BackupWindow, TheSavedNameReadsLeftToRightInTheMessageWithAHebrewMonth)
