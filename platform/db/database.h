@@ -395,10 +395,12 @@ public:
     // kind throws.
     void setValue(int index, const QVariant& value);
     void setValue(const QString& name, const QVariant& value);
-    // From now on setValue stores a text longer than its column cut to the column's size, its last
-    // character the mark fitTextMark, instead of refusing it: for a working table whose rows a
-    // report shows, where a stored text that outgrew its column is shown, never a failure.
-    void cutLongTexts() { m_cutLongTexts = true; }
+    // From now on setValue stores what a stored row held where the column cannot hold it, instead of
+    // refusing it: a text longer than its column cut to the column's size, its last character the mark
+    // fitTextMark, and a number beyond a whole-number column's range as the whole number it is. For a
+    // working table whose rows a report shows, where a stored value that outgrew its column is shown,
+    // never a failure.
+    void keepStoredValues() { m_keepStoredValues = true; }
 
     bool isUpdatable() const;
     EditMode editMode() const { return m_mode; }
@@ -440,7 +442,7 @@ private:
     std::vector<QVariant> m_buffer;
     std::vector<bool> m_changed;
     bool m_noMatch = false;
-    bool m_cutLongTexts = false;
+    bool m_keepStoredValues = false;
 };
 
 // The mark that ends a text cut to fit its column.

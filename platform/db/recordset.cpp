@@ -241,11 +241,7 @@ void Recordset::setValue(int index, const QVariant& value)
     if (m_mode == EditMode::Edit && !m_changed[index] && value.typeId() == QMetaType::QString
         && m_buffer[index].typeId() == QMetaType::QString && value.toString() == m_buffer[index].toString())
         return;
-    if (m_cutLongTexts && info.type == FieldType::Text && info.size > 0 && value.typeId() == QMetaType::QString
-        && value.toString().size() > info.size)
-        m_buffer[index] = coerceForField(info, fitText(value.toString(), info.size));
-    else
-        m_buffer[index] = coerceForField(info, value);
+    m_buffer[index] = m_keepStoredValues ? coerceKeepingStored(info, value) : coerceForField(info, value);
     m_changed[index] = true;
 }
 

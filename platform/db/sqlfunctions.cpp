@@ -393,8 +393,12 @@ QVariant valueAsRead(const QVariant& stored, FieldType type)
     case FieldType::Long:
     case FieldType::Integer:
     case FieldType::Byte: {
-        if (stored.typeId() == QMetaType::Double)
-            return QVariant(int(std::nearbyint(stored.toDouble())));
+        if (stored.typeId() == QMetaType::Double) {
+            const double whole = std::nearbyint(stored.toDouble());
+            if (whole >= INT32_MIN && whole <= INT32_MAX)
+                return QVariant(int(whole));
+            return std::fabs(whole) < kWhole64Limit ? QVariant(qint64(whole)) : QVariant(whole);
+        }
         const qint64 v = stored.toLongLong();
         return v >= INT32_MIN && v <= INT32_MAX ? QVariant(int(v)) : QVariant(v);
     }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace db {
 
@@ -408,6 +409,15 @@ namespace {
 
 [[noreturn]] void conversionError() { throw DbError(QStringLiteral("Data type conversion error.")); }
 
+// The whole numbers a Long, Integer or Byte column holds.
+std::pair<qint64, qint64> wholeRange(FieldType type)
+{
+    if (type == FieldType::Long)
+        return { INT32_MIN, INT32_MAX };
+    return type == FieldType::Integer ? std::pair<qint64, qint64> { -32768, 32767 }
+                                      : std::pair<qint64, qint64> { 0, 255 };
+}
+
 double numberOf(const QVariant& v)
 {
     if (v.typeId() == QMetaType::Bool)
@@ -434,9 +444,8 @@ QVariant coerceForField(const FieldInfo& field, const QVariant& value)
     case FieldType::Integer:
     case FieldType::Byte: {
         const double d = std::nearbyint(numberOf(value));
-        const double lo = field.type == FieldType::Long ? INT32_MIN : field.type == FieldType::Integer ? -32768 : 0;
-        const double hi = field.type == FieldType::Long ? INT32_MAX : field.type == FieldType::Integer ? 32767 : 255;
-        if (d < lo || d > hi)
+        const auto [lo, hi] = wholeRange(field.type);
+        if (d < double(lo) || d > double(hi))
             throw DbError(QStringLiteral("Overflow."));
         return QVariant(int(d));
     }
@@ -485,6 +494,39 @@ QVariant coerceForField(const FieldInfo& field, const QVariant& value)
         break;
     }
     return value;
+}
+
+QVariant coerceKeepingStored(const FieldInfo& field, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return coerceForField(field, value);
+    switch (field.type) {
+    case FieldType::Text:
+        if (field.size > 0 && value.typeId() == QMetaType::QString && value.toString().size() > field.size)
+            return coerceForField(field, fitText(value.toString(), field.size));
+        break;
+    case FieldType::Long:
+    case FieldType::Integer:
+    case FieldType::Byte: {
+        if (value.typeId() == QMetaType::Bool)
+            break;
+        const auto [lo, hi] = wholeRange(field.type);
+        // A 64-bit whole number as it is: a double would round one beyond 2^53.
+        if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
+            const qint64 whole = value.toLongLong();
+            if (whole < lo || whole > hi)
+                return QVariant(whole);
+            break;
+        }
+        const double d = std::nearbyint(numberOf(value));
+        if (std::isfinite(d) && (d < double(lo) || d > double(hi)))
+            return std::fabs(d) < kWhole64Limit ? QVariant(qint64(d)) : QVariant(d);
+        break;
+    }
+    default:
+        break;
+    }
+    return coerceForField(field, value);
 }
 
 } // namespace db

@@ -58,8 +58,11 @@ Q_ALWAYS_INLINE Cell readCell(sqlite3_stmt* stmt, int column, FieldType type, Ro
     case FieldType::Byte:
         if (storage == SQLITE_INTEGER)
             return intCell(sqlite3_value_int64(value));
-        if (storage == SQLITE_FLOAT)
-            return intCell(qint64(std::nearbyint(sqlite3_value_double(value))));
+        if (storage == SQLITE_FLOAT) {
+            // A real beyond the 64-bit whole numbers stays the real it is.
+            const double whole = std::nearbyint(sqlite3_value_double(value));
+            return std::fabs(whole) < kWhole64Limit ? intCell(qint64(whole)) : realCell(whole);
+        }
         break;
     case FieldType::YesNo:
         if (number)

@@ -27,11 +27,12 @@ inline const QString kEmptyMark = QStringLiteral("  -  ");
 
 // A record set to append rows to a working table of the reports database; the rows are written
 // and not kept, as a fill only adds them. A text longer than its column (stored by another program,
-// or made longer by its translation) is written cut with a mark: a report never fails on one.
+// or made longer by its translation) is written cut with a mark, and a number beyond a whole-number
+// column's range as it is: a report never fails on one.
 inline db::Recordset openForAppend(db::Database& reports, const QString& table)
 {
     db::Recordset rows = reports.OpenAppendOnly(table);
-    rows.cutLongTexts();
+    rows.keepStoredValues();
     return rows;
 }
 

@@ -549,6 +549,53 @@ TEST_F(RecordsetTest, AppendOnlySetsWriteRowsWithoutKeepingThem)
     EXPECT_THROW(m_db->OpenAppendOnly(QStringLiteral("NoSuchTable")), DbError);
 }
 
+// A set that keeps stored values (a report's working table) writes what a stored row held where its
+// column cannot hold it, and reads it back as it was: a number whose whole value lies beyond a
+// whole-number column's range as that whole number, a text longer than its column cut with the mark.
+// A set that does not keep them refuses both, as ever ("Overflow." failed every report of a member
+// whose stored number outgrew its column).
+TEST_F(RecordsetTest, ASetThatKeepsStoredValuesWritesWhatItsColumnsCannotHold)
+{
+    const struct
+    {
+        QVariant given;
+        QVariant kept;
+    } cases[] = {
+        { 1e10, qint64(10000000000) },
+        { -1e10, qint64(-10000000000) },
+        { qint64(5000000000), qint64(5000000000) },
+        { qint64(2147483648), qint64(2147483648) },
+        { qint64(-2147483649), qint64(-2147483649) },
+        { qint64(9007199254740993), qint64(9007199254740993) }, // beyond a double's whole numbers
+        { 32768, 32768 }, // beyond an Integer column
+        { 40000.5, 40000 }, // rounded half to even, as a whole-number column stores
+        { QStringLiteral("70000"), 70000 },
+        { 1e30, 1e30 },
+        { 12, 12 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given.toString().toStdString());
+        m_db->Execute(QStringLiteral("Delete from People"));
+        Recordset refusing = m_db->OpenAppendOnly(QStringLiteral("People"));
+        refusing.AddNew();
+        if (c.given == QVariant(12))
+            refusing.setValue(QStringLiteral("Age"), c.given);
+        else
+            EXPECT_THROW(refusing.setValue(QStringLiteral("Age"), c.given), DbError);
+        refusing.CancelUpdate();
+        Recordset rs = m_db->OpenAppendOnly(QStringLiteral("People"));
+        rs.keepStoredValues();
+        rs.AddNew();
+        rs.setValue(QStringLiteral("Age"), c.given);
+        rs.setValue(QStringLiteral("Family"), QStringLiteral("Abcdefghijklmnop"));
+        rs.Update();
+        Recordset back = m_db->OpenSnapshot(QStringLiteral("Select Age, Family from People"));
+        ASSERT_EQ(back.RecordCount(), 1);
+        EXPECT_EQ(back.value(0), c.kept);
+        EXPECT_EQ(back.value(1).toString(), QStringLiteral("Abcdefghi") + QChar(fitTextMark));
+    }
+}
+
 // Rows that set different columns, one after another, each write exactly the columns they set:
 // a column left out takes its default.
 TEST_F(RecordsetTest, AppendedRowsOfAlternatingColumnsWriteTheirOwnColumns)
