@@ -26,6 +26,8 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <exception>
 
 std::shared_ptr<db::Database> gdbMain;
@@ -408,6 +410,16 @@ QString strClearNull(const QVariant& value, const QString& defaultValue)
 qint32 lngClearNull(const QVariant& value, qint32 defaultValue)
 {
     return vb::IsNull(value) ? defaultValue : vb::CLng(value);
+}
+
+qint32 codeClearNull(const QVariant& value, qint32 defaultValue)
+{
+    if (db::isNumberType(value)) {
+        const double whole = std::nearbyint(value.toDouble());
+        if (!(whole >= double(INT32_MIN) && whole <= double(INT32_MAX)))
+            return defaultValue;
+    }
+    return lngClearNull(value, defaultValue);
 }
 
 qint16 intClearNull(const QVariant& value, qint16 defaultValue)

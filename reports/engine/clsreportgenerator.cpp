@@ -444,7 +444,7 @@ struct LedgerRun
 
     QString memberName(const QVariant& id)
     {
-        const int key = mdlDB::lngClearNull(id, -1);
+        const int key = mdlDB::codeClearNull(id, -1);
         auto found = memberNames.constFind(key);
         if (found == memberNames.constEnd()) {
             found = memberNames.insert(key, translate(QStringLiteral("MemberID"), id, QString()).toString());
@@ -459,7 +459,7 @@ void writeLedgerColumns(const db::Recordset& source, db::Recordset& target, Ledg
 {
     bool withMember = false;
     if (run.personal) {
-        const int m = mdlDB::lngClearNull(source.value(requiredColumn(source, "MemberID")), -1);
+        const int m = mdlDB::codeClearNull(source.value(requiredColumn(source, "MemberID")), -1);
         if (m <= 0) {
             run.prevMember = -1000000;
             run.runningBalance = 0;
@@ -486,7 +486,7 @@ void writeLedgerColumns(const db::Recordset& source, db::Recordset& target, Ledg
     const int signedAmount = requiredColumn(target, "SignedAmount");
     target.setValue(debts, 0.0);
     target.setValue(signedAmount, 0.0);
-    const int t = mdlDB::lngClearNull(source.value(requiredColumn(source, "TransactionID")), -1);
+    const int t = mdlDB::codeClearNull(source.value(requiredColumn(source, "TransactionID")), -1);
     const double a = mdlDB::dblClearNull(source.value(requiredColumn(source, "Amount")), 0);
     const mdlDB::LedgerMovement rule = mdlDB::ledgerMovement(transactionTypeOf(t), a);
     trace.set(QStringLiteral("\r\n Movement date"));
@@ -524,7 +524,7 @@ void writeLedgerColumns(const db::Recordset& source, db::Recordset& target, Ledg
 // The member's overall balance beside each of the personal accountancy's rows.
 void writeMemberBalance(const db::Recordset& source, db::Recordset& target, LedgerRun& run)
 {
-    const int m = mdlDB::lngClearNull(source.value(requiredColumn(source, "MemberID")), 0);
+    const int m = mdlDB::codeClearNull(source.value(requiredColumn(source, "MemberID")), 0);
     auto balance = run.balances.constFind(m);
     if (balance == run.balances.constEnd())
         balance = run.balances.insert(m, mdlDB::GetMemberBalance(run.database, m, -1));
@@ -539,13 +539,13 @@ void writeMemberColumns(db::Database& database, const db::Recordset& source, db:
     trace.set(QStringLiteral("\r\n calculating members reports calculations."));
     target.setValue(requiredColumn(target, "Balance"),
         mdlDB::GetMemberBalance(
-            database, mdlDB::lngClearNull(source.value(requiredColumn(source, "MemberID")), 0), -1));
+            database, mdlDB::codeClearNull(source.value(requiredColumn(source, "MemberID")), 0), -1));
     const int mobile = requiredColumn(target, "SpouseMobile");
     const int email = requiredColumn(target, "SpouseEmail");
     target.setValue(mobile, kEmptyMark);
     target.setValue(email, kEmptyMark);
-    if (rules.spouseContacts && mdlDB::lngClearNull(source.value(requiredColumn(source, "marrid")), 0) == 1) {
-        const int spouse = mdlDB::lngClearNull(source.value(requiredColumn(source, "SpouseID")), -1);
+    if (rules.spouseContacts && mdlDB::codeClearNull(source.value(requiredColumn(source, "marrid")), 0) == 1) {
+        const int spouse = mdlDB::codeClearNull(source.value(requiredColumn(source, "SpouseID")), -1);
         db::Recordset sp = database.OpenSnapshot(
             QStringLiteral("Select MobilePhone, Email from Members where MemberID=?"), { spouse });
         if (!sp.Eof()) {

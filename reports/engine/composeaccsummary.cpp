@@ -87,12 +87,12 @@ bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const m
     int previousType = 0;
     int lastMember = -1;
     SummaryLine line;
-    const auto keyOf = [](const QVariant& member) { return mdlDB::lngClearNull(member, -1000); };
+    const auto keyOf = [](const QVariant& member) { return mdlDB::codeClearNull(member, -1000); };
 
     for (source.MoveFirst(); !source.Eof(); source.MoveNext()) {
         if (m_progress->step())
             return false;
-        const int t = mdlDB::lngClearNull(source.value(QStringLiteral("TransactionID")), 0);
+        const int t = mdlDB::codeClearNull(source.value(QStringLiteral("TransactionID")), 0);
         const TransactionType type = transactionTypeOf(t);
         const bool transfer = mdlDB::ledgerMovement(type, 0).transfer;
         const QVariant member = source.value(QStringLiteral("MemberID"));
@@ -131,7 +131,7 @@ bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const m
             first = false;
         }
 
-        const int k = mdlDB::lngClearNull(currentKey, -1);
+        const int k = mdlDB::codeClearNull(currentKey, -1);
         lastMember = k;
         const double a = mdlDB::dblClearNull(source.value(QStringLiteral("Amount")), 0);
         const QString id = mdlDB::strClearNull(source.value(QStringLiteral("AccountancyID")));

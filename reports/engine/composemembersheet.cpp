@@ -324,8 +324,8 @@ void writeMemberRow(AppendedRows& rows, const db::Recordset& source, const Sheet
     rows.start();
     write(plan.before);
 
-    const int marital = mdlDB::lngClearNull(source.value(plan.maritalColumn), 0);
-    const int spouseID = mdlDB::lngClearNull(source.value(plan.spouseColumn), -1);
+    const int marital = mdlDB::codeClearNull(source.value(plan.maritalColumn), 0);
+    const int spouseID = mdlDB::codeClearNull(source.value(plan.spouseColumn), -1);
     const auto [spouse, spouseRows] = (marital == 1 || marital == 3) && spouseID != -1 ? related.spouses.find(spouseID)
                                                                                        : std::pair<int, int> { 0, 0 };
     if (spouseRows > 0) {
@@ -346,7 +346,7 @@ void writeMemberRow(AppendedRows& rows, const db::Recordset& source, const Sheet
     // Each numbered column takes the member's n-th memorial day or child packed as one text, or
     // nothing past the last.
     const bool withKey = member.isValid() && !member.isNull();
-    const qint64 key = mdlDB::lngClearNull(member, -1);
+    const qint64 key = mdlDB::codeClearNull(member, -1);
     const auto setPacked = [&](const std::vector<int>& targets, const RowGroups& groups, const auto& pack) {
         const auto [first, count] = withKey ? groups.find(key) : std::pair<int, int> { 0, 0 };
         for (int n = 0; n < int(targets.size()); ++n)
@@ -360,7 +360,7 @@ void writeMemberRow(AppendedRows& rows, const db::Recordset& source, const Sheet
     const RowBlock& members = related.members;
     setPacked(plan.familyTargets, related.children, [&](int c) {
         // The child's name as the member field's display text gives it.
-        const QString name = mdlDB::lngClearNull(members.value(c, 0), -1) < 0
+        const QString name = mdlDB::codeClearNull(members.value(c, 0), -1) < 0
             ? QString()
             : mdlDB::strClearNull(members.value(c, RelatedRows::kFamily)) + QLatin1Char(' ')
                 + mdlDB::strClearNull(members.value(c, 1));

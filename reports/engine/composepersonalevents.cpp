@@ -336,7 +336,7 @@ People readPeople(db::Recordset& source)
     const QString nameTemplate = GetResString(2121);
     for (; !source.Eof(); source.MoveNext()) {
         Person p;
-        p.memberID = mdlDB::lngClearNull(source.value(cMember), -1);
+        p.memberID = mdlDB::codeClearNull(source.value(cMember), -1);
         p.family = mdlDB::strClearNull(source.value(cFamily));
         p.firstName = mdlDB::strClearNull(source.value(cFirstName));
         p.member
@@ -348,9 +348,9 @@ People readPeople(db::Recordset& source)
         fullName = mdlGUI::FillTemplate(fullName, mdlDB::strClearNull(source.value(cMidName)), 3);
         p.fullName = fullName.toUtf8();
         p.birthday = sourceDate(source, cBirthdaySerial, cBirthday);
-        if (mdlDB::lngClearNull(source.value(cMarried), 0) == 1) {
+        if (mdlDB::codeClearNull(source.value(cMarried), 0) == 1) {
             p.marriage = sourceDate(source, cMarriageSerial, cMarriage);
-            p.spouseID = mdlDB::lngClearNull(source.value(cSpouse), -1);
+            p.spouseID = mdlDB::codeClearNull(source.value(cSpouse), -1);
         }
         people.firstNames.insert(p.memberID, p.firstName);
         people.rows.push_back(std::move(p));
@@ -373,9 +373,9 @@ QHash<int, std::vector<Memorial>> readMemorials(db::Database& main)
               yComment = at("Comment"), yID = at("YortziteID"), ySerial = at("tmp_YSerial");
     for (; !rows.Eof(); rows.MoveNext()) {
         const SourceDate when = sourceDate(rows, ySerial, yDate);
-        memorials[mdlDB::lngClearNull(rows.value(yMember), -1)].push_back(
-            { mdlDB::lngClearNull(rows.value(yRelation), -1), mdlDB::lngClearNull(rows.value(yAdar), 0),
-                mdlDB::strClearNull(rows.value(yComment)).toUtf8(), mdlDB::lngClearNull(rows.value(yID), -1), when,
+        memorials[mdlDB::codeClearNull(rows.value(yMember), -1)].push_back(
+            { mdlDB::codeClearNull(rows.value(yRelation), -1), mdlDB::codeClearNull(rows.value(yAdar), 0),
+                mdlDB::strClearNull(rows.value(yComment)).toUtf8(), mdlDB::codeClearNull(rows.value(yID), -1), when,
                 when.present || !vb::IsNull(rows.value(yDate)) });
     }
     return memorials;

@@ -79,7 +79,7 @@ QVariant fundText(const clsAppConf& names, qint32 n, const QString& defaultText)
 
 QVariant portionText(const QVariant& value, const QString& defaultText)
 {
-    const qint32 n = mdlDB::lngClearNull(value, -1);
+    const qint32 n = mdlDB::codeClearNull(value, -1);
     if (n >= 0 && n <= 59)
         return GetResString(1000 + n);
     const qint32 t = n - 100;
@@ -99,7 +99,7 @@ QVariant portionText(const QVariant& value, const QString& defaultText)
 QVariant memberRow(db::Database& database, const QVariant& value, const QString& defaultText,
     ReportDisplayMode displayMode, bool spouse)
 {
-    const qint32 id = mdlDB::lngClearNull(value, -1);
+    const qint32 id = mdlDB::codeClearNull(value, -1);
     if (id < 0)
         return defaultText;
     db::Recordset rs = database.OpenSnapshot(
@@ -205,20 +205,20 @@ QVariant translate(db::Database& database, const clsAppConf& names, Rule rule, c
     const QString& defaultText, ReportDisplayMode displayMode)
 {
     using mdlDB::boolClearNull;
-    using mdlDB::lngClearNull;
+    using mdlDB::codeClearNull;
     switch (rule) {
     case Rule::Relation: {
-        const qint32 code = vb::CLng(mdlDB::strClearNull(value, QStringLiteral("-1")));
+        const qint32 code = codeClearNull(value, -1);
         return code < 0 ? QVariant() : QVariant(GetResString(1200 + code));
     }
     case Rule::Gender:
         return GetResString(boolClearNull(value, false) ? 111 : 112);
     case Rule::Tribe:
-        return inRange(lngClearNull(value, -1), 0, 2, 1616, defaultText);
+        return inRange(codeClearNull(value, -1), 0, 2, 1616, defaultText);
     case Rule::Hall:
-        return inRange(lngClearNull(value, -1), 0, 9, 3229, defaultText);
+        return inRange(codeClearNull(value, -1), 0, 9, 3229, defaultText);
     case Rule::Minyan:
-        return inRange(lngClearNull(value, -1), 0, 3, 1700, defaultText);
+        return inRange(codeClearNull(value, -1), 0, 3, 1700, defaultText);
     case Rule::Weekday:
         return dateText(value, defaultText, DateRule::Weekday, false);
     case Rule::EventDate:
@@ -229,7 +229,7 @@ QVariant translate(db::Database& database, const clsAppConf& names, Rule rule, c
     case Rule::DateWithYear:
         return dateText(value, defaultText, DateRule::HebrewDayMonthYear, true);
     case Rule::Honour: {
-        const qint32 n = lngClearNull(value, -1);
+        const qint32 n = codeClearNull(value, -1);
         if (n >= 0 && n <= 38)
             return GetResString(1100 + n);
         if (const QString* name = names.m_oKibuddimCust.find(QString::number(n)))
@@ -237,21 +237,21 @@ QVariant translate(db::Database& database, const clsAppConf& names, Rule rule, c
         return defaultText;
     }
     case Rule::PaymentType:
-        return inRange(lngClearNull(value, -1), 0, 3, 1500, defaultText);
+        return inRange(codeClearNull(value, -1), 0, 3, 1500, defaultText);
     case Rule::Transaction:
-        return inRange(lngClearNull(value, -1), 1, 9, 1899, defaultText);
+        return inRange(codeClearNull(value, -1), 1, 9, 1899, defaultText);
     case Rule::Fund:
-        return fundText(names, lngClearNull(value, -1), defaultText);
+        return fundText(names, codeClearNull(value, -1), defaultText);
     case Rule::HebrewYear: {
-        const qint32 n = lngClearNull(value, -1);
+        const qint32 n = codeClearNull(value, -1);
         return n < 1 ? QVariant(defaultText) : QVariant(mdlParashot::GetHebNumber(n, false));
     }
     case Rule::Marital:
-        return inRange(lngClearNull(value, -1), 0, 3, 1620, defaultText);
+        return inRange(codeClearNull(value, -1), 0, 3, 1620, defaultText);
     case Rule::Portion:
         return portionText(value, defaultText);
     case Rule::MembershipType:
-        return inRange(lngClearNull(value, -1), 0, 2, 1710, defaultText);
+        return inRange(codeClearNull(value, -1), 0, 2, 1710, defaultText);
     case Rule::Flag:
         return GetResString(boolClearNull(value, false) ? 1942 : 1943);
     case Rule::Spouse:
@@ -287,7 +287,9 @@ QString TranslateMoedFieldValueForSeatsReport(const QVariant& value)
 {
     const QString allYear = GetResString(3252);
     try {
-        const qint32 t = vb::CInt(value) - 100;
+        // A code beyond a whole number names no festival, as any code that no entry names; a seat
+        // without a code cannot be read, and is told.
+        const qint32 t = (vb::IsNull(value) ? vb::CInt(value) : mdlDB::codeClearNull(value, -1)) - 100;
         if (g_oMoedNames && g_oMoedNames->Exists(t))
             return GetResString(t == 13 ? 3004 : vb::CLng(g_oMoedNames->Item(t)));
         return allYear;

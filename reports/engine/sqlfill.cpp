@@ -294,7 +294,7 @@ void addMemberRuleColumns(const reportcatalog::ReportFillRules& rules, db::Datab
 {
     functions.add(
         QStringLiteral("rpt_balance"), 1, [balances = mdlDB::GetMemberBalances(database)](const QVariantList& args) {
-            return balances.value(mdlDB::lngClearNull(args.value(0), 0), 0.0);
+            return balances.value(mdlDB::codeClearNull(args.value(0), 0), 0.0);
         });
     fill.add(QStringLiteral("r_balance"), QStringLiteral("jet_money(rpt_balance(S0.MemberID))"),
         fieldNamed(target, "Balance")->name);

@@ -9,6 +9,7 @@
 #include "tests/support/writeprotection.h"
 
 #include "config/clsappconf.h"
+#include "core/db/schema.h"
 #include "core/errortext.h"
 #include "core/fileerror.h"
 #include "core/helptopic.h"
@@ -1049,6 +1050,69 @@ TEST_F(Wizard, EveryTypeRunsFromItsFilterToTheViewer)
         EXPECT_TRUE(w->isVisible());
     }
     EXPECT_EQ(shown, 15);
+}
+
+// Every table of the main database spoiled as another program could leave it: in every other row,
+// each whole-number, money, real and date column holds a number beyond a whole number's range (the
+// numbers taking turns from column to column) and each text column a text longer than the column.
+void storeHostileValues(db::Database& main)
+{
+    const QVariant beyond[] = { 1e10, -1e10, qint64(5000000000), qint64(2147483648), qint64(-2147483649) };
+    for (const db::TableDef& table : mdlDB::MainDatabaseTables()) {
+        int turn = 0;
+        for (const db::FieldDef& field : table.fields) {
+            if (field.autoNumber || field.type == db::FieldType::YesNo)
+                continue;
+            const QString update
+                = QStringLiteral("Update [%1] Set [%2]=? Where rowid % 10 = %3").arg(table.name, field.name);
+            if (field.type == db::FieldType::Text || field.type == db::FieldType::Memo) {
+                const QString text = QString(std::max(field.size, 20) + 15, QChar(0x05D0 + turn % 27));
+                for (int even = 0; even < 10; even += 2)
+                    main.Execute(update.arg(even), { text });
+            } else {
+                for (int even = 0; even < 10; even += 2)
+                    main.Execute(update.arg(even), { beyond[(turn + even / 2) % 5] });
+            }
+            ++turn;
+        }
+    }
+}
+
+// A database spoiled in every column (storeHostileValues) is shown by every report the wizard offers,
+// run as the user runs it from its filter: its rows are shown, or the user hears that none was chosen,
+// and no run fails. A number beyond a whole number's range failed the members report with "Overflow.".
+TEST_F(Wizard, EveryTypeShowsADatabaseSpoiledInEveryColumn)
+{
+    storeHostileValues(*gdbMain);
+    int shown = 0;
+    for (ReportType type : kAllReportTypes) {
+        if (reportTypeCode(type) > reportTypeCode(ReportType::Seats))
+            break;
+        SCOPED_TRACE(QString("type %1").arg(reportTypeCode(type)).toStdString());
+        auto w = wizard();
+        w->show();
+        chooseType(*w, type);
+        w->cmdNav[3]->click();
+        w->cmdFilter->click();
+        m_shown.clear();
+        m_messages.clear();
+        w->cmdNav[4]->click();
+        if (m_shown.empty() || m_shown.front().records == 0) {
+            EXPECT_EQ(m_messages.join("\n").toStdString(), GetResString(2013).toStdString());
+            continue;
+        }
+        ++shown;
+        EXPECT_GT(m_shown.front().pages, 0);
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
+        if (type == ReportType::Members) {
+            // The members' numbers as stored, their texts cut with the mark.
+            EXPECT_GT(count("MembersReport",
+                          "ShevetID In (10000000000, -10000000000) And MinyanIndex In (-10000000000, 5000000000)"),
+                0);
+            EXPECT_GT(count("MembersReport", QStringLiteral("Family Like '*") + QChar(db::fitTextMark) + "'"), 0);
+        }
+    }
+    EXPECT_GE(shown, 12);
 }
 
 // A filter that a list takes, its report takes too. Each filter dialog that a list opens, run by the
