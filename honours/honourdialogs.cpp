@@ -30,6 +30,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace honours;
 
 namespace {
@@ -374,6 +376,8 @@ frmEditAliaOrKibud::frmEditAliaOrKibud(HonoursEnv env, QWidget* parent)
     m_cmdSave->setText(T(1911));
     m_cmdBack->setText(T(1529));
     connect(m_cmdSave, &QPushButton::clicked, this, [this] { save(); });
+    // A year the user chooses replaces a stored one that the control could not show.
+    connect(m_upDownYear, &UpDown::valueChanged, this, [this] { m_storedYear.reset(); });
 }
 
 void frmEditAliaOrKibud::showEvent(QShowEvent* event)
@@ -439,12 +443,22 @@ void frmEditAliaOrKibud::LoadHonourRecord()
     else
         m_cboType->setCurrentIndex(-1);
     mdlGUI::ShowStoredText(m_txtComment, mdlDB::strClearNull(row.value(QStringLiteral("Comment"))));
-    const int year = numbers(QStringLiteral("AliyaYear")).value_or(0);
-    setYear(year);
+    // Without a stored year the editor shows the coming Shabbat's, as load() set it.
+    const std::optional<qint32> year = numbers(QStringLiteral("AliyaYear"));
+    const bool yearShown = year && *year >= m_upDownYear->minimum() && *year <= m_upDownYear->maximum();
+    if (year)
+        setYear(std::clamp(*year, m_upDownYear->minimum(), m_upDownYear->maximum()));
+    if (year && !yearShown) {
+        // A year the control cannot show is told, and stored again as it was with its date, unless
+        // the user chooses a year.
+        numbers.outOfRange(*year);
+        m_storedYear = *year;
+        m_storedDate = row.value(QStringLiteral("AliyaDate"));
+    }
     const QDate stored
         = mdlDB::dateClearNull(row.value(QStringLiteral("AliyaDate")), QDateTime(m_env.currentDate(), QTime(0, 0)))
               .date();
-    FillFromHonourRecord(year, numbers(QStringLiteral("ParashaID")).value_or(-1), stored);
+    FillFromHonourRecord(m_upDownYear->value(), numbers(QStringLiteral("ParashaID")).value_or(-1), stored);
     numbers.throwFirstFailure();
 }
 
@@ -476,6 +490,10 @@ void frmEditAliaOrKibud::save()
 {
     HonourDraft d = baseDraft();
     d.asRead = m_asRead;
+    if (m_storedYear) {
+        d.reading.year = *m_storedYear;
+        d.keptDate = m_storedDate;
+    }
     if (auto refusal = validateHonour(d, HonourKind::Any, 0)) {
         showRefusal(*refusal, nullptr);
         return;

@@ -4,6 +4,9 @@
 #include "honours/honoursenv.h"
 
 #include <QDialog>
+#include <QVariant>
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -150,4 +153,8 @@ private:
     void FillFromHonourRecord(int year, int parashaId, const QDate& stored);
     void save();
     bool m_loaded = false;
+    // A stored year beyond the year control and the date stored with it, kept until the user
+    // chooses a year.
+    std::optional<int> m_storedYear;
+    QVariant m_storedDate;
 };

@@ -86,7 +86,7 @@ std::optional<FamilyHead> familyHeadOf(db::Database& db, int memberId)
 
 namespace {
 
-void fillHonour(db::Recordset& rs, const HonourDraft& draft, const QString& comment, const QDate& date)
+void fillHonour(db::Recordset& rs, const HonourDraft& draft, const QString& comment, const QVariant& date)
 {
     rs.setValue(QStringLiteral("MemberName"), draft.memberName);
     rs.setValue(QStringLiteral("MemberID"), *draft.memberId);
@@ -96,7 +96,7 @@ void fillHonour(db::Recordset& rs, const HonourDraft& draft, const QString& comm
         throw db::DbError(QStringLiteral("No honour type is chosen."));
     rs.setValue(QStringLiteral("AliyaTypeID"), *draft.typeId);
     rs.setValue(QStringLiteral("Comment"), comment);
-    rs.setValue(QStringLiteral("AliyaDate"), QDateTime(date, QTime(0, 0)));
+    rs.setValue(QStringLiteral("AliyaDate"), date);
 }
 
 HonourReading readingOf(const HonourDraft& draft)
@@ -120,7 +120,7 @@ SavedHonour addHonour(
     db::Recordset honour = db.OpenRecordset(QStringLiteral("Select * from AliyotMgmt where 1=2"));
     honour.AddNew();
     saved.honourId = honour.value(QStringLiteral("AliyotMgmtID")).toInt();
-    fillHonour(honour, draft, saved.comment, saved.date);
+    fillHonour(honour, draft, saved.comment, QDateTime(saved.date, QTime(0, 0)));
     honour.Update();
 
     const std::optional<double> amount = pledgeAmount(draft.amountText);
@@ -165,7 +165,10 @@ SavedHonour updateHonour(db::Database& db, int honourId, const HonourDraft& draf
     SavedHonour saved;
     saved.honourId = honourId;
     saved.comment = draft.comment.isEmpty() ? defaultComment(draft, false) : draft.comment;
-    saved.date = ComputeHonourDate(readingOf(draft), inIsrael);
+    const QVariant date = draft.keptDate
+        ? *draft.keptDate
+        : QVariant(QDateTime(ComputeHonourDate(readingOf(draft), inIsrael), QTime(0, 0)));
+    saved.date = date.toDateTime().date();
     db::WriteTransaction txn(db);
     db::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * from AliyotMgmt where AliyotMgmtID=?"), { honourId });
     if (rs.Eof())
@@ -173,7 +176,7 @@ SavedHonour updateHonour(db::Database& db, int honourId, const HonourDraft& draf
     // Another copy that stored the honour since the editor read it keeps what it stored.
     mdlDB::requireRowAsRead(db, draft.asRead);
     rs.Edit();
-    fillHonour(rs, draft, saved.comment, saved.date);
+    fillHonour(rs, draft, saved.comment, date);
     rs.Update();
     txn.commit();
     return saved;

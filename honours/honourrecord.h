@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 #include <stdexcept>
@@ -64,6 +65,9 @@ struct HonourDraft
     QString familyHeadName;
     bool pledgeToFamilyHead = false;
     mdlDB::RowAsRead asRead; // the edited honour as the editor read it; not read for a new one
+    // An edited honour whose stored year the editor cannot show keeps that year (reading.year) and
+    // the date it holds, as stored (Null stays Null): the editor computes a date for no other year.
+    std::optional<QVariant> keptDate;
 };
 
 enum class HonourKind { Aliya, Kibud, Any };

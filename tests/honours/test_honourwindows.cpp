@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "tests/support/testconf.h"
 
@@ -969,5 +970,72 @@ TEST_F(HonourWindows, StoredNumbersTheEditorCannotShowOpenItAndUnchangedCodesAre
         if (c.told && !m_messages.isEmpty())
             screenshotMessage(m_messages.first(), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly),
                 mdlParashot::GetResString(11), QStringLiteral("honour-editor-number-beyond-its-field-message"));
+    }
+}
+
+// A stored Hebrew year that the year control cannot show (outside 5000-6500), in the editor a
+// double-click on the list opens: the editor opens, tells the year in Hebrew as a number it cannot
+// show, and a save that did not change the year stores it as it was, with its date, where the
+// control's nearest year and that year's date were stored without a word. A year the user chooses
+// (the up arrow pressed) is stored with the date of its reading.
+TEST_F(HonourWindows, AStoredYearBeyondTheYearControlIsToldAndSavedAsItWas)
+{
+    const struct
+    {
+        int year;
+        bool chooseAYear;
+    } cases[] = { { 12000, false }, { 0, false }, { 4999, false }, { 6501, false }, { 4999, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.year << (c.chooseAYear ? " and a year chosen" : ""));
+        gdbMain->Execute(QStringLiteral("Delete * from AliyotMgmt"));
+        aliya(m_levi, 5785, 10);
+        const double date = gdbMain->lookup(QStringLiteral("Select AliyaDate + 0 from AliyotMgmt"))->toDouble();
+        gdbMain->Execute(QStringLiteral("Update AliyotMgmt Set AliyaYear=?"), { c.year });
+        frmMngAliyotForAll list(m_env);
+        list.LoadData(false);
+        list.resize(900, 300);
+        list.show();
+        ASSERT_EQ(list.rowCount(), 1);
+        m_messages.clear();
+        int shownYear = 0;
+        QTimer::singleShot(0, qApp, [&] {
+            auto* edit = qobject_cast<frmEditAliaOrKibud*>(QApplication::activeModalWidget());
+            if (!edit)
+                return;
+            shownYear = edit->UpDownYear()->value();
+            if (c.year == 12000)
+                screenshot(*edit, QStringLiteral("honour-editor-stored-year-beyond-the-year-control"));
+            if (c.chooseAYear)
+                QTest::mouseClick(edit->UpDownYear()->upButton(), Qt::LeftButton);
+            edit->cmdSave()->click();
+            if (edit->isVisible())
+                edit->reject();
+        });
+        testsupport::doubleClickRow(*list.wndReportControl(), 0);
+        EXPECT_EQ(shownYear, std::clamp(c.year, 5000, 6500));
+        EXPECT_EQ(m_messages.join(u'|').toStdString(),
+            (mdlParashot::GetResString(4191) + QStringLiteral("\r\n")
+                + mdlGUI::FillSubject(mdlParashot::GetResString(4310), QString::number(c.year), 1))
+                .toStdString());
+        if (c.year == 12000 && !m_messages.isEmpty())
+            screenshotMessage(m_messages.first(), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly),
+                mdlParashot::GetResString(11), QStringLiteral("honour-editor-stored-year-told"));
+        // The row as the save left it: its year and the serial day of its date, of the reading it holds.
+        const auto stored = [](int year, double serial, int reading) {
+            return gdbMain
+                ->lookup(QStringLiteral("Select Count(*) from AliyotMgmt where AliyaYear=? AND ParashaID=? AND "
+                                        "AliyaDate=?"),
+                    { year, reading, serial })
+                ->toInt();
+        };
+        if (c.chooseAYear) {
+            // The chosen year's portions are offered anew, its first Shabbat's chosen.
+            const int reading = gdbMain->lookup(QStringLiteral("Select ParashaID from AliyotMgmt"))->toInt();
+            Vemora cal(g_bInIsrael);
+            ASSERT_TRUE(cal.GetParashaDate(5001, reading));
+            EXPECT_EQ(stored(5001, db::toSerial(cal.civilDate()), reading), 1);
+        } else {
+            EXPECT_EQ(stored(c.year, date, 10), 1);
+        }
     }
 }
