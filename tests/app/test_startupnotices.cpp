@@ -10,8 +10,10 @@
 #include "core/texts.h"
 #include "platform/com/registry.h"
 #include "platform/win/module.h"
+#include "platform/win/msgboxdialog.h"
 #include "tests/support/application.h"
 #include "tests/support/fulldisk.h"
+#include "tests/support/numbersasshown.h"
 #include "tests/support/standin.h"
 #include "tests/ui/screenshot.h"
 
@@ -232,9 +234,16 @@ TEST_F(StartupNotices, SettingsOutsideTheirRangeAreToldAndTheirDefaultsUsed)
     EXPECT_EQ(g_lFontSizeDelta, 0);
     EXPECT_EQ(g_lRepFontSizeDelta, 0);
     EXPECT_EQ(g_lCharSet, 177);
-    if (!m_boxes.prompts.isEmpty() && told.size() == expected.size())
-        screenshotMessage(told[0], m_boxes.styles[m_boxes.prompts.indexOf(told[0])],
-            m_boxes.titles[m_boxes.prompts.indexOf(told[0])], "setting-outside-its-range");
+    if (!m_boxes.prompts.isEmpty() && told.size() == expected.size()) {
+        const qsizetype shown = m_boxes.prompts.indexOf(told[0]);
+        // The notice's numbers read on the screen as they are written: the bound's minus drawn at the
+        // left of its digit, in the program's own box.
+        QMessageBox box;
+        platform::win::setUpMessageBox(box, told[0], m_boxes.styles[shown], m_boxes.titles[shown]);
+        box.show();
+        EXPECT_EQ(testsupport::numbersAsShown(box), QStringList({ "100000", "-4", "12", "0" }));
+        screenshotMessage(told[0], m_boxes.styles[shown], m_boxes.titles[shown], "setting-outside-its-range");
+    }
     mdlMain::resetForTests();
     gblnRTL = false;
 }

@@ -3,6 +3,7 @@
 // right-to-left line.
 #include "../renderedpage.h"
 #include "tests/support/filterterms.h"
+#include "tests/support/numbersasshown.h"
 
 #include "core/db/mdldb.h"
 #include "core/msgbox.h"
@@ -235,6 +236,8 @@ TEST_F(RenderedLabels, ASettingNoSheetCanHoldIsRefusedAndItsDefaultUsed)
             platform::win::setUpMessageBox(
                 box, notice, mdlGUI::vbOKOnly | mdlGUI::vbMsgBoxRight | mdlGUI::vbMsgBoxRtlReading, QString());
             box.show();
+            // Each number reads on the screen as it is written: a minus drawn at its digits' left.
+            EXPECT_EQ(testsupport::numbersAsShown(box), QStringList({ "-1000000", "-1878", "14740", "0" }));
             screenshot(box, QStringLiteral("label-setting-refused"));
         }
     }
