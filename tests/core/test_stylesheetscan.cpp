@@ -3,33 +3,11 @@
 
 #include "core/stylesheetscan.h"
 
-#include <QtGui/private/qcssparser_p.h>
+#include "tests/support/toolkitstylesheet.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// The files the toolkit's parser takes from a widget's sheet (whole, or else inside "* { }").
-QStringList toolkitUrls(const QString& sheet)
-{
-    QCss::Parser parser(sheet);
-    QCss::StyleSheet parsed;
-    if (!parser.parse(&parsed)) {
-        parser.init(QStringLiteral("* {") + sheet + u'}');
-        parsed = QCss::StyleSheet();
-        if (!parser.parse(&parsed))
-            return {};
-    }
-    QStringList urls;
-    // The parser keeps a rule under its selector's name or id, or among the others.
-    for (const auto& rules : { parsed.styleRules, parsed.nameIndex.values(), parsed.idIndex.values() })
-        for (const QCss::StyleRule& rule : rules)
-            for (const QCss::Declaration& declaration : rule.declarations)
-                for (const QCss::Value& value : declaration.d->values)
-                    if (value.type == QCss::Value::Uri)
-                        urls.append(value.variant.toString());
-    return urls;
-}
 
 QStringList named(const stylesheet::ScannedSheet& scanned)
 {
@@ -84,7 +62,7 @@ TEST(StyleSheetScan, EverySpellingOfAUrlNamesTheFileTheToolkitOpens)
         EXPECT_EQ(named(scanned), c.files);
         // The toolkit takes a file name from a function named "url" in small letters only; the reader
         // finds the other spellings too.
-        EXPECT_EQ(toolkitUrls(sheet), c.toolkitOpens ? c.files : QStringList());
+        EXPECT_EQ(testsupport::toolkitStyleSheetUrls(sheet), c.toolkitOpens ? c.files : QStringList());
         for (const stylesheet::SheetUrl& url : scanned.urls)
             EXPECT_TRUE(scanned.text.mid(url.start, url.end - url.start).endsWith(u')'));
     }

@@ -5,54 +5,13 @@
 
 #include "core/stylesheetscan.h"
 #include "fuzzcheck.h"
-
-#include <QtGui/private/qcssparser_p.h>
+#include "tests/support/toolkitstylesheet.h"
 
 #include <QSet>
 #include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-void collect(const QList<QCss::Declaration>& declarations, QStringList& urls)
-{
-    for (const QCss::Declaration& declaration : declarations)
-        for (const QCss::Value& value : declaration.d->values)
-            if (value.type == QCss::Value::Uri)
-                urls.append(value.variant.toString());
-}
-
-void collect(const QList<QCss::StyleRule>& rules, QStringList& urls)
-{
-    for (const QCss::StyleRule& rule : rules)
-        collect(rule.declarations, urls);
-}
-
-// The files the toolkit's parser names for a widget's style sheet.
-QStringList toolkitUrls(const QString& sheet)
-{
-    QCss::Parser parser(sheet);
-    QCss::StyleSheet parsed;
-    if (!parser.parse(&parsed)) {
-        parser.init(QStringLiteral("* {") + sheet + u'}');
-        parsed = QCss::StyleSheet();
-        if (!parser.parse(&parsed))
-            return {};
-    }
-    QStringList urls;
-    collect(parsed.styleRules, urls);
-    for (const QCss::MediaRule& media : parsed.mediaRules)
-        collect(media.styleRules, urls);
-    for (const QCss::PageRule& page : parsed.pageRules)
-        collect(page.declarations, urls);
-    collect(parsed.nameIndex.values(), urls);
-    collect(parsed.idIndex.values(), urls);
-    return urls;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -64,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QSet<QString> found;
     for (const stylesheet::SheetUrl& url : scanned.urls)
         found.insert(url.named);
-    for (const QString& url : toolkitUrls(sheet))
+    for (const QString& url : testsupport::toolkitStyleSheetUrls(sheet))
         FUZZ_CHECK(found.contains(url), "the toolkit names '%s', which the reader did not find in '%s'",
             qPrintable(url), qPrintable(sheet));
     if (!scanned.plain)
@@ -86,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         handed += QStringLiteral("url(\"") + named.last() + QStringLiteral("\")");
     }
     handed += QStringView(scanned.text).mid(from);
-    for (const QString& url : toolkitUrls(handed))
+    for (const QString& url : testsupport::toolkitStyleSheetUrls(handed))
         FUZZ_CHECK(named.contains(url) || url.startsWith(QLatin1String(":/")),
             "the handed-on sheet '%s' names '%s' to the toolkit", qPrintable(handed), qPrintable(url));
     return 0;

@@ -79,6 +79,29 @@ protected:
         e->clear();
         QTest::keyClicks(e, text);
     }
+    // A member holding the stored values beside a name, whose card (run as its callers run it) is
+    // looked at and closed with OK without a change: the OK is taken without a word and every stored
+    // value is kept.
+    void okWithoutAChange(const QVariantMap& stored, std::function<void(frmEnrollment&)> look)
+    {
+        QVariantMap row = stored;
+        row.insert("Family", "Katz");
+        row.insert("FirstName", "Dan");
+        const long long id = addMember(row);
+        frmEnrollment card(context());
+        card.setMemberID(QString::number(id));
+        QTimer::singleShot(0, &card, [&] {
+            look(card);
+            QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
+        });
+        QTimer::singleShot(30000, &card, [&] { card.reject(); }); // a run that never ends fails, not hangs
+        EXPECT_EQ(card.exec(), int(QDialog::Accepted));
+        EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join(" | ").toStdString();
+        for (auto it = stored.begin(); it != stored.end(); ++it) {
+            SCOPED_TRACE(it.key().toStdString());
+            EXPECT_EQ(member(id, it.key()).toInt(), it.value().toInt());
+        }
+    }
     // Acts on the next card that opens modally beside the given one (the spouse card of its OK).
     static void whenNextCardOpens(frmEnrollment& card, std::function<void(frmEnrollment&)> act, int tries = 100)
     {
@@ -794,29 +817,14 @@ TEST_F(CardTest, ACardWhoseRowAnotherCopyChangedMeanwhileOverwritesNothing)
 // card stored the first entry of each list instead.
 TEST_F(CardTest, StoredCodesThatNameNoEntryAreKeptByAnOkThatDidNotChangeThem)
 {
-    const QVariantMap stored
-        = { { "MinyanIndex", 99 }, { "MembershipTypeID", 77 }, { "lng2", 55 }, { "Parasha", 999 } };
-    QVariantMap row = stored;
-    row.insert("Family", "Katz");
-    row.insert("FirstName", "Ron");
-    const long long id = addMember(row);
-    frmEnrollment card(context());
-    card.setMemberID(QString::number(id));
     QStringList shown;
-    QTimer::singleShot(0, &card, [&] {
-        for (const char* name : { "cboMinian", "cboMemberType", "cboTradition", "cboSedra" })
-            shown << child<QComboBox>(card, name)->currentText();
-        screenshot(card, "member-card-codes-that-name-no-entry");
-        QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
-    });
-    QTimer::singleShot(30000, &card, [&] { card.reject(); }); // a run that never ends fails, not hangs
-    EXPECT_EQ(card.exec(), int(QDialog::Accepted));
-    EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join(" | ").toStdString();
+    okWithoutAChange({ { "MinyanIndex", 99 }, { "MembershipTypeID", 77 }, { "lng2", 55 }, { "Parasha", 999 } },
+        [&](frmEnrollment& card) {
+            for (const char* name : { "cboMinian", "cboMemberType", "cboTradition", "cboSedra" })
+                shown << child<QComboBox>(card, name)->currentText();
+            screenshot(card, "member-card-codes-that-name-no-entry");
+        });
     EXPECT_EQ(shown, QStringList({ "99", "77", "55", "999" }));
-    for (auto it = stored.begin(); it != stored.end(); ++it) {
-        SCOPED_TRACE(it.key().toStdString());
-        EXPECT_EQ(member(id, it.key()).toInt(), it.value().toInt());
-    }
 }
 
 TEST_F(CardTest, AStoredMemberWhoseRowCannotBeReadIsNotOfferedAsAnEmptyCardToStore)
@@ -882,29 +890,14 @@ TEST_F(CardTest, RolesAndMailingListsTheListsDoNotOfferAreKeptByItsOk)
 // was by an OK that did not change it, where the card checked Israel and single and stored those.
 TEST_F(CardTest, StoredTribeAndStatusThatNameNoButtonAreKeptByAnOkThatDidNotChangeThem)
 {
-    const QVariantMap stored = { { "ShevetID", 7 }, { "Marrid", 9 } };
-    QVariantMap row = stored;
-    row.insert("Family", "Katz");
-    row.insert("FirstName", "Dan");
-    const long long id = addMember(row);
-    frmEnrollment card(context());
-    card.setMemberID(QString::number(id));
     QStringList checked;
-    QTimer::singleShot(0, &card, [&] {
+    okWithoutAChange({ { "ShevetID", 7 }, { "Marrid", 9 } }, [&](frmEnrollment& card) {
         for (QRadioButton* b : card.findChildren<QRadioButton*>())
             if (b->isChecked()
                 && (b->objectName().startsWith("optStatus") || b->objectName() == "optCohen"
                     || b->objectName() == "optLevi" || b->objectName() == "optIsrael"))
                 checked << b->objectName();
         screenshot(card, "member-card-tribe-and-status-that-name-no-button");
-        QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
     });
-    QTimer::singleShot(30000, &card, [&] { card.reject(); }); // a run that never ends fails, not hangs
-    EXPECT_EQ(card.exec(), int(QDialog::Accepted));
-    EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join(" | ").toStdString();
     EXPECT_TRUE(checked.isEmpty()) << checked.join(" ").toStdString();
-    for (auto it = stored.begin(); it != stored.end(); ++it) {
-        SCOPED_TRACE(it.key().toStdString());
-        EXPECT_EQ(member(id, it.key()).toInt(), it.value().toInt());
-    }
 }
