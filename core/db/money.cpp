@@ -125,7 +125,9 @@ QHash<int, double> GetMemberBalances(db::Database& database)
     QHash<int, double> totals;
     for (; !sums.Eof(); sums.MoveNext()) {
         const double sum = cents(sums.value(2).toDouble());
-        totals[sums.value(0).toInt()]
+        // A member key beyond a whole number names no member: its sums are kept apart from every
+        // member's, where it was cut to the key of another.
+        totals[codeClearNull(sums.value(0), -1)]
             += ledgerMovement(transactionTypeOf(sums.value(1).toInt()), sum).memberBalanceDelta;
     }
     for (double& total : totals)

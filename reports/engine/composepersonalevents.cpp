@@ -218,7 +218,8 @@ private:
     // A member's tribe and family-head texts: a few values shared by every row.
     const Text& shevetText(const QVariant& shevet)
     {
-        const int key = shevet.isValid() && !shevet.isNull() ? shevet.toInt() : std::numeric_limits<int>::min();
+        // Null and a code beyond a whole number name no tribe alike; any other code keys its own text.
+        const int key = mdlDB::codeClearNull(shevet, std::numeric_limits<int>::min());
         auto found = m_shevetTexts.constFind(key);
         if (found == m_shevetTexts.constEnd())
             found = m_shevetTexts.insert(key, text("ShevetID", shevet, kEmptyMark));

@@ -96,6 +96,11 @@ TEST_F(MoneyTest, TheBalancesOfEveryMemberAreEachMembersBalance)
     gdbMain->Execute(QStringLiteral("INSERT INTO Accountancy (MemberID, TransactionID, Amount, IsDeleted) VALUES "
                                     "(?, 3, 0.125, 0), (?, 5, 7, -1)"),
         { b, b });
+    // A movement whose member key is beyond a whole number (another program wrote it): cut to a whole
+    // number, the key was Cohen's, whose balance in the members reports took it.
+    gdbMain->Execute(QStringLiteral("INSERT INTO Accountancy (MemberID, TransactionID, Amount, IsDeleted) VALUES "
+                                    "(?, 3, 99, 0)"),
+        { qint64(4294967296) + a });
     const QHash<int, double> balances = GetMemberBalances(*gdbMain);
     for (int m : { a, b }) {
         ASSERT_TRUE(balances.contains(m));

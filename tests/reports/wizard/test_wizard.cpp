@@ -1079,8 +1079,9 @@ void storeHostileValues(db::Database& main)
 }
 
 // A database spoiled in every column (storeHostileValues) is shown by every report the wizard offers,
-// run as the user runs it from its filter: its rows are shown, or the user hears that none was chosen,
-// and no run fails. A number beyond a whole number's range failed the members report with "Overflow.".
+// run as the user runs it from its filter: its rows are shown (and written as a spreadsheet, where the
+// type offers one), or the user hears that none was chosen, and no run fails. A number beyond a whole number's range
+// failed the members report with "Overflow.".
 TEST_F(Wizard, EveryTypeShowsADatabaseSpoiledInEveryColumn)
 {
     storeHostileValues(*gdbMain);
@@ -1110,6 +1111,16 @@ TEST_F(Wizard, EveryTypeShowsADatabaseSpoiledInEveryColumn)
                           "ShevetID In (10000000000, -10000000000) And MinyanIndex In (-10000000000, 5000000000)"),
                 0);
             EXPECT_GT(count("MembersReport", QStringLiteral("Family Like '*") + QChar(db::fitTextMark) + "'"), 0);
+            keepPdf(m_shown.front().pdf, "members-report-spoiled-database.pdf");
+        }
+        // The same rows written as a spreadsheet, where the type offers one.
+        if (w->chkOpenAsExcel->isEnabled()) {
+            m_opened.clear();
+            m_messages.clear();
+            w->chkOpenAsExcel->setChecked(true);
+            w->cmdNav[4]->click();
+            EXPECT_TRUE(QFileInfo::exists(m_opened));
+            EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
         }
     }
     EXPECT_GE(shown, 12);
