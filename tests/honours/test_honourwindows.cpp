@@ -37,6 +37,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -78,6 +79,20 @@ protected:
     int honours(const QString& where = QStringLiteral("1=1"))
     {
         return mdlDB::GetLongFromSql(*gdbMain, QStringLiteral("Select Count(*) from AliyotMgmt where ") + where);
+    }
+    // The honours list, shown, with one honour of Levi's (5785, portion 10) whose row the
+    // assignments (the text of an Update's Set) then changed.
+    std::unique_ptr<frmMngAliyotForAll> listOfOneHonour(const QString& assignments, const QVariantList& params = {})
+    {
+        gdbMain->Execute(QStringLiteral("Delete * from AliyotMgmt"));
+        aliya(m_levi, 5785, 10);
+        gdbMain->Execute(QStringLiteral("Update AliyotMgmt Set ") + assignments, params);
+        auto list = std::make_unique<frmMngAliyotForAll>(m_env);
+        list->LoadData(false);
+        list->resize(900, 300);
+        list->show();
+        EXPECT_EQ(list->rowCount(), 1);
+        return list;
     }
     static void choose(QComboBox* combo, int data) { combo->setCurrentIndex(combo->findData(data)); }
 
@@ -927,14 +942,8 @@ TEST_F(HonourWindows, StoredNumbersTheEditorCannotShowOpenItAndUnchangedCodesAre
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        gdbMain->Execute(QStringLiteral("Delete * from AliyotMgmt"));
-        aliya(m_levi, 5785, 10);
-        gdbMain->Execute(QStringLiteral("Update AliyotMgmt Set ") + QString::fromLatin1(c.update));
-        frmMngAliyotForAll list(m_env);
-        list.LoadData(false);
-        list.resize(900, 300);
-        list.show();
-        ASSERT_EQ(list.rowCount(), 1);
+        const auto list = listOfOneHonour(QString::fromLatin1(c.update));
+        ASSERT_EQ(list->rowCount(), 1);
         m_messages.clear();
         bool opened = false;
         QString type;
@@ -951,7 +960,7 @@ TEST_F(HonourWindows, StoredNumbersTheEditorCannotShowOpenItAndUnchangedCodesAre
             if (edit->isVisible())
                 edit->reject();
         });
-        testsupport::doubleClickRow(*list.wndReportControl(), 0);
+        testsupport::doubleClickRow(*list->wndReportControl(), 0);
         EXPECT_TRUE(opened) << "the editor opened";
         const QString expected = c.told ? mdlParashot::GetResString(4191) + QStringLiteral("\r\n")
                 + mdlGUI::FillSubject(mdlParashot::GetResString(4310), QString::fromLatin1(c.told), 1)
@@ -987,15 +996,9 @@ TEST_F(HonourWindows, AStoredYearBeyondTheYearControlIsToldAndSavedAsItWas)
     } cases[] = { { 12000, false }, { 0, false }, { 4999, false }, { 6501, false }, { 4999, true } };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.year << (c.chooseAYear ? " and a year chosen" : ""));
-        gdbMain->Execute(QStringLiteral("Delete * from AliyotMgmt"));
-        aliya(m_levi, 5785, 10);
+        const auto list = listOfOneHonour(QStringLiteral("AliyaYear=?"), { c.year });
+        ASSERT_EQ(list->rowCount(), 1);
         const double date = gdbMain->lookup(QStringLiteral("Select AliyaDate + 0 from AliyotMgmt"))->toDouble();
-        gdbMain->Execute(QStringLiteral("Update AliyotMgmt Set AliyaYear=?"), { c.year });
-        frmMngAliyotForAll list(m_env);
-        list.LoadData(false);
-        list.resize(900, 300);
-        list.show();
-        ASSERT_EQ(list.rowCount(), 1);
         m_messages.clear();
         int shownYear = 0;
         QTimer::singleShot(0, qApp, [&] {
@@ -1011,7 +1014,7 @@ TEST_F(HonourWindows, AStoredYearBeyondTheYearControlIsToldAndSavedAsItWas)
             if (edit->isVisible())
                 edit->reject();
         });
-        testsupport::doubleClickRow(*list.wndReportControl(), 0);
+        testsupport::doubleClickRow(*list->wndReportControl(), 0);
         EXPECT_EQ(shownYear, std::clamp(c.year, 5000, 6500));
         EXPECT_EQ(m_messages.join(u'|').toStdString(),
             (mdlParashot::GetResString(4191) + QStringLiteral("\r\n")

@@ -79,6 +79,19 @@ protected:
         e->clear();
         QTest::keyClicks(e, text);
     }
+    // The card of a stored member, run as its callers run it (its exec()): act is done on the shown
+    // card, then OK is pressed. The card's result.
+    int runCardAndOk(long long id, const std::function<void(frmEnrollment&)>& act)
+    {
+        frmEnrollment card(context());
+        card.setMemberID(QString::number(id));
+        QTimer::singleShot(0, &card, [&] {
+            act(card);
+            QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
+        });
+        QTimer::singleShot(30000, &card, [&] { card.reject(); }); // a run that never ends fails, not hangs
+        return card.exec();
+    }
     // A member holding the stored values beside a name, whose card (run as its callers run it) is
     // looked at and closed with OK without a change: the OK is taken without a word and every stored
     // value is kept.
@@ -88,14 +101,7 @@ protected:
         row.insert("Family", "Katz");
         row.insert("FirstName", "Dan");
         const long long id = addMember(row);
-        frmEnrollment card(context());
-        card.setMemberID(QString::number(id));
-        QTimer::singleShot(0, &card, [&] {
-            look(card);
-            QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
-        });
-        QTimer::singleShot(30000, &card, [&] { card.reject(); }); // a run that never ends fails, not hangs
-        EXPECT_EQ(card.exec(), int(QDialog::Accepted));
+        EXPECT_EQ(runCardAndOk(id, look), int(QDialog::Accepted));
         EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join(" | ").toStdString();
         for (auto it = stored.begin(); it != stored.end(); ++it) {
             SCOPED_TRACE(it.key().toStdString());
@@ -711,16 +717,7 @@ TEST_F(CardTest, StoredTextsLongerThanTheirColumnsAreKeptByASaveThatDidNotEditTh
               { "City", QString(45, u'c') }, { "FatherName", QString(80, u'f') }, { "Zip", "123456789012345" },
               { "BlessedList", QString(300, u'b') }, { "text60_2", QString(400, u'n') } };
     const long long id = addMember(stored);
-    const auto runCard = [&](std::function<void(frmEnrollment&)> edit) {
-        frmEnrollment card(context());
-        card.setMemberID(QString::number(id));
-        QTimer::singleShot(0, &card, [&] {
-            edit(card);
-            QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
-        });
-        QTimer::singleShot(30000, &card, [&] { card.reject(); }); // a run that never ends fails, not hangs
-        return card.exec();
-    };
+    const auto runCard = [&](std::function<void(frmEnrollment&)> edit) { return runCardAndOk(id, edit); };
 
     QString shownFamily;
     ASSERT_EQ(runCard([&](frmEnrollment& card) { shownFamily = child<QLineEdit>(card, "txtLastName")->text(); }),
