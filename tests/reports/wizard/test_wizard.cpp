@@ -1085,6 +1085,8 @@ void storeHostileValues(db::Database& main)
 TEST_F(Wizard, EveryTypeShowsADatabaseSpoiledInEveryColumn)
 {
     storeHostileValues(*gdbMain);
+    // Half of the spoiled members of a membership the default filter chooses, so that their rows print.
+    gdbMain->Execute("Update Members Set MembershipTypeID = 0 Where rowid % 4 = 0");
     int shown = 0;
     for (ReportType type : kAllReportTypes) {
         if (reportTypeCode(type) > reportTypeCode(ReportType::Seats))
@@ -1111,6 +1113,8 @@ TEST_F(Wizard, EveryTypeShowsADatabaseSpoiledInEveryColumn)
                           "ShevetID In (10000000000, -10000000000) And MinyanIndex In (-10000000000, 5000000000)"),
                 0);
             EXPECT_GT(count("MembersReport", QStringLiteral("Family Like '*") + QChar(db::fitTextMark) + "'"), 0);
+            EXPECT_TRUE(m_shown.front().firstPage.join(u'|').contains(QChar(db::fitTextMark)))
+                << "a spoiled member's row is printed";
             keepPdf(m_shown.front().pdf, "members-report-spoiled-database.pdf");
         }
         // The same rows written as a spreadsheet, where the type offers one.
