@@ -111,6 +111,8 @@ public:
     {
         QObject::connect(m_list, &frmAccountacy::balanceChanged, m_list,
             [this](const QString& text, int) { this->main().setStatusPaneText(5, text); });
+        QObject::connect(m_list, &frmAccountacy::helpRequested, m_list,
+            [this](const QString& topic) { this->main().showHelp(topic); });
     }
 
     ColumnList* AvColumns() override { return &m_conf.m_oAccountacyAvCol; }
@@ -138,6 +140,8 @@ public:
         : ListWindowAdapter(main, ViewType::Honours, new frmMngAliyotForAll(honours::programEnv(conf)))
         , m_conf(conf)
     {
+        QObject::connect(m_list, &frmMngAliyotForAll::helpRequested, m_list,
+            [this](const QString& topic) { this->main().showHelp(topic); });
     }
 
     ColumnList* AvColumns() override { return m_list->AvColumns(); }

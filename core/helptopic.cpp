@@ -57,6 +57,10 @@ const char* topicPage(HelpTopic topic)
         return "MoveBankToBank.htm#DocHeading";
     case HelpTopic::Receipts:
         return "Receipts.htm#DocHeading";
+    case HelpTopic::Settings:
+        return "Settings.htm#DocHeading";
+    case HelpTopic::SynagogueDetails:
+        return "SynagogueSettings.htm#DocHeading";
     }
     return "";
 }

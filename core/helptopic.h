@@ -29,9 +29,11 @@ enum class HelpTopic {
     LedgerFilter, // the ledger's filter
     FundTransfers, // funds and transfers between them
     Receipts, // producing and reprinting receipts
+    Settings, // the program's settings
+    SynagogueDetails, // the synagogue's details
 };
 // One past the last topic, for walking the table.
-inline constexpr int kHelpTopicCount = static_cast<int>(HelpTopic::Receipts) + 1;
+inline constexpr int kHelpTopicCount = static_cast<int>(HelpTopic::SynagogueDetails) + 1;
 
 // The topic's page inside the help folder's HTML folder with its anchor ("MembersMng.htm#DocHeading");
 // empty for the contents.

@@ -119,9 +119,12 @@ frmMngAliyotForAll::frmMngAliyotForAll(HonoursEnv env, QWidget* parent)
     });
     connect(m_grid, &GridControl::selectionChanged, this, [this] { UpdateCommandsForSelection(); });
     m_grid->setKeyHandler([this](int key, Qt::KeyboardModifiers) {
-        if (key != Qt::Key_Delete || !m_enabled.value(ID_ALYIOT_REMOVEALIA))
+        if (key == Qt::Key_Delete && m_enabled.value(ID_ALYIOT_REMOVEALIA))
+            DeleteSelectedHonour();
+        else if (key == Qt::Key_F1)
+            emit helpRequested(HelpTopicKey());
+        else
             return false;
-        DeleteSelectedHonour();
         return true;
     });
     connect(m_grid, &GridControl::mouseUp, this, [this](Qt::MouseButton button, const QPoint& pos) {

@@ -47,6 +47,7 @@ public:
     std::function<int(QDialog&)> runDialog;
 
 signals:
+    void helpRequested(const QString& topic); // F1 in the grid
     void statusTextChanged(const QString& text);
     void commandStatesChanged();
     void filterStateChanged(bool filtered);

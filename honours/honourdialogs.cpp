@@ -227,7 +227,13 @@ void HonourDialogBase::showRefusal(const HonourRefusal& refusal, QWidget* focus)
 
 void HonourDialogBase::keyPressEvent(QKeyEvent* event)
 {
-    if (!mdlGUI::handleWindowKey(event, { [this] { reject(); }, {} }))
+    // F1 opens the honour editor's page from the add and the edit dialogs alike.
+    if (!mdlGUI::handleWindowKey(event,
+            { [this] { reject(); },
+                [this] {
+                    if (m_env.openHelp)
+                        m_env.openHelp(mdlGUI::HelpAddress(mdlGUI::HelpTopic::HonourEditor));
+                } }))
         QDialog::keyPressEvent(event);
 }
 

@@ -157,9 +157,12 @@ frmAccountacy::frmAccountacy(clsAppConf& conf, QWidget* parent)
     connect(m_grid, &GridControl::focusedRowChanged, this, [this] { UpdateCommandsForSelection(); });
     connect(m_grid, &GridControl::selectionChanged, this, [this] { UpdateCommandsForSelection(); });
     m_grid->setKeyHandler([this](int key, Qt::KeyboardModifiers) {
-        if (key != Qt::Key_Delete || !isCommandEnabled(ID_ACCOUNTANCY_REMOVEDUTY))
+        if (key == Qt::Key_Delete && isCommandEnabled(ID_ACCOUNTANCY_REMOVEDUTY))
+            DeleteAccountancyRecord();
+        else if (key == Qt::Key_F1)
+            emit helpRequested(HelpTopicKey());
+        else
             return false;
-        DeleteAccountancyRecord();
         return true;
     });
     connect(m_grid, &GridControl::mouseUp, this, [this](Qt::MouseButton button, const QPoint& pos) {

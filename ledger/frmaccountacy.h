@@ -73,6 +73,7 @@ public:
     int balanceSign() const { return m_balanceSign; } // 1: zero or more, 2: negative
 
 signals:
+    void helpRequested(const QString& topic); // F1 in the grid
     void statusTextChanged(const QString& text);
     void balanceChanged(const QString& text, int sign);
     void commandStatesChanged();

@@ -4,6 +4,7 @@
 #include "core/db/ledgerrule.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
+#include "core/helptopic.h"
 #include "core/log.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
@@ -17,6 +18,7 @@
 #include "ui/datectl/frmjewishcalendar.h"
 #include "ui/fieldlimit.h"
 #include "ui/memberscombo.h"
+#include "ui/windowkeys.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -121,6 +123,12 @@ private:
 };
 
 } // namespace
+
+void frmMoneyRecord::keyPressEvent(QKeyEvent* event)
+{
+    if (!mdlGUI::handleWindowKey(event, { {}, [] { mdlGUI::ShowHelp(mdlGUI::HelpTopic::Ledger); } }))
+        QDialog::keyPressEvent(event);
+}
 
 void frmMoneyRecord::setClock(std::function<QDate()> today) { todayClock() = std::move(today); }
 

@@ -85,6 +85,9 @@ public:
     QPushButton* cmdSave;
     QPushButton* cmdBack;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override; // F1: the ledger's page
+
 private:
     const clsAppConf& m_conf;
     // The parts of the window, each made with its controls and their signals.

@@ -32,11 +32,12 @@ struct HelpWindowRow
 {
     const char* name;
     const char* page; // inside the help folder
-    // Opens the dialog from the list of view; ID_VIEW_MEMBERS for F1 in the members list itself, a command
+    // Opens the dialog from the list of view; the list's own view command for F1 in the list itself, a command
     // of the main window's menus for the command alone.
     CommandID command;
     CommandID view = ID_VIEW_MEMBERS;
     int reportType = -1; // the report chosen in the report wizard before its Help button
+    bool f1 = false; // F1 to the dialog's focused control instead of its Help button (a dialog without one)
 };
 
 const HelpWindowRow kHelpWindows[] = {
@@ -48,6 +49,10 @@ const HelpWindowRow kHelpWindows[] = {
     { "report wizard, members report", "HTML/ReportMembers.htm", ID_TOOLS_REPORTWIZARD, ID_VIEW_MEMBERS, 0 },
     // The seats report has no page of its own: the page of the reports in general.
     { "report wizard, seats report", "HTML/Reporting.htm", ID_TOOLS_REPORTWIZARD, ID_VIEW_MEMBERS, 14 },
+    { "seats list (F1)", "HTML/SeatsAddEdit.htm", ID_VIEW_SEATS, ID_VIEW_SEATS },
+    { "honours list (F1)", "HTML/AlyiotMng.htm", ID_VIEW_ALYIAHISTORY, ID_VIEW_ALYIAHISTORY },
+    { "ledger (F1)", "HTML/Accounting.htm", ID_VIEW_ACCOUNTANCY, ID_VIEW_ACCOUNTANCY },
+    { "money record editor (F1)", "HTML/Accounting.htm", ID_ACCOUNTANCY_UPDATEDUTY, ID_VIEW_ACCOUNTANCY, -1, true },
 };
 
 class HelpWindowsTest : public ProgramWindowsTest
@@ -85,7 +90,7 @@ protected:
             return {};
         }
         list->setFocusedRow(0);
-        if (row.command == ID_VIEW_MEMBERS) {
+        if (row.command == row.view) {
             QTableView* view = list->view();
             view->setFocus();
             QTest::keyClick(view, Qt::Key_F1);
@@ -99,8 +104,13 @@ protected:
                 return;
             if (auto* reports = dialog->findChild<QListWidget*>(QStringLiteral("lstReportTypes")))
                 reports->setCurrentRow(row.reportType);
+            if (row.f1) {
+                QWidget* focus = QApplication::focusWidget();
+                QTest::keyClick(focus && focus->window() == dialog ? focus : dialog, Qt::Key_F1);
+                clicked = true;
+            }
             for (QPushButton* button : dialog->findChildren<QPushButton*>())
-                if (button->text() == mdlParashot::GetResString(1994) && button->isVisible()) {
+                if (!row.f1 && button->text() == mdlParashot::GetResString(1994) && button->isVisible()) {
                     button->click();
                     clicked = true;
                     break;

@@ -2,6 +2,8 @@
 
 #include "ui/windowkeys.h"
 
+#include "core/helptopic.h"
+
 #include "appsettingsstore.h"
 
 #include "core/globals.h"
@@ -735,7 +737,8 @@ void frmAppSettings::keyPressEvent(QKeyEvent* event)
     // Enter does not close the dialog: only OK writes the settings.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         return;
-    if (!mdlGUI::handleWindowKey(event, { [this] { reject(); }, {} }))
+    if (!mdlGUI::handleWindowKey(
+            event, { [this] { reject(); }, [] { mdlGUI::ShowHelp(mdlGUI::HelpTopic::Settings); } }))
         QDialog::keyPressEvent(event);
 }
 

@@ -2,6 +2,8 @@
 
 #include "ui/windowkeys.h"
 
+#include "core/helptopic.h"
+
 #include "logostore.h"
 
 #include "core/globals.h"
@@ -264,6 +266,7 @@ void frmSettingSynaguge::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         return;
-    if (!mdlGUI::handleWindowKey(event, { [this] { reject(); }, {} }))
+    if (!mdlGUI::handleWindowKey(
+            event, { [this] { reject(); }, [] { mdlGUI::ShowHelp(mdlGUI::HelpTopic::SynagogueDetails); } }))
         QDialog::keyPressEvent(event);
 }
