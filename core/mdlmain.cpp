@@ -32,7 +32,13 @@ const QString kDefaultLanguageCode = QStringLiteral("HEB");
 // machine, takes its lock there; the databases' folder, which every user of the installation writes.
 QString installationLockFolder()
 {
-    return g_sProgramFolder.isEmpty() ? QString() : g_sProgramFolder + QStringLiteral("/db");
+    if (g_sProgramFolder.isEmpty())
+        return QString();
+    // The lock lives beside the main database as it really is: an installation whose database (or
+    // database folder) is a link into another installation shares that installation's lock, so the
+    // two never run on one database side by side.
+    const QString database = QFileInfo(g_sProgramFolder + QStringLiteral("/db/info1.tmr")).canonicalFilePath();
+    return database.isEmpty() ? g_sProgramFolder + QStringLiteral("/db") : QFileInfo(database).absolutePath();
 }
 
 std::unique_ptr<platform::win::InstanceGuard>& guardSlot()

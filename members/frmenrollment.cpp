@@ -546,6 +546,14 @@ void frmEnrollment::LoadMember()
             QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;
     }
+    // A code that could not be read is told; the card shows the rest and keeps that code as stored.
+    if (d.readFailure) {
+        try {
+            std::rethrow_exception(d.readFailure);
+        } catch (const std::exception& e) {
+            mdlGUI::ShowFailure(kNotLoaded, e, QStringLiteral("frmEnrollment::LoadMember"));
+        }
+    }
     // The boxes take their columns' sizes first; a stored text longer than its column is shown
     // and kept whole all the same.
     try {
@@ -612,6 +620,7 @@ void frmEnrollment::LoadMember()
     m_txtRebait->setText(d.discount);
     m_storedPicturePath = d.storedPicturePath;
     m_asRead = d.asRead;
+    m_keptAsStored = d.keptAsStored;
     m_sPicturePath = d.picturePath;
     m_bPictureIsChanged = d.pictureChanged;
     showPicture();
@@ -846,6 +855,7 @@ MemberDraft frmEnrollment::draft() const
     d.roles = chosenIds(m_lstRoles, m_storedRoles);
     d.mailingLists = chosenIds(m_lstEl, m_storedMailingLists);
     d.asRead = m_asRead;
+    d.keptAsStored = m_keptAsStored;
     return d;
 }
 

@@ -103,6 +103,7 @@ private:
     QString m_memberId;
     QString m_storedPicturePath;
     mdlDB::RowAsRead m_asRead; // the member's row as LoadMember read it
+    QMap<QString, std::pair<QVariant, QVariant>> m_keptAsStored; // codes kept as stored (MemberDraft)
     QSet<int> m_storedRoles; // the roles and mailing lists as LoadMember read them
     QSet<int> m_storedMailingLists;
     bool m_bLoaded = false;

@@ -119,15 +119,32 @@ MemberDraft loadMember(db::Database& db, long long memberId)
     d.idNumber = mdlDB::strClearNull(st.value("id"));
     // The tribe and the marital status are kept as stored: a code that no button names checks none
     // on the card and is stored again as it was.
-    d.tribe = int(mdlDB::lngClearNull(st.value("ShevetID"), 2));
-    d.status = int(mdlDB::lngClearNull(st.value("Marrid"), 0));
+    // A code beyond a whole number reads as the field's default and is kept as stored (see
+    // keptAsStored); the first such failure is told by the card, which still opens.
+    mdlDB::StoredNumbers stored(st);
+    const auto code = [&](const char* column, int defaultValue) {
+        const QString name = QString::fromLatin1(column);
+        const QVariant value = st.value(name);
+        if (const auto number = stored(name))
+            return int(*number);
+        if (!vb::IsNull(value))
+            d.keptAsStored.insert(name, { defaultValue < 0 ? QVariant() : QVariant(defaultValue), value });
+        return defaultValue;
+    };
+    d.tribe = code("ShevetID", 2);
+    d.status = code("Marrid", 0);
     // The minyan, the membership type, the Adar custom and the portion are kept as stored: a code
     // that names no entry is shown as its number by the card and stored again as it was.
-    d.minyan = int(mdlDB::lngClearNull(st.value("MinyanIndex"), 0));
-    d.adarCustom = int(mdlDB::lngClearNull(st.value(Members::AdarCustom), 0));
+    d.minyan = code("MinyanIndex", 0);
+    d.adarCustom = code(Members::AdarCustom.data(), 0);
     d.birth = dateFromVariant(st.value("BirthdayDate"));
-    d.parasha = int(mdlDB::lngClearNull(st.value("Parasha"), -1));
-    d.membershipType = int(mdlDB::lngClearNull(st.value("MembershipTypeID"), 0));
+    d.parasha = code("Parasha", -1);
+    d.membershipType = code("MembershipTypeID", 0);
+    try {
+        stored.throwFirstFailure();
+    } catch (...) {
+        d.readFailure = std::current_exception();
+    }
     d.amota = mdlDB::boolClearNull(st.value("AmotaMember"));
     d.vip = mdlDB::boolClearNull(st.value("VIP"));
     d.devarTora = mdlDB::boolClearNull(st.value("DevarTora"));
@@ -365,7 +382,9 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
     QStringList columns;
     auto set = [&](const char* column, const QVariant& value) {
         columns << QString::fromLatin1(column);
-        values << value;
+        // A code the card could not read is stored again as it was while its field shows the default.
+        const auto kept = d.keptAsStored.constFind(columns.last());
+        values << (kept != d.keptAsStored.constEnd() && value == kept->first ? kept->second : value);
     };
     set("Family", normalizeName(d.family));
     set("FirstName", normalizeName(d.firstName));

@@ -5,11 +5,14 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QString>
 #include <QVariant>
 
+#include <exception>
 #include <optional>
+#include <utility>
 
 namespace members {
 
@@ -49,6 +52,12 @@ struct MemberDraft
     // The card's columns of the row as loadMember read them: a save refuses to overwrite a row that
     // holds other values now. Not read for a new member.
     mdlDB::RowAsRead asRead;
+    // Stored codes that could not be read (a number beyond a whole number), by column: the value the
+    // card shows instead (its default, as a save writes it) and the value as stored. The card tells
+    // the first failure (readFailure) and a save stores each again as it was while the field keeps
+    // that default.
+    QMap<QString, std::pair<QVariant, QVariant>> keptAsStored;
+    std::exception_ptr readFailure;
 };
 
 // Values a new spouse or child copies from the family head.

@@ -115,15 +115,23 @@ void frmAddSeat::showStoredSeat(const db::Recordset& rs)
         mdlGUI::SelectStoredCode(m_cboMinian, *minyan);
     if (const auto hall = stored(QStringLiteral("Hall_ID")))
         mdlGUI::SelectStoredCode(m_cboHall, *hall);
-    const auto year = stored(QStringLiteral("YearID"));
+    std::optional<qint64> year = stored(QStringLiteral("YearID"));
+    if (!year) {
+        // A year beyond a whole number cannot be read as one (told above) but is kept as stored.
+        const QVariant value = rs.value(QStringLiteral("YearID"));
+        bool whole = false;
+        const qint64 storedYear = value.toLongLong(&whole);
+        if (!value.isNull() && whole)
+            year = storedYear;
+    }
     if (year && (*year < m_upDownYear->minimum() || *year > m_upDownYear->maximum())) {
         // A year the control cannot show is told, and stored again as it was unless the user
         // chooses a year.
         stored.outOfRange(*year);
-        setYear(std::clamp(*year, m_upDownYear->minimum(), m_upDownYear->maximum()));
+        setYear(int(std::clamp<qint64>(*year, m_upDownYear->minimum(), m_upDownYear->maximum())));
         m_storedYear = *year;
     } else {
-        setYear(year.value_or(hebrewYearOfShabbat(m_services.today(), false)));
+        setYear(year ? int(*year) : hebrewYearOfShabbat(m_services.today(), false));
     }
     // Two items can carry one festival identifier: the first of them is chosen.
     if (const auto holiday = stored(QStringLiteral("HolidayID")))

@@ -62,7 +62,7 @@ private:
     seats::SeatDialogServices m_services;
     bool m_loaded = false;
     // A stored year beyond the year control's range, kept until the user chooses a year.
-    std::optional<int> m_storedYear;
+    std::optional<qint64> m_storedYear;
     QLabel* m_lblCaption;
     QLabel* m_lblHebYear;
     UpDown* m_upDownYear;

@@ -30,7 +30,7 @@ std::optional<int> wholeNumber(const QString& text)
 }
 
 std::optional<QString> seatHolder(
-    db::Database& db, int year, int minyanId, int hallId, int holidayId, int row, int seat, int excludeRecId)
+    db::Database& db, qint64 year, int minyanId, int hallId, int holidayId, int row, int seat, int excludeRecId)
 {
     // A seat whose holder has no member row any more is still taken: it shows as the number.
     db::Recordset rs = db.OpenSnapshot(
@@ -77,6 +77,9 @@ int saveSeat(db::Database& db, const SeatDraft& draft)
             draft.holidayId.value_or(-1), row, seat, draft.recId))
         throw SeatTaken(mdlGUI::FillSubject(T(3253), *holder, 1));
     db::Recordset rs = db.OpenRecordset(QStringLiteral("Select * from Seat where lng2=?"), { draft.recId });
+    // A stored year beyond a whole number that the user did not change is stored again as it was
+    // (every other value written here is a whole number the editor checked).
+    rs.keepStoredValues();
     int recId = draft.recId;
     if (!rs.Eof()) {
         rs.Edit();

@@ -23,7 +23,7 @@ struct SeatDraft
 {
     int recId = -1; // lng2 of the row being edited; -1 for a new seat
     std::optional<int> memberId;
-    int year = 0;
+    qint64 year = 0; // as stored where the user did not choose one: a stored year beyond a whole number is kept
     std::optional<int> holidayId; // -1 regular
     int minyanId = 0;
     std::optional<int> hallId;
@@ -62,7 +62,7 @@ std::optional<int> wholeNumber(const QString& text);
 // The full name of whoever holds the seat in that year, minyan, hall and validity, other than the
 // row excludeRecId; none when the seat is free. A holder without a member row shows as its number.
 std::optional<QString> seatHolder(
-    db::Database& db, int year, int minyanId, int hallId, int holidayId, int row, int seat, int excludeRecId);
+    db::Database& db, qint64 year, int minyanId, int hallId, int holidayId, int row, int seat, int excludeRecId);
 
 // The checks of the editor in their order: member, hall, validity, row, seat, and the seat taken.
 std::optional<SeatRefusal> validateSeat(db::Database& db, const SeatDraft& draft);

@@ -713,3 +713,33 @@ TEST_F(Startup, ACopyOfAnotherSessionUserOrMachineHoldsTheInstallationAndIsNamed
     later.closeWriteChannel();
     ASSERT_TRUE(later.waitForFinished());
 }
+
+// An installation whose main database is a link to another installation's (a second folder set up
+// to share one database) takes the lock of the database it really opens: a copy on either is refused
+// while a copy on the other runs; an installation with a database of its own is not held by them.
+TEST_F(Startup, AnInstallationWhoseDatabaseIsALinkSharesTheLockOfTheDatabaseItOpens)
+{
+    for (const char* folder : { "first/db", "linked/db", "own/db" })
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(folder));
+    for (const char* file : { "first/db/info1.tmr", "own/db/info1.tmr" }) {
+        QFile database(path(file));
+        ASSERT_TRUE(database.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::symlink(QFile::encodeName(path("first/db/info1.tmr")).constData(),
+                  QFile::encodeName(path("linked/db/info1.tmr")).constData()),
+        0);
+    const auto start = [this](QProcess& copy, const char* folder) {
+        copy.start(INSTANCE_HOLDER, { path(folder) });
+        EXPECT_TRUE(copy.waitForStarted());
+        EXPECT_TRUE(copy.waitForReadyRead(30000));
+        return copy.readLine().trimmed();
+    };
+    QProcess first, linked, own;
+    EXPECT_EQ(start(first, "first"), "owner");
+    EXPECT_EQ(start(linked, "linked"), "refused");
+    EXPECT_EQ(start(own, "own"), "owner");
+    for (QProcess* copy : { &first, &linked, &own }) {
+        copy->closeWriteChannel();
+        EXPECT_TRUE(copy->waitForFinished());
+    }
+}

@@ -824,30 +824,33 @@ TEST_F(CardTest, StoredCodesThatNameNoEntryAreKeptByAnOkThatDidNotChangeThem)
     EXPECT_EQ(shown, QStringList({ "99", "77", "55", "999" }));
 }
 
-TEST_F(CardTest, AStoredMemberWhoseRowCannotBeReadIsNotOfferedAsAnEmptyCardToStore)
+TEST_F(CardTest, AStoredCodeBeyondAWholeNumberIsToldAndTheCardOpensAndKeepsIt)
 {
-    // A number beyond a whole number in a column the card reads: the card tells it and must not
-    // open empty, where typing the name and discount and pressing OK wrote the empty boxes over
-    // every other detail of the member.
+    // Numbers beyond a whole number in codes the card reads: the card tells the first once, opens
+    // with every detail it could read, and its OK stores what the user did not change as it was,
+    // where the card did not open at all.
     const long long id = addMember({ { "Family", "Katz" }, { "FirstName", "Ron" }, { "Address", "Herzl 5" },
-        { "City", "Haifa" }, { "TelHome", "04-1234567" }, { "ShevetID", qlonglong(5000000000) } });
+        { "City", "Haifa" }, { "TelHome", "04-1234567" }, { "ShevetID", qlonglong(5000000000) },
+        { "MinyanIndex", qlonglong(-5000000000) } });
     frmEnrollment card(context());
     card.setMemberID(QString::number(id));
+    QString family;
     QTimer::singleShot(50, &card, [&] {
         if (!card.isVisible())
             return;
-        type(card, "txtLastName", "Katz");
-        type(card, "txtFirstName", "Ron");
-        type(card, "txtRebait", "0");
+        family = child<QLineEdit>(card, "txtLastName")->text();
         QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
     });
     QTimer::singleShot(30000, &card, [&] { card.reject(); }); // a run that never ends fails, not hangs
-    EXPECT_EQ(card.exec(), int(QDialog::Rejected));
-    EXPECT_EQ(m_prompts.size(), 1) << m_prompts.join(" | ").toStdString();
+    card.exec();
+    EXPECT_EQ(family, "Katz");
+    ASSERT_EQ(m_prompts.size(), 1) << m_prompts.join(" | ").toStdString();
+    EXPECT_TRUE(m_prompts[0].contains("5000000000")) << m_prompts[0].toStdString();
     EXPECT_EQ(member(id, "Address").toString(), "Herzl 5");
     EXPECT_EQ(member(id, "City").toString(), "Haifa");
     EXPECT_EQ(member(id, "TelHome").toString(), "04-1234567");
     EXPECT_EQ(member(id, "ShevetID").toLongLong(), 5000000000LL);
+    EXPECT_EQ(member(id, "MinyanIndex").toLongLong(), -5000000000LL);
 }
 
 TEST_F(CardTest, RolesAndMailingListsTheListsDoNotOfferAreKeptByItsOk)

@@ -618,14 +618,15 @@ TEST_F(SeatWindows, CodesThatNameNoEntryAreShownAsNumbersAndSavedAsTheyWere)
 
 // A stored year that the year control cannot show (beyond its last year or before its first) is
 // told as a number beyond its field, and a save that did not change the year stores it as it was,
-// where the control's nearest year was stored.
+// where the control's nearest year (or, beyond a whole number, this year) was stored.
 TEST_F(SeatWindows, AStoredYearBeyondTheYearControlIsToldAndSavedAsItWas)
 {
-    for (const int year : { 12000, 0 }) {
+    for (const qint64 year : { qint64(12000), qint64(0), qint64(10000000000) }) {
         SCOPED_TRACE(year);
         m_prompts.clear();
         gdbMain->Execute(QStringLiteral("DELETE FROM Seat"));
-        const int id = addSeat(m_moshe, year, -1, 0, 2, 3, 7);
+        const int id = addSeat(m_moshe, 5784, -1, 0, 2, 3, 7);
+        gdbMain->Execute(QStringLiteral("UPDATE Seat SET YearID=? WHERE lng2=?"), { year, id });
         auto window = list();
         window->resize(900, 300);
         window->show();
