@@ -5,6 +5,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <span>
 
 namespace reportcatalog {
@@ -18,11 +21,12 @@ using enum ReportRows;
 constexpr bool isTransfer(const mdlDB::LedgerMovement& movement) { return movement.transfer; }
 constexpr bool isCommitment(const mdlDB::LedgerMovement& movement) { return movement.debt != 0; }
 
-// The joins of the sources that take a value of another row: the spouse's father's name for every
-// member, the membership type of the honoured member, the seat holder's name.
-constexpr QLatin1StringView kJoinSpouseFather
-    = "LEFT JOIN [Select FatherName as SpouseFatherName,MemberID as SpouseMemberID  From Members]. AS T "
-      " ON Members.SpouseID = T.SpouseMemberID"_L1;
+// The joins of the sources that take a value of another row: the spouse's
+// father's name for every member, the membership type of the honoured member,
+// the seat holder's name.
+constexpr QLatin1StringView kJoinSpouseFather = "LEFT JOIN [Select FatherName as SpouseFatherName,MemberID as "
+                                                "SpouseMemberID  From Members]. AS T "
+                                                " ON Members.SpouseID = T.SpouseMemberID"_L1;
 constexpr QLatin1StringView kJoinHonouredMembership
     = "LEFT JOIN [Select MembershipTypeID, MemberId  From Members]. AS M  ON AliyotMgmt.MemberID = M.MemberID"_L1;
 constexpr QLatin1StringView kJoinSeatHolder
@@ -56,7 +60,8 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .rows = Copied,
         .maxColumns = 33,
         .columnsKey = "MemCardsSel",
-        .defaultColumns = "0,1,2,3,4,5,6,7,8,9,10,12,13,15,14,16,18,19,21,20,22,23,24,26,27,28,29,30,31,33,25,11,32",
+        .defaultColumns = "0,1,2,3,4,5,6,7,8,9,10,12,13,15,14,16,18,19,21,20,22,"
+                          "23,24,26,27,28,29,30,31,33,25,11,32",
         .helpTopic = "ReportMemCard.htm#DocHeading",
         .skipsTitleSteps = true,
         .fixedPageOptions = true,
@@ -75,7 +80,8 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .rows = MemberSheet,
         .maxColumns = 41,
         .columnsKey = "MemDetSel",
-        .defaultColumns = "1,2,3,4,5,6,8,7,9,10,11,13,12,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,"
+        .defaultColumns = "1,2,3,4,5,6,8,7,9,10,11,13,12,14,15,16,17,18,19,20,21,"
+                          "22,23,24,25,26,27,28,29,30,31,32,33,"
                           "34,35,36,37,38,49,39,40",
         .helpTopic = "ReportMemDetSheet.htm#DocHeading",
         .skipsTitleSteps = true,
@@ -85,8 +91,9 @@ constexpr ReportTypeRow kTypeRows[kReportTypeCount] = {
         .emptyForm = true,
         .compose = { .sheetCaptions = true },
         .style = { .fixedColumns = true, .fontStep = -3 },
-        // The sheet's working table holds the members' values as texts, not the coded columns the
-        // member filter tests: the filter chooses the members in the source query, as the list does.
+        // The sheet's working table holds the members' values as texts, not the
+        // coded columns the member filter tests: the filter chooses the members in
+        // the source query, as the list does.
         .source = { .sSourceTable = "Members"_L1,
             .sReportTable = "memberDetailsSheetWithDataReport"_L1,
             .sKeyField = "MemberID"_L1,
@@ -382,8 +389,8 @@ constexpr bool rowsInCodeOrder()
 }
 static_assert(rowsInCodeOrder(), "the row of each report type stands at its code");
 
-// One column of the catalog: what varies among the descriptors; every other element keeps the
-// descriptor's default.
+// One column of the catalog: what varies among the descriptors; every other
+// element keeps the descriptor's default.
 struct ColumnRow
 {
     int index = -1;
@@ -742,10 +749,10 @@ constexpr ColumnRow kStickersColumns[] = {
         .selectable = true },
 };
 
-// The columns of the accountancy report.
-constexpr ColumnRow kAccountancyColumns[] = {
-    { .index = 0, .field = "AccountancyID", .caption = 1814, .format = Number, .sortable = true, .selectable = true },
-    { .index = 2, .field = "MemberName", .caption = 1812, .sortable = true, .selectable = true },
+// The ledger's movement columns that the ledger report and the personal
+// statement both offer, alike in both: the amount, dates and payment, before
+// the member's number ...
+constexpr ColumnRow kLedgerPaymentColumns[] = {
     { .index = 4, .field = "Amount", .caption = 1810, .format = SignedMoney, .sortable = true, .selectable = true },
     { .index = 5, .field = "TransactionDate", .caption = 1809, .format = Date, .emptyText = "  -  " },
     { .index = 7, .field = "PayDate", .caption = 1807, .format = Date, .emptyText = "  -  " },
@@ -757,7 +764,10 @@ constexpr ColumnRow kAccountancyColumns[] = {
         .emptyText = "  -  ",
         .selectable = true },
     { .index = 8, .field = "PaymentTypeID", .caption = 1806, .translated = true, .sortable = true, .selectable = true },
-    { .index = 1, .field = "MemberID", .caption = 1813, .format = Number, .sortable = true, .selectable = true },
+};
+
+// ... and the proof, receipt, cheque, comment, type and bank after it.
+constexpr ColumnRow kLedgerDetailColumns[] = {
     { .index = 13, .field = "Proof", .caption = 1801, .selectable = true },
     { .index = 11,
         .field = "ManualReceiptID",
@@ -774,6 +784,27 @@ constexpr ColumnRow kAccountancyColumns[] = {
     { .index = 6, .field = "Comment", .caption = 1808, .selectable = true },
     { .index = 3, .field = "TransactionID", .caption = 1811, .translated = true, .sortable = true, .selectable = true },
     { .index = 12, .field = "BankID", .caption = 1802, .translated = true, .sortable = true, .selectable = true },
+};
+
+// The lists one after the other, as one list.
+template <std::size_t... N> constexpr std::array<ColumnRow, (N + ...)> joinedColumns(const ColumnRow (&... parts)[N])
+{
+    std::array<ColumnRow, (N + ...)> joined {};
+    std::size_t at = 0;
+    ((std::copy(std::begin(parts), std::end(parts), joined.begin() + at), at += N), ...);
+    return joined;
+}
+
+// The ledger report's own columns: the row, the member (sortable and offered:
+// the report lists many members), and the totals.
+constexpr ColumnRow kAccountancyLead[] = {
+    { .index = 0, .field = "AccountancyID", .caption = 1814, .format = Number, .sortable = true, .selectable = true },
+    { .index = 2, .field = "MemberName", .caption = 1812, .sortable = true, .selectable = true },
+};
+constexpr ColumnRow kAccountancyMember[] = {
+    { .index = 1, .field = "MemberID", .caption = 1813, .format = Number, .sortable = true, .selectable = true },
+};
+constexpr ColumnRow kAccountancyTail[] = {
     { .index = 18, .field = "AutoReceiptID", .caption = 2543, .sortable = true, .selectable = true },
     { .index = 19,
         .field = "MovementDate",
@@ -809,38 +840,20 @@ constexpr ColumnRow kAccountancyColumns[] = {
         .displayMode = ReportDisplayMode::BalanceBefore },
 };
 
-// The columns of the personal accountancy report.
-constexpr ColumnRow kPersonalAccountancyColumns[] = {
+// The columns of the accountancy report.
+constexpr auto kAccountancyColumns = joinedColumns(
+    kAccountancyLead, kLedgerPaymentColumns, kAccountancyMember, kLedgerDetailColumns, kAccountancyTail);
+
+// The personal statement's own columns: the row and its one member (neither
+// sorted by nor offered), the row's balance and the statement's totals.
+constexpr ColumnRow kPersonalAccountancyLead[] = {
     { .index = 0, .field = "AccountancyID", .caption = 1814, .format = Number, .selectable = true },
     { .index = 2, .field = "MemberName", .caption = 1812 },
-    { .index = 4, .field = "Amount", .caption = 1810, .format = SignedMoney, .sortable = true, .selectable = true },
-    { .index = 5, .field = "TransactionDate", .caption = 1809, .format = Date, .emptyText = "  -  " },
-    { .index = 7, .field = "PayDate", .caption = 1807, .format = Date, .emptyText = "  -  " },
-    { .index = 10,
-        .field = "CheckExpirationDate",
-        .caption = 1804,
-        .format = Date,
-        .sortable = true,
-        .emptyText = "  -  ",
-        .selectable = true },
-    { .index = 8, .field = "PaymentTypeID", .caption = 1806, .translated = true, .sortable = true, .selectable = true },
+};
+constexpr ColumnRow kPersonalAccountancyMember[] = {
     { .index = 1, .field = "MemberID", .caption = 1813, .format = Number },
-    { .index = 13, .field = "Proof", .caption = 1801, .selectable = true },
-    { .index = 11,
-        .field = "ManualReceiptID",
-        .caption = 1803,
-        .format = NumericText,
-        .sortable = true,
-        .selectable = true },
-    { .index = 9,
-        .field = "CheckNumber",
-        .caption = 1805,
-        .format = NumericText,
-        .sortable = true,
-        .selectable = true },
-    { .index = 6, .field = "Comment", .caption = 1808, .selectable = true },
-    { .index = 3, .field = "TransactionID", .caption = 1811, .translated = true, .sortable = true, .selectable = true },
-    { .index = 12, .field = "BankID", .caption = 1802, .translated = true, .sortable = true, .selectable = true },
+};
+constexpr ColumnRow kPersonalAccountancyTail[] = {
     { .index = 19, .field = "AutoReceiptID", .caption = 2543, .sortable = true, .selectable = true },
     { .index = 20,
         .field = "MovementDate",
@@ -860,26 +873,34 @@ constexpr ColumnRow kPersonalAccountancyColumns[] = {
         .caption = 3035,
         .format = Money,
         .summaryKind = ReportSummaryKind::Footer,
-        .summaryExpr
-        = "IIF(Sum({PersonalAccountancyReport.SignedAmount}) + Sum({PersonalAccountancyReport.DebtsAmount})>= 0, "
-          "CStr(Sum({PersonalAccountancyReport.SignedAmount}) + Sum({PersonalAccountancyReport.DebtsAmount}), "
-          "\"###,##0.0#\"), \"(\" & "
-          "CStr(Abs(Sum({PersonalAccountancyReport.SignedAmount}) + Sum({PersonalAccountancyReport.DebtsAmount})), "
-          "\"###,##0.0#\") & \")\")" },
+        .summaryExpr = "IIF(Sum({PersonalAccountancyReport.SignedAmount}) + "
+                       "Sum({PersonalAccountancyReport.DebtsAmount})>= 0, "
+                       "CStr(Sum({PersonalAccountancyReport.SignedAmount}) + "
+                       "Sum({PersonalAccountancyReport.DebtsAmount}), "
+                       "\"###,##0.0#\"), \"(\" & "
+                       "CStr(Abs(Sum({PersonalAccountancyReport.SignedAmount}) + "
+                       "Sum({PersonalAccountancyReport.DebtsAmount})), "
+                       "\"###,##0.0#\") & \")\")" },
     { .index = 22,
         .caption = 3022,
         .format = Money,
         .summaryKind = ReportSummaryKind::Sql,
-        .summaryExpr = "Select Sum([SignedAmount]) + Sum([DebtsAmount]) from  [PersonalAccountancyReport]",
+        .summaryExpr = "Select Sum([SignedAmount]) + Sum([DebtsAmount]) from  "
+                       "[PersonalAccountancyReport]",
         .displayMode = ReportDisplayMode::BalanceBefore },
     { .index = 24,
         .caption = 3055,
         .format = Money,
         .summaryKind = ReportSummaryKind::Sql,
-        .summaryExpr = "Select Sum([SignedAmount]) + Sum([DebtsAmount]) from  [PersonalAccountancyReport]",
+        .summaryExpr = "Select Sum([SignedAmount]) + Sum([DebtsAmount]) from  "
+                       "[PersonalAccountancyReport]",
         .displayMode = ReportDisplayMode::BalanceAtEnd },
     { .index = 25, .emptyText = " " },
 };
+
+// The columns of the personal accountancy report.
+constexpr auto kPersonalAccountancyColumns = joinedColumns(kPersonalAccountancyLead, kLedgerPaymentColumns,
+    kPersonalAccountancyMember, kLedgerDetailColumns, kPersonalAccountancyTail);
 
 // The columns of the accounting summary report.
 constexpr ColumnRow kAccountingSummaryColumns[] = {
@@ -1021,12 +1042,14 @@ constexpr ColumnRow kAccountingSummaryColumns[] = {
         .caption = 2012,
         .format = Money,
         .summaryKind = ReportSummaryKind::Footer,
-        .summaryExpr
-        = "IIF(Sum({AccountingSummaryReport.SignedBalance}) + Sum({AccountingSummaryReport.HowRestBefore})>= 0, "
-          "CStr(Sum({AccountingSummaryReport.SignedBalance}) + Sum({AccountingSummaryReport.HowRestBefore}), "
-          "\"###,##0.0#\"), \"(\" & "
-          "CStr(Abs(Sum({AccountingSummaryReport.SignedBalance}) + Sum({AccountingSummaryReport.HowRestBefore})), "
-          "\"###,##0.0#\") & \")\")" },
+        .summaryExpr = "IIF(Sum({AccountingSummaryReport.SignedBalance}) + "
+                       "Sum({AccountingSummaryReport.HowRestBefore})>= 0, "
+                       "CStr(Sum({AccountingSummaryReport.SignedBalance}) + "
+                       "Sum({AccountingSummaryReport.HowRestBefore}), "
+                       "\"###,##0.0#\"), \"(\" & "
+                       "CStr(Abs(Sum({AccountingSummaryReport.SignedBalance}) + "
+                       "Sum({AccountingSummaryReport.HowRestBefore})), "
+                       "\"###,##0.0#\") & \")\")" },
 };
 
 // The columns of the aliya candidates report.
@@ -1316,7 +1339,6 @@ const ReportTypeRow& reportTypeRow(ReportType reportType) { return kTypeRows[rep
 int reportTitleText(ReportType type) { return reportcatalog::reportTypeRow(type).titleText; }
 
 namespace reportcatalog {
-
 } // namespace reportcatalog
 
 QString reportTableConf::baseWhere(bool womenIncluded) const
@@ -1371,7 +1393,6 @@ void buildReportColumnCatalog(ReportColumnCatalog& catalog)
             def.sSummaryExpr = QString::fromLatin1(row.summaryExpr);
             def.lDisplayMode = row.displayMode;
             def.bDefaultSort = row.defaultSort;
-            def.bDefaultSortAsc = true;
             addReportColumnDef(catalog[type], row.index, def);
         }
     }

@@ -130,18 +130,14 @@ struct ReportColumnDef
     QString sFieldName; // empty: the column shows only sEmptyText
     int lCaptionID = -1; // UI text of the title; -1 for none
     bool bTranslated = false; // the report shows the "Trans" twin of the field
-    QString sFieldPrefix;
     ReportFieldFormat eFieldFormat = ReportFieldFormat::Text;
     bool bSortable = false;
     QString sEmptyText;
-    QString sCaptionSuffix;
     bool bSelectable = false;
     ReportSummaryKind eSummaryKind = ReportSummaryKind::None;
     QString sSummaryExpr; // aggregate name, total formula or SQL statement
     ReportDisplayMode lDisplayMode = ReportDisplayMode::Normal;
-    bool bReserved = false;
-    bool bDefaultSort = false;
-    bool bDefaultSortAsc = true;
+    bool bDefaultSort = false; // the report sorts by this column, ascending, until the user chooses
 
     bool operator==(const ReportColumnDef&) const = default;
 };

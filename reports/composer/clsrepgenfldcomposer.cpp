@@ -303,7 +303,7 @@ void clsRepGenFldComposer::ComposePageHeaders()
 
 QString clsRepGenFldComposer::columnTitle(ReportType type, const ReportColumnDef& column)
 {
-    QString title = GetResString(column.lCaptionID) + column.sCaptionSuffix;
+    QString title = GetResString(column.lCaptionID);
     // The member details sheet lists the spouse's particulars under the captions of the member's
     // own: each says whose it is.
     const QString field = column.sFieldName.trimmed();

@@ -128,7 +128,7 @@ std::vector<ReceiptMark> receiptMarks(const clsReportParams& request)
         const reportcatalog::ReceiptHalf half = reportcatalog::receiptMarkHalf(type, key);
         if (!def || half == reportcatalog::ReceiptHalf::None)
             continue;
-        const QString caption = mdlParashot::GetResString(def->lCaptionID) + def->sCaptionSuffix;
+        const QString caption = mdlParashot::GetResString(def->lCaptionID);
         marks.push_back({ int(i + 1), half == reportcatalog::ReceiptHalf::Original ? caption : QString(),
             half == reportcatalog::ReceiptHalf::Copy ? caption : QString() });
     }

@@ -302,7 +302,8 @@ void frmWizard::Form_Load()
     mdlGUI::SelectComboByItemData(cboPaperSize, m_conf.ReportPaperSize(), cboPaperSize->currentIndex());
 }
 
-// ---- steps ---------------------------------------------------------------------------------------
+// ---- steps
+// ---------------------------------------------------------------------------------------
 
 void frmWizard::ShowStep(int step)
 {
@@ -365,7 +366,8 @@ void frmWizard::goPrevious()
     }
 }
 
-// ---- report types --------------------------------------------------------------------------------
+// ---- report types
+// --------------------------------------------------------------------------------
 
 ReportType frmWizard::selectedType() const { return typeOfItem(lstReportTypes->currentItem()); }
 
@@ -441,7 +443,8 @@ void frmWizard::applyTypeRules()
         cboAscDesc->setCurrentIndex(1);
 }
 
-// ---- sort ----------------------------------------------------------------------------------------
+// ---- sort
+// ----------------------------------------------------------------------------------------
 
 void frmWizard::rebuildSortList()
 {
@@ -457,7 +460,7 @@ void frmWizard::rebuildSortList()
         m_oSortColumns.Add(position, index);
         if (def.bDefaultSort) {
             defaultEntry = position;
-            cboAscDesc->setCurrentIndex(def.bDefaultSortAsc ? 0 : 1);
+            cboAscDesc->setCurrentIndex(0); // a column sorts ascending by default
         }
     }
     cboSortingCriteria->setCurrentIndex(-1);
@@ -483,7 +486,8 @@ void frmWizard::onSortChosen(int index)
         if (!field.isEmpty() && !sort.Exists(field))
             sort.Add(field, direction);
     };
-    // The chosen column in the chosen direction (-1), then the type's next columns.
+    // The chosen column in the chosen direction (-1), then the type's next
+    // columns.
     add(F(c), -1);
     if (c == 0)
         return;
@@ -500,7 +504,8 @@ void frmWizard::onDirectionChosen(int index)
     m_oReportParams.m_bIsAscendingSort = index == 0;
 }
 
-// ---- filter --------------------------------------------------------------------------------------
+// ---- filter
+// --------------------------------------------------------------------------------------
 
 void frmWizard::LoadDefaultFilter(bool bReset)
 {
@@ -529,8 +534,8 @@ void frmWizard::clearFilter() { LoadDefaultFilter(true); }
 void frmWizard::openFilter()
 {
     const ReportType type = selectedType();
-    // A filter dialog edits a copy of the request's filter, which the request takes back when the
-    // dialog applied it.
+    // A filter dialog edits a copy of the request's filter, which the request
+    // takes back when the dialog applied it.
     mdlDB::Filter filter = m_oReportParams.Filter();
     honours::HonoursEnv env = honoursEnv;
     env.today = today;
@@ -588,7 +593,8 @@ void frmWizard::openFilter()
     case ReportFilterDialog::YearlyPortions: {
         frmFilterYearlyParashiot dialog(env, this);
         dialog.m_bLoadBarMizvaTitle = true;
-        // The filter has no page of its own in the report's use: F1 and Help open the report's page.
+        // The filter has no page of its own in the report's use: F1 and Help open
+        // the report's page.
         dialog.m_sHelpLink = mdlGUI::HelpAddress(reportcatalog::reportHelpTopic(type));
         dialog.filterDict = &filter;
         execDialog(dialog);
@@ -623,7 +629,8 @@ void frmWizard::openFilter()
     refreshFilterText();
 }
 
-// ---- columns -------------------------------------------------------------------------------------
+// ---- columns
+// -------------------------------------------------------------------------------------
 
 void frmWizard::FillColumnsList(bool bDefault)
 {
@@ -770,7 +777,8 @@ void frmWizard::ApplyLabelSubType(int subType)
     lstReportColumns->setCurrentRow(-1);
 }
 
-// ---- option dialogs ------------------------------------------------------------------------------
+// ---- option dialogs
+// ------------------------------------------------------------------------------
 
 void frmWizard::showAdvanced()
 {
@@ -804,7 +812,8 @@ void frmWizard::showAdvancedFormat()
         reportlayout::showLabelOffsets(this, m_conf);
 }
 
-// ---- the run -------------------------------------------------------------------------------------
+// ---- the run
+// -------------------------------------------------------------------------------------
 
 void frmWizard::RunReport()
 {
@@ -815,8 +824,9 @@ void frmWizard::RunReport()
     request.setSelColumns(&m_oSelColumns);
     const int paper = cboPaperSize->currentData().toInt();
     request.m_ePaperSize = rpt::PaperSize(paper);
-    // The choices are kept for the next run. Each is in force for this run even when the settings
-    // file does not take it; the user hears that once, over the wizard, and the report runs.
+    // The choices are kept for the next run. Each is in force for this run even
+    // when the settings file does not take it; the user hears that once, over the
+    // wizard, and the report runs.
     std::vector<std::function<void()>> stores { [&] {
         m_conf.SaveReportPageSettings(txtCustRepFooter->text(), paper);
     } };
@@ -842,28 +852,31 @@ void frmWizard::RunReport()
         // The run's progress lives as long as the engine's part of the run.
         const bool prepared = m_oReportGenerator.bPrepareGenRep(
             request, design.get(), true, designSteps, makeProgress ? makeProgress().get() : nullptr);
-        // A layout step that failed let the run go on: it is told before the report is shown.
+        // A layout step that failed let the run go on: it is told before the report
+        // is shown.
         mdlGUI::ShowFailures(request.takeFailures());
         if (!prepared && m_oReportGenerator.foundNoRows()) {
             MsgBoxEx(GetResString(2013), MsgBoxRtlFlags(mdlGUI::vbOKOnly), GetResString(11));
         } else if (prepared && chkOpenAsExcel->isChecked()) {
-            // A path on a line of its own, isolated as left-to-right so that the right-to-left box
-            // keeps its folders in their order.
+            // A path on a line of its own, isolated as left-to-right so that the
+            // right-to-left box keeps its folders in their order.
             const auto pathLine = [](const QString& path) { return u'\n' + mdlGUI::IsolatedPath(path); };
             m_lastSpreadsheet.clear();
             try {
                 m_lastSpreadsheet = m_oReportGenerator.OpenRsInExcel(request, GetResString(reportTitleText(type)));
             } catch (const FileError& e) {
-                // The file cannot be written: the user hears so with the file, named once (by the
-                // cause when its words name it, else on a line of its own), and the reason under it;
-                // nothing is opened and the wizard keeps every choice.
+                // The file cannot be written: the user hears so with the file, named
+                // once (by the cause when its words name it, else on a line of its
+                // own), and the reason under it; nothing is opened and the wizard keeps
+                // every choice.
                 const mdlGUI::UserText action = mdlDB::causeNamesFile(e)
                     ? mdlGUI::UserText(kSheetNotSaved)
                     : mdlGUI::UserText::composed(GetResString(kSpreadsheetNotWritten) + pathLine(e.path()));
                 mdlGUI::ShowFailure(action, e, QStringLiteral("clsReportGenerator :: OpenRsInExcel"));
             }
             request.setDataRS(nullptr);
-            // Without a program for spreadsheets the user hears that the file is saved, and where.
+            // Without a program for spreadsheets the user hears that the file is
+            // saved, and where.
             if (openFile && !m_lastSpreadsheet.isEmpty() && !openFile(m_lastSpreadsheet))
                 MsgBoxEx(GetResString(3982) + pathLine(m_lastSpreadsheet), MsgBoxRtlFlags(mdlGUI::vbOKOnly),
                     GetResString(11));
@@ -877,15 +890,16 @@ void frmWizard::RunReport()
                 MsgBoxEx(GetResString(2013), MsgBoxRtlFlags(mdlGUI::vbOKOnly), GetResString(11));
         }
     } catch (const std::exception& e) {
-        // The run failed: nothing is shown or opened, and the wizard keeps every choice.
+        // The run failed: nothing is shown or opened, and the wizard keeps every
+        // choice.
         mdlGUI::ShowFailures(request.takeFailures());
         mdlGUI::ShowFailure(kReportFailed, e, QStringLiteral("frmWizard: run"));
     }
 
     if (mainForm)
         mainForm->setEnabled(true);
-    // Inside exec the hidden wizard is shown again by exec's own loop; a wizard shown without it
-    // shows itself again here.
+    // Inside exec the hidden wizard is shown again by exec's own loop; a wizard
+    // shown without it shows itself again here.
     if (m_inExec)
         m_showAgain = true;
     else if (wasVisible)
@@ -904,7 +918,8 @@ int frmWizard::exec()
     return result;
 }
 
-// ---- help and closing ----------------------------------------------------------------------------
+// ---- help and closing
+// ----------------------------------------------------------------------------
 
 void frmWizard::ShowWizardHelp()
 {
@@ -924,8 +939,8 @@ void frmWizard::keyPressEvent(QKeyEvent* event)
         QDialog::keyPressEvent(event); // Esc reaches reject()
 }
 
-// Cancel, Esc, the close box and Alt+F4 all come here (the dialog's close turns into reject): one
-// question, and No leaves the wizard as it was.
+// Cancel, Esc, the close box and Alt+F4 all come here (the dialog's close turns
+// into reject): one question, and No leaves the wizard as it was.
 void frmWizard::reject()
 {
     if (!ConfirmCancel())

@@ -5,9 +5,10 @@
 #include <QFile>
 #include <QStringList>
 
-// The catalog of a differential run (see tests/reports/wizard/test_differential.cpp): every report
-// type's row and every trait of each of its columns, as text, into catalog.txt in the folder that
-// TAMREL_DIFF_OUT names. Without it the test is skipped.
+// The catalog of a differential run (see
+// tests/reports/wizard/test_differential.cpp): every report type's row and
+// every trait of each of its columns, as text, into catalog.txt in the folder
+// that TAMREL_DIFF_OUT names. Without it the test is skipped.
 TEST(CatalogDifferential, WritesEveryRowAndColumn)
 {
     const QString folder = qEnvironmentVariable("TAMREL_DIFF_OUT");
@@ -19,7 +20,8 @@ TEST(CatalogDifferential, WritesEveryRowAndColumn)
         if (type == ReportType::None)
             continue;
         const auto& row = reportcatalog::reportTypeRow(type);
-        l << QStringLiteral("== type %1 title %2 design [%3] rows %4 choice %5 max %6 key [%7] help [%8] skip %9")
+        l << QStringLiteral("== type %1 title %2 design [%3] rows %4 choice %5 max "
+                            "%6 key [%7] help [%8] skip %9")
                  .arg(reportTypeCode(type))
                  .arg(reportTitleText(type))
                  .arg(QString::fromLatin1(row.design))
@@ -29,8 +31,8 @@ TEST(CatalogDifferential, WritesEveryRowAndColumn)
                  .arg(QString::fromLatin1(row.columnsKey))
                  .arg(QString::fromLatin1(row.helpTopic))
                  .arg(b(row.skipsTitleSteps));
-        l << QStringLiteral(
-            "   fixedPage %1 fixedSort %2 sheet %3 wizard %4 filterDlg %5 optDlg %6 desc %7 deffilter %8 cand %9")
+        l << QStringLiteral("   fixedPage %1 fixedSort %2 sheet %3 wizard %4 "
+                            "filterDlg %5 optDlg %6 desc %7 deffilter %8 cand %9")
                  .arg(b(row.fixedPageOptions))
                  .arg(b(row.fixedSortOrder))
                  .arg(b(row.spreadsheet))
@@ -44,31 +46,38 @@ TEST(CatalogDifferential, WritesEveryRowAndColumn)
                 + b(reportcatalog::hasColumnChoice(type)) + " help() " + reportcatalog::reportHelpTopic(type);
         for (bool women : { false, true }) {
             const reportTableConf& s = row.source;
-            l << QStringLiteral("   source women=%1: [%2] [%3] [%4] [%5] [%6] %7%8%9%10 [%11] [%12]")
+            l << QStringLiteral("   source women=%1: [%2] [%3] [%4] [%5] [%6] "
+                                "%7%8%9%10 [%11] [%12]")
                      .arg(b(women), QString(s.sSourceTable), QString(s.sReportTable), QString(s.sKeyField),
                          s.baseWhere(women), QString(s.sSelectClause), b(s.bAlwaysRebuild), b(s.bNoSelectionFormula),
                          b(s.bBuildReportTable), b(s.bFilterInSourceSql), QString(s.sJoinClause),
                          QString(s.sJoinSelectField));
         }
+        // A column has no prefix, suffix, reserved mark or sort direction of its
+        // own (every column sorts ascending): their places in the line hold what
+        // every column held when it had them, so that runs of builds before and
+        // after compare line by line.
         for (const auto& [index, c] : reportcatalog::reportColumns(type))
-            l << QStringLiteral("   col %1: [%2] cap %3 tr %4 pre [%5] fmt %6 sort %7 empty [%8] suffix [%9]")
+            l << QStringLiteral("   col %1: [%2] cap %3 tr %4 pre [%5] fmt %6 sort "
+                                "%7 empty [%8] suffix [%9]")
                         .arg(index)
                         .arg(c.sFieldName)
                         .arg(c.lCaptionID)
                         .arg(b(c.bTranslated))
-                        .arg(c.sFieldPrefix)
+                        .arg(QString())
                         .arg(int(c.eFieldFormat))
                         .arg(b(c.bSortable))
                         .arg(c.sEmptyText)
-                        .arg(c.sCaptionSuffix)
-                    + QStringLiteral(" sel %1 sum %2 [%3] disp %4 res %5 defsort %6 asc %7 half %8")
+                        .arg(QString())
+                    + QStringLiteral(" sel %1 sum %2 [%3] disp %4 res %5 defsort %6 "
+                                     "asc %7 half %8")
                           .arg(b(c.bSelectable))
                           .arg(int(c.eSummaryKind))
                           .arg(c.sSummaryExpr)
                           .arg(int(c.lDisplayMode))
-                          .arg(b(c.bReserved))
+                          .arg(b(false))
                           .arg(b(c.bDefaultSort))
-                          .arg(b(c.bDefaultSortAsc))
+                          .arg(b(true))
                           .arg(int(reportcatalog::receiptMarkHalf(type, index)));
     }
     QFile file(folder + QStringLiteral("/catalog.txt"));

@@ -170,9 +170,6 @@ TEST(ReportColumnCatalog, DefaultSortColumns)
     for (ReportType type : kAllReportTypes) {
         QList<int> sorted;
         for (const auto& [index, def] : catalog[type]) {
-            EXPECT_TRUE(def.bDefaultSortAsc);
-            EXPECT_TRUE(def.sFieldPrefix.isEmpty());
-            EXPECT_TRUE(def.sCaptionSuffix.isEmpty());
             if (def.bDefaultSort)
                 sorted.append(index);
         }

@@ -515,7 +515,7 @@ clsReportParams RenderedPageTest::wizardRequest(ReportType type)
     for (const auto& [index, def] : catalog)
         if (def.bDefaultSort && def.bSortable && !def.sFieldName.isEmpty()) {
             r.SortCriteria().Add(def.sFieldName, -1);
-            r.m_bIsAscendingSort = def.bDefaultSortAsc;
+            r.m_bIsAscendingSort = true;
             break;
         }
     return r;
@@ -684,7 +684,7 @@ void RenderedPageTest::expectColumnsOfTheirFields(const pages::RenderedReport& r
         SCOPED_TRACE(QStringLiteral("column %1").arg(i).toStdString());
         ASSERT_TRUE(columns[i - 1]);
         EXPECT_EQ(report.first(QStringLiteral("lblFieldTtl%1").arg(i)),
-            pages::simplified(GetResString(columns[i - 1]->lCaptionID) + columns[i - 1]->sCaptionSuffix));
+            pages::simplified(GetResString(columns[i - 1]->lCaptionID)));
     }
     QStringList printed;
     for (const QStringList& row : report.rows(n))
@@ -714,8 +714,7 @@ void RenderedPageTest::expectBlocksOfTheirFields(
             // The caption names the column (and may say more: whose it is).
             if (columns[i - 1]) {
                 EXPECT_TRUE((caption ? caption->drawn : QString())
-                                .startsWith(pages::simplified(
-                                    GetResString(columns[i - 1]->lCaptionID) + columns[i - 1]->sCaptionSuffix)))
+                                .startsWith(pages::simplified(GetResString(columns[i - 1]->lCaptionID))))
                     << "the caption of value " << i << " in block " << b << " reads \""
                     << (caption ? caption->drawn : QString()).toStdString() << "\"";
             }
