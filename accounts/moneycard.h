@@ -44,7 +44,8 @@ struct SubTypeBalance
 IdNameDictionary cardSubTypes(const EntityTypesDictionary* configured);
 
 // For each sub type the dues line, then the donation line; a line whose charge and credit are both
-// 0 is left out. Reads the database through GetTransactionSum, in one read burst.
+// 0 is left out. Each figure is the one GetTransactionSum gives, read for every line in one
+// grouped pass over the member's rows.
 std::vector<SubTypeBalance> computeSubTypeBalances(
     db::Database& database, int memberId, const IdNameDictionary& subTypes);
 

@@ -110,6 +110,53 @@ TEST_F(MoneyCardTest, SubTypeBalancesAgreeWithTheBalanceFunctions)
     EXPECT_EQ(balanceBox(mdlDB::GetMemberBalance(*gdbMain, m, -1)).text, QStringLiteral("(25.0)"));
 }
 
+// Rows the grouped reading must keep apart: a sub type stored as 0 (neither "other", which is no
+// sub type, nor any listed one), dues and donations of one sub type, amounts in cents whose sums
+// are not exact in binary, and a sub type listed without rows. Every line is what
+// GetTransactionSum reads of its sub type and kind.
+TEST_F(MoneyCardTest, SubTypeLinesAreTheSumsOfTheirOwnRowsOnly)
+{
+    const int m = addMember(QStringLiteral("Cohen"), QStringLiteral("Dan"));
+    const QDateTime day(QDate(2024, 3, 15), QTime(0, 0));
+    addMoney(m, 5, 10.1, QVariant(), false, 0, QVariant(), QVariant(), true);
+    addMoney(m, 5, 20.2, QVariant(), false, 0, QVariant(), QVariant(), true);
+    addMoney(m, 5, 0.7, QVariant(), false, 0, QVariant(), 0, true); // sub type stored as 0
+    addMoney(m, 4, 0.3, day, false, 0, QVariant(), 0);
+    addMoney(m, 4, 5.55, day);
+    addMoney(m, 4, 4.45, day, false, 0, QVariant(), 7);
+    addMoney(m, 3, 0.1, day, false, 0, QVariant(), 7);
+    addMoney(m, 3, 0.2, day, false, 0, QVariant(), 7);
+    addMoney(m, 5, 33.33, QVariant(), false, 0, QVariant(), 7, false);
+    addMoney(m, 5, 66.67, QVariant(), false, 0, QVariant(), 7, true);
+
+    IdNameDictionary subTypes;
+    subTypes.add(0, QStringLiteral("other"));
+    subTypes.add(7, QStringLiteral("Building"));
+    subTypes.add(9, QStringLiteral("Kiddush")); // no rows
+    const std::vector<SubTypeBalance> rows = computeSubTypeBalances(*gdbMain, m, subTypes);
+    const struct
+    {
+        int subType;
+        int kindTextId;
+        double charge;
+        double credit;
+    } expected[] = { { 0, 1903, -30.3, 5.55 }, { 7, 1903, -66.67, 4.45 }, { 7, 1902, -33.33, 0.3 } };
+    ASSERT_EQ(rows.size(), std::size(expected));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].subType, expected[i].subType);
+        EXPECT_EQ(rows[i].kindTextId, expected[i].kindTextId);
+        EXPECT_DOUBLE_EQ(rows[i].charge, expected[i].charge);
+        EXPECT_DOUBLE_EQ(rows[i].credit, expected[i].credit);
+        const bool dues = rows[i].kindTextId == 1903;
+        EXPECT_EQ(rows[i].charge,
+            -mdlDB::GetTransactionSum(*gdbMain, m, TransactionType::MemDebit, rows[i].subType, dues ? 4 : 3));
+        EXPECT_EQ(rows[i].credit,
+            mdlDB::GetTransactionSum(
+                *gdbMain, m, dues ? TransactionType::MemFee : TransactionType::MemPayment, rows[i].subType, 0));
+    }
+}
+
 TEST_F(MoneyCardTest, MemberActionsListEveryLiveRowNewestFirstWithItsMovementDate)
 {
     const int m = addMember(QStringLiteral("Cohen"), QStringLiteral("Dan"));
