@@ -584,15 +584,45 @@ QDateTime GetDateHebrewYearsAgo(int years, int days, const QDate& today)
 
 namespace {
 
+// The name template with its marks %%%1, %%%2 and %%%3 replaced by the values, in one pass over
+// the template. Replacing one mark after the other (FillTemplate) gives the same text unless a value
+// holds a '%', which could then be read as the next mark: such names are filled in turn, as before.
+QString fillNameTemplate(const QString& text, const QString (&values)[3])
+{
+    qsizetype length = text.size();
+    for (const QString& value : values) {
+        if (value.contains(u'%')) {
+            QString filled = text;
+            for (int n = 1; n <= 3; ++n)
+                filled = mdlGUI::FillTemplate(filled, values[n - 1], n);
+            return filled;
+        }
+        length += value.size();
+    }
+    QString filled;
+    filled.reserve(length);
+    const QChar* const begin = text.constData();
+    const qsizetype size = text.size();
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i + 3 < size; ++i) {
+        const char16_t digit = begin[i + 3].unicode();
+        if (begin[i] == u'%' && begin[i + 1] == u'%' && begin[i + 2] == u'%' && digit >= u'1' && digit <= u'3') {
+            filled.append(begin + copied, i - copied);
+            filled += values[digit - u'1'];
+            i += 3;
+            copied = i + 1;
+        }
+    }
+    filled.append(begin + copied, size - copied);
+    return filled;
+}
+
 QString nameFromTemplate(int templateId, const db::Recordset& row, bool withFamily)
 {
     try {
-        QString text = mdlParashot::GetResString(templateId);
-        text
-            = mdlGUI::FillTemplate(text, withFamily ? strClearNull(row.value(QStringLiteral("Family"))) : QString(), 1);
-        text = mdlGUI::FillTemplate(text, strClearNull(row.value(QStringLiteral("FirstName"))), 2);
-        text = mdlGUI::FillTemplate(text, strClearNull(row.value(QStringLiteral("MidName"))), 3);
-        return text.trimmed();
+        const QString values[3] = { withFamily ? strClearNull(row.value(QStringLiteral("Family"))) : QString(),
+            strClearNull(row.value(QStringLiteral("FirstName"))), strClearNull(row.value(QStringLiteral("MidName"))) };
+        return fillNameTemplate(mdlParashot::GetResString(templateId), values).trimmed();
     } catch (const std::exception& e) {
         throw withContext(QStringLiteral("mdlDB::GetGullName error "), e);
     }

@@ -122,6 +122,36 @@ TEST_F(ReaderTest, CanDeleteMemberNamesTheFirstReason)
     EXPECT_TRUE(m_messages.isEmpty()) << "the refusal is the caller's to show";
 }
 
+// A name is the template 2121 ("%%%1 %%%2 %%%3") filled with the family, first and middle names:
+// missing parts leave no blanks at the ends, and a name that holds a '%' or a mark of the template
+// keeps it as typed, filled mark after mark.
+TEST_F(ReaderTest, NamesFillTheirTemplate)
+{
+    const struct
+    {
+        const char* family;
+        const char* first;
+        QVariant mid;
+        const char* withFamily;
+        const char* withoutFamily;
+    } cases[] = {
+        { "Cohen", "Dan", QStringLiteral("Ben"), "Cohen Dan Ben", "Dan Ben" },
+        { "", "Dan", QVariant(), "Dan", "Dan" },
+        { "Levi", "", QStringLiteral("Ari"), "Levi  Ari", "Ari" },
+        { "100%", "Dan", QVariant(), "100% Dan", "Dan" },
+        { "A%%%2", "Dan", QStringLiteral("B%%%3"), "ADan Dan B%%%3", "Dan B%%%3" },
+        { "\u05db\u05d4\u05df", "\u05d3\u05df", QVariant(), "\u05db\u05d4\u05df \u05d3\u05df", "\u05d3\u05df" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family);
+        gdbMain->Execute(QStringLiteral("Delete from Members"));
+        addMember(QString::fromUtf8(c.family), QString::fromUtf8(c.first), true, c.mid);
+        db::Recordset rs = gdbMain->OpenSnapshot(QStringLiteral("Select * from Members"));
+        EXPECT_EQ(GetGullName(rs, true), QString::fromUtf8(c.withFamily));
+        EXPECT_EQ(GetGullName(rs, false), QString::fromUtf8(c.withoutFamily));
+    }
+}
+
 TEST_F(ReaderTest, NamesAndAddress)
 {
     const int dan = addMember(QStringLiteral("Cohen"), QStringLiteral("Dan"));
