@@ -6,10 +6,15 @@
 // proportion to the receipts. Nothing is numbered: the question that follows the print is answered
 // No. Beside each run, the baseline does the same work in plain SQLite and Qt: reads the run's rows
 // by their ids and lays out each receipt's texts once at print resolution. Each figure is the
-// median of several runs.
+// median of several runs. Then the PDF file of a run of about 2,000 receipts of the whole
+// synagogue: the laid-out receipts written by the program's PDF path (rpt::writePdf, as a print to
+// a PDF file does), beside the same pages drawn item by item with plain QPainter calls into a
+// QPdfWriter (bench/common/rawpages.h), per page.
 //
-//   bench_receipts [runs] [--members=N]     (N: the whole synagogue's size, 5,000 unless given)
+//   bench_receipts [runs] [--members=N] [--pdf-only]
+//   (N: the whole synagogue's size, 5,000 unless given; --pdf-only: the PDF figure alone)
 
+#include "bench/common/rawpages.h"
 #include "bench/common/synagogue.h"
 #include "calendar/testing/kadrix_test_registry.h"
 #include "config/clsappconf.h"
@@ -112,6 +117,38 @@ struct Run
     int pages = 0;
 };
 
+// The PDF files of the laid-out receipts, when a run asks for them: the program's, and the raw
+// QPainter baseline's of the same pages, each written to a file in the folder.
+struct PdfRun
+{
+    QString folder;
+    double ours = 0;
+    double base = 0;
+};
+PdfRun* g_pdf = nullptr;
+
+void writeBothPdfs(const rpt::LaidOutReport& laidOut, PdfRun& pdf)
+{
+    const Clock::time_point start = Clock::now();
+    QString error;
+    if (!rpt::writePdf(laidOut, pdf.folder + QStringLiteral("/ours.pdf"), &error))
+        fail(qPrintable(error));
+    pdf.ours = since(start);
+    std::vector<rpt::LaidOutPage> pages;
+    pages.reserve(size_t(laidOut.pageCount()));
+    for (int p = 0; p < laidOut.pageCount(); ++p)
+        pages.push_back(*laidOut.page(p));
+    const Clock::time_point baseStart = Clock::now();
+    {
+        QFile file(pdf.folder + QStringLiteral("/baseline.pdf"));
+        if (!file.open(QIODevice::WriteOnly))
+            fail("cannot write the baseline's PDF");
+        QPdfWriter writer(&file);
+        bench::drawRawPdf(pages, laidOut.pageWidth, laidOut.pageHeight, writer);
+    }
+    pdf.base = since(baseStart);
+}
+
 // Presses Print in a receipts dialog with the members chosen (all of them when members is empty),
 // small receipts; the printer takes the laid-out receipts without printing them, and the numbering
 // that follows is declined.
@@ -129,6 +166,8 @@ Run printReceipts(const std::vector<qint64>& members)
         run.seconds = since(start);
         run.receipts = laidOut.recordCount;
         run.pages = laidOut.pageCount();
+        if (g_pdf)
+            writeBothPdfs(laidOut, *g_pdf);
         return true;
     });
     int asked = 0;
@@ -281,6 +320,29 @@ Figures measure(const Installation& installation, const std::vector<qint64>& mem
     return f;
 }
 
+// The PDF files of a run of those members, the medians of runs.
+void measurePdf(const std::vector<qint64>& members, int runs)
+{
+    QTemporaryDir folder;
+    PdfRun pdf { folder.path() };
+    std::vector<double> ours, base;
+    Run run;
+    g_pdf = &pdf;
+    for (int r = 0; r < runs; ++r) {
+        run = printReceipts(members);
+        ours.push_back(pdf.ours);
+        base.push_back(pdf.base);
+    }
+    g_pdf = nullptr;
+    const double o = median(ours), b = median(base);
+    std::printf("\n%-28s %8s %7s %9s %9s %7s %10s %10s\n", "receipts' PDF (median)", "receipts", "pages", "ours s",
+        "QPainter s", "ratio", "ours ms/p", "raw ms/p");
+    std::printf("%-28s %8d %7d %9.3f %9.3f %7.2f %10.3f %10.3f\n", "about 2,000 receipts", run.receipts, run.pages, o,
+        b, o / b, o / run.pages * 1e3, b / run.pages * 1e3);
+    bench::printFigure("receipts' PDF per page", o / run.pages * 1e3, b / run.pages * 1e3);
+    std::fflush(stdout);
+}
+
 void printRow(const char* name, const Figures& f)
 {
     std::printf("%-28s %8d %7d %9.3f %9.3f %7.1f %10.1f %10.1f\n", name, f.run.receipts, f.run.pages, f.ours, f.base,
@@ -297,6 +359,15 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     platform::win::keepSystemTimeZone();
     const int members = bench::takeMemberCount(argc, argv, 5000);
+    bool pdfOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--pdf-only") == 0) {
+            pdfOnly = true;
+            std::copy(argv + i + 1, argv + argc + 1, argv + i);
+            --argc;
+            break;
+        }
+    }
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     std::printf("%s\n", qPrintable(bench::loadAverageText()));
     g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
@@ -310,9 +381,12 @@ int main(int argc, char** argv)
     {
         const Installation whole(members);
         const QString name = QStringLiteral("whole synagogue (%1 members)").arg(whole.synagogue().members);
-        printRow(qPrintable(name), measure(whole, {}, runs));
+        if (!pdfOnly)
+            printRow(qPrintable(name), measure(whole, {}, runs));
+        int receipts = 0;
+        measurePdf(membersFor(whole.plain(), 2000, &receipts), runs);
     }
-    {
+    if (!pdfOnly) {
         // Large enough for 40,000 receipts of members.
         const Installation larger(6000);
         for (const int count : { 1000, 10000, 40000 }) {
