@@ -28,8 +28,9 @@ namespace detail {
 
 // Lays the rows out in units (the report's start, each row, the report's end) and keeps, for each
 // page, where the layout stood at the start of the unit that began it. The first pass keeps no
-// drawn item; a page is made by laying out again from its unit until the next page begins, which
-// gives it the items the pass drew on it, as every step depends on where the layout stood alone.
+// drawn item, unless it holds every page (holdPages); a page is made by laying out again from its
+// unit until the next page begins, which gives it the items the pass drew on it, as every step
+// depends on where the layout stood alone.
 class Layouter
 {
 public:
@@ -71,6 +72,19 @@ public:
         layoutUnit();
     }
 
+    // Lays the report out again from its start, keeping the items of every page that this pass
+    // draws in pages; the texts that read the count of pages are given it once the last row is
+    // laid out. A report held whole is laid out once, not once more for each of its pages.
+    void holdPages(std::vector<LaidOutPage>* pages)
+    {
+        m_held = pages;
+        m_held->clear();
+        m_heldDeferred.clear();
+        m_at = Position();
+        m_pageStarts.clear();
+        begin();
+    }
+
     // Lays out at most count more rows; at the last row the report's end follows. True when the
     // whole report is laid out.
     bool layoutRows(int count)
@@ -84,6 +98,7 @@ public:
             layoutUnit();
             m_pageCountAtEnd = m_at.page;
             m_finished = true;
+            resolveHeldDeferred();
         }
         return true;
     }
@@ -224,6 +239,8 @@ private:
         // The first pass keeps where the unit that begins the page started.
         if (!m_making && size_t(m_at.page) > m_pageStarts.size())
             m_pageStarts.push_back(m_unitStart);
+        if (m_held && !m_making && size_t(m_at.page) > m_held->size())
+            m_held->resize(size_t(m_at.page));
         m_ctx.m_page = m_at.page;
         m_at.y = m_design.topMargin;
         m_at.bodyTop = m_at.y;
@@ -515,8 +532,11 @@ private:
                     growingBottom = qMin(growingBottom, o->Top + o->Height);
         if (m_at.inPageHeader || (s.area() && s.area()->kind() == AreaKind::PageHeader))
             m_at.bodyTop = top + s.Height + growth;
-        // Only a page being made keeps what is drawn on it.
-        if (!m_made || m_at.page != m_making)
+        // Only a page being made keeps what is drawn on it, or every page when the pass holds them.
+        LaidOutPage* const target = m_made && m_at.page == m_making ? m_made
+            : m_held && !m_making                                   ? &(*m_held)[size_t(m_at.page - 1)]
+                                                                    : nullptr;
+        if (!target)
             return;
         for (Cell& cell : shown.cells) {
             const ReportObject& o = *cell.object;
@@ -535,9 +555,28 @@ private:
                 item.text = normaliseBreaks(m_exprs[o.text].formula->evaluate(m_ctx, row).toText());
                 m_ctx.m_totalPages = 1;
                 resolveAlignment(item, o.HorAlignment);
+            } else if (cell.deferred && target != m_made) {
+                m_heldDeferred.push_back({ m_at.page - 1, target->items.size(), &o, row, m_ctx.m_page });
             }
-            m_made->items.push_back(std::move(item));
+            target->items.push_back(std::move(item));
         }
+    }
+
+    // The texts of the held pages that read the count of pages, now that it is known: each as it
+    // reads on its page, as a page made again gives it.
+    void resolveHeldDeferred()
+    {
+        const int page = m_ctx.m_page;
+        for (const HeldDeferred& d : m_heldDeferred) {
+            DrawItem& item = (*m_held)[size_t(d.page)].items[d.item];
+            m_ctx.m_page = d.pageNumber;
+            m_ctx.m_totalPages = m_pageCountAtEnd;
+            item.text = normaliseBreaks(m_exprs[d.object->text].formula->evaluate(m_ctx, d.row).toText());
+            m_ctx.m_totalPages = 1;
+            resolveAlignment(item, d.object->HorAlignment);
+        }
+        m_heldDeferred.clear();
+        m_ctx.m_page = page;
     }
 
     // A text whose object leaves the alignment open takes the side of its own direction, numbers
@@ -584,6 +623,18 @@ private:
     std::vector<Position> m_pageStarts; // for each page, where the unit that began it started
     int m_making = 0; // the page (from 1) being made again, 0 in the first pass
     LaidOutPage* m_made = nullptr; // its items
+    // Every page's items, while a pass holds them (holdPages), and where its texts that read the
+    // count of pages stand.
+    struct HeldDeferred
+    {
+        int page;
+        size_t item;
+        const ReportObject* object;
+        int row;
+        int pageNumber;
+    };
+    std::vector<LaidOutPage>* m_held = nullptr;
+    std::vector<HeldDeferred> m_heldDeferred;
     bool m_finished = false;
     int m_pageCountAtEnd = 0;
 };
@@ -770,9 +821,16 @@ bool layoutReport(ReportDesign& design, LaidOutReport* out, QString* error)
     LayoutJob job;
     if (!job.start(design, out, error))
         return false;
+    // Every page is held as the layout draws it, so that the report needs its design no more.
+    std::vector<LaidOutPage> pages;
+    out->source->layouter->holdPages(&pages);
     job.advance(std::numeric_limits<int>::max());
-    // Every page is held, so that the report needs its design no more.
-    LaidOutReport kept(*out);
+    LaidOutReport kept;
+    kept.pageWidth = out->pageWidth;
+    kept.pageHeight = out->pageHeight;
+    kept.pages = std::move(pages);
+    kept.recordCount = out->recordCount;
+    kept.paintCache = out->paintCache;
     *out = std::move(kept);
     return true;
 }
