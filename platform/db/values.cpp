@@ -187,8 +187,19 @@ Q_ALWAYS_INLINE QVariant RowStore::textValue(size_t index) const
             if (length >= 0 && length != slot.text.size())
                 slot.text.resize(length);
         }
-        if (length < 0)
-            slot.text = utf8Text(bytes, span.size);
+        if (length < 0) {
+            // A slot's string has room for a unit per byte, so that the next result's text of the
+            // slot (a Hebrew text takes half as many units as bytes) is written over it.
+            QString text(qsizetype(span.size), Qt::Uninitialized);
+            length = decodeUtf8(
+                reinterpret_cast<const unsigned char*>(bytes), span.size, reinterpret_cast<char16_t*>(text.data()));
+            if (length >= 0) {
+                text.resize(length);
+                slot.text = std::move(text);
+            } else {
+                slot.text = utf8Text(bytes, span.size);
+            }
+        }
         slot.ready = true;
     }
     return QVariant(slot.text);

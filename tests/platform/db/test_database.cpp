@@ -696,6 +696,25 @@ TEST_F(RecordsetTest, RecordSetsKeepTheirRowsWhileLaterQueriesReuseMemory)
         QStringLiteral("ר' יוסף"));
 }
 
+// A text read by key is written over the memory of the same cell's text of the read before, once
+// no one holds that: Hebrew texts longer and shorter than the one before, and Latin ones, read
+// back as stored, and a string still held keeps its text.
+TEST_F(RecordsetTest, ReadsByKeyWriteTheirTextsOverTheLastReadsOnlyWhenNoOneHoldsThem)
+{
+    const QString texts[] = { QStringLiteral("אברהם יצחק יעקב"), QStringLiteral("שרה"), QStringLiteral("Rivka") };
+    for (int key = 1; key <= 3; ++key)
+        m_db->Execute(QStringLiteral("UPDATE People SET Notes=? WHERE PersonID=?"), { texts[key - 1], key });
+    const QString byKey = QStringLiteral("Select Notes from People where PersonID=?");
+    ReadTransaction burst(*m_db);
+    for (const int key : { 2, 1, 2, 3, 1, 1, 3, 2 }) {
+        QString held = m_db->OpenSnapshot(byKey, { key }).value(0).toString();
+        EXPECT_EQ(held, texts[key - 1]) << key;
+        for (const int other : { 1, 2, 3 })
+            EXPECT_EQ(m_db->OpenSnapshot(byKey, { other }).value(0).toString(), texts[other - 1]) << other;
+        EXPECT_EQ(held, texts[key - 1]) << "held across later reads: " << key;
+    }
+}
+
 // Reads by key inside one read transaction, as a loop over members makes them: each read gives its
 // own key's row even when the same query ran just before with another key, a record set still held
 // keeps its row, a write between reads is seen by the next read, and texts in any script read back
