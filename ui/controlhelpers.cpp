@@ -57,6 +57,21 @@ QHash<QString, FileError::Cause>& toldLayoutRefusals()
 
 QString reportControlSettingsFolder() { return g_sProgramFolder + QStringLiteral("/conf/ReportControlSettings"); }
 
+namespace {
+
+// The layout file at path holds bytes; a file that cannot be read does not, and is written anew.
+bool holdsAlready(const QString& path, const QByteArray& bytes)
+{
+    try {
+        const std::optional<QByteArray> held = readWholeFile(path, platform::win::FileKind::Layout);
+        return held && *held == bytes;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+} // namespace
+
 void SaveReportControlSettings(const QString& layoutText, const QString& key)
 {
     if (!mdlDB::layoutKeys().contains(key))
@@ -76,7 +91,14 @@ void SaveReportControlSettings(const QString& layoutText, const QString& key)
     if ((standing.isSymLink() || (standing.exists() && !standing.isFile())) && !QFile::remove(path))
         throw FileError(QStringLiteral("What stands at the layout's name cannot be replaced: ") + path, path,
             FileError::causeOfWrite(path));
-    writeWholeFile(path, layoutText.toUtf8(), platform::win::WholeFd::Owner::Program);
+    const QByteArray bytes = layoutText.toUtf8();
+    // A list saves its layout on every reload; a file that holds it already is not written again,
+    // as a whole write waits until the disk has it.
+    if (standing.isFile() && !standing.isSymLink() && standing.size() == bytes.size() && holdsAlready(path, bytes)) {
+        toldLayoutRefusals().remove(path);
+        return;
+    }
+    writeWholeFile(path, bytes, platform::win::WholeFd::Owner::Program);
     toldLayoutRefusals().remove(path);
 }
 

@@ -22,6 +22,8 @@
 #include "ui/gridcontrol.h"
 #include "ui/gridtranslate.h"
 
+#include <sys/stat.h>
+
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -225,6 +227,27 @@ TEST_F(GridHelpers, LayoutFilesLiveInTheProgramsFolder)
     mdlGUI::SaveReportControlSettings("{\"columns\":[]}", "MLIST");
     EXPECT_EQ(mdlGUI::LoadReportControlSettings("MLIST"), "{\"columns\":[]}");
     EXPECT_TRUE(QFile::exists(m_dir.path() + "/conf/ReportControlSettings/MLIST.txt"));
+}
+
+// A list saves its layout on every reload: a file that holds that layout already stays as it is
+// (the same file, not written again), and a layout of the same length but other text is written.
+TEST_F(GridHelpers, ALayoutTheFileHoldsAlreadyIsNotWrittenAgain)
+{
+    const QString path = m_dir.path() + "/conf/ReportControlSettings/MLIST.txt";
+    const auto fileId = [&path] {
+        struct stat info
+        {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? qint64(info.st_ino) : qint64(-1);
+    };
+    mdlGUI::SaveReportControlSettings("{\"columns\":[1]}", "MLIST");
+    const qint64 first = fileId();
+    ASSERT_GE(first, 0);
+    mdlGUI::SaveReportControlSettings("{\"columns\":[1]}", "MLIST");
+    EXPECT_EQ(fileId(), first) << "the same layout leaves the file as it stood";
+    mdlGUI::SaveReportControlSettings("{\"columns\":[2]}", "MLIST");
+    EXPECT_NE(fileId(), first) << "another layout is written whole";
+    EXPECT_EQ(mdlGUI::LoadReportControlSettings("MLIST"), "{\"columns\":[2]}");
 }
 
 // A layout file that cannot be read (a pipe whose writer comes only after many seconds, a link to
