@@ -6,6 +6,7 @@
 #include "platform/db/connection_p.h"
 #include "platform/db/filecheck.h"
 #include "platform/db/jetsql.h"
+#include "platform/db/readmemory.h"
 
 #include <QFileInfo>
 
@@ -357,7 +358,12 @@ QStringList quickCheckFileProblems(const QString& path, const std::function<bool
     }
     if (stopped)
         file->setProgressHandler(10000, stopped);
-    QStringList problems = quickCheckProblems(*file);
+    QStringList problems;
+    {
+        // The check reads every page of the file once: none of them stays in memory after it.
+        const OneTimeRead once(*file);
+        problems = quickCheckProblems(*file);
+    }
     file->close();
     return problems;
 }

@@ -765,6 +765,9 @@ bool LayoutJob::start(ReportDesign& design, LaidOutReport* out, QString* error)
     const DatabaseTable* table = drivingTable(design);
     if (table && !readTable(design, *table, &source->data, &err))
         return fail(err);
+    // What the fill of the working table and its reading held goes back to the system before the
+    // layout, which needs the rows alone.
+    releaseFreedMemory();
     source->ctx = std::make_unique<ReportContext>(design, table, source->data);
     ReportContext& ctx = *source->ctx;
     // Every formula field must compile before a row is read through it.

@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/jetdate.h"
+#include "platform/db/readmemory.h"
 
 #include <QCollator>
 #include <QSet>
@@ -124,6 +125,9 @@ bool readTable(const ReportDesign& design, const DatabaseTable& table, TableData
             }
             list = bracketed.join(QStringLiteral(", "));
         }
+        // The working table is read once, from start to end: its pages do not stay in memory
+        // beside the rows read from them.
+        const db::OneTimeRead once(*database);
         db::ReadTransaction burst(*database);
         // The count first, so that each column's list is made once as long as the rows.
         const int count

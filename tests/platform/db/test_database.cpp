@@ -1,5 +1,6 @@
 #include "platform/db/filecheck.h"
 #include "platform/db/jetdate.h"
+#include "platform/db/readmemory.h"
 #include "platform/db/snapshotmodel.h"
 #include "testdb.h"
 #include "tests/support/damagedfile.h"
@@ -306,6 +307,64 @@ TEST_F(DbTest, TransactionsSpanTheAttachedDatabase)
     rs.setValue(0, 5);
     rs.Update();
     EXPECT_EQ(attached->lookup(QStringLiteral("Select Count(*) from Seats"))->toInt(), 2);
+}
+
+namespace {
+
+// What the engine holds of the connection's page caches, in bytes.
+int cacheUsed(Database& db)
+{
+    int used = 0, highest = 0;
+    sqlite3_db_status(db.handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+    return used;
+}
+
+qint64 pragma(Database& db, const QString& text) { return db.lookup(QStringLiteral("PRAGMA ") + text)->toLongLong(); }
+
+} // namespace
+
+// A long fill leaves its pages in the caches; releasing them gives them back and every row still
+// reads. A one-time read of the attached database keeps its cache small and its file unmapped while
+// it lives, leaves an open read transaction open, and leaves each database's cache and mapping as
+// they were once it ends.
+TEST_F(DbTest, AReadOnceKeepsFewPagesAndLeavesTheDatabasesAsTheyWere)
+{
+    auto attached = attachSeats(*m_db, path("reports.db"));
+    attached->Execute(QStringLiteral("CREATE TABLE [reports].[Wide] (ID INTEGER PRIMARY KEY, Body TEXT)"));
+    {
+        WriteTransaction fill(*m_db);
+        for (int i = 0; i < 20000; ++i)
+            attached->Execute(QStringLiteral("INSERT INTO [reports].[Wide] (Body) VALUES (?)"),
+                { QString(200, QChar(u'a' + i % 26)) });
+        fill.commit();
+    }
+    ASSERT_GT(cacheUsed(*m_db), 4 * 1024 * 1024); // the fill's pages
+    releaseReadMemory(*m_db);
+    EXPECT_LT(cacheUsed(*m_db), 512 * 1024);
+    EXPECT_EQ(attached->lookup(QStringLiteral("SELECT COUNT(*) FROM [reports].[Wide]"))->toInt(), 20000);
+
+    const qint64 mainCache = pragma(*m_db, QStringLiteral("main.cache_size"));
+    const qint64 cache = pragma(*m_db, QStringLiteral("reports.cache_size"));
+    const qint64 mapped = pragma(*m_db, QStringLiteral("reports.mmap_size"));
+    ASSERT_GT(mapped, 0);
+    {
+        ReadTransaction burst(*m_db);
+        EXPECT_EQ(attached->lookup(QStringLiteral("SELECT COUNT(*) FROM [reports].[Wide]"))->toInt(), 20000);
+        const OneTimeRead once(*attached);
+        EXPECT_EQ(pragma(*m_db, QStringLiteral("reports.mmap_size")), 0);
+        EXPECT_EQ(pragma(*m_db, QStringLiteral("main.cache_size")), mainCache);
+        qint64 length = 0;
+        for (Recordset rs = attached->OpenForwardOnly(QStringLiteral("SELECT Body FROM [reports].[Wide]")); !rs.Eof();
+             rs.MoveNext())
+            length += rs.value(0).toString().size();
+        EXPECT_EQ(length, 20000 * 200);
+        EXPECT_LT(cacheUsed(*m_db), 3 * 1024 * 1024);
+        EXPECT_EQ(sqlite3_get_autocommit(m_db->handle()), 0); // the read transaction is still open
+    }
+    EXPECT_EQ(pragma(*m_db, QStringLiteral("reports.cache_size")), cache);
+    EXPECT_EQ(pragma(*m_db, QStringLiteral("reports.mmap_size")), mapped);
+    EXPECT_EQ(pragma(*m_db, QStringLiteral("main.cache_size")), mainCache);
+    EXPECT_EQ(attached->lookup(QStringLiteral("SELECT COUNT(*) FROM [reports].[Wide]"))->toInt(), 20000);
 }
 
 // A file of the connection replaced (another file renamed over it) or removed while it is open: a write
