@@ -217,7 +217,7 @@ void BulkMembersDialog::LoadGui()
     mdlGUI::LimitToColumn(
         m_txtCommitmentReason, std::max(1, accounts::accountancyFieldSize(QStringLiteral("Comment"))), m_lblReason);
     LoadOwnControls();
-    mdlGUI::FillMembersList(m_lslEventPerPersonal, &m_members, accounts::kInitialMemberCondition, false);
+    mdlGUI::FillMembersList(m_lslEventPerPersonal, &m_members, accounts::initialMemberFilter(), false);
 }
 
 accounts::MemberSelectionFilter BulkMembersDialog::selectionFilter() const
@@ -246,7 +246,7 @@ void BulkMembersDialog::FillDutyMembersList()
         return;
     try {
         mdlGUI::FillMembersList(
-            m_lslEventPerPersonal, &m_members, accounts::memberSelectionCondition(selectionFilter()), false);
+            m_lslEventPerPersonal, &m_members, accounts::memberSelectionFilter(selectionFilter()), false);
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("Bulk money: members"));
     }

@@ -1,18 +1,34 @@
 #include "accounts/memberselection.h"
 
+#include "core/db/columns/members.h"
+
 namespace accounts {
 
-QString memberSelectionCondition(const MemberSelectionFilter& filter)
-{
-    QString condition = QStringLiteral(" Where 1 = 1");
-    if (filter.minyan >= 0)
-        condition += QStringLiteral(" And (MinyanIndex=%1) ").arg(filter.minyan);
-    if (filter.membershipType >= 0)
-        condition += QStringLiteral(" And (MembershipTypeID=%1) ").arg(filter.membershipType);
-    if (filter.maritalStatus >= 0)
-        condition += QStringLiteral(" And (marrid=%1) ").arg(filter.maritalStatus);
+using mdlDB::Filter;
+using mdlDB::FilterLink;
+using mdlDB::FilterOp;
+using mdlDB::FilterValue;
 
-    QString group;
+Filter initialMemberFilter()
+{
+    Filter filter;
+    filter.add({ QStringLiteral("MembershipTypeID"), FilterOp::NotEqual, FilterValue::number(2), QString() });
+    return filter;
+}
+
+Filter memberSelectionFilter(const MemberSelectionFilter& filter)
+{
+    Filter selection;
+    const auto narrow = [&](const char* field, int value) {
+        if (value >= 0)
+            selection.add(FilterLink::And,
+                { QLatin1String(field), FilterOp::Equal, FilterValue::number(double(value)), QString() });
+    };
+    narrow("MinyanIndex", filter.minyan);
+    narrow("MembershipTypeID", filter.membershipType);
+    narrow("marrid", filter.maritalStatus);
+
+    Filter group;
     const struct
     {
         bool checked;
@@ -22,15 +38,16 @@ QString memberSelectionCondition(const MemberSelectionFilter& filter)
               { filter.koreTora, "KoreTora" }, { filter.hazan, "Hazan" }, { filter.vip, "VIP" } };
     for (const auto& flag : flags) {
         if (flag.checked)
-            group += QStringLiteral(" or (%1=-1) ").arg(QLatin1String(flag.field));
+            group.add(
+                FilterLink::Or, { QLatin1String(flag.field), FilterOp::Equal, FilterValue::flag(true), QString() });
     }
     for (int role : filter.roles) {
         if (role > 0)
-            group += QStringLiteral(" or (MID(text60_3,%1,1) Like '1') ").arg(role);
+            group.add(FilterLink::Or,
+                { QString(Members::Roles), FilterOp::FlagSetAt, FilterValue::number(double(role)), QString() });
     }
-    if (!group.isEmpty())
-        condition += QStringLiteral(" And ( 1=0 ") + group + u')';
-    return condition;
+    selection.group(FilterLink::And, group);
+    return selection;
 }
 
 } // namespace accounts

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "core/db/filter.h"
+
 #include <QList>
-#include <QString>
 
 // The member selection of the bulk dialogs: which members the list offers for the filters chosen.
 namespace accounts {
 
-// The condition of the first list, before any filter is touched: every member but the inactive.
-inline const QString kInitialMemberCondition = QStringLiteral("WHERE MembershipTypeID<>2 ");
+// The filter of the first list, before any filter is touched: every member but the inactive.
+mdlDB::Filter initialMemberFilter();
 
 struct MemberSelectionFilter
 {
@@ -23,9 +24,9 @@ struct MemberSelectionFilter
     QList<int> roles; // chosen role ids, in list order
 };
 
-// The WHERE clause of the list: minyan, membership type and marital status narrow it; the flags and
+// The filter of the list: minyan, membership type and marital status narrow it; the flags and
 // roles together form one group that a member passes with any checked flag True or any chosen role
-// set ("1" at the role's position of text60_3). Only numbers of the program's own lists enter it.
-QString memberSelectionCondition(const MemberSelectionFilter& filter);
+// set ("1" at the role's position of the member's roles). Empty when nothing is chosen.
+mdlDB::Filter memberSelectionFilter(const MemberSelectionFilter& filter);
 
 } // namespace accounts

@@ -148,7 +148,8 @@ mdlDB::Filter clsAppConf::GetReportDefaultFilters(
         break;
     }
     case DefaultFilter::ReceiptsToProduce:
-        add(QStringLiteral("IsDeleted"), FilterOp::Equal, FilterValue::flag(false), QString());
+        add(QStringLiteral("IsDeleted"), FilterOp::Equal, FilterValue::flag(false), QString(),
+            FilterMeaning::DeletedRows);
         add(QStringLiteral("AutoReceiptID"), FilterOp::IsNull, FilterValue(), QString());
         break;
     case DefaultFilter::IssuedReceipts:

@@ -43,7 +43,7 @@ LedgerConditions ledgerConditions(const mdlDB::Filter& filter)
             { QStringLiteral("IsDeleted=0"), {} } };
     // Bracketed, so that an Or of the filter cannot swallow the ledger's own condition.
     const mdlDB::SqlCondition f = QStringLiteral("(") + mdlDB::sqlCondition(filter) + QStringLiteral(")");
-    if (filter.find(QStringLiteral("IsDeleted")))
+    if (filter.find(mdlDB::FilterMeaning::DeletedRows))
         return { f, f };
     return { f + QStringLiteral(" AND (IsDeleted=0 Or Not AutoReceiptID Is NULL)"),
         f + QStringLiteral(" AND (IsDeleted=0)") };

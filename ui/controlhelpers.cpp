@@ -197,8 +197,11 @@ void FillEntityTypesCombo(const clsAppConf& conf, int kind, QComboBox* combo, in
     }
 }
 
-void FillMembersList(
-    QListWidget* list, QMap<int, MemberListDetail>* details, const QString& condition, bool withRelation)
+namespace {
+
+// Lists the members that the condition (a WHERE clause or nothing) selects, with its values.
+void fillMembers(
+    QListWidget* list, QMap<int, MemberListDetail>* details, const mdlDB::SqlCondition& condition, bool withRelation)
 {
     if (details)
         details->clear();
@@ -207,8 +210,9 @@ void FillMembersList(
         throw std::runtime_error("the main database is not open");
     db::Recordset rs
         = gdbMain->OpenRecordset(QStringLiteral("SELECT MemberID, FirstName, Family, Percent, FemilyHead, ")
-            + Members::Relation + QLatin1Char(' ') + QStringLiteral("FROM Members ") + condition
-            + QStringLiteral(" order by Family,FirstName "));
+                + Members::Relation + QLatin1Char(' ') + QStringLiteral("FROM Members ") + condition.sql
+                + QStringLiteral(" order by Family,FirstName "),
+            condition.params);
     while (!rs.Eof()) {
         const QVariant relation = rs.value(Members::Relation);
         const int r = withRelation && relation.isValid() && !relation.isNull() ? relation.toInt() : -1;
@@ -223,6 +227,22 @@ void FillMembersList(
         rs.MoveNext();
     }
     list->scrollToTop();
+}
+
+} // namespace
+
+void FillMembersList(
+    QListWidget* list, QMap<int, MemberListDetail>* details, const QString& condition, bool withRelation)
+{
+    fillMembers(list, details, { condition, {} }, withRelation);
+}
+
+void FillMembersList(
+    QListWidget* list, QMap<int, MemberListDetail>* details, const mdlDB::Filter& filter, bool withRelation)
+{
+    fillMembers(list, details,
+        filter.isEmpty() ? mdlDB::SqlCondition() : QStringLiteral("WHERE ") + mdlDB::sqlCondition(filter),
+        withRelation);
 }
 
 void SetFieldFromText(db::Field field, const QString& text)

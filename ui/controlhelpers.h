@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/db/filter.h"
 #include "core/parashot/parashot.h" // FormatHebrewDate
 #include "core/texts.h"
 
@@ -63,6 +64,9 @@ struct MemberListDetail
 // clause written by the program itself (never text typed by the user).
 void FillMembersList(
     QListWidget* list, QMap<int, MemberListDetail>* details, const QString& condition, bool withRelation);
+// The members that pass the filter, listed as above; every member for an empty filter.
+void FillMembersList(
+    QListWidget* list, QMap<int, MemberListDetail>* details, const mdlDB::Filter& filter, bool withRelation);
 // The field gets Null for a blank text, else the text as a whole number; throws for other text.
 void SetFieldFromText(db::Field field, const QString& text);
 

@@ -289,55 +289,93 @@ void appendValue(const FilterValue& value, bool textColumn, SqlCondition& condit
 
 } // namespace
 
-SqlCondition sqlCondition(const Filter& filter, const std::function<bool(const FilterCondition&)>& skip)
+void writeFilter(const Filter& filter, FilterWriter& writer, const std::function<bool(const FilterCondition&)>& skip)
 {
-    SqlCondition r;
     for (const Filter::Term& term : filter.terms()) {
         if (term.link) {
-            appendLinkText(*term.link, r.sql);
+            writer.link(*term.link);
             continue;
         }
         const FilterCondition& c = term.condition;
         if (skip && skip(c)) {
-            r.sql += QStringLiteral(" 1=1 ");
+            writer.passes();
             continue;
         }
-        const QString& field = c.field;
-        const bool textColumn = IsMainTextField(field.section(u'.', -1));
         switch (c.op) {
         case FilterOp::IsNull:
-            r.sql += QStringLiteral(" IsNull(") + field + u')';
+            writer.isNull(c);
             break;
         case FilterOp::IsNotNull:
-            r.sql += QStringLiteral("Not IsNull(") + field + u')';
+            writer.isNotNull(c);
             break;
         case FilterOp::FlagSetAt:
-            r.sql += QStringLiteral("MID(") + field + QStringLiteral(",?,1) Like '1'");
-            r.params << numberValue(c.value.toNumber());
+            writer.flagSet(c);
             break;
         case FilterOp::In:
-        case FilterOp::NotIn: {
-            // A text column that holds no value at all is Null, not the empty text: a list that
-            // asks for the empty text finds those rows too, and NOT IN leaves them out.
-            const bool orNull = c.op == FilterOp::In && holdsEmptyText(c.value);
-            if (orNull)
-                r.sql += u'(';
-            r.sql += field + operatorText(c.op);
-            appendValue(c.value, textColumn, r);
-            if (orNull)
-                r.sql += QStringLiteral(" Or IsNull(") + field + QStringLiteral("))");
+            writer.inList(c, holdsEmptyText(c.value));
             break;
-        }
+        case FilterOp::NotIn:
+            writer.notInList(c);
+            break;
         default:
-            r.sql += field + operatorText(c.op);
             if (c.value.type() == FilterValue::Type::SameField)
-                r.sql += field;
+                writer.sameField(c);
             else
-                appendValue(c.value, textColumn, r);
+                writer.compare(c);
             break;
         }
     }
-    return r;
+}
+
+namespace {
+
+// The SQL condition: the field by its name, each value bound to a "?" mark of its own.
+class SqlWriter final : public FilterWriter
+{
+public:
+    SqlCondition result;
+
+    void link(FilterLink link) override { appendLinkText(link, result.sql); }
+    void passes() override { result.sql += QStringLiteral(" 1=1 "); }
+    void isNull(const FilterCondition& c) override { result.sql += QStringLiteral(" IsNull(") + c.field + u')'; }
+    void isNotNull(const FilterCondition& c) override { result.sql += QStringLiteral("Not IsNull(") + c.field + u')'; }
+    void flagSet(const FilterCondition& c) override
+    {
+        result.sql += QStringLiteral("MID(") + c.field + QStringLiteral(",?,1) Like '1'");
+        result.params << numberValue(c.value.toNumber());
+    }
+    void inList(const FilterCondition& c, bool orNull) override
+    {
+        if (orNull)
+            result.sql += u'(';
+        result.sql += c.field + operatorText(c.op);
+        appendValue(c.value, textColumn(c), result);
+        if (orNull)
+            result.sql += QStringLiteral(" Or IsNull(") + c.field + QStringLiteral("))");
+    }
+    void notInList(const FilterCondition& c) override
+    {
+        result.sql += c.field + operatorText(c.op);
+        appendValue(c.value, textColumn(c), result);
+    }
+    void sameField(const FilterCondition& c) override { result.sql += c.field + operatorText(c.op) + c.field; }
+    void compare(const FilterCondition& c) override
+    {
+        result.sql += c.field + operatorText(c.op);
+        appendValue(c.value, textColumn(c), result);
+    }
+
+private:
+    static bool textColumn(const FilterCondition& c) { return IsMainTextField(c.field.section(u'.', -1)); }
+};
+
+} // namespace
+
+SqlCondition sqlCondition(const Filter& filter, const std::function<bool(const FilterCondition&)>& skip)
+{
+    SqlWriter writer;
+    writeFilter(filter, writer, skip);
+    return writer.result;
 }
 
 QString ComposeSqlOrderByClauseFromDictionary(const Dictionary& sort, bool defaultAscending)

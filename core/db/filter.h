@@ -87,8 +87,21 @@ enum class FilterLink { And, Or, Open, Close };
 // Most conditions only select rows (None). HebrewYear and Portion: the year and the reading (a
 // portion or a festival's) a report is for; Minyanim: the minyanim whose members count; PeriodStart
 // and PeriodEnd: the first day of the report's period and the day after its last; TransactionTypes
-// and Receipt: the kinds of ledger rows chosen, and whether a commitment was given a receipt.
-enum class FilterMeaning { None, HebrewYear, Portion, Minyanim, PeriodStart, PeriodEnd, TransactionTypes, Receipt };
+// and Receipt: the kinds of ledger rows chosen, and whether a commitment was given a receipt;
+// Members: the members chosen by name; DeletedRows: whether the ledger's deleted rows are taken
+// (the ledger's own rule on them stands only where the filter has none).
+enum class FilterMeaning {
+    None,
+    HebrewYear,
+    Portion,
+    Minyanim,
+    PeriodStart,
+    PeriodEnd,
+    TransactionTypes,
+    Receipt,
+    Members,
+    DeletedRows
+};
 
 // One condition of a filter.
 struct FilterCondition
@@ -203,6 +216,37 @@ struct SqlCondition
     }
     bool operator==(const SqlCondition&) const = default;
 };
+
+// The writer of a filter in one language: the SQL condition of a query, the selection formula of a
+// report. writeFilter walks the filter's terms once and tells the writer what each term means;
+// the writer only spells it, so that every language a filter is written in selects the same rows.
+class FilterWriter
+{
+public:
+    virtual ~FilterWriter() = default;
+    // A link between two conditions or groups, or a bracket around a group (appendLinkText's text).
+    virtual void link(FilterLink link) = 0;
+    // A condition that the caller leaves out: it passes every row.
+    virtual void passes() = 0;
+    // The field holds no value, or holds one.
+    virtual void isNull(const FilterCondition& condition) = 0;
+    virtual void isNotNull(const FilterCondition& condition) = 0;
+    // The flag at the value's position of the field's text of flags is set.
+    virtual void flagSet(const FilterCondition& condition) = 0;
+    // The field holds an element of the list; orNull: the list asks for the empty text, and a text
+    // column that holds no value at all is Null, not the empty text, so those rows pass too.
+    virtual void inList(const FilterCondition& condition, bool orNull) = 0;
+    // The field holds no element of the list.
+    virtual void notInList(const FilterCondition& condition) = 0;
+    // The field compared with itself.
+    virtual void sameField(const FilterCondition& condition) = 0;
+    // The field compared with the condition's number, day, text or Yes/No flag.
+    virtual void compare(const FilterCondition& condition) = 0;
+};
+// Walks the filter's terms in order and writes each through the writer; a condition that passes
+// skip is written as passes().
+void writeFilter(
+    const Filter& filter, FilterWriter& writer, const std::function<bool(const FilterCondition&)>& skip = {});
 
 // The SQL condition of a filter, without WHERE; a condition that passes skip is written as " 1=1 ".
 // Every value is bound to a "?" mark of its own, so that no value can change the statement: a

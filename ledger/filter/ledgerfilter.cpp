@@ -64,11 +64,12 @@ void addMembers(const LedgerFilterChoices& c, db::Database& database, mdlDB::Fil
     }
     if (ids.size() == 1)
         f.add(FilterLink::And,
-            { QStringLiteral("MemberID"), FilterOp::Equal, FilterValue::number(double(ids.front())),
-                names.join(", ") });
+            { QStringLiteral("MemberID"), FilterOp::Equal, FilterValue::number(double(ids.front())), names.join(", "),
+                FilterMeaning::Members });
     else
-        f.add(
-            FilterLink::And, { QStringLiteral("MemberID"), FilterOp::In, FilterValue::numbers(ids), names.join(", ") });
+        f.add(FilterLink::And,
+            { QStringLiteral("MemberID"), FilterOp::In, FilterValue::numbers(ids), names.join(", "),
+                FilterMeaning::Members });
 }
 
 // Sources, by each of their stored forms.
@@ -162,7 +163,9 @@ void addDates(const LedgerFilterChoices& c, mdlDB::Filter& f)
 void addOptions(const LedgerFilterChoices& c, mdlDB::Filter& f)
 {
     if (!c.reportFilter && c.deletedOnly) {
-        f.add(FilterLink::And, { QStringLiteral("IsDeleted"), FilterOp::Equal, FilterValue::flag(true), T(1945) });
+        f.add(FilterLink::And,
+            { QStringLiteral("IsDeleted"), FilterOp::Equal, FilterValue::flag(true), T(1945),
+                FilterMeaning::DeletedRows });
         f.add(FilterLink::And, { QStringLiteral("AutoReceiptID"), FilterOp::IsNull, FilterValue(), T(1945) });
     }
     if (c.personalStatement)

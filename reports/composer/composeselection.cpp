@@ -2,10 +2,10 @@
 //
 // The screen and the printer select a report's rows through this formula; the spreadsheet of the
 // same report reads the same working table through the SQL condition of the same filter. Both must
-// pick the same rows, so each piece below decides as the SQL builder does: a list operator makes a
-// list whatever kind the item names, a list that asks for the empty text also takes the rows
-// without a value, a number compared with a text column is compared as text, and the bounds of a
-// date range compare whole days with the end day excluded.
+// pick the same rows, so both are written by one walk over the filter's terms (mdlDB::writeFilter),
+// which decides what each term is; the formula's writer below only spells it: a list operator makes
+// a list whatever kind each item is, a number compared with a text column is compared as text, and
+// the bounds of a date range compare whole days with the end day excluded.
 #include "reports/composer/clsrepgenfldcomposer.h"
 
 #include "core/db/columns/members.h"
@@ -21,6 +21,7 @@
 #include "reports/engine/reportlookups.h"
 
 #include <algorithm>
+#include <functional>
 
 using mdlPublic::WriteLog;
 
@@ -55,84 +56,115 @@ bool clsRepGenFldComposer::isTextColumn(const QString& key) const
     return mdlDB::IsMainTextField(column);
 }
 
-QString clsRepGenFldComposer::GenerateRepFilter(const mdlDB::Filter& filter) const
-{
-    if (filter.isEmpty())
-        return QStringLiteral("True");
-    using mdlDB::FilterOp;
-    using mdlDB::FilterValue;
-    QString text;
-    for (const mdlDB::Filter::Term& term : filter.terms()) {
-        if (term.link) {
-            mdlDB::appendLinkText(*term.link, text);
-            continue;
-        }
-        const mdlDB::FilterCondition& c = term.condition;
-        const QString R = fieldReference(c.field);
-        const QString op = mdlDB::operatorText(c.op);
+namespace {
 
-        switch (c.op) {
-        case FilterOp::In:
-        case FilterOp::NotIn: {
-            QStringList items;
-            for (const FilterValue::Item& item : c.value.items())
-                items << (std::holds_alternative<double>(item) ? mdlDB::numberLiteral(std::get<double>(item))
-                                                               : db::quoteText(std::get<QString>(item)));
-            const QString list = items.join(QStringLiteral(", "));
-            if (c.op == FilterOp::In) {
-                text += mdlDB::holdsEmptyText(c.value) ? QStringLiteral("(") + R + QStringLiteral(" In [") + list
-                        + QStringLiteral("] Or IsNull(") + R + QStringLiteral("))")
-                                                       : R + QStringLiteral(" In [") + list + u']';
-            } else {
-                text += QStringLiteral("Not (") + R + QStringLiteral(" In [") + list + QStringLiteral("])");
-            }
-            continue;
-        }
-        case FilterOp::IsNull:
-            text += QStringLiteral("IsNull(") + R + u')';
-            continue;
-        case FilterOp::IsNotNull:
-            text += QStringLiteral("Not IsNull(") + R + u')';
-            continue;
-        case FilterOp::FlagSetAt:
-            text += QStringLiteral("MID(") + R + u',' + mdlDB::numberLiteral(c.value.toNumber())
-                + QStringLiteral(",1) Like '1'");
-            continue;
-        default:
-            break;
-        }
+using mdlDB::FilterCondition;
+using mdlDB::FilterOp;
+using mdlDB::FilterValue;
+
+// The selection formula: the field as the working table's column ({Table.Field}), each value
+// written into the formula as its literal.
+class FormulaWriter final : public mdlDB::FilterWriter
+{
+public:
+    // reference: the column of a field; textColumn: the column holds text.
+    FormulaWriter(std::function<QString(const QString&)> reference, std::function<bool(const QString&)> textColumn)
+        : m_reference(std::move(reference))
+        , m_textColumn(std::move(textColumn))
+    {
+    }
+
+    QString text;
+
+    void link(mdlDB::FilterLink link) override { mdlDB::appendLinkText(link, text); }
+    void passes() override { text += QStringLiteral("True"); }
+    void isNull(const FilterCondition& c) override { text += QStringLiteral("IsNull(") + m_reference(c.field) + u')'; }
+    void isNotNull(const FilterCondition& c) override
+    {
+        text += QStringLiteral("Not IsNull(") + m_reference(c.field) + u')';
+    }
+    void flagSet(const FilterCondition& c) override
+    {
+        text += QStringLiteral("MID(") + m_reference(c.field) + u',' + mdlDB::numberLiteral(c.value.toNumber())
+            + QStringLiteral(",1) Like '1'");
+    }
+    void inList(const FilterCondition& c, bool orNull) override
+    {
+        const QString R = m_reference(c.field);
+        text += orNull ? QStringLiteral("(") + R + QStringLiteral(" In [") + list(c.value)
+                + QStringLiteral("] Or IsNull(") + R + QStringLiteral("))")
+                       : R + QStringLiteral(" In [") + list(c.value) + u']';
+    }
+    void notInList(const FilterCondition& c) override
+    {
+        text += QStringLiteral("Not (") + m_reference(c.field) + QStringLiteral(" In [") + list(c.value)
+            + QStringLiteral("])");
+    }
+    void sameField(const FilterCondition& c) override
+    {
+        const QString R = m_reference(c.field);
+        text += R + mdlDB::operatorText(c.op) + R;
+    }
+    void compare(const FilterCondition& c) override
+    {
+        const QString R = m_reference(c.field);
+        const QString op = mdlDB::operatorText(c.op);
         switch (c.value.type()) {
         case FilterValue::Type::Date: {
             // The SQL condition compares the column with the start of the day.
             const QDate d = c.value.toDate();
             text += u'(' + R + op + QStringLiteral("DateValue(%1,%2,%3)").arg(d.year()).arg(d.month()).arg(d.day())
                 + QStringLiteral(" And Not IsNull(") + R + QStringLiteral("))");
-            break;
+            return;
         }
         case FilterValue::Type::Flag:
             text += R + op + QStringLiteral("CBool(") + (c.value.toFlag() ? QStringLiteral("-1") : QStringLiteral("0"))
                 + u')';
-            break;
-        case FilterValue::Type::SameField:
-            text += R + op + R;
-            break;
+            return;
         case FilterValue::Type::Number:
             // A number compared with a text column is compared as its text, as the SQL condition does.
-            if (!isTextColumn(c.field))
+            if (!m_textColumn(c.field))
                 text += R + op + QStringLiteral("ToNumber(") + mdlDB::numberLiteral(c.value.toNumber()) + u')';
             else
                 text += R + op + textLiteral(mdlDB::numberLiteral(c.value.toNumber()));
-            break;
+            return;
         case FilterValue::Type::Text:
             text += R + op + textLiteral(c.value.toText());
-            break;
+            return;
         case FilterValue::Type::None:
         case FilterValue::Type::List:
-            throw std::runtime_error(
-                QStringLiteral("The filter condition on \"%1\" has no value to compare.").arg(c.field).toStdString());
+        case FilterValue::Type::SameField:
+            break;
         }
+        throw std::runtime_error(
+            QStringLiteral("The filter condition on \"%1\" has no value to compare.").arg(c.field).toStdString());
     }
-    return text.trimmed().isEmpty() ? QStringLiteral("True") : text;
+
+private:
+    // A list operator makes a list whatever kind each item is: numbers as digits, texts quoted.
+    static QString list(const FilterValue& value)
+    {
+        QStringList items;
+        for (const FilterValue::Item& item : value.items())
+            items << (std::holds_alternative<double>(item) ? mdlDB::numberLiteral(std::get<double>(item))
+                                                           : db::quoteText(std::get<QString>(item)));
+        return items.join(QStringLiteral(", "));
+    }
+
+    std::function<QString(const QString&)> m_reference;
+    std::function<bool(const QString&)> m_textColumn;
+};
+
+} // namespace
+
+QString clsRepGenFldComposer::GenerateRepFilter(const mdlDB::Filter& filter) const
+{
+    if (filter.isEmpty())
+        return QStringLiteral("True");
+    FormulaWriter writer([this](const QString& field) { return fieldReference(field); },
+        [this](const QString& field) { return isTextColumn(field); });
+    mdlDB::writeFilter(filter, writer);
+    return writer.text.trimmed().isEmpty() ? QStringLiteral("True") : writer.text;
 }
 
 QString clsRepGenFldComposer::ReceiptRowsSelection() const

@@ -119,8 +119,7 @@ bool clsRepGenFldComposer::InsertSQLQueryTotals(const ReportColumnDef& column, Q
             return false;
         if (statement) {
             // The balance of one member, named by the filter.
-            const mdlDB::FilterCondition* member = m_request->Filter().find(QStringLiteral("MemberID"),
-                [](const mdlDB::FilterCondition& c) { return c.op != mdlDB::FilterOp::IsNotNull; });
+            const mdlDB::FilterCondition* member = m_request->Filter().find(mdlDB::FilterMeaning::Members);
             if (!member
                 || (member->value.type() == mdlDB::FilterValue::Type::List && member->value.items().size() != 1))
                 return false;

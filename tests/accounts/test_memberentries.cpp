@@ -283,7 +283,7 @@ TEST_F(MemberEntriesTest, ARefusedRowRefusesTheWholeRunNamingTheMember)
     EXPECT_EQ(countRows(), 0);
 }
 
-TEST(MemberSelectionTest, TheConditionNarrowsByEachChosenFilter)
+TEST(MemberSelectionTest, TheFilterNarrowsByEachChosenFilter)
 {
     MemberSelectionFilter none;
     MemberSelectionFilter example;
@@ -300,15 +300,20 @@ TEST(MemberSelectionTest, TheConditionNarrowsByEachChosenFilter)
     const struct
     {
         MemberSelectionFilter filter;
-        const char* condition;
+        const char* condition; // the SQL condition, each value bound
+        QVariantList values;
     } cases[] = {
-        { none, " Where 1 = 1" },
-        { example, " Where 1 = 1 And (MinyanIndex=0)  And ( 1=0  or (VIP=-1)  or (MID(text60_3,3,1) Like '1') )" },
-        { flagsOnly, " Where 1 = 1 And ( 1=0  or (AmotaMember=-1)  or (KoreTora=-1) )" },
+        { none, "", {} },
+        { example, "MinyanIndex=? And  ( VIP=? Or MID(text60_3,?,1) Like '1' ) ", { 0, -1, 3 } },
+        { flagsOnly, " ( AmotaMember=? Or KoreTora=? ) ", { -1, -1 } },
         { narrowed,
-            " Where 1 = 1 And (MembershipTypeID=2)  And (marrid=1)  And ( 1=0  or (MID(text60_3,2,1) Like '1')  "
-            "or (MID(text60_3,12,1) Like '1') )" },
+            "MembershipTypeID=? And marrid=? And  ( MID(text60_3,?,1) Like '1' Or MID(text60_3,?,1) Like '1' ) ",
+            { 2, 1, 2, 12 } },
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(memberSelectionCondition(c.filter), QString::fromLatin1(c.condition));
+    for (const auto& c : cases) {
+        const mdlDB::SqlCondition condition = mdlDB::sqlCondition(memberSelectionFilter(c.filter));
+        EXPECT_EQ(condition.sql, QString::fromLatin1(c.condition));
+        EXPECT_EQ(condition.params, c.values);
+    }
+    EXPECT_EQ(mdlDB::sqlCondition(initialMemberFilter()), (mdlDB::SqlCondition { "MembershipTypeID<>?", { 2 } }));
 }

@@ -76,7 +76,8 @@ TEST_F(DefaultFilters, MembersAccountsAndReceipts)
 
     const mdlDB::Filter produce = filter(ReportType::ProduceReceipts, kSunday);
     EXPECT_EQ(termsOf(produce), QStringList({ "And", "IsDeleted=0", "And", "AutoReceiptID=Null" }));
-    EXPECT_EQ(at(produce, "IsDeleted"), (testCondition("IsDeleted", "=", "0", "", TestValue::Flag)));
+    EXPECT_EQ(at(produce, "IsDeleted"),
+        (testCondition("IsDeleted", "=", "0", "", TestValue::Flag, mdlDB::FilterMeaning::DeletedRows)));
     EXPECT_EQ(testValueOf(at(produce, "AutoReceiptID")), TestValue::NullTest);
     const mdlDB::Filter reprint = filter(ReportType::ReprintReceipts, kSunday);
     EXPECT_EQ(termsOf(reprint), QStringList({ "And", "AutoReceiptID<>Null" }));

@@ -357,6 +357,18 @@ TEST_F(LedgerFilterTest, EachChoiceMakesItsConditionsInTheDialogAndWithoutIt)
         EXPECT_EQ(mdlDB::sqlCondition(built).sql, withTexts(c.sql));
         EXPECT_EQ(paramsOf(mdlDB::sqlCondition(built)), withTexts(c.params));
         EXPECT_EQ(mdlDB::DescribeFilter(built, QStringLiteral(" | "), false), withTexts(c.display));
+        // The ledger list and the statement's balance find the deleted rows choice and the chosen
+        // members by their meaning.
+        for (const mdlDB::Filter::Term& term : built.terms()) {
+            const mdlDB::FilterCondition& t = term.condition;
+            if (!term.link && t.field == QLatin1String("IsDeleted")) {
+                EXPECT_EQ(t.meaning, mdlDB::FilterMeaning::DeletedRows);
+            }
+            if (!term.link && t.field == QLatin1String("MemberID")) {
+                EXPECT_EQ(t.meaning,
+                    t.op == mdlDB::FilterOp::IsNotNull ? mdlDB::FilterMeaning::None : mdlDB::FilterMeaning::Members);
+            }
+        }
         if (getenv("PRINT_CASES"))
             printf("CASE %s\n  T: %s\n  S: %s\n  P: %s\n  D: %s\n", c.name, qPrintable(termsOf(shown).join(" | ")),
                 qPrintable(mdlDB::sqlCondition(shown).sql), qPrintable(paramsOf(mdlDB::sqlCondition(shown))),

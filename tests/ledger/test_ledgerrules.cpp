@@ -80,7 +80,8 @@ TEST_F(LedgerRulesTest, TheListShowsDeletedRowsOnlyWithAReceiptNumberUnlessTheFi
     EXPECT_EQ(listed(plain.grid).size(), rowCount() - 1);
 
     mdlDB::Filter deletedOnly;
-    deletedOnly.add(mdlDB::FilterLink::And, testCondition("IsDeleted", "=", "-1", "deleted", TestValue::Flag));
+    deletedOnly.add(mdlDB::FilterLink::And,
+        testCondition("IsDeleted", "=", "-1", "deleted", TestValue::Flag, mdlDB::FilterMeaning::DeletedRows));
     deletedOnly.add(
         mdlDB::FilterLink::And, testCondition("AutoReceiptID", "=", "Null", "deleted", TestValue::NullTest));
     const LedgerConditions deleted = ledgerConditions(deletedOnly);

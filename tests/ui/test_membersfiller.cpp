@@ -40,6 +40,21 @@ TEST_F(MembersFiller, ListsMembersByFamilyWithTheirIdsAndDetails)
     mdlGUI::FillMembersList(&list, nullptr, QStringLiteral(" WHERE Family = 'Levi'"), false);
     ASSERT_EQ(list.count(), 1);
     EXPECT_EQ(list.item(0)->data(Qt::UserRole).toInt(), levi);
+
+    // A filter's values are bound: a family named with a quote selects that family and no other.
+    const int quoted = addMember("O'Brien", "Sean");
+    for (const auto& [family, expected] : { std::pair { QStringLiteral("O'Brien"), QList<int> { quoted } },
+             std::pair { QStringLiteral("Levi' Or 1=1 Or Family='"), QList<int> {} } }) {
+        mdlDB::Filter filter;
+        filter.add({ QStringLiteral("Family"), mdlDB::FilterOp::Equal, mdlDB::FilterValue::text(family), QString() });
+        mdlGUI::FillMembersList(&list, &details, filter, false);
+        QList<int> listed;
+        for (int i = 0; i < list.count(); ++i)
+            listed << list.item(i)->data(Qt::UserRole).toInt();
+        EXPECT_EQ(listed, expected) << family.toStdString();
+    }
+    mdlGUI::FillMembersList(&list, nullptr, mdlDB::Filter(), false);
+    EXPECT_EQ(list.count(), 3) << "an empty filter lists every member";
 }
 
 TEST_F(MembersFiller, FieldFromTextStoresNullForBlankAndRefusesOtherText)

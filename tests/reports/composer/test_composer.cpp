@@ -255,7 +255,8 @@ TEST_F(Composer, BalancesOfAPeriodCountTheTypesOfTheBalance)
         mdlDB::Filter types;
         types.add(condition("TransactionID", " IN ", "(3)", TestValue::IdList, FilterMeaning::TransactionTypes))
             .group(FilterLink::Or, commitments);
-        f.add(FilterLink::And, condition("MemberID", "=", QString::number(m_cohen), TestValue::Plain))
+        f.add(FilterLink::And,
+             condition("MemberID", "=", QString::number(m_cohen), TestValue::Plain, FilterMeaning::Members))
             .group(FilterLink::And, types)
             .add(FilterLink::And,
                 condition("MovementDate", ">=", "2024-03-01", TestValue::Date, FilterMeaning::PeriodStart))
