@@ -217,7 +217,8 @@ void BulkMembersDialog::LoadGui()
     mdlGUI::LimitToColumn(
         m_txtCommitmentReason, std::max(1, accounts::accountancyFieldSize(QStringLiteral("Comment"))), m_lblReason);
     LoadOwnControls();
-    mdlGUI::FillMembersList(m_lslEventPerPersonal, &m_members, accounts::initialMemberFilter(), false);
+    mdlGUI::FillMembersList(
+        mdlDB::mainDatabase(), m_lslEventPerPersonal, &m_members, accounts::initialMemberFilter(), false);
 }
 
 accounts::MemberSelectionFilter BulkMembersDialog::selectionFilter() const
@@ -245,8 +246,8 @@ void BulkMembersDialog::FillDutyMembersList()
     if (!m_loaded)
         return;
     try {
-        mdlGUI::FillMembersList(
-            m_lslEventPerPersonal, &m_members, accounts::memberSelectionFilter(selectionFilter()), false);
+        mdlGUI::FillMembersList(mdlDB::mainDatabase(), m_lslEventPerPersonal, &m_members,
+            accounts::memberSelectionFilter(selectionFilter()), false);
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("Bulk money: members"));
     }

@@ -57,16 +57,17 @@ void openMoneyCard(const clsAppConf& conf, QWidget* owner, long long memberId, c
 class MembersListWindow final : public ListWindowAdapter<frmMembersList>
 {
 public:
-    MembersListWindow(frmMain& main, clsAppConf& conf)
+    MembersListWindow(frmMain& main, clsAppConf& conf, db::Database& database)
         : ListWindowAdapter(main, ViewType::Members, new frmMembersList(conf, membersview::programContext(conf)))
         , m_conf(conf)
+        , m_db(database)
     {
         membersview::useProgramFilter(*m_list, m_conf);
         m_list->openOtherWindow = [this](CommandID command, long long memberId, const QString& caption) {
             if (command == ID_MANAGE_ACCOUNTANCYBALANCE || command == ID_TB_ACCOUNTSTATUS)
                 openMoneyCard(m_conf, &this->main(), memberId, caption);
             else if (command == ID_MANAGE_MEMBERSALIOT || command == ID_TB_MNGALYANDKIB)
-                honoursview::openMemberHonours(m_conf, &this->main(), memberId, caption);
+                honoursview::openMemberHonours(m_conf, m_db, &this->main(), memberId, caption);
             else if (command == ID_TB_MEMBERSEATS)
                 openMemberSeats(this->main(), m_conf, int(memberId));
         };
@@ -98,6 +99,7 @@ private:
     }
 
     clsAppConf& m_conf;
+    db::Database& m_db;
 };
 
 // The accountancy ledger: its column sets are the configuration's; status pane 5 shows the balance
@@ -136,8 +138,8 @@ private:
 class HonoursListWindow final : public ListWindowAdapter<frmMngAliyotForAll>
 {
 public:
-    HonoursListWindow(frmMain& main, clsAppConf& conf)
-        : ListWindowAdapter(main, ViewType::Honours, new frmMngAliyotForAll(honours::programEnv(conf)))
+    HonoursListWindow(frmMain& main, clsAppConf& conf, db::Database& database)
+        : ListWindowAdapter(main, ViewType::Honours, new frmMngAliyotForAll(honours::programEnv(conf, database)))
         , m_conf(conf)
     {
         QObject::connect(m_list, &frmMngAliyotForAll::helpRequested, m_list,
@@ -167,8 +169,8 @@ private:
 class SeatsListWindow final : public ListWindowAdapter<frmMngSeats>
 {
 public:
-    SeatsListWindow(frmMain& main, clsAppConf& conf, const seats::SeatDialogServices& services)
-        : ListWindowAdapter(main, ViewType::Seats, new frmMngSeats(conf, services))
+    SeatsListWindow(frmMain& main, clsAppConf& conf, db::Database& database, const seats::SeatDialogServices& services)
+        : ListWindowAdapter(main, ViewType::Seats, new frmMngSeats(conf, database, services))
     {
         QObject::connect(m_list, &frmMngSeats::helpRequested, m_list,
             [this](const QString& topic) { this->main().showHelp(topic); });
@@ -201,22 +203,26 @@ void openMemberSeats(frmMain& main, clsAppConf& conf, int memberId)
     QTimer::singleShot(0, &main, [main = &main] { main->viewSeats(); });
 }
 
-void registerSeatsListWindow(std::function<clsAppConf&()> conf, seats::SeatDialogServices services)
+void registerSeatsListWindow(
+    std::function<clsAppConf&()> conf, std::function<db::Database&()> database, seats::SeatDialogServices services)
 {
-    frmMain::registerListWindow(ViewType::Seats, [conf = std::move(conf), services](frmMain& main) {
-        return std::make_unique<SeatsListWindow>(main, conf(), services);
-    });
+    frmMain::registerListWindow(
+        ViewType::Seats, [conf = std::move(conf), database = std::move(database), services](frmMain& main) {
+            return std::make_unique<SeatsListWindow>(main, conf(), database(), services);
+        });
 }
 
 void registerListWindows()
 {
-    // The configuration is the program's when a window is made; before start-up loaded it, making a
-    // window fails with the cause, which the main window tells.
-    frmMain::registerListWindow(ViewType::Members,
-        [](frmMain& main) { return std::make_unique<MembersListWindow>(main, appconf::programConf()); });
-    frmMain::registerListWindow(ViewType::Honours,
-        [](frmMain& main) { return std::make_unique<HonoursListWindow>(main, appconf::programConf()); });
-    registerSeatsListWindow(appconf::programConf, seats::programSeatServices());
+    // The configuration and the main database are the program's when a window is made; before
+    // start-up loaded them, making a window fails with the cause, which the main window tells.
+    frmMain::registerListWindow(ViewType::Members, [](frmMain& main) {
+        return std::make_unique<MembersListWindow>(main, appconf::programConf(), mdlDB::mainDatabase());
+    });
+    frmMain::registerListWindow(ViewType::Honours, [](frmMain& main) {
+        return std::make_unique<HonoursListWindow>(main, appconf::programConf(), mdlDB::mainDatabase());
+    });
+    registerSeatsListWindow(appconf::programConf, mdlDB::mainDatabase, seats::programSeatServices());
     frmMain::registerListWindow(ViewType::Accountancy,
         [](frmMain& main) { return std::make_unique<LedgerListWindow>(main, appconf::programConf()); });
     // The ledger opens the bulk dialogs of the member accounts.

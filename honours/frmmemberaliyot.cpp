@@ -119,9 +119,9 @@ void frmMemberAliyot::LoadMemberAliyot(bool keepSettings)
     // Every honour of the member, whatever his membership type; the member id is the program's. Rows
     // that cannot be read are told, and the dialog shows none rather than the rows read before.
     try {
-        db::Recordset rows = m_env.db->OpenSnapshot(QStringLiteral("SELECT ParashaID , AliyaTypeID , AliyaYear , "
-                                                                   "Comment , AliyotMgmtID  FROM AliyotMgmt WHERE "
-                                                                   "MemberID = ?"),
+        db::Recordset rows = m_env.db().OpenSnapshot(QStringLiteral("SELECT ParashaID , AliyaTypeID , AliyaYear , "
+                                                                    "Comment , AliyotMgmtID  FROM AliyotMgmt WHERE "
+                                                                    "MemberID = ?"),
             { m_memberId });
         m_grid->setRecords(rows);
     } catch (const std::exception& e) {
@@ -177,7 +177,7 @@ void frmMemberAliyot::deleteFocused()
         return;
     try {
         // By the honour's own key, never by its place in the grid.
-        deleteHonour(*m_env.db, m_grid->rowValue(row, 4).toInt());
+        deleteHonour(m_env.db(), m_grid->rowValue(row, 4).toInt());
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kNotDeleted, e, QStringLiteral("frmMemberAliyot::deleteFocused"));
         return;

@@ -179,12 +179,12 @@ void frmMngAliyotForAll::LoadData(bool keepSettings)
     // Rows that cannot be read are told, and the list shows none rather than the rows read before (a
     // deleted honour among them); the window stays open.
     try {
-        db::ReadTransaction burst(*m_env.db);
-        db::Recordset rows = m_env.db->OpenSnapshot(kGridQuery + where.sql, where.params);
+        db::ReadTransaction burst(m_env.db());
+        db::Recordset rows = m_env.db().OpenSnapshot(kGridQuery + where.sql, where.params);
         m_grid->setRecords(rows);
         const QVariant count
-            = m_env.db
-                  ->lookup(
+            = m_env.db()
+                  .lookup(
                       mdlGUI::FillTemplate(kCountTemplate, QStringLiteral(" Count(*) "), 1) + where.sql, where.params)
                   .value_or(QVariant(0));
         emit statusTextChanged(mdlGUI::FillTemplate(T(2528), QString::number(count.toInt()), 1));
@@ -312,7 +312,7 @@ void frmMngAliyotForAll::DeleteSelectedHonour()
         != mdlGUI::vbYes)
         return;
     try {
-        deleteHonour(*m_env.db, m_grid->rowValue(row, 0).toInt());
+        deleteHonour(m_env.db(), m_grid->rowValue(row, 0).toInt());
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kNotDeleted, e, QStringLiteral("frmMngAliyotForAll::DeleteSelectedHonour"));
         return;
@@ -336,7 +336,7 @@ void frmMngAliyotForAll::DeleteAllOfYear()
         != mdlGUI::vbYes)
         return;
     try {
-        deleteHonoursOfYear(*m_env.db, picker.selectedYear);
+        deleteHonoursOfYear(m_env.db(), picker.selectedYear);
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kNotDeleted, e, QStringLiteral("Honours list: delete a year"));
         return;
@@ -379,9 +379,10 @@ void frmMngAliyotForAll::unload()
 
 namespace honoursview {
 
-void openMemberHonours(clsAppConf& conf, QWidget* owner, long long memberId, const QString& caption)
+void openMemberHonours(
+    clsAppConf& conf, db::Database& mainDatabase, QWidget* owner, long long memberId, const QString& caption)
 {
-    frmMemberAliyot dialog(programEnv(conf), owner);
+    frmMemberAliyot dialog(programEnv(conf, mainDatabase), owner);
     dialog.SetMember(int(memberId), caption);
     dialog.exec();
 }

@@ -72,5 +72,6 @@ private:
 
 namespace honoursview {
 // The member's honours dialog over the owner (the members list's honours commands).
-void openMemberHonours(clsAppConf& conf, QWidget* owner, long long memberId, const QString& caption);
+void openMemberHonours(
+    clsAppConf& conf, db::Database& mainDatabase, QWidget* owner, long long memberId, const QString& caption);
 } // namespace honoursview

@@ -145,7 +145,7 @@ void HonourDialogBase::buildForm(int captionId, int typeLabelId, QWidget* extra)
 
 void HonourDialogBase::fillMembers()
 {
-    mdlDB::FillMembersCombo(m_cboMembers, false, g_bWomenIncluded ? -1 : 1, false, -1, -1, 0, QString());
+    mdlDB::FillMembersCombo(m_env.db(), m_cboMembers, false, g_bWomenIncluded ? -1 : 1, false, -1, -1, 0, QString());
 }
 
 void HonourDialogBase::fillTypes(bool aliyot, bool kibudim)
@@ -192,7 +192,7 @@ void HonourDialogBase::chooseByFestival(bool byFestival)
 
 int HonourDialogBase::commentLimit()
 {
-    db::Recordset empty = m_env.db->OpenRecordset(QStringLiteral("Select * from AliyotMgmt where 1=2"));
+    db::Recordset empty = m_env.db().OpenRecordset(QStringLiteral("Select * from AliyotMgmt where 1=2"));
     return empty.Fields(QStringLiteral("Comment")).Size();
 }
 
@@ -329,7 +329,7 @@ void frmAddHonour::lookUpFamilyHead()
     const std::optional<int> member = selectedData(m_cboMembers);
     if (!member)
         return;
-    m_familyHead = familyHeadOf(*m_env.db, *member);
+    m_familyHead = familyHeadOf(m_env.db(), *member);
     m_checkCommitFH->setEnabled(m_familyHead.has_value());
 }
 
@@ -354,7 +354,7 @@ void frmAddHonour::save()
         withPledge = mdlGUI::MsgBoxEx(T(2522), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo), T(11)) == mdlGUI::vbYes;
     SavedHonour saved;
     try {
-        saved = addHonour(*m_env.db, d, withPledge, g_bInIsrael, m_env.lockedYears);
+        saved = addHonour(m_env.db(), d, withPledge, g_bInIsrael, m_env.lockedYears);
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kNotSaved, e, QStringLiteral("frmAddHonour::save"));
         return;
@@ -429,9 +429,10 @@ void frmEditAliaOrKibud::LoadHonourRecord()
     if (!ok)
         return;
     // The controls and the row as read are one state of the row.
-    db::ReadTransaction sameState(*m_env.db);
-    db::Recordset row = m_env.db->OpenSnapshot(QStringLiteral("SELECT * from AliyotMgmt where AliyotMgmtID=?"), { id });
-    m_asRead = mdlDB::readRowAsRead(*m_env.db, QStringLiteral("AliyotMgmt"), QStringLiteral("AliyotMgmtID"), id);
+    db::ReadTransaction sameState(m_env.db());
+    db::Recordset row
+        = m_env.db().OpenSnapshot(QStringLiteral("SELECT * from AliyotMgmt where AliyotMgmtID=?"), { id });
+    m_asRead = mdlDB::readRowAsRead(m_env.db(), QStringLiteral("AliyotMgmt"), QStringLiteral("AliyotMgmtID"), id);
     if (row.Eof()) {
         mdlGUI::ShowFailure(kListNotLoaded, HonourMissing(), QStringLiteral("frmEditAliaOrKibud::LoadHonourRecord"));
         return;
@@ -505,7 +506,7 @@ void frmEditAliaOrKibud::save()
         return;
     }
     try {
-        const SavedHonour saved = updateHonour(*m_env.db, m_sRecordID.toInt(), d, g_bInIsrael);
+        const SavedHonour saved = updateHonour(m_env.db(), m_sRecordID.toInt(), d, g_bInIsrael);
         m_txtComment->setText(saved.comment);
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kNotSaved, e, QStringLiteral("frmEditAliaOrKibud::save"));

@@ -312,7 +312,7 @@ void frmFilterAliyotAndHonor::FillControls()
     if (!filterDict)
         filterDict = &m_env.conf().m_oAliotFilter;
     if (!m_bFilterParashiotReport) {
-        mdlGUI::FillMembersList(lslEventPerPersonal, nullptr, QString(), false);
+        mdlGUI::FillMembersList(m_env.db(), lslEventPerPersonal, nullptr, QString(), false);
         cboAliya->clear();
         cboAliya->addItem(T(1936), -1);
         for (int code = 0; code <= 9; ++code)
@@ -373,7 +373,7 @@ void frmFilterAliyotAndHonor::onMemberClicked()
     const QList<QListWidgetItem*> selected = lslEventPerPersonal->selectedItems();
     if (selected.size() != 1)
         return;
-    db::Recordset row = m_env.db->OpenSnapshot(
+    db::Recordset row = m_env.db().OpenSnapshot(
         QStringLiteral("Select * from members where memberID=?"), { selected.first()->data(Qt::UserRole).toInt() });
     if (row.Eof())
         return;
@@ -391,7 +391,7 @@ void frmFilterAliyotAndHonor::Apply()
         QString names;
         std::vector<qint64> ids = mdlGUI::SelectedItemIds(lslEventPerPersonal, names, -1);
         if (checkSelectGroup->isChecked() && mdlGUI::CountSelected(lslEventPerPersonal) == 1) {
-            db::Recordset family = m_env.db->OpenSnapshot(
+            db::Recordset family = m_env.db().OpenSnapshot(
                 QStringLiteral("Select * from Members where FatherID IN (?)"), { ids.empty() ? 0 : ids.front() });
             for (; !family.Eof(); family.MoveNext()) {
                 ids.push_back(mdlDB::lngClearNull(family.value(QStringLiteral("MemberID")), 0));

@@ -14,10 +14,9 @@
 
 namespace honours {
 
-HonoursEnv programEnv(clsAppConf& conf)
+HonoursEnv programEnv(clsAppConf& conf, db::Database& mainDatabase)
 {
-    HonoursEnv env(conf);
-    env.db = gdbMain.get();
+    HonoursEnv env(conf, mainDatabase);
     env.today = [] { return QDate::currentDate(); };
     env.lockedYears = &conf.m_oLockedYearsCache;
     env.openHelp = [](const QString& address) {

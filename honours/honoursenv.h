@@ -28,14 +28,16 @@ namespace honours {
 struct HonoursEnv
 {
     // The configuration's: the honours filter and column sets, the custom honours, the sort memory,
-    // the amount cap, the candidates' counts and options.
-    explicit HonoursEnv(clsAppConf& configuration)
+    // the amount cap, the candidates' counts and options. The main database's: the honours and the
+    // members. Both outlive the environment.
+    HonoursEnv(clsAppConf& configuration, db::Database& mainDatabase)
         : m_conf(&configuration)
+        , m_db(&mainDatabase)
     {
     }
     clsAppConf& conf() const { return *m_conf; }
+    db::Database& db() const { return *m_db; }
 
-    db::Database* db = nullptr; // the main database
     std::function<QDate()> today; // the clock
     std::function<void(const QString& address)> openHelp; // HTML Help on "<file>::/HTML/<topic>"
     const Dictionary* lockedYears = nullptr; // the locked years; null when not loaded (a pledge is refused)
@@ -43,12 +45,14 @@ struct HonoursEnv
     QDate currentDate() const { return today ? today() : QDate::currentDate(); }
 
 private:
-    clsAppConf* m_conf; // never null; a pointer so that the environment can be copied
+    // Never null; pointers so that the environment can be copied.
+    clsAppConf* m_conf;
+    db::Database* m_db;
 };
 
-// The running program's: the configuration with its locked years, gdbMain, the system clock and HTML
-// Help.
-HonoursEnv programEnv(clsAppConf& conf);
+// The running program's: the configuration with its locked years, the given main database, the
+// system clock and HTML Help.
+HonoursEnv programEnv(clsAppConf& conf, db::Database& mainDatabase);
 
 // UI text of the language library.
 using mdlParashot::T;

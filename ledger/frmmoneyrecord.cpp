@@ -362,7 +362,7 @@ bool frmMoneyRecord::Load()
     m_bLimitedEdit = false;
     m_keptType.reset();
     try {
-        mdlDB::FillMembersCombo(cboMembers, false, -1, false, -1, -1, 0, QString());
+        mdlDB::FillMembersCombo(mdlDB::mainDatabase(), cboMembers, false, -1, false, -1, -1, 0, QString());
         cboSourcefreeString->clear();
         {
             QSet<QString> seen;

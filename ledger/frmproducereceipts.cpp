@@ -377,7 +377,7 @@ void frmProduceReceipts::LoadData(bool resetAll, bool keepSettings)
             for (int i = 0; i <= 3; ++i)
                 cboMinian->addItem(T(1700 + i), i);
             cboMinian->setCurrentIndex(0);
-            mdlGUI::FillMembersList(lslEventPerPersonal, nullptr, QString(), false);
+            mdlGUI::FillMembersList(mdlDB::mainDatabase(), lslEventPerPersonal, nullptr, QString(), false);
             optSelAll->setChecked(false);
             if (reprint)
                 optSelAll->setChecked(true);
@@ -433,7 +433,7 @@ void frmProduceReceipts::minyanChanged()
     const int minyan = cboMinian->currentData().toInt();
     const QString condition = minyan < 0 ? QString() : QStringLiteral("WHERE MinyanIndex=%1").arg(minyan);
     try {
-        mdlGUI::FillMembersList(lslEventPerPersonal, nullptr, condition, false);
+        mdlGUI::FillMembersList(mdlDB::mainDatabase(), lslEventPerPersonal, nullptr, condition, false);
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmProduceReceipts::minyanChanged"));
     }

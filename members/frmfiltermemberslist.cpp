@@ -322,7 +322,7 @@ void frmFilterMembersList::LoadFilterDialog()
         ages->setCurrentIndex(0);
     }
     try {
-        mdlGUI::FillMembersList(m_lslEventPerPersonal, nullptr, QString(), false);
+        mdlGUI::FillMembersList(mdlDB::mainDatabase(), m_lslEventPerPersonal, nullptr, QString(), false);
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("Member filter: members not listed"));
     }

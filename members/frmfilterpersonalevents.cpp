@@ -172,7 +172,7 @@ void frmFilterPersonalEvents::load()
     m_cmdApply->setText(T(1911));
     m_cmdClearAndClose->setText(T(1529));
     try {
-        mdlDB::FillMembersCombo(m_cboMembers, false, -1, true, -1, -1, 1933, QString());
+        mdlDB::FillMembersCombo(mdlDB::mainDatabase(), m_cboMembers, false, -1, true, -1, -1, 1933, QString());
         m_cboMembers->setCurrentIndex(0);
     } catch (const std::exception& e) {
         mdlPublic::WriteLog(QStringLiteral("Personal events filter: members not listed: ") + errorDescription(e));

@@ -275,7 +275,7 @@ void frmGrouping::LoadGroup()
 
 void frmGrouping::FillSpouseCombo()
 {
-    mdlDB::FillMembersCombo(m_cboSpose, false, m_bHeadIsMale ? 0 : 1, true, 0, m_lMemberID, 1978,
+    mdlDB::FillMembersCombo(mdlDB::mainDatabase(), m_cboSpose, false, m_bHeadIsMale ? 0 : 1, true, 0, m_lMemberID, 1978,
         members::spouseCandidateCondition(m_lMemberID));
 }
 

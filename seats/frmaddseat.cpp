@@ -33,8 +33,9 @@ constexpr int kNotLoaded = 4191;
 
 } // namespace
 
-frmAddSeat::frmAddSeat(SeatDialogServices services, QWidget* parent)
+frmAddSeat::frmAddSeat(db::Database& database, SeatDialogServices services, QWidget* parent)
     : QDialog(parent)
+    , m_db(database)
     , m_services(std::move(services))
 {
     m_lblCaption = new platform::win::PlainLabel(this);
@@ -80,12 +81,12 @@ void frmAddSeat::loadControls()
 {
     m_lblCaption->setText(T(m_lngRecID >= 0 ? 3248 : 3247));
     try {
-        mdlDB::FillMembersCombo(m_cboMembers, false, -1, false, -1, -1, 0, QString());
+        mdlDB::FillMembersCombo(m_db, m_cboMembers, false, -1, false, -1, -1, 0, QString());
         m_cboMembers->setEditText(QString());
         // The controls and the row as read are one state of the row.
-        db::ReadTransaction sameState(*gdbMain);
-        db::Recordset rs = gdbMain->OpenSnapshot(QStringLiteral("Select * from Seat where lng2=?"), { m_lngRecID });
-        m_asRead = mdlDB::readRowAsRead(*gdbMain, QStringLiteral("Seat"), QStringLiteral("lng2"), m_lngRecID);
+        db::ReadTransaction sameState(m_db);
+        db::Recordset rs = m_db.OpenSnapshot(QStringLiteral("Select * from Seat where lng2=?"), { m_lngRecID });
+        m_asRead = mdlDB::readRowAsRead(m_db, QStringLiteral("Seat"), QStringLiteral("lng2"), m_lngRecID);
         if (rs.Eof()) {
             // A new seat (or an edited row that is gone): the year of the last Saturday.
             setYear(hebrewYearOfShabbat(m_services.today(), false));
@@ -180,7 +181,7 @@ void frmAddSeat::cmdSave_Click()
     const SeatDraft d = draft();
     const int flags = mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly);
     try {
-        if (const auto refusal = validateSeat(*gdbMain, d)) {
+        if (const auto refusal = validateSeat(m_db, d)) {
             mdlGUI::MsgBoxEx(refusal->message, flags, T(11));
             if (refusal->field == SeatField::Row)
                 m_txtRow->setFocus();
@@ -188,7 +189,7 @@ void frmAddSeat::cmdSave_Click()
                 m_txtSeat->setFocus();
             return;
         }
-        m_lngRecID = saveSeat(*gdbMain, d);
+        m_lngRecID = saveSeat(m_db, d);
     } catch (const SeatTaken& taken) {
         mdlGUI::MsgBoxEx(taken.message(), flags, T(11));
         return;

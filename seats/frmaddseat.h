@@ -13,6 +13,7 @@ class QLineEdit;
 class QPushButton;
 class UpDown;
 namespace db {
+class Database;
 class Recordset;
 }
 
@@ -23,7 +24,9 @@ class frmAddSeat : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmAddSeat(seats::SeatDialogServices services = seats::programSeatServices(), QWidget* parent = nullptr);
+    // Reads and writes the seats of database.
+    explicit frmAddSeat(db::Database& database, seats::SeatDialogServices services = seats::programSeatServices(),
+        QWidget* parent = nullptr);
 
     int m_lngRecID = -1;
     mdlDB::RowAsRead m_asRead; // the edited row as loadControls read it
@@ -59,6 +62,7 @@ private:
     void yearChanged(int year);
     void setYear(int year);
 
+    db::Database& m_db;
     seats::SeatDialogServices m_services;
     bool m_loaded = false;
     // A stored year beyond the year control's range, kept until the user chooses a year.

@@ -32,8 +32,10 @@ using mdlParashot::T;
 constexpr int kFilterNotApplied = 4194;
 } // namespace
 
-frmFilterSeats::frmFilterSeats(mdlDB::Filter& filter, SeatDialogServices services, QWidget* parent)
+frmFilterSeats::frmFilterSeats(
+    db::Database& database, mdlDB::Filter& filter, SeatDialogServices services, QWidget* parent)
     : QDialog(parent)
+    , m_db(database)
     , m_services(std::move(services))
     , m_filter(&filter)
 {
@@ -91,7 +93,7 @@ frmFilterSeats::frmFilterSeats(mdlDB::Filter& filter, SeatDialogServices service
 void frmFilterSeats::loadControls()
 {
     bIsChanged = false;
-    mdlGUI::FillMembersList(m_members, nullptr, QString(), false);
+    mdlGUI::FillMembersList(m_db, m_members, nullptr, QString(), false);
     m_members->clearSelection();
     m_members->scrollToTop();
     m_checkSelectGroup->setChecked(false);
@@ -124,7 +126,7 @@ void frmFilterSeats::memberSelectionChanged()
     const QList<QListWidgetItem*> selected = m_members->selectedItems();
     if (selected.size() != 1)
         return;
-    const auto head = gdbMain->lookup(QStringLiteral("Select FemilyHead from Members where MemberID=?"),
+    const auto head = m_db.lookup(QStringLiteral("Select FemilyHead from Members where MemberID=?"),
         { selected.first()->data(Qt::UserRole).toInt() });
     m_checkSelectGroup->setEnabled(head && mdlDB::boolClearNull(*head));
 }
@@ -165,7 +167,7 @@ void frmFilterSeats::cmdApply_Click()
     }
     mdlDB::Filter composed;
     try {
-        composed = composeSeatFilter(*gdbMain, d);
+        composed = composeSeatFilter(m_db, d);
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kFilterNotApplied, e, QStringLiteral("frmFilterSeats::cmdApply_Click"));
         return;

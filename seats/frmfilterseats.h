@@ -27,9 +27,9 @@ class frmFilterSeats : public QDialog
     Q_OBJECT
 public:
     // Edits filter. The services default to the running program's clock and help, as the report
-    // wizard uses them.
-    explicit frmFilterSeats(mdlDB::Filter& filter, seats::SeatDialogServices services = seats::programSeatServices(),
-        QWidget* parent = nullptr);
+    // wizard uses them; the members listed and the family heads are database's.
+    frmFilterSeats(db::Database& database, mdlDB::Filter& filter,
+        seats::SeatDialogServices services = seats::programSeatServices(), QWidget* parent = nullptr);
 
     mdlDB::Filter* filterDict() const { return m_filter; }
     bool bIsChanged = false; // True after a successful Apply
@@ -66,6 +66,7 @@ private:
     void yearChanged(int year);
     void memberSelectionChanged();
 
+    db::Database& m_db;
     seats::SeatDialogServices m_services;
     mdlDB::Filter* m_filter; // never null
     bool m_loaded = false;

@@ -42,9 +42,10 @@ constexpr int kMenuCaptions[] = { 3223, 3224, 3225 };
 
 } // namespace
 
-frmMngSeats::frmMngSeats(clsAppConf& conf, SeatDialogServices services, QWidget* parent)
+frmMngSeats::frmMngSeats(clsAppConf& conf, db::Database& database, SeatDialogServices services, QWidget* parent)
     : QWidget(parent)
     , m_conf(conf)
+    , m_db(database)
     , m_services(std::move(services))
     , m_grid(new GridControl(this))
     , m_popup(new QMenu(this))
@@ -146,18 +147,18 @@ void frmMngSeats::LoadData(bool keepSettings)
     // deleted seat among them); the window stays open.
     try {
         // One read transaction for the burst: the names, the rows and the count.
-        db::ReadTransaction burst(*gdbMain);
+        db::ReadTransaction burst(m_db);
         m_memberNames.clear();
         db::Recordset members
-            = gdbMain->OpenSnapshot(QStringLiteral("Select MemberID, Family, FirstName, MidName From Members"));
+            = m_db.OpenSnapshot(QStringLiteral("Select MemberID, Family, FirstName, MidName From Members"));
         for (; !members.Eof(); members.MoveNext())
             m_memberNames.insert(
                 mdlDB::lngClearNull(members.value(QStringLiteral("MemberID"))), mdlDB::GetGullName(members, true));
         const mdlDB::SqlCondition list = seatsListQuery(filter);
-        db::Recordset rows = gdbMain->OpenSnapshot(list.sql, list.params);
+        db::Recordset rows = m_db.OpenSnapshot(list.sql, list.params);
         m_grid->setRecords(rows);
         const mdlDB::SqlCondition counted = seatsCountQuery(filter);
-        const int count = mdlDB::lngClearNull(gdbMain->lookup(counted.sql, counted.params).value_or(0));
+        const int count = mdlDB::lngClearNull(m_db.lookup(counted.sql, counted.params).value_or(0));
         emit statusTextChanged(mdlGUI::FillTemplate(T(2528), QString::number(count), 1));
     } catch (const std::exception& e) {
         m_grid->clearRecords();
@@ -215,7 +216,7 @@ void frmMngSeats::viewFilters(bool bClear)
     if (bClear) {
         CurrentFilter()->clear();
     } else {
-        frmFilterSeats dialog(*CurrentFilter(), m_services, this);
+        frmFilterSeats dialog(m_db, *CurrentFilter(), m_services, this);
         dialog.m_sHelpUrl = mdlGUI::HelpAddress(mdlGUI::HelpTopic::SeatsFilter);
         runFilter(dialog);
     }
@@ -260,7 +261,7 @@ void frmMngSeats::executeCommand(CommandID id)
 
 void frmMngSeats::AddNewSeat()
 {
-    frmAddSeat editor(m_services, this);
+    frmAddSeat editor(m_db, m_services, this);
     runEditor(editor);
     if (!editor.m_bIsChanged)
         return;
@@ -280,7 +281,7 @@ void frmMngSeats::EditSelectedSeat()
         AddNewSeat();
         return;
     }
-    frmAddSeat editor(m_services, this);
+    frmAddSeat editor(m_db, m_services, this);
     try {
         editor.m_lngRecID = mdlDB::lngClearNull(m_grid->rowValue(row, kRecIdColumn));
     } catch (const std::exception& e) {
@@ -307,7 +308,7 @@ void frmMngSeats::DeleteSelectedSeat()
     const int flags = mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2);
     if (mdlGUI::MsgBoxEx(T(1949), flags, T(11)) == mdlGUI::vbYes) {
         try {
-            deleteSeat(*gdbMain, mdlDB::lngClearNull(m_grid->rowValue(row, kRecIdColumn)));
+            deleteSeat(m_db, mdlDB::lngClearNull(m_grid->rowValue(row, kRecIdColumn)));
         } catch (const std::exception& e) {
             mdlGUI::ShowFailure(kNotDeleted, e, QStringLiteral("frmMngSeats::DeleteSelectedSeat"));
             return;

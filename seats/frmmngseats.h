@@ -20,6 +20,9 @@ class QAction;
 class QMenu;
 class frmAddSeat;
 class frmFilterSeats;
+namespace db {
+class Database;
+}
 
 // The seats list window (view type 3): the seat assignments that pass the seats filter, with the
 // member, year, validity, minyan and hall shown by name; adds and edits through the seat editor,
@@ -29,8 +32,9 @@ class frmMngSeats : public QWidget
     Q_OBJECT
 public:
     // The column sets, the seats filter and the sort memory are the configuration's.
-    explicit frmMngSeats(
-        clsAppConf& conf, seats::SeatDialogServices services = seats::programSeatServices(), QWidget* parent = nullptr);
+    // The seats are database's.
+    frmMngSeats(clsAppConf& conf, db::Database& database,
+        seats::SeatDialogServices services = seats::programSeatServices(), QWidget* parent = nullptr);
     ~frmMngSeats() override;
 
     static QString layoutKey() { return QStringLiteral("MSEATS"); }
@@ -77,6 +81,7 @@ private:
     void showPopup(const QPoint& pos);
 
     clsAppConf& m_conf;
+    db::Database& m_db;
     seats::SeatDialogServices m_services;
     GridControl* m_grid;
     QMenu* m_popup;

@@ -200,16 +200,14 @@ void FillEntityTypesCombo(const clsAppConf& conf, int kind, QComboBox* combo, in
 namespace {
 
 // Lists the members that the condition (a WHERE clause or nothing) selects, with its values.
-void fillMembers(
-    QListWidget* list, QMap<int, MemberListDetail>* details, const mdlDB::SqlCondition& condition, bool withRelation)
+void fillMembers(db::Database& database, QListWidget* list, QMap<int, MemberListDetail>* details,
+    const mdlDB::SqlCondition& condition, bool withRelation)
 {
     if (details)
         details->clear();
     list->clear();
-    if (!gdbMain)
-        throw std::runtime_error("the main database is not open");
     db::Recordset rs
-        = gdbMain->OpenRecordset(QStringLiteral("SELECT MemberID, FirstName, Family, Percent, FemilyHead, ")
+        = database.OpenRecordset(QStringLiteral("SELECT MemberID, FirstName, Family, Percent, FemilyHead, ")
                 + Members::Relation + QLatin1Char(' ') + QStringLiteral("FROM Members ") + condition.sql
                 + QStringLiteral(" order by Family,FirstName "),
             condition.params);
@@ -231,16 +229,16 @@ void fillMembers(
 
 } // namespace
 
-void FillMembersList(
-    QListWidget* list, QMap<int, MemberListDetail>* details, const QString& condition, bool withRelation)
+void FillMembersList(db::Database& database, QListWidget* list, QMap<int, MemberListDetail>* details,
+    const QString& condition, bool withRelation)
 {
-    fillMembers(list, details, { condition, {} }, withRelation);
+    fillMembers(database, list, details, { condition, {} }, withRelation);
 }
 
-void FillMembersList(
-    QListWidget* list, QMap<int, MemberListDetail>* details, const mdlDB::Filter& filter, bool withRelation)
+void FillMembersList(db::Database& database, QListWidget* list, QMap<int, MemberListDetail>* details,
+    const mdlDB::Filter& filter, bool withRelation)
 {
-    fillMembers(list, details,
+    fillMembers(database, list, details,
         filter.isEmpty() ? mdlDB::SqlCondition() : QStringLiteral("WHERE ") + mdlDB::sqlCondition(filter),
         withRelation);
 }

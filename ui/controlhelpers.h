@@ -15,6 +15,7 @@
 
 class clsAppConf;
 namespace db {
+class Database;
 class Field;
 }
 class QAbstractButton;
@@ -62,11 +63,11 @@ struct MemberListDetail
 };
 // Lists the members of the main database by family and first name. condition is empty or a WHERE
 // clause written by the program itself (never text typed by the user).
-void FillMembersList(
-    QListWidget* list, QMap<int, MemberListDetail>* details, const QString& condition, bool withRelation);
+void FillMembersList(db::Database& database, QListWidget* list, QMap<int, MemberListDetail>* details,
+    const QString& condition, bool withRelation);
 // The members that pass the filter, listed as above; every member for an empty filter.
-void FillMembersList(
-    QListWidget* list, QMap<int, MemberListDetail>* details, const mdlDB::Filter& filter, bool withRelation);
+void FillMembersList(db::Database& database, QListWidget* list, QMap<int, MemberListDetail>* details,
+    const mdlDB::Filter& filter, bool withRelation);
 // The field gets Null for a blank text, else the text as a whole number; throws for other text.
 void SetFieldFromText(db::Field field, const QString& text);
 

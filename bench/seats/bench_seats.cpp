@@ -75,7 +75,7 @@ clsAppConf& benchConf()
 
 void BM_SeatsList_Ours(benchmark::State& state)
 {
-    frmMngSeats list(benchConf());
+    frmMngSeats list(benchConf(), *gdbMain);
     list.resize(1200, 800);
     list.show();
     list.load();

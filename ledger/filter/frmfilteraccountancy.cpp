@@ -244,7 +244,7 @@ void frmFilterAccountancy::Load()
         item->setData(Qt::UserRole, transactionCode(type));
     }
     lstActionType->setCurrentRow(0, QItemSelectionModel::NoUpdate);
-    mdlGUI::FillMembersList(lslEventPerPersonal, nullptr, QString(), false);
+    mdlGUI::FillMembersList(mdlDB::mainDatabase(), lslEventPerPersonal, nullptr, QString(), false);
     lstSources->clear();
     if (!m_bIsUsedForPersonalAccRep && !m_bIsUsedForAccSumRep && gdbMain)
         for (const ledger::LedgerSource& source : ledger::ledgerSourcesOf(mdlDB::GetLedgerSourceTexts(*gdbMain))) {

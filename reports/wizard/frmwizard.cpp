@@ -83,7 +83,7 @@ int columnIndexOf(const QListWidgetItem* item) { return item->data(Qt::UserRole)
 frmWizard::frmWizard(
     clsAppConf& conf, std::shared_ptr<db::Database> mainDb, std::shared_ptr<db::Database> reportsDb, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , honoursEnv(honours::programEnv(conf))
+    , honoursEnv(honours::programEnv(conf, *mainDb))
     , m_conf(conf)
     , m_reports(reportsDb)
     , m_oReportGenerator(conf, std::move(mainDb), std::move(reportsDb))
@@ -616,7 +616,7 @@ void frmWizard::openFilter()
     case ReportFilterDialog::Seats: {
         seats::SeatDialogServices services = seats::programSeatServices();
         services.today = today;
-        frmFilterSeats dialog(filter, services, this);
+        frmFilterSeats dialog(env.db(), filter, services, this);
         execDialog(dialog);
         applied = dialog.bIsChanged;
         break;

@@ -264,7 +264,7 @@ TEST_F(FailureMessagesTest, EveryWindowTellsAFailedActionInHebrewWithItsCause)
             } },
         { "honours: add an aliya", kNotSaved,
             [](FailureMessagesTest& t) {
-                frmAddAliya aliya(honours::programEnv(appconf::programConf()));
+                frmAddAliya aliya(honours::programEnv(appconf::programConf(), *gdbMain));
                 whileRunning(aliya, [&] {
                     choose(aliya.cboMembers(), t.m_moshe);
                     choose(aliya.cboType(), 0);
@@ -274,7 +274,7 @@ TEST_F(FailureMessagesTest, EveryWindowTellsAFailedActionInHebrewWithItsCause)
             } },
         { "honours: add a kibud", kNotSaved,
             [](FailureMessagesTest& t) {
-                frmAddKibud kibud(honours::programEnv(appconf::programConf()));
+                frmAddKibud kibud(honours::programEnv(appconf::programConf(), *gdbMain));
                 whileRunning(kibud, [&] {
                     choose(kibud.cboMembers(), t.m_moshe);
                     choose(kibud.cboType(), kibud.cboType()->itemData(0));
@@ -284,7 +284,7 @@ TEST_F(FailureMessagesTest, EveryWindowTellsAFailedActionInHebrewWithItsCause)
             } },
         { "honours: edit an honour", kNotSaved,
             [](FailureMessagesTest&) {
-                frmEditAliaOrKibud edit(honours::programEnv(appconf::programConf()));
+                frmEditAliaOrKibud edit(honours::programEnv(appconf::programConf(), *gdbMain));
                 edit.m_sRecordID
                     = gdbMain->lookup(QStringLiteral("Select Min(AliyotMgmtID) from AliyotMgmt"))->toString();
                 whileRunning(edit, [&] {
@@ -294,7 +294,7 @@ TEST_F(FailureMessagesTest, EveryWindowTellsAFailedActionInHebrewWithItsCause)
             } },
         { "a member's honours: delete", kNotDeleted,
             [](FailureMessagesTest& t) {
-                frmMemberAliyot memberHonours(honours::programEnv(appconf::programConf()));
+                frmMemberAliyot memberHonours(honours::programEnv(appconf::programConf(), *gdbMain));
                 memberHonours.SetMember(t.memberId("Avi"), QStringLiteral("Mizrahi Avi"));
                 whileRunning(memberHonours, [&] {
                     ASSERT_GT(memberHonours.wndReportControl()->rowCount(), 0);
@@ -305,7 +305,7 @@ TEST_F(FailureMessagesTest, EveryWindowTellsAFailedActionInHebrewWithItsCause)
             } },
         { "seats: add a seat", kNotSaved,
             [](FailureMessagesTest& t) {
-                frmAddSeat seat;
+                frmAddSeat seat(*gdbMain);
                 seat.loadControls();
                 whileRunning(seat, [&] {
                     choose(seat.cboMembers(), t.m_david);
@@ -418,7 +418,7 @@ TEST_F(FailureMessagesTest, AListThatCannotBeReadIsToldInHebrewWithItsCause)
             } },
         { "a member's honours", "AliyotMgmt",
             [](FailureMessagesTest& t) {
-                frmMemberAliyot honours(honours::programEnv(appconf::programConf()));
+                frmMemberAliyot honours(honours::programEnv(appconf::programConf(), *gdbMain));
                 honours.SetMember(t.m_moshe, QStringLiteral("Cohen Moshe"));
                 whileRunning(honours, [] {});
             } },

@@ -430,7 +430,8 @@ TEST_F(ListWindowsTest, AListOfTheConfigurationsColumnsIsNotOpenedWithoutIt)
 {
     // The seats list, the view the main window stays on, is given a configuration of its own.
     testsupport::TestConf seatsConf;
-    registerSeatsListWindow([&seatsConf]() -> clsAppConf& { return *seatsConf; }, seats::programSeatServices());
+    registerSeatsListWindow(
+        [&seatsConf]() -> clsAppConf& { return *seatsConf; }, mdlDB::mainDatabase, seats::programSeatServices());
     frmMain main;
     main.resize(1100, 700);
     main.Form_Load();

@@ -38,6 +38,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -70,9 +71,9 @@ protected:
         // The honours list shows every column but the record number.
         m_conf->m_oAliotSelCol = ColumnList::fromText(QStringLiteral("1,2,3,4,5,6"));
         m_conf->m_oAliotAvCol = ColumnList::fromText(QStringLiteral("0"));
-        m_env.db = gdbMain.get();
-        m_env.today = [this] { return m_today; };
-        m_env.openHelp = [this](const QString& address) { m_help << address; };
+        m_env.emplace(*m_conf, *gdbMain);
+        env().today = [this] { return m_today; };
+        env().openHelp = [this](const QString& address) { m_help << address; };
         m_levi = member("Levi");
         m_dan = member("Dan");
     }
@@ -87,7 +88,7 @@ protected:
         gdbMain->Execute(QStringLiteral("Delete * from AliyotMgmt"));
         aliya(m_levi, 5785, 10);
         gdbMain->Execute(QStringLiteral("Update AliyotMgmt Set ") + assignments, params);
-        auto list = std::make_unique<frmMngAliyotForAll>(m_env);
+        auto list = std::make_unique<frmMngAliyotForAll>(env());
         list->LoadData(false);
         list->resize(900, 300);
         list->show();
@@ -98,7 +99,9 @@ protected:
 
     QDate m_today { 2025, 1, 6 }; // a Monday: the Shabbat just past is 4 January 2025
     testsupport::TestConf m_conf; // what the windows are given
-    HonoursEnv m_env { *m_conf };
+    // What the windows are given: the configuration and the main database, made for each test.
+    HonoursEnv& env() { return *m_env; }
+    std::optional<HonoursEnv> m_env;
     QStringList m_help;
     int m_levi = 0, m_dan = 0;
 };
@@ -107,13 +110,13 @@ protected:
 // the program's Latin name.
 TEST_F(HonourWindows, DialogsAreTitledWithTheProgramsHebrewName)
 {
-    frmAddAliya aliya(m_env);
-    frmAddKibud honour(m_env);
-    frmEditAliaOrKibud edit(m_env);
-    frmMemberAliyot memberHonours(m_env);
-    frmFilterAliyotAndHonor filter(m_env);
-    frmFilterAliyotPret candidates(m_env);
-    frmFilterYearlyParashiot yearly(m_env);
+    frmAddAliya aliya(env());
+    frmAddKibud honour(env());
+    frmEditAliaOrKibud edit(env());
+    frmMemberAliyot memberHonours(env());
+    frmFilterAliyotAndHonor filter(env());
+    frmFilterAliyotPret candidates(env());
+    frmFilterYearlyParashiot yearly(env());
     for (QDialog* dialog :
         std::initializer_list<QDialog*> { &aliya, &honour, &edit, &memberHonours, &filter, &candidates, &yearly }) {
         dialog->show();
@@ -127,9 +130,9 @@ TEST_F(HonourWindows, DialogsAreTitledWithTheProgramsHebrewName)
 // stand clear of both edges of the window: their captions, which begin at the right, are shown whole.
 TEST_F(HonourWindows, TheFiltersGroupBoxesStandClearOfTheWindowsEdges)
 {
-    frmFilterAliyotAndHonor filter(m_env);
-    frmFilterAliyotPret candidates(m_env);
-    frmFilterYearlyParashiot yearly(m_env);
+    frmFilterAliyotAndHonor filter(env());
+    frmFilterAliyotPret candidates(env());
+    frmFilterYearlyParashiot yearly(env());
     for (QDialog* dialog : std::initializer_list<QDialog*> { &filter, &candidates, &yearly }) {
         SCOPED_TRACE(dialog->objectName().toStdString());
         QStringList atTheEdge;
@@ -153,7 +156,7 @@ TEST_F(HonourWindows, TheFiltersGroupBoxesStandClearOfTheWindowsEdges)
 // and stores the honour with the reading's date.
 TEST_F(HonourWindows, AddAliyaStoresTheHonourOfTheChosenReading)
 {
-    frmAddAliya dialog(m_env);
+    frmAddAliya dialog(env());
     dialog.show();
     const QDate shabbat(2025, 1, 4);
     EXPECT_EQ(dialog.UpDownYear()->value(), hebYearOf(shabbat));
@@ -184,8 +187,8 @@ TEST_F(HonourWindows, APledgeIsReadAsWrittenUnderTheUsersLocale)
 {
     using testsupport::inUsersSigns;
     Dictionary openYears;
-    m_env.lockedYears = &openYears;
-    frmAddAliya dialog(m_env);
+    env().lockedYears = &openYears;
+    frmAddAliya dialog(env());
     dialog.show();
     choose(dialog.cboMembers(), m_levi);
     choose(dialog.cboType(), 0);
@@ -213,7 +216,7 @@ TEST_F(HonourWindows, APledgeIsReadAsWrittenUnderTheUsersLocale)
 // saving ends it. Edit and delete work on the focused row.
 TEST_F(HonourWindows, ListAddLoopEditAndDelete)
 {
-    frmMngAliyotForAll list(m_env);
+    frmMngAliyotForAll list(env());
     list.LoadData(false);
     EXPECT_FALSE(list.isCommandEnabled(CommandID::ID_ALYIOT_EDITALIA));
     EXPECT_TRUE(list.isCommandEnabled(CommandID::ID_ALYIOT_ADDALIA));
@@ -282,9 +285,9 @@ TEST_F(HonourWindows, ListAddLoopEditAndDelete)
 TEST_F(HonourWindows, EachHonourOfTheAddLoopBuildsItsOwnDefaultComment)
 {
     Dictionary openYears;
-    m_env.lockedYears = &openYears;
+    env().lockedYears = &openYears;
     m_boxes.unscripted = mdlGUI::vbYes; // every pledge is wanted
-    frmMngAliyotForAll list(m_env);
+    frmMngAliyotForAll list(env());
     list.LoadData(false);
     QStringList expected;
     const auto fill = [&](frmAddHonour& add, int member, int type, const char* amount) {
@@ -356,7 +359,7 @@ TEST_F(HonourWindows, AStoredCommentLongerThanItsBoxIsShownAndKeptWhole)
     const QString comment = QStringLiteral("עלייה לתורה לכבוד שמחת בר המצווה של הבן ").repeated(3).trimmed();
     ASSERT_GT(comment.size(), 100);
     gdbMain->Execute(QStringLiteral("Update AliyotMgmt Set Comment=?"), { comment });
-    frmMngAliyotForAll list(m_env);
+    frmMngAliyotForAll list(env());
     list.LoadData(false);
     ASSERT_EQ(list.rowCount(), 1);
     QString shown;
@@ -391,7 +394,7 @@ TEST_F(HonourWindows, AnHonourDeletedMeanwhileIsToldInTheUsersLanguage)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.when);
         aliya(m_levi, 5785, 10);
-        frmMngAliyotForAll list(m_env);
+        frmMngAliyotForAll list(env());
         list.LoadData(false);
         ASSERT_EQ(list.rowCount(), 1);
         const auto deleteHonours = [] { gdbMain->Execute(QStringLiteral("Delete * from AliyotMgmt")); };
@@ -425,7 +428,7 @@ TEST_F(HonourWindows, DeleteAllHonoursOfAYear)
     aliya(m_dan, 5784, 11);
     aliya(m_dan, 5785, 12);
     gdbMain->Execute(QStringLiteral("Update Members Set MembershipTypeID=2 Where MemberID=?"), { m_dan });
-    frmMngAliyotForAll list(m_env);
+    frmMngAliyotForAll list(env());
     list.LoadData(false);
     EXPECT_EQ(list.rowCount(), 1); // the inactive member's honours are hidden
     m_boxes.unscripted = mdlGUI::vbYes;
@@ -451,7 +454,7 @@ TEST_F(HonourWindows, HonoursFilterNarrowsTheList)
     aliya(m_dan, 5784, 11);
     mdlDB::Filter filter;
     {
-        frmFilterAliyotAndHonor dialog(m_env);
+        frmFilterAliyotAndHonor dialog(env());
         dialog.filterDict = &filter;
         dialog.show();
         dialog.cmdApply->click();
@@ -464,7 +467,7 @@ TEST_F(HonourWindows, HonoursFilterNarrowsTheList)
         // A range of civil dates ends before the day after its last day; its text names the last
         // day the user chose.
         mdlDB::Filter range;
-        frmFilterAliyotAndHonor dialog(m_env);
+        frmFilterAliyotAndHonor dialog(env());
         dialog.filterDict = &range;
         dialog.show();
         dialog.chkAllYears->click();
@@ -478,7 +481,7 @@ TEST_F(HonourWindows, HonoursFilterNarrowsTheList)
         EXPECT_EQ(valueOf(range, "AliyaDate", mdlDB::isLowerBound), db::shortDateText(QDate(2025, 1, 1)));
     }
 
-    frmMngAliyotForAll list(m_env);
+    frmMngAliyotForAll list(env());
     list.runDialog = [&](QDialog& d) {
         auto& dialog = static_cast<frmFilterAliyotAndHonor&>(d);
         dialog.show();
@@ -500,7 +503,7 @@ TEST_F(HonourWindows, HonoursFilterNarrowsTheList)
     EXPECT_FALSE(list.IsFiltered());
     EXPECT_EQ(list.rowCount(), 3);
 
-    frmFilterAliyotAndHonor cancel(m_env);
+    frmFilterAliyotAndHonor cancel(env());
     filter.add(testCondition("AliyaYear", "=", "5785", QString(), TestValue::Plain));
     cancel.filterDict = &filter;
     cancel.show();
@@ -559,7 +562,7 @@ TEST_F(HonourWindows, EachChoiceOfTheHonoursFilterListsItsHonours)
             },
             { danBefore } },
     };
-    frmMngAliyotForAll list(m_env);
+    frmMngAliyotForAll list(env());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // The list runs the dialog by exec(): the choices are made once it is open, and Apply ends it.
@@ -593,7 +596,7 @@ TEST_F(HonourWindows, ARangeEndingOnTheLastDayTheDateBoxOffersListsItsHonours)
     const int levi = int(mdlDB::GetLongFromSql(
         *gdbMain, QStringLiteral("Select AliyotMgmtID from AliyotMgmt where MemberID=%1").arg(m_levi)));
     testsupport::ScriptedMsgBox boxes;
-    frmMngAliyotForAll list(m_env);
+    frmMngAliyotForAll list(env());
     list.runDialog = [&](QDialog& d) {
         auto& dialog = static_cast<frmFilterAliyotAndHonor&>(d);
         dialog.show();
@@ -644,7 +647,7 @@ TEST_F(HonourWindows, AStoredNameThatReadsAsRichTextIsShownAsItIs)
         dialog->reject();
     });
     clock.start();
-    honoursview::openMemberHonours(*m_conf, nullptr, m, caption);
+    honoursview::openMemberHonours(*m_conf, *gdbMain, nullptr, m, caption);
     ASSERT_GE(paintedAfter, 0) << "the dialog was not opened";
     EXPECT_LT(paintedAfter, 2000) << "the dialog waited on the pipe its caption names";
     EXPECT_TRUE(shown.endsWith(QStringLiteral(" - ") + caption)) << shown.toStdString();
@@ -657,7 +660,7 @@ TEST_F(HonourWindows, MemberHonoursDialog)
     aliya(m_levi, 5785, 10);
     aliya(m_levi, 5784, 12);
     aliya(m_dan, 5785, 11);
-    frmMemberAliyot dialog(m_env);
+    frmMemberAliyot dialog(env());
     dialog.SetMember(m_levi, QStringLiteral("Cohen Levi [1]"));
     dialog.show();
     EXPECT_EQ(dialog.wndReportControl()->rowCount(), 2);
@@ -700,7 +703,7 @@ TEST_F(HonourWindows, TheDeleteQuestionDefaultsToNoAndNoMovesNothing)
     aliya(m_levi, 5785, 10);
     aliya(m_levi, 5784, 12);
     aliya(m_levi, 5783, 14);
-    frmMemberAliyot dialog(m_env);
+    frmMemberAliyot dialog(env());
     dialog.SetMember(m_levi, QStringLiteral("Cohen Levi [1]"));
     QTimer::singleShot(0, &dialog, [&] {
         GridControl* grid = dialog.wndReportControl();
@@ -755,7 +758,7 @@ TEST_F(HonourWindows, AListWhoseLayoutCannotBeSavedDeletesReloadsAndGoesOn)
         m_boxes.prompts.clear();
         m_boxes.unscripted = mdlGUI::vbYes;
         {
-            frmMngAliyotForAll list(m_env);
+            frmMngAliyotForAll list(env());
             list.LoadData(false);
             list.show();
             list.wndReportControl()->setFocusedRow(0);
@@ -768,7 +771,7 @@ TEST_F(HonourWindows, AListWhoseLayoutCannotBeSavedDeletesReloadsAndGoesOn)
             EXPECT_EQ(list.rowCount(), before - 2) << "the list is reloaded";
         }
         {
-            frmMemberAliyot dialog(m_env);
+            frmMemberAliyot dialog(env());
             dialog.SetMember(m_levi, QStringLiteral("Cohen Levi [1]"));
             int rowsAfterYes = -1;
             QTimer::singleShot(0, [&] {
@@ -804,7 +807,7 @@ TEST_F(HonourWindows, ReportFiltersWriteTheirConditions)
 {
     mdlDB::Filter filter;
     {
-        frmFilterAliyotPret dialog(m_env);
+        frmFilterAliyotPret dialog(env());
         dialog.filterDict = &filter;
         dialog.show();
         EXPECT_EQ(dialog.txtCohenPretNum->text(), QStringLiteral("1"));
@@ -815,7 +818,7 @@ TEST_F(HonourWindows, ReportFiltersWriteTheirConditions)
         EXPECT_FALSE(dialog.m_bMoedInFilterForAliyaPret);
     }
     {
-        frmFilterAliyotPret dialog(m_env);
+        frmFilterAliyotPret dialog(env());
         dialog.filterDict = &filter;
         dialog.show();
         dialog.lstMinyans->item(0)->setSelected(true);
@@ -828,7 +831,7 @@ TEST_F(HonourWindows, ReportFiltersWriteTheirConditions)
         EXPECT_GE(valueOf(filter, "ParashaID").toInt(), 100);
     }
     {
-        frmFilterYearlyParashiot dialog(m_env);
+        frmFilterYearlyParashiot dialog(env());
         dialog.filterDict = &filter;
         dialog.m_bLoadBarMizvaTitle = true;
         dialog.show();
@@ -844,7 +847,7 @@ TEST_F(HonourWindows, ReportFiltersWriteTheirConditions)
         EXPECT_EQ(testValueOf(*filter.find("ParashaID")), TestValue::NullTest);
     }
     {
-        frmFilterYearlyParashiot dialog(m_env);
+        frmFilterYearlyParashiot dialog(env());
         dialog.filterDict = &filter;
         dialog.show();
         dialog.cmdClearAndClose->click();
@@ -873,7 +876,7 @@ TEST_F(HonourWindows, TheEditorOpensOnTheComingShabbat)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString());
         m_today = c.today;
-        frmEditAliaOrKibud edit(m_env);
+        frmEditAliaOrKibud edit(env());
         edit.show();
         EXPECT_EQ(edit.UpDownYear()->value(), hebYearOf(c.shabbat));
         EXPECT_EQ(edit.cboSedra()->currentData().toInt(), portionOn(c.shabbat));
@@ -892,7 +895,7 @@ TEST_F(HonourWindows, AnHonourAnotherCopyChangedMeanwhileIsNotOverwritten)
         SCOPED_TRACE(otherCopyStored ? "changed meanwhile" : "as read");
         gdbMain->Execute(QStringLiteral("Delete * from AliyotMgmt"));
         aliya(m_levi, 5785, 10);
-        frmMngAliyotForAll list(m_env);
+        frmMngAliyotForAll list(env());
         list.LoadData(false);
         ASSERT_EQ(list.rowCount(), 1);
         m_messages.clear();

@@ -71,7 +71,7 @@ protected:
     // The seats list shown alone, over the configuration's filter of this test.
     std::unique_ptr<frmMngSeats> list()
     {
-        auto window = std::make_unique<frmMngSeats>(*m_conf, services());
+        auto window = std::make_unique<frmMngSeats>(*m_conf, *gdbMain, services());
         window->load();
         return window;
     }
@@ -81,7 +81,8 @@ protected:
     // The seats list given its configuration, as the program gives it at the making of its window.
     void registerSeatsList()
     {
-        registerSeatsListWindow([this]() -> clsAppConf& { return *m_conf; }, services());
+        registerSeatsListWindow(
+            [this]() -> clsAppConf& { return *m_conf; }, []() -> db::Database& { return *gdbMain; }, services());
     }
 
     int m_moshe = 0, m_david = 0, m_yaakov = 0;
@@ -92,7 +93,7 @@ protected:
 TEST_F(SeatWindows, ANewSeatOpensOnTheYearJustEndedAndIsSaved)
 {
     // After Rosh Hashanah 5785 on a weekday, the last Saturday was still in 5784.
-    frmAddSeat editor(services(kAfterRoshHashanah5785));
+    frmAddSeat editor(*gdbMain, services(kAfterRoshHashanah5785));
     editor.loadControls();
     EXPECT_EQ(editor.lblCaption()->text(), T(3247));
     EXPECT_EQ(editor.UpDownYear()->value(), 5784);
@@ -138,7 +139,7 @@ TEST_F(SeatWindows, EditingGivesAndMovesASeat)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        frmAddSeat editor(services());
+        frmAddSeat editor(*gdbMain, services());
         editor.m_lngRecID = id;
         editor.loadControls();
         EXPECT_EQ(editor.lblCaption()->text(), T(3248));
@@ -157,7 +158,7 @@ TEST_F(SeatWindows, EditingGivesAndMovesASeat)
 TEST_F(SeatWindows, EditorLoadsEveryFieldAndChangingTheYearSelectsRegularAgain)
 {
     const int id = addSeat(m_david, 5785, -1, 3, 9, 40, 12);
-    frmAddSeat editor(services());
+    frmAddSeat editor(*gdbMain, services());
     editor.m_lngRecID = id;
     editor.loadControls();
     EXPECT_EQ(editor.cboMembers()->currentData().toInt(), m_david);
@@ -178,7 +179,7 @@ TEST_F(SeatWindows, EditorLoadsEveryFieldAndChangingTheYearSelectsRegularAgain)
 TEST_F(SeatWindows, ARefusedDuplicateLeavesTheDatabaseUnchanged)
 {
     addSeat(m_moshe, 5784, -1, 0, 2, 3, 7);
-    frmAddSeat editor(services());
+    frmAddSeat editor(*gdbMain, services());
     editor.loadControls();
     selectData(editor.cboMembers(), m_david);
     selectData(editor.cboHall(), 2);
@@ -199,7 +200,7 @@ TEST_F(SeatWindows, ARefusedDuplicateLeavesTheDatabaseUnchanged)
 
 TEST_F(SeatWindows, ABadRowIsRefusedWithTheFocusOnIt)
 {
-    frmAddSeat editor(services());
+    frmAddSeat editor(*gdbMain, services());
     editor.show();
     editor.loadControls();
     selectData(editor.cboMembers(), m_david);
@@ -339,7 +340,7 @@ TEST_F(SeatWindows, TheFilterNarrowsTheListByYearHallRowAndMember)
 
     // A bad row number is refused and the filter in force stays.
     const mdlDB::Filter before = *window->CurrentFilter();
-    frmFilterSeats filter(*window->CurrentFilter(), services());
+    frmFilterSeats filter(*gdbMain, *window->CurrentFilter(), services());
     filter.loadControls();
     filter.show();
     screenshot(filter, "seats-filter");
@@ -377,7 +378,7 @@ TEST_F(SeatWindows, AsTheWizardsFilterPageItEditsOnlyTheCopyItIsGiven)
     for (bool apply : { false, true }) {
         SCOPED_TRACE(apply ? "apply" : "cancel");
         mdlDB::Filter copy = report;
-        frmFilterSeats filter(copy, services());
+        frmFilterSeats filter(*gdbMain, copy, services());
         filter.loadControls();
         filter.cboHall()->setCurrentIndex(filter.cboHall()->findData(4));
         (apply ? filter.cmdApply() : filter.cmdClearAndClose())->click();
@@ -510,7 +511,7 @@ TEST_F(SeatWindows, ASeatAnotherCopyChangedMeanwhileIsNotOverwritten)
         gdbMain->Execute(QStringLiteral("DELETE FROM Seat"));
         m_prompts.clear();
         const int id = addSeat(m_moshe, 5784, -1, 1, 2, 3, 7);
-        frmAddSeat editor(services());
+        frmAddSeat editor(*gdbMain, services());
         editor.m_lngRecID = id;
         bool openAfterSave = false;
         // Once the editor is on the screen, as the user sees it.

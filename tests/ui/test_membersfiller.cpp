@@ -27,7 +27,7 @@ TEST_F(MembersFiller, ListsMembersByFamilyWithTheirIdsAndDetails)
     QListWidget list;
     QMap<int, mdlGUI::MemberListDetail> details;
     details.insert(999, {});
-    mdlGUI::FillMembersList(&list, &details, QString(), false);
+    mdlGUI::FillMembersList(*gdbMain, &list, &details, QString(), false);
     ASSERT_EQ(list.count(), 2);
     EXPECT_EQ(list.item(0)->data(Qt::UserRole).toInt(), cohen);
     EXPECT_EQ(list.item(1)->data(Qt::UserRole).toInt(), levi);
@@ -37,7 +37,7 @@ TEST_F(MembersFiller, ListsMembersByFamilyWithTheirIdsAndDetails)
     EXPECT_TRUE(details.value(cohen).familyHead);
     EXPECT_FALSE(details.value(levi).familyHead);
 
-    mdlGUI::FillMembersList(&list, nullptr, QStringLiteral(" WHERE Family = 'Levi'"), false);
+    mdlGUI::FillMembersList(*gdbMain, &list, nullptr, QStringLiteral(" WHERE Family = 'Levi'"), false);
     ASSERT_EQ(list.count(), 1);
     EXPECT_EQ(list.item(0)->data(Qt::UserRole).toInt(), levi);
 
@@ -47,13 +47,13 @@ TEST_F(MembersFiller, ListsMembersByFamilyWithTheirIdsAndDetails)
              std::pair { QStringLiteral("Levi' Or 1=1 Or Family='"), QList<int> {} } }) {
         mdlDB::Filter filter;
         filter.add({ QStringLiteral("Family"), mdlDB::FilterOp::Equal, mdlDB::FilterValue::text(family), QString() });
-        mdlGUI::FillMembersList(&list, &details, filter, false);
+        mdlGUI::FillMembersList(*gdbMain, &list, &details, filter, false);
         QList<int> listed;
         for (int i = 0; i < list.count(); ++i)
             listed << list.item(i)->data(Qt::UserRole).toInt();
         EXPECT_EQ(listed, expected) << family.toStdString();
     }
-    mdlGUI::FillMembersList(&list, nullptr, mdlDB::Filter(), false);
+    mdlGUI::FillMembersList(*gdbMain, &list, nullptr, mdlDB::Filter(), false);
     EXPECT_EQ(list.count(), 3) << "an empty filter lists every member";
 }
 

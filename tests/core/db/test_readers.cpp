@@ -89,7 +89,7 @@ TEST_F(ReaderTest, MembersComboItems)
     QApplication app(argc, nullptr);
     QComboBox combo;
     combo.addItem(QStringLiteral("old"));
-    FillMembersCombo(&combo, false, -1, false, -1, -1, 0, QString());
+    FillMembersCombo(*gdbMain, &combo, false, -1, false, -1, -1, 0, QString());
     EXPECT_EQ(combo.count(), 3);
     EXPECT_EQ(combo.currentIndex(), -1);
     EXPECT_EQ(combo.itemData(2).toInt(), ruth);

@@ -117,7 +117,6 @@ protected:
     std::unique_ptr<frmWizard> wizard()
     {
         auto w = std::make_unique<frmWizard>(*g_oAppConf, gdbMain, gdbReports);
-        w->honoursEnv.db = gdbMain.get();
         w->today = [] { return today(); };
         w->honoursEnv.openHelp = [](const QString&) {};
         w->makeProgress = [this] { return std::make_unique<ScriptedProgress>(m_progress); };
