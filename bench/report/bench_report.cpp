@@ -3,6 +3,7 @@
 // the limit of that output path: the same laid-out cells, in the same fonts and page geometry,
 // drawn with plain QPainter calls into the same kind of QPdfWriter. Both print the same pages; the
 // program prints the medians of five runs, their ratio, the pages and the PDF's size.
+#include "bench/common/rawpages.h"
 #include "bench/common/synagogue.h"
 #include "bench/common/timing.h"
 #include "platform/db/database.h"
@@ -16,7 +17,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
-#include <QTextOption>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -125,18 +125,8 @@ const rpt::LaidOutReport& laidOut()
     return report;
 }
 
-QFont fontOf(const rpt::FontSpec& spec)
-{
-    QFont font(spec.name);
-    font.setPointSizeF(spec.size);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    return font;
-}
-
-// Every item of every page with one plain QPainter call; a page is drawn in twips (1,440 to the
-// inch) so the rectangles need no conversion.
+// Every item of every page with one plain QPainter call (bench::drawRawPage); a page is drawn in
+// twips (1,440 to the inch) so the rectangles need no conversion.
 void BM_RawPainter(benchmark::State& state)
 {
     const rpt::LaidOutReport& report = laidOut();
@@ -147,36 +137,7 @@ void BM_RawPainter(benchmark::State& state)
         for (size_t p = 0; p < report.pages.size(); ++p) {
             if (p)
                 sink.writer.newPage();
-            for (const rpt::DrawItem& item : report.pages[p].items) {
-                switch (item.type) {
-                case rpt::DrawItem::Text: {
-                    painter.setFont(fontOf(item.font));
-                    painter.setPen(item.color);
-                    QTextOption option(item.align == rpt::AlignRight ? Qt::AlignRight | Qt::AlignVCenter
-                            : item.align == rpt::AlignCenter         ? Qt::AlignHCenter | Qt::AlignVCenter
-                                                                     : Qt::AlignLeft | Qt::AlignVCenter);
-                    option.setTextDirection(item.rtl ? Qt::RightToLeft : Qt::LeftToRight);
-                    option.setWrapMode(QTextOption::NoWrap);
-                    painter.save();
-                    painter.setClipRect(item.rect);
-                    painter.drawText(QRectF(item.rect), item.text, option);
-                    painter.restore();
-                    break;
-                }
-                case rpt::DrawItem::Line:
-                    painter.setPen(QPen(item.color, item.lineThickness));
-                    painter.drawLine(item.rect.topLeft(), item.rect.topRight());
-                    break;
-                case rpt::DrawItem::Box:
-                    painter.setPen(QPen(item.color, item.lineThickness));
-                    painter.setBrush(item.back);
-                    painter.drawRect(item.rect);
-                    break;
-                case rpt::DrawItem::Picture:
-                    painter.drawImage(QRectF(item.rect), item.image);
-                    break;
-                }
-            }
+            bench::drawRawPage(painter, report.pages[p]);
         }
         painter.end();
         benchmark::DoNotOptimize(sink.buffer.size());
