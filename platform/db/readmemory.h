@@ -14,10 +14,12 @@ namespace db {
 // read, so that its pages do not stay in the process's memory.
 void releaseReadMemory(Database& database);
 
-// While it lives, the reads of one database of the connection keep few of its pages in memory:
-// its page cache holds a couple of megabytes and its file is not mapped, so that a table read once
-// from start to end (a report's working table, a check of every page) leaves no copy of its pages
-// behind it; the system keeps the file's pages for a read again. It begins by giving back what the
+// While it lives, the reads and writes of one database of the connection keep few of its pages in
+// memory: its page cache holds a couple of megabytes and its file is not mapped, so that a table
+// read or written once from start to end (a report's working table and the sources of its fill, a
+// check of every page) leaves no copy of its pages behind it; the system keeps the file's pages for
+// a read again, and a write transaction's changed pages beyond the cache go to the file's journal
+// and the file before the commit. It begins by giving back what the
 // connection holds of the files (releaseReadMemory), and the database's cache and mapping are as
 // before once it ends. Inside a read transaction it leaves the transaction open.
 class OneTimeRead

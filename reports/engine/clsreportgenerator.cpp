@@ -7,6 +7,7 @@
 #include "core/helpers.h"
 #include "core/log.h"
 #include "core/vbconv.h"
+#include "platform/db/readmemory.h"
 #include "platform/report/reportdesign.h"
 #include "reports/engine/engine_p.h"
 #include "reports/engine/reportlookups.h"
@@ -190,6 +191,10 @@ void clsReportGenerator::GenerateGenRepRecSet(clsReportParams& request, bool clo
             return;
         bool rowsComposed = false;
         {
+            // The fill reads its sources and writes the working table once, from start to end: the
+            // pages of both files do not stay in memory (mapped or cached) beside the rows.
+            const db::OneTimeRead sources(*m_main);
+            const db::OneTimeRead written(*m_reports);
             // Spans the attached reports database; the fill writes only there as a rule, and then
             // commits that database alone.
             db::WriteTransaction fill(*m_main, db::Database::WriteLock::AtFirstWrite);

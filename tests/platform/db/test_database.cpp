@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <future>
 
@@ -365,6 +366,36 @@ TEST_F(DbTest, AReadOnceKeepsFewPagesAndLeavesTheDatabasesAsTheyWere)
     EXPECT_EQ(pragma(*m_db, QStringLiteral("reports.mmap_size")), mapped);
     EXPECT_EQ(pragma(*m_db, QStringLiteral("main.cache_size")), mainCache);
     EXPECT_EQ(attached->lookup(QStringLiteral("SELECT COUNT(*) FROM [reports].[Wide]"))->toInt(), 20000);
+}
+
+// A fill written once under a one-time read of the written database (and of its source) keeps few
+// of its pages in memory while it writes, more pages than the cache holds, and commits every row;
+// the caches and mappings are as before afterwards.
+TEST_F(DbTest, AFillWrittenOnceKeepsFewPagesAndCommitsEveryRow)
+{
+    auto attached = attachSeats(*m_db, path("reports.db"));
+    attached->Execute(QStringLiteral("CREATE TABLE [reports].[Wide] (ID INTEGER PRIMARY KEY, Body TEXT)"));
+    const qint64 cache = pragma(*m_db, QStringLiteral("reports.cache_size"));
+    const qint64 mapped = pragma(*m_db, QStringLiteral("main.mmap_size"));
+    int highest = 0;
+    {
+        const OneTimeRead source(*m_db);
+        const OneTimeRead written(*attached);
+        WriteTransaction fill(*m_db);
+        for (int i = 0; i < 40000; ++i) {
+            attached->Execute(QStringLiteral("INSERT INTO [reports].[Wide] (Body) VALUES (?)"),
+                { QString(200, QChar(u'a' + i % 26)) });
+            if (i % 1000 == 0)
+                highest = std::max(highest, cacheUsed(*m_db));
+        }
+        fill.commit();
+    }
+    EXPECT_LT(highest, 3 * 1024 * 1024); // about 8 MB written
+    EXPECT_EQ(pragma(*m_db, QStringLiteral("reports.cache_size")), cache);
+    EXPECT_EQ(pragma(*m_db, QStringLiteral("main.mmap_size")), mapped);
+    EXPECT_EQ(attached->lookup(QStringLiteral("SELECT COUNT(*) FROM [reports].[Wide]"))->toInt(), 40000);
+    EXPECT_EQ(attached->lookup(QStringLiteral("SELECT SUM(LENGTH(Body)) FROM [reports].[Wide]"))->toLongLong(),
+        40000LL * 200);
 }
 
 // A file of the connection replaced (another file renamed over it) or removed while it is open: a write
