@@ -5,11 +5,273 @@
 #include "platform/db/readmemory.h"
 
 #include <QCollator>
+#include <QDir>
 #include <QSet>
+#include <QTemporaryFile>
+
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <numeric>
 
 namespace rpt::detail {
+
+// The values of a table's columns that are not kept in memory, a row at a time in a temporary file:
+// each value as its kind (a byte) and, but for Null, its number (8 bytes) or its text (its length
+// in UTF-16 units, 4 bytes, and those units). The file has no name while it is open, so that
+// nothing stays behind a program that ends without closing it.
+class SpilledRows
+{
+public:
+    // False when no temporary file can be made.
+    bool open(int slotCount)
+    {
+        m_slots = slotCount;
+        m_file.setFileTemplate(QDir::tempPath() + QStringLiteral("/tamrel-report-XXXXXX"));
+        if (!m_file.open())
+            return false;
+        // Its name goes at once (and with it any later use of the name by this object).
+        QFile::remove(m_file.fileName());
+        m_file.setAutoRemove(false);
+        m_offsets.push_back(0);
+        return true;
+    }
+
+    void append(const Value& v)
+    {
+        m_buffer.append(char(v.type));
+        if (v.type == Value::String) {
+            const qint32 length = qint32(v.str.size());
+            m_buffer.append(reinterpret_cast<const char*>(&length), sizeof length);
+            m_buffer.append(reinterpret_cast<const char*>(v.str.constData()), qsizetype(length) * 2);
+        } else if (v.type != Value::Null) {
+            m_buffer.append(reinterpret_cast<const char*>(&v.num), sizeof v.num);
+        }
+    }
+
+    void endRow()
+    {
+        m_offsets.push_back(m_written + m_buffer.size());
+        if (m_buffer.size() >= kWriteBytes)
+            flush();
+    }
+
+    // Every row written; false with the error when the file could not take them.
+    bool finish(QString* error)
+    {
+        flush();
+        m_buffer = QByteArray();
+        m_offsets.shrink_to_fit();
+        if (!m_writeError.isEmpty()) {
+            *error = QStringLiteral("the rows could not be written to a temporary file: %1").arg(m_writeError);
+            return false;
+        }
+        return true;
+    }
+
+    Value value(const std::vector<int>& order, int position, int slot) const
+    {
+        const int first = position - position % kChunkRows;
+        Chunk* chunk = nullptr;
+        for (Chunk& c : m_chunks)
+            if (c.first == first && position - first < int(c.rows.size())
+                && c.rows[size_t(position - first)] == order[size_t(position)])
+                chunk = &c;
+        if (!chunk) {
+            chunk = &*std::min_element(
+                m_chunks.begin(), m_chunks.end(), [](const Chunk& a, const Chunk& b) { return a.used < b.used; });
+            load(*chunk, order, first);
+        }
+        chunk->used = ++m_clock;
+        return chunk->values[size_t((position - first) * m_slots + slot)];
+    }
+
+private:
+    static constexpr int kChunkRows = 256;
+    static constexpr qsizetype kWriteBytes = 1 << 20;
+
+    // The rows shown at positions first.. of order, a few hundred, read back from the file.
+    struct Chunk
+    {
+        int first = -1;
+        std::vector<int> rows; // the table's rows at those positions
+        std::vector<Value> values; // each row's values by slot
+        quint64 used = 0;
+    };
+
+    void flush()
+    {
+        if (m_buffer.isEmpty())
+            return;
+        // Written through to the file, which is read back beside the file object.
+        if (m_writeError.isEmpty() && (m_file.write(m_buffer) != m_buffer.size() || !m_file.flush()))
+            m_writeError = m_file.errorString();
+        m_written += m_buffer.size();
+        m_buffer.clear();
+    }
+
+    // Reads the rows of the chunk in the order they stand in the file, the rows that follow one
+    // another there (a report shown in the table's order) with one read.
+    void load(Chunk& chunk, const std::vector<int>& order, int first) const
+    {
+        const int count = std::min(kChunkRows, int(order.size()) - first);
+        chunk.first = first;
+        chunk.rows.assign(order.begin() + first, order.begin() + first + count);
+        chunk.values.assign(size_t(count * m_slots), Value());
+        std::vector<int> byPlace(static_cast<size_t>(count));
+        std::iota(byPlace.begin(), byPlace.end(), 0);
+        std::sort(byPlace.begin(), byPlace.end(),
+            [&](int a, int b) { return chunk.rows[size_t(a)] < chunk.rows[size_t(b)]; });
+        for (size_t i = 0; i < byPlace.size();) {
+            const qint64 start = m_offsets[size_t(chunk.rows[size_t(byPlace[i])])];
+            size_t j = i + 1;
+            while (j < byPlace.size() && chunk.rows[size_t(byPlace[j])] == chunk.rows[size_t(byPlace[j - 1])] + 1)
+                ++j;
+            const qint64 end = m_offsets[size_t(chunk.rows[size_t(byPlace[j - 1])] + 1)];
+            m_read.resize(qsizetype(end - start));
+            if (::pread(m_file.handle(), m_read.data(), size_t(m_read.size()), off_t(start)) != m_read.size()) {
+                qWarning("report rows: cannot read back the temporary file of the rows");
+                m_read.fill(0); // Null values
+            }
+            for (size_t k = i; k < j; ++k) {
+                const int place = byPlace[k];
+                const char* at = m_read.constData() + (m_offsets[size_t(chunk.rows[size_t(place)])] - start);
+                for (int slot = 0; slot < m_slots; ++slot)
+                    decode(at, chunk.values[size_t(place * m_slots + slot)]);
+            }
+            i = j;
+        }
+    }
+
+    static void decode(const char*& at, Value& v)
+    {
+        v.type = Value::Type(*at++);
+        if (v.type == Value::String) {
+            qint32 length = 0;
+            std::memcpy(&length, at, sizeof length);
+            at += sizeof length;
+            v.str = QString(reinterpret_cast<const QChar*>(at), length);
+            at += qsizetype(length) * 2;
+        } else if (v.type != Value::Null) {
+            std::memcpy(&v.num, at, sizeof v.num);
+            at += sizeof v.num;
+        }
+    }
+
+    QTemporaryFile m_file;
+    int m_slots = 0;
+    QByteArray m_buffer; // rows not yet written
+    qint64 m_written = 0;
+    QString m_writeError;
+    std::vector<qint64> m_offsets; // where each row begins in the file, and the end of the last
+    mutable std::array<Chunk, 4> m_chunks;
+    mutable quint64 m_clock = 0;
+    mutable QByteArray m_read;
+};
+
+TableData::TableData() = default;
+TableData::~TableData() = default;
+
+Value TableData::keptValue(int row, int column) const
+{
+    const Column& c = m_columns[size_t(column)];
+    Value v;
+    v.type = c.types[size_t(row)];
+    if (v.type == Value::String)
+        v.str = c.texts[size_t(c.at(row))];
+    else
+        v.num = c.at(row);
+    return v;
+}
+
+Value TableData::valueAt(const std::vector<int>& order, int position, int column) const
+{
+    if (column < 0 || column >= int(m_columns.size()) || position < 0 || position >= int(order.size()))
+        return Value();
+    const Column& c = m_columns[size_t(column)];
+    if (c.slot >= 0)
+        return m_spilled->value(order, position, c.slot);
+    return keptValue(order[size_t(position)], column);
+}
+
+void TableData::beginReading(int rows)
+{
+    int slotCount = 0;
+    for (const Column& c : m_columns)
+        if (!c.kept)
+            ++slotCount;
+    if (slotCount > 0) {
+        auto spilled = std::make_unique<SpilledRows>();
+        if (spilled->open(slotCount)) {
+            m_spilled = std::move(spilled);
+            int slot = 0;
+            for (Column& c : m_columns)
+                if (!c.kept)
+                    c.slot = slot++;
+        }
+    }
+    for (Column& c : m_columns)
+        if (c.slot < 0) {
+            c.types.reserve(size_t(rows));
+            c.whole.reserve(size_t(rows));
+        }
+}
+
+void TableData::append(int column, const Value& v)
+{
+    Column& c = m_columns[size_t(column)];
+    if (c.slot >= 0) {
+        m_spilled->append(v);
+        return;
+    }
+    c.types.push_back(v.type);
+    double n = v.num;
+    if (v.type == Value::String) {
+        const auto found = c.indexOf.constFind(v.str);
+        if (found != c.indexOf.constEnd()) {
+            n = *found;
+        } else {
+            n = double(c.texts.size());
+            c.indexOf.insert(v.str, int(c.texts.size()));
+            c.texts.push_back(v.str);
+        }
+    }
+    if (!c.wide) {
+        if (n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max() && n == std::trunc(n)
+            && !(n == 0 && std::signbit(n))) {
+            c.whole.push_back(qint32(n));
+            return;
+        }
+        // A number with a fraction, or too large: the column's numbers take 64 bits from now on.
+        c.numbers.reserve(c.whole.capacity());
+        c.numbers.assign(c.whole.begin(), c.whole.end());
+        c.whole = std::vector<qint32>();
+        c.wide = true;
+    }
+    c.numbers.push_back(n);
+}
+
+void TableData::endRow()
+{
+    if (m_spilled)
+        m_spilled->endRow();
+    ++m_rows;
+}
+
+bool TableData::endReading(QString* error)
+{
+    // Every row read: the lists take no more room than they hold.
+    for (Column& c : m_columns) {
+        c.indexOf = QHash<QString, int>();
+        c.types.shrink_to_fit();
+        c.whole.shrink_to_fit();
+        c.numbers.shrink_to_fit();
+        c.texts.shrink_to_fit();
+    }
+    return !m_spilled || m_spilled->finish(error);
+}
 
 namespace {
 
@@ -85,6 +347,24 @@ QStringList referencedColumns(const ReportDesign& design, const DatabaseTable& t
     return columns;
 }
 
+// The columns of the table that the rows are sorted or grouped by: every row is compared on them,
+// so they are kept in memory.
+QStringList keyColumns(const ReportDesign& design, const DatabaseTable& table)
+{
+    QStringList names;
+    for (const auto& g : design.groups())
+        names << g.conditionField;
+    for (const auto& sortField : design.RecordSortFields)
+        names << sortField.field;
+    QStringList keys;
+    for (const QString& name : names) {
+        QString tableName, column;
+        if (splitFieldName(name, &tableName, &column) && tableName.compare(table.name(), Qt::CaseInsensitive) == 0)
+            keys << column;
+    }
+    return keys;
+}
+
 // Compares the values of a column at two rows of the table: Null first, then numbers, dates and
 // Booleans by their number, then texts by the collator.
 int compareForSort(const TableData& data, int column, int a, int b, const QCollator& collator)
@@ -141,20 +421,25 @@ bool readTable(const ReportDesign& design, const DatabaseTable& table, TableData
             QStringLiteral("SELECT %1 FROM [%2].[%3]").arg(list, database->schema(), table.name()));
         const int n = rs.fieldCount();
         out->setColumnCount(n);
-        out->reserve(count);
+        const QStringList keys = keyColumns(design, table);
         std::vector<ColumnKind> kinds;
         for (int i = 0; i < n; ++i) {
             const QString column = rs.fieldInfo(i).name;
             out->columns << column;
+            if (keys.contains(column, Qt::CaseInsensitive))
+                out->keepInMemory(i);
             const DatabaseField* field = table.field(column);
             kinds.push_back(kindOf(field ? field->declaredType : QString()));
         }
+        out->beginReading(count);
         for (; !rs.Eof(); rs.MoveNext()) {
             for (int i = 0; i < n; ++i)
                 out->append(i, valueOf(rs.value(i), kinds[i]));
             out->endRow();
         }
-        out->endReading();
+        QString spillError;
+        if (!out->endReading(&spillError))
+            throw db::DbError(spillError);
     } catch (const db::DbError& e) {
         *error = QStringLiteral("Cannot read the table %1: %2").arg(table.name(), e.description());
         return false;

@@ -19,32 +19,34 @@
 
 namespace rpt::detail {
 
+class SpilledRows;
+
 // The rows of a table held a column at a time, each value as its kind and one number: a date, a
 // number or a Boolean as itself, a text as the index of the column's distinct texts, which every
 // row of the same text shares. A column's numbers take 32 bits each while every one of them is a
 // whole number that fits, as identifiers, days, flags and the indexes of texts do. A long table
 // takes little more than its numbers.
+// Only the columns kept in memory are held so (those the rows are sorted and grouped by, which
+// every row is compared on); the values of the others are written to a temporary file as they are
+// read and read back a few hundred rows at a time in the order the report shows them (valueAt),
+// so that a long report holds few of the values it shows. Where no temporary file can be made,
+// every column is kept in memory.
 class TableData
 {
 public:
+    TableData();
+    ~TableData();
+    TableData(const TableData&) = delete;
+    TableData& operator=(const TableData&) = delete;
+
     QStringList columns;
 
     int rowCount() const { return m_rows; }
-    // The value at a row (0-based, in the table's order) and column; Null outside them.
-    Value value(int row, int column) const
-    {
-        if (column < 0 || column >= int(m_columns.size()) || row < 0 || row >= m_rows)
-            return Value();
-        const Column& c = m_columns[size_t(column)];
-        Value v;
-        v.type = c.types[size_t(row)];
-        if (v.type == Value::String)
-            v.str = c.texts[size_t(c.at(row))];
-        else
-            v.num = c.at(row);
-        return v;
-    }
-    // The kind, number and text of a value without copying it (column and row within the table).
+    // The value of a column at the row shown at position (0-based) of order, which lists rows of
+    // the table; Null outside them. Any column, kept in memory or not.
+    Value valueAt(const std::vector<int>& order, int position, int column) const;
+    // The kind, number and text of a value of a column kept in memory without copying it (column
+    // and row, in the table's order, within the table).
     Value::Type type(int row, int column) const { return m_columns[size_t(column)].types[size_t(row)]; }
     double number(int row, int column) const { return m_columns[size_t(column)].at(row); }
     const QString& text(int row, int column) const
@@ -53,61 +55,21 @@ public:
         return c.texts[size_t(c.at(row))];
     }
 
-    // Reading: the columns and the count of rows to come first, then each row's values in column
-    // order.
+    // Reading: the columns, which of them are kept in memory and the count of rows to come first
+    // (beginReading), then each row's values in column order, and endReading (false with the error
+    // when the temporary file could not take the rows).
     void setColumnCount(int count) { m_columns.resize(size_t(count)); }
-    void reserve(int rows)
-    {
-        for (Column& c : m_columns) {
-            c.types.reserve(size_t(rows));
-            c.whole.reserve(size_t(rows));
-        }
-    }
-    void append(int column, const Value& v)
-    {
-        Column& c = m_columns[size_t(column)];
-        c.types.push_back(v.type);
-        double n = v.num;
-        if (v.type == Value::String) {
-            const auto found = c.indexOf.constFind(v.str);
-            if (found != c.indexOf.constEnd()) {
-                n = *found;
-            } else {
-                n = double(c.texts.size());
-                c.indexOf.insert(v.str, int(c.texts.size()));
-                c.texts.push_back(v.str);
-            }
-        }
-        if (!c.wide) {
-            if (n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max() && n == std::trunc(n)
-                && !(n == 0 && std::signbit(n))) {
-                c.whole.push_back(qint32(n));
-                return;
-            }
-            // A number with a fraction, or too large: the column's numbers take 64 bits from now on.
-            c.numbers.reserve(c.whole.capacity());
-            c.numbers.assign(c.whole.begin(), c.whole.end());
-            c.whole = std::vector<qint32>();
-            c.wide = true;
-        }
-        c.numbers.push_back(n);
-    }
-    void endRow() { ++m_rows; }
-    // Every row read: the lists take no more room than they hold.
-    void endReading()
-    {
-        for (Column& c : m_columns) {
-            c.indexOf = QHash<QString, int>();
-            c.types.shrink_to_fit();
-            c.whole.shrink_to_fit();
-            c.numbers.shrink_to_fit();
-            c.texts.shrink_to_fit();
-        }
-    }
+    void keepInMemory(int column) { m_columns[size_t(column)].kept = true; }
+    void beginReading(int rows);
+    void append(int column, const Value& v);
+    void endRow();
+    bool endReading(QString* error);
 
 private:
     struct Column
     {
+        bool kept = false; // held in memory, not written to the temporary file
+        int slot = -1; // a column not kept: its place in the rows of the temporary file
         std::vector<Value::Type> types;
         // Each value's number (a text's index in texts): whole while every one fits, else wide.
         std::vector<qint32> whole;
@@ -117,7 +79,10 @@ private:
         QHash<QString, int> indexOf; // while reading
         double at(int row) const { return wide ? numbers[size_t(row)] : whole[size_t(row)]; }
     };
+    Value keptValue(int row, int column) const;
+
     std::vector<Column> m_columns;
+    std::unique_ptr<SpilledRows> m_spilled; // null when every column is kept in memory
     int m_rows = 0;
 };
 
@@ -214,12 +179,7 @@ public:
         return false;
     }
 
-    Value fieldValue(int column, int row) override
-    {
-        if (column < 0 || row < 0 || row >= int(m_order.size()))
-            return Value();
-        return m_data.value(m_order[size_t(row)], column);
-    }
+    Value fieldValue(int column, int row) override { return m_data.valueAt(m_order, row, column); }
 
     Value formulaValue(const QString& name, int row) override
     {

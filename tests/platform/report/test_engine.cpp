@@ -466,6 +466,96 @@ TEST(ReportEngine, ALongReportHoldsItsRowsNotItsPages)
 #endif
 }
 
+// A long report keeps in memory only the columns its rows are sorted and grouped by; the values it
+// shows are read back a few hundred rows at a time in the order shown, which here is not the table's.
+// Every value, group total and the grand total show as stored, on pages made in the layout's order
+// or asked for later in any order; and where no temporary file can be made the report shows the
+// same, its rows all in memory.
+TEST(ReportEngine, ALongReportShowsItsRowsInTheirOrderWhereverTheyAreHeld)
+{
+    ReportFixtureDb db;
+    db.exec("CREATE TABLE T (ID INTEGER PRIMARY KEY, Grp TEXT(10), Amount REAL, Name TEXT(50), Note TEXT(50))");
+    const int rows = 1000;
+    db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                           "INSERT INTO T (ID, Grp, Amount, Name, Note) SELECT i, 'g' || (i % 3), i * 0.25, "
+                           "'name ' || i, CASE WHEN i % 7 = 0 THEN NULL ELSE 'note ' || (i % 5) END FROM n")
+                .arg(rows));
+    ReportDesign d("long");
+    ASSERT_TRUE(d.addTable("T").setLocation(db.database()));
+    d.RecordSortFields.push_back({ "{T.ID}", SortDescending });
+    Section& row = d.addArea(AreaKind::Details, "D").addSection("detailsSection", 300);
+    for (const char* text : { "{T.Name}", "CStr({T.Amount}, \"0.00\")", "{T.Note}" }) {
+        ReportObject& o = row.add(ObjectKind::Field, QStringLiteral("f%1").arg(row.objects().size()));
+        o.text = text;
+        o.Left = int(row.objects().size()) * 2500;
+        o.Width = 2400;
+        o.Height = 250;
+    }
+    Area* gh = nullptr;
+    Area* gf = nullptr;
+    d.addGroup("{T.Grp}", &gh, &gf);
+    gh->addSection("groupHeader", 300).add(ObjectKind::Field, "groupName").text = "\"group \" & {T.Grp}";
+    gf->addSection("groupFooter", 300).add(ObjectKind::Field, "groupTotal").text
+        = "\"total \" & CStr(Sum({T.Amount}, {T.Grp}), \"0.00\")";
+    d.addArea(AreaKind::ReportFooter, "RF").addSection("ReportFooterSect", 300).add(ObjectKind::Field, "grand").text
+        = "\"grand \" & CStr(Sum({T.Amount}), \"0.00\") & \" n\" & CStr(Count({T.ID}))";
+    for (ReportObject* o : d.allObjects())
+        if (o->Width == 0) {
+            o->Width = 5000;
+            o->Height = 250;
+        }
+
+    QStringList expected;
+    double grand = 0;
+    for (int g = 0; g < 3; ++g) {
+        expected << QStringLiteral("group g%1").arg(g);
+        double total = 0;
+        for (int i = rows; i >= 1; --i)
+            if (i % 3 == g) {
+                expected << QStringLiteral("name %1").arg(i) << QString::number(i * 0.25, 'f', 2)
+                         << (i % 7 == 0 ? QString() : QStringLiteral("note %1").arg(i % 5));
+                total += i * 0.25;
+            }
+        expected << QStringLiteral("total %1").arg(QString::number(total, 'f', 2));
+        grand += total;
+    }
+    expected << QStringLiteral("grand %1 n%2").arg(QString::number(grand, 'f', 2)).arg(rows);
+
+    const QByteArray temporaryFolder = qgetenv("TMPDIR");
+    for (const char* folder : { "", "/no/such/folder" }) {
+        SCOPED_TRACE(folder);
+        if (*folder)
+            qputenv("TMPDIR", folder);
+        LaidOutReport whole;
+        QString error;
+        ASSERT_TRUE(layoutReport(d, &whole, &error)) << error.toStdString();
+        EXPECT_EQ(allTexts(whole), expected);
+        ASSERT_GT(whole.pages.size(), 10u);
+
+        LaidOutReport shown;
+        LayoutJob job;
+        ASSERT_TRUE(job.start(d, &shown, &error)) << error.toStdString();
+        job.advance(rows + 1);
+        ASSERT_EQ(size_t(shown.pageCount()), whole.pages.size());
+        // The last page first, then from the middle outwards.
+        std::vector<int> asked { shown.pageCount() - 1 };
+        for (int p = shown.pageCount() / 2, step = 0; p - step >= 0 || p + step < shown.pageCount(); ++step) {
+            if (p - step >= 0)
+                asked.push_back(p - step);
+            if (step > 0 && p + step < shown.pageCount())
+                asked.push_back(p + step);
+        }
+        for (int p : asked) {
+            SCOPED_TRACE(p);
+            EXPECT_EQ(texts(*shown.page(p)), texts(whole.pages[size_t(p)]));
+        }
+        if (temporaryFolder.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", temporaryFolder);
+    }
+}
+
 TEST(ReportEngine, CheckFormulaUsesTheTablesFields)
 {
     ReportFixtureDb db;
