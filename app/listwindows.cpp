@@ -58,11 +58,12 @@ class MembersListWindow final : public ListWindowAdapter<frmMembersList>
 {
 public:
     MembersListWindow(frmMain& main, clsAppConf& conf, db::Database& database)
-        : ListWindowAdapter(main, ViewType::Members, new frmMembersList(conf, membersview::programContext(conf)))
+        : ListWindowAdapter(
+            main, ViewType::Members, new frmMembersList(conf, membersview::programContext(conf, database)))
         , m_conf(conf)
         , m_db(database)
     {
-        membersview::useProgramFilter(*m_list, m_conf);
+        membersview::useProgramFilter(*m_list, m_conf, m_db);
         m_list->openOtherWindow = [this](CommandID command, long long memberId, const QString& caption) {
             if (command == ID_MANAGE_ACCOUNTANCYBALANCE || command == ID_TB_ACCOUNTSTATUS)
                 openMoneyCard(m_conf, &this->main(), memberId, caption);

@@ -99,9 +99,10 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
                     kSettingsNotKept, e, QStringLiteral("settle: new installation years"), mdlGUI::vbExclamation);
             }
         }
-        if (gdbMain)
+        if (gdbMain) {
             mdlDB::RunStartupDataFixes(*gdbMain);
-        membersview::settleProgramPictureCopies();
+            membersview::settleProgramPictureCopies(*gdbMain);
+        }
     };
     steps.initParashOfYear = [] { mdlParashot::InitParashOfYear(); };
     steps.initAppConf = [] {
@@ -115,9 +116,14 @@ void wireStartupSteps(mdlMain::StartupSteps& steps)
     };
     uistartup::wireWindowSteps(steps, [](MainWindowServices& services) {
         registerListWindows();
-        services.showSettings = [] { return settingsdialogs::ShowAppSettings(appconf::programConf(), g_frmMainForm); };
-        services.showSynagogueDetails
-            = [] { settingsdialogs::ShowSynagogueDetails(appconf::programConf(), g_frmMainForm); };
+        services.showSettings = [] {
+            return settingsdialogs::ShowAppSettings(
+                appconf::programConf(), mdlDB::mainDatabase(), g_oIniFile, g_frmMainForm);
+        };
+        services.showSynagogueDetails = [] {
+            settingsdialogs::ShowSynagogueDetails(appconf::programConf(), mdlDB::mainDatabase(), g_frmMainForm);
+        };
+        services.takeSettingsFailure = [] { return g_oIniFile.takeFailure(); };
         services.saveColumnChoice = [](ViewType view) {
             mdlGUI::KeepColumnChoice(
                 appconf::programConf(), viewNumber(view), QStringLiteral("frmMain: column choice not kept"));

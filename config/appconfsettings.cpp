@@ -6,6 +6,7 @@
 #include "core/db/columns/accountancy.h"
 #include "core/db/columns/settingslist.h"
 #include "core/globals.h"
+#include "core/inifilewrapper.h"
 #include "core/log.h"
 #include "core/vbconv.h"
 #include "core/vberror.h"
@@ -24,6 +25,8 @@ constexpr int kFundCount = 5;
 constexpr int kMoneySubTypes = 1; // the only entity type: sub-types of money transactions
 
 } // namespace
+
+QString clsAppConf::iniFilePath() const { return m_iniFile.filePath(); }
 
 db::Database& clsAppConf::confDatabase() const
 {

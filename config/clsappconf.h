@@ -193,6 +193,8 @@ public:
     // The notices of the settings read so far that held a value outside their range (each naming the
     // setting, its range and the default used instead), handed over once for the user to be told.
     QList<mdlGUI::UserText> takeSettingNotices() { return std::exchange(m_settingNotices, {}); }
+    // The path of the INI file the object reads and writes.
+    QString iniFilePath() const;
     void setLabelSheetText(labelsheet::LabelSheetSettingIndex setting, const QString& value)
     {
         m_labelSheet[setting] = value;

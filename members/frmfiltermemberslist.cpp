@@ -48,8 +48,10 @@ constexpr int kListNotLoaded = 4191;
 constexpr int kFilterNotApplied = 4194;
 } // namespace
 
-frmFilterMembersList::frmFilterMembersList(const clsAppConf& conf, mdlDB::Filter& filter, QWidget* parent)
+frmFilterMembersList::frmFilterMembersList(
+    const clsAppConf& conf, db::Database& database, mdlDB::Filter& filter, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    , m_db(database)
     , m_filter(&filter)
 {
     m_sHelpUrl = mdlGUI::HelpAddress(mdlGUI::HelpTopic::MembersFilter);
@@ -322,7 +324,7 @@ void frmFilterMembersList::LoadFilterDialog()
         ages->setCurrentIndex(0);
     }
     try {
-        mdlGUI::FillMembersList(mdlDB::mainDatabase(), m_lslEventPerPersonal, nullptr, QString(), false);
+        mdlGUI::FillMembersList(m_db, m_lslEventPerPersonal, nullptr, QString(), false);
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("Member filter: members not listed"));
     }
@@ -360,10 +362,10 @@ void frmFilterMembersList::checkFamilyGroup()
     m_checkSelectGroup->setChecked(false);
     m_checkSelectGroup->setEnabled(false);
     const QList<QListWidgetItem*> selected = m_lslEventPerPersonal->selectedItems();
-    if (selected.size() != 1 || !gdbMain)
+    if (selected.size() != 1)
         return;
     try {
-        db::Recordset rs = gdbMain->OpenSnapshot(
+        db::Recordset rs = m_db.OpenSnapshot(
             QStringLiteral("Select * from members where memberID=?"), { selected.first()->data(Qt::UserRole) });
         if (!rs.Eof() && mdlDB::boolClearNull(rs.value(QStringLiteral("FemilyHead")), false))
             m_checkSelectGroup->setEnabled(true);
@@ -470,9 +472,7 @@ void frmFilterMembersList::Apply()
         return;
     }
     try {
-        if (!gdbMain)
-            throw std::runtime_error("the main database is not open");
-        *m_filter = members::buildMemberFilter(c, *gdbMain, today());
+        *m_filter = members::buildMemberFilter(c, m_db, today());
     } catch (const std::exception& e) {
         // The filter stays as it was and the dialog stays open.
         mdlGUI::ShowFailure(kFilterNotApplied, e, QStringLiteral("frmFilterMembersList::Apply"));

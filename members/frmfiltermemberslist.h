@@ -28,8 +28,10 @@ class frmFilterMembersList : public QDialog
     Q_OBJECT
 public:
     // Apply rebuilds filter (the members list's filter of the configuration, or a copy of a report's);
-    // the mailing lists and roles offered are the configuration's.
-    frmFilterMembersList(const clsAppConf& conf, mdlDB::Filter& filter, QWidget* parent = nullptr);
+    // the mailing lists and roles offered are the configuration's, the members and their families the
+    // database's.
+    frmFilterMembersList(
+        const clsAppConf& conf, db::Database& database, mdlDB::Filter& filter, QWidget* parent = nullptr);
     ~frmFilterMembersList() override;
 
     mdlDB::Filter* filterDict() const { return m_filter; }
@@ -67,6 +69,7 @@ private:
     void ShowHelp();
     void setRoleButtonsOff();
 
+    db::Database& m_db;
     mdlDB::Filter* m_filter; // never null
     bool m_loaded = false;
 

@@ -48,8 +48,9 @@ template <class W> W* named(W* widget, const char* name)
 QDate comingShabbat(const QDate& day) { return day.addDays((6 - day.dayOfWeek() + 7) % 7); }
 } // namespace
 
-frmFilterPersonalEvents::frmFilterPersonalEvents(QWidget* parent)
+frmFilterPersonalEvents::frmFilterPersonalEvents(db::Database& database, QWidget* parent)
     : QDialog(parent)
+    , m_db(database)
 {
     setObjectName(QStringLiteral("frmFilterPersonalEvents"));
     setModal(true);
@@ -172,7 +173,7 @@ void frmFilterPersonalEvents::load()
     m_cmdApply->setText(T(1911));
     m_cmdClearAndClose->setText(T(1529));
     try {
-        mdlDB::FillMembersCombo(mdlDB::mainDatabase(), m_cboMembers, false, -1, true, -1, -1, 1933, QString());
+        mdlDB::FillMembersCombo(m_db, m_cboMembers, false, -1, true, -1, -1, 1933, QString());
         m_cboMembers->setCurrentIndex(0);
     } catch (const std::exception& e) {
         mdlPublic::WriteLog(QStringLiteral("Personal events filter: members not listed: ") + errorDescription(e));

@@ -7,6 +7,10 @@
 
 #include <functional>
 
+namespace db {
+class Database;
+}
+
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -24,7 +28,8 @@ class frmFilterPersonalEvents : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmFilterPersonalEvents(QWidget* parent = nullptr);
+    // The members offered are the database's.
+    explicit frmFilterPersonalEvents(db::Database& database, QWidget* parent = nullptr);
 
     mdlDB::Filter* filterDict() const { return m_filter; }
     void setFilterDict(mdlDB::Filter* filter) { m_filter = filter; }
@@ -57,6 +62,7 @@ private:
     void ResetToThisWeek();
     void pickHebrewDate(QDateEdit* picker);
 
+    db::Database& m_db;
     mdlDB::Filter* m_filter = nullptr;
     bool m_bLoaded = false;
     bool m_loadRun = false;

@@ -37,13 +37,6 @@ template <class W> W* named(W* widget, const char* name)
     return widget;
 }
 
-db::Database& mainDb()
-{
-    if (!gdbMain)
-        throw VbError(-1, QStringLiteral("the main database is not open"));
-    return *gdbMain;
-}
-
 // What failed, in the UI language.
 enum FailedText {
     kSpouseNotSaved = 4041,
@@ -251,7 +244,7 @@ void frmGrouping::FillRelations()
 
 void frmGrouping::LoadGroup()
 {
-    const members::FamilyGroup group = members::loadFamilyGroup(mainDb(), m_lMemberID);
+    const members::FamilyGroup group = members::loadFamilyGroup(m_ctx.database(), m_lMemberID);
     setWindowTitle(platform::win::plainTitle(
         mdlGUI::FillTemplate(mdlGUI::FillTemplate(T(2536), group.fullName, 1), QString::number(m_lMemberID), 2)));
     auto fill = [](QListWidget* list, const QList<members::IdText>& entries) {
@@ -275,7 +268,7 @@ void frmGrouping::LoadGroup()
 
 void frmGrouping::FillSpouseCombo()
 {
-    mdlDB::FillMembersCombo(mdlDB::mainDatabase(), m_cboSpose, false, m_bHeadIsMale ? 0 : 1, true, 0, m_lMemberID, 1978,
+    mdlDB::FillMembersCombo(m_ctx.database(), m_cboSpose, false, m_bHeadIsMale ? 0 : 1, true, 0, m_lMemberID, 1978,
         members::spouseCandidateCondition(m_lMemberID));
 }
 
@@ -294,7 +287,7 @@ void frmGrouping::onSpouseChosen()
         return;
     const QVariant chosen = m_cboSpose->currentData();
     if (guarded(kSpouseNotSaved, "frmGrouping::cboSpose_Click",
-            [&] { members::setSpouse(mainDb(), m_lMemberID, chosen.toInt()); }))
+            [&] { members::setSpouse(m_ctx.database(), m_lMemberID, chosen.toInt()); }))
         m_shownSpouse = chosen;
     else
         // The change was not stored, so what the box showed before it is what is stored; it is not
@@ -306,7 +299,7 @@ void frmGrouping::onSpouseChosen()
 bool frmGrouping::LinkChild(int memberId)
 {
     return guarded(kNotLinked, "frmGrouping::LinkChild", [&] {
-        const members::IdText entry = members::linkRelative(mainDb(), m_lMemberID, memberId);
+        const members::IdText entry = members::linkRelative(m_ctx.database(), m_lMemberID, memberId);
         (new QListWidgetItem(entry.second, m_lstLinkedMembers))->setData(Qt::UserRole, entry.first);
     });
 }
@@ -320,10 +313,10 @@ void frmGrouping::cmdAdd()
     const int relative = entry->data(Qt::UserRole).toInt();
     bool go = true;
     const bool ok = guarded(kOtherFamilyNotChecked, "frmGrouping::cmdAdd_Click", [&] {
-        const auto other = members::otherHeadOf(mainDb(), relative);
+        const auto other = members::otherHeadOf(m_ctx.database(), relative);
         if (!other)
             return;
-        const QString name = members::fullNameOf(mainDb(), relative,
+        const QString name = members::fullNameOf(m_ctx.database(), relative,
             QStringLiteral(" childID=") + QString::number(relative)
                 + QStringLiteral(" is not existing in member database"));
         const QString question = mdlGUI::FillSubject(mdlGUI::FillSubject(T(2532), name, 1), other->fullName, 2);
@@ -349,8 +342,8 @@ void frmGrouping::cmdRemove()
         return;
     const int relative = m_lstLinkedMembers->item(position)->data(Qt::UserRole).toInt();
     QString name;
-    if (!guarded(
-            kNotUnlinked, "frmGrouping::cmdRemove_Click", [&] { name = members::unlinkRelative(mainDb(), relative); }))
+    if (!guarded(kNotUnlinked, "frmGrouping::cmdRemove_Click",
+            [&] { name = members::unlinkRelative(m_ctx.database(), relative); }))
         return;
     mdlGUI::MsgBoxEx(T(2534), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11));
     auto* available = new QListWidgetItem(name);
@@ -367,7 +360,7 @@ void frmGrouping::cmdAddNew()
     std::optional<int> newId;
     if (!guarded(kNewRelativeNotOpened, "frmGrouping::cmdAddNew_Click", [&] {
             members::fullNameOf(
-                mainDb(), m_lMemberID, QStringLiteral("This group manager member id is not found in db"));
+                m_ctx.database(), m_lMemberID, QStringLiteral("This group manager member id is not found in db"));
             frmEnrollment card(m_ctx, this);
             card.m_bOpenInChildMode = true;
             card.m_pImportDataRS = members::loadHeadValues(m_ctx.database(), m_lMemberID);
@@ -385,7 +378,7 @@ void frmGrouping::cmdAddNewSp()
     std::optional<members::IdText> spouse;
     if (!guarded(kNewSpouseNotOpened, "frmGrouping::cmdAddNewSp_Click", [&] {
             members::fullNameOf(
-                mainDb(), m_lMemberID, QStringLiteral("This group manager member id is not found in db"));
+                m_ctx.database(), m_lMemberID, QStringLiteral("This group manager member id is not found in db"));
             frmEnrollment card(m_ctx, this);
             card.m_bOpenInSpouseMode = true;
             card.m_pImportDataRS = members::loadHeadValues(m_ctx.database(), m_lMemberID);
@@ -394,7 +387,7 @@ void frmGrouping::cmdAddNewSp()
                 return;
             const int id = card.MemberID().toInt();
             spouse = members::IdText { id,
-                members::fullNameOf(mainDb(), id, QStringLiteral("New spouse is not found in db")) };
+                members::fullNameOf(m_ctx.database(), id, QStringLiteral("New spouse is not found in db")) };
         }))
         return;
     if (!spouse)
@@ -444,7 +437,7 @@ void frmGrouping::onRelationChosen()
     QListWidgetItem* entry = selected.first();
     const QVariant chosen = m_comboRelation->currentData();
     if (guarded(kRelationNotSaved, "frmGrouping::comboRelation_Click", [&] {
-            entry->setText(members::setRelation(mainDb(), entry->data(Qt::UserRole).toInt(), chosen.toInt()));
+            entry->setText(members::setRelation(m_ctx.database(), entry->data(Qt::UserRole).toInt(), chosen.toInt()));
         })) {
         m_shownRelation = chosen;
         return;
@@ -462,7 +455,7 @@ void frmGrouping::ShowSelectedRelation()
         return;
     m_bFillingRelations = true;
     guarded(kRelationNotShown, "frmGrouping::ShowSelectedRelation", [&] {
-        const int relation = members::relationOf(mainDb(), selected.first()->data(Qt::UserRole).toInt());
+        const int relation = members::relationOf(m_ctx.database(), selected.first()->data(Qt::UserRole).toInt());
         mdlGUI::SelectComboByItemData(m_comboRelation, relation, 15);
     });
     m_shownRelation = m_comboRelation->currentData();

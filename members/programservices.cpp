@@ -37,10 +37,10 @@ const members::HebrewCalendar* programCalendar()
 QString programPicFolder() { return g_sProgramFolder + QStringLiteral("/pic"); }
 } // namespace
 
-members::MembersContext programContext(const clsAppConf& conf)
+members::MembersContext programContext(const clsAppConf& conf, db::Database& mainDatabase)
 {
     members::MembersContext ctx;
-    ctx.db = gdbMain.get();
+    ctx.db = &mainDatabase;
     ctx.calendar = programCalendar();
     ctx.picFolder = programPicFolder();
     ctx.memberLists = [&conf] {
@@ -67,12 +67,10 @@ members::MembersContext programContext(const clsAppConf& conf)
     return ctx;
 }
 
-void settleProgramPictureCopies()
+void settleProgramPictureCopies(db::Database& mainDatabase)
 {
-    if (!gdbMain)
-        return;
     try {
-        const int removed = members::settlePictureCopies(*gdbMain, programPicFolder());
+        const int removed = members::settlePictureCopies(mainDatabase, programPicFolder());
         if (removed > 0)
             mdlPublic::WriteLog(QStringLiteral("Removed %1 picture copies of unfinished member saves").arg(removed));
     } catch (const std::exception& e) {
@@ -80,9 +78,12 @@ void settleProgramPictureCopies()
     }
 }
 
-void useProgramFilter(frmMembersList& list, clsAppConf& conf) { useMembersFilter(list, conf, conf.m_oMembersFilter); }
+void useProgramFilter(frmMembersList& list, clsAppConf& conf, db::Database& mainDatabase)
+{
+    useMembersFilter(list, conf, mainDatabase, conf.m_oMembersFilter);
+}
 
-void useMembersFilter(frmMembersList& list, const clsAppConf& conf, mdlDB::Filter& filter)
+void useMembersFilter(frmMembersList& list, const clsAppConf& conf, db::Database& mainDatabase, mdlDB::Filter& filter)
 {
     list.filterCondition = [&filter]() -> std::optional<mdlDB::SqlCondition> {
         if (filter.isEmpty())
@@ -90,8 +91,8 @@ void useMembersFilter(frmMembersList& list, const clsAppConf& conf, mdlDB::Filte
         return mdlDB::sqlCondition(filter);
     };
     list.clearFilter = [&filter] { filter.clear(); };
-    list.openFilterDialog = [&list, &conf, &filter] {
-        frmFilterMembersList dialog(conf, filter, &list);
+    list.openFilterDialog = [&list, &conf, &mainDatabase, &filter] {
+        frmFilterMembersList dialog(conf, mainDatabase, filter, &list);
         dialog.m_sHelpUrl = mdlGUI::HelpAddress(mdlGUI::HelpTopic::MembersFilter);
         dialog.m_bTableFilteringOnly = true;
         dialog.exec(); // edits the filter in place

@@ -140,7 +140,7 @@ void KeepColumnChoice(clsAppConf& conf, int tableType, const QString& place)
     } catch (const std::exception& e) {
         // The file the configuration writes, as its failure names it.
         const auto* file = dynamic_cast<const FileError*>(&e);
-        ShowFailure(UserText(3957).pathArg(1, file ? file->path() : g_oIniFile.filePath()), e, place, vbExclamation);
+        ShowFailure(UserText(3957).pathArg(1, file ? file->path() : conf.iniFilePath()), e, place, vbExclamation);
     }
 }
 

@@ -431,7 +431,7 @@ void frmMain::ExecuteCommand(CommandID id)
             mdlGUI::vbCritical);
     }
     // A settings file that could not be read during the command is told once, after it.
-    if (const auto failure = g_oIniFile.takeFailure())
+    if (const auto failure = m_services.takeSettingsFailure ? m_services.takeSettingsFailure() : std::nullopt)
         mdlGUI::ShowFailure(
             mdlGUI::UserText::composed(failure->text), QStringLiteral("frmMain: settings file"), failure->style);
 }

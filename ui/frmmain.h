@@ -4,6 +4,8 @@
 #include "frmabout.h"
 #include "listwindow.h"
 
+#include "core/inifilewrapper.h"
+
 #include <QDate>
 #include <QMainWindow>
 #include <QPointer>
@@ -45,6 +47,9 @@ struct MainWindowServices
     std::function<QString()> skinName;
     // The shut-down clean-up that runs after every window is gone.
     std::function<void()> cleanupOnExit;
+    // The failure to read the settings file kept since the last call, if any, which it forgets; told
+    // after each command. None: nothing is told.
+    std::function<std::optional<IniFileWrapper::Failure>()> takeSettingsFailure;
 };
 
 // Creates a fresh, not yet loaded list window of a view.

@@ -73,7 +73,7 @@ void BM_FilteredMembersList_Ours(benchmark::State& state)
     members::MembersContext context;
     context.db = gdbMain.get();
     frmMembersList list(benchConf(), context);
-    membersview::useMembersFilter(list, benchConf(), data().filter);
+    membersview::useMembersFilter(list, benchConf(), *gdbMain, data().filter);
     list.resize(1200, 800);
     list.show();
     list.LoadData(false);

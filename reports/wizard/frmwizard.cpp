@@ -545,7 +545,7 @@ void frmWizard::openFilter()
     case ReportFilterDialog::Members:
     case ReportFilterDialog::MemberSheet: {
         const bool sheet = kind == ReportFilterDialog::MemberSheet;
-        frmFilterMembersList dialog(m_conf, filter, this);
+        frmFilterMembersList dialog(m_conf, env.db(), filter, this);
         dialog.today = today;
         dialog.m_bShowEmptySheet = sheet;
         dialog.m_bShowBalanceFilter = !sheet;
@@ -604,7 +604,7 @@ void frmWizard::openFilter()
     case ReportFilterDialog::PersonalEvents:
     case ReportFilterDialog::GreetingCards: {
         const bool cards = kind == ReportFilterDialog::GreetingCards;
-        frmFilterPersonalEvents dialog(this);
+        frmFilterPersonalEvents dialog(env.db(), this);
         dialog.today = today;
         dialog.IsGreetingsReport = cards;
         dialog.DontShowMembers = cards;

@@ -126,7 +126,10 @@ public:
     static void refuseWrites() { sqlite3_exec(gdbMain->handle(), "PRAGMA query_only=1", nullptr, nullptr, nullptr); }
     static void allowWrites() { sqlite3_exec(gdbMain->handle(), "PRAGMA query_only=0", nullptr, nullptr, nullptr); }
 
-    members::MembersContext membersContext() const { return membersview::programContext(appconf::programConf()); }
+    members::MembersContext membersContext() const
+    {
+        return membersview::programContext(appconf::programConf(), *gdbMain);
+    }
 
     // Presses Delete on the first row of a list window that the main window shows, as the user does.
     void deleteFirstRow(CommandID view)
@@ -357,7 +360,7 @@ TEST_F(FailureMessagesTest, EveryWindowTellsAFailedActionInHebrewWithItsCause)
                     refuseWrites();
                     settings.okButton()->click();
                 });
-                settingsdialogs::ShowAppSettings(appconf::programConf(), nullptr);
+                settingsdialogs::ShowAppSettings(appconf::programConf(), *gdbMain, g_oIniFile, nullptr);
             } },
         { "synagogue details: save", kNotSaved,
             [](FailureMessagesTest&) {
@@ -365,7 +368,7 @@ TEST_F(FailureMessagesTest, EveryWindowTellsAFailedActionInHebrewWithItsCause)
                     refuseWrites();
                     details.saveButton()->click();
                 });
-                settingsdialogs::ShowSynagogueDetails(appconf::programConf(), nullptr);
+                settingsdialogs::ShowSynagogueDetails(appconf::programConf(), *gdbMain, nullptr);
             } },
     };
 

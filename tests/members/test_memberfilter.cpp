@@ -179,7 +179,7 @@ protected:
     // The dialog over the filter, shown; compact offers the empty-sheet box and its short layout.
     std::unique_ptr<frmFilterMembersList> open(mdlDB::Filter& filter, bool compact)
     {
-        auto dialog = std::make_unique<frmFilterMembersList>(*m_conf, filter);
+        auto dialog = std::make_unique<frmFilterMembersList>(*m_conf, *gdbMain, filter);
         dialog->m_bShowEmptySheet = compact;
         dialog->show();
         return dialog;
@@ -191,7 +191,7 @@ TEST_F(MemberFilterDialogTest, TableModeDefaultsCancelEscAndAgeRange)
     mdlDB::Filter filter;
     filter.add(mdlDB::FilterLink::And, testCondition("VIP", "=", "-1", "x", TestValue::Flag));
     {
-        frmFilterMembersList dialog(*m_conf, filter);
+        frmFilterMembersList dialog(*m_conf, *gdbMain, filter);
         dialog.m_bTableFilteringOnly = true;
         dialog.show();
         EXPECT_EQ(child<QListWidget>(dialog, "lstMemberType")->selectedItems().size(), 2);
@@ -203,7 +203,7 @@ TEST_F(MemberFilterDialogTest, TableModeDefaultsCancelEscAndAgeRange)
         EXPECT_EQ(termsOf(filter), (QStringList { "And", "MembershipTypeID IN (0, 1)" }));
     }
     {
-        frmFilterMembersList dialog(*m_conf, filter);
+        frmFilterMembersList dialog(*m_conf, *gdbMain, filter);
         dialog.m_bTableFilteringOnly = true;
         dialog.show();
         child<QComboBox>(dialog, "cboFromAge")->setCurrentIndex(41); // 40
@@ -216,7 +216,7 @@ TEST_F(MemberFilterDialogTest, TableModeDefaultsCancelEscAndAgeRange)
         EXPECT_EQ(termsOf(filter), (QStringList { "And", "MembershipTypeID IN (0, 1)" })) << "Cancel changes nothing";
     }
     {
-        frmFilterMembersList dialog(*m_conf, filter);
+        frmFilterMembersList dialog(*m_conf, *gdbMain, filter);
         dialog.show();
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(&dialog, &esc);
@@ -289,7 +289,7 @@ TEST_F(MemberFilterDialogTest, TheMembersListShowsTheFilteredRows)
     members::MembersContext context;
     context.db = gdbMain.get();
     frmMembersList list(*m_conf, context);
-    membersview::useMembersFilter(list, *m_conf, filter);
+    membersview::useMembersFilter(list, *m_conf, *gdbMain, filter);
     bool filteredShown = false;
     QObject::connect(&list, &frmMembersList::filterStateChanged, [&](bool f) { filteredShown = f; });
     list.LoadData();

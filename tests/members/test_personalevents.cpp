@@ -53,7 +53,7 @@ TEST_F(PersonalEventsFilterTest, OkAtOnceWritesTheComingWeek)
 {
     const int member = addMember({ { "Family", "כהן" }, { "FirstName", "משה" } });
     mdlDB::Filter filter = keptFilter();
-    frmFilterPersonalEvents dialog;
+    frmFilterPersonalEvents dialog(*gdbMain);
     open(dialog, filter);
     EXPECT_EQ(dialog.eventTypes()->count(), 4);
     EXPECT_TRUE(dialog.membersCombo()->isEnabled());
@@ -70,7 +70,7 @@ TEST_F(PersonalEventsFilterTest, OkAtOnceWritesTheComingWeek)
         (testCondition("EventDate", "<", end, T(2124) + ": " + last, TestValue::Date)));
 
     // a member and two event types, in list order
-    frmFilterPersonalEvents second;
+    frmFilterPersonalEvents second(*gdbMain);
     open(second, filter);
     second.membersCombo()->setCurrentIndex(second.membersCombo()->findData(member));
     second.eventTypes()->item(3)->setSelected(true);
@@ -82,7 +82,7 @@ TEST_F(PersonalEventsFilterTest, OkAtOnceWritesTheComingWeek)
     EXPECT_EQ(filter.find("EventType")->display, T(2101) + ", " + T(2103));
 
     // the greeting-card report: no member, two event types, the last entries exclude the others
-    frmFilterPersonalEvents greetings;
+    frmFilterPersonalEvents greetings(*gdbMain);
     open(greetings, filter, true);
     EXPECT_EQ(greetings.eventTypes()->count(), 2);
     EXPECT_FALSE(greetings.membersCombo()->isEnabled());
@@ -118,7 +118,7 @@ TEST_F(PersonalEventsFilterTest, DateRangesAreCheckedAndCancelKeepsTheFilter)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         mdlDB::Filter filter = keptFilter();
-        frmFilterPersonalEvents dialog;
+        frmFilterPersonalEvents dialog(*gdbMain);
         open(dialog, filter);
         dialog.fromDate()->setDate(c.from);
         dialog.toDate()->setDate(c.to);
@@ -135,7 +135,7 @@ TEST_F(PersonalEventsFilterTest, DateRangesAreCheckedAndCancelKeepsTheFilter)
         }
     }
     mdlDB::Filter filter = keptFilter();
-    frmFilterPersonalEvents dialog;
+    frmFilterPersonalEvents dialog(*gdbMain);
     open(dialog, filter);
     dialog.eventTypes()->item(0)->setSelected(true);
     dialog.reject();
@@ -147,7 +147,7 @@ TEST_F(PersonalEventsFilterTest, AReadingOfTheNextYearGivesItsWeekAndTheYearStay
 {
     const members::HebrewYears years = members::hebrewYearsOf(kToday);
     mdlDB::Filter filter;
-    frmFilterPersonalEvents dialog;
+    frmFilterPersonalEvents dialog(*gdbMain);
     open(dialog, filter);
     EXPECT_EQ(dialog.yearUpDown()->value(), years.current);
     EXPECT_GE(dialog.readings()->currentIndex(), 0) << "the reading of the coming week is chosen";
@@ -249,7 +249,7 @@ TEST_F(PersonalEventsFilterTest, AMemberTypedKeyByKeyReadsAsTyped)
     addMember({ { "Family", "כהן" }, { "FirstName", "משה" } });
     addMember({ { "Family", "כהן" }, { "FirstName", "לאה" } });
     mdlDB::Filter filter = keptFilter();
-    frmFilterPersonalEvents dialog;
+    frmFilterPersonalEvents dialog(*gdbMain);
     open(dialog, filter);
     QStringList shown;
     QTimer::singleShot(0, &dialog, [&] {

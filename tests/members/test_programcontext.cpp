@@ -29,7 +29,7 @@ TEST_F(ProgramContextTest, RolesAndMailingListsAddedInTheSettingsReachTheNextCar
     clsAppConf conf(ini, nullptr);
     conf.m_oRolesCust.set(1, "Gabbai");
     // The members list takes its context once, when it is made.
-    const members::MembersContext context = membersview::programContext(conf);
+    const members::MembersContext context = membersview::programContext(conf, *gdbMain);
     conf.m_oRolesCust.set(2, "Treasurer");
     conf.m_oElCust.set(3, "News");
 

@@ -447,20 +447,21 @@ TEST_F(MainWindowTest, ASettingsFileThatCannotBeReadIsToldOnceAfterTheCommand)
     QFile file(ini);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    g_oIniFile.Initialize(ini, false, false);
+    IniFileWrapper settings;
+    settings.Initialize(ini, false, false);
     ASSERT_TRUE(QFile::remove(ini));
     int reads = 0;
-    services.showSynagogueDetails = [&reads] {
+    services.showSynagogueDetails = [&reads, &settings] {
         QString value;
         for (const char* key : { "Name", "Address", "Phone" })
-            reads += g_oIniFile.bGetValue("Synagogue", key, value) ? 0 : 1;
+            reads += settings.bGetValue("Synagogue", key, value) ? 0 : 1;
     };
+    services.takeSettingsFailure = [&settings] { return settings.takeFailure(); };
     auto main = loaded();
     main->ExecuteCommand(ID_TAMREL_SETTINGS);
     EXPECT_EQ(reads, 3);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes.first(), "ERROR: Ini file " + ini + " cannot be found.");
-    g_oIniFile.Clear();
 }
 
 TEST_F(MainWindowTest, CloseUnloadsTheListThenCleansUp)

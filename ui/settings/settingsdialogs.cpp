@@ -7,25 +7,20 @@
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
-#include "core/inifilewrapper.h"
 
 namespace settingsdialogs {
 
-bool ShowAppSettings(clsAppConf& conf, QWidget* owner)
+bool ShowAppSettings(clsAppConf& conf, db::Database& mainDatabase, IniFileWrapper& iniFile, QWidget* owner)
 {
-    if (!gdbMain)
-        return false;
-    ConfAppSettingsStore store(conf, *gdbMain, g_oIniFile, &mdlDB::TryOpenDatabase);
+    ConfAppSettingsStore store(conf, mainDatabase, iniFile, &mdlDB::TryOpenDatabase);
     frmAppSettings dialog(store, owner);
     dialog.exec();
     return dialog.m_bIsChanged;
 }
 
-void ShowSynagogueDetails(clsAppConf& conf, QWidget* owner)
+void ShowSynagogueDetails(clsAppConf& conf, db::Database& mainDatabase, QWidget* owner)
 {
-    if (!gdbMain)
-        return;
-    ConfSynagogueStore store(conf, *gdbMain, g_sProgramFolder + QStringLiteral("/pic"));
+    ConfSynagogueStore store(conf, mainDatabase, g_sProgramFolder + QStringLiteral("/pic"));
     frmSettingSynaguge dialog(store, owner);
     dialog.exec();
 }

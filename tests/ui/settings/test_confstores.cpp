@@ -189,8 +189,8 @@ TEST_F(ConfStoresTest, SynagogueDetailsAddTheRowThenEditIt)
 
 TEST_F(ConfStoresTest, SettingsCommandReportsWhetherOkWroteTheSettings)
 {
-    gdbMain = database;
-    g_oIniFile.Initialize(iniPath, false, true);
+    IniFileWrapper ini;
+    ini.Initialize(iniPath, false, true);
     auto press = [](bool ok) {
         QTimer::singleShot(0, [ok] {
             for (QWidget* w : QApplication::topLevelWidgets())
@@ -199,13 +199,11 @@ TEST_F(ConfStoresTest, SettingsCommandReportsWhetherOkWroteTheSettings)
         });
     };
     press(false);
-    EXPECT_FALSE(settingsdialogs::ShowAppSettings(*conf, nullptr));
+    EXPECT_FALSE(settingsdialogs::ShowAppSettings(*conf, *database, ini, nullptr));
     EXPECT_EQ(iniValue("General", "DbPath"), "");
     press(true);
-    EXPECT_TRUE(settingsdialogs::ShowAppSettings(*conf, nullptr));
+    EXPECT_TRUE(settingsdialogs::ShowAppSettings(*conf, *database, ini, nullptr));
     EXPECT_EQ(iniValue("General", "nickfontcharset"), "0") << "OK writes the nickname keys in every UI language";
-    g_oIniFile.Clear();
-    gdbMain.reset();
 }
 
 TEST_F(ConfStoresTest, AnUnwritableIniFileLeavesTheTablesAsTheyWere)
