@@ -6,26 +6,26 @@
 
 namespace accounts {
 
-void openMoneyCard(const clsAppConf& conf, QWidget* owner, int memberId, const QString& memberName,
-    const QString& title, Dictionary* actions, RecordEditorOpener openRecord)
+void openMoneyCard(const clsAppConf& conf, db::Database& database, QWidget* owner, int memberId,
+    const QString& memberName, const QString& title, Dictionary* actions, RecordEditorOpener openRecord)
 {
-    frmMemberMoneyCard card(conf, owner);
+    frmMemberMoneyCard card(conf, database, owner);
     card.actionsDict = actions;
     card.openRecord = std::move(openRecord);
     card.SetMember(memberId, memberName, title);
     card.exec();
 }
 
-bool openPersonalDuty(const clsAppConf& conf, QWidget* owner)
+bool openPersonalDuty(const clsAppConf& conf, db::Database& database, QWidget* owner)
 {
-    frmPersonalDuty dialog(conf, owner);
+    frmPersonalDuty dialog(conf, database, owner);
     dialog.exec();
     return dialog.m_bIsChanged;
 }
 
-bool openPersonalCredit(const clsAppConf& conf, QWidget* owner)
+bool openPersonalCredit(const clsAppConf& conf, db::Database& database, QWidget* owner)
 {
-    frmPersonalCredit dialog(conf, owner);
+    frmPersonalCredit dialog(conf, database, owner);
     dialog.exec();
     return dialog.m_bIsChanged;
 }

@@ -52,8 +52,9 @@ public:
     QPushButton* cmdBack() const { return m_cmdBack; }
 
 protected:
-    // The roles, the sub types, the funds and the money rules are the configuration's.
-    BulkMembersDialog(const clsAppConf& conf, QWidget* parent);
+    // The roles, the sub types, the funds and the money rules are the configuration's; the members
+    // and the rows written the database's.
+    BulkMembersDialog(const clsAppConf& conf, db::Database& database, QWidget* parent);
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -70,6 +71,7 @@ protected:
     QVariant chosenSubType() const;
 
     const clsAppConf& m_conf;
+    db::Database& m_db;
     QVBoxLayout* m_ownColumn; // the dialog's own fields, below the common ones
     QDateTimeEdit* m_dtpGdate;
     QLineEdit* m_txtAmount;

@@ -26,12 +26,10 @@ TodaySource& todaySource()
     return source;
 }
 
-int accountancyFieldSize(const QString& field)
+int accountancyFieldSize(db::Database& database, const QString& field)
 {
-    if (!gdbMain || !gdbMain->isOpen())
-        return 0;
     try {
-        return ledger::accountancyFieldSize(*gdbMain, field);
+        return ledger::accountancyFieldSize(database, field);
     } catch (const std::exception& e) {
         mdlPublic::WriteLog(QStringLiteral("Field size of ") + field + QStringLiteral(": ") + errorDescription(e));
         return 0;

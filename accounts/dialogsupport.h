@@ -21,8 +21,8 @@ RulesSource& moneyRulesSource();
 using TodaySource = std::function<QDate()>;
 TodaySource& todaySource();
 
-// The defined sizes of Accountancy's text columns, by name; 0 when unknown.
-int accountancyFieldSize(const QString& field);
+// The defined sizes of the database's Accountancy text columns, by name; 0 when unknown.
+int accountancyFieldSize(db::Database& database, const QString& field);
 
 // Shows a refusal of the money rules as the dialogs do (OK, the right-to-left flags, the program's
 // name as title).

@@ -47,9 +47,10 @@ void showMessage(int textId) { mdlGUI::MsgBoxEx(T(textId), mdlGUI::MsgBoxRtlFlag
 
 } // namespace
 
-BulkMembersDialog::BulkMembersDialog(const clsAppConf& conf, QWidget* parent)
+BulkMembersDialog::BulkMembersDialog(const clsAppConf& conf, db::Database& database, QWidget* parent)
     : QDialog(parent)
     , m_conf(conf)
+    , m_db(database)
     , m_ownColumn(new QVBoxLayout)
     , m_dtpGdate(new QDateTimeEdit(this))
     , m_txtAmount(new QLineEdit(this))
@@ -214,11 +215,10 @@ void BulkMembersDialog::LoadGui()
     for (int minyan = 0; minyan <= 3; ++minyan)
         m_cboMinian->addItem(T(1700 + minyan), minyan);
     m_cboMinian->setCurrentIndex(0);
-    mdlGUI::LimitToColumn(
-        m_txtCommitmentReason, std::max(1, accounts::accountancyFieldSize(QStringLiteral("Comment"))), m_lblReason);
+    mdlGUI::LimitToColumn(m_txtCommitmentReason,
+        std::max(1, accounts::accountancyFieldSize(m_db, QStringLiteral("Comment"))), m_lblReason);
     LoadOwnControls();
-    mdlGUI::FillMembersList(
-        mdlDB::mainDatabase(), m_lslEventPerPersonal, &m_members, accounts::initialMemberFilter(), false);
+    mdlGUI::FillMembersList(m_db, m_lslEventPerPersonal, &m_members, accounts::initialMemberFilter(), false);
 }
 
 accounts::MemberSelectionFilter BulkMembersDialog::selectionFilter() const
@@ -246,8 +246,8 @@ void BulkMembersDialog::FillDutyMembersList()
     if (!m_loaded)
         return;
     try {
-        mdlGUI::FillMembersList(mdlDB::mainDatabase(), m_lslEventPerPersonal, &m_members,
-            accounts::memberSelectionFilter(selectionFilter()), false);
+        mdlGUI::FillMembersList(
+            m_db, m_lslEventPerPersonal, &m_members, accounts::memberSelectionFilter(selectionFilter()), false);
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("Bulk money: members"));
     }
@@ -314,7 +314,7 @@ void BulkMembersDialog::submit()
         const std::vector<ledger::MoneyDraft> rows = rowsToSave(amount, rules);
         m_prgDuty->setMinimum(0);
         m_prgDuty->setMaximum(int(rows.size()) + 1);
-        accounts::saveBulkRows(*gdbMain, rows, rules, [this](int stored) { m_prgDuty->setValue(stored); });
+        accounts::saveBulkRows(m_db, rows, rules, [this](int stored) { m_prgDuty->setValue(stored); });
         m_prgDuty->setValue(m_prgDuty->maximum());
     } catch (const ledger::MoneyRefused& refused) {
         // A refused row refuses the run: nothing was written, and the user may mend the input.
@@ -340,8 +340,8 @@ void BulkMembersDialog::keyPressEvent(QKeyEvent* event)
 
 // ---------------------------------------------------------------- bulk charges
 
-frmPersonalDuty::frmPersonalDuty(const clsAppConf& conf, QWidget* parent)
-    : BulkMembersDialog(conf, parent)
+frmPersonalDuty::frmPersonalDuty(const clsAppConf& conf, db::Database& database, QWidget* parent)
+    : BulkMembersDialog(conf, database, parent)
     , m_FrameCType(new QGroupBox(this))
     , m_OptionTax(new QRadioButton(m_FrameCType))
     , m_OptionDonation(new QRadioButton(m_FrameCType))
@@ -389,8 +389,8 @@ std::vector<ledger::MoneyDraft> frmPersonalDuty::rowsToSave(
 
 // ---------------------------------------------------------------- bulk credits
 
-frmPersonalCredit::frmPersonalCredit(const clsAppConf& conf, QWidget* parent)
-    : BulkMembersDialog(conf, parent)
+frmPersonalCredit::frmPersonalCredit(const clsAppConf& conf, db::Database& database, QWidget* parent)
+    : BulkMembersDialog(conf, database, parent)
     , m_cboTransactionID(new QComboBox(this))
     , m_cboTargetBank(new QComboBox(this))
 {

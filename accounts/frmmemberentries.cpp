@@ -123,9 +123,10 @@ void rememberIds(Dictionary* ids, const std::vector<qint64>& stored)
 
 // ---------------------------------------------------------------- commitment
 
-frmMoneyMemberCommit::frmMoneyMemberCommit(const clsAppConf& conf, QWidget* parent)
+frmMoneyMemberCommit::frmMoneyMemberCommit(const clsAppConf& conf, db::Database& database, QWidget* parent)
     : QDialog(parent)
     , m_conf(conf)
+    , m_db(database)
     , m_lblCaption(new platform::win::PlainLabel(this))
     , m_txtAmount(newEdit(this, "txtAmount"))
     , m_dtCommitDate(newDatePicker(this, "dtCommitDate"))
@@ -189,7 +190,7 @@ void frmMoneyMemberCommit::LoadGui()
     m_OptionDonation->setChecked(true);
     fillSubTypes(m_conf, m_cboSubType);
     mdlGUI::LimitToColumn(
-        m_txtCommitmentReason, std::max(1, accounts::accountancyFieldSize(QStringLiteral("Comment"))), T(803));
+        m_txtCommitmentReason, std::max(1, accounts::accountancyFieldSize(m_db, QStringLiteral("Comment"))), T(803));
     m_dtCommitDate->setDate(accounts::todaySource()());
 }
 
@@ -217,7 +218,7 @@ void frmMoneyMemberCommit::save()
             m_txtAmount->setFocus();
             return;
         }
-        rememberIds(m_opIdsDict, accounts::saveMemberEntries(*gdbMain, { row }, rules));
+        rememberIds(m_opIdsDict, accounts::saveMemberEntries(m_db, { row }, rules));
     } catch (const ledger::MoneyRefused& refused) {
         accounts::showRefusal(refused.refusal());
         return;
@@ -230,9 +231,10 @@ void frmMoneyMemberCommit::save()
 
 // ---------------------------------------------------------------- payment and combined
 
-PaymentEntryDialog::PaymentEntryDialog(const clsAppConf& conf, QWidget* parent)
+PaymentEntryDialog::PaymentEntryDialog(const clsAppConf& conf, db::Database& database, QWidget* parent)
     : QDialog(parent)
     , m_conf(conf)
+    , m_db(database)
     , m_lblCaption(new platform::win::PlainLabel(this))
     , m_txtAmount(newEdit(this, "txtAmount"))
     , m_cboTransactionID(new QComboBox(this))
@@ -333,8 +335,8 @@ void PaymentEntryDialog::LoadGui()
     m_cboSubType->setEnabled(typeAndSubTypeEnabled());
     m_lblSubType->setEnabled(typeAndSubTypeEnabled());
     mdlGUI::FillTransactionTypesList(m_cboTransactionID, removedTypes());
-    const auto limit = [](QLineEdit* box, const char* column, int captionId, const QLabel* caption) {
-        const int size = std::max(1, accounts::accountancyFieldSize(QString::fromLatin1(column)));
+    const auto limit = [this](QLineEdit* box, const char* column, int captionId, const QLabel* caption) {
+        const int size = std::max(1, accounts::accountancyFieldSize(m_db, QString::fromLatin1(column)));
         if (caption)
             mdlGUI::LimitToColumn(box, size, caption);
         else
@@ -454,7 +456,7 @@ void PaymentEntryDialog::save()
             focusRefused(refusal->field);
             return;
         }
-        rememberIds(m_opIdsDict, accounts::saveMemberEntries(*gdbMain, rows, rules));
+        rememberIds(m_opIdsDict, accounts::saveMemberEntries(m_db, rows, rules));
     } catch (const ledger::MoneyRefused& refused) {
         accounts::showRefusal(refused.refusal());
         return;
@@ -465,8 +467,8 @@ void PaymentEntryDialog::save()
     accept();
 }
 
-frmMoneyMemberPay::frmMoneyMemberPay(const clsAppConf& conf, QWidget* parent)
-    : PaymentEntryDialog(conf, parent)
+frmMoneyMemberPay::frmMoneyMemberPay(const clsAppConf& conf, db::Database& database, QWidget* parent)
+    : PaymentEntryDialog(conf, database, parent)
 {
     setObjectName(QStringLiteral("frmMoneyMemberPay"));
 }
@@ -487,8 +489,8 @@ bool frmMoneyMemberPay::selectsRefusedText(ledger::MoneyField field) const
         || field == ledger::MoneyField::Bank || field == ledger::MoneyField::Book;
 }
 
-frmMoneyConnitmentAndPay::frmMoneyConnitmentAndPay(const clsAppConf& conf, QWidget* parent)
-    : PaymentEntryDialog(conf, parent)
+frmMoneyConnitmentAndPay::frmMoneyConnitmentAndPay(const clsAppConf& conf, db::Database& database, QWidget* parent)
+    : PaymentEntryDialog(conf, database, parent)
 {
     setObjectName(QStringLiteral("frmMoneyConnitmentAndPay"));
     m_dtPayDate->setObjectName(QStringLiteral("dtCommAndPayDate"));

@@ -98,9 +98,10 @@ Dictionary fundCustomNames(const clsAppConf& conf)
 
 } // namespace
 
-frmMemberMoneyCard::frmMemberMoneyCard(const clsAppConf& conf, QWidget* parent)
+frmMemberMoneyCard::frmMemberMoneyCard(const clsAppConf& conf, db::Database& database, QWidget* parent)
     : QDialog(parent)
     , m_conf(conf)
+    , m_db(database)
     , m_lblCaption(new platform::win::PlainLabel(this))
     , m_lblBalance(new QGroupBox(this))
     , m_txtBalance(new QLineEdit(m_lblBalance))
@@ -268,9 +269,7 @@ void frmMemberMoneyCard::LoadData(bool keepSettings)
     if (keepSettings)
         saveLayout();
     try {
-        if (!gdbMain)
-            throw db::DbError(QStringLiteral("The main database is not open."));
-        const accounts::BalanceBox box = accounts::balanceBox(mdlDB::GetMemberBalance(*gdbMain, m_memberId, -1));
+        const accounts::BalanceBox box = accounts::balanceBox(mdlDB::GetMemberBalance(m_db, m_memberId, -1));
         m_tone = box.tone;
         m_txtBalance->setText(box.text);
         QPalette palette = m_txtBalance->palette();
@@ -279,7 +278,7 @@ void frmMemberMoneyCard::LoadData(bool keepSettings)
         m_txtBalance->setPalette(palette);
         LoadMemberActions();
         const IdNameDictionary subTypes = accounts::cardSubTypes(&m_conf.m_oEntitiesTypes);
-        FillSubTypesGrid(accounts::computeSubTypeBalances(*gdbMain, m_memberId, subTypes));
+        FillSubTypesGrid(accounts::computeSubTypeBalances(m_db, m_memberId, subTypes));
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmMemberMoneyCard: balance"));
     }
@@ -287,9 +286,7 @@ void frmMemberMoneyCard::LoadData(bool keepSettings)
 
 void frmMemberMoneyCard::LoadMemberActions()
 {
-    if (!gdbMain)
-        throw db::DbError(QStringLiteral("The main database is not open."));
-    db::Recordset rows = accounts::openMemberActions(*gdbMain, m_memberId);
+    db::Recordset rows = accounts::openMemberActions(m_db, m_memberId);
     m_wndReportControl->setRecords(rows);
     restoreLayout();
     m_wndReportControl->populate();
@@ -332,7 +329,7 @@ void frmMemberMoneyCard::afterDialog(QDialog& dialog)
 
 void frmMemberMoneyCard::openCommit()
 {
-    frmMoneyMemberCommit dialog(m_conf, this);
+    frmMoneyMemberCommit dialog(m_conf, m_db, this);
     dialog.m_opIdsDict = actionsDict;
     dialog.SetMember(m_memberId, m_title, m_memberName);
     afterDialog(dialog);
@@ -340,7 +337,7 @@ void frmMemberMoneyCard::openCommit()
 
 void frmMemberMoneyCard::openPayment(bool forDonation)
 {
-    frmMoneyMemberPay dialog(m_conf, this);
+    frmMoneyMemberPay dialog(m_conf, m_db, this);
     dialog.m_opIdsDict = actionsDict;
     dialog.m_bIsForDonation = forDonation;
     dialog.SetMember(m_memberId, m_title, m_memberName);
@@ -349,7 +346,7 @@ void frmMemberMoneyCard::openPayment(bool forDonation)
 
 void frmMemberMoneyCard::openCombined()
 {
-    frmMoneyConnitmentAndPay dialog(m_conf, this);
+    frmMoneyConnitmentAndPay dialog(m_conf, m_db, this);
     dialog.m_opIdsDict = actionsDict;
     dialog.SetMember(m_memberId, m_memberName, m_title);
     afterDialog(dialog);

@@ -24,8 +24,9 @@ class frmMemberMoneyCard : public QDialog
 {
     Q_OBJECT
 public:
-    // The fund names and the sub types are the configuration's, and the dialogs it opens are given it.
-    explicit frmMemberMoneyCard(const clsAppConf& conf, QWidget* parent = nullptr);
+    // The fund names and the sub types are the configuration's, the member's money the database's;
+    // the dialogs it opens are given both.
+    frmMemberMoneyCard(const clsAppConf& conf, db::Database& database, QWidget* parent = nullptr);
     ~frmMemberMoneyCard() override;
 
     void SetMember(int id, const QString& strMemberName, const QString& strTitle);
@@ -64,6 +65,7 @@ protected:
 
 private:
     const clsAppConf& m_conf;
+    db::Database& m_db;
     void LoadGui();
     void InitRecordsColumns();
     void LoadMemberActions();

@@ -8,7 +8,7 @@ class frmMoneyConnitmentAndPay : public PaymentEntryDialog
 {
     Q_OBJECT
 public:
-    explicit frmMoneyConnitmentAndPay(const clsAppConf& conf, QWidget* parent = nullptr);
+    frmMoneyConnitmentAndPay(const clsAppConf& conf, db::Database& database, QWidget* parent = nullptr);
     void SetMember(int id, const QString& strMemberName, const QString& strTitle);
 
 protected:

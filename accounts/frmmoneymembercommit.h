@@ -20,8 +20,8 @@ class frmMoneyMemberCommit : public QDialog
 {
     Q_OBJECT
 public:
-    // The sub types and the money rules are the configuration's.
-    explicit frmMoneyMemberCommit(const clsAppConf& conf, QWidget* parent = nullptr);
+    // The sub types and the money rules are the configuration's; the row is written to the database.
+    frmMoneyMemberCommit(const clsAppConf& conf, db::Database& database, QWidget* parent = nullptr);
 
     void SetMember(int id, const QString& strTitle, const QString& a_strMemberName);
     int GetMember() const { return m_memberId; }
@@ -47,6 +47,7 @@ private:
     void save();
 
     const clsAppConf& m_conf;
+    db::Database& m_db;
     int m_memberId = 0;
     QString m_title;
     QString m_memberName;

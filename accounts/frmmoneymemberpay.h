@@ -7,7 +7,7 @@ class frmMoneyMemberPay : public PaymentEntryDialog
 {
     Q_OBJECT
 public:
-    explicit frmMoneyMemberPay(const clsAppConf& conf, QWidget* parent = nullptr);
+    frmMoneyMemberPay(const clsAppConf& conf, db::Database& database, QWidget* parent = nullptr);
     void SetMember(int id, const QString& strTitle, const QString& a_sMemName);
     bool m_bIsForDonation = false;
 

@@ -9,7 +9,7 @@ class frmPersonalCredit : public BulkMembersDialog
 {
     Q_OBJECT
 public:
-    explicit frmPersonalCredit(const clsAppConf& conf, QWidget* parent = nullptr);
+    frmPersonalCredit(const clsAppConf& conf, db::Database& database, QWidget* parent = nullptr);
     // The dialog's fields with the amount as read from its box.
     accounts::BulkCreditDraft draft(std::optional<double> amount) const;
 

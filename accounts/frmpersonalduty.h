@@ -12,7 +12,7 @@ class frmPersonalDuty : public BulkMembersDialog
 {
     Q_OBJECT
 public:
-    explicit frmPersonalDuty(const clsAppConf& conf, QWidget* parent = nullptr);
+    frmPersonalDuty(const clsAppConf& conf, db::Database& database, QWidget* parent = nullptr);
     // The dialog's fields with the amount as read from its box.
     accounts::BulkChargeDraft draft(std::optional<double> amount) const;
 

@@ -46,8 +46,9 @@ public:
     QPushButton* cmdBack() const { return m_cmdBack; }
 
 protected:
-    // The sub types, the funds and the money rules are the configuration's.
-    PaymentEntryDialog(const clsAppConf& conf, QWidget* parent);
+    // The sub types, the funds and the money rules are the configuration's; the rows are written to
+    // the database.
+    PaymentEntryDialog(const clsAppConf& conf, db::Database& database, QWidget* parent);
     void showEvent(QShowEvent* event) override;
 
     // Caption of the dialog, label of the date, the types left in the activity combo (a removal
@@ -62,6 +63,7 @@ protected:
     virtual bool selectsRefusedText(ledger::MoneyField field) const = 0;
 
     const clsAppConf& m_conf;
+    db::Database& m_db;
     int m_memberId = 0;
     QString m_title;
     QString m_memberName;

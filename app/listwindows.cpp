@@ -30,20 +30,19 @@ constexpr int kWindowNotReady = 4190;
 
 // The member's money card. The list keeps one dictionary per member for the whole run, into which
 // the card's dialogs put the keys of the rows they add.
-void openMoneyCard(const clsAppConf& conf, QWidget* owner, long long memberId, const QString& caption)
+void openMoneyCard(
+    const clsAppConf& conf, db::Database& database, QWidget* owner, long long memberId, const QString& caption)
 {
     static std::map<long long, Dictionary> actionsOfMembers;
     QString name;
-    if (gdbMain) {
-        db::Recordset member = gdbMain->OpenSnapshot(
-            QStringLiteral("SELECT Family, FirstName FROM Members WHERE MemberID=?"), { memberId });
-        if (!member.Eof())
-            name = mdlDB::strClearNull(member.value(0)) + u' ' + mdlDB::strClearNull(member.value(1));
-    }
+    db::Recordset member
+        = database.OpenSnapshot(QStringLiteral("SELECT Family, FirstName FROM Members WHERE MemberID=?"), { memberId });
+    if (!member.Eof())
+        name = mdlDB::strClearNull(member.value(0)) + u' ' + mdlDB::strClearNull(member.value(1));
     // The card opens a row in the ledger's record editor.
-    accounts::openMoneyCard(conf, owner, int(memberId), name, caption, &actionsOfMembers[memberId],
-        [&conf](const QString& recordId, bool lockMember) {
-            return frmAccountacy::viewAccRecordEx(conf, recordId, lockMember, QApplication::activeWindow());
+    accounts::openMoneyCard(conf, database, owner, int(memberId), name, caption, &actionsOfMembers[memberId],
+        [&conf, &database](const QString& recordId, bool lockMember) {
+            return frmAccountacy::viewAccRecordEx(conf, database, recordId, lockMember, QApplication::activeWindow());
         });
 }
 
@@ -66,7 +65,7 @@ public:
         membersview::useProgramFilter(*m_list, m_conf, m_db);
         m_list->openOtherWindow = [this](CommandID command, long long memberId, const QString& caption) {
             if (command == ID_MANAGE_ACCOUNTANCYBALANCE || command == ID_TB_ACCOUNTSTATUS)
-                openMoneyCard(m_conf, &this->main(), memberId, caption);
+                openMoneyCard(m_conf, m_db, &this->main(), memberId, caption);
             else if (command == ID_MANAGE_MEMBERSALIOT || command == ID_TB_MNGALYANDKIB)
                 honoursview::openMemberHonours(m_conf, m_db, &this->main(), memberId, caption);
             else if (command == ID_TB_MEMBERSEATS)
@@ -108,8 +107,8 @@ private:
 class LedgerListWindow final : public ListWindowAdapter<frmAccountacy>
 {
 public:
-    LedgerListWindow(frmMain& main, clsAppConf& conf)
-        : ListWindowAdapter(main, ViewType::Accountancy, new frmAccountacy(conf))
+    LedgerListWindow(frmMain& main, clsAppConf& conf, db::Database& database)
+        : ListWindowAdapter(main, ViewType::Accountancy, new frmAccountacy(conf, database))
         , m_conf(conf)
     {
         QObject::connect(m_list, &frmAccountacy::balanceChanged, m_list,
@@ -224,8 +223,9 @@ void registerListWindows()
         return std::make_unique<HonoursListWindow>(main, appconf::programConf(), mdlDB::mainDatabase());
     });
     registerSeatsListWindow(appconf::programConf, mdlDB::mainDatabase, seats::programSeatServices());
-    frmMain::registerListWindow(ViewType::Accountancy,
-        [](frmMain& main) { return std::make_unique<LedgerListWindow>(main, appconf::programConf()); });
+    frmMain::registerListWindow(ViewType::Accountancy, [](frmMain& main) {
+        return std::make_unique<LedgerListWindow>(main, appconf::programConf(), mdlDB::mainDatabase());
+    });
     // The ledger opens the bulk dialogs of the member accounts.
     frmAccountacy::setBulkDialogs(accounts::openPersonalDuty, accounts::openPersonalCredit);
 }

@@ -84,9 +84,10 @@ QString dateText(const QVariant& value)
 
 } // namespace
 
-frmAccountacy::frmAccountacy(clsAppConf& conf, QWidget* parent)
+frmAccountacy::frmAccountacy(clsAppConf& conf, db::Database& database, QWidget* parent)
     : QWidget(parent)
     , m_conf(conf)
+    , m_db(database)
     , m_grid(new GridControl(this))
     , m_popup(new QMenu(this))
 {
@@ -202,8 +203,6 @@ void frmAccountacy::LoadData(bool keepSettings)
     if (keepSettings)
         saveLayout();
     try {
-        if (!gdbMain)
-            throw db::DbError(QStringLiteral("The main database is not open."));
         m_conditions = ledger::ledgerConditions(*CurrentFilter());
         // The rows come in windows in AccountancyID order: the first screen at once, the rest in
         // the background. The count and the balance of every row come with the first screen when
@@ -212,10 +211,10 @@ void frmAccountacy::LoadData(bool keepSettings)
             + QStringLiteral(") AND AccountancyID > ? ORDER BY AccountancyID LIMIT ?");
         bool more = false;
         {
-            db::ReadTransaction burst(*gdbMain);
+            db::ReadTransaction burst(m_db);
             QStringList names;
-            std::vector<QVector<QVariant>> records = gdbMain->readRows(
-                m_windowQuery, windowParams(std::numeric_limits<qint64>::min(), kFirstWindow), &names);
+            std::vector<QVector<QVariant>> records
+                = m_db.readRows(m_windowQuery, windowParams(std::numeric_limits<qint64>::min(), kFirstWindow), &names);
             more = static_cast<int>(records.size()) == kFirstWindow;
             m_lastLoadedId = records.empty() ? 0 : records.back().at(0).toLongLong();
             m_grid->setRecords(names, std::move(records));
@@ -252,11 +251,11 @@ QVariantList frmAccountacy::windowParams(qint64 afterId, int rows) const
 
 void frmAccountacy::readTotals()
 {
-    const int count = mdlDB::GetLongFromSql(*gdbMain,
+    const int count = mdlDB::GetLongFromSql(m_db,
         QStringLiteral("Select Count(*) from Accountancy  WHERE ") + m_conditions.grid.sql, m_conditions.grid.params);
     double balance = 0;
     try {
-        balance = mdlDB::GetBalanceByFilter(*gdbMain, m_conditions.balance);
+        balance = mdlDB::GetBalanceByFilter(m_db, m_conditions.balance);
     } catch (const std::exception& e) {
         // The rows and their count stay shown; the balance that could not be summed reads 0.
         mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmAccountacy: balance"));
@@ -275,10 +274,10 @@ void frmAccountacy::readTotals()
 
 void frmAccountacy::loadTotals(int generation)
 {
-    if (generation != m_loadGeneration || m_totalsKnown || !gdbMain)
+    if (generation != m_loadGeneration || m_totalsKnown)
         return;
     try {
-        db::ReadTransaction burst(*gdbMain);
+        db::ReadTransaction burst(m_db);
         readTotals();
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("LoadData accountacy"));
@@ -297,11 +296,11 @@ QList<GridColumn*> frmAccountacy::nullSortedColumns() const
 
 void frmAccountacy::loadNextWindow(int generation)
 {
-    if (generation != m_loadGeneration || m_fullyLoaded || !gdbMain)
+    if (generation != m_loadGeneration || m_fullyLoaded)
         return;
     try {
         std::vector<QVector<QVariant>> records
-            = gdbMain->readRows(m_windowQuery, windowParams(m_lastLoadedId, kNextWindow));
+            = m_db.readRows(m_windowQuery, windowParams(m_lastLoadedId, kNextWindow));
         const bool more = static_cast<int>(records.size()) == kNextWindow;
         if (!records.empty())
             m_lastLoadedId = records.back().at(0).toLongLong();
@@ -408,7 +407,7 @@ void frmAccountacy::UpdateCommandsForSelection()
         return;
     }
     try {
-        if (gdbMain && ledger::deleteRefusal(*gdbMain, focusedRecordId(), ledger::moneyRules(m_conf))) {
+        if (ledger::deleteRefusal(m_db, focusedRecordId(), ledger::moneyRules(m_conf))) {
             setCommand(ID_ACCOUNTANCY_REMOVEDUTY, false);
             setCommand(ID_TB_DELETEACCOUNTANCY, false);
         }
@@ -457,9 +456,9 @@ void frmAccountacy::executeCommand(CommandID id)
 }
 
 bool frmAccountacy::viewAccRecordEx(
-    const clsAppConf& conf, const QString& RecID, bool lockForOneMember, QWidget* parent)
+    const clsAppConf& conf, db::Database& database, const QString& RecID, bool lockForOneMember, QWidget* parent)
 {
-    frmMoneyRecord editor(conf, parent);
+    frmMoneyRecord editor(conf, database, parent);
     editor.setRecordID(RecID);
     editor.m_bLockForOneMember = lockForOneMember;
     if (!editor.Load())
@@ -470,7 +469,7 @@ bool frmAccountacy::viewAccRecordEx(
 
 void frmAccountacy::AddNewRecord()
 {
-    frmMoneyRecord editor(m_conf, this);
+    frmMoneyRecord editor(m_conf, m_db, this);
     if (editor.Load())
         editor.exec();
     if (editor.m_bIsChanged)
@@ -483,7 +482,7 @@ void frmAccountacy::viewAccRecord()
     if (row < 0)
         return;
     const int top = m_grid->topRow();
-    if (!viewAccRecordEx(m_conf, QString::number(focusedRecordId()), false, this))
+    if (!viewAccRecordEx(m_conf, m_db, QString::number(focusedRecordId()), false, this))
         return;
     setUpdatesEnabled(false);
     LoadData(true);
@@ -501,7 +500,7 @@ void frmAccountacy::DeleteAccountancyRecord()
     if (mdlGUI::MsgBoxEx(T(1949), rtl(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2), T(11)) != mdlGUI::vbYes)
         return;
     try {
-        ledger::softDeleteRecord(*gdbMain, m_grid->rowValue(row, 0).toLongLong(), ledger::moneyRules(m_conf));
+        ledger::softDeleteRecord(m_db, m_grid->rowValue(row, 0).toLongLong(), ledger::moneyRules(m_conf));
     } catch (const ledger::MoneyRefused& refused) {
         mdlGUI::MsgBoxEx(refused.refusal().message, rtl(mdlGUI::vbOKOnly), T(11));
         return;
@@ -519,20 +518,20 @@ void frmAccountacy::DeleteAccountancyRecord()
 
 void frmAccountacy::OpenPersonalDuty()
 {
-    if (bulkCharges() && bulkCharges()(m_conf, this))
+    if (bulkCharges() && bulkCharges()(m_conf, m_db, this))
         LoadData(true);
 }
 
 void frmAccountacy::OpenPersonalCredit()
 {
-    if (bulkCredits() && bulkCredits()(m_conf, this))
+    if (bulkCredits() && bulkCredits()(m_conf, m_db, this))
         LoadData(true);
 }
 
 void frmAccountacy::OpenBanksExchange()
 {
     setCursor(Qt::WaitCursor);
-    frmBanksExchange dialog(m_conf, this);
+    frmBanksExchange dialog(m_conf, m_db, this);
     unsetCursor();
     dialog.exec();
     if (dialog.m_bIsChanged)
@@ -552,7 +551,7 @@ void frmAccountacy::OpenProduceReceipts(ReportType reportType)
 
 void frmAccountacy::OpenCancelReceipt()
 {
-    frmCancelReceipt dialog(this);
+    frmCancelReceipt dialog(m_db, this);
     dialog.exec();
     if (dialog.IsChanged)
         LoadData(true);
@@ -563,7 +562,7 @@ void frmAccountacy::viewFilters(bool bClear)
     if (bClear) {
         CurrentFilter()->clear();
     } else {
-        frmFilterAccountancy dialog(m_conf, *CurrentFilter(), this);
+        frmFilterAccountancy dialog(m_conf, m_db, *CurrentFilter(), this);
         dialog.m_sHelpUrl = mdlGUI::HelpAddress(mdlGUI::HelpTopic::LedgerFilter);
         dialog.exec();
     }

@@ -17,6 +17,9 @@ class clsAppConf;
 class GridColumn;
 class GridControl;
 class QMenu;
+namespace db {
+class Database;
+}
 
 // The accountancy list window: every Accountancy row in one grid, filtered by the ledger filter,
 // with its row count and balance, and the ledger's commands (view type 1).
@@ -25,8 +28,8 @@ class frmAccountacy : public QWidget
     Q_OBJECT
 public:
     // The column sets, the filter, the sort memory, the fund names and the money rules are the
-    // configuration's.
-    explicit frmAccountacy(clsAppConf& conf, QWidget* parent = nullptr);
+    // configuration's; the rows are the database's, and the dialogs it opens are given both.
+    frmAccountacy(clsAppConf& conf, db::Database& database, QWidget* parent = nullptr);
     ~frmAccountacy() override;
 
     // ---- the list-window protocol ----
@@ -59,12 +62,13 @@ public:
 
     // Opens the record editor on a row (or a new row for a RecID that is not a number) under the
     // configuration's rules and tells whether a row was saved. Needs no open ledger.
-    static bool viewAccRecordEx(
-        const clsAppConf& conf, const QString& RecID, bool lockForOneMember, QWidget* parent = nullptr);
+    static bool viewAccRecordEx(const clsAppConf& conf, db::Database& database, const QString& RecID,
+        bool lockForOneMember, QWidget* parent = nullptr);
 
     // The bulk charges and bulk credits dialogs of the member accounts (commands 1037 and 1120):
-    // each shows its dialog modally under the list's configuration and tells whether rows were written.
-    using BulkDialog = std::function<bool(const clsAppConf& conf, QWidget* parent)>;
+    // each shows its dialog modally under the list's configuration and database and tells whether rows
+    // were written.
+    using BulkDialog = std::function<bool(const clsAppConf& conf, db::Database& database, QWidget* parent)>;
     static void setBulkDialogs(BulkDialog charges, BulkDialog credits);
 
     GridControl* grid() const { return m_grid; }
@@ -105,6 +109,7 @@ private:
     QVariantList windowParams(qint64 afterId, int rows) const;
 
     clsAppConf& m_conf;
+    db::Database& m_db;
     GridControl* m_grid;
     QMenu* m_popup;
     QHash<CommandID, bool> m_enabled;

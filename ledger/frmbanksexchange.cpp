@@ -61,9 +61,10 @@ frmBanksExchange::PrinterSource frmBanksExchange::setPrinterSource(PrinterSource
     return std::exchange(printerSource(), std::move(source));
 }
 
-frmBanksExchange::frmBanksExchange(const clsAppConf& conf, QWidget* parent)
+frmBanksExchange::frmBanksExchange(const clsAppConf& conf, db::Database& database, QWidget* parent)
     : QDialog(parent)
     , m_conf(conf)
+    , m_db(database)
 {
     setObjectName(QStringLiteral("frmBanksExchange"));
     setWindowTitle(T(11));
@@ -189,12 +190,10 @@ frmBanksExchange::frmBanksExchange(const clsAppConf& conf, QWidget* parent)
 void frmBanksExchange::SetFieldLengths()
 {
     // The number and comment boxes hold no more than their columns store.
-    if (!gdbMain || !gdbMain->isOpen())
-        return;
     try {
         mdlGUI::LimitToColumn(
-            txtCheckNumber, accountancyFieldSize(*gdbMain, QStringLiteral("CheckNumber")), lblCheckNumber);
-        mdlGUI::LimitToColumn(txtComment, accountancyFieldSize(*gdbMain, QStringLiteral("Comment")), T(803));
+            txtCheckNumber, accountancyFieldSize(m_db, QStringLiteral("CheckNumber")), lblCheckNumber);
+        mdlGUI::LimitToColumn(txtComment, accountancyFieldSize(m_db, QStringLiteral("Comment")), T(803));
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kWindowNotReady, e, QStringLiteral("frmBanksExchange::SetFieldLengths"));
     }
@@ -204,7 +203,7 @@ void frmBanksExchange::RefreshFundsGrid()
 {
     std::vector<QVector<QVariant>> rows;
     try {
-        for (const FundLine& line : fundLines(mdlDB::mainDatabase(), m_conf, QDateTime::currentDateTime()))
+        for (const FundLine& line : fundLines(m_db, m_conf, QDateTime::currentDateTime()))
             rows.push_back({ line.defaultName, line.customName, line.account, line.balance });
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmBanksExchange::RefreshFundsGrid"));
@@ -230,7 +229,7 @@ void frmBanksExchange::showBalance(QComboBox* combo, QLabel* label)
         label->clear();
         return;
     }
-    const double balance = mdlDB::GetBankBalance(mdlDB::mainDatabase(), combo->currentData().toInt());
+    const double balance = mdlDB::GetBankBalance(m_db, combo->currentData().toInt());
     label->setText(plainNumber(std::abs(balance)));
     label->setStyleSheet(balance >= 0 ? QStringLiteral("color: rgb(0,128,0)") : QStringLiteral("color: rgb(255,0,0)"));
 }
@@ -272,7 +271,7 @@ bool frmBanksExchange::SaveFundTransfer()
     if (d.comment.trimmed().isEmpty())
         mdlGUI::ShowBuiltText(txtComment, defaultTransferComment(d.fromFund, d.toFund));
     try {
-        saveFundTransfer(*gdbMain, d, rules);
+        saveFundTransfer(m_db, d, rules);
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kNotSaved, e, QStringLiteral("frmBanksExchange: transfer"));
         return false;

@@ -13,6 +13,9 @@ class QLabel;
 class QLineEdit;
 class QPrinter;
 class QPushButton;
+namespace db {
+class Database;
+}
 
 // The funds dialog: the five funds with their names, accounts and balances, and transfers of an
 // amount from one fund to another. It stays open after a transfer.
@@ -20,8 +23,9 @@ class frmBanksExchange : public QDialog
 {
     Q_OBJECT
 public:
-    // The funds' names and the rules of a transfer are the configuration's.
-    explicit frmBanksExchange(const clsAppConf& conf, QWidget* parent = nullptr);
+    // The funds' names and the rules of a transfer are the configuration's; the balances and the
+    // transfers the database's.
+    frmBanksExchange(const clsAppConf& conf, db::Database& database, QWidget* parent = nullptr);
 
     bool m_bIsChanged = false; // a transfer was saved
 
@@ -54,6 +58,7 @@ protected:
 
 private:
     const clsAppConf& m_conf;
+    db::Database& m_db;
     void RefreshFundsGrid();
     void SetFieldLengths();
     void UpdateApplyState();

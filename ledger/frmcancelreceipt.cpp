@@ -22,8 +22,9 @@ constexpr int kListNotLoaded = 4191;
 constexpr int kNotCancelled = 4199;
 } // namespace
 
-frmCancelReceipt::frmCancelReceipt(QWidget* parent)
+frmCancelReceipt::frmCancelReceipt(db::Database& database, QWidget* parent)
     : QDialog(parent)
+    , m_db(database)
 {
     setObjectName(QStringLiteral("frmCancelReceipt"));
     setWindowTitle(T(11));
@@ -55,7 +56,7 @@ frmCancelReceipt::frmCancelReceipt(QWidget* parent)
 
     OKButton->setEnabled(false);
     try {
-        for (const auto& [number, name] : ledger::cancellableReceipts(*gdbMain)) {
+        for (const auto& [number, name] : ledger::cancellableReceipts(m_db)) {
             lstIDS->addItem(number);
             m_names.insert(number, name);
         }
@@ -77,7 +78,7 @@ void frmCancelReceipt::OKButton_Click()
         != mdlGUI::vbYes)
         return;
     try {
-        ledger::cancelReceipt(*gdbMain, number);
+        ledger::cancelReceipt(m_db, number);
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kNotCancelled, e, QStringLiteral("frmCancelReceipt::OKButton_Click"));
         return;

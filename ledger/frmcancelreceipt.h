@@ -5,13 +5,17 @@
 
 class QListWidget;
 class QPushButton;
+namespace db {
+class Database;
+}
 
 // Cancelling an issued receipt: every row of the chosen number is marked deleted; the number stays.
 class frmCancelReceipt : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmCancelReceipt(QWidget* parent = nullptr);
+    // The receipts are the database's.
+    explicit frmCancelReceipt(db::Database& database, QWidget* parent = nullptr);
 
     bool IsChanged = false; // a receipt was cancelled
 
@@ -21,5 +25,6 @@ public:
 
 private:
     void OKButton_Click();
+    db::Database& m_db;
     QHash<QString, QString> m_names; // receipt number -> MemberName
 };

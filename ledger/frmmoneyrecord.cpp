@@ -132,9 +132,10 @@ void frmMoneyRecord::keyPressEvent(QKeyEvent* event)
 
 void frmMoneyRecord::setClock(std::function<QDate()> today) { todayClock() = std::move(today); }
 
-frmMoneyRecord::frmMoneyRecord(const clsAppConf& conf, QWidget* parent)
+frmMoneyRecord::frmMoneyRecord(const clsAppConf& conf, db::Database& database, QWidget* parent)
     : QDialog(parent)
     , m_conf(conf)
+    , m_db(database)
 {
     setObjectName(QStringLiteral("frmMoneyRecord"));
     setWindowTitle(T(11));
@@ -362,11 +363,11 @@ bool frmMoneyRecord::Load()
     m_bLimitedEdit = false;
     m_keptType.reset();
     try {
-        mdlDB::FillMembersCombo(mdlDB::mainDatabase(), cboMembers, false, -1, false, -1, -1, 0, QString());
+        mdlDB::FillMembersCombo(m_db, cboMembers, false, -1, false, -1, -1, 0, QString());
         cboSourcefreeString->clear();
         {
             QSet<QString> seen;
-            for (const QString& stored : mdlDB::GetLedgerSourceTexts(*gdbMain)) {
+            for (const QString& stored : mdlDB::GetLedgerSourceTexts(m_db)) {
                 const QString name = stored.trimmed();
                 if (!seen.contains(name)) {
                     seen.insert(name);
@@ -381,7 +382,7 @@ bool frmMoneyRecord::Load()
         m_bControlsReady = true;
         // Text sizes of the table's columns, before a stored row is shown: a stored text longer than
         // its column is shown whole and kept whole by a save that does not edit it.
-        db::Recordset empty = gdbMain->OpenRecordset(QStringLiteral("Select * from Accountancy where 1=2"));
+        db::Recordset empty = m_db.OpenRecordset(QStringLiteral("Select * from Accountancy where 1=2"));
         mdlGUI::LimitToColumn(txtCheckNumber, empty.Fields(QStringLiteral("CheckNumber")).Size(), lblCheckNumber);
         mdlGUI::LimitToColumn(txtCommitmentReason, empty.Fields(QStringLiteral("Comment")).Size(), T(803));
         mdlGUI::LimitToColumn(txtManualReceiptID, empty.Fields(QStringLiteral("ManualReceiptID")).Size(), T(807));
@@ -413,7 +414,7 @@ bool frmMoneyRecord::Load()
 
 void frmMoneyRecord::loadRow(qint64 id)
 {
-    const LoadedMoneyRecord loaded = loadMoneyRecord(*gdbMain, id, moneyRules(m_conf));
+    const LoadedMoneyRecord loaded = loadMoneyRecord(m_db, id, moneyRules(m_conf));
     const MoneyDraft& d = loaded.draft;
     lblCaption->setText(T(1979));
     if (vb::IsNull(d.memberId) && !isMemberType(d.transactionType)) {
@@ -690,7 +691,7 @@ void frmMoneyRecord::cmdSave_Click()
         return;
     }
     try {
-        saveMoneyRecord(*gdbMain, d, rules);
+        saveMoneyRecord(m_db, d, rules);
     } catch (const MoneyRefused& refused) {
         mdlGUI::MsgBoxEx(refused.refusal().message, rtl(mdlGUI::vbOKOnly), T(11));
         return;

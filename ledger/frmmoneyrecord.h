@@ -29,8 +29,9 @@ class frmMoneyRecord : public QDialog
 {
     Q_OBJECT
 public:
-    // The rules of a load and of a save are the configuration's at that moment.
-    explicit frmMoneyRecord(const clsAppConf& conf, QWidget* parent = nullptr);
+    // The rules of a load and of a save are the configuration's at that moment; the row is the
+    // database's.
+    frmMoneyRecord(const clsAppConf& conf, db::Database& database, QWidget* parent = nullptr);
     ~frmMoneyRecord() override;
 
     // The AccountancyID of the row to show; a text that is not a number means a new row.
@@ -90,6 +91,7 @@ protected:
 
 private:
     const clsAppConf& m_conf;
+    db::Database& m_db;
     // The parts of the window, each made with its controls and their signals.
     QLabel* buildTaskPanel(const QFont& titleFont); // the task items; returns their title
     QGroupBox* buildSourceFrame(); // the member or the free text a row comes from

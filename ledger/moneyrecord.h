@@ -25,7 +25,7 @@ class Database;
 //   MoneyDraft draft = dialog.draft();
 //   const MoneyRules rules = moneyRules(conf);
 //   if (auto refusal = validateMoneyRecord(draft, rules)) { show(refusal->message); return; }
-//   try { saveMoneyRecord(*gdbMain, draft, rules); }          // one transaction inside
+//   try { saveMoneyRecord(database, draft, rules); }          // one transaction inside
 //   catch (const MoneyRefused& r) { show(r.refusal().message); }
 namespace ledger {
 

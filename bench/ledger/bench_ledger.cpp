@@ -144,7 +144,7 @@ clsAppConf& benchConf()
 
 void BM_LedgerFirstScreen_Ours(benchmark::State& state)
 {
-    frmAccountacy list(benchConf());
+    frmAccountacy list(benchConf(), *gdbMain);
     list.resize(1400, 800);
     list.show();
     bench::timed(state, g_timings, "ledger list, first screen/ours", [&] {
@@ -167,7 +167,7 @@ void BM_LedgerFirstScreen_Plain(benchmark::State& state)
 // The first screen until its row count and balance are shown too.
 void BM_LedgerFirstScreenTotals_Ours(benchmark::State& state)
 {
-    frmAccountacy list(benchConf());
+    frmAccountacy list(benchConf(), *gdbMain);
     list.resize(1400, 800);
     list.show();
     bench::timed(state, g_timings, "ledger list, first screen with count and balance/ours", [&] {
@@ -195,7 +195,7 @@ void BM_LedgerFirstScreenTotals_Plain(benchmark::State& state)
 
 void BM_LedgerWholeList_Ours(benchmark::State& state)
 {
-    frmAccountacy list(benchConf());
+    frmAccountacy list(benchConf(), *gdbMain);
     list.resize(1400, 800);
     list.show();
     bench::timed(state, g_timings, "ledger list of every movement, whole list/ours", [&] {

@@ -162,7 +162,7 @@ std::vector<qint64> idsOf(const std::vector<accounts::BulkMember>& marked)
 
 void BM_ChooseFamilyHeads_Ours(benchmark::State& state)
 {
-    frmPersonalDuty dialog(*g_oAppConf);
+    frmPersonalDuty dialog(*g_oAppConf, *gdbMain);
     dialog.show();
     QCoreApplication::processEvents();
     std::vector<qint64> chosen;
@@ -183,7 +183,7 @@ void BM_ChooseFamilyHeads_Ours(benchmark::State& state)
 
 void BM_ChooseFamilyHeads_Plain(benchmark::State& state)
 {
-    frmPersonalDuty dialog(*g_oAppConf);
+    frmPersonalDuty dialog(*g_oAppConf, *gdbMain);
     dialog.show();
     QCoreApplication::processEvents();
     QListWidget list;

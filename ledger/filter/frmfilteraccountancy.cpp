@@ -51,9 +51,11 @@ QList<ledger::IdText> chosen(const QListWidget* list)
 
 void frmFilterAccountancy::setToday(std::function<QDate()> today) { todayFn() = std::move(today); }
 
-frmFilterAccountancy::frmFilterAccountancy(const clsAppConf& conf, mdlDB::Filter& edited, QWidget* parent)
+frmFilterAccountancy::frmFilterAccountancy(
+    const clsAppConf& conf, db::Database& database, mdlDB::Filter& edited, QWidget* parent)
     : QDialog(parent)
     , m_conf(conf)
+    , m_db(database)
     , m_filter(edited)
 {
     m_sHelpUrl = mdlGUI::HelpAddress(mdlGUI::HelpTopic::LedgerFilter);
@@ -244,10 +246,10 @@ void frmFilterAccountancy::Load()
         item->setData(Qt::UserRole, transactionCode(type));
     }
     lstActionType->setCurrentRow(0, QItemSelectionModel::NoUpdate);
-    mdlGUI::FillMembersList(mdlDB::mainDatabase(), lslEventPerPersonal, nullptr, QString(), false);
+    mdlGUI::FillMembersList(m_db, lslEventPerPersonal, nullptr, QString(), false);
     lstSources->clear();
-    if (!m_bIsUsedForPersonalAccRep && !m_bIsUsedForAccSumRep && gdbMain)
-        for (const ledger::LedgerSource& source : ledger::ledgerSourcesOf(mdlDB::GetLedgerSourceTexts(*gdbMain))) {
+    if (!m_bIsUsedForPersonalAccRep && !m_bIsUsedForAccSumRep)
+        for (const ledger::LedgerSource& source : ledger::ledgerSourcesOf(mdlDB::GetLedgerSourceTexts(m_db))) {
             auto* item = new QListWidgetItem(source.name, lstSources);
             item->setData(Qt::UserRole, source.storedForms);
         }
@@ -278,10 +280,10 @@ void frmFilterAccountancy::onMembersChanged()
     checkSelectGroup->setEnabled(false);
     checkSelectGroup->setChecked(false);
     const QList<ledger::IdText> members = chosen(lslEventPerPersonal);
-    if (members.size() != 1 || !gdbMain)
+    if (members.size() != 1)
         return;
     const auto head
-        = gdbMain->lookup(QStringLiteral("Select FemilyHead from Members where MemberID=?"), { members.first().first });
+        = m_db.lookup(QStringLiteral("Select FemilyHead from Members where MemberID=?"), { members.first().first });
     if (head && mdlDB::boolClearNull(*head, false))
         checkSelectGroup->setEnabled(true);
 }
@@ -329,7 +331,7 @@ bool frmFilterAccountancy::Apply()
         mdlGUI::MsgBoxEx(T(refusal.textId), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11));
         return false;
     }
-    mdlDB::Filter f = ledger::buildLedgerFilter(c, *gdbMain);
+    mdlDB::Filter f = ledger::buildLedgerFilter(c, m_db);
     m_bShowPersonalAccBalance = c.dates && c.to >= m_dInitialToDate;
     if (c.summary && c.noTransfers)
         m_bNoKupotTransfers = true;

@@ -26,8 +26,10 @@ class frmFilterAccountancy : public QDialog
 {
     Q_OBJECT
 public:
-    // Edits filter; the funds are named as the configuration names them.
-    frmFilterAccountancy(const clsAppConf& conf, mdlDB::Filter& filter, QWidget* parent = nullptr);
+    // Edits filter; the funds are named as the configuration names them, the members and the
+    // sources are the database's.
+    frmFilterAccountancy(
+        const clsAppConf& conf, db::Database& database, mdlDB::Filter& filter, QWidget* parent = nullptr);
 
     bool bIsChanged = false;
     bool m_bIsReportFilter = false;
@@ -73,6 +75,7 @@ protected:
 
 private:
     const clsAppConf& m_conf;
+    db::Database& m_db;
     mdlDB::Filter& m_filter;
     void onTypesChanged();
     void onMembersChanged();

@@ -560,7 +560,7 @@ void frmWizard::openFilter()
     case ReportFilterDialog::AccountingSummary: {
         const bool statement = kind == ReportFilterDialog::PersonalStatement;
         const bool summary = kind == ReportFilterDialog::AccountingSummary;
-        frmFilterAccountancy dialog(m_conf, filter, this);
+        frmFilterAccountancy dialog(m_conf, env.db(), filter, this);
         dialog.m_bIsReportFilter = true;
         dialog.m_bIsUsedForPersonalAccRep = statement;
         dialog.m_bIsUsedForAccSumRep = summary;

@@ -119,7 +119,7 @@ TEST_F(AccountsWindowsTest, TheCardShowsTheBalanceItsSubTypesAndTheMembersRows)
     const int debit = addMoney(m, 5, 100, QVariant(), false, 0, QVariant(), QVariant(), true);
     gdbMain->Execute(QStringLiteral("Update Accountancy set TransactionDate=?, Comment=? where AccountancyID=?"),
         { QDateTime(QDate(2024, 1, 10), QTime(0, 0)), QStringLiteral("מס חבר תשפ\"ד"), debit });
-    frmMemberMoneyCard card(*m_conf);
+    frmMemberMoneyCard card(*m_conf, *gdbMain);
     card.SetMember(m, QStringLiteral("כהן דוד"), QStringLiteral("כהן דוד [1]"));
     card.show();
     EXPECT_EQ(card.balanceBox()->text(), QStringLiteral("(100.0)"));
@@ -165,7 +165,7 @@ TEST_F(AccountsWindowsTest, ACardWhoseBalanceCannotBeReadSaysSoOnce)
 {
     const int m = addMember(QStringLiteral("כהן"), QStringLiteral("דוד"));
     gdbMain->close();
-    frmMemberMoneyCard card(*m_conf);
+    frmMemberMoneyCard card(*m_conf, *gdbMain);
     card.SetMember(m, QStringLiteral("כהן דוד"), QStringLiteral("כהן דוד [1]"));
     card.show();
     ASSERT_EQ(m_messages.size(), 1);
@@ -177,7 +177,7 @@ TEST_F(AccountsWindowsTest, TheCardsButtonsAddRowsAndTheCardReloadsAfterEveryDia
 {
     const int m = addMember(QStringLiteral("לוי"), QStringLiteral("אבי"));
     Dictionary actions;
-    frmMemberMoneyCard card(*m_conf);
+    frmMemberMoneyCard card(*m_conf, *gdbMain);
     card.actionsDict = &actions;
     card.SetMember(m, QStringLiteral("לוי אבי"), QStringLiteral("לוי אבי [1]"));
     QStringList shown;
@@ -247,7 +247,7 @@ TEST_F(AccountsWindowsTest, EachMoneyDialogIsTitledWithTheMemberItIsFor)
 {
     const int m = addMember(QStringLiteral("לוי"), QStringLiteral("אבי"));
     const QString member = QStringLiteral("לוי אבי [%1]").arg(m);
-    frmMemberMoneyCard card(*m_conf);
+    frmMemberMoneyCard card(*m_conf, *gdbMain);
     card.SetMember(m, QStringLiteral("לוי אבי"), member);
     card.show();
     const struct
@@ -283,7 +283,7 @@ TEST_F(AccountsWindowsTest, AMoneyDialogsTitleShowsTheMembersNameAsItIsStored)
     const QString family = QStringLiteral("כהן [*] <b>x</b> &amp;");
     const int m = addMember(family, QStringLiteral("אבי"));
     const QString member = family + QStringLiteral(" אבי [%1]").arg(m);
-    frmMemberMoneyCard card(*m_conf);
+    frmMemberMoneyCard card(*m_conf, *gdbMain);
     card.SetMember(m, family + QStringLiteral(" אבי"), member);
     card.show();
     QString shown;
@@ -312,7 +312,7 @@ TEST_F(AccountsWindowsTest, EscAndF1InTheCardsGridAreAnsweredOnce)
     g_sHelpFile = m_dir.filePath(QStringLiteral("help"));
     int helpShown = 0;
     platform::help::setHelpViewer({ [&helpShown](const QUrl&) { return ++helpShown, true; }, {} });
-    frmMemberMoneyCard card(*m_conf);
+    frmMemberMoneyCard card(*m_conf, *gdbMain);
     card.SetMember(m, QStringLiteral("לוי אבי"), QStringLiteral("לוי אבי [1]"));
     int closed = 0;
     QObject::connect(&card, &QDialog::finished, &card, [&closed] { ++closed; });
@@ -364,7 +364,7 @@ TEST_F(AccountsWindowsTest, AStoredNameThatReadsAsRichTextIsShownAsItIs)
     });
     clock.start();
     Dictionary actions;
-    accounts::openMoneyCard(*m_conf, nullptr, m, family + QStringLiteral(" אבי"), title, &actions, {});
+    accounts::openMoneyCard(*m_conf, *gdbMain, nullptr, m, family + QStringLiteral(" אבי"), title, &actions, {});
     ASSERT_GE(paintedAfter, 0) << "the card was not opened";
     EXPECT_LT(paintedAfter, 2000) << "the card waited on the pipe its caption names";
     EXPECT_EQ(caption, T(600) + QStringLiteral(" - ") + title);
@@ -375,7 +375,7 @@ TEST_F(AccountsWindowsTest, ThePaymentDialogWritesTheRowOfItsMeansAndRefusesBadN
 {
     const int m = addMember(QStringLiteral("לוי"), QStringLiteral("אבי"));
     {
-        frmMoneyMemberPay pay(*m_conf);
+        frmMoneyMemberPay pay(*m_conf, *gdbMain);
         pay.SetMember(m, QStringLiteral("title"), QStringLiteral("לוי אבי"));
         pay.show();
         EXPECT_FALSE(pay.txtCheckNumber()->isEnabled());
@@ -398,7 +398,7 @@ TEST_F(AccountsWindowsTest, ThePaymentDialogWritesTheRowOfItsMeansAndRefusesBadN
     EXPECT_FALSE(field(id, "lng6").isValid());
     EXPECT_FALSE(field(id, "lng5").isValid());
 
-    frmMoneyMemberPay cheque(*m_conf);
+    frmMoneyMemberPay cheque(*m_conf, *gdbMain);
     cheque.SetMember(m, QStringLiteral("title"), QStringLiteral("לוי אבי"));
     cheque.show();
     cheque.txtAmount()->setText(QStringLiteral("50"));
@@ -424,7 +424,7 @@ TEST_F(AccountsWindowsTest, ThePaymentDialogWritesTheRowOfItsMeansAndRefusesBadN
     EXPECT_EQ(cheque.txtAccNumber()->selectedText(), QStringLiteral("12a"));
     EXPECT_EQ(countRows(), 1);
 
-    frmMoneyMemberPay offering(*m_conf);
+    frmMoneyMemberPay offering(*m_conf, *gdbMain);
     offering.m_bIsForDonation = true;
     offering.SetMember(m, QStringLiteral("title"), QStringLiteral("לוי אבי"));
     offering.show();
@@ -437,7 +437,7 @@ TEST_F(AccountsWindowsTest, ThePaymentDialogWritesTheRowOfItsMeansAndRefusesBadN
 TEST_F(AccountsWindowsTest, EntryDialogsRefuseBadAmountsAndLockedYearsAndWriteNothing)
 {
     const int m = addMember(QStringLiteral("לוי"), QStringLiteral("אבי"));
-    frmMoneyConnitmentAndPay both(*m_conf);
+    frmMoneyConnitmentAndPay both(*m_conf, *gdbMain);
     both.SetMember(m, QStringLiteral("לוי אבי"), QStringLiteral("title"));
     both.show();
     for (const char* amount : { "abc", "0.004", "10000.01" }) {
@@ -459,7 +459,7 @@ TEST_F(AccountsWindowsTest, EntryDialogsRefuseBadAmountsAndLockedYearsAndWriteNo
     EXPECT_EQ(countRows(), 2);
     screenshot(both, QStringLiteral("combined-dialog"));
 
-    frmMoneyMemberCommit commit(*m_conf);
+    frmMoneyMemberCommit commit(*m_conf, *gdbMain);
     commit.SetMember(m, QStringLiteral("title"), QStringLiteral("לוי אבי"));
     commit.show();
     commit.txtAmount()->setText(QStringLiteral("20"));
@@ -488,9 +488,9 @@ TEST_F(AccountsWindowsTest, AnEntryThatCannotBeWrittenSaysWhyInTheUsersLanguage)
     sqlite3_exec(gdbMain->handle(), "PRAGMA query_only=1", nullptr, nullptr, nullptr);
     const QString cause = mdlGUI::FillPath(T(3952), g_sMainDbPath, 1);
     ASSERT_FALSE(cause.trimmed().isEmpty());
-    frmMoneyMemberPay pay(*m_conf);
-    frmMoneyMemberCommit commit(*m_conf);
-    frmMoneyConnitmentAndPay both(*m_conf);
+    frmMoneyMemberPay pay(*m_conf, *gdbMain);
+    frmMoneyMemberCommit commit(*m_conf, *gdbMain);
+    frmMoneyConnitmentAndPay both(*m_conf, *gdbMain);
     pay.SetMember(m, QStringLiteral("title"), QStringLiteral("לוי אבי"));
     commit.SetMember(m, QStringLiteral("title"), QStringLiteral("לוי אבי"));
     both.SetMember(m, QStringLiteral("לוי אבי"), QStringLiteral("title"));
@@ -539,7 +539,7 @@ TEST_F(AccountsWindowsTest, TheBulkChargeListsFiltersMarksAndChargesTheMarkedMem
     gdbMain->Execute(QStringLiteral("Update Members set MinyanIndex=1, VIP=-1 where MemberID=?"), { b });
     gdbMain->Execute(QStringLiteral("Update Members set text60_3='001' where MemberID=?"), { c });
 
-    frmPersonalDuty duty(*m_conf);
+    frmPersonalDuty duty(*m_conf, *gdbMain);
     duty.show();
     QListWidget* list = duty.lslEventPerPersonal();
     EXPECT_EQ(list->count(), 3); // the inactive member is not offered at first
@@ -591,7 +591,7 @@ TEST_F(AccountsWindowsTest, TheBulkCreditPaysTheMarkedMembersIntoTheChosenFund)
 {
     const int a = addListedMember(QStringLiteral("אהרון"), QStringLiteral("אבי"), 25);
     addListedMember(QStringLiteral("ברק"), QStringLiteral("בני"));
-    frmPersonalCredit credit(*m_conf);
+    frmPersonalCredit credit(*m_conf, *gdbMain);
     credit.show();
     EXPECT_EQ(credit.dtpGdate()->text(), QStringLiteral("15/03/2024"));
     EXPECT_EQ(credit.cboTransactionID()->count(), 2);
@@ -641,7 +641,7 @@ TEST_F(AccountsWindowsTest, EveryEntryDialogReadsAnAmountAsWrittenUnderTheUsersL
     } entries[] = {
         { "commitment",
             [m, &conf] {
-                auto d = std::make_unique<frmMoneyMemberCommit>(conf);
+                auto d = std::make_unique<frmMoneyMemberCommit>(conf, *gdbMain);
                 d->SetMember(m, QStringLiteral("title"), QStringLiteral("אהרון אבי"));
                 QPushButton* save = d->cmdSave();
                 return Opened { std::move(d), save };
@@ -649,7 +649,7 @@ TEST_F(AccountsWindowsTest, EveryEntryDialogReadsAnAmountAsWrittenUnderTheUsersL
             1 },
         { "payment",
             [m, &conf] {
-                auto d = std::make_unique<frmMoneyMemberPay>(conf);
+                auto d = std::make_unique<frmMoneyMemberPay>(conf, *gdbMain);
                 d->SetMember(m, QStringLiteral("title"), QStringLiteral("אהרון אבי"));
                 QPushButton* save = d->cmdSave();
                 return Opened { std::move(d), save };
@@ -657,7 +657,7 @@ TEST_F(AccountsWindowsTest, EveryEntryDialogReadsAnAmountAsWrittenUnderTheUsersL
             1 },
         { "combined",
             [m, &conf] {
-                auto d = std::make_unique<frmMoneyConnitmentAndPay>(conf);
+                auto d = std::make_unique<frmMoneyConnitmentAndPay>(conf, *gdbMain);
                 d->SetMember(m, QStringLiteral("אהרון אבי"), QStringLiteral("title"));
                 QPushButton* save = d->cmdSave();
                 return Opened { std::move(d), save };
@@ -665,7 +665,7 @@ TEST_F(AccountsWindowsTest, EveryEntryDialogReadsAnAmountAsWrittenUnderTheUsersL
             2 },
         { "bulk charge",
             [&conf] {
-                auto d = std::make_unique<frmPersonalDuty>(conf);
+                auto d = std::make_unique<frmPersonalDuty>(conf, *gdbMain);
                 QPushButton* save = d->cmdSubmit();
                 QCheckBox* all = d->optSelAll();
                 return Opened { std::move(d), save, all };
@@ -673,7 +673,7 @@ TEST_F(AccountsWindowsTest, EveryEntryDialogReadsAnAmountAsWrittenUnderTheUsersL
             2 },
         { "bulk credit",
             [&conf] {
-                auto d = std::make_unique<frmPersonalCredit>(conf);
+                auto d = std::make_unique<frmPersonalCredit>(conf, *gdbMain);
                 QPushButton* save = d->cmdSubmit();
                 QCheckBox* all = d->optSelAll();
                 return Opened { std::move(d), save, all };
@@ -708,7 +708,7 @@ TEST_F(AccountsWindowsTest, EveryEntryDialogReadsAnAmountAsWrittenUnderTheUsersL
     }
 
     // A cheque number is read by the same rule: "1,5" is no number, not 15.
-    frmMoneyMemberPay cheque(*m_conf);
+    frmMoneyMemberPay cheque(*m_conf, *gdbMain);
     cheque.SetMember(m, QStringLiteral("title"), QStringLiteral("אהרון אבי"));
     cheque.show();
     cheque.txtAmount()->setText(QStringLiteral("50"));

@@ -154,7 +154,7 @@ public:
     // Saves an amount of 50 in one of the money card's dialogs, for David.
     template <class Dialog> void saveAmount()
     {
-        Dialog dialog(appconf::programConf());
+        Dialog dialog(appconf::programConf(), *gdbMain);
         dialog.SetMember(m_david, QStringLiteral("Levi David"), QStringLiteral("Levi David"));
         whileRunning(dialog, [&] {
             dialog.txtAmount()->setText(QStringLiteral("50"));
@@ -320,7 +320,7 @@ TEST_F(FailureMessagesTest, EveryWindowTellsAFailedActionInHebrewWithItsCause)
             } },
         { "ledger: add a row", kNotSaved,
             [](FailureMessagesTest& t) {
-                frmMoneyRecord record(appconf::programConf());
+                frmMoneyRecord record(appconf::programConf(), *gdbMain);
                 ASSERT_TRUE(record.Load());
                 whileRunning(record, [&] {
                     record.cboMembers->setCurrentIndex(record.cboMembers->findData(t.m_david));
@@ -331,7 +331,7 @@ TEST_F(FailureMessagesTest, EveryWindowTellsAFailedActionInHebrewWithItsCause)
             } },
         { "funds: transfer", kNotSaved,
             [](FailureMessagesTest&) {
-                frmBanksExchange funds(appconf::programConf());
+                frmBanksExchange funds(appconf::programConf(), *gdbMain);
                 whileRunning(funds, [&] {
                     funds.cboFromKupa->setCurrentIndex(1);
                     funds.cboToKupa->setCurrentIndex(3);
@@ -342,7 +342,7 @@ TEST_F(FailureMessagesTest, EveryWindowTellsAFailedActionInHebrewWithItsCause)
             } },
         { "receipts: cancel a receipt", kReceiptNotCancelled,
             [](FailureMessagesTest&) {
-                frmCancelReceipt cancel;
+                frmCancelReceipt cancel(*gdbMain);
                 whileRunning(cancel, [&] {
                     ASSERT_GT(cancel.lstIDS->count(), 0);
                     cancel.lstIDS->setCurrentRow(0);

@@ -85,7 +85,7 @@ protected:
     mdlDB::Filter throughDialog(const LedgerFilterChoices& c, int* refusal = nullptr)
     {
         mdlDB::Filter filter;
-        frmFilterAccountancy dialog(*m_conf, filter);
+        frmFilterAccountancy dialog(*m_conf, *gdbMain, filter);
         dialog.m_bIsReportFilter = c.reportFilter;
         dialog.m_bIsUsedForPersonalAccRep = c.personalStatement;
         dialog.m_bIsUsedForAccSumRep = c.summary;

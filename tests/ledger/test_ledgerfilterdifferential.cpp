@@ -314,7 +314,7 @@ TEST_F(LedgerFilterDifferential, WritesEachChoiceOfEachUse)
     };
     // The ledger list's own dialog.
     for (const auto& c : cases) {
-        frmAccountacy list(*m_conf);
+        frmAccountacy list(*m_conf, *gdbMain);
         list.LoadData(false);
         m_boxes.prompts.clear();
         lines << QStringLiteral("=== list: ") + c.name;
@@ -358,7 +358,7 @@ TEST_F(LedgerFilterDifferential, WritesEachChoiceOfEachUse)
     for (int mode = 0; mode < 3; ++mode)
         for (const auto& c : cases) {
             mdlDB::Filter f;
-            frmFilterAccountancy dialog(*m_conf, f);
+            frmFilterAccountancy dialog(*m_conf, *gdbMain, f);
             dialog.m_bIsReportFilter = true;
             dialog.m_bIsUsedForPersonalAccRep = mode == 1;
             dialog.m_bIsUsedForAccSumRep = mode == 2;
@@ -391,7 +391,7 @@ TEST_F(LedgerFilterDifferential, WritesEachChoiceOfEachUse)
                   << "sql: " + literalForm(mdlDB::sqlCondition(f));
         }
     {
-        frmMoneyRecord editor(*m_conf);
+        frmMoneyRecord editor(*m_conf, *gdbMain);
         editor.Load();
         lines << "=== money editor sources";
         for (QComboBox* combo : editor.findChildren<QComboBox*>())

@@ -90,7 +90,7 @@ TEST_F(LedgerWindowsTest, TheListShowsRowsCountBalanceAndColours)
     addMoney(
         dan, TransactionType::MemPayment, 1000, QDateTime(QDate(2024, 2, 3), QTime()), true); // deleted: not listed
     addMoney(QVariant(), TransactionType::Outcome, 650.25, QDateTime(QDate(2024, 2, 4), QTime()));
-    frmAccountacy list(*m_conf);
+    frmAccountacy list(*m_conf, *gdbMain);
     list.resize(1200, 400);
     list.LoadData(false);
     EXPECT_EQ(list.grid()->rowCount(), 4);
@@ -136,7 +136,7 @@ TEST_F(LedgerWindowsTest, TheListInWindowsHoldsTheRowsAndBalanceOfAFullLoad)
     ASSERT_GT(expected.size(), 150u);
 
     frmAccountacy::setWindowSizes(40, 50);
-    frmAccountacy list(*m_conf);
+    frmAccountacy list(*m_conf, *gdbMain);
     list.LoadData();
     EXPECT_EQ(list.grid()->recordCount(), 40);
     EXPECT_FALSE(list.isFullyLoaded());
@@ -198,7 +198,7 @@ TEST_F(LedgerWindowsTest, TheListInWindowsKeepsItsBalanceToTheCentAndSortsEqualD
     const int offering = addMoney(dan, TransactionType::MemDonation, 0.01, d2, false, 2);
 
     frmAccountacy::setWindowSizes(3, 3);
-    frmAccountacy list(*m_conf);
+    frmAccountacy list(*m_conf, *gdbMain);
     list.LoadData();
     ASSERT_TRUE(QSignalSpy(&list, &frmAccountacy::loadFinished).wait(5000));
     frmAccountacy::setWindowSizes(120, 20000);
@@ -249,7 +249,7 @@ TEST_F(LedgerWindowsTest, TheEditorRefusesWhatTheListsConfigurationForbids)
     m_conf->InitializeCurrencySettings();
     m_conf->m_oLockedYearsCache.setItem(QStringLiteral("2020"), QStringLiteral("1"));
     m_conf->m_oLockedYearsCache.setItem(QStringLiteral("2024"), QStringLiteral("0"));
-    frmAccountacy list(*m_conf);
+    frmAccountacy list(*m_conf, *gdbMain);
     list.LoadData(false);
     const struct
     {
@@ -284,7 +284,7 @@ TEST_F(LedgerWindowsTest, TheEditorRefusesWhatTheListsConfigurationForbids)
 TEST_F(LedgerWindowsTest, TheEditorAddsACommitmentAndStaysOpenEmptied)
 {
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
-    frmMoneyRecord editor(*m_conf);
+    frmMoneyRecord editor(*m_conf, *gdbMain);
     ASSERT_TRUE(editor.Load());
     EXPECT_EQ(editor.GeTransactionType(), TransactionType::MemDebit);
     EXPECT_FALSE(editor.dtPayDate->isEnabled());
@@ -307,7 +307,7 @@ TEST_F(LedgerWindowsTest, TheEditorAddsACommitmentAndStaysOpenEmptied)
 TEST_F(LedgerWindowsTest, TheEditorsDatesComeFromItsClockAndItsHebrewCalendar)
 {
     frmMoneyRecord::setClock([] { return QDate(2024, 5, 6); });
-    frmMoneyRecord editor(*m_conf);
+    frmMoneyRecord editor(*m_conf, *gdbMain);
     frmMoneyRecord::setClock([] { return QDate::currentDate(); });
     ASSERT_TRUE(editor.Load());
     for (QDateEdit* date : { editor.dtTransactionDate, editor.dtPayDate, editor.dtCheckExpirationDate })
@@ -338,7 +338,7 @@ TEST_F(LedgerWindowsTest, TheEditorsDatesComeFromItsClockAndItsHebrewCalendar)
 TEST_F(LedgerWindowsTest, TheEditorArrangesItsFieldsByTypeAndMeans)
 {
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
-    frmMoneyRecord editor(*m_conf);
+    frmMoneyRecord editor(*m_conf, *gdbMain);
     ASSERT_TRUE(editor.Load());
     editor.chooseItem(2);
     editor.cboMembers->setCurrentIndex(editor.cboMembers->findData(dan));
@@ -388,7 +388,7 @@ TEST_F(LedgerWindowsTest, TheEditorStoresTheAmountItReadUnderTheUsersLocale)
 {
     using testsupport::inUsersSigns;
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
-    frmMoneyRecord editor(*m_conf);
+    frmMoneyRecord editor(*m_conf, *gdbMain);
     ASSERT_TRUE(editor.Load());
     editor.cboMembers->setCurrentIndex(editor.cboMembers->findData(dan));
     editor.show();
@@ -401,7 +401,7 @@ TEST_F(LedgerWindowsTest, TheEditorStoresTheAmountItReadUnderTheUsersLocale)
     const qint64 id = mdlDB::GetLongFromSql(*gdbMain, QStringLiteral("Select Max(AccountancyID) from Accountancy"));
     EXPECT_DOUBLE_EQ(field(id, "Amount").toDouble(), 1234.56);
 
-    frmMoneyRecord again(*m_conf);
+    frmMoneyRecord again(*m_conf, *gdbMain);
     again.setRecordID(QString::number(id));
     ASSERT_TRUE(again.Load());
     EXPECT_EQ(again.txtAmount->text(), inUsersSigns("1234.56"));
@@ -439,7 +439,7 @@ TEST_F(LedgerWindowsTest, AStoredTextLongerThanItsBoxIsKeptWholeUnderTheUsersLoc
         if (editor->isVisible())
             editor->reject();
     });
-    EXPECT_TRUE(frmAccountacy::viewAccRecordEx(*m_conf, QString::number(id), false));
+    EXPECT_TRUE(frmAccountacy::viewAccRecordEx(*m_conf, *gdbMain, QString::number(id), false));
     EXPECT_EQ(m_boxes.prompts.join(u'|').toStdString(), "") << "the row was saved";
     EXPECT_EQ(shownComment.toStdString(), comment.toStdString());
     EXPECT_EQ(shownProof.toStdString(), proof.toStdString());
@@ -453,7 +453,7 @@ TEST_F(LedgerWindowsTest, ANumberedRowOpensWithOnlyFourFieldsOpen)
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
     const int id = addMoney(dan, TransactionType::MemPayment, 100, QDateTime(QDate(2024, 2, 1), QTime()), false, 0,
         QStringLiteral("000000042"));
-    frmMoneyRecord editor(*m_conf);
+    frmMoneyRecord editor(*m_conf, *gdbMain);
     editor.setRecordID(QString::number(id));
     ASSERT_TRUE(editor.Load());
     EXPECT_TRUE(editor.caption().endsWith(QStringLiteral("000000042)")));
@@ -473,7 +473,7 @@ TEST_F(LedgerWindowsTest, ANumberedRowOpensWithOnlyFourFieldsOpen)
 TEST_F(LedgerWindowsTest, TheFundsDialogTransfersAndTheCancelDialogCancels)
 {
     addMoney(QVariant(), TransactionType::Income, 500, QDateTime(QDate(2024, 1, 10), QTime()), false, 0);
-    frmBanksExchange funds(*m_conf);
+    frmBanksExchange funds(*m_conf, *gdbMain);
     EXPECT_FALSE(funds.cmdApply->isEnabled());
     funds.cboFromKupa->setCurrentIndex(1);
     funds.cboToKupa->setCurrentIndex(3);
@@ -491,7 +491,7 @@ TEST_F(LedgerWindowsTest, TheFundsDialogTransfersAndTheCancelDialogCancels)
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
     const int id = addMoney(dan, TransactionType::MemPayment, 100, QDateTime(QDate(2024, 2, 1), QTime()), false, 0,
         QStringLiteral("000000007"));
-    frmCancelReceipt cancel;
+    frmCancelReceipt cancel(*gdbMain);
     ASSERT_EQ(cancel.lstIDS->count(), 1);
     QTest::mouseClick(cancel.OKButton, Qt::LeftButton); // nothing chosen: nothing happens
     EXPECT_FALSE(cancel.IsChanged);
@@ -507,10 +507,10 @@ TEST_F(LedgerWindowsTest, TheFundsDialogTransfersAndTheCancelDialogCancels)
 // fund transfer, whose box took the form while already right to left, read 2026/12/15.
 TEST_F(LedgerWindowsTest, EveryDateBoxReadsInNumbersInItsOwnOrderUnderTheUsersLocale)
 {
-    frmBanksExchange funds(*m_conf);
-    frmMoneyRecord editor(*m_conf);
+    frmBanksExchange funds(*m_conf, *gdbMain);
+    frmMoneyRecord editor(*m_conf, *gdbMain);
     mdlDB::Filter edited;
-    frmFilterAccountancy filter(*m_conf, edited);
+    frmFilterAccountancy filter(*m_conf, *gdbMain, edited);
     for (QWidget* window : std::initializer_list<QWidget*> { &funds, &editor, &filter }) {
         window->show();
         const QList<QDateTimeEdit*> boxes = window->findChildren<QDateTimeEdit*>();
@@ -543,7 +543,7 @@ TEST_F(LedgerWindowsTest, TheFundsGridPrintsAtItsSizeOnTheScreenFromThePagesCorn
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("funds.pdf"));
     const auto previous = frmBanksExchange::setPrinterSource(printingTo(pdf));
-    frmBanksExchange funds(*m_conf);
+    frmBanksExchange funds(*m_conf, *gdbMain);
     funds.show();
     EXPECT_EQ(funds.windowTitle(), mdlParashot::GetResString(11));
     const QSize grid = funds.wndReportControl->size();
@@ -567,7 +567,7 @@ TEST_F(LedgerWindowsTest, APrintThatCannotStartIsToldInTheUsersLanguageNamingThe
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("no such folder/funds.pdf"));
     const auto previous = frmBanksExchange::setPrinterSource(printingTo(pdf));
-    frmBanksExchange funds(*m_conf);
+    frmBanksExchange funds(*m_conf, *gdbMain);
     funds.show();
     m_boxes.prompts.clear();
     QTest::mouseClick(funds.cmdPrint, Qt::LeftButton);
@@ -618,7 +618,7 @@ TEST_F(LedgerWindowsTest, WithoutAPrinterTheFundsGridGoesToThePdfFileTheUserName
             ++asked;
             return c.typed ? folder.filePath(QString::fromUtf8(c.typed)) : QString();
         });
-        frmBanksExchange funds(*m_conf);
+        frmBanksExchange funds(*m_conf, *gdbMain);
         funds.show();
         m_boxes.prompts.clear();
         m_boxes.titles.clear();
@@ -656,7 +656,7 @@ TEST_F(LedgerWindowsTest, WithoutAPrinterTheFundsGridGoesToThePdfFileTheUserName
 
     // The file dialog that the program shows, in the user's language.
     if (!qEnvironmentVariableIsEmpty("TAMREL_SCREENSHOTS")) {
-        frmBanksExchange funds(*m_conf);
+        frmBanksExchange funds(*m_conf, *gdbMain);
         funds.show();
         QTimer::singleShot(200, qApp, [] {
             if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
@@ -677,7 +677,7 @@ TEST_F(LedgerWindowsTest, TheFundsDialogReadsItsBoxesAsWrittenUnderTheUsersLocal
     using testsupport::inUsersSigns;
     const QString T1968 = mdlParashot::GetResString(1968);
     const QString T1971 = mdlParashot::GetResString(1971);
-    frmBanksExchange funds(*m_conf);
+    frmBanksExchange funds(*m_conf, *gdbMain);
     funds.show();
     EXPECT_EQ(funds.txtCheckNumber->maxLength(), 50);
     EXPECT_EQ(funds.txtComment->maxLength(), 50);
@@ -737,7 +737,7 @@ TEST_F(LedgerWindowsTest, ATransferTriedAgainBuildsItsCommentFromItsOwnFunds)
                                     "Begin Select Raise(Abort, 'the disk refuses the row'); End"));
     QString expected;
     int failures = 0;
-    frmBanksExchange funds(*m_conf);
+    frmBanksExchange funds(*m_conf, *gdbMain);
     QTimer::singleShot(0, &funds, [&] {
         funds.cboFromKupa->setCurrentIndex(1);
         funds.cboToKupa->setCurrentIndex(2);
@@ -779,7 +779,7 @@ TEST_F(LedgerWindowsTest, AChosenSourceFindsItsRowsAsTheyWereTyped)
         if (r.found)
             expected << id;
     }
-    frmAccountacy list(*m_conf);
+    frmAccountacy list(*m_conf, *gdbMain);
     list.resize(1200, 400);
     list.LoadData(false);
     ASSERT_EQ(list.grid()->rowCount(), 5);
@@ -818,7 +818,7 @@ TEST_F(LedgerWindowsTest, AChosenSourceFindsItsRowsAsTheyWereTyped)
 // the OK button's handler).
 TEST_F(LedgerWindowsTest, ABookNumberBeyondWhatTheColumnHoldsIsRefusedAsAnyOtherNonNumber)
 {
-    frmAccountacy list(*m_conf);
+    frmAccountacy list(*m_conf, *gdbMain);
     list.LoadData(false);
     const struct
     {
@@ -881,7 +881,7 @@ TEST_F(LedgerWindowsTest, EachListedSourceFindsTheRowsTheDatabaseNamesAlike)
         QStringLiteral(
             "Select Count(Distinct Trim(MemberName) Collate NoCase) from Accountancy where MemberID Is Null"));
 
-    frmAccountacy list(*m_conf);
+    frmAccountacy list(*m_conf, *gdbMain);
     list.resize(1200, 400);
     list.LoadData(false);
     QStringList listed;
@@ -939,7 +939,7 @@ TEST_F(LedgerWindowsTest, TheFilterSelectsByDateMemberFundTypeAndBook)
     frmFilterAccountancy::setToday([] { return QDate(2024, 6, 1); });
     const auto run = [&](const std::function<void(frmFilterAccountancy&)>& choose) {
         mdlDB::Filter filter;
-        frmFilterAccountancy dialog(*m_conf, filter);
+        frmFilterAccountancy dialog(*m_conf, *gdbMain, filter);
         dialog.Load();
         choose(dialog);
         EXPECT_TRUE(dialog.Apply());
@@ -967,7 +967,7 @@ TEST_F(LedgerWindowsTest, TheFilterSelectsByDateMemberFundTypeAndBook)
     {
         // The period ends before the day after its last day; its text names the last day chosen.
         mdlDB::Filter filter;
-        frmFilterAccountancy dialog(*m_conf, filter);
+        frmFilterAccountancy dialog(*m_conf, *gdbMain, filter);
         dialog.Load();
         dialog.chkTakeCommDate->setChecked(true);
         dialog.FromDate3->setDate(QDate(2024, 3, 1));
@@ -1009,7 +1009,7 @@ TEST_F(LedgerWindowsTest, TheFilterSelectsByDateMemberFundTypeAndBook)
     // Refused input leaves the filter as it was.
     mdlDB::Filter kept;
     kept.add(testCondition("BankID", "=", "1", QString(), TestValue::Plain));
-    frmFilterAccountancy dialog(*m_conf, kept);
+    frmFilterAccountancy dialog(*m_conf, *gdbMain, kept);
     dialog.Load();
     dialog.chkBookNumberRange->setChecked(true);
     dialog.txtFromBookNumber->setText(QStringLiteral("12a"));
@@ -1056,7 +1056,7 @@ TEST_F(LedgerWindowsTest, ARowAnotherCopyChangedMeanwhileIsNotOverwritten)
             if (editor->isVisible())
                 editor->reject();
         });
-        EXPECT_FALSE(frmAccountacy::viewAccRecordEx(*m_conf, QString::number(id), false));
+        EXPECT_FALSE(frmAccountacy::viewAccRecordEx(*m_conf, *gdbMain, QString::number(id), false));
         EXPECT_TRUE(openAfterSave);
         EXPECT_EQ(m_boxes.prompts.join(u'|').toStdString(),
             (mdlParashot::GetResString(4192) + QStringLiteral("\r\n") + mdlParashot::GetResString(4272)).toStdString());
@@ -1099,7 +1099,7 @@ TEST_F(LedgerWindowsTest, CodesTheEditorDoesNotKnowAreStoredAsTheyWereByASaveTha
         const int id = addMoney(dan, TransactionType::MemPayment, 100, QDateTime(QDate(2024, 2, 1), QTime()), false, 1);
         gdbMain->Execute(QStringLiteral("Update Accountancy set Comment='kept', ") + QString::fromLatin1(c.update));
         const QString before = storedRow(id);
-        frmAccountacy list(*m_conf);
+        frmAccountacy list(*m_conf, *gdbMain);
         list.LoadData(false);
         list.resize(900, 300);
         list.show();
