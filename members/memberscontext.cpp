@@ -19,13 +19,6 @@ const HebrewCalendar& MembersContext::cal() const
     return *fallback;
 }
 
-db::Database& MembersContext::database() const
-{
-    if (!db)
-        throw db::DbError(QStringLiteral("The database is closed."));
-    return *db;
-}
-
 int rtlFlags(int flags) { return gblnRTL ? flags | mdlGUI::vbMsgBoxRight | mdlGUI::vbMsgBoxRtlReading : flags; }
 
 } // namespace members

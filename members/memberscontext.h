@@ -25,7 +25,12 @@ struct MemberLists
 // What the members windows need of the rest of the program, handed in by whoever opens them.
 struct MembersContext
 {
-    db::Database* db = nullptr; // the main database
+    // The main database the windows read and write; it outlives the context.
+    explicit MembersContext(db::Database& mainDatabase)
+        : m_db(&mainDatabase)
+    {
+    }
+
     const HebrewCalendar* calendar = nullptr; // none: a calendar object of the library
     QString picFolder; // the program's pic folder
     // The roles and e-mail lists as the settings hold them now; a card reads them when it opens, so
@@ -39,8 +44,10 @@ struct MembersContext
 
     // Throws CalendarError when no calendar object can be created.
     const HebrewCalendar& cal() const;
-    // The main database; throws db::DbError when none was handed in.
-    db::Database& database() const;
+    db::Database& database() const { return *m_db; }
+
+private:
+    db::Database* m_db; // never null; a pointer so that the context can be copied
 };
 
 // Message flags with right alignment and right-to-left reading added under the Hebrew UI.

@@ -39,8 +39,7 @@ QString programPicFolder() { return g_sProgramFolder + QStringLiteral("/pic"); }
 
 members::MembersContext programContext(const clsAppConf& conf, db::Database& mainDatabase)
 {
-    members::MembersContext ctx;
-    ctx.db = &mainDatabase;
+    members::MembersContext ctx(mainDatabase);
     ctx.calendar = programCalendar();
     ctx.picFolder = programPicFolder();
     ctx.memberLists = [&conf] {

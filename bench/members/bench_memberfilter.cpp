@@ -70,8 +70,7 @@ clsAppConf& benchConf()
 
 void BM_FilteredMembersList_Ours(benchmark::State& state)
 {
-    members::MembersContext context;
-    context.db = gdbMain.get();
+    members::MembersContext context(*gdbMain);
     frmMembersList list(benchConf(), context);
     membersview::useMembersFilter(list, benchConf(), *gdbMain, data().filter);
     list.resize(1200, 800);

@@ -37,12 +37,7 @@ clsAppConf& benchConf()
     return conf;
 }
 
-members::MembersContext context()
-{
-    members::MembersContext ctx;
-    ctx.db = gdbMain.get();
-    return ctx;
-}
+members::MembersContext context() { return members::MembersContext(*gdbMain); }
 
 void BM_LoadMembersList_Ours(benchmark::State& state)
 {

@@ -36,12 +36,7 @@ protected:
         m_other = addMember({ { "Family", "לוי" }, { "FirstName", "יעקב" }, { "Gender", true }, { "Marrid", 1 },
             { "FemilyHead", true }, { "SpouseID", -1 } });
     }
-    members::MembersContext context() const
-    {
-        members::MembersContext ctx;
-        ctx.db = gdbMain.get();
-        return ctx;
-    }
+    members::MembersContext context() const { return members::MembersContext(*gdbMain); }
     static QStringList texts(const QListWidget* list)
     {
         QStringList out;

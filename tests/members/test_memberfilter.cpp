@@ -286,8 +286,7 @@ TEST_F(MemberFilterDialogTest, TheNamesListShowsSevenWholeRowsAndEverythingFitsT
 TEST_F(MemberFilterDialogTest, TheMembersListShowsTheFilteredRows)
 {
     mdlDB::Filter filter;
-    members::MembersContext context;
-    context.db = gdbMain.get();
+    members::MembersContext context(*gdbMain);
     frmMembersList list(*m_conf, context);
     membersview::useMembersFilter(list, *m_conf, *gdbMain, filter);
     bool filteredShown = false;

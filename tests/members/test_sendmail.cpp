@@ -39,8 +39,7 @@ TEST_F(SendMailTest, TheEmailCommandWritesAMessageToTheChosenMembersWithAnAddres
     addMember({ { "Family", "ישראל" }, { "FirstName", "דן" }, { "MembershipTypeID", 0 } });
     addMember(
         { { "Family", "אבן" }, { "FirstName", "רות" }, { "Email", "ruth@example.com" }, { "MembershipTypeID", 0 } });
-    members::MembersContext ctx;
-    ctx.db = gdbMain.get();
+    members::MembersContext ctx(*gdbMain);
     frmMembersList list(*m_conf, ctx);
     list.LoadData();
     list.m_oSelectAll();

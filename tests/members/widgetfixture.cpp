@@ -38,8 +38,7 @@ void MembersWidgetTest::TearDown()
 
 members::MembersContext MembersWidgetTest::context() const
 {
-    members::MembersContext ctx;
-    ctx.db = m_db.get();
+    members::MembersContext ctx(*m_db);
     ctx.picFolder = m_dir.filePath("pic");
     ctx.memberLists = [] {
         return members::MemberLists { { { 1, "Gabbai" }, { 5, "Treasurer" } }, { { 2, "News" } } };
