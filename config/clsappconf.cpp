@@ -314,6 +314,13 @@ void clsAppConf::SaveReportPageSettings(const QString& footer, int paperSize)
         "The report's footer and paper size");
 }
 
+QString clsAppConf::ReceiptsChoice(const QString& key) const { return iniText(kCustomization, key); }
+
+void clsAppConf::SaveReceiptsChoices(const QList<std::pair<QString, QString>>& choices)
+{
+    m_iniFile.storeValues(kCustomization, choices, "The receipts choices");
+}
+
 // --- Report catalog ---
 
 void clsAppConf::BuildReportTables()

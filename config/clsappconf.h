@@ -250,6 +250,11 @@ public:
     // Keeps the footer line and the paper size for this run and writes them; throws FileError when
     // they cannot be written.
     void SaveReportPageSettings(const QString& footer, int paperSize);
+    // A choice of the receipts dialog kept for its next opening (titles, size, half page: keys of
+    // section ReportCustomization), as the INI file holds it now; empty when missing.
+    QString ReceiptsChoice(const QString& key) const;
+    // Writes the receipts dialog's choices (key, value); throws FileError when they cannot be written.
+    void SaveReceiptsChoices(const QList<std::pair<QString, QString>>& choices);
     // Writes the shown and hidden columns of a list grid: 0 members, 1 accountancy, 2 honours, 3 seats.
     // Writes a view's column sets to the INI file; throws FileError when they cannot be written.
     void SaveTblColumnsSel(int tableType);

@@ -230,9 +230,8 @@ void frmMngAliyotForAll::viewFilters(bool bClear)
     if (bClear) {
         CurrentFilter()->clear();
     } else {
-        frmFilterAliyotAndHonor dialog(m_env, this);
+        frmFilterAliyotAndHonor dialog(m_env, *CurrentFilter(), this);
         dialog.m_sHelpUrl = mdlGUI::HelpAddress(mdlGUI::HelpTopic::HonoursFilter);
-        dialog.filterDict = CurrentFilter();
         runModal(runDialog, dialog);
     }
     emit filterStateChanged(IsFiltered());

@@ -170,9 +170,10 @@ std::optional<QDate> laterFestivalDay(QComboBox* festivals, int year)
 
 // ---- honours filter ---------------------------------------------------------------------------------
 
-frmFilterAliyotAndHonor::frmFilterAliyotAndHonor(HonoursEnv env, QWidget* parent)
+frmFilterAliyotAndHonor::frmFilterAliyotAndHonor(HonoursEnv env, mdlDB::Filter& filter, QWidget* parent)
     : QDialog(parent)
     , m_env(std::move(env))
+    , m_filter(filter)
 {
     m_sHelpUrl = mdlGUI::HelpAddress(mdlGUI::HelpTopic::HonoursFilter);
     fixedDialog(this, "frmFilterAliyotAndHonor", 5160, 7650);
@@ -309,8 +310,6 @@ void frmFilterAliyotAndHonor::LoadGui()
 
 void frmFilterAliyotAndHonor::FillControls()
 {
-    if (!filterDict)
-        filterDict = &m_env.conf().m_oAliotFilter;
     if (!m_bFilterParashiotReport) {
         mdlGUI::FillMembersList(m_env.db(), lslEventPerPersonal, nullptr, QString(), false);
         cboAliya->clear();
@@ -448,16 +447,14 @@ void frmFilterAliyotAndHonor::Apply()
         andCondition(f, QStringLiteral("MembershipTypeID"), FilterOp::In, FilterValue::numbers(ids),
             names.join(QStringLiteral(", ")));
     }
-    if (filterDict)
-        *filterDict = f;
+    m_filter = f;
     bIsChanged = true;
     accept();
 }
 
 void frmFilterAliyotAndHonor::ClearAndClose()
 {
-    if (filterDict)
-        filterDict->clear();
+    m_filter.clear();
     reject();
 }
 
@@ -469,9 +466,10 @@ void frmFilterAliyotAndHonor::keyPressEvent(QKeyEvent* event)
 
 // ---- candidates report filter -------------------------------------------------------------------
 
-frmFilterAliyotPret::frmFilterAliyotPret(HonoursEnv env, QWidget* parent)
+frmFilterAliyotPret::frmFilterAliyotPret(HonoursEnv env, mdlDB::Filter& filter, QWidget* parent)
     : QDialog(parent)
     , m_env(std::move(env))
+    , m_filter(filter)
 {
     fixedDialog(this, "frmFilterAliyotPret", 5130, 7860);
     heading(this, 5160);
@@ -539,8 +537,7 @@ frmFilterAliyotPret::frmFilterAliyotPret(HonoursEnv env, QWidget* parent)
     });
     connect(cmdApply, &QPushButton::clicked, this, [this] { Apply(); });
     connect(cmdClearAndClose, &QPushButton::clicked, this, [this] {
-        if (filterDict)
-            filterDict->clear();
+        m_filter.clear();
         reject();
     });
     connect(cmdHelp, &QPushButton::clicked, this, [this] { m_env.openHelp(m_helpAddress); });
@@ -641,8 +638,7 @@ void frmFilterAliyotPret::Apply()
     }
     andCondition(f, QStringLiteral("AliyaYear"), FilterOp::Equal, FilterValue::number(year.upDown->value()),
         year.lblHebYear->text(), FilterMeaning::HebrewYear);
-    if (filterDict)
-        *filterDict = f;
+    m_filter = f;
     bIsChanged = true;
     accept();
 }
@@ -657,8 +653,14 @@ void frmFilterAliyotPret::keyPressEvent(QKeyEvent* event)
 // ---- yearly-portions report filter and year picker -------------------------------------------------
 
 frmFilterYearlyParashiot::frmFilterYearlyParashiot(HonoursEnv env, QWidget* parent)
+    : frmFilterYearlyParashiot(std::move(env), m_pickerFilter, parent)
+{
+}
+
+frmFilterYearlyParashiot::frmFilterYearlyParashiot(HonoursEnv env, mdlDB::Filter& filter, QWidget* parent)
     : QDialog(parent)
     , m_env(std::move(env))
+    , m_filter(filter)
 {
     fixedDialog(this, "frmFilterYearlyParashiot", 4065, 4725);
     heading(this, 4080);
@@ -766,8 +768,7 @@ void frmFilterYearlyParashiot::Apply()
         conf.m_sYearlyParRelativesList = selectedRelatives(lstRelatives);
     conf.m_eYearlyParBirthdayOption = optBarMizva->isChecked() ? 0 : optBirthday->isChecked() ? 1 : -1;
     storeOptions(conf, &clsAppConf::SaveYearlyPortionsOptions, "frmFilterYearlyParashiot :: cmdApply");
-    if (filterDict)
-        *filterDict = f;
+    m_filter = f;
     bIsChanged = true;
     accept();
 }

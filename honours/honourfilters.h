@@ -26,16 +26,17 @@ struct YearRow
 };
 
 // The honours filter: by Hebrew year or civil dates, portion or festival, honour type, members
-// (with a family head's family) and membership types. Apply rebuilds filterDict; Cancel and Esc
-// empty it. Opened by the honours list on the configuration's honours filter and by the report
-// wizard (report types 8, 12 and 13) on a copy of the request's filter.
+// (with a family head's family) and membership types. Apply rebuilds the filter it was given; Cancel
+// and Esc empty it. Opened by the honours list on the configuration's honours filter and by the
+// report wizard (report types 8, 12 and 13) on a copy of the request's filter.
 class frmFilterAliyotAndHonor : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmFilterAliyotAndHonor(honours::HonoursEnv env, QWidget* parent = nullptr);
+    // filter: the filter the dialog edits, which outlives it.
+    frmFilterAliyotAndHonor(honours::HonoursEnv env, mdlDB::Filter& filter, QWidget* parent = nullptr);
 
-    mdlDB::Filter* filterDict = nullptr; // unset at load: the configuration's honours filter
+    mdlDB::Filter& filterDict() const { return m_filter; }
     bool bIsChanged = false;
     bool m_bFilterParashiotReport = false; // the year alone (report types 12 and 13)
     QString m_sHelpUrl; // what F1 and Help open: the filter's own page unless a caller sets another
@@ -84,18 +85,21 @@ private:
     void searchMember(const QString& text);
 
     honours::HonoursEnv m_env;
+    mdlDB::Filter& m_filter;
     bool m_loaded = false;
 };
 
 // The candidates report filter (report type 7): the reading and year, the minyanim, the counts in
-// turn and the options of the computation, which go to the configuration object.
+// turn and the options of the computation, which go to the configuration object. Apply rebuilds the
+// filter it was given; Clear and close empties it.
 class frmFilterAliyotPret : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmFilterAliyotPret(honours::HonoursEnv env, QWidget* parent = nullptr);
+    // filter: the filter the dialog edits, which outlives it.
+    frmFilterAliyotPret(honours::HonoursEnv env, mdlDB::Filter& filter, QWidget* parent = nullptr);
 
-    mdlDB::Filter* filterDict = nullptr;
+    mdlDB::Filter& filterDict() const { return m_filter; }
     bool bIsChanged = false;
     bool m_bMoedInFilterForAliyaPret = false;
 
@@ -131,6 +135,7 @@ private:
     void onYearChanged(int year);
 
     honours::HonoursEnv m_env;
+    mdlDB::Filter& m_filter;
     QString m_helpAddress;
     bool m_loaded = false;
 };
@@ -141,9 +146,12 @@ class frmFilterYearlyParashiot : public QDialog
 {
     Q_OBJECT
 public:
+    // The report filter: Apply rebuilds filter, which outlives the dialog.
+    frmFilterYearlyParashiot(honours::HonoursEnv env, mdlDB::Filter& filter, QWidget* parent = nullptr);
+    // The year picker: Apply sets selectedYear and writes no filter.
     explicit frmFilterYearlyParashiot(honours::HonoursEnv env, QWidget* parent = nullptr);
 
-    mdlDB::Filter* filterDict = nullptr;
+    mdlDB::Filter& filterDict() const { return m_filter; }
     bool bIsChanged = false;
     bool m_bLoadBarMizvaTitle = false;
     bool m_bSelectingYearOnly = false;
@@ -172,5 +180,7 @@ private:
     void FillControls();
 
     honours::HonoursEnv m_env;
+    mdlDB::Filter m_pickerFilter; // the year picker's, which nothing reads
+    mdlDB::Filter& m_filter;
     bool m_loaded = false;
 };

@@ -541,7 +541,7 @@ void frmAccountacy::OpenBanksExchange()
 void frmAccountacy::OpenProduceReceipts(ReportType reportType)
 {
     {
-        frmProduceReceipts dialog(m_conf, this);
+        frmProduceReceipts dialog(m_conf, gdbMain, gdbReports, this);
         dialog.m_eReceiptReportType = reportType;
         dialog.exec();
     }

@@ -8,7 +8,6 @@
 #include "core/errortext.h"
 #include "core/globals.h"
 #include "core/helptopic.h"
-#include "core/inifilewrapper.h"
 #include "core/log.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
@@ -18,11 +17,6 @@
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "platform/win/plaintext.h"
-#include "reports/composer/clsrepgenfldcomposer.h"
-#include "reports/engine/clsreportgenerator.h"
-#include "reports/layout/clsrepstylefixer.h"
-#include "reports/view/frmreportview.h"
-#include "reports/view/reportprogressdialog.h"
 #include "ui/controlhelpers.h"
 #include "ui/frmmain.h"
 #include "ui/frmprogressdlg.h"
@@ -60,7 +54,6 @@ namespace {
 using mdlParashot::T;
 int rtl(int flags) { return mdlGUI::MsgBoxRtlFlags(flags); }
 
-const QString kSection = QStringLiteral("ReportCustomization");
 const QString kGridKey = QStringLiteral("PRRE");
 const QString kLog = QStringLiteral("frmProduceReceipts::CloseReceipts>");
 // What failed, in the UI language.
@@ -68,13 +61,6 @@ constexpr int kListNotLoaded = 4191;
 constexpr int kReportFailed = 4196;
 constexpr int kNumberingFailed = 4198;
 constexpr int kPrintedOtherCount = 4217;
-
-QString iniValue(const QString& key)
-{
-    QString value;
-    g_oIniFile.bGetValue(kSection, key, value);
-    return value;
-}
 
 std::optional<qint64> wholeNumber(const QString& text)
 {
@@ -119,16 +105,18 @@ frmProduceReceipts::DirectPrinter frmProduceReceipts::setDirectPrinter(DirectPri
 void frmProduceReceipts::setClock(std::function<QDate()> today) { todayClock() = std::move(today); }
 QDate frmProduceReceipts::today() { return todayClock()(); }
 
-frmProduceReceipts::frmProduceReceipts(clsAppConf& conf, QWidget* parent)
+frmProduceReceipts::frmProduceReceipts(
+    clsAppConf& conf, std::shared_ptr<db::Database> mainDb, std::shared_ptr<db::Database> reportsDb, QWidget* parent)
     : QDialog(parent)
     , m_conf(conf)
+    , m_main(mainDb)
+    , m_runner(conf, std::move(mainDb), std::move(reportsDb), this)
 {
     setObjectName(QStringLiteral("frmProduceReceipts"));
-    designSteps.compose = [this](clsReportParams& request, rpt::ReportDesign& design) {
-        reportcomposer::composeDesign(request, design, *gdbReports, m_conf, todayClock());
-    };
-    designSteps.fixStyle = [this](clsReportParams& request, rpt::ReportDesign& design) {
-        reportlayout::FixReportStyle(request, design, m_conf);
+    m_runner.today = [] { return todayClock()(); };
+    m_runner.printerSource = [] { return printerSource()(); };
+    m_runner.directPrinter = [](const rpt::LaidOutReport& report, QPrinter& printer, rpt::PrintFailure* failure) {
+        return directPrinter()(report, printer, failure);
     };
     setWindowTitle(T(11));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -377,18 +365,18 @@ void frmProduceReceipts::LoadData(bool resetAll, bool keepSettings)
             for (int i = 0; i <= 3; ++i)
                 cboMinian->addItem(T(1700 + i), i);
             cboMinian->setCurrentIndex(0);
-            mdlGUI::FillMembersList(mdlDB::mainDatabase(), lslEventPerPersonal, nullptr, QString(), false);
+            mdlGUI::FillMembersList(*m_main, lslEventPerPersonal, nullptr, QString(), false);
             optSelAll->setChecked(false);
             if (reprint)
                 optSelAll->setChecked(true);
-            txtCustRepFooter->setText(iniValue(QStringLiteral("ReceiptsTitle1")));
-            txtCustRepFooter1->setText(iniValue(QStringLiteral("ReceiptsTitle2")));
+            txtCustRepFooter->setText(m_conf.ReceiptsChoice(QStringLiteral("ReceiptsTitle1")));
+            txtCustRepFooter1->setText(m_conf.ReceiptsChoice(QStringLiteral("ReceiptsTitle2")));
             OptionSmall->setChecked(true);
-            const QString size = iniValue(QStringLiteral("SelReceiptsType"));
+            const QString size = m_conf.ReceiptsChoice(QStringLiteral("SelReceiptsType"));
             if (size == QLatin1String("1")) {
                 OptionLarge->setChecked(true);
-                CheckHalfPage->setChecked(numericsettings::numericSettingValue(
-                                              numericsettings::kSelHalfPage, iniValue(QStringLiteral("SelHalfPage")))
+                CheckHalfPage->setChecked(numericsettings::numericSettingValue(numericsettings::kSelHalfPage,
+                                              m_conf.ReceiptsChoice(QStringLiteral("SelHalfPage")))
                     != 0);
             } else if (size == QLatin1String("2")) {
                 OptionMedium->setChecked(true);
@@ -403,7 +391,7 @@ void frmProduceReceipts::LoadData(bool resetAll, bool keepSettings)
                        : QStringLiteral(" WHERE IsDeleted=0 And MemberID IS NULL And TransactionID = %1 And "
                                         "AutoReceiptID IS NULL");
         sql = sql.arg(transactionCode(TransactionType::Income));
-        db::Recordset rows = gdbMain->OpenSnapshot(sql);
+        db::Recordset rows = m_main->OpenSnapshot(sql);
         wndReportControl->setRecords(rows);
         wndReportControl->findColumn(5)->setVisible(reprint);
         mdlDBGridTranslate::RestoreGridSortOrder(wndReportControl, kGridKey, m_conf.m_oGridsLastColumnOrder);
@@ -430,10 +418,9 @@ void frmProduceReceipts::minyanChanged()
 {
     if (!m_minyanReady)
         return;
-    const int minyan = cboMinian->currentData().toInt();
-    const QString condition = minyan < 0 ? QString() : QStringLiteral("WHERE MinyanIndex=%1").arg(minyan);
     try {
-        mdlGUI::FillMembersList(mdlDB::mainDatabase(), lslEventPerPersonal, nullptr, condition, false);
+        mdlGUI::FillMembersList(*m_main, lslEventPerPersonal, nullptr,
+            ledger::receiptMembersFilter(cboMinian->currentData().toInt()), false);
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmProduceReceipts::minyanChanged"));
     }
@@ -511,16 +498,16 @@ bool frmProduceReceipts::ValidateReceiptsRequest()
     return true;
 }
 
-void frmProduceReceipts::cmdPreview_Click() { run(RunKind::Preview); }
+void frmProduceReceipts::cmdPreview_Click() { run(reportrun::Output::Pages); }
 
-void frmProduceReceipts::cmdSubmit_Click() { run(RunKind::Print); }
+void frmProduceReceipts::cmdSubmit_Click() { run(reportrun::Output::Print); }
 
-void frmProduceReceipts::run(RunKind kind)
+void frmProduceReceipts::run(reportrun::Output output)
 {
     if (!ValidateReceiptsRequest())
         return;
     const bool produce = m_eReceiptReportType == ReportType::ProduceReceipts;
-    if (kind == RunKind::Print && produce
+    if (output == reportrun::Output::Print && produce
         && mdlGUI::MsgBoxEx(T(2186), rtl(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2), T(11)) != mdlGUI::vbYes)
         return;
     QWidget* main = g_frmMainForm.data();
@@ -529,39 +516,13 @@ void frmProduceReceipts::run(RunKind kind)
     try {
         const ledger::ReceiptsChoice c = choice();
         std::unique_ptr<rpt::ReportDesign> design = ledger::receiptsDesign(c.size);
-        if (PrepareReceiptsReport(*design)) {
-            if (kind == RunKind::Preview) {
-                frmReportView viewer(m_conf, this, ledger::receiptsViewOptions(m_oRepParams.CurrentReportType()));
-                viewer.SetReport(design.get());
-                viewer.m_eReportType = m_oRepParams.CurrentReportType();
-                viewer.exec();
-                if (viewer.IsEmpty) {
-                    mdlGUI::MsgBoxEx(T(2013), rtl(mdlGUI::vbOKOnly), T(11));
-                } else if (viewer.m_bIsPrinted && m_oRepParams.CurrentReportType() == ReportType::ProduceReceipts) {
-                    numberPrintedAndReload(viewer.CRViewer1->laidOut().recordCount);
-                }
-            } else {
-                rpt::LaidOutReport laidOut;
-                const std::unique_ptr<QPrinter> printer = printerSource()();
-                if (!layOutWithProgress(*design, &laidOut)) {
-                    // The user cancelled: nothing is printed or numbered.
-                } else if (laidOut.recordCount == 0) {
-                    mdlGUI::MsgBoxEx(T(2013), rtl(mdlGUI::vbOKOnly), T(11));
-                } else if (!rpt::choosePdfFileWhereNoPrinter(*printer, this)) {
-                    // No printer, and the user named no file: nothing is printed or numbered.
-                } else if (rpt::PrintFailure failure; !printWithProgress(laidOut, *printer, &failure)) {
-                    // Nothing is numbered on a print that did not finish, nor on a file not written
-                    // whole, nor on a print that the user cancelled (which is not told again).
-                    if (!failure.cancelled)
-                        mdlGUI::ShowFailure(
-                            mdlGUI::UserText::composed(mdlDB::printFailureText(printer->printerName(),
-                                printer->outputFileName(), failure.systemError, failure.description, failure.refusal)),
-                            QStringLiteral("frmProduceReceipts: print"), mdlGUI::vbExclamation);
-                } else if (m_oRepParams.CurrentReportType() == ReportType::ProduceReceipts) {
-                    numberPrintedAndReload(laidOut.recordCount);
-                }
-            }
-        }
+        PrepareReceiptsReport(c);
+        // A preview numbers what its viewer printed; a print at once what it printed. Nothing is
+        // numbered on a print that did not finish, nor on a file not written whole, nor on a print
+        // that the user cancelled.
+        const reportrun::RunResult result = m_runner.run(m_oRepParams, output, this, std::move(design));
+        if (result.printed && m_oRepParams.CurrentReportType() == ReportType::ProduceReceipts)
+            numberPrintedAndReload(result.printedRecords);
     } catch (const std::exception& e) {
         mdlGUI::ShowFailures(m_oRepParams.takeFailures());
         mdlGUI::ShowFailure(kReportFailed, e, QStringLiteral("frmProduceReceipts: run"));
@@ -573,31 +534,6 @@ void frmProduceReceipts::run(RunKind kind)
         main->setEnabled(true);
 }
 
-bool frmProduceReceipts::layOutWithProgress(rpt::ReportDesign& design, rpt::LaidOutReport* laidOut)
-{
-    ReportProgressDialog progress(this);
-    const PrintProgressShown shown(progress);
-    rpt::LayoutJob job;
-    QString error;
-    if (!job.start(design, laidOut, &error))
-        throw std::runtime_error(error.toStdString());
-    // A long run counts its receipts laid out of all of them, as its print counts the pages; Cancel
-    // stops it before anything is printed or numbered.
-    constexpr int kRowsPerStep = 200;
-    while (!job.advance(kRowsPerStep))
-        if (!rpt::PrintProgressScope::tell(job.rowsLaidOut(), job.rowCount()))
-            return false;
-    return true;
-}
-
-bool frmProduceReceipts::printWithProgress(
-    const rpt::LaidOutReport& laidOut, QPrinter& printer, rpt::PrintFailure* failure)
-{
-    ReportProgressDialog progress(this);
-    const PrintProgressShown pages(progress);
-    return directPrinter()(laidOut, printer, failure);
-}
-
 void frmProduceReceipts::numberPrintedAndReload(int printedCount)
 {
     WriteLog(QStringLiteral("frmProduceReceipts : before calling CloseReceipts"));
@@ -606,12 +542,11 @@ void frmProduceReceipts::numberPrintedAndReload(int printedCount)
     LoadData(false, true);
 }
 
-bool frmProduceReceipts::PrepareReceiptsReport(rpt::ReportDesign& design)
+void frmProduceReceipts::PrepareReceiptsReport(const ledger::ReceiptsChoice& c)
 {
-    const ledger::ReceiptsChoice c = choice();
     // A failed look-up throws: the run stops before anything is printed.
-    m_firstNumber = ledger::nextReceiptNumber(*gdbMain);
-    m_rows = ledger::receiptRowIds(*gdbMain, c.run);
+    m_firstNumber = ledger::nextReceiptNumber(*m_main);
+    m_rows = ledger::receiptRowIds(*m_main, c.run);
     ledger::fillReceiptsRequest(m_oRepParams, m_conf, c, m_firstNumber, m_rows);
     // The choices are kept for the next opening. They are in force for this run even when the
     // settings file does not take them: the user is told so, and the receipts are produced.
@@ -625,21 +560,8 @@ bool frmProduceReceipts::PrepareReceiptsReport(rpt::ReportDesign& design)
         c.size == ledger::ReceiptSize::Large        ? QStringLiteral("1")
             : c.size == ledger::ReceiptSize::Medium ? QStringLiteral("2")
                                                     : QStringLiteral("3") });
-    mdlGUI::StoreSettingsForRun(QStringLiteral("frmProduceReceipts: choices"),
-        { [&kept] { g_oIniFile.storeValues(kSection, kept, "The receipts choices"); } });
-
-    clsReportGenerator generator(m_conf, gdbMain, gdbReports);
-    generator.setClock(todayClock());
-    ReportProgressDialog progress(this);
-    const bool prepared = generator.bPrepareGenRep(m_oRepParams, &design, true, designSteps, &progress);
-    // A layout step that failed let the run go on: it is told before the receipts are shown.
-    mdlGUI::ShowFailures(m_oRepParams.takeFailures());
-    if (!prepared) {
-        if (generator.foundNoRows())
-            mdlGUI::MsgBoxEx(T(2013), rtl(mdlGUI::vbOKOnly), T(11));
-        return false;
-    }
-    return true;
+    mdlGUI::StoreSettingsForRun(
+        QStringLiteral("frmProduceReceipts: choices"), { [this, &kept] { m_conf.SaveReceiptsChoices(kept); } });
 }
 
 void frmProduceReceipts::CloseReceipts(int printedCount)
@@ -662,7 +584,7 @@ void frmProduceReceipts::CloseReceipts(int printedCount)
     dlg.show();
     try {
         WriteLog(kLog + QStringLiteral("Before numbering"));
-        ledger::numberReceipts(*gdbMain, m_rows, m_firstNumber, [&dlg](int done, int total) {
+        ledger::numberReceipts(*m_main, m_rows, m_firstNumber, [&dlg](int done, int total) {
             if (done == 1) {
                 dlg.ProgressBar1()->setMaximum(total);
                 WriteLog(kLog + QStringLiteral("RecSet.RecordCount=%1").arg(total));

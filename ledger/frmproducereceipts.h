@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ledger/receiptsprint.h"
-#include "reports/engine/clsreportgenerator.h"
 #include "reports/engine/clsreportparams.h"
+#include "reports/run/reportrunner.h"
 
 #include <QDate>
 #include <QDialog>
@@ -24,9 +24,10 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
-class frmReportView;
+namespace db {
+class Database;
+}
 namespace rpt {
-class ReportDesign;
 struct LaidOutReport;
 struct PrintFailure;
 } // namespace rpt
@@ -39,8 +40,10 @@ class frmProduceReceipts : public QDialog
     Q_OBJECT
 public:
     // The runs compose, style, number and show their receipts by the configuration, which also keeps
-    // the grid's sort order for the run.
-    explicit frmProduceReceipts(clsAppConf& conf, QWidget* parent = nullptr);
+    // the grid's sort order for the run and the choices for the next opening; mainDb holds the rows
+    // and the members, reportsDb the runs' working tables.
+    frmProduceReceipts(clsAppConf& conf, std::shared_ptr<db::Database> mainDb, std::shared_ptr<db::Database> reportsDb,
+        QWidget* parent = nullptr);
     ~frmProduceReceipts() override;
 
     ReportType m_eReceiptReportType = ReportType::ProduceReceipts; // or ReportType::ReprintReceipts; set before showing
@@ -74,10 +77,9 @@ public:
     // Today's date printed on the receipts (default: the real clock).
     static void setClock(std::function<QDate()> today);
     static QDate today();
-    // The steps a run hands the report engine once the rows are in place: the shared field
-    // composer of the report designs, dated by the dialog's clock, and the shared style fixer
-    // (mirrored for the Hebrew interface, in the report fonts). Tests may replace them.
-    DesignSteps designSteps;
+    // The runs: the receipts type's design steps (the shared field composer, dated by the dialog's
+    // clock, and the shared style fixer), which tests may replace, its progress and its printing.
+    reportrun::ReportRunner& runner() { return m_runner; }
 
     QLabel* lblCaption;
     QTabWidget* RecTrgTabs;
@@ -125,15 +127,9 @@ private:
     void layOut(QGroupBox* frameMode, QGroupBox* frameNumbers, QGroupBox* books, QHBoxLayout* buttons);
     void connectControls();
 
-    enum class RunKind { Preview, Print };
-    void run(RunKind kind);
-    bool PrepareReceiptsReport(rpt::ReportDesign& design);
-    // Lays the receipts out for printing under the progress dialog; false when the user cancelled.
-    // Throws when the layout fails.
-    bool layOutWithProgress(rpt::ReportDesign& design, rpt::LaidOutReport* laidOut);
-    // Prints the laid-out receipts on the printer (the direct printer), the pages counted in the
-    // progress dialog, whose Cancel stops the print.
-    bool printWithProgress(const rpt::LaidOutReport& laidOut, QPrinter& printer, rpt::PrintFailure* failure);
+    void run(reportrun::Output output);
+    // Chooses the run's rows and its first number, fills the request and keeps the choices.
+    void PrepareReceiptsReport(const ledger::ReceiptsChoice& c);
     void CloseReceipts(int printedCount);
     // After a print of a production run: numbers the printed receipts (CloseReceipts) and reloads
     // the grid, keeping every choice.
@@ -145,7 +141,9 @@ private:
     void saveGridLayout();
     void showHelp();
 
+    std::shared_ptr<db::Database> m_main;
     clsReportParams m_oRepParams;
+    reportrun::ReportRunner m_runner;
     std::vector<qint64> m_rows; // the rows of the last run, in print order
     qint64 m_firstNumber = 0;
     bool m_bIsLoaded = false;

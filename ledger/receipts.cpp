@@ -29,6 +29,15 @@ QString notCommitment()
 
 } // namespace
 
+mdlDB::Filter receiptMembersFilter(int minyan)
+{
+    mdlDB::Filter filter;
+    if (minyan >= 0)
+        filter.add(
+            { QStringLiteral("MinyanIndex"), mdlDB::FilterOp::Equal, mdlDB::FilterValue::number(minyan), QString() });
+    return filter;
+}
+
 ReceiptSelection receiptSelection(const ReceiptRun& run)
 {
     ReceiptSelection s;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/reportcatalog.h"
+#include "core/db/filter.h"
 #include "ledger/moneyrecord.h"
 
 #include <QList>
@@ -43,6 +44,9 @@ struct ReceiptSelection
 ReceiptSelection receiptSelection(const ReceiptRun& run);
 // The AccountancyIDs of the run's rows in print order.
 std::vector<qint64> receiptRowIds(db::Database& database, const ReceiptRun& run);
+// The members the members tab lists for a minyan (MinyanIndex 0-3): those of that minyan, as a typed
+// filter whose value is bound; empty, every member, for a minyan below 0.
+mdlDB::Filter receiptMembersFilter(int minyan);
 
 // A numbering that cannot be done: the next number cannot be read, it differs from the number the
 // printed receipts show, or a printed row changed meanwhile. Nothing was numbered.

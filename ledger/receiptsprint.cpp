@@ -4,7 +4,6 @@
 #include "platform/report/reportdesign.h"
 #include "reports/designs/reportdesigns.h"
 #include "reports/engine/clsreportparams.h"
-#include "reports/view/frmreportview.h"
 
 namespace ledger {
 
@@ -45,13 +44,6 @@ void fillReceiptsRequest(clsReportParams& request, clsAppConf& conf, const Recei
             if (def.bSelectable)
                 columns.Add(index, index);
     request.setSelColumns(&columns);
-}
-
-ReportViewOptions receiptsViewOptions(ReportType reportType)
-{
-    if (reportType != ReportType::ProduceReceipts)
-        return {};
-    return { .controlPrintButton = false, .printQuestion = 2186, .closeAfterPrint = true };
 }
 
 std::unique_ptr<rpt::ReportDesign> receiptsDesign(ReceiptSize size)

@@ -10,7 +10,6 @@
 
 class clsAppConf;
 class clsReportParams;
-struct ReportViewOptions;
 
 // A receipts run turned into a report request and a receipt design, without widgets.
 namespace ledger {
@@ -38,12 +37,6 @@ rpt::PaperSize receiptPaperSize(const ReceiptsChoice& choice);
 // columns chosen in the settings (the catalog's selectable columns when none are stored).
 void fillReceiptsRequest(clsReportParams& request, clsAppConf& conf, const ReceiptsChoice& choice, qint64 firstNumber,
     const std::vector<qint64>& rows);
-
-// How the viewer of a preview of the run (type 16 or 17) offers printing: a run that numbers its
-// receipts prints from the viewer's menu only, after the question whether to print and number them
-// (UI text 2186), and the viewer closes once it printed, for the dialog to number what was printed;
-// a reprint prints as any report does.
-ReportViewOptions receiptsViewOptions(ReportType reportType);
 
 // A new design of the run's size.
 std::unique_ptr<rpt::ReportDesign> receiptsDesign(ReceiptSize size);

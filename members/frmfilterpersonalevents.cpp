@@ -48,9 +48,10 @@ template <class W> W* named(W* widget, const char* name)
 QDate comingShabbat(const QDate& day) { return day.addDays((6 - day.dayOfWeek() + 7) % 7); }
 } // namespace
 
-frmFilterPersonalEvents::frmFilterPersonalEvents(db::Database& database, QWidget* parent)
+frmFilterPersonalEvents::frmFilterPersonalEvents(db::Database& database, mdlDB::Filter& filter, QWidget* parent)
     : QDialog(parent)
     , m_db(database)
+    , m_filter(filter)
 {
     setObjectName(QStringLiteral("frmFilterPersonalEvents"));
     setModal(true);
@@ -316,8 +317,7 @@ void frmFilterPersonalEvents::OK()
         }
         c.from = m_FromDate1->date();
         c.to = m_ToDate1->date();
-        if (m_filter)
-            *m_filter = members::buildPersonalEventsFilter(c);
+        m_filter = members::buildPersonalEventsFilter(c);
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kFilterNotApplied, e, QStringLiteral("frmFilterPersonalEvents::cmdApply_Click"));
         return;

@@ -28,11 +28,10 @@ class frmFilterPersonalEvents : public QDialog
 {
     Q_OBJECT
 public:
-    // The members offered are the database's.
-    explicit frmFilterPersonalEvents(db::Database& database, QWidget* parent = nullptr);
+    // The members offered are the database's; filter: the filter OK replaces, which outlives the dialog.
+    frmFilterPersonalEvents(db::Database& database, mdlDB::Filter& filter, QWidget* parent = nullptr);
 
-    mdlDB::Filter* filterDict() const { return m_filter; }
-    void setFilterDict(mdlDB::Filter* filter) { m_filter = filter; }
+    mdlDB::Filter& filterDict() const { return m_filter; }
     bool IsGreetingsReport = false; // event types 2 and 3 not offered, and excluded by OK
     bool DontShowMembers = false; // no member choice
     bool bIsChanged = false;
@@ -63,7 +62,7 @@ private:
     void pickHebrewDate(QDateEdit* picker);
 
     db::Database& m_db;
-    mdlDB::Filter* m_filter = nullptr;
+    mdlDB::Filter& m_filter;
     bool m_bLoaded = false;
     bool m_loadRun = false;
     bool m_bAutoCompleting = false;

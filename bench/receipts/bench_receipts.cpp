@@ -181,7 +181,7 @@ Run printReceipts(const std::vector<qint64>& members)
         return int(mdlGUI::vbNo);
     });
     {
-        frmProduceReceipts dialog(*g_oAppConf);
+        frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
         dialog.show();
         QCoreApplication::processEvents();
         dialog.OptionSmall->setChecked(true);

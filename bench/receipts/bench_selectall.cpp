@@ -100,7 +100,7 @@ std::vector<qint64> g_receiptsChosen;
 
 void BM_ChooseAllReceipts_Ours(benchmark::State& state)
 {
-    frmProduceReceipts dialog(*g_oAppConf);
+    frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
     dialog.show();
     QCoreApplication::processEvents();
     std::vector<qint64> chosen;
@@ -124,7 +124,7 @@ void BM_ChooseAllReceipts_Ours(benchmark::State& state)
 
 void BM_ChooseAllReceipts_Plain(benchmark::State& state)
 {
-    frmProduceReceipts dialog(*g_oAppConf);
+    frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
     dialog.show();
     QCoreApplication::processEvents();
     QListWidget list;

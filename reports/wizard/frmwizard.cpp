@@ -5,29 +5,16 @@
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/errortext.h"
-#include "core/fileerror.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/helptopic.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "core/vberror.h"
-#include "honours/honourfilters.h"
-#include "ledger/filter/frmfilteraccountancy.h"
-#include "members/frmfiltermemberslist.h"
-#include "members/frmfilterpersonalevents.h"
-#include "platform/report/reportdesign.h"
 #include "platform/win/plaintext.h"
-#include "platform/win/shell.h"
-#include "reports/composer/clsrepgenfldcomposer.h"
-#include "reports/designs/reportdesigns.h"
 #include "reports/engine/reportlookups.h"
 #include "reports/engine/reporttranslate.h"
-#include "reports/layout/clsrepstylefixer.h"
-#include "reports/options/optiondialogs.h"
-#include "reports/view/frmreportview.h"
-#include "reports/view/reportprogressdialog.h"
-#include "seats/frmfilterseats.h"
+#include "reports/run/reportkind.h"
 #include "ui/controlhelpers.h"
 #include "ui/frmmain.h"
 #include "ui/mirror.h"
@@ -55,16 +42,12 @@ using mdlGUI::MsgBoxRtlFlags;
 using mdlGUI::placeTwips;
 using mdlParashot::GetResString;
 using reportcatalog::CandidatesList;
-using reportcatalog::ReportFilterDialog;
-using reportcatalog::ReportOptionsDialog;
 
 namespace {
 
-constexpr int kSpreadsheetNotWritten = 3985; // the spreadsheet cannot be saved in the file below
 // What failed, in the UI language.
 constexpr int kWindowNotReady = 4190;
 constexpr int kReportFailed = 4196;
-constexpr int kSheetNotSaved = 4216; // the spreadsheet cannot be saved (its cause names the file)
 
 // The row of a report type.
 const reportcatalog::ReportTypeRow& typeRow(ReportType type) { return reportcatalog::reportTypeRow(type); }
@@ -85,24 +68,13 @@ frmWizard::frmWizard(
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , honoursEnv(honours::programEnv(conf, *mainDb))
     , m_conf(conf)
-    , m_reports(reportsDb)
-    , m_oReportGenerator(conf, std::move(mainDb), std::move(reportsDb))
+    , m_runner(conf, std::move(mainDb), std::move(reportsDb), this)
 {
     setObjectName(QStringLiteral("frmWizard"));
     execDialog = [](QDialog& dialog) { return dialog.exec(); };
-    openFile = [](const QString& path) {
-        return platform::win::HasProgramFor(path) && platform::win::ShellExecuteOpen(path);
-    };
     today = [] { return QDate::currentDate(); };
-    m_oReportGenerator.setClock([this] { return today(); });
-    designSteps.compose = [this](clsReportParams& request, rpt::ReportDesign& design) {
-        reportcomposer::composeDesign(
-            request, design, *m_reports, m_conf, [this] { return m_oReportGenerator.today(); });
-    };
-    designSteps.fixStyle = [this](clsReportParams& request, rpt::ReportDesign& design) {
-        reportlayout::FixReportStyle(request, design, m_conf);
-    };
-    makeProgress = [this] { return std::make_unique<ReportProgressDialog>(this); };
+    m_runner.today = [this] { return today(); };
+    m_runner.execDialog = [this](QDialog& dialog) { return execDialog(dialog); };
     buildControls();
     Form_Load();
 }
@@ -417,10 +389,10 @@ void frmWizard::applyTypeRules()
         cmdMoveDown->setEnabled(false);
         lstReportColumns->setCurrentRow(-1);
     }
-    const ReportOptionsDialog options = typeRow(type).optionsDialog;
-    if (options != ReportOptionsDialog::None)
+    const reportrun::ReportKind& kind = reportrun::reportKind(type);
+    if (kind.hasOptions())
         cmdAdvanced->setVisible(true);
-    if (options == ReportOptionsDialog::LabelSheet) {
+    if (kind.hasFormatOptions()) {
         // The label kind chosen in the options chooses the columns.
         lstReportColumns->setEnabled(false);
         cmdMoveUp->setEnabled(false);
@@ -512,7 +484,7 @@ void frmWizard::LoadDefaultFilter(bool bReset)
     m_oReportParams.Filter().clear();
     try {
         m_oReportParams.setFilter(m_conf.GetReportDefaultFilters(m_oReportParams.CurrentReportType(), bReset, today(),
-            mdlReportFunctionality::repFieldTranslator(m_oReportGenerator.translator())));
+            mdlReportFunctionality::repFieldTranslator(m_runner.generator().translator())));
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kWindowNotReady, e, QStringLiteral("frmWizard::LoadDefaultFilter"));
     }
@@ -533,99 +505,21 @@ void frmWizard::clearFilter() { LoadDefaultFilter(true); }
 
 void frmWizard::openFilter()
 {
-    const ReportType type = selectedType();
-    // A filter dialog edits a copy of the request's filter, which the request
-    // takes back when the dialog applied it.
+    // A filter dialog edits a copy of the request's filter, which the request takes back, with the
+    // choices the dialog offers beside it, when the dialog applied it.
     mdlDB::Filter filter = m_oReportParams.Filter();
     honours::HonoursEnv env = honoursEnv;
     env.today = today;
-    bool applied = false;
-    const ReportFilterDialog kind = typeRow(type).filterDialog;
-    switch (kind) {
-    case ReportFilterDialog::Members:
-    case ReportFilterDialog::MemberSheet: {
-        const bool sheet = kind == ReportFilterDialog::MemberSheet;
-        frmFilterMembersList dialog(m_conf, env.db(), filter, this);
-        dialog.today = today;
-        dialog.m_bShowEmptySheet = sheet;
-        dialog.m_bShowBalanceFilter = !sheet;
-        execDialog(dialog);
-        applied = dialog.bIsChanged;
-        if (applied && sheet)
-            m_oReportParams.m_bIsEmptySheet = dialog.m_bShowEmptySheet;
-        break;
+    const reportrun::FilterServices services { m_conf, env.db(), today, env };
+    const std::unique_ptr<reportrun::FilterEditor> editor
+        = reportrun::reportKind(selectedType()).filterEditor(services, filter, this);
+    if (editor) {
+        execDialog(editor->dialog());
+        if (editor->applied()) {
+            editor->takeChoices(m_oReportParams);
+            m_oReportParams.setFilter(filter);
+        }
     }
-    case ReportFilterDialog::Ledger:
-    case ReportFilterDialog::PersonalStatement:
-    case ReportFilterDialog::AccountingSummary: {
-        const bool statement = kind == ReportFilterDialog::PersonalStatement;
-        const bool summary = kind == ReportFilterDialog::AccountingSummary;
-        frmFilterAccountancy dialog(m_conf, env.db(), filter, this);
-        dialog.m_bIsReportFilter = true;
-        dialog.m_bIsUsedForPersonalAccRep = statement;
-        dialog.m_bIsUsedForAccSumRep = summary;
-        execDialog(dialog);
-        applied = dialog.bIsChanged;
-        if (applied && statement)
-            m_oReportParams.setShowPersonalAccBalance(dialog.ShowPersonalAccBalance());
-        if (applied && summary)
-            m_oReportParams.m_bNoKupotTransfers = dialog.m_bNoKupotTransfers;
-        break;
-    }
-    case ReportFilterDialog::Candidates: {
-        frmFilterAliyotPret dialog(env, this);
-        dialog.filterDict = &filter;
-        execDialog(dialog);
-        applied = dialog.bIsChanged;
-        if (applied)
-            m_oReportParams.m_bMoedInFilterForAliyaPret = dialog.m_bMoedInFilterForAliyaPret;
-        break;
-    }
-    case ReportFilterDialog::Honours:
-    case ReportFilterDialog::PortionDates: {
-        frmFilterAliyotAndHonor dialog(env, this);
-        dialog.m_bFilterParashiotReport = kind == ReportFilterDialog::PortionDates;
-        dialog.filterDict = &filter;
-        execDialog(dialog);
-        applied = dialog.bIsChanged;
-        break;
-    }
-    case ReportFilterDialog::YearlyPortions: {
-        frmFilterYearlyParashiot dialog(env, this);
-        dialog.m_bLoadBarMizvaTitle = true;
-        // The filter has no page of its own in the report's use: F1 and Help open
-        // the report's page.
-        dialog.m_sHelpLink = mdlGUI::HelpAddress(reportcatalog::reportHelpTopic(type));
-        dialog.filterDict = &filter;
-        execDialog(dialog);
-        applied = dialog.bIsChanged;
-        break;
-    }
-    case ReportFilterDialog::PersonalEvents:
-    case ReportFilterDialog::GreetingCards: {
-        const bool cards = kind == ReportFilterDialog::GreetingCards;
-        frmFilterPersonalEvents dialog(env.db(), this);
-        dialog.today = today;
-        dialog.IsGreetingsReport = cards;
-        dialog.DontShowMembers = cards;
-        dialog.setFilterDict(&filter);
-        execDialog(dialog);
-        applied = dialog.bIsChanged;
-        break;
-    }
-    case ReportFilterDialog::Seats: {
-        seats::SeatDialogServices services = seats::programSeatServices();
-        services.today = today;
-        frmFilterSeats dialog(env.db(), filter, services, this);
-        execDialog(dialog);
-        applied = dialog.bIsChanged;
-        break;
-    }
-    case ReportFilterDialog::None:
-        break;
-    }
-    if (applied)
-        m_oReportParams.setFilter(filter);
     refreshFilterText();
 }
 
@@ -782,34 +676,21 @@ void frmWizard::ApplyLabelSubType(int subType)
 
 void frmWizard::showAdvanced()
 {
-    switch (typeRow(m_oReportParams.CurrentReportType()).optionsDialog) {
-    case ReportOptionsDialog::LabelSheet: {
-        bool titles = m_oReportParams.m_bDisplayStickerTitles;
-        const int subType = reportlayout::showLabelSubType(this, &titles);
-        m_bApplyingLabelSubType = true;
-        ApplyLabelSubType(subType);
-        m_oReportParams.m_bDisplayStickerTitles = titles;
-        m_bApplyingLabelSubType = false;
-        break;
-    }
-    case ReportOptionsDialog::PersonalStatement:
-        reportlayout::showPersonalAccountancyOptions(this, m_conf);
-        break;
-    case ReportOptionsDialog::AccountingSummary: {
-        int mask = m_oReportParams.m_eAccSumTotalsShowHideConf;
-        if (reportlayout::showAccSummaryOptions(this, &mask))
-            m_oReportParams.m_eAccSumTotalsShowHideConf = mask;
-        break;
-    }
-    case ReportOptionsDialog::None:
-        break;
-    }
+    const reportrun::ReportKind& kind = reportrun::reportKind(m_oReportParams.CurrentReportType());
+    if (!kind.hasOptions())
+        return;
+    m_bApplyingLabelSubType = true;
+    const reportrun::OptionsOutcome outcome = kind.showOptions(this, m_conf, m_oReportParams);
+    // The label kind chosen chooses the columns.
+    ApplyLabelSubType(outcome.labelSubType);
+    m_bApplyingLabelSubType = false;
 }
 
 void frmWizard::showAdvancedFormat()
 {
-    if (typeRow(m_oReportParams.CurrentReportType()).optionsDialog == ReportOptionsDialog::LabelSheet)
-        reportlayout::showLabelOffsets(this, m_conf);
+    const reportrun::ReportKind& kind = reportrun::reportKind(m_oReportParams.CurrentReportType());
+    if (kind.hasFormatOptions())
+        kind.showFormatOptions(this, m_conf);
 }
 
 // ---- the run
@@ -847,48 +728,8 @@ void frmWizard::RunReport()
     request.m_bShowInsraelStateHolidays = m_conf.m_bShowIsraelStateHolidays;
 
     try {
-        std::unique_ptr<rpt::ReportDesign> design
-            = reportdesigns::createDesign(reportdesigns::designNameForReportType(type));
-        // The run's progress lives as long as the engine's part of the run.
-        const bool prepared = m_oReportGenerator.bPrepareGenRep(
-            request, design.get(), true, designSteps, makeProgress ? makeProgress().get() : nullptr);
-        // A layout step that failed let the run go on: it is told before the report
-        // is shown.
-        mdlGUI::ShowFailures(request.takeFailures());
-        if (!prepared && m_oReportGenerator.foundNoRows()) {
-            MsgBoxEx(GetResString(2013), MsgBoxRtlFlags(mdlGUI::vbOKOnly), GetResString(11));
-        } else if (prepared && chkOpenAsExcel->isChecked()) {
-            // A path on a line of its own, isolated as left-to-right so that the
-            // right-to-left box keeps its folders in their order.
-            const auto pathLine = [](const QString& path) { return u'\n' + mdlGUI::IsolatedPath(path); };
-            m_lastSpreadsheet.clear();
-            try {
-                m_lastSpreadsheet = m_oReportGenerator.OpenRsInExcel(request, GetResString(reportTitleText(type)));
-            } catch (const FileError& e) {
-                // The file cannot be written: the user hears so with the file, named
-                // once (by the cause when its words name it, else on a line of its
-                // own), and the reason under it; nothing is opened and the wizard keeps
-                // every choice.
-                const mdlGUI::UserText action = mdlDB::causeNamesFile(e)
-                    ? mdlGUI::UserText(kSheetNotSaved)
-                    : mdlGUI::UserText::composed(GetResString(kSpreadsheetNotWritten) + pathLine(e.path()));
-                mdlGUI::ShowFailure(action, e, QStringLiteral("clsReportGenerator :: OpenRsInExcel"));
-            }
-            request.setDataRS(nullptr);
-            // Without a program for spreadsheets the user hears that the file is
-            // saved, and where.
-            if (openFile && !m_lastSpreadsheet.isEmpty() && !openFile(m_lastSpreadsheet))
-                MsgBoxEx(GetResString(3982) + pathLine(m_lastSpreadsheet), MsgBoxRtlFlags(mdlGUI::vbOKOnly),
-                    GetResString(11));
-        } else if (prepared && design) {
-            frmReportView viewer(m_conf, mainForm ? mainForm : parentWidget());
-            viewer.m_eReportType = type;
-            viewer.SetReport(design.get());
-            viewer.m_bShowEmptyReport = request.m_bIsEmptySheet;
-            execDialog(viewer);
-            if (viewer.IsEmpty)
-                MsgBoxEx(GetResString(2013), MsgBoxRtlFlags(mdlGUI::vbOKOnly), GetResString(11));
-        }
+        m_runner.run(request, chkOpenAsExcel->isChecked() ? reportrun::Output::Spreadsheet : reportrun::Output::Pages,
+            mainForm ? mainForm : parentWidget());
     } catch (const std::exception& e) {
         // The run failed: nothing is shown or opened, and the wizard keeps every
         // choice.

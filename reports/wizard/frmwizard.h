@@ -2,8 +2,8 @@
 
 #include "core/dictionary.h"
 #include "honours/honoursenv.h"
-#include "reports/engine/clsreportgenerator.h"
 #include "reports/engine/clsreportparams.h"
+#include "reports/run/reportrunner.h"
 
 #include <QDialog>
 
@@ -39,29 +39,22 @@ public:
     ~frmWizard() override;
 
     // What the wizard reaches outside itself; tests replace these.
-    // Shows a dialog modally (a filter dialog, an option dialog, the report viewer).
+    // Shows a dialog modally (a filter dialog, the report viewer).
     std::function<int(QDialog& dialog)> execDialog;
-    // Opens a finished spreadsheet (default: the desktop's handler); false when no program opened it.
-    std::function<bool(const QString& path)> openFile;
     // Today's date for the default filters, the filter dialogs and the report run.
     std::function<QDate()> today;
     // The main database and the help of the honours filters (their clock is today above).
     honours::HonoursEnv honoursEnv;
 
-    // The steps a run hands the engine once the rows are in place: the field composer, dated by
-    // the engine's clock, and the style fixer.
-    DesignSteps designSteps;
-    // Where a run shows its progress: a new one for every run (default: the program's progress
-    // dialog over the wizard).
-    std::function<std::unique_ptr<ReportProgress>()> makeProgress;
-
-    // The request and the engine, for the run and for tests.
+    // The request and the run, for the run and for tests: the runner's steps, progress and spreadsheet
+    // opener are the wizard's, its viewer shows by execDialog and its clock is today.
     clsReportParams& request() { return m_oReportParams; }
-    clsReportGenerator& generator() { return m_oReportGenerator; }
+    reportrun::ReportRunner& runner() { return m_runner; }
+    clsReportGenerator& generator() { return m_runner.generator(); }
     const Dictionary& selectedColumns() const { return m_oSelColumns; }
     int currentStep() const { return m_lCurrentStep; }
     // The path of the last spreadsheet written, for tests.
-    QString lastSpreadsheet() const { return m_lastSpreadsheet; }
+    QString lastSpreadsheet() const { return m_runner.lastSpreadsheet(); }
 
     // Navigation and commands, as the buttons run them.
     void ShowStep(int step);
@@ -138,9 +131,8 @@ private:
 
     int m_lCurrentStep = 0;
     clsAppConf& m_conf;
-    std::shared_ptr<db::Database> m_reports;
     clsReportParams m_oReportParams;
-    clsReportGenerator m_oReportGenerator;
+    reportrun::ReportRunner m_runner;
     Dictionary m_oSelColumns; // column index -> column index, in display order
     Dictionary m_oSortColumns; // sort entry position -> column index
     bool m_bApplyingLabelSubType = false;
@@ -151,5 +143,4 @@ private:
     bool m_inExec = false;
     bool m_showAgain = false;
     bool m_closing = false;
-    QString m_lastSpreadsheet;
 };

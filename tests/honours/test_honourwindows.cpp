@@ -114,9 +114,10 @@ TEST_F(HonourWindows, DialogsAreTitledWithTheProgramsHebrewName)
     frmAddKibud honour(env());
     frmEditAliaOrKibud edit(env());
     frmMemberAliyot memberHonours(env());
-    frmFilterAliyotAndHonor filter(env());
-    frmFilterAliyotPret candidates(env());
-    frmFilterYearlyParashiot yearly(env());
+    mdlDB::Filter edited;
+    frmFilterAliyotAndHonor filter(env(), edited);
+    frmFilterAliyotPret candidates(env(), edited);
+    frmFilterYearlyParashiot yearly(env(), edited);
     for (QDialog* dialog :
         std::initializer_list<QDialog*> { &aliya, &honour, &edit, &memberHonours, &filter, &candidates, &yearly }) {
         dialog->show();
@@ -130,9 +131,10 @@ TEST_F(HonourWindows, DialogsAreTitledWithTheProgramsHebrewName)
 // stand clear of both edges of the window: their captions, which begin at the right, are shown whole.
 TEST_F(HonourWindows, TheFiltersGroupBoxesStandClearOfTheWindowsEdges)
 {
-    frmFilterAliyotAndHonor filter(env());
-    frmFilterAliyotPret candidates(env());
-    frmFilterYearlyParashiot yearly(env());
+    mdlDB::Filter edited;
+    frmFilterAliyotAndHonor filter(env(), edited);
+    frmFilterAliyotPret candidates(env(), edited);
+    frmFilterYearlyParashiot yearly(env(), edited);
     for (QDialog* dialog : std::initializer_list<QDialog*> { &filter, &candidates, &yearly }) {
         SCOPED_TRACE(dialog->objectName().toStdString());
         QStringList atTheEdge;
@@ -454,8 +456,7 @@ TEST_F(HonourWindows, HonoursFilterNarrowsTheList)
     aliya(m_dan, 5784, 11);
     mdlDB::Filter filter;
     {
-        frmFilterAliyotAndHonor dialog(env());
-        dialog.filterDict = &filter;
+        frmFilterAliyotAndHonor dialog(env(), filter);
         dialog.show();
         dialog.cmdApply->click();
         EXPECT_TRUE(dialog.bIsChanged);
@@ -467,8 +468,7 @@ TEST_F(HonourWindows, HonoursFilterNarrowsTheList)
         // A range of civil dates ends before the day after its last day; its text names the last
         // day the user chose.
         mdlDB::Filter range;
-        frmFilterAliyotAndHonor dialog(env());
-        dialog.filterDict = &range;
+        frmFilterAliyotAndHonor dialog(env(), range);
         dialog.show();
         dialog.chkAllYears->click();
         dialog.FromDate3->setDate(QDate(2025, 1, 1));
@@ -503,9 +503,8 @@ TEST_F(HonourWindows, HonoursFilterNarrowsTheList)
     EXPECT_FALSE(list.IsFiltered());
     EXPECT_EQ(list.rowCount(), 3);
 
-    frmFilterAliyotAndHonor cancel(env());
     filter.add(testCondition("AliyaYear", "=", "5785", QString(), TestValue::Plain));
-    cancel.filterDict = &filter;
+    frmFilterAliyotAndHonor cancel(env(), filter);
     cancel.show();
     cancel.cmdClearAndClose->click();
     EXPECT_TRUE(filter.isEmpty());
@@ -807,8 +806,7 @@ TEST_F(HonourWindows, ReportFiltersWriteTheirConditions)
 {
     mdlDB::Filter filter;
     {
-        frmFilterAliyotPret dialog(env());
-        dialog.filterDict = &filter;
+        frmFilterAliyotPret dialog(env(), filter);
         dialog.show();
         EXPECT_EQ(dialog.txtCohenPretNum->text(), QStringLiteral("1"));
         dialog.cmdApply->click();
@@ -818,8 +816,7 @@ TEST_F(HonourWindows, ReportFiltersWriteTheirConditions)
         EXPECT_FALSE(dialog.m_bMoedInFilterForAliyaPret);
     }
     {
-        frmFilterAliyotPret dialog(env());
-        dialog.filterDict = &filter;
+        frmFilterAliyotPret dialog(env(), filter);
         dialog.show();
         dialog.lstMinyans->item(0)->setSelected(true);
         dialog.lstMinyans->item(2)->setSelected(true);
@@ -831,8 +828,7 @@ TEST_F(HonourWindows, ReportFiltersWriteTheirConditions)
         EXPECT_GE(valueOf(filter, "ParashaID").toInt(), 100);
     }
     {
-        frmFilterYearlyParashiot dialog(env());
-        dialog.filterDict = &filter;
+        frmFilterYearlyParashiot dialog(env(), filter);
         dialog.m_bLoadBarMizvaTitle = true;
         dialog.show();
         EXPECT_EQ(dialog.lslEventPerPersonal->item(1)->text(), mdlParashot::GetResString(2142));
@@ -847,8 +843,7 @@ TEST_F(HonourWindows, ReportFiltersWriteTheirConditions)
         EXPECT_EQ(testValueOf(*filter.find("ParashaID")), TestValue::NullTest);
     }
     {
-        frmFilterYearlyParashiot dialog(env());
-        dialog.filterDict = &filter;
+        frmFilterYearlyParashiot dialog(env(), filter);
         dialog.show();
         dialog.cmdClearAndClose->click();
         EXPECT_EQ(termsOf(filter).size(), 11); // Cancel never empties the filter it was handed

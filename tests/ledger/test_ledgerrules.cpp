@@ -286,3 +286,29 @@ TEST_F(LedgerRulesTest, ReceiptSelectionsBindEveryValue)
     others.rowIds.clear();
     EXPECT_TRUE(receiptRowIds(*gdbMain, others).empty());
 }
+
+// The members tab lists a minyan's members by a typed filter: its value is bound, never written into
+// the text, and the filter selects the minyan's members alone; no minyan chosen lists every member.
+TEST_F(LedgerRulesTest, ReceiptMembersOfAMinyanAreATypedFilter)
+{
+    EXPECT_TRUE(receiptMembersFilter(-1).isEmpty());
+    gdbMain->Execute(QStringLiteral("Update Members set MinyanIndex=0"));
+    gdbMain->Execute(QStringLiteral("Update Members set MinyanIndex=3 where MemberID=?"), { dan });
+    const struct
+    {
+        int minyan;
+        std::vector<qint64> members;
+    } cases[] = { { 0, { ruth } }, { 2, {} }, { 3, { dan } } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.minyan);
+        const mdlDB::SqlCondition condition = mdlDB::sqlCondition(receiptMembersFilter(c.minyan));
+        EXPECT_FALSE(condition.sql.contains(QString::number(c.minyan))) << condition.sql.toStdString();
+        std::vector<qint64> members;
+        db::Recordset rows = gdbMain->OpenSnapshot(QStringLiteral("Select MemberID from Members where ") + condition.sql
+                + QStringLiteral(" Order By MemberID"),
+            condition.params);
+        for (; !rows.Eof(); rows.MoveNext())
+            members.push_back(rows.value(0).toLongLong());
+        EXPECT_EQ(members, c.members);
+    }
+}

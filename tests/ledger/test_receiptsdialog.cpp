@@ -69,7 +69,7 @@ protected:
         g_bInIsrael = true;
         mdlParashot::InitParashOfYear();
         m_ini.Initialize(m_dir.filePath("Tamrel.ini"), true, true);
-        // The dialog keeps its choices in the program's settings file, as the program binds it.
+        // The program's settings file, which its configuration reads, as the program binds them.
         g_oIniFile.Initialize(m_dir.filePath("Tamrel.ini"), true, true);
         g_oAppConf = std::make_unique<clsAppConf>(m_ini, gdbMain);
         g_oAppConf->Initialize();
@@ -220,7 +220,7 @@ protected:
 
 TEST_F(ReceiptsDialogTest, APreviewPrintedAndConfirmedNumbersExactlyThePrintedRows)
 {
-    frmProduceReceipts dialog(*g_oAppConf);
+    frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
     dialog.show();
     EXPECT_EQ(dialog.lblCaption->text(), T(2179));
     EXPECT_FALSE(dialog.chkGrayScale->isVisible());
@@ -254,7 +254,7 @@ TEST_F(ReceiptsDialogTest, APreviewPrintedAndConfirmedNumbersExactlyThePrintedRo
 
 TEST_F(ReceiptsDialogTest, ACancelledOrUnconfirmedPrintNumbersNothing)
 {
-    frmProduceReceipts dialog(*g_oAppConf);
+    frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
     dialog.show();
     chooseMembers(dialog, { m_cohen, m_levi });
 
@@ -293,7 +293,7 @@ TEST_F(ReceiptsDialogTest, ACancelledOrUnconfirmedPrintNumbersNothing)
 
 TEST_F(ReceiptsDialogTest, PrintedAtOnceTheOthersTabNumbersTheSelectedRows)
 {
-    frmProduceReceipts dialog(*g_oAppConf);
+    frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
     dialog.show();
     dialog.RecTrgTabs->setCurrentIndex(1);
     ASSERT_EQ(dialog.wndReportControl->rowCount(), 1);
@@ -316,7 +316,7 @@ TEST_F(ReceiptsDialogTest, TheOthersGridReadsFromTheRightAndShowsWholeDates)
 {
     gdbMain->Execute(
         QStringLiteral("Update Accountancy set PayDate=? where AccountancyID=?"), { day(2024, 12, 28), m_income });
-    frmProduceReceipts dialog(*g_oAppConf);
+    frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
     QStringList faults;
     QTimer::singleShot(0, &dialog, [&] {
         dialog.RecTrgTabs->setCurrentIndex(1);
@@ -416,7 +416,7 @@ TEST_F(ReceiptsDialogTest, WithoutAPrinterReceiptsGoToTheNamedPdfFileNumberedAsO
     frmProduceReceipts::setPrinterSource(
         [&] { return now->printer ? pdfPrinter(m_dir.filePath(QStringLiteral("paper.pdf"))) : pdfPrinter(); });
     frmProduceReceipts::setDirectPrinter(rpt::printLaidOutReport);
-    frmProduceReceipts dialog(*g_oAppConf);
+    frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
     dialog.show();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -519,7 +519,7 @@ TEST_F(ReceiptsDialogTest, AReceiptsPdfFileThatStandsIsReplacedOnlyWhenTheUserAg
     const rpt::PdfFileDialog oldFileDialog = rpt::setPdfFileDialog(mdlGUI::AskPdfFileName);
     frmProduceReceipts::setPrinterSource([] { return pdfPrinter(); });
     frmProduceReceipts::setDirectPrinter(rpt::printLaidOutReport);
-    frmProduceReceipts dialog(*g_oAppConf);
+    frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
     dialog.show();
     const struct
     {
@@ -629,7 +629,7 @@ TEST_F(ReceiptsDialogTest, AReceiptsPdfFileThatLeadsToTheDatabaseIsRefusedEvenAf
     const rpt::PdfFileDialog oldFileDialog = rpt::setPdfFileDialog(mdlGUI::AskPdfFileName);
     frmProduceReceipts::setPrinterSource([] { return pdfPrinter(); });
     frmProduceReceipts::setDirectPrinter(rpt::printLaidOutReport);
-    frmProduceReceipts dialog(*g_oAppConf);
+    frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
     dialog.show();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -698,7 +698,7 @@ TEST_F(ReceiptsDialogTest, ADatabaseReplacedUnderTheProgramIsToldAsReplacedNotAs
         file.close();
         ASSERT_EQ(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(database).constData()), 0);
     };
-    frmProduceReceipts dialog(*g_oAppConf);
+    frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
     dialog.show();
     chooseMembers(dialog, { m_cohen });
     QTest::mouseClick(dialog.cmdSubmit, Qt::LeftButton);
@@ -727,7 +727,7 @@ TEST_F(ReceiptsDialogTest, ThePdfFileDialogOpensInTheFolderLastUsed)
     frmProduceReceipts::setDirectPrinter(rpt::printLaidOutReport);
     m_confirm = false; // nothing is numbered: the next print has the same receipts
     platform::win::loadToolkitTexts(QStringLiteral("HEB")); // the dialog's own texts, as the program has them
-    frmProduceReceipts dialog(*g_oAppConf);
+    frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
     dialog.show();
     QStringList opened;
     for (const QString& typed : { QStringLiteral("first"), QStringLiteral("second") }) {
@@ -762,7 +762,7 @@ TEST_F(ReceiptsDialogTest, ThePdfFileDialogOpensInTheFolderLastUsed)
 
 TEST_F(ReceiptsDialogTest, ARunThatFailsIsToldOnceAndNumbersNothing)
 {
-    frmProduceReceipts dialog(*g_oAppConf);
+    frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
     dialog.show();
     chooseMembers(dialog, { m_cohen });
     g_oAppConf->m_oReportTables.find(ReportType::ProduceReceipts)->sSourceTable = {};
@@ -786,7 +786,8 @@ TEST_F(ReceiptsDialogTest, ChoicesThatCannotBeStoredAreToldAndTheReceiptsProduce
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString file = QDir(folder).filePath("Tamrel.ini");
     ASSERT_TRUE(QFile::copy(m_dir.filePath("Tamrel.ini"), file));
-    g_oIniFile.Initialize(file, true, true);
+    // The configuration the dialog is given keeps its choices in this file.
+    m_ini.Initialize(file, true, true);
     const QByteArray before = contentOf(file);
     // The settings file is replaced by a new file made beside it: a folder that takes no new file
     // refuses every write of it.
@@ -794,7 +795,7 @@ TEST_F(ReceiptsDialogTest, ChoicesThatCannotBeStoredAreToldAndTheReceiptsProduce
     if (!shut.holds())
         GTEST_SKIP() << "this file system cannot refuse the superuser a write";
 
-    frmProduceReceipts dialog(*g_oAppConf);
+    frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
     QTimer::singleShot(0, &dialog, [&] {
         chooseMembers(dialog, { m_cohen });
         dialog.txtCustRepFooter->setText(QStringLiteral("For this run"));
@@ -822,7 +823,7 @@ TEST_F(ReceiptsDialogTest, ChoicesThatCannotBeStoredAreToldAndTheReceiptsProduce
 
 TEST_F(ReceiptsDialogTest, ANumberTakenMeanwhileStopsTheNumberingWithAMessage)
 {
-    frmProduceReceipts dialog(*g_oAppConf);
+    frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
     dialog.show();
     chooseMembers(dialog, { m_cohen });
     // Between the print and the confirmation another run numbered a row: the printed numbers are
@@ -852,7 +853,7 @@ TEST_F(ReceiptsDialogTest, AReprintKeepsTheNumbersAndMarksCancelledReceipts)
         QStringLiteral("Update Accountancy set AutoReceiptID='000000009' where AccountancyID=?"), { m_dues });
     gdbMain->Execute(
         QStringLiteral("Update Accountancy set AutoReceiptID='000000010' where AccountancyID=?"), { m_other });
-    frmProduceReceipts dialog(*g_oAppConf);
+    frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
     dialog.m_eReceiptReportType = ReportType::ReprintReceipts;
     dialog.show();
     EXPECT_EQ(dialog.lblCaption->text(), T(3056));
@@ -895,7 +896,7 @@ TEST_F(ReceiptsDialogTest, TheViewerOfAProducedRunAsksAndClosesAReprintsPrintsAs
     for (const ReportType type : { ReportType::ProduceReceipts, ReportType::ReprintReceipts }) {
         const bool produce = type == ReportType::ProduceReceipts;
         SCOPED_TRACE(produce ? "produce" : "reprint");
-        frmProduceReceipts dialog(*g_oAppConf);
+        frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
         dialog.m_eReceiptReportType = type;
         dialog.show();
         if (produce)
@@ -920,7 +921,7 @@ TEST_F(ReceiptsDialogTest, ChoosingAllChoosesEveryListedMemberAndUnchoosingItNon
     const int mizrahi = addMember(QStringLiteral("מזרחי"), QStringLiteral("יוסף"));
     const int mizrahiPayment = addMoney(mizrahi, TransactionType::MemPayment, 54, day(2024, 2, 6));
     gdbMain->Execute(QStringLiteral("Update Members set MinyanIndex=1 where MemberID In (?,?)"), { m_levi, mizrahi });
-    frmProduceReceipts dialog(*g_oAppConf);
+    frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
     dialog.show();
     QListWidget* list = dialog.lslEventPerPersonal;
     const auto listed = [list] {
@@ -972,7 +973,7 @@ TEST_F(ReceiptsDialogTest, ChoosingAllChoosesEveryListedMemberAndUnchoosingItNon
 
 TEST_F(ReceiptsDialogTest, RefusedChoicesAndTheSizes)
 {
-    frmProduceReceipts dialog(*g_oAppConf);
+    frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
     dialog.show();
     QTest::mouseClick(dialog.cmdPreview, Qt::LeftButton);
     EXPECT_EQ(m_messages, QStringList { T(1950) });
@@ -1017,7 +1018,7 @@ TEST_F(ReceiptsDialogTest, ReceiptsRenderInEverySize)
             Case { "receipt-reprint-gray", ReportType::ReprintReceipts, &frmProduceReceipts::OptionLarge, false } }) {
         SCOPED_TRACE(c.name);
         m_printed.reset();
-        frmProduceReceipts dialog(*g_oAppConf);
+        frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
         dialog.m_eReceiptReportType = c.type;
         dialog.show();
         if (c.type == ReportType::ProduceReceipts)
@@ -1048,7 +1049,7 @@ TEST_F(ReceiptsDialogTest, APrintCountsItsPagesInTheProgressDialogWhoseCancelNum
     const int peretz = addMember(QStringLiteral("פרץ"), QStringLiteral("יוסף"));
     addMoney(peretz, TransactionType::MemPayment, 180, day(2024, 4, 1));
     addMoney(peretz, TransactionType::MemDonation, 52, day(2024, 4, 2));
-    frmProduceReceipts dialog(*g_oAppConf);
+    frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
     dialog.show();
     struct Case
     {
@@ -1127,7 +1128,7 @@ TEST_F(ReceiptsDialogTest, ALongRunCountsItsReceiptsWhileItPreparesThemAndItsCan
             addMoney(peretz, TransactionType::MemPayment, 10 + i, day(2024, 4, 1));
         txn.commit();
     }
-    frmProduceReceipts dialog(*g_oAppConf);
+    frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
     dialog.show();
     chooseMembers(dialog, { peretz });
     m_printed.reset();

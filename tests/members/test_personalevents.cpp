@@ -39,12 +39,11 @@ protected:
         MembersProgramTest::SetUpTestSuite();
         mdlParashot::InitParashOfYear();
     }
-    void open(frmFilterPersonalEvents& dialog, mdlDB::Filter& filter, bool greetings = false)
+    void open(frmFilterPersonalEvents& dialog, bool greetings = false)
     {
         dialog.today = [] { return kToday; };
         dialog.IsGreetingsReport = greetings;
         dialog.DontShowMembers = greetings;
-        dialog.setFilterDict(&filter);
         dialog.load();
     }
 };
@@ -53,8 +52,8 @@ TEST_F(PersonalEventsFilterTest, OkAtOnceWritesTheComingWeek)
 {
     const int member = addMember({ { "Family", "כהן" }, { "FirstName", "משה" } });
     mdlDB::Filter filter = keptFilter();
-    frmFilterPersonalEvents dialog(*gdbMain);
-    open(dialog, filter);
+    frmFilterPersonalEvents dialog(*gdbMain, filter);
+    open(dialog);
     EXPECT_EQ(dialog.eventTypes()->count(), 4);
     EXPECT_TRUE(dialog.membersCombo()->isEnabled());
     dialog.OK();
@@ -70,8 +69,8 @@ TEST_F(PersonalEventsFilterTest, OkAtOnceWritesTheComingWeek)
         (testCondition("EventDate", "<", end, T(2124) + ": " + last, TestValue::Date)));
 
     // a member and two event types, in list order
-    frmFilterPersonalEvents second(*gdbMain);
-    open(second, filter);
+    frmFilterPersonalEvents second(*gdbMain, filter);
+    open(second);
     second.membersCombo()->setCurrentIndex(second.membersCombo()->findData(member));
     second.eventTypes()->item(3)->setSelected(true);
     second.eventTypes()->item(1)->setSelected(true);
@@ -82,8 +81,8 @@ TEST_F(PersonalEventsFilterTest, OkAtOnceWritesTheComingWeek)
     EXPECT_EQ(filter.find("EventType")->display, T(2101) + ", " + T(2103));
 
     // the greeting-card report: no member, two event types, the last entries exclude the others
-    frmFilterPersonalEvents greetings(*gdbMain);
-    open(greetings, filter, true);
+    frmFilterPersonalEvents greetings(*gdbMain, filter);
+    open(greetings, true);
     EXPECT_EQ(greetings.eventTypes()->count(), 2);
     EXPECT_FALSE(greetings.membersCombo()->isEnabled());
     greetings.membersCombo()->setCurrentIndex(1);
@@ -118,8 +117,8 @@ TEST_F(PersonalEventsFilterTest, DateRangesAreCheckedAndCancelKeepsTheFilter)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         mdlDB::Filter filter = keptFilter();
-        frmFilterPersonalEvents dialog(*gdbMain);
-        open(dialog, filter);
+        frmFilterPersonalEvents dialog(*gdbMain, filter);
+        open(dialog);
         dialog.fromDate()->setDate(c.from);
         dialog.toDate()->setDate(c.to);
         m_prompts.clear();
@@ -135,8 +134,8 @@ TEST_F(PersonalEventsFilterTest, DateRangesAreCheckedAndCancelKeepsTheFilter)
         }
     }
     mdlDB::Filter filter = keptFilter();
-    frmFilterPersonalEvents dialog(*gdbMain);
-    open(dialog, filter);
+    frmFilterPersonalEvents dialog(*gdbMain, filter);
+    open(dialog);
     dialog.eventTypes()->item(0)->setSelected(true);
     dialog.reject();
     EXPECT_FALSE(dialog.bIsChanged);
@@ -147,8 +146,8 @@ TEST_F(PersonalEventsFilterTest, AReadingOfTheNextYearGivesItsWeekAndTheYearStay
 {
     const members::HebrewYears years = members::hebrewYearsOf(kToday);
     mdlDB::Filter filter;
-    frmFilterPersonalEvents dialog(*gdbMain);
-    open(dialog, filter);
+    frmFilterPersonalEvents dialog(*gdbMain, filter);
+    open(dialog);
     EXPECT_EQ(dialog.yearUpDown()->value(), years.current);
     EXPECT_GE(dialog.readings()->currentIndex(), 0) << "the reading of the coming week is chosen";
 
@@ -249,8 +248,8 @@ TEST_F(PersonalEventsFilterTest, AMemberTypedKeyByKeyReadsAsTyped)
     addMember({ { "Family", "כהן" }, { "FirstName", "משה" } });
     addMember({ { "Family", "כהן" }, { "FirstName", "לאה" } });
     mdlDB::Filter filter = keptFilter();
-    frmFilterPersonalEvents dialog(*gdbMain);
-    open(dialog, filter);
+    frmFilterPersonalEvents dialog(*gdbMain, filter);
+    open(dialog);
     QStringList shown;
     QTimer::singleShot(0, &dialog, [&] {
         if (!QTest::qWaitForWindowActive(&dialog))

@@ -252,8 +252,8 @@ protected:
         auto w = std::make_unique<frmWizard>(*g_oAppConf, gdbMain, gdbReports);
         w->today = [] { return today(); };
         w->honoursEnv.openHelp = [](const QString&) {};
-        w->makeProgress = [this] { return std::make_unique<ScriptedProgress>(m_progress); };
-        w->openFile = [](const QString&) { return true; };
+        w->runner().makeProgress = [this] { return std::make_unique<ScriptedProgress>(m_progress); };
+        w->runner().openFile = [](const QString&) { return true; };
         return w;
     }
 
@@ -891,7 +891,7 @@ TEST_P(ReceiptsDifferential, RunsAndWritesTablesPagesAndNumbers)
         gdbMain->Execute(QStringLiteral("Update Accountancy set AutoReceiptID='000000021' where AccountancyID="
                                         "(Select Min(AccountancyID) from Accountancy where MemberID Is Not Null "
                                         "And TransactionID In (3, 4, 9) And AutoReceiptID Is Null)"));
-    frmProduceReceipts dialog(*g_oAppConf);
+    frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
     dialog.m_eReceiptReportType = reprint ? ReportType::ReprintReceipts : ReportType::ProduceReceipts;
     dialog.show();
     if (!reprint)

@@ -94,7 +94,7 @@ protected:
     RenderedReport print(ReportType type, const ReceiptCase& size, const QString& name)
     {
         m_printed = {};
-        frmProduceReceipts dialog(*g_oAppConf);
+        frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
         dialog.m_eReceiptReportType = type;
         dialog.show();
         (dialog.*size.size)->setChecked(true);

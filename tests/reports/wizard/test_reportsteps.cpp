@@ -67,9 +67,9 @@ protected:
     {
         rpt::LaidOutReport shown;
         m_firstNumber = 0;
-        frmProduceReceipts dialog(*g_oAppConf);
+        frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
         if (m_steps)
-            dialog.designSteps = *m_steps;
+            dialog.runner().designSteps = *m_steps;
         dialog.m_eReceiptReportType = type;
         dialog.show();
         if (size)

@@ -119,8 +119,8 @@ protected:
         auto w = std::make_unique<frmWizard>(*g_oAppConf, gdbMain, gdbReports);
         w->today = [] { return today(); };
         w->honoursEnv.openHelp = [](const QString&) {};
-        w->makeProgress = [this] { return std::make_unique<ScriptedProgress>(m_progress); };
-        w->openFile = [this](const QString& path) { return m_opened = path, m_spreadsheetProgram; };
+        w->runner().makeProgress = [this] { return std::make_unique<ScriptedProgress>(m_progress); };
+        w->runner().openFile = [this](const QString& path) { return m_opened = path, m_spreadsheetProgram; };
         w->execDialog = [this](QDialog& dialog) { return drive(dialog); };
         return w;
     }
@@ -469,7 +469,7 @@ TEST_F(Wizard, TheNoDataBoxAnswersTheKeys)
         SCOPED_TRACE(QTest::toString(key));
         auto w = std::make_unique<frmWizard>(*g_oAppConf, gdbMain, gdbReports, &main);
         w->today = [] { return today(); };
-        w->makeProgress = [this] { return std::make_unique<ScriptedProgress>(m_progress); };
+        w->runner().makeProgress = [this] { return std::make_unique<ScriptedProgress>(m_progress); };
         w->execDialog = [this](QDialog& dialog) { return drive(dialog); };
         w->show();
         w->activateWindow();
@@ -825,7 +825,7 @@ TEST_F(Wizard, AFailingLayoutStepIsToldOnceAndTheReportIsStillShown)
     const testsupport::GlobalsGuard keep(g_sRepFontName);
     g_sRepFontName = QStringLiteral("DejaVu Serif");
     auto w = wizard();
-    w->designSteps.fixStyle = [&](clsReportParams& request, rpt::ReportDesign& design) {
+    w->runner().designSteps.fixStyle = [&](clsReportParams& request, rpt::ReportDesign& design) {
         // A paper the landscape markers do not know.
         request.m_ePageOrientation = rpt::Landscape;
         request.m_ePaperSize = rpt::PaperSize(5);
@@ -847,7 +847,7 @@ TEST_F(Wizard, AFailingLayoutStepIsToldOnceAndTheReportIsStillShown)
     EXPECT_TRUE(w->request().takeFailures().isEmpty()) << "told once";
 
     // The next run without the failure tells nothing.
-    w->designSteps.fixStyle
+    w->runner().designSteps.fixStyle
         = [](clsReportParams& r, rpt::ReportDesign& d) { reportlayout::FixReportStyle(r, d, *g_oAppConf); };
     m_messages.clear();
     w->cmdNav[4]->click();
@@ -902,7 +902,8 @@ TEST_F(Wizard, ASpreadsheetNoProgramOpensIsToldWithItsPlace)
         }
         qputenv("PATH", tools.toUtf8());
         auto w = wizard();
-        w->openFile = frmWizard(*g_oAppConf, gdbMain, gdbReports).openFile; // the program's own opener
+        w->runner().openFile
+            = frmWizard(*g_oAppConf, gdbMain, gdbReports).runner().openFile; // the program's own opener
         w->show();
         w->chkOpenAsExcel->setChecked(true);
         m_messages.clear();
@@ -1533,3 +1534,77 @@ TEST_F(Wizard, LedgerTotalsOnTheLastPageCountAndSumEveryPage)
 }
 
 } // namespace
+
+// Each report type opens, through its kind, the filter dialog its row of the catalog names, in the
+// role that row gives it, over a copy of the request's filter that an applied dialog hands back.
+TEST_F(Wizard, EachTypeOpensTheFilterDialogItsRowNames)
+{
+    using reportcatalog::ReportFilterDialog;
+    const auto expected = [](ReportFilterDialog kind) -> const char* {
+        switch (kind) {
+        case ReportFilterDialog::Members:
+        case ReportFilterDialog::MemberSheet:
+            return "frmFilterMembersList";
+        case ReportFilterDialog::Ledger:
+        case ReportFilterDialog::PersonalStatement:
+        case ReportFilterDialog::AccountingSummary:
+            return "frmFilterAccountancy";
+        case ReportFilterDialog::Candidates:
+            return "frmFilterAliyotPret";
+        case ReportFilterDialog::Honours:
+        case ReportFilterDialog::PortionDates:
+            return "frmFilterAliyotAndHonor";
+        case ReportFilterDialog::YearlyPortions:
+            return "frmFilterYearlyParashiot";
+        case ReportFilterDialog::PersonalEvents:
+        case ReportFilterDialog::GreetingCards:
+            return "frmFilterPersonalEvents";
+        case ReportFilterDialog::Seats:
+            return "frmFilterSeats";
+        case ReportFilterDialog::None:
+            break;
+        }
+        return "";
+    };
+    auto w = wizard();
+    w->show();
+    for (ReportType type : kAllReportTypes) {
+        const reportcatalog::ReportTypeRow& row = reportcatalog::reportTypeRow(type);
+        if (!row.offeredByWizard)
+            continue;
+        SCOPED_TRACE(reportTypeCode(type));
+        chooseType(*w, type);
+        QString opened;
+        bool roleAsRow = false;
+        w->execDialog = [&](QDialog& dialog) {
+            opened = QString::fromLatin1(dialog.metaObject()->className());
+            const ReportFilterDialog kind = row.filterDialog;
+            if (auto* d = qobject_cast<frmFilterMembersList*>(&dialog))
+                roleAsRow = d->m_bShowEmptySheet == (kind == ReportFilterDialog::MemberSheet);
+            else if (auto* d = qobject_cast<frmFilterAccountancy*>(&dialog))
+                roleAsRow = d->m_bIsReportFilter
+                    && d->m_bIsUsedForPersonalAccRep == (kind == ReportFilterDialog::PersonalStatement)
+                    && d->m_bIsUsedForAccSumRep == (kind == ReportFilterDialog::AccountingSummary);
+            else if (auto* d = qobject_cast<frmFilterAliyotAndHonor*>(&dialog))
+                roleAsRow = d->m_bFilterParashiotReport == (kind == ReportFilterDialog::PortionDates);
+            else if (auto* d = qobject_cast<frmFilterPersonalEvents*>(&dialog))
+                roleAsRow = d->IsGreetingsReport == (kind == ReportFilterDialog::GreetingCards)
+                    && d->DontShowMembers == (kind == ReportFilterDialog::GreetingCards);
+            else if (auto* d = qobject_cast<frmFilterYearlyParashiot*>(&dialog))
+                roleAsRow = d->m_bLoadBarMizvaTitle && !d->m_bSelectingYearOnly;
+            else
+                roleAsRow = true;
+            // The dialog edits a copy: the request keeps its filter until the dialog applies it.
+            if (auto* d = qobject_cast<frmFilterAliyotPret*>(&dialog))
+                d->filterDict().clear();
+            return QDialog::Rejected;
+        };
+        const mdlDB::Filter before = w->request().Filter();
+        w->openFilter();
+        EXPECT_EQ(opened, QLatin1String(expected(row.filterDialog)));
+        EXPECT_TRUE(roleAsRow);
+        EXPECT_EQ(w->request().Filter(), before) << "a dialog not applied leaves the request's filter";
+        EXPECT_EQ(!w->cmdAdvanced->isHidden(), row.optionsDialog != reportcatalog::ReportOptionsDialog::None);
+        EXPECT_EQ(!w->cmdAdvFormat->isHidden(), row.optionsDialog == reportcatalog::ReportOptionsDialog::LabelSheet);
+    }
+}
