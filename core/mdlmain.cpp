@@ -131,12 +131,16 @@ namespace mdlGUI {
 void CreateInstanceMutex()
 {
     auto& guard = guardSlot();
+    // The lock holds the main database file itself as well: an installation whose database is a hard
+    // link to another's shares no folder with it, and still never runs beside it.
+    const QString database
+        = g_sProgramFolder.isEmpty() ? QString() : g_sProgramFolder + QStringLiteral("/db/info1.tmr");
     if (!guard)
-        guard = std::make_unique<platform::win::InstanceGuard>(kInstanceMutexName, installationLockFolder());
+        guard = std::make_unique<platform::win::InstanceGuard>(kInstanceMutexName, installationLockFolder(), database);
     if (!guard->create() && guard->failed() && !installationLockFolder().isEmpty()) {
         // No lock file can be made in the installation (a missing or read-only folder): this session
         // at least is guarded, as by its own runtime folder.
-        guard = std::make_unique<platform::win::InstanceGuard>(kInstanceMutexName);
+        guard = std::make_unique<platform::win::InstanceGuard>(kInstanceMutexName, QString(), database);
         guard->create();
     }
 }

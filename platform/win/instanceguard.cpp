@@ -66,12 +66,60 @@ int openLockFile(const QByteArray& path, bool shared)
     }
     return fd;
 }
+
+// The byte of a held file that the lock takes: far beyond the bytes that the database engine locks
+// (a gigabyte into the file), so that the two locks never meet, also where a network file system
+// keeps such locks for every machine. A lock of the open file (not of the process): the engine's own
+// locks of the same file are not touched by it, and the system frees it when the process ends.
+constexpr off_t kHeldByte = off_t(1) << 62;
+
+enum class HeldLock { Taken, HeldByAnother, NotTaken };
+
+// Opens the file behind the name, links followed (the file itself is what is held), never waiting on
+// what is no file; -1 when there is no regular file to hold.
+int openHeldFile(const QByteArray& path, bool& writable)
+{
+    constexpr int kFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    writable = true;
+    int fd = ::open(path.constData(), O_RDWR | kFlags);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        writable = false;
+        fd = ::open(path.constData(), O_RDONLY | kFlags);
+    }
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+HeldLock lockHeldFile(int fd, bool writable)
+{
+    struct flock lock = {};
+    // A copy that may only read the file shares it with others that only read; one that writes it
+    // shares it with none.
+    lock.l_type = writable ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kHeldByte;
+    lock.l_len = 1;
+    int result;
+    do
+        result = ::fcntl(fd, F_OFD_SETLK, &lock);
+    while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return HeldLock::Taken;
+    return errno == EAGAIN || errno == EACCES ? HeldLock::HeldByAnother : HeldLock::NotTaken;
+}
 } // namespace
 
-InstanceGuard::InstanceGuard(const QString& name, const QString& folder)
+InstanceGuard::InstanceGuard(const QString& name, const QString& folder, const QString& heldFile)
     : m_name(name)
     , m_folder(folder.isEmpty() ? runtimeFolder() : folder)
     , m_inRuntimeFolder(folder.isEmpty())
+    , m_heldFile(heldFile)
 {
 }
 
@@ -79,6 +127,8 @@ InstanceGuard::~InstanceGuard()
 {
     if (m_server)
         m_server->close();
+    if (m_heldFd >= 0)
+        ::close(m_heldFd);
     if (m_lockFd >= 0)
         ::close(m_lockFd); // frees the lock
 }
@@ -123,9 +173,30 @@ bool InstanceGuard::create()
         ::close(fd);
         return false;
     }
+    // The held file by its own identity: a copy that reaches it by another name (a hard link in
+    // another installation's folder) holds it as well. That copy's name is in its own lock file,
+    // which this one cannot find.
+    int heldFd = -1;
+    if (!m_heldFile.isEmpty()) {
+        bool writable = false;
+        heldFd = openHeldFile(QFile::encodeName(m_heldFile), writable);
+        const HeldLock held = heldFd >= 0 ? lockHeldFile(heldFd, writable) : HeldLock::NotTaken;
+        if (held == HeldLock::HeldByAnother) {
+            ::close(heldFd);
+            ::close(fd);
+            m_failed = false;
+            m_holder.reset();
+            return false;
+        }
+        if (held == HeldLock::NotTaken && heldFd >= 0) {
+            ::close(heldFd);
+            heldFd = -1;
+        }
+    }
     m_failed = false;
     m_holder.reset();
     m_lockFd = fd;
+    m_heldFd = heldFd;
     m_takings = 1;
     writeHolder();
     listen();
@@ -181,6 +252,9 @@ void InstanceGuard::release()
             m_server->close();
             m_server.reset();
         }
+        if (m_heldFd >= 0)
+            ::close(m_heldFd);
+        m_heldFd = -1;
         ::close(m_lockFd);
         m_lockFd = -1;
     }

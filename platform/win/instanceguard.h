@@ -18,6 +18,9 @@ namespace platform::win {
 // shared folder finds it held too; its owner writes who it is (user, machine, process) into it for a
 // later copy to tell. The owning copy listens on a local socket in the session's runtime folder so
 // that a later copy of the same session can ask it to bring its main window to the front.
+// The lock may hold a file of the installation as well (its main database): a lock on that file
+// itself, which every name of it shares (a hard link in another folder, a link), so that two copies
+// that reach one file by different names never run side by side.
 class InstanceGuard
 {
 public:
@@ -32,14 +35,17 @@ public:
     // folder: where the lock file lives (an installation's folder; it must exist); empty means the
     // per-user runtime folder, which is made when missing. The socket always lives in the runtime
     // folder, named after the lock's folder, so that copies of different installations do not meet.
-    explicit InstanceGuard(const QString& name, const QString& folder = QString());
+    // heldFile: a file that the lock holds too, by its own identity (empty: none); a file that is not
+    // there or cannot be opened holds nothing, and the lock file alone guards.
+    explicit InstanceGuard(const QString& name, const QString& folder = QString(), const QString& heldFile = QString());
     ~InstanceGuard();
     InstanceGuard(const InstanceGuard&) = delete;
     InstanceGuard& operator=(const InstanceGuard&) = delete;
 
     // Takes the lock as its initial owner when no other copy holds it. Returns true when this copy
     // owns it; false means another copy holds it (holder() then tells who) or the lock could not be
-    // made at all (failed()).
+    // made at all (failed()). A held file that another copy holds (under whatever name) refuses the
+    // lock as well; who holds it is then not known (holder() is empty).
     bool create();
     bool ownsLock() const { return m_takings > 0; }
     // True when the lock could not be made at all (no folder, no rights, something other than a
@@ -76,7 +82,9 @@ private:
     QString m_name;
     QString m_folder;
     bool m_inRuntimeFolder = false;
+    QString m_heldFile;
     int m_lockFd = -1; // the open lock file while this copy holds its lock
+    int m_heldFd = -1; // the open held file while this copy holds its lock
     std::unique_ptr<QLocalServer> m_server;
     int m_takings = 0;
     bool m_failed = false;

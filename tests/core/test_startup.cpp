@@ -716,10 +716,11 @@ TEST_F(Startup, ACopyOfAnotherSessionUserOrMachineHoldsTheInstallationAndIsNamed
 
 // An installation whose main database is a link to another installation's (a second folder set up
 // to share one database) takes the lock of the database it really opens: a copy on either is refused
-// while a copy on the other runs; an installation with a database of its own is not held by them.
+// while a copy on the other runs; an installation with a database of its own is not held by them. A
+// hard link is the same file under a second name in a folder of its own, and is held alike.
 TEST_F(Startup, AnInstallationWhoseDatabaseIsALinkSharesTheLockOfTheDatabaseItOpens)
 {
-    for (const char* folder : { "first/db", "linked/db", "own/db" })
+    for (const char* folder : { "first/db", "linked/db", "hard/db", "own/db" })
         ASSERT_TRUE(QDir(m_dir.path()).mkpath(folder));
     for (const char* file : { "first/db/info1.tmr", "own/db/info1.tmr" }) {
         QFile database(path(file));
@@ -728,18 +729,66 @@ TEST_F(Startup, AnInstallationWhoseDatabaseIsALinkSharesTheLockOfTheDatabaseItOp
     ASSERT_EQ(::symlink(QFile::encodeName(path("first/db/info1.tmr")).constData(),
                   QFile::encodeName(path("linked/db/info1.tmr")).constData()),
         0);
+    ASSERT_EQ(::link(QFile::encodeName(path("first/db/info1.tmr")).constData(),
+                  QFile::encodeName(path("hard/db/info1.tmr")).constData()),
+        0);
     const auto start = [this](QProcess& copy, const char* folder) {
         copy.start(INSTANCE_HOLDER, { path(folder) });
         EXPECT_TRUE(copy.waitForStarted());
         EXPECT_TRUE(copy.waitForReadyRead(30000));
         return copy.readLine().trimmed();
     };
-    QProcess first, linked, own;
+    QProcess first, linked, hard, own;
     EXPECT_EQ(start(first, "first"), "owner");
     EXPECT_EQ(start(linked, "linked"), "refused");
+    EXPECT_EQ(start(hard, "hard"), "refused");
     EXPECT_EQ(start(own, "own"), "owner");
-    for (QProcess* copy : { &first, &linked, &own }) {
+    for (QProcess* copy : { &first, &linked, &hard, &own }) {
         copy->closeWriteChannel();
         EXPECT_TRUE(copy->waitForFinished());
     }
+
+    // The other way round, killed: a copy on the hard link holds the first installation, and once it
+    // died the first starts.
+    QProcess onHardLink, again;
+    EXPECT_EQ(start(onHardLink, "hard"), "owner");
+    EXPECT_EQ(start(again, "first"), "refused");
+    again.closeWriteChannel();
+    EXPECT_TRUE(again.waitForFinished());
+    onHardLink.kill();
+    ASSERT_TRUE(onHardLink.waitForFinished());
+    QProcess after;
+    EXPECT_EQ(start(after, "first"), "owner");
+    after.closeWriteChannel();
+    EXPECT_TRUE(after.waitForFinished());
+}
+
+// The program started on an installation whose database is a hard link to one that a copy holds is
+// refused with the notice that the installation is held, and opens no database.
+TEST_F(Startup, ACopyOnAHardLinkToAHeldDatabaseIsToldAndOpensNothing)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("other/db"));
+    {
+        QFile database(path("prog/db/info1.tmr"));
+        ASSERT_TRUE(database.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::link(QFile::encodeName(path("prog/db/info1.tmr")).constData(),
+                  QFile::encodeName(path("other/db/info1.tmr")).constData()),
+        0);
+    QProcess holder;
+    holder.start(INSTANCE_HOLDER, { path("other") });
+    ASSERT_TRUE(holder.waitForStarted());
+    ASSERT_TRUE(holder.waitForReadyRead(30000));
+    ASSERT_EQ(holder.readLine().trimmed(), "owner");
+
+    writeIni("[Installation]\nLanguageCode='HEB'\n");
+    QStringList calls;
+    recordSteps(calls);
+    EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Ended);
+    EXPECT_EQ(calls, QStringList({ "close" })); // no database was opened
+    ASSERT_EQ(m_boxes.count(), 1);
+    EXPECT_TRUE(m_boxes.prompts[0].startsWith(QString::fromUtf8("התמרל כבר פתוחה בהתקנה זו בעותק אחר")))
+        << m_boxes.prompts[0].toStdString();
+    holder.closeWriteChannel();
+    EXPECT_TRUE(holder.waitForFinished());
 }

@@ -80,3 +80,46 @@ TEST(InstanceGuard, TheLockFileOfACopyThatEndedDoesNotHoldTheLock)
     EXPECT_FALSE(third.create());
     EXPECT_FALSE(third.failed());
 }
+
+// A held file is held by its own identity: a guard in another folder that names the same file by a
+// hard link (or a link) finds it held and is refused, not failed; a file of its own is not held; the
+// file is freed with the lock.
+TEST(InstanceGuard, AHeldFileIsHeldUnderEveryNameItHas)
+{
+    QTemporaryDir first, second, third;
+    const QString database = first.filePath("info1.tmr");
+    QFile file(database);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("data");
+    file.close();
+    ASSERT_EQ(
+        ::link(QFile::encodeName(database).constData(), QFile::encodeName(second.filePath("info1.tmr")).constData()),
+        0);
+    ASSERT_TRUE(QFile::link(database, third.filePath("info1.tmr")));
+
+    InstanceGuard owner("lock", first.path(), database);
+    ASSERT_TRUE(owner.create());
+    for (const QTemporaryDir* other : { &second, &third }) {
+        InstanceGuard later("lock", other->path(), other->filePath("info1.tmr"));
+        EXPECT_FALSE(later.create());
+        EXPECT_FALSE(later.failed());
+        EXPECT_FALSE(later.holder().has_value());
+    }
+    QFile own(third.filePath("own.tmr"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.close();
+    InstanceGuard ownDatabase("lock", third.path(), third.filePath("own.tmr"));
+    EXPECT_TRUE(ownDatabase.create());
+    // A held file that is not there holds nothing: the lock file alone guards.
+    QTemporaryDir fourth;
+    InstanceGuard noDatabase("lock", fourth.path(), fourth.filePath("missing.tmr"));
+    EXPECT_TRUE(noDatabase.create());
+    // The file keeps what it holds.
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "data");
+    file.close();
+
+    owner.release();
+    InstanceGuard next("lock", second.path(), second.filePath("info1.tmr"));
+    EXPECT_TRUE(next.create());
+}
