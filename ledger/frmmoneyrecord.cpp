@@ -16,6 +16,7 @@
 #include "ui/controlhelpers.h"
 #include "ui/datectl/calendarpopup.h"
 #include "ui/datectl/frmjewishcalendar.h"
+#include "ui/datectl/storeddate.h"
 #include "ui/fieldlimit.h"
 #include "ui/memberscombo.h"
 #include "ui/windowkeys.h"
@@ -425,12 +426,14 @@ void frmMoneyRecord::loadRow(qint64 id)
     }
     txtAmount->setText(vb::CStr(d.amount.value_or(0.0)));
     mdlGUI::ShowStoredText(txtCommitmentReason, d.comment);
-    if (d.payDate.isValid())
-        dtPayDate->setDate(d.payDate);
+    // A stored date that a box cannot show (none, no date, beyond the box's range) shows today and is
+    // stored again as it was unless the user changes that box.
+    const QDateTime today(todayClock()(), QTime(0, 0));
+    m_shownPayDate = datectl::showStoredDate(dtPayDate, loaded.storedDates.value(QStringLiteral("PayDate")), today);
     mdlGUI::SelectStoredCode(cboPaymentType, d.paymentMeans);
     mdlGUI::ShowStoredText(txtCheckNumber, d.checkNumber);
-    if (d.dueDate.isValid())
-        dtCheckExpirationDate->setDate(d.dueDate);
+    m_shownDueDate = datectl::showStoredDate(
+        dtCheckExpirationDate, loaded.storedDates.value(QStringLiteral("CheckExpirationDate")), today);
     mdlGUI::ShowStoredText(txtManualReceiptID, d.manualReceiptText);
     txtBookNumber->setText(d.bookText);
     mdlGUI::ShowStoredText(txtProof, d.proof);
@@ -447,8 +450,8 @@ void frmMoneyRecord::loadRow(qint64 id)
         optMemFee->setChecked(true);
     chooseItem(taskItemOfType(type));
     (d.kind == CommitmentKind::Dues ? OptionTax : OptionDonation)->setChecked(true);
-    if (d.transactionDate.isValid())
-        dtTransactionDate->setDate(d.transactionDate);
+    m_shownTransactionDate = datectl::showStoredDate(
+        dtTransactionDate, loaded.storedDates.value(QStringLiteral("TransactionDate")), today);
     cboSubType->setCurrentIndex(vb::IsNull(d.subType) ? -1 : cboSubType->findData(d.subType.toInt()));
 
     m_scope = loaded.state.scope;
@@ -477,6 +480,7 @@ void frmMoneyRecord::loadRow(qint64 id)
             w->setEnabled(true);
         m_bLimitedEdit = true;
     }
+    tellKeptDates(d, !loaded.state.unknownType);
     if (isTransferType(type)) {
         EnableAllControls(false);
         cmdBack->setEnabled(true);
@@ -486,6 +490,30 @@ void frmMoneyRecord::loadRow(qint64 id)
         setItemHidden(6, true);
         setItemHidden(7, true);
     }
+}
+
+void frmMoneyRecord::tellKeptDates(const MoneyDraft& d, bool knownType)
+{
+    // Every kept date that holds a value is told, once for all; an empty one only where the row's
+    // type dates it (a commitment its date, a payment its pay date): a due date may be empty.
+    const bool payment = d.transactionType != TransactionType::MemDebit;
+    const struct
+    {
+        const mdlDB::ShownDate& shown;
+        int caption;
+        bool used;
+    } dates[] = {
+        { m_shownTransactionDate, 814, knownType && !payment },
+        { m_shownPayDate, 306, knownType && payment },
+        { m_shownDueDate, 806, false },
+    };
+    QList<mdlDB::KeptField> kept;
+    for (const auto& date : dates)
+        if (date.shown.kept && (date.used || !vb::IsNull(date.shown.stored)))
+            kept.append({ T(date.caption), date.shown.stored });
+    if (!kept.isEmpty())
+        mdlGUI::ShowFailure(mdlGUI::UserText::composed(mdlDB::keptFieldsNotice(kept)),
+            QStringLiteral("frmMoneyRecord: stored dates kept"), mdlGUI::vbExclamation);
 }
 
 void frmMoneyRecord::setItemHidden(int item, bool hidden) { wndTaskPanel->item(item - 1)->setHidden(hidden); }
@@ -631,6 +659,19 @@ MoneyDraft frmMoneyRecord::draft() const
     d.transactionDate = dtTransactionDate->date();
     d.payDate = dtPayDate->date();
     d.dueDate = dtCheckExpirationDate->date();
+    if (d.recordId > 0) {
+        const struct
+        {
+            const char* column;
+            const QDateEdit* box;
+            const mdlDB::ShownDate& shown;
+        } dates[] = { { "TransactionDate", dtTransactionDate, m_shownTransactionDate },
+            { "PayDate", dtPayDate, m_shownPayDate },
+            { "CheckExpirationDate", dtCheckExpirationDate, m_shownDueDate } };
+        for (const auto& date : dates)
+            if (datectl::keptDateToStore(date.box, date.shown))
+                d.keptDates.insert(QString::fromLatin1(date.column));
+    }
     d.paymentMeans = cboPaymentType->currentData().toInt();
     d.checkNumber = txtCheckNumber->text();
     d.accountText = txtAccNumber->text();

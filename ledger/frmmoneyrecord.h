@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/mdldb.h"
 #include "ledger/moneyrecord.h"
 
 #include <QDate>
@@ -106,6 +107,9 @@ private:
     void EnablePaymentFields(bool on);
     void EnableAllControls(bool on);
     void setItemHidden(int item, bool hidden);
+    // Tells once the stored dates that the boxes show as another day (kept as stored).
+    // knownType: false for a row whose type names none (its dates are all kept as stored).
+    void tellKeptDates(const ledger::MoneyDraft& d, bool knownType);
     void loadRow(qint64 id);
     void cmdSave_Click();
     void resetForNextRow();
@@ -116,6 +120,8 @@ private:
     bool m_bLimitedEdit = false;
     ledger::EditScope m_scope = ledger::EditScope::Full;
     mdlDB::RowAsRead m_asRead; // the row as loadRow read it
+    // The stored dates as the boxes show them (a date a box could not show is kept as stored).
+    mdlDB::ShownDate m_shownTransactionDate, m_shownPayDate, m_shownDueDate;
     // The stored type of a row whose TransactionID names no type: every save keeps it.
     std::optional<TransactionType> m_keptType;
     int m_chosenItem = 1;

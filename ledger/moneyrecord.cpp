@@ -157,21 +157,33 @@ void writeFullFields(db::Recordset& rs, const MoneyDraft& d, double amount, cons
     }
     rs.setValue(QStringLiteral("Amount"), amount);
 
+    // A date the editor kept as stored is left as stored (it may hold what no date column takes).
+    const auto setDate = [&d, &rs](const QString& column, const QVariant& value) {
+        if (!d.keptDates.contains(column))
+            rs.setValue(column, value);
+    };
+    const QString payColumn = QStringLiteral("PayDate");
+    const bool payDateKept = e.payment && d.keptDates.contains(payColumn);
     QVariant hebYear, hebMonth, hebDay;
-    if (e.payment && d.payDate.isValid() && rules.hebrewDate) {
+    if (e.payment && d.payDate.isValid() && rules.hebrewDate && !payDateKept) {
         const HebrewDay h = rules.hebrewDate(d.payDate);
         hebYear = h.year;
         hebMonth = h.month;
         hebDay = h.day;
     }
-    rs.setValue(QStringLiteral("PayDate"), e.payment ? dateOrNull(dates.payDate) : QVariant());
-    rs.setValue(Accountancy::HebYear, hebYear);
-    rs.setValue(Accountancy::HebMonth, hebMonth);
-    rs.setValue(Accountancy::HebDay, hebDay);
+    setDate(payColumn, e.payment ? dateOrNull(dates.payDate) : QVariant());
+    // The Hebrew day of a pay date kept as stored stays as stored with it.
+    if (!payDateKept) {
+        rs.setValue(Accountancy::HebYear, hebYear);
+        rs.setValue(Accountancy::HebMonth, hebMonth);
+        rs.setValue(Accountancy::HebDay, hebDay);
+    }
     rs.setValue(QStringLiteral("PaymentTypeID"), e.payment ? QVariant(d.paymentMeans) : QVariant());
     rs.setValue(QStringLiteral("CheckNumber"), e.checkNumber ? QVariant(d.checkNumber.trimmed()) : QVariant());
-    rs.setValue(QStringLiteral("CheckExpirationDate"), dateOrNull(dates.dueDate));
-    rs.setValue(QStringLiteral("TransactionDate"), dateOrNull(dates.transactionDate));
+    // Paid in cash, the due date is the pay date: with a pay date kept as stored it stays as stored.
+    if (!(payDateKept && !e.dueDate))
+        setDate(QStringLiteral("CheckExpirationDate"), dateOrNull(dates.dueDate));
+    setDate(QStringLiteral("TransactionDate"), dateOrNull(dates.transactionDate));
     if (e.payment)
         rs.setValue(QStringLiteral("BankID"), d.fund);
     rs.setValue(QStringLiteral("TransactionID"), transactionCode(type));
@@ -412,6 +424,8 @@ LoadedMoneyRecord loadMoneyRecord(db::Database& database, qint64 recordId, const
     d.memberName = strClearNull(rs.value(QStringLiteral("MemberName")));
     const QVariant amount = rs.value(QStringLiteral("Amount"));
     d.amount = vb::IsNull(amount) ? 0.0 : vb::CDbl(amount);
+    for (const char* column : { "TransactionDate", "PayDate", "CheckExpirationDate" })
+        loaded.storedDates.insert(QString::fromLatin1(column), rs.value(QString::fromLatin1(column)));
     d.transactionDate = storedDate(rs, "TransactionDate");
     d.payDate = storedDate(rs, "PayDate");
     d.dueDate = storedDate(rs, "CheckExpirationDate");

@@ -4,6 +4,8 @@
 #include "core/db/rowasread.h"
 
 #include <QDate>
+#include <QMap>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -91,6 +93,11 @@ struct MoneyDraft
     QString proof;
     CommitmentKind kind = CommitmentKind::Donation;
     QVariant subType; // lng5; Null writes none (a new row keeps Null, a changed row its value)
+    // Stored dates that the editor showed as another day (a Null, a value that names no date, a day
+    // outside its box's range) and the user did not change, by column (TransactionDate, PayDate,
+    // CheckExpirationDate): the save leaves each as stored, and with a kept PayDate its Hebrew day
+    // and, paid in cash, the due date that follows it.
+    QSet<QString> keptDates;
     // The stored row as the writer read it (loadMoneyRecord); a save of a row that holds other values
     // now is refused with mdlDB::RowChanged. Not read: no such check (a new row, a bulk writer).
     mdlDB::RowAsRead asRead;
@@ -177,6 +184,8 @@ struct LoadedMoneyRecord
 {
     MoneyDraft draft;
     MoneyRowState state;
+    // TransactionDate, PayDate and CheckExpirationDate as stored, by column, for the editor's boxes.
+    QMap<QString, QVariant> storedDates;
 };
 
 // Reads a row into a draft; MoneyRefused (no such row) when it is missing.

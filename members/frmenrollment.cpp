@@ -546,14 +546,6 @@ void frmEnrollment::LoadMember()
             QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;
     }
-    // A code that could not be read is told; the card shows the rest and keeps that code as stored.
-    if (d.readFailure) {
-        try {
-            std::rethrow_exception(d.readFailure);
-        } catch (const std::exception& e) {
-            mdlGUI::ShowFailure(kNotLoaded, e, QStringLiteral("frmEnrollment::LoadMember"));
-        }
-    }
     // The boxes take their columns' sizes first; a stored text longer than its column is shown
     // and kept whole all the same.
     try {
@@ -580,8 +572,19 @@ void frmEnrollment::LoadMember()
         mdlGUI::SelectStoredCode(m_cboMinian, d.minyan);
         mdlGUI::SelectStoredCode(m_cboTradition, d.adarCustom);
     }
-    m_dtBirthdayDate->setValue(d.birth);
-    setToggleDate(m_dtBirthDayHebDateToggle, toVariant(d.birth));
+    // A stored date that its box cannot show shows empty and is kept as stored, with its Hebrew day.
+    const auto showDate
+        = [&](NullableDateEdit* box, const QDateTime& date, const QVariant& stored, const char* column) {
+              if (isNew || m_draftToShow) {
+                  box->setValue(date);
+                  return;
+              }
+              const mdlDB::ShownDate shown = box->showStored(stored);
+              if (shown.kept)
+                  d.keptAsStored.insert(QString::fromLatin1(column), { QVariant(), stored });
+          };
+    showDate(m_dtBirthdayDate, d.birth, d.storedBirth, "BirthdayDate");
+    setToggleDate(m_dtBirthDayHebDateToggle, toVariant(m_dtBirthdayDate->value()));
     if (isNew || d.parasha < 0)
         selectByData(m_cboSedra, d.parasha, 0);
     else
@@ -606,8 +609,8 @@ void frmEnrollment::LoadMember()
     mdlGUI::ShowStoredText(m_txtCity, d.city);
     mdlGUI::ShowStoredText(m_txtCountry, d.country);
     mdlGUI::ShowStoredText(m_txtZip, d.zip);
-    m_dtMarriageDate->setValue(d.marriage);
-    setToggleDate(m_dtHebMarriageDateToggle, toVariant(d.marriage));
+    showDate(m_dtMarriageDate, d.marriage, d.storedMarriage, "MarriageDate");
+    setToggleDate(m_dtHebMarriageDateToggle, toVariant(m_dtMarriageDate->value()));
     mdlGUI::ShowStoredText(m_txtComment, d.comment);
     mdlGUI::ShowStoredText(m_txtFatherName, d.fatherName);
     mdlGUI::ShowStoredText(m_txtMotherName, d.motherName);
@@ -621,6 +624,7 @@ void frmEnrollment::LoadMember()
     m_storedPicturePath = d.storedPicturePath;
     m_asRead = d.asRead;
     m_keptAsStored = d.keptAsStored;
+    tellKeptAsStored();
     m_sPicturePath = d.picturePath;
     m_bPictureIsChanged = d.pictureChanged;
     showPicture();
@@ -639,6 +643,23 @@ void frmEnrollment::LoadMember()
     }
     if (isNew)
         m_txtLastName->setFocus();
+}
+
+void frmEnrollment::tellKeptAsStored()
+{
+    // Every field the card shows as another value than the stored one, in the card's order, in one
+    // notice.
+    static const std::pair<const char*, int> captions[]
+        = { { "BirthdayDate", 1626 }, { "Parasha", 1627 }, { "ShevetID", 1615 }, { "MinyanIndex", 1653 },
+              { "MembershipTypeID", 1654 }, { "lng2", 3275 }, { "Marrid", 1619 }, { "MarriageDate", 1663 } };
+    QList<mdlDB::KeptField> kept;
+    for (const auto& [column, caption] : captions)
+        if (const auto value = m_keptAsStored.constFind(QString::fromLatin1(column));
+            value != m_keptAsStored.constEnd())
+            kept.append({ T(caption), value->second });
+    if (!kept.isEmpty())
+        mdlGUI::ShowFailure(mdlGUI::UserText::composed(mdlDB::keptFieldsNotice(kept)),
+            QStringLiteral("frmEnrollment::LoadMember: stored values kept"), mdlGUI::vbExclamation);
 }
 
 void frmEnrollment::FillSpouseCandidates(bool bMan)

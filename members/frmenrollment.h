@@ -83,6 +83,8 @@ private:
     void LoadMember();
     void SetFieldLengths();
     void FillSpouseCandidates(bool bMan);
+    // Names in one notice every stored value the card shows as another (m_keptAsStored).
+    void tellKeptAsStored();
     void ApplyGenderRules(bool bMan);
     void onWomanClicked();
     void onStatusClicked(int index);

@@ -110,11 +110,17 @@ void frmNewYorzite::formLoad()
             m_comboRelation->addItem(T(1200 + code), code);
         m_comboRelation->setCurrentIndex(0);
         m_asRead = {};
+        m_shownDate = {};
         if (const auto row = loadMemorialDay(m_ctx.database(), RecID)) {
             m_asRead = row->asRead;
             mdlGUI::ShowStoredText(m_txtComment, row->name);
             m_comboRelation->setCurrentIndex(m_comboRelation->findData(row->relation));
-            m_hdpTranslateDate->Initialize(row->date.isValid() ? row->date : QDateTime::currentDateTime());
+            // A stored date the picker cannot show shows today and stays as stored unless changed.
+            m_shownDate = m_hdpTranslateDate->showStored(row->storedDate, QDateTime(QDate::currentDate(), QTime(0, 0)));
+            if (m_shownDate.kept)
+                mdlGUI::ShowFailure(
+                    mdlGUI::UserText::composed(mdlDB::keptFieldsNotice({ { T(1534), row->storedDate } })),
+                    QStringLiteral("frmNewYorzite: stored date kept"), mdlGUI::vbExclamation);
         }
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kWindowNotReady, e, QStringLiteral("frmNewYorzite: load"));
@@ -129,6 +135,7 @@ bool frmNewYorzite::save()
     day.memberId = m_memberId;
     day.relation = m_comboRelation->currentIndex() >= 0 ? m_comboRelation->currentData().toInt() : -1;
     day.date = m_hdpTranslateDate->CivDate();
+    day.dateKept = day.recId >= 0 && m_hdpTranslateDate->keptDateToStore(m_shownDate);
     day.name = m_txtComment->text();
     day.asRead = m_asRead;
     if (m_hdpTranslateDate->HebDayID() > 0)

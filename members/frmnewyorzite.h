@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/mdldb.h"
 #include "core/db/rowasread.h"
 #include "memberscontext.h"
 
@@ -20,6 +21,7 @@ public:
 
     long long RecID = -1;
     mdlDB::RowAsRead m_asRead; // the edited row as it was read
+    mdlDB::ShownDate m_shownDate; // the stored date as the picker shows it
     bool m_bIsChanged = false;
 
     QComboBox* comboRelation() const { return m_comboRelation; }

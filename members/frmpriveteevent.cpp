@@ -16,6 +16,7 @@
 #include "ui/datectl/datetexts.h"
 #include "ui/datectl/frmjewishcalendar.h"
 #include "ui/datectl/hebdatetoggle.h"
+#include "ui/datectl/storeddate.h"
 #include "ui/datectl/updown.h"
 #include "ui/fieldlimit.h"
 
@@ -286,6 +287,7 @@ void frmPriveteEvent::onSelectionChanged()
     } else {
         m_btnUpdate->setEnabled(true);
         m_btnRemove->setEnabled(true);
+        m_shownDate = {};
         try {
             // The boxes and the row as read are one state of the row.
             db::ReadTransaction sameState(m_ctx.database());
@@ -293,7 +295,14 @@ void frmPriveteEvent::onSelectionChanged()
             const db::Recordset st = m_ctx.database().OpenSnapshot(
                 QStringLiteral("SELECT YDate, Comment FROM Yortzite WHERE YortziteID=?"), { id });
             if (!st.Eof()) {
-                setEventDate(dateFromVariant(st.value(0)));
+                // A stored date the box cannot show shows today and stays as stored unless changed.
+                m_shownDate = mdlDB::showStoredDate(st.value(0), m_eventDate->minimumDate(), m_eventDate->maximumDate(),
+                    false, QDateTime(QDate::currentDate(), QTime(0, 0)));
+                setEventDate(m_shownDate.shown.isValid() ? m_shownDate.shown : dateFromVariant(st.value(0)));
+                if (m_shownDate.kept)
+                    mdlGUI::ShowFailure(
+                        mdlGUI::UserText::composed(mdlDB::keptFieldsNotice({ { T(3168), m_shownDate.stored } })),
+                        QStringLiteral("frmPriveteEvent: stored date kept"), mdlGUI::vbExclamation);
                 m_storedComment = mdlDB::strClearNull(st.value(1));
                 mdlGUI::ShowStoredText(m_txtComment, m_storedComment);
             }
@@ -343,8 +352,9 @@ void frmPriveteEvent::update()
     const long long id = selected.first()->data(Qt::UserRole).toLongLong();
     bool found = false;
     try {
-        found = updatePrivateEvent(m_ctx.database(), m_ctx.cal(), id, m_memberId, eventDateValue(),
-            m_txtComment->text(), m_storedComment, m_asRead);
+        found
+            = updatePrivateEvent(m_ctx.database(), m_ctx.cal(), id, m_memberId, eventDateValue(), m_txtComment->text(),
+                m_storedComment, m_asRead, datectl::keptDateToStore(m_eventDate, m_shownDate).has_value());
         // What this editor stored is the row as read for its next update.
         m_asRead = readYortziteAsRead(m_ctx.database(), id);
     } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/mdldb.h"
 #include "memberevents.h"
 #include "memberscontext.h"
 
@@ -69,6 +70,7 @@ private:
     bool m_tracking = false;
     QString m_storedComment; // the selected event's description as stored
     mdlDB::RowAsRead m_asRead; // the selected event's row as it was read
+    mdlDB::ShownDate m_shownDate; // the selected event's stored date as the box shows it
     int m_lastIndex = -1;
     bool m_reselecting = false;
     bool m_settingDate = false;

@@ -62,7 +62,8 @@ std::optional<MemorialDay> loadMemorialDay(db::Database& db, long long recId)
     d.recId = recId;
     d.memberId = mdlDB::lngClearNull(st.value(0));
     d.relation = int(mdlDB::lngClearNull(st.value(1), 0));
-    d.date = dateFromVariant(st.value(2));
+    d.storedDate = st.value(2);
+    d.date = dateFromVariant(d.storedDate);
     d.name = mdlDB::strClearNull(st.value(3));
     d.asRead = readYortziteAsRead(db, recId);
     return d;
@@ -86,14 +87,19 @@ bool rowExists(db::Database& db, long long recId)
     return db.lookup(QStringLiteral("SELECT 1 FROM Yortzite WHERE YortziteID=?"), { recId }).has_value();
 }
 
-long long writeYortzite(db::Database& db, const HebDate& h, long long recId, long long memberId, int relation,
-    const QDateTime& when, const QVariant& comment, const mdlDB::RowAsRead& asRead)
+// when: none for a stored row whose date and Hebrew day stay as stored.
+long long writeYortzite(db::Database& db, const std::optional<HebDate>& h, long long recId, long long memberId,
+    int relation, const std::optional<QDateTime>& when, const QVariant& comment, const mdlDB::RowAsRead& asRead)
 {
-    const QVariantList values { memberId, relation, vb::toSerialDate(when), h.day, h.month, h.year, comment };
     if (recId >= 0 && rowExists(db, recId)) {
         // Another copy that stored the row since the editor read it keeps what it stored.
         mdlDB::requireRowAsRead(db, asRead);
-        QVariantList params = values;
+        if (!when) {
+            db.Execute(QStringLiteral("UPDATE Yortzite SET MemberID=?, RelationID=?, Comment=? WHERE YortziteID=?"),
+                { memberId, relation, comment, recId });
+            return recId;
+        }
+        QVariantList params { memberId, relation, vb::toSerialDate(*when), h->day, h->month, h->year, comment };
         params << recId;
         db.Execute(
             QStringLiteral("UPDATE Yortzite SET MemberID=?, RelationID=?, YDate=?, HebDay=?, HebMonth=?, HebYear=?, "
@@ -101,9 +107,11 @@ long long writeYortzite(db::Database& db, const HebDate& h, long long recId, lon
             params);
         return recId;
     }
+    if (!when || !h)
+        throw db::DbError(QStringLiteral("no date was chosen"));
     db.Execute(QStringLiteral("INSERT INTO Yortzite (MemberID, RelationID, YDate, HebDay, HebMonth, HebYear, Comment) "
                               "VALUES (?,?,?,?,?,?,?)"),
-        values);
+        { memberId, relation, vb::toSerialDate(*when), h->day, h->month, h->year, comment });
     return db.lastInsertId();
 }
 } // namespace
@@ -112,13 +120,15 @@ long long saveMemorialDay(db::Database& db, const HebrewCalendar& cal, const Mem
 {
     if (day.relation < 0 || day.relation > 15)
         throw db::DbError(QStringLiteral("no relation was chosen"));
-    if (!day.date.isValid())
+    if (!day.date.isValid() && !day.dateKept)
         throw db::DbError(QStringLiteral("no date was chosen"));
     db::WriteTransaction txn(db);
     const QVariant comment
         = day.name.trimmed().isEmpty() ? defaultMemorialName(db, day.memberId, day.relation) : QVariant(day.name);
-    const long long id = writeYortzite(db, day.hebrew.value_or(hebrewOfEvening(cal, day.date)), day.recId, day.memberId,
-        day.relation, day.date, comment, day.asRead);
+    const long long id = day.dateKept
+        ? writeYortzite(db, std::nullopt, day.recId, day.memberId, day.relation, std::nullopt, comment, day.asRead)
+        : writeYortzite(db, day.hebrew.value_or(hebrewOfEvening(cal, day.date)), day.recId, day.memberId, day.relation,
+            day.date, comment, day.asRead);
     txn.commit();
     return id;
 }
@@ -145,13 +155,17 @@ long long addPrivateEvent(
 }
 
 bool updatePrivateEvent(db::Database& db, const HebrewCalendar& cal, long long recId, long long memberId,
-    const QDateTime& when, const QString& typed, const QString& stored, const mdlDB::RowAsRead& asRead)
+    const QDateTime& when, const QString& typed, const QString& stored, const mdlDB::RowAsRead& asRead, bool dateKept)
 {
     db::WriteTransaction txn(db);
     if (!rowExists(db, recId))
         return false;
-    writeYortzite(db, hebrewOfEvening(cal, when), recId, memberId, kPrivateEventRelation, when,
-        privateEventText(typed, stored), asRead);
+    if (dateKept)
+        writeYortzite(db, std::nullopt, recId, memberId, kPrivateEventRelation, std::nullopt,
+            privateEventText(typed, stored), asRead);
+    else
+        writeYortzite(db, hebrewOfEvening(cal, when), recId, memberId, kPrivateEventRelation, when,
+            privateEventText(typed, stored), asRead);
     txn.commit();
     return true;
 }

@@ -35,6 +35,10 @@ struct MemorialDay
     // The Hebrew date the editor holds; when absent it is worked out from the date.
     std::optional<HebDate> hebrew;
     mdlDB::RowAsRead asRead; // the row as loadMemorialDay read it; not read for a new row
+    // YDate as stored (loadMemorialDay); dateKept: a stored date the editor could not show and the
+    // user did not change: the save leaves it and its Hebrew day as stored (date is then not read).
+    QVariant storedDate;
+    bool dateKept = false;
 };
 
 std::optional<MemorialDay> loadMemorialDay(db::Database& db, long long recId);
@@ -59,10 +63,12 @@ long long addPrivateEvent(
     db::Database& db, const HebrewCalendar& cal, long long memberId, const QDateTime& when, const QString& typed);
 // False when the row no longer exists (nothing written). stored: the event's description as it was
 // stored (see privateEventText). asRead: the row as the editor read it (readYortziteAsRead); a row
-// that holds other values now is refused with mdlDB::RowChanged, writing nothing.
+// that holds other values now is refused with mdlDB::RowChanged, writing nothing. dateKept: the
+// stored date (the editor could not show it, and the user did not change it) and its Hebrew day stay
+// as stored; when is then not read.
 bool updatePrivateEvent(db::Database& db, const HebrewCalendar& cal, long long recId, long long memberId,
-    const QDateTime& when, const QString& typed, const QString& stored = QString(),
-    const mdlDB::RowAsRead& asRead = {});
+    const QDateTime& when, const QString& typed, const QString& stored = QString(), const mdlDB::RowAsRead& asRead = {},
+    bool dateKept = false);
 
 // ---- events of a member in a Hebrew year ----
 

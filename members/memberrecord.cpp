@@ -120,7 +120,7 @@ MemberDraft loadMember(db::Database& db, long long memberId)
     // The tribe and the marital status are kept as stored: a code that no button names checks none
     // on the card and is stored again as it was.
     // A code beyond a whole number reads as the field's default and is kept as stored (see
-    // keptAsStored); the first such failure is told by the card, which still opens.
+    // keptAsStored); the card tells every such field, and still opens.
     mdlDB::StoredNumbers stored(st);
     const auto code = [&](const char* column, int defaultValue) {
         const QString name = QString::fromLatin1(column);
@@ -137,14 +137,10 @@ MemberDraft loadMember(db::Database& db, long long memberId)
     // that names no entry is shown as its number by the card and stored again as it was.
     d.minyan = code("MinyanIndex", 0);
     d.adarCustom = code(Members::AdarCustom.data(), 0);
-    d.birth = dateFromVariant(st.value("BirthdayDate"));
+    d.storedBirth = st.value("BirthdayDate");
+    d.birth = dateFromVariant(d.storedBirth);
     d.parasha = code("Parasha", -1);
     d.membershipType = code("MembershipTypeID", 0);
-    try {
-        stored.throwFirstFailure();
-    } catch (...) {
-        d.readFailure = std::current_exception();
-    }
     d.amota = mdlDB::boolClearNull(st.value("AmotaMember"));
     d.vip = mdlDB::boolClearNull(st.value("VIP"));
     d.devarTora = mdlDB::boolClearNull(st.value("DevarTora"));
@@ -161,7 +157,8 @@ MemberDraft loadMember(db::Database& db, long long memberId)
     d.city = mdlDB::strClearNull(st.value("City"));
     d.country = mdlDB::strClearNull(st.value("Country"));
     d.zip = mdlDB::strClearNull(st.value("Zip"));
-    d.marriage = dateFromVariant(st.value("MarriageDate"));
+    d.storedMarriage = st.value("MarriageDate");
+    d.marriage = dateFromVariant(d.storedMarriage);
     d.comment = mdlDB::strClearNull(st.value(Members::Comment));
     d.fatherName = mdlDB::strClearNull(st.value("FatherName"));
     d.motherName = mdlDB::strClearNull(st.value("MotherName"));
@@ -380,11 +377,15 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
     const bool isNew = d.memberId.trimmed().isEmpty();
     QVariantList values;
     QStringList columns;
+    // A value the card could not show is stored again as it was while its field shows what it was
+    // shown with.
+    const auto keptUnchanged = [&](const char* column, const QVariant& value) {
+        const auto kept = d.keptAsStored.constFind(QString::fromLatin1(column));
+        return kept != d.keptAsStored.constEnd() && value == kept->first;
+    };
     auto set = [&](const char* column, const QVariant& value) {
         columns << QString::fromLatin1(column);
-        // A code the card could not read is stored again as it was while its field shows the default.
-        const auto kept = d.keptAsStored.constFind(columns.last());
-        values << (kept != d.keptAsStored.constEnd() && value == kept->first ? kept->second : value);
+        values << (keptUnchanged(column, value) ? d.keptAsStored.value(columns.last()).second : value);
     };
     set("Family", normalizeName(d.family));
     set("FirstName", normalizeName(d.firstName));
@@ -412,7 +413,10 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
     set("City", d.city);
     set("Country", d.country);
     set("Zip", d.zip);
-    if (d.birth.isValid()) {
+    // A birth date kept as stored keeps its Hebrew day as stored too.
+    if (keptUnchanged("BirthdayDate", dateToVariant(d.birth))) {
+        set("BirthdayDate", dateToVariant(d.birth));
+    } else if (d.birth.isValid()) {
         const HebDate h = hebrewOfEvening(cal, d.birth);
         set("BirthdayDate", vb::toSerialDate(d.birth));
         set("HebBirthdayDay", h.day);
@@ -437,10 +441,13 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
         }
     }
     set("SpouseID", spouse);
+    const bool marriageKept = keptUnchanged("MarriageDate", marriage);
     set("MarriageDate", marriage);
-    set("HebMarriageDay", hebDay);
-    set("HebMarriageMonth", hebMonth);
-    set("HebMarriageYear", hebYear);
+    if (!marriageKept) {
+        set("HebMarriageDay", hebDay);
+        set("HebMarriageMonth", hebMonth);
+        set("HebMarriageYear", hebYear);
+    }
     set("Percent", vb::readNumber(d.discount).value_or(0));
     if (d.pictureChanged)
         set("PicturePath", picturePath);

@@ -52,12 +52,14 @@ struct MemberDraft
     // The card's columns of the row as loadMember read them: a save refuses to overwrite a row that
     // holds other values now. Not read for a new member.
     mdlDB::RowAsRead asRead;
-    // Stored codes that could not be read (a number beyond a whole number), by column: the value the
-    // card shows instead (its default, as a save writes it) and the value as stored. The card tells
-    // the first failure (readFailure) and a save stores each again as it was while the field keeps
-    // that default.
+    // Stored values the card cannot show (a code beyond a whole number, a date its box cannot show),
+    // by column: the value the card shows instead (as a save writes it) and the value as stored. The
+    // card names every one in one notice, and a save stores each again as it was while the field
+    // keeps what it was shown with (a kept date keeps its Hebrew day columns too).
     QMap<QString, std::pair<QVariant, QVariant>> keptAsStored;
-    std::exception_ptr readFailure;
+    // BirthdayDate and MarriageDate as stored, for the card's date boxes (a value the boxes cannot
+    // show is kept as stored through keptAsStored, with its Hebrew day columns).
+    QVariant storedBirth, storedMarriage;
 };
 
 // Values a new spouse or child copies from the family head.

@@ -52,4 +52,12 @@ void NullableDateEdit::setValue(const QDateTime& value)
     m_settingFromCode = false;
 }
 
+mdlDB::ShownDate NullableDateEdit::showStored(const QVariant& stored)
+{
+    const mdlDB::ShownDate shown
+        = mdlDB::showStoredDate(stored, m_edit->minimumDate(), m_edit->maximumDate(), true, QDateTime());
+    setValue(shown.shown);
+    return shown;
+}
+
 void NullableDateEdit::onUserChange() { emit valueChanged(); }

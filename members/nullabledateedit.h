@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/mdldb.h"
+
 #include <QDateTime>
 #include <QVariant>
 #include <QWidget>
@@ -18,6 +20,9 @@ public:
 
     QDateTime value() const; // invalid when empty
     void setValue(const QDateTime& value);
+    // Shows a stored date as setValue does; a value the box cannot show (one that names no date, a
+    // day outside the box's range) shows as empty and is kept (mdlDB::showStoredDate).
+    mdlDB::ShownDate showStored(const QVariant& stored);
     bool isEmpty() const { return !value().isValid(); }
 
     QCheckBox* checkBox() const { return m_check; }

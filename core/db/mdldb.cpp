@@ -472,6 +472,82 @@ void StoredNumbers::throwFirstFailure() const
         std::rethrow_exception(m_failure);
 }
 
+namespace {
+// The date a stored value names: a date-time as the data layer reads a date column, or a serial day;
+// none for a Null or anything else.
+QDateTime storedDateOf(const QVariant& stored)
+{
+    if (vb::IsNull(stored))
+        return QDateTime();
+    if (stored.typeId() == QMetaType::QDateTime)
+        return stored.toDateTime();
+    if (stored.typeId() == QMetaType::QDate)
+        return QDateTime(stored.toDate(), QTime(0, 0));
+    if (stored.typeId() == QMetaType::QString)
+        return QDateTime();
+    bool ok = false;
+    const double serial = stored.toDouble(&ok);
+    // Beyond some three million years a serial names no day that a date holds.
+    if (!ok || !std::isfinite(serial) || std::fabs(serial) > 1e9)
+        return QDateTime();
+    return db::fromSerial(serial);
+}
+} // namespace
+
+ShownDate showStoredDate(
+    const QVariant& stored, const QDate& first, const QDate& last, bool mayBeEmpty, const QDateTime& instead)
+{
+    ShownDate date;
+    date.stored = stored;
+    const QDateTime named = storedDateOf(stored);
+    if (named.isValid() && named.date() >= first && named.date() <= last) {
+        date.shown = named;
+        return date;
+    }
+    if (!named.isValid() && vb::IsNull(stored) && mayBeEmpty)
+        return date; // an empty box shows a Null as stored
+    date.shown = mayBeEmpty ? QDateTime() : instead;
+    date.kept = true;
+    return date;
+}
+
+std::optional<QVariant> keptDateToStore(const ShownDate& date, const QDateTime& now)
+{
+    if (!date.kept || now.isValid() != date.shown.isValid() || (now.isValid() && now.date() != date.shown.date()))
+        return std::nullopt;
+    return date.stored;
+}
+
+QString storedValueText(const QVariant& stored)
+{
+    if (vb::IsNull(stored))
+        return mdlParashot::GetResString(4627);
+    const QDateTime named = storedDateOf(stored);
+    if (stored.typeId() == QMetaType::QDateTime && named.isValid())
+        return db::shortDateText(named);
+    if (stored.typeId() == QMetaType::Double)
+        return QString::number(stored.toDouble(), 'g', 17);
+    return stored.toString();
+}
+
+QString keptFieldsNotice(const QList<KeptField>& fields)
+{
+    if (fields.isEmpty())
+        return QString();
+    // The opening line, a line for each field, and what the window does with them.
+    QStringList lines { mdlParashot::GetResString(4625) };
+    for (const KeptField& field : fields) {
+        // A label's caption may end in its colon; the line puts its own.
+        QString caption = field.caption.trimmed();
+        if (caption.endsWith(u':'))
+            caption.chop(1);
+        lines << mdlGUI::FillSubject(
+            mdlGUI::FillTemplate(mdlParashot::GetResString(4626), caption, 1), storedValueText(field.stored), 2);
+    }
+    lines << mdlParashot::GetResString(4628);
+    return lines.join(QStringLiteral("\r\n"));
+}
+
 QVariant EmptyStringToNull(const QString& text) { return text.trimmed().isEmpty() ? QVariant() : QVariant(text); }
 
 qint32 GetLongFromSql(db::Database& database, const QString& sql, db::Params params)

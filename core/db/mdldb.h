@@ -89,6 +89,41 @@ private:
     std::exception_ptr m_failure;
 };
 
+// ---- stored values a window shows as others -------------------------------------------------
+
+// A stored date as a date box shows it. The box shows the days from first to last, and none only
+// when it may be empty (mayBeEmpty). A stored value that it cannot show so (a Null where the box
+// always shows a day, a value that names no date, a day outside its range) is shown as instead (an
+// invalid instead: empty) and kept: while the box still shows that, a save stores the value again as
+// it was stored (valueToStore).
+struct ShownDate
+{
+    QDateTime shown; // what the box shows; invalid: empty
+    bool kept = false; // the box shows another value than the stored one
+    QVariant stored; // the value as stored
+};
+ShownDate showStoredDate(
+    const QVariant& stored, const QDate& first, const QDate& last, bool mayBeEmpty, const QDateTime& instead);
+// What a save stores for a box that holds now: the stored value of a kept date while the box still
+// shows the day it was given in its place; else none (the box's own value is stored). Only the day
+// counts, as the boxes show it.
+std::optional<QVariant> keptDateToStore(const ShownDate& date, const QDateTime& now);
+
+// A field whose stored value a window shows as another and keeps as stored: its caption and its value
+// as stored.
+struct KeptField
+{
+    QString caption;
+    QVariant stored;
+};
+// A stored value as a notice names it: a date in the program's form, a Null as "empty" in the UI
+// language, anything else as it is stored.
+QString storedValueText(const QVariant& stored);
+// The one notice in the UI language that names every kept field with its stored value, and says that
+// the window shows another value in its place and that a save that does not change the field stores it
+// as it was. Empty for no field.
+QString keptFieldsNotice(const QList<KeptField>& fields);
+
 // The first field of the query's first row; 0 without a row or for Null. Errors reach the caller.
 qint32 GetLongFromSql(db::Database& database, const QString& sql, db::Params params = {});
 double GetDoubleFromSql(db::Database& database, const QString& sql);

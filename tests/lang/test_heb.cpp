@@ -71,8 +71,10 @@ TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
     // file that could not be written and of a member gone meanwhile, one of a style sheet that sets a
     // window's text, four of a number setting outside its range (the notices of the settings file
     // and of the database, and the two ways a range is told), one of the check of the database
-    // files at start, and two of a memorial day without its relation or its date
-    EXPECT_EQ(table.size(), 1133);
+    // files at start, and two of a memorial day without its relation or its date, four of the stored
+    // values a window shows as others and keeps as stored (the notice's opening, a field's line, an
+    // empty value and its close)
+    EXPECT_EQ(table.size(), 1137);
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }

@@ -1143,3 +1143,104 @@ TEST_F(LedgerWindowsTest, CodesTheEditorDoesNotKnowAreStoredAsTheyWereByASaveTha
         }
     }
 }
+
+// A stored date that the editor's box cannot show (before its first day or after its last, a value
+// that names no date, none where the row's type uses it) opens the row from the list by a
+// double-click with one notice naming each such field and its stored value; a save that did not
+// change those boxes stores them, and the Hebrew day of the pay date, as they were; a box the user
+// changes stores the day typed into it.
+TEST_F(LedgerWindowsTest, StoredDatesTheBoxesCannotShowAreToldAndKeptByASaveThatDidNotChangeThem)
+{
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    const QString payDate = mdlParashot::GetResString(306), dueDate = mdlParashot::GetResString(806),
+                  commitmentDate = mdlParashot::GetResString(814), empty = mdlParashot::GetResString(4627);
+    const struct
+    {
+        const char* name;
+        TransactionType type;
+        const char* update;
+        QStringList told; // "caption: stored value", in the order of the notice
+    } cases[] = {
+        { "a cheque paid before the first day, due after the last", TransactionType::MemPayment,
+            "PaymentTypeID=1, CheckNumber='1234', PayDate=-100000, CheckExpirationDate=3000000, lng1=5784, lng2=5, "
+            "lng3=7",
+            { payDate + ": " + mdlGUI::FillSubject("%%%1", db::shortDateText(db::fromSerial(-100000)), 1),
+                dueDate + ": " + mdlGUI::FillSubject("%%%1", db::shortDateText(db::fromSerial(3000000)), 1) } },
+        { "a cash payment whose pay date is a text", TransactionType::MemPayment,
+            "PaymentTypeID=0, PayDate='not a date', CheckExpirationDate=45323, lng1=5784, lng2=5, lng3=7",
+            { payDate + ": " + mdlGUI::FillSubject("%%%1", "not a date", 1) } },
+        { "a cheque without a pay date", TransactionType::MemPayment,
+            "PaymentTypeID=1, CheckNumber='1234', PayDate=Null, CheckExpirationDate=45323",
+            { payDate + ": " + mdlGUI::FillSubject("%%%1", empty, 1) } },
+        { "a commitment dated after the last day", TransactionType::MemDebit,
+            "PayDate=Null, CheckExpirationDate=Null, TransactionDate=4000000.5",
+            { commitmentDate + ": " + mdlGUI::FillSubject("%%%1", db::shortDateText(db::fromSerial(4000000.5)), 1) } },
+        // A commitment has no pay date: nothing to tell.
+        { "a commitment without a pay date", TransactionType::MemDebit,
+            "PayDate=Null, CheckExpirationDate=Null, TransactionDate=45000", {} },
+    };
+    const QStringList dateColumns { "TransactionDate", "PayDate", "CheckExpirationDate", "lng1", "lng2", "lng3" };
+    const auto storedDates = [&](int id) {
+        QStringList values;
+        for (const QString& column : dateColumns) {
+            const QVariant v = field(id, column);
+            values << column + u'=' + (v.isNull() ? QStringLiteral("Null") : v.toString());
+        }
+        return values.join(u'|');
+    };
+    for (const auto& c : cases) {
+        for (const bool changePayDate : { false, true }) {
+            SCOPED_TRACE(std::string(c.name) + (changePayDate ? ", the pay date changed" : ""));
+            if (changePayDate && c.type == TransactionType::MemDebit)
+                continue;
+            gdbMain->Execute(QStringLiteral("Delete * from Accountancy"));
+            const int id = addMoney(dan, c.type, 100, QDateTime(QDate(2024, 2, 1), QTime()), false, 1);
+            gdbMain->Execute(QStringLiteral("Update Accountancy set ") + QString::fromLatin1(c.update));
+            const QString before = storedDates(id);
+            frmAccountacy list(*m_conf, *gdbMain);
+            list.LoadData(false);
+            list.resize(900, 300);
+            list.show();
+            ASSERT_EQ(list.grid()->rowCount(), 1);
+            m_boxes.prompts.clear();
+            bool opened = false;
+            QTimer::singleShot(0, [&] {
+                auto* editor = qobject_cast<frmMoneyRecord*>(QApplication::activeModalWidget());
+                if (!editor)
+                    return;
+                opened = true;
+                if (!changePayDate && !c.told.isEmpty() && QString(c.name).startsWith("a cheque paid"))
+                    screenshot(*editor, QStringLiteral("ledger-editor-kept-dates"));
+                if (changePayDate) {
+                    // The user types a whole date into the pay date box.
+                    editor->dtPayDate->setFocus();
+                    QTest::keyClick(editor->dtPayDate, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(editor->dtPayDate, QDate(2024, 3, 15).toString(db::shortDateFormat()));
+                    QTest::keyClick(editor->dtPayDate, Qt::Key_Tab);
+                }
+                QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
+                if (editor->isVisible())
+                    editor->reject();
+            });
+            testsupport::doubleClickRow(*list.grid(), 0);
+            ASSERT_TRUE(opened) << "the editor opened";
+            if (c.told.isEmpty()) {
+                EXPECT_EQ(m_boxes.prompts.join(u'|').toStdString(), "");
+            } else {
+                ASSERT_EQ(m_boxes.prompts.size(), 1) << m_boxes.prompts.join(u'|').toStdString();
+                const QString notice = mdlParashot::GetResString(4625) + "\r\n• " + c.told.join("\r\n• ") + "\r\n"
+                    + mdlParashot::GetResString(4628);
+                EXPECT_EQ(m_boxes.prompts[0].toStdString(), notice.toStdString());
+                if (!changePayDate && QString(c.name).startsWith("a cheque paid"))
+                    screenshotMessage(m_boxes.prompts[0], m_boxes.styles[0], m_boxes.titles[0],
+                        QStringLiteral("ledger-editor-kept-dates-notice"));
+            }
+            if (!changePayDate) {
+                EXPECT_EQ(storedDates(id).toStdString(), before.toStdString());
+            } else {
+                EXPECT_EQ(field(id, "PayDate").toDateTime().date(), QDate(2024, 3, 15));
+                EXPECT_EQ(field(id, "lng1").toInt(), 2024 + 3760); // the Hebrew day of the new date
+            }
+        }
+    }
+}

@@ -47,6 +47,10 @@
 
 #include <sys/stat.h>
 
+namespace {
+QString T(int id) { return mdlParashot::GetResString(id); }
+} // namespace
+
 class CardTest : public MembersWidgetTest
 {
 protected:
@@ -826,9 +830,9 @@ TEST_F(CardTest, StoredCodesThatNameNoEntryAreKeptByAnOkThatDidNotChangeThem)
 
 TEST_F(CardTest, AStoredCodeBeyondAWholeNumberIsToldAndTheCardOpensAndKeepsIt)
 {
-    // Numbers beyond a whole number in codes the card reads: the card tells the first once, opens
-    // with every detail it could read, and its OK stores what the user did not change as it was,
-    // where the card did not open at all.
+    // Numbers beyond a whole number in codes the card reads: the card names every such field with its
+    // stored number in one notice, opens with every detail it could read, and its OK stores what the
+    // user did not change as it was, where the card did not open at all.
     const long long id = addMember({ { "Family", "Katz" }, { "FirstName", "Ron" }, { "Address", "Herzl 5" },
         { "City", "Haifa" }, { "TelHome", "04-1234567" }, { "ShevetID", qlonglong(5000000000) },
         { "MinyanIndex", qlonglong(-5000000000) } });
@@ -845,12 +849,83 @@ TEST_F(CardTest, AStoredCodeBeyondAWholeNumberIsToldAndTheCardOpensAndKeepsIt)
     card.exec();
     EXPECT_EQ(family, "Katz");
     ASSERT_EQ(m_prompts.size(), 1) << m_prompts.join(" | ").toStdString();
-    EXPECT_TRUE(m_prompts[0].contains("5000000000")) << m_prompts[0].toStdString();
+    EXPECT_EQ(m_prompts[0].toStdString(),
+        (T(4625) + "\r\n• " + T(1615) + ": " + mdlGUI::FillSubject("%%%1", "5000000000", 1) + "\r\n• " + T(1653) + ": "
+            + mdlGUI::FillSubject("%%%1", "-5000000000", 1) + "\r\n" + T(4628))
+            .toStdString());
+    screenshotMessage(
+        m_prompts[0], mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation), T(11), "member-card-kept-numbers-notice");
     EXPECT_EQ(member(id, "Address").toString(), "Herzl 5");
     EXPECT_EQ(member(id, "City").toString(), "Haifa");
     EXPECT_EQ(member(id, "TelHome").toString(), "04-1234567");
     EXPECT_EQ(member(id, "ShevetID").toLongLong(), 5000000000LL);
     EXPECT_EQ(member(id, "MinyanIndex").toLongLong(), -5000000000LL);
+}
+
+// Stored dates that the card's date boxes cannot show (before the first day a box takes, after its
+// last, a value that names no date): the card opens, names each in one notice with what it stores, and
+// shows it empty; an OK without a change stores the date and its Hebrew day as they were, and a date
+// the user sets is stored with its Hebrew day.
+TEST_F(CardTest, StoredDatesTheBoxesCannotShowAreToldAndKeptByAnOkThatDidNotChangeThem)
+{
+    const struct
+    {
+        const char* name;
+        QVariant birth;
+        QVariant marriage;
+        QStringList told;
+    } cases[] = {
+        { "born before the first day", -100000.0, QVariant(),
+            { T(1626) + ": " + mdlGUI::FillSubject("%%%1", db::shortDateText(db::fromSerial(-100000)), 1) } },
+        { "born after the last day, married on no date", 3000000.0, QString("soon"),
+            { T(1626) + ": " + mdlGUI::FillSubject("%%%1", db::shortDateText(db::fromSerial(3000000)), 1),
+                T(1663) + ": " + mdlGUI::FillSubject("%%%1", "soon", 1) } },
+    };
+    for (const auto& c : cases) {
+        for (const bool setBirth : { false, true }) {
+            SCOPED_TRACE(std::string(c.name) + (setBirth ? ", the birth date set" : ""));
+            m_prompts.clear();
+            const long long id = addMember({ { "Family", "Katz" }, { "FirstName", "Ron" }, { "FemilyHead", -1 },
+                { "Marrid", 1 }, { "BirthdayDate", c.birth }, { "HebBirthdayDay", 3 }, { "HebBirthdaymonth", 4 },
+                { "HebBirthdayYear", 5385 }, { "MarriageDate", c.marriage }, { "HebMarriageDay", 9 } });
+            bool shownEmpty = false;
+            const int result = runCardAndOk(id, [&](frmEnrollment& card) {
+                auto* birth = child<NullableDateEdit>(card, "dtBirthdayDate");
+                shownEmpty = birth->isEmpty();
+                if (!setBirth && QString(c.name).startsWith("born after"))
+                    screenshot(card, "member-card-kept-dates");
+                if (setBirth) {
+                    // The user ticks the box and types the day.
+                    QTest::mouseClick(birth->checkBox(), Qt::LeftButton);
+                    QDateTimeEdit* edit = birth->dateEdit();
+                    edit->setFocus();
+                    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(edit, QDate(1990, 5, 20).toString(db::shortDateFormat()));
+                    QTest::keyClick(edit, Qt::Key_Tab);
+                }
+            });
+            EXPECT_EQ(result, int(QDialog::Accepted));
+            EXPECT_TRUE(shownEmpty);
+            ASSERT_EQ(m_prompts.size(), 1) << m_prompts.join(" | ").toStdString();
+            EXPECT_EQ(m_prompts[0].toStdString(),
+                (T(4625) + "\r\n• " + c.told.join("\r\n• ") + "\r\n" + T(4628)).toStdString());
+            if (!setBirth && c.told.size() == 2)
+                screenshotMessage(m_prompts[0], mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation), T(11),
+                    "member-card-kept-dates-notice");
+            if (setBirth) {
+                EXPECT_EQ(members::dateFromVariant(member(id, "BirthdayDate")).date(), QDate(1990, 5, 20));
+                EXPECT_NE(member(id, "HebBirthdayYear").toInt(), 5385);
+            } else {
+                EXPECT_EQ(member(id, "BirthdayDate").toDouble(), c.birth.toDouble());
+                EXPECT_EQ(member(id, "HebBirthdayYear").toInt(), 5385);
+            }
+            EXPECT_EQ(member(id, "MarriageDate").toString(), c.marriage.toString());
+            EXPECT_EQ(member(id, "MarriageDate").isValid(), c.marriage.isValid());
+            if (c.marriage.isValid()) {
+                EXPECT_EQ(member(id, "HebMarriageDay").toInt(), 9);
+            }
+        }
+    }
 }
 
 TEST_F(CardTest, RolesAndMailingListsTheListsDoNotOfferAreKeptByItsOk)

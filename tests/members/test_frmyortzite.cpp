@@ -6,6 +6,7 @@
 #include "members/frmpriveteevent.h"
 #include "members/frmyortzite.h"
 #include "members/storedvalues.h"
+#include "platform/db/jetdate.h"
 #include "tests/support/captionsfit.h"
 #include "tests/support/scriptedmsgbox.h"
 #include "tests/ui/screenshot.h"
@@ -386,5 +387,78 @@ TEST_F(MembersWidgetTest, ADayAnotherCopyChangedMeanwhileIsNotOverwritten)
         EXPECT_EQ(m_prompts, QStringList({ mdlParashot::T(4192) + "\r\n" + mdlParashot::T(4272) }));
         EXPECT_EQ(scalar(*m_db, "SELECT Comment FROM Yortzite WHERE RelationID=?", { c.relation }).toString(),
             "the other copy");
+    }
+}
+
+// A memorial day whose stored date the editor's picker cannot show (before its first day, after its
+// last, none, a value that names no date), opened from the list as the list runs it (exec()): the
+// editor opens with one notice naming the date as stored, and a save that does not change the date
+// stores it and its Hebrew day as they were; a date the user picks is stored with its Hebrew day.
+TEST_F(MembersWidgetTest, AMemorialDayWhoseStoredDateThePickerCannotShowIsToldAndKept)
+{
+    const long long m = addMember({ { "FatherName", "Yosef" } });
+    const struct
+    {
+        const char* what;
+        QVariant stored;
+        QString told;
+    } cases[] = {
+        { "before the first day", -100000.0, db::shortDateText(db::fromSerial(-100000)) },
+        { "after the last day", 200000.0, db::shortDateText(db::fromSerial(200000)) },
+        { "none", QVariant(), mdlParashot::GetResString(4627) },
+        { "no date", QString("unknown"), "unknown" },
+    };
+    for (const auto& c : cases) {
+        for (const bool pick : { false, true }) {
+            SCOPED_TRACE(std::string(c.what) + (pick ? ", a date picked" : ""));
+            execute(*m_db, "DELETE FROM Yortzite");
+            execute(*m_db,
+                "INSERT INTO Yortzite (MemberID, RelationID, YDate, HebDay, HebMonth, HebYear, Comment) "
+                "VALUES (?, 0, ?, 7, 5, 5000, 'Yosef')",
+                { m, c.stored });
+            const long long id = scalar(*m_db, "SELECT YortziteID FROM Yortzite").toLongLong();
+            m_prompts.clear();
+            frmYortzite days(context());
+            days.SetMember(m, "Katz");
+            days.runEditor = [&](frmNewYorzite& editor) {
+                QTimer::singleShot(0, &editor, [&] {
+                    if (!pick && QString(c.what) == "after the last day")
+                        screenshot(editor, QStringLiteral("memorial-day-kept-date"));
+                    if (pick) {
+                        // The user types the day into the picker's date box.
+                        QDateTimeEdit* box = editor.datePicker()->civilDateEdit();
+                        box->setFocus();
+                        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                        QTest::keyClicks(box, QDate(2020, 6, 1).toString(db::shortDateFormat()));
+                        QTest::keyClick(box, Qt::Key_Tab);
+                    }
+                    QTest::mouseClick(editor.saveButton(), Qt::LeftButton);
+                    if (editor.isVisible())
+                        editor.reject();
+                });
+                editor.exec();
+            };
+            days.show();
+            days.grid()->selectRow(0);
+            days.edit();
+            ASSERT_GE(m_prompts.size(), 1);
+            EXPECT_EQ(m_prompts[0].toStdString(),
+                (mdlParashot::GetResString(4625) + "\r\n• " + mdlParashot::GetResString(1534).chopped(1) + ": "
+                    + mdlGUI::FillSubject("%%%1", c.told, 1) + "\r\n" + mdlParashot::GetResString(4628))
+                    .toStdString());
+            EXPECT_EQ(m_prompts.size(), 1) << m_prompts.join(" | ").toStdString();
+            if (!pick && QString(c.what) == "after the last day")
+                screenshotMessage(m_prompts[0], mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation),
+                    mdlParashot::GetResString(11), "memorial-day-kept-date-notice");
+            const QVariant date = cell("Yortzite", "YDate", "YortziteID", id);
+            if (pick) {
+                EXPECT_EQ(members::dateFromVariant(date).date(), QDate(2020, 6, 1));
+                EXPECT_NE(cell("Yortzite", "HebYear", "YortziteID", id).toInt(), 5000);
+            } else {
+                EXPECT_EQ(date.toString(), c.stored.toString());
+                EXPECT_EQ(date.isValid(), c.stored.isValid());
+                EXPECT_EQ(cell("Yortzite", "HebYear", "YortziteID", id).toInt(), 5000);
+            }
+        }
     }
 }

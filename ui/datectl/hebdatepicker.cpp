@@ -139,6 +139,19 @@ void HebDatePicker::Initialize(const QDateTime& a_oDate)
     translateG2H();
 }
 
+mdlDB::ShownDate HebDatePicker::showStored(const QVariant& stored, const QDateTime& instead)
+{
+    const mdlDB::ShownDate shown
+        = mdlDB::showStoredDate(stored, m_dtpGDate->minimumDate(), m_dtpGDate->maximumDate(), false, instead);
+    Initialize(shown.shown);
+    return shown;
+}
+
+bool HebDatePicker::keptDateToStore(const mdlDB::ShownDate& shown) const
+{
+    return mdlDB::keptDateToStore(shown, CivDate()).has_value();
+}
+
 QDateTime HebDatePicker::CivDate() const { return m_toggle->SelectedDate().toDateTime(); }
 
 QString HebDatePicker::HebDay() const { return QString::number(m_cboDay->currentData().toInt() + 1); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/mdldb.h"
+
 #include <QDateTime>
 #include <QWidget>
 
@@ -26,6 +28,11 @@ public:
     // Shows the date in every part (hour 23 is an evening: the Hebrew parts are the next day's).
     // Throws VbError when the Hebrew date cannot be worked out.
     void Initialize(const QDateTime& a_oDate);
+    // Shows a stored date as Initialize does; a value the civil date box cannot show (none, one that
+    // names no date, a day outside its range) shows as instead and is kept (mdlDB::showStoredDate):
+    // keptDateToStore tells, at the save, whether it is still to be stored as it was.
+    mdlDB::ShownDate showStored(const QVariant& stored, const QDateTime& instead);
+    bool keptDateToStore(const mdlDB::ShownDate& shown) const;
 
     // The civil date, at 23:00 when the evening is chosen.
     QDateTime CivDate() const;
