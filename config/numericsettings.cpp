@@ -14,6 +14,7 @@ constexpr int kRefusedSetting = 4621;
 constexpr int kRefusedStoredSetting = 4622;
 constexpr int kRange = 4623;
 constexpr int kChoiceOfTwo = 4624;
+constexpr int kRefusedPlacement = 4629;
 
 // The stored text as the program reads a number, rounded to a whole one; none when it is no number or
 // too large for one.
@@ -65,12 +66,38 @@ int numericSettingValue(NumericSettingIndex index, const QString& text, QString*
         const QString key = QString::fromLatin1(setting.key);
         const QString section = QString::fromLatin1(setting.section);
         const QString fallback = QString::number(setting.fallback);
-        *notice = setting.inDatabase ? told(kRefusedStoredSetting, { key, what, section, text, range, fallback },
-                      "%%%3 %%%1 (%%%2) = %%%4 is not %%%5; %%%6 is used", 5)
-                                     : told(kRefusedSetting, { key, section, text, range, fallback },
-                                         "[%%%2] %%%1 = %%%3 is not %%%4; %%%5 is used", 4);
+        if (setting.inUserRegistry)
+            *notice = told(kRefusedPlacement, { key, text, range },
+                "%%%1 = %%%2 is not %%%3; the window takes its own place and size", 3);
+        else
+            *notice = setting.inDatabase ? told(kRefusedStoredSetting, { key, what, section, text, range, fallback },
+                          "%%%3 %%%1 (%%%2) = %%%4 is not %%%5; %%%6 is used", 5)
+                                         : told(kRefusedSetting, { key, section, text, range, fallback },
+                                             "[%%%2] %%%1 = %%%3 is not %%%4; %%%5 is used", 4);
     }
     return setting.fallback;
+}
+
+std::optional<QRect> storedWindowPlacement(const std::function<QString(const QString& key)>& read, QStringList* notices)
+{
+    if (!read)
+        return std::nullopt;
+    int values[4] = {};
+    bool complete = true;
+    const NumericSettingIndex keys[] = { kMainLeft, kMainTop, kMainWidth, kMainHeight };
+    for (int i = 0; i < 4; ++i) {
+        const NumericSetting& setting = kNumericSettingTable[keys[i]];
+        const QString text = read(QString::fromLatin1(setting.key));
+        QString notice;
+        values[i] = numericSettingValue(keys[i], text, &notice);
+        if (!notice.isEmpty() && notices)
+            notices->append(notice);
+        // A value not stored, or refused, leaves the window its own place and size.
+        complete = complete && !text.trimmed().isEmpty() && notice.isEmpty();
+    }
+    if (!complete)
+        return std::nullopt;
+    return QRect(values[0], values[1], values[2], values[3]);
 }
 
 } // namespace numericsettings

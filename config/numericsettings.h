@@ -1,14 +1,19 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <array>
+#include <functional>
+#include <optional>
 
 // Every number the program reads from a setting, each with the range it may take and the value used
 // when the stored text is blank, is no whole number or lies outside the range (which is told: see
 // numericSettingValue). The settings file's numbers are in sections of conf/Tamrel.ini; the locked
 // years' marks are rows of the main database's table PaymentTypes. The label sheet's offsets have
-// ranges that depend on the sheet, and their own table (reports/layout/labelsheet.h).
+// ranges that depend on the sheet, and their own table (reports/layout/labelsheet.h). The main window's
+// place and size are in the user's registry file.
 namespace numericsettings {
 
 enum NumericSettingIndex {
@@ -29,6 +34,10 @@ enum NumericSettingIndex {
     kSelReceiptsType,
     kSelHalfPage,
     kLockedYear,
+    kMainLeft,
+    kMainTop,
+    kMainWidth,
+    kMainHeight,
     kNumericSettings
 };
 
@@ -41,6 +50,7 @@ struct NumericSetting
     int maximum;
     bool inDatabase = false;
     bool endsOnly = false; // a choice of two values: the minimum or the maximum, nothing between
+    bool inUserRegistry = false; // a value of the user's registry file, in twips
 };
 
 // The settings by index (see each row for why its range is what a user needs).
@@ -76,6 +86,16 @@ inline constexpr std::array<NumericSetting, kNumericSettings> kNumericSettingTab
     { "ReportCustomization", "SelHalfPage", 0, 0, 1 },
     // A civil year's mark in the main database: 0 open, 1 (or -1, an older true) locked.
     { "PaymentTypes", "Description", 0, -1, 1, true, false },
+    // The main window's place and size in twips (15 to a pixel at 96 dpi), as the windows read them:
+    // its corner from a large screen's width to the left of or above the first screen to three large
+    // screens side by side (-30720 to 92160, -2048 to 6144 pixels); its size from 100 pixels to a
+    // large screen's (1500 to 61440, 4096 pixels). A size of 100000 made a window larger than the
+    // screen, a corner far outside put it where no user reaches it. The fallback -1: the window's own
+    // place and size.
+    { "Settings", "MainLeft", -1, -30720, 92160, false, false, true },
+    { "Settings", "MainTop", -1, -30720, 92160, false, false, true },
+    { "Settings", "MainWidth", -1, 1500, 61440, false, false, true },
+    { "Settings", "MainHeight", -1, 1500, 61440, false, false, true },
 } };
 
 // The value the program takes for a setting's stored text: the number it holds, rounded to a whole
@@ -86,5 +106,12 @@ inline constexpr std::array<NumericSetting, kNumericSettings> kNumericSettingTab
 // 4623, or 4624 for a choice of two) and the value used; it is cleared otherwise.
 int numericSettingValue(
     NumericSettingIndex setting, const QString& text, QString* notice = nullptr, const QString& what = QString());
+
+// The main window's place and size in twips as read (by key) from the user's registry file, each with
+// its range: none when a value is missing or refused, and the window takes its own place and size.
+// notices receives the notice of each refused value (UI text 4629, naming the setting, what it holds
+// and its range).
+std::optional<QRect> storedWindowPlacement(
+    const std::function<QString(const QString& key)>& read, QStringList* notices = nullptr);
 
 } // namespace numericsettings

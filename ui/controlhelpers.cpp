@@ -26,11 +26,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
 
 #include <stdexcept>
 
@@ -579,6 +581,25 @@ QString AskPdfFileName(QWidget* parent)
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.chosenFile();
+}
+
+QRect PlaceOnAScreen(const QRect& stored, const QRect& fallback)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return stored;
+    QRect all;
+    for (const QScreen* screen : screens)
+        all |= screen->availableGeometry();
+    const QRect placed(stored.topLeft(), stored.size().boundedTo(all.size()));
+    // Enough of the title bar to take it with the mouse.
+    constexpr int kTitleStrip = 30;
+    constexpr int kReachable = 100;
+    const QRect title(placed.left(), placed.top(), placed.width(), kTitleStrip);
+    for (const QScreen* screen : screens)
+        if (screen->availableGeometry().intersected(title).width() >= std::min(kReachable, placed.width()))
+            return placed;
+    return fallback;
 }
 
 } // namespace mdlGUI

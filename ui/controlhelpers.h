@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMap>
+#include <QRect>
 #include <QString>
 #include <QVariant>
 
@@ -120,5 +121,11 @@ int GetMoedComboDayOffset(const QComboBox* combo, int index);
 // goes elsewhere; empty when cancelled. Before a file that stands is replaced the user is asked,
 // and No leaves the dialog open for another name.
 QString AskPdfFileName(QWidget* parent);
+
+// A stored window place and size as the screens now allow it: the size no larger than the screens'
+// free area together, and the place kept when the window's top strip (its title bar) lies on a
+// screen; otherwise (a screen since removed, a corner beyond every screen) fallback, where the user
+// reaches it.
+QRect PlaceOnAScreen(const QRect& stored, const QRect& fallback);
 
 } // namespace mdlGUI

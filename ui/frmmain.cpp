@@ -1,5 +1,8 @@
 #include "frmmain.h"
 
+#include "config/numericsettings.h"
+#include "ui/controlhelpers.h"
+
 #include "clsprevwndrefresh.h"
 #include "commandbars.h"
 #include "commandids.h"
@@ -302,20 +305,17 @@ void frmMain::loadPosition()
         geometry.setSize(geometry.size().expandedTo(available.size() * 0.8).boundedTo(available.size()));
         geometry.moveCenter(available.center());
     }
-    if (m_services.readPosition) {
-        // Each value is used only when it is a number; anything else keeps the default.
-        const auto read = [this](const char* key, int fallback) {
-            bool ok = false;
-            const float twips = m_services.readPosition(QString::fromLatin1(key)).trimmed().toFloat(&ok);
-            return ok ? mdlGUI::twipsToPixels(qRound(twips)) : fallback;
-        };
-        const int left = read("MainLeft", geometry.left());
-        const int top = read("MainTop", geometry.top());
-        const int width = read("MainWidth", geometry.width());
-        const int height = read("MainHeight", geometry.height());
-        if (width > 100 && height > 100)
-            geometry = QRect(left, top, width, height);
-    }
+    // The stored place and size, each within its range (a value outside it is told, and the window
+    // takes its own place and size).
+    QStringList notices;
+    if (const auto twips = numericsettings::storedWindowPlacement(m_services.readPosition, &notices))
+        geometry
+            = mdlGUI::PlaceOnAScreen(QRect(mdlGUI::twipsToPixels(twips->left()), mdlGUI::twipsToPixels(twips->top()),
+                                         mdlGUI::twipsToPixels(twips->width()), mdlGUI::twipsToPixels(twips->height())),
+                geometry);
+    if (!notices.isEmpty())
+        mdlGUI::ShowFailure(mdlGUI::UserText::composed(notices.join(QStringLiteral("\r\n"))),
+            QStringLiteral("frmMain: stored window position"), mdlGUI::vbExclamation);
     resize(geometry.size());
     move(geometry.topLeft());
 }

@@ -3,6 +3,7 @@
 #include "ui/windowkeys.h"
 
 #include "config/clsappconf.h"
+#include "config/numericsettings.h"
 #include "core/errortext.h"
 #include "core/globals.h"
 #include "core/helptopic.h"
@@ -13,6 +14,7 @@
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "reports/view/frmrepsearch.h"
 #include "reports/view/reportprogressdialog.h"
+#include "ui/controlhelpers.h"
 #include "ui/frmsplash.h"
 
 #include <QAction>
@@ -112,17 +114,15 @@ void frmReportView::restorePosition()
     setGeometry(geometry);
     if (!positionReader())
         return;
-    // Each value is used only when it is a number; the free area is the default.
+    // The stored place and size, each within its range (the main window told a value outside it);
+    // the free area is the default.
+    const auto twips = numericsettings::storedWindowPlacement(positionReader());
+    if (!twips)
+        return;
     const int dpi = logicalDpiX();
-    const auto read = [dpi](const char* key, int fallback) {
-        bool ok = false;
-        const float twips = positionReader()(QString::fromLatin1(key)).trimmed().toFloat(&ok);
-        return ok ? qRound(twips * dpi / 1440.0) : fallback;
-    };
-    const QRect stored(read("MainLeft", geometry.left()), read("MainTop", geometry.top()),
-        read("MainWidth", geometry.width()), read("MainHeight", geometry.height()));
-    if (stored.width() > 100 && stored.height() > 100)
-        setGeometry(stored);
+    const auto pixels = [dpi](int value) { return qRound(value * dpi / 1440.0); };
+    setGeometry(mdlGUI::PlaceOnAScreen(
+        QRect(pixels(twips->left()), pixels(twips->top()), pixels(twips->width()), pixels(twips->height())), geometry));
 }
 
 frmReportView::frmReportView(clsAppConf& conf, QWidget* parent, const ReportViewOptions& options)

@@ -249,7 +249,7 @@ TEST_F(AppConfTest, EveryNumberOfTheSettingsHasItsRangeAndItsDefault)
     for (int i = 0; i < kNumericSettings; ++i) {
         const auto setting = NumericSettingIndex(i);
         const NumericSetting& row = kNumericSettingTable[setting];
-        if (row.inDatabase)
+        if (row.inDatabase || row.inUserRegistry) // not in the settings file
             continue;
         SCOPED_TRACE(row.key);
         const auto startWith = [&](const QString& value) {

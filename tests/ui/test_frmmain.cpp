@@ -201,7 +201,55 @@ TEST_F(MainWindowTest, BadSavedPositionFallsBackToTheDefaultsAndStillOpensTheFir
     services.readPosition = [](const QString& key) { return key == "MainLeft" ? QStringLiteral("left!") : QString(); };
     auto main = loaded();
     EXPECT_EQ(main->activeViewType(), ViewType::Members);
-    EXPECT_TRUE(boxes.isEmpty());
+    // What is no number is told as any numeric setting is.
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("MainLeft")) << boxes[0].toStdString();
+}
+
+// The stored place and size of the main window are read with their ranges, as every numeric setting:
+// a value outside its range (a size of 100000, a corner far outside every screen) is told once, naming
+// the setting and its range, and the window opens where and as large as a first start opens it; a
+// value within its range whose window would lie on no screen opens there too, without a word.
+TEST_F(MainWindowTest, AStoredPlaceOrSizeOutsideItsRangeOrEveryScreenOpensTheWindowWhereTheUserReachesIt)
+{
+    const QRect firstStart = loaded()->geometry();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct
+    {
+        const char* what;
+        int left, top, width, height;
+        const char* told; // the setting named, or none
+    } cases[] = {
+        { "a width of 100000 pixels", 300, 300, 1500000, 6300, "MainWidth" },
+        { "a height of 100000 twips", 300, 300, 9000, 100000, "MainHeight" },
+        { "a corner far beyond every screen", 300, 10000000, 9000, 6300, "MainTop" },
+        { "a corner far left", -10000000, 300, 9000, 6300, "MainLeft" },
+        { "within the ranges, but beside the screen", 60000, 300, 9000, 6300, nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        services.readPosition = [&c](const QString& key) {
+            return QString::number(key == "MainLeft" ? c.left
+                    : key == "MainTop"               ? c.top
+                    : key == "MainWidth"             ? c.width
+                                                     : c.height);
+        };
+        auto main = loaded();
+        EXPECT_EQ(main->geometry(), firstStart);
+        EXPECT_TRUE(available.intersects(main->geometry()));
+        if (c.told) {
+            ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString();
+            EXPECT_TRUE(boxes[0].contains(QLatin1String(c.told))) << boxes[0].toStdString();
+            if (QString(c.told) == "MainWidth")
+                screenshotMessage(boxes[0], m_boxes.styles[0], m_boxes.titles[0], "main-window-size-out-of-range");
+            EXPECT_TRUE(
+                boxes[0].contains(mdlGUI::IsolatedSubject(c.told[4] == 'W' || c.told[4] == 'H' ? "1500" : "-30720")))
+                << boxes[0].toStdString();
+        } else {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
+        }
+    }
 }
 
 // A step of the load that fails is shown once and logged once, on one line naming the step; the
