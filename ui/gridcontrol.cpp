@@ -5,6 +5,8 @@
 #include "platform/db/jetdate.h"
 #include "platform/win/textdirection.h"
 
+#include <QApplication>
+#include <QCache>
 #include <QCollator>
 #include <QEvent>
 #include <QHeaderView>
@@ -13,9 +15,12 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -53,6 +58,136 @@ int compareValues(const QVariant& a, const QVariant& b)
     return hebrewCollator().compare(a.toString(), b.toString());
 }
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Draws the cells as the style draws them, except that the text of a plain cell is shaped once per
+// text, width and alignment and then kept: the style lays a cell's text out three times on every
+// paint (its size, its elision and its drawing), which in a list of Hebrew names and dates was
+// most of the time a list took to show. A plain cell is one line of text that fits its width, in
+// a cell without an icon, a check box or the focus frame, under no style sheet but the grid's own;
+// every other cell is drawn by the style itself. Its text is drawn as the style draws it: the
+// same layout, pen, clip and position.
+class GridItemDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget* widget = opt.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        const ShapedText* shaped = nullptr;
+        QRect textRect;
+        if (isPlain(opt)) {
+            const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+            textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+            shaped = shapedText(opt, textRect.width());
+            if (!shaped->fits || shaped->size.height() > textRect.height())
+                shaped = nullptr;
+        }
+        if (!shaped) {
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+            return;
+        }
+        QStyleOptionViewItem background = opt;
+        background.text.clear();
+        background.features &= ~QStyleOptionViewItem::HasDisplay;
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+
+        QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        painter->save();
+        painter->setClipRect(opt.rect);
+        painter->setPen(
+            opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment, shaped->size, textRect);
+        shaped->layout.draw(painter, QPointF(textRect.x(), placed.top()));
+        painter->restore();
+    }
+
+private:
+    struct TextKey
+    {
+        QString text;
+        int width;
+        int alignment;
+        int direction;
+        bool operator==(const TextKey& other) const
+        {
+            return width == other.width && alignment == other.alignment && direction == other.direction
+                && text == other.text;
+        }
+        friend size_t qHash(const TextKey& key, size_t seed = 0) noexcept
+        {
+            return qHashMulti(seed, key.text, key.width, key.alignment, key.direction);
+        }
+    };
+    struct ShapedText
+    {
+        QTextLayout layout;
+        QSize size; // of the laid-out text, as the style places it in the cell
+        bool fits = false; // one line no wider than the cell's text
+    };
+    // Enough for several screens of distinct texts.
+    static constexpr int kKeptTexts = 4096;
+
+    static bool isPlain(const QStyleOptionViewItem& opt)
+    {
+        if (opt.text.isEmpty() || opt.text.contains(QChar::LineSeparator))
+            return false;
+        if (opt.features
+            & (QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator
+                | QStyleOptionViewItem::HasDecoration))
+            return false;
+        if (opt.state & (QStyle::State_HasFocus | QStyle::State_Editing))
+            return false;
+        // A style sheet of the windows around the grid may style its items.
+        if (!qApp->styleSheet().isEmpty())
+            return false;
+        for (const QWidget* w = opt.widget ? opt.widget->parentWidget() : nullptr; w; w = w->parentWidget())
+            if (!w->styleSheet().isEmpty())
+                return false;
+        return true;
+    }
+
+    const ShapedText* shapedText(const QStyleOptionViewItem& opt, int width) const
+    {
+        if (opt.font != m_font) {
+            m_texts.clear();
+            m_font = opt.font;
+        }
+        const TextKey key { opt.text, width, int(opt.displayAlignment), int(opt.direction) };
+        if (const ShapedText* kept = m_texts.object(key))
+            return kept;
+        auto* shaped = new ShapedText;
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        textOption.setTextDirection(opt.direction);
+        textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+        shaped->layout.setText(opt.text);
+        shaped->layout.setFont(opt.font);
+        shaped->layout.setTextOption(textOption);
+        shaped->layout.setCacheEnabled(true); // keeps the shaped glyphs after the layout
+        shaped->layout.beginLayout();
+        QTextLine line = shaped->layout.createLine();
+        if (line.isValid()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, 0));
+        }
+        const bool oneLine = line.isValid() && !shaped->layout.createLine().isValid();
+        shaped->layout.endLayout();
+        shaped->fits = oneLine && line.naturalTextWidth() <= width;
+        shaped->size = shaped->layout.boundingRect().size().toSize();
+        m_texts.insert(key, shaped);
+        return shaped;
+    }
+
+    mutable QCache<TextKey, ShapedText> m_texts { kKeptTexts };
+    mutable QFont m_font;
+};
 
 // ---------------------------------------------------------------------------------------------
 class GridModel : public QAbstractTableModel
@@ -220,6 +355,7 @@ GridControl::GridControl(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     m_view->setModel(m_model);
+    m_view->setItemDelegate(new GridItemDelegate(m_view));
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);

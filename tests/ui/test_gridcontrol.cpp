@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 
@@ -143,6 +144,68 @@ TEST(GridControl, ADateCellShowsTheDateInNumbers)
         grid.setLayoutDirection(direction);
         EXPECT_EQ(model->index(0, 0).data().toString(), "15/12/2026");
         EXPECT_EQ(model->index(0, 1).data().toString(), "05/01/2026");
+    }
+}
+
+// The grid keeps the shaped text of its cells; they look exactly as the style's own delegate draws
+// them: in both directions, in Hebrew, Latin and mixed texts, aligned to either side or centred,
+// too wide for their column, on two lines, in a row of its own colour, selected, focused and on
+// alternate rows, under the grid's look and under a window's style sheet that styles the items.
+TEST(GridControl, CellsLookAsTheStyleDrawsThem)
+{
+    testsupport::ensureApp();
+    struct Case
+    {
+        Qt::LayoutDirection direction;
+        QString windowSheet;
+    };
+    const Case cases[] = {
+        { Qt::RightToLeft, QString() },
+        { Qt::LeftToRight, QString() },
+        { Qt::RightToLeft, QStringLiteral("QTableView::item { color: #a00000; padding-left: 6px; }") },
+    };
+    for (const Case& c : cases) {
+        QWidget window;
+        window.setStyleSheet(c.windowSheet);
+        auto* grid = new GridControl(&window);
+        grid->setGeometry(0, 0, 420, 260);
+        grid->setLayoutDirection(c.direction);
+        grid->addColumn(0, "name", 110)->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+        grid->addColumn(1, "code", 70)->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+        grid->addColumn(2, "note", 90)->setAlignment(Qt::AlignHCenter);
+        grid->addColumn(3, "amount", 70)->setAlignment(Qt::AlignTrailing);
+        grid->setRecords({ "Name", "Code", "Note", "Amount" },
+            {
+                { QString::fromUtf8("כהן משה"), 12, QStringLiteral("Smith"), 30.5 },
+                { QString::fromUtf8("אברהם בן דוד הכהן מירושלים עיר הקודש"), 7, QString::fromUtf8("כהן (Cohen) 12"),
+                    QVariant() },
+                { QStringLiteral("Levi"), QVariant(), QString::fromUtf8("תשפ\"ו"), 1234567.25 },
+                { QString::fromUtf8("לוי"), 3, QString::fromUtf8("שורה\nשנייה"), -5.0 },
+                { QString::fromUtf8("רבקה"), 4, QStringLiteral("a very long Latin text for a narrow column"), 0 },
+                { QString::fromUtf8("שרה"), 5, QString(), 1.0 },
+            });
+        grid->setRowTextColour([](int record) { return record == 2 ? QColor(0, 128, 0) : QColor(); });
+        GridPaintSettings& paint = grid->paintSettings();
+        paint.alternateColor = QColor(236, 244, 255);
+        paint.gridLineColor = QColor(165, 191, 225);
+        paint.selectionTextColor = Qt::white;
+        paint.selectionBackColor = QColor(94, 191, 238);
+        paint.textColor = QColor(98, 98, 98);
+        paint.headerTextColor = Qt::white;
+        paint.headerBackColor = QColor(57, 143, 210);
+        grid->applyPaintSettings();
+        grid->populate();
+        window.resize(420, 260);
+        window.show();
+        grid->setFocusedRow(1);
+        grid->selectRow(4, true);
+        grid->view()->setFocus();
+
+        const QImage ours = grid->view()->viewport()->grab().toImage();
+        grid->view()->setItemDelegate(new QStyledItemDelegate(grid->view()));
+        const QImage theirs = grid->view()->viewport()->grab().toImage();
+        EXPECT_FALSE(ours.isNull());
+        EXPECT_TRUE(ours == theirs) << "direction " << int(c.direction) << ", sheet " << qPrintable(c.windowSheet);
     }
 }
 
