@@ -239,8 +239,13 @@ private:
         // The first pass keeps where the unit that begins the page started.
         if (!m_making && size_t(m_at.page) > m_pageStarts.size())
             m_pageStarts.push_back(m_unitStart);
-        if (m_held && !m_making && size_t(m_at.page) > m_held->size())
+        if (m_held && !m_making && size_t(m_at.page) > m_held->size()) {
             m_held->resize(size_t(m_at.page));
+            // A page holds about as many items as the one before it: they are placed without the
+            // page's list being moved as it grows.
+            if (m_at.page > 1)
+                m_held->back().items.reserve((*m_held)[size_t(m_at.page - 2)].items.size());
+        }
         m_ctx.m_page = m_at.page;
         m_at.y = m_design.topMargin;
         m_at.bodyTop = m_at.y;

@@ -247,6 +247,9 @@ bool looksNumeric(const QString& text)
 
 QString normaliseBreaks(QString s)
 {
+    // Most values hold no carriage return: they are kept as they are, without a copy.
+    if (!s.contains(QLatin1Char('\r')))
+        return s;
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     s.replace(QLatin1String("\n\r"), QLatin1String("\n"));
     s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
