@@ -66,6 +66,15 @@ RefusedLogFile& refusedLogFile()
     return refused;
 }
 
+// The settings may name a main database outside the installation: the lock holds the file really
+// opened as well, so that a copy of another installation on that file never runs beside this one.
+// False when another copy holds it.
+bool holdOpenedDatabase()
+{
+    auto* guard = guardSlot().get();
+    return !guard || guard->holdFile(g_sMainDbPath);
+}
+
 // True when another copy is known to hold the single-instance lock.
 bool anotherCopyHoldsTheLock()
 {
@@ -327,6 +336,11 @@ bool InitTamrel()
             return false;
         if (opened != DatabasesOpened::Yes) {
             TellConnectionFailure(reason);
+            return false;
+        }
+        if (!holdOpenedDatabase()) {
+            mdlGUI::ShowFailure(
+                mdlGUI::UserText(4271), QStringLiteral("InitTamrel: the database is held"), mdlGUI::vbExclamation);
             return false;
         }
 

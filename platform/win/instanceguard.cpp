@@ -129,6 +129,8 @@ InstanceGuard::~InstanceGuard()
         m_server->close();
     if (m_heldFd >= 0)
         ::close(m_heldFd);
+    for (const int fd : m_moreHeldFds)
+        ::close(fd);
     if (m_lockFd >= 0)
         ::close(m_lockFd); // frees the lock
 }
@@ -255,9 +257,49 @@ void InstanceGuard::release()
         if (m_heldFd >= 0)
             ::close(m_heldFd);
         m_heldFd = -1;
+        for (const int fd : m_moreHeldFds)
+            ::close(fd);
+        m_moreHeldFds.clear();
         ::close(m_lockFd);
         m_lockFd = -1;
     }
+}
+
+bool InstanceGuard::holdFile(const QString& path)
+{
+    if (m_takings <= 0 || path.isEmpty())
+        return true;
+    bool writable = false;
+    const int fd = openHeldFile(QFile::encodeName(path), writable);
+    if (fd < 0)
+        return true;
+    // A file this copy holds already (the installation's own database under another name): a second
+    // lock of it would meet the first.
+    struct stat file;
+    if (::fstat(fd, &file) == 0) {
+        std::vector<int> held = m_moreHeldFds;
+        if (m_heldFd >= 0)
+            held.push_back(m_heldFd);
+        for (const int heldFd : held) {
+            struct stat other;
+            if (::fstat(heldFd, &other) == 0 && other.st_dev == file.st_dev && other.st_ino == file.st_ino) {
+                ::close(fd);
+                return true;
+            }
+        }
+    }
+    switch (lockHeldFile(fd, writable)) {
+    case HeldLock::Taken:
+        m_moreHeldFds.push_back(fd);
+        return true;
+    case HeldLock::HeldByAnother:
+        ::close(fd);
+        return false;
+    case HeldLock::NotTaken:
+        break;
+    }
+    ::close(fd);
+    return true;
 }
 
 void InstanceGuard::listen()

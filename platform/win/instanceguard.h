@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLocalServer;
 
@@ -57,6 +58,10 @@ public:
     bool wait();
     // Drops one taking; the lock is freed when none remains.
     void release();
+    // Holds one more file by its own identity while this copy owns the lock (a database the settings
+    // name outside the installation). False when another copy holds that file, under whatever name;
+    // true when it is held now, or when there is no file to hold or this copy owns no lock.
+    bool holdFile(const QString& path);
 
     enum class HandOver {
         NoAnswer, // no copy of this session answered
@@ -85,6 +90,7 @@ private:
     QString m_heldFile;
     int m_lockFd = -1; // the open lock file while this copy holds its lock
     int m_heldFd = -1; // the open held file while this copy holds its lock
+    std::vector<int> m_moreHeldFds; // the files holdFile() holds
     std::unique_ptr<QLocalServer> m_server;
     int m_takings = 0;
     bool m_failed = false;

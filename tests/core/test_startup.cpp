@@ -792,3 +792,58 @@ TEST_F(Startup, ACopyOnAHardLinkToAHeldDatabaseIsToldAndOpensNothing)
     holder.closeWriteChannel();
     EXPECT_TRUE(holder.waitForFinished());
 }
+
+// A database that the settings name outside the installation is held as well: a copy whose DbPath
+// names the file that another installation's copy holds is told the installation is held, and ends
+// after opening; one whose DbPath names its own database under another name starts.
+TEST_F(Startup, ACopyWhoseSettingsNameAHeldDatabaseIsToldAndEnds)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("other/db"));
+    for (const char* file : { "other/db/info1.tmr", "prog/db/info1.tmr" }) {
+        QFile database(path(file));
+        ASSERT_TRUE(database.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::symlink(QFile::encodeName(path("prog/db/info1.tmr")).constData(),
+                  QFile::encodeName(path("own.tmr")).constData()),
+        0);
+    QProcess holder;
+    holder.start(INSTANCE_HOLDER, { path("other") });
+    ASSERT_TRUE(holder.waitForStarted());
+    ASSERT_TRUE(holder.waitForReadyRead(30000));
+    ASSERT_EQ(holder.readLine().trimmed(), "owner");
+
+    struct Case
+    {
+        const char* what;
+        QString database;
+        mdlMain::StartResult result;
+    };
+    const Case cases[] = {
+        { "another installation's database", path("other/db/info1.tmr"), mdlMain::StartResult::Ended },
+        { "its own database by a link", path("own.tmr"), mdlMain::StartResult::Running },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mdlMain::resetForTests();
+        m_boxes.prompts.clear();
+        writeIni("[Installation]\nLanguageCode='HEB'\n[General]\nDbPath='" + QFile::encodeName(c.database) + "'\n");
+        QStringList calls;
+        recordSteps(calls);
+        mdlMain::startupSteps().openDatabases = [&calls, &c] {
+            g_sMainDbPath = c.database;
+            return calls << "open", mdlMain::DatabasesOpened::Yes;
+        };
+        EXPECT_EQ(mdlMain::Main(), c.result);
+        if (c.result == mdlMain::StartResult::Ended) {
+            EXPECT_EQ(calls, QStringList({ "open", "close" }));
+            ASSERT_EQ(m_boxes.count(), 1);
+            EXPECT_TRUE(m_boxes.prompts[0].startsWith(QString::fromUtf8("התמרל כבר פתוחה בהתקנה זו בעותק אחר")))
+                << m_boxes.prompts[0].toStdString();
+        } else {
+            EXPECT_EQ(m_boxes.count(), 0) << (m_boxes.count() ? m_boxes.prompts[0].toStdString() : "");
+        }
+    }
+    g_sMainDbPath.clear();
+    holder.closeWriteChannel();
+    EXPECT_TRUE(holder.waitForFinished());
+}
