@@ -377,13 +377,17 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
     const bool isNew = d.memberId.trimmed().isEmpty();
     QVariantList values;
     QStringList columns;
-    // A value the card could not show is stored again as it was while its field shows what it was
-    // shown with.
+    // A value the card could not show stays as it was stored while its field shows what it was shown
+    // with: its column is not written at all, for a value that no date or number of the program
+    // holds (a date millions of years away, an infinity) would not come back from its reading as it
+    // was stored.
     const auto keptUnchanged = [&](const char* column, const QVariant& value) {
         const auto kept = d.keptAsStored.constFind(QString::fromLatin1(column));
         return kept != d.keptAsStored.constEnd() && value == kept->first;
     };
     auto set = [&](const char* column, const QVariant& value) {
+        if (!isNew && keptUnchanged(column, value))
+            return;
         columns << QString::fromLatin1(column);
         values << (keptUnchanged(column, value) ? d.keptAsStored.value(columns.last()).second : value);
     };

@@ -44,6 +44,7 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 
 #include <sys/stat.h>
 
@@ -925,6 +926,36 @@ TEST_F(CardTest, StoredDatesTheBoxesCannotShowAreToldAndKeptByAnOkThatDidNotChan
                 EXPECT_EQ(member(id, "HebMarriageDay").toInt(), 9);
             }
         }
+    }
+}
+
+// Stored dates that no date holds (millions of years away, infinities): an OK that did not change
+// them leaves them as stored, with their Hebrew days, where it stored the first day of the serial count.
+TEST_F(CardTest, StoredDatesThatNoDateHoldsAreLeftAsStoredByAnOkThatDidNotChangeThem)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        const char* name;
+        double birth;
+        double marriage;
+    } cases[] = {
+        { "a million million days", 1e12, 1e300 },
+        { "the largest numbers", 1e300, -1e300 },
+        { "infinities", inf, -inf },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prompts.clear();
+        const long long id = addMember({ { "Family", "Katz" }, { "FirstName", "Ron" }, { "FemilyHead", -1 },
+            { "Marrid", 1 }, { "BirthdayDate", c.birth }, { "HebBirthdayYear", 5385 }, { "MarriageDate", c.marriage },
+            { "HebMarriageDay", 9 } });
+        EXPECT_EQ(runCardAndOk(id, [](frmEnrollment&) {}), int(QDialog::Accepted));
+        EXPECT_EQ(m_prompts.size(), 1) << m_prompts.join(" | ").toStdString();
+        EXPECT_EQ(member(id, "BirthdayDate").toDouble(), c.birth);
+        EXPECT_EQ(member(id, "MarriageDate").toDouble(), c.marriage);
+        EXPECT_EQ(member(id, "HebBirthdayYear").toInt(), 5385);
+        EXPECT_EQ(member(id, "HebMarriageDay").toInt(), 9);
     }
 }
 
