@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 
@@ -80,6 +81,8 @@ TEST(CatalogDifferential, WritesEveryRowAndColumn)
                           .arg(b(true))
                           .arg(int(reportcatalog::receiptMarkHalf(type, index)));
     }
+    // The folder may not be there yet when this test is the first of a run to write into it.
+    ASSERT_TRUE(QDir().mkpath(folder));
     QFile file(folder + QStringLiteral("/catalog.txt"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(l.join('\n').toUtf8());
