@@ -48,6 +48,19 @@ QString userName()
     return fromEnvironment.isEmpty() ? QString::number(uid) : fromEnvironment;
 }
 
+// The open file when it is a regular file; else it is closed, and -1 (as for a file not opened).
+int regularFileOnly(int fd)
+{
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 int openLockFile(const QByteArray& path, bool shared)
 {
     // Never through a link, and never waiting on what is no file (a pipe at the name).
@@ -57,14 +70,7 @@ int openLockFile(const QByteArray& path, bool shared)
     int fd = ::open(path.constData(), O_RDWR | O_CREAT | kFlags, shared ? 0666 : 0600);
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
         fd = ::open(path.constData(), O_RDONLY | kFlags);
-    if (fd < 0)
-        return -1;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return regularFileOnly(fd);
 }
 
 // The byte of a held file that the lock takes: far beyond the bytes that the database engine locks
@@ -86,14 +92,7 @@ int openHeldFile(const QByteArray& path, bool& writable)
         writable = false;
         fd = ::open(path.constData(), O_RDONLY | kFlags);
     }
-    if (fd < 0)
-        return -1;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return regularFileOnly(fd);
 }
 
 HeldLock lockHeldFile(int fd, bool writable)

@@ -41,6 +41,16 @@ void recordSteps(QStringList& calls)
     s.showMainWindow = [&calls] { calls << "main"; };
 }
 
+// Starts another copy that takes the lock of the installation in folder, and returns what it says:
+// "owner" or "refused"; empty when it did not start or said nothing.
+QByteArray startCopy(QProcess& copy, const QString& folder)
+{
+    copy.start(INSTANCE_HOLDER, { folder });
+    if (!copy.waitForStarted() || !copy.waitForReadyRead(30000))
+        return QByteArray();
+    return copy.readLine().trimmed();
+}
+
 } // namespace
 
 class Startup : public StartupFixture
@@ -674,10 +684,7 @@ TEST_F(Startup, ACopyOfAnotherSessionUserOrMachineHoldsTheInstallationAndIsNamed
     environment.insert("XDG_RUNTIME_DIR", path("otherRuntime"));
     QProcess first;
     first.setProcessEnvironment(environment);
-    first.start(INSTANCE_HOLDER, { path("prog") });
-    ASSERT_TRUE(first.waitForStarted());
-    ASSERT_TRUE(first.waitForReadyRead(30000));
-    ASSERT_EQ(first.readLine().trimmed(), "owner");
+    ASSERT_EQ(startCopy(first, path("prog")), "owner");
 
     writeIni("[Installation]\nLanguageCode='HEB'\n");
     touchLayout("MACC.txt");
@@ -706,10 +713,7 @@ TEST_F(Startup, ACopyOfAnotherSessionUserOrMachineHoldsTheInstallationAndIsNamed
     // And while this copy runs, a copy of another session is refused in turn.
     QProcess later;
     later.setProcessEnvironment(environment);
-    later.start(INSTANCE_HOLDER, { path("prog") });
-    ASSERT_TRUE(later.waitForStarted());
-    ASSERT_TRUE(later.waitForReadyRead(30000));
-    EXPECT_EQ(later.readLine().trimmed(), "refused");
+    EXPECT_EQ(startCopy(later, path("prog")), "refused");
     later.closeWriteChannel();
     ASSERT_TRUE(later.waitForFinished());
 }
@@ -732,12 +736,7 @@ TEST_F(Startup, AnInstallationWhoseDatabaseIsALinkSharesTheLockOfTheDatabaseItOp
     ASSERT_EQ(::link(QFile::encodeName(path("first/db/info1.tmr")).constData(),
                   QFile::encodeName(path("hard/db/info1.tmr")).constData()),
         0);
-    const auto start = [this](QProcess& copy, const char* folder) {
-        copy.start(INSTANCE_HOLDER, { path(folder) });
-        EXPECT_TRUE(copy.waitForStarted());
-        EXPECT_TRUE(copy.waitForReadyRead(30000));
-        return copy.readLine().trimmed();
-    };
+    const auto start = [this](QProcess& copy, const char* folder) { return startCopy(copy, path(folder)); };
     QProcess first, linked, hard, own;
     EXPECT_EQ(start(first, "first"), "owner");
     EXPECT_EQ(start(linked, "linked"), "refused");
@@ -776,10 +775,7 @@ TEST_F(Startup, ACopyOnAHardLinkToAHeldDatabaseIsToldAndOpensNothing)
                   QFile::encodeName(path("other/db/info1.tmr")).constData()),
         0);
     QProcess holder;
-    holder.start(INSTANCE_HOLDER, { path("other") });
-    ASSERT_TRUE(holder.waitForStarted());
-    ASSERT_TRUE(holder.waitForReadyRead(30000));
-    ASSERT_EQ(holder.readLine().trimmed(), "owner");
+    ASSERT_EQ(startCopy(holder, path("other")), "owner");
 
     writeIni("[Installation]\nLanguageCode='HEB'\n");
     QStringList calls;
@@ -807,10 +803,7 @@ TEST_F(Startup, ACopyWhoseSettingsNameAHeldDatabaseIsToldAndEnds)
                   QFile::encodeName(path("own.tmr")).constData()),
         0);
     QProcess holder;
-    holder.start(INSTANCE_HOLDER, { path("other") });
-    ASSERT_TRUE(holder.waitForStarted());
-    ASSERT_TRUE(holder.waitForReadyRead(30000));
-    ASSERT_EQ(holder.readLine().trimmed(), "owner");
+    ASSERT_EQ(startCopy(holder, path("other")), "owner");
 
     struct Case
     {
