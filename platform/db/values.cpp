@@ -534,6 +534,11 @@ QVariant coerceKeepingStored(const FieldInfo& field, const QVariant& value)
             return std::fabs(d) < kWhole64Limit ? QVariant(qint64(d)) : QVariant(d);
         break;
     }
+    case FieldType::Date:
+        // A text that is no date (another program's, or an empty one) as it is.
+        if (value.typeId() == QMetaType::QString && !parseDateText(value.toString()))
+            return value;
+        break;
     default:
         break;
     }

@@ -686,6 +686,43 @@ TEST_F(RecordsetTest, ASetThatKeepsStoredValuesWritesWhatItsColumnsCannotHold)
     }
 }
 
+// A text that a date column cannot read (another program's, or an empty one) is refused by a record set
+// that writes, and kept as it is by one that keeps stored values; a text that reads as a date is stored
+// as that date by both.
+TEST_F(RecordsetTest, KeepingStoredValuesKeepsATextADateColumnCannotRead)
+{
+    const struct
+    {
+        QVariant given;
+        QVariant kept;
+    } cases[] = {
+        { QStringLiteral("garbage"), QStringLiteral("garbage") },
+        { QString(""), QString("") },
+        { QStringLiteral("  "), QStringLiteral("  ") },
+        { QStringLiteral("01/03/2025"), QDateTime(QDate(2025, 3, 1), QTime(0, 0)) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given.toString().toStdString());
+        m_db->Execute(QStringLiteral("Delete from People"));
+        Recordset refusing = m_db->OpenAppendOnly(QStringLiteral("People"));
+        refusing.AddNew();
+        if (c.kept.typeId() == QMetaType::QDateTime)
+            refusing.setValue(QStringLiteral("Born"), c.given);
+        else
+            EXPECT_THROW(refusing.setValue(QStringLiteral("Born"), c.given), DbError);
+        refusing.CancelUpdate();
+        Recordset rs = m_db->OpenAppendOnly(QStringLiteral("People"));
+        rs.keepStoredValues();
+        rs.AddNew();
+        rs.setValue(QStringLiteral("Born"), c.given);
+        rs.setValue(QStringLiteral("Family"), QStringLiteral("Cohen"));
+        rs.Update();
+        Recordset back = m_db->OpenSnapshot(QStringLiteral("Select Born from People"));
+        ASSERT_EQ(back.RecordCount(), 1);
+        EXPECT_EQ(back.value(0), c.kept);
+    }
+}
+
 // Rows that set different columns, one after another, each write exactly the columns they set:
 // a column left out takes its default.
 TEST_F(RecordsetTest, AppendedRowsOfAlternatingColumnsWriteTheirOwnColumns)

@@ -1054,9 +1054,20 @@ TEST_F(Wizard, EveryTypeRunsFromItsFilterToTheViewer)
 
 // Every table of the main database spoiled as another program could leave it: in every other row,
 // each whole-number, money, real and date column holds a number beyond a whole number's range (the
-// numbers taking turns from column to column) and each text column a text longer than the column.
+// numbers taking turns from column to column) and each text column a text longer than the column; in
+// two of every ten rows more, each date column holds a text that is no date or an empty text.
 void storeHostileValues(db::Database& main)
 {
+    for (const db::TableDef& table : mdlDB::MainDatabaseTables()) {
+        for (const db::FieldDef& field : table.fields) {
+            if (field.type != db::FieldType::Date)
+                continue;
+            const QString update
+                = QStringLiteral("Update [%1] Set [%2]=? Where rowid % 10 = ?").arg(table.name, field.name);
+            main.Execute(update, { QStringLiteral("garbage"), 1 });
+            main.Execute(update, { QString(""), 3 });
+        }
+    }
     const QVariant beyond[] = { 1e10, -1e10, qint64(5000000000), qint64(2147483648), qint64(-2147483649) };
     for (const db::TableDef& table : mdlDB::MainDatabaseTables()) {
         int turn = 0;
@@ -1128,6 +1139,56 @@ TEST_F(Wizard, EveryTypeShowsADatabaseSpoiledInEveryColumn)
         }
     }
     EXPECT_GE(shown, 12);
+}
+
+// A movement whose date column holds a text (another program's, or an empty one), alone among
+// movements of good dates, is shown by the ledger reports as stored, or empty, and the run does not
+// fail; the first run of a fresh program failed with "Data type conversion error.".
+TEST_F(Wizard, TheLedgerReportsShowAMovementsDateStoredAsText)
+{
+    const struct
+    {
+        const char* column;
+        QString text;
+    } cases[] = {
+        { "TransactionDate", QStringLiteral("garbage") },
+        { "TransactionDate", QString("") },
+        { "PayDate", QStringLiteral("garbage") },
+        { "PayDate", QString("") },
+    };
+    for (const auto& c : cases) {
+        for (ReportType type : { ReportType::Accountancy, ReportType::PersonalAccountancy }) {
+            SCOPED_TRACE(
+                testing::Message() << c.column << "='" << c.text.toStdString() << "', type " << reportTypeCode(type));
+            gdbMain->Execute("Update Accountancy Set PayDate=?, TransactionDate=? Where Amount=120",
+                { day(2025, 3, 1), day(2025, 3, 1) });
+            gdbMain->Execute(
+                QStringLiteral("Update Accountancy Set [%1]=? Where Amount=120").arg(c.column), { c.text });
+            auto w = wizard();
+            w->show();
+            chooseType(*w, type);
+            w->cmdNav[3]->click();
+            w->cmdFilter->click();
+            m_shown.clear();
+            m_messages.clear();
+            w->cmdNav[4]->click();
+            EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
+            ASSERT_EQ(m_shown.size(), 1u);
+            EXPECT_GT(m_shown.front().pages, 0);
+            // The movement's row: its spoiled date empty, its movement date the date or the text as stored.
+            const QString table = type == ReportType::Accountancy ? "AccountancyReport" : "PersonalAccountancyReport";
+            db::Recordset row = gdbReports->OpenSnapshot(
+                QStringLiteral("Select [%1], MovementDate from %2 Where Abs(Amount)=120").arg(c.column, table));
+            ASSERT_FALSE(row.Eof());
+            EXPECT_TRUE(row.value(0).isNull());
+            const QVariant movement = row.value(1);
+            if (movement.typeId() != QMetaType::QDateTime) {
+                EXPECT_EQ(movement, QVariant(c.text));
+            }
+            row.MoveNext();
+            EXPECT_TRUE(row.Eof());
+        }
+    }
 }
 
 // A filter that a list takes, its report takes too. Each filter dialog that a list opens, run by the
