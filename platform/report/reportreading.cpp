@@ -307,8 +307,12 @@ Value valueOf(const QVariant& v, ColumnKind kind)
         return Value::string(v.toString());
     case QMetaType::QByteArray:
         return Value::string(QString::fromUtf8(v.toByteArray()));
-    case QMetaType::QDateTime:
-        return Value::date(db::toSerial(v.toDateTime()));
+    case QMetaType::QDateTime: {
+        // A stored number that names no date (millions of years away, an infinity) reads as no
+        // date: it is shown empty, not as the first day of the serial count.
+        const QDateTime date = v.toDateTime();
+        return date.isValid() ? Value::date(db::toSerial(date)) : Value();
+    }
     case QMetaType::Bool:
         return Value::boolean(v.toBool());
     default: {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -113,6 +114,34 @@ TEST(ReportEngine, SelectionSortGroupsAndTotals)
     const QStringList expected { "Ledger", "group Cohen", "Cohen", "amt 25.5", "Cohen", "amt 50.0", "total 75.50",
         "group Levi", "Levi", "amt (30.0)", "Levi", "amt 100.0", "total 70.00", "grand 145.50 n4", "p1/1" };
     EXPECT_EQ(allTexts(out), expected);
+}
+
+// A stored date that names no day (a number millions of years away, an infinity) is shown empty, not
+// as the first day of the serial count, and the rows keep their order and totals.
+TEST(ReportEngine, AStoredNumberThatNamesNoDateIsShownEmpty)
+{
+    ReportFixtureDb db;
+    db.exec("CREATE TABLE Ledger (ID INTEGER PRIMARY KEY, Member TEXT(50), Amount REAL, PayDate DATETIME, "
+            "IsDeleted BIT)");
+    const QStringList cols { "Member", "Amount", "PayDate", "IsDeleted" };
+    const double d = dateToSerial(QDate(2026, 3, 1));
+    db.insert("Ledger", cols, { "Levi", 100.0, d, false });
+    db.insert("Ledger", cols, { "Cohen", 50.0, 1e12, false });
+    db.insert("Ledger", cols, { "Cohen", 25.0, std::numeric_limits<double>::infinity(), false });
+    auto design = ledgerDesign(db.database());
+    auto& details = *design->section("detailsSection");
+    auto& date = details.add(ObjectKind::Field, "date");
+    date.text = "\"on \" & CStr({Ledger.PayDate}, \"dd/MM/yyyy\")";
+    date.Left = 6000;
+    date.Width = 3000;
+    date.Height = 250;
+    LaidOutReport out;
+    QString error;
+    ASSERT_TRUE(layoutReport(*design, &out, &error)) << error.toStdString();
+    const QStringList shown = allTexts(out);
+    EXPECT_TRUE(shown.filter("1899").isEmpty()) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown.contains("on 01/03/2026")) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown.contains("grand 175.00 n3")) << shown.join(" | ").toStdString();
 }
 
 TEST(ReportEngine, PagesBreakAndKnowTheirCount)
