@@ -32,9 +32,12 @@
 #include "platform/db/database.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
+#include "reports/composer/clsrepgenfldcomposer.h"
+#include "reports/designs/reportdesigns.h"
 #include "reports/view/frmreportview.h"
 #include "reports/wizard/frmwizard.h"
 #include "seats/frmfilterseats.h"
+#include "tests/support/boundsql.h"
 #include "ui/datectl/updown.h"
 
 #include <QAbstractButton>
@@ -339,6 +342,21 @@ protected:
     }
     static QListWidget* list(QDialog& d, const char* name) { return d.findChild<QListWidget*>(QLatin1String(name)); }
     static QComboBox* combo(QDialog& d, const char* name) { return d.findChild<QComboBox*>(QLatin1String(name)); }
+
+    // What the filter of a run (its dialog's choices, or the type's default) tells the source query and
+    // the report: its SQL condition with each value in its place, and the selection formula the field
+    // composer writes of it over the type's design.
+    static QStringList filterTexts(clsReportParams& request)
+    {
+        const mdlDB::Filter& filter = request.Filter();
+        QStringList lines { QStringLiteral("sql: ") + literalForm(mdlDB::sqlCondition(filter)) };
+        const std::unique_ptr<rpt::ReportDesign> design
+            = reportdesigns::createDesign(reportdesigns::designNameForReportType(request.CurrentReportType()));
+        clsRepGenFldComposer composer(*gdbReports, *g_oAppConf, [] { return today(); });
+        if (design && composer.Initialize(&request, design.get()))
+            lines << QStringLiteral("formula: ") + composer.GenerateRepFilter(filter);
+        return lines;
+    }
 
     // Keeps a laid-out report's pages, each item a line.
     void keepPages(const rpt::LaidOutReport& out)
@@ -799,6 +817,7 @@ TEST_P(Differential, RunsAndWritesTablesAndPages)
     writeFile(folder + QStringLiteral("/run.txt"), head);
     writeFile(folder + QStringLiteral("/pages.txt"), m_pages);
     writeFile(folder + QStringLiteral("/tables.txt"), tables());
+    writeFile(folder + QStringLiteral("/filter.txt"), filterTexts(w->request()));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, Differential, ::testing::Range(0, int(Differential::runs().size())));
