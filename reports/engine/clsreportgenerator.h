@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/engine/clsreportparams.h"
+#include "reports/engine/reportfill.h"
 #include "reports/engine/reportprogress.h"
 #include "reports/engine/reporttranslate.h"
 
@@ -32,9 +33,12 @@ struct DesignSteps
     Step fixStyle;
 };
 
-// The report generator: turns one report request into rows and a design ready to show. The
-// wizard keeps one generator while its window is open, so that a working table filled once is
-// reused by later runs of the types that allow it; the receipts dialog makes one per run.
+// The report generator: turns one report request into rows and a design ready to show, by what every
+// report type shares: the working table and the fill's transaction, the progress and its Cancel, the
+// source query, the design's tables and the spreadsheet; the rows themselves are written by the type's
+// fill (reportengine::reportFill). The wizard keeps one generator while its window is open, so that a
+// working table filled once is reused by later runs of the types that allow it; the receipts dialog
+// makes one per run.
 //
 // It reads the main database and fills the working tables of the reports database, which is
 // attached to the main database's connection; every fill of a working table runs in one
@@ -72,9 +76,9 @@ public:
     // True when the last run was refused for having no rows.
     bool foundNoRows() const { return m_foundNoRows; }
 
-    // The main database's Accountancy rows of a receipts request (types 16 and 17): the request's
-    // receipt rows that meet the type's base condition (none when it names none), updatable,
-    // unsorted. A failure throws a VbError whose text starts "clsReportGenerator :: opComposeReceiptsRS: ".
+    // The main database's Accountancy rows of a receipts request (types 16 and 17), by the type's fill:
+    // the request's receipt rows that meet the type's base condition (none when it names none),
+    // updatable, unsorted. A failure throws a VbError whose text starts "clsReportGenerator :: opComposeReceiptsRS: ".
     std::shared_ptr<db::Recordset> opComposeReceiptsRS(const clsReportParams& opRepParams);
 
     // Writes the working table's rows of a request that has run, with its filter, sort and chosen
@@ -88,30 +92,11 @@ public:
     // "clsReportGenerator :: GenerateRepSourceQueries: ".
     void GenerateRepSourceQueries(const clsReportParams& request, mdlDB::SqlCondition& source, QString& countSql);
 
-    // The candidates computation of the honours subsystem, as the candidates reports call it.
-    struct CandidatesCall
-    {
-        reportcatalog::CandidatesList list = reportcatalog::CandidatesList::Week; // or the yearly list by portion
-        int year = 0; // Hebrew year
-        int parashaId = -1; // portion or festival id; -1 the whole year
-        bool festival = false;
-        std::vector<int> minyanim; // empty: every minyan
-    };
-    // Adds the rows to the candidates working table inside the fill's transaction, stepping the
-    // progress; false when the user cancelled; throws on failure.
-    using CandidatesComputation = std::function<bool(const CandidatesCall&, ReportProgress&, const QDate& today)>;
-    static void setCandidatesComputation(CandidatesComputation run);
-    // The call a candidates request makes (types 7 and 9): the list of its type, its Hebrew year
-    // (none: there is nothing to compute), its reading (-1, the whole year, when it names none), a
-    // festival's as the request says, and its minyanim (empty: every minyan). A year, reading or
-    // minyan list that is no whole number is refused with honours::CandidatesError.
-    static std::optional<CandidatesCall> candidatesCall(const clsReportParams& request);
-
     // Fills the working tables row by row even where one statement (or, for personal events, a
     // batch of rows) does the same work: for tests that compare the two ways.
     void setCopyRowByRow(bool on) { m_copyRowByRow = on; }
     // How the last fill of a working table wrote its rows.
-    enum class FillWay { None, Composer, RowCopier, Statement, Loop };
+    using FillWay = reportengine::FillWay;
     FillWay lastFillWay() const { return m_lastFillWay; }
 
     // Working tables this generator has filled and will reuse.
@@ -131,28 +116,8 @@ public:
 
 private:
     void GenerateGenRepRecSet(clsReportParams& request, bool closeRs);
-    bool ComposeSpecialRS(clsReportParams& request, const mdlDB::SqlCondition& source);
-    int progressMaximum(const clsReportParams& request, const QString& countSql) const;
-
-    // Row copier and composers: each returns false when it has no record set to give (nothing
-    // written, or cancelled); each throws on failure.
-    void TransformSourceRSToTargetRS(db::Recordset& source, db::Recordset& target, const clsReportParams& request);
-    // The row copier's work as one INSERT ... SELECT into the working table, or for the ledger's
-    // tables by the ledger loop, for the types whose rows are copied (the report type's row). False,
-    // with nothing written, when a value needs the row copier (which then converts it or reports the
-    // row and column that fail); true when done or cancelled.
-    bool FillBySql(const clsReportParams& request, const QString& table, const mdlDB::SqlCondition& source);
-    // The same rows of the accountancy movements and the personal accountancy written by a loop
-    // that works out each row's columns itself; false, with nothing written, when a value needs
-    // the row copier; true when done or cancelled.
-    bool FillLedgerByRows(const clsReportParams& request, const QString& table, const mdlDB::SqlCondition& source);
-    bool opComposeAccSummaryRS(clsReportParams& request, const mdlDB::SqlCondition& source);
-    double GetAccSummaryBalanceInPeriodBefore(const clsReportParams& request);
-    bool ComposeMemberDetailsSheetRS(clsReportParams& request, const mdlDB::SqlCondition& source);
-    bool ComposePersonalEventsRS(clsReportParams& request, const mdlDB::SqlCondition& source);
-    bool ComposeMoadimRS(clsReportParams& request);
-    bool ComposeParashiotRS(clsReportParams& request);
-    bool ComposeAliaPretendersRS(clsReportParams& request);
+    // What the run gives the fill of its working table.
+    reportengine::FillRun fillRun() const;
 
     const clsAppConf& m_conf;
     std::shared_ptr<db::Database> m_main;

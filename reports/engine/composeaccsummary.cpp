@@ -59,28 +59,37 @@ QDateTime periodDay(const std::optional<QDate>& day)
     return QDateTime(*day, QTime(0, 0));
 }
 
-} // namespace
-
-bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const mdlDB::SqlCondition& sourceSql)
+// The summary's lines, and the hidden line of the balance before the period.
+class AccountingSummaryFill : public ReportFill
 {
-    const reportTableConf conf = sourceEntry(request);
-    const mdlReportFunctionality::FieldTranslator translate = translator();
-    db::Recordset target = openForAppend(*m_reports, conf.sReportTable);
+public:
+    bool fill(FillRun& run, clsReportParams& request, const QString& table,
+        const mdlDB::SqlCondition& sourceSql) const override;
+
+private:
+    static double balanceBefore(FillRun& run, const clsReportParams& request);
+};
+
+bool AccountingSummaryFill::fill(
+    FillRun& run, clsReportParams& request, const QString& table, const mdlDB::SqlCondition& sourceSql) const
+{
+    const mdlReportFunctionality::FieldTranslator translate = run.translator();
+    db::Recordset target = openForAppend(run.reports, table);
     // The columns the lines read, of the period's movements in the order of the lines.
-    db::Recordset source = m_main->OpenSnapshot(
+    db::Recordset source = run.main.OpenSnapshot(
         QStringLiteral("Select AccountancyID, MemberID, MemberName, TransactionID, Amount, CheckExpirationDate, "
                        "HasReceipt from (")
             + sourceSql.sql + QStringLiteral(") Order By MemberID, MemberName, TransactionID"),
         sourceSql.params);
     if (source.Bof() && source.Eof())
         return false;
-    m_progress->setRange(0, source.RecordCount());
+    run.progress.setRange(0, source.RecordCount());
     // The period's end is exclusive: the day after its last day.
     const QDateTime periodEnd = periodDay(request.period().end);
     static const QDateTime noDate(QDate(1900, 1, 1), QTime(0, 0));
 
     // Every member's balance from one grouped query, instead of one query per member line.
-    const QHash<int, double> balances = mdlDB::GetMemberBalances(*m_main);
+    const QHash<int, double> balances = mdlDB::GetMemberBalances(run.main);
     bool first = true;
     QVariant currentKey; // the line's MemberID (Null for a source line)
     QString currentName;
@@ -90,7 +99,7 @@ bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const m
     const auto keyOf = [](const QVariant& member) { return mdlDB::codeClearNull(member, -1000); };
 
     for (source.MoveFirst(); !source.Eof(); source.MoveNext()) {
-        if (m_progress->step())
+        if (run.progress.step())
             return false;
         const int t = mdlDB::codeClearNull(source.value(QStringLiteral("TransactionID")), 0);
         const TransactionType type = transactionTypeOf(t);
@@ -194,12 +203,12 @@ bool clsReportGenerator::opComposeAccSummaryRS(clsReportParams& request, const m
     opening.showThisRow = false;
     opening.displayPriority = 20000;
     opening.transactionID = QVariant();
-    opening.howRestBefore = GetAccSummaryBalanceInPeriodBefore(request);
+    opening.howRestBefore = balanceBefore(run, request);
     store(target, opening);
     return true;
 }
 
-double clsReportGenerator::GetAccSummaryBalanceInPeriodBefore(const clsReportParams& request)
+double AccountingSummaryFill::balanceBefore(FillRun& run, const clsReportParams& request)
 {
     const QDateTime start = periodDay(request.period().first);
     // The filter but its period, which the query asks by itself.
@@ -225,9 +234,17 @@ double clsReportGenerator::GetAccSummaryBalanceInPeriodBefore(const clsReportPar
     };
     const mdlDB::SqlCondition q = QStringLiteral("Select Sum(CASE WHEN TransactionID In (") + in
         + QStringLiteral(") THEN Amount END), Sum(CASE WHEN TransactionID In (") + out
-        + QStringLiteral(") THEN Amount END) from ") + sourceEntry(request).sSourceTable
+        + QStringLiteral(") THEN Amount END) from ") + run.sourceEntry(request).sSourceTable
         + QStringLiteral(" WHERE IsDeleted=False And (") + orTrue(others) + beforeStart + orTrue(period)
         + QStringLiteral("), 0) And +TransactionID In (") + in + QStringLiteral(",") + out + QStringLiteral(")");
-    db::Recordset sums = m_main->OpenSnapshot(q.sql, q.params);
+    db::Recordset sums = run.main.OpenSnapshot(q.sql, q.params);
     return mdlDB::dblClearNull(sums.value(0), 0) - mdlDB::dblClearNull(sums.value(1), 0);
+}
+
+} // namespace
+
+const ReportFill& reportengine::accountingSummaryFill()
+{
+    static const AccountingSummaryFill fill;
+    return fill;
 }

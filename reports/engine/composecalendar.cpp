@@ -99,11 +99,25 @@ private:
     bool m_roshHashanahBegun = false;
 };
 
-} // namespace
-
-bool clsReportGenerator::ComposeMoadimRS(clsReportParams& request)
+// The festivals of a Hebrew year, day by day.
+class FestivalsFill : public ReportFill
 {
-    std::optional<YearFill> fill = beginYearFill(*m_reports, sourceEntry(request).sReportTable, request);
+public:
+    bool fill(
+        FillRun& run, clsReportParams& request, const QString& table, const mdlDB::SqlCondition& source) const override;
+};
+
+// The Saturdays of a Hebrew year with their portions.
+class PortionsFill : public ReportFill
+{
+public:
+    bool fill(
+        FillRun& run, clsReportParams& request, const QString& table, const mdlDB::SqlCondition& source) const override;
+};
+
+bool FestivalsFill::fill(FillRun& run, clsReportParams& request, const QString& table, const mdlDB::SqlCondition&) const
+{
+    std::optional<YearFill> fill = beginYearFill(run.reports, table, request);
     if (!fill)
         return false;
     Vemora calendar(g_bInIsrael);
@@ -118,22 +132,22 @@ bool clsReportGenerator::ComposeMoadimRS(clsReportParams& request)
             target.setValue(QStringLiteral("MoedID"), code);
             target.setValue(QStringLiteral("TransMoedID"), namer.name(code));
             target.setValue(QStringLiteral("MoedDate"), date);
-            target.setValue(QStringLiteral("TransMoedDate"), displayText(translator(), "MoedDate", date));
-            target.setValue(QStringLiteral("TransEventWeekDay"), displayText(translator(), "EventWeekDay", date));
+            target.setValue(QStringLiteral("TransMoedDate"), displayText(run.translator(), "MoedDate", date));
+            target.setValue(QStringLiteral("TransEventWeekDay"), displayText(run.translator(), "EventWeekDay", date));
             target.setValue(QStringLiteral("Comment"), QString());
             target.Update();
             namer.dayWritten(code);
         }
-        if (m_progress->step())
+        if (run.progress.step())
             return false;
         calendar.IncreaseDay(1);
     }
     return true;
 }
 
-bool clsReportGenerator::ComposeParashiotRS(clsReportParams& request)
+bool PortionsFill::fill(FillRun& run, clsReportParams& request, const QString& table, const mdlDB::SqlCondition&) const
 {
-    std::optional<YearFill> fill = beginYearFill(*m_reports, sourceEntry(request).sReportTable, request);
+    std::optional<YearFill> fill = beginYearFill(run.reports, table, request);
     if (!fill)
         return false;
     Vemora calendar(g_bInIsrael);
@@ -145,17 +159,31 @@ bool clsReportGenerator::ComposeParashiotRS(clsReportParams& request)
     for (const mdlParashot::ParashaListItem& item : *saturdays) {
         const int id = vb::CInt(item[0]);
         calendar.GetParashaDate(fill->year, id);
-        if (m_progress->step())
+        if (run.progress.step())
             return false;
         const QDateTime date = calendar.civilDate().startOfDay();
         fill->addRow();
         db::Recordset& target = fill->target;
         target.setValue(QStringLiteral("ParashaID"), id);
-        target.setValue(QStringLiteral("TransParashaID"), displayText(translator(), "ParashaID", id));
+        target.setValue(QStringLiteral("TransParashaID"), displayText(run.translator(), "ParashaID", id));
         target.setValue(QStringLiteral("ParashaDate"), date);
-        target.setValue(QStringLiteral("TransParashaDate"), displayText(translator(), "ParashaDate", date));
+        target.setValue(QStringLiteral("TransParashaDate"), displayText(run.translator(), "ParashaDate", date));
         target.setValue(QStringLiteral("Comment"), QString());
         target.Update();
     }
     return true;
+}
+
+} // namespace
+
+const ReportFill& reportengine::festivalsFill()
+{
+    static const FestivalsFill fill;
+    return fill;
+}
+
+const ReportFill& reportengine::portionsFill()
+{
+    static const PortionsFill fill;
+    return fill;
 }

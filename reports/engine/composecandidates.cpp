@@ -1,5 +1,7 @@
 // The candidates for an aliya (type 7) and the yearly list by portion (type 9): the honours
 // subsystem's candidate computation writes the rows.
+#include "reports/engine/candidatesfill.h"
+
 #include "config/clsappconf.h"
 #include "core/helpers.h"
 #include "honours/candidates.h"
@@ -13,7 +15,7 @@ namespace {
 // The honours subsystem's computation on the main database, writing the rows into the reports
 // database, inside the fill's transaction; its progress range is its own count of days and rows.
 bool runHonoursComputation(db::Database& mainDb, db::Database& reportsDb, const clsAppConf& conf,
-    const clsReportGenerator::CandidatesCall& call, ReportProgress& progress, const QDate& today)
+    const CandidatesCall& call, ReportProgress& progress, const QDate& today)
 {
     honours::CandidatesRequest request;
     request.list = call.list;
@@ -37,17 +39,17 @@ bool runHonoursComputation(db::Database& mainDb, db::Database& reportsDb, const 
     }
 }
 
-clsReportGenerator::CandidatesComputation& computation()
+CandidatesComputation& computation()
 {
-    static clsReportGenerator::CandidatesComputation installed;
+    static CandidatesComputation installed;
     return installed;
 }
 
 } // namespace
 
-void clsReportGenerator::setCandidatesComputation(CandidatesComputation run) { computation() = std::move(run); }
+void reportengine::setCandidatesComputation(CandidatesComputation run) { computation() = std::move(run); }
 
-std::optional<clsReportGenerator::CandidatesCall> clsReportGenerator::candidatesCall(const clsReportParams& request)
+std::optional<CandidatesCall> reportengine::candidatesCall(const clsReportParams& request)
 {
     // A value the request refuses is named as the candidates name it, in the order they read it.
     const auto read = [](const auto& answer, const char* refusal) {
@@ -71,7 +73,32 @@ std::optional<clsReportGenerator::CandidatesCall> clsReportGenerator::candidates
     return call;
 }
 
-bool clsReportGenerator::ComposeAliaPretendersRS(clsReportParams& request)
+namespace {
+
+// The candidates computation's rows, numbered.
+class CandidatesFill : public ReportFill
+{
+public:
+    int progressMaximum(const FillRun& run, const clsReportParams& request, const QString& countSql) const override;
+    bool fill(
+        FillRun& run, clsReportParams& request, const QString& table, const mdlDB::SqlCondition& source) const override;
+};
+
+int CandidatesFill::progressMaximum(const FillRun& run, const clsReportParams& request, const QString& countSql) const
+{
+    if (reportcatalog::reportTypeRow(request.CurrentReportType()).candidates != reportcatalog::CandidatesList::Week)
+        return ReportFill::progressMaximum(run, request, countSql);
+    // One step per candidate at most: the members in turn of the four groups, or every man above the
+    // bar-mitzva age when there are fewer.
+    int candidates = 0;
+    for (int group = 0; group < 4; ++group)
+        candidates += run.conf.PretendersWithoutHiuv(group);
+    const QString men = QStringLiteral("Select Count(MemberID) from Members where Gender=True And ")
+        + mdlDB::ComposeHebrewAgeLimitClause(run.today().startOfDay(), QStringLiteral("BirthdayDate"), true);
+    return std::min(candidates, int(mdlDB::GetLongFromSql(run.main, men))) + 10;
+}
+
+bool CandidatesFill::fill(FillRun& run, clsReportParams& request, const QString&, const mdlDB::SqlCondition&) const
 {
     std::optional<CandidatesCall> call;
     try {
@@ -81,18 +108,18 @@ bool clsReportGenerator::ComposeAliaPretendersRS(clsReportParams& request)
     }
     if (!call)
         return false;
-    const CandidatesComputation run = computation()
+    const CandidatesComputation compute = computation()
         ? computation()
-        : CandidatesComputation([this](const CandidatesCall& c, ReportProgress& progress, const QDate& day) {
-              return runHonoursComputation(*m_main, *m_reports, m_conf, c, progress, day);
+        : CandidatesComputation([&run](const CandidatesCall& c, ReportProgress& progress, const QDate& day) {
+              return runHonoursComputation(run.main, run.reports, run.conf, c, progress, day);
           });
-    if (!run(*call, *m_progress, today()))
+    if (!compute(*call, run.progress, run.today()))
         return false; // cancelled
     // The rows get their numbers, the key that the report counts its candidates by.
     const std::optional<QVariant> last
-        = m_reports->lookup(QStringLiteral("Select Max(RecordID) from AliaPretendersReport"));
+        = run.reports.lookup(QStringLiteral("Select Max(RecordID) from AliaPretendersReport"));
     int number = last && !last->isNull() ? last->toInt() : 0;
-    db::Recordset rows = m_reports->OpenRecordset(QStringLiteral("Select RecordID from AliaPretendersReport"));
+    db::Recordset rows = run.reports.OpenRecordset(QStringLiteral("Select RecordID from AliaPretendersReport"));
     for (; !rows.Eof(); rows.MoveNext()) {
         if (!rows.value(QStringLiteral("RecordID")).isNull())
             continue;
@@ -101,4 +128,12 @@ bool clsReportGenerator::ComposeAliaPretendersRS(clsReportParams& request)
         rows.Update();
     }
     return true;
+}
+
+} // namespace
+
+const ReportFill& reportengine::candidatesFill()
+{
+    static const CandidatesFill fill;
+    return fill;
 }

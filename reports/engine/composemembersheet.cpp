@@ -370,35 +370,49 @@ void writeMemberRow(AppendedRows& rows, const db::Recordset& source, const Sheet
     rows.end();
 }
 
-} // namespace
+class MemberSheetFill : public ReportFill
+{
+public:
+    bool fill(FillRun& run, clsReportParams& request, const QString& table,
+        const mdlDB::SqlCondition& sourceSql) const override;
+};
 
-bool clsReportGenerator::ComposeMemberDetailsSheetRS(clsReportParams& request, const mdlDB::SqlCondition& sourceSql)
+bool MemberSheetFill::fill(
+    FillRun& run, clsReportParams& request, const QString& table, const mdlDB::SqlCondition& sourceSql) const
 {
     if (request.m_bIsEmptySheet) {
-        m_progress->setValue(m_progress->maximum());
+        run.progress.setValue(run.progress.maximum());
         return false;
     }
-    db::Recordset target = openForAppend(*m_reports, sourceEntry(request).sReportTable);
-    db::Recordset source = m_main->OpenSnapshot(sourceSql.sql, sourceSql.params);
+    db::Recordset target = openForAppend(run.reports, table);
+    db::Recordset source = run.main.OpenSnapshot(sourceSql.sql, sourceSql.params);
     if (source.Bof() && source.Eof())
         return false;
 
-    const RelatedRows related(*m_main);
-    DisplayTexts displayTexts(translator());
+    const RelatedRows related(run.main);
+    DisplayTexts displayTexts(run.translator());
     const SheetColumns plan = planSheetColumns(source, target, displayTexts);
     RelatedTexts texts { displayTexts.of(QStringLiteral("BirthdayDate")), displayTexts.of(QStringLiteral("Parasha")),
         displayTexts.of(QStringLiteral("YDate")), displayTexts.of(QStringLiteral("RelationID")) };
     const std::vector<int> columns = plan.targets();
 
     const auto writeRows = [&](bool batches) {
-        AppendedRows rows(*m_reports, target, columns, batches);
+        AppendedRows rows(run.reports, target, columns, batches);
         for (source.MoveFirst(); !source.Eof(); source.MoveNext()) {
-            if (m_progress->step())
+            if (run.progress.step())
                 return false;
             writeMemberRow(rows, source, plan, related, texts);
         }
         rows.finish();
         return true;
     };
-    return AppendedRows::writeAll(*m_main, writeRows, m_copyRowByRow, QStringLiteral("ComposeMemberDetailsSheetRS"));
+    return AppendedRows::writeAll(run.main, writeRows, run.rowByRow, QStringLiteral("ComposeMemberDetailsSheetRS"));
+}
+
+} // namespace
+
+const ReportFill& reportengine::memberSheetFill()
+{
+    static const MemberSheetFill fill;
+    return fill;
 }

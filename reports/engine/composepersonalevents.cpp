@@ -470,15 +470,20 @@ void writePersonEvents(EventWriter& writer, const Person& p, const QByteArray& c
     }
 }
 
-} // namespace
-
-bool clsReportGenerator::ComposePersonalEventsRS(clsReportParams& request, const mdlDB::SqlCondition& sourceSql)
+class PersonalEventsFill : public ReportFill
 {
-    const QString table = sourceEntry(request).sReportTable;
-    db::Recordset target = openForAppend(*m_reports, table);
+public:
+    bool fill(FillRun& run, clsReportParams& request, const QString& table,
+        const mdlDB::SqlCondition& sourceSql) const override;
+};
+
+bool PersonalEventsFill::fill(
+    FillRun& run, clsReportParams&, const QString& table, const mdlDB::SqlCondition& sourceSql) const
+{
+    db::Recordset target = openForAppend(run.reports, table);
     // The source rows with the columns the events read (a member has many more), and the day
     // numbers of the two dates; read once, in order.
-    db::Recordset source = m_main->OpenForwardOnly(
+    db::Recordset source = run.main.OpenForwardOnly(
         QStringLiteral("Select S.MemberID, S.Family, S.FirstName, S.MidName, S.ShevetID, S.NickName, S.FemilyHead, "
                        "S.marrid, S.SpouseID, S.BirthdayDate, S.MarriageDate, ")
             + serialOf("S.BirthdayDate") + QStringLiteral(" AS tmp_BirthdaySerial, ") + serialOf("S.MarriageDate")
@@ -487,17 +492,17 @@ bool clsReportGenerator::ComposePersonalEventsRS(clsReportParams& request, const
     if (source.Bof() && source.Eof())
         return false;
     const People people = readPeople(source);
-    const QDate today = this->today();
-    const QHash<int, std::vector<Memorial>> memorials = readMemorials(*m_main);
+    const QDate today = run.today();
+    const QHash<int, std::vector<Memorial>> memorials = readMemorials(run.main);
     const std::vector<QByteArray> couples = coupleNames(people);
     EventTexts texts;
 
     // The events of every member, twice: this Hebrew year's and the next one's.
     const auto writeEvents = [&](bool batches) {
-        EventWriter writer(translator(), *m_reports, target, table, batches);
+        EventWriter writer(run.translator(), run.reports, target, table, batches);
         for (int pass = 0; pass <= 1; ++pass) {
             for (size_t i = 0; i < people.rows.size(); ++i) {
-                if (m_progress->step())
+                if (run.progress.step())
                     return false;
                 const Person& p = people.rows[i];
                 const auto found = memorials.constFind(p.memberID);
@@ -508,5 +513,13 @@ bool clsReportGenerator::ComposePersonalEventsRS(clsReportParams& request, const
         writer.finish();
         return true;
     };
-    return AppendedRows::writeAll(*m_main, writeEvents, m_copyRowByRow, QStringLiteral("ComposePersonalEventsRS"));
+    return AppendedRows::writeAll(run.main, writeEvents, run.rowByRow, QStringLiteral("ComposePersonalEventsRS"));
+}
+
+} // namespace
+
+const ReportFill& reportengine::personalEventsFill()
+{
+    static const PersonalEventsFill fill;
+    return fill;
 }

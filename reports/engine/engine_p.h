@@ -9,6 +9,7 @@
 #include "platform/db/database.h"
 #include "platform/db/rawrows.h"
 #include "reports/engine/clsreportgenerator.h"
+#include "reports/engine/reportfill.h"
 #include "reports/engine/reportprogress.h"
 
 #include <QString>
@@ -112,9 +113,26 @@ public:
         const QString& composer);
 };
 
-} // namespace reportengine
+// The fills of the report kinds, each in its own file, as reportFill finds them from a type's row.
+const ReportFill& copiedFill(); // copiedfill.cpp
+const ReportFill& memberSheetFill(); // composemembersheet.cpp
+const ReportFill& accountingSummaryFill(); // composeaccsummary.cpp
+const ReportFill& candidatesFill(); // composecandidates.cpp
+const ReportFill& personalEventsFill(); // composepersonalevents.cpp
+const ReportFill& portionsFill(); // composecalendar.cpp
+const ReportFill& festivalsFill(); // composecalendar.cpp
+const ReportFill& receiptsFill(); // composereceipts.cpp
 
-namespace reportengine {
+// The copied fill's work as one INSERT ... SELECT into the working table (sqlfill.cpp), for the types
+// whose rows are copied but the ledger's. False, with nothing written, when a value needs the row
+// copier (which then converts it or reports the row and column that fail); true when done or
+// cancelled.
+bool fillBySql(FillRun& run, const clsReportParams& request, const QString& table, const mdlDB::SqlCondition& source);
+// The same rows of the accountancy movements and the personal accountancy written by a loop that works
+// out each row's columns itself (ledgerfill.cpp); false, with nothing written, when a value needs the
+// row copier or the type is not the ledger's; true when done or cancelled.
+bool fillLedgerByRows(
+    FillRun& run, const clsReportParams& request, const QString& table, const mdlDB::SqlCondition& source);
 
 // The next free RecordID of a composer's working table: the key counts on across refills.
 inline int nextRecordID(db::Database& reports, const QString& table)

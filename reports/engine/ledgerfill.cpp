@@ -782,29 +782,30 @@ mdlDB::SqlCondition reportengine::personalAccountancySource(const clsReportParam
         + QStringLiteral(" WHERE (") + paid + QStringLiteral(") Or (") + personalDebtCondition() + QStringLiteral(")");
 }
 
-bool clsReportGenerator::FillLedgerByRows(
-    const clsReportParams& request, const QString& table, const mdlDB::SqlCondition& sourceSql)
+bool reportengine::fillLedgerByRows(
+    FillRun& run, const clsReportParams& request, const QString& table, const mdlDB::SqlCondition& sourceSql)
 {
     const ReportType type = request.CurrentReportType();
     const reportcatalog::ReportTypeRow& row = reportcatalog::reportTypeRow(type);
     if (!row.fill.ledger)
         return false;
     const bool personal = row.memberStatement;
-    const mdlDB::SqlCondition source = personal ? personalAccountancySource(request, sourceEntry(request)) : sourceSql;
-    db::Database& database = *m_main;
+    const mdlDB::SqlCondition source
+        = personal ? personalAccountancySource(request, run.sourceEntry(request)) : sourceSql;
+    db::Database& database = run.main;
     const db::Recordset shape = database.OpenSnapshot(
         QStringLiteral("Select * from (") + source.sql + QStringLiteral(") where 1=2"), source.params);
-    const db::Recordset target = openForAppend(*m_reports, table);
+    const db::Recordset target = openForAppend(run.reports, table);
 
-    ReportProgress& progress = *m_progress;
+    ReportProgress& progress = run.progress;
     if (progress.step())
         return true; // the pipeline rolls the fill back
     try {
         db::WriteTransaction attempt(database); // a savepoint: a value for the row copier leaves nothing written
         const mdlDB::SqlCondition select = ledgerSelect(type, personal, source, shape, target);
         db::RawRows rows(database, select.sql, select.params);
-        LedgerRowWriter writer(
-            database, translator(), *m_reports, ledgerColumns(type, personal, rows, shape, target), personal, table);
+        LedgerRowWriter writer(database, run.translator(), run.reports,
+            ledgerColumns(type, personal, rows, shape, target), personal, table);
         FillEvents events(progress);
         size_t read = 0;
         const bool written = personal ? writeByMember(rows, writer, events, read, progress.maximum())

@@ -376,19 +376,19 @@ bool runFill(db::Database& database, const mdlDB::SqlCondition& insert, ReportPr
 
 } // namespace
 
-bool clsReportGenerator::FillBySql(
-    const clsReportParams& request, const QString& table, const mdlDB::SqlCondition& source)
+bool reportengine::fillBySql(
+    FillRun& run, const clsReportParams& request, const QString& table, const mdlDB::SqlCondition& source)
 {
     const ReportType type = request.CurrentReportType();
     const reportcatalog::ReportFillRules& rules = reportcatalog::reportTypeRow(type).fill;
     if (rules.ledger)
         return false; // the ledger loop's, or the row copier's for a value the loop does not take
 
-    db::Database& database = *m_main;
+    db::Database& database = run.main;
     // The source rows: those of the row copier's source query, in its order.
     const db::Recordset sourceShape = database.OpenSnapshot(
         QStringLiteral("Select * from (") + source.sql + QStringLiteral(") where 1=2"), source.params);
-    const db::Recordset target = openForAppend(*m_reports, table);
+    const db::Recordset target = openForAppend(run.reports, table);
     if (rules.memberColumns && !hasMemberRuleColumns(rules, sourceShape, target))
         return false;
 
@@ -397,9 +397,9 @@ bool clsReportGenerator::FillBySql(
     FillStatement fill;
     fill.from = QStringLiteral(" FROM (") + source + QStringLiteral(") AS S0");
     if (!addSharedColumns(sourceShape, target, fill)
-        || !addTranslatedTwins(type, translator(), sourceShape, target, functions, fill))
+        || !addTranslatedTwins(type, run.translator(), sourceShape, target, functions, fill))
         return false;
     if (rules.memberColumns)
         addMemberRuleColumns(rules, database, target, functions, fill);
-    return runFill(database, insertStatement(m_reports->schema(), table, fill), *m_progress);
+    return runFill(database, insertStatement(run.reports.schema(), table, fill), run.progress);
 }

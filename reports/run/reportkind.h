@@ -4,6 +4,7 @@
 #include "core/db/filter.h"
 #include "honours/honoursenv.h"
 #include "reports/engine/clsreportgenerator.h"
+#include "reports/engine/reportfill.h"
 #include "reports/view/frmreportview.h"
 
 #include <QDate>
@@ -22,10 +23,11 @@ namespace rpt {
 class ReportDesign;
 }
 
-// What differs from one report type to another, behind one interface: the design its run fills, the
-// steps that compose and lay it out, how its viewer offers printing, its filter dialog and its option
-// dialogs. The wizard and the receipts dialog reach a type only through reportKind(type), which finds
-// the type's kind from its row of the catalog; the engine fills its rows by the same row.
+// What differs from one report type to another, behind one interface: the fill of its rows, the design
+// its run fills, the steps that compose and lay it out, how its viewer offers printing, its filter
+// dialog and its option dialogs. The wizard and the receipts dialog reach a type only through
+// reportKind(type), which finds the type's kind from its row of the catalog; the fill is the engine's
+// part of the kind (reportengine::reportFill, found from the same row), which the generator runs.
 namespace reportrun {
 
 // What a filter dialog needs beside the filter it edits.
@@ -68,6 +70,10 @@ public:
 
     ReportType type() const { return m_type; }
     const reportcatalog::ReportTypeRow& row() const { return reportcatalog::reportTypeRow(m_type); }
+
+    // The fill of the type's rows (one that a family of types shares: the copied rows, the candidates'
+    // computation, the personal events).
+    const reportengine::ReportFill& fill() const { return reportengine::reportFill(m_type); }
 
     // A new design of the type, as its row names it; null where the run chooses one (the receipts,
     // by their size).

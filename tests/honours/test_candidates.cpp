@@ -2,6 +2,7 @@
 
 #include "candidatesfixture.h"
 #include "core/log.h"
+#include "reports/engine/candidatesfill.h"
 #include "reports/engine/clsreportgenerator.h"
 #include "tests/support/filterterms.h"
 
@@ -436,7 +437,7 @@ TEST_F(Candidates, MinyanListNarrowsAndBadTextIsRefused)
             { "MinyanIndex", mdlDB::FilterOp::In, mdlDB::FilterValue::list({ QStringLiteral("(0) Or 1=1") }), "",
                 mdlDB::FilterMeaning::Minyanim });
     EXPECT_THROW(
-        clsReportGenerator::candidatesCall(candidatesReport(refused, CandidatesList::Week)), honours::CandidatesError);
+        reportengine::candidatesCall(candidatesReport(refused, CandidatesList::Week)), honours::CandidatesError);
     EXPECT_TRUE(rows().empty());
 }
 
@@ -469,7 +470,7 @@ TEST_F(Candidates, RequestIsTakenFromTheReportFilter)
         // The yearly portions' test that a row carries a portion names no portion.
         .add(FilterLink::And, testCondition("ParashaID", "<>", "Null", "", TestValue::NullTest));
     const clsReportParams report = candidatesReport(stored, CandidatesList::Week);
-    const auto request = clsReportGenerator::candidatesCall(report);
+    const auto request = reportengine::candidatesCall(report);
     const mdlDB::Filter filter = report.selectionWithout({ FilterMeaning::Minyanim });
     ASSERT_TRUE(request);
     EXPECT_EQ(request->year, 5785);
@@ -483,8 +484,8 @@ TEST_F(Candidates, RequestIsTakenFromTheReportFilter)
     yearly.removeConditions([](const mdlDB::FilterCondition& c) {
         return c.field == QLatin1String("ParashaID") && testValueOf(c) != TestValue::NullTest;
     });
-    EXPECT_EQ(clsReportGenerator::candidatesCall(candidatesReport(yearly, CandidatesList::Year))->parashaId, -1);
+    EXPECT_EQ(reportengine::candidatesCall(candidatesReport(yearly, CandidatesList::Year))->parashaId, -1);
 
     mdlDB::Filter noYear;
-    EXPECT_FALSE(clsReportGenerator::candidatesCall(candidatesReport(noYear, CandidatesList::Year)));
+    EXPECT_FALSE(reportengine::candidatesCall(candidatesReport(noYear, CandidatesList::Year)));
 }

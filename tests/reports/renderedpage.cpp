@@ -10,6 +10,7 @@ using mdlParashot::GetResString;
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "reports/composer/clsrepgenfldcomposer.h"
 #include "reports/designs/reportdesigns.h"
+#include "reports/engine/candidatesfill.h"
 #include "reports/layout/clsrepstylefixer.h"
 
 #include <QFile>
@@ -452,7 +453,7 @@ void RenderedPageTest::SetUp()
     QFile(m_dir.filePath("Tamrel.ini")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     EngineTest::SetUp();
     // The candidates reports run the honours subsystem's own computation.
-    clsReportGenerator::setCandidatesComputation(nullptr);
+    reportengine::setCandidatesComputation(nullptr);
     buildSynagogue();
     buildDistinctiveSynagogue();
 }

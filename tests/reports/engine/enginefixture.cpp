@@ -3,6 +3,7 @@
 
 #include "calendar/testing/kadrix_test_registry.h"
 #include "core/parashot/parashot.h"
+#include "reports/engine/candidatesfill.h"
 
 void EngineTest::SetUpTestSuite()
 {
@@ -27,8 +28,8 @@ void EngineTest::SetUp()
     m_generator->setClock([] { return today(); });
     // The honours subsystem's computation stands in as one row per call, so that the candidates
     // reports' own steps (the filter, the refill, the progress) are seen.
-    clsReportGenerator::setCandidatesComputation(
-        [this](const clsReportGenerator::CandidatesCall& call, ReportProgress& progress, const QDate&) {
+    reportengine::setCandidatesComputation(
+        [this](const reportengine::CandidatesCall& call, ReportProgress& progress, const QDate&) {
             ++m_candidateCalls;
             if (progress.step())
                 return false;
@@ -49,7 +50,7 @@ void EngineTest::SetUp()
 
 void EngineTest::TearDown()
 {
-    clsReportGenerator::setCandidatesComputation(nullptr);
+    reportengine::setCandidatesComputation(nullptr);
     m_generator.reset();
     g_oAppConf.reset();
     g_oIniFile.Clear();

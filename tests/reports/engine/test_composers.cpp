@@ -6,6 +6,7 @@
 #include "calendar/vemora.h"
 #include "core/parashot/parashot.h"
 #include "core/texts.h"
+#include "reports/engine/candidatesfill.h"
 #include "reports/engine/reporttranslate.h"
 
 #include <algorithm>
@@ -425,7 +426,7 @@ namespace {
 
 TEST_F(Composers, TheHonoursComputationFillsTheYearlyList)
 {
-    clsReportGenerator::setCandidatesComputation(nullptr); // the honours subsystem's own
+    reportengine::setCandidatesComputation(nullptr); // the honours subsystem's own
     clsReportParams r = request(ReportType::YearlyParashiot);
     r.Filter().add(testCondition("AliyaYear", "=", "5786", "", TestValue::Plain, mdlDB::FilterMeaning::HebrewYear));
     ASSERT_TRUE(run(r)) << m_messages.join("\n").toStdString();

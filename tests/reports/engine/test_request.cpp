@@ -6,6 +6,7 @@
 
 #include "honours/candidates.h"
 #include "platform/report/reportdesign.h"
+#include "reports/engine/candidatesfill.h"
 #include "reports/engine/reportlookups.h"
 
 namespace {
@@ -158,7 +159,7 @@ TEST(ReportRequest, RefusesValuesOfAnotherKindThanTheirMeaning)
     for (const auto& k : cases) {
         SCOPED_TRACE(k.refusal.toStdString());
         try {
-            clsReportGenerator::candidatesCall(k.request);
+            reportengine::candidatesCall(k.request);
             ADD_FAILURE() << "accepted";
         } catch (const honours::CandidatesError& e) {
             EXPECT_EQ(e.description(), k.refusal);

@@ -34,6 +34,7 @@
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "reports/composer/clsrepgenfldcomposer.h"
 #include "reports/designs/reportdesigns.h"
+#include "reports/engine/candidatesfill.h"
 #include "reports/view/frmreportview.h"
 #include "reports/wizard/frmwizard.h"
 #include "seats/frmfilterseats.h"
@@ -239,7 +240,7 @@ protected:
         }
         frmFilterAccountancy::setToday([] { return today(); });
         // The candidates lists are computed by the honours subsystem itself.
-        clsReportGenerator::setCandidatesComputation(nullptr);
+        reportengine::setCandidatesComputation(nullptr);
     }
 
     void TearDown() override

@@ -25,6 +25,7 @@
 #include "platform/win/msgboxdialog.h"
 #include "platform/win/ownfiles.h"
 #include "reports/designs/reportdesigns.h"
+#include "reports/engine/candidatesfill.h"
 #include "reports/engine/reportlookups.h"
 #include "reports/layout/clsrepstylefixer.h"
 #include "reports/view/frmreportview.h"
@@ -1199,7 +1200,7 @@ TEST_F(Wizard, TheLedgerReportsShowAMovementsDateStoredAsText)
 TEST_F(Wizard, EachChoiceOfAListsFilterSelectsTheSameRowsInItsReport)
 {
     // The candidates lists are computed by the honours subsystem itself, not the fixture's stand-in.
-    clsReportGenerator::setCandidatesComputation(nullptr);
+    reportengine::setCandidatesComputation(nullptr);
     // Beside the fixture: a married woman of 43 with an e-mail address (Sara), a hazan of minyan 1, a
     // single boy who reads the haftara, a seat in row 3, incomes from a source typed with a blank after
     // it and without and in capitals, and from two sources that differ in the case of a letter beyond
