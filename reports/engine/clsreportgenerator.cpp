@@ -13,6 +13,12 @@
 using namespace reportengine;
 using mdlPublic::WriteLog;
 
+namespace {
+
+bool blank(const QString& text) { return text.trimmed().isEmpty(); }
+
+} // namespace
+
 clsReportGenerator::clsReportGenerator(
     const clsAppConf& conf, std::shared_ptr<db::Database> mainDb, std::shared_ptr<db::Database> reportsDb)
     : m_conf(conf)
@@ -204,55 +210,14 @@ void clsReportGenerator::GenerateRepSourceQueries(
         if (conf.sReportTable.isEmpty())
             throw ReportError(
                 QStringLiteral("Report type %1 has no source.").arg(reportTypeCode(request.CurrentReportType())));
-        const auto blank = [](const QString& text) { return text.trimmed().isEmpty(); };
-        const QString select = blank(conf.sSelectClause) ? QStringLiteral("Select * ") : conf.sSelectClause;
-        QString sourceSql;
-        if (!blank(conf.sJoinClause) && !blank(conf.sJoinSelectField)) {
-            sourceSql = select + QStringLiteral(", ") + conf.sJoinSelectField + QStringLiteral(" from (")
-                + conf.sSourceTable + u' ' + conf.sJoinClause + QStringLiteral(") ");
-        } else {
-            sourceSql = select + QStringLiteral(" from ") + conf.sSourceTable;
-        }
         countSql = blank(conf.sJoinClause) ? QStringLiteral("Select Count(*) from ") + conf.sSourceTable
                                            : QStringLiteral("Select Count(*)  from (") + conf.sSourceTable + u' '
                 + conf.sJoinClause + QStringLiteral(") ");
-        mdlDB::SqlCondition condition { m_conf.reportBaseWhere(request.CurrentReportType()), {} };
-        const QString countCondition = condition.sql;
-
-        // A member's statement reads the payments and the debts, each by its own date.
-        const bool personal = reportcatalog::reportTypeRow(request.CurrentReportType()).memberStatement;
-        QString second;
-        QString secondCondition;
-        if (personal) {
-            sourceSql = QStringLiteral("Select ") + kPersonalColumns + u',' + mdlDB::movementDateSql()
-                + QStringLiteral(" as tmp_MovementDate From ") + conf.sSourceTable;
-            condition = { personalPaidCondition(), {} };
-            second = sourceSql;
-            secondCondition = personalDebtCondition();
-        }
-        if (conf.bFilterInSourceSql) {
-            const mdlDB::SqlCondition filter = mdlDB::sqlCondition(request.Filter());
-            if (!filter.isBlank()) {
-                // In brackets: the filter's own "Or" must not reach past the base condition (a
-                // deleted movement would otherwise pass through the second half of the period).
-                if (!condition.isBlank())
-                    condition += QStringLiteral(" And ");
-                condition += QStringLiteral(" (") + filter + QStringLiteral(")");
-            }
-        }
-        source = { sourceSql, {} };
-        if (!condition.isBlank()) {
-            source += QStringLiteral(" WHERE ") + condition;
-            if (personal)
-                second += QStringLiteral(" WHERE ") + secondCondition;
-        }
         // The count is of the base rows alone, which a source without a base condition does not narrow.
+        const QString countCondition = m_conf.reportBaseWhere(request.CurrentReportType());
         if (!blank(countCondition))
             countSql += QStringLiteral(" WHERE ") + countCondition;
-        if (personal) {
-            source = QStringLiteral(" Select * from [") + source + QStringLiteral("\r\n UNION \r\n") + second
-                + QStringLiteral(" ]. AS Dataset Order By MemberID, Dataset.tmp_MovementDate Asc");
-        }
+        source = reportFill(request.CurrentReportType()).sourceQuery(m_conf, request);
     } catch (const std::exception& e) {
         throw withContext(QStringLiteral("clsReportGenerator :: GenerateRepSourceQueries: "), e);
     }

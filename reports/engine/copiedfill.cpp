@@ -330,7 +330,32 @@ public:
     }
 };
 
+// A member's statement: its rows copied as the ledger's are, from a source of its own that reads the
+// payments and the debts, each by its own date, in the order of the members and the movement dates.
+class StatementFill : public CopiedFill
+{
+public:
+    mdlDB::SqlCondition sourceQuery(const clsAppConf& conf, const clsReportParams& request) const override
+    {
+        const reportTableConf entry = conf.reportSource(request.CurrentReportType());
+        const QString select = QStringLiteral("Select ") + kPersonalColumns + u',' + mdlDB::movementDateSql()
+            + QStringLiteral(" as tmp_MovementDate From ") + entry.sSourceTable;
+        mdlDB::SqlCondition paid { personalPaidCondition(), {} };
+        addSourceFilter(paid, entry, request);
+        const mdlDB::SqlCondition payments = mdlDB::SqlCondition { select, {} } + QStringLiteral(" WHERE ") + paid;
+        const QString debts = select + QStringLiteral(" WHERE ") + personalDebtCondition();
+        return QStringLiteral(" Select * from [") + payments + QStringLiteral("\r\n UNION \r\n") + debts
+            + QStringLiteral(" ]. AS Dataset Order By MemberID, Dataset.tmp_MovementDate Asc");
+    }
+};
+
 } // namespace
+
+const ReportFill& reportengine::statementFill()
+{
+    static const StatementFill fill;
+    return fill;
+}
 
 const ReportFill& reportengine::copiedFill()
 {

@@ -115,6 +115,7 @@ public:
 
 // The fills of the report kinds, each in its own file, as reportFill finds them from a type's row.
 const ReportFill& copiedFill(); // copiedfill.cpp
+const ReportFill& statementFill(); // copiedfill.cpp: the personal statement's source
 const ReportFill& memberSheetFill(); // composemembersheet.cpp
 const ReportFill& accountingSummaryFill(); // composeaccsummary.cpp
 const ReportFill& candidatesFill(); // composecandidates.cpp
@@ -122,6 +123,9 @@ const ReportFill& personalEventsFill(); // composepersonalevents.cpp
 const ReportFill& portionsFill(); // composecalendar.cpp
 const ReportFill& festivalsFill(); // composecalendar.cpp
 const ReportFill& receiptsFill(); // composereceipts.cpp
+
+// Adds the request's filter to a source condition where the type's source entry filters its source.
+void addSourceFilter(mdlDB::SqlCondition& condition, const reportTableConf& conf, const clsReportParams& request);
 
 // The copied fill's work as one INSERT ... SELECT into the working table (sqlfill.cpp), for the types
 // whose rows are copied but the ledger's. False, with nothing written, when a value needs the row

@@ -28,6 +28,40 @@ reportTableConf FillRun::sourceEntry(const clsReportParams& request) const
     return conf.reportSource(request.CurrentReportType());
 }
 
+void addSourceFilter(mdlDB::SqlCondition& condition, const reportTableConf& conf, const clsReportParams& request)
+{
+    if (!conf.bFilterInSourceSql)
+        return;
+    const mdlDB::SqlCondition filter = mdlDB::sqlCondition(request.Filter());
+    if (filter.isBlank())
+        return;
+    // In brackets: the filter's own "Or" must not reach past the base condition (a deleted movement
+    // would otherwise pass through the second half of the period).
+    if (!condition.isBlank())
+        condition += QStringLiteral(" And ");
+    condition += QStringLiteral(" (") + filter + QStringLiteral(")");
+}
+
+mdlDB::SqlCondition ReportFill::sourceQuery(const clsAppConf& conf, const clsReportParams& request) const
+{
+    const reportTableConf entry = conf.reportSource(request.CurrentReportType());
+    const auto blank = [](const QString& text) { return text.trimmed().isEmpty(); };
+    const QString select = blank(entry.sSelectClause) ? QStringLiteral("Select * ") : entry.sSelectClause;
+    mdlDB::SqlCondition source;
+    if (!blank(entry.sJoinClause) && !blank(entry.sJoinSelectField)) {
+        source = { select + QStringLiteral(", ") + entry.sJoinSelectField + QStringLiteral(" from (")
+                + entry.sSourceTable + u' ' + entry.sJoinClause + QStringLiteral(") "),
+            {} };
+    } else {
+        source = { select + QStringLiteral(" from ") + entry.sSourceTable, {} };
+    }
+    mdlDB::SqlCondition condition { conf.reportBaseWhere(request.CurrentReportType()), {} };
+    addSourceFilter(condition, entry, request);
+    if (!condition.isBlank())
+        source += QStringLiteral(" WHERE ") + condition;
+    return source;
+}
+
 int ReportFill::progressMaximum(const FillRun& run, const clsReportParams& request, const QString& countSql) const
 {
     const reportcatalog::ReportFillRules& rules = reportcatalog::reportTypeRow(request.CurrentReportType()).fill;
@@ -62,6 +96,9 @@ const ReportFill& reportFill(ReportType type)
     case ReportRows::Receipts:
         return receiptsFill();
     case ReportRows::Copied:
+        if (reportcatalog::reportTypeRow(type).memberStatement)
+            return statementFill();
+        break;
     case ReportRows::None:
         break;
     }

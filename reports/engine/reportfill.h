@@ -60,6 +60,10 @@ class ReportFill
 public:
     virtual ~ReportFill() = default;
 
+    // The query of the source rows of request, with the values of its filter: the source entry's
+    // columns (and its join) of the rows that meet the type's base condition and, where the entry
+    // filters its source, the request's filter. Throws on a filter that cannot be written.
+    virtual mdlDB::SqlCondition sourceQuery(const clsAppConf& conf, const clsReportParams& request) const;
     // The range of the progress of a fill of request: the row's fixed steps, or its steps per source
     // row that countSql counts.
     virtual int progressMaximum(const FillRun& run, const clsReportParams& request, const QString& countSql) const;
