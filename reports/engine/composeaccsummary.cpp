@@ -243,8 +243,4 @@ double AccountingSummaryFill::balanceBefore(FillRun& run, const clsReportParams&
 
 } // namespace
 
-const ReportFill& reportengine::accountingSummaryFill()
-{
-    static const AccountingSummaryFill fill;
-    return fill;
-}
+const ReportFill& reportengine::accountingSummaryFill() { return theFill<AccountingSummaryFill>(); }

@@ -176,14 +176,6 @@ bool PortionsFill::fill(FillRun& run, clsReportParams& request, const QString& t
 
 } // namespace
 
-const ReportFill& reportengine::festivalsFill()
-{
-    static const FestivalsFill fill;
-    return fill;
-}
+const ReportFill& reportengine::festivalsFill() { return theFill<FestivalsFill>(); }
 
-const ReportFill& reportengine::portionsFill()
-{
-    static const PortionsFill fill;
-    return fill;
-}
+const ReportFill& reportengine::portionsFill() { return theFill<PortionsFill>(); }

@@ -132,8 +132,4 @@ bool CandidatesFill::fill(FillRun& run, clsReportParams& request, const QString&
 
 } // namespace
 
-const ReportFill& reportengine::candidatesFill()
-{
-    static const CandidatesFill fill;
-    return fill;
-}
+const ReportFill& reportengine::candidatesFill() { return theFill<CandidatesFill>(); }

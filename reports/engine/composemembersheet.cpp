@@ -411,8 +411,4 @@ bool MemberSheetFill::fill(
 
 } // namespace
 
-const ReportFill& reportengine::memberSheetFill()
-{
-    static const MemberSheetFill fill;
-    return fill;
-}
+const ReportFill& reportengine::memberSheetFill() { return theFill<MemberSheetFill>(); }

@@ -518,8 +518,4 @@ bool PersonalEventsFill::fill(
 
 } // namespace
 
-const ReportFill& reportengine::personalEventsFill()
-{
-    static const PersonalEventsFill fill;
-    return fill;
-}
+const ReportFill& reportengine::personalEventsFill() { return theFill<PersonalEventsFill>(); }

@@ -42,8 +42,4 @@ std::shared_ptr<db::Recordset> ReceiptsFill::directRows(
 
 } // namespace
 
-const ReportFill& reportengine::receiptsFill()
-{
-    static const ReceiptsFill fill;
-    return fill;
-}
+const ReportFill& reportengine::receiptsFill() { return theFill<ReceiptsFill>(); }

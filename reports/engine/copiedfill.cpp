@@ -351,14 +351,6 @@ public:
 
 } // namespace
 
-const ReportFill& reportengine::statementFill()
-{
-    static const StatementFill fill;
-    return fill;
-}
+const ReportFill& reportengine::statementFill() { return theFill<StatementFill>(); }
 
-const ReportFill& reportengine::copiedFill()
-{
-    static const CopiedFill fill;
-    return fill;
-}
+const ReportFill& reportengine::copiedFill() { return theFill<CopiedFill>(); }

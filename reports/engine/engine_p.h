@@ -113,7 +113,13 @@ public:
         const QString& composer);
 };
 
-// The fills of the report kinds, each in its own file, as reportFill finds them from a type's row.
+// The fills of the report kinds, each in its own file, as reportFill finds them from a type's row:
+// each one object for the process (theFill).
+template <typename Fill> const ReportFill& theFill()
+{
+    static const Fill fill;
+    return fill;
+}
 const ReportFill& copiedFill(); // copiedfill.cpp
 const ReportFill& statementFill(); // copiedfill.cpp: the personal statement's source
 const ReportFill& memberSheetFill(); // composemembersheet.cpp

@@ -14,8 +14,11 @@
 // The spreadsheets' file names hold the time of the run: compare after
 //   sed -i -E 's/_20[0-9]{6}-[0-9]{6}(-[0-9]+)?\.xlsx/_STAMP.xlsx/'
 // The catalog (tests/config) and the ledger filter (tests/ledger) write theirs beside these.
-// It drives only what a user reaches (the wizard's and the dialogs' widgets, the viewer's
-// commands), so the same file builds against an earlier checkout of the tree:
+// Each run writes too what its filter tells the source query and the report (filter.txt). It drives
+// only what a user reaches (the wizard's and the dialogs' widgets, the viewer's commands), so an
+// earlier checkout of the tree is compared by its own copy of this file (one older than the engine's
+// candidates computation hook, reportengine::setCandidatesComputation, builds no other; one older
+// than filter.txt writes none, so compare it with -x filter.txt):
 //   TAMREL_BUILD_DIR=<tree>/build bash <tree>/scripts/build.sh test_report_differential
 //   TAMREL_DIFF_OUT=/tmp/before <tree>/build/tests-bin/test_report_differential  (and /tmp/after here)
 //   diff -r /tmp/before /tmp/after
