@@ -414,6 +414,8 @@ qint32 lngClearNull(const QVariant& value, qint32 defaultValue)
 
 qint32 codeClearNull(const QVariant& value, qint32 defaultValue)
 {
+    if (value.typeId() == QMetaType::QString && !vb::IsNumeric(value))
+        return defaultValue;
     if (db::isNumberType(value)) {
         const double whole = std::nearbyint(value.toDouble());
         if (!(whole >= double(INT32_MIN) && whole <= double(INT32_MAX)))
@@ -430,6 +432,13 @@ qint16 intClearNull(const QVariant& value, qint16 defaultValue)
 double dblClearNull(const QVariant& value, double defaultValue)
 {
     return vb::IsNull(value) ? defaultValue : vb::CDbl(value);
+}
+
+double amountClearNull(const QVariant& value, double defaultValue)
+{
+    if (value.typeId() == QMetaType::QString && !vb::IsNumeric(value))
+        return defaultValue;
+    return dblClearNull(value, defaultValue);
 }
 
 bool boolClearNull(const QVariant& value, bool defaultValue)

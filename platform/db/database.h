@@ -386,6 +386,11 @@ public:
     // Long/Integer/Byte read as int, Yes/No as bool, dates as QDateTime, numbers as double, text as QString.
     QVariant value(int index) const;
     QVariant value(const QString& name) const;
+    // The current row's value as value() reads it, except a number in a date column that names no day
+    // (millions of years away, an infinity, not a number): that number as stored, a double, where
+    // value() reads an invalid date-time. For a window that names a stored value it cannot show.
+    QVariant storedValue(int index) const;
+    QVariant storedValue(const QString& name) const;
     // The current row's text in a column as the database holds it (UTF-8), without making a
     // QString: null when the value is no text or a row is being edited. Valid until the cursor
     // moves or the set changes.
@@ -397,9 +402,10 @@ public:
     void setValue(const QString& name, const QVariant& value);
     // From now on setValue stores what a stored row held where the column cannot hold it, instead of
     // refusing it: a text longer than its column cut to the column's size, its last character the mark
-    // fitTextMark, and a number beyond a whole-number column's range as the whole number it is. For a
-    // working table whose rows a report shows, where a stored value that outgrew its column is shown,
-    // never a failure.
+    // fitTextMark, a number beyond a whole-number column's range as the whole number it is, and a text
+    // that a date, number or Yes/No column cannot read as that text (a Yes/No column's own rule then
+    // stores it as Yes). For a working table whose rows a report shows, where a stored value that
+    // outgrew its column is shown, never a failure.
     void keepStoredValues() { m_keepStoredValues = true; }
 
     bool isUpdatable() const;

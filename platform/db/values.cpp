@@ -247,6 +247,15 @@ QVariant Recordset::value(int index) const
     return store->value(at);
 }
 
+QVariant Recordset::storedValue(int index) const
+{
+    const QVariant read = value(index); // checks the column and the row
+    if (m_mode != EditMode::None || read.typeId() != QMetaType::QDateTime || read.toDateTime().isValid())
+        return read;
+    const Cell& cell = m_store->cells[size_t(m_pos) * m_store->columns + index];
+    return cell.kind == Cell::Date ? QVariant(cell.d) : read;
+}
+
 Cell RowStore::cellOf(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
@@ -444,6 +453,16 @@ double numberOf(const QVariant& v)
     conversionError();
 }
 
+// A text that reads as no number (another program's, or an empty one).
+bool isTextOfNoNumber(const QVariant& v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return false;
+    bool ok = false;
+    v.toString().trimmed().toDouble(&ok);
+    return !ok;
+}
+
 } // namespace
 
 QVariant coerceForField(const FieldInfo& field, const QVariant& value)
@@ -521,6 +540,9 @@ QVariant coerceKeepingStored(const FieldInfo& field, const QVariant& value)
     case FieldType::Byte: {
         if (value.typeId() == QMetaType::Bool)
             break;
+        // A text that is no number (another program's, or an empty one) as it is.
+        if (isTextOfNoNumber(value))
+            return value;
         const auto [lo, hi] = wholeRange(field.type);
         // A 64-bit whole number as it is: a double would round one beyond 2^53.
         if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
@@ -538,6 +560,21 @@ QVariant coerceKeepingStored(const FieldInfo& field, const QVariant& value)
         // A text that is no date (another program's, or an empty one) as it is.
         if (value.typeId() == QMetaType::QString && !parseDateText(value.toString()))
             return value;
+        break;
+    case FieldType::Money:
+    case FieldType::Single:
+    case FieldType::Double:
+        if (isTextOfNoNumber(value))
+            return value;
+        break;
+    case FieldType::YesNo:
+        // A text that reads as no number and is not "True" or "False" as it is.
+        if (isTextOfNoNumber(value)) {
+            const QString s = value.toString().trimmed();
+            if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) != 0
+                && s.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0)
+                return value;
+        }
         break;
     default:
         break;

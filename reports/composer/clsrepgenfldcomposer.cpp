@@ -140,6 +140,11 @@ QString clsRepGenFldComposer::valueFormula(ReportFieldFormat format, const QStri
     }
     const QString M
         = QStringLiteral("CStr(Abs(") + V + QStringLiteral("), ") + quotedText(clsAppConf::GetCurrencyBaseFmt()) + u')';
+    // A number column that holds a text (another program's, or an empty one) shows the text as stored.
+    const auto orText = [&V](const QString& number) {
+        return QStringLiteral("IIF(IsNumeric(") + V + QStringLiteral(") Or IsNull(") + V + QStringLiteral("), ")
+            + number + QStringLiteral(", CStr(") + V + QStringLiteral("))");
+    };
     switch (format) {
     case ReportFieldFormat::Date:
         return QStringLiteral("If (IsDate(CStr(") + V + QStringLiteral(")))then ") + QStringLiteral(" CStr(DateValue(")
@@ -147,12 +152,12 @@ QString clsRepGenFldComposer::valueFormula(ReportFieldFormat format, const QStri
     case ReportFieldFormat::SignedMoney:
         // A member's statement shows a negative amount with a minus sign.
         if (m_request && typeRow(m_request->CurrentReportType()).memberStatement)
-            return QStringLiteral("IIF(") + V + QStringLiteral(">= 0, ") + M + QStringLiteral(", ") + quotedText("-")
-                + QStringLiteral(" & ") + M + QStringLiteral(" & ") + Q + Q + u')';
-        return QStringLiteral("IIF(") + V + QStringLiteral(">= 0, ") + M + QStringLiteral(", ") + quotedText("(")
-            + QStringLiteral(" & ") + M + QStringLiteral(" & ") + quotedText(")") + u')';
+            return orText(QStringLiteral("IIF(") + V + QStringLiteral(">= 0, ") + M + QStringLiteral(", ")
+                + quotedText("-") + QStringLiteral(" & ") + M + QStringLiteral(" & ") + Q + Q + u')');
+        return orText(QStringLiteral("IIF(") + V + QStringLiteral(">= 0, ") + M + QStringLiteral(", ") + quotedText("(")
+            + QStringLiteral(" & ") + M + QStringLiteral(" & ") + quotedText(")") + u')');
     case ReportFieldFormat::Money:
-        return M;
+        return orText(M);
     case ReportFieldFormat::Number:
         if (displayMode == ReportDisplayMode::NeverAsEmpty)
             return QStringLiteral("If(IsNull(") + V + QStringLiteral(") Or ") + V + QStringLiteral("=999999) then ")
@@ -160,7 +165,7 @@ QString clsRepGenFldComposer::valueFormula(ReportFieldFormat format, const QStri
         return QStringLiteral("If(IsNull(") + V + QStringLiteral(")) then ") + quotedText(E)
             + QStringLiteral(" Else CStr(") + V + QStringLiteral(", ") + quotedText("#") + u')';
     case ReportFieldFormat::Percent:
-        return QStringLiteral("CStr(") + V + QStringLiteral(", '###.##') & '%' ");
+        return orText(QStringLiteral("CStr(") + V + QStringLiteral(", '###.##') & '%' "));
     case ReportFieldFormat::NumericText:
         return QStringLiteral("If( IsNumeric( ") + V + QStringLiteral(" )) then ") + QStringLiteral(" CStr(ToNumber(")
             + V + QStringLiteral("), ") + quotedText("#") + QStringLiteral(") else ") + QStringLiteral(" CStr(") + V

@@ -142,7 +142,7 @@ bool AccountingSummaryFill::fill(
 
         const int k = mdlDB::codeClearNull(currentKey, -1);
         lastMember = k;
-        const double a = mdlDB::dblClearNull(source.value(QStringLiteral("Amount")), 0);
+        const double a = mdlDB::amountClearNull(source.value(QStringLiteral("Amount")), 0);
         const QString id = mdlDB::strClearNull(source.value(QStringLiteral("AccountancyID")));
         if (k < 0) {
             switch (type) {

@@ -176,7 +176,8 @@ void writeLedgerColumns(const db::Recordset& source, db::Recordset& target, Ledg
     target.setValue(debts, 0.0);
     target.setValue(signedAmount, 0.0);
     const int t = mdlDB::codeClearNull(source.value(requiredColumn(source, "TransactionID")), -1);
-    const double a = mdlDB::dblClearNull(source.value(requiredColumn(source, "Amount")), 0);
+    const QVariant amount = source.value(requiredColumn(source, "Amount"));
+    const double a = mdlDB::amountClearNull(amount, 0);
     const mdlDB::LedgerMovement rule = mdlDB::ledgerMovement(transactionTypeOf(t), a);
     trace.set(QStringLiteral("\r\n Movement date"));
     target.setValue(requiredColumn(target, "MovementDate"),
@@ -186,7 +187,8 @@ void writeLedgerColumns(const db::Recordset& source, db::Recordset& target, Ledg
     if (rule.datedByPayment) {
         trace.set(QStringLiteral("\r\n Signed Amount"));
         target.setValue(signedAmount, rule.signedAmount);
-        if (rule.shownNegated)
+        // An amount stored as a text that is no number is shown as stored.
+        if (rule.shownNegated && !(amount.typeId() == QMetaType::QString && !vb::IsNumeric(amount)))
             target.setValue(requiredColumn(target, "Amount"), -a);
         if (run.personal && rule.offering)
             target.setValue(requiredColumn(target, "HowDonatPaid"), a);

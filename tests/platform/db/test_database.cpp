@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <future>
+#include <limits>
 
 using namespace db;
 
@@ -720,6 +721,81 @@ TEST_F(RecordsetTest, KeepingStoredValuesKeepsATextADateColumnCannotRead)
         Recordset back = m_db->OpenSnapshot(QStringLiteral("Select Born from People"));
         ASSERT_EQ(back.RecordCount(), 1);
         EXPECT_EQ(back.value(0), c.kept);
+    }
+}
+
+// A text that a number or Yes/No column cannot read (another program's, or an empty one) is refused by a
+// record set that writes, and kept as it is by one that keeps stored values (a Yes/No column's own
+// rule then stores it as Yes); a text that reads as a number is stored as that number by both.
+TEST_F(RecordsetTest, KeepingStoredValuesKeepsATextANumberOrYesNoColumnCannotRead)
+{
+    const struct
+    {
+        const char* column;
+        QVariant given;
+        QVariant kept;
+        bool refused;
+    } cases[] = {
+        { "Amount", QStringLiteral("garbage"), QStringLiteral("garbage"), true },
+        { "Amount", QString(""), QString(""), true },
+        { "Amount", QStringLiteral(" 12.5 "), 12.5, false },
+        { "Age", QStringLiteral("abc"), QStringLiteral("abc"), true },
+        { "Age", QString(""), QString(""), true },
+        { "Age", QStringLiteral("42"), 42, false },
+        { "Gender", QStringLiteral("garbage"), true, true },
+        { "Gender", QStringLiteral("False"), false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.column << "='" << c.given.toString().toStdString() << "'");
+        m_db->Execute(QStringLiteral("Delete from People"));
+        Recordset refusing = m_db->OpenAppendOnly(QStringLiteral("People"));
+        refusing.AddNew();
+        if (c.refused)
+            EXPECT_THROW(refusing.setValue(QString::fromLatin1(c.column), c.given), DbError);
+        else
+            refusing.setValue(QString::fromLatin1(c.column), c.given);
+        refusing.CancelUpdate();
+        Recordset rs = m_db->OpenAppendOnly(QStringLiteral("People"));
+        rs.keepStoredValues();
+        rs.AddNew();
+        rs.setValue(QString::fromLatin1(c.column), c.given);
+        rs.setValue(QStringLiteral("Family"), QStringLiteral("Cohen"));
+        rs.Update();
+        Recordset back = m_db->OpenSnapshot(QStringLiteral("Select %1 from People").arg(QString::fromLatin1(c.column)));
+        ASSERT_EQ(back.RecordCount(), 1);
+        EXPECT_EQ(back.value(0), c.kept);
+    }
+}
+
+// A window that names a stored date reads it as stored: a number that names no day as that number,
+// where the date-time read is invalid; any other value as the value read.
+TEST_F(RecordsetTest, AStoredDateThatNamesNoDayReadsAsTheNumberStored)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        QVariant stored;
+        QVariant read;
+    } cases[] = {
+        { 1e12, 1e12 },
+        { inf, inf },
+        { -inf, -inf },
+        { 45000.5, QDateTime(QDate(2023, 3, 15), QTime(12, 0)) },
+        { QStringLiteral("garbage"), QStringLiteral("garbage") },
+        { QVariant(), QVariant() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        m_db->Execute(QStringLiteral("Delete from People"));
+        m_db->Execute(QStringLiteral("Insert into People (Family, Born) values ('Cohen', ?)"), { c.stored });
+        const Recordset rs = m_db->OpenSnapshot(QStringLiteral("Select Born from People"));
+        ASSERT_FALSE(rs.Eof());
+        EXPECT_EQ(rs.storedValue(0), c.read);
+        EXPECT_EQ(rs.storedValue(QStringLiteral("born")), c.read);
+        if (c.read.typeId() == QMetaType::Double)
+            EXPECT_FALSE(rs.value(0).toDateTime().isValid());
+        else
+            EXPECT_EQ(rs.value(0), c.read);
     }
 }
 

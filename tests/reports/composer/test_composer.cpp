@@ -104,6 +104,9 @@ TEST_F(Composer, ValueFormulasByFormat)
     ASSERT_TRUE(composer.Initialize(&params, design.get()));
     const QString V = "{T.F}";
     const QString M = "CStr(Abs({T.F}), \"###,##0.0#\")";
+    // A number column that holds a text shows the text as stored.
+    const auto orText
+        = [](const QString& number) { return "IIF(IsNumeric({T.F}) Or IsNull({T.F}), " + number + ", CStr({T.F}))"; };
     const struct
     {
         ReportFieldFormat format;
@@ -115,13 +118,13 @@ TEST_F(Composer, ValueFormulasByFormat)
         { ReportFieldFormat::Date, "", ReportDisplayMode::Normal,
             "If (IsDate(CStr({T.F})))then  CStr(DateValue({T.F})) else \"-\"" },
         { ReportFieldFormat::SignedMoney, "", ReportDisplayMode::Normal,
-            "IIF({T.F}>= 0, " + M + ", \"(\" & " + M + " & \")\")" },
-        { ReportFieldFormat::Money, "", ReportDisplayMode::Normal, M },
+            orText("IIF({T.F}>= 0, " + M + ", \"(\" & " + M + " & \")\")") },
+        { ReportFieldFormat::Money, "", ReportDisplayMode::Normal, orText(M) },
         { ReportFieldFormat::Number, "", ReportDisplayMode::Normal,
             "If(IsNull({T.F})) then \"-\" Else CStr({T.F}, \"#\")" },
         { ReportFieldFormat::Number, "", ReportDisplayMode::NeverAsEmpty,
             "If(IsNull({T.F}) Or {T.F}=999999) then \"-\" Else CStr({T.F}, \"#\")" },
-        { ReportFieldFormat::Percent, "", ReportDisplayMode::Normal, "CStr({T.F}, '###.##') & '%' " },
+        { ReportFieldFormat::Percent, "", ReportDisplayMode::Normal, orText("CStr({T.F}, '###.##') & '%' ") },
         { ReportFieldFormat::NumericText, "", ReportDisplayMode::Normal,
             "If( IsNumeric( {T.F} )) then  CStr(ToNumber({T.F}), \"#\") else  CStr({T.F})" },
         { ReportFieldFormat::Text, "Sum", ReportDisplayMode::Normal, "CStr(Sum({T.F}))" },

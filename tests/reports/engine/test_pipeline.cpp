@@ -97,11 +97,11 @@ TEST_F(Pipeline, ARowCopyErrorRollsTheWholeFillBackAndIsReported)
     clsReportParams r = request(ReportType::Accountancy);
     ASSERT_TRUE(run(r));
     const int before = count("AccountancyReport");
-    // A fund that is no number cannot be stored in the working table's number column: the
-    // copy fails at the last row.
+    // A fund held as a blob (no number and no text) cannot be stored in the working table's number
+    // column: the copy fails at the last row.
     const int bad
         = money({ { "MemberID", m_cohen }, { "TransactionID", 3 }, { "Amount", 1 }, { "PayDate", day(2024, 9, 1) } });
-    gdbMain->Execute("Update Accountancy set BankID = 'fund' where AccountancyID = ?", { bad });
+    gdbMain->Execute("Update Accountancy set BankID = ? where AccountancyID = ?", { QByteArray("fund"), bad });
 
     clsReportGenerator fresh(*g_oAppConf, gdbMain, gdbReports);
     const QString failure = testsupport::loggedFailure([&] { fresh.bPrepareGenRep(r, nullptr, true); });

@@ -66,6 +66,10 @@ TEST_F(Translation, CodedValuesByFieldName)
         { "Gender", QVariant(), GetResString(112) },
         { "ShevetID", 1, GetResString(1617) },
         { "ShevetID", 5, d },
+        // A code held as a text that is no number (another program's, or an empty one) names no entry.
+        { "ShevetID", QString("garbage"), d },
+        { "TransactionID", QString(""), d },
+        { "MemberID", QString("garbage"), d },
         { "MinyanID", 3, GetResString(1703) },
         { "Hall_ID", 9, GetResString(3238) },
         { "MembershipTypeID", 2, GetResString(1712) },
@@ -117,7 +121,8 @@ TEST_F(Translation, SpousesAndMembers)
 TEST_F(Translation, AFailureThrowsWithTheFieldItFailedOn)
 {
     EXPECT_TRUE(testsupport::loggedFailure([] {
-        textOf("RelationID", "abc", "-");
+        // A code held as a blob: no number and no text.
+        textOf("RelationID", QByteArray("abc"), "-");
     }).startsWith("TranslateRepFieldValue() Translating field 'RelationID' Exception: "));
     EXPECT_TRUE(testsupport::loggedFailure([] {
         TranslateMoedFieldValueForSeatsReport(QVariant());

@@ -2,6 +2,7 @@
 // it, choose the sort and the columns, walk the steps and show the report; then read the viewer's
 // pages and print them to a PDF file.
 #include "../engine/enginefixture.h"
+#include "../renderedpage.h"
 #include "tests/support/application.h"
 #include "tests/support/filterterms.h"
 #include "tests/support/globalsguard.h"
@@ -1056,9 +1057,28 @@ TEST_F(Wizard, EveryTypeRunsFromItsFilterToTheViewer)
 // Every table of the main database spoiled as another program could leave it: in every other row,
 // each whole-number, money, real and date column holds a number beyond a whole number's range (the
 // numbers taking turns from column to column) and each text column a text longer than the column; in
-// two of every ten rows more, each date column holds a text that is no date or an empty text.
+// two of every ten rows more, each date column holds a text that is no date or an empty text, and in
+// two others each number and Yes/No column a text that is no number or an empty text (another
+// program's file may lack the triggers that keep a Yes/No column at -1 or 0).
 void storeHostileValues(db::Database& main)
 {
+    QStringList triggers;
+    for (db::Recordset rs = main.OpenSnapshot("Select name from main.sqlite_master Where type='trigger'"); !rs.Eof();
+         rs.MoveNext())
+        triggers << rs.value(0).toString();
+    for (const QString& trigger : triggers)
+        main.Execute(QStringLiteral("Drop Trigger main.[%1]").arg(trigger));
+    for (const db::TableDef& table : mdlDB::MainDatabaseTables()) {
+        for (const db::FieldDef& field : table.fields) {
+            if (field.autoNumber || field.type == db::FieldType::Date || field.type == db::FieldType::Text
+                || field.type == db::FieldType::Memo)
+                continue;
+            const QString update
+                = QStringLiteral("Update [%1] Set [%2]=? Where rowid % 10 = ?").arg(table.name, field.name);
+            main.Execute(update, { QStringLiteral("garbage"), 5 });
+            main.Execute(update, { QString(""), 7 });
+        }
+    }
     for (const db::TableDef& table : mdlDB::MainDatabaseTables()) {
         for (const db::FieldDef& field : table.fields) {
             if (field.type != db::FieldType::Date)
@@ -1091,15 +1111,21 @@ void storeHostileValues(db::Database& main)
 }
 
 // A database spoiled in every column (storeHostileValues) is shown by every report the wizard offers,
-// run as the user runs it from its filter: its rows are shown (and written as a spreadsheet, where the
-// type offers one), or the user hears that none was chosen, and no run fails. A number beyond a whole number's range
-// failed the members report with "Overflow.".
+// run as the user runs it from its filter: its rows are printed (and written as a spreadsheet, where the
+// type offers one), and no run fails. A number beyond a whole number's range failed the members report
+// with "Overflow.", and a text in a number or Yes/No column failed the reports of members, cards,
+// stickers, events and greetings with "Data type conversion error." or "Type mismatch".
 TEST_F(Wizard, EveryTypeShowsADatabaseSpoiledInEveryColumn)
 {
     storeHostileValues(*gdbMain);
     // Half of the spoiled members of a membership the default filter chooses, so that their rows print.
     gdbMain->Execute("Update Members Set MembershipTypeID = 0 Where rowid % 4 = 0");
-    int shown = 0;
+    // The movement of this year that the ledger's default filter chooses, its amount a text.
+    gdbMain->Execute("Update Accountancy Set Amount = 'garbage' Where Amount = 120");
+    // An honour of this year beside the spoiled ones, so that the honours report prints.
+    gdbMain->Execute("Insert into AliyotMgmt (MemberID, MemberName, ParashaID, AliyaYear, AliyaTypeID, AliyaDate) "
+                     "values (?, 'Cohen David', 2, 5786, 1, ?)",
+        { m_cohen, day(2025, 10, 25) });
     for (ReportType type : kAllReportTypes) {
         if (reportTypeCode(type) > reportTypeCode(ReportType::Seats))
             break;
@@ -1112,13 +1138,21 @@ TEST_F(Wizard, EveryTypeShowsADatabaseSpoiledInEveryColumn)
         m_shown.clear();
         m_messages.clear();
         w->cmdNav[4]->click();
-        if (m_shown.empty() || m_shown.front().records == 0) {
-            EXPECT_EQ(m_messages.join("\n").toStdString(), GetResString(2013).toStdString());
-            continue;
-        }
-        ++shown;
-        EXPECT_GT(m_shown.front().pages, 0);
         EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
+        ASSERT_EQ(m_shown.size(), 1u);
+        EXPECT_GT(m_shown.front().records, 0);
+        EXPECT_GT(m_shown.front().pages, 0);
+        if (type == ReportType::Accountancy || type == ReportType::PersonalAccountancy) {
+            // The amount stored as a text is printed as stored.
+            QString error;
+            const std::vector<pages::PdfPage> pdf = pages::readPdf(m_shown.front().pdf, &error);
+            ASSERT_FALSE(pdf.empty()) << error.toStdString();
+            int printed = 0;
+            for (const pages::PdfPage& page : pdf)
+                for (const pages::PdfWord& word : page.words)
+                    printed += word.text == QLatin1String("garbage");
+            EXPECT_EQ(printed, 1);
+        }
         if (type == ReportType::Members) {
             // The members' numbers as stored, their texts cut with the mark.
             EXPECT_GT(count("MembersReport",
@@ -1139,7 +1173,22 @@ TEST_F(Wizard, EveryTypeShowsADatabaseSpoiledInEveryColumn)
             EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
         }
     }
-    EXPECT_GE(shown, 12);
+    // The ledger sorted by each column it offers, its amounts among them, prints as well.
+    auto w = wizard();
+    w->show();
+    chooseType(*w, ReportType::Accountancy);
+    w->cmdNav[3]->click();
+    w->cmdFilter->click();
+    for (int entry = 0; entry < w->cboSortingCriteria->count(); ++entry) {
+        SCOPED_TRACE(w->cboSortingCriteria->itemText(entry).toStdString());
+        w->cboSortingCriteria->setCurrentIndex(entry);
+        m_shown.clear();
+        m_messages.clear();
+        w->cmdNav[4]->click();
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
+        ASSERT_EQ(m_shown.size(), 1u);
+        EXPECT_GT(m_shown.front().pages, 0);
+    }
 }
 
 // A movement whose date column holds a text (another program's, or an empty one), alone among
