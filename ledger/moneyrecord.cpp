@@ -425,7 +425,7 @@ LoadedMoneyRecord loadMoneyRecord(db::Database& database, qint64 recordId, const
     const QVariant amount = rs.value(QStringLiteral("Amount"));
     d.amount = vb::IsNull(amount) ? 0.0 : vb::CDbl(amount);
     for (const char* column : { "TransactionDate", "PayDate", "CheckExpirationDate" })
-        loaded.storedDates.insert(QString::fromLatin1(column), rs.value(QString::fromLatin1(column)));
+        loaded.storedDates.insert(QString::fromLatin1(column), rs.storedValue(QString::fromLatin1(column)));
     d.transactionDate = storedDate(rs, "TransactionDate");
     d.payDate = storedDate(rs, "PayDate");
     d.dueDate = storedDate(rs, "CheckExpirationDate");

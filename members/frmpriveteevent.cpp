@@ -296,8 +296,8 @@ void frmPriveteEvent::onSelectionChanged()
                 QStringLiteral("SELECT YDate, Comment FROM Yortzite WHERE YortziteID=?"), { id });
             if (!st.Eof()) {
                 // A stored date the box cannot show shows today and stays as stored unless changed.
-                m_shownDate = mdlDB::showStoredDate(st.value(0), m_eventDate->minimumDate(), m_eventDate->maximumDate(),
-                    false, QDateTime(QDate::currentDate(), QTime(0, 0)));
+                m_shownDate = mdlDB::showStoredDate(st.storedValue(0), m_eventDate->minimumDate(),
+                    m_eventDate->maximumDate(), false, QDateTime(QDate::currentDate(), QTime(0, 0)));
                 setEventDate(m_shownDate.shown.isValid() ? m_shownDate.shown : dateFromVariant(st.value(0)));
                 if (m_shownDate.kept)
                     mdlGUI::ShowFailure(

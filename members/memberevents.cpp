@@ -62,8 +62,8 @@ std::optional<MemorialDay> loadMemorialDay(db::Database& db, long long recId)
     d.recId = recId;
     d.memberId = mdlDB::lngClearNull(st.value(0));
     d.relation = int(mdlDB::lngClearNull(st.value(1), 0));
-    d.storedDate = st.value(2);
-    d.date = dateFromVariant(d.storedDate);
+    d.storedDate = st.storedValue(2);
+    d.date = dateFromVariant(st.value(2));
     d.name = mdlDB::strClearNull(st.value(3));
     d.asRead = readYortziteAsRead(db, recId);
     return d;

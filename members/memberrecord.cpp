@@ -137,8 +137,8 @@ MemberDraft loadMember(db::Database& db, long long memberId)
     // that names no entry is shown as its number by the card and stored again as it was.
     d.minyan = code("MinyanIndex", 0);
     d.adarCustom = code(Members::AdarCustom.data(), 0);
-    d.storedBirth = st.value("BirthdayDate");
-    d.birth = dateFromVariant(d.storedBirth);
+    d.storedBirth = st.storedValue("BirthdayDate");
+    d.birth = dateFromVariant(st.value("BirthdayDate"));
     d.parasha = code("Parasha", -1);
     d.membershipType = code("MembershipTypeID", 0);
     d.amota = mdlDB::boolClearNull(st.value("AmotaMember"));
@@ -157,8 +157,8 @@ MemberDraft loadMember(db::Database& db, long long memberId)
     d.city = mdlDB::strClearNull(st.value("City"));
     d.country = mdlDB::strClearNull(st.value("Country"));
     d.zip = mdlDB::strClearNull(st.value("Zip"));
-    d.storedMarriage = st.value("MarriageDate");
-    d.marriage = dateFromVariant(d.storedMarriage);
+    d.storedMarriage = st.storedValue("MarriageDate");
+    d.marriage = dateFromVariant(st.value("MarriageDate"));
     d.comment = mdlDB::strClearNull(st.value(Members::Comment));
     d.fatherName = mdlDB::strClearNull(st.value("FatherName"));
     d.motherName = mdlDB::strClearNull(st.value("MotherName"));

@@ -1175,6 +1175,14 @@ TEST_F(LedgerWindowsTest, StoredDatesTheBoxesCannotShowAreToldAndKeptByASaveThat
         { "a commitment dated after the last day", TransactionType::MemDebit,
             "PayDate=Null, CheckExpirationDate=Null, TransactionDate=4000000.5",
             { commitmentDate + ": " + mdlGUI::FillSubject("%%%1", db::shortDateText(db::fromSerial(4000000.5)), 1) } },
+        // Numbers that name no day are named as stored.
+        { "a cheque paid a million million days away, due at infinity", TransactionType::MemPayment,
+            "PaymentTypeID=1, CheckNumber='1234', PayDate=1e12, CheckExpirationDate=9e999, lng1=5784, lng2=5, lng3=7",
+            { payDate + ": " + mdlGUI::FillSubject("%%%1", "1000000000000", 1),
+                dueDate + ": " + mdlGUI::FillSubject("%%%1", "inf", 1) } },
+        { "a commitment dated at minus infinity", TransactionType::MemDebit,
+            "PayDate=Null, CheckExpirationDate=Null, TransactionDate=-9e999",
+            { commitmentDate + ": " + mdlGUI::FillSubject("%%%1", "-inf", 1) } },
         // A commitment has no pay date: nothing to tell.
         { "a commitment without a pay date", TransactionType::MemDebit,
             "PayDate=Null, CheckExpirationDate=Null, TransactionDate=45000", {} },
@@ -1183,7 +1191,11 @@ TEST_F(LedgerWindowsTest, StoredDatesTheBoxesCannotShowAreToldAndKeptByASaveThat
     const auto storedDates = [&](int id) {
         QStringList values;
         for (const QString& column : dateColumns) {
-            const QVariant v = field(id, column);
+            // As stored: the unary plus makes the column an expression, read without its type.
+            const QVariant v
+                = gdbMain
+                      ->lookup(QStringLiteral("Select +%1 from Accountancy where AccountancyID=?").arg(column), { id })
+                      .value_or(QVariant());
             values << column + u'=' + (v.isNull() ? QStringLiteral("Null") : v.toString());
         }
         return values.join(u'|');

@@ -881,6 +881,12 @@ TEST_F(CardTest, StoredDatesTheBoxesCannotShowAreToldAndKeptByAnOkThatDidNotChan
         { "born after the last day, married on no date", 3000000.0, QString("soon"),
             { T(1626) + ": " + mdlGUI::FillSubject("%%%1", db::shortDateText(db::fromSerial(3000000)), 1),
                 T(1663) + ": " + mdlGUI::FillSubject("%%%1", "soon", 1) } },
+        // Numbers that name no day are named as stored.
+        { "born a million million days away, married at infinity", 1e12, std::numeric_limits<double>::infinity(),
+            { T(1626) + ": " + mdlGUI::FillSubject("%%%1", "1000000000000", 1),
+                T(1663) + ": " + mdlGUI::FillSubject("%%%1", "inf", 1) } },
+        { "born at minus infinity", -std::numeric_limits<double>::infinity(), QVariant(),
+            { T(1626) + ": " + mdlGUI::FillSubject("%%%1", "-inf", 1) } },
     };
     for (const auto& c : cases) {
         for (const bool setBirth : { false, true }) {

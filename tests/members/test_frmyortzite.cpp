@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <limits>
+
 TEST_F(MembersWidgetTest, MemorialDaysAreAddedThroughTheEditorAndRemoved)
 {
     const long long m = addMember({ { "FatherName", "Yosef" } });
@@ -407,6 +409,9 @@ TEST_F(MembersWidgetTest, AMemorialDayWhoseStoredDateThePickerCannotShowIsToldAn
         { "after the last day", 200000.0, db::shortDateText(db::fromSerial(200000)) },
         { "none", QVariant(), mdlParashot::GetResString(4627) },
         { "no date", QString("unknown"), "unknown" },
+        { "a million million days away", 1e12, "1000000000000" },
+        { "infinity", std::numeric_limits<double>::infinity(), "inf" },
+        { "minus infinity", -std::numeric_limits<double>::infinity(), "-inf" },
     };
     for (const auto& c : cases) {
         for (const bool pick : { false, true }) {
