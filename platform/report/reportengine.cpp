@@ -868,19 +868,25 @@ void releaseFreedMemory()
 #endif
 }
 
-bool findText(const LaidOutReport& report, const QString& what, int* page, int* item)
+FindResult findText(const LaidOutReport& report, const QString& what, int* page, int* item)
 {
-    for (int p = qMax(0, *page); p < report.pageCount(); ++p) {
+    const int first = qMax(0, *page);
+    const int count = report.pageCount();
+    for (int p = first; p < count; ++p) {
+        if (!PrintProgressScope::tell(p - first, count - first))
+            return FindResult::Cancelled;
         const auto laidOut = report.page(p);
         const auto& items = laidOut->items;
         for (int i = (p == *page ? qMax(0, *item) : 0); i < int(items.size()); ++i)
             if (items[i].type == DrawItem::Text && items[i].text.contains(what, Qt::CaseInsensitive)) {
+                PrintProgressScope::tell(count - first, count - first);
                 *page = p;
                 *item = i;
-                return true;
+                return FindResult::Found;
             }
     }
-    return false;
+    PrintProgressScope::tell(count - first, count - first);
+    return FindResult::NotFound;
 }
 
 } // namespace rpt

@@ -159,8 +159,8 @@ struct PrintFailure
 using PrintProgress = std::function<bool(int printed, int total)>;
 
 // While it lives, every print of this thread (writePdf, the printing of the viewer's widgets) tells
-// it its progress, and stops when it answers false: the print fails as cancelled, a PDF file is not
-// written and a printer's job is aborted. Scopes nest; the innermost is told.
+// it its progress, as does a search of a report's pages (findText), and stops when it answers false: the print fails as
+// cancelled, a PDF file is not written and a printer's job is aborted. Scopes nest; the innermost is told.
 class PrintProgressScope
 {
 public:
@@ -189,8 +189,16 @@ bool writePdf(
 // The same for every page, with the failure as one text naming the file.
 bool writePdf(const LaidOutReport& report, const QString& path, QString* error);
 
-// The next text item at or after (page, item) whose text contains what (case-insensitive);
-// false when there is none up to the end.
-bool findText(const LaidOutReport& report, const QString& what, int* page, int* item);
+enum class FindResult {
+    Found,
+    NotFound,
+    Cancelled,
+};
+
+// The next text item at or after (page, item) whose text contains what (case-insensitive): Found
+// with its page and item, NotFound when there is none up to the end. Every page searched is told to
+// the innermost PrintProgressScope (pages searched of those to search), and an answer false stops
+// the search at once: Cancelled, with page and item as they were.
+FindResult findText(const LaidOutReport& report, const QString& what, int* page, int* item);
 
 } // namespace rpt

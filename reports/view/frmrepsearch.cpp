@@ -4,6 +4,7 @@
 #include "core/texts.h"
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "platform/win/plaintext.h"
+#include "reports/view/reportprogressdialog.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -59,6 +60,10 @@ void frmRepSearch::cmdFindNext_Click()
 {
     if (!crViewer || crViewer->isBusy())
         return;
+    // A long report is searched page by page under the wait dialog, whose bar counts the pages
+    // searched and whose Cancel stops the search where the viewer stood.
+    ReportProgressDialog progress(this);
+    const PrintProgressShown pages(progress);
     crViewer->searchForText(txtSearchFor->text());
 }
 

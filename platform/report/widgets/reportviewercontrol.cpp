@@ -367,15 +367,30 @@ void ReportViewerControl::showPage(int page)
 
 bool ReportViewerControl::searchForText(const QString& text)
 {
-    finishLayout();
-    if (text != m_lastSearch) {
-        m_lastSearch = text;
-        m_matchPage = m_page;
-        m_matchItem = -1;
+    // While the search runs, the window's events are seen (the progress's Cancel, a repaint), but
+    // not its commands. A cancelled search leaves the viewer as it was, the last match with it.
+    m_busy = true;
+    if (!layOutRestTold()) {
+        m_busy = false;
+        updatePage();
+        return false;
     }
-    int page = m_matchPage < 0 ? m_page : m_matchPage;
-    int item = m_matchItem + 1;
-    if (findText(m_report, text, &page, &item)) {
+    int matchPage = m_matchPage;
+    int matchItem = m_matchItem;
+    if (text != m_lastSearch) {
+        matchPage = m_page;
+        matchItem = -1;
+    }
+    int page = matchPage < 0 ? m_page : matchPage;
+    int item = matchItem + 1;
+    const FindResult found = findText(m_report, text, &page, &item);
+    m_busy = false;
+    if (found == FindResult::Cancelled) {
+        updatePage();
+        return false;
+    }
+    m_lastSearch = text;
+    if (found == FindResult::Found) {
         m_matchPage = page;
         m_matchItem = item;
         m_page = page;
@@ -386,6 +401,20 @@ bool ReportViewerControl::searchForText(const QString& text)
     m_matchItem = -1;
     updatePage();
     return false;
+}
+
+bool ReportViewerControl::layOutRestTold()
+{
+    // The count of the pages still to be laid out is not yet known to the progress. The layout of
+    // the window's own steps may finish it while the progress lets events run.
+    while (m_job && !m_job->finished()) {
+        if (!PrintProgressScope::tell(0, 0))
+            return false;
+        if (m_job)
+            m_job->advance(kRowsPerStep);
+    }
+    m_job.reset();
+    return true;
 }
 
 QRect ReportViewerControl::marked() const
@@ -414,20 +443,14 @@ PrintResult ReportViewerControl::printReport()
     m_namedPdfFile = nowhere && m_printer->outputFormat() == QPrinter::PdfFormat;
     // While the print runs, the window's events are seen (the progress's Cancel), but not its commands.
     m_busy = true;
-    // The pages still to be laid out are laid out first, their count not yet known to the progress.
-    // The layout of the window's own steps may finish it while the progress lets events run.
-    while (m_job && !m_job->finished()) {
-        if (!PrintProgressScope::tell(0, 0)) {
-            m_busy = false;
-            m_printFailure.description = QStringLiteral("the print was cancelled");
-            m_printFailure.cancelled = true;
-            updatePage();
-            return PrintResult::Cancelled;
-        }
-        if (m_job)
-            m_job->advance(kRowsPerStep);
+    // The pages still to be laid out are laid out first.
+    if (!layOutRestTold()) {
+        m_busy = false;
+        m_printFailure.description = QStringLiteral("the print was cancelled");
+        m_printFailure.cancelled = true;
+        updatePage();
+        return PrintResult::Cancelled;
     }
-    m_job.reset();
     updatePage();
     const bool printed = printLaidOutReport(m_report, *m_printer, &m_printFailure);
     m_busy = false;

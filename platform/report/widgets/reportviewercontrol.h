@@ -111,7 +111,9 @@ public:
     void showLastPage();
     void showPage(int page);
 
-    // Finds the next occurrence after the last one found, moving to its page and marking it.
+    // Finds the next occurrence after the last one found, moving to its page and marking it. The
+    // pages searched are told to the innermost rpt::PrintProgressScope, whose false stops the search
+    // and leaves the viewer as it was (false).
     bool searchForText(const QString& text);
     QRect marked() const; // the marked item's rectangle in twips, or empty
 
@@ -134,6 +136,9 @@ private:
     friend class PageWidget;
     void updatePage();
     void continueLayout();
+    // Lays out the pages still to come, telling the progress of an unknown count (0 of 0) between
+    // steps; false when it answered false.
+    bool layOutRestTold();
     int pagesSoFar() const { return m_report.pageCount(); }
 
     ReportDesign* m_design = nullptr;

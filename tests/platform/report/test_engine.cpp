@@ -677,7 +677,7 @@ TEST(ReportEngine, FindTextWalksPageByPage)
     ASSERT_TRUE(layoutReport(*design, &out, &error));
     int page = 0, item = 0;
     std::vector<int> pages;
-    while (findText(out, "levi", &page, &item)) {
+    while (findText(out, "levi", &page, &item) == FindResult::Found) {
         pages.push_back(page);
         ++item;
     }

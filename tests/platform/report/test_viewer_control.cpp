@@ -78,6 +78,63 @@ TEST(ReportViewerControl, PagesZoomAndSearch)
     EXPECT_FALSE(control.searchForText("absent"));
 }
 
+// A search tells the pages it searched of those it has to search, and stops at once where its
+// progress answers false: the viewer stays on its page with its last match, and the next search
+// goes on from that match.
+TEST(ReportViewerControl, SearchTellsItsPagesAndStopsWhereCancelled)
+{
+    app();
+    ReportFixtureDb db;
+    fill(db, 60); // twelve pages; "row 60" on the last alone
+    auto design = numbersDesign(db.database());
+    ReportViewerControl control;
+    control.setReportSource(design.get());
+    ASSERT_TRUE(control.viewReport());
+    ASSERT_TRUE(control.searchForText("row 3"));
+    const QRect firstMatch = control.marked();
+    ASSERT_FALSE(firstMatch.isEmpty());
+
+    struct Case
+    {
+        const char* text;
+        int cancelAt; // the page count searched when the progress answers false; -1 never
+        int page; // the viewer's page afterwards
+        bool found;
+    };
+    const Case cases[] = {
+        { "row 60", 0, 1, false }, { "row 60", 5, 1, false }, { "row 60", -1, 12, true },
+        { "absent", -1, 12, false }, // searched from page 12
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " cancelled at " + std::to_string(c.cancelAt));
+        std::vector<std::pair<int, int>> told;
+        const PrintProgressScope scope([&](int searched, int total) {
+            told.emplace_back(searched, total);
+            return searched != c.cancelAt;
+        });
+        EXPECT_EQ(control.searchForText(c.text), c.found);
+        EXPECT_EQ(control.currentPage(), c.page);
+        EXPECT_FALSE(control.isBusy());
+        ASSERT_FALSE(told.empty());
+        const int total = control.pageCount() - (c.page - 1); // from the viewer's page to the end
+        for (size_t i = 0; i < told.size(); ++i) {
+            EXPECT_LE(told[i].first, told[i].second);
+            if (i > 0) {
+                EXPECT_GE(told[i].first, told[i - 1].first);
+            }
+        }
+        if (c.cancelAt >= 0) {
+            EXPECT_EQ(told.back(), std::make_pair(c.cancelAt, total)) << "no page searched after the cancel";
+            EXPECT_EQ(control.marked(), firstMatch) << "the last match stays marked";
+        } else if (c.found) {
+            EXPECT_EQ(told.back(), std::make_pair(told.back().second, told.back().second));
+            EXPECT_FALSE(control.marked().isEmpty());
+        } else {
+            EXPECT_TRUE(control.marked().isEmpty());
+        }
+    }
+}
+
 TEST(ReportViewerControl, PrintIsReportedOnlyWhenItHappened)
 {
     app();

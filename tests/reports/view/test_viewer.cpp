@@ -16,6 +16,7 @@
 #include "reports/view/frmreportview.h"
 #include "reports/view/frmrepsearch.h"
 #include "tests/ui/screenshot.h"
+#include "ui/frmprogressdlg.h"
 #include "ui/frmsplash.h"
 
 #include <QAction>
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -520,6 +522,50 @@ TEST_F(ViewerTest, SearchDialogFindsPageByPageAndClosesOnEsc)
     EXPECT_TRUE(search.isVisible());
     QTest::keyClick(search.cmdFindNext, Qt::Key_Escape);
     EXPECT_FALSE(search.isVisible());
+}
+
+// The search dialog's find walks the pages under the wait dialog, whose bar counts the pages to
+// search and whose Cancel stops the walk where the viewer stood; found on the last page, the text is
+// shown marked there; a text that no page holds leaves the viewer on its page, nothing marked.
+TEST_F(ViewerTest, SearchShowsItsProgressAndItsCancelStopsIt)
+{
+    auto d = design(60); // twelve pages
+    frmReportView view(m_conf);
+    view.SetReport(d.get());
+    ASSERT_TRUE(view.Load());
+    view.show();
+    view.CRViewer1->finishLayout(); // the user waits for the layout to end
+    frmRepSearch search(&view);
+    search.crViewer = view.CRViewer1;
+    search.show();
+    QTest::keyClicks(search.txtSearchFor, "row 60");
+    for (bool cancel : { true, false }) {
+        SCOPED_TRACE(cancel ? "cancelled" : "searched to the end");
+        int counted = -1;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* progress = qobject_cast<frmProgressDlg*>(w); progress && progress->isVisible()) {
+                    counted = progress->ProgressBar1()->maximum();
+                    if (cancel)
+                        QTest::mouseClick(progress->cmdCancel(), Qt::LeftButton);
+                }
+        });
+        watch.start(0);
+        QTest::mouseClick(search.cmdFindNext, Qt::LeftButton);
+        watch.stop();
+        EXPECT_EQ(counted, 12) << "the bar counts the pages to search";
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<frmProgressDlg*>(w) && w->isVisible()) << "the progress dialog stays open";
+        EXPECT_FALSE(view.CRViewer1->isBusy());
+        EXPECT_EQ(view.CRViewer1->currentPage(), cancel ? 1 : 12);
+        EXPECT_EQ(view.CRViewer1->marked().isEmpty(), cancel);
+    }
+    search.txtSearchFor->setText("absent");
+    QTest::mouseClick(search.cmdFindNext, Qt::LeftButton);
+    EXPECT_EQ(view.CRViewer1->currentPage(), 12);
+    EXPECT_TRUE(view.CRViewer1->marked().isEmpty());
+    EXPECT_TRUE(search.isVisible());
 }
 
 TEST_F(ViewerTest, EscClosesTheViewer)
