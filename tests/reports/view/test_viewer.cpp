@@ -29,6 +29,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -546,6 +547,12 @@ TEST_F(ViewerTest, SearchShowsItsProgressAndItsCancelStopsIt)
         QObject::connect(&watch, &QTimer::timeout, [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* progress = qobject_cast<frmProgressDlg*>(w); progress && progress->isVisible()) {
+                    if (counted < 0 && cancel) {
+                        screenshot(*progress, QStringLiteral("search-progress"));
+                        if (const QString folder = qEnvironmentVariable("TAMREL_SCREENSHOTS"); !folder.isEmpty())
+                            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                                folder + "/search-progress-screen.png");
+                    }
                     counted = progress->ProgressBar1()->maximum();
                     if (cancel)
                         QTest::mouseClick(progress->cmdCancel(), Qt::LeftButton);
