@@ -363,6 +363,7 @@ bool frmMoneyRecord::Load()
     m_bIsChanged = false;
     m_bLimitedEdit = false;
     m_keptType.reset();
+    m_unreadNumbers.clear();
     try {
         mdlDB::FillMembersCombo(m_db, cboMembers, false, -1, false, -1, -1, 0, QString());
         cboSourcefreeString->clear();
@@ -424,13 +425,17 @@ void frmMoneyRecord::loadRow(qint64 id)
         const int index = cboMembers->findData(d.memberId.toInt());
         cboMembers->setCurrentIndex(index >= 0 ? index : (cboMembers->count() > 0 ? 0 : -1));
     }
-    txtAmount->setText(vb::CStr(d.amount.value_or(0.0)));
+    m_unreadNumbers = loaded.unreadNumbers;
+    const auto unread = [this](const char* column) { return m_unreadNumbers.contains(QString::fromLatin1(column)); };
+    txtAmount->setText(unread("Amount") ? QString() : vb::CStr(d.amount.value_or(0.0)));
     mdlGUI::ShowStoredText(txtCommitmentReason, d.comment);
     // A stored date that a box cannot show (none, no date, beyond the box's range) shows today and is
     // stored again as it was unless the user changes that box.
     const QDateTime today(todayClock()(), QTime(0, 0));
     m_shownPayDate = datectl::showStoredDate(dtPayDate, loaded.storedDates.value(QStringLiteral("PayDate")), today);
     mdlGUI::SelectStoredCode(cboPaymentType, d.paymentMeans);
+    if (unread("PaymentTypeID"))
+        cboPaymentType->setCurrentIndex(-1);
     mdlGUI::ShowStoredText(txtCheckNumber, d.checkNumber);
     m_shownDueDate = datectl::showStoredDate(
         dtCheckExpirationDate, loaded.storedDates.value(QStringLiteral("CheckExpirationDate")), today);
@@ -441,6 +446,8 @@ void frmMoneyRecord::loadRow(qint64 id)
     txtBranch->setText(d.branchText);
     txtBank->setText(d.bankText);
     mdlGUI::SelectStoredCode(cboTargetBank, d.fund);
+    if (unread("BankID"))
+        cboTargetBank->setCurrentIndex(-1);
     const TransactionType type = d.transactionType;
     if (type == TransactionType::MemDonation)
         optDonation->setChecked(true);
@@ -511,9 +518,15 @@ void frmMoneyRecord::tellKeptDates(const MoneyDraft& d, bool knownType)
     for (const auto& date : dates)
         if (date.shown.kept && (date.used || !vb::IsNull(date.shown.stored)))
             kept.append({ T(date.caption), date.shown.stored });
+    const std::pair<const char*, int> numbers[] = { { "Amount", 801 }, { "PaymentTypeID", 804 }, { "BankID", 809 } };
+    for (const auto& [column, caption] : numbers) {
+        const auto stored = m_unreadNumbers.constFind(QString::fromLatin1(column));
+        if (stored != m_unreadNumbers.cend())
+            kept.append({ T(caption), *stored });
+    }
     if (!kept.isEmpty())
         mdlGUI::ShowFailure(mdlGUI::UserText::composed(mdlDB::keptFieldsNotice(kept)),
-            QStringLiteral("frmMoneyRecord: stored dates kept"), mdlGUI::vbExclamation);
+            QStringLiteral("frmMoneyRecord: stored values kept"), mdlGUI::vbExclamation);
 }
 
 void frmMoneyRecord::setItemHidden(int item, bool hidden) { wndTaskPanel->item(item - 1)->setHidden(hidden); }
@@ -671,6 +684,14 @@ MoneyDraft frmMoneyRecord::draft() const
         for (const auto& date : dates)
             if (datectl::keptDateToStore(date.box, date.shown))
                 d.keptDates.insert(QString::fromLatin1(date.column));
+        // A stored text the boxes show as none, while they still do.
+        const auto keep = [this, &d](const char* column, bool stillNone) {
+            if (stillNone && m_unreadNumbers.contains(QString::fromLatin1(column)))
+                d.keptColumns.insert(QString::fromLatin1(column));
+        };
+        keep("Amount", txtAmount->text().trimmed().isEmpty());
+        keep("PaymentTypeID", cboPaymentType->currentIndex() < 0);
+        keep("BankID", cboTargetBank->currentIndex() < 0);
     }
     d.paymentMeans = cboPaymentType->currentData().toInt();
     d.checkNumber = txtCheckNumber->text();

@@ -107,7 +107,8 @@ private:
     void EnablePaymentFields(bool on);
     void EnableAllControls(bool on);
     void setItemHidden(int item, bool hidden);
-    // Tells once the stored dates that the boxes show as another day (kept as stored).
+    // Tells once the stored dates that the boxes show as another day, and the stored texts that the
+    // amount, means and fund boxes show as none (all kept as stored).
     // knownType: false for a row whose type names none (its dates are all kept as stored).
     void tellKeptDates(const ledger::MoneyDraft& d, bool knownType);
     void loadRow(qint64 id);
@@ -124,6 +125,9 @@ private:
     mdlDB::ShownDate m_shownTransactionDate, m_shownPayDate, m_shownDueDate;
     // The stored type of a row whose TransactionID names no type: every save keeps it.
     std::optional<TransactionType> m_keptType;
+    // Amount, PaymentTypeID and BankID as stored where they hold a text that reads as no number: the
+    // boxes show none in their place, and a save while they still do keeps the stored text.
+    QMap<QString, QVariant> m_unreadNumbers;
     int m_chosenItem = 1;
     QList<QWidget*> m_labels;
 };

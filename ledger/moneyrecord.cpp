@@ -139,7 +139,7 @@ PendingDates pendingDates(const MoneyDraft& d)
     return p;
 }
 
-// amount: the draft's amount as the amount rule passed it.
+// amount: the draft's amount as the amount rule passed it (unread for an amount kept as stored).
 void writeFullFields(db::Recordset& rs, const MoneyDraft& d, double amount, const MoneyRules& rules, int nameSize)
 {
     const TransactionType type = d.transactionType;
@@ -155,7 +155,12 @@ void writeFullFields(db::Recordset& rs, const MoneyDraft& d, double amount, cons
         rs.setValue(QStringLiteral("MemberID"), QVariant());
         rs.setValue(QStringLiteral("MemberName"), nameSize > 0 ? d.memberName.left(nameSize) : d.memberName);
     }
-    rs.setValue(QStringLiteral("Amount"), amount);
+    // A value the editor could not show and kept as stored is left as stored.
+    const auto setKept = [&d, &rs](const QString& column, const QVariant& value) {
+        if (!d.keptColumns.contains(column))
+            rs.setValue(column, value);
+    };
+    setKept(QStringLiteral("Amount"), amount);
 
     // A date the editor kept as stored is left as stored (it may hold what no date column takes).
     const auto setDate = [&d, &rs](const QString& column, const QVariant& value) {
@@ -178,14 +183,14 @@ void writeFullFields(db::Recordset& rs, const MoneyDraft& d, double amount, cons
         rs.setValue(Accountancy::HebMonth, hebMonth);
         rs.setValue(Accountancy::HebDay, hebDay);
     }
-    rs.setValue(QStringLiteral("PaymentTypeID"), e.payment ? QVariant(d.paymentMeans) : QVariant());
+    setKept(QStringLiteral("PaymentTypeID"), e.payment ? QVariant(d.paymentMeans) : QVariant());
     rs.setValue(QStringLiteral("CheckNumber"), e.checkNumber ? QVariant(d.checkNumber.trimmed()) : QVariant());
     // Paid in cash, the due date is the pay date: with a pay date kept as stored it stays as stored.
     if (!(payDateKept && !e.dueDate))
         setDate(QStringLiteral("CheckExpirationDate"), dateOrNull(dates.dueDate));
     setDate(QStringLiteral("TransactionDate"), dateOrNull(dates.transactionDate));
     if (e.payment)
-        rs.setValue(QStringLiteral("BankID"), d.fund);
+        setKept(QStringLiteral("BankID"), d.fund);
     rs.setValue(QStringLiteral("TransactionID"), transactionCode(type));
     // HasReceipt holds the commitment kind; the column keeps no Null, so other rows get False.
     rs.setValue(QStringLiteral("HasReceipt"), type == TransactionType::MemDebit && d.kind == CommitmentKind::Dues);
@@ -299,7 +304,7 @@ std::optional<MoneyRefusal> validateMoneyRecord(const MoneyDraft& d, const Money
             return refusal(1950, MoneyField::Member);
         if (!isMemberType(type) && d.memberName.trimmed().isEmpty())
             return refusal(1982, MoneyField::Source);
-        if (!checkedAmount(d.amount, rules.maxAmount))
+        if (!d.keptColumns.contains(QStringLiteral("Amount")) && !checkedAmount(d.amount, rules.maxAmount))
             return amountRefusal(rules.maxAmount);
         const Enabled e = enabledFor(type, d.paymentMeans);
         if (e.account) {
@@ -367,7 +372,8 @@ qint64 storeMoneyRecord(
             rs->CancelUpdate();
             throw MoneyRefused(lockedYearRefusal());
         }
-        const double amount = *checkedAmount(draft.amount, rules.maxAmount); // validated above
+        // Validated above, unless kept as stored.
+        const double amount = checkedAmount(draft.amount, rules.maxAmount).value_or(0.0);
         writeFullFields(*rs, draft, amount, rules, rs->Fields(QStringLiteral("MemberName")).Size());
     }
     writeCommonFields(*rs, draft, scope);
@@ -422,8 +428,20 @@ LoadedMoneyRecord loadMoneyRecord(db::Database& database, qint64 recordId, const
     if (!vb::IsNull(member) && member.toLongLong() >= 0)
         d.memberId = member.toLongLong();
     d.memberName = strClearNull(rs.value(QStringLiteral("MemberName")));
+    // A text that reads as no number in a number column (another program's, or an empty one) is
+    // kept as stored: the editor shows the default in its place.
+    const auto unreadNumber = [&rs, &loaded](const char* column) {
+        const QVariant v = rs.value(QString::fromLatin1(column));
+        if (v.typeId() != QMetaType::QString || vb::IsNumeric(v))
+            return false;
+        loaded.unreadNumbers.insert(QString::fromLatin1(column), v);
+        return true;
+    };
     const QVariant amount = rs.value(QStringLiteral("Amount"));
-    d.amount = vb::IsNull(amount) ? 0.0 : vb::CDbl(amount);
+    if (unreadNumber("Amount"))
+        d.amount.reset();
+    else
+        d.amount = vb::IsNull(amount) ? 0.0 : vb::CDbl(amount);
     for (const char* column : { "TransactionDate", "PayDate", "CheckExpirationDate" })
         loaded.storedDates.insert(QString::fromLatin1(column), rs.storedValue(QString::fromLatin1(column)));
     d.transactionDate = storedDate(rs, "TransactionDate");
@@ -431,14 +449,15 @@ LoadedMoneyRecord loadMoneyRecord(db::Database& database, qint64 recordId, const
     d.dueDate = storedDate(rs, "CheckExpirationDate");
     // A means or fund that names none stays as stored: the editor shows its number, and a save that
     // did not change it stores it as it was.
-    d.paymentMeans = lngClearNull(rs.value(QStringLiteral("PaymentTypeID")), pmCash);
+    d.paymentMeans
+        = unreadNumber("PaymentTypeID") ? pmCash : lngClearNull(rs.value(QStringLiteral("PaymentTypeID")), pmCash);
     d.checkNumber = strClearNull(rs.value(QStringLiteral("CheckNumber")));
     if (d.paymentMeans == pmCheck || d.paymentMeans == pmStandingOrder) {
         d.accountText = strClearNull(rs.value(Accountancy::AccountNumber));
         d.branchText = strClearNull(rs.value(QStringLiteral("banking")));
         d.bankText = strClearNull(rs.value(QStringLiteral("bank")));
     }
-    d.fund = lngClearNull(rs.value(QStringLiteral("BankID")), 0);
+    d.fund = unreadNumber("BankID") ? 0 : lngClearNull(rs.value(QStringLiteral("BankID")), 0);
     d.comment = strClearNull(rs.value(QStringLiteral("Comment")));
     d.manualReceiptText = strClearNull(rs.value(QStringLiteral("ManualReceiptID")));
     d.bookText = strClearNull(rs.value(Accountancy::ReceiptBook));

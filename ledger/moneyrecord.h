@@ -98,6 +98,9 @@ struct MoneyDraft
     // CheckExpirationDate): the save leaves each as stored, and with a kept PayDate its Hebrew day
     // and, paid in cash, the due date that follows it.
     QSet<QString> keptDates;
+    // Stored values of Amount, PaymentTypeID and BankID that the editor could not show (a text that
+    // reads as no number) and the user did not set, by column: the save leaves each as stored.
+    QSet<QString> keptColumns;
     // The stored row as the writer read it (loadMoneyRecord); a save of a row that holds other values
     // now is refused with mdlDB::RowChanged. Not read: no such check (a new row, a bulk writer).
     mdlDB::RowAsRead asRead;
@@ -186,6 +189,9 @@ struct LoadedMoneyRecord
     MoneyRowState state;
     // TransactionDate, PayDate and CheckExpirationDate as stored, by column, for the editor's boxes.
     QMap<QString, QVariant> storedDates;
+    // Amount, PaymentTypeID and BankID as stored where they hold a text that reads as no number, by
+    // column: the draft holds no amount and the default means and fund in their place.
+    QMap<QString, QVariant> unreadNumbers;
 };
 
 // Reads a row into a draft; MoneyRefused (no such row) when it is missing.

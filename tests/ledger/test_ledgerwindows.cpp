@@ -1144,6 +1144,99 @@ TEST_F(LedgerWindowsTest, CodesTheEditorDoesNotKnowAreStoredAsTheyWereByASaveTha
     }
 }
 
+// A number column that holds a text which reads as no number (another program's, or an empty one):
+// the amount, the payment means and the fund. The row opens from the list by a double-click with one
+// notice naming each such field and its stored text, the boxes showing none in its place; a save that
+// did not set those boxes leaves each column as stored (a text of a type that names none too), and a
+// value the user sets is stored.
+TEST_F(LedgerWindowsTest, StoredTextsInNumberColumnsAreToldAndKeptByASaveThatDidNotChangeThem)
+{
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    const QString amount = mdlParashot::GetResString(801), means = mdlParashot::GetResString(804),
+                  fund = mdlParashot::GetResString(809);
+    const auto told = [](const char* stored) { return mdlGUI::FillSubject("%%%1", stored, 1); };
+    const struct
+    {
+        const char* name;
+        const char* update;
+        QStringList told; // "caption: stored value", in the order of the notice
+        bool knownType;
+    } cases[] = {
+        { "an amount that is a text", "Amount='garbage'", { amount + ": " + told("garbage") }, true },
+        { "an empty amount, means and fund", "Amount='', PaymentTypeID='', BankID=''",
+            { amount + ": " + told(""), means + ": " + told(""), fund + ": " + told("") }, true },
+        { "means and fund that are texts", "PaymentTypeID='pp', BankID='bb'",
+            { means + ": " + told("pp"), fund + ": " + told("bb") }, true },
+        { "type, means, fund and paid that are texts",
+            "TransactionID='xx', PaymentTypeID='pp', BankID='bb', Paid='yes'",
+            { means + ": " + told("pp"), fund + ": " + told("bb") }, false },
+    };
+    const QStringList columns { "Amount", "TransactionID", "PaymentTypeID", "BankID", "Paid" };
+    const auto stored = [&](int id) {
+        QStringList values;
+        for (const QString& column : columns) {
+            db::Recordset rs = gdbMain->OpenSnapshot(
+                QStringLiteral("Select typeof(%1), %1 from Accountancy where AccountancyID=?").arg(column), { id });
+            values << column + u'=' + rs.value(0).toString() + u':' + rs.value(1).toString();
+        }
+        return values.join(u'|');
+    };
+    for (const auto& c : cases) {
+        for (const bool setValues : { false, true }) {
+            SCOPED_TRACE(std::string(c.name) + (setValues ? ", the boxes set" : ""));
+            if (setValues && !c.knownType)
+                continue;
+            gdbMain->Execute(QStringLiteral("Delete * from Accountancy"));
+            const int id
+                = addMoney(dan, TransactionType::MemPayment, 100, QDateTime(QDate(2024, 2, 1), QTime()), false, 1);
+            gdbMain->Execute(
+                QStringLiteral("Update Accountancy set PaymentTypeID=0, ") + QString::fromLatin1(c.update));
+            const QString before = stored(id);
+            frmAccountacy list(*m_conf, *gdbMain);
+            list.LoadData(false);
+            list.resize(900, 300);
+            list.show();
+            ASSERT_EQ(list.grid()->rowCount(), 1);
+            m_boxes.prompts.clear();
+            bool opened = false;
+            QString amountShown;
+            QTimer::singleShot(0, [&] {
+                auto* editor = qobject_cast<frmMoneyRecord*>(QApplication::activeModalWidget());
+                if (!editor)
+                    return;
+                opened = true;
+                amountShown = editor->txtAmount->text();
+                if (setValues) {
+                    editor->txtAmount->setFocus();
+                    QTest::keyClick(editor->txtAmount, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(editor->txtAmount, QStringLiteral("250"));
+                    editor->cboPaymentType->setCurrentIndex(editor->cboPaymentType->findData(ledger::pmCash));
+                    editor->cboTargetBank->setCurrentIndex(editor->cboTargetBank->findData(2));
+                }
+                QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
+                if (editor->isVisible())
+                    editor->reject();
+            });
+            testsupport::doubleClickRow(*list.grid(), 0);
+            ASSERT_TRUE(opened) << "the editor opened: " << m_boxes.prompts.join(u'|').toStdString();
+            ASSERT_EQ(m_boxes.prompts.size(), 1) << m_boxes.prompts.join(u'|').toStdString();
+            const QString notice = mdlParashot::GetResString(4625) + "\r\n• " + c.told.join("\r\n• ") + "\r\n"
+                + mdlParashot::GetResString(4628);
+            EXPECT_EQ(m_boxes.prompts[0].toStdString(), notice.toStdString());
+            if (c.knownType && c.told.first().startsWith(amount)) {
+                EXPECT_EQ(amountShown.toStdString(), "");
+            }
+            if (!setValues) {
+                EXPECT_EQ(stored(id).toStdString(), before.toStdString());
+            } else {
+                EXPECT_DOUBLE_EQ(field(id, "Amount").toDouble(), 250);
+                EXPECT_EQ(field(id, "PaymentTypeID"), QVariant(ledger::pmCash));
+                EXPECT_EQ(field(id, "BankID"), QVariant(2));
+            }
+        }
+    }
+}
+
 // A stored date that the editor's box cannot show (before its first day or after its last, a value
 // that names no date, none where the row's type uses it) opens the row from the list by a
 // double-click with one notice naming each such field and its stored value; a save that did not
