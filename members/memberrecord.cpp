@@ -163,7 +163,11 @@ MemberDraft loadMember(db::Database& db, long long memberId)
     d.fatherName = mdlDB::strClearNull(st.value("FatherName"));
     d.motherName = mdlDB::strClearNull(st.value("MotherName"));
     d.spouseId = mdlDB::lngClearNull(st.value("SpouseID"), -1);
-    d.discount = discountText(st.value("Percent"));
+    // A discount stored as a text that reads as no number shows 0 and is kept as stored.
+    const QVariant percent = st.value("Percent");
+    if (percent.typeId() == QMetaType::QString && !vb::IsNumeric(percent))
+        d.keptAsStored.insert(QStringLiteral("Percent"), { QVariant(0.0), percent });
+    d.discount = d.keptAsStored.contains(QStringLiteral("Percent")) ? QStringLiteral("0") : discountText(percent);
     d.storedPicturePath = mdlDB::strClearNull(st.value("PicturePath"));
     d.picturePath = d.storedPicturePath;
     d.asRead = mdlDB::readRowAsRead(db, QStringLiteral("Members"), QStringLiteral("MemberID"), memberId, cardColumns());

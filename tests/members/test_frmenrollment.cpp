@@ -837,6 +837,8 @@ TEST_F(CardTest, AStoredCodeBeyondAWholeNumberIsToldAndTheCardOpensAndKeepsIt)
     const long long id = addMember({ { "Family", "Katz" }, { "FirstName", "Ron" }, { "Address", "Herzl 5" },
         { "City", "Haifa" }, { "TelHome", "04-1234567" }, { "ShevetID", qlonglong(5000000000) },
         { "MinyanIndex", qlonglong(-5000000000) } });
+    // A discount stored as a text that reads as no number is named and kept in the same way.
+    m_db->Execute(QStringLiteral("Update Members set Percent='abc' where MemberID=%1").arg(id));
     frmEnrollment card(context());
     card.setMemberID(QString::number(id));
     QString family;
@@ -852,7 +854,8 @@ TEST_F(CardTest, AStoredCodeBeyondAWholeNumberIsToldAndTheCardOpensAndKeepsIt)
     ASSERT_EQ(m_prompts.size(), 1) << m_prompts.join(" | ").toStdString();
     EXPECT_EQ(m_prompts[0].toStdString(),
         (T(4625) + "\r\n• " + T(1615) + ": " + mdlGUI::FillSubject("%%%1", "5000000000", 1) + "\r\n• " + T(1653) + ": "
-            + mdlGUI::FillSubject("%%%1", "-5000000000", 1) + "\r\n" + T(4628))
+            + mdlGUI::FillSubject("%%%1", "-5000000000", 1) + "\r\n• " + T(1655) + ": "
+            + mdlGUI::FillSubject("%%%1", "abc", 1) + "\r\n" + T(4628))
             .toStdString());
     screenshotMessage(
         m_prompts[0], mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation), T(11), "member-card-kept-numbers-notice");
@@ -861,6 +864,8 @@ TEST_F(CardTest, AStoredCodeBeyondAWholeNumberIsToldAndTheCardOpensAndKeepsIt)
     EXPECT_EQ(member(id, "TelHome").toString(), "04-1234567");
     EXPECT_EQ(member(id, "ShevetID").toLongLong(), 5000000000LL);
     EXPECT_EQ(member(id, "MinyanIndex").toLongLong(), -5000000000LL);
+    EXPECT_EQ(member(id, "typeof(Percent)").toString(), "text");
+    EXPECT_EQ(member(id, "Percent").toString(), "abc");
 }
 
 // Stored dates that the card's date boxes cannot show (before the first day a box takes, after its
