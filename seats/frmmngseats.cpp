@@ -20,6 +20,7 @@
 
 #include <QHash>
 #include <QMenu>
+#include <QSet>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -148,15 +149,23 @@ void frmMngSeats::LoadData(bool keepSettings)
     try {
         // One read transaction for the burst: the names, the rows and the count.
         db::ReadTransaction burst(m_db);
+        const mdlDB::SqlCondition list = seatsListQuery(filter);
+        QStringList fields;
+        std::vector<QVector<QVariant>> rows = m_db.readRows(list.sql, list.params, &fields);
+        // Only the members that hold a listed seat are named: the name column shows no other.
+        QSet<int> holders;
+        for (const QVector<QVariant>& row : rows)
+            holders.insert(row[0].toInt());
         m_memberNames.clear();
         db::Recordset members
-            = m_db.OpenSnapshot(QStringLiteral("Select MemberID, Family, FirstName, MidName From Members"));
-        for (; !members.Eof(); members.MoveNext())
-            m_memberNames.insert(
-                mdlDB::lngClearNull(members.value(QStringLiteral("MemberID"))), mdlDB::GetGullName(members, true));
-        const mdlDB::SqlCondition list = seatsListQuery(filter);
-        db::Recordset rows = m_db.OpenSnapshot(list.sql, list.params);
-        m_grid->setRecords(rows);
+            = m_db.OpenForwardOnly(QStringLiteral("Select MemberID, Family, FirstName, MidName From Members"));
+        for (; !members.Eof(); members.MoveNext()) {
+            const int id = mdlDB::lngClearNull(members.value(0));
+            if (holders.contains(id))
+                m_memberNames.insert(
+                    id, mdlDB::GetGullName(members.value(1), members.value(2), members.value(3), true));
+        }
+        m_grid->setRecords(fields, std::move(rows));
         const mdlDB::SqlCondition counted = seatsCountQuery(filter);
         const int count = mdlDB::lngClearNull(m_db.lookup(counted.sql, counted.params).value_or(0));
         emit statusTextChanged(mdlGUI::FillTemplate(T(2528), QString::number(count), 1));

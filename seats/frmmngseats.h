@@ -86,7 +86,7 @@ private:
     GridControl* m_grid;
     QMenu* m_popup;
     QHash<CommandID, QAction*> m_popupActions; // the seats menu's commands by id
-    QHash<int, QString> m_memberNames; // member id to full name, read at every load
+    QHash<int, QString> m_memberNames; // member id to full name, of the listed seats' members, read at every load
     QList<RColInfo> m_columns;
     ColumnList m_titles;
     QHash<CommandID, bool> m_enabled;

@@ -702,20 +702,40 @@ QString fillNameTemplate(const QString& text, const QString (&values)[3])
     return filled;
 }
 
-QString nameFromTemplate(int templateId, const db::Recordset& row, bool withFamily)
+QString nameFromValues(
+    int templateId, const QVariant& family, const QVariant& firstName, const QVariant& midName, bool withFamily)
 {
     try {
-        const QString values[3] = { withFamily ? strClearNull(row.value(QStringLiteral("Family"))) : QString(),
-            strClearNull(row.value(QStringLiteral("FirstName"))), strClearNull(row.value(QStringLiteral("MidName"))) };
+        const QString values[3]
+            = { withFamily ? strClearNull(family) : QString(), strClearNull(firstName), strClearNull(midName) };
         return fillNameTemplate(mdlParashot::GetResString(templateId), values).trimmed();
     } catch (const std::exception& e) {
         throw withContext(QStringLiteral("mdlDB::GetGullName error "), e);
     }
 }
 
+QString nameFromTemplate(int templateId, const db::Recordset& row, bool withFamily)
+{
+    QVariant family, firstName, midName;
+    try {
+        if (withFamily)
+            family = row.value(QStringLiteral("Family"));
+        firstName = row.value(QStringLiteral("FirstName"));
+        midName = row.value(QStringLiteral("MidName"));
+    } catch (const std::exception& e) {
+        throw withContext(QStringLiteral("mdlDB::GetGullName error "), e);
+    }
+    return nameFromValues(templateId, family, firstName, midName, withFamily);
+}
+
 } // namespace
 
 QString GetGullName(const db::Recordset& row, bool withFamily) { return nameFromTemplate(2121, row, withFamily); }
+
+QString GetGullName(const QVariant& family, const QVariant& firstName, const QVariant& midName, bool withFamily)
+{
+    return nameFromValues(2121, family, firstName, midName, withFamily);
+}
 
 QString GetGullNameForAddress(const db::Recordset& row, bool withFamily)
 {

@@ -157,6 +157,8 @@ QDateTime GetDateHebrewYearsAgo(int years, int days, const QDate& today = QDate:
 // The display name of the current Members row (UI text 2121). A row without the name fields
 // throws VbError ("mdlDB::GetGullName error ...").
 QString GetGullName(const db::Recordset& row, bool withFamily);
+// The same name from the stored values of the row's Family, FirstName and MidName.
+QString GetGullName(const QVariant& family, const QVariant& firstName, const QVariant& midName, bool withFamily);
 // The name as an address block shows it (UI text 3281).
 QString GetGullNameForAddress(const db::Recordset& row, bool withFamily);
 // The name-and-address text (UI text 3210) of a member, its lines without blanks at their ends and

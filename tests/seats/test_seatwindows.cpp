@@ -245,6 +245,7 @@ TEST_F(SeatWindows, TheListAddsEditsAndDeletesThroughItsCommands)
     window->executeCommand(CommandID::ID_TB_ADDSEAT);
     EXPECT_EQ(grid->rowCount(), 4);
     EXPECT_EQ(grid->rowValue(grid->focusedRow(), 0).toInt(), m_yaakov);
+    EXPECT_EQ(grid->rowText(grid->focusedRow(), 0), "Cohen Yaakov") << "a member who held no listed seat is named";
     window->resize(900, 300);
     window->show();
     screenshot(*window, "seats-list");

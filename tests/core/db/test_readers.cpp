@@ -149,6 +149,10 @@ TEST_F(ReaderTest, NamesFillTheirTemplate)
         db::Recordset rs = gdbMain->OpenSnapshot(QStringLiteral("Select * from Members"));
         EXPECT_EQ(GetGullName(rs, true), QString::fromUtf8(c.withFamily));
         EXPECT_EQ(GetGullName(rs, false), QString::fromUtf8(c.withoutFamily));
+        const QVariant family = rs.value(QStringLiteral("Family")), first = rs.value(QStringLiteral("FirstName")),
+                       mid = rs.value(QStringLiteral("MidName"));
+        EXPECT_EQ(GetGullName(family, first, mid, true), QString::fromUtf8(c.withFamily)) << "from the stored values";
+        EXPECT_EQ(GetGullName(family, first, mid, false), QString::fromUtf8(c.withoutFamily));
     }
 }
 
