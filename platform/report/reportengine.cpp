@@ -387,6 +387,7 @@ private:
         // Texts are measured with the fonts of a graphical application; a layout without one (a
         // test of the rows alone) keeps the designed heights.
         const bool measure = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        shown.cells.reserve(s.objects().size());
         for (const auto& objPtr : s.objects()) {
             const ReportObject& o = *objPtr;
             if (o.Suppress || condition(o.suppressFormula, row))
