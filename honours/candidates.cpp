@@ -127,7 +127,14 @@ std::optional<int> optInt(const db::RawValue& v)
         return std::nullopt;
     if (v.kind == db::RawValue::Kind::Integer && v.integer >= INT32_MIN && v.integer <= INT32_MAX)
         return int(v.integer);
-    return db::valueAsRead(v.toVariant(), db::FieldType::Long).toInt();
+    const QVariant read = db::valueAsRead(v.toVariant(), db::FieldType::Long);
+    // A number beyond a whole number's range names no entry.
+    if (db::isNumberType(read)) {
+        const double whole = std::nearbyint(read.toDouble());
+        if (!(whole >= double(INT32_MIN) && whole <= double(INT32_MAX)))
+            return std::nullopt;
+    }
+    return read.toInt();
 }
 
 int wholeOr(const db::RawValue& v, int fallback)
@@ -136,7 +143,8 @@ int wholeOr(const db::RawValue& v, int fallback)
         return fallback;
     if (v.kind == db::RawValue::Kind::Integer && v.integer >= INT32_MIN && v.integer <= INT32_MAX)
         return int(v.integer);
-    return mdlDB::lngClearNull(db::valueAsRead(v.toVariant(), db::FieldType::Long), fallback);
+    // A code or key beyond a whole number's range, or held as a text that is no number, names no entry.
+    return mdlDB::codeClearNull(db::valueAsRead(v.toVariant(), db::FieldType::Long), fallback);
 }
 
 bool flagOf(const db::RawValue& v)

@@ -560,6 +560,13 @@ QVariant coerceKeepingStored(const FieldInfo& field, const QVariant& value)
         // A text that is no date (another program's, or an empty one) as it is.
         if (value.typeId() == QMetaType::QString && !parseDateText(value.toString()))
             return value;
+        // A number that names no day (millions of years away, an infinity) as it is, where the date
+        // made of it would be stored as the first day of the serial count; a date that names none
+        // (read from such a number) as no date.
+        if (value.typeId() == QMetaType::Double && !fromSerial(value.toDouble()).isValid())
+            return value;
+        if (value.typeId() == QMetaType::QDateTime && !value.toDateTime().isValid())
+            return QVariant();
         break;
     case FieldType::Money:
     case FieldType::Single:

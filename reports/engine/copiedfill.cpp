@@ -94,13 +94,17 @@ void writeMatchedColumns(const mdlReportFunctionality::FieldTranslator& translat
 {
     for (const CopiedColumn& c : plan.copied) {
         trace.copying = &c;
-        const QVariant v = source.value(c.source);
+        // A date column's number that names no day (millions of years away, an infinity) is read as
+        // the number stored, so that it is copied as stored and shown empty, not as serial 0.
+        const QVariant v = isDateType(c.type) ? source.storedValue(c.source) : source.value(c.source);
         if (isTextType(c.type)) {
             const QString text = v.isValid() && !v.isNull() ? vb::CStr(v) : kEmptyMark;
             target.setValue(c.target, text.trimmed().isEmpty() ? kEmptyMark : text);
         } else if (isDateType(c.type)) {
-            // A date read from a date column is one already; only other values are converted.
-            target.setValue(c.target, v.typeId() == QMetaType::QDateTime ? v : mdlPublic::ToDateOrNull(v));
+            // A date read from a date column is one already, and a number there names no day; only
+            // other values are converted.
+            const bool asRead = v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::Double;
+            target.setValue(c.target, asRead ? v : mdlPublic::ToDateOrNull(v));
         } else {
             target.setValue(c.target, v);
         }
@@ -181,7 +185,7 @@ void writeLedgerColumns(const db::Recordset& source, db::Recordset& target, Ledg
     const mdlDB::LedgerMovement rule = mdlDB::ledgerMovement(transactionTypeOf(t), a);
     trace.set(QStringLiteral("\r\n Movement date"));
     target.setValue(requiredColumn(target, "MovementDate"),
-        source.value(requiredColumn(source, rule.datedByPayment ? "PayDate" : "TransactionDate")));
+        source.storedValue(requiredColumn(source, rule.datedByPayment ? "PayDate" : "TransactionDate")));
     if (rule.debt != 0)
         target.setValue(debts, rule.debt);
     if (rule.datedByPayment) {

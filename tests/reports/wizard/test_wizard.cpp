@@ -58,6 +58,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <limits>
+
 using mdlParashot::GetResString;
 
 namespace {
@@ -1191,27 +1193,71 @@ TEST_F(Wizard, EveryTypeShowsADatabaseSpoiledInEveryColumn)
     }
 }
 
-// A movement whose date column holds a text (another program's, or an empty one), alone among
-// movements of good dates, is shown by the ledger reports as stored, or empty, and the run does not
-// fail; the first run of a fresh program failed with "Data type conversion error.".
+// An honour of this year whose portion or honour code lies beyond a whole number's range (another
+// program's) names no portion or honour: the candidates and the yearly portions, computed by the
+// honours subsystem itself, run and show their rows, where they failed with "Overflow".
+TEST_F(Wizard, TheHonoursReportsRunOverACodeBeyondAWholeNumbersRange)
+{
+    reportengine::setCandidatesComputation(nullptr);
+    gdbMain->Execute("Insert into AliyotMgmt (MemberID, MemberName, ParashaID, AliyaYear, AliyaTypeID, AliyaDate) "
+                     "values (?, 'Cohen David', 5000000000, 5786, 1, ?)",
+        { m_cohen, day(2025, 11, 1) });
+    gdbMain->Execute("Insert into AliyotMgmt (MemberID, MemberName, ParashaID, AliyaYear, AliyaTypeID, AliyaDate) "
+                     "values (?, 'Cohen David', 3, 5786, 5000000000, ?)",
+        { m_cohen, day(2025, 11, 8) });
+    gdbMain->Execute("Insert into AliyotMgmt (MemberID, MemberName, ParashaID, AliyaYear, AliyaTypeID, AliyaDate) "
+                     "values (?, 'Levi Moshe', -5000000000, 5786, -5000000000, ?)",
+        { m_levi, day(2025, 11, 15) });
+    for (ReportType type : { ReportType::AliaPretenders, ReportType::Aliyot, ReportType::YearlyParashiot }) {
+        SCOPED_TRACE(QString("type %1").arg(reportTypeCode(type)).toStdString());
+        auto w = wizard();
+        w->show();
+        chooseType(*w, type);
+        w->cmdNav[3]->click();
+        w->cmdFilter->click();
+        m_shown.clear();
+        m_messages.clear();
+        w->cmdNav[4]->click();
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
+        ASSERT_EQ(m_shown.size(), 1u);
+        EXPECT_GT(m_shown.front().records, 0);
+        EXPECT_GT(m_shown.front().pages, 0);
+    }
+}
+
+// A movement whose date column holds a text (another program's, or an empty one) or a number that
+// names no day (millions of years away, an infinity), alone among movements of good dates, is shown
+// by the ledger reports as stored, or empty, and the run does not fail; the first run of a fresh
+// program failed with "Data type conversion error.", and a number that names no day was printed as
+// the first day of the serial count.
 TEST_F(Wizard, TheLedgerReportsShowAMovementsDateStoredAsText)
 {
+    const double inf = std::numeric_limits<double>::infinity();
+    // A comment longer than its column leaves the movements to the row copier.
     const struct
     {
         const char* column;
-        QString text;
+        QVariant text;
+        bool longComment;
     } cases[] = {
-        { "TransactionDate", QStringLiteral("garbage") },
-        { "TransactionDate", QString("") },
-        { "PayDate", QStringLiteral("garbage") },
-        { "PayDate", QString("") },
+        { "TransactionDate", QStringLiteral("garbage"), false },
+        { "TransactionDate", QString(""), false },
+        { "PayDate", QStringLiteral("garbage"), false },
+        { "PayDate", QString(""), false },
+        { "PayDate", 1e12, false },
+        { "PayDate", 1e12, true },
+        { "PayDate", inf, true },
+        { "PayDate", -1e12, true },
+        { "PayDate", 9e15, false },
+        { "TransactionDate", 1e12, true },
+        { "TransactionDate", -inf, false },
     };
     for (const auto& c : cases) {
         for (ReportType type : { ReportType::Accountancy, ReportType::PersonalAccountancy }) {
-            SCOPED_TRACE(
-                testing::Message() << c.column << "='" << c.text.toStdString() << "', type " << reportTypeCode(type));
-            gdbMain->Execute("Update Accountancy Set PayDate=?, TransactionDate=? Where Amount=120",
-                { day(2025, 3, 1), day(2025, 3, 1) });
+            SCOPED_TRACE(testing::Message() << c.column << "='" << c.text.toString().toStdString() << "', type "
+                                            << reportTypeCode(type) << (c.longComment ? ", a long comment" : ""));
+            gdbMain->Execute("Update Accountancy Set PayDate=?, TransactionDate=?, Comment=? Where Amount=120",
+                { day(2025, 3, 1), day(2025, 3, 1), c.longComment ? QString(60, QChar('c')) : QString() });
             gdbMain->Execute(
                 QStringLiteral("Update Accountancy Set [%1]=? Where Amount=120").arg(c.column), { c.text });
             auto w = wizard();
@@ -1230,13 +1276,26 @@ TEST_F(Wizard, TheLedgerReportsShowAMovementsDateStoredAsText)
             db::Recordset row = gdbReports->OpenSnapshot(
                 QStringLiteral("Select [%1], MovementDate from %2 Where Abs(Amount)=120").arg(c.column, table));
             ASSERT_FALSE(row.Eof());
-            EXPECT_TRUE(row.value(0).isNull());
+            // A number that names no day is kept, and reads as no date; a text as no value.
+            if (c.text.typeId() == QMetaType::Double)
+                EXPECT_EQ(row.storedValue(0), c.text);
+            else
+                EXPECT_TRUE(row.value(0).isNull());
             const QVariant movement = row.value(1);
             if (movement.typeId() != QMetaType::QDateTime) {
-                EXPECT_EQ(movement, QVariant(c.text));
+                EXPECT_EQ(movement, c.text);
+            } else if (movement.toDateTime().isValid()) {
+                EXPECT_EQ(movement.toDateTime().date(), QDate(2025, 3, 1));
             }
             row.MoveNext();
             EXPECT_TRUE(row.Eof());
+            // No date names the first day of the serial count on the printed pages.
+            QString error;
+            const std::vector<pages::PdfPage> pdf = pages::readPdf(m_shown.front().pdf, &error);
+            ASSERT_FALSE(pdf.empty()) << error.toStdString();
+            for (const pages::PdfPage& page : pdf)
+                for (const pages::PdfWord& word : page.words)
+                    EXPECT_FALSE(word.text.contains(QLatin1String("1899"))) << word.text.toStdString();
         }
     }
 }
