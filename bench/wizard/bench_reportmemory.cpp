@@ -16,17 +16,14 @@
 //       given, with 40 movements a member)
 
 #include "bench/common/synagogue.h"
-#include "calendar/testing/kadrix_test_registry.h"
+#include "bench/wizard/wizardinstallation.h"
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
-#include "core/inifilewrapper.h"
 #include "core/msgbox.h"
-#include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
-#include "platform/win/module.h"
 #include "reports/view/frmreportview.h"
 #include "reports/wizard/frmwizard.h"
 
@@ -72,23 +69,10 @@ void report(const char* side, int run, int pages, int rows, double seconds = 0)
     std::fflush(stdout);
 }
 
-// The program's state before the report: the synagogue's databases, the installation's INI file
-// with its default column choices, the calendar and the Hebrew texts.
 void openInstallation(const QString& folder)
 {
-    g_sProgramFolder = folder;
-    g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
-    if (!kadrix::testing::useTestRegistry() || !mdlDB::OpenDatabases())
+    if (!bench::openWizardInstallation(folder))
         fail(QStringLiteral("cannot open the calendar or the databases"));
-    gblnRTL = true;
-    mdlParashot::InitParashOfYear();
-    const QString ini = folder + QStringLiteral("/Tamrel.ini");
-    QFile::remove(ini);
-    QFile::copy(QStringLiteral(TAMREL_DIST_DIR "/conf/Tamrel.ini"), ini);
-    QFile(ini).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    g_oIniFile.Initialize(ini, true, true);
-    g_oAppConf = std::make_unique<clsAppConf>(g_oIniFile, gdbMain);
-    g_oAppConf->Initialize();
 }
 
 // The ledger report of every movement from the wizard, shown and laid out to its last page, and
