@@ -184,9 +184,13 @@ void writeFullFields(db::Recordset& rs, const MoneyDraft& d, double amount, cons
         rs.setValue(Accountancy::HebDay, hebDay);
     }
     setKept(QStringLiteral("PaymentTypeID"), e.payment ? QVariant(d.paymentMeans) : QVariant());
-    rs.setValue(QStringLiteral("CheckNumber"), e.checkNumber ? QVariant(d.checkNumber.trimmed()) : QVariant());
+    // The columns that follow from the means (its number, due date and bank fields) stay as stored
+    // with a means kept as stored: the boxes that showed no means could not show what applies to it.
+    const bool meansKept = d.keptColumns.contains(QStringLiteral("PaymentTypeID"));
+    if (!meansKept)
+        rs.setValue(QStringLiteral("CheckNumber"), e.checkNumber ? QVariant(d.checkNumber.trimmed()) : QVariant());
     // Paid in cash, the due date is the pay date: with a pay date kept as stored it stays as stored.
-    if (!(payDateKept && !e.dueDate))
+    if (!meansKept && !(payDateKept && !e.dueDate))
         setDate(QStringLiteral("CheckExpirationDate"), dateOrNull(dates.dueDate));
     setDate(QStringLiteral("TransactionDate"), dateOrNull(dates.transactionDate));
     if (e.payment)
@@ -196,6 +200,8 @@ void writeFullFields(db::Recordset& rs, const MoneyDraft& d, double amount, cons
     rs.setValue(QStringLiteral("HasReceipt"), type == TransactionType::MemDebit && d.kind == CommitmentKind::Dues);
     // The bank fields follow the number box too: a card payment keeps what the boxes hold.
     const bool bankFields = e.account || e.checkNumber;
+    if (meansKept)
+        return;
     rs.setValue(Accountancy::AccountNumber, bankFields ? wholeOrNull(d.accountText) : QVariant());
     rs.setValue(QStringLiteral("banking"), bankFields ? wholeOrNull(d.branchText) : QVariant());
     rs.setValue(QStringLiteral("bank"), bankFields ? wholeOrNull(d.bankText) : QVariant());

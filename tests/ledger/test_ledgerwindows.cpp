@@ -1163,15 +1163,21 @@ TEST_F(LedgerWindowsTest, StoredTextsInNumberColumnsAreToldAndKeptByASaveThatDid
         bool knownType;
     } cases[] = {
         { "an amount that is a text", "Amount='garbage'", { amount + ": " + told("garbage") }, true },
-        { "an empty amount, means and fund", "Amount='', PaymentTypeID='', BankID=''",
+        // A means kept as stored keeps what follows from it: its number, due date and bank fields.
+        { "an empty amount, means and fund",
+            "Amount='', PaymentTypeID='', BankID='', CheckNumber='7954397', CheckExpirationDate=45000, bank=51, "
+            "banking=454, lng4=234605",
             { amount + ": " + told(""), means + ": " + told(""), fund + ": " + told("") }, true },
-        { "means and fund that are texts", "PaymentTypeID='pp', BankID='bb'",
+        { "means and fund that are texts",
+            "PaymentTypeID='pp', BankID='bb', CheckNumber='7954397', CheckExpirationDate=45000, bank=51, "
+            "banking=454, lng4=234605",
             { means + ": " + told("pp"), fund + ": " + told("bb") }, true },
         { "type, means, fund and paid that are texts",
             "TransactionID='xx', PaymentTypeID='pp', BankID='bb', Paid='yes'",
             { means + ": " + told("pp"), fund + ": " + told("bb") }, false },
     };
-    const QStringList columns { "Amount", "TransactionID", "PaymentTypeID", "BankID", "Paid" };
+    const QStringList columns { "Amount", "TransactionID", "PaymentTypeID", "BankID", "Paid", "CheckNumber",
+        "CheckExpirationDate", "bank", "banking", "lng4" };
     const auto stored = [&](int id) {
         QStringList values;
         for (const QString& column : columns) {
@@ -1189,8 +1195,8 @@ TEST_F(LedgerWindowsTest, StoredTextsInNumberColumnsAreToldAndKeptByASaveThatDid
             gdbMain->Execute(QStringLiteral("Delete * from Accountancy"));
             const int id
                 = addMoney(dan, TransactionType::MemPayment, 100, QDateTime(QDate(2024, 2, 1), QTime()), false, 1);
-            gdbMain->Execute(
-                QStringLiteral("Update Accountancy set PaymentTypeID=0, ") + QString::fromLatin1(c.update));
+            gdbMain->Execute(QStringLiteral("Update Accountancy set PaymentTypeID=0, CheckExpirationDate=PayDate, ")
+                + QString::fromLatin1(c.update));
             const QString before = stored(id);
             frmAccountacy list(*m_conf, *gdbMain);
             list.LoadData(false);
