@@ -212,12 +212,9 @@ void frmAccountacy::LoadData(bool keepSettings)
         bool more = false;
         {
             db::ReadTransaction burst(m_db);
-            QStringList names;
-            std::vector<QVector<QVariant>> records
-                = m_db.readRows(m_windowQuery, windowParams(std::numeric_limits<qint64>::min(), kFirstWindow), &names);
-            more = static_cast<int>(records.size()) == kFirstWindow;
-            m_lastLoadedId = records.empty() ? 0 : records.back().at(0).toLongLong();
-            m_grid->setRecords(names, std::move(records));
+            m_grid->setRecords(m_db, m_windowQuery, windowParams(std::numeric_limits<qint64>::min(), kFirstWindow));
+            more = m_grid->recordCount() == kFirstWindow;
+            m_lastLoadedId = lastRecordId(); // 0 with no rows
             if (!more)
                 readTotals();
         }
@@ -299,15 +296,18 @@ void frmAccountacy::loadNextWindow(int generation)
     if (generation != m_loadGeneration || m_fullyLoaded)
         return;
     try {
-        std::vector<QVector<QVariant>> records
-            = m_db.readRows(m_windowQuery, windowParams(m_lastLoadedId, kNextWindow));
-        const bool more = static_cast<int>(records.size()) == kNextWindow;
-        if (!records.empty())
-            m_lastLoadedId = records.back().at(0).toLongLong();
         // Each showing of new rows redraws the screen, which costs about as much as reading a
-        // window: the rows read are shown a few times a second and when the last one is in.
-        const bool show = !more || m_lastShown.elapsed() >= kShowEveryMs;
-        m_grid->appendRecords(std::move(records), show); // the Null sort priorities cover them too
+        // window: the rows read are shown a few times a second and when the last one is in. The
+        // rows go straight into the grid (the Null sort priorities cover them too); whether more
+        // follow is known once they are in, and the last window is shown then.
+        const bool showing = m_lastShown.elapsed() >= kShowEveryMs;
+        const int read = m_grid->appendRecords(m_db, m_windowQuery, windowParams(m_lastLoadedId, kNextWindow), showing);
+        const bool more = read == kNextWindow;
+        if (read > 0)
+            m_lastLoadedId = lastRecordId();
+        const bool show = !more || showing;
+        if (!more && !showing)
+            m_grid->showAppendedRecords();
         if (show)
             m_lastShown.restart();
         if (more) {
@@ -385,6 +385,8 @@ void frmAccountacy::unload()
     saveLayout();
     m_grid->clearRecords();
 }
+
+qint64 frmAccountacy::lastRecordId() const { return m_grid->recordValue(m_grid->recordCount() - 1, 0).toLongLong(); }
 
 qint64 frmAccountacy::focusedRecordId() const
 {

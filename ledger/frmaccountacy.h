@@ -101,6 +101,7 @@ private:
     void saveLayout();
     void restoreLayout();
     qint64 focusedRecordId() const;
+    qint64 lastRecordId() const; // of the last record read, 0 with none
     void loadNextWindow(int generation);
     void loadTotals(int generation);
     void readTotals(); // the row count and the balance of the current conditions, shown

@@ -37,6 +37,8 @@ const QCollator& hebrewCollator()
     return collator;
 }
 
+int hebrewTextCompare(const QString& a, const QString& b) { return hebrewCollator().compare(a, b); }
+
 bool isEmptyValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 bool isNumeric(const QVariant& v) { return db::isNumberType(v) || v.typeId() == QMetaType::Bool; }
@@ -351,6 +353,7 @@ GridControl::GridControl(QWidget* parent)
     , m_view(new QTableView(this))
     , m_model(new GridModel(this))
 {
+    m_records.setTextCompare(hebrewTextCompare);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
@@ -449,7 +452,17 @@ void GridControl::removeAllColumns()
 void GridControl::setRecords(const QStringList& fieldNames, std::vector<QVector<QVariant>> rows)
 {
     m_fieldNames = fieldNames;
-    m_records = std::move(rows);
+    m_records.clear();
+    m_records.reserve(static_cast<int>(rows.size()));
+    for (QVector<QVariant>& row : rows) {
+        m_records.append(row);
+        row = {}; // each row given back as soon as it is held
+    }
+    resetRecords();
+}
+
+void GridControl::resetRecords()
+{
     m_unshownFrom = -1;
     m_priorities.clear();
     m_nullPriorities.clear();
@@ -483,28 +496,84 @@ std::vector<QVector<QVariant>> GridControl::readRecords(db::Recordset& rows, QSt
 
 void GridControl::setRecords(db::Recordset& rows)
 {
-    QStringList names;
-    std::vector<QVector<QVariant>> records = readRecords(rows, &names);
-    setRecords(names, std::move(records));
+    // Read straight into the grid's compact records, with no copy of every row beside them.
+    const int fields = rows.fieldCount();
+    m_fieldNames.clear();
+    for (int f = 0; f < fields; ++f)
+        m_fieldNames.append(rows.fieldInfo(f).name);
+    m_records.clear();
+    m_records.reserve(std::max(0, rows.RecordCount()));
+    if (!rows.Eof() || !rows.Bof()) {
+        if (rows.RecordCount() > 0)
+            rows.MoveFirst();
+        while (!rows.Eof()) {
+            m_records.append(fields, [&rows](int f) { return rows.value(f); });
+            rows.MoveNext();
+        }
+    }
+    resetRecords();
 }
 
 void GridControl::appendRecords(std::vector<QVector<QVariant>> rows, bool show)
 {
     if (rows.empty())
         return;
+    appendRecordsWith(
+        [&] {
+            m_records.reserve(recordCount() + static_cast<int>(rows.size()));
+            for (QVector<QVariant>& row : rows) {
+                m_records.append(row);
+                row = {}; // each row given back as soon as it is held
+            }
+        },
+        show);
+}
+
+int GridControl::appendRecords(db::Database& database, const QString& sql, db::Params params, bool show)
+{
+    int added = 0;
+    appendRecordsWith(
+        [&] {
+            added = static_cast<int>(
+                database.readEachRow(sql, params, [this](const db::RowView& row) { m_records.append(row); }));
+        },
+        show);
+    return added;
+}
+
+void GridControl::setRecords(db::Database& database, const QString& sql, db::Params params)
+{
+    // Read beside the records held, which a failed read leaves as they were.
+    GridRecords records;
+    records.setTextCompare(hebrewTextCompare);
+    QStringList names;
+    database.readEachRow(
+        sql, params, [&records](const db::RowView& row) { records.append(row); }, &names);
+    m_fieldNames = names;
+    m_records = std::move(records);
+    resetRecords();
+}
+
+void GridControl::appendRecordsWith(const std::function<void()>& add, bool show)
+{
     const int first = recordCount();
     // Every record before them is shown, in record order, and no sort order waits for populate().
     const bool shownInRecordOrder = m_sortOrder.isEmpty() && rowCount() == (m_unshownFrom >= 0 ? m_unshownFrom : first);
-    m_records.insert(m_records.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    try {
+        add();
+    } catch (...) {
+        m_records.truncate(first); // a failed read adds nothing
+        throw;
+    }
     for (int item = 0; item < static_cast<int>(m_priorities.size()); ++item) {
         std::vector<int>& column = m_priorities[item];
         if (column.empty())
             continue;
-        column.reserve(m_records.size());
+        column.reserve(size_t(recordCount()));
         for (int r = first; r < recordCount(); ++r)
             column.push_back(ruledPriority(r, item));
     }
-    if (!shownInRecordOrder)
+    if (!shownInRecordOrder || recordCount() == first)
         return;
     if (m_unshownFrom < 0)
         m_unshownFrom = first;
@@ -519,7 +588,7 @@ void GridControl::showAppendedRecords()
     if (from < 0 || !m_sortOrder.isEmpty() || rowCount() != from || from >= recordCount())
         return;
     m_model->beginAppend(from, recordCount() - 1);
-    m_rowOrder.reserve(m_records.size());
+    m_rowOrder.reserve(size_t(recordCount()));
     for (int r = from; r < recordCount(); ++r)
         m_rowOrder.push_back(r);
     m_model->endAppend();
@@ -527,13 +596,7 @@ void GridControl::showAppendedRecords()
 
 void GridControl::clearRecords() { setRecords(m_fieldNames, {}); }
 
-QVariant GridControl::recordValue(int record, int itemIndex) const
-{
-    if (record < 0 || record >= recordCount())
-        return {};
-    const QVector<QVariant>& row = m_records[record];
-    return itemIndex >= 0 && itemIndex < row.size() ? row[itemIndex] : QVariant();
-}
+QVariant GridControl::recordValue(int record, int itemIndex) const { return m_records.value(record, itemIndex); }
 
 int GridControl::fieldIndex(const QString& fieldName) const
 {
@@ -557,8 +620,7 @@ int GridControl::ruledPriority(int record, int itemIndex) const
     const auto rule = m_nullPriorities.constFind(itemIndex);
     if (rule == m_nullPriorities.constEnd())
         return 0;
-    const QVector<QVariant>& row = m_records[record];
-    return itemIndex < row.size() && !row[itemIndex].isNull() ? rule->second : rule->first;
+    return m_records.isNull(record, itemIndex) ? rule->first : rule->second;
 }
 
 void GridControl::setSortPriority(int record, int itemIndex, int priority)
@@ -569,7 +631,7 @@ void GridControl::setSortPriority(int record, int itemIndex, int priority)
         m_priorities.resize(itemIndex + 1);
     std::vector<int>& column = m_priorities[itemIndex];
     if (column.empty()) {
-        column.resize(m_records.size());
+        column.resize(size_t(recordCount()));
         for (int r = 0; r < recordCount(); ++r)
             column[r] = ruledPriority(r, itemIndex);
     }
@@ -608,11 +670,13 @@ bool GridControl::lessRecord(int a, int b) const
         const int item = column->itemIndex();
         int cmp = sortPriority(a, item) - sortPriority(b, item);
         if (cmp == 0) {
-            if (column->constraints().isEmpty())
-                cmp = compareValues(recordValue(a, item), recordValue(b, item));
-            else
+            if (column->constraints().isEmpty()) {
+                if (!m_records.compareCompact(a, b, item, &cmp))
+                    cmp = compareValues(recordValue(a, item), recordValue(b, item));
+            } else {
                 cmp = hebrewCollator().compare(
                     column->displayText(recordValue(a, item)), column->displayText(recordValue(b, item)));
+            }
         }
         if (cmp != 0)
             return column->sortAscending() ? cmp < 0 : cmp > 0;
@@ -623,9 +687,12 @@ bool GridControl::lessRecord(int a, int b) const
 void GridControl::populate()
 {
     m_unshownFrom = -1;
-    m_rowOrder.resize(m_records.size());
+    m_rowOrder.resize(size_t(recordCount()));
     for (size_t i = 0; i < m_rowOrder.size(); ++i)
         m_rowOrder[i] = static_cast<int>(i);
+    for (int logical : m_sortOrder)
+        if (m_columns[logical]->constraints().isEmpty())
+            m_records.prepareCompare(m_columns[logical]->itemIndex());
     if (!m_sortOrder.isEmpty())
         std::stable_sort(m_rowOrder.begin(), m_rowOrder.end(), [this](int a, int b) { return lessRecord(a, b); });
     m_model->reset();

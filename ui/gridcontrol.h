@@ -11,6 +11,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include "ui/gridrecords.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -18,6 +20,8 @@
 class GridControl;
 class QTableView;
 namespace db {
+class Database;
+class Params;
 class Recordset;
 }
 
@@ -140,11 +144,16 @@ public:
     // once when show is true and otherwise with the next records shown or showAppendedRecords();
     // a sorted grid shows them at its next populate().
     void appendRecords(std::vector<QVector<QVariant>> rows, bool show = true);
+    // The same two with the rows of a read-only query, read straight into the grid's records with
+    // the field names of the query: no copy of a row is made beside them. Throw DbError; a failed
+    // read keeps the rows read before the failure. appendRecords returns the records added.
+    void setRecords(db::Database& database, const QString& sql, db::Params params);
+    int appendRecords(db::Database& database, const QString& sql, db::Params params, bool show = true);
     void showAppendedRecords();
     // Every row of a record set from its first row on, and the field names when asked.
     static std::vector<QVector<QVariant>> readRecords(db::Recordset& rows, QStringList* fieldNames = nullptr);
     void clearRecords();
-    int recordCount() const { return static_cast<int>(m_records.size()); }
+    int recordCount() const { return m_records.size(); }
     QVariant recordValue(int record, int itemIndex) const;
     int fieldIndex(const QString& fieldName) const; // item index of a field name, -1 when absent
     QStringList fieldNames() const { return m_fieldNames; }
@@ -219,13 +228,15 @@ private:
     void columnChanged(GridColumn* column);
     void onHeaderClicked(int logicalIndex);
     bool lessRecord(int a, int b) const;
+    void resetRecords(); // after new records: no priorities, no rows shown until populate()
+    void appendRecordsWith(const std::function<void()>& add, bool show);
     int ruledPriority(int record, int itemIndex) const; // by the item's Null rule, else 0
 
     QTableView* m_view;
     GridModel* m_model;
     std::vector<std::unique_ptr<GridColumn>> m_columns;
     QStringList m_fieldNames;
-    std::vector<QVector<QVariant>> m_records;
+    GridRecords m_records;
     // Priorities by item index, one per record, set one by one; an item's stays empty until then.
     std::vector<std::vector<int>> m_priorities;
     QHash<int, QPair<int, int>> m_nullPriorities; // item index -> (priority of Null, of a value)

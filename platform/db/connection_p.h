@@ -279,6 +279,8 @@ public:
     // Reads the next row of a forward-only store in place of the current one; false at the end.
     bool fetchNext(RowStore& store);
     std::vector<QVector<QVariant>> readRows(const QString& sql, Params params, QStringList* names);
+    qint64 readEachRow(
+        const QString& sql, Params params, const std::function<void(const RowView&)>& eachRow, QStringList* names);
     int execute(const QString& sql, Params params);
     std::optional<QVariant> lookup(const QString& sql, Params params);
     void execRaw(const char* sql); // internal statements without values

@@ -140,6 +140,12 @@ std::vector<QVector<QVariant>> Database::readRows(const QString& sql, Params par
     return m_connection->readRows(sql, params, fieldNames);
 }
 
+qint64 Database::readEachRow(
+    const QString& sql, Params params, const std::function<void(const RowView&)>& eachRow, QStringList* fieldNames)
+{
+    return m_connection->readEachRow(sql, params, eachRow, fieldNames);
+}
+
 int Database::Execute(const QString& sql, Params params) { return m_connection->execute(sql, params); }
 
 std::optional<QVariant> Database::lookup(const QString& sql, Params params)

@@ -17,6 +17,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace db {
 
@@ -99,7 +100,35 @@ QString addColumnSql(const QString& table, const FieldDef& field, const QString&
 
 class Connection;
 struct RowStore;
+struct QueryShape;
 class Recordset;
+
+// One row of a result as Database::readEachRow reads it, for a reader that keeps the values in a
+// form of its own without a variant for each: a value as readRows gives it, or, without making the
+// value, the UTF-8 bytes of a text (the value is the text they spell) or the serial number of a
+// date (the value is fromSerial of it). Valid only during the call that it is given to.
+class RowView
+{
+public:
+    int columns() const;
+    QVariant value(int column) const;
+    // False when the value is no text read from UTF-8 bytes.
+    bool text(int column, const char** bytes, qsizetype* size) const;
+    // The value of a text cell of these bytes, for a reader that kept the bytes in its stead.
+    static QString textOf(const char* bytes, qsizetype size);
+    // False when the value is no date read from a serial number.
+    bool dateSerial(int column, double* serial) const;
+
+private:
+    friend class Connection;
+    RowView(sqlite3_stmt* stmt, const QueryShape& shape)
+        : m_stmt(stmt)
+        , m_shape(&shape)
+    {
+    }
+    sqlite3_stmt* m_stmt;
+    const QueryShape* m_shape;
+};
 
 // The values of a query's "?" marks, in order: a braced list ({ memberId }) or a QVariantList.
 // It only refers to the caller's values for the length of the call, so that a read by key
@@ -180,6 +209,10 @@ public:
     // record set: for a window that holds its own copy of many rows. fieldNames, when given,
     // receives the columns' names. Throws DbError.
     std::vector<QVector<QVariant>> readRows(const QString& sql, Params params = {}, QStringList* fieldNames = nullptr);
+    // The same, each row given to eachRow as it is read, none kept: for a window that keeps the
+    // values in a form of its own. Returns the rows read. Throws DbError.
+    qint64 readEachRow(const QString& sql, Params params, const std::function<void(const RowView&)>& eachRow,
+        QStringList* fieldNames = nullptr);
     int Execute(const QString& sql, Params params = {});
     // The first column of the query's first row (Null when that value is Null); none without a row.
     std::optional<QVariant> lookup(const QString& sql, Params params = {});

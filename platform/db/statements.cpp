@@ -495,6 +495,67 @@ std::vector<QVector<QVariant>> Connection::readRows(const QString& sql, Params p
     return rows;
 }
 
+int RowView::columns() const { return static_cast<int>(m_shape->fields.size()); }
+
+QVariant RowView::value(int column) const
+{
+    double serial;
+    if (dateSerial(column, &serial))
+        return fromSerial(serial);
+    return readValue(
+        sqlite3_column_value(m_stmt, m_shape->sourceColumn[size_t(column)]), m_shape->fields[size_t(column)].type);
+}
+
+bool RowView::text(int column, const char** bytes, qsizetype* size) const
+{
+    // A stored text reads as its text whatever the column's type (see readValue).
+    sqlite3_value* value = sqlite3_column_value(m_stmt, m_shape->sourceColumn[size_t(column)]);
+    if (sqlite3_value_type(value) != SQLITE_TEXT)
+        return false;
+    *bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    *size = sqlite3_value_bytes(value);
+    return true;
+}
+
+QString RowView::textOf(const char* bytes, qsizetype size) { return utf8Text(bytes, size_t(size)); }
+
+bool RowView::dateSerial(int column, double* serial) const
+{
+    if (m_shape->fields[size_t(column)].type != FieldType::Date)
+        return false;
+    sqlite3_value* value = sqlite3_column_value(m_stmt, m_shape->sourceColumn[size_t(column)]);
+    const int storage = sqlite3_value_type(value);
+    if (storage != SQLITE_INTEGER && storage != SQLITE_FLOAT)
+        return false;
+    *serial = sqlite3_value_double(value);
+    return true;
+}
+
+qint64 Connection::readEachRow(
+    const QString& sql, Params params, const std::function<void(const RowView&)>& eachRow, QStringList* names)
+{
+    const auto prepared = prepare(sql, true, true, true);
+    sqlite3_stmt* stmt = prepared->stmt;
+    StatementUse use { stmt };
+    bind(stmt, params);
+    const QueryShape& shape = *prepared->shape;
+    if (names) {
+        names->clear();
+        for (const FieldInfo& field : shape.fields)
+            names->append(field.name);
+    }
+    const RowView row(stmt, shape);
+    qint64 count = 0;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        eachRow(row);
+        ++count;
+    }
+    if (rc != SQLITE_DONE)
+        fail(rc);
+    return count;
+}
+
 Q_ALWAYS_INLINE RowStore* Connection::freshStore()
 {
     RowStore* store = m_spare ? m_spare.release() : new RowStore;

@@ -1,17 +1,23 @@
 #include "tests/support/application.h"
 
 #include "core/texts.h"
+#include "platform/db/database.h"
 #include "platform/win/module.h"
 #include "ui/gridcontrol.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 // Three columns: 0 name, 1 relation code, 2 amount (Null in one row).
@@ -315,4 +321,218 @@ TEST(GridControl, AKeyTheWindowActsOnGoesNoFurther)
         EXPECT_EQ(window.keys.size(), c.aroundGrid);
         EXPECT_EQ(grid->focusedRow(), c.focusedRow);
     }
+}
+
+// The grid holds its records in a compact form of its own; every value comes back as it was given:
+// the same type, the same null or invalid form, the same text, number and date-time, whatever the
+// other cells of its column hold and however long its record was.
+TEST(GridControl, EveryValueComesBackAsItWasGiven)
+{
+    testsupport::ensureApp();
+    const QDateTime midnight(QDate(2026, 3, 1), QTime(0, 0));
+    const QDateTime afternoon(QDate(2026, 3, 1), QTime(15, 42, 7));
+    const QList<QVariant> values {
+        QVariant(),
+        QVariant(QMetaType::fromType<QString>()), // a typed Null
+        QString(), // a null text, apart from the empty one
+        QString(""),
+        QStringLiteral(" "),
+        QString::fromUtf8("כהן"),
+        QString::fromUtf8("כהן"), // the same text again
+        true,
+        false,
+        0,
+        -7,
+        std::numeric_limits<int>::max(),
+        qint64(7),
+        qint64(1) << 40,
+        2.5,
+        -0.0,
+        1e300,
+        midnight,
+        afternoon,
+        midnight, // the same date-time again
+        QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC),
+        QDateTime(),
+        QDate(2026, 1, 5),
+        QByteArray("bytes"),
+    };
+    // Column 0 holds each value in turn, column 1 the same in reverse, column 2 whole numbers that
+    // grow past 32 bits at the end; every third record is one item short.
+    std::vector<QVector<QVariant>> rows;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        QVector<QVariant> row { values[i], values[values.size() - 1 - i],
+            i + 1 == values.size() ? qint64(1) << 35 : qint64(i) };
+        if (i % 3 == 2)
+            row.removeLast();
+        rows.push_back(row);
+    }
+    GridControl grid;
+    grid.setRecords({ "a", "b", "c" }, rows);
+    // Appended records take the same form.
+    grid.appendRecords({ { values[5], values[17], 3.25 } });
+    rows.push_back({ values[5], values[17], 3.25 });
+    ASSERT_EQ(grid.recordCount(), int(rows.size()));
+    for (int r = 0; r < grid.recordCount(); ++r)
+        for (int item = 0; item < 4; ++item) {
+            const QVariant given = item < rows[size_t(r)].size() ? rows[size_t(r)][item] : QVariant();
+            const QVariant held = grid.recordValue(r, item);
+            SCOPED_TRACE(QStringLiteral("record %1 item %2: %3").arg(r).arg(item).arg(given.toString()).toStdString());
+            EXPECT_EQ(held.metaType(), given.metaType());
+            EXPECT_EQ(held.isNull(), given.isNull());
+            EXPECT_EQ(held, given);
+            if (given.typeId() == QMetaType::QString) {
+                EXPECT_EQ(held.toString().isNull(), given.toString().isNull());
+            }
+            if (given.typeId() == QMetaType::QDateTime) {
+                EXPECT_EQ(held.toDateTime().timeSpec(), given.toDateTime().timeSpec());
+                EXPECT_EQ(held.toDateTime().time(), given.toDateTime().time());
+            }
+            if (given.typeId() == QMetaType::Double) {
+                EXPECT_EQ(std::signbit(held.toDouble()), std::signbit(given.toDouble()));
+            }
+        }
+}
+
+// Sorting by a column orders its values as before: empty first, numbers of every kind by value,
+// date-times by day and time, texts by the Hebrew collation without regard to case, a column of
+// texts and numbers by the texts shown; equal values stay in record order, also after records
+// were added with texts the column had not held (some of them held by another column before).
+TEST(GridControl, SortingOrdersEveryKindOfValueAndKeepsEqualOnesInRecordOrder)
+{
+    testsupport::ensureApp();
+    const auto day = [](int d, int h = 0) { return QDateTime(QDate(2026, 3, d), QTime(h, 0)); };
+    GridControl grid;
+    for (int item = 0; item < 5; ++item)
+        grid.addColumn(item, QString::number(item), 60);
+    // 0: a text, 1: a number of any kind, 2: a date-time, 3: texts and numbers, 4: another text.
+    grid.setRecords({ "text", "number", "date", "mixed", "other" },
+        {
+            { QStringLiteral("beta"), 2.5, day(2, 9), QStringLiteral("b"), QString::fromUtf8("אלף") },
+            { QStringLiteral("Alpha"), 2, day(2), 10, QStringLiteral("x") },
+            { QVariant(), true, QVariant(), QVariant(), QStringLiteral("y") },
+            { QString::fromUtf8("גימל"), qint64(-3), day(1, 23), QStringLiteral("a"), QStringLiteral("z") },
+            { QStringLiteral("ALPHA"), 0, day(2), 9, QStringLiteral("w") },
+            { QString::fromUtf8("בית"), 2.0, day(3), QStringLiteral("c"), QStringLiteral("v") },
+        });
+    const auto order = [&grid](int item, bool ascending) {
+        grid.clearSortOrder();
+        grid.findColumn(item)->setSortAscending(ascending);
+        grid.addSortColumn(grid.findColumn(item));
+        grid.populate();
+        QList<int> records;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            records << grid.recordOfRow(row);
+        return records;
+    };
+    const struct
+    {
+        int item;
+        bool ascending;
+        QList<int> records;
+    } cases[] = {
+        { 0, true, { 2, 5, 3, 1, 4, 0 } }, // Hebrew before Latin; "Alpha" and "ALPHA" as read
+        { 0, false, { 0, 1, 4, 3, 5, 2 } }, { 1, true, { 3, 4, 2, 1, 5, 0 } }, // -3, 0, true, 2, 2.0, 2.5
+        { 1, false, { 0, 1, 5, 2, 4, 3 } }, { 2, true, { 2, 3, 1, 4, 0, 5 } }, // by day, then hour
+        { 3, true, { 2, 4, 1, 3, 0, 5 } }, // 9 before 10 by value, both before the texts as text
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(order(c.item, c.ascending), c.records) << c.item << (c.ascending ? " ascending" : " descending");
+
+    // A text held before only by another column, and a new text, sort into place.
+    grid.appendRecords(
+        { { QStringLiteral("x"), 1, day(4), 1, QString() }, { QString::fromUtf8("אאא"), 1, day(4), 1, QString() } });
+    EXPECT_EQ(order(0, true), (QList<int> { 2, 7, 5, 3, 1, 4, 0, 6 }));
+}
+
+// Rows read straight from a query into the grid hold the values readRows gives, cell by cell: texts
+// of every kind (empty, Hebrew, bytes that are no well-formed UTF-8, a text in a number column),
+// Null in every type, dates stored as numbers (the same day again, with a time, far off) and as
+// text, Yes/No values, money, whole numbers past 32 bits and bytes. A read that fails keeps the
+// records as they were; one appended adds nothing.
+TEST(GridControl, RowsReadFromAQueryHoldTheValuesAsRead)
+{
+    testsupport::ensureApp();
+    QTemporaryDir dir;
+    const std::shared_ptr<db::Database> database = db::Database::create(dir.filePath(QStringLiteral("g.tmr")));
+    database->Execute(QStringLiteral("CREATE TABLE T (ID LONG, Name VARCHAR(50), Note TEXT, Day DATETIME, "
+                                     "Paid YESNO, Amount MONEY, Big LONG, Data BLOB, Any)"));
+    const char* rows[] = {
+        "1, 'כהן', '', 45000, -1, 10.5, 1, NULL, 7",
+        "2, 'Cohen', 'note', 45000, 0, 0, 5000000000, x'00ff', 'text'",
+        "3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL",
+        "4, 'כהן', CAST(x'c328' AS TEXT), 45000.75, 1, -2.25, 'seven', x'', 2.5",
+        "5, '', 'כהן', '2026-03-01', NULL, 3, -5000000000, NULL, ''",
+        "6, ' ', 'note', 9999999, 0, 1e300, 0, NULL, 45000",
+    };
+    for (const char* row : rows)
+        database->Execute(QStringLiteral("INSERT INTO T VALUES (%1)").arg(QString::fromUtf8(row)));
+    const QString sql = QStringLiteral("SELECT * FROM T WHERE ID > ? ORDER BY ID");
+    QStringList names;
+    const std::vector<QVector<QVariant>> expected = database->readRows(sql, { 0 }, &names);
+    ASSERT_EQ(expected.size(), std::size(rows));
+
+    GridControl grid;
+    grid.setRecords(*database, sql, { 3 });
+    EXPECT_EQ(grid.fieldNames(), names);
+    EXPECT_EQ(grid.appendRecords(*database, QStringLiteral("SELECT * FROM T WHERE ID <= ? ORDER BY ID"), { 3 }), 3);
+    ASSERT_EQ(grid.recordCount(), int(expected.size()));
+    for (int r = 0; r < grid.recordCount(); ++r) {
+        const QVector<QVariant>& row = expected[size_t(r < 3 ? r + 3 : r - 3)];
+        for (int item = 0; item < row.size(); ++item) {
+            SCOPED_TRACE(QStringLiteral("record %1 item %2").arg(r).arg(item).toStdString());
+            const QVariant held = grid.recordValue(r, item);
+            EXPECT_EQ(held.metaType(), row[item].metaType());
+            EXPECT_EQ(held.isNull(), row[item].isNull());
+            EXPECT_EQ(held, row[item]);
+        }
+    }
+
+    // The engine fails on the third row, after two were read.
+    const QString failing = QStringLiteral("SELECT ID, CASE WHEN ID = 3 THEN abs(-9223372036854775807 - 1) ELSE "
+                                           "Name END FROM T");
+    EXPECT_THROW(grid.setRecords(*database, failing, {}), db::DbError);
+    EXPECT_THROW(grid.appendRecords(*database, failing, {}), db::DbError);
+    EXPECT_EQ(grid.recordCount(), int(expected.size()));
+    EXPECT_EQ(grid.fieldNames(), names);
+    EXPECT_EQ(grid.recordValue(0, 0), expected[3][0]);
+}
+
+// Typing in the grid finds the next row whose cell in the current column starts with the typed
+// text, as the cells show it; a sorted grid given more records takes its order again on the
+// record that had the focus, and its top row stays.
+TEST(GridControl, TypingFindsARowAndAnOrderTakenAgainKeepsTheFocusedRecord)
+{
+    testsupport::ensureApp();
+    GridControl grid;
+    grid.addColumn(0, "name", 120);
+    grid.addColumn(1, "code", 60);
+    std::vector<QVector<QVariant>> rows;
+    for (int i = 0; i < 300; ++i)
+        rows.push_back({ QStringLiteral("n%1").arg(i, 3, 10, QChar(u'0')), i });
+    rows.push_back({ QString::fromUtf8("לוי"), 999 });
+    grid.setRecords({ "Name", "Code" }, std::move(rows));
+    grid.resize(300, 200);
+    grid.show();
+    grid.addSortColumn(grid.findColumn(0));
+    grid.populate();
+    grid.setFocusedRow(0);
+    grid.view()->setFocus();
+    QTest::keyClicks(grid.view(), QString::fromUtf8("לו"));
+    ASSERT_GE(grid.focusedRow(), 0);
+    EXPECT_EQ(grid.rowText(grid.focusedRow(), 0), QString::fromUtf8("לוי"));
+    QTest::qWait(QApplication::keyboardInputInterval() + 50); // a new search
+    QTest::keyClicks(grid.view(), QStringLiteral("n15"));
+    EXPECT_EQ(grid.rowText(grid.focusedRow(), 0), QStringLiteral("n150"));
+
+    grid.setTopRow(140);
+    const int top = grid.topRow();
+    const int focused = grid.recordOfRow(grid.focusedRow());
+    grid.appendRecords({ { QStringLiteral("a"), -1 }, { QStringLiteral("n149x"), -2 } });
+    grid.populateKeepingFocus();
+    ASSERT_EQ(grid.rowCount(), 303);
+    EXPECT_EQ(grid.recordOfRow(grid.focusedRow()), focused);
+    EXPECT_EQ(grid.topRow(), top);
+    EXPECT_EQ(grid.rowText(1, 0), QStringLiteral("a")); // after the Hebrew name
+    EXPECT_EQ(grid.rowText(grid.focusedRow() - 1, 0), QStringLiteral("n149x"));
 }

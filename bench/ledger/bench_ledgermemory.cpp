@@ -1,0 +1,200 @@
+// The memory the ledger list takes: the list of every movement of a generated synagogue (5,000
+// members and about 200,000 movements by default) loaded to its last row and painted, with the
+// peak of the process's resident memory (VmHWM), what it holds while the list is shown (VmRSS), of
+// that what the process holds of its own (RssAnon) rather than in files mapped from the disk, the
+// bytes in use on the heap (mallinfo2), of them those of the database engine (its page cache), and
+// the seconds the load took. The line "open" is the program with its databases open before the
+// list, "sorted" the list sorted by the member's name after it (and the seconds of the sort),
+// "cleared" the same after the list let go of its rows.
+// Beside it, the baseline reads the same rows by plain SQLite and holds them as plain strings: the
+// text of every cell, back to back in one buffer, with where each cell starts.
+// Each side runs in a process of its own, started from this program, so that one side's memory is
+// not counted in the other's. With --before=PROGRAM the same side of another build of this
+// program (the program as it was) runs too, on the same synagogue, as the side "before".
+//
+//   bench_ledgermemory [--members=N] [--folder=FOLDER] [--before=PROGRAM]
+//       (a synagogue of N members, 5,000 unless given, made once in a temporary folder; or the
+//       synagogue already in FOLDER, as make_synagogue makes it)
+
+#include "bench/common/synagogue.h"
+#include "config/clsappconf.h"
+#include "core/db/mdldb.h"
+#include "core/globals.h"
+#include "core/inifilewrapper.h"
+#include "ledger/frmaccountacy.h"
+#include "platform/win/environment.h"
+#include "ui/gridcontrol.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPixmap>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A line of /proc/self/status in megabytes: VmHWM (the peak resident memory), VmRSS (now) or
+// RssAnon (of that, what is not mapped from files).
+double statusMegabytes(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(std::strlen(key)) + 1).trimmed().split(' ').front().toDouble() / 1024.0;
+    return 0;
+}
+
+[[noreturn]] void fail(const QString& what)
+{
+    std::fprintf(stderr, "bench_ledgermemory: %s\n", qPrintable(what));
+    std::exit(1);
+}
+
+void report(const char* side, const char* step, long long rows = 0, double seconds = 0)
+{
+    const struct mallinfo2 info = mallinfo2(); // the heap in use, with its blocks mapped on their own
+    const double heap = static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+    const double engine = static_cast<double>(sqlite3_memory_used()) / (1024.0 * 1024.0);
+    std::printf("%-9s %-7s %9.1f %9.1f %9.1f %9.1f %9.1f %9lld %9.2f\n", side, step, statusMegabytes("VmHWM:"),
+        statusMegabytes("VmRSS:"), statusMegabytes("RssAnon:"), heap, engine, rows, seconds);
+    std::fflush(stdout);
+}
+
+// The list of every movement, shown, loaded to its last row and painted.
+void ours(const char* side)
+{
+    IniFileWrapper ini;
+    clsAppConf conf(ini, nullptr);
+    frmAccountacy list(conf, *gdbMain);
+    list.resize(1400, 800);
+    list.show();
+    QCoreApplication::processEvents();
+    report(side, "open");
+    QElapsedTimer time;
+    time.start();
+    list.LoadData(false);
+    while (!list.isFullyLoaded())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    const QPixmap screen = list.grab();
+    const double seconds = time.elapsed() / 1000.0;
+    if (screen.isNull() || list.grid()->rowCount() == 0)
+        fail(QStringLiteral("the list showed no rows"));
+    report(side, "shown", list.grid()->rowCount(), seconds);
+    // Sorted by the member's name, as a click on its heading sorts it.
+    GridControl* grid = list.grid();
+    time.restart();
+    grid->clearSortOrder();
+    grid->addSortColumn(grid->findColumn(2));
+    grid->populate();
+    QCoreApplication::processEvents();
+    report(side, "sorted", grid->rowCount(), time.elapsed() / 1000.0);
+    grid->clearRecords();
+    report(side, "cleared");
+}
+
+// The listed rows read by plain SQLite in the list's order, every cell's text held back to back.
+void baseline(const QString& mainDb)
+{
+    report("baseline", "open");
+    QElapsedTimer time;
+    time.start();
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open_v2(mainDb.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK
+        || sqlite3_prepare_v2(db,
+               "SELECT AccountancyID, MemberID, IFNULL(MemberName,' '), IFNULL(TransactionID,-1), Amount, "
+               "TransactionDate, IFNULL(Comment,' '), PayDate, IFNULL(PaymentTypeID,-1), IFNULL(CheckNumber,' '), "
+               "CheckExpirationDate, IFNULL(ManualReceiptID,' '), IFNULL(BankID,-1), IFNULL(Proof,' '), IsDeleted, "
+               "AutoReceiptID, IFNULL(lng6,' ') FROM Accountancy WHERE (IsDeleted=0 Or AutoReceiptID Is Not NULL) "
+               "ORDER BY AccountancyID",
+               -1, &st, nullptr)
+            != SQLITE_OK)
+        fail(QString::fromUtf8(sqlite3_errmsg(db)));
+    std::string texts;
+    std::vector<std::uint32_t> starts;
+    long long rows = 0;
+    const int columns = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            starts.push_back(static_cast<std::uint32_t>(texts.size()));
+            if (const unsigned char* text = sqlite3_column_text(st, c))
+                texts.append(reinterpret_cast<const char*>(text), size_t(sqlite3_column_bytes(st, c)));
+        }
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    report("baseline", "shown", rows, time.elapsed() / 1000.0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
+        platform::win::keepSystemTimeZone(); // as the program does at start
+        const QString folder = QString::fromLocal8Bit(argv[3]);
+        if (std::strcmp(argv[2], "baseline") == 0) {
+            baseline(folder + QStringLiteral("/db/info1.tmr"));
+            return 0;
+        }
+        g_sProgramFolder = folder;
+        if (!mdlDB::OpenDatabases())
+            fail(QStringLiteral("cannot open the databases in ") + folder);
+        ours(argv[2]);
+        mdlDB::CloseMainDatabase();
+        return 0;
+    }
+    const int members = bench::takeMemberCount(argc, argv, 5000);
+    QString folder, before;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--folder=", 9) == 0)
+            folder = QString::fromLocal8Bit(argv[i] + 9);
+        else if (std::strncmp(argv[i], "--before=", 9) == 0)
+            before = QString::fromLocal8Bit(argv[i] + 9);
+        else
+            fail(QStringLiteral("unknown argument ") + QString::fromLocal8Bit(argv[i]));
+    }
+    std::printf("%s\n", qPrintable(bench::loadAverageText()));
+    QTemporaryDir dir;
+    if (folder.isEmpty()) {
+        folder = dir.path();
+        const bench::Synagogue synagogue = bench::generateSynagogue(folder, bench::SynagogueSize::scaled(members));
+        std::printf("synagogue: %d members, %d movements\n", synagogue.members, synagogue.movements);
+    } else {
+        std::printf("synagogue: %s\n", qPrintable(folder));
+    }
+    std::printf("\nthe ledger list of every movement (open: the program before the list; shown: loaded and "
+                "painted)\n");
+    std::printf("%-9s %-7s %9s %9s %9s %9s %9s %9s %9s\n", "side", "step", "peak MB", "held MB", "anon MB", "heap MB",
+        "sqlite MB", "rows", "seconds");
+    std::fflush(stdout);
+    QList<QPair<QString, QString>> sides { { QStringLiteral("baseline"), QCoreApplication::applicationFilePath() } };
+    if (!before.isEmpty())
+        sides.append({ QStringLiteral("before"), before });
+    sides.append({ QStringLiteral("ours"), QCoreApplication::applicationFilePath() });
+    for (const auto& [side, program] : sides) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(program, { QStringLiteral("--child"), side, folder });
+        if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+            fail(side + QStringLiteral(" failed"));
+    }
+    return 0;
+}
