@@ -825,10 +825,11 @@ void addReceipt(Builder& b, Section& s, int top, int width, const QString& suffi
     b.expr(s, QStringLiteral("lblCurrency") + n, QStringLiteral("{@lblCurrencyBefore} & {@lblCurrencyAfter}"),
         width - 2900, y + 60, 400, 300, 12, true);
     // The amount in its frame says what the amount column says: a negative amount (money paid
-    // back) in parentheses.
+    // back) in parentheses, a text stored in the column (another program's) as stored.
     b.expr(s, QStringLiteral("fldAmount") + n,
-        QStringLiteral("IIF({Accountancy.Amount} < 0, \"(\" & CStr(Abs({Accountancy.Amount}), \"###,##0.00\") & \")\", "
-                       "CStr(Abs({Accountancy.Amount}), \"###,##0.00\"))"),
+        QStringLiteral("IIF(IsNumeric({Accountancy.Amount}) Or IsNull({Accountancy.Amount}), "
+                       "IIF({Accountancy.Amount} < 0, \"(\" & CStr(Abs({Accountancy.Amount}), \"###,##0.00\") & \")\", "
+                       "CStr(Abs({Accountancy.Amount}), \"###,##0.00\")), CStr({Accountancy.Amount}))"),
         width - 2500, y + 60, 2400, 300, 12, true, AlignRight);
     b.line(s, QStringLiteral("signLine") + n, width - 3000, y + 1100, 2800, 0, 8);
     b.expr(s, QStringLiteral("lblCopyMark") + n, copy ? QStringLiteral("\"2\"") : QStringLiteral("\"1\""), 0, y + 900,
@@ -853,11 +854,15 @@ std::unique_ptr<ReportDesign> receiptDesign(const QString& name, int paper, bool
     d->FormulaSyntax = BasicSyntax;
     d->addFormula(QStringLiteral("lblPaymentTypeTitle")).syntax = BasicSyntax;
     d->setFormulaText(QStringLiteral("lblPaymentTypeTitle"), QStringLiteral("formula = \"@ReplaceMe1\""));
+    // The four known means by name; any other stored code as stored, none (NULL) empty: a receipt
+    // never names a means the movement does not hold.
     d->addFormula(QStringLiteral("lblPaymentTypeData"));
     d->setFormulaText(QStringLiteral("lblPaymentTypeData"),
-        QStringLiteral("formula = IIF({Accountancy.PaymentTypeID} = 0, \"@ReplaceMe0\", "
+        QStringLiteral("formula = IIF(IsNull({Accountancy.PaymentTypeID}), \"\", "
+                       "IIF({Accountancy.PaymentTypeID} = 0, \"@ReplaceMe0\", "
                        "IIF({Accountancy.PaymentTypeID} = 1, \"@ReplaceMe1\", "
-                       "IIF({Accountancy.PaymentTypeID} = 2, \"@ReplaceMe2\", \"@ReplaceMe3\")))"));
+                       "IIF({Accountancy.PaymentTypeID} = 2, \"@ReplaceMe2\", "
+                       "IIF({Accountancy.PaymentTypeID} = 3, \"@ReplaceMe3\", CStr({Accountancy.PaymentTypeID}))))))"));
     d->addFormula(QStringLiteral("lblPaymentTypeDetails"));
     d->setFormulaText(QStringLiteral("lblPaymentTypeDetails"),
         QStringLiteral("formula = IIF({Accountancy.PaymentTypeID} = 1, \"@ReplaceMe1Title2 \" & "

@@ -336,6 +336,76 @@ TEST_P(RenderedReceipts, ReadAsTheirRowsAndMarks)
     expectReceipts(reprinted, receipts(QStringLiteral("AutoReceiptID")), size.hasCopy, true, today());
 }
 
+// The receipts of the distinctive members printed with stored values no window of the program
+// writes: the payment means a receipt names is the one the movement holds (a code the program does
+// not know as stored, none as nothing, never another means), and a text in the amount column is
+// printed as stored, in the frame as beside its caption.
+class ReceiptsOfStoredValues : public RenderedReceipts
+{
+protected:
+    // The texts printed by the objects whose names start with the prefix, in one half.
+    static QStringList printedBy(const Half& half, const QString& prefix)
+    {
+        QStringList out;
+        for (const PrintedText* t : half.texts)
+            if (t->object.startsWith(prefix))
+                out << t->drawn;
+        return out;
+    }
+};
+
+TEST_F(ReceiptsOfStoredValues, NameOnlyTheMeansAndAmountStored)
+{
+    struct Stored
+    {
+        QVariant paymentType;
+        QString means; // printed beside the payment means caption; empty for nothing
+        QVariant amount; // invalid: the row's own
+    };
+    const QString card = GetResString(1503);
+    // The first run produces the receipts, the second reprints them.
+    const std::vector<std::vector<Stored>> runs {
+        { { QStringLiteral("pp"), QStringLiteral("pp"), {} }, { QString(""), QString(), {} },
+            { 99, QStringLiteral("99"), {} } },
+        { { QVariant(), QString(), QStringLiteral("garbage") }, { 3, card, {} },
+            { qint64(5000000000), QStringLiteral("5000000000"), {} } },
+    };
+    const ReceiptCase size { "medium", &frmProduceReceipts::OptionMedium, false, true };
+    for (size_t run = 0; run < runs.size(); ++run) {
+        SCOPED_TRACE(run == 0 ? "produced" : "reprinted");
+        const std::vector<ReceiptRow> rows
+            = receipts(run == 0 ? QStringLiteral("AccountancyID") : QStringLiteral("AutoReceiptID"));
+        ASSERT_EQ(rows.size(), runs[run].size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const Stored& v = runs[run][i];
+            gdbMain->Execute("Update Accountancy set PaymentTypeID = ?, Amount = ? where AccountancyID = ?",
+                { v.paymentType, v.amount.isValid() ? v.amount : QVariant(rows[i].amount), rows[i].id });
+        }
+        const RenderedReport report = print(run == 0 ? ReportType::ProduceReceipts : ReportType::ReprintReceipts, size,
+            QStringLiteral("stored-values-%1").arg(run));
+        ASSERT_EQ(report.pdf.size(), rows.size());
+        for (int p = 0; p < int(rows.size()); ++p) {
+            const Stored& v = runs[run][p];
+            SCOPED_TRACE(
+                QStringLiteral("page %1, payment means %2").arg(p + 1).arg(v.paymentType.toString()).toStdString());
+            const std::vector<Half> halves = halvesOf(report, p);
+            ASSERT_EQ(halves.size(), 2u);
+            for (const Half& half : halves) {
+                EXPECT_EQ(printedBy(half, QStringLiteral("lblPaymentTypeData")).join(u'|').toStdString(),
+                    v.means.toStdString());
+                EXPECT_EQ(half.has(card), v.means == card) << "the credit card named";
+                if (v.amount.isValid()) {
+                    EXPECT_EQ(printedBy(half, QStringLiteral("fldAmount")).join(u'|').toStdString(),
+                        v.amount.toString().toStdString())
+                        << "the framed amount";
+                    EXPECT_TRUE(half.has(v.amount.toString())) << "the amount beside its caption";
+                    EXPECT_EQ(half.reading(v.amount.toString()).size(), 2u) << "in its frame and beside its caption";
+                }
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, RenderedReceipts,
     ::testing::Values(ReceiptCase { "small", &frmProduceReceipts::OptionSmall, false, true },
         ReceiptCase { "medium", &frmProduceReceipts::OptionMedium, false, true },
