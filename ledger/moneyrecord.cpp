@@ -59,6 +59,17 @@ bool storedRowLocked(const db::Recordset& row, const MoneyRules& rules)
     return false;
 }
 
+// True when the stored value reads as a whole number or is Null: a code the windows can hold.
+bool readsAsCode(const QVariant& stored)
+{
+    try {
+        mdlDB::lngClearNull(stored);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 // The stored TransactionID as a type; a Null is a commitment, and a number beyond a whole number
 // names no type.
 TransactionType storedType(const db::Recordset& row)
@@ -434,17 +445,19 @@ LoadedMoneyRecord loadMoneyRecord(db::Database& database, qint64 recordId, const
     if (!vb::IsNull(member) && member.toLongLong() >= 0)
         d.memberId = member.toLongLong();
     d.memberName = strClearNull(rs.value(QStringLiteral("MemberName")));
-    // A text that reads as no number in a number column (another program's, or an empty one) is
-    // kept as stored: the editor shows the default in its place.
-    const auto unreadNumber = [&rs, &loaded](const char* column) {
+    // A text that reads as no number in a number column (another program's, or an empty one), and a
+    // code beyond a whole number's range, which names no entry, are kept as stored: the editor shows
+    // the default in its place.
+    const auto unreadNumber = [&rs, &loaded](const char* column, bool code = true) {
         const QVariant v = rs.value(QString::fromLatin1(column));
-        if (v.typeId() != QMetaType::QString || vb::IsNumeric(v))
+        const bool text = v.typeId() == QMetaType::QString && !vb::IsNumeric(v);
+        if (!text && !(code && !readsAsCode(v)))
             return false;
         loaded.unreadNumbers.insert(QString::fromLatin1(column), v);
         return true;
     };
     const QVariant amount = rs.value(QStringLiteral("Amount"));
-    if (unreadNumber("Amount"))
+    if (unreadNumber("Amount", false))
         d.amount.reset();
     else
         d.amount = vb::IsNull(amount) ? 0.0 : vb::CDbl(amount);

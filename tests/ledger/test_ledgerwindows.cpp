@@ -1144,11 +1144,11 @@ TEST_F(LedgerWindowsTest, CodesTheEditorDoesNotKnowAreStoredAsTheyWereByASaveTha
     }
 }
 
-// A number column that holds a text which reads as no number (another program's, or an empty one):
-// the amount, the payment means and the fund. The row opens from the list by a double-click with one
-// notice naming each such field and its stored text, the boxes showing none in its place; a save that
-// did not set those boxes leaves each column as stored (a text of a type that names none too), and a
-// value the user sets is stored.
+// A number column that holds a text which reads as no number (another program's, or an empty one),
+// or a code beyond a whole number's range: the amount, the payment means and the fund. The row opens
+// from the list by a double-click with one notice naming each such field and its stored value, the
+// boxes showing none in its place; a save that did not set those boxes leaves each column as stored
+// (a type that names none too), and a value the user sets is stored.
 TEST_F(LedgerWindowsTest, StoredTextsInNumberColumnsAreToldAndKeptByASaveThatDidNotChangeThem)
 {
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
@@ -1175,6 +1175,14 @@ TEST_F(LedgerWindowsTest, StoredTextsInNumberColumnsAreToldAndKeptByASaveThatDid
         { "type, means, fund and paid that are texts",
             "TransactionID='xx', PaymentTypeID='pp', BankID='bb', Paid='yes'",
             { means + ": " + told("pp"), fund + ": " + told("bb") }, false },
+        // A code beyond a whole number's range names no entry: kept as a text is.
+        { "means and fund beyond a whole number",
+            "PaymentTypeID=5000000000, BankID=5000000000, CheckNumber='7954397', CheckExpirationDate=45000, "
+            "bank=51, banking=454, lng4=234605",
+            { means + ": " + told("5000000000"), fund + ": " + told("5000000000") }, true },
+        { "type, means and fund beyond a whole number",
+            "TransactionID=5000000000, PaymentTypeID=5000000000, BankID=5000000000",
+            { means + ": " + told("5000000000"), fund + ": " + told("5000000000") }, false },
     };
     const QStringList columns { "Amount", "TransactionID", "PaymentTypeID", "BankID", "Paid", "CheckNumber",
         "CheckExpirationDate", "bank", "banking", "lng4" };
